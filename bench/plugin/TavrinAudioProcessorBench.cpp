@@ -1,0 +1,79 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <fstream>
+
+namespace
+{
+    /** Resident memory of this process in kilobytes, from the kernel's status page. */
+    long residentKb()
+    {
+        std::ifstream status ("/proc/self/status");
+        std::string key;
+        long value = 0;
+        while (status >> key)
+        {
+            if (key == "VmRSS:")
+            {
+                status >> value;
+                return value;
+            }
+            status.ignore (1 << 12, '\n');
+        }
+        return 0;
+    }
+
+    void constructProcessor (benchmark::State& state, bool keepFirstAlive)
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        std::unique_ptr<TavrinAudioProcessor> first;
+        if (keepFirstAlive)
+            first = std::make_unique<TavrinAudioProcessor>();
+
+        long addedKb = 0;
+        for (auto _ : state)
+        {
+            const auto before = residentKb();
+            auto p = std::make_unique<TavrinAudioProcessor>();
+            addedKb = residentKb() - before;
+            benchmark::DoNotOptimize (p.get());
+            state.PauseTiming();
+            p.reset();
+            state.ResumeTiming();
+        }
+        state.counters["resident_kb"] = (double) addedKb;
+    }
+}
+
+/** Building a processor when it is the only one: the built-in tables are built too. */
+static void BM_ConstructFirstProcessor (benchmark::State& state)  { constructProcessor (state, false); }
+/** Building a second processor beside a live one: the built-in tables are shared. */
+static void BM_ConstructSecondProcessor (benchmark::State& state) { constructProcessor (state, true); }
+
+/** One block with no notes at 48 kHz; the budget of a 64-sample block is 1333 us. */
+static void BM_EmptyBlock (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto blockSize = (int) state.range (0);
+    TavrinAudioProcessor p;
+    p.prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        p.processBlock (buffer, midi);
+        benchmark::ClobberMemory();
+    }
+
+    const auto budgetSeconds = blockSize / 48000.0;
+    state.counters["budget_share"] = benchmark::Counter (budgetSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK (BM_ConstructFirstProcessor)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (BM_ConstructSecondProcessor)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (BM_EmptyBlock)->Arg (64)->Arg (512);
+
+

@@ -1,0 +1,46 @@
+# Our own libraries. Dependencies point one way: editor -> core -> engine -> JUCE.
+# Sources are collected per folder so that a new file joins its library without
+# touching this list; CONFIGURE_DEPENDS re-globs on every build.
+
+set(TAVRIN_PCH ${CMAKE_SOURCE_DIR}/cmake/TavrinPch.h)
+
+function(tavrin_glob out)
+    set(files)
+    foreach(dir IN LISTS ARGN)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+        list(APPEND files ${found})
+    endforeach()
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(tavrin_library name)
+    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINK" ${ARGN})
+    tavrin_glob(sources ${ARG_DIRS})
+    foreach(pattern IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${pattern}")
+    endforeach()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LINK})
+    target_precompile_headers(${name} PRIVATE ${TAVRIN_PCH})
+    set_target_properties(${name} PROPERTIES
+        VISIBILITY_INLINES_HIDDEN TRUE
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+# Voices, oscillators, filters, modulators and their tables.
+tavrin_library(tavrin_engine DIRS src/engine LINK tavrin_juce)
+
+# Everything else that is not the editor: processor, parameters, state, effects,
+# sequencers, content, presets, Lab logic, factory content and the platform layers.
+tavrin_library(tavrin_core
+    DIRS src/plugin src/fx src/sequencer src/content src/presets src/lab src/factory src/platform
+    EXCLUDE "/src/plugin/PluginEntry.cpp$"
+    LINK tavrin_engine)
+
+# The editor and its pages.
+tavrin_library(tavrin_editor DIRS src/ui LINK tavrin_core)
+
+# The processor's createEditor() lives with the editor, so whatever links the core also
+# links the editor after it (static libraries resolve left to right).
+set_property(TARGET tavrin_core APPEND PROPERTY INTERFACE_LINK_LIBRARIES tavrin_editor)

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "engine/mod/ModSlot.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class BuiltinTables;
+class Wavetable;
+class SampleData;
+class MultiData;
+class ShapeTable;
+class VoiceCtl;
+struct DrawSvfNode;
+struct ModDestination;
+
+/** The block's shared conditions, handed by the processor to all 64 voices.
+
+    The processor owns exactly one; the block processing refreshes it before the voices
+    render, the synthesiser writes the glide fields when it starts a note, and the voices
+    only read it. Every pointer in it stays valid for at least the block. [audio]
+*/
+struct EngineState
+{
+    static constexpr int numOscillators = 3;
+    static constexpr int numLfos = 15;
+    static constexpr int numEnvelopes = 15;
+    static constexpr int numMacros = 8;
+    static constexpr int numChannels = 16;
+    static constexpr int maxSlicePoints = 128;
+
+    /** The audio copy of one oscillator's slice settings. */
+    struct SliceTable
+    {
+        int mode = 0;
+        int playMode = 0;
+        int rootNote = 60;
+        int pointCount = 0;
+        std::array<float, maxSlicePoints> points {};
+    };
+
+    const BuiltinTables* builtinTables = nullptr;
+    std::array<const Wavetable*, numOscillators> userTables {};
+    std::array<const SampleData*, numOscillators> samples {};
+    std::array<SliceTable, numOscillators> slices {};
+    std::array<const MultiData*, numOscillators> multis {};
+    const std::vector<ModDestination>* modDestinations = nullptr;
+    std::array<int, numMacros> macroDestinations { -1, -1, -1, -1, -1, -1, -1, -1 };
+
+    std::array<const DrawSvfNode*, 2> drawSvfNodes {};
+    int drawSvfVersion = 0;
+
+    std::array<Mod::Slot, Mod::maxSlots> modSlots {};
+    int modSlotCount = 0;
+
+    const ShapeTable* lfoShapeTables = nullptr;
+    const void* lfoPathTables = nullptr;
+
+    std::array<int, numLfos> retriggerAttractorStamps {};
+
+    int64_t blockCounter = 0;
+
+    std::array<double, numLfos> freePhase {};
+    std::array<double, numLfos> freeRateHz {};
+    std::array<double, numLfos> retriggerPhase {};
+    std::array<double, numLfos> lfoRateHz {};
+    std::array<double, numLfos> freeCycles {};
+    std::array<int, numLfos> retriggerCounter {};
+
+    double timeSinceLastKeySeconds = 0.0;
+    bool sequencerOn = false;
+
+    const float* noiseSamples = nullptr;
+    int noiseLength = 0;
+    double noiseSampleRate = 44100.0;
+    bool noiseIsCycle = true;
+
+    std::array<bool, numLfos> lfoInUse {};
+
+    double tempoBpm = 120.0;
+
+    float modWheel = 0.0f;
+    float aftertouch = 0.0f;
+    float sequencerStepMod = 0.0f;
+
+    int oversampling = 2;
+    bool classic = false;
+    bool noSmoothing = false;
+
+    double a4Hz = 440.0;
+    float envScale = 1.0f;
+    float lfoRateScale = 1.0f;
+    bool lfoRateAsRatio = false;
+
+    const VoiceCtl* voiceControl = nullptr;
+
+    bool retuneAtNoteOnOnly = false;
+    bool mpeBendX = true;
+    bool mpeOn = false;
+    float mpeBendRange = 48.0f;
+
+    std::array<float, numMacros> clipMacros { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f };
+
+    const void* noteExpressions = nullptr;
+    int noteExpressionMode = 0;
+    float globalBendSemitones = 0.0f;
+
+    std::array<float, numChannels> slide {};
+    std::array<float, numChannels> pressure {};
+
+    const float* tuningTable = nullptr;
+
+    const float* velocityCurve = nullptr;
+    const float* noteCurve = nullptr;
+    std::array<const float*, numOscillators> spectralFilters {};
+    std::array<const float*, numOscillators> remapTables {};
+
+    float* bus1Left = nullptr;
+    float* bus1Right = nullptr;
+    float* bus2Left = nullptr;
+    float* bus2Right = nullptr;
+    float* directLeft = nullptr;
+    float* directRight = nullptr;
+
+    int glideFromNote = -1;
+    bool glide = false;
+
+    std::array<bool, numEnvelopes> envelopeOptionA {};
+    std::array<bool, numEnvelopes> envelopeOptionB {};
+};

@@ -1,0 +1,446 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+// The audio callback. Every step below runs in this order in every block; each takes what
+// the message thread published with a single try, and keeps last block's data when busy.
+
+void TavrinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto n = buffer.getNumSamples();
+    blockLength = n;
+
+    takeOscillatorContent();
+    publishContentPointers();
+    takeCurveTables();
+    takeModulationSlots();
+    readTransport();
+    updateScales();
+    runFreeLfoClocks (n);
+
+    ++engineState.blockCounter;
+    buffer.clear();
+
+    runNoteSourcesBeforeClips (midi, n);
+    takeClipBank();
+    runClipPlayer (midi, n);
+    publishMacroValues();
+    runNoteSourcesAfterClips (midi, n);
+    readControllers (midi);
+    publishEngineValues();
+
+    const auto firstKey = findFirstKey (midi);
+    runRetriggerLfoClocks (firstKey, n);
+
+    takeArpeggiatorHandOffs();
+    runArpeggiator (midi, n);
+    runStepSequencer (midi, n);
+    publishSequencerStep();
+
+    prepareInternalBuffers (n);
+    synth.renderNextBlock (buffer, midi, 0, n);
+    publishReadOuts (n);
+
+    if (buffer.getNumChannels() >= 2)
+        runBusesAndMainRack (buffer, n);
+
+    runOutputStage (buffer, n);
+    chooseMidiOutput (midi);
+}
+
+//==============================================================================
+void TavrinAudioProcessor::takeOscillatorContent() noexcept
+{
+    const juce::SpinLock::ScopedTryLockType lock (contentLock);
+    if (! lock.isLocked())
+        return;
+
+    for (size_t i = 0; i < activeOscSources.size(); ++i)
+        activeOscSources[i] = pendingOscSources[i];
+
+    if (activeNoise != pendingNoise)
+        activeNoise = pendingNoise;
+}
+
+void TavrinAudioProcessor::publishContentPointers() noexcept
+{
+    for (size_t i = 0; i < activeOscSources.size(); ++i)
+    {
+        const auto& s = activeOscSources[i];
+        engineState.userTables[i] = s.userTable != nullptr ? s.userTable->table.get() : nullptr;
+        engineState.multis[i] = s.multi.get();
+        engineState.samples[i] = s.sample.get();
+    }
+
+    if (activeNoise != nullptr && ! activeNoise->samples.empty())
+    {
+        engineState.noiseSamples = activeNoise->samples.data();
+        engineState.noiseLength = (int) activeNoise->samples.size();
+        engineState.noiseSampleRate = activeNoise->sampleRate;
+        engineState.noiseIsCycle = activeNoise->cycle;
+    }
+    else
+    {
+        engineState.noiseSamples = nullptr;
+        engineState.noiseLength = 0;
+    }
+}
+
+void TavrinAudioProcessor::takeCurveTables() noexcept
+{
+    engineState.velocityCurve = velocityCurveTable.current();
+    engineState.noteCurve = noteCurveTable.current();
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        engineState.spectralFilters[i] = spectralTables[i].current();
+        engineState.remapTables[i] = remapTables[i].current();
+    }
+
+    const auto version = sliceVersion.load (std::memory_order_acquire);
+    if (version != sliceAppliedVersion && sliceFlag.tryEnter())
+    {
+        engineState.slices = sliceAudioCopies;
+        sliceAppliedVersion = version;
+        sliceFlag.exit();
+    }
+}
+
+void TavrinAudioProcessor::takeModulationSlots() noexcept
+{
+    if (modSlotsDirty.load (std::memory_order_acquire))
+    {
+        const juce::SpinLock::ScopedTryLockType lock (modSlotsLock);
+        if (lock.isLocked())
+        {
+            engineState.modSlots = modSlots;
+            engineState.modSlotCount = modSlotCount;
+            modSlotsDirty.store (false, std::memory_order_release);
+        }
+    }
+
+    engineState.lfoInUse.fill (false);
+    for (int i = 0; i < engineState.modSlotCount; ++i)
+    {
+        // LFO sources are the first 15 indexes of the source list.
+        const auto source = engineState.modSlots[(size_t) i].source;
+        if (source >= 0 && source < EngineState::numLfos)
+            engineState.lfoInUse[(size_t) source] = true;
+    }
+
+    for (size_t i = 0; i < engineState.lfoInUse.size(); ++i)
+        engineMonitor.lfoInUse[i].store (engineState.lfoInUse[i], std::memory_order_relaxed);
+}
+
+void TavrinAudioProcessor::readTransport() noexcept
+{
+    blockTempoBpm = 120.0;
+    blockPpq = 0.0;
+    blockPlaying = false;
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            if (const auto bpm = position->getBpm())
+                blockTempoBpm = *bpm;
+            if (const auto ppq = position->getPpqPosition())
+                blockPpq = *ppq;
+            blockPlaying = position->getIsPlaying();
+        }
+    }
+
+    engineState.tempoBpm = blockTempoBpm;
+    engineMonitor.tempo.store ((float) blockTempoBpm, std::memory_order_relaxed);
+}
+
+void TavrinAudioProcessor::updateScales() noexcept
+{
+    envScaleValue.store (blockRefs.envScale.value != nullptr ? blockRefs.envScale.raw() : 1.0f, std::memory_order_relaxed);
+    const auto lfoScale = blockRefs.lfoScale.value != nullptr ? modulatedParameter (blockRefs.lfoScale) : 1.0f;
+    lfoScaleValue.store (lfoScale, std::memory_order_relaxed);
+}
+
+void TavrinAudioProcessor::runFreeLfoClocks (int) noexcept {}
+
+void TavrinAudioProcessor::runNoteSourcesBeforeClips (juce::MidiBuffer&, int) noexcept {}
+
+void TavrinAudioProcessor::takeClipBank() noexcept
+{
+    const auto version = clipBankVersion.load (std::memory_order_acquire);
+    if (version == clipBankAppliedVersion || ! clipFlag.tryEnter())
+        return;
+
+    // Copying the shared pointer only bumps its count; the old snapshot stays alive in the
+    // publisher's list, so it is never freed here.
+    audioClipBank = clipBankSnapshot;
+    clipBankAppliedVersion = version;
+    clipFlag.exit();
+}
+
+void TavrinAudioProcessor::runClipPlayer (juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    auto& clipOutput = scratchMidi[clipOut];
+    clipOutput.clear();
+
+    ClipAdv::Transport transport { blockTempoBpm, blockPpq, blockPlaying, glbMpe.load(), (float) glbMpeRange };
+    ClipAdv::PlayerSettings settings;
+    settings.clipOn = blockRefs.clipOn.on();
+    settings.poly = clipPoly.load();
+    settings.selectedClip = selectedClipSeen.load();
+    settings.recording = clipRecording.load();
+    settings.recordingClip = recordingClipSeen.load();
+    settings.extend = clipExtend.load();
+    settings.metronome = clipMetronome.load();
+    settings.length = clipRefs[0].value != nullptr ? modulatedParameter (clipRefs[0]) : 1.0f;
+    settings.transpose = clipRefs[1].value != nullptr ? juce::roundToInt (clipRefs[1].raw()) : 0;
+    settings.speed = clipRefs[2].value != nullptr ? modulatedParameter (clipRefs[2]) : 1.0f;
+    settings.quantise = clipRefs[3].value != nullptr ? juce::roundToInt (clipRefs[3].raw()) - 1 : 0;
+
+    clipPlayer.process (audioClipBank.get(), midi, numSamples, transport, settings, clipOutput);
+}
+
+void TavrinAudioProcessor::publishMacroValues() noexcept
+{
+    const auto clipOn = blockRefs.clipOn.on();
+
+    for (size_t m = 0; m < 8; ++m)
+    {
+        const auto value = clipPlayer.macroValues[m];
+        engineState.clipMacros[m] = recordingMacroFlags[m] ? -1.0f : value;
+        engineMonitor.expression[m].store (clipOn ? value : -1.0f, std::memory_order_relaxed);
+    }
+
+    engineState.noteExpressions = clipOn ? clipPlayer.expressions.data() : nullptr;
+}
+
+void TavrinAudioProcessor::runNoteSourcesAfterClips (juce::MidiBuffer&, int) noexcept {}
+
+void TavrinAudioProcessor::readControllers (const juce::MidiBuffer&) noexcept {}
+
+void TavrinAudioProcessor::publishEngineValues() noexcept
+{
+    for (size_t e = 0; e < envelopeOptions.size(); ++e)
+    {
+        const auto bits = envelopeOptions[e].load (std::memory_order_relaxed);
+        engineState.envelopeOptionA[e] = (bits & 1) != 0;
+        engineState.envelopeOptionB[e] = (bits & 2) != 0;
+    }
+
+    engineState.mpeOn = glbMpe.load (std::memory_order_relaxed);
+    engineState.mpeBendRange = (float) glbMpeRange;
+    engineState.noteExpressionMode = glbNoteExp;
+    engineState.slide = channelSlide;
+    engineState.pressure = channelPressure;
+
+    const auto useMts = glbMts && mtsClient.hasMaster();
+    if (useMts)
+    {
+        mtsClient.getTuningOffsets (mtsTuning);
+        engineState.tuningTable = mtsTuning.data();
+        engineState.a4Hz = 440.0;
+    }
+    else
+    {
+        engineState.tuningTable = tuningTableIndex >= 0 ? tuningTables[(size_t) tuningTableIndex].data() : nullptr;
+        engineState.a4Hz = engA4;
+    }
+    engineState.retuneAtNoteOnOnly = useMts && glbMtsNoteOn;
+
+    engineState.oversampling = engQuality <= 0 ? 1 : (engQuality == 1 ? 2 : 4);
+    engineState.classic = engClassic;
+    engineState.noSmoothing = engNoSmooth;
+    engineState.envScale = envScaleValue.load (std::memory_order_relaxed);
+    engineState.lfoRateScale = lfoScaleValue.load (std::memory_order_relaxed);
+    engineState.lfoRateAsRatio = engLfoRate;
+    engineState.mpeBendX = mpeBendX;
+
+    if (voiceControlFlag.tryEnter())
+    {
+        voiceControlAudio = voiceControl;
+        voiceControlFlag.exit();
+    }
+    engineState.voiceControl = voiceControlSet ? &voiceControlAudio : nullptr;
+
+    engineState.modWheel = modWheelValue;
+    engineState.aftertouch = aftertouchValue;
+    modWheelReadout.store (modWheelValue, std::memory_order_relaxed);
+}
+
+int TavrinAudioProcessor::findFirstKey (const juce::MidiBuffer& midi) const noexcept
+{
+    for (const auto event : midi)
+        if (event.getMessage().isNoteOn())
+            return event.samplePosition;
+    return -1;
+}
+
+void TavrinAudioProcessor::runRetriggerLfoClocks (int, int) noexcept {}
+
+void TavrinAudioProcessor::takeArpeggiatorHandOffs() noexcept
+{
+    const auto slotVersion = arpBankVersion.load (std::memory_order_acquire);
+    if (slotVersion != arpBankAppliedVersion)
+    {
+        const juce::SpinLock::ScopedTryLockType lock (arpLock);
+        if (lock.isLocked())
+        {
+            arpEngine.bank = arpBankCopy;
+            arpBankAppliedVersion = slotVersion;
+        }
+    }
+
+    const auto patternVersion = patternBankVersion.load (std::memory_order_acquire);
+    if (patternVersion != patternBankAppliedVersion && patternFlag.tryEnter())
+    {
+        audioPatternBank = patternBankSnapshot;
+        patternBankAppliedVersion = patternVersion;
+        patternFlag.exit();
+    }
+}
+
+void TavrinAudioProcessor::runArpeggiator (juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    auto& arpOutput = scratchMidi[arpMidiOut];
+    arpOutput.clear();
+
+    if (! blockRefs.arpAdvOn.on())
+        return;
+
+    ArpAdv::Transport transport { blockTempoBpm, blockPpq, blockPlaying,
+                                  seqSwingRef.value != nullptr ? modulatedParameter (seqSwingRef) : 0.0f };
+    ArpAdv::BlockParams params;
+    params.on = true;
+    params.launchQuant = launchQuant.load (std::memory_order_relaxed);
+    for (size_t i = 0; i < arpModRefs.size(); ++i)
+        params.overrides[i] = modulatedParameter (arpModRefs[i]);
+
+    arpEngine.process (audioPatternBank.get(), midi, numSamples, transport, params, arpOutput);
+}
+
+void TavrinAudioProcessor::runStepSequencer (juce::MidiBuffer&, int) noexcept {}
+
+void TavrinAudioProcessor::publishSequencerStep() noexcept
+{
+    engineState.sequencerStepMod = stepSequencer.currentModulation;
+    engineState.sequencerOn = blockRefs.seqMode.index() != 0;
+}
+
+void TavrinAudioProcessor::prepareInternalBuffers (int numSamples) noexcept
+{
+    // Sized up front in prepareToPlay; a longer block than announced grows them once.
+    for (auto& b : auxBuffers)
+    {
+        b.setSize (2, numSamples, false, false, true);
+        b.clear();
+    }
+
+    engineState.bus1Left = auxBuffers[0].getWritePointer (0);
+    engineState.bus1Right = auxBuffers[0].getWritePointer (1);
+    engineState.bus2Left = auxBuffers[1].getWritePointer (0);
+    engineState.bus2Right = auxBuffers[1].getWritePointer (1);
+    engineState.directLeft = auxBuffers[2].getWritePointer (0);
+    engineState.directRight = auxBuffers[2].getWritePointer (1);
+}
+
+void TavrinAudioProcessor::publishReadOuts (int) noexcept
+{
+    bool anyVoice = false;
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        anyVoice = anyVoice || synth.getVoice (i)->isVoiceActive();
+    engineMonitor.modulationActive.store (anyVoice, std::memory_order_relaxed);
+}
+
+void TavrinAudioProcessor::runBusesAndMainRack (juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    const auto context = ModContext { this, engineMonitor.modulationActive.load (std::memory_order_relaxed) };
+
+    auto r1 = blockRefs.busOut[0].index();
+    auto r2 = blockRefs.busOut[1].index();
+    if (r1 == 2 && r2 == 2)
+        r2 = 0;
+
+    const int routes[2] = { r1, r2 };
+    const int order[2] = { r2 == 2 ? 1 : 0, r2 == 2 ? 0 : 1 };
+
+    for (const auto b : order)
+    {
+        auto& bus = auxBuffers[(size_t) b];
+        juce::AudioBuffer<float> busView (bus.getArrayOfWritePointers(), 2, n);
+
+        const auto on = blockRefs.busOn[(size_t) b].on();
+        if (on)
+            processFxRack (b + 1, busView);
+
+        const auto pan = juce::jlimit (-1.0f, 1.0f, modulatedValue (context, blockRefs.busPan[(size_t) b]));
+        const auto angle = juce::MathConstants<float>::pi * (pan + 1.0f) / 4.0f;
+        const auto level = on ? modulatedValue (context, blockRefs.busLevel[(size_t) b]) : 0.0f;
+        const float gains[2] = { level * juce::MathConstants<float>::sqrt2 * std::cos (angle),
+                                 level * juce::MathConstants<float>::sqrt2 * std::sin (angle) };
+
+        auto& previous = busGains[(size_t) b];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            busView.applyGainRamp (ch, 0, n, previous[(size_t) ch], gains[ch]);
+            previous[(size_t) ch] = gains[ch];
+        }
+
+        const auto peak = juce::jmax (busView.getMagnitude (0, 0, n), busView.getMagnitude (1, 0, n));
+        busMeters[(size_t) b] = juce::jmax (0.85f * busMeters[(size_t) b], peak);
+        engineMonitor.stageMeters[(size_t) b].store (busMeters[(size_t) b], std::memory_order_relaxed);
+
+        auto& destination = routes[b] == 0 ? buffer : (routes[b] == 1 ? auxBuffers[2] : auxBuffers[(size_t) (1 - b)]);
+        for (int ch = 0; ch < 2; ++ch)
+            destination.addFrom (ch, 0, busView, ch, 0, n);
+    }
+
+    processFxRack (0, buffer);
+
+    const auto g = modulatedValue (context, blockRefs.directLevel);
+    auto& direct = auxBuffers[2];
+    for (int ch = 0; ch < 2; ++ch)
+        buffer.addFromWithRamp (ch, 0, direct.getReadPointer (ch), n, directGain, g);
+    directGain = g;
+
+    const auto directPeak = juce::jmax (direct.getMagnitude (0, 0, n), direct.getMagnitude (1, 0, n));
+    directMeter = juce::jmax (0.85f * directMeter, directPeak);
+    engineMonitor.stageMeters[2].store (directMeter, std::memory_order_relaxed);
+}
+
+void TavrinAudioProcessor::processFxRack (int rack, juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (publishedRackVersions[(size_t) rack] != appliedRackVersions[(size_t) rack] && rackFlag.tryEnter())
+    {
+        activeRackPlans[(size_t) rack] = publishedRackPlans[(size_t) rack];
+        appliedRackVersions[(size_t) rack] = publishedRackVersions[(size_t) rack];
+        rackFlag.exit();
+    }
+
+    const auto& plan = activeRackPlans[(size_t) rack];
+    auto* feeds = &fxDisplayFeeds[(size_t) (rack * 3)];
+
+    if (plan.unitCount == 0)
+    {
+        for (int i = 0; i < 3; ++i)
+            feeds[i].clear();
+        return;
+    }
+
+    const auto active = engineMonitor.modulationActive.load (std::memory_order_relaxed);
+    std::array<Fx::Params, 3> params;
+    for (int instance = 0; instance < 3; ++instance)
+        params[(size_t) instance] = fxParamRefs[(size_t) (rack * 3 + instance)].snapshot (active, blockTempoBpm, 440.0, synth.getNoteOnCounter());
+
+    fxBuses[(size_t) rack].process (buffer, blockLength, plan, params, feeds);
+}
+
+void TavrinAudioProcessor::runOutputStage (juce::AudioBuffer<float>&, int) noexcept {}
+
+void TavrinAudioProcessor::chooseMidiOutput (juce::MidiBuffer& midi) noexcept
+{
+    switch (midiOut.load (std::memory_order_relaxed))
+    {
+        case 1:  midi.swapWith (scratchMidi[clipOut]); break;
+        case 2:  midi.swapWith (blockRefs.arpAdvOn.on() ? scratchMidi[arpMidiOut] : scratchMidi[transposedClipOut]); break;
+        default: midi.clear(); break;
+    }
+}

@@ -1,0 +1,96 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+namespace
+{
+    /** Value of a point list at x: segments bent by their start point's tension. */
+    float evaluateCurve (const std::vector<Mod::ShapePoint>& points, float x) noexcept
+    {
+        if (points.empty())
+            return x;
+        if (x <= points.front().x)
+            return points.front().y;
+
+        for (size_t i = 1; i < points.size(); ++i)
+        {
+            const auto& a = points[i - 1];
+            const auto& b = points[i];
+            if (x <= b.x)
+            {
+                const auto width = b.x - a.x;
+                auto t = width > 0.0f ? (x - a.x) / width : 1.0f;
+                if (std::abs (a.curve) >= 0.001f)
+                {
+                    const auto k = 8.0f * a.curve;
+                    t = (std::exp (k * t) - 1.0f) / (std::exp (k) - 1.0f);
+                }
+                return a.y + (b.y - a.y) * t;
+            }
+        }
+
+        return points.back().y;
+    }
+
+    bool isIdentity (const std::vector<Mod::ShapePoint>& points) noexcept
+    {
+        for (const auto& p : points)
+            if (std::abs (p.y - p.x) >= 0.0001f || std::abs (p.curve) >= 0.001f)
+                return false;
+        return true;
+    }
+}
+
+void TavrinAudioProcessor::bakeKeyCurve (bool velocity)
+{
+    const auto& curve = velocity ? velocityCurve : noteCurve;
+    auto& table = velocity ? velocityCurveTable : noteCurveTable;
+
+    auto* out = table.spare();
+    for (int i = 0; i < 129; ++i)
+        out[i] = juce::jlimit (0.0f, 1.0f, evaluateCurve (curve, (float) i / 128.0f));
+
+    table.publish (! isIdentity (curve));
+}
+
+void TavrinAudioProcessor::bakeRemapTable (int oscillator)
+{
+    const auto osc = (size_t) juce::jlimit (0, 2, oscillator);
+    auto& table = remapTables[osc];
+
+    auto* out = table.spare();
+    for (int i = 0; i < 257; ++i)
+        out[i] = juce::jlimit (0.0f, 1.0f, evaluateCurve (remapCurves[osc], (float) i / 256.0f));
+
+    table.publish (! isIdentity (remapCurves[osc]));
+}
+
+void TavrinAudioProcessor::bakeShaperTable (int bus, int instance, int curve)
+{
+    const auto unit = (size_t) (juce::jlimit (0, 2, bus) * 3 + juce::jlimit (0, 2, instance));
+    const auto which = (size_t) juce::jlimit (0, 1, curve);
+    auto& table = shaperTables[unit][which];
+
+    auto* out = table.spare();
+    for (int i = 0; i < 257; ++i)
+        out[i] = juce::jlimit (0.0f, 1.0f, evaluateCurve (shaperCurves[unit][which], (float) i / 256.0f));
+
+    table.publish (true);
+}
+
+void TavrinAudioProcessor::bakeSpectralFilter (int oscillator)
+{
+    const auto osc = (size_t) juce::jlimit (0, 2, oscillator);
+    const auto& curve = spectralCurves[osc];
+    auto& table = spectralTables[osc];
+
+    auto* out = table.spare();
+    for (int i = 0; i < 256; ++i)
+    {
+        const auto y = juce::jlimit (0.0f, 1.0f, evaluateCurve (curve, (float) i / 255.0f));
+        // 0 dB at the middle, silence at the bottom, +12 dB at the top.
+        out[i] = y < 0.5f ? 2.0f * y : std::pow (10.0f, (y - 0.5f) * 24.0f / 20.0f);
+    }
+
+    const auto inUse = std::any_of (curve.begin(), curve.end(),
+                                    [] (const Mod::ShapePoint& p) { return std::abs (p.y - 0.5f) > 0.0001f; });
+    table.publish (inUse);
+}

@@ -1,0 +1,155 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+#include "presets/GlobalPrefs.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
+
+void TavrinAudioProcessor::timerCallback()
+{
+    if (juce::Time::getMillisecondCounterHiRes() - tableDocEditTimeMs > 300.0)
+        storeTableDocuments();
+
+    if (midiMapDirty.exchange (false))
+        storeMidiMap();
+
+    updateConvolutionIrs (false);
+
+    keepAlivePool.sweep();
+
+    mpeBendX = GlobalPrefs::get().prefMpeBendX;
+}
+
+void TavrinAudioProcessor::setOscSources (int oscillator, const OscSources& sources)
+{
+    oscillator = juce::jlimit (0, 2, oscillator);
+
+    keepAlivePool.add (sources.sample.get());
+    keepAlivePool.add (sources.multi.get());
+    keepAlivePool.add (sources.userTable.get());
+
+    const juce::SpinLock::ScopedLockType lock (contentLock);
+    pendingOscSources[(size_t) oscillator] = sources;
+}
+
+void TavrinAudioProcessor::setNoiseCycle (NoiseCycle::Ptr noise)
+{
+    keepAlivePool.add (noise.get());
+
+    const juce::SpinLock::ScopedLockType lock (contentLock);
+    pendingNoise = noise;
+}
+
+PresetManager& TavrinAudioProcessor::getPresetManager()
+{
+    if (presetManager == nullptr)
+    {
+        auto manager = std::make_unique<PresetManager> (*this);
+        manager->loadRatings (getPresetsRoot().getChildFile ("ratings.xml"));
+        presetManager = std::move (manager);
+    }
+
+    return *presetManager;
+}
+
+const float* TavrinAudioProcessor::getRemapTable (int oscillator) const noexcept
+{
+    return remapTables[(size_t) juce::jlimit (0, 2, oscillator)].current();
+}
+
+//==============================================================================
+void TavrinAudioProcessor::storeTableDocuments()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    for (int osc = 0; osc < 3; ++osc)
+    {
+        if (! tableDocChanged[(size_t) osc])
+            continue;
+
+        tableDocChanged[(size_t) osc] = false;
+
+        juce::MemoryOutputStream out;
+        out.writeString (tableDocNames[(size_t) osc]);
+        out.writeInt ((int) tableDocFrames[(size_t) osc].size());
+        for (const auto& frame : tableDocFrames[(size_t) osc])
+        {
+            out.writeInt ((int) frame.size());
+            out.write (frame.data(), frame.size() * sizeof (float));
+        }
+
+        apvts.state.setProperty ("osc" + juce::String (osc + 1) + "TableDoc",
+                                 out.getMemoryBlock().toBase64Encoding(), nullptr);
+        tableDocFrames[(size_t) osc].clear();
+        tableDocFrames[(size_t) osc].shrink_to_fit();
+    }
+}
+
+void TavrinAudioProcessor::storeMidiMap()
+{
+    juce::StringArray items;
+    for (int cc = 0; cc < 128; ++cc)
+    {
+        const auto index = ccMap[(size_t) cc].load();
+        if (juce::isPositiveAndBelow (index, rangedParameters.size()))
+            items.add (juce::String (cc) + "=" + rangedParameters[index]->getParameterID());
+    }
+
+    apvts.state.setProperty ("glbMidiMap", items.joinIntoString (";"), nullptr);
+}
+
+void TavrinAudioProcessor::updateConvolutionIrs (bool)
+{
+    // No convolution unit exists in the racks yet, so there is no response to rebuild.
+}
+
+//==============================================================================
+void TavrinAudioProcessor::publishClipBank()
+{
+    auto bank = std::make_shared<ClipAdv::Bank>();
+    bank->clips = clips;
+    std::shared_ptr<const ClipAdv::Bank> snapshot = std::move (bank);
+
+    // Snapshots the audio thread may still hold stay in this list until only the list holds
+    // them, so their last release always happens here on the message thread.
+    clipBankKeepAlive.erase (std::remove_if (clipBankKeepAlive.begin(), clipBankKeepAlive.end(),
+                                             [] (const auto& p) { return p.use_count() == 1; }),
+                             clipBankKeepAlive.end());
+    clipBankKeepAlive.push_back (snapshot);
+
+    {
+        const SpinFlag::ScopedEnter enter (clipFlag);
+        clipBankSnapshot = snapshot;
+    }
+
+    ++clipBankVersion;
+    ++clipChangeCounter;
+}
+
+void TavrinAudioProcessor::publishArpPatterns()
+{
+    auto bank = std::make_shared<ArpAdv::PatternBank>();
+    bank->patterns = arpPatterns;
+    std::shared_ptr<const ArpAdv::PatternBank> snapshot = std::move (bank);
+
+    patternBankKeepAlive.erase (std::remove_if (patternBankKeepAlive.begin(), patternBankKeepAlive.end(),
+                                                [] (const auto& p) { return p.use_count() == 1; }),
+                                patternBankKeepAlive.end());
+    patternBankKeepAlive.push_back (snapshot);
+
+    {
+        const SpinFlag::ScopedEnter enter (patternFlag);
+        patternBankSnapshot = snapshot;
+    }
+
+    ++patternBankVersion;
+}
+
+void TavrinAudioProcessor::pushArpSlotParams()
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (arpLock);
+        arpBankCopy = arpBank;
+    }
+    ++arpBankVersion;
+}

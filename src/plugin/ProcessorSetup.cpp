@@ -1,0 +1,40 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto m = juce::jmax (1, maximumExpectedSamplesPerBlock);
+
+    for (auto& channel : keyboardNoteStates)
+        channel.fill (0);
+
+    lowBandCoefficient = 1.0f - std::exp (-942.47784f / (float) sampleRate);
+    lowBandState = {};
+
+    currentSampleRate = sampleRate;
+
+    const auto clickRate = juce::jmax (sampleRate, 8000.0);
+    metronomeClick = makeMetronomeClick (clickRate, 1250.0f, 0.3f);
+    metronomeAccentClick = makeMetronomeClick (clickRate, 1750.0f, 0.38f);
+    clickPosition = -1;
+
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+    stepSequencer.prepare (sampleRate);
+    arpEngine.prepare (sampleRate);
+    clipPlayer.prepare (sampleRate);
+
+    for (auto& bus : fxBuses)
+        bus.prepare (sampleRate, m);
+
+    for (int bus = 0; bus < 3; ++bus)
+        for (int instance = 0; instance < 3; ++instance)
+            for (int curve = 0; curve < 2; ++curve)
+                bakeShaperTable (bus, instance, curve);
+    updateConvolutionIrs (true);
+
+    for (auto& b : auxBuffers)
+        b.setSize (2, m, false, false, true);
+
+    // The block's MIDI output buffers must not grow on the audio thread either.
+    for (auto& buffer : scratchMidi)
+        buffer.ensureSize (8192);
+}

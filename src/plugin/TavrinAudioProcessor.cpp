@@ -1,0 +1,271 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+#include "engine/tables/BuiltinTables.h"
+#include "engine/voice/SynthSound.h"
+#include "engine/voice/SynthVoice.h"
+#include "plugin/params/ParameterLayout.h"
+#include "presets/GlobalPrefs.h"
+#include "presets/PresetManager.h"
+
+namespace
+{
+    constexpr int numVoices = 64;
+    constexpr int scratchMidiBytes = 8192;
+
+    std::vector<Mod::ShapePoint> straightLine (float y0, float y1)
+    {
+        Mod::ShapePoint a, b;
+        a.x = 0.0f; a.y = y0;
+        b.x = 1.0f; b.y = y1;
+        return { a, b };
+    }
+
+    std::vector<Mod::ShapePoint> defaultShaperCurve (int which)
+    {
+        if (which == 0)
+            return straightLine (0.0f, 1.0f);
+
+        std::vector<Mod::ShapePoint> points;
+        for (auto [x, y] : { std::pair { 0.0f, 0.0f }, { 0.22f, 0.55f }, { 0.5f, 0.86f }, { 1.0f, 1.0f } })
+        {
+            Mod::ShapePoint p;
+            p.x = x; p.y = y;
+            points.push_back (p);
+        }
+        return points;
+    }
+}
+
+TavrinAudioProcessor::TavrinAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMS", makeParameterLayout()),
+      builtinTables (BuiltinTables::getShared())
+{
+    buildModDestinations();
+    apvts.state.setProperty ("lfoRateV2", true, nullptr);
+    glbMpe.store (GlobalPrefs::get().prefMpeDefault);
+
+    cacheOscParameters();
+
+    for (auto [i, suffix] : { std::pair { 0, "Lo" }, { 1, "Hi" }, { 2, "VLo" }, { 3, "VHi" }, { 4, "Fold" } })
+        kmapArpRefs[(size_t) i] = apvts.getRawParameterValue (juce::String ("kmapArp") + suffix);
+
+    for (auto& channel : keyMapNotes)
+        channel.fill (-1);
+
+    const char* arpModIds[] = { "arpModLatch", "arpModThru", "arpModShape", "arpModRate", "arpModRShape",
+                                "arpModShift", "arpModRange", "arpModOffset", "arpModRepeats", "arpModGate",
+                                "arpModChance", "arpModDecay", "arpModTarget" };
+    for (size_t i = 0; i < arpModRefs.size(); ++i)
+        arpModRefs[i] = makeParamRef (arpModIds[i]);
+
+    const char* clipIds[] = { "clipLength", "clipTranspose", "clipSpeed", "clipQuant" };
+    for (size_t i = 0; i < clipRefs.size(); ++i)
+        clipRefs[i] = makeParamRef (clipIds[i]);
+
+    for (int bus = 0; bus < 3; ++bus)
+        for (int instance = 0; instance < 3; ++instance)
+            cacheFxParameters (bus, instance);
+
+    formatManager.registerBasicFormats();
+
+    for (int osc = 0; osc < 3; ++osc)
+    {
+        spectralCurves[(size_t) osc] = straightLine (0.5f, 0.5f);
+        bakeSpectralFilter (osc);
+    }
+
+    for (int osc = 0; osc < 3; ++osc)
+    {
+        remapCurves[(size_t) osc] = straightLine (0.0f, 1.0f);
+        bakeRemapTable (osc);
+    }
+
+    for (int bus = 0; bus < 3; ++bus)
+    {
+        for (int instance = 0; instance < 3; ++instance)
+        {
+            auto& curves = shaperCurves[(size_t) (bus * 3 + instance)];
+            curves[0] = defaultShaperCurve (0);
+            bakeShaperTable (bus, instance, 0);
+            curves[1] = defaultShaperCurve (1);
+            bakeShaperTable (bus, instance, 1);
+        }
+    }
+
+    for (auto& pattern : arpPatterns)
+        pattern = ArpAdv::initPattern();
+    publishArpPatterns();
+
+    {
+        const juce::SpinLock::ScopedLockType lock (arpLock);
+        arpBankCopy = arpBank;
+    }
+    ++arpBankVersion;
+
+    publishClipBank();
+
+    noteCurve = straightLine (0.0f, 1.0f);
+    velocityCurve = noteCurve;
+    bakeKeyCurve (true);
+    bakeKeyCurve (false);
+
+    for (auto& pending : pendingOscSources)
+    {
+        const juce::SpinLock::ScopedLockType lock (contentLock);
+        pending = OscSources();
+    }
+
+    engineState.builtinTables = builtinTables.get();
+    engineState.modDestinations = &modDestinations;
+
+    for (int m = 1; m <= EngineState::numMacros; ++m)
+        engineState.macroDestinations[(size_t) (m - 1)] = findModDestination ("macro" + juce::String (m));
+
+    seqGateRef = makeParamRef ("seqGate");
+    seqSwingRef = makeParamRef ("seqSwing");
+
+    for (int i = 0; i < numVoices; ++i)
+        synth.addVoice (new SynthVoice (voiceParamRefs, engineState));
+
+    synth.addSound (new SynthSound());
+    synth.setEngine (&engineState, makeParamRef ("polyVoices"), makeParamRef ("voiceMono"),
+                     makeParamRef ("voiceLegato"), makeParamRef ("portaAlways"));
+
+    for (auto& channel : inputMappedNotes)
+        channel.fill (-1);
+
+    for (auto& cc : ccMap)
+        cc.store (-1);
+
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            rangedParameters.add (ranged);
+
+    for (auto& buffer : scratchMidi)
+        buffer.ensureSize (scratchMidiBytes);
+    stepSequencer.output.ensureSize (scratchMidiBytes);
+
+    startTimer (250);
+}
+
+TavrinAudioProcessor::~TavrinAudioProcessor()
+{
+    stopTimer();
+    clipTimer.reset();
+}
+
+bool TavrinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+void TavrinAudioProcessor::buildModDestinations()
+{
+    static const juce::StringArray excluded { "mainVol", "seqSteps", "arpOct", "transpose", "polyVoices", "pbUp", "pbDown" };
+
+    modDestinations.clear();
+
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        if (dynamic_cast<juce::AudioParameterFloat*> (ranged) == nullptr
+            && dynamic_cast<juce::AudioParameterInt*> (ranged) == nullptr)
+            continue;
+
+        const auto id = ranged->getParameterID();
+        const auto name = ranged->getName (64);
+
+        if (excluded.contains (id) || id.startsWith ("kmap") || name.contains ("(old)"))
+            continue;
+
+        if ((int) modDestinations.size() >= ModDestination::maxDestinations)
+            break;
+
+        modDestinations.push_back ({ id, name, apvts.getRawParameterValue (id), ranged->getNormalisableRange() });
+    }
+}
+
+int TavrinAudioProcessor::findModDestination (const juce::String& id) const noexcept
+{
+    for (size_t i = 0; i < modDestinations.size(); ++i)
+        if (modDestinations[i].id == id)
+            return (int) i;
+    return -1;
+}
+
+ParamRef TavrinAudioProcessor::makeParamRef (const juce::String& id)
+{
+    return { apvts.getRawParameterValue (id), findModDestination (id) };
+}
+
+float TavrinAudioProcessor::modulatedParameter (const ParamRef& ref) const noexcept
+{
+    const auto x = ref.raw();
+    const auto d = ref.modIndex;
+
+    if (d < 0 || d >= (int) modDestinations.size() || ! engineMonitor.modulationActive.load (std::memory_order_relaxed))
+        return x;
+
+    return modDestinations[(size_t) d].apply (x, engineMonitor.destinationValues[(size_t) d].load (std::memory_order_relaxed));
+}
+
+float TavrinAudioProcessor::modulatedValue (ModContext context, const ParamRef& ref) noexcept
+{
+    const auto x = ref.raw();
+
+    if (ref.modIndex < 0 || ! context.modulationActive || context.processor == nullptr)
+        return x;
+
+    const auto d = (size_t) ref.modIndex;
+    return context.processor->modDestinations[d].apply (
+        x, context.processor->engineMonitor.destinationValues[d].load (std::memory_order_relaxed));
+}
+
+void TavrinAudioProcessor::cacheOscParameters()
+{
+    voiceParamRefs.mainVol = makeParamRef ("mainVol");
+
+    blockRefs.envScale = makeParamRef ("envScale");
+    blockRefs.lfoScale = makeParamRef ("lfoScale");
+    blockRefs.clipOn = makeParamRef ("clipOn");
+    blockRefs.arpAdvOn = makeParamRef ("arpAdvOn");
+    blockRefs.seqMode = makeParamRef ("seqMode");
+    blockRefs.directLevel = makeParamRef ("directLevel");
+
+    for (int b = 0; b < 2; ++b)
+    {
+        const auto prefix = "bus" + juce::String (b + 1);
+        blockRefs.busOut[(size_t) b] = makeParamRef (prefix + "Out");
+        blockRefs.busOn[(size_t) b] = makeParamRef (prefix + "On");
+        blockRefs.busPan[(size_t) b] = makeParamRef (prefix + "Pan");
+        blockRefs.busLevel[(size_t) b] = makeParamRef (prefix + "Level");
+    }
+}
+
+void TavrinAudioProcessor::cacheFxParameters (int, int)
+{
+    // The effect types add their parameters to the rack instances' caches once registered.
+}
+
+//==============================================================================
+void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return;
+
+    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+}

@@ -1,0 +1,393 @@
+#pragma once
+
+#include "content/MtsClient.h"
+#include "engine/EngineState.h"
+#include "engine/VoiceParamRefs.h"
+#include "engine/voice/VoiceCtl.h"
+#include "fx/FxBusEngine.h"
+#include "fx/FxDisplayFeed.h"
+#include "fx/FxUnit.h"
+#include "plugin/EngineMonitor.h"
+#include "plugin/FxParamRefs.h"
+#include "plugin/ModDestination.h"
+#include "plugin/OscSources.h"
+#include "plugin/TavrinSynth.h"
+#include "plugin/rt/DoubleBufferedTable.h"
+#include "plugin/rt/KeepAlivePool.h"
+#include "plugin/rt/SpinFlag.h"
+#include "sequencer/arp/ArpAdv.h"
+#include "sequencer/clip/ClipPlayer.h"
+#include "sequencer/step/StepSequencer.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class BuiltinTables;
+class PresetManager;
+
+/** The plug-in's audio processor and the hub of the program: parameters and patch state,
+    the voice engine, the sequencers, the effect buses and all loaded content.
+
+    The host builds one per plug-in instance; the program builds temporary ones of its own
+    (offline renders, cloner workers), each fully independent. The block callback runs on
+    the audio thread and never allocates, locks or waits; everything else runs on the
+    message thread unless its comment says otherwise.
+*/
+class TavrinAudioProcessor : public juce::AudioProcessor,
+                             public juce::ChangeBroadcaster,
+                             public juce::Timer
+{
+public:
+    TavrinAudioProcessor();
+    ~TavrinAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Tavrin"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 10.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** [message] The 250 ms housekeeping tick: deferred wavetable documents, the controller
+        map, impulse responses, then the keep-alive pool sweep. */
+    void timerCallback() override;
+
+    //==============================================================================
+    /** The content the noise source plays: a user or library noise. Reference-counted and
+        handed to the audio thread like oscillator content. */
+    struct NoiseCycle : public juce::ReferenceCountedObject
+    {
+        using Ptr = juce::ReferenceCountedObjectPtr<NoiseCycle>;
+        std::vector<float> samples;
+        double sampleRate = 44100.0;
+        bool cycle = true;
+        juce::String name;
+    };
+
+    //==============================================================================
+    /** [message] Hands new content of one oscillator (0..2) to the audio thread; the objects
+        go into the keep-alive pool first, so the audio thread never frees them. */
+    void setOscSources (int oscillator, const OscSources& sources);
+
+    /** [message] Hands a new noise content to the audio thread, the same way. */
+    void setNoiseCycle (NoiseCycle::Ptr noise);
+
+    /** [message] The preset library, created on first request with the ratings loaded. */
+    PresetManager& getPresetManager();
+
+    /** [message] True once getPresetManager() has created the library. */
+    bool hasPresetManager() const noexcept { return presetManager != nullptr; }
+
+    /** [any] The 257-value remap table in use for an oscillator (clamped to 0..2), or
+        nullptr while its remap curve is the identity. */
+    const float* getRemapTable (int oscillator) const noexcept;
+
+    /** [message] Bakes the velocity (true) or note (false) curve into its table. */
+    void bakeKeyCurve (bool velocity);
+    /** [message] Bakes an oscillator's warp remap curve into its 257-value table. */
+    void bakeRemapTable (int oscillator);
+    /** [message] Bakes one shaper curve (bus 0..2, instance 0..2, curve 0 = A, 1 = B). */
+    void bakeShaperTable (int bus, int instance, int curve);
+    /** [message] Bakes an oscillator's spectral-filter curve into its 256-gain table. */
+    void bakeSpectralFilter (int oscillator);
+
+    /** [message] Writes pending wavetable documents into the state. Message thread only. */
+    void storeTableDocuments();
+    /** [message] Writes the controller map into "glbMidiMap". */
+    void storeMidiMap();
+    /** [message] Rebuilds the impulse responses whose settings changed (all when forced). */
+    void updateConvolutionIrs (bool force);
+
+    /** [message] Publishes the clip bank as a new immutable snapshot. */
+    void publishClipBank();
+    /** [message] Publishes the 12 arpeggiator patterns as a new immutable snapshot. */
+    void publishArpPatterns();
+    /** [message] Copies the slot settings into the engine's copy of the bank. */
+    void pushArpSlotParams();
+
+    //==============================================================================
+    /** [message] Fills the modulation destinations from the layout. */
+    void buildModDestinations();
+    /** [any] Index of the destination with that id, -1 when none. */
+    int findModDestination (const juce::String& id) const noexcept;
+    /** [message] The cached value pointer and destination index of a parameter id. */
+    ParamRef makeParamRef (const juce::String& id);
+
+    /** The modulation flag of one block, passed by copy to every reader of the block. */
+    struct ModContext
+    {
+        const TavrinAudioProcessor* processor = nullptr;
+        bool modulationActive = false;
+    };
+
+    /** [audio] A parameter as modulated by the newest sounding voice. */
+    float modulatedParameter (const ParamRef& ref) const noexcept;
+    /** [audio] The same with the block's modulation flag taken once. */
+    static float modulatedValue (ModContext context, const ParamRef& ref) noexcept;
+
+    //==============================================================================
+    juce::ChangeBroadcaster fxRackBroadcaster;
+    juce::ChangeBroadcaster drawSvfBroadcaster;
+    juce::AudioProcessorValueTreeState apvts;
+    juce::MidiKeyboardState keyboardState;
+    std::shared_ptr<BuiltinTables> builtinTables;
+    EngineMonitor engineMonitor;
+    StepSequencer stepSequencer;
+
+    std::atomic<int> pitchWheelRequest { -1 }, modWheelRequest { -1 };
+    std::atomic<float> pitchWheelReadout { 0.0f }, modWheelReadout { 0.0f };
+
+    std::array<FxDisplayFeed, 9> fxDisplayFeeds;
+    VoiceParamRefs voiceParamRefs;
+    TavrinSynth synth;
+    juce::AudioFormatManager formatManager;
+
+private:
+    std::unique_ptr<PresetManager> presetManager;
+
+public:
+    std::atomic<int> auditionRequest { -1 };
+    int auditionCountdown = 0;
+    juce::Array<int> auditionNotes;
+
+    std::array<OscSources, 3> pendingOscSources;
+    std::array<OscSources, 3> activeOscSources;
+    NoiseCycle::Ptr pendingNoise, activeNoise;
+    juce::SpinLock contentLock;
+    KeepAlivePool keepAlivePool;
+
+    EngineState engineState;
+
+    std::array<std::array<uint8_t, 128>, 16> keyboardNoteStates {};
+
+    /** Working MIDI buffers of the block, each reserved at construction. */
+    enum ScratchMidi
+    {
+        keyboardEvents, keyboardMerge, triggerOctaveOut, clipOut, transposedClipOut, transposeOut,
+        noteStackOut, arpMidiOut, arpBypassNotes, arpZoneOut, scaleOut, numScratchMidi
+    };
+    std::array<juce::MidiBuffer, numScratchMidi> scratchMidi;
+
+    std::vector<ModDestination> modDestinations;
+    std::vector<Mod::Slot> modSlotList;
+    std::array<Mod::Slot, Mod::maxSlots> modSlots {};
+    int modSlotCount = 0;
+    std::atomic<bool> modSlotsDirty { true };
+    juce::SpinLock modSlotsLock;
+
+    ParamRef seqGateRef, seqSwingRef;
+
+    std::array<std::vector<std::vector<float>>, 3> tableDocFrames;
+    std::array<juce::String, 3> tableDocNames;
+    std::array<bool, 3> tableDocChanged {};
+    double tableDocEditTimeMs = 0.0;
+
+    std::array<double, 15> lfoFreeCycles {};
+    std::array<int, 15> lfoRetriggerCounter { 17, 29, 31, 37, 41, 43, 47, 53, 59, 61, 0, 0, 0, 0, 0 };
+    std::array<double, 15> lfoRetriggerPhase {};
+    double timeSinceLastKeySeconds = 0.0;
+
+    double currentSampleRate = 44100.0;
+    float modWheelValue = 0.0f, aftertouchValue = 0.0f;
+    std::array<float, 2> outputPeaks {};
+    std::array<float, 2> lowBandState {};
+    float lowBandMeter = 0.0f;
+    float lowBandCoefficient = 0.02f;
+
+    std::array<std::array<uint8_t, 128>, 16> inputNoteCounts {};
+    std::array<std::array<int8_t, 128>, 16> inputMappedNotes {};
+    bool mappedNotesOutstanding = false;
+
+    std::array<FxParamRefs, 9> fxParamRefs;
+    std::array<FxBusEngine, 3> fxBuses;
+    std::array<std::vector<FxUnit>, 3> fxRacks;
+    std::array<FxChainPlan, 3> publishedRackPlans {}, activeRackPlans {};
+    std::array<int, 3> publishedRackVersions { 0, 0, 0 }, appliedRackVersions { -1, -1, -1 };
+    SpinFlag rackFlag;
+
+    std::vector<Mod::ShapePoint> velocityCurve, noteCurve;
+    DoubleBufferedTable<float, 129> velocityCurveTable, noteCurveTable;
+    std::array<std::vector<Mod::ShapePoint>, 3> spectralCurves, remapCurves;
+    std::array<DoubleBufferedTable<float, 257>, 3> remapTables;
+
+    ArpAdv::Engine arpEngine;
+    std::array<std::atomic<float>*, 5> kmapArpRefs {};
+    std::array<std::array<int8_t, 128>, 16> keyMapNotes {};
+    std::array<ParamRef, 13> arpModRefs;
+    std::array<ParamRef, 4> clipRefs;
+    ArpAdv::Bank arpBank;
+    std::array<juce::String, 12> arpSlotNames;
+    juce::String arpBankName { "Init" };
+    int arpSelectedSlot = 0;
+    bool arpEditAll = false, arpLocked = false, arpShowNames = false;
+    std::atomic<int> launchQuant { 11 }, arpTrigOct { 0 }, midiOut { 0 };
+    juce::SpinLock arpLock;
+    ArpAdv::Bank arpBankCopy;
+    std::atomic<int> arpBankVersion { 0 };
+    int arpBankAppliedVersion = -1;
+    std::array<ArpAdv::Pattern, 12> arpPatterns;
+    std::shared_ptr<const ArpAdv::PatternBank> patternBankSnapshot;
+    std::vector<std::shared_ptr<const ArpAdv::PatternBank>> patternBankKeepAlive;
+    std::atomic<int> patternBankVersion { 0 };
+    int patternBankAppliedVersion = -1;
+    std::shared_ptr<const ArpAdv::PatternBank> audioPatternBank;
+
+    ClipAdv::Player clipPlayer;
+    std::array<ClipAdv::Clip, 12> clips;
+    juce::String clipBankName { "Init" };
+    int selectedClip = 0, clipPreview = -1;
+    bool clipEditAll = false, clipLocked = false, clipShowMacros = false, clipStatePending = false;
+    std::atomic<bool> clipPoly { false }, clipExtend { false }, clipMetronome { true };
+    std::atomic<int> clipTrigOct { 0 };
+    std::atomic<bool> clipRecording { false };
+    int recordingClip = -1;
+    std::atomic<int> recordingClipSeen { -1 };
+    int clipChangeCounter = 0;
+    std::atomic<int> selectedClipSeen { 0 };
+    std::shared_ptr<const ClipAdv::Bank> clipBankSnapshot;
+    std::vector<std::shared_ptr<const ClipAdv::Bank>> clipBankKeepAlive;
+    SpinFlag clipFlag;
+    std::atomic<int> clipBankVersion { 0 };
+    int clipBankAppliedVersion = -1;
+    std::shared_ptr<const ClipAdv::Bank> audioClipBank;
+    SpinFlag patternFlag;
+
+    struct RecordingNote { bool held = false; double start = 0.0; int velocity = 0; };
+    std::array<RecordingNote, 128> recordingNotes {};
+    std::array<double, 8> recordingMacroValues { -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0 };
+    std::array<bool, 8> recordingMacroFlags {};
+
+    float clipVolumeFade = 1.0f;
+
+    std::vector<float> metronomeClick, metronomeAccentClick;
+    int clickPosition = -1;
+    bool clickAccent = false;
+
+    std::atomic<int> previewNoteRequest { -1 }, previewVelocity { 100 };
+
+    SpinFlag previewFlag;
+    std::shared_ptr<juce::AudioBuffer<float>> pendingPreview, currentPreview, retiredPreview;
+    bool previewPending = false;
+    double previewSampleRate = 44100.0;
+    double previewIncrement = 1.0;
+    double previewPosition = -1.0;
+    std::atomic<bool> previewStopRequest { false }, previewPlaying { false };
+
+    int soundingPreviewNote = -1, soundingPreviewCountdown = 0;
+
+    std::unique_ptr<juce::Timer> clipTimer;
+
+    std::array<std::array<std::vector<Mod::ShapePoint>, 2>, 9> shaperCurves;
+    std::array<std::array<DoubleBufferedTable<float, 257>, 2>, 9> shaperTables;
+
+    std::array<juce::String, 9> impulseNames;
+    std::array<std::array<juce::AudioBuffer<float>, 9>, 2> impulseBuffers;
+    juce::String impulseSignature;
+
+    std::array<DoubleBufferedTable<float, 256>, 3> spectralTables;
+
+    struct SliceSettings { int mode = 0; int play = 1; int root = 60; float threshold = 0.5f; std::vector<float> points; };
+    std::array<SliceSettings, 3> sliceSettings;
+    std::array<EngineState::SliceTable, 3> sliceAudioCopies {};
+    SpinFlag sliceFlag;
+    std::atomic<int> sliceVersion { 0 };
+    int sliceAppliedVersion = -1;
+
+    std::array<std::atomic<int>, 15> envelopeOptions {};
+
+    juce::Array<juce::RangedAudioParameter*> rangedParameters;
+    std::array<std::atomic<int>, 128> ccMap {};
+    int midiLearnTarget = -1;
+    std::atomic<bool> midiMapDirty { false };
+
+    std::atomic<bool> glbMpe { false };
+    int glbMpeRange = 48;
+    int glbNoteExp = 0;
+    float lastPitchBend = 0.0f;
+    std::array<float, 16> channelSlide {}, channelPressure {};
+
+    std::array<std::array<float, 128>, 2> tuningTables {};
+    int tuningTableIndex = -1;
+
+    int engQuality = 1;
+    double engA4 = 440.0;
+    bool engClassic = false, engNoSmooth = false, engLfoRate = false;
+    std::atomic<float> envScaleValue { 1.0f }, lfoScaleValue { 1.0f };
+
+    VoiceCtl voiceControl, voiceControlAudio;
+    SpinFlag voiceControlFlag;
+    bool voiceControlSet = false;
+
+    MtsClient mtsClient;
+    bool glbMts = false, glbMtsNoteOn = false;
+    std::array<float, 128> mtsTuning {};
+
+    std::array<juce::AudioBuffer<float>, 3> auxBuffers;
+    std::array<std::array<float, 2>, 2> busGains {};
+    float directGain = 0.8f;
+    std::array<float, 2> busMeters {};
+    float directMeter = 0.0f;
+
+private:
+    //==============================================================================
+    // The block, step by step, in the order the callback runs them.
+    void takeOscillatorContent() noexcept;
+    void publishContentPointers() noexcept;
+    void takeCurveTables() noexcept;
+    void takeModulationSlots() noexcept;
+    void readTransport() noexcept;
+    void updateScales() noexcept;
+    void runFreeLfoClocks (int numSamples) noexcept;
+    void runNoteSourcesBeforeClips (juce::MidiBuffer& midi, int numSamples) noexcept;
+    void takeClipBank() noexcept;
+    void runClipPlayer (juce::MidiBuffer& midi, int numSamples) noexcept;
+    void publishMacroValues() noexcept;
+    void runNoteSourcesAfterClips (juce::MidiBuffer& midi, int numSamples) noexcept;
+    void readControllers (const juce::MidiBuffer& midi) noexcept;
+    void publishEngineValues() noexcept;
+    int findFirstKey (const juce::MidiBuffer& midi) const noexcept;
+    void runRetriggerLfoClocks (int firstKey, int numSamples) noexcept;
+    void takeArpeggiatorHandOffs() noexcept;
+    void runArpeggiator (juce::MidiBuffer& midi, int numSamples) noexcept;
+    void runStepSequencer (juce::MidiBuffer& midi, int numSamples) noexcept;
+    void publishSequencerStep() noexcept;
+    void prepareInternalBuffers (int numSamples) noexcept;
+    void publishReadOuts (int numSamples) noexcept;
+    void runBusesAndMainRack (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void runOutputStage (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void chooseMidiOutput (juce::MidiBuffer& midi) noexcept;
+
+    /** [audio] Runs one effect rack (0 main, 1 bus 1, 2 bus 2) over the buffer. */
+    void processFxRack (int rack, juce::AudioBuffer<float>& buffer) noexcept;
+
+    void cacheOscParameters();
+    void cacheFxParameters (int bus, int instance);
+
+    /** Parameters the block reads every time, fetched once at construction. */
+    struct BlockParamRefs
+    {
+        ParamRef envScale, lfoScale, clipOn, arpAdvOn, seqMode, directLevel;
+        std::array<ParamRef, 2> busOut, busOn, busPan, busLevel;
+    };
+    BlockParamRefs blockRefs;
+    bool mpeBendX = true;
+
+    double blockTempoBpm = 120.0, blockPpq = 0.0;
+    bool blockPlaying = false;
+    int blockLength = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinAudioProcessor)
+};

@@ -1,0 +1,242 @@
+#include "engine/tables/BuiltinTables.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::MidiBuffer chordAt (int position)
+    {
+        juce::MidiBuffer midi;
+        for (auto note : { 60, 64, 67 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position);
+        return midi;
+    }
+}
+
+TEST (TavrinAudioProcessor, ReportsWhatAHostExpects)
+{
+    TavrinAudioProcessor p;
+
+    EXPECT_EQ (p.getName(), "Tavrin");
+    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 10.0);
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_TRUE (p.producesMidi());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
+    ASSERT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+}
+
+TEST (TavrinAudioProcessor, AcceptsMonoAndStereoOutputOnly)
+{
+    TavrinAudioProcessor p;
+
+    struct Case { juce::AudioChannelSet set; bool supported; };
+    const Case cases[] = {
+        { juce::AudioChannelSet::mono(), true },
+        { juce::AudioChannelSet::stereo(), true },
+        { juce::AudioChannelSet::quadraphonic(), false },
+        { juce::AudioChannelSet::create5point1(), false },
+        { juce::AudioChannelSet::disabled(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (c.set);
+        EXPECT_EQ (p.isBusesLayoutSupported (layout), c.supported) << c.set.getDescription();
+    }
+
+    EXPECT_FALSE (p.isBusesLayoutSupported ({})) << "no output bus at all";
+}
+
+TEST (TavrinAudioProcessor, StartsWithItsVoicesAndEmptyMaps)
+{
+    TavrinAudioProcessor p;
+
+    EXPECT_EQ (p.synth.getNumVoices(), 64);
+    EXPECT_EQ (p.synth.getNumSounds(), 1);
+    for (const auto& cc : p.ccMap)
+        EXPECT_EQ (cc.load(), -1);
+    EXPECT_EQ (p.midiLearnTarget, -1);
+    EXPECT_TRUE ((bool) p.apvts.state.getProperty ("lfoRateV2"));
+    EXPECT_EQ (p.apvts.state.getType().toString(), "PARAMS");
+
+    for (const auto& s : p.pendingOscSources)
+        EXPECT_TRUE (s.sample == nullptr && s.multi == nullptr && s.userTable == nullptr);
+
+    EXPECT_EQ (p.getRemapTable (0), nullptr) << "an identity remap curve publishes no table";
+    EXPECT_EQ (p.getRemapTable (-5), p.getRemapTable (0));
+    EXPECT_EQ (p.getRemapTable (7), p.getRemapTable (2));
+}
+
+TEST (TavrinAudioProcessor, CreatesThePresetManagerOnFirstRequestOnly)
+{
+    // Ratings live beside the presets; the later entry for one file wins.
+    const auto root = getPresetsRoot();
+    root.createDirectory();
+    root.getChildFile ("ratings.xml").replaceWithText (
+        "<Ratings><R file=\"a.tavrin\" stars=\"2\"/><R file=\"b.tavrin\" stars=\"x\"/>"
+        "<R file=\"a.tavrin\" stars=\"5\"/></Ratings>");
+
+    TavrinAudioProcessor p;
+    EXPECT_FALSE (p.hasPresetManager());
+
+    auto& first = p.getPresetManager();
+    EXPECT_EQ (&first, &p.getPresetManager());
+    EXPECT_EQ (first.getRating ("a.tavrin"), 5);
+    EXPECT_EQ (first.getRating ("b.tavrin"), 0);
+    EXPECT_EQ (first.getRating ("missing.tavrin"), 0);
+
+    root.getChildFile ("ratings.xml").deleteFile();
+}
+
+TEST (TavrinAudioProcessor, SharesTheBuiltinTablesBetweenLiveProcessors)
+{
+    std::weak_ptr<BuiltinTables> seen;
+    {
+        auto a = std::make_unique<TavrinAudioProcessor>();
+        auto b = std::make_unique<TavrinAudioProcessor>();
+        EXPECT_EQ (a->builtinTables, b->builtinTables);
+        seen = a->builtinTables;
+        a.reset();
+        EXPECT_FALSE (seen.expired()) << "the second processor still holds the tables";
+    }
+    EXPECT_TRUE (seen.expired()) << "the last processor frees the tables";
+}
+
+TEST (TavrinAudioProcessor, ReplacedContentIsFreedByTheTimerNotTheAudioThread)
+{
+    TavrinAudioProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+
+    juce::ReferenceCountedObjectPtr<SampleData> first (new SampleData()), second (new SampleData()), third (new SampleData());
+
+    OscSources s;
+    s.sample = first;
+    p.setOscSources (0, s);
+    p.processBlock (buffer, midi);  // the audio thread takes the first sample
+    s.sample = second;
+    p.setOscSources (0, s);
+    s.sample = third;
+    p.setOscSources (0, s);         // replaced twice within one tick
+
+    auto* firstRaw = first.get();
+    auto* secondRaw = second.get();
+    first = nullptr;
+    second = nullptr;
+    s = OscSources();
+
+    // The audio thread lets go of the first sample here; the pool keeps it alive.
+    p.processBlock (buffer, midi);
+    EXPECT_TRUE (p.keepAlivePool.contains (firstRaw));
+    EXPECT_TRUE (p.keepAlivePool.contains (secondRaw));
+    EXPECT_EQ (firstRaw->getReferenceCount(), 1);
+
+    p.timerCallback();
+    EXPECT_FALSE (p.keepAlivePool.contains (firstRaw));
+    EXPECT_FALSE (p.keepAlivePool.contains (secondRaw));
+    EXPECT_TRUE (p.keepAlivePool.contains (third.get())) << "content in use stays";
+    EXPECT_EQ (p.activeOscSources[0].sample, third);
+}
+
+TEST (TavrinAudioProcessor, SharedContentSitsInThePoolOnce)
+{
+    TavrinAudioProcessor p;
+    OscSources s;
+    s.sample = new SampleData();
+    p.setOscSources (0, s);
+    p.setOscSources (1, s);
+    EXPECT_EQ (p.keepAlivePool.size(), 1);
+}
+
+TEST (TavrinAudioProcessor, BlocksUpToThePreparedSizeDoNotAllocate)
+{
+    TavrinAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+
+    for (const auto blockSize : { 1, 32, 64, 511, 512 })
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        auto midi = chordAt (0);
+        midi.ensureSize (8192);
+
+        const AllocationCounter counter;
+        for (int i = 0; i < 20; ++i)
+            p.processBlock (buffer, midi);
+        EXPECT_EQ (counter.count(), 0u) << "block size " << blockSize;
+    }
+}
+
+TEST (TavrinAudioProcessor, RendersFiniteAudioInMonoAndStereo)
+{
+    for (const auto channels : { 1, 2 })
+    {
+        TavrinAudioProcessor p;
+        p.prepareToPlay (44100.0, 128);
+        juce::AudioBuffer<float> buffer (channels, 128);
+
+        for (int block = 0; block < 100; ++block)
+        {
+            auto midi = block == 0 ? chordAt (10) : juce::MidiBuffer();
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+        }
+        EXPECT_EQ (p.engineState.blockCounter, 100);
+    }
+}
+
+TEST (TavrinAudioProcessor, TenProcessorsInARowBuildAndTearDownCleanly)
+{
+    for (int i = 0; i < 10; ++i)
+    {
+        auto p = std::make_unique<TavrinAudioProcessor>();
+        p->prepareToPlay (48000.0, 64);
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+    }
+    SUCCEED();
+}
+
+TEST (TavrinAudioProcessor, ProcessorBuiltOnAWorkerThreadWorks)
+{
+    std::unique_ptr<TavrinAudioProcessor> p;
+    std::thread worker ([&p] { p = std::make_unique<TavrinAudioProcessor>(); });
+    worker.join();
+
+    ASSERT_NE (p, nullptr);
+    EXPECT_EQ (p->synth.getNumVoices(), 64);
+    p.reset();
+}
+
+TEST (TavrinAudioProcessor, StateChunkRoundTrips)
+{
+    TavrinAudioProcessor a;
+    a.apvts.state.setProperty ("presetName", "Round Trip", nullptr);
+    juce::MemoryBlock chunk;
+    a.getStateInformation (chunk);
+    ASSERT_GT (chunk.getSize(), 8u);
+
+    TavrinAudioProcessor b;
+    b.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (b.apvts.state.getProperty ("presetName").toString(), "Round Trip");
+
+    // A truncated or foreign chunk leaves the patch alone.
+    b.setStateInformation (chunk.getData(), 5);
+    const char junk[] = "not a state";
+    b.setStateInformation (junk, (int) sizeof (junk));
+    EXPECT_EQ (b.apvts.state.getProperty ("presetName").toString(), "Round Trip");
+}

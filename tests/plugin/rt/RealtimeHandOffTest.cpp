@@ -1,0 +1,63 @@
+#include "plugin/rt/DoubleBufferedTable.h"
+#include "plugin/rt/KeepAlivePool.h"
+#include "plugin/rt/SpinFlag.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+TEST (AllocationCounter, CountsOnlyThisThreadsAllocations)
+{
+    const AllocationCounter counter;
+    auto p = std::make_unique<int> (1);
+    std::thread ([] { auto q = std::make_unique<int> (2); }).join();
+    EXPECT_EQ (counter.count(), 2u) << "one here, one for the thread's own state";
+}
+
+TEST (SpinFlag, TryEnterNeverWaitsWhileTheFlagIsHeld)
+{
+    SpinFlag flag;
+    ASSERT_TRUE (flag.tryEnter());
+    EXPECT_FALSE (flag.tryEnter());
+    flag.exit();
+    EXPECT_TRUE (flag.tryEnter());
+    flag.exit();
+}
+
+TEST (DoubleBufferedTable, PublishesTheSpareHalfAndHidesUnusedTables)
+{
+    DoubleBufferedTable<float, 4> table;
+    EXPECT_EQ (table.current(), nullptr);
+
+    table.spare()[0] = 1.0f;
+    table.publish (true);
+    ASSERT_NE (table.current(), nullptr);
+    EXPECT_FLOAT_EQ (table.current()[0], 1.0f);
+
+    table.spare()[0] = 2.0f;  // the reader's half is untouched until the flip
+    EXPECT_FLOAT_EQ (table.current()[0], 1.0f);
+    table.publish (true);
+    EXPECT_FLOAT_EQ (table.current()[0], 2.0f);
+
+    table.publish (false);
+    EXPECT_EQ (table.current(), nullptr);
+}
+
+TEST (KeepAlivePool, ReleasesOnlyWhatNothingElseHolds)
+{
+    struct Content : juce::ReferenceCountedObject {};
+    KeepAlivePool pool;
+    juce::ReferenceCountedObjectPtr<Content> held (new Content());
+    juce::ReferenceCountedObjectPtr<Content> dropped (new Content());
+
+    pool.add (held.get());
+    pool.add (dropped.get());
+    pool.add (dropped.get());
+    pool.add (nullptr);
+    EXPECT_EQ (pool.size(), 2);
+
+    dropped = nullptr;
+    pool.sweep();
+    EXPECT_EQ (pool.size(), 1);
+    EXPECT_TRUE (pool.contains (held.get()));
+    EXPECT_EQ (held->getReferenceCount(), 2);
+}

@@ -1,0 +1,30 @@
+#include "support/TestFolders.h"
+
+#include <cstdlib>
+
+namespace TestFolders
+{
+    juce::File root()
+    {
+        static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                       .getNonexistentChildFile ("tavrin-tests", {}, false);
+        return folder;
+    }
+
+    void install()
+    {
+        // The home folder decides where Documents and the preferences live, so pointing it
+        // at a fresh folder keeps every test away from the real ones.
+        const auto home = root().getChildFile ("home");
+        const auto documents = home.getChildFile ("Documents");
+        documents.createDirectory();
+        home.getChildFile (".config").createDirectory();
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_DOCUMENTS_DIR", documents.getFullPathName().toRawUTF8(), 1);
+    }
+
+    void remove()
+    {
+        root().deleteRecursively();
+    }
+}
