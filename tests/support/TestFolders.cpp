@@ -1,13 +1,15 @@
 #include "support/TestFolders.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace TestFolders
 {
     juce::File root()
     {
+        // ctest runs many test processes at once: each gets a folder of its own.
         static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                       .getNonexistentChildFile ("tavrin-tests", {}, false);
+                                       .getChildFile ("tavrin-tests-" + juce::String ((int) ::getpid()));
         return folder;
     }
 
