@@ -32,12 +32,15 @@ namespace
         if (keepFirstAlive)
             first = std::make_unique<TavrinAudioProcessor>();
 
-        long addedKb = 0;
+        // Freed processors leave their pages with the allocator, so only the first
+        // construction shows the memory a processor really adds.
+        long addedKb = -1;
         for (auto _ : state)
         {
             const auto before = residentKb();
             auto p = std::make_unique<TavrinAudioProcessor>();
-            addedKb = residentKb() - before;
+            if (addedKb < 0)
+                addedKb = residentKb() - before;
             benchmark::DoNotOptimize (p.get());
             state.PauseTiming();
             p.reset();

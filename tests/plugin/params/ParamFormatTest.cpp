@@ -123,7 +123,8 @@ TEST (ParamFormat, ShiftRangeIsCubicAroundZero)
     const auto range = fxShiftRange();
 
     struct Case { float position; float hz; };
-    const Case cases[] = { { 0.0f, -2000.0f }, { 0.5f, 0.0f }, { 1.0f, 2000.0f }, { 0.75f, 250.0f }, { 0.25f, -250.0f } };
+    const Case cases[] = { { 0.0f, -2000.0f }, { 0.5f, 0.0f }, { 1.0f, 2000.0f },
+                           { 0.75f, 250.0f }, { 0.25f, -250.0f } };
 
     for (const auto& c : cases)
     {
