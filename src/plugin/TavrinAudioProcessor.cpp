@@ -3,6 +3,7 @@
 #include "engine/tables/BuiltinTables.h"
 #include "engine/voice/SynthSound.h"
 #include "engine/voice/SynthVoice.h"
+#include "plugin/OscCurveServices.h"
 #include "plugin/params/ParameterLayout.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetManager.h"
@@ -71,7 +72,7 @@ TavrinAudioProcessor::TavrinAudioProcessor()
 
     for (int osc = 0; osc < 3; ++osc)
     {
-        spectralCurves[(size_t) osc] = straightLine (0.5f, 0.5f);
+        spectralCurves[(size_t) osc] = flatSpecCurve();
         bakeSpectralFilter (osc);
     }
 
