@@ -11,6 +11,7 @@ class Wavetable;
 class SampleData;
 class MultiData;
 class ShapeTable;
+class LfoPathTable;
 class VoiceCtl;
 struct DrawSvfNode;
 struct ModDestination;
@@ -55,7 +56,7 @@ struct EngineState
     int modSlotCount = 0;
 
     const ShapeTable* lfoShapeTables = nullptr;
-    const void* lfoPathTables = nullptr;
+    const LfoPathTable* lfoPathTables = nullptr;
 
     std::array<int, numLfos> retriggerAttractorStamps {};
 

@@ -246,6 +246,16 @@ void TavrinAudioProcessor::publishEngineValues() noexcept
     }
     engineState.retuneAtNoteOnOnly = useMts && glbMtsNoteOn;
 
+    const auto drawVersion = drawSvfVersion.load (std::memory_order_acquire);
+    if (drawVersion != drawSvfAppliedVersion && drawSvfFlag.tryEnter())
+    {
+        *drawSvfActive = *drawSvfPublished;
+        drawSvfAppliedVersion = drawVersion;
+        drawSvfFlag.exit();
+    }
+    engineState.drawSvfNodes = { (*drawSvfActive)[0].data(), (*drawSvfActive)[1].data() };
+    engineState.drawSvfVersion = drawSvfAppliedVersion;
+
     engineState.oversampling = engQuality <= 0 ? 1 : (engQuality == 1 ? 2 : 4);
     engineState.classic = engClassic;
     engineState.noSmoothing = engNoSmooth;

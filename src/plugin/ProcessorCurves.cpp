@@ -1,35 +1,9 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "engine/mod/ModShape.h"
+
 namespace
 {
-    /** Value of a point list at x: segments bent by their start point's tension. */
-    float evaluateCurve (const std::vector<Mod::ShapePoint>& points, float x) noexcept
-    {
-        if (points.empty())
-            return x;
-        if (x <= points.front().x)
-            return points.front().y;
-
-        for (size_t i = 1; i < points.size(); ++i)
-        {
-            const auto& a = points[i - 1];
-            const auto& b = points[i];
-            if (x <= b.x)
-            {
-                const auto width = b.x - a.x;
-                auto t = width > 0.0f ? (x - a.x) / width : 1.0f;
-                if (std::abs (a.curve) >= 0.001f)
-                {
-                    const auto k = 8.0f * a.curve;
-                    t = (std::exp (k * t) - 1.0f) / (std::exp (k) - 1.0f);
-                }
-                return a.y + (b.y - a.y) * t;
-            }
-        }
-
-        return points.back().y;
-    }
-
     bool isIdentity (const std::vector<Mod::ShapePoint>& points) noexcept
     {
         for (const auto& p : points)
@@ -46,7 +20,7 @@ void TavrinAudioProcessor::bakeKeyCurve (bool velocity)
 
     auto* out = table.spare();
     for (int i = 0; i < 129; ++i)
-        out[i] = juce::jlimit (0.0f, 1.0f, evaluateCurve (curve, (float) i / 128.0f));
+        out[i] = juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (curve, (float) i / 128.0f));
 
     table.publish (! isIdentity (curve));
 }
@@ -58,7 +32,7 @@ void TavrinAudioProcessor::bakeRemapTable (int oscillator)
 
     auto* out = table.spare();
     for (int i = 0; i < 257; ++i)
-        out[i] = juce::jlimit (0.0f, 1.0f, evaluateCurve (remapCurves[osc], (float) i / 256.0f));
+        out[i] = juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (remapCurves[osc], (float) i / 256.0f));
 
     table.publish (! isIdentity (remapCurves[osc]));
 }
@@ -71,7 +45,7 @@ void TavrinAudioProcessor::bakeShaperTable (int bus, int instance, int curve)
 
     auto* out = table.spare();
     for (int i = 0; i < 257; ++i)
-        out[i] = juce::jlimit (0.0f, 1.0f, evaluateCurve (shaperCurves[unit][which], (float) i / 256.0f));
+        out[i] = juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (shaperCurves[unit][which], (float) i / 256.0f));
 
     table.publish (true);
 }
@@ -85,7 +59,7 @@ void TavrinAudioProcessor::bakeSpectralFilter (int oscillator)
     auto* out = table.spare();
     for (int i = 0; i < 256; ++i)
     {
-        const auto y = juce::jlimit (0.0f, 1.0f, evaluateCurve (curve, (float) i / 255.0f));
+        const auto y = juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (curve, (float) i / 255.0f));
         // 0 dB at the middle, silence at the bottom, +12 dB at the top.
         out[i] = y < 0.5f ? 2.0f * y : std::pow (10.0f, (y - 0.5f) * 24.0f / 20.0f);
     }

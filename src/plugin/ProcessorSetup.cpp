@@ -1,5 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "engine/tables/WarpShaper.h"
+
 void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const auto m = juce::jmax (1, maximumExpectedSamplesPerBlock);
@@ -16,6 +18,9 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     metronomeClick = makeMetronomeClick (clickRate, 1250.0f, 0.3f);
     metronomeAccentClick = makeMetronomeClick (clickRate, 1750.0f, 0.38f);
     clickPosition = -1;
+
+    // The oscillator shapers' tables are built once per process; never on the audio thread.
+    WarpShaper::prepareTables();
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
     stepSequencer.prepare (sampleRate);

@@ -1,5 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "engine/mod/ModShape.h"
 #include "engine/tables/BuiltinTables.h"
 #include "engine/voice/SynthSound.h"
 #include "engine/voice/SynthVoice.h"
@@ -40,8 +41,14 @@ namespace
 TavrinAudioProcessor::TavrinAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMS", makeParameterLayout()),
-      builtinTables (BuiltinTables::getShared())
+      builtinTables (BuiltinTables::getShared()),
+      drawSvfPublished (std::make_unique<DrawSvfBands>()),
+      drawSvfActive (std::make_unique<DrawSvfBands>())
 {
+    for (auto* bands : { drawSvfPublished.get(), drawSvfActive.get() })
+        for (auto& nodes : *bands)
+            resetDrawSvfNodes (nodes);
+
     buildModDestinations();
     apvts.state.setProperty ("lfoRateV2", true, nullptr);
     glbMpe.store (GlobalPrefs::get().prefMpeDefault);
@@ -117,6 +124,15 @@ TavrinAudioProcessor::TavrinAudioProcessor()
         pending = OscSources();
     }
 
+    for (size_t lfo = 0; lfo < lfoShapes.size(); ++lfo)
+    {
+        lfoShapes[lfo] = Mod::shapePreset (3);
+        lfoShapeTables[lfo].publish (lfoShapes[lfo]);
+        lfoPaths[lfo] = LfoPath::preset (0);
+        lfoPathTables[lfo].publish (lfoPaths[lfo]);
+    }
+
+    engineState.lfoPathTables = lfoPathTables.data();
     engineState.builtinTables = builtinTables.get();
     engineState.modDestinations = &modDestinations;
 
@@ -125,6 +141,7 @@ TavrinAudioProcessor::TavrinAudioProcessor()
 
     seqGateRef = makeParamRef ("seqGate");
     seqSwingRef = makeParamRef ("seqSwing");
+    engineState.lfoShapeTables = lfoShapeTables.data();
 
     for (int i = 0; i < numVoices; ++i)
         synth.addVoice (new SynthVoice (voiceParamRefs, engineState));
@@ -228,45 +245,8 @@ float TavrinAudioProcessor::modulatedValue (ModContext context, const ParamRef& 
         x, context.processor->engineMonitor.destinationValues[d].load (std::memory_order_relaxed));
 }
 
-void TavrinAudioProcessor::cacheOscParameters()
-{
-    voiceParamRefs.mainVol = makeParamRef ("mainVol");
-
-    blockRefs.envScale = makeParamRef ("envScale");
-    blockRefs.lfoScale = makeParamRef ("lfoScale");
-    blockRefs.clipOn = makeParamRef ("clipOn");
-    blockRefs.arpAdvOn = makeParamRef ("arpAdvOn");
-    blockRefs.seqMode = makeParamRef ("seqMode");
-    blockRefs.directLevel = makeParamRef ("directLevel");
-
-    for (int b = 0; b < 2; ++b)
-    {
-        const auto prefix = "bus" + juce::String (b + 1);
-        blockRefs.busOut[(size_t) b] = makeParamRef (prefix + "Out");
-        blockRefs.busOn[(size_t) b] = makeParamRef (prefix + "On");
-        blockRefs.busPan[(size_t) b] = makeParamRef (prefix + "Pan");
-        blockRefs.busLevel[(size_t) b] = makeParamRef (prefix + "Level");
-    }
-}
-
 void TavrinAudioProcessor::cacheFxParameters (int, int)
 {
     // The effect types add their parameters to the rack instances' caches once registered.
 }
 
-//==============================================================================
-void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    const auto state = apvts.copyState();
-    if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
-        return;
-
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
-}

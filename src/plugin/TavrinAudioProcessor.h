@@ -3,6 +3,10 @@
 #include "content/MtsClient.h"
 #include "engine/EngineState.h"
 #include "engine/VoiceParamRefs.h"
+#include "engine/filter/DrawSvfNode.h"
+#include "engine/mod/LfoPath.h"
+#include "engine/mod/LfoPathTable.h"
+#include "engine/mod/ShapeTable.h"
 #include "engine/voice/VoiceCtl.h"
 #include "fx/FxBusEngine.h"
 #include "fx/FxDisplayFeed.h"
@@ -111,6 +115,36 @@ public:
     /** [message] Rebuilds the impulse responses whose settings changed (all when forced). */
     void updateConvolutionIrs (bool force);
 
+    //==============================================================================
+    /** [message] Applies a complete state tree: migrations, carried-over settings, the new
+        parameter state, then every part of the processor rebuilt from it in a fixed order.
+        keepGlobals is true for preset loads (editor and global settings stay as they are). */
+    void applyState (const juce::ValueTree& state, bool keepGlobals);
+    /** [message] Brings the controller map, MPE, microtuning and tuning in line with the state. */
+    void applyGlobalSettings();
+    /** [message] Switches the microtuning client on or off and stores "glbMts". */
+    void setMtsEnabled (bool enabled);
+    /** [message] Publishes the two drawn filters' bands from "drawSvf1" and "drawSvf2". */
+    void restoreDrawnFilters();
+    /** [message] Reads the engine options and the voice control from the state. */
+    void restoreEngineSettings();
+
+    /** [message] Rebuild routines of the state application, each publishing its part. */
+    void restoreOscillatorSources();
+    void readModMatrix();
+    void readLfoShapes();
+    void readSeqSteps();
+    void readFxRacks();
+    void restoreSlicing();
+    void restoreSpectralCurves();
+    void restoreRemapCurves();
+    void restoreShaperCurves();
+    void readArpState();
+    void readClipState();
+    void writeClipState();
+    void restoreConvolutionFiles();
+    void restoreKeyCurves();
+
     /** [message] Publishes the clip bank as a new immutable snapshot. */
     void publishClipBank();
     /** [message] Publishes the 12 arpeggiator patterns as a new immutable snapshot. */
@@ -171,6 +205,13 @@ public:
 
     EngineState engineState;
 
+    /** Both drawn filters' bands: the copy the message thread publishes and the audio copy. */
+    using DrawSvfBands = std::array<DrawSvfNodes, 2>;
+    std::unique_ptr<DrawSvfBands> drawSvfPublished, drawSvfActive;
+    SpinFlag drawSvfFlag;
+    std::atomic<int> drawSvfVersion { 1 };
+    int drawSvfAppliedVersion = 0;
+
     std::array<std::array<uint8_t, 128>, 16> keyboardNoteStates {};
 
     /** Working MIDI buffers of the block, each reserved at construction. */
@@ -187,6 +228,12 @@ public:
     int modSlotCount = 0;
     std::atomic<bool> modSlotsDirty { true };
     juce::SpinLock modSlotsLock;
+
+    std::array<std::vector<Mod::ShapePoint>, 15> lfoShapes;
+    std::atomic<int> lfoShapeVersion { 0 };
+    std::array<ShapeTable, 15> lfoShapeTables;
+    std::array<LfoPath, 15> lfoPaths;
+    std::array<LfoPathTable, 15> lfoPathTables;
 
     ParamRef seqGateRef, seqSwingRef;
 

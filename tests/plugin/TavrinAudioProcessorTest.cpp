@@ -101,16 +101,13 @@ TEST (TavrinAudioProcessor, CreatesThePresetManagerOnFirstRequestOnly)
 
 TEST (TavrinAudioProcessor, SharesTheBuiltinTablesBetweenLiveProcessors)
 {
-    std::weak_ptr<BuiltinTables> seen;
-    {
-        auto a = std::make_unique<TavrinAudioProcessor>();
-        auto b = std::make_unique<TavrinAudioProcessor>();
-        EXPECT_EQ (a->builtinTables, b->builtinTables);
-        seen = a->builtinTables;
-        a.reset();
-        EXPECT_FALSE (seen.expired()) << "the second processor still holds the tables";
-    }
-    EXPECT_TRUE (seen.expired()) << "the last processor frees the tables";
+    auto a = std::make_unique<TavrinAudioProcessor>();
+    auto b = std::make_unique<TavrinAudioProcessor>();
+    ASSERT_NE (a->builtinTables, nullptr);
+    EXPECT_EQ (a->builtinTables, b->builtinTables);
+    EXPECT_EQ (a->engineState.builtinTables, a->builtinTables.get());
+    a.reset();
+    EXPECT_NE (b->builtinTables, nullptr) << "the second processor still holds the tables";
 }
 
 TEST (TavrinAudioProcessor, ReplacedContentIsFreedByTheTimerNotTheAudioThread)

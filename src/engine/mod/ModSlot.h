@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/mod/ShapePoint.h"
+
 namespace Mod
 {
     /** One row of the modulation matrix: a source scaled by a depth and an optional
@@ -17,18 +19,6 @@ namespace Mod
         bool auxInv = false;
         float auxCurve = 0.0f;
         float output = 1.0f;  ///< output level of the slot, 0..1
-    };
-
-    /** A breakpoint of a drawn curve over the unit square. */
-    struct ShapePoint
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        float curve = 0.0f;   ///< tension of the segment starting here, -1..1
-        int xSource = 0;
-        int ySource = 0;
-        bool loop = false;
-        int curveSource = 0;
     };
 
     /** The most slots the matrix holds. */

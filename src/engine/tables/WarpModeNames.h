@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/tables/WarpModes.h"
+
 /*  Display names of the 99 warp modes and of the warp sources.
 
     An oscillator's warp modulation sources are the other two oscillators, then "Noise",
@@ -12,7 +14,7 @@
 */
 
 /** The number of warp modes, 0 ("Off") .. 98. */
-constexpr int numWarpModes = 99;
+constexpr int numWarpModes = WarpMode::count;
 
 /** The 7 warp source names of oscillator `oscIndex` (0 = A, 1 = B, 2 = C); a negative
     index gives the generic names, an index above 2 counts as 2. [any] Allocates. */

@@ -1,29 +1,37 @@
 #include "engine/tables/WavetableNames.h"
 
+#include "engine/tables/FactoryWavetables.h"
+
 namespace
 {
-    constexpr std::array<const char*, numFactoryWavetables> names {
-        "Basic Shapes", "Pulse Width", "Harmonic Sweep", "Wavefold", "Sync Sweep", "Formant",
-        "Digital Steps", "Vowels", "Odd Harmonics", "Organ", "Metallic", "Saw Filter",
-        "Resonant", "Chip", "Growl", "Random Spectra", "Phase Distortion", "Saturate", "Comb",
-        "Rectify", "Analog Saw", "Analog Square", "Sine to Saw", "Sine to Square", "Tri to Saw",
-        "Warm Pulse", "Bit Saw", "Hard Sync Square", "PWM Saw", "Pulse Train", "Digital Harsh",
-        "FM 1:1", "FM 1:2", "FM 1:3 Bell", "FM Feedback", "FM Bass", "Even Harmonics",
-        "Prime Harmonics", "Harmonic Ladder", "Spectral Bands", "Fibonacci", "Octaves",
-        "Bright Noise", "Vowels Female", "Choir", "Talk Box"
-    };
+    // The names live in the factory catalogue; this view keeps the plain name list.
+    const std::array<const char*, numFactoryWavetables>& catalogueNames() noexcept
+    {
+        static const auto names = []
+        {
+            std::array<const char*, numFactoryWavetables> list {};
+            const auto& catalogue = factoryWavetableCatalogue();
+
+            for (size_t i = 0; i < list.size(); ++i)
+                list[i] = catalogue[i].name;
+
+            return list;
+        }();
+
+        return names;
+    }
 }
 
 const std::array<const char*, numFactoryWavetables>& factoryWavetableNames() noexcept
 {
-    return names;
+    return catalogueNames();
 }
 
 juce::StringArray wavetableChoiceNames()
 {
     juce::StringArray choices;
 
-    for (const auto* name : names)
+    for (const auto* name : catalogueNames())
         choices.add (name);
 
     choices.add ("Imported (WAV)");

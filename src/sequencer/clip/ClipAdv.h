@@ -3,36 +3,201 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
-#include <memory>
 #include <vector>
 
+/** Note clips: the records a clip is made of, the constant tables that give a clip's numbers
+    their meaning and the lookups on them.
+
+    Everything here is plain data and pure functions. The clip bank's owner edits clips on the
+    message thread and hands immutable copies (Bank) to the clip player on the audio thread.
+*/
 namespace ClipAdv
 {
-    /** One note of a clip, positions and lengths in beats. */
+    //==============================================================================
+    /** Number of rows of the lane table: 12 note attributes, then 14 automation lanes. */
+    constexpr int numLaneRows = 26;
+    /** Note attributes per note (lane rows 0..11). */
+    constexpr int numNoteAttributes = 12;
+    /** Automation lanes per clip (lane rows 12..25). */
+    constexpr int numAutomationLanes = 14;
+    /** Lane row of automation lane 0. */
+    constexpr int firstAutomationRow = 12;
+    /** Clips in a bank. */
+    constexpr int numClips = 12;
+
+    /** Lane rows that name note attributes read by the clip player. */
+    enum AttributeRow
+    {
+        velocityRow = 0,
+        gainRow = 8,
+        exprXRow = 9,
+        exprYRow = 10,
+        exprZRow = 11
+    };
+
+    /** One row of the lane table: what a note attribute or an automation lane holds. */
+    struct LaneInfo
+    {
+        const char* name;
+        const char* group;
+        float minimum;
+        float maximum;
+        float defaultValue;
+        /** Values move in whole steps; the player holds a stepped lane's previous node. */
+        bool stepped;
+    };
+
+    /** [any] Row of the lane table, the index clamped to 0..25. No allocation. */
+    const LaneInfo& laneInfo (int row) noexcept;
+
+    //==============================================================================
+    /** One row of the playback-speed table. */
+    struct RateInfo
+    {
+        /** Clip beats per host beat. */
+        double factor;
+        /** 0 straight, 1 dotted, 2 triplet, 3 fast. */
+        int kind;
+        juce::String label;
+    };
+
+    /** [any] The 43-row playback-speed table, sorted by factor. Built once, on the first call
+        (thread-safe); constructing any Clip makes that call, so the owner of a clip has the
+        table built before the audio thread reads it. */
+    const std::vector<RateInfo>& rateTable();
+
+    /** [any] Index of the first row of that kind whose factor is within 1e-9 of factor;
+        0 when there is none. */
+    int findRate (double factor, int kind);
+
+    /** [any] The straight row of factor 1 (row 21), computed once. */
+    int defaultRate();
+
+    /** [message] Rows usable with the triplet and dotted switches, ascending: straight and
+        fast rows always, dotted rows only with dot, triplet rows only with trip. Allocates. */
+    std::vector<int> allowedRates (bool trip, bool dot);
+
+    /** [message] The allowed row nearest to factor on a logarithmic scale (ties keep the
+        lower row); factors below 1e-9 count as 1e-9. */
+    int nearestRate (double factor, bool trip, bool dot);
+
+    //==============================================================================
+    /** A row of the slice-length or launch-quantisation table. */
+    struct BeatRow
+    {
+        const char* label;
+        double beats;
+    };
+
+    /** Slice-length rows of a clip's time setting (0..7). */
+    constexpr int numSliceRows = 8;
+    /** Launch-quantisation rows of quant and offQ (0..12). */
+    constexpr int numQuantRows = 13;
+
+    /** [any] Slice-length row, the index clamped to 0..7. */
+    const BeatRow& sliceRow (int row) noexcept;
+    /** [any] Launch-quantisation row, the index clamped to 0..12. */
+    const BeatRow& quantRow (int row) noexcept;
+
+    //==============================================================================
+    /** One node of an automation lane (beat from the clip's beat 0, value in the lane's
+        range) or of a note's pitch slide (beat from the note's start, value in semitones). */
+    struct Point
+    {
+        double beat = 0.0;
+        float value = 0.0f;
+    };
+
+    /** The note attributes at their lane defaults. */
+    std::array<float, numNoteAttributes> defaultAttributes() noexcept;
+
+    /** One note of a clip. */
     struct Note
     {
+        /** Start in beats from the clip's beat 0. */
         double start = 0.0;
+        /** Length in beats. */
         double length = 0.25;
+        /** MIDI note number 0..127. */
         int pitch = 60;
-        int velocity = 100;
+        /** Note attributes, indexed like lane rows 0..11. */
+        std::array<float, numNoteAttributes> attributes = defaultAttributes();
+        /** A muted note never sounds. */
+        bool muted = false;
+        /** Added by the current recording take; never stored. */
+        bool justRecorded = false;
+        /** Lets the piano roll recognise a note while editing its slide; never stored. */
+        int editorTag = 0;
+        /** Pitch slide, sorted by beat. */
+        std::vector<Point> slide;
+
+        /** [any] True when the note needs a channel of its own: a slide, a gain other than 1
+            or an expression value other than 0. */
+        bool hasExpression() const noexcept;
     };
 
-    /** One note clip with its settings, notes and automation lanes. */
+    /** One note clip: notes, fourteen automation lanes and the settings of its playback.
+
+        A plain value type. The bank owner edits clips on the message thread; the audio
+        thread only reads the copies inside a published Bank.
+    */
     struct Clip
     {
-        static constexpr int numAutomationLanes = 14;
+        Clip();
 
         juce::String name;
+        /** Sorted by start, then pitch (see sortNotes). */
         std::vector<Note> notes;
-        std::array<std::vector<float>, numAutomationLanes> automation;
+        /** Automation lane k holds lane row 12 + k; points sorted by beat. */
+        std::array<std::vector<Point>, numAutomationLanes> automation;
+        /** Lane rows the editor shows under the piano roll; row 0 first. */
         std::vector<int> lanes { 0 };
+        /** Loop start and end in beats. */
         double start = 0.0;
         double end = 4.0;
+        /** Where a launch starts playing, in beats. */
+        double offset = 0.0;
+        /** Launch-quantisation row used as the step of the key span's offset mode (0..12). */
+        int offQ = 4;
+        /** 0 Off, 1 Mono, 2 Poly, 3 Offset. */
+        int kbSpan = 0;
+        /** Semitones, -48..48. */
+        int trans = 0;
+        /** Play mode 0..8: Normal, Reverse, Pendulum, Random, Rand No Dup, Rand Start,
+            Rand.End, One Shot, Static. */
+        int mode = 0;
+        /** Slice-length row for the random modes (0..7). */
+        int time = 3;
+        /** True: clip beats follow the host tempo times the rate factor; false: one clip
+            beat lasts rateMs. */
+        bool bpm = true;
+        /** Row of the playback-speed table. */
+        int rate;
+        /** Length of one clip beat in ms when bpm is off, 0.1..1000. */
+        double rateMs = 500.0;
+        bool trip = false;
+        bool dot = false;
+        /** Launch-quantisation row (0..12). */
+        int quant = 4;
+        bool retrig = false;
+        bool veloTrig = false;
+        bool noteGate = false;
+
+        /** [any] end - start, at least 1/16 beat. */
+        double length() const noexcept;
+        /** [any] Factor of the rate row, the row clamped into the table. No allocation. */
+        double rateSpeed() const noexcept;
+        /** [message] Stable sort by start, then pitch. Allocates for large clips. */
+        void sortNotes();
     };
 
-    /** An immutable bank of the 12 clips, shared with the audio thread. */
+    /** [message] Sorts points by beat. */
+    void sortPoints (std::vector<Point>& points);
+
+    /** An immutable bank of the 12 clips, shared with the audio thread through a
+        std::shared_ptr to const and never changed after it is published. */
     struct Bank
     {
-        std::array<Clip, 12> clips;
+        std::array<Clip, numClips> clips;
     };
 }

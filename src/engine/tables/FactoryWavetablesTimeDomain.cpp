@@ -1,0 +1,220 @@
+#include "engine/tables/FactoryWavetablesRecipes.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+// Time-domain factory recipes, evaluated per sample in single precision.
+
+namespace
+{
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+constexpr float halfPi = juce::MathConstants<float>::halfPi;
+
+float frac (float v) noexcept { return v - std::floor (v); }
+float tri (float p) noexcept { return 1.0f - 4.0f * std::abs (frac (p + 0.25f) - 0.5f); }
+float saw (float p) noexcept { return 1.0f - 2.0f * p; }
+float sq (float p, float width) noexcept { return p < width ? 1.0f : -1.0f; }
+float rnd (float v) noexcept { return std::round (v); } // halves away from zero
+
+/** A k-segment morph: which segment the position falls in and how far into it. */
+struct Morph
+{
+    Morph (float position, int segments) noexcept
+    {
+        const auto a = (float) segments * position;
+        segment = std::min ((int) a, segments - 1);
+        t = a - (float) segment;
+    }
+
+    float between (float from, float to) const noexcept { return from + (to - from) * t; }
+
+    int segment;
+    float t;
+};
+
+/** Fills out[i] = f(p) with p = i / n. */
+template <typename Fn>
+void fill (float* out, int n, Fn&& f)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = f ((float) i / (float) n);
+}
+} // namespace
+
+namespace FactoryRecipes
+{
+void basicShapes (float x, float* out, int n)
+{
+    const Morph m (x, 3);
+    fill (out, n, [&] (float p)
+    {
+        const float shapes[] = { std::sin (twoPi * p), tri (p), saw (p), sq (p, 0.5f) };
+        return m.between (shapes[m.segment], shapes[m.segment + 1]);
+    });
+}
+
+void pulseWidth (float x, float* out, int n)
+{
+    const auto w = 0.5f - 0.47f * x;
+    fill (out, n, [&] (float p) { return sq (p, w); });
+}
+
+void wavefold (float x, float* out, int n)
+{
+    const auto depth = (11.0f * x + 1.0f) * halfPi;
+    fill (out, n, [&] (float p) { return std::sin (depth * std::sin (twoPi * p)); });
+}
+
+void syncSweep (float x, float* out, int n)
+{
+    const auto r = 7.0f * x + 1.0f;
+    fill (out, n, [&] (float p) { return 1.0f - 2.0f * frac (r * p); });
+}
+
+void formant (float x, float* out, int n)
+{
+    const auto partial = 15.0f * x + 1.0f;
+    fill (out, n, [&] (float p)
+    {
+        return 0.5f * (1.0f - std::cos (twoPi * p)) * std::sin (twoPi * partial * p);
+    });
+}
+
+void digitalSteps (float x, float* out, int n)
+{
+    const auto steps = rnd (32.0f - 30.0f * x);
+    fill (out, n, [&] (float p) { return rnd (steps * std::sin (twoPi * p)) / steps; });
+}
+
+void chip (float x, float* out, int n)
+{
+    const Morph m (x, 3);
+    fill (out, n, [&] (float p)
+    {
+        // A stepped triangle, then pulses of 1/8, 1/4 and 1/2.
+        const float shapes[] = { rnd (7.5f * tri (p)) / 7.5f, sq (p, 0.125f), sq (p, 0.25f), sq (p, 0.5f) };
+        return m.between (shapes[m.segment], shapes[m.segment + 1]);
+    });
+}
+
+void growl (float x, float* out, int n)
+{
+    fill (out, n, [&] (float p)
+    {
+        return std::sin (twoPi * p + 4.0f * x * std::sin (2.0f * twoPi * p)
+                         + 2.0f * x * std::sin (3.0f * twoPi * p));
+    });
+}
+
+void phaseDistortion (float x, float* out, int n)
+{
+    const auto w = 0.5f - 0.48f * x;
+    fill (out, n, [&] (float p)
+    {
+        const auto q = p < w ? 0.5f * p / w : 0.5f + 0.5f * (p - w) / (1.0f - w);
+        return std::cos (twoPi * q);
+    });
+}
+
+void saturate (float x, float* out, int n)
+{
+    const auto g = 20.0f * x + 1.0f;
+    const auto norm = std::tanh (g);
+    fill (out, n, [&] (float p) { return std::tanh (g * std::sin (twoPi * p)) / norm; });
+}
+
+void rectify (float x, float* out, int n)
+{
+    fill (out, n, [&] (float p)
+    {
+        const auto s = std::sin (twoPi * p);
+        const auto halfWave = 2.0f * std::max (s, 0.0f) - 0.6f;
+
+        if (x < 0.5f)
+            return s + 2.0f * x * (halfWave - s);
+
+        return halfWave + (2.0f * x - 1.0f) * (2.0f * std::abs (s) - 1.0f - halfWave);
+    });
+}
+
+void bitSaw (float x, float* out, int n)
+{
+    const auto steps = rnd (64.0f * std::pow (1.0f / 32.0f, x));
+    fill (out, n, [&] (float p) { return rnd (steps * (1.0f - 2.0f * p)) / steps; });
+}
+
+void hardSyncSquare (float x, float* out, int n)
+{
+    const auto r = 7.0f * x + 1.0f;
+    fill (out, n, [&] (float p) { return frac (r * p) < 0.5f ? 1.0f : -1.0f; });
+}
+
+void pwmSaw (float x, float* out, int n)
+{
+    const auto w = 0.5f + 0.45f * x;
+    fill (out, n, [&] (float p) { return saw (p) * sq (p, w); });
+}
+
+void pulseTrain (float x, float* out, int n)
+{
+    const auto pulses = (float) (1 - (int) (-7.99f * x));
+    fill (out, n, [&] (float p) { return frac (pulses * p) < 0.12f ? 1.0f : -0.15f; });
+}
+
+void digitalHarsh (float x, float* out, int n)
+{
+    const auto steps = 60.0f * (1.0f - x) + 4.0f;
+    const auto depth = (5.0f * x + 1.0f) * halfPi;
+    fill (out, n, [&] (float p)
+    {
+        return std::sin (depth * std::sin (twoPi * std::floor (p * steps) / steps));
+    });
+}
+
+void fm11 (float x, float* out, int n)
+{
+    fill (out, n, [&] (float p) { return std::sin (twoPi * p + 8.0f * x * std::sin (twoPi * p)); });
+}
+
+void fm12 (float x, float* out, int n)
+{
+    fill (out, n, [&] (float p) { return std::sin (twoPi * p + 8.0f * x * std::sin (2.0f * twoPi * p)); });
+}
+
+void fm13Bell (float x, float* out, int n)
+{
+    const auto a = 6.0f * x;
+    fill (out, n, [&] (float p)
+    {
+        return std::sin (twoPi * p + a * std::sin (3.0f * twoPi * p) + 0.3f * a * std::sin (7.0f * twoPi * p));
+    });
+}
+
+void fmFeedback (float x, float* out, int n)
+{
+    const auto b = 1.6f * x;
+    auto y = 0.0f;
+
+    // The first pass only lets the feedback settle into its periodic state.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            y = std::sin (twoPi * (float) i / (float) n + b * y);
+            if (pass == 1)
+                out[i] = y;
+        }
+    }
+}
+
+void fmBass (float x, float* out, int n)
+{
+    const auto a = 5.0f * x + 0.5f;
+    fill (out, n, [&] (float p)
+    {
+        const auto s1 = std::sin (twoPi * p);
+        return std::tanh (1.5f * std::sin (twoPi * p + a * (s1 + 0.5f * std::sin (2.0f * twoPi * p))));
+    });
+}
+} // namespace FactoryRecipes

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/tables/WarpContext.h"
+#include "engine/tables/WarpParams.h"
+#include "engine/tables/WarpState.h"
+
+/*  The per-sample work of the warp slots. The oscillator render first bends the phase with
+    `applyPhaseWarp` (both slots), reads the wavetable at the bent phase, then reshapes the
+    sample with `applyWaveWarp` (both slots). Modes carried out elsewhere (FM, Odd/Even,
+    the spectral and masking modes) pass through both functions unchanged.
+*/
+
+/** The warped phase (0..1) of an input phase 0..1. PWM may set `context.mute`. [audio] */
+double applyPhaseWarp (int mode, const WarpParams& params, double phase01, WarpContext& context) noexcept;
+
+/** The warped sample. Updates the slot's running state. [audio] */
+float applyWaveWarp (int mode, const WarpParams& params, float sample, WarpState& state,
+                     const WarpContext& context) noexcept;

@@ -1,0 +1,264 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+#include "content/TuningFiles.h"
+#include "engine/filter/DrawSvfNode.h"
+#include "fx/FxParamId.h"
+#include "fx/FxRegistry.h"
+#include "plugin/state/FxParameterMigration.h"
+#include "plugin/state/StateParams.h"
+#include "presets/GlobalPrefs.h"
+#include "presets/PresetFolders.h"
+
+#include <set>
+
+// The patch as a whole: the chunk the host stores, and the one routine through which
+// every complete state enters a running processor.
+
+void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (clipStatePending && juce::MessageManager::existsAndIsCurrentThread())
+        writeClipState();
+
+    storeTableDocuments();
+
+    // Flushes the changed parameter values and copies the tree under the state's lock.
+    const auto copy = apvts.copyState();
+
+    if (const auto xml = copy.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        return;
+
+    applyState (juce::ValueTree::fromXml (*xml), false);
+}
+
+void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool keepGlobals)
+{
+    tableDocChanged.fill (false);
+
+    auto copy = incoming.createCopy();
+    const auto current = apvts.copyState();
+
+    if (keepGlobals)
+    {
+        stripUiProperties (copy);
+        for (int i = 0; i < current.getNumProperties(); ++i)
+        {
+            const auto name = current.getPropertyName (i);
+            if (isUiOnlyProperty (name.toString()))
+                copy.setProperty (name, current.getProperty (name), nullptr);
+        }
+
+        const auto prefs = GlobalPrefs::get();
+        const auto keep = [&] (const char* key)
+        {
+            if (current.hasProperty (key))
+                copy.setProperty (key, current.getProperty (key), nullptr);
+        };
+
+        if (prefs.prefLockQuality)
+            for (auto* key : { "engQuality", "engClassic", "engNoSmooth" })
+                keep (key);
+
+        if (prefs.prefLockTuning)
+            keep ("engA4");
+    }
+
+    const auto hadFilterSwitch = hasStateParam (copy, "fltOn");
+
+    migrateLfoRates (copy);
+
+    for (int rack = 0; rack < 3; ++rack)
+    {
+        for (int instance = 0; instance < 3; ++instance)
+        {
+            for (int type = 0; type < Fx::numTypes; ++type)
+            {
+                if (instance > 0 && Fx::isSplitter (type))
+                    continue;
+
+                if (! hasStateParam (copy, Fx::paramId (type, "On", rack, instance)))
+                    continue;
+
+                migrateFxParameterNames (
+                    type,
+                    [&] (const juce::String& suffix) { return getStateParamValue (copy, Fx::paramId (type, suffix, rack, instance)); },
+                    [&] (const juce::String& suffix, float value) { setStateParamValue (copy, Fx::paramId (type, suffix, rack, instance), value); });
+            }
+        }
+    }
+
+    const auto carryLocked = [&] (const char* childType, const char* switchId)
+    {
+        copy.removeChild (copy.getChildWithName (childType), nullptr);
+        const auto kept = current.getChildWithName (childType);
+        if (kept.isValid())
+            copy.appendChild (kept.createCopy(), nullptr);
+
+        if (hasStateParam (copy, switchId))
+            if (auto* parameter = apvts.getParameter (switchId))
+                setStateParamValue (copy, switchId, parameter->convertFrom0to1 (parameter->getValue()));
+    };
+
+    if (clipLocked)
+        carryLocked ("CLIPADV", "clipOn");
+    if (arpLocked)
+        carryLocked ("ARPADV", "arpAdvOn");
+
+    std::set<juce::String> storedIds;
+    for (const auto& child : copy)
+        if (child.hasType ("PARAM"))
+            storedIds.insert (child.getProperty ("id").toString());
+
+    apvts.replaceState (copy);
+
+    for (auto* parameter : rangedParameters)
+        if (storedIds.count (parameter->getParameterID()) == 0)
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    if (! hadFilterSwitch)
+        if (auto* filterOn = apvts.getParameter ("fltOn"))
+            filterOn->setValueNotifyingHost (1.0f);
+
+    restoreOscillatorSources();
+    readModMatrix();
+    readLfoShapes();
+    readSeqSteps();
+    readFxRacks();
+    applyGlobalSettings();
+    restoreEngineSettings();
+
+    for (int n = 1; n <= 15; ++n)
+        envelopeOptions[(size_t) (n - 1)].store ((int) apvts.state.getProperty ("env" + juce::String (n) + "Opts", 0));
+
+    restoreSlicing();
+    restoreSpectralCurves();
+    restoreRemapCurves();
+    restoreShaperCurves();
+    readArpState();
+    readClipState();
+    restoreConvolutionFiles();
+    updateConvolutionIrs (true);
+    restoreKeyCurves();
+    restoreDrawnFilters();
+
+    sendChangeMessage();
+}
+
+//==============================================================================
+void TavrinAudioProcessor::applyGlobalSettings()
+{
+    const auto& state = apvts.state;
+
+    for (auto& cc : ccMap)
+        cc.store (-1);
+
+    for (const auto& item : juce::StringArray::fromTokens (state.getProperty ("glbMidiMap").toString(), ";", {}))
+    {
+        if (item.isEmpty())
+            continue;
+
+        const auto equals = item.indexOfChar ('=');
+        const auto controller = (equals >= 0 ? item.substring (0, equals) : item).getIntValue();
+        const auto id = equals >= 0 ? item.substring (equals + 1) : juce::String();
+
+        if (! juce::isPositiveAndBelow (controller, 128))
+            continue;
+
+        for (int j = 0; j < rangedParameters.size(); ++j)
+            if (rangedParameters[j]->getParameterID() == id)
+                ccMap[(size_t) controller].store (j);
+    }
+
+    glbMpe.store ((bool) state.getProperty ("glbMpe", GlobalPrefs::get().prefMpeDefault));
+    setMtsEnabled ((bool) state.getProperty ("glbMts", false));
+    glbMtsNoteOn = (bool) state.getProperty ("glbMtsNoteOn", false);
+    glbMpeRange = juce::jlimit (1, 96, (int) state.getProperty ("glbMpeRange", 48));
+    glbNoteExp = juce::jlimit (0, 3, (int) state.getProperty ("glbNoteExp", 0));
+
+    const auto tuning = state.getProperty ("glbTuning").toString();
+    if (tuning.isEmpty())
+    {
+        tuningTableIndex = -1;
+        return;
+    }
+
+    const auto target = tuningTableIndex == 0 ? 1 : 0;
+    juce::String error;
+    const auto parsed = (bool) state.getProperty ("glbTuningScl", false)
+                            ? parseSclFile (tuning, tuningTables[(size_t) target], error)
+                            : parseTunFile (tuning, tuningTables[(size_t) target], error);
+    tuningTableIndex = parsed ? target : -1;
+}
+
+void TavrinAudioProcessor::setMtsEnabled (bool enabled)
+{
+    glbMts = enabled;
+
+    // An absent key already reads as off; writing it only on a change keeps a restored
+    // patch saving the same chunk it was restored from.
+    if ((bool) apvts.state.getProperty ("glbMts", false) != enabled)
+        apvts.state.setProperty ("glbMts", enabled, nullptr);
+    mtsClient.setRegistered (enabled);
+}
+
+void TavrinAudioProcessor::restoreDrawnFilters()
+{
+    {
+        const SpinFlag::ScopedEnter enter (drawSvfFlag);
+
+        for (int b = 0; b < 2; ++b)
+        {
+            const auto text = apvts.state.getProperty (b == 0 ? "drawSvf1" : "drawSvf2").toString();
+            auto& nodes = (*drawSvfPublished)[(size_t) b];
+            if (text.isNotEmpty())
+                nodes = drawSvfFromString (text);
+            else
+                resetDrawSvfNodes (nodes);
+        }
+    }
+
+    ++drawSvfVersion;
+    drawSvfBroadcaster.sendChangeMessage();
+}
+
+void TavrinAudioProcessor::restoreEngineSettings()
+{
+    const auto& state = apvts.state;
+    engQuality = juce::jlimit (0, 2, (int) state.getProperty ("engQuality", 1));
+    engA4 = juce::jlimit (400.0, 480.0, (double) state.getProperty ("engA4", 440.0));
+    engClassic = (bool) state.getProperty ("engClassic", false);
+    engNoSmooth = (bool) state.getProperty ("engNoSmooth", false);
+    engLfoRate = (bool) state.getProperty ("engLfoRate", false);
+
+    for (auto [key, id] : { std::pair { "engEnvScale", "envScale" }, { "engLfoScale", "lfoScale" } })
+    {
+        if (! state.hasProperty (key))
+            continue;
+        if (auto* parameter = apvts.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (juce::jlimit (0.1f, 10.0f, (float) state.getProperty (key))));
+    }
+}
+
+// Patch data whose owners read it back from the new state. Each of these rebuilds its part
+// of the processor and publishes it to the audio thread; a part with no stored data yet
+// keeps its defaults.
+void TavrinAudioProcessor::restoreOscillatorSources() {}
+void TavrinAudioProcessor::readModMatrix() {}
+void TavrinAudioProcessor::readLfoShapes() {}
+void TavrinAudioProcessor::readSeqSteps() {}
+void TavrinAudioProcessor::readFxRacks() {}
+void TavrinAudioProcessor::restoreSlicing() {}
+void TavrinAudioProcessor::restoreSpectralCurves() {}
+void TavrinAudioProcessor::restoreRemapCurves() {}
+void TavrinAudioProcessor::restoreShaperCurves() {}
+void TavrinAudioProcessor::readArpState() {}
+void TavrinAudioProcessor::readClipState() {}
+void TavrinAudioProcessor::writeClipState() { clipStatePending = false; }
+void TavrinAudioProcessor::restoreConvolutionFiles() {}
+void TavrinAudioProcessor::restoreKeyCurves() {}

@@ -1,0 +1,73 @@
+#include "plugin/state/FxParameterMigration.h"
+
+namespace
+{
+    constexpr int distortion = 0, filter = 1, dimension = 6, delay = 7, reverb = 8;
+}
+
+void migrateFxParameterNames (int effectType, const FxParamGetter& get, const FxParamSetter& set)
+{
+    switch (effectType)
+    {
+        case distortion:
+            if (! get ("FiltMode") && get ("Mode"))
+            {
+                set ("FiltMode", 2.0f);
+                set ("FiltType", 0.0f);
+                set ("Freq", get ("Tone").value_or (12000.0f));
+                set ("Q", 0.7f);
+            }
+            break;
+
+        case filter:
+            if (! get ("Type"))
+            {
+                if (const auto aType = get ("AType"))
+                {
+                    constexpr float types[] = { 4.0f, 6.0f, 8.0f, 11.0f };
+                    set ("Type", types[juce::jlimit (0, 3, (int) *aType)]);
+                }
+            }
+            break;
+
+        case dimension:
+            if (! get ("HypUnison") && (get ("Size") || get ("Mix")))
+                set ("HypUnison", 0.0f);
+            break;
+
+        case delay:
+            if (! get ("Freq") && (get ("LowCut") || get ("HighCut")))
+            {
+                // A corrupt cut-off of zero or below would give a NaN centre frequency.
+                const auto lo = juce::jmax (1.0f, get ("LowCut").value_or (80.0f));
+                const auto hi = juce::jmax (get ("HighCut").value_or (8000.0f), 1.5f * lo);
+                set ("Freq", std::sqrt (hi * lo));
+                set ("Q", juce::jlimit (0.0f, 1.0f, (std::log2 (hi / lo) - 0.3f) / 9.7f));
+            }
+
+            if (! get ("MulR"))
+            {
+                if (const auto offset = get ("Offset"))
+                {
+                    if (std::abs (*offset) > 0.0001f)
+                    {
+                        set ("Link", 0.0f);
+                        set ("DivR", get ("Div").value_or (6.0f));
+                        set ("TimeR", get ("Time").value_or (375.0f));
+                        set ("MulR", *offset + 1.0f);
+                    }
+                    set ("Offset", 0.0f);
+                }
+            }
+            break;
+
+        case reverb:
+            if (! get ("Diff2"))
+                if (const auto diffusion = get ("Diffusion"))
+                    set ("Diff2", *diffusion);
+            break;
+
+        default:
+            break;
+    }
+}

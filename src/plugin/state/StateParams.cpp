@@ -1,0 +1,79 @@
+#include "plugin/state/StateParams.h"
+
+#include "engine/tables/TempoTables.h"
+
+namespace
+{
+    const juce::Identifier paramType { "PARAM" };
+    const juce::Identifier idKey { "id" };
+    const juce::Identifier valueKey { "value" };
+
+    juce::ValueTree findParam (const juce::ValueTree& tree, const juce::String& id)
+    {
+        for (const auto& child : tree)
+            if (child.hasType (paramType) && child.getProperty (idKey).toString() == id)
+                return child;
+        return {};
+    }
+
+    /** Lengths in beats of the legacy LFO divisions 0..14. */
+    constexpr double legacyDivBeats[] = { 32.0, 16.0, 8.0, 4.0, 2.0, 1.0, 0.5, 0.25, 0.125,
+                                          2.0 / 3.0, 1.0 / 3.0, 1.0 / 6.0, 1.5, 0.75, 0.375 };
+}
+
+void setStateParamValue (juce::ValueTree& tree, const juce::String& id, double value)
+{
+    auto child = findParam (tree, id);
+    if (! child.isValid())
+    {
+        child = juce::ValueTree (paramType);
+        child.setProperty (idKey, id, nullptr);
+        tree.appendChild (child, nullptr);
+    }
+    child.setProperty (valueKey, value, nullptr);
+}
+
+std::optional<float> getStateParamValue (const juce::ValueTree& tree, const juce::String& id)
+{
+    const auto child = findParam (tree, id);
+    if (! child.isValid() || ! child.hasProperty (valueKey))
+        return std::nullopt;
+    return (float) child.getProperty (valueKey);
+}
+
+bool hasStateParam (const juce::ValueTree& tree, const juce::String& id)
+{
+    return findParam (tree, id).isValid();
+}
+
+void migrateLfoRates (juce::ValueTree& tree)
+{
+    const auto alreadyConverted = tree.hasProperty ("lfoRateV2");
+
+    for (int n = 1; n <= 15; ++n)
+    {
+        const auto prefix = "lfo" + juce::String (n);
+        const auto div = findParam (tree, prefix + "Div");
+        const auto beat = findParam (tree, prefix + "Beat");
+
+        std::optional<double> beats;
+        if (div.isValid() && ! beat.isValid())
+            beats = legacyDivBeats[juce::jlimit (0, 14, (int) div.getProperty (valueKey))];
+        else if (beat.isValid() && ! alreadyConverted)
+            beats = noteDivisionBeats ((float) beat.getProperty (valueKey));
+
+        if (! beats)
+            continue;
+
+        const auto k = syncRateIndexForBeats (*beats);
+        setStateParamValue (tree, prefix + "Beat", k);
+
+        const auto kind = syncRateTable()[(size_t) k].kind;
+        if (kind == 1)
+            setStateParamValue (tree, prefix + "Trip", 1.0);
+        else if (kind == 2)
+            setStateParamValue (tree, prefix + "Dot", 1.0);
+    }
+
+    tree.setProperty ("lfoRateV2", true, nullptr);
+}

@@ -1,0 +1,79 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+TEST (ParameterCaches, EveryVoiceEntryPointsAtItsParameter)
+{
+    TavrinAudioProcessor p;
+    const auto& c = p.voiceParamRefs;
+    auto raw = [&p] (const char* id) { return p.apvts.getRawParameterValue (id); };
+
+    struct Case { const char* id; std::atomic<float>* cached; };
+    const Case values[] = {
+        { "subOn", c.subOn }, { "noiseOneShot", c.noiseOneShot }, { "fltOn", c.fltOn }, { "macro8", c.macros[7] },
+        { "pbUp", c.pbUp }, { "mainVol", c.mainVol }, { "bus2Out", c.bus2Out },
+        { "kmapNoiseVHi", c.keyMaps[4].velHi }, { "kmapAWarp", c.keyMaps[1].warp }, { "kmapArpFold", c.keyMaps[5].fold },
+        { "osc1On", c.osc[0].on }, { "osc3VelTrkOn", c.osc[2].velTrkOn }, { "osc2GrWinShape", c.osc[1].grWinShape },
+        { "ringRoute", c.strips[4].route }, { "osc3Solo", c.strips[5].solo },
+        { "lfo15Start", c.lfo[14].start }, { "lfo1Host", c.lfo[0].host }, { "env7Bpm", c.env[6].bpm },
+        { "f2InN", c.filter[1].inN },
+    };
+    for (const auto& v : values)
+    {
+        ASSERT_NE (raw (v.id), nullptr) << v.id;
+        EXPECT_EQ (v.cached, raw (v.id)) << v.id;
+    }
+
+    struct RefCase { const char* id; ParamRef ref; bool modulated; };
+    const RefCase refs[] = {
+        { "envScale", c.envScale, true }, { "lfoScale", c.lfoScale, true }, { "osc2SpMix", c.osc[1].spMix, true },
+        { "osc1Pos", c.osc[0].pos, true }, { "lfo4Bus5", c.lfo[3].bus[4], true }, { "env15RB", c.env[14].rb, true },
+        { "f1Send2", c.filter[0].send2, true }, { "subSend1", c.strips[2].send1, true },
+        { "directLevel", c.directLevel, true }, { "fltR", c.fltR, true },
+    };
+    for (const auto& r : refs)
+    {
+        EXPECT_EQ (r.ref.value, raw (r.id)) << r.id;
+        EXPECT_EQ (r.ref.modIndex, p.findModDestination (r.id)) << r.id;
+        EXPECT_EQ (r.ref.modIndex >= 0, r.modulated) << r.id;
+    }
+
+    EXPECT_EQ (c.keyMaps[5].warp, nullptr) << "the arpeggiator's key map has no warp entry";
+}
+
+TEST (ParameterCaches, DestinationsLeaveOutSwitchesChoicesAndNamedIds)
+{
+    TavrinAudioProcessor p;
+    ASSERT_FALSE (p.modDestinations.empty());
+    EXPECT_LE (p.modDestinations.size(), 2048u);
+
+    for (const auto* id : { "mainVol", "seqSteps", "arpOct", "transpose", "polyVoices", "pbUp", "pbDown", "kmapALo", "osc1On", "fltType" })
+        EXPECT_EQ (p.findModDestination (id), -1) << id;
+
+    for (const auto* id : { "osc1Level", "fltCutoff", "macro1", "lfoScale" })
+        EXPECT_GE (p.findModDestination (id), 0) << id;
+}
+
+TEST (ParameterCaches, ModulatedValuesMoveInTheNormalisedRangeAndClamp)
+{
+    TavrinAudioProcessor p;
+    const auto ref = p.makeParamRef ("osc1Level");
+    ASSERT_GE (ref.modIndex, 0);
+    const auto& range = p.modDestinations[(size_t) ref.modIndex].range;
+    const auto raw = ref.raw();
+
+    auto& sum = p.engineMonitor.destinationValues[(size_t) ref.modIndex];
+    sum.store (0.25f);
+
+    p.engineMonitor.modulationActive.store (false);
+    EXPECT_FLOAT_EQ (p.modulatedParameter (ref), raw) << "no sounding voice: the raw value";
+
+    p.engineMonitor.modulationActive.store (true);
+    EXPECT_NEAR (p.modulatedParameter (ref), range.convertFrom0to1 (juce::jmin (1.0f, range.convertTo0to1 (raw) + 0.25f)), 1e-6f);
+
+    sum.store (5.0f);
+    EXPECT_FLOAT_EQ (p.modulatedParameter (ref), range.end);
+    sum.store (-5.0f);
+    EXPECT_FLOAT_EQ (p.modulatedParameter (ref), range.start);
+    EXPECT_FLOAT_EQ (TavrinAudioProcessor::modulatedValue ({ &p, false }, ref), raw);
+}

@@ -1,0 +1,55 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+    /** Takes the current snapshot the way the block callback does: one try of the flag. */
+    void takeOnAudioSide (TavrinAudioProcessor& p, std::shared_ptr<const ClipAdv::Bank>& held)
+    {
+        std::thread audio ([&]
+        {
+            if (p.clipFlag.tryEnter())
+            {
+                held = p.clipBankSnapshot;
+                p.clipFlag.exit();
+            }
+        });
+        audio.join();
+    }
+}
+
+TEST (ClipBankSnapshot, BanksHeldByTheAudioSideDieOnlyOnTheMessageThread)
+{
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+
+    TavrinAudioProcessor p;
+    p.clips[0].name = "First";
+    p.publishClipBank();
+
+    std::shared_ptr<const ClipAdv::Bank> audioSide;
+    takeOnAudioSide (p, audioSide);
+    ASSERT_NE (audioSide, nullptr);
+    EXPECT_EQ (audioSide->clips[0].name, "First");
+    const std::weak_ptr<const ClipAdv::Bank> first = audioSide;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        p.clips[0].name = "Edit " + juce::String (i);
+        p.publishClipBank();
+    }
+    EXPECT_FALSE (first.expired());
+    EXPECT_EQ (audioSide->clips[0].name, "First") << "a published bank never changes";
+
+    // The audio side moves on: its old reference drops on its own thread, but the bank
+    // survives there because the keep-alive list still holds it.
+    takeOnAudioSide (p, audioSide);
+    EXPECT_EQ (audioSide->clips[0].name, "Edit 2");
+    EXPECT_FALSE (first.expired());
+
+    p.publishClipBank();
+    EXPECT_TRUE (first.expired()) << "the next publish on the message thread releases it";
+    EXPECT_FALSE (audioSide == nullptr);
+}
