@@ -1,5 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "engine/mod/SyncedRate.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
@@ -57,10 +58,30 @@ const float* TavrinAudioProcessor::getRemapTable (int oscillator) const noexcept
 }
 
 //==============================================================================
+namespace
+{
+    juce::String encodeTableDocument (const juce::String& name, const std::vector<std::vector<float>>& frames)
+    {
+        juce::MemoryOutputStream out;
+        out.writeString (name);
+        out.writeInt ((int) frames.size());
+        for (const auto& frame : frames)
+        {
+            out.writeInt ((int) frame.size());
+            out.write (frame.data(), frame.size() * sizeof (float));
+        }
+        return out.getMemoryBlock().toBase64Encoding();
+    }
+
+    juce::Identifier tableDocKey (int osc) { return "osc" + juce::String (osc + 1) + "TableDoc"; }
+}
+
 void TavrinAudioProcessor::storeTableDocuments()
 {
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
+
+    const juce::ScopedLock lock (stateLock);
 
     for (int osc = 0; osc < 3; ++osc)
     {
@@ -68,25 +89,23 @@ void TavrinAudioProcessor::storeTableDocuments()
             continue;
 
         tableDocChanged[(size_t) osc] = false;
-
-        juce::MemoryOutputStream out;
-        out.writeString (tableDocNames[(size_t) osc]);
-        out.writeInt ((int) tableDocFrames[(size_t) osc].size());
-        for (const auto& frame : tableDocFrames[(size_t) osc])
-        {
-            out.writeInt ((int) frame.size());
-            out.write (frame.data(), frame.size() * sizeof (float));
-        }
-
-        apvts.state.setProperty ("osc" + juce::String (osc + 1) + "TableDoc",
-                                 out.getMemoryBlock().toBase64Encoding(), nullptr);
+        apvts.state.setProperty (tableDocKey (osc), encodeTableDocument (tableDocNames[(size_t) osc], tableDocFrames[(size_t) osc]), nullptr);
         tableDocFrames[(size_t) osc].clear();
         tableDocFrames[(size_t) osc].shrink_to_fit();
     }
 }
 
+void TavrinAudioProcessor::writePendingTableDocuments (juce::ValueTree& copy) const
+{
+    for (int osc = 0; osc < 3; ++osc)
+        if (tableDocChanged[(size_t) osc])
+            copy.setProperty (tableDocKey (osc), encodeTableDocument (tableDocNames[(size_t) osc], tableDocFrames[(size_t) osc]), nullptr);
+}
+
 void TavrinAudioProcessor::storeMidiMap()
 {
+    const juce::ScopedLock lock (stateLock);
+
     juce::StringArray items;
     for (int cc = 0; cc < 128; ++cc)
     {
@@ -122,6 +141,7 @@ void TavrinAudioProcessor::publishClipBank()
         clipBankSnapshot = snapshot;
     }
 
+    selectedClipSeen.store (selectedClip);
     ++clipBankVersion;
     ++clipChangeCounter;
 }
@@ -152,4 +172,19 @@ void TavrinAudioProcessor::pushArpSlotParams()
         arpBankCopy = arpBank;
     }
     ++arpBankVersion;
+}
+
+//==============================================================================
+double TavrinAudioProcessor::lfoRate (int lfo, double bpm) const noexcept
+{
+    const auto& refs = voiceParamRefs.lfo[(size_t) juce::jlimit (0, 14, lfo)];
+    const auto scale = lfoScaleValue.load (std::memory_order_relaxed);
+
+    if (ParamRead::on (refs.sync))
+    {
+        const auto beats = syncedRateBeats (refs, modulatedParameter (refs.beat));
+        return (engLfoRate ? scale : 1.0f) * (bpm / 60.0) / beats;
+    }
+
+    return modulatedParameter (refs.rate) * scale;
 }

@@ -5,6 +5,7 @@
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
 #include "plugin/state/FxParameterMigration.h"
+#include "sequencer/clip/ClipBankState.h"
 #include "plugin/state/StateParams.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
@@ -16,13 +17,22 @@
 
 void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (clipStatePending && juce::MessageManager::existsAndIsCurrentThread())
+    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    const juce::ScopedLock lock (stateLock);
+
+    if (clipStatePending && onMessageThread)
         writeClipState();
 
     storeTableDocuments();
 
     // Flushes the changed parameter values and copies the tree under the state's lock.
-    const auto copy = apvts.copyState();
+    auto copy = apvts.copyState();
+
+    // A host saving from its own thread must not lose what the message thread has not
+    // written yet: pending documents and an unwritten clip bank go into the copy.
+    writePendingTableDocuments (copy);
+    if (clipStatePending)
+        writeClipStateTo (copy);
 
     if (const auto xml = copy.createXml())
         copyXmlToBinary (*xml, destData);
@@ -34,11 +44,13 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
+    const juce::ScopedLock lock (stateLock);
     applyState (juce::ValueTree::fromXml (*xml), false);
 }
 
 void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool keepGlobals)
 {
+    const juce::ScopedLock lock (stateLock);
     tableDocChanged.fill (false);
 
     auto copy = incoming.createCopy();
@@ -203,7 +215,10 @@ void TavrinAudioProcessor::setMtsEnabled (bool enabled)
     // An absent key already reads as off; writing it only on a change keeps a restored
     // patch saving the same chunk it was restored from.
     if ((bool) apvts.state.getProperty ("glbMts", false) != enabled)
+    {
+        const juce::ScopedLock lock (stateLock);
         apvts.state.setProperty ("glbMts", enabled, nullptr);
+    }
     mtsClient.setRegistered (enabled);
 }
 
@@ -258,7 +273,46 @@ void TavrinAudioProcessor::restoreSpectralCurves() {}
 void TavrinAudioProcessor::restoreRemapCurves() {}
 void TavrinAudioProcessor::restoreShaperCurves() {}
 void TavrinAudioProcessor::readArpState() {}
-void TavrinAudioProcessor::readClipState() {}
-void TavrinAudioProcessor::writeClipState() { clipStatePending = false; }
+void TavrinAudioProcessor::writeClipState()
+{
+    const juce::ScopedLock lock (stateLock);
+    writeClipStateTo (apvts.state);
+    clipStatePending = false;
+}
+
+void TavrinAudioProcessor::writeClipStateTo (juce::ValueTree& tree) const
+{
+    ClipAdv::BankSettings settings;
+    settings.bankName = clipBankName;
+    settings.selected = selectedClip;
+    settings.poly = clipPoly.load();
+    settings.editAll = clipEditAll;
+    settings.lock = clipLocked;
+    settings.trigOct = clipTrigOct.load();
+    settings.showMacros = clipShowMacros;
+    settings.preview = clipPreview;
+    settings.extend = clipExtend.load();
+    settings.metronome = clipMetronome.load();
+    ClipAdv::writeBankState (tree, clips, settings);
+}
+
+void TavrinAudioProcessor::readClipState()
+{
+    ClipAdv::BankSettings settings;
+    settings.lock = clipLocked;
+    ClipAdv::readBankState (apvts.state, clips, settings);
+
+    clipPoly.exchange (settings.poly);
+    clipTrigOct.exchange (settings.trigOct);
+    clipExtend.exchange (settings.extend);
+    clipMetronome.exchange (settings.metronome);
+    clipEditAll = settings.editAll;
+    clipShowMacros = settings.showMacros;
+    clipPreview = settings.preview;
+    selectedClip = settings.selected;
+    clipBankName = settings.bankName;
+
+    publishClipBank();
+}
 void TavrinAudioProcessor::restoreConvolutionFiles() {}
 void TavrinAudioProcessor::restoreKeyCurves() {}

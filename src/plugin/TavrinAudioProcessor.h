@@ -110,6 +110,8 @@ public:
 
     /** [message] Writes pending wavetable documents into the state. Message thread only. */
     void storeTableDocuments();
+    /** [any] Writes the pending wavetable documents into a copy of the state, keeping them pending. */
+    void writePendingTableDocuments (juce::ValueTree& copy) const;
     /** [message] Writes the controller map into "glbMidiMap". */
     void storeMidiMap();
     /** [message] Rebuilds the impulse responses whose settings changed (all when forced). */
@@ -142,6 +144,8 @@ public:
     void readArpState();
     void readClipState();
     void writeClipState();
+    /** [any] Writes the clip bank and clip-page settings as "CLIPADV" into the given tree. */
+    void writeClipStateTo (juce::ValueTree& tree) const;
     void restoreConvolutionFiles();
     void restoreKeyCurves();
 
@@ -167,12 +171,19 @@ public:
         bool modulationActive = false;
     };
 
+    /** [audio] An LFO's (0..14) global rate in cycles per second at the tempo. */
+    double lfoRate (int lfo, double bpm) const noexcept;
+
     /** [audio] A parameter as modulated by the newest sounding voice. */
     float modulatedParameter (const ParamRef& ref) const noexcept;
     /** [audio] The same with the block's modulation flag taken once. */
     static float modulatedValue (ModContext context, const ParamRef& ref) noexcept;
 
     //==============================================================================
+    /** Guards the live state tree against a host saving or restoring on another thread
+        while the message thread writes it. Never taken on the audio thread. */
+    juce::CriticalSection stateLock;
+
     juce::ChangeBroadcaster fxRackBroadcaster;
     juce::ChangeBroadcaster drawSvfBroadcaster;
     juce::AudioProcessorValueTreeState apvts;

@@ -52,6 +52,13 @@ TEST (ParameterCaches, DestinationsLeaveOutSwitchesChoicesAndNamedIds)
 
     for (const auto* id : { "osc1Level", "fltCutoff", "macro1", "lfoScale" })
         EXPECT_GE (p.findModDestination (id), 0) << id;
+
+    // The instrument's own destinations come first, in layout order; the effects' follow.
+    size_t instrument = 0;
+    while (instrument < p.modDestinations.size() && ! p.modDestinations[instrument].id.startsWith ("fx")
+           && ! p.modDestinations[instrument].id.startsWith ("fb"))
+        ++instrument;
+    EXPECT_EQ (instrument, 692u);
 }
 
 TEST (ParameterCaches, ModulatedValuesMoveInTheNormalisedRangeAndClamp)

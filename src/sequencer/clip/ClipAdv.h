@@ -25,15 +25,12 @@ namespace ClipAdv
     /** Clips in a bank. */
     constexpr int numClips = 12;
 
-    /** Lane rows that name note attributes read by the clip player. */
-    enum AttributeRow
-    {
-        velocityRow = 0,
-        gainRow = 8,
-        exprXRow = 9,
-        exprYRow = 10,
-        exprZRow = 11
-    };
+    /** Lane rows of the note attributes the clip player reads by name. */
+    constexpr int velocityRow = 0;
+    constexpr int gainRow = 8;
+    constexpr int exprXRow = 9;
+    constexpr int exprYRow = 10;
+    constexpr int exprZRow = 11;
 
     /** One row of the lane table: what a note attribute or an automation lane holds. */
     struct LaneInfo

@@ -1,6 +1,5 @@
 #include "sequencer/clip/ClipBankState.h"
 
-#include <cmath>
 #include <limits>
 
 namespace ClipAdv
@@ -11,23 +10,6 @@ namespace ClipAdv
         const juce::Identifier bankId ("bank"), selectedId ("selected"), polyId ("poly"), editAllId ("editAll"),
             lockId ("lock"), trigOctId ("trigOct"), showMacrosId ("showMacros"), previewId ("preview"),
             extendId ("extend"), metronomeId ("metronome");
-
-        int readInt (const juce::ValueTree& tree, const juce::Identifier& id, int fallback, int minimum, int maximum)
-        {
-            if (! tree.hasProperty (id))
-                return fallback;
-
-            const auto value = (double) tree[id];
-            if (std::isnan (value))
-                return fallback;
-
-            return (int) juce::jlimit ((double) minimum, (double) maximum, value);
-        }
-
-        bool readBool (const juce::ValueTree& tree, const juce::Identifier& id, bool fallback)
-        {
-            return tree.hasProperty (id) ? (bool) tree[id] : fallback;
-        }
     }
 
     juce::ValueTree bankStateToTree (const ClipArray& clips, const BankSettings& settings)
@@ -72,15 +54,15 @@ namespace ClipAdv
         }
 
         settings.bankName = child.getProperty (bankId, "Init").toString();
-        settings.selected = readInt (child, selectedId, 0, 0, numClips - 1);
-        settings.poly = readBool (child, polyId, false);
-        settings.editAll = readBool (child, editAllId, false);
-        settings.lock = readBool (child, lockId, keptLock);
-        settings.trigOct = readInt (child, trigOctId, 0, -1, 10);
-        settings.showMacros = readBool (child, showMacrosId, false);
-        settings.preview = readInt (child, previewId, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-        settings.extend = readBool (child, extendId, false);
-        settings.metronome = readBool (child, metronomeId, true);
+        settings.selected = readIntAttribute (child, selectedId, 0, 0, numClips - 1);
+        settings.poly = readBoolAttribute (child, polyId, false);
+        settings.editAll = readBoolAttribute (child, editAllId, false);
+        settings.lock = readBoolAttribute (child, lockId, keptLock);
+        settings.trigOct = readIntAttribute (child, trigOctId, 0, -1, 10);
+        settings.showMacros = readBoolAttribute (child, showMacrosId, false);
+        settings.preview = readIntAttribute (child, previewId, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        settings.extend = readBoolAttribute (child, extendId, false);
+        settings.metronome = readBoolAttribute (child, metronomeId, true);
 
         clips = clipsFromBankTree (child);
     }

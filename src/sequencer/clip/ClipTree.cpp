@@ -33,35 +33,6 @@ namespace ClipAdv
             return ids[(size_t) index];
         }
 
-        // Numbers that are not finite would break the note order and the player's loop
-        // arithmetic, so they read as the attribute's default.
-        double readDouble (const juce::ValueTree& tree, const juce::Identifier& id, double fallback)
-        {
-            if (! tree.hasProperty (id))
-                return fallback;
-
-            const auto value = (double) tree[id];
-            return std::isfinite (value) ? value : fallback;
-        }
-
-        // Read through double so that absurd digit strings clamp instead of overflowing.
-        int readInt (const juce::ValueTree& tree, const juce::Identifier& id, int fallback, int minimum, int maximum)
-        {
-            if (! tree.hasProperty (id))
-                return fallback;
-
-            const auto value = (double) tree[id];
-            if (std::isnan (value))
-                return fallback;
-
-            return (int) juce::jlimit ((double) minimum, (double) maximum, value);
-        }
-
-        bool readBool (const juce::ValueTree& tree, const juce::Identifier& id, bool fallback)
-        {
-            return tree.hasProperty (id) ? (bool) tree[id] : fallback;
-        }
-
         void appendNumber (std::string& text, double x)
         {
             char buffer[32];
@@ -136,11 +107,11 @@ namespace ClipAdv
         int readRateRow (const juce::ValueTree& tree, bool trip, bool dot)
         {
             if (tree.hasProperty (rateSpeedId))
-                return findRate ((double) tree[rateSpeedId], readInt (tree, rateTypeId, 0, -1000, 1000));
+                return findRate ((double) tree[rateSpeedId], readIntAttribute (tree, rateTypeId, 0, -1000, 1000));
 
             // Older trees stored the speed as a power of two around the straight 1x row.
-            const auto code = tree.hasProperty (rate2Id) ? readInt (tree, rate2Id, 0, -1000, 1000)
-                                                         : readInt (tree, rateId, 3, -1000, 1000) + 4;
+            const auto code = tree.hasProperty (rate2Id) ? readIntAttribute (tree, rate2Id, 0, -1000, 1000)
+                                                         : readIntAttribute (tree, rateId, 3, -1000, 1000) + 4;
             auto factor = std::ldexp (1.0, juce::jlimit (0, 14, code) - 7);
             if (trip)
                 factor *= 1.5;
@@ -153,10 +124,10 @@ namespace ClipAdv
         Note readNote (const juce::ValueTree& child, float velocityCeiling)
         {
             Note note;
-            note.start = readDouble (child, noteStartId, 0.0);
-            note.length = std::max (readDouble (child, noteLengthId, 0.25), minNoteLengthBeats);
-            note.pitch = readInt (child, pitchId, 60, 0, 127);
-            note.muted = readBool (child, mutedId, false);
+            note.start = readDoubleAttribute (child, noteStartId, 0.0);
+            note.length = std::max (readDoubleAttribute (child, noteLengthId, 0.25), minNoteLengthBeats);
+            note.pitch = readIntAttribute (child, pitchId, 60, 0, 127);
+            note.muted = readBoolAttribute (child, mutedId, false);
 
             if (child.hasProperty (slideId))
             {
@@ -173,7 +144,7 @@ namespace ClipAdv
                     continue;
 
                 const auto& info = laneInfo (i);
-                auto value = (float) readDouble (child, id, info.defaultValue);
+                auto value = (float) readDoubleAttribute (child, id, info.defaultValue);
 
                 if (i == velocityRow)
                 {
@@ -195,7 +166,7 @@ namespace ClipAdv
             -1 when the child names no automation lane. */
         int readLane (const juce::ValueTree& child, Clip& clip)
         {
-            const auto row = readInt (child, laneId, -1, -1000, 1000);
+            const auto row = readIntAttribute (child, laneId, -1, -1000, 1000);
             if (row < firstAutomationRow || row >= numLaneRows)
                 return -1;
 
@@ -210,6 +181,36 @@ namespace ClipAdv
             lane.insert (lane.end(), points.begin(), points.begin() + (std::ptrdiff_t) std::min (room, points.size()));
             return index;
         }
+    }
+
+    //==============================================================================
+    double readDoubleAttribute (const juce::ValueTree& tree, const juce::Identifier& id, double fallback)
+    {
+        if (! tree.hasProperty (id))
+            return fallback;
+
+        // Numbers that are not finite would break the note order and the player's loop
+        // arithmetic, so they read as the default.
+        const auto value = (double) tree[id];
+        return std::isfinite (value) ? value : fallback;
+    }
+
+    int readIntAttribute (const juce::ValueTree& tree, const juce::Identifier& id, int fallback, int minimum, int maximum)
+    {
+        if (! tree.hasProperty (id))
+            return fallback;
+
+        // Read through double so that absurd digit strings clamp instead of overflowing.
+        const auto value = (double) tree[id];
+        if (std::isnan (value))
+            return fallback;
+
+        return (int) juce::jlimit ((double) minimum, (double) maximum, value);
+    }
+
+    bool readBoolAttribute (const juce::ValueTree& tree, const juce::Identifier& id, bool fallback)
+    {
+        return tree.hasProperty (id) ? (bool) tree[id] : fallback;
     }
 
     //==============================================================================
@@ -330,27 +331,27 @@ namespace ClipAdv
             return clip;
 
         clip.name = tree[nameId].toString();
-        clip.start = readDouble (tree, startId, 0.0);
-        clip.end = readDouble (tree, endId, 4.0);
-        clip.offset = readDouble (tree, offsetId, clip.start);
+        clip.start = readDoubleAttribute (tree, startId, 0.0);
+        clip.end = readDoubleAttribute (tree, endId, 4.0);
+        clip.offset = readDoubleAttribute (tree, offsetId, clip.start);
         if (clip.start >= clip.end)
             clip.end = clip.start + 4.0;
 
-        clip.offQ = readInt (tree, offQId, 4, 0, numQuantRows - 1);
-        clip.kbSpan = readInt (tree, kbSpanId, 0, 0, 3);
-        clip.trans = readInt (tree, transId, 0, -48, 48);
-        clip.mode = readInt (tree, modeId, 0, 0, 8);
-        clip.time = readInt (tree, timeId, 3, 0, numSliceRows - 1);
-        clip.bpm = readBool (tree, bpmId, true);
-        clip.trip = readBool (tree, tripId, false);
-        clip.dot = readBool (tree, dotId, false);
-        clip.rateMs = juce::jlimit (0.1, 1000.0, readDouble (tree, rateMsId, 500.0));
+        clip.offQ = readIntAttribute (tree, offQId, 4, 0, numQuantRows - 1);
+        clip.kbSpan = readIntAttribute (tree, kbSpanId, 0, 0, 3);
+        clip.trans = readIntAttribute (tree, transId, 0, -48, 48);
+        clip.mode = readIntAttribute (tree, modeId, 0, 0, 8);
+        clip.time = readIntAttribute (tree, timeId, 3, 0, numSliceRows - 1);
+        clip.bpm = readBoolAttribute (tree, bpmId, true);
+        clip.trip = readBoolAttribute (tree, tripId, false);
+        clip.dot = readBoolAttribute (tree, dotId, false);
+        clip.rateMs = juce::jlimit (0.1, 1000.0, readDoubleAttribute (tree, rateMsId, 500.0));
         clip.rate = readRateRow (tree, clip.trip, clip.dot);
 
-        clip.quant = readInt (tree, quantId, 4, 0, numQuantRows - 1);
-        clip.retrig = readBool (tree, retrigId, false);
-        clip.veloTrig = readBool (tree, veloTrigId, false);
-        clip.noteGate = readBool (tree, noteGateId, false);
+        clip.quant = readIntAttribute (tree, quantId, 4, 0, numQuantRows - 1);
+        clip.retrig = readBoolAttribute (tree, retrigId, false);
+        clip.veloTrig = readBoolAttribute (tree, veloTrigId, false);
+        clip.noteGate = readBoolAttribute (tree, noteGateId, false);
         clip.lanes = readLanes (tree);
 
         std::array<bool, numAutomationLanes> laneTouched {};

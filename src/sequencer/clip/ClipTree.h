@@ -30,6 +30,16 @@ namespace ClipAdv
         clips (lower limit 1), anything else for patterns (lower limit 0). Allocates. */
     Clip clipFromTree (const juce::ValueTree& tree, float velocityCeiling);
 
+    /** [any] A number attribute; missing or not finite gives fallback. */
+    double readDoubleAttribute (const juce::ValueTree& tree, const juce::Identifier& id, double fallback);
+
+    /** [any] An integer attribute clamped to minimum..maximum (fractions truncated); missing
+        or not a number gives fallback. Digit strings too long for an int clamp as well. */
+    int readIntAttribute (const juce::ValueTree& tree, const juce::Identifier& id, int fallback, int minimum, int maximum);
+
+    /** [any] A boolean attribute; missing gives fallback. */
+    bool readBoolAttribute (const juce::ValueTree& tree, const juce::Identifier& id, bool fallback);
+
     /** [message] Nodes as text: "beat:value" pairs of six significant digits separated by
         one blank, as in "0:0 0.5:2 1:-1.5". Allocates. */
     juce::String pointsToText (const std::vector<Point>& points);

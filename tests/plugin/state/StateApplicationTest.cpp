@@ -256,3 +256,22 @@ TEST (DrawnFilters, StateTextReachesTheAudioCopyOnTheNextBlock)
 
     EXPECT_NEAR (p.engineState.drawSvfNodes[0][0].gainDb, 6.0f, 0.01f);
 }
+
+TEST (StateApplication, ClipBankTravelsWithTheState)
+{
+    TavrinAudioProcessor a;
+    a.clips[3].name = "Bass Line";
+    a.selectedClip = 3;
+    a.clipStatePending = true;
+
+    juce::MemoryBlock chunk;
+    a.getStateInformation (chunk);
+    EXPECT_FALSE (a.clipStatePending);
+
+    TavrinAudioProcessor b;
+    const auto versionBefore = b.clipBankVersion.load();
+    b.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (b.clips[3].name, "Bass Line");
+    EXPECT_EQ (b.selectedClip, 3);
+    EXPECT_GT (b.clipBankVersion.load(), versionBefore) << "the audio thread gets the new bank";
+}
