@@ -3,11 +3,44 @@
 #include "engine/ParamRef.h"
 #include "fx/FxParams.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
-/** The cached parameter pointers of one rack instance (bus x instance). */
+/** The cached parameter pointers of one rack instance (bus 0..2 x instance 0..2), filled
+    once at construction and read-only afterwards. Each unit's entries follow the order of
+    the effect registry's unit parameters; switches and choices are read raw through them. */
 struct FxParamRefs
 {
+    static constexpr int numTypes = 17;
+
+    /** One band-splitter lane: its level (with the bus it belongs to) and its bypass. */
+    struct Lane
+    {
+        ParamRef gain;
+        int bus = 0;
+        ParamValue bypass = nullptr;
+    };
+
+    bool instanceZero = false;
+
+    /** Each type's "On" switch; null for the splitters on instances 1 and 2. */
+    std::array<ParamValue, numTypes> on {};
+
+    /** Each type's parameters in registry order (empty for splitters off instance 0). */
+    std::array<std::vector<ParamRef>, numTypes> units;
+
+    /** The splitters' lanes (types 13, 14, 15), instance 0 only. */
+    std::array<std::vector<Lane>, 3> lanes;
+
+    /** [audio] The entry of a type's parameter by its registry index; an empty one when absent. */
+    const ParamRef& get (int type, int index) const noexcept
+    {
+        static const ParamRef none;
+        const auto& unit = units[(size_t) type];
+        return juce::isPositiveAndBelow (index, (int) unit.size()) ? unit[(size_t) index] : none;
+    }
+
     /** [audio] The instance's parameter record for this block: defaults first, then every
         cached parameter, modulated by the newest voice when modulation is active. */
     Fx::Params snapshot (bool modulationActive, double tempoBpm, double keyTrackHz, uint32_t noteOnCounter) const noexcept

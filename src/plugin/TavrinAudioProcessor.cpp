@@ -2,6 +2,8 @@
 
 #include "engine/mod/ModShape.h"
 #include "engine/tables/BuiltinTables.h"
+#include "fx/FxParamId.h"
+#include "fx/FxRegistry.h"
 #include "engine/voice/SynthSound.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/OscCurveServices.h"
@@ -245,8 +247,30 @@ float TavrinAudioProcessor::modulatedValue (ModContext context, const ParamRef& 
         x, context.processor->engineMonitor.destinationValues[d].load (std::memory_order_relaxed));
 }
 
-void TavrinAudioProcessor::cacheFxParameters (int, int)
+void TavrinAudioProcessor::cacheFxParameters (int bus, int instance)
 {
-    // The effect types add their parameters to the rack instances' caches once registered.
+    auto& refs = fxParamRefs[(size_t) (bus * 3 + instance)];
+    refs.instanceZero = instance == 0;
+
+    const auto& types = Fx::registry();
+    for (int type = 0; type < Fx::numTypes; ++type)
+    {
+        if (Fx::isSplitter (type) && instance != 0)
+            continue;
+
+        refs.on[(size_t) type] = apvts.getRawParameterValue (Fx::paramId (type, "On", bus, instance));
+
+        auto& unit = refs.units[(size_t) type];
+        for (const auto& parameter : types[(size_t) type].unitParams)
+            unit.push_back (makeParamRef (Fx::paramId (type, parameter.suffix, bus, instance)));
+
+        if (Fx::isSplitter (type))
+        {
+            auto& lanes = refs.lanes[(size_t) (type - 13)];
+            for (int lane = 0; lane < Fx::laneCount (type); ++lane)
+                lanes.push_back ({ makeParamRef (Fx::paramId (type, Fx::splitterLaneGainId (type, lane), bus, instance)), bus,
+                                   apvts.getRawParameterValue (Fx::paramId (type, Fx::splitterLaneBypassId (type, lane), bus, instance)) });
+        }
+    }
 }
 
