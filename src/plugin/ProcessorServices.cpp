@@ -1,6 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 
 #include "engine/mod/SyncedRate.h"
+#include "plugin/rt/SnapshotKeepAlive.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
@@ -129,12 +130,7 @@ void TavrinAudioProcessor::publishClipBank()
     bank->clips = clips;
     std::shared_ptr<const ClipAdv::Bank> snapshot = std::move (bank);
 
-    // Snapshots the audio thread may still hold stay in this list until only the list holds
-    // them, so their last release always happens here on the message thread.
-    clipBankKeepAlive.erase (std::remove_if (clipBankKeepAlive.begin(), clipBankKeepAlive.end(),
-                                             [] (const auto& p) { return p.use_count() == 1; }),
-                             clipBankKeepAlive.end());
-    clipBankKeepAlive.push_back (snapshot);
+    keepSnapshotAlive (clipBankKeepAlive, snapshot);
 
     {
         const SpinFlag::ScopedEnter enter (clipFlag);
@@ -152,10 +148,7 @@ void TavrinAudioProcessor::publishArpPatterns()
     bank->patterns = arpPatterns;
     std::shared_ptr<const ArpAdv::PatternBank> snapshot = std::move (bank);
 
-    patternBankKeepAlive.erase (std::remove_if (patternBankKeepAlive.begin(), patternBankKeepAlive.end(),
-                                                [] (const auto& p) { return p.use_count() == 1; }),
-                                patternBankKeepAlive.end());
-    patternBankKeepAlive.push_back (snapshot);
+    keepSnapshotAlive (patternBankKeepAlive, snapshot);
 
     {
         const SpinFlag::ScopedEnter enter (patternFlag);

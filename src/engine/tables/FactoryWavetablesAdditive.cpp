@@ -1,4 +1,5 @@
 #include "engine/tables/FactoryWavetablesRecipes.h"
+#include "engine/tables/FactoryMorph.h"
 
 #include <juce_core/juce_core.h>
 
@@ -78,21 +79,6 @@ private:
     const std::vector<double>* sine = nullptr;
 };
 
-/** A k-segment morph: which segment the position falls in and how far into it. */
-struct Morph
-{
-    Morph (float position, int segments) noexcept
-    {
-        const auto a = (float) segments * position;
-        segment = std::min ((int) a, segments - 1);
-        t = a - (float) segment;
-    }
-
-    double between (double from, double to) const noexcept { return from + (to - from) * t; }
-
-    int segment;
-    float t;
-};
 
 //==============================================================================
 /** The 48-bit linear congruential generator the seeded tables are drawn from. */
@@ -173,7 +159,7 @@ struct Vowel
 template <size_t rows>
 Vowel morphVowels (const std::array<Vowel, rows>& vowels, float x) noexcept
 {
-    const Morph m (x, (int) rows - 1);
+    const FactoryMorph m (x, (int) rows - 1);
     const auto& a = vowels[(size_t) m.segment];
     const auto& b = vowels[(size_t) m.segment + 1];
     return { m.between (a.f1, b.f1), m.between (a.f2, b.f2), m.between (a.f3, b.f3) };
@@ -247,7 +233,7 @@ void organ (float x, float* out, int n)
         { 0.5, 1, 0.8, 0, 0.6, 0, 0.5, 0.4 },
         { 1, 0.5, 1, 0.5, 1, 0.5, 1, 0.5 }
     };
-    const Morph m (x, 3);
+    const FactoryMorph m (x, 3);
 
     for (int j = 0; j < 8; ++j)
         sum.add (harmonics[j], m.between (registrations[m.segment][j], registrations[m.segment + 1][j]));
@@ -287,7 +273,7 @@ void randomSpectra (float x, float* out, int n)
 {
     HarmonicSum sum (out, n);
     const auto& rows = randomSpectraRows();
-    const Morph m (x, 3);
+    const FactoryMorph m (x, 3);
 
     for (int h = 1; h <= 64; ++h)
         sum.add (h, m.between (rows[(size_t) m.segment][(size_t) h - 1],

@@ -1,4 +1,5 @@
 #include "engine/tables/FactoryWavetablesRecipes.h"
+#include "engine/tables/FactoryMorph.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,21 +18,6 @@ float saw (float p) noexcept { return 1.0f - 2.0f * p; }
 float sq (float p, float width) noexcept { return p < width ? 1.0f : -1.0f; }
 float rnd (float v) noexcept { return std::round (v); } // halves away from zero
 
-/** A k-segment morph: which segment the position falls in and how far into it. */
-struct Morph
-{
-    Morph (float position, int segments) noexcept
-    {
-        const auto a = (float) segments * position;
-        segment = std::min ((int) a, segments - 1);
-        t = a - (float) segment;
-    }
-
-    float between (float from, float to) const noexcept { return from + (to - from) * t; }
-
-    int segment;
-    float t;
-};
 
 /** Fills out[i] = f(p) with p = i / n. */
 template <typename Fn>
@@ -46,7 +32,7 @@ namespace FactoryRecipes
 {
 void basicShapes (float x, float* out, int n)
 {
-    const Morph m (x, 3);
+    const FactoryMorph m (x, 3);
     fill (out, n, [&] (float p)
     {
         const float shapes[] = { std::sin (twoPi * p), tri (p), saw (p), sq (p, 0.5f) };
@@ -89,7 +75,7 @@ void digitalSteps (float x, float* out, int n)
 
 void chip (float x, float* out, int n)
 {
-    const Morph m (x, 3);
+    const FactoryMorph m (x, 3);
     fill (out, n, [&] (float p)
     {
         // A stepped triangle, then pulses of 1/8, 1/4 and 1/2.
