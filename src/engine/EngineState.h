@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/mod/ChaosAttractor.h"
 #include "engine/mod/ModSlot.h"
 
 #include <array>
@@ -15,6 +16,7 @@ class LfoPathTable;
 class VoiceCtl;
 struct DrawSvfNode;
 struct ModDestination;
+struct NoteExpression;
 
 /** The block's shared conditions, handed by the processor to all 64 voices.
 
@@ -58,18 +60,24 @@ struct EngineState
     const ShapeTable* lfoShapeTables = nullptr;
     const LfoPathTable* lfoPathTables = nullptr;
 
-    std::array<int, numLfos> retriggerAttractorStamps {};
+    // The shared LFO clocks, per LFO, at the start of the block. The free clock runs on
+    // by itself (or follows the host's song position); the mono clock restarts at the
+    // first key of a block and is what mono and sequencer-following LFOs play.
+    std::array<ChaosAttractor, numLfos> freeAttractors {};  ///< free clock's attractor
+    std::array<ChaosAttractor, numLfos> monoAttractors {};  ///< mono clock's attractor
+    std::array<int, numLfos> chaosSeeds {};                 ///< stamp of the mono attractor's last reset
+    std::array<int64_t, numLfos> chaosVersions {};          ///< changes whenever both attractors are re-published
 
     int64_t blockCounter = 0;
 
-    std::array<double, numLfos> freePhase {};
+    std::array<double, numLfos> freePhase {};       ///< 0..1
     std::array<double, numLfos> freeRateHz {};
-    std::array<double, numLfos> retriggerPhase {};
-    std::array<double, numLfos> lfoRateHz {};
-    std::array<double, numLfos> freeCycles {};
-    std::array<int, numLfos> retriggerCounter {};
+    std::array<double, numLfos> monoPhase {};       ///< cycles since the last key; negative before it
+    std::array<double, numLfos> monoRateHz {};
+    std::array<double, numLfos> freeUnwrapped {};   ///< cycles run by the free clock, below 1e9
+    std::array<uint32_t, numLfos> monoSeed {};      ///< sample-and-hold seed, one step per key
 
-    double timeSinceLastKeySeconds = 0.0;
+    double timeSinceLastKeySeconds = 0.0;   ///< the mono clock's time; negative before the key
     bool sequencerOn = false;
 
     const float* noiseSamples = nullptr;
@@ -103,7 +111,7 @@ struct EngineState
 
     std::array<float, numMacros> clipMacros { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f };
 
-    const void* noteExpressions = nullptr;
+    const NoteExpression* noteExpressions = nullptr; ///< 16 entries, one per channel
     int noteExpressionMode = 0;
     float globalBendSemitones = 0.0f;
 

@@ -160,8 +160,6 @@ void TavrinAudioProcessor::updateScales() noexcept
     lfoScaleValue.store (lfoScale, std::memory_order_relaxed);
 }
 
-void TavrinAudioProcessor::runFreeLfoClocks (int) noexcept {}
-
 void TavrinAudioProcessor::runNoteSourcesBeforeClips (juce::MidiBuffer&, int) noexcept {}
 
 void TavrinAudioProcessor::takeClipBank() noexcept
@@ -283,8 +281,6 @@ int TavrinAudioProcessor::findFirstKey (const juce::MidiBuffer& midi) const noex
             return event.samplePosition;
     return -1;
 }
-
-void TavrinAudioProcessor::runRetriggerLfoClocks (int, int) noexcept {}
 
 void TavrinAudioProcessor::takeArpeggiatorHandOffs() noexcept
 {

@@ -1,6 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 
 #include "engine/tables/WarpShaper.h"
+#include "engine/voice/SynthVoice.h"
 
 void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -38,6 +39,13 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     for (auto& b : auxBuffers)
         b.setSize (2, m, false, false, true);
+
+    {
+        const juce::ScopedLock sl (synth.getLock());
+        for (int i = 0; i < synth.getNumVoices(); ++i)
+            if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
+                voice->prepare (sampleRate);
+    }
 
     // The block's MIDI output buffers must not grow on the audio thread either.
     for (auto& buffer : scratchMidi)

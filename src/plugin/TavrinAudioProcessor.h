@@ -11,9 +11,9 @@
 #include "fx/FxBusEngine.h"
 #include "fx/FxDisplayFeed.h"
 #include "fx/FxUnit.h"
-#include "plugin/EngineMonitor.h"
+#include "engine/EngineMonitor.h"
 #include "plugin/FxParamRefs.h"
-#include "plugin/ModDestination.h"
+#include "engine/ModDestination.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinSynth.h"
 #include "plugin/rt/DoubleBufferedTable.h"
@@ -446,6 +446,23 @@ private:
     double blockTempoBpm = 120.0, blockPpq = 0.0;
     bool blockPlaying = false;
     int blockLength = 0;
+
+    // LFO clocks
+    /** The LFO clocks shared by all voices, advanced once per block on the audio thread and
+        never reset (not even by prepareToPlay). The free clock runs by itself or follows the
+        host's song position; the mono clock restarts at the first key of a block. */
+    struct LfoClocks
+    {
+        std::array<double, 15> freePhase {};     ///< 0..1
+        std::array<double, 15> freeCycles {};    ///< kept below 1e9
+        std::array<double, 15> monoPhase {};     ///< cycles since the last key, capped at 1e6
+        std::array<uint32_t, 15> monoCounter { 17, 29, 31, 37, 41, 43, 47, 53, 59, 61, 0, 0, 0, 0, 0 };
+        std::array<ChaosAttractor, 15> freeAttractors {}, monoAttractors {};
+        std::array<int, 15> monoStamps {};
+        int64_t chaosVersion = 0;
+        double keyTimeSeconds = 0.0;             ///< since the last key
+    };
+    LfoClocks lfoClocks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinAudioProcessor)
 };

@@ -4,13 +4,32 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <cstdint>
+
 struct EngineState;
 
 /** The synthesiser that owns the 64 voices and the one sound, with its own note handling.
-    Notes and rendering run on the audio thread. */
+
+    Owned by the processor, which adds the voices and the sound and hands over the engine
+    state and the voice-allocation parameters once at construction. Notes and rendering run
+    on the audio thread, inside the base class's renderNextBlock.
+
+    On top of the base class it keeps a stack of the held keys (oldest first) and the last
+    note played, from which it sets up the glide of every new note; it plays monophonically
+    on the first voice (legato moves, and a fall-back to the previous held key on release);
+    and it holds polyphony to "polyVoices" by fading the oldest released (else the oldest
+    held) voice out over a few milliseconds instead of cutting it, while the new note starts
+    on a free voice. Pedals, wheels, controllers and rendering are the base class's.
+*/
 class TavrinSynth : public juce::Synthesiser
 {
 public:
+    static constexpr int maxHeldNotes = 128;
+
+    TavrinSynth() = default;
+    ~TavrinSynth() override;
+
     /** [message] Hands over the engine state and the voice-allocation parameters. */
     void setEngine (EngineState* state, ParamRef polyVoices, ParamRef mono, ParamRef legato, ParamRef portaAlways) noexcept
     {
@@ -21,11 +40,65 @@ public:
         portaAlwaysRef = portaAlways;
     }
 
-    /** Incremented for every note the synthesiser starts. */
+    /** [message] The lock the rendering holds, for changing the voices while audio may run. */
+    const juce::CriticalSection& getLock() const noexcept { return lock; }
+
+    /** [audio] Incremented by every note-on the synthesiser receives. */
     uint32_t getNoteOnCounter() const noexcept { return noteOnCounter; }
+
+    //==============================================================================
+    /** [audio] Pushes the key on the held stack, sets up the glide and starts or moves a voice. */
+    void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
+
+    /** [audio] Takes the key off the held stack; in mono mode falls back to the previous held key. */
+    void noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff) override;
+
+    //==============================================================================
+    /** One held key. */
+    struct HeldNote
+    {
+        int note = 0;
+        float velocity = 0.0f;
+    };
+
+    /** [audio] The number of held keys, 0..maxHeldNotes. */
+    int getNumHeldNotes() const noexcept            { return heldCount; }
+
+    /** [audio] Held key 0..getNumHeldNotes() - 1, oldest first. */
+    HeldNote getHeldNote (int index) const noexcept { jassert (index >= 0 && index < heldCount); return held[(size_t) juce::jlimit (0, maxHeldNotes - 1, index)]; }
+
+    /** [audio] The note most recently played or fallen back to, -1 before the first. */
+    int getLastNote() const noexcept                { return lastNote; }
+
+    /** [audio] The note the monophonic voice sounds, -1 before the first mono note. */
+    int getMonoNote() const noexcept                { return monoNote; }
+
+protected:
+    /** [audio] A free voice below the "polyVoices" limit; at the limit it fades a victim out
+        and hands back a free or already fading voice instead. */
+    juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* sound, int midiChannel,
+                                           int midiNoteNumber, bool stealIfNoneAvailable) const override;
 
 private:
     EngineState* engineState = nullptr;
     ParamRef polyVoicesRef, monoRef, legatoRef, portaAlwaysRef;
     uint32_t noteOnCounter = 0;
+
+    std::array<HeldNote, maxHeldNotes> held {};
+    int heldCount = 0;
+    int lastNote = -1;
+    int monoNote = -1;
+
+    bool isMono() const noexcept { return monoRef.on(); }
+    void removeHeld (int note) noexcept;
+    void setGlide (int fromNote, bool glide) noexcept;
+    void monoNoteOn (int midiChannel, int midiNoteNumber, float velocity, bool glide, int countBefore);
+    void polyNoteOn (int midiChannel, int midiNoteNumber, float velocity);
+    void monoNoteOff (float velocity, bool allowTailOff, int midiNoteNumber);
+    void polyNoteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff);
+
+    juce::SynthesiserVoice* firstFreeVoice (juce::SynthesiserSound* sound) const noexcept;
+    juce::SynthesiserVoice* stealOldest (juce::SynthesiserSound* sound, int midiNoteNumber) const noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinSynth)
 };

@@ -1,29 +1,473 @@
 #include "engine/voice/SynthVoice.h"
 
+#include "engine/EngineState.h"
+#include "engine/ModDestination.h"
+#include "engine/NoteExpression.h"
+#include "engine/VoiceParamRefs.h"
+#include "engine/mod/ModShape.h"
+#include "engine/tables/MultiData.h"
+#include "engine/tables/SampleData.h"
 #include "engine/voice/SynthSound.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace
+{
+    // Shared by every processor instance in the process.
+    std::atomic<int64_t> noteCounter { 0 };
+    std::atomic<uint32_t> columnCounter { 0 };
+    std::atomic<int> chaosSeedCounter { 0 };
+
+    constexpr float maxUnitFloat = 0.99999988f;
+
+    float unitFloat (juce::Random& r) noexcept { return juce::jmin (r.nextFloat(), maxUnitFloat); }
+
+    double frac (double x) noexcept
+    {
+        const auto f = x - std::floor (x);
+        return f >= 1.0 ? 0.0 : f;
+    }
+
+    int roundHalfAway (float x) noexcept { return (int) std::lround (x); }
+
+    /** The length of an oscillator's sample content, 0 without one. */
+    double contentLength (const SampleData* sample) noexcept
+    {
+        return sample != nullptr ? (double) sample->left.size() : 0.0;
+    }
+}
 
 SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
     : params (p), engine (e)
 {
+    filterEnv.setSampleRate (44100.0);
+    filterEnv.setParameters ({ 0.1f, 0.1f, 1.0f, 0.1f });
+    lfoDisplayPhase.fill (-1.0f);
+    chaosVersion.fill (-1);
+    random.setSeedRandomly();
 }
+
+SynthVoice::~SynthVoice() = default;
 
 bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
     return dynamic_cast<SynthSound*> (sound) != nullptr;
 }
 
-void SynthVoice::startNote (int, float, juce::SynthesiserSound*, int)
+void SynthVoice::prepare (double newSampleRate)
 {
-    // No sources sound yet: the voice frees itself at once so the synthesiser never
-    // believes it is busy.
-    clearCurrentNote();
+    sampleRate = newSampleRate;
+    filterEnv.setSampleRate (newSampleRate);
+
+    for (auto& lane : filters)
+        lane.filter.prepare (newSampleRate);
+
+    const auto ramp = (int) std::floor (newSampleRate * 0.02);
+    for (auto& o : osc)
+        for (auto* s : { &o.position, &o.warp1Amount, &o.warp2Amount })
+        {
+            s->rampLength = ramp;
+            s->jumpTo (s->target);
+        }
 }
 
-void SynthVoice::stopNote (float, bool)
+//==============================================================================
+float SynthVoice::curveVelocity (float v) const noexcept
 {
-    clearCurrentNote();
+    v = juce::jlimit (0.0f, 1.0f, v);
+
+    if (const auto* table = engine.velocityCurve)
+    {
+        const auto x = 128.0f * v;
+        const auto i = juce::jmin ((int) std::floor (x), 127);
+        v = table[i] + (table[i + 1] - table[i]) * (x - (float) i);
+    }
+
+    return shapeCurve (v, -params.veloCurve.raw());
 }
 
-void SynthVoice::renderNextBlock (juce::AudioBuffer<float>&, int, int)
+void SynthVoice::startGlide() noexcept
 {
+    const auto from = engine.glide ? engine.glideFromNote : -1;
+    const auto time = params.portaTime.raw();
+
+    if (from >= 0 && time > 0.0005f && from != note)
+    {
+        glidePitch = glideStart = (float) from;
+        glideElapsed = 0.0;
+        glideDuration = ParamRead::on (params.portaScaled) ? std::abs (note - from) * time / 12.0 : (double) time;
+    }
+    else
+    {
+        glideDuration = 0.0;
+        glidePitch = glideStart = (float) note;
+    }
+}
+
+void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSound*, int pitchWheel)
+{
+    velocity = newVelocity;
+    note = midiNote;
+    released = false;
+
+    const auto ticks = (uint32_t) juce::Time::getHighResolutionTicks();
+    const auto h = (uint32_t) midiNote * 0x9E37u + ticks * 0x9E3779B1u;
+    auto s = h == xorshift ? 0x9E3779B9u : (xorshift ^ h);
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    xorshift = s;
+    noiseStartOffset = (double) (s >> 8) * (1.0 / 16777216.0) * 0.05 * getSampleRate();
+
+    curvedVelocity = curveVelocity (newVelocity);
+    startGlide();
+
+    channel = 1;
+    for (int c = 1; c <= 16; ++c)
+        if (isPlayingChannel (c))
+        {
+            channel = c;
+            break;
+        }
+
+    mpeBend = 0.0f;
+    exprGainSmoothed = -1.0f;
+    expressionPitch = 0.0f;
+    releaseVelocity = 0.0f;
+    slide = engine.slide[(size_t) (channel - 1)];
+    pressure = engine.pressure[(size_t) (channel - 1)];
+
+    pitchWheelMoved (pitchWheel);
+    sampleRate = getSampleRate();
+
+    noteStamp = ++noteCounter;
+    voiceColumn = (int) (columnCounter.fetch_add (1) & 7u);
+
+    for (auto& q : spreadRandoms)
+        q = unitFloat (random) * 2.0f - 1.0f;
+
+    keyCurveValue = keyCurve ((float) midiNote);
+    applyVoiceCtl();
+
+    if (ampEnv.stage == envIdle)
+    {
+        for (auto& o : osc)
+            o.reset = true;
+
+        globalFilter.reset();
+        globalOnSmoother = ParamRead::on (params.fltOn) ? 1.0f : 0.0f;
+        for (auto& lane : filters)
+            lane.filter.reset();
+        cutoffRampsPrimed = false;
+    }
+
+    timeSinceStart = 0.0;
+    noteRandom = unitFloat (random);
+
+    lfoPhase.fill (0.0);
+    lfoUnwrapped.fill (0.0);
+    for (auto& seed : lfoSeed)
+        seed = (uint32_t) random.nextInt();
+
+    for (size_t j = 0; j < lfoSeed.size(); ++j)
+    {
+        const auto& lfo = params.lfo[j];
+        lfoTrailCount[j] = 0;
+
+        if (ParamRead::index (lfo.mode) == 1)
+        {
+            chaosSeed[j] = 0;
+            chaosVersion[j] = -1;
+        }
+        else if (engine.sequencerOn && ParamRead::value (lfo.seq) < 0.5f)
+        {
+            chaosSeed[j] = engine.chaosSeeds[j];
+            chaosVersion[j] = -1;
+        }
+        else
+        {
+            chaos[j].mode = -1;
+            chaosSeed[j] = ++chaosSeedCounter;
+        }
+    }
+
+    for (size_t k = 0; k < modEnvs.size(); ++k)
+        modEnvs[k].attackFrom (engine.envelopeOptionB[k] ? modEnvs[k].level : 0.0f);
+
+    lfoStepped = false;
+    rampsPrimed = false;
+    destinationSums.fill (0.0f);
+    updateModulation (0, blockStart);
+
+    startOscillators();
+
+    subPhase = 0.0;
+    subOutput = noiseOutput = 0.0f;
+    const auto hasNoiseSample = engine.noiseSamples != nullptr && engine.noiseLength > 0 && ! engine.noiseIsCycle;
+    noiseStart = hasNoiseSample ? frac (random.nextDouble() * modulatedValue (params.noiseRand) + modulatedValue (params.noiseStart))
+                                : 0.0;
+
+    updateEnvelopeSettings();
+
+    ampEnv.attackFrom (engine.envelopeOptionB[0] ? ampEnv.level : 0.0f);
+    fadeOutCounter = -1;
+    tailCounter = -1;
+    quietSamples = 0;
+    fadeInCounter = ampEnv.startLevel < 0.0001f ? 0 : noFadeIn;
+
+    filterEnvelopeOn();
+
+    for (auto& o : osc)
+        o.zoneEnv = {};
+}
+
+void SynthVoice::startOscillators() noexcept
+{
+    for (size_t i = 0; i < osc.size(); ++i)
+    {
+        auto& o = osc[i];
+        const auto& p = params.osc[i];
+        const auto type = ParamRead::index (p.type);
+
+        o.phase[0] = frac (modulatedValue (p.phase) + random.nextDouble() * modulatedValue (p.rand));
+        for (size_t k = 1; k < o.phase.size(); ++k)
+            o.phase[k] = random.nextDouble();
+        o.unisonState.fill (1);
+        o.unisonFlag.fill (false);
+
+        o.zoneIndex = -1;
+        o.zoneSource = nullptr;
+        const SampleData* content = nullptr;
+        if (type == 2)
+        {
+            if (const auto* multi = engine.multis[i])
+                if (const auto* zone = multi->findZone (note, juce::roundToInt (velocity * 127.0f)))
+                    content = zone->sample.get();
+        }
+        else
+        {
+            content = engine.samples[i];
+        }
+
+        o.sliceIndex = -1;
+        o.outsideSlices = false;
+        const auto& slices = engine.slices[i];
+        if (slices.mode != 0 && slices.pointCount > 0 && (type == 1 || type == 3 || type == 4))
+        {
+            const auto index = note - slices.rootNote;
+            if (index < 0 || index >= slices.pointCount)
+            {
+                o.outsideSlices = true;
+            }
+            else
+            {
+                o.sliceIndex = index;
+                o.sliceStart = slices.points[(size_t) index];
+                o.sliceEnd = index + 1 < slices.pointCount ? slices.points[(size_t) index + 1] : 1.0;
+            }
+        }
+
+        const auto reverse = type == 1 && modulatedValue (p.smpScan) < 0.0f;
+        const auto slice = o.sliceIndex >= 0;
+        const auto length = contentLength (content);
+        const auto startFraction = reverse ? (slice ? o.sliceEnd : 1.0 - modulatedValue (p.smpStart))
+                                           : (slice ? o.sliceStart : (double) modulatedValue (p.smpStart));
+        const auto start = length * startFraction;
+
+        const auto voices = juce::jlimit (1, 16, roundHalfAway (modulatedValue (p.uniVoices)));
+        const auto uniStart = modulatedValue (p.uniStart);
+        const auto rand = modulatedValue (p.rand);
+
+        for (int l = 0; l < VoiceOscillator::maxUnison; ++l)
+        {
+            float spread = 0.0f;
+            if (l > 0 && voices > 1)
+            {
+                const auto sign = (l % 2) == 1 ? 1.0f : -1.0f;
+                const auto pair = (l + 1) / 2;
+                const auto half = voices / 2;
+                auto sp = (float) pair / (float) juce::jmax (half, 1);
+                if (pair < half)
+                    sp *= 1.0f + 0.09f * std::sin (1.1f * sign + 2.7f * (float) pair);
+                spread = juce::jlimit (0.0f, 1.0f, sp) * sign;
+            }
+
+            const auto a = l < voices ? spread * uniStart * 0.25 * length : 0.0;
+            const auto draw = random.nextDouble();
+            const auto r = (type == 1 || type == 2) ? draw * rand * 0.25 * length : 0.0;
+            o.playhead[(size_t) l] = length > 4.0 ? juce::jlimit (0.0, length - 4.0, start + a + r) : start;
+        }
+
+        o.position.jumpTo (modulatedValue (p.pos));
+        o.warp1Amount.jumpTo (modulatedValue (p.warp1Amt));
+        o.warp2Amount.jumpTo (modulatedValue (p.warp2Amt));
+        o.lastOutput = 0.0f;
+        o.zoneEnvOn = false;
+    }
+}
+
+void SynthVoice::filterEnvelopeOn() noexcept
+{
+    filterEnv.noteOn();
+}
+
+//==============================================================================
+void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
+{
+    releaseVelocity = juce::jlimit (0.0f, 1.0f, newVelocity);
+
+    if (! allowTailOff)
+    {
+        ampEnv.cut();
+        filterEnv.reset();
+        for (auto& e : modEnvs)
+            e.cut();
+        for (auto& o : osc)
+        {
+            o.zoneEnv.stage = 0;
+            o.zoneEnv.time = 0.0;
+        }
+        tailCounter = -1;
+        clearCurrentNote();
+        return;
+    }
+
+    ampEnv.release();
+    filterEnv.noteOff();
+    for (auto& e : modEnvs)
+        e.release();
+
+    for (auto& o : osc)
+    {
+        auto& z = o.zoneEnv;
+        if (z.stage != 0)
+        {
+            z.releaseLevel = z.level;
+            z.stage = 5;
+            z.time = 0.0;
+        }
+    }
+
+    released = true;
+}
+
+void SynthVoice::legatoNote (int midiNote, float newVelocity, bool glide, bool retrigger) noexcept
+{
+    note = midiNote;
+    curvedVelocity = curveVelocity (newVelocity);
+
+    const auto time = params.portaTime.raw();
+    if (glide && time > 0.0005f && std::abs (glidePitch - (float) midiNote) >= 0.0001f)
+    {
+        glideStart = glidePitch;
+        glideElapsed = 0.0;
+        glideDuration = ParamRead::on (params.portaScaled) ? std::abs ((float) midiNote - glidePitch) * time / 12.0 : (double) time;
+    }
+    else
+    {
+        glidePitch = glideStart = (float) midiNote;
+        glideDuration = 0.0;
+    }
+
+    releaseVelocity = 0.0f;
+
+    if (retrigger || released)
+    {
+        timeSinceStart = 0.0;
+        for (size_t j = 0; j < lfoPhase.size(); ++j)
+        {
+            if (ParamRead::index (params.lfo[j].mode) == 1)
+                continue;
+            lfoPhase[j] = 0.0;
+            lfoUnwrapped[j] = 0.0;
+            lfoSeed[j] = (uint32_t) random.nextInt();
+        }
+
+        for (auto& e : modEnvs)
+            e.attackFrom (e.level);
+        ampEnv.attackFrom (ampEnv.level);
+        filterEnvelopeOn();
+        fadeOutCounter = -1;
+        tailCounter = -1;
+    }
+    else
+    {
+        for (size_t k = 0; k < modEnvs.size(); ++k)
+            if (engine.envelopeOptionA[k])
+                modEnvs[k].attackFrom (modEnvs[k].level);
+
+        if (engine.envelopeOptionA[0])
+            ampEnv.attackFrom (ampEnv.level);
+    }
+
+    released = false;
+}
+
+//==============================================================================
+void SynthVoice::pitchWheelMoved (int value)
+{
+    const auto b = (float) (value - 8192) * (1.0f / 8192.0f);
+
+    if (engine.mpeOn)
+    {
+        if (channel != 1)
+            mpeBend = b * engine.mpeBendRange;
+        return;
+    }
+
+    wheel = b;
+    bend = b * ParamRead::value (b >= 0.0f ? params.pbUp : params.pbDown);
+}
+
+void SynthVoice::controllerMoved (int controller, int value)
+{
+    if (controller == 74)
+        slide = (float) value / 127.0f;
+}
+
+void SynthVoice::aftertouchChanged (int value)
+{
+    pressure = (float) value / 127.0f;
+}
+
+void SynthVoice::channelPressureChanged (int value)
+{
+    aftertouchChanged (value);
+}
+
+float SynthVoice::currentPitchOffset() const noexcept
+{
+    return (engine.mpeOn ? mpeBend + engine.globalBendSemitones : bend) + expressionPitch;
+}
+
+float SynthVoice::keyCurve (float x) const noexcept
+{
+    const auto* t = engine.tuningTable;
+    if (t == nullptr)
+        return 0.0f;
+
+    const auto a = juce::jlimit (0.0f, 127.0f, x);
+    const auto i = (int) std::floor (a);
+    return t[i] + (t[juce::jmin (i + 1, 127)] - t[i]) * (a - (float) i);
+}
+
+double SynthVoice::pitchToFrequency (float offset) const noexcept
+{
+    const auto tuning = engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch);
+    return engine.a4Hz * std::exp2 ((offset + glidePitch + currentPitchOffset() + tuning - 69.0) / 12.0);
+}
+
+float SynthVoice::modulatedValue (const ParamRef& ref) const noexcept
+{
+    const auto x = ref.raw();
+    const auto d = ref.modIndex;
+    if (d < 0 || d >= maxDestinations)
+        return x;
+
+    const auto sum = destinationSums[(size_t) d];
+    if (sum == 0.0f || engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
+        return x;
+
+    return (*engine.modDestinations)[(size_t) d].apply (x, sum);
 }

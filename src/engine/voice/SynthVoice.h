@@ -1,27 +1,220 @@
 #pragma once
 
+#include "engine/filter/MultiFilter.h"
+#include "engine/filter/SvfCoefficients.h"
+#include "engine/mod/ChaosAttractor.h"
+#include "engine/mod/Envelope.h"
+#include "engine/voice/VoiceOscillator.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <cstdint>
+
 struct EngineState;
+struct EngineMonitor;
 struct VoiceParamRefs;
+struct ParamRef;
 
 /** One of the 64 voices. Built once with the processor's parameter cache and engine state,
-    which it only reads; renders on the audio thread and never allocates after construction. */
+    which it only reads; renders on the audio thread and never allocates after construction.
+
+    A note starts with startNote (or changes with legatoNote while held), releases with
+    stopNote, and ends by itself once its envelopes are over and its output has died away:
+    the voice then clears its own note. Blocks are rendered in sub-blocks of at most 32
+    samples; the modulation step runs once per sub-block, the amplitude envelope per sample.
+*/
 class SynthVoice : public juce::SynthesiserVoice
 {
 public:
+    static constexpr int numSources = 84;
+    static constexpr int maxDestinations = 2048;
+    static constexpr int maxSubBlock = 32;
+    static constexpr int noFadeIn = 0x100000;
+
     SynthVoice (const VoiceParamRefs& params, const EngineState& engine);
+    ~SynthVoice() override;
 
     bool canPlaySound (juce::SynthesiserSound*) override;
     void startNote (int midiNote, float velocity, juce::SynthesiserSound*, int pitchWheel) override;
     void stopNote (float velocity, bool allowTailOff) override;
-    void pitchWheelMoved (int) override {}
-    void controllerMoved (int, int) override {}
+    void pitchWheelMoved (int value) override;
+    void controllerMoved (int controller, int value) override;
+    void aftertouchChanged (int value) override;
+    void channelPressureChanged (int value) override;
     void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+    using juce::SynthesiserVoice::renderNextBlock;
+
+    /** [message] Sets the rate and prepares the filters; called while audio is stopped. */
+    void prepare (double sampleRate);
+
+    /** [audio] Moves a held voice to another note without going through the synthesiser. */
+    void legatoNote (int midiNote, float velocity, bool glide, bool retrigger) noexcept;
+
+    /** [audio] The bend, MPE bend and expression pitch of the note, in semitones. */
+    float currentPitchOffset() const noexcept;
+
+    /** [audio] The tuning offset in semitones of a (possibly fractional) note. */
+    float keyCurve (float note) const noexcept;
+
+    /** [audio] A parameter read through this voice's modulation sums. */
+    float modulatedValue (const ParamRef& ref) const noexcept;
+
+    /** [audio] Publishes the playheads, zones and grains of voice slot 0..15. */
+    void publishPlayheads (EngineMonitor& monitor, int voiceSlot, float* oscPeaks) const noexcept;
+
+    /** [audio] Starts the 3 ms fade-out that ends a stolen or re-struck voice. */
+    void startFadeOut() noexcept { if (fadeOutCounter < 0) fadeOutCounter = 0; }
+
+    /** [audio] True while the voice sounds but is already on its way out. */
+    bool isFading() const noexcept { return isVoiceActive() && (fadeOutCounter >= 0 || tailCounter >= 0); }
+
+    //==============================================================================
+    // Read by the allocator and the block processing (audio thread).
+
+    int fadeOutCounter = -1;      ///< -1 = not fading; counts the samples of the kill fade
+    int tailCounter = -1;         ///< samples since the envelopes ended, -1 = still running
+    int64_t noteStamp = 0;        ///< grows with every note started in the process
+    bool released = false;
+
+    int note = 60;
+    float velocity = 0.0f;
+    float curvedVelocity = 0.0f;
+    float releaseVelocity = 0.0f;
+    int channel = 1;
+    float keyCurveValue = 0.0f;
+    double sampleRate = 44100.0;
+
+    float wheel = 0.0f, bend = 0.0f, mpeBend = 0.0f, expressionPitch = 0.0f;
+    float glidePitch = 60.0f, glideStart = 60.0f;
+    double glideElapsed = 0.0, glideDuration = 0.0;
+
+    float slide = 0.0f, pressure = 0.0f;
+    float exprX = 0.0f, exprY = 0.0f, exprZ = 0.0f;
+    float exprGain = 1.0f, exprGainSmoothed = -1.0f;
+
+    // Voice-control results
+    float ctlPan = 0.0f, ctlPitch = 0.0f, ctlCutoff = 1.0f, ctlEnvTime = 1.0f;
+    float ctlMod1 = 0.5f, ctlMod2 = 0.5f;
+    std::array<bool, 5> ctlTargets {};
+    int voiceColumn = 0;
+    std::array<float, 4> spreadRandoms {};
+
+    float lfoRateScale = 1.0f, envModRatio = 1.0f;
+
+    EnvelopeState ampEnv;
+    std::array<EnvelopeState, 15> modEnvs;
+    juce::ADSR filterEnv;
+    float ampEnvValue = 0.0f, filterEnvValue = 0.0f;
+
+    // LFOs
+    std::array<double, 15> lfoPhase {}, lfoUnwrapped {};
+    std::array<uint32_t, 15> lfoSeed {};
+    std::array<float, 15> lfoDisplayPhase {};
+    std::array<float, 15> lfoMain {}, lfoX {}, lfoY {};
+    std::array<int, 15> chaosSeed {};
+    std::array<int64_t, 15> chaosVersion {};
+    std::array<ChaosAttractor, 15> chaos {};
+    std::array<std::array<std::array<float, 2>, 128>, 15> lfoTrail {};
+    std::array<int, 15> lfoTrailCount {};
+    bool lfoStepped = false;
+
+    // Modulation
+    std::array<float, numSources> sources {};
+    std::array<float, maxDestinations> destinationSums {};
+    std::array<float, 32> slotContributions {};
+    double timeSinceStart = 0.0;
+    float noteRandom = 0.0f;
+
+    // Key map: Sub, A, B, C, Noise
+    std::array<bool, 5> keyEnabled { true, true, true, true, true };
+    std::array<bool, 5> keyWarpOut {};
+    std::array<float, 5> keyTranspose {};
+
+    std::array<VoiceOscillator, 3> osc;
+
+    // Read-outs
+    std::array<float, 6> sourcePeaks {};   ///< Osc A, Osc B, sub, noise, ring, Osc C
+    std::array<float, 2> filterPeaks {};
+    std::array<float, 2 * 1024> scope {};
+    uint32_t scopeWrite = 0;
+    float subOutput = 0.0f, noiseOutput = 0.0f;
+    std::array<float, 2> filterOutput {};
+
+    /** [audio] Runs the modulation step for n samples at startSample. */
+    void updateModulation (int numSamples, int startSample) noexcept;
+
+    /** [audio] Steps the 15 LFOs over dt seconds of the sub-block at startSample and
+        writes their sources (main, X and Y). */
+    void updateLfos (double dt, int startSample) noexcept;
+
+    /** [audio] The wrapped phase p and the unwrapped phase u of LFO j at a time offset of
+        c seconds from startSample, for a rate of r cycles per second. */
+    void lfoPhaseAt (int j, int startSample, double c, double r, double& p, double& u) const noexcept;
+
+    /** [audio] The length of the next sub-block of at most n samples at startSample,
+        shortened so that an unsmoothed stepped LFO changes value at its start. */
+    int steppedLfoCut (int n, int startSample) const noexcept;
+
+    /** [audio] Re-reads the key and velocity windows of the key-mapped sources. */
+    void updateKeyMap() noexcept;
+
+    /** [audio] The per-voice offsets of the voice-control settings. */
+    void applyVoiceCtl() noexcept;
+
+    /** [audio] The amplitude and filter envelope settings of the sub-block. */
+    void updateEnvelopeSettings() noexcept;
+
+    /** [audio] Renders one sub-block (1..32 samples) into the output and the bus buffers. */
+    void renderSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
 
 private:
     const VoiceParamRefs& params;
     const EngineState& engine;
+
+    juce::Random random;
+    uint32_t xorshift = 0x9E3779B9u;
+    int blockStart = 0;
+    double noiseStartOffset = 0.0;  ///< the random start of the noise source, in samples
+    double noiseStart = 0.0;        ///< the start of the noise sample, 0..1
+
+    // Amplitude-envelope settings of the sub-block
+    float ampA = 0, ampH = 0, ampD = 0, ampS = 1, ampR = 0.005f, ampAC = 0, ampDC = 0, ampRC = 0;
+
+    // Render core
+    std::array<float, 6> levelMemory {};   ///< A, B, sub, noise, ring, C
+    float fltCutoffMemory = 1000.0f;
+    bool rampsPrimed = false;
+
+    struct FilterLane
+    {
+        MultiFilter filter;
+        float cutoffMemory = 1000.0f;
+        int counter = 0;
+        int drawVersion = -1;
+        std::array<float, 1024> history {};
+        int historyWrite = 0;
+    };
+    std::array<FilterLane, 2> filters;
+    bool cutoffRampsPrimed = false;
+
+    SvfCoefficients globalFilter;
+    float globalOnSmoother = -1.0f;
+
+    double subPhase = 0.0;
+    int fadeInCounter = noFadeIn;
+    int quietSamples = 0;
+    float subBlockPeak = 0.0f;
+    float voiceGain = -1.0f;
+
+    void startGlide() noexcept;
+    float curveVelocity (float v) const noexcept;
+    void resetLfos (bool allModes) noexcept;
+    void restartEnvelopes (bool all) noexcept;
+    void filterEnvelopeOn() noexcept;
+    void startOscillators() noexcept;
+    void endVoice() noexcept;
+    double pitchToFrequency (float offsetSemitones) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoice)
 };

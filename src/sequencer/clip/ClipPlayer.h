@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/NoteExpression.h"
+
 #include "sequencer/clip/ClipAdv.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -35,13 +37,7 @@ namespace ClipAdv
     };
 
     /** Per-channel note expression published by the player. */
-    struct NoteExpression
-    {
-        bool active = false;
-        float pitchOffset = 0.0f;
-        float gain = 1.0f;
-        float x = 0.0f, y = 0.0f, z = 0.0f;
-    };
+    using NoteExpression = ::NoteExpression;
 
     /** A metronome tick inside the block. */
     struct Tick

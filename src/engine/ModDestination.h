@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 /** A parameter the modulation matrix may drive: its id, name, raw value and range. */
 struct ModDestination

@@ -1,0 +1,101 @@
+#include "engine/mod/Envelope.h"
+
+#include "engine/mod/ModShape.h"
+
+#include <algorithm>
+
+void EnvelopeState::attackFrom (float from) noexcept
+{
+    startLevel = std::clamp (from, 0.0f, 1.0f);
+    stage = envAttack;
+    time = 0.0;
+}
+
+void EnvelopeState::release() noexcept
+{
+    if (stage == envIdle)
+        return;
+
+    if (stage != envRelease)
+    {
+        savedStage = stage;
+        savedTime = time;
+    }
+
+    releaseLevel = level;
+    stage = envRelease;
+    time = 0.0;
+}
+
+void EnvelopeState::cut() noexcept
+{
+    stage = envIdle;
+    time = 0.0;
+    level = 0.0f;
+}
+
+float stepEnvelope (EnvelopeState& s, double dt,
+                    float attack, float hold, float decay, float sustain, float release,
+                    float attackCurve, float decayCurve, float releaseCurve) noexcept
+{
+    for (int changes = 0; changes < 6; ++changes)
+    {
+        switch (s.stage)
+        {
+            case envAttack:
+                if (attack > 0.0f && s.time < attack)
+                {
+                    s.level = s.startLevel + (1.0f - s.startLevel) * shapeCurve ((float) (s.time / attack), attackCurve);
+                    s.time += dt;
+                    return s.level;
+                }
+                s.stage = envHold;
+                s.time -= attack;
+                break;
+
+            case envHold:
+                if (s.time < hold)
+                {
+                    s.level = 1.0f;
+                    s.time += dt;
+                    return s.level;
+                }
+                s.stage = envDecay;
+                s.time -= hold;
+                break;
+
+            case envDecay:
+                if (decay > 0.0f && s.time < decay)
+                {
+                    s.level = 1.0f - shapeCurve ((float) (s.time / decay), decayCurve) * (1.0f - sustain);
+                    s.time += dt;
+                    return s.level;
+                }
+                s.stage = envSustain;
+                s.time -= decay;
+                break;
+
+            case envSustain:
+                s.level = sustain;
+                s.time += dt;
+                return s.level;
+
+            case envRelease:
+                if (release > 0.0f && s.time < release)
+                {
+                    s.level = s.releaseLevel * (1.0f - shapeCurve ((float) (s.time / release), releaseCurve));
+                    s.time += dt;
+                    return s.level;
+                }
+                s.stage = envIdle;
+                s.level = 0.0f;
+                return 0.0f;
+
+            default:
+                s.level = 0.0f;
+                return 0.0f;
+        }
+    }
+
+    return s.level;
+}

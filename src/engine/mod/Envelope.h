@@ -1,0 +1,41 @@
+#pragma once
+
+/** The stages an envelope moves through: Idle, Attack, Hold, Decay, Sustain, Release, Idle. */
+enum EnvelopeStage
+{
+    envIdle = 0,
+    envAttack,
+    envHold,
+    envDecay,
+    envSustain,
+    envRelease
+};
+
+/** The running state of one envelope of a voice. */
+struct EnvelopeState
+{
+    int stage = envIdle;
+    double time = 0.0;          ///< seconds spent in the current stage
+    float level = 0.0f;
+    float releaseLevel = 0.0f;  ///< the level when Release began
+    float startLevel = 0.0f;    ///< the level Attack rises from
+    int savedStage = envSustain; ///< the stage Release interrupted
+    double savedTime = 0.0;
+
+    /** [audio] Starts Attack from the given level (clamped to 0..1). */
+    void attackFrom (float from) noexcept;
+
+    /** [audio] Enters Release from the current level unless Idle. A second release keeps the
+        stage the first one interrupted and restarts from the current level. */
+    void release() noexcept;
+
+    /** [audio] Idle at level 0, time 0. */
+    void cut() noexcept;
+};
+
+/** [audio] Advances an envelope by dt seconds and returns its level. The level is taken at
+    the start of the step; a step longer than the current stage carries the excess into the
+    following stages (at most six stage changes per call). Curves are shape tensions. */
+float stepEnvelope (EnvelopeState& state, double dt,
+                    float attack, float hold, float decay, float sustain, float release,
+                    float attackCurve, float decayCurve, float releaseCurve) noexcept;

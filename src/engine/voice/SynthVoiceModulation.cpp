@@ -1,0 +1,308 @@
+#include "engine/voice/SynthVoice.h"
+
+#include "engine/EngineState.h"
+#include "engine/ModDestination.h"
+#include "engine/NoteExpression.h"
+#include "engine/VoiceParamRefs.h"
+#include "engine/mod/ModShape.h"
+#include "engine/tables/TempoTables.h"
+#include "engine/voice/VoiceCtl.h"
+
+#include <cmath>
+
+// The per-sub-block modulation step: glide, expression, scales, LFOs, envelopes, the fixed
+// sources and the matrix. Everything the render core reads afterwards goes through the
+// destination sums computed here.
+
+namespace
+{
+    /** Source indexes of the eight macros. */
+    constexpr int macroSource (int m) noexcept { return m < 4 ? 36 + m : 38 + m; }
+
+    bool validSource (int s) noexcept { return s >= 0 && s < SynthVoice::numSources; }
+
+    float curved (float v, float curve) noexcept
+    {
+        if (curve == 0.0f)
+            return v;
+        return v >= 0.0f ? shapeCurve (v, curve) : -shapeCurve (-v, curve);
+    }
+}
+
+void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
+{
+    const auto dt = (double) numSamples / sampleRate;
+
+    // Glide
+    if (glideDuration > 0.0)
+    {
+        glideElapsed += dt;
+        const auto h = juce::jmin (glideElapsed / glideDuration, 1.0);
+        glidePitch = glideStart + ((float) note - glideStart) * shapeCurve ((float) h, modulatedValue (params.portaCurve));
+        if (h >= 1.0)
+            glideDuration = 0.0;
+    }
+    else
+    {
+        glidePitch = (float) note;
+    }
+
+    // Note expression of the voice's channel
+    expressionPitch = 0.0f;
+    exprGain = 1.0f;
+    exprX = exprY = exprZ = 0.0f;
+    if (engine.noteExpressions != nullptr && channel >= 2 && channel <= 16)
+    {
+        const auto& e = engine.noteExpressions[channel - 1];
+        if (e.active > 0.5f)
+        {
+            expressionPitch = e.pitchOffset;
+            exprGain = e.gain;
+            exprX = e.x;
+            exprY = e.y;
+            exprZ = e.z;
+        }
+    }
+    if (exprGainSmoothed < 0.0f)
+        exprGainSmoothed = exprGain;
+
+    // Scales
+    lfoRateScale = modulatedValue (params.lfoScale);
+    if (engine.lfoRateAsRatio)
+        lfoRateScale = (float) nearestRateRatio (lfoRateScale);
+    envModRatio = engine.envScale > 1.0e-6f ? modulatedValue (params.envScale) / engine.envScale : 1.0f;
+
+    updateLfos (dt, startSample);
+
+    // Modulation envelopes
+    const auto timeScale = envModRatio * ctlEnvTime;
+    const auto tempo = engine.tempoBpm;
+    for (size_t j = 0; j < modEnvs.size(); ++j)
+    {
+        const auto& e = params.env[j];
+        double a, h, d, r;
+        if (ParamRead::on (e.bpm))
+        {
+            a = noteDivisionSeconds (modulatedValue (e.ab), tempo);
+            h = noteDivisionSeconds (modulatedValue (e.hb), tempo);
+            d = noteDivisionSeconds (modulatedValue (e.db), tempo);
+            r = noteDivisionSeconds (modulatedValue (e.rb), tempo);
+        }
+        else
+        {
+            a = modulatedValue (e.a);
+            h = modulatedValue (e.h);
+            d = modulatedValue (e.d);
+            r = modulatedValue (e.r);
+        }
+
+        sources[15 + j] = stepEnvelope (modEnvs[j], dt, (float) (a * timeScale), (float) (h * timeScale), (float) (d * timeScale),
+                                        modulatedValue (e.s), (float) (r * timeScale),
+                                        modulatedValue (e.ac), modulatedValue (e.dc), modulatedValue (e.rc));
+    }
+    lfoStepped = true;
+
+    // Fixed sources
+    sources[30] = ampEnvValue;
+    sources[31] = filterEnvValue;
+    sources[32] = curvedVelocity;
+
+    auto noteValue = juce::jlimit (0.0f, 1.0f, (float) note / 127.0f);
+    if (const auto* t = engine.noteCurve)
+    {
+        const auto x = 128.0f * noteValue;
+        const auto i = juce::jmin ((int) std::floor (x), 127);
+        noteValue = t[i] + (t[i + 1] - t[i]) * (x - (float) i);
+    }
+    sources[33] = noteValue;
+
+    const auto mpe = engine.mpeOn;
+    sources[34] = engine.modWheel;
+    sources[35] = mpe ? juce::jmax (pressure, engine.aftertouch) : engine.aftertouch;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto clip = engine.clipMacros[(size_t) i];
+        sources[(size_t) macroSource (i)] = clip >= 0.0f ? clip : ParamRead::value (params.macros[(size_t) i]);
+    }
+
+    sources[40] = noteRandom;
+    sources[41] = engine.sequencerStepMod;
+
+    const auto b = juce::jlimit (-1.0f, 1.0f, mpeBend / juce::jmax (engine.mpeBendRange, 1.0f));
+    if (mpe)
+    {
+        auto macro = [this] (int i) -> float& { return sources[(size_t) macroSource (i)]; };
+        switch (engine.noteExpressionMode)
+        {
+            case 1:
+                macro (0) = juce::jlimit (0.0f, 1.0f, macro (0) + (engine.mpeBendX ? b : 0.0f));
+                macro (1) = juce::jlimit (0.0f, 1.0f, macro (1) + slide);
+                macro (2) = juce::jlimit (0.0f, 1.0f, macro (2) + pressure);
+                break;
+            case 2:
+                macro (0) = juce::jlimit (0.0f, 1.0f, macro (0) + slide);
+                macro (1) = juce::jlimit (0.0f, 1.0f, macro (1) + pressure);
+                break;
+            case 3:
+                sources[34] = juce::jmax (slide, engine.modWheel);
+                break;
+            default:
+                break;
+        }
+    }
+
+    sources[76] = ctlMod1;
+    sources[77] = ctlMod2;
+    sources[78] = juce::jlimit (-1.0f, 1.0f, (mpe ? b : 0.0f) + exprX);
+    sources[79] = juce::jmax (mpe ? slide : 0.0f, exprY);
+    sources[80] = juce::jmax (mpe ? pressure : 0.0f, exprZ);
+    sources[81] = releaseVelocity;
+    sources[82] = wheel;
+    sources[83] = 1.0f;
+
+    timeSinceStart += dt;
+
+    // The matrix: the macro destinations first, so later slots see modulated macros.
+    const auto numDestinations = engine.modDestinations != nullptr
+                                     ? juce::jmin ((int) engine.modDestinations->size(), maxDestinations) : 0;
+    std::fill (destinationSums.begin(), destinationSums.begin() + numDestinations, 0.0f);
+
+    const auto slotCount = juce::jlimit (0, (int) slotContributions.size(), engine.modSlotCount);
+    auto contribution = [this] (const Mod::Slot& slot)
+    {
+        auto v = curved (sources[(size_t) slot.source], slot.curve);
+        if (slot.bipolar)
+            v = 2.0f * v - 1.0f;
+        v *= slot.amount;
+        if (validSource (slot.aux))
+        {
+            auto a = juce::jlimit (0.0f, 1.0f, sources[(size_t) slot.aux]);
+            if (slot.auxInv)
+                a = 1.0f - a;
+            if (slot.auxCurve != 0.0f)
+                a = shapeCurve (a, slot.auxCurve);
+            v *= a;
+        }
+        return v * slot.output;
+    };
+
+    slotContributions.fill (0.0f);
+    bool macroPhaseContributed = false;
+
+    if (slotCount > 0)
+    {
+        for (int m = 0; m < 8; ++m)
+        {
+            const auto d = engine.macroDestinations[(size_t) m];
+            if (d < 0 || d >= numDestinations)
+                continue;
+
+            float sum = 0.0f;
+            bool any = false;
+            for (int k = 0; k < slotCount; ++k)
+            {
+                const auto& slot = engine.modSlots[(size_t) k];
+                if (slot.dest != d || ! validSource (slot.source) || slot.bypass)
+                    continue;
+                const auto c = contribution (slot);
+                slotContributions[(size_t) k] = c;
+                sum += c;
+                any = true;
+            }
+
+            if (any)
+            {
+                macroPhaseContributed = true;
+                destinationSums[(size_t) d] = sum;
+                auto& source = sources[(size_t) macroSource (m)];
+                source = juce::jlimit (0.0f, 1.0f, source + sum);
+            }
+        }
+    }
+
+    auto isMacroDestination = [this] (int d)
+    {
+        for (const auto md : engine.macroDestinations)
+            if (md == d)
+                return true;
+        return false;
+    };
+
+    for (int k = 0; k < slotCount; ++k)
+    {
+        const auto& slot = engine.modSlots[(size_t) k];
+        if (slot.dest < 0 || slot.dest >= numDestinations || ! validSource (slot.source) || slot.bypass)
+            continue;
+        if (macroPhaseContributed && isMacroDestination (slot.dest))
+            continue;
+
+        const auto c = contribution (slot);
+        slotContributions[(size_t) k] = c;
+        destinationSums[(size_t) slot.dest] += c;
+    }
+}
+
+//==============================================================================
+void SynthVoice::applyVoiceCtl() noexcept
+{
+    ctlPan = 0.0f;
+    ctlPitch = 0.0f;
+    ctlCutoff = 1.0f;
+    ctlEnvTime = engine.envScale;
+    ctlMod1 = ctlMod2 = 0.5f;
+    ctlTargets.fill (false);
+
+    const auto* v = engine.voiceControl;
+    if (v == nullptr)
+        return;
+
+    const auto c = (size_t) (voiceColumn & 7);
+    const auto& q = spreadRandoms;
+    ctlPan = juce::jlimit (-1.0f, 1.0f, v->s[0][c] + q[0] * v->r[0]);
+    ctlPitch = v->s[1][c] + v->r[1] * 0.01f * q[1];
+    ctlCutoff = std::exp2 ((q[2] * v->r[2] + v->s[2][c] * 24.0f) / 12.0f);
+    ctlEnvTime = std::exp2 ((q[3] * v->r[3] + v->s[3][c]) * 2.0f) * engine.envScale;
+    ctlMod1 = v->s[4][c] * 0.5f + 0.5f;
+    ctlMod2 = v->s[5][c] * 0.5f + 0.5f;
+    for (size_t i = 0; i < ctlTargets.size(); ++i)
+        ctlTargets[i] = v->t[i];
+}
+
+void SynthVoice::updateEnvelopeSettings() noexcept
+{
+    const auto a = ctlEnvTime * envModRatio;
+    const auto& e = params.env[0];
+
+    double attack, hold, decay, release;
+    if (ParamRead::on (e.bpm))
+    {
+        attack = noteDivisionSeconds (modulatedValue (e.ab), engine.tempoBpm);
+        hold = noteDivisionSeconds (modulatedValue (e.hb), engine.tempoBpm);
+        decay = noteDivisionSeconds (modulatedValue (e.db), engine.tempoBpm);
+        release = noteDivisionSeconds (modulatedValue (e.rb), engine.tempoBpm);
+    }
+    else
+    {
+        attack = modulatedValue (e.a);
+        hold = modulatedValue (e.h);
+        decay = modulatedValue (e.d);
+        release = modulatedValue (e.r);
+    }
+
+    ampA = (float) (attack * a);
+    ampH = (float) (hold * a);
+    ampD = (float) (decay * a);
+    ampR = juce::jmax ((float) (release * a), 0.005f);
+    ampS = modulatedValue (e.s);
+    ampAC = modulatedValue (e.ac);
+    ampDC = modulatedValue (e.dc);
+    ampRC = modulatedValue (e.rc);
+
+    juce::ADSR::Parameters adsr;
+    adsr.attack = juce::jmax (0.0f, modulatedValue (params.fltA) * a);
+    adsr.decay = juce::jmax (0.0f, modulatedValue (params.fltD) * a);
+    adsr.sustain = juce::jlimit (0.0f, 1.0f, modulatedValue (params.fltS));
+    adsr.release = juce::jmax (0.0f, modulatedValue (params.fltR) * a);
+    filterEnv.setParameters (adsr);
+}

@@ -1,0 +1,113 @@
+#include "engine/voice/SynthVoice.h"
+
+#include "engine/EngineMonitor.h"
+#include "engine/EngineState.h"
+#include "engine/VoiceParamRefs.h"
+#include "engine/tables/MultiData.h"
+#include "engine/tables/SampleData.h"
+
+#include <cmath>
+
+// The block loop of a voice: sub-blocks of at most 32 samples, each a modulation step
+// followed by the render core; plus the key map and the playhead read-outs.
+
+void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    if (! isVoiceActive())
+        return;
+
+    const auto rate = getSampleRate();
+    if (rate != sampleRate)
+    {
+        sampleRate = rate;
+        filterEnv.setSampleRate (rate);
+    }
+    blockStart = startSample;
+
+    for (int done = 0; done < numSamples && isVoiceActive();)
+    {
+        const auto s = startSample + done;
+        auto n = juce::jmin (numSamples - done, maxSubBlock);
+
+        if (n > 1)
+            n = steppedLfoCut (n, s);
+
+        updateModulation (n, s);
+        renderSubBlock (output, s, n);
+        done += n;
+    }
+}
+
+void SynthVoice::updateKeyMap() noexcept
+{
+    const auto level = juce::jlimit (1, 127, juce::roundToInt (velocity * 127.0f));
+
+    for (size_t i = 0; i < keyEnabled.size(); ++i)
+    {
+        const auto& map = params.keyMaps[i];
+        const auto lo = ParamRead::index (map.lo);
+        const auto hi = ParamRead::index (map.hi);
+
+        auto e = note;
+        auto keyIn = lo <= note && note <= hi;
+        if (! keyIn && ParamRead::on (map.fold))
+        {
+            if (e < lo)
+                e += 12 * ((lo - e + 11) / 12);
+            if (e > hi)
+                e -= 12 * ((e - hi + 11) / 12);
+            keyIn = e >= lo;
+        }
+
+        const auto velocityIn = ParamRead::index (map.velLo) <= level && level <= ParamRead::index (map.velHi);
+        keyEnabled[i] = keyIn && velocityIn;
+        keyTranspose[i] = keyIn ? (float) (e - note) : 0.0f;
+        keyWarpOut[i] = ! keyEnabled[i] && ParamRead::on (map.warp);
+    }
+}
+
+void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscPeaks) const noexcept
+{
+    if (slot < 0 || slot >= EngineMonitor::shownVoices)
+        return;
+
+    const auto active = isVoiceActive();
+    const auto v = (size_t) slot;
+
+    for (size_t i = 0; i < osc.size(); ++i)
+    {
+        const auto& p = params.osc[i];
+        const auto& o = osc[i];
+        const auto type = ParamRead::index (p.type);
+        const auto shown = active && ParamRead::on (p.on);
+
+        const SampleData* content = nullptr;
+        if (shown && type == 2)
+        {
+            if (const auto* multi = engine.multis[i])
+                if (o.zoneIndex >= 0 && o.zoneIndex < (int) multi->zones.size())
+                    content = multi->zones[(size_t) o.zoneIndex].sample.get();
+        }
+        else if (shown && type != 0)
+        {
+            content = engine.samples[i];
+        }
+
+        const auto length = content != nullptr ? (double) content->left.size() : 0.0;
+        const auto finished = type != 3 && type != 4 && o.unisonFlag[0];
+        monitor.playhead[i][v].store (length <= 0.0 || finished ? -1.0f
+                                                                : (float) juce::jlimit (0.0, 1.0, o.playhead[0] / length),
+                                      std::memory_order_relaxed);
+        monitor.zone[i][v].store (type == 2 && content != nullptr ? o.zoneIndex : -1, std::memory_order_relaxed);
+
+        // Grains are not tracked yet: every slot reads inactive.
+        for (size_t g = 0; g < (size_t) EngineMonitor::grainSlots; ++g)
+        {
+            monitor.grainPosition[i][v][g].store (-1.0f, std::memory_order_relaxed);
+            monitor.grainWindow[i][v][g].store (0.0f, std::memory_order_relaxed);
+        }
+
+        if (shown && oscPeaks != nullptr)
+            oscPeaks[i] = juce::jmax (oscPeaks[i], ampEnvValue);
+    }
+}

@@ -1,0 +1,323 @@
+#include "plugin/TavrinSynth.h"
+
+#include "engine/EngineState.h"
+#include "engine/voice/SynthVoice.h"
+
+TavrinSynth::~TavrinSynth() = default;
+
+//==============================================================================
+void TavrinSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
+{
+    ++noteOnCounter;
+
+    const auto countBefore = heldCount;
+
+    auto previousKey = -1;
+    for (auto i = heldCount; --i >= 0;)
+    {
+        if (held[(size_t) i].note != midiNoteNumber)
+        {
+            previousKey = held[(size_t) i].note;
+            break;
+        }
+    }
+
+    // A key already held moves to the top; a full stack keeps its keys and the note still plays.
+    removeHeld (midiNoteNumber);
+    if (heldCount < maxHeldNotes)
+        held[(size_t) heldCount++] = { midiNoteNumber, velocity };
+
+    const auto mono = isMono();
+    auto glideFrom = lastNote;
+    auto glide = lastNote >= 0 && (portaAlwaysRef.on() || countBefore > 0);
+
+    // Polyphonic notes glide from the key still held before them, whatever portaAlways says.
+    if (! mono && previousKey >= 0)
+    {
+        glideFrom = previousKey;
+        glide = true;
+    }
+
+    setGlide (glideFrom, glide);
+
+    if (mono)
+        monoNoteOn (midiChannel, midiNoteNumber, velocity, glide, countBefore);
+    else
+        polyNoteOn (midiChannel, midiNoteNumber, velocity);
+
+    lastNote = midiNoteNumber;
+}
+
+void TavrinSynth::noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff)
+{
+    removeHeld (midiNoteNumber);
+
+    if (isMono())
+        monoNoteOff (velocity, allowTailOff, midiNoteNumber);
+    else
+        polyNoteOff (midiChannel, midiNoteNumber, velocity, allowTailOff);
+}
+
+//==============================================================================
+void TavrinSynth::removeHeld (int note) noexcept
+{
+    for (auto i = 0; i < heldCount; ++i)
+    {
+        if (held[(size_t) i].note == note)
+        {
+            for (auto j = i + 1; j < heldCount; ++j)
+                held[(size_t) (j - 1)] = held[(size_t) j];
+
+            --heldCount;
+            return;
+        }
+    }
+}
+
+void TavrinSynth::setGlide (int fromNote, bool glide) noexcept
+{
+    if (engineState != nullptr)
+    {
+        engineState->glideFromNote = fromNote;
+        engineState->glide = glide;
+    }
+}
+
+//==============================================================================
+void TavrinSynth::monoNoteOn (int midiChannel, int midiNoteNumber, float velocity, bool glide, int countBefore)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (voices.isEmpty())
+        return;
+
+    auto* voice = voices.getUnchecked (0);
+
+    if (auto* synthVoice = dynamic_cast<SynthVoice*> (voice); synthVoice != nullptr && voice->isVoiceActive())
+    {
+        const auto retrigger = ! (countBefore > 0 && legatoRef.on());
+        synthVoice->legatoNote (midiNoteNumber, velocity, glide, retrigger);
+        voice->setKeyDown (true);
+    }
+    else if (! sounds.isEmpty())
+    {
+        startVoice (voice, sounds.getUnchecked (0).get(), midiChannel, midiNoteNumber, velocity);
+    }
+
+    monoNote = midiNoteNumber;
+}
+
+void TavrinSynth::polyNoteOn (int midiChannel, int midiNoteNumber, float velocity)
+{
+    // A key struck again while its old voice still sounds (released or pedalled) fades the old
+    // voice out quickly; the note restarts on a fresh voice rather than on the old one.
+    for (auto* voice : voices)
+        if (voice->isVoiceActive() && voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
+            if (auto* synthVoice = dynamic_cast<SynthVoice*> (voice))
+                (void) synthVoice;
+
+    const juce::ScopedLock sl (lock);
+
+    for (auto* sound : sounds)
+    {
+        if (! (sound->appliesToNote (midiNoteNumber) && sound->appliesToChannel (midiChannel)))
+            continue;
+
+        for (auto* voice : voices)
+            if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
+                voice->stopNote (1.0f, true);
+
+        startVoice (findFreeVoice (sound, midiChannel, midiNoteNumber, isNoteStealingEnabled()),
+                    sound, midiChannel, midiNoteNumber, velocity);
+    }
+}
+
+void TavrinSynth::monoNoteOff (float velocity, bool allowTailOff, int midiNoteNumber)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (voices.isEmpty())
+        return;
+
+    auto* voice = voices.getUnchecked (0);
+    auto* synthVoice = dynamic_cast<SynthVoice*> (voice);
+
+    // Releasing a key that is not the sounding one only shortens the stack.
+    if (synthVoice == nullptr || ! voice->isVoiceActive() || midiNoteNumber != monoNote)
+        return;
+
+    if (heldCount == 0)
+    {
+        voice->stopNote (velocity, allowTailOff);
+        return;
+    }
+
+    const auto fallBack = held[(size_t) (heldCount - 1)];
+    setGlide (lastNote, lastNote >= 0);
+    synthVoice->legatoNote (fallBack.note, fallBack.velocity, lastNote >= 0, ! legatoRef.on());
+    monoNote = fallBack.note;
+    lastNote = fallBack.note;
+}
+
+void TavrinSynth::polyNoteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff)
+{
+    const juce::ScopedLock sl (lock);
+
+    for (auto* voice : voices)
+    {
+        if (voice->getCurrentlyPlayingNote() != midiNoteNumber || ! voice->isPlayingChannel (midiChannel))
+            continue;
+
+        if (auto* sound = voice->getCurrentlyPlayingSound().get())
+        {
+            if (sound->appliesToNote (midiNoteNumber) && sound->appliesToChannel (midiChannel))
+            {
+                voice->setKeyDown (false);
+
+                if (! (voice->isSustainPedalDown() || voice->isSostenutoPedalDown()))
+                    voice->stopNote (velocity, allowTailOff);
+            }
+        }
+    }
+}
+
+//==============================================================================
+juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* sound, int /*midiChannel*/,
+                                                    int midiNoteNumber, bool stealIfNoneAvailable) const
+{
+    const juce::ScopedLock sl (lock);
+
+    const auto limit = juce::jlimit (1, juce::jmax (1, voices.size()), polyVoicesRef.index());
+
+    auto sounding = 0;
+    for (auto* voice : voices)
+    {
+        if (! voice->isVoiceActive())
+            continue;
+
+        if (auto* synthVoice = dynamic_cast<SynthVoice*> (voice); synthVoice == nullptr || ! synthVoice->isFading())
+            ++sounding;
+    }
+
+    if (sounding < limit)
+    {
+        if (auto* free = firstFreeVoice (sound))
+            return free;
+
+        return stealIfNoneAvailable ? stealOldest (sound, midiNoteNumber) : nullptr;
+    }
+
+    if (! stealIfNoneAvailable)
+        return nullptr;
+
+    // At the limit: a released voice goes before a held one, an older one before a newer one.
+    SynthVoice* victim = nullptr;
+    for (auto* voice : voices)
+    {
+        auto* candidate = dynamic_cast<SynthVoice*> (voice);
+        if (candidate == nullptr || ! candidate->isVoiceActive() || candidate->isFading() || ! candidate->canPlaySound (sound))
+            continue;
+
+        if (victim == nullptr)
+        {
+            victim = candidate;
+            continue;
+        }
+
+        const auto candidateUp = ! candidate->isKeyDown();
+        const auto victimUp = ! victim->isKeyDown();
+
+        if (candidateUp != victimUp ? candidateUp : candidate->noteStamp < victim->noteStamp)
+            victim = candidate;
+    }
+
+    if (victim == nullptr)
+        return stealOldest (sound, midiNoteNumber);
+
+    victim->startFadeOut();
+
+    if (auto* free = firstFreeVoice (sound))
+        return free;
+
+    // Cutting a voice that is already on its way out is less audible than cutting the
+    // victim, which is left to finish its fade.
+    SynthVoice* oldestFading = nullptr;
+    for (auto* voice : voices)
+    {
+        auto* candidate = dynamic_cast<SynthVoice*> (voice);
+        if (candidate == nullptr || candidate == victim || ! candidate->isFading() || ! candidate->canPlaySound (sound))
+            continue;
+
+        if (oldestFading == nullptr || candidate->noteStamp < oldestFading->noteStamp)
+            oldestFading = candidate;
+    }
+
+    if (oldestFading != nullptr)
+        return oldestFading;
+
+    return victim;
+}
+
+juce::SynthesiserVoice* TavrinSynth::firstFreeVoice (juce::SynthesiserSound* sound) const noexcept
+{
+    for (auto* voice : voices)
+        if (! voice->isVoiceActive() && voice->canPlaySound (sound))
+            return voice;
+
+    return nullptr;
+}
+
+/*  The base class's choice of voice to steal, made without its scratch list: the base
+    clears that list on every call, which frees its storage, and refills it, which allocates
+    again on the audio thread. The voice chosen is the same: the oldest voice on the note;
+    else, sparing the lowest and highest held notes, the oldest released voice, the oldest
+    voice without a key down, the oldest voice; else the highest, then the lowest note. */
+juce::SynthesiserVoice* TavrinSynth::stealOldest (juce::SynthesiserSound* sound, int midiNoteNumber) const noexcept
+{
+    juce::SynthesiserVoice* low = nullptr;
+    juce::SynthesiserVoice* top = nullptr;
+
+    for (auto* voice : voices)
+    {
+        if (! voice->canPlaySound (sound) || voice->isPlayingButReleased())
+            continue;
+
+        const auto note = voice->getCurrentlyPlayingNote();
+
+        if (low == nullptr || note < low->getCurrentlyPlayingNote())
+            low = voice;
+
+        if (top == nullptr || note > top->getCurrentlyPlayingNote())
+            top = voice;
+    }
+
+    if (top == low)
+        top = nullptr;
+
+    const auto oldestWhere = [this, sound] (auto&& accept) -> juce::SynthesiserVoice*
+    {
+        juce::SynthesiserVoice* oldest = nullptr;
+
+        for (auto* voice : voices)
+            if (voice->canPlaySound (sound) && accept (*voice) && (oldest == nullptr || voice->wasStartedBefore (*oldest)))
+                oldest = voice;
+
+        return oldest;
+    };
+
+    const auto unprotected = [low, top] (const juce::SynthesiserVoice& v) { return &v != low && &v != top; };
+
+    if (auto* v = oldestWhere ([midiNoteNumber] (const juce::SynthesiserVoice& voice) { return voice.getCurrentlyPlayingNote() == midiNoteNumber; }))
+        return v;
+
+    if (auto* v = oldestWhere ([&] (const juce::SynthesiserVoice& voice) { return unprotected (voice) && voice.isPlayingButReleased(); }))
+        return v;
+
+    if (auto* v = oldestWhere ([&] (const juce::SynthesiserVoice& voice) { return unprotected (voice) && ! voice.isKeyDown(); }))
+        return v;
+
+    if (auto* v = oldestWhere (unprotected))
+        return v;
+
+    return top != nullptr ? top : low;
+}

@@ -1,0 +1,98 @@
+#include "engine/mod/Envelope.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct Settings
+    {
+        float a = 0, h = 0, d = 0, s = 1, r = 0;
+    };
+
+    float step (EnvelopeState& e, double dt, const Settings& x)
+    {
+        return stepEnvelope (e, dt, x.a, x.h, x.d, x.s, x.r, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+TEST (Envelope, StagesFromAStandingStart)
+{
+    struct Case
+    {
+        const char* what;
+        Settings settings;
+        double dt;
+        int steps;          // steps before the checked one
+        int stage;          // stage after the checked step
+        float level;        // level the checked step returns
+    };
+
+    const Case cases[] = {
+        { "A = H = D = 0 reaches Sustain at once", { 0, 0, 0, 0.4f, 0 }, 0.01, 0, envSustain, 0.4f },
+        { "A = 0 holds at 1 for the hold time", { 0, 0.05f, 0.1f, 0.5f, 0 }, 0.01, 0, envHold, 1.0f },
+        { "H = 0 passes straight to Decay", { 0.02f, 0, 0.1f, 0.5f, 0 }, 0.01, 2, envDecay, 1.0f },
+        { "halfway through a linear attack", { 0.1f, 0, 0, 1, 0 }, 0.01, 5, envAttack, 0.5f },
+        { "halfway down a linear decay", { 0, 0, 0.1f, 0.0f, 0 }, 0.01, 5, envDecay, 0.5f },
+        { "a step past the attack carries into Hold", { 0.015f, 0.1f, 0, 1, 0 }, 0.01, 2, envHold, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        EnvelopeState e;
+        e.attackFrom (0.0f);
+        for (int i = 0; i < c.steps; ++i)
+            step (e, c.dt, c.settings);
+
+        EXPECT_NEAR (step (e, c.dt, c.settings), c.level, 1.0e-5f) << c.what;
+        EXPECT_EQ (e.stage, c.stage) << c.what;
+    }
+}
+
+TEST (Envelope, ReleaseFromTheCurrentLevel)
+{
+    const Settings s { 0, 0, 0, 0.8f, 0.1f };
+    EnvelopeState e;
+    e.attackFrom (0.0f);
+    step (e, 0.01, s);
+
+    e.release();
+    EXPECT_EQ (e.savedStage, envSustain);
+    EXPECT_NEAR (step (e, 0.05, s), 0.8f, 1.0e-6f);
+    EXPECT_NEAR (step (e, 0.05, s), 0.4f, 1.0e-5f);
+
+    // A second release restarts from the current level and keeps the first saved stage.
+    e.release();
+    EXPECT_EQ (e.savedStage, envSustain);
+    EXPECT_NEAR (e.releaseLevel, 0.4f, 1.0e-5f);
+    EXPECT_NEAR (e.time, 0.0, 1.0e-12);
+
+    step (e, 0.2, s);
+    EXPECT_EQ (step (e, 0.2, s), 0.0f);
+    EXPECT_EQ (e.stage, envIdle);
+}
+
+TEST (Envelope, ZeroReleaseGoesIdleAndIdleStaysIdle)
+{
+    EnvelopeState e;
+    e.release();
+    EXPECT_EQ (e.stage, envIdle) << "releasing an idle envelope does nothing";
+
+    e.attackFrom (0.0f);
+    step (e, 0.01, {});
+    e.release();
+    EXPECT_EQ (step (e, 0.01, {}), 0.0f);
+    EXPECT_EQ (e.stage, envIdle);
+}
+
+TEST (Envelope, ContinueFromCurrentLevelAttacksFromThere)
+{
+    EnvelopeState e;
+    e.level = 0.6f;
+    e.attackFrom (e.level);
+    const Settings s { 0.1f, 0, 0, 1, 0 };
+    EXPECT_NEAR (step (e, 0.05, s), 0.6f, 1.0e-6f);
+    EXPECT_NEAR (step (e, 0.05, s), 0.8f, 1.0e-5f);
+
+    e.attackFrom (3.0f);
+    EXPECT_EQ (e.startLevel, 1.0f) << "start levels are clamped";
+}
