@@ -160,8 +160,6 @@ void TavrinAudioProcessor::updateScales() noexcept
     lfoScaleValue.store (lfoScale, std::memory_order_relaxed);
 }
 
-void TavrinAudioProcessor::runNoteSourcesBeforeClips (juce::MidiBuffer&, int) noexcept {}
-
 void TavrinAudioProcessor::takeClipBank() noexcept
 {
     const auto version = clipBankVersion.load (std::memory_order_acquire);
@@ -210,10 +208,6 @@ void TavrinAudioProcessor::publishMacroValues() noexcept
 
     engineState.noteExpressions = clipOn ? clipPlayer.expressions.data() : nullptr;
 }
-
-void TavrinAudioProcessor::runNoteSourcesAfterClips (juce::MidiBuffer&, int) noexcept {}
-
-void TavrinAudioProcessor::readControllers (const juce::MidiBuffer&) noexcept {}
 
 void TavrinAudioProcessor::publishEngineValues() noexcept
 {
@@ -323,8 +317,6 @@ void TavrinAudioProcessor::runArpeggiator (juce::MidiBuffer& midi, int numSample
     arpEngine.process (audioPatternBank.get(), midi, numSamples, transport, params, arpOutput);
 }
 
-void TavrinAudioProcessor::runStepSequencer (juce::MidiBuffer&, int) noexcept {}
-
 void TavrinAudioProcessor::publishSequencerStep() noexcept
 {
     engineState.sequencerStepMod = stepSequencer.currentModulation;
@@ -346,14 +338,6 @@ void TavrinAudioProcessor::prepareInternalBuffers (int numSamples) noexcept
     engineState.bus2Right = auxBuffers[1].getWritePointer (1);
     engineState.directLeft = auxBuffers[2].getWritePointer (0);
     engineState.directRight = auxBuffers[2].getWritePointer (1);
-}
-
-void TavrinAudioProcessor::publishReadOuts (int) noexcept
-{
-    bool anyVoice = false;
-    for (int i = 0; i < synth.getNumVoices(); ++i)
-        anyVoice = anyVoice || synth.getVoice (i)->isVoiceActive();
-    engineMonitor.modulationActive.store (anyVoice, std::memory_order_relaxed);
 }
 
 void TavrinAudioProcessor::runBusesAndMainRack (juce::AudioBuffer<float>& buffer, int n) noexcept
@@ -438,8 +422,6 @@ void TavrinAudioProcessor::processFxRack (int rack, juce::AudioBuffer<float>& bu
 
     fxBuses[(size_t) rack].process (buffer, blockLength, plan, params, feeds);
 }
-
-void TavrinAudioProcessor::runOutputStage (juce::AudioBuffer<float>&, int) noexcept {}
 
 void TavrinAudioProcessor::chooseMidiOutput (juce::MidiBuffer& midi) noexcept
 {

@@ -71,7 +71,7 @@ void TavrinAudioProcessor::runFreeLfoClocks (int numSamples) noexcept
                 publishedRate = f;
             }
 
-            
+            u = finiteOrZero (u);
             phase = frac (u);
             cycles = u;
         }
@@ -141,7 +141,7 @@ void TavrinAudioProcessor::runRetriggerLfoClocks (int firstKey, int numSamples) 
 
         auto& attractor = lfoClocks.monoAttractors[i];
         const auto amount = refs.chaos.raw();
-        if (attractor.mode != type)
+        if (keyed || attractor.mode != type)
         {
             attractor.reset (type, amount, ParamRead::index (refs.start));
             lfoClocks.monoStamps[i] = ++attractorStampCounter;

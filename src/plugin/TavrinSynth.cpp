@@ -114,7 +114,7 @@ void TavrinSynth::polyNoteOn (int midiChannel, int midiNoteNumber, float velocit
     for (auto* voice : voices)
         if (voice->isVoiceActive() && voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
             if (auto* synthVoice = dynamic_cast<SynthVoice*> (voice))
-                (void) synthVoice;
+                synthVoice->startFadeOut();
 
     const juce::ScopedLock sl (lock);
 

@@ -158,6 +158,12 @@ TEST (LfoClocks, EnvelopeChaosRunsOneCycleAfterItsPhaseOffset)
     EXPECT_EQ (rig.state().chaosSeeds[0], stamp) << "no key, no new stamp";
     EXPECT_GT (rig.state().chaosVersions[0], version) << "re-published every block";
 
+    rig.block ({ 30 });
+    ChaosAttractor restarted;
+    restarted.reset (2, rig.p.apvts.getRawParameterValue ("lfo1Chaos")->load(), 0);
+    EXPECT_EQ (rig.state().monoAttractors[0].x, restarted.x) << "every key restarts the attractor";
+    EXPECT_GT (rig.state().chaosSeeds[0], stamp);
+
     ClockRig other;
     other.set ("lfo1Type", 2.0f);
     other.block ({ 0 });

@@ -376,6 +376,34 @@ TEST_F (TavrinSynthAllocation, WithEveryVoiceBusyNotesStillStartWithoutAllocatin
     EXPECT_EQ (rig.active(), 64);
 }
 
+TEST_F (TavrinSynthAllocation, WithNoFreeVoiceAnotherFadingVoiceIsTakenOverBeforeTheVictim)
+{
+    rig.set ("polyVoices", 63.0f);
+
+    std::vector<Key> held;
+    for (int note = 30; note < 93; ++note)
+        held.push_back (down (note));
+    rig.block (held);
+    ASSERT_EQ (rig.sounding(), 63);
+
+    // Key 100 fades 30 and takes the last free voice; key 101 fades 31 and, with no voice
+    // free, takes over the voice fading from 30 while 31 keeps fading.
+    rig.block ({ down (100), down (101) });
+
+    EXPECT_TRUE (rig.voicesOn (30).empty());
+    const auto victim = rig.voicesOn (31);
+    ASSERT_EQ (victim.size(), 1u);
+    EXPECT_GE (victim.front()->fadeOutCounter, 0);
+    for (const auto note : { 100, 101 })
+    {
+        const auto on = rig.voicesOn (note);
+        ASSERT_EQ (on.size(), 1u) << note;
+        EXPECT_FALSE (on.front()->isFading()) << note;
+    }
+    EXPECT_EQ (rig.sounding(), 63);
+    EXPECT_EQ (rig.active(), 64);
+}
+
 TEST_F (TavrinSynthAllocation, PolyNoteOffRespectsTheSustainPedal)
 {
     juce::MidiBuffer midi;
