@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -136,8 +137,8 @@ namespace
 class TavrinSynthAllocation : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()    { shared = new Rig(); }
-    static void TearDownTestSuite() { delete shared; shared = nullptr; }
+    static void SetUpTestSuite()    { shared = std::make_unique<Rig>(); }
+    static void TearDownTestSuite() { shared.reset(); }
 
     void SetUp() override
     {
@@ -149,7 +150,7 @@ protected:
         rig.set ("polyVoices", 32.0f);
     }
 
-    static inline Rig* shared = nullptr;
+    static inline std::unique_ptr<Rig> shared;
     Rig& rig = *shared;
 };
 
@@ -359,8 +360,9 @@ TEST_F (TavrinSynthAllocation, WithEveryVoiceBusyNotesStillStartWithoutAllocatin
     rig.block (all);
     ASSERT_EQ (rig.sounding(), 64);
 
-    // A 65th key cuts over its faded victim; a held key struck again has no free voice left
-    // and is taken over by the base-class choice, its own old voice.
+    // A 65th key finds neither a free nor another fading voice and restarts its victim; a held
+    // key struck again finds no free voice either and gets the base class's choice, its own
+    // old voice. (The counter sees operator new only, not malloc.)
     juce::MidiBuffer midi;
     midi.ensureSize (1024);
     midi.addEvent (juce::MidiMessage::noteOn (1, 100, (juce::uint8) 100), 0);
@@ -443,7 +445,7 @@ TEST (TavrinSynth, HeldKeyStackKeepsAtMostOneHundredAndTwentyEightKeys)
     EXPECT_TRUE (plays) << "the note still plays";
     EXPECT_EQ (synth.getNoteOnCounter(), 129u);
 
-    // A key pressed again moves to the top; a released key leaves the stack wherever it is.
+    // A key pressed again moves to the top; a released key leaves the stack from wherever it is.
     synth.noteOn (1, 5, 0.25f);
     EXPECT_EQ (synth.getNumHeldNotes(), 128);
     EXPECT_EQ (synth.getHeldNote (127).note, 5);

@@ -58,6 +58,7 @@ bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 void SynthVoice::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
+    globalCutoffBase = -1.0f; // coefficients depend on the rate
     filterEnv.setSampleRate (newSampleRate);
 
     for (auto& lane : filters)
@@ -198,6 +199,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     lfoStepped = false;
     rampsPrimed = false;
     destinationSums.fill (0.0f);
+    touchedCount = 0;
     updateModulation (0, blockStart);
 
     startOscillators();

@@ -123,6 +123,8 @@ public:
     std::array<float, numSources> sources {};
     std::array<float, maxDestinations> destinationSums {};
     std::array<float, 32> slotContributions {};
+    std::array<int, 40> touchedDestinations {};  ///< the sums the last matrix step wrote
+    int touchedCount = 0;
     double timeSinceStart = 0.0;
     float noteRandom = 0.0f;
 
@@ -199,6 +201,7 @@ private:
     bool cutoffRampsPrimed = false;
 
     SvfCoefficients globalFilter;
+    float globalCutoffBase = -1.0f, globalCutoffExponent = 0.0f, globalResonance = -1.0f; ///< what the coefficients were made from
     float globalOnSmoother = -1.0f;
 
     double subPhase = 0.0;

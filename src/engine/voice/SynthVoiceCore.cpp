@@ -441,7 +441,17 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
         if (globalOnSmoother > 0.0f)
         {
-            globalFilter.setup (std::exp2 (e * envAmount * 7.0f + keyOffset) * (globalStart + j * globalStep), resonance, sr);
+            // The envelope and the ramp often stand still (sustain, no parameter change): the
+            // coefficients are then those of the last sample.
+            const auto base = globalStart + j * globalStep;
+            const auto exponent = e * envAmount * 7.0f + keyOffset;
+            if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance)
+            {
+                globalFilter.setup (std::exp2 (exponent) * base, resonance, sr);
+                globalCutoffBase = base;
+                globalCutoffExponent = exponent;
+                globalResonance = resonance;
+            }
             const auto& f = globalFilter;
 
             auto run = [&] (float in, size_t c)
@@ -492,7 +502,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         for (int b = 0; b < 3; ++b)
         {
             const auto& frame = bus[b == 0 ? bus1 : (b == 1 ? bus2 : busDirect)];
-            if (busOut[b][0] != nullptr && busOut[b][1] != nullptr)
+            if (busOut[b][0] != nullptr && busOut[b][1] != nullptr && (frame.l != 0.0f || frame.r != 0.0f))
             {
                 const auto l = G * frame.l;
                 const auto r = G * frame.r;

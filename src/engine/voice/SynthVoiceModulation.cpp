@@ -166,7 +166,16 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // The matrix: the macro destinations first, so later slots see modulated macros.
     const auto numDestinations = engine.modDestinations != nullptr
                                      ? juce::jmin ((int) engine.modDestinations->size(), maxDestinations) : 0;
-    std::fill (destinationSums.begin(), destinationSums.begin() + numDestinations, 0.0f);
+    // Only the destinations the slots wrote last time can be non-zero: clearing those is the
+    // same as clearing the whole list, at a fraction of the cost.
+    for (int i = 0; i < touchedCount; ++i)
+        destinationSums[(size_t) touchedDestinations[(size_t) i]] = 0.0f;
+    touchedCount = 0;
+    auto touch = [this] (int d)
+    {
+        if (touchedCount < (int) touchedDestinations.size())
+            touchedDestinations[(size_t) touchedCount++] = d;
+    };
 
     const auto slotCount = juce::jlimit (0, (int) slotContributions.size(), engine.modSlotCount);
     auto contribution = [this] (const Mod::Slot& slot)
@@ -215,6 +224,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
             {
                 macroPhaseContributed = true;
                 destinationSums[(size_t) d] = sum;
+                touch (d);
                 auto& source = sources[(size_t) macroSource (m)];
                 source = juce::jlimit (0.0f, 1.0f, source + sum);
             }
@@ -240,6 +250,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         const auto c = contribution (slot);
         slotContributions[(size_t) k] = c;
         destinationSums[(size_t) slot.dest] += c;
+        touch (slot.dest);
     }
 }
 

@@ -21,6 +21,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     {
         sampleRate = rate;
         filterEnv.setSampleRate (rate);
+        globalCutoffBase = -1.0f;
     }
     blockStart = startSample;
 
