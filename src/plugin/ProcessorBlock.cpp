@@ -1,5 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "engine/tables/TempoTables.h"
+
 // The audio callback. Every step below runs in this order in every block; each takes what
 // the message thread published with a single try, and keeps last block's data when busy.
 
@@ -156,7 +158,9 @@ void TavrinAudioProcessor::readTransport() noexcept
 void TavrinAudioProcessor::updateScales() noexcept
 {
     envScaleValue.store (blockRefs.envScale.value != nullptr ? blockRefs.envScale.raw() : 1.0f, std::memory_order_relaxed);
-    const auto lfoScale = blockRefs.lfoScale.value != nullptr ? modulatedParameter (blockRefs.lfoScale) : 1.0f;
+    auto lfoScale = blockRefs.lfoScale.value != nullptr ? modulatedParameter (blockRefs.lfoScale) : 1.0f;
+    if (engLfoRate)
+        lfoScale = (float) nearestRateRatio (lfoScale);
     lfoScaleValue.store (lfoScale, std::memory_order_relaxed);
 }
 

@@ -253,10 +253,6 @@ public:
     std::array<bool, 3> tableDocChanged {};
     double tableDocEditTimeMs = 0.0;
 
-    std::array<double, 15> lfoFreeCycles {};
-    std::array<int, 15> lfoRetriggerCounter { 17, 29, 31, 37, 41, 43, 47, 53, 59, 61, 0, 0, 0, 0, 0 };
-    std::array<double, 15> lfoRetriggerPhase {};
-    double timeSinceLastKeySeconds = 0.0;
 
     double currentSampleRate = 44100.0;
     float modWheelValue = 0.0f, aftertouchValue = 0.0f;

@@ -107,6 +107,24 @@ float ShapeTable::getLoopX() const noexcept
     return banks[(size_t) scope.bank].loopX;
 }
 
+int ShapeTable::countPointsBelow (double x) const noexcept
+{
+    const DoubleBankGuard::ReadScope scope (guard);
+    const auto& bank = banks[(size_t) scope.bank];
+
+    // The first point whose x is not below x, by interval halving.
+    int lo = 0, hi = juce::jlimit (0, maxPoints, bank.count);
+    while (lo < hi)
+    {
+        const auto mid = (lo + hi) / 2;
+        if ((double) bank.points[(size_t) mid].x < x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 bool ShapeTable::hasModulatedPoints() const noexcept
 {
     const DoubleBankGuard::ReadScope scope (guard);

@@ -42,6 +42,10 @@ public:
     /** The x of the active shape's loop point, or -1 when it has none. [audio] */
     float getLoopX() const noexcept;
 
+    /** The number of points of the active shape whose x lies below x: which step of a
+        stepped shape x falls in. [audio] */
+    int countPointsBelow (double x) const noexcept;
+
     /** True when some point of the active shape has a modulation source. [audio] */
     bool hasModulatedPoints() const noexcept;
 

@@ -85,15 +85,10 @@ namespace
     }
 
     /** The number of points of the active shape before phase p; a drawn step changes value
-        only where p passes a point. A table that cannot count its points is cut at cycle
-        boundaries only. */
-    template <typename Table>
-    int shapeStepIndex (const Table& table, double p) noexcept
+        only where p passes a point. */
+    int shapeStepIndex (const ShapeTable& table, double p) noexcept
     {
-        if constexpr (requires { { table.countPointsBelow (p) } -> std::convertible_to<int>; })
-            return table.countPointsBelow (p);
-        else
-            return 0;
+        return table.countPointsBelow (p);
     }
 
     /** A stateless draw in 0..1 for one cycle of one LFO: every voice with the same seed
