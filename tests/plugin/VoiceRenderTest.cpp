@@ -23,7 +23,11 @@ namespace
                 layout.outputBuses.add (juce::AudioChannelSet::mono());
                 p.setBusesLayout (layout);
             }
+            // The sub on its own, at unity master gain (1.57 x mainVol^1.3 = 1).
             set ("subOn", 1.0f);
+            for (auto* id : { "osc1On", "osc2On", "osc3On", "noiseOn" })
+                set (id, 0.0f);
+            set ("mainVol", std::pow (1.0f / 1.57f, 1.0f / 1.3f));
             p.prepareToPlay (rate, block);
         }
 
@@ -295,6 +299,7 @@ TEST (VoiceRender, AnyRateAndBlockSizeStaysFinite)
         {
             TavrinAudioProcessor p;
             p.apvts.getRawParameterValue ("subOn")->store (1.0f);
+            p.apvts.getRawParameterValue ("osc1On")->store (0.0f);
             p.apvts.getRawParameterValue ("fltOn")->store (1.0f);
             p.prepareToPlay (sr, block);
 
