@@ -4,15 +4,21 @@
 #include "fx/FxParams.h"
 
 #include <array>
-#include <cstdint>
 #include <vector>
 
+class TavrinAudioProcessor;
+
 /** The cached parameter pointers of one rack instance (bus 0..2 x instance 0..2), filled
-    once at construction and read-only afterwards. Each unit's entries follow the order of
-    the effect registry's unit parameters; switches and choices are read raw through them. */
+    once by the processor at construction and read-only afterwards. Each unit's entries
+    follow the order of the effect registry's unit parameters; the snapshot turns them into
+    the block's Fx::Params without any lookup by id. */
 struct FxParamRefs
 {
     static constexpr int numTypes = 17;
+
+    /** [message] Builds the shared table of where the snapshot finds each field, so the
+        audio thread never builds it. */
+    FxParamRefs();
 
     /** One band-splitter lane: its level (with the bus it belongs to) and its bypass. */
     struct Lane
@@ -41,14 +47,10 @@ struct FxParamRefs
         return juce::isPositiveAndBelow (index, (int) unit.size()) ? unit[(size_t) index] : none;
     }
 
-    /** [audio] The instance's parameter record for this block: defaults first, then every
-        cached parameter, modulated by the newest voice when modulation is active. */
-    Fx::Params snapshot (bool modulationActive, double tempoBpm, double keyTrackHz, uint32_t noteOnCounter) const noexcept
-    {
-        juce::ignoreUnused (modulationActive, noteOnCounter);
-        Fx::Params p;
-        p.tempoBpm = (float) tempoBpm;
-        p.keyTrackHz = (float) keyTrackHz;
-        return p;
-    }
+    /** [audio] Fills the instance's parameter record for one block: defaults first, then
+        every cached parameter, modulated by the newest voice when modulationActive is set
+        (processor may be null for no modulation), tempo-synced at tempoBpm (below 20 counts
+        as 20), with the key-track frequency and note-on count copied in. Returns out. */
+    Fx::Params& snapshot (Fx::Params& out, const TavrinAudioProcessor* processor, bool modulationActive,
+                          double tempoBpm, float keyTrackHz, int noteOnCount) const noexcept;
 };

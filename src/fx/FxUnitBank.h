@@ -1,0 +1,64 @@
+#pragma once
+
+#include "fx/FxParams.h"
+#include "fx/units/FxDistortion.h"
+
+#include <juce_core/juce_core.h>
+
+struct FxDisplayFeed;
+
+/** The DSP state of one instance number of a rack: one unit of every effect type.
+
+    Each rack's bus engine owns three banks (instances 0, 1, 2), so a unit (type t,
+    instance i) always runs on the type-t state of bank i, and units of the same type but
+    different instances never share state. A unit that leaves the rack keeps its state here
+    and continues from it when it returns.
+
+    prepare() and reset() run on the thread that prepares the processor while no block is
+    processed; the processors run on the audio thread. The FX page reads a unit's state
+    (for instance the X-Shaper curves) through FxBusEngine::bank().
+*/
+class FxUnitBank
+{
+public:
+    FxUnitBank() = default;
+
+    //==============================================================================
+    /** [message] Sizes every unit for a sample rate and block size, then resets. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** [audio] Clears the signal state of every unit; settings-derived state (X-Shaper
+        curves, remembered coefficients) stays. */
+    void reset() noexcept;
+
+    //==============================================================================
+    /** [audio] Runs the unit of a type (0..16, splitters excluded) over a stereo block in
+        place with its instance's parameters; units that write read-outs write them to the
+        instance's feed. */
+    void process (int type, float* left, float* right, int numSamples, const Fx::Params& params,
+                  FxDisplayFeed& feed) noexcept;
+
+    /** [audio] The Distortion unit. */
+    void processDistortion (float* left, float* right, int numSamples, const Fx::Params& params) noexcept;
+
+    //==============================================================================
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    /** [any] The X-Shaper curves of this bank's Distortion unit; the message thread writes
+        new curves through it. */
+    FxShaperTables& getShaperTables() noexcept { return distortion.getShaperTables(); }
+    const FxShaperTables& getShaperTables() const noexcept { return distortion.getShaperTables(); }
+
+private:
+    double sampleRate = 44100.0;
+    FxDistortion distortion;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxUnitBank)
+};
+
+namespace Fx
+{
+    /** The X-Shaper transfer of a bank's Distortion unit at x with a blend (normally the
+        Drive) from curve A to curve B: asymmetric for mode 13, symmetric otherwise. [any] */
+    float xShaperCurve (const FxUnitBank& bank, int mode, float x, float blend) noexcept;
+}

@@ -1,0 +1,292 @@
+#include "fx/FxParamId.h"
+#include "fx/FxRackLayout.h"
+#include "fx/FxRegistry.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+/** Drives the processor's rack step on its own and shows the plan the audio side runs. */
+struct FxRacksAccess
+{
+    static void processRack (TavrinAudioProcessor& p, int rack, juce::AudioBuffer<float>& buffer)
+    {
+        p.blockLength = buffer.getNumSamples();
+        p.processFxRack (rack, buffer);
+    }
+
+    static const FxChainPlan& activePlan (const TavrinAudioProcessor& p, int rack) { return p.activeRackPlans[(size_t) rack]; }
+    static int publishedVersion (const TavrinAudioProcessor& p, int rack) { return p.publishedRackVersions[(size_t) rack].load(); }
+    static SpinFlag& rackFlag (TavrinAudioProcessor& p) { return p.rackFlag; }
+};
+
+namespace
+{
+    constexpr int dist = 0, flt = 1, chorus = 3, flanger = 4, delay = 7, reverb = 8, lowHigh = 13, midSide = 15;
+
+    juce::RangedAudioParameter& parameter (TavrinAudioProcessor& p, int bus, Fx::Slot slot, const char* suffix)
+    {
+        auto* param = p.apvts.getParameter (Fx::paramId (slot.type, suffix, bus, slot.instance));
+        jassert (param != nullptr);
+        return *param;
+    }
+
+    bool isOn (TavrinAudioProcessor& p, int bus, Fx::Slot slot)
+    {
+        return parameter (p, bus, slot, "On").getValue() > 0.5f;
+    }
+
+    void switchOn (TavrinAudioProcessor& p, int bus, Fx::Slot slot, bool on)
+    {
+        parameter (p, bus, slot, "On").setValueNotifyingHost (on ? 1.0f : 0.0f);
+    }
+
+    juce::String layoutOf (TavrinAudioProcessor& p, int bus)
+    {
+        return Fx::rackToString (p.getFxRack (bus));
+    }
+
+    juce::AudioBuffer<float> noise (int n)
+    {
+        juce::Random random (3);
+        juce::AudioBuffer<float> b (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                b.setSample (ch, i, random.nextFloat() - 0.5f);
+        return b;
+    }
+
+    const Fx::Slot refused { -1, 0 };
+
+    /** One processor shared by the rack tests (building one is the slow part), with every
+        rack emptied and every parameter and rack key back at its start after each test. */
+    class FxRacks : public testing::Test
+    {
+    protected:
+        static void SetUpTestSuite() { shared = std::make_unique<TavrinAudioProcessor>(); }
+        static void TearDownTestSuite() { shared.reset(); }
+
+        void TearDown() override
+        {
+            for (int bus = 0; bus < 3; ++bus)
+            {
+                p.setFxRack (bus, {});
+                p.apvts.state.removeProperty (TavrinAudioProcessor::fxLayoutId (bus), nullptr);
+                p.apvts.state.removeProperty (TavrinAudioProcessor::fxOrderId (bus), nullptr);
+            }
+            for (auto* parameter : p.getParameters())
+                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        }
+
+        static inline std::unique_ptr<TavrinAudioProcessor> shared;
+        TavrinAudioProcessor& p = *shared;
+    };
+}
+
+TEST_F (FxRacks, AddingUnitsTakesFreeInstancesAndRefusesWhatDoesNotFit)
+{
+    constexpr int bus = 1;
+
+    EXPECT_EQ (p.addFxUnit (bus, delay, -1, 0), (Fx::Slot { delay, 0 }));
+    EXPECT_EQ (p.addFxUnit (bus, delay, -1, 0), (Fx::Slot { delay, 1 }));
+    EXPECT_EQ (p.addFxUnit (bus, delay, -1, 0), (Fx::Slot { delay, 2 }));
+    EXPECT_EQ (p.addFxUnit (bus, delay, -1, 0), refused) << "a fourth delay";
+    EXPECT_EQ (p.addFxUnit (bus, lowHigh, -1, 0), (Fx::Slot { lowHigh, 0 }));
+    EXPECT_EQ (p.addFxUnit (bus, lowHigh, -1, 0), refused) << "a second splitter of one type";
+    EXPECT_EQ (p.addFxUnit (bus, midSide, -1, 0), (Fx::Slot { midSide, 0 }));
+    EXPECT_EQ (p.addFxUnit (bus, 17, -1, 0), refused);
+    EXPECT_EQ (p.addFxUnit (bus, -1, -1, 0), refused);
+
+    EXPECT_EQ (p.addFxUnit (bus, chorus, 3, 2), (Fx::Slot { chorus, 0 })) << "lane 2 of a two-lane splitter";
+    EXPECT_EQ (p.addFxUnit (bus, reverb, 3, 1), (Fx::Slot { reverb, 0 }));
+    EXPECT_EQ (p.addFxUnit (bus, Fx::splitterLowMidHighType, 3, 0), (Fx::Slot { 14, 0 })) << "splitters never nest";
+    EXPECT_EQ (layoutOf (p, bus), "Dly:0;Dly:1;Dly:2;SpLH:0{|Rev:0};SpMS:0{|};Chor:0;SpLMH:0{||}");
+    EXPECT_EQ (p.apvts.state.getProperty ("fxLayout1").toString(), layoutOf (p, bus));
+    EXPECT_EQ (p.apvts.state.getProperty ("fxLayout2").toString(), "") << "an untouched rack keeps its empty layout";
+
+    // Twelve entries fill a lane, then the thirteenth is refused.
+    int added = 0;
+    for (int type = 0; type < Fx::numTypes && added < 11; ++type)
+        for (int n = 0; n < 3 && added < 11; ++n)
+            if (Fx::canSitInLane (type) && p.addFxUnit (bus, type, 4, 1).type >= 0)
+                ++added;
+    ASSERT_EQ (p.getFxRack (bus)[4].lanes[1].size(), 11u);
+    EXPECT_NE (p.addFxUnit (bus, 16, 4, 1), refused);
+    EXPECT_EQ (p.addFxUnit (bus, 16, 4, 1), refused) << "the thirteenth entry of a lane";
+
+    // Top-level units up to 24, then the twenty-fifth is refused.
+    while ((int) p.getFxRack (bus).size() < Fx::maxRackUnits)
+    {
+        const auto before = p.getFxRack (bus).size();
+        for (int type = 0; type < Fx::numTypes && p.getFxRack (bus).size() == before; ++type)
+            p.addFxUnit (bus, type, -1, 0);
+        ASSERT_GT (p.getFxRack (bus).size(), before) << "ran out of free units";
+    }
+    EXPECT_EQ (p.addFxUnit (bus, 16, -1, 0), refused) << "the twenty-fifth unit";
+    EXPECT_EQ (Fx::rackFromString (p.apvts.state.getProperty ("fxLayout1").toString()), p.getFxRack (bus));
+}
+
+TEST_F (FxRacks, AddingAUnitResetsItsParametersAndSwitchesItOn)
+{
+    constexpr int bus = 2;
+    const Fx::Slot slot { delay, 0 };
+
+    for (const auto* suffix : { "Time", "LowCut", "Feedback" })
+        parameter (p, bus, slot, suffix).setValueNotifyingHost (0.9f);
+    auto& untouched = parameter (p, bus, { delay, 1 }, "Time");
+    untouched.setValueNotifyingHost (0.9f);
+
+    ASSERT_EQ (p.addFxUnit (bus, delay, -1, 0), slot);
+
+    EXPECT_TRUE (isOn (p, bus, slot));
+    for (const auto* suffix : { "Time", "LowCut", "Feedback" })
+        EXPECT_EQ (parameter (p, bus, slot, suffix).getValue(), parameter (p, bus, slot, suffix).getDefaultValue()) << suffix;
+    EXPECT_EQ (untouched.getValue(), 0.9f) << "another instance keeps its values";
+}
+
+TEST_F (FxRacks, UnitsThatLeaveARackAreSwitchedOff)
+{
+    p.addFxUnit (0, dist, -1, 0);
+    p.addFxUnit (0, lowHigh, -1, 0);
+    p.addFxUnit (0, chorus, 1, 0);
+    p.addFxUnit (0, flanger, 1, 1);
+    ASSERT_EQ (layoutOf (p, 0), "Dist:0;SpLH:0{Chor:0|Flan:0}");
+
+    // Reordering keeps everything on.
+    p.setFxRack (0, Fx::rackFromString ("SpLH:0{Flan:0|Chor:0};Dist:0"));
+    EXPECT_EQ (layoutOf (p, 0), "SpLH:0{Flan:0|Chor:0};Dist:0");
+    for (const auto slot : { Fx::Slot { dist, 0 }, { lowHigh, 0 }, { chorus, 0 }, { flanger, 0 } })
+        EXPECT_TRUE (isOn (p, 0, slot));
+
+    const auto version = FxRacksAccess::publishedVersion (p, 0);
+    p.removeFxUnit (0, { reverb, 0 });
+    EXPECT_EQ (FxRacksAccess::publishedVersion (p, 0), version + 1) << "an absent slot still republishes";
+
+    p.removeFxUnit (0, { lowHigh, 0 });
+    EXPECT_EQ (layoutOf (p, 0), "Dist:0");
+    EXPECT_TRUE (isOn (p, 0, { dist, 0 }));
+    for (const auto slot : { Fx::Slot { lowHigh, 0 }, { chorus, 0 }, { flanger, 0 } })
+        EXPECT_FALSE (isOn (p, 0, slot));
+
+    // A rack set from unchecked data is normalised, and what it drops is switched off.
+    p.addFxUnit (0, flt, -1, 0);
+    Fx::Rack messy { { { flt, 0 }, {} }, { { flt, 0 }, {} }, { { 42, 7 }, {} }, { { dist, 9 }, {} } };
+    p.setFxRack (0, messy);
+    EXPECT_EQ (layoutOf (p, 0), "Flt:0;Dist:2");
+    EXPECT_FALSE (isOn (p, 0, { dist, 0 }));
+    EXPECT_TRUE (isOn (p, 0, { flt, 0 }));
+}
+
+TEST_F (FxRacks, ReadsRacksAndLegacyOrdersFromTheState)
+{
+    auto& state = p.apvts.state;
+
+    // Bus 0: an order list naming Reverb then Distortion; only Reverb and Chorus are on.
+    state.removeProperty ("fxLayout", nullptr);
+    state.setProperty ("fxOrder", "8,0", nullptr);
+    switchOn (p, 0, { reverb, 0 }, true);
+    switchOn (p, 0, { chorus, 0 }, true);
+
+    // Bus 1: a full legacy order with Reverb and Distortion on.
+    state.removeProperty ("fxLayout1", nullptr);
+    state.setProperty ("fxOrder1", "0,1,2,3,4,5,8,6,7,9,10", nullptr);
+    switchOn (p, 1, { reverb, 0 }, true);
+    switchOn (p, 1, { dist, 0 }, true);
+
+    // Bus 2: an empty layout text wins over its order list.
+    state.setProperty ("fxLayout2", "", nullptr);
+    state.setProperty ("fxOrder2", "0,1", nullptr);
+    switchOn (p, 2, { dist, 0 }, true);
+
+    p.readFxRacks();
+
+    EXPECT_EQ (layoutOf (p, 0), "Rev:0;Chor:0");
+    EXPECT_EQ (state.getProperty ("fxLayout").toString(), "Rev:0;Chor:0");
+    EXPECT_EQ (layoutOf (p, 1), "Dist:0;Rev:0");
+    EXPECT_EQ (state.getProperty ("fxLayout1").toString(), "Dist:0;Rev:0");
+    EXPECT_EQ (layoutOf (p, 2), "");
+    EXPECT_EQ (state.getProperty ("fxOrder").toString(), "8,0") << "legacy keys are never rewritten";
+
+    // A text from a patch is read leniently and not written back.
+    const auto garbage = juce::String::fromUTF8 ("SpLH:7{SpMS:0{Dist:0,Dist:0|Conv:9};Dly::;\xc3\xa9{{{|||,,,");
+    state.setProperty ("fxLayout", garbage, nullptr);
+    p.readFxRacks();
+    EXPECT_EQ (layoutOf (p, 0), "SpLH:0{Dist:0|Conv:2};Dly:0");
+    EXPECT_EQ (state.getProperty ("fxLayout").toString(), garbage);
+    EXPECT_EQ (p.fxLayoutId (2).toString(), "fxLayout2");
+    EXPECT_EQ (p.fxOrderId (-4).toString(), "fxOrder");
+}
+
+TEST_F (FxRacks, RacksComeBackWithTheHostState)
+{
+    auto& source = p;
+    source.addFxUnit (0, midSide, -1, 0);
+    source.addFxUnit (0, delay, 0, 1);
+    source.addFxUnit (2, reverb, -1, 0);
+
+    juce::MemoryBlock chunk;
+    source.getStateInformation (chunk);
+
+    TavrinAudioProcessor copy;
+    copy.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (layoutOf (copy, 0), "SpMS:0{|Dly:0}");
+    EXPECT_EQ (layoutOf (copy, 1), "");
+    EXPECT_EQ (layoutOf (copy, 2), "Rev:0");
+    EXPECT_TRUE (isOn (copy, 0, { delay, 0 }));
+}
+
+TEST_F (FxRacks, TheAudioSideRunsTheNewestPlan)
+{
+    p.prepareToPlay (48000.0, 256);
+    const auto input = noise (256);
+
+    auto buffer = input;
+    FxRacksAccess::processRack (p, 0, buffer);
+    EXPECT_EQ (FxRacksAccess::activePlan (p, 0).count, 0);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << "an empty rack passes audio bit-exactly";
+
+    p.setFxRack (0, Fx::rackFromString ("Dist:0"));
+    p.setFxRack (0, Fx::rackFromString ("Chor:0;Flt:1"));
+    FxRacksAccess::processRack (p, 0, buffer);
+    EXPECT_EQ (FxRacksAccess::activePlan (p, 0).count, 2) << "the second of two publishes";
+    EXPECT_EQ (FxRacksAccess::activePlan (p, 0).units[0].type, chorus);
+
+    // While the message thread holds the flag, the audio side keeps its plan for the block.
+    p.setFxRack (0, {});
+    FxRacksAccess::rackFlag (p).enter();
+    FxRacksAccess::processRack (p, 0, buffer);
+    EXPECT_EQ (FxRacksAccess::activePlan (p, 0).count, 2);
+    FxRacksAccess::rackFlag (p).exit();
+    FxRacksAccess::processRack (p, 0, buffer);
+    EXPECT_EQ (FxRacksAccess::activePlan (p, 0).count, 0);
+}
+
+TEST_F (FxRacks, AFullRackRunsWithoutAllocating)
+{
+    p.prepareToPlay (48000.0, 256);
+
+    for (int type = 0; type < Fx::numTypes && p.getFxRack (0).size() < 21; ++type)
+        for (int n = 0; n < 3 && p.getFxRack (0).size() < 21; ++n)
+            if (Fx::canSitInLane (type))
+                p.addFxUnit (0, type, -1, 0);
+    for (const auto splitter : { 13, 14, 15 })
+        p.addFxUnit (0, splitter, -1, 0);
+    for (int lane = 0; lane < 2; ++lane)
+        for (const auto type : { 10, 11, 12, 16 })
+            p.addFxUnit (0, type, 21, lane);
+    ASSERT_EQ (p.getFxRack (0).size(), 24u);
+
+    auto buffer = noise (256);
+    FxRacksAccess::processRack (p, 0, buffer);
+    size_t allocations = 0;
+    {
+        const AllocationCounter counter;
+        for (int block = 0; block < 4; ++block)
+            FxRacksAccess::processRack (p, 0, buffer);
+        allocations = counter.count();
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (FxRacksAccess::activePlan (p, 0).count, 24);
+}
