@@ -1,0 +1,438 @@
+#include "engine/voice/SynthVoice.h"
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+    int dest (const TavrinAudioProcessor& p, const char* id)
+    {
+        const auto index = p.findModDestination (id);
+        EXPECT_GE (index, 0) << id;
+        return index;
+    }
+
+    /** One "MOD" row as a state would store it. */
+    juce::ValueTree modRow (int source, const juce::String& destId)
+    {
+        juce::ValueTree row ("MOD");
+        row.setProperty ("source", source, nullptr).setProperty ("dest", destId, nullptr);
+        return row;
+    }
+
+    /** Puts a "MODS" child with the rows into the processor's state and reads it back. */
+    void loadMods (TavrinAudioProcessor& p, const std::vector<juce::ValueTree>& rows, bool versioned = true)
+    {
+        auto& state = p.apvts.state;
+        state.removeChild (state.getChildWithName ("MODS"), nullptr);
+
+        juce::ValueTree mods ("MODS");
+        if (versioned)
+            mods.setProperty ("v", 4, nullptr);
+        for (const auto& row : rows)
+            mods.appendChild (row.createCopy(), nullptr);
+        state.appendChild (mods, nullptr);
+
+        p.readModMatrix();
+    }
+
+    /** The slots the audio thread would take now, with its lock. */
+    std::vector<Mod::Slot> published (TavrinAudioProcessor& p)
+    {
+        const juce::SpinLock::ScopedLockType lock (p.modSlotsLock);
+        return { p.modSlots.begin(), p.modSlots.begin() + p.modSlotCount };
+    }
+
+    bool sameSlot (const Mod::Slot& a, const Mod::Slot& b)
+    {
+        return a.source == b.source && a.dest == b.dest && a.amount == b.amount && a.bipolar == b.bipolar
+            && a.bypass == b.bypass && a.curve == b.curve && a.aux == b.aux && a.auxInv == b.auxInv
+            && a.auxCurve == b.auxCurve && a.output == b.output;
+    }
+
+    void expectPublishedMatchesList (TavrinAudioProcessor& p)
+    {
+        const auto copy = published (p);
+        ASSERT_EQ (p.modSlotList.size(), copy.size());
+        for (size_t i = 0; i < copy.size(); ++i)
+            EXPECT_TRUE (sameSlot (p.modSlotList[i], copy[i])) << "slot " << i;
+        EXPECT_TRUE (p.modSlotsDirty.load());
+    }
+}
+
+//==============================================================================
+TEST (ModMatrix, StartsEmptyAndDirty)
+{
+    TavrinAudioProcessor p;
+    EXPECT_TRUE (p.modSlotList.empty());
+    EXPECT_EQ (0, p.modSlotCount);
+    EXPECT_TRUE (p.modSlotsDirty.load());
+}
+
+TEST (ModMatrix, AddRefusesInvalidSlotsAndMacrosOnThemselves)
+{
+    TavrinAudioProcessor p;
+    const auto cutoff = dest (p, "fltCutoff");
+    const auto numDestinations = (int) p.modDestinations.size();
+
+    struct Case { int source; int dest; bool added; };
+    const Case cases[] = {
+        { 84, cutoff, false }, { -1, cutoff, false }, { 0, -1, false }, { 0, numDestinations, false },
+        { 36, dest (p, "macro1"), false }, { 37, dest (p, "macro2"), false }, { 39, dest (p, "macro4"), false },
+        { 42, dest (p, "macro5"), false }, { 45, dest (p, "macro8"), false },
+        { 36, dest (p, "macro2"), true }, { 40, dest (p, "macro1"), true }, { 45, dest (p, "macro7"), true },
+        { 0, cutoff, true }, { 83, cutoff, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = p.modSlotList.size();
+        EXPECT_EQ (c.added, p.addModSlot (c.source, c.dest, 0.25f)) << c.source << " -> " << c.dest;
+        EXPECT_EQ (before + (c.added ? 1u : 0u), p.modSlotList.size());
+    }
+
+    const auto& last = p.modSlotList.back();
+    EXPECT_TRUE (sameSlot (last, { 83, cutoff, 0.25f, false, false, 0.0f, -1, false, 0.0f, 1.0f }));
+    expectPublishedMatchesList (p);
+}
+
+TEST (ModMatrix, ListHoldsThirtyTwoDistinctPairs)
+{
+    TavrinAudioProcessor p;
+    for (int i = 0; i < Mod::maxSlots; ++i)
+        ASSERT_TRUE (p.addModSlot (i % 30, i / 30, 0.5f)) << i;
+
+    EXPECT_FALSE (p.addModSlot (50, 5, 0.5f)) << "33rd slot";
+    EXPECT_FALSE (p.addModSlot (3, 0, 0.9f)) << "duplicate pair, other amount";
+
+    p.removeModSlot (-1);
+    p.removeModSlot (Mod::maxSlots);
+    EXPECT_EQ ((size_t) Mod::maxSlots, p.modSlotList.size());
+
+    p.removeModSlot (1);
+    EXPECT_EQ (2, p.modSlotList[1].source) << "later slots move up";
+    EXPECT_TRUE (p.addModSlot (50, 5, 0.5f));
+    EXPECT_EQ (50, p.modSlotList.back().source);
+    expectPublishedMatchesList (p);
+}
+
+TEST (ModMatrix, PublishingRewritesModsInFull)
+{
+    TavrinAudioProcessor p;
+    ASSERT_TRUE (p.addModSlot (36, dest (p, "fltCutoff"), 0.75f));
+    ASSERT_TRUE (p.addModSlot (5, dest (p, "fltReso"), -0.5f));
+    p.modSlotList[1].bipolar = true;
+    p.modSlotList[1].aux = 40;
+    p.modSlotList[1].output = 0.25f;
+    p.publishModMatrix();
+
+    const auto mods = p.apvts.state.getChildWithName ("MODS");
+    ASSERT_TRUE (mods.isValid());
+    EXPECT_EQ (4, (int) mods.getProperty ("v"));
+    ASSERT_EQ (2, mods.getNumChildren());
+
+    for (const auto& row : mods)
+    {
+        EXPECT_EQ (10, row.getNumProperties());
+        for (auto* key : { "source", "dest", "amount", "bipolar", "bypass", "curve", "aux", "auxInv", "auxCurve", "output" })
+            EXPECT_TRUE (row.hasProperty (key)) << key;
+    }
+
+    const auto second = mods.getChild (1);
+    EXPECT_EQ ("fltReso", second.getProperty ("dest").toString());
+    EXPECT_TRUE ((bool) second.getProperty ("bipolar"));
+    EXPECT_EQ (40, (int) second.getProperty ("aux"));
+    EXPECT_DOUBLE_EQ (0.25, (double) second.getProperty ("output"));
+
+    p.removeModSlot (0);
+    EXPECT_EQ (1, p.apvts.state.getChildWithName ("MODS").getNumChildren());
+}
+
+//==============================================================================
+TEST (ModMatrix, OldSourceNumbersAreRemappedOnlyWithoutVersion)
+{
+    TavrinAudioProcessor p;
+
+    struct Case { bool versioned; int stored; int loaded; };   // loaded -1: row dropped
+    const Case cases[] = {
+        { false, 3, 3 }, { false, 4, 16 }, { false, 5, 17 }, { false, 6, 30 }, { false, 59, 83 },
+        { false, 60, -1 }, { false, 2000000000, -1 },
+        { true, 5, 5 }, { true, 83, 83 }, { true, 84, -1 }, { true, -1, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        loadMods (p, { modRow (c.stored, "fltCutoff") }, c.versioned);
+        SCOPED_TRACE (juce::String (c.stored) + (c.versioned ? " with v" : " without v"));
+
+        if (c.loaded < 0)
+        {
+            EXPECT_TRUE (p.modSlotList.empty());
+        }
+        else
+        {
+            ASSERT_EQ (1u, p.modSlotList.size());
+            EXPECT_EQ (c.loaded, p.modSlotList[0].source);
+        }
+
+        EXPECT_EQ (4, (int) p.apvts.state.getChildWithName ("MODS").getProperty ("v")) << "rewritten in the current form";
+    }
+}
+
+TEST (ModMatrix, RowValuesAreDefaultedAndClamped)
+{
+    TavrinAudioProcessor p;
+
+    struct Case { const char* key; juce::var value; float Mod::Slot::* field; float expected; };
+    const Case cases[] = {
+        { "curve", 2.5, &Mod::Slot::curve, 1.0f },
+        { "curve", "nan", &Mod::Slot::curve, 0.0f },
+        { "auxCurve", -3.0, &Mod::Slot::auxCurve, -1.0f },
+        { "output", -0.3, &Mod::Slot::output, 0.0f },
+        { "output", 1.7, &Mod::Slot::output, 1.0f },
+        { "output", {}, &Mod::Slot::output, 1.0f },
+        { "amount", 3.5, &Mod::Slot::amount, 3.5f },
+        { "amount", -2.0, &Mod::Slot::amount, -2.0f },
+        { "amount", {}, &Mod::Slot::amount, 0.0f },
+        { "amount", "inf", &Mod::Slot::amount, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto row = modRow (0, "fltCutoff");
+        if (! c.value.isVoid())
+            row.setProperty (c.key, c.value, nullptr);
+
+        loadMods (p, { row });
+        ASSERT_EQ (1u, p.modSlotList.size());
+        EXPECT_EQ (c.expected, p.modSlotList[0].*c.field) << c.key << " = " << c.value.toString();
+    }
+
+    struct AuxCase { juce::var value; int expected; };
+    const AuxCase auxCases[] = { { 90, -1 }, { 84, -1 }, { 83, 83 }, { 7, 7 }, { {}, -1 } };
+    for (const auto& c : auxCases)
+    {
+        auto row = modRow (0, "fltCutoff");
+        if (! c.value.isVoid())
+            row.setProperty ("aux", c.value, nullptr);
+        loadMods (p, { row });
+        ASSERT_EQ (1u, p.modSlotList.size());
+        EXPECT_EQ (c.expected, p.modSlotList[0].aux) << c.value.toString();
+    }
+}
+
+TEST (ModMatrix, LoadKeepsTheFirstThirtyTwoValidRows)
+{
+    TavrinAudioProcessor p;
+    std::vector<juce::ValueTree> rows;
+    rows.push_back (modRow (1, "noSuchParameter"));
+    rows.push_back (modRow (1, {}));
+    rows.push_back (modRow (90, "fltCutoff"));
+    for (int i = 0; i < 40; ++i)
+        rows.push_back (modRow (i % 2, i < 20 ? "fltCutoff" : "fltReso"));
+    rows.insert (rows.begin() + 10, juce::ValueTree ("MOD"));   // no dest at all
+
+    loadMods (p, rows);
+
+    ASSERT_EQ ((size_t) Mod::maxSlots, p.modSlotList.size());
+    EXPECT_EQ (dest (p, "fltCutoff"), p.modSlotList.front().dest);
+    EXPECT_EQ (dest (p, "fltReso"), p.modSlotList.back().dest);
+    EXPECT_EQ (1, p.modSlotList.back().source) << "row 32 of the valid ones";
+    EXPECT_TRUE (sameSlot (p.modSlotList[0], p.modSlotList[2])) << "identical rows are both kept";
+    EXPECT_EQ (Mod::maxSlots, p.apvts.state.getChildWithName ("MODS").getNumChildren());
+    expectPublishedMatchesList (p);
+}
+
+TEST (ModMatrix, StateWithoutModsEmptiesTheMatrix)
+{
+    TavrinAudioProcessor p;
+    ASSERT_TRUE (p.addModSlot (0, dest (p, "fltCutoff"), 0.5f));
+
+    auto state = p.apvts.copyState();
+    state.removeChild (state.getChildWithName ("MODS"), nullptr);
+    p.applyState (state, false);
+
+    EXPECT_TRUE (p.modSlotList.empty());
+    EXPECT_EQ (0, p.modSlotCount);
+    const auto mods = p.apvts.state.getChildWithName ("MODS");
+    ASSERT_TRUE (mods.isValid());
+    EXPECT_EQ (4, (int) mods.getProperty ("v"));
+    EXPECT_EQ (0, mods.getNumChildren());
+}
+
+TEST (ModMatrix, SlotsSurviveTheHostChunk)
+{
+    TavrinAudioProcessor source;
+    ASSERT_TRUE (source.addModSlot (46, dest (source, "fltCutoff"), -0.375f));
+    ASSERT_TRUE (source.addModSlot (36, dest (source, "macro2"), 0.5f));
+    auto& edited = source.modSlotList[1];
+    edited.bipolar = edited.bypass = edited.auxInv = true;
+    edited.curve = -0.5f;
+    edited.aux = 61;
+    edited.auxCurve = 0.25f;
+    edited.output = 0.125f;
+    source.publishModMatrix();
+
+    juce::MemoryBlock chunk;
+    source.getStateInformation (chunk);
+
+    TavrinAudioProcessor restored;
+    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    ASSERT_EQ (source.modSlotList.size(), restored.modSlotList.size());
+    for (size_t i = 0; i < source.modSlotList.size(); ++i)
+        EXPECT_TRUE (sameSlot (source.modSlotList[i], restored.modSlotList[i])) << "slot " << i;
+    expectPublishedMatchesList (restored);
+}
+
+//==============================================================================
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+
+    /** A prepared processor holding one note, with flat LFO shapes so LFO outputs are known. */
+    struct VoiceRig
+    {
+        VoiceRig()
+        {
+            p.prepareToPlay (sampleRate, blockSize);
+            p.apvts.getRawParameterValue ("macro1")->store (1.0f);
+            p.setLfoShape (0, flat (0.75f));
+            p.setLfoShape (1, flat (0.6f));
+
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            render (midi);
+
+            for (int i = 0; i < p.synth.getNumVoices() && voice == nullptr; ++i)
+                if (p.synth.getVoice (i)->isVoiceActive())
+                    voice = dynamic_cast<SynthVoice*> (p.synth.getVoice (i));
+        }
+
+        static std::vector<Mod::ShapePoint> flat (float y)
+        {
+            Mod::ShapePoint a, b;
+            a.y = b.y = y;
+            b.x = 1.0f;
+            return { a, b };
+        }
+
+        void render (juce::MidiBuffer midi = {})
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            p.processBlock (buffer, midi);
+        }
+
+        void setSlot (int source, int aux, float amount)
+        {
+            p.modSlotList.clear();
+            Mod::Slot slot;
+            slot.source = source;
+            slot.aux = aux;
+            slot.dest = cutoff;
+            slot.amount = amount;
+            p.modSlotList.push_back (slot);
+            p.publishModMatrix();
+        }
+
+        float cutoffSum() const { return voice->destinationSums[(size_t) cutoff]; }
+
+        TavrinAudioProcessor p;
+        const int cutoff = p.findModDestination ("fltCutoff");
+        SynthVoice* voice = nullptr;
+    };
+}
+
+TEST (ModMatrix, PublishedSlotsReachTheVoicesAtTheNextBlock)
+{
+    VoiceRig rig;
+    ASSERT_NE (rig.voice, nullptr);
+    EXPECT_EQ (0.0f, rig.cutoffSum());
+
+    struct Case { const char* name; int source; int aux; float amount; float sum; int lfoInUse; };
+    const Case cases[] = {
+        { "Macro 1", 36, -1, 0.5f, 0.5f, -1 },
+        { "LFO 1", 0, -1, 0.5f, 0.375f, 0 },
+        { "LFO 1 X", 46, -1, 1.0f, 0.75f, 0 },
+        { "LFO 2 Y", 62, -1, -0.5f, -0.3f, 1 },
+        { "Fixed scaled by LFO 2", 83, 1, 0.5f, 0.3f, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        rig.setSlot (c.source, c.aux, c.amount);
+        rig.render();
+        EXPECT_NEAR (c.sum, rig.cutoffSum(), 1.0e-5f);
+        EXPECT_FALSE (rig.p.modSlotsDirty.load()) << "taken by the block";
+
+        for (int lfo = 0; lfo < EngineState::numLfos; ++lfo)
+            EXPECT_EQ (lfo == c.lfoInUse, rig.p.engineMonitor.lfoInUse[(size_t) lfo].load()) << "LFO " << lfo;
+    }
+}
+
+TEST (ModMatrix, BusySlotLockKeepsTheOldSlotsForABlock)
+{
+    VoiceRig rig;
+    ASSERT_NE (rig.voice, nullptr);
+    rig.setSlot (36, -1, 0.5f);
+    rig.render();
+    ASSERT_NEAR (0.5f, rig.cutoffSum(), 1.0e-5f);
+
+    rig.p.modSlotList[0].amount = 0.25f;
+    {
+        // The editor side publishes, then holds the lock as a concurrent publish would.
+        rig.p.publishModMatrix();
+        const juce::SpinLock::ScopedLockType lock (rig.p.modSlotsLock);
+        rig.render();
+        EXPECT_NEAR (0.5f, rig.cutoffSum(), 1.0e-5f);
+        EXPECT_TRUE (rig.p.modSlotsDirty.load());
+    }
+
+    rig.render();
+    EXPECT_NEAR (0.25f, rig.cutoffSum(), 1.0e-5f);
+}
+
+TEST (ModMatrix, SlotAddedWhileTheAudioThreadRunsReachesTheVoices)
+{
+    VoiceRig rig;
+    ASSERT_NE (rig.voice, nullptr);
+
+    std::atomic<bool> published { false }, reached { false };
+    std::atomic<int> blocksBeforePublish { 0 };
+
+    std::thread audio ([&]
+    {
+        // Only this thread renders and reads the voice once it has started.
+        for (int afterPublish = 0; afterPublish < 2000;)
+        {
+            const auto wasPublished = published.load();
+            rig.render();
+            if (! wasPublished)
+            {
+                ++blocksBeforePublish;
+                continue;
+            }
+            if (rig.cutoffSum() == 0.5f)
+            {
+                reached = true;
+                return;
+            }
+            ++afterPublish;
+        }
+    });
+
+    while (blocksBeforePublish.load() < 5)
+        std::this_thread::yield();
+
+    const auto added = rig.p.addModSlot (36, rig.cutoff, 0.5f);
+    published = true;
+    audio.join();
+
+    EXPECT_TRUE (added);
+    EXPECT_TRUE (reached.load());
+}
