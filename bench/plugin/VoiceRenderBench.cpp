@@ -11,20 +11,23 @@ namespace
     constexpr int benchBlock = 256;
     constexpr double renderedSeconds = 10.0;
 
-    /** Renders ten seconds of the default patch with a number of held voices and reports
-        how many times faster than real time that ran. */
-    void renderHeldVoices (benchmark::State& state, const std::vector<std::pair<const char*, float>>& settings)
+    /** Renders some seconds (ten unless told) of a patch with a number of held voices at an
+        oscillator quality (0, 1, 2) and reports how many times faster than real time that
+        ran. */
+    void renderHeldVoices (benchmark::State& state, const std::vector<std::pair<const char*, float>>& settings,
+                           int quality = 1, double audioSeconds = renderedSeconds)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         TavrinAudioProcessor p;
         for (const auto& [id, value] : settings)
             p.apvts.getRawParameterValue (id)->store (value);
+        p.engQuality = quality;
         p.apvts.getRawParameterValue ("polyVoices")->store (64.0f);
         p.prepareToPlay (benchRate, benchBlock);
 
         const auto voices = (int) state.range (0);
         juce::AudioBuffer<float> buffer (2, benchBlock);
-        const auto blocks = (int) (renderedSeconds * benchRate / benchBlock);
+        const auto blocks = (int) (audioSeconds * benchRate / benchBlock);
 
         double seconds = 0.0;
         for (auto _ : state)
@@ -49,8 +52,8 @@ namespace
         }
 
         const auto perRun = seconds / (double) state.iterations();
-        state.counters["x_realtime"] = renderedSeconds / perRun;
-        state.counters["core_percent"] = 100.0 * perRun / renderedSeconds;
+        state.counters["x_realtime"] = audioSeconds / perRun;
+        state.counters["core_percent"] = 100.0 * perRun / audioSeconds;
     }
 }
 
@@ -68,3 +71,66 @@ static void BM_VoicesSubAndGlobalFilter (benchmark::State& state)
 
 BENCHMARK (BM_VoicesDefaultPatch)->Arg (1)->Arg (8)->Arg (32)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_VoicesSubAndGlobalFilter)->Arg (1)->Arg (8)->Arg (32)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** The noise source as the only source: plain white noise. */
+static void BM_VoicesWhiteNoise (benchmark::State& state)
+{
+    renderHeldVoices (state, { { "osc1On", 0.0f }, { "noiseOn", 1.0f } });
+}
+
+/** The dearest noise: the swept band-pass of "Wind" through the noise low-pass. */
+static void BM_VoicesWindNoiseLowPassed (benchmark::State& state)
+{
+    renderHeldVoices (state, { { "osc1On", 0.0f }, { "noiseOn", 1.0f }, { "noiseType", 10.0f }, { "noiseCutoff", 2000.0f } });
+}
+
+/** Geiger clicks at 2000 per second. */
+static void BM_VoicesGeiger (benchmark::State& state)
+{
+    renderHeldVoices (state, { { "osc1On", 0.0f }, { "noiseOn", 1.0f }, { "geigerOn", 1.0f }, { "geigerCount", 2000.0f } });
+}
+
+BENCHMARK (BM_VoicesWhiteNoise)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_VoicesWindNoiseLowPassed)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_VoicesGeiger)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** Voices with no source switched on: what a held voice costs before its oscillators. */
+static void BM_VoicesNoSource (benchmark::State& state)
+{
+    renderHeldVoices (state, { { "osc1On", 0.0f } });
+}
+
+BENCHMARK (BM_VoicesNoSource)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** The default patch (one wavetable oscillator playing a saw) at quality 0, 1 and 2: the
+    oscillator runs at 1, 2 and 4 times the output rate. */
+static void BM_VoicesDefaultPatchAtQuality (benchmark::State& state, int quality)
+{
+    renderHeldVoices (state, {}, quality);
+}
+
+BENCHMARK_CAPTURE (BM_VoicesDefaultPatchAtQuality, q0, 0)->Arg (1)->Arg (8)->Arg (32)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_VoicesDefaultPatchAtQuality, q1, 1)->Arg (1)->Arg (8)->Arg (32)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_VoicesDefaultPatchAtQuality, q2, 2)->Arg (1)->Arg (8)->Arg (32)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** The heaviest oscillator load: three wavetable oscillators of 16 unison voices each, with
+    a shaper warp that doubles quality 2 to eight times the output rate. */
+static void BM_VoicesThreeOscUnison16Shaper (benchmark::State& state)
+{
+    const std::vector<juce::String> ids = []
+    {
+        std::vector<juce::String> v;
+        for (const auto* osc : { "osc1", "osc2", "osc3" })
+            for (const auto* suffix : { "On", "UniVoices", "Warp1Mode", "Warp1Amt", "Level" })
+                v.push_back (juce::String (osc) + suffix);
+        return v;
+    }();
+    const float values[] = { 1.0f, 16.0f, 28.0f, 0.5f, 0.5f }; // on, 16 voices, "Tube" at half amount, level
+    std::vector<std::pair<const char*, float>> settings;
+    for (size_t i = 0; i < ids.size(); ++i)
+        settings.emplace_back (ids[i].toRawUTF8(), values[i % 5]);
+
+    renderHeldVoices (state, settings, 2, 1.0); // far slower than real time: one second
+}
+
+BENCHMARK (BM_VoicesThreeOscUnison16Shaper)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);

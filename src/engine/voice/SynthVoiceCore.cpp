@@ -139,10 +139,18 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     const auto fmAB = modulatedValue (params.fmAB);
     const auto amBA = modulatedValue (params.amBA);
 
-    // The oscillators plug in here; until they are set up none of them renders.
+    // Oscillators; the FM depth each one receives widens its band-limiting.
+    setupOscillator (0, oscSettings[0], fmAmount);
+    setupOscillator (1, oscSettings[1], fmAB);
+    setupOscillator (2, oscSettings[2], 0.0f);
     std::array<bool, 3> oscActive {};
     std::array<float, 3> oscLevel {};
-    juce::ignoreUnused (fmAmount, fmAB, amBA);
+    for (size_t k = 0; k < oscSettings.size(); ++k)
+    {
+        oscActive[k] = oscSettings[k].active;
+        oscLevel[k] = oscActive[k] ? oscSettings[k].level : 0.0f;
+        osc[k].zoneEnvOn = oscActive[k] && oscSettings[k].zoneEnvOn;
+    }
 
     // Mixer: sources in the order Osc A, Osc B, sub, noise, ring, Osc C.
     enum { srcA = 0, srcB, srcSub, srcNoise, srcRing, srcC, numMixSources };
@@ -235,9 +243,13 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         subPan = equalPowerPan (juce::jlimit (-1.0f, 1.0f, modulatedValue (params.subPan) + (ctl ? ctlPan : 0.0f)));
     }
 
-    // Noise and geiger arrive with the noise sources; until then they stay silent.
+    // Noise and geiger
+    setupNoise (targets[srcNoise], levelMemory[srcNoise], mix[srcNoise].silenced);
     if (! keyEnabled[4] && ! keyWarpOut[4])
         noiseOutput = 0.0f;
+    const auto noisePan = noiseSettings.active
+                              ? equalPowerPan (modulatedValue (params.noisePan) + (ctlTargets[4] ? ctlPan : 0.0f))
+                              : PanGains {};
 
     // Ring: A x B
     const auto ringActive = oscActive[0] && oscActive[1] && (targets[srcRing] > 0.0f || levelMemory[srcRing] > 0.0f);
@@ -345,7 +357,46 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                 bus[(size_t) m.bus].add (1.0f, l, r);
         };
 
-        // Oscillators B, A and C, and the ring, join here once they render.
+        // Oscillators B, A and C: B takes A's previous sample as FM, A takes B's current one.
+        float aL = 0.0f, aR = 0.0f, bL = 0.0f, bR = 0.0f, cL = 0.0f, cR = 0.0f;
+        if (oscActive[1])
+            renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * osc[0].lastOutput : 0.0f, bL, bR);
+        if (oscActive[0])
+        {
+            renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * osc[1].lastOutput : 0.0f, aL, aR);
+            if (amBA > 0.0f)
+            {
+                const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * osc[1].lastOutput);
+                aL *= am;
+                aR *= am;
+            }
+        }
+        if (oscActive[2])
+            renderOscillatorSample (2, oscSettings[2], 0.0f, cL, cR);
+
+        // A multisample zone envelope gates its oscillator in place of Env 1.
+        constexpr std::array<int, 3> oscSource { srcA, srcB, srcC };
+        std::array<float, 3> oscGain { gain[srcA], gain[srcB], gain[srcC] };
+        for (size_t k = 0; k < oscGain.size(); ++k)
+        {
+            if (oscActive[k] && oscSettings[k].zoneEnvOn)
+            {
+                const auto& m = mix[(size_t) oscSource[k]];
+                oscGain[k] = stepZoneEnvelope ((int) k, oscSettings[k]) * (m.start + j * m.step);
+            }
+        }
+
+        if (oscActive[0])
+            place (srcA, 0, oscGain[0] * aL, oscGain[0] * aR, true, false, false, false, false, false);
+        if (oscActive[1])
+            place (srcB, 1, oscGain[1] * bL, oscGain[1] * bR, false, true, false, false, false, false);
+        if (oscActive[2])
+            place (srcC, 5, oscGain[2] * cL, oscGain[2] * cR, false, false, true, false, false, false);
+
+        // The ring multiplies the raw outputs of A and B, before their own gains.
+        if (ringActive)
+            place (srcRing, 4, gain[srcRing] * aL * bL * ringPan.left, gain[srcRing] * aR * bR * ringPan.right,
+                   false, false, false, false, false, true);
 
         if (subActive)
         {
@@ -369,7 +420,21 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                    false, false, false, true, false, false);
         }
 
-        juce::ignoreUnused (ringActive, ringPan);
+        if (noiseSettings.active)
+        {
+            const auto s = renderNoise();
+            noiseOutput = 0.5f * (s.left + s.right);
+            place (srcNoise, 3, s.left * gain[srcNoise] * noisePan.left, s.right * gain[srcNoise] * noisePan.right,
+                   false, false, false, false, true, false);
+        }
+
+        // The geiger clicks take the noise strip's filter inputs, sends and route; their
+        // level and pan are their own.
+        if (noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
+        {
+            const auto click = renderGeiger (w);
+            place (srcNoise, 3, click * geigerLeft, click * geigerRight, false, false, false, false, true, false);
+        }
 
         // Filters, f1 then f2
         if (anyFilter)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/tables/WarpState.h"
+#include "engine/voice/Decimator.h"
+
 #include <array>
 
 /** The per-note state of one of a voice's three oscillators. Reset at every note start;
@@ -46,5 +49,50 @@ struct VoiceOscillator
     bool zoneEnvOn = false;
 
     float lastOutput = 0.0f;
+
+    /** Set by a note start on an idle voice: the wavetable render clears the decimator
+        rings and fills them ahead of its first sample, so the note starts without the
+        filters' start-up transient. */
     bool reset = false;
+
+    //==============================================================================
+    // Wavetable render
+
+    std::array<std::array<double, maxUnison>, 2> fmPhase {};       ///< FM phase per warp slot and unison voice, cycles 0..1
+    std::array<std::array<WarpState, maxUnison>, 2> warpState {};  ///< wave-warp state per warp slot and unison voice
+
+    DecimatorRing<128> ring2;   ///< the last stage, 2:1 down to the output rate
+    DecimatorRing<32> ring4;    ///< 4:2
+    DecimatorRing<32> ring8;    ///< 8:4
+
+    float previousSource1 = 0.0f, previousSource2 = 0.0f, previousFm = 0.0f; ///< last output sample's warp sources and FM input
+
+    /** The integrators of the unison bass filter: two high-pass stages per side channel and
+        the centre voice's low-pass. */
+    struct BassFilterState
+    {
+        std::array<std::array<float, 2>, 2> highLeft {}, highRight {};
+        std::array<float, 2> lowCentre {};
+    };
+    BassFilterState bass;
+
+    /** [audio] Back to silence: rings, bass filter. */
+    void clearHistories() noexcept
+    {
+        ring2.clear();
+        ring4.clear();
+        ring8.clear();
+        bass = {};
+    }
+
+    /** [audio] The per-note state of the warps and the FM. */
+    void resetWarps() noexcept
+    {
+        for (auto& slot : fmPhase)
+            slot.fill (0.0);
+        for (auto& slot : warpState)
+            for (auto& st : slot)
+                st.clear();
+        previousSource1 = previousSource2 = previousFm = 0.0f;
+    }
 };

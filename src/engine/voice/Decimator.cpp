@@ -1,0 +1,154 @@
+#include "engine/voice/Decimator.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    constexpr double kaiserBeta = 9.0;
+    constexpr double dropBelow = 1.0e-12;
+
+    /** The zeroth-order modified Bessel function of the first kind, summed over exactly
+        40 terms of its power series. */
+    double besselI0 (double x) noexcept
+    {
+        double sum = 0.0, term = 1.0; // (x/2)^k / k!
+        for (int k = 0; k < 40; ++k)
+        {
+            if (k > 0)
+                term *= (x * 0.5) / (double) k;
+            sum += term * term;
+        }
+        return sum;
+    }
+
+    /** A Kaiser-windowed sinc low-pass of numTaps taps with the given gain at the centre
+        (twice the cut-off as a fraction of the input rate), normalised to unity gain at DC.
+        Taps that come out as zero are left out of the sparse list. */
+    Decimator::TapTable design (int numTaps, double centreGain) noexcept
+    {
+        std::array<double, Decimator::TapTable::maxTaps> raw {};
+        const auto middle = (numTaps - 1) / 2;
+        const auto i0Beta = besselI0 (kaiserBeta);
+        double sum = 0.0;
+
+        for (int j = 0; j < numTaps; ++j)
+        {
+            const auto d = (double) (j - middle);
+            const auto h = j == middle ? centreGain
+                                       : std::sin (centreGain * juce::MathConstants<double>::pi * d) / (d * juce::MathConstants<double>::pi);
+            const auto r = 2.0 * j / (double) (numTaps - 1) - 1.0;
+            const auto w = besselI0 (kaiserBeta * std::sqrt (std::max (1.0 - r * r, 0.0))) / i0Beta;
+            raw[(size_t) j] = h * w;
+            sum += raw[(size_t) j];
+        }
+
+        Decimator::TapTable table;
+        table.length = numTaps;
+        for (int j = 0; j < numTaps; ++j)
+        {
+            const auto tap = raw[(size_t) j] / sum;
+            if (std::abs (tap) <= dropBelow)
+                continue;
+
+            table.taps[(size_t) table.count] = (float) tap;
+            table.delays[(size_t) table.count] = j;
+            ++table.count;
+
+            if (j <= middle)
+                table.folded[(size_t) j].ch.fill ((float) tap);
+        }
+        return table;
+    }
+
+#if defined (__GNUC__) || defined (__clang__)
+    /** Four floats in one vector register (SSE, NEON). */
+    typedef float Vec4 __attribute__ ((vector_size (16)));
+
+    inline Vec4 load (const DecimatorFrame& f) noexcept
+    {
+        Vec4 v;
+        std::memcpy (&v, f.ch.data(), sizeof (v));
+        return v;
+    }
+
+    /** y = sum over the folded taps of tap (x[-d] + x[-(length - 1 - d)]), plus the centre
+        tap once, for the four channels at once. Only every stride-th delay holds a tap
+        besides the centre; two partial sums keep the additions from waiting on each other. */
+    template <int length, int stride>
+    DecimatorFrame filter (const Decimator::TapTable& table, const DecimatorFrame* x) noexcept
+    {
+        constexpr int last = length - 1, centre = last / 2;
+        const auto* taps = table.folded.data();
+        Vec4 a {}, b {};
+
+        int d = 0;
+        for (; d + stride < centre; d += 2 * stride)
+        {
+            a += load (taps[d]) * (load (x[-d]) + load (x[d - last]));
+            b += load (taps[d + stride]) * (load (x[-(d + stride)]) + load (x[d + stride - last]));
+        }
+        for (; d < centre; d += stride)
+            a += load (taps[d]) * (load (x[-d]) + load (x[d - last]));
+
+        const Vec4 y = a + b + load (taps[centre]) * load (x[-centre]);
+        DecimatorFrame out;
+        std::memcpy (out.ch.data(), &y, sizeof (y));
+        return out;
+    }
+#else
+    template <int length, int stride>
+    DecimatorFrame filter (const Decimator::TapTable& table, const DecimatorFrame* x) noexcept
+    {
+        constexpr int last = length - 1, centre = last / 2;
+        DecimatorFrame y {};
+        for (size_t c = 0; c < 4; ++c)
+        {
+            for (int d = 0; d < centre; d += stride)
+                y.ch[c] += table.folded[(size_t) d].ch[c] * (x[-d].ch[c] + x[d - last].ch[c]);
+            y.ch[c] += table.folded[(size_t) centre].ch[c] * x[-centre].ch[c];
+        }
+        return y;
+    }
+#endif
+}
+
+namespace Decimator
+{
+    const TapTable& shortTaps() noexcept
+    {
+        static const TapTable table = design (23, 0.5);
+        return table;
+    }
+
+    const TapTable& longTaps() noexcept
+    {
+        static const TapTable table = design (95, 0.48);
+        return table;
+    }
+
+    void prepareTables() noexcept
+    {
+        shortTaps();
+        longTaps();
+    }
+
+    DecimatorFrame decimate2xShort (DecimatorRing<32>& ring, const DecimatorFrame& x0, const DecimatorFrame& x1) noexcept
+    {
+        static const auto& table = shortTaps();
+        ring.push (x0);
+        ring.push (x1);
+        return filter<23, 2> (table, ring.newest());
+    }
+
+    DecimatorFrame decimate2xLong (DecimatorRing<128>& ring, const DecimatorFrame& x0, const DecimatorFrame& x1) noexcept
+    {
+        static const auto& table = longTaps();
+        ring.push (x0);
+        ring.push (x1);
+        return filter<95, 1> (table, ring.newest());
+    }
+} // namespace Decimator

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+
+/** One sample of the four channels an oscillator decimates together: the left sum, the
+    right sum, the mono sum and the centre unison voice, in that order. Kept as four
+    adjacent floats so that one vector operation filters all four. A plain value that
+    `DecimatorFrame f {}` zeroes and `DecimatorFrame f;` leaves unset, so that scratch
+    frames on the audio path cost nothing. */
+struct alignas (16) DecimatorFrame
+{
+    std::array<float, 4> ch;
+};
+
+/** The history of one 2:1 decimation stage for the four channels of an oscillator.
+
+    Every frame is stored twice, `length` frames apart, so the filter always reads its
+    window as one contiguous run without wrapping. Owned by the voice's oscillator;
+    audio thread only.
+*/
+template <int length>
+struct DecimatorRing
+{
+    static_assert (length > 0 && (length & (length - 1)) == 0, "the ring length must be a power of two");
+    static constexpr int size = length;
+
+    std::array<DecimatorFrame, 2 * (size_t) length> frames {};
+    int write = 0;
+
+    /** [audio] Silence, write index 0. */
+    void clear() noexcept
+    {
+        frames.fill ({});
+        write = 0;
+    }
+
+    /** [audio] Appends a frame; the write index advances modulo the length. */
+    void push (const DecimatorFrame& frame) noexcept
+    {
+        frames[(size_t) write] = frame;
+        frames[(size_t) (write + length)] = frame;
+        write = (write + 1) & (length - 1);
+    }
+
+    /** [audio] The newest frame; p[-d] is the frame d steps older, for d < length. */
+    const DecimatorFrame* newest() const noexcept
+    {
+        return frames.data() + ((write - 1) & (length - 1)) + length;
+    }
+};
+
+/*  The half-band decimators of the oversampled wavetable oscillator: two Kaiser-windowed
+    low-pass designs that halve the rate, a short one for the first stages (23 taps, of
+    which 13 are not zero) and a long one for the last stage, at twice the output rate
+    (95 taps, 93 not zero). The tap tables are built once per process; `prepareTables`
+    builds them ahead of the audio thread.
+*/
+namespace Decimator
+{
+    /** The taps of one design that are not zero, with their delays in rising order. */
+    struct TapTable
+    {
+        static constexpr int maxTaps = 95;
+
+        int count = 0;
+        std::array<float, maxTaps> taps {};
+        std::array<int, maxTaps> delays {};
+
+        /** The design folded on its symmetry, for the filter loops: entry d holds the tap
+            of delays d and length - 1 - d four times over, one per channel, up to the
+            centre; zero where the tap is dropped. */
+        std::array<DecimatorFrame, maxTaps / 2 + 1> folded {};
+        int length = 0;  ///< raw taps, zeros included
+    };
+
+    /** The short design: 23 raw taps around delay 11, cut-off at a quarter of the input
+        rate; the 13 taps that are not zero. [any] Built on the first call. */
+    const TapTable& shortTaps() noexcept;
+
+    /** The long design: 95 raw taps around delay 47, cut-off at 0.24 of the input rate;
+        the 93 taps that are not zero. [any] Built on the first call. */
+    const TapTable& longTaps() noexcept;
+
+    /** Builds both tables now, so the audio thread never builds them. [message] */
+    void prepareTables() noexcept;
+
+    /** [audio] Pushes two consecutive frames into a 32-frame ring and returns one frame
+        at half the rate, through the short design. */
+    DecimatorFrame decimate2xShort (DecimatorRing<32>& ring, const DecimatorFrame& x0, const DecimatorFrame& x1) noexcept;
+
+    /** [audio] Pushes two consecutive frames into a 128-frame ring and returns one frame
+        at half the rate, through the long design. */
+    DecimatorFrame decimate2xLong (DecimatorRing<128>& ring, const DecimatorFrame& x0, const DecimatorFrame& x1) noexcept;
+} // namespace Decimator

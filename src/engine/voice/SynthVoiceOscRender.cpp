@@ -1,0 +1,632 @@
+#include "engine/voice/SynthVoice.h"
+
+#include "engine/EngineState.h"
+#include "engine/tables/WarpModes.h"
+#include "engine/tables/WarpProcessing.h"
+#include "engine/tables/Wavetable.h"
+
+#include <cmath>
+
+// The per-sample oscillator render. A wavetable oscillator runs its whole unison stack at
+// 1, 2, 4 or 8 times the output rate: per sub-sample and unison voice it advances the
+// phase, adds the other oscillator's phase modulation and the FM warps, bends the phase,
+// reads the band-limited table, applies Odd/Even and the wave warps and pans the voice into
+// the stereo sums; half-band decimators then bring the sums back to the output rate.
+
+namespace
+{
+    using Frame = DecimatorFrame;
+    enum Channel { chLeft = 0, chRight, chMono, chCentre };
+
+    constexpr int maxOversampling = 8;
+
+    constexpr std::array<int, Wavetable::numLevels> levelOffsets = []
+    {
+        std::array<int, Wavetable::numLevels> offsets {};
+        for (int k = 0; k < Wavetable::numLevels; ++k)
+            offsets[(size_t) k] = Wavetable::levelOffset (k);
+        return offsets;
+    }();
+
+    /** Into 0..1; a result that rounds up to 1 becomes 0. */
+    inline double wrap01 (double x) noexcept
+    {
+        const auto w = x - std::floor (x);
+        return w < 1.0 ? w : 0.0;
+    }
+
+    /** One step of a linear smoother; the value after the step. */
+    inline float stepSmoother (VoiceOscillator::Smoother& s) noexcept
+    {
+        if (s.remaining > 0)
+        {
+            --s.remaining;
+            s.current = s.remaining == 0 ? s.target : s.current + s.step;
+        }
+        return s.current;
+    }
+
+    bool isFmWarp (int mode) noexcept { return mode >= WarpMode::fmFirst && mode < WarpMode::pdFirst; }
+
+    /** The folds' amount at a pitch: their drive stays near 30000 / f0 at high pitches. The
+        amount is never cut below 0.2, nor raised. */
+    float foldLimited (int mode, float amount, double f0, bool classic) noexcept
+    {
+        if (classic || f0 <= 0.0 || (mode != WarpMode::sineFold && mode != WarpMode::linearFold))
+            return amount;
+
+        // 1.5708 as it stands, not pi / 2: the limit's own constant.
+        const auto k = mode == WarpMode::sineFold ? 39.0 : 75.0;
+        return (float) juce::jmin (juce::jmax ((30000.0 / (f0 * 1.5708) - 1.0) / k, 0.2), (double) amount);
+    }
+
+    /** The slot parameters at the oversampled rate: Downsample holds for as many sub-samples
+        as it held samples, the one-pole filters keep their cut-off. */
+    WarpParams oversampled (int mode, WarpParams p, int factor) noexcept
+    {
+        if (factor > 1)
+        {
+            if (mode == WarpMode::downsample)
+                p.mix *= (float) factor;
+            else if (mode == WarpMode::lowPass || mode == WarpMode::highPass)
+                p.coeff = 1.0f - std::pow (1.0f - p.coeff, 1.0f / (float) factor);
+        }
+        return p;
+    }
+
+    /** Where one unison voice reads the table during one output sample: the level data of
+        the two frames around the table position and the cross-fade between them. */
+    struct TableRead
+    {
+        const float* lower;
+        const float* upper;  ///< null when the position sits on one frame
+        float fade;
+        int size;
+
+        TableRead() = default; // filled before use; left unset so a stack of them costs nothing
+
+        TableRead (const Wavetable& table, int level, float position) noexcept
+        {
+            const auto k = juce::jlimit (0, Wavetable::numLevels - 1, level);
+            const auto frames = table.getFrameCount();
+            const auto a = (float) (frames - 1) * juce::jlimit (0.0f, 1.0f, position);
+            const auto f = juce::jmin ((int) a, frames - 1);
+            const auto g = juce::jmin (f + 1, frames - 1);
+            const auto* levels = table.getLevels().data() + levelOffsets[(size_t) k];
+
+            size = Wavetable::levelSize (k);
+            lower = levels + (size_t) f * Wavetable::floatsPerFrame;
+            upper = g != f ? levels + (size_t) g * Wavetable::floatsPerFrame : nullptr;
+            fade = a - (float) f;
+        }
+
+        /** The value at a phase 0..1, read as `Wavetable::sample` reads it. */
+        float at (double phase) const noexcept
+        {
+            const auto x = (double) size * phase;
+            const auto i = juce::jlimit (0, size - 1, (int) x);
+            const auto t = (float) (x - (double) i);
+            const auto mask = size - 1;
+            const auto v = cubic (lower, i, mask, t);
+            if (upper == nullptr)
+                return v;
+            return v + (cubic (upper, i, mask, t) - v) * fade;
+        }
+
+        /** `Wavetable::cubicInterpolate`, the same Catmull-Rom, kept here so that it is
+            inlined into the per-voice loop. */
+        static float cubic (const float* table, int index, int mask, float frac) noexcept
+        {
+            const auto y0 = table[(index - 1) & mask];
+            const auto y1 = table[index & mask];
+            const auto y2 = table[(index + 1) & mask];
+            const auto y3 = table[(index + 2) & mask];
+
+            const auto c1 = 0.5f * (y2 - y0);
+            const auto c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+            const auto c3 = 1.5f * (y1 - y2) + 0.5f * (y3 - y0);
+            return ((c3 * frac + c2) * frac + c1) * frac + y1;
+        }
+    };
+
+    /** The table reads of every unison voice for one output sample. */
+    using StackReads = std::array<TableRead, OscRenderSettings::maxUnison>;
+
+    void prepareReads (StackReads& reads, const OscRenderSettings& s, float position) noexcept
+    {
+        const auto& table = *s.wavetable;
+        for (size_t k = 0; k < (size_t) s.voices; ++k)
+        {
+            const auto p = s.spreadPos ? juce::jlimit (0.0f, 1.0f, position + s.posOffset[k]) : position;
+            reads[k] = TableRead (table, s.mipLevel[k], p);
+        }
+    }
+
+    /** Adds voice k's value to the stack's sums. With the bass filter on, the centre voice
+        reaches the sides only through the filter, and the mono sum directly. */
+    inline void addVoice (Frame& sums, const OscRenderSettings& s, size_t k, float v) noexcept
+    {
+        if (k == 0)
+        {
+            sums.ch[chCentre] = v;
+            if (s.bassFilter)
+            {
+                sums.ch[chMono] += s.gainMono[0] * v;
+                return;
+            }
+        }
+        sums.ch[chLeft] += s.gainLeft[k] * v;
+        sums.ch[chRight] += s.gainRight[k] * v;
+        sums.ch[chMono] += s.gainMono[k] * v;
+    }
+
+    /** The stack's sums of every voice's value. */
+    Frame sumVoices (const OscRenderSettings& s, const float* values, size_t voices) noexcept
+    {
+        Frame sums {};
+        for (size_t k = 0; k < voices; ++k)
+            addVoice (sums, s, k, values[k]);
+        return sums;
+    }
+
+    /** The unison stack at phase[k] - offset x increment[k], with no warps, FM or phase
+        advance: the waveform just before the phases, for filling the decimator rings. */
+    Frame renderWavetableTap (const OscRenderSettings& s, const std::array<double, OscRenderSettings::maxUnison>& phases,
+                              const StackReads& reads, double offset) noexcept
+    {
+        Frame sums {};
+        for (size_t k = 0; k < (size_t) s.voices; ++k)
+            addVoice (sums, s, k, reads[k].at (wrap01 (phases[k] - offset * s.increment[k])));
+        return sums;
+    }
+
+    /** One state-variable stage; returns band and low and advances the integrators. */
+    struct SvfOut
+    {
+        float band, low;
+    };
+
+    inline SvfOut svfStage (const OscRenderSettings& s, std::array<float, 2>& u, float x) noexcept
+    {
+        const auto v = x - u[1];
+        const auto band = s.bassA1 * u[0] + s.bassA2 * v;
+        const auto low = u[1] + s.bassA2 * u[0] + s.bassA3 * v;
+        u[0] = 2.0f * band - u[0];
+        u[1] = 2.0f * low - u[1];
+        return { band, low };
+    }
+
+    inline float highPass (const OscRenderSettings& s, std::array<float, 2>& u, float x) noexcept
+    {
+        const auto y = svfStage (s, u, x);
+        return x - s.bassK * y.band - y.low;
+    }
+
+    /** The side channels lose everything below the cut-off at 24 dB per octave; the low end
+        comes from the centre voice alone, lifted to make up for the missing side voices. */
+    void unisonBassFilter (const OscRenderSettings& s, VoiceOscillator::BassFilterState& st, float centre,
+                           float& left, float& right) noexcept
+    {
+        left = highPass (s, st.highLeft[1], highPass (s, st.highLeft[0], left));
+        right = highPass (s, st.highRight[1], highPass (s, st.highRight[0], right));
+
+        const auto lowCentre = svfStage (s, st.lowCentre, centre).low;
+        const auto e = centre + s.bassBoost * lowCentre;
+        left += e * s.gainLeft[0];
+        right += e * s.gainRight[0];
+    }
+
+    /** One warp slot as the stack uses it for one output sample. The per-voice parameters
+        live in the voice's scratch, so nothing large is built per sample. */
+    struct Slot
+    {
+        int mode = 0;
+        int fmLaw = 0;
+        bool phase = false, wave = false, fm = false, oddEven = false, spread = false;
+        WarpParams shared;                    ///< when not spread
+        WarpParams* voice = nullptr;          ///< per unison voice when spread
+        double* fmDepth = nullptr;            ///< FM index per unison voice, limited
+
+        const WarpParams& params (size_t k) const noexcept { return spread ? voice[k] : shared; }
+    };
+
+    void prepareSlot (Slot& slot, SynthVoice::OscScratch::SlotScratch& scratch, int mode, int fmLaw, float amount,
+                      bool spread, const std::array<float, OscRenderSettings::maxUnison>& offsets,
+                      const OscRenderSettings& s, double f0, int factor, bool classic) noexcept
+    {
+        slot.mode = mode;
+        if (mode == WarpMode::off)
+            return;
+
+        slot.fmLaw = fmLaw;
+        slot.spread = spread;
+        slot.phase = WarpModes::bendsPhase (mode);
+        slot.wave = WarpModes::shapesWave (mode);
+        slot.fm = isFmWarp (mode);
+        slot.oddEven = mode == WarpMode::oddEven;
+        slot.voice = scratch.params.data();
+        slot.fmDepth = scratch.fmDepth.data();
+
+        auto make = [&] (float a) { return oversampled (mode, makeWarpParams (mode, foldLimited (mode, a, f0, classic), classic), factor); };
+
+        if (spread)
+            for (size_t k = 0; k < (size_t) s.voices; ++k)
+                slot.voice[k] = make (juce::jlimit (0.0f, 1.0f, amount + offsets[k]));
+        else
+            slot.shared = make (amount);
+
+        if (slot.fm)
+        {
+            // The added phase per sub-sample stays below 0.42 cycles.
+            for (size_t k = 0; k < (size_t) s.voices; ++k)
+            {
+                const auto d = std::abs (s.increment[k] / (double) factor);
+                slot.fmDepth[k] = juce::jmin (fmWarpDepth (slot.params (k).amount, classic), 0.42 / juce::jmax (d, 1.0e-9));
+            }
+        }
+    }
+
+    /** The FM warp of a slot: integrates the source into the slot's FM phase and offsets the
+        read phase by it. */
+    inline double applyFmWarp (const Slot& slot, size_t k, double p, double d, float source, double& fmPhase) noexcept
+    {
+        double delta;
+        if (slot.fmLaw == 1)
+        {
+            // Exp: the instantaneous frequency times 2^(6 a x).
+            const auto a = (double) slot.params (k).amount;
+            delta = (std::exp2 (6.0 * a * juce::jlimit (-1.5, 1.5, (double) source)) - 1.0) * d;
+        }
+        else
+        {
+            delta = slot.fmDepth[k] * (double) source * d;
+            if (slot.fmLaw == 2)
+                delta = juce::jmax (delta, -d); // Linear: the frequency stops at 0
+        }
+
+        fmPhase = wrap01 (fmPhase + delta);
+        return wrap01 (p + fmPhase);
+    }
+
+    /** Odd/Even: from the wave through its odd part (w(p) - w(p + 1/2)) / 2 to its even part. */
+    inline float applyOddEven (float v, float w, float a, bool classic) noexcept
+    {
+        const auto odd = 0.5f * (v - w);
+        if (! classic)
+            return v - a * odd;
+        if (a <= 0.5f)
+            return v + 2.0f * a * (odd - v);
+        return odd + (0.5f * (v + w) - odd) * (2.0f * a - 1.0f);
+    }
+    /** Moves the phases ahead by the decimator chain's delay and fills the rings with the
+        waveform just before that point, so that a fresh note starts at its start phase
+        without the filters' start-up transient. A ring behind an earlier stage holds what
+        that stage would have delivered: the waveform as far back as the stage delays it
+        (11 taps at 8 or 4 times the rate), less the quarter of a step by which its output
+        falls on the later sub-sample of each pair; in output samples 10 / 8 and 10 / 4. */
+    void primeRings (VoiceOscillator& o, const OscRenderSettings& s, const StackReads& reads, int factor) noexcept
+    {
+        o.clearHistories();
+
+        const auto delay = factor == 1 ? 0.0 : (factor == 2 ? 23.5 : (factor == 4 ? 26.25 : 27.625));
+        for (size_t k = 0; k < (size_t) s.voices; ++k)
+            o.phase[k] = wrap01 (o.phase[k] + delay * s.increment[k]);
+
+        const auto behind8 = factor == 8 ? 10.0 / 8.0 : 0.0;
+        const auto behind4 = factor >= 4 ? 10.0 / 4.0 : 0.0;
+        for (int j = 95; j >= 1; --j)
+            o.ring2.push (renderWavetableTap (s, o.phase, reads, 0.5 * j + behind4 + behind8));
+        for (int j = 23; j >= 1; --j)
+        {
+            o.ring4.push (renderWavetableTap (s, o.phase, reads, 0.25 * j + behind8));
+            o.ring8.push (renderWavetableTap (s, o.phase, reads, 0.125 * j));
+        }
+    }
+
+    /** What the unison stack needs for the sub-samples of one output sample. */
+    struct Stack
+    {
+        VoiceOscillator& o;
+        const OscRenderSettings& s;
+        const StackReads& reads;
+        const Slot& slot1;
+        const Slot& slot2;
+        const std::array<double, OscRenderSettings::maxUnison>& step; ///< phase increment per sub-sample
+        WarpContext& context;
+        bool classic;
+    };
+
+    /** One sub-sample of the stack, in passes over the unison voices: phases and phase
+        warps, the table reads, Odd/Even and the wave warps, then the stereo sums. s1, s2
+        are the warp sources and fm the phase modulation in cycles at this sub-sample. */
+    Frame renderSubSample (const Stack& st, float s1, float s2, double fm) noexcept
+    {
+        auto& o = st.o;
+        auto& context = st.context;
+        const auto& slot1 = st.slot1;
+        const auto& slot2 = st.slot2;
+        const auto voices = (size_t) st.s.voices;
+        const auto anyWarp = slot1.mode != WarpMode::off || slot2.mode != WarpMode::off;
+
+        double phases[OscRenderSettings::maxUnison], startPhases[OscRenderSettings::maxUnison];
+        float values[OscRenderSettings::maxUnison];
+        bool muted[OscRenderSettings::maxUnison];
+
+        for (size_t k = 0; k < voices; ++k)
+        {
+            const auto d = st.step[k];
+            const auto p0 = o.phase[k];
+            auto next = p0 + d;
+            if (next >= 1.0)
+                next -= 1.0;
+            o.phase[k] = next;
+
+            auto p = fm != 0.0 ? wrap01 (p0 + fm) : p0;
+
+            if (anyWarp)
+            {
+                context.phase = p0;
+                context.mute = false;
+
+                if (slot1.fm)
+                    p = applyFmWarp (slot1, k, p, d, s1, o.fmPhase[0][k]);
+                if (slot2.fm)
+                    p = applyFmWarp (slot2, k, p, d, s2, o.fmPhase[1][k]);
+
+                if (slot1.phase)
+                {
+                    context.source = s1;
+                    p = applyPhaseWarp (slot1.mode, slot1.params (k), p, context);
+                }
+                if (slot2.phase)
+                {
+                    context.source = s2;
+                    p = applyPhaseWarp (slot2.mode, slot2.params (k), p, context);
+                }
+
+                startPhases[k] = p0;
+                muted[k] = context.mute;
+            }
+            phases[k] = p;
+        }
+
+        for (size_t k = 0; k < voices; ++k)
+            values[k] = st.reads[k].at (phases[k]);
+
+        if (anyWarp)
+        {
+            for (size_t k = 0; k < voices; ++k)
+            {
+                auto v = values[k];
+                context.phase = startPhases[k];
+                context.mute = muted[k];
+
+                if (muted[k])
+                {
+                    v = 0.0f;
+                }
+                else
+                {
+                    const auto& read = st.reads[k];
+                    if (slot1.oddEven)
+                        v = applyOddEven (v, read.at (wrap01 (phases[k] + 0.5)), slot1.params (k).amount, st.classic);
+                    if (slot2.oddEven)
+                        v = applyOddEven (v, read.at (wrap01 (phases[k] + 0.5)), slot2.params (k).amount, st.classic);
+                }
+
+                // A muted voice's 0 passes the wave warps too.
+                if (slot1.wave)
+                {
+                    context.source = s1;
+                    v = applyWaveWarp (slot1.mode, slot1.params (k), v, o.warpState[0][k], context);
+                }
+                if (slot2.wave)
+                {
+                    context.source = s2;
+                    v = applyWaveWarp (slot2.mode, slot2.params (k), v, o.warpState[1][k], context);
+                }
+                values[k] = v;
+            }
+        }
+
+        return sumVoices (st.s, values, voices);
+    }
+
+    /** The output sample of `factor` sub-samples: 8 to 4 and 4 to 2 through the short
+        design, 2 to 1 through the long one. */
+    Frame decimate (VoiceOscillator& o, std::array<Frame, maxOversampling>& sub, int factor) noexcept
+    {
+        if (factor == 1)
+            return sub[0];
+
+        if (factor == 8)
+            for (size_t q = 0; q < 4; ++q)
+                sub[q] = Decimator::decimate2xShort (o.ring8, sub[2 * q], sub[2 * q + 1]);
+        if (factor >= 4)
+            for (size_t q = 0; q < 2; ++q)
+                sub[q] = Decimator::decimate2xShort (o.ring4, sub[2 * q], sub[2 * q + 1]);
+        return Decimator::decimate2xLong (o.ring2, sub[0], sub[1]);
+    }
+}
+
+//==============================================================================
+int SynthVoice::oscOversampling (const OscRenderSettings& s) const noexcept
+{
+    const auto q = engine.oversampling >= 4 ? 4 : (engine.oversampling >= 2 ? 2 : 1);
+    const auto shaper = WarpModes::isShaper (s.warp1Mode) || WarpModes::isShaper (s.warp2Mode);
+    return shaper ? 2 * q : q;
+}
+
+float SynthVoice::warpSourceValue (int oscIndex, int mode) const noexcept
+{
+    int k;
+    if (mode >= WarpMode::fmFirst && mode < WarpMode::pdFirst)              k = mode - WarpMode::fmFirst;
+    else if (mode >= WarpMode::pdFirst && mode < WarpMode::amFirst)         k = mode - WarpMode::pdFirst;
+    else if (mode >= WarpMode::amFirst && mode < WarpMode::rmFirst)         k = mode - WarpMode::amFirst;
+    else if (mode >= WarpMode::rmFirst && mode < WarpMode::mirrorInv)       k = mode - WarpMode::rmFirst;
+    else if (mode >= WarpMode::maskFirst && mode < WarpMode::vocFirst)      k = mode - WarpMode::maskFirst;
+    else if (mode >= WarpMode::vocFirst && mode < WarpMode::count)          k = mode - WarpMode::vocFirst;
+    else if (mode >= WarpMode::pdOtherOsc && mode <= WarpMode::rmOtherOsc)  k = 0;
+    else                                                                    return 0.0f;
+
+    switch (k)
+    {
+        case 0:  return osc[oscIndex == 0 ? 1 : 0].lastOutput;  // B for A, A for B and C
+        case 1:  return osc[oscIndex == 2 ? 1 : 2].lastOutput;  // C for A and B, B for C
+        case 2:  return noiseOutput;
+        case 3:  return subOutput;
+        case 4:  return filterOutput[0];
+        case 5:  return filterOutput[1];
+        default: return osc[(size_t) oscIndex].lastOutput;     // Self
+    }
+}
+
+float SynthVoice::stepZoneEnvelope (int oscIndex, const OscRenderSettings& s) noexcept
+{
+    auto& z = osc[(size_t) oscIndex].zoneEnv;
+    const auto dt = 1.0 / sampleRate;
+
+    if (! z.started)
+    {
+        z.delayTimer += dt;
+        if (z.delayTimer < (double) s.zoneDelay || released)
+            return 0.0f;
+
+        z.started = true;
+        z.stage = 1;
+        z.time = 0.0;
+        z.startLevel = 0.0f;
+    }
+
+    const auto a = (double) s.zoneAttack, h = (double) s.zoneHold, d = (double) s.zoneDecay, r = (double) s.zoneRelease;
+    const auto sustain = s.zoneSustain;
+
+    for (int changes = 0; changes < 6; ++changes)
+    {
+        switch (z.stage)
+        {
+            case 1:
+                if (a > 0.0 && z.time < a)
+                {
+                    z.level = z.startLevel + (1.0f - z.startLevel) * (float) (z.time / a);
+                    z.time += dt;
+                    return z.level;
+                }
+                z.stage = 2;
+                z.time -= a;
+                continue;
+
+            case 2:
+                if (z.time < h)
+                {
+                    z.level = 1.0f;
+                    z.time += dt;
+                    return z.level;
+                }
+                z.time -= h;
+                z.stage = 3;
+                continue;
+
+            case 3:
+                if (d > 0.0 && z.time < d)
+                {
+                    z.level = 1.0f - (1.0f - sustain) * (float) (z.time / d);
+                    z.time += dt;
+                    return z.level;
+                }
+                z.stage = 4;
+                z.time -= d;
+                continue;
+
+            case 4:
+                z.level = sustain;
+                z.time += dt;
+                return z.level;
+
+            case 5:
+                if (r > 0.0 && z.time < r)
+                {
+                    z.level = (1.0f - (float) (z.time / r)) * z.releaseLevel;
+                    z.time += dt;
+                    return z.level;
+                }
+                z.stage = 0;
+                z.level = 0.0f;
+                return 0.0f;
+
+            default:
+                z.level = 0.0f;
+                return 0.0f;
+        }
+    }
+    return z.level;
+}
+
+void SynthVoice::renderOscillatorSample (int oscIndex, const OscRenderSettings& s, float fmInput,
+                                         float& left, float& right) noexcept
+{
+    auto& o = osc[(size_t) oscIndex];
+    const auto amount1 = stepSmoother (o.warp1Amount);
+    const auto amount2 = stepSmoother (o.warp2Amount);
+    const auto source1 = s.warp1Mode != WarpMode::off ? warpSourceValue (oscIndex, s.warp1Mode) : 0.0f;
+    const auto source2 = s.warp2Mode != WarpMode::off ? warpSourceValue (oscIndex, s.warp2Mode) : 0.0f;
+
+    if (s.type != OscRenderSettings::typeWavetable || s.wavetable == nullptr)
+    {
+        // The sample-based types are silent here.
+        left = right = 0.0f;
+        o.lastOutput = 0.0f;
+        return;
+    }
+
+    const auto factor = s.oversampling;
+    const auto position = stepSmoother (o.position);
+
+    StackReads reads;
+    prepareReads (reads, s, position);
+
+    if (o.reset)
+    {
+        o.reset = false;
+        primeRings (o, s, reads, factor);
+    }
+
+    const auto classic = engine.classic;
+    const auto f0 = sampleRate * s.increment[0];
+    Slot slot1, slot2;
+    prepareSlot (slot1, oscScratch.slots[0], s.warp1Mode, s.warp1Fm, amount1, s.spreadWarp1, s.warp1Offset, s, f0, factor, classic);
+    prepareSlot (slot2, oscScratch.slots[1], s.warp2Mode, s.warp2Fm, amount2, s.spreadWarp2, s.warp2Offset, s, f0, factor, classic);
+
+    std::array<double, OscRenderSettings::maxUnison> step;
+    const auto inverseFactor = 1.0 / (double) factor;
+    for (size_t k = 0; k < (size_t) s.voices; ++k)
+        step[k] = s.increment[k] * inverseFactor;
+
+    WarpContext context;
+    context.remapTable = engine.remapTables[(size_t) oscIndex];
+    const Stack stack { o, s, reads, slot1, slot2, step, context, classic };
+
+    // The warp sources and the FM input glide from the last output sample's values across
+    // the sub-samples.
+    std::array<Frame, maxOversampling> subSamples;
+    for (int m = 0; m < factor; ++m)
+    {
+        const auto t = (float) (m + 1) * (float) inverseFactor;
+        subSamples[(size_t) m] = renderSubSample (stack,
+                                                  o.previousSource1 + (source1 - o.previousSource1) * t,
+                                                  o.previousSource2 + (source2 - o.previousSource2) * t,
+                                                  (double) (o.previousFm + (fmInput - o.previousFm) * t));
+    }
+
+    o.previousSource1 = source1;
+    o.previousSource2 = source2;
+    o.previousFm = fmInput;
+
+    const auto out = decimate (o, subSamples, factor);
+    left = out.ch[chLeft];
+    right = out.ch[chRight];
+    if (s.bassFilter)
+        unisonBassFilter (s, o.bass, out.ch[chCentre], left, right);
+
+    o.lastOutput = out.ch[chMono];
+}

@@ -1,0 +1,362 @@
+#include "engine/voice/SynthVoice.h"
+
+#include "engine/EngineState.h"
+#include "engine/VoiceParamRefs.h"
+#include "engine/tables/BuiltinTables.h"
+#include "engine/tables/MultiData.h"
+#include "engine/tables/SampleData.h"
+#include "engine/tables/WarpModes.h"
+#include "engine/tables/WarpParams.h"
+#include "engine/tables/WavetableNames.h"
+
+#include <cmath>
+
+// The once-per-sub-block set-up of an oscillator: pitch, unison detune, pans and gains,
+// band-limited levels and the sample loop, so that the per-sample render only reads.
+
+namespace
+{
+    /** The root note of a single sample: the note it plays unshifted at. */
+    constexpr int sampleRootNote = 60;
+
+    int roundHalfAway (float x) noexcept { return (int) std::lround (x); }
+
+    /** The detune shape of unison mode m at spread position d (-1..1) for voice k. */
+    float detuneShape (int mode, float d, int k) noexcept
+    {
+        const auto a = std::abs (d);
+        const auto sign = d < 0.0f ? -1.0f : 1.0f;
+
+        switch (mode)
+        {
+            case 1: return sign * (0.65f * a * a * a + 0.35f * a);                                  // Super
+            case 2: return sign * (std::exp (3.0f * a) - 1.0f) / (std::exp (3.0f) - 1.0f);         // Exp
+            case 3: return sign * std::sqrt (a);                                                     // Inv
+            case 4:                                                                                  // Random
+            {
+                if (k == 0)
+                    return 0.0f;
+
+                auto x = (uint32_t) k * 2654435761u;
+                x = x ^ ((x ^ 1540483477u) >> 13) ^ 1540483477u;
+                x = x * 2246822507u;
+                const auto h = x ^ (x >> 16);
+                return sign * (0.15f + 0.85f * (float) (h & 1023u) / 1023.0f);
+            }
+            default: return d;                                                                       // Linear
+        }
+    }
+
+    /** The stack offset in semitones of voice k for stack choice K. */
+    float stackOffset (int stack, int k) noexcept
+    {
+        const auto odd = (k % 2) == 1;
+        switch (stack)
+        {
+            case 1: return odd ? 12.0f : 0.0f;
+            case 2: return 12.0f * (float) (k % 3);
+            case 3: return odd ? -12.0f : 0.0f;
+            case 4: return -12.0f * (float) (k % 3);
+            case 5: { constexpr float steps[] = { 0.0f, 12.0f, 19.0f }; return steps[k % 3]; }
+            default: return 0.0f;
+        }
+    }
+}
+
+const SampleData* SynthVoice::multisampleZoneSample (int oscIndex) noexcept
+{
+    auto& o = osc[(size_t) oscIndex];
+    const auto* multi = engine.multis[(size_t) oscIndex];
+    if (multi == nullptr || multi->zones.empty())
+        return nullptr;
+
+    // The zone is chosen once per note and per multisample, not per sub-block.
+    if (o.zoneSource != multi)
+    {
+        o.zoneSource = multi;
+        const auto* zone = multi->findZone (note, (int) std::nearbyint (velocity * 127.0f));
+        o.zoneIndex = zone != nullptr ? (int) (zone - multi->zones.data()) : -1;
+    }
+
+    if (o.zoneIndex < 0 || o.zoneIndex >= (int) multi->zones.size())
+        return nullptr;
+    return multi->zones[(size_t) o.zoneIndex].sample.get();
+}
+
+void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAmount) noexcept
+{
+    const auto i = (size_t) oscIndex;
+    const auto& p = params.osc[i];
+    auto& o = osc[i];
+    const auto keySlot = i + 1; // the key map lists Sub, A, B, C, Noise
+
+    if (! ParamRead::on (p.on) || (! keyEnabled[keySlot] && ! keyWarpOut[keySlot]))
+    {
+        s.active = false;
+        o.lastOutput = 0.0f;
+        return;
+    }
+
+    s.active = true;
+    s.type = juce::jlimit (0, 4, ParamRead::index (p.type));
+    s.oscIndex = oscIndex;
+
+    // A table index past the factory catalogue selects the oscillator's own table, and
+    // plays the last factory table when there is none.
+    const auto tableIndex = ParamRead::index (p.table);
+    s.wavetable = nullptr;
+    if (tableIndex >= numFactoryWavetables && engine.userTables[i] != nullptr)
+        s.wavetable = engine.userTables[i];
+    else if (const auto* tables = engine.builtinTables; tables != nullptr && tables->size() > 0)
+        s.wavetable = &tables->getTable (juce::jlimit (0, tables->size() - 1, tableIndex));
+
+    s.level = modulatedValue (p.level);
+    if (ParamRead::on (p.velTrkOn))
+        s.level *= 1.0f - modulatedValue (p.velTrk) * (1.0f - curvedVelocity);
+
+    const auto ctl = ctlTargets[keySlot];
+    s.pan = juce::jlimit (-1.0f, 1.0f, modulatedValue (p.pan) + (ctl ? ctlPan : 0.0f));
+
+    s.warp1Mode = ParamRead::index (p.warp1Mode);
+    s.warp2Mode = ParamRead::index (p.warp2Mode);
+    s.warp1Fm = ParamRead::index (p.warp1FM);
+    s.warp2Fm = ParamRead::index (p.warp2FM);
+
+    // Table position and warp amounts glide to their new values over 20 ms.
+    auto glideTo = [this] (VoiceOscillator::Smoother& sm, float target)
+    {
+        if (engine.noSmoothing || sm.rampLength <= 0)
+        {
+            sm.jumpTo (target);
+            return;
+        }
+        if (target == sm.target)
+            return;
+
+        sm.target = target;
+        sm.remaining = sm.rampLength;
+        sm.step = (target - sm.current) / (float) sm.rampLength;
+    };
+    glideTo (o.position, modulatedValue (p.pos));
+    glideTo (o.warp1Amount, modulatedValue (p.warp1Amt));
+    glideTo (o.warp2Amount, modulatedValue (p.warp2Amt));
+
+    // Unison
+    s.voices = juce::jlimit (1, OscRenderSettings::maxUnison, roundHalfAway (modulatedValue (p.uniVoices)));
+    s.span = modulatedValue (p.uniSpan);
+    const auto detune = modulatedValue (p.uniDetune);
+    const auto blend = modulatedValue (p.uniBlend);
+    const auto width = modulatedValue (p.uniWidth);
+    s.width = width;
+    const auto range = modulatedValue (p.uniRange);
+    const auto posSpread = modulatedValue (p.uniWTPos);
+    const auto warp1Spread = modulatedValue (p.uniWarp1);
+    const auto warp2Spread = modulatedValue (p.uniWarp2);
+    const auto mode = ParamRead::index (p.uniMode);
+    const auto stack = ParamRead::index (p.uniStack);
+
+    const auto several = s.voices >= 2;
+    s.spreadPos = several && posSpread > 0.0005f;
+    s.spreadWarp1 = several && warp1Spread > 0.0005f && s.warp1Mode != 0;
+    s.spreadWarp2 = several && warp2Spread > 0.0005f && s.warp2Mode != 0;
+
+    const auto semitones = modulatedValue (p.coarse) + 12.0f * (float) roundHalfAway (modulatedValue (p.oct))
+                           + (float) roundHalfAway (modulatedValue (p.semi)) + modulatedValue (p.fine) / 100.0f
+                           + (ctl ? ctlPitch : 0.0f) + keyTranspose[keySlot];
+    s.baseFrequency = pitchToFrequency (semitones);
+
+    std::array<float, OscRenderSettings::maxUnison> weight {}, voicePan {};
+    float weightSquares = 0.0f;
+    for (int k = 0; k < s.voices; ++k)
+    {
+        const auto kk = (size_t) k;
+        const auto d = unisonSpreadPosition (k, s.voices);
+        const auto shape = detuneShape (mode, d, k);
+
+        s.ratio[kk] = std::exp2 ((double) (shape * detune * range * 0.5f + stackOffset (stack, k)) / 12.0);
+        s.spread[kk] = d;
+        s.posOffset[kk] = 0.5f * d * posSpread;
+        s.warp1Offset[kk] = 0.5f * d * warp1Spread;
+        s.warp2Offset[kk] = 0.5f * d * warp2Spread;
+
+        voicePan[kk] = d * width + s.pan;
+        const auto g = 1.0f - 0.9f * std::abs (d);
+        weight[kk] = g + blend * (1.0f - g);
+        weightSquares += weight[kk] * weight[kk];
+    }
+
+    // Constant power over the whole stack.
+    const auto norm = 1.0f / std::sqrt (juce::jmax (weightSquares, 0.000001f));
+    for (size_t k = 0; k < (size_t) s.voices; ++k)
+    {
+        s.gainMono[k] = norm * weight[k];
+        const auto theta = (juce::jlimit (-1.0f, 1.0f, voicePan[k]) + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
+        s.gainLeft[k] = juce::MathConstants<float>::sqrt2 * std::cos (theta) * s.gainMono[k];
+        s.gainRight[k] = juce::MathConstants<float>::sqrt2 * std::sin (theta) * s.gainMono[k];
+    }
+
+    // Unison bass filter: below 2.3 times the pitch only the centre voice speaks, lifted to
+    // make up for the side voices it replaces.
+    s.bassFilter = s.voices > 1 && stack == 0 && s.type != OscRenderSettings::typeGranular
+                   && s.type != OscRenderSettings::typeSpectral;
+    if (s.bassFilter)
+    {
+        const auto cutoff = juce::jlimit (10.0, 0.45 * sampleRate, 2.3 * s.baseFrequency);
+        const auto g = std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+        const auto root2 = juce::MathConstants<double>::sqrt2;
+        const auto a1 = 1.0 / ((g + root2) * g + 1.0);
+        s.bassK = (float) root2;
+        s.bassA1 = (float) a1;
+        s.bassA2 = (float) (g * a1);
+        s.bassA3 = (float) (g * g * a1);
+        s.bassBoost = std::sqrt (weightSquares) / juce::jmax (weight[0], 0.001f) - 1.0f;
+    }
+
+    const auto theta = (s.pan + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
+    s.panLeft = juce::MathConstants<float>::sqrt2 * std::cos (theta);
+    s.panRight = juce::MathConstants<float>::sqrt2 * std::sin (theta);
+
+    s.zoneEnvOn = false;
+
+    if (s.type == OscRenderSettings::typeWavetable)
+    {
+        // The widest warp amount of the stack decides how far the warps raise the harmonics.
+        const auto beta1 = warpBandwidthFactor (s.warp1Mode, juce::jmin ((s.spreadWarp1 ? 0.5f * warp1Spread : 0.0f) + o.warp1Amount.target, 1.0f));
+        const auto beta2 = warpBandwidthFactor (s.warp2Mode, juce::jmin ((s.spreadWarp2 ? 0.5f * warp2Spread : 0.0f) + o.warp2Amount.target, 1.0f));
+        s.oversampling = oscOversampling (s);
+        const auto widening = beta1 * beta2 * (1.0 + 8.0 * (double) fmAmount) / (double) s.oversampling;
+
+        for (size_t k = 0; k < (size_t) s.voices; ++k)
+        {
+            s.increment[k] = juce::jmin (s.ratio[k] * s.baseFrequency / sampleRate, 0.49);
+            s.mipLevel[k] = Wavetable::selectMipLevel (s.increment[k] * widening);
+        }
+        return;
+    }
+
+    setupSampleSource (oscIndex, s);
+}
+
+void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept
+{
+    const auto i = (size_t) oscIndex;
+    const auto& p = params.osc[i];
+    auto& o = osc[i];
+    const auto type = s.type;
+    const auto multisample = type == OscRenderSettings::typeMultisample;
+
+    const SampleData* source = nullptr;
+    int rootNote = sampleRootNote;
+    if (multisample)
+    {
+        source = multisampleZoneSample (oscIndex);
+        if (source != nullptr)
+            rootNote = engine.multis[i]->zones[(size_t) o.zoneIndex].rootKey;
+    }
+    else if (! o.outsideSlices)
+    {
+        source = engine.samples[i];
+    }
+
+    if (source == nullptr || source->left.size() < 4)
+    {
+        s.sample = nullptr;
+        return;
+    }
+    s.sample = source;
+
+    // A slice plays at its original pitch.
+    const auto slice = ! multisample && o.sliceIndex >= 0;
+    const auto root = slice ? (double) glidePitch : (double) rootNote;
+    const auto rootHz = engine.a4Hz * std::exp2 ((root - 69.0) / 12.0);
+    const auto rateRatio = source->sampleRate / sampleRate;
+    s.rootRate = s.baseFrequency / rootHz * rateRatio;
+    for (size_t k = 0; k < (size_t) s.voices; ++k)
+        s.increment[k] = s.ratio[k] * s.baseFrequency / rootHz * rateRatio;
+
+    const auto length = (double) source->left.size();
+
+    s.loopMode = type == OscRenderSettings::typeSample && slice ? 0 : ParamRead::index (p.smpLoopMode);
+    if (released && ParamRead::on (p.smpExitLoop) && s.loopMode != 0)
+    {
+        s.loopMode = 0;
+        o.unisonState.fill (1);
+    }
+
+    s.manual = (type == OscRenderSettings::typeGranular || type == OscRenderSettings::typeSpectral)
+               && ParamRead::on (p.smpManual) && ! slice;
+    s.loopGrains = type == OscRenderSettings::typeGranular && ParamRead::on (p.grLoopGrains);
+    s.endLimit = type == OscRenderSettings::typeSample && slice && engine.slices[i].playMode == 1 ? length * o.sliceEnd
+                                                                                                : length - 2.0;
+    s.scanSpeed = type == OscRenderSettings::typeSample ? (double) modulatedValue (p.smpScan) : 1.0;
+
+    // Loop bounds; a linked loop keeps its length while its start moves, a relative loop
+    // moves with the modulation of the start position.
+    auto start = modulatedValue (p.smpLoopStart);
+    auto end = ParamRead::on (p.smpLinkLoop) ? p.smpLoopEnd.raw() - p.smpLoopStart.raw() + start
+                                             : modulatedValue (p.smpLoopEnd);
+    if (ParamRead::on (p.smpRelLoop))
+    {
+        const auto& startParam = type == OscRenderSettings::typeGranular ? p.grPos
+                               : (type == OscRenderSettings::typeSpectral ? p.spPos : p.smpStart);
+        const auto moved = modulatedValue (startParam) - startParam.raw();
+        start += moved;
+        end += moved;
+    }
+    if (s.loopMode == 4)
+    {
+        start = 0.5f;
+        end = 1.0f;
+    }
+
+    const auto endSamples = (double) juce::jlimit (0.0f, 1.0f, end) * length;
+    s.loopStart = juce::jlimit (0.0, length - 3.0, (double) juce::jlimit (0.0f, 1.0f, start) * length);
+    s.loopEnd = s.loopStart + 2.0 > endSamples ? s.loopStart + 2.0 : juce::jmin (length - 2.0, endSamples);
+    if (s.loopEnd - s.loopStart < 64.0)
+        s.loopStart = juce::jmax (s.loopEnd - 64.0, 0.0);
+
+    s.crossfadeAmount = modulatedValue (p.smpXFade);
+    s.crossfadeLength = juce::jmin (0.5 * (double) s.crossfadeAmount * (s.loopEnd - s.loopStart), s.loopStart);
+    s.loopStartFraction = (float) (s.loopStart / length);
+    s.loopEndFraction = (float) (s.loopEnd / length);
+
+    if (multisample && ParamRead::on (p.zoneOn))
+    {
+        s.zoneEnvOn = true;
+        s.zoneDelay = modulatedValue (p.zoneDelay);
+        s.zoneAttack = modulatedValue (p.zoneA);
+        s.zoneHold = modulatedValue (p.zoneH);
+        s.zoneDecay = modulatedValue (p.zoneD);
+        s.zoneSustain = modulatedValue (p.zoneS);
+        s.zoneRelease = modulatedValue (p.zoneR);
+    }
+
+    if (type == OscRenderSettings::typeGranular)
+    {
+        s.grainPosition = slice ? (float) o.sliceStart : modulatedValue (p.grPos);
+        s.grainSize = modulatedValue (p.grSize);
+        s.grainDensity = modulatedValue (p.grDensity);
+        s.grainSpray = modulatedValue (p.grSpray);
+        s.grainPitchRand = modulatedValue (p.grPitch);
+        s.grainScan = modulatedValue (p.grScan);
+        s.grainWindowAmount = modulatedValue (p.grWinAmt);
+        s.grainWindowAmountRand = modulatedValue (p.grWinAmtRand);
+        s.grainSkew = modulatedValue (p.grWinSkew);
+        s.grainSkewRand = modulatedValue (p.grWinSkewRand);
+        s.grainWindow = juce::jlimit (0, 5, ParamRead::index (p.grWinShape));
+        s.grainNorm = 1.0f / std::sqrt (juce::jmax (s.grainDensity * s.grainSize, 1.0f));
+    }
+    else if (type == OscRenderSettings::typeSpectral)
+    {
+        s.spectralPosition = slice ? (float) o.sliceStart : modulatedValue (p.spPos);
+        s.spectralSpeed = modulatedValue (p.spSpeed);
+        s.spectralLowCut = modulatedValue (p.spLowCut);
+        s.spectralHighCut = modulatedValue (p.spHighCut);
+        s.spectralTilt = modulatedValue (p.spTilt);
+        s.spectralShift = modulatedValue (p.spShift);
+        s.spectralStretch = modulatedValue (p.spStretch);
+        s.spectralCut = modulatedValue (p.spCut);
+        s.spectralMix = modulatedValue (p.spMix);
+        s.spectralCurve = engine.spectralFilters[i];
+    }
+}

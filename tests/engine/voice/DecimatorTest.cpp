@@ -1,0 +1,117 @@
+#include "engine/voice/Decimator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <complex>
+#include <vector>
+
+namespace
+{
+    /** The magnitude in dB of a tap table's response at f, a fraction of its input rate. */
+    double responseDb (const Decimator::TapTable& t, double f)
+    {
+        std::complex<double> h;
+        for (int i = 0; i < t.count; ++i)
+            h += (double) t.taps[(size_t) i] * std::polar (1.0, -2.0 * 3.141592653589793 * f * t.delays[(size_t) i]);
+        return 20.0 * std::log10 (std::abs (h));
+    }
+}
+
+TEST (Decimator, TapTables)
+{
+    struct Case
+    {
+        const char* name;
+        const Decimator::TapTable& table;
+        int count, length;
+        std::vector<int> missing;   // delays whose taps are zero
+        double passEdge, passRippleDb, stopEdge, stopDb;
+    };
+
+    // Response limits are the design's own figures with a small margin.
+    const Case cases[] = {
+        { "short", Decimator::shortTaps(), 13, 23, { 1, 3, 5, 7, 9, 13, 15, 17, 19, 21 }, 0.125, 0.003, 0.375, -73.0 },
+        { "long", Decimator::longTaps(), 93, 95, { 22, 72 }, 0.2, 0.0005, 0.28, -91.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto& t = c.table;
+        ASSERT_EQ (t.count, c.count) << c.name;
+
+        double sum = 0.0;
+        std::vector<bool> present ((size_t) c.length, false);
+        for (int i = 0; i < t.count; ++i)
+        {
+            const auto d = t.delays[(size_t) i];
+            sum += t.taps[(size_t) i];
+            present[(size_t) d] = true;
+            if (i > 0)
+            {
+                EXPECT_GT (d, t.delays[(size_t) i - 1]) << c.name << ": delays rise";
+            }
+
+            // Symmetric about the centre.
+            const auto mirror = std::find (t.delays.begin(), t.delays.begin() + t.count, c.length - 1 - d);
+            ASSERT_NE (mirror, t.delays.begin() + t.count) << c.name << " " << d;
+            EXPECT_NEAR (t.taps[(size_t) (mirror - t.delays.begin())], t.taps[(size_t) i], 1.0e-7f) << c.name << " " << d;
+        }
+        EXPECT_NEAR (sum, 1.0, 1.0e-6) << c.name << ": unity gain at DC";
+        for (auto d : c.missing)
+            EXPECT_FALSE (present[(size_t) d]) << c.name << " " << d;
+
+        for (double f = 0.0; f <= c.passEdge; f += 0.005)
+            EXPECT_NEAR (responseDb (t, f), 0.0, c.passRippleDb) << c.name << " at " << f;
+        for (double f = c.stopEdge; f <= 0.5; f += 0.0025)
+            EXPECT_LT (responseDb (t, f), c.stopDb) << c.name << " at " << f;
+    }
+}
+
+TEST (Decimator, HalvesTheRateOfAllFourChannels)
+{
+    // Four tones, one per channel, two in the pass band and two in the stop band of the long
+    // design: the pass-band ones come out whole at half the rate, the others are gone.
+    const double freqs[] = { 0.05, 0.19, 0.3, 0.45 };   // of the input rate
+    DecimatorRing<128> ring;
+    ring.clear();
+
+    std::array<double, 4> energy {}, expected {};
+    auto input = [&] (int n, size_t c) { return (float) std::sin (2.0 * 3.141592653589793 * freqs[c] * n); };
+    for (int m = 0; m < 4000; ++m)
+    {
+        DecimatorFrame a, b;
+        for (size_t c = 0; c < 4; ++c)
+        {
+            a.ch[c] = input (2 * m, c);
+            b.ch[c] = input (2 * m + 1, c);
+        }
+        const auto y = Decimator::decimate2xLong (ring, a, b);
+        if (m >= 1000)
+            for (size_t c = 0; c < 4; ++c)
+            {
+                energy[c] += (double) y.ch[c] * y.ch[c];
+                expected[c] += 0.5;
+            }
+    }
+
+    EXPECT_NEAR (10.0 * std::log10 (energy[0] / expected[0]), 0.0, 0.001);
+    EXPECT_NEAR (10.0 * std::log10 (energy[1] / expected[1]), 0.0, 0.01);
+    EXPECT_LT (10.0 * std::log10 (energy[2] / expected[2]), -90.0);
+    EXPECT_LT (10.0 * std::log10 (energy[3] / expected[3]), -90.0);
+}
+
+TEST (Decimator, RingReadsWithoutWrapping)
+{
+    DecimatorRing<32> ring;
+    ring.clear();
+    for (int i = 0; i < 70; ++i)
+    {
+        DecimatorFrame f;
+        f.ch.fill ((float) i);
+        ring.push (f);
+        for (int d = 0; d < 32 && d <= i; ++d)
+            ASSERT_EQ (ring.newest()[-d].ch[2], (float) (i - d)) << i << " " << d;
+    }
+}

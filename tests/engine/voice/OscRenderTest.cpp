@@ -1,0 +1,340 @@
+#include "OscTestRig.h"
+
+#include "engine/tables/WarpModes.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+using namespace OscTest;
+
+namespace
+{
+    std::vector<float> renderMono (Rig& rig, int n, int i = 0)
+    {
+        std::vector<float> out ((size_t) n);
+        rig.render (n, [&] (int k, float l, float r) { out[(size_t) k] = 0.5f * (l + r); }, i);
+        return out;
+    }
+
+    /** Rising zero crossings per second over a run of samples. */
+    double frequencyOf (const std::vector<float>& x, size_t from)
+    {
+        double first = -1.0, last = -1.0;
+        int count = 0;
+        for (size_t i = from + 1; i < x.size(); ++i)
+            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+            {
+                const auto t = (double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
+                first = first < 0.0 ? t : first;
+                last = t;
+                ++count;
+            }
+        return count > 1 ? rate * (count - 1) / (last - first) : 0.0;
+    }
+}
+
+TEST (OscRender, EveryWarpAtEveryAmountStaysFiniteAndBounded)
+{
+    Rig rig;
+    rig.voice->glidePitch = 57.0f;
+    rig.engine.oversampling = 2;
+    auto& o = rig.osc();
+    set (o.uniVoices, 3.0f);
+    set (o.uniWarp1, 1.0f);
+    set (o.uniWarp2, 1.0f);
+
+    float loudest = 0.0f;
+    int loudestMode = -1;
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        for (int mode = 0; mode < WarpMode::count; ++mode)
+        {
+            for (const auto amount : { 0.0f, 0.5f, 1.0f })
+            {
+                set (slot == 0 ? o.warp1Mode : o.warp2Mode, (float) mode);
+                set (slot == 0 ? o.warp1Amt : o.warp2Amt, amount);
+                // The other slot holds a phase bend, so both slots' paths meet.
+                set (slot == 0 ? o.warp2Mode : o.warp1Mode, 3.0f);
+                set (slot == 0 ? o.warp2Amt : o.warp1Amt, 0.5f);
+                rig.setup();
+                rig.restart();
+
+                float peak = 0.0f;
+                bool finite = true;
+                rig.render (1024, [&] (int k, float l, float r)
+                {
+                    finite = finite && std::isfinite (l) && std::isfinite (r);
+                    peak = juce::jmax (peak, std::abs (l), std::abs (r));
+
+                    // Every warp source moves: the other oscillators, noise, sub and filters.
+                    const auto x = std::sin (0.013f * (float) k);
+                    rig.voice->osc[1].lastOutput = x;
+                    rig.voice->osc[2].lastOutput = -x;
+                    rig.voice->noiseOutput = (k * 7919 % 13) / 6.0f - 1.0f;
+                    rig.voice->subOutput = x * x;
+                    rig.voice->filterOutput = { 0.5f * x, -0.5f };
+                });
+
+                ASSERT_TRUE (finite) << "mode " << mode << " amount " << amount << " slot " << slot + 1;
+                EXPECT_LT (peak, 6.0f) << "mode " << mode << " amount " << amount << " slot " << slot + 1;
+                if (peak > loudest)
+                {
+                    loudest = peak;
+                    loudestMode = mode;
+                }
+            }
+        }
+    }
+    RecordProperty ("loudestMode", loudestMode);
+}
+
+TEST (OscRender, PrimingStartsEveryRateWithoutATransient)
+{
+    // A fresh sine note at 1, 2, 4 and 8 times the rate: with the phases moved ahead by the
+    // chain's delay and the rings filled as if the oscillator had been running, the output
+    // is the plain sine from its first sample, ahead by what the last sub-samples add. A
+    // shaper at amount 0 delays by half a sub-sample, which the unwarped rings do not hold:
+    // a sixteenth of a sample at the start.
+    struct Case { int engineFactor; int warp; double leadSamples; float tolerance; };
+    const Case cases[] = { { 1, 0, 0.0, 0.002f }, { 2, 0, 0.5, 0.002f }, { 4, 0, 0.75, 0.002f },
+                           { 4, 28, 0.875 - 0.0625, 0.008f } };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.voice->glidePitch = 81.0f;  // 880 Hz, where a misplaced ring would show
+        rig.engine.userTables[0] = rig.sine.get();
+        rig.engine.oversampling = c.engineFactor;
+        set (rig.osc().warp1Mode, (float) c.warp);
+        const auto& s = rig.setup();
+        rig.restart();
+        const auto x = renderMono (rig, 256);
+
+        float worst = 0.0f;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const auto expected = std::sin (2.0 * juce::MathConstants<double>::pi * ((double) i + c.leadSamples) * s.increment[0]);
+            worst = juce::jmax (worst, std::abs (x[i] - (float) expected));
+        }
+        EXPECT_LT (worst, c.tolerance) << "factor " << c.engineFactor << " warp " << c.warp;
+    }
+}
+
+TEST (OscRender, PlainStackMatchesDirectTableReads)
+{
+    Rig rig;
+    auto& o = rig.osc();
+    set (o.uniVoices, 3.0f);
+    set (o.uniStack, 1.0f);   // no bass filter: every voice reaches the sides
+    set (o.pan, -0.3f);
+    const auto& s = rig.setup();
+    rig.restart();
+    rig.voice->osc[0].phase = { 0.0, 0.25, 0.6 };
+
+    std::array<double, 3> phase { 0.0, 0.25, 0.6 };
+    rig.render (300, [&] (int, float l, float r)
+    {
+        float el = 0.0f, er = 0.0f, em = 0.0f;
+        for (size_t k = 0; k < 3; ++k)
+        {
+            const auto v = rig.saw->sample (0.0f, s.mipLevel[k], phase[k]);
+            el += s.gainLeft[k] * v;
+            er += s.gainRight[k] * v;
+            em += s.gainMono[k] * v;
+            phase[k] += s.increment[k];
+            phase[k] -= std::floor (phase[k]);
+        }
+        EXPECT_NEAR (l, el, 1.0e-4f);
+        EXPECT_NEAR (r, er, 1.0e-4f);
+        EXPECT_NEAR (rig.voice->osc[0].lastOutput, em, 1.0e-4f);
+    });
+}
+
+TEST (OscRender, BassFilterKeepsTheMonoSumAndThePowerOfTheLows)
+{
+    Rig rig;
+    rig.engine.userTables[0] = rig.sine.get();
+    auto& o = rig.osc();
+    set (o.uniVoices, 2.0f);
+    set (o.uniDetune, 1.0f);
+    set (o.uniBlend, 1.0f);
+    set (o.uniWidth, 0.0f);
+    const auto& s = rig.setup();
+    ASSERT_TRUE (s.bassFilter);
+    rig.restart();
+
+    // A sine lies below the cut-off: the sides lose the detuned voice and keep the centre
+    // voice, lifted so the power of the two is kept; the mono sum is never filtered.
+    double monoError = 0.0, sideEnergy = 0.0, plainEnergy = 0.0;
+    std::array<double, 2> phase {};
+    rig.render (48000, [&] (int k, float l, float)
+    {
+        float plainLeft = 0.0f, plainMono = 0.0f;
+        for (size_t v = 0; v < 2; ++v)
+        {
+            const auto x = rig.sine->sample (0.0f, s.mipLevel[v], phase[v]);
+            plainLeft += s.gainLeft[v] * x;
+            plainMono += s.gainMono[v] * x;
+            phase[v] += s.increment[v];
+            phase[v] -= std::floor (phase[v]);
+        }
+        monoError = juce::jmax (monoError, (double) std::abs (rig.voice->osc[0].lastOutput - plainMono));
+        if (k >= 4800)
+        {
+            sideEnergy += (double) l * l;
+            plainEnergy += (double) plainLeft * plainLeft;
+        }
+    });
+
+    EXPECT_LT (monoError, 1.0e-4);
+    EXPECT_NEAR (10.0 * std::log10 (sideEnergy / plainEnergy), 0.0, 1.0);
+}
+
+TEST (OscRender, FmLaws)
+{
+    auto render = [] (int law, float amount, float source, int note, bool saw = false)
+    {
+        Rig rig;
+        rig.engine.userTables[0] = saw ? rig.saw.get() : rig.sine.get();
+        rig.voice->glidePitch = (float) note;
+        set (rig.osc().warp1Mode, 39.0f);   // FM from Osc B
+        set (rig.osc().warp1FM, (float) law);
+        set (rig.osc().warp1Amt, amount);
+        rig.setup();
+        rig.restart();
+        rig.voice->osc[1].lastOutput = source;
+        return renderMono (rig, 4800);
+    };
+
+    // Linear FM never runs backwards: a strongly negative source stops the wave.
+    const auto stopped = render (2, 1.0f, -1.0f, 69);
+    EXPECT_LT (*std::max_element (stopped.begin() + 10, stopped.end()) - *std::min_element (stopped.begin() + 10, stopped.end()), 1.0e-4f);
+
+    // Thru-zero runs the falling saw backwards: it rises from sample to sample.
+    auto risingShare = [] (const std::vector<float>& x)
+    {
+        int rising = 0;
+        for (size_t i = 100; i < x.size(); ++i)
+            rising += x[i] > x[i - 1] ? 1 : 0;
+        return (double) rising / (double) (x.size() - 100);
+    };
+    EXPECT_GT (risingShare (render (0, 0.1f, -1.0f, 45, true)), 0.8);
+    EXPECT_LT (risingShare (render (0, 0.1f, 0.0f, 45, true)), 0.2);
+
+    // Exp at full amount and source 1: six octaves up. A source of 2 counts as 1.5.
+    EXPECT_NEAR (frequencyOf (render (1, 1.0f, 1.0f, 24), 100), 32.703 * 64.0, 2.0);
+    EXPECT_EQ (render (1, 0.5f, 2.0f, 24), render (1, 0.5f, 1.5f, 24));
+}
+
+TEST (OscRender, OddEvenOnASine)
+{
+    // A sine is all odd: its even part is silence and its odd part is the sine itself.
+    struct Case { const char* name; bool classic; float amount; float expectedPeak; };
+    const Case cases[] = {
+        { "amount 0 leaves the wave", false, 0.0f, 1.0f },
+        { "full amount keeps the even part", false, 1.0f, 0.0f },
+        { "classic at 0.5 is the odd part", true, 0.5f, 1.0f },
+        { "classic at 1 is the even part", true, 1.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.engine.userTables[0] = rig.sine.get();
+        rig.engine.classic = c.classic;
+        set (rig.osc().warp1Mode, 27.0f);
+        set (rig.osc().warp1Amt, c.amount);
+        rig.setup();
+        rig.restart();
+        const auto x = renderMono (rig, 2000);
+        EXPECT_NEAR (*std::max_element (x.begin(), x.end()), c.expectedPeak, 0.01f) << c.name;
+    }
+}
+
+TEST (OscRender, PwmMutesTheRestOfTheCycle)
+{
+    Rig rig;
+    set (rig.osc().warp1Mode, 6.0f);
+    set (rig.osc().warp1Amt, 1.0f);
+    rig.setup();
+    rig.restart();
+    const auto x = renderMono (rig, 48000);
+    const auto silent = std::count (x.begin(), x.end(), 0.0f);
+    EXPECT_NEAR ((double) silent / (double) x.size(), 0.95, 0.005) << "the cycle sounds for its first 5 %";
+}
+
+TEST (OscRender, WarpSourcesByMode)
+{
+    Rig rig;
+    auto& v = *rig.voice;
+    v.osc[0].lastOutput = 0.1f;
+    v.osc[1].lastOutput = 0.2f;
+    v.osc[2].lastOutput = 0.3f;
+    v.noiseOutput = 0.4f;
+    v.subOutput = 0.5f;
+    v.filterOutput = { 0.6f, 0.7f };
+
+    struct Case { int osc; int mode; float expected; };
+    const Case cases[] = {
+        { 0, 39, 0.2f }, { 0, 40, 0.3f }, { 0, 41, 0.4f }, { 0, 42, 0.5f }, { 0, 43, 0.6f }, { 0, 44, 0.7f },
+        { 0, 51, 0.1f }, { 1, 45, 0.1f }, { 1, 46, 0.3f }, { 1, 51, 0.2f }, { 2, 52, 0.1f }, { 2, 53, 0.2f },
+        { 2, 58, 0.1f }, { 0, 12, 0.2f }, { 1, 13, 0.1f }, { 2, 14, 0.1f }, { 0, 87, 0.2f }, { 2, 98, 0.7f },
+        { 0, 0, 0.0f }, { 0, 28, 0.0f }, { 0, 64, 0.0f }, { 0, 70, 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (v.warpSourceValue (c.osc, c.mode), c.expected) << "osc " << c.osc << " mode " << c.mode;
+}
+
+TEST (OscRender, PositionGlidesOverTwentyMilliseconds)
+{
+    Rig rig;
+    rig.setup();
+    rig.restart();
+    auto& smoother = rig.voice->osc[0].position;
+
+    set (rig.osc().pos, 0.0f);
+    rig.setup();
+    float l, r;
+    for (int i = 0; i < 480; ++i)
+        rig.voice->renderOscillatorSample (0, rig.voice->oscSettings[0], 0.0f, l, r);
+    EXPECT_NEAR (smoother.current, 0.5f * 0.6667f, 1.0e-4f) << "half way after 10 ms";
+    for (int i = 0; i < 480; ++i)
+        rig.voice->renderOscillatorSample (0, rig.voice->oscSettings[0], 0.0f, l, r);
+    EXPECT_EQ (smoother.current, 0.0f);
+
+    rig.engine.noSmoothing = true;
+    set (rig.osc().pos, 1.0f);
+    rig.setup();
+    EXPECT_EQ (smoother.current, 1.0f);
+}
+
+TEST (OscRender, ThreeOscillatorsRenderWithoutAllocating)
+{
+    Rig rig;
+    rig.engine.oversampling = 4;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& o = rig.osc (i);
+        set (o.on, 1.0f);
+        set (o.uniVoices, 16.0f);
+        set (o.uniWarp1, 0.5f);
+        set (o.uniWTPos, 0.5f);
+        set (o.warp1Mode, 28.0f);
+        set (o.warp1Amt, 0.7f);
+        set (o.warp2Mode, 40.0f + (float) i);
+        set (o.warp2Amt, 0.3f);
+        rig.setup (i);
+        rig.restart (i);
+    }
+
+    const AllocationCounter counter;
+    float l, r;
+    for (int k = 0; k < 256; ++k)
+        for (int i = 0; i < 3; ++i)
+        {
+            if (k % 32 == 0)
+                rig.setup (i, 0.5f);
+            rig.voice->renderOscillatorSample (i, rig.voice->oscSettings[(size_t) i], 0.1f, l, r);
+        }
+    EXPECT_EQ (counter.count(), 0u);
+}
