@@ -1,5 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "engine/mod/ModSources.h"
 #include "engine/tables/TempoTables.h"
 
 // The audio callback. Every step below runs in this order in every block; each takes what
@@ -123,10 +124,12 @@ void TavrinAudioProcessor::takeModulationSlots() noexcept
     engineState.lfoInUse.fill (false);
     for (int i = 0; i < engineState.modSlotCount; ++i)
     {
-        // LFO sources are the first 15 indexes of the source list.
-        const auto source = engineState.modSlots[(size_t) i].source;
-        if (source >= 0 && source < EngineState::numLfos)
-            engineState.lfoInUse[(size_t) source] = true;
+        // The voices only run the LFOs marked here, and an LFO they skip reads 0: an LFO
+        // that only scales a slot as its auxiliary source must run as well.
+        const auto& slot = engineState.modSlots[(size_t) i];
+        for (const auto source : { slot.source, slot.aux })
+            if (const auto lfo = lfoIndexOfModSource (source); lfo >= 0)
+                engineState.lfoInUse[(size_t) lfo] = true;
     }
 
     for (size_t i = 0; i < engineState.lfoInUse.size(); ++i)
@@ -318,7 +321,9 @@ void TavrinAudioProcessor::runArpeggiator (juce::MidiBuffer& midi, int numSample
     for (size_t i = 0; i < arpModRefs.size(); ++i)
         params.overrides[i] = modulatedParameter (arpModRefs[i]);
 
+    arpKeyZone (midi);
     arpEngine.process (audioPatternBank.get(), midi, numSamples, transport, params, arpOutput);
+    finishArpeggiatorNotes (midi);
 }
 
 void TavrinAudioProcessor::publishSequencerStep() noexcept
@@ -402,29 +407,34 @@ void TavrinAudioProcessor::runBusesAndMainRack (juce::AudioBuffer<float>& buffer
 
 void TavrinAudioProcessor::processFxRack (int rack, juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (publishedRackVersions[(size_t) rack] != appliedRackVersions[(size_t) rack] && rackFlag.tryEnter())
+    const auto r = (size_t) rack;
+    const auto published = publishedRackVersions[r].load (std::memory_order_acquire);
+    if (published != appliedRackVersions[r] && rackFlag.tryEnter())
     {
-        activeRackPlans[(size_t) rack] = publishedRackPlans[(size_t) rack];
-        appliedRackVersions[(size_t) rack] = publishedRackVersions[(size_t) rack];
+        activeRackPlans[r] = publishedRackPlans[r];
+        appliedRackVersions[r] = publishedRackVersions[r].load (std::memory_order_relaxed);
         rackFlag.exit();
     }
 
-    const auto& plan = activeRackPlans[(size_t) rack];
-    auto* feeds = &fxDisplayFeeds[(size_t) (rack * 3)];
+    const auto& plan = activeRackPlans[r];
+    auto* feeds = &fxDisplayFeeds[r * 3];
 
-    if (plan.unitCount == 0)
+    if (plan.count == 0)
     {
         for (int i = 0; i < 3; ++i)
-            feeds[i].clear();
+            feeds[i].clearGainReduction();
         return;
     }
 
     const auto active = engineMonitor.modulationActive.load (std::memory_order_relaxed);
+    const auto lastNote = synth.getLastNote();
+    const auto keyTrackHz = lastNote < 0 ? 261.63f : (float) (440.0 * std::exp2 ((lastNote - 69) / 12.0));
+    const auto noteOnCount = (int) synth.getNoteOnCounter();
     std::array<Fx::Params, 3> params;
     for (int instance = 0; instance < 3; ++instance)
-        params[(size_t) instance] = fxParamRefs[(size_t) (rack * 3 + instance)].snapshot (active, blockTempoBpm, 440.0, synth.getNoteOnCounter());
+        fxParamRefs[r * 3 + (size_t) instance].snapshot (params[(size_t) instance], this, active, blockTempoBpm, keyTrackHz, noteOnCount);
 
-    fxBuses[(size_t) rack].process (buffer, blockLength, plan, params, feeds);
+    fxBuses[r].process (buffer, blockLength, plan, params, feeds);
 }
 
 void TavrinAudioProcessor::chooseMidiOutput (juce::MidiBuffer& midi) noexcept

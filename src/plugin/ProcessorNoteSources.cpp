@@ -1,11 +1,622 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include <span>
+
 // The block's note sources around the clip player: auditions, the on-screen keyboard,
-// trigger-octave keys, previews, transposition and scale, stacking, MIDI learn, MPE and
-// the arpeggiator key zone; then the controllers of the block.
+// trigger-octave keys, previews, the on-screen wheels, transposition and scale, note
+// stacking; then the controllers of the block with MIDI learn and MPE, and the
+// arpeggiator's key zone. Every stage works on the block's MIDI in place; a stage that
+// rewrites or drops events builds the result in its scratch buffer and copies it back, so
+// the host's buffer and the scratch buffers keep the room they were given.
 
-void TavrinAudioProcessor::runNoteSourcesBeforeClips (juce::MidiBuffer&, int) noexcept {}
+namespace
+{
+    constexpr double auditionSeconds = 1.4;
+    constexpr double previewSeconds = 0.35;
+    constexpr int auditionVelocity = 100;
 
-void TavrinAudioProcessor::runNoteSourcesAfterClips (juce::MidiBuffer&, int) noexcept {}
+    /** Zone-map entry of a note that went past the arpeggiator; -1 is no entry. */
+    constexpr int8_t bypassedArpeggiator = -2;
 
-void TavrinAudioProcessor::readControllers (const juce::MidiBuffer&) noexcept {}
+    /** Allowed pitch classes above the key, bit k for k semitones, one row per "scaleType". */
+    constexpr std::array<uint16_t, 11> scaleMasks {
+        0b111111111111,     // Off
+        0b101010110101,     // Major: 0 2 4 5 7 9 11
+        0b010110101101,     // Minor: 0 2 3 5 7 8 10
+        0b100110101101,     // Harmonic Minor: 0 2 3 5 7 8 11
+        0b011010101101,     // Dorian: 0 2 3 5 7 9 10
+        0b010110101011,     // Phrygian: 0 1 3 5 7 8 10
+        0b101011010101,     // Lydian: 0 2 4 6 7 9 11
+        0b011010110101,     // Mixolydian: 0 2 4 5 7 9 10
+        0b001010010101,     // Pentatonic Major: 0 2 4 7 9
+        0b010010101001,     // Pentatonic Minor: 0 3 5 7 10
+        0b010011101001,     // Blues: 0 3 5 6 7 10
+    };
+
+    /** The channel of a message as an index 0..15; system messages count as channel 1. */
+    int channelIndex (const juce::MidiMessage& message) noexcept
+    {
+        return juce::jlimit (1, 16, message.getChannel()) - 1;
+    }
+
+    bool isAllNotesOrSoundOff (const juce::MidiMessage& message) noexcept
+    {
+        return message.isAllNotesOff() || message.isAllSoundOff();
+    }
+
+    /** Channel messages have at most 3 bytes. Longer events (system exclusive) pass every
+        stage untouched and are never copied into a juce::MidiMessage, which would
+        allocate for them. */
+    bool isLongEvent (const juce::MidiMessageMetadata& event) noexcept
+    {
+        return event.numBytes > 3;
+    }
+
+    void addRaw (juce::MidiBuffer& target, const juce::MidiMessageMetadata& event)
+    {
+        target.addEvent (event.data, event.numBytes, event.samplePosition);
+    }
+
+    /** Replaces the events of target with those of source, keeping target's storage. The
+        results of the filtering stages are never longer than their input, so this does
+        not allocate. */
+    void replaceContents (juce::MidiBuffer& target, const juce::MidiBuffer& source)
+    {
+        target.clear();
+        target.addEvents (source, 0, -1, 0);
+    }
+
+    /** Copies source into target, each note-on and note-off (status 0x80..0x9F) with the
+        note that noteFor gives it. Returns true when any note changed. */
+    template <typename NoteFor>
+    bool copyWithNotes (const juce::MidiBuffer& source, juce::MidiBuffer& target, NoteFor&& noteFor)
+    {
+        target.clear();
+        auto changed = false;
+
+        for (const auto event : source)
+        {
+            if (isLongEvent (event))
+            {
+                addRaw (target, event);
+                continue;
+            }
+
+            auto message = event.getMessage();
+            if (message.isNoteOnOrOff())
+            {
+                const auto note = noteFor (message);
+                if (note != message.getNoteNumber())
+                {
+                    message.setNoteNumber (note);
+                    changed = true;
+                }
+            }
+            target.addEvent (message, event.samplePosition);
+        }
+
+        return changed;
+    }
+
+    int finalPosition (int numSamples) noexcept
+    {
+        return numSamples < 2 ? 0 : numSamples - 1;
+    }
+
+    /** The note a key sends into the zone lowNote..highNote, or -1 when it stays outside.
+        With fold on, a key below is raised by octaves to the first note at or above the
+        zone's bottom, then a key above is lowered to the first note at or below its top;
+        it is in only if that is still inside. */
+    int noteInZone (int note, int lowNote, int highNote, bool fold) noexcept
+    {
+        if (note >= lowNote && note <= highNote)
+            return note;
+
+        if (! fold)
+            return -1;
+
+        while (note < lowNote)
+            note += 12;
+        while (note > highNote)
+            note -= 12;
+
+        return note >= lowNote ? note : -1;
+    }
+}
+
+//==============================================================================
+TavrinAudioProcessor::NoteSourceRefs::NoteSourceRefs (juce::AudioProcessorValueTreeState& state)
+    : transpose (state.getRawParameterValue ("transpose")),
+      scaleType (state.getRawParameterValue ("scaleType")),
+      scaleKey (state.getRawParameterValue ("scaleKey")),
+      seqRate (state.getRawParameterValue ("seqRate")),
+      seqSteps (state.getRawParameterValue ("seqSteps")),
+      arpDir (state.getRawParameterValue ("arpDir")),
+      arpOct (state.getRawParameterValue ("arpOct"))
+{
+}
+
+void TavrinAudioProcessor::previewNote (int note, int velocity) noexcept
+{
+    previewVelocity.store (velocity);
+    previewNoteRequest.store (juce::jlimit (0, 127, note));
+}
+
+int TavrinAudioProcessor::snapToScale (int note, int scaleType, int key) noexcept
+{
+    const auto mask = scaleMasks[(size_t) juce::jlimit (0, (int) scaleMasks.size() - 1, scaleType)];
+    const auto allowed = [mask, key] (int n) { return (mask >> (((n - key) % 12 + 12) % 12) & 1) != 0; };
+
+    for (int i = 0; i < 12; ++i)
+    {
+        if (note - i >= 0 && allowed (note - i))
+            return note - i;
+        if (note + i <= 127 && allowed (note + i))
+            return note + i;
+    }
+
+    return note;
+}
+
+int TavrinAudioProcessor::transposeAndSnap (int note) const noexcept
+{
+    const auto moved = juce::jlimit (0, 127, note + blockScale.transpose);
+    return blockScale.scaleType >= 1 ? snapToScale (moved, blockScale.scaleType, blockScale.key) : moved;
+}
+
+//==============================================================================
+void TavrinAudioProcessor::runNoteSourcesBeforeClips (juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    runAuditions (midi, numSamples);
+    runOnScreenKeyboard (midi, numSamples);
+
+    if (blockRefs.arpAdvOn.on() || blockRefs.clipOn.on())
+        runTriggerOctaveKeys (midi);
+
+    runPreviewNote (midi, numSamples);
+}
+
+void TavrinAudioProcessor::runNoteSourcesAfterClips (juce::MidiBuffer& midi, int) noexcept
+{
+    addWheelRequests (midi);
+
+    blockScale.transpose = ParamRead::index (noteSourceRefs.transpose);
+    blockScale.scaleType = juce::jlimit (0, (int) scaleMasks.size() - 1, ParamRead::index (noteSourceRefs.scaleType));
+    blockScale.key = juce::jlimit (0, 11, ParamRead::index (noteSourceRefs.scaleKey));
+
+    transposeNotes (midi);
+    stackNotes (midi);
+}
+
+//==============================================================================
+void TavrinAudioProcessor::runAuditions (juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    const auto request = auditionRequest.exchange (-1);
+
+    if (request >= 0)
+    {
+        // A new audition cuts the one still sounding.
+        for (int i = 0; i < auditionNoteCount; ++i)
+            midi.addEvent (juce::MidiMessage::noteOff (1, auditionNotes[(size_t) i], (juce::uint8) 0), 0);
+
+        static constexpr std::array<int, 4> chord { 48, 55, 60, 63 };
+        static constexpr std::array<int, 1> low { 36 }, middle { 60 };
+        const auto notes = request == 2 ? std::span<const int> (chord) : std::span<const int> (request == 1 ? low : middle);
+
+        auditionNoteCount = 0;
+        for (const auto note : notes)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) auditionVelocity), 0);
+            auditionNotes[(size_t) auditionNoteCount++] = note;
+        }
+
+        auditionCountdown = (int) (currentSampleRate * auditionSeconds);
+    }
+    else if (auditionCountdown >= 1)
+    {
+        auditionCountdown -= numSamples;
+
+        if (auditionCountdown < 1)
+        {
+            for (int i = 0; i < auditionNoteCount; ++i)
+                midi.addEvent (juce::MidiMessage::noteOff (1, auditionNotes[(size_t) i], (juce::uint8) 0), finalPosition (numSamples));
+            auditionNoteCount = 0;
+        }
+    }
+}
+
+void TavrinAudioProcessor::runOnScreenKeyboard (juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    auto& events = scratchMidi[keyboardEvents];
+    events.clear();
+
+    // First the keys clicked on screen, then the block's notes so far, which the keyboard
+    // shows as held.
+    keyboardState.processNextMidiBuffer (events, 0, numSamples, true);
+    keyboardState.processNextMidiBuffer (midi, 0, numSamples, false);
+
+    if (events.isEmpty())
+        return;
+
+    mergeKeyboardMidi (events);
+    midi.addEvents (events, 0, -1, 0);
+}
+
+void TavrinAudioProcessor::mergeKeyboardMidi (juce::MidiBuffer& events) noexcept
+{
+    auto& merged = scratchMidi[keyboardMerge];
+    merged.clear();
+    auto changed = false;
+
+    for (const auto event : events)
+    {
+        if (isLongEvent (event))
+        {
+            addRaw (merged, event);
+            continue;
+        }
+
+        const auto message = event.getMessage();
+        const auto position = event.samplePosition;
+        auto& row = keyboardNoteStates[(size_t) channelIndex (message)];
+
+        if (message.isNoteOn())
+        {
+            auto& held = row[(size_t) message.getNoteNumber()];
+            if (held != 0)
+            {
+                merged.addEvent (juce::MidiMessage::noteOff (message.getChannel(), message.getNoteNumber(), (juce::uint8) 0), position);
+                changed = true;
+            }
+            held = 1;
+        }
+        else if (message.isNoteOff())
+        {
+            auto& held = row[(size_t) message.getNoteNumber()];
+            if (held == 0)
+            {
+                changed = true;
+                continue;
+            }
+            held = 0;
+        }
+        else if (isAllNotesOrSoundOff (message))
+        {
+            row.fill (0);
+        }
+
+        merged.addEvent (message, position);
+    }
+
+    if (changed)
+        events.swapWith (merged);
+}
+
+void TavrinAudioProcessor::runTriggerOctaveKeys (juce::MidiBuffer& midi) noexcept
+{
+    const auto arpOctave = blockRefs.arpAdvOn.on() ? arpTrigOct.load (std::memory_order_relaxed) : -1;
+    const auto clipOctave = blockRefs.clipOn.on() ? clipTrigOct.load (std::memory_order_relaxed) : -1;
+
+    if (arpOctave < 0 && clipOctave < 0)
+        return;
+
+    const auto slotIn = [] (int octave, int note) { return octave >= 0 && note >= 12 * octave && note < 12 * octave + 12 ? note - 12 * octave : -1; };
+
+    auto& kept = scratchMidi[triggerOctaveOut];
+    kept.clear();
+    auto removed = false;
+
+    for (const auto event : midi)
+    {
+        if (isLongEvent (event))
+        {
+            addRaw (kept, event);
+            continue;
+        }
+
+        const auto message = event.getMessage();
+
+        if (message.isNoteOnOrOff())
+        {
+            const auto arpSlot = slotIn (arpOctave, message.getNoteNumber());
+            const auto clipSlot = slotIn (clipOctave, message.getNoteNumber());
+
+            if (message.isNoteOn())
+            {
+                if (arpSlot >= 0)
+                    arpEngine.pendingSlot.store (arpSlot);
+                if (clipSlot >= 0)
+                    clipPlayer.clipCommands[(size_t) clipSlot].store (3);
+            }
+
+            // The keys of these octaves only launch; they never reach the voices.
+            if (arpSlot >= 0 || clipSlot >= 0)
+            {
+                removed = true;
+                continue;
+            }
+        }
+
+        kept.addEvent (message, event.samplePosition);
+    }
+
+    if (removed)
+        replaceContents (midi, kept);
+}
+
+void TavrinAudioProcessor::runPreviewNote (juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    const auto request = previewNoteRequest.exchange (-1);
+
+    if (request >= 0)
+    {
+        if (soundingPreviewNote >= 0)
+            midi.addEvent (juce::MidiMessage::noteOff (1, soundingPreviewNote, (juce::uint8) 0), 0);
+
+        soundingPreviewNote = juce::jmin (127, request);
+        const auto velocity = juce::jlimit (1, 127, previewVelocity.load());
+        midi.addEvent (juce::MidiMessage::noteOn (1, soundingPreviewNote, (juce::uint8) velocity), 0);
+        soundingPreviewCountdown = (int) (currentSampleRate * previewSeconds);
+    }
+    else if (soundingPreviewNote >= 0)
+    {
+        soundingPreviewCountdown -= numSamples;
+
+        if (soundingPreviewCountdown < 1)
+        {
+            midi.addEvent (juce::MidiMessage::noteOff (1, soundingPreviewNote, (juce::uint8) 0), finalPosition (numSamples));
+            soundingPreviewNote = -1;
+        }
+    }
+}
+
+//==============================================================================
+void TavrinAudioProcessor::addWheelRequests (juce::MidiBuffer& midi) noexcept
+{
+    if (const auto wheel = pitchWheelRequest.exchange (-1); wheel >= 0)
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, wheel & 0x3fff), 0);
+
+    if (const auto modWheel = modWheelRequest.exchange (-1); modWheel >= 0)
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, modWheel & 127), 0);
+}
+
+void TavrinAudioProcessor::transposeNotes (juce::MidiBuffer& midi) noexcept
+{
+    // The clip notes for the MIDI output are transposed as they are; only the block's
+    // notes, which the voices play, remember where each note went.
+    copyWithNotes (scratchMidi[clipOut], scratchMidi[transposedClipOut],
+                   [this] (const juce::MidiMessage& m) { return transposeAndSnap (m.getNoteNumber()); });
+
+    if (blockScale.transpose == 0 && blockScale.scaleType < 1 && ! mappedNotesOutstanding)
+        return;
+
+    const auto noteFor = [this] (const juce::MidiMessage& m)
+    {
+        auto& entry = inputMappedNotes[(size_t) channelIndex (m)][(size_t) m.getNoteNumber()];
+
+        if (m.isNoteOn())
+        {
+            entry = (int8_t) transposeAndSnap (m.getNoteNumber());
+            mappedNotesOutstanding = true;
+            return (int) entry;
+        }
+
+        // A note-off ends the note its note-on was sent as, even after the transposition
+        // or the scale changed in between.
+        const auto sentAs = entry >= 0 ? (int) entry : m.getNoteNumber();
+        entry = -1;
+        return sentAs;
+    };
+
+    if (copyWithNotes (midi, scratchMidi[transposeOut], noteFor))
+        replaceContents (midi, scratchMidi[transposeOut]);
+}
+
+void TavrinAudioProcessor::stackNotes (juce::MidiBuffer& midi) noexcept
+{
+    // Two sources holding one key (the host and a clip, say) sound it until the last of
+    // their note-offs.
+    auto& kept = scratchMidi[noteStackOut];
+    kept.clear();
+    auto dropped = false;
+
+    for (const auto event : midi)
+    {
+        if (isLongEvent (event))
+        {
+            addRaw (kept, event);
+            continue;
+        }
+
+        const auto message = event.getMessage();
+
+        if (message.isNoteOn())
+        {
+            auto& count = inputNoteCounts[(size_t) channelIndex (message)][(size_t) message.getNoteNumber()];
+            if (count < 255)
+                ++count;
+        }
+        else if (message.isNoteOff())
+        {
+            auto& count = inputNoteCounts[(size_t) channelIndex (message)][(size_t) message.getNoteNumber()];
+            if (count >= 2)
+            {
+                --count;
+                dropped = true;
+                continue;
+            }
+            count = 0;
+        }
+        else if (isAllNotesOrSoundOff (message))
+        {
+            for (auto& row : inputNoteCounts)
+                row.fill (0);
+        }
+
+        kept.addEvent (message, event.samplePosition);
+    }
+
+    if (dropped)
+        replaceContents (midi, kept);
+}
+
+//==============================================================================
+void TavrinAudioProcessor::readControllers (const juce::MidiBuffer& midi) noexcept
+{
+    const auto mpe = glbMpe.load (std::memory_order_relaxed);
+
+    for (const auto event : midi)
+    {
+        if (isLongEvent (event))
+            continue;
+
+        const auto message = event.getMessage();
+        const auto channel = channelIndex (message);
+
+        // With MPE on, only the master channel 1 moves the global bend and aftertouch; the
+        // other channels' messages still reach their voices.
+        const auto global = ! mpe || channel == 0;
+
+        if (message.isPitchWheel())
+        {
+            if (global)
+            {
+                lastPitchBend = (float) (message.getPitchWheelValue() - 8192) / 8192.0f;
+                pitchWheelReadout.store (lastPitchBend, std::memory_order_relaxed);
+            }
+        }
+        else if (message.isChannelPressure())
+        {
+            const auto pressure = (float) message.getChannelPressureValue() / 127.0f;
+            channelPressure[(size_t) channel] = pressure;
+            if (global)
+                aftertouchValue = pressure;
+        }
+        else if (message.isAftertouch())
+        {
+            if (! mpe)
+                aftertouchValue = (float) message.getAfterTouchValue() / 127.0f;
+        }
+        else if (message.isController())
+        {
+            const auto controller = message.getControllerNumber();
+            const auto value = (float) message.getControllerValue() / 127.0f;
+
+            if (controller == 1)
+                modWheelValue = value;
+            else if (controller == 74)
+                channelSlide[(size_t) channel] = value;
+
+            if (controller < 120)
+                applyControllerMap (controller, value);
+        }
+    }
+
+    const auto range = ParamRead::value (lastPitchBend >= 0.0f ? voiceParamRefs.pbUp : voiceParamRefs.pbDown);
+    engineState.globalBendSemitones = lastPitchBend * range;
+}
+
+void TavrinAudioProcessor::applyControllerMap (int controller, float value) noexcept
+{
+    if (const auto target = midiLearnTarget.exchange (-1); target >= 0)
+    {
+        // One controller per parameter: learning moves an existing mapping.
+        for (auto& entry : ccMap)
+            if (entry.load (std::memory_order_relaxed) == target)
+                entry.store (-1, std::memory_order_relaxed);
+
+        ccMap[(size_t) controller].store (target);
+        midiMapDirty.store (true);
+    }
+
+    const auto index = ccMap[(size_t) controller].load (std::memory_order_relaxed);
+    if (juce::isPositiveAndBelow (index, rangedParameters.size()))
+        rangedParameters.getUnchecked (index)->setValueNotifyingHost (value);
+}
+
+//==============================================================================
+void TavrinAudioProcessor::arpKeyZone (juce::MidiBuffer& midi) noexcept
+{
+    const auto lowNote = juce::jlimit (0, 127, ParamRead::index (kmapArpRefs[0]));
+    const auto highNote = juce::jlimit (0, 127, ParamRead::index (kmapArpRefs[1]));
+    const auto lowVelocity = ParamRead::index (kmapArpRefs[2]);
+    const auto highVelocity = ParamRead::index (kmapArpRefs[3]);
+    const auto fold = ParamRead::on (kmapArpRefs[4]);
+
+    auto& zone = scratchMidi[arpZoneOut];
+    auto& bypass = scratchMidi[arpBypassNotes];
+    zone.clear();
+    bypass.clear();
+
+    for (const auto event : midi)
+    {
+        if (isLongEvent (event))
+        {
+            addRaw (zone, event);
+            continue;
+        }
+
+        auto message = event.getMessage();
+        const auto position = event.samplePosition;
+
+        if (message.isNoteOn())
+        {
+            auto& entry = keyMapNotes[(size_t) channelIndex (message)][(size_t) message.getNoteNumber()];
+            const auto velocity = (int) message.getVelocity();
+            const auto note = velocity >= lowVelocity && velocity <= highVelocity
+                                ? noteInZone (message.getNoteNumber(), lowNote, highNote, fold)
+                                : -1;
+
+            if (note >= 0)
+            {
+                entry = (int8_t) note;
+                message.setNoteNumber (note);
+                zone.addEvent (message, position);
+            }
+            else
+            {
+                entry = bypassedArpeggiator;
+                bypass.addEvent (message, position);
+            }
+        }
+        else if (message.isNoteOff())
+        {
+            auto& entry = keyMapNotes[(size_t) channelIndex (message)][(size_t) message.getNoteNumber()];
+
+            if (entry == bypassedArpeggiator)
+            {
+                bypass.addEvent (message, position);
+            }
+            else
+            {
+                if (entry >= 0)
+                    message.setNoteNumber (entry);
+                zone.addEvent (message, position);
+            }
+
+            entry = -1;
+        }
+        else
+        {
+            zone.addEvent (message, position);
+        }
+    }
+
+    replaceContents (midi, zone);
+}
+
+void TavrinAudioProcessor::finishArpeggiatorNotes (juce::MidiBuffer& midi) noexcept
+{
+    const auto& bypass = scratchMidi[arpBypassNotes];
+    if (! bypass.isEmpty())
+        midi.addEvents (bypass, 0, -1, 0);
+
+    if (blockScale.scaleType < 1)
+        return;
+
+    const auto snap = [this] (const juce::MidiMessage& m) { return snapToScale (m.getNoteNumber(), blockScale.scaleType, blockScale.key); };
+
+    for (auto* buffer : { &midi, &scratchMidi[arpMidiOut] })
+        if (copyWithNotes (*buffer, scratchMidi[scaleOut], snap))
+            replaceContents (*buffer, scratchMidi[scaleOut]);
+}

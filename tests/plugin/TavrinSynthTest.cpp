@@ -77,6 +77,12 @@ namespace
             processor. The last note stays. */
         void cutAll()
         {
+            // The processor counts repeated note-ons per key; an all-notes-off through the
+            // block clears those counts as a host's panic would.
+            juce::MidiBuffer panic;
+            panic.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            p.processBlock (buffer, panic);
+
             for (int note = 0; note < 128; ++note)
                 p.synth.noteOff (1, note, 0.0f, false);
             p.synth.allNotesOff (0, false);
