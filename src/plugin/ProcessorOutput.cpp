@@ -1,13 +1,443 @@
 #include "plugin/TavrinAudioProcessor.h"
 
-// The end of the block: the editor's read-outs of the voices, then the output stage.
+#include "engine/voice/SynthVoice.h"
 
-void TavrinAudioProcessor::publishReadOuts (int) noexcept
+#include <cmath>
+#include <utility>
+
+// The end of the block: the editor's read-outs of the voices, then the output stage that
+// turns the mixed voices and buses into what the host hears.
+
+namespace
 {
-    bool anyVoice = false;
-    for (int i = 0; i < synth.getNumVoices(); ++i)
-        anyVoice = anyVoice || synth.getVoice (i)->isVoiceActive();
-    engineMonitor.modulationActive.store (anyVoice, std::memory_order_relaxed);
+    constexpr float meterDecay = 0.85f;
+    constexpr float limiterThreshold = 0.89f;
+    constexpr float previewGain = 0.9f;
+
+    constexpr uint32_t voiceScopeLength = 1024;   // per channel, in the voice's ring
+    constexpr int voiceTrailLength = 128;         // (x, y) pairs per LFO, in the voice's ring
+
+    // The monitor's stage meters hold bus 1, bus 2 and the direct path first.
+    constexpr size_t outputMeterBase = 3, lowBandMeterIndex = 5;
+
+    SynthVoice* voiceAt (const TavrinSynth& synth, int slot) noexcept
+    {
+        return dynamic_cast<SynthVoice*> (synth.getVoice (slot));
+    }
+
+    float decayedPeak (float previous, float peak) noexcept
+    {
+        return juce::jmax (meterDecay * previous, peak);
+    }
+
+    void raiseMeter (std::atomic<float>& meter, float peak) noexcept
+    {
+        meter.store (decayedPeak (meter.load (std::memory_order_relaxed), peak), std::memory_order_relaxed);
+    }
 }
 
-void TavrinAudioProcessor::runOutputStage (juce::AudioBuffer<float>&, int) noexcept {}
+//==============================================================================
+void TavrinAudioProcessor::publishReadOuts (int) noexcept
+{
+    // The voice list only changes under the synth's lock, and never while audio runs; should
+    // it be busy all the same, the editor keeps last block's read-outs.
+    const juce::ScopedTryLock lock (synth.getLock());
+    if (! lock.isLocked())
+        return;
+
+    const auto newest = collectVoiceReadOuts();
+    if (newest >= 0)
+        publishNewestVoice (newest);
+
+    copyScopes (newest);
+    copyLfoTrails (newest);
+}
+
+int TavrinAudioProcessor::collectVoiceReadOuts() noexcept
+{
+    float oscPeaks[3] = {};
+    std::array<float, 6> sourcePeaks {};
+    std::array<float, 2> filterPeaks {};
+    auto keyHeld = false;
+    auto newest = -1;
+    int64_t newestStamp = 0;
+
+    for (int slot = 0; slot < synth.getNumVoices(); ++slot)
+    {
+        auto* voice = voiceAt (synth, slot);
+        if (voice == nullptr)
+            continue;
+
+        voice->publishPlayheads (engineMonitor, slot, oscPeaks);
+
+        for (size_t k = 0; k < sourcePeaks.size(); ++k)
+            sourcePeaks[k] = juce::jmax (sourcePeaks[k], std::exchange (voice->sourcePeaks[k], 0.0f));
+        for (size_t k = 0; k < filterPeaks.size(); ++k)
+            filterPeaks[k] = juce::jmax (filterPeaks[k], std::exchange (voice->filterPeaks[k], 0.0f));
+
+        if (! voice->isVoiceActive())
+            continue;
+
+        keyHeld = keyHeld || voice->isKeyDown();
+
+        // A voice in its tail has finished its note; it no longer speaks for the patch.
+        if (voice->tailCounter < 0 && (newest < 0 || voice->noteStamp > newestStamp))
+        {
+            newest = slot;
+            newestStamp = voice->noteStamp;
+        }
+    }
+
+    for (size_t i = 0; i < 3; ++i)
+        engineMonitor.oscPeak[i].store (oscPeaks[i], std::memory_order_relaxed);
+    for (size_t k = 0; k < sourcePeaks.size(); ++k)
+        raiseMeter (engineMonitor.sourceMeters[k], sourcePeaks[k]);
+    for (size_t k = 0; k < filterPeaks.size(); ++k)
+        raiseMeter (engineMonitor.outputMeters[k], filterPeaks[k]);
+
+    engineMonitor.modulationActive.store (newest >= 0, std::memory_order_relaxed);
+    engineMonitor.keyHeld.store (keyHeld, std::memory_order_relaxed);
+    return newest;
+}
+
+void TavrinAudioProcessor::publishNewestVoice (int newest) noexcept
+{
+    const auto& voice = *voiceAt (synth, newest);
+    auto& m = engineMonitor;
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    // Only a loaded noise sample ("Sample / Custom") that is no single cycle has a playhead.
+    constexpr int noiseTypeSample = 5;
+    const auto noiseShown = engineState.noiseSamples != nullptr && ! engineState.noiseIsCycle
+                            && ! voice.noiseFinished && ParamRead::index (voiceParamRefs.noiseType) == noiseTypeSample;
+    m.noisePlayhead.store (noiseShown ? (float) voice.noisePosition : -1.0f, relaxed);
+
+    for (size_t j = 0; j < (size_t) EngineMonitor::numLfos; ++j)
+    {
+        m.lfoPhase[j].store (voice.lfoDisplayPhase[j], relaxed);
+        m.lfoValue[j].store (voice.sources[j], relaxed);
+    }
+
+    for (size_t k = 0; k < (size_t) EngineMonitor::numEnvelopes; ++k)
+    {
+        const auto& env = voice.modEnvs[k];
+        m.envStage[k].store (env.stage, relaxed);
+        m.envTime[k].store ((float) env.time, relaxed);
+        m.envLevel[k].store (env.level, relaxed);
+        m.envSavedStage[k].store (env.savedStage, relaxed);
+        m.envSavedTime[k].store ((float) env.savedTime, relaxed);
+        m.envReleaseLevel[k].store (env.releaseLevel, relaxed);
+    }
+
+    const auto numDestinations = juce::jmin ((int) modDestinations.size(), (int) EngineMonitor::maxDestinations,
+                                             (int) SynthVoice::maxDestinations);
+    for (int d = 0; d < numDestinations; ++d)
+        m.destinationValues[(size_t) d].store (voice.destinationSums[(size_t) d], relaxed);
+
+    const auto tuning = engineState.retuneAtNoteOnOnly ? voice.keyCurveValue : voice.keyCurve (voice.glidePitch);
+    m.voicePitch.store (voice.glidePitch + voice.currentPitchOffset() + tuning, relaxed);
+
+    for (int k = 0; k < (int) m.slotValues.size(); ++k)
+        m.slotValues[(size_t) k].store (k < engineState.modSlotCount ? voice.slotContributions[(size_t) k] : 0.0f, relaxed);
+}
+
+void TavrinAudioProcessor::copyScopes (int newest) noexcept
+{
+    jassert (synth.getNumVoices() <= maxScopeVoices);
+    const auto numVoices = juce::jmin (synth.getNumVoices(), maxScopeVoices);
+
+    for (int slot = 0; slot < numVoices; ++slot)
+    {
+        const auto* voice = voiceAt (synth, slot);
+        if (voice == nullptr)
+            continue;
+
+        auto& read = scopeReadCounters[(size_t) slot];
+        const auto write = voice->scopeWrite;
+
+        if (slot == newest)
+        {
+            // The counters wrap around; only the ring's last 1024 samples still exist.
+            const auto count = juce::jmin (write - read, voiceScopeLength);
+
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const auto* ring = voice->scope.data() + ch * voiceScopeLength;
+                auto* scope = engineMonitor.scope.get() + ch * (size_t) EngineMonitor::scopeLength;
+                auto index = (uint32_t) engineMonitor.scopeWriteIndex[ch].load (std::memory_order_relaxed);
+
+                for (auto w = write - count; w != write; ++w)
+                    scope[index++ & (uint32_t) (EngineMonitor::scopeLength - 1)].store (ring[w & (voiceScopeLength - 1)],
+                                                                                        std::memory_order_relaxed);
+
+                engineMonitor.scopeWriteIndex[ch].store ((int) index, std::memory_order_relaxed);
+            }
+        }
+
+        read = write;
+    }
+}
+
+void TavrinAudioProcessor::copyLfoTrails (int newest) noexcept
+{
+    constexpr auto trailMask = (uint32_t) (EngineMonitor::trailLength - 1);
+
+    for (int slot = 0; slot < synth.getNumVoices(); ++slot)
+    {
+        auto* voice = voiceAt (synth, slot);
+        if (voice == nullptr)
+            continue;
+
+        for (size_t k = 0; k < (size_t) EngineMonitor::numLfos; ++k)
+        {
+            auto& count = voice->lfoTrailCount[k];
+
+            if (slot == newest && count != 0)
+            {
+                engineMonitor.lfoChaosSeed[k].store (voice->chaosSeed[k], std::memory_order_relaxed);
+
+                auto index = (uint32_t) engineMonitor.lfoTrailWriteIndex[k].load (std::memory_order_relaxed);
+                for (auto c = juce::jmax (count - voiceTrailLength, 0); c < count; ++c)
+                {
+                    const auto& point = voice->lfoTrail[k][(size_t) (c & (voiceTrailLength - 1))];
+                    engineMonitor.lfoTrailX[k][index & trailMask].store (point[0], std::memory_order_relaxed);
+                    engineMonitor.lfoTrailY[k][index & trailMask].store (point[1], std::memory_order_relaxed);
+                    ++index;
+                }
+                engineMonitor.lfoTrailWriteIndex[k].store ((int) index, std::memory_order_relaxed);
+            }
+
+            count = 0;
+        }
+    }
+}
+
+//==============================================================================
+void TavrinAudioProcessor::runOutputStage (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    jassert (numSamples <= buffer.getNumSamples());
+
+    applyMasterGain (buffer, numSamples);
+
+    if (ParamRead::on (voiceParamRefs.limiter))
+        applySoftLimiter (buffer, numSamples);
+
+    mixSamplePreview (buffer, numSamples);
+    updateOutputMeters (buffer, numSamples);
+    applyClipVolumeFade (buffer, numSamples);
+    mixMetronome (buffer, numSamples);
+}
+
+float TavrinAudioProcessor::masterGainFor (float mainVol) noexcept
+{
+    return 1.57f * std::pow (juce::jlimit (0.0f, 1.0f, mainVol), 1.3f);
+}
+
+void TavrinAudioProcessor::applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    masterGain.setTargetValue (masterGainFor (ParamRead::value (voiceParamRefs.mainVol)));
+
+    if (! masterGain.isSmoothing())
+    {
+        buffer.applyGain (0, numSamples, masterGain.getTargetValue());
+        return;
+    }
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto numChannels = buffer.getNumChannels();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto gain = masterGain.getNextValue();
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][i] *= gain;
+    }
+}
+
+void TavrinAudioProcessor::applySoftLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    if (buffer.hasBeenCleared())
+        return;
+
+    // The knee width, in single precision as the curve has always been computed: 0.110000014.
+    constexpr float knee = 1.0f - limiterThreshold;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto magnitude = std::abs (samples[i]);
+            if (magnitude > limiterThreshold)
+                samples[i] = std::copysign (limiterThreshold + knee * std::tanh ((magnitude - limiterThreshold) / knee), samples[i]);
+        }
+    }
+}
+
+//==============================================================================
+void TavrinAudioProcessor::mixSamplePreview (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    if (previewStopRequest.exchange (false))
+        previewPosition = -1.0;
+
+    takePendingPreview();
+
+    if (currentPreview != nullptr && previewPosition >= 0.0 && buffer.getNumChannels() > 0)
+    {
+        const auto& sample = *currentPreview;
+        const auto length = sample.getNumSamples();
+        const auto lastSourceChannel = sample.getNumChannels() - 1;
+        auto* const* out = buffer.getArrayOfWritePointers();
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto k = (int) previewPosition;
+            if (k >= length - 1)
+            {
+                previewPosition = -1.0;
+                break;
+            }
+
+            const auto t = (float) (previewPosition - k);
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            {
+                const auto* s = sample.getReadPointer (juce::jmin (ch, lastSourceChannel));
+                out[ch][i] += previewGain * (s[k] + t * (s[k + 1] - s[k]));
+            }
+
+            previewPosition += previewIncrement;
+        }
+    }
+
+    previewPlaying.store (currentPreview != nullptr && previewPosition >= 0.0, std::memory_order_relaxed);
+}
+
+void TavrinAudioProcessor::takePendingPreview() noexcept
+{
+    if (! previewFlag.tryEnter())
+        return;
+
+    if (previewPending)
+    {
+        previewPending = false;
+
+        const auto* sample = pendingPreview.get();
+        const auto increment = previewSampleRate / juce::jmax (currentSampleRate, 1.0);
+
+        // A buffer with nothing to interpolate, or a rate that would hold the playhead on one
+        // sample, is ignored and the current preview plays on. A null sample is a stop.
+        const auto playable = sample == nullptr
+                              || (sample->getNumChannels() > 0 && sample->getNumSamples() >= 2
+                                  && increment > 0.0 && std::isfinite (increment));
+
+        if (playable)
+        {
+            // Swaps only, so no sample is released here: the old current waits in the retired
+            // slot (which the message thread emptied when it published) until the message
+            // thread's next preview frees it.
+            std::swap (retiredPreview, currentPreview);
+            std::swap (currentPreview, pendingPreview);
+            previewIncrement = increment;
+            previewPosition = 0.0;
+        }
+    }
+
+    previewFlag.exit();
+}
+
+//==============================================================================
+void TavrinAudioProcessor::updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const auto numChannels = buffer.getNumChannels();
+    if (numChannels == 0)
+        return;
+
+    const auto cleared = buffer.hasBeenCleared();
+    for (int ch = 0; ch < juce::jmin (numChannels, 2); ++ch)
+    {
+        const auto peak = cleared ? 0.0f : buffer.getMagnitude (ch, 0, numSamples);
+        auto& meter = outputPeaks[(size_t) ch];
+        meter = decayedPeak (meter, peak);
+        engineMonitor.stageMeters[outputMeterBase + (size_t) ch].store (meter, std::memory_order_relaxed);
+    }
+
+    // A two-pole 150 Hz low-pass of the mid signal shows how much bass leaves the instrument.
+    const auto* left = buffer.getReadPointer (0);
+    const auto* right = buffer.getReadPointer (numChannels > 1 ? 1 : 0);
+    const auto a = lowBandCoefficient;
+    auto s1 = lowBandState[0], s2 = lowBandState[1];
+    auto peak = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto mid = 0.5f * (left[i] + right[i]);
+        s1 += a * (mid - s1);
+        s2 += a * (s1 - s2);
+        peak = juce::jmax (peak, std::abs (s2));
+    }
+
+    // One bad block must not freeze the filter, nor leave an infinite peak that never decays.
+    if (! std::isfinite (s2))
+    {
+        s1 = s2 = 0.0f;
+        peak = 0.0f;
+    }
+
+    lowBandState = { s1, s2 };
+    lowBandMeter = decayedPeak (lowBandMeter, peak);
+    engineMonitor.stageMeters[lowBandMeterIndex].store (lowBandMeter, std::memory_order_relaxed);
+}
+
+void TavrinAudioProcessor::applyClipVolumeFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const auto gain = clipPlayer.volumeGain;
+    if (std::abs (gain - clipVolumeFade) <= 1.0e-5f && gain >= 0.99999f)
+        return;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        buffer.applyGainRamp (ch, 0, numSamples, clipVolumeFade, gain);
+
+    clipVolumeFade = gain;
+}
+
+//==============================================================================
+void TavrinAudioProcessor::mixMetronome (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    auto from = 0;
+    const auto numTicks = juce::jlimit (0, (int) clipPlayer.ticks.size(), clipPlayer.tickCount);
+
+    for (int t = 0; t < numTicks; ++t)
+    {
+        const auto& tick = clipPlayer.ticks[(size_t) t];
+
+        // Ticks beyond the block start at its end; time never runs backwards within a block.
+        const auto end = juce::jlimit (from, numSamples, tick.position);
+        mixMetronomeClick (buffer, from, end);
+
+        clickPosition = 0;
+        clickAccent = tick.accent;
+        from = end;
+    }
+
+    mixMetronomeClick (buffer, from, numSamples);
+}
+
+void TavrinAudioProcessor::mixMetronomeClick (juce::AudioBuffer<float>& buffer, int from, int to) noexcept
+{
+    const auto& click = clickAccent ? metronomeAccentClick : metronomeClick;
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+
+    for (int i = from; i < to && clickPosition >= 0; ++i)
+    {
+        if (clickPosition >= (int) click.size())
+        {
+            clickPosition = -1;
+            break;
+        }
+
+        const auto s = click[(size_t) clickPosition++];
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.addSample (ch, i, s);
+    }
+}

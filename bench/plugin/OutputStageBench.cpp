@@ -1,0 +1,101 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <cmath>
+
+/** Runs the block's last steps on their own. */
+struct OutputStageAccess
+{
+    static void outputStage (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.runOutputStage (b, b.getNumSamples()); }
+    static void readOuts (TavrinAudioProcessor& p) { p.publishReadOuts (0); }
+};
+
+namespace
+{
+    constexpr double benchRate = 48000.0;
+
+    /** A loud stereo mix: a 110 Hz sine peaking at 1.2, so the limiter bends its tops. */
+    juce::AudioBuffer<float> loudMix (int n)
+    {
+        juce::AudioBuffer<float> b (2, n);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto s = 1.2f * (float) std::sin (juce::MathConstants<double>::twoPi * 110.0 * i / benchRate);
+            b.setSample (0, i, s);
+            b.setSample (1, i, -s);
+        }
+        return b;
+    }
+
+    /** Runs one block per iteration and reports the mean time of a block as a share of the
+        block's real-time length. */
+    template <typename Block>
+    void runBlocks (benchmark::State& state, int n, Block&& block)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state)
+            block();
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+        const auto perBlock = seconds / (double) state.iterations();
+        state.counters["budget_percent"] = 100.0 * perBlock / ((double) n / benchRate);
+    }
+}
+
+/** One block of the output stage with everything at work: the limiter, a sample preview,
+    a clip volume fade and a metronome click. The mix is copied in fresh for every block;
+    that copy is part of the figure. The first block takes the preview over. */
+static void BM_OutputStage (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto n = (int) state.range (0);
+
+    TavrinAudioProcessor p;
+    p.prepareToPlay (benchRate, n);
+    p.apvts.getRawParameterValue ("limiter")->store (1.0f);
+    p.apvts.getRawParameterValue ("mainVol")->store (1.0f);
+
+    auto preview = std::make_shared<juce::AudioBuffer<float>> (loudMix (4096));
+    {
+        const SpinFlag::ScopedEnter flag (p.previewFlag);
+        p.pendingPreview = preview;
+        p.previewSampleRate = 44100.0;
+        p.previewPending = true;
+    }
+    p.clipPlayer.volumeGain = 0.5f;
+
+    // The clip player does not run here, so the tick stays: every block restarts the click.
+    p.clipPlayer.ticks[0] = { 0, false };
+    p.clipPlayer.tickCount = 1;
+
+    const auto mix = loudMix (n);
+    juce::AudioBuffer<float> buffer (2, n);
+
+    runBlocks (state, n, [&]
+    {
+        buffer.makeCopyOf (mix, true);
+        OutputStageAccess::outputStage (p, buffer);
+        p.previewPosition = 0.0;   // the preview never runs out
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    });
+}
+
+/** The editor read-outs of one block with eight voices held, one of them the newest. */
+static void BM_ReadOuts (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto n = (int) state.range (0);
+
+    TavrinAudioProcessor p;
+    p.prepareToPlay (benchRate, n);
+    for (int note = 60; note < 68; ++note)
+        p.synth.noteOn (1, note, 0.8f);
+
+    runBlocks (state, n, [&] { OutputStageAccess::readOuts (p); });
+}
+
+BENCHMARK (BM_OutputStage)->Arg (64)->Arg (512);
+BENCHMARK (BM_ReadOuts)->Arg (64)->Arg (512);

@@ -1,0 +1,782 @@
+#include "engine/voice/SynthVoice.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+
+/** Runs the block's last steps on their own, on buffers the tests fill. */
+struct OutputStageAccess
+{
+    static void outputStage (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.runOutputStage (b, b.getNumSamples()); }
+    static void readOuts (TavrinAudioProcessor& p) { p.publishReadOuts (0); }
+    static float gainFor (float mainVol) { return TavrinAudioProcessor::masterGainFor (mainVol); }
+
+    /** Sizes and clears the bus 1, bus 2 and direct buffers, as the block does before the voices. */
+    static void prepareBuses (TavrinAudioProcessor& p, int n)
+    {
+        p.blockLength = n;
+        p.prepareInternalBuffers (n);
+    }
+
+    static void buses (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.runBusesAndMainRack (b, b.getNumSamples()); }
+};
+
+namespace
+{
+    constexpr double sr = 48000.0;
+    constexpr int blockSize = 256;
+    constexpr float limiterKnee = 1.0f - 0.89f;
+
+    /** A processor with the limiter off, driven step by step. Preparing costs more than
+        anything tested here, so the bus and read-out tests, which do not depend on the
+        rate, leave it out. */
+    struct Rig
+    {
+        explicit Rig (double rate = sr, float mainVol = 0.6f, bool prepare = true)
+        {
+            set ("limiter", 0.0f);
+            set ("mainVol", mainVol);
+            if (prepare)
+                p.prepareToPlay (rate, 512);
+        }
+
+        static Rig unprepared() { return Rig (sr, 0.6f, false); }
+
+        void set (const char* id, float value)
+        {
+            auto* v = p.apvts.getRawParameterValue (id);
+            ASSERT_NE (v, nullptr) << id;
+            v->store (value);
+        }
+
+        /** A main-volume value whose gain is 1, so the stages after it see the input as is. */
+        static float unityMainVol() { return std::pow (1.0f / 1.57f, 1.0f / 1.3f); }
+
+        float meter (size_t index) const { return p.engineMonitor.stageMeters[index].load(); }
+
+        SynthVoice& voice (int slot) { return *dynamic_cast<SynthVoice*> (p.synth.getVoice (slot)); }
+
+        /** Starts notes and returns the voice slots they took, in order. */
+        std::vector<int> play (std::initializer_list<int> notes)
+        {
+            std::vector<int> slots;
+            for (auto note : notes)
+            {
+                p.synth.noteOn (1, note, 0.8f);
+                for (int i = 0; i < p.synth.getNumVoices(); ++i)
+                    if (p.synth.getVoice (i)->getCurrentlyPlayingNote() == note)
+                        slots.push_back (i);
+            }
+            return slots;
+        }
+
+        TavrinAudioProcessor p;
+    };
+
+    juce::AudioBuffer<float> constant (int channels, int n, float value)
+    {
+        juce::AudioBuffer<float> b (channels, n);
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::fill (b.getWritePointer (ch), value, n);
+        return b;
+    }
+
+    juce::AudioBuffer<float> silence (int channels, int n = blockSize)
+    {
+        juce::AudioBuffer<float> b (channels, n);
+        b.clear();
+        return b;
+    }
+
+    std::shared_ptr<juce::AudioBuffer<float>> rampSample (int channels, int length, float slope = 0.01f)
+    {
+        auto sample = std::make_shared<juce::AudioBuffer<float>> (channels, length);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < length; ++i)
+                sample->setSample (ch, i, (ch == 0 ? slope : -slope) * (float) i);
+        return sample;
+    }
+
+    /** What the message thread's preview call leaves for the audio thread. */
+    void publishPreview (TavrinAudioProcessor& p, std::shared_ptr<juce::AudioBuffer<float>> sample, double rate)
+    {
+        const SpinFlag::ScopedEnter flag (p.previewFlag);
+        p.retiredPreview.reset();
+        p.pendingPreview = std::move (sample);
+        p.previewSampleRate = rate;
+        p.previewPending = true;
+    }
+
+    float peakOf (const std::vector<float>& x)
+    {
+        auto peak = 0.0f;
+        for (const auto v : x)
+            peak = juce::jmax (peak, std::abs (v));
+        return peak;
+    }
+
+    /** The strongest frequency between lo and hi Hz, scanned in 5 Hz steps. */
+    double dominantFrequency (const std::vector<float>& x, double rate, double lo, double hi)
+    {
+        double best = lo, bestMagnitude = -1.0;
+        for (auto f = lo; f <= hi; f += 5.0)
+        {
+            std::complex<double> sum;
+            for (size_t i = 0; i < x.size(); ++i)
+                sum += (double) x[i] * std::polar (1.0, -juce::MathConstants<double>::twoPi * f * (double) i / rate);
+            if (std::abs (sum) > bestMagnitude)
+            {
+                bestMagnitude = std::abs (sum);
+                best = f;
+            }
+        }
+        return best;
+    }
+}
+
+//==============================================================================
+TEST (OutputStage, MasterGainFollowsTheVolumeLaw)
+{
+    struct Case { float mainVol; float gain; };
+    const Case cases[] = { { 1.0f, 1.57f }, { 0.6f, 0.808f }, { 0.0f, 0.0f } };
+
+    Rig rig;
+    for (const auto& c : cases)
+    {
+        // Past the 20 ms ramp to the new volume.
+        rig.set ("mainVol", c.mainVol);
+        for (int block = 0; block < 5; ++block)
+        {
+            auto settle = constant (2, blockSize, 0.5f);
+            OutputStageAccess::outputStage (rig.p, settle);
+        }
+
+        auto buffer = constant (2, blockSize, 0.5f);
+        OutputStageAccess::outputStage (rig.p, buffer);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; i += 17)
+                ASSERT_NEAR (buffer.getSample (ch, i), 0.5f * c.gain, 0.5e-3f) << "mainVol " << c.mainVol;
+    }
+}
+
+TEST (OutputStage, MasterGainRampsOverTwentyMilliseconds)
+{
+    struct Case { double rate; int rampSamples; };
+    const Case cases[] = { { 44100.0, 882 }, { 48000.0, 960 } };
+
+    Rig rig (sr, 0.6f, false);
+    for (const auto& c : cases)
+    {
+        rig.set ("mainVol", 0.6f);
+        rig.p.prepareToPlay (c.rate, 512);
+        const auto from = OutputStageAccess::gainFor (0.6f), to = OutputStageAccess::gainFor (1.0f);
+        rig.set ("mainVol", 1.0f);
+
+        std::vector<float> gains;
+        while (gains.size() < 1500)
+        {
+            auto buffer = constant (2, 100, 1.0f);
+            OutputStageAccess::outputStage (rig.p, buffer);
+            for (int i = 0; i < 100; ++i)
+            {
+                ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i));
+                gains.push_back (buffer.getSample (0, i));
+            }
+        }
+
+        const auto step = (to - from) / (float) c.rampSamples;
+        for (const auto i : { 0, c.rampSamples / 2, c.rampSamples - 2 })
+            EXPECT_NEAR (gains[(size_t) i], from + step * (float) (i + 1), 1.0e-4f) << c.rate << " Hz, sample " << i;
+
+        EXPECT_LT (gains[(size_t) c.rampSamples - 2], to - 0.5f * step);
+        for (auto i = (size_t) c.rampSamples - 1; i < gains.size(); ++i)
+            ASSERT_FLOAT_EQ (gains[i], to) << c.rate << " Hz, sample " << i;
+    }
+}
+
+TEST (OutputStage, SoftLimiterBendsOnlyAboveItsThreshold)
+{
+    struct Case { float in; bool on; float expected; };
+    const Case cases[] = {
+        { 1.5f, true, 0.9999966f },
+        { -1.5f, true, -0.9999966f },
+        { 0.95f, true, 0.89f + limiterKnee * std::tanh (0.06f / limiterKnee) },
+        { 0.5f, true, 0.5f },
+        { 0.89f, true, 0.89f },
+        { 1.5f, false, 1.5f },
+        { 1000.0f, true, 1.0f },
+    };
+
+    Rig rig (sr, 1.0f);
+    for (const auto& c : cases)
+    {
+        rig.set ("limiter", c.on ? 1.0f : 0.0f);
+        auto buffer = constant (2, 8, c.in / 1.57f);
+        OutputStageAccess::outputStage (rig.p, buffer);
+        EXPECT_NEAR (buffer.getSample (0, 3), c.expected, 2.0e-6f) << c.in << (c.on ? " on" : " off");
+        EXPECT_TRUE (! c.on || std::abs (buffer.getSample (1, 7)) <= 1.0f) << c.in;
+    }
+}
+
+//==============================================================================
+TEST (OutputStage, PreviewPlaysAtItsOwnRateAndStopsBeforeItsLastSample)
+{
+    struct Case { int sampleChannels; int outChannels; };
+    const Case cases[] = { { 2, 2 }, { 1, 2 }, { 2, 1 } };
+
+    Rig rig (44100.0);
+    for (const auto& c : cases)
+    {
+        publishPreview (rig.p, rampSample (c.sampleChannels, 100), 48000.0);
+
+        auto buffer = silence (c.outChannels);
+        OutputStageAccess::outputStage (rig.p, buffer);
+
+        // 48 kHz at 44.1 kHz: an increment of 1.0884, so the 100-sample ramp lasts 91 outputs.
+        const auto increment = 48000.0 / 44100.0;
+        EXPECT_NEAR (rig.p.previewIncrement, 1.0884, 1.0e-4);
+        for (int ch = 0; ch < c.outChannels; ++ch)
+        {
+            const auto sign = (ch == 1 && c.sampleChannels == 2) ? -1.0f : 1.0f;
+            for (int i = 0; i <= 90; ++i)
+                ASSERT_NEAR (buffer.getSample (ch, i), sign * 0.9f * 0.01f * (float) (i * increment), 1.0e-5f) << i;
+            for (int i = 91; i < blockSize; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), 0.0f) << i;
+        }
+        EXPECT_FALSE (rig.p.previewPlaying.load());
+    }
+}
+
+TEST (OutputStage, PreviewIsReplacedStoppedAndNeverFreedOnTheAudioThread)
+{
+    Rig rig (sr);
+    auto first = rampSample (2, 10000, 1.0e-5f);
+    publishPreview (rig.p, first, sr);
+
+    auto buffer = silence (2);
+    OutputStageAccess::outputStage (rig.p, buffer);
+    EXPECT_TRUE (rig.p.previewPlaying.load());
+    EXPECT_NEAR (buffer.getSample (0, 255), 0.9f * 1.0e-5f * 255.0f, 1.0e-7f);
+
+    auto second = rampSample (2, 10000, 2.0e-5f);
+    publishPreview (rig.p, second, sr);
+    buffer = silence (2);
+    OutputStageAccess::outputStage (rig.p, buffer);
+    EXPECT_NEAR (buffer.getSample (0, 10), 0.9f * 2.0e-5f * 10.0f, 1.0e-7f) << "the new preview starts from its beginning";
+    EXPECT_EQ (rig.p.retiredPreview, first) << "the replaced sample waits for the message thread";
+
+    rig.p.previewStopRequest = true;
+    buffer = silence (2);
+    OutputStageAccess::outputStage (rig.p, buffer);
+    EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
+    EXPECT_FALSE (rig.p.previewPlaying.load());
+}
+
+TEST (OutputStage, UnplayablePreviewIsIgnored)
+{
+    struct Case { int channels; int length; double rate; };
+    const Case cases[] = { { 0, 100, sr }, { 2, 1, sr }, { 2, 0, sr }, { 2, 100, 0.0 }, { 2, 100, -48000.0 } };
+
+    Rig rig (sr);
+    for (const auto& c : cases)
+    {
+        auto playing = rampSample (1, 10000, 1.0e-5f);
+        publishPreview (rig.p, playing, sr);
+        auto buffer = silence (2);
+        OutputStageAccess::outputStage (rig.p, buffer);
+
+        publishPreview (rig.p, std::make_shared<juce::AudioBuffer<float>> (c.channels, c.length), c.rate);
+        buffer = silence (2);
+        OutputStageAccess::outputStage (rig.p, buffer);
+
+        EXPECT_EQ (rig.p.currentPreview, playing) << c.channels << " channels, " << c.length << " samples, " << c.rate << " Hz";
+        EXPECT_NEAR (buffer.getSample (1, 0), 0.9f * 1.0e-5f * 256.0f, 1.0e-7f) << "the current preview plays on";
+        EXPECT_TRUE (rig.p.previewPlaying.load());
+    }
+}
+
+//==============================================================================
+TEST (OutputStage, OutputMetersTakeEachChannelsPeakAndDecay)
+{
+    Rig rig (sr, Rig::unityMainVol());
+    auto buffer = constant (2, blockSize, 0.0f);
+    buffer.setSample (0, 40, -0.5f);
+    buffer.setSample (1, 200, 0.25f);
+    OutputStageAccess::outputStage (rig.p, buffer);
+    EXPECT_NEAR (rig.meter (3), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (rig.meter (4), 0.25f, 1.0e-5f);
+
+    auto quiet = silence (2);
+    OutputStageAccess::outputStage (rig.p, quiet);
+    EXPECT_NEAR (rig.meter (3), 0.85f * 0.5f, 1.0e-5f);
+    EXPECT_NEAR (rig.meter (4), 0.85f * 0.25f, 1.0e-5f);
+}
+
+TEST (OutputStage, LowBandMeterShowsOnlyTheBass)
+{
+    struct Case { double hz; int channels; float low; float tolerance; };
+    const Case cases[] = {
+        { 50.0, 2, 0.45f, 0.02f },     // two poles at 150 Hz: 0.9 of the level at 50 Hz
+        { 50.0, 1, 0.45f, 0.02f },     // a mono output counts its one channel as both sides
+        { 5000.0, 2, 0.0f, 0.002f },
+    };
+
+    Rig rig (sr, Rig::unityMainVol());
+    for (const auto& c : cases)
+    {
+        rig.p.lowBandState = {};
+        rig.p.lowBandMeter = 0.0f;
+        double phase = 0.0;
+        for (int block = 0; block < 60; ++block)
+        {
+            juce::AudioBuffer<float> buffer (c.channels, blockSize);
+            for (int i = 0; i < blockSize; ++i, phase += c.hz / sr)
+                for (int ch = 0; ch < c.channels; ++ch)
+                    buffer.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * phase));
+            OutputStageAccess::outputStage (rig.p, buffer);
+        }
+        EXPECT_NEAR (rig.meter (5), c.low, c.tolerance) << c.hz << " Hz, " << c.channels << " channels";
+    }
+}
+
+TEST (OutputStage, LowBandMeterRecoversFromANonFiniteBlock)
+{
+    Rig rig (sr, Rig::unityMainVol());
+    auto bad = constant (2, blockSize, 0.1f);
+    bad.setSample (0, 10, std::numeric_limits<float>::infinity());
+    OutputStageAccess::outputStage (rig.p, bad);
+    EXPECT_TRUE (std::isfinite (rig.meter (5)));
+
+    for (int block = 0; block < 60; ++block)
+    {
+        auto dc = constant (2, blockSize, 0.3f);
+        OutputStageAccess::outputStage (rig.p, dc);
+    }
+    EXPECT_NEAR (rig.meter (5), 0.3f, 1.0e-3f);
+}
+
+TEST (OutputStage, ClipVolumeRampsOnlyWhileItIsBelowUnity)
+{
+    Rig rig (sr, Rig::unityMainVol());
+    const auto n = blockSize;
+
+    struct Step { float volume; float first; float last; };
+    const Step steps[] = {
+        { 0.5f, 1.0f, 1.0f - 0.5f * (float) (n - 1) / (float) n },
+        { 0.5f, 0.5f, 0.5f },
+        { 1.0f, 0.5f, 0.5f + 0.5f * (float) (n - 1) / (float) n },
+        { 1.0f, 1.0f, 1.0f },
+    };
+
+    for (const auto& s : steps)
+    {
+        rig.p.clipPlayer.volumeGain = s.volume;
+        auto buffer = constant (2, n, 1.0f);
+        OutputStageAccess::outputStage (rig.p, buffer);
+        EXPECT_NEAR (buffer.getSample (1, 0), s.first, 1.0e-5f) << s.volume;
+        EXPECT_NEAR (buffer.getSample (1, n - 1), s.last, 1.0e-5f) << s.volume;
+    }
+}
+
+//==============================================================================
+TEST (OutputStage, MetronomeClicksAreBuiltForTheRate)
+{
+    struct Case { double rate; size_t length; };
+    const Case cases[] = { { 48000.0, 4320 }, { 6000.0, 720 } };
+
+    Rig rig (sr, 0.6f, false);
+    for (const auto& c : cases)
+    {
+        rig.p.prepareToPlay (c.rate, 512);
+        const auto clickRate = juce::jmax (c.rate, 8000.0);
+        EXPECT_EQ (rig.p.metronomeClick.size(), c.length) << c.rate;
+        EXPECT_EQ (rig.p.metronomeAccentClick.size(), c.length) << c.rate;
+        EXPECT_EQ (rig.p.clickPosition, -1);
+
+        if (c.rate == 48000.0)
+        {
+            EXPECT_NEAR (peakOf (rig.p.metronomeClick), 0.3f, 1.0e-4f);
+            EXPECT_NEAR (peakOf (rig.p.metronomeAccentClick), 0.38f, 1.0e-4f);
+            EXPECT_NEAR (dominantFrequency (rig.p.metronomeClick, clickRate, 800.0, 2200.0), 1250.0, 25.0);
+            EXPECT_NEAR (dominantFrequency (rig.p.metronomeAccentClick, clickRate, 800.0, 2200.0), 1750.0, 25.0);
+        }
+    }
+}
+
+TEST (OutputStage, MetronomeStartsEachClickAtItsTickAndCarriesItOn)
+{
+    Rig rig (sr);
+    for (const auto channels : { 1, 2 })
+    {
+        rig.p.clickPosition = -1;
+        const auto& normal = rig.p.metronomeClick;
+        const auto& accent = rig.p.metronomeAccentClick;
+
+        auto& player = rig.p.clipPlayer;
+        player.ticks[0] = { 10, false };
+        player.ticks[1] = { 100, true };
+        player.tickCount = 2;
+
+        auto buffer = silence (channels);
+        OutputStageAccess::outputStage (rig.p, buffer);
+        player.tickCount = 0;
+        auto next = silence (channels);
+        OutputStageAccess::outputStage (rig.p, next);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            for (int i = 0; i < 10; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), 0.0f);
+            for (int i = 10; i < 100; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), normal[(size_t) (i - 10)]) << "the first click until the second tick";
+            for (int i = 100; i < blockSize; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), accent[(size_t) (i - 100)]) << "the accent from its beginning";
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (next.getSample (ch, i), accent[(size_t) (i + 156)]) << "carried into the next block";
+        }
+    }
+}
+
+TEST (OutputStage, MetronomeTicksOutsideTheBlockAreClamped)
+{
+    Rig rig (sr);
+    const auto& click = rig.p.metronomeClick;
+    auto& player = rig.p.clipPlayer;
+
+    player.ticks[0] = { -30, false };
+    player.tickCount = 1;
+    auto buffer = silence (2);
+    OutputStageAccess::outputStage (rig.p, buffer);
+    EXPECT_EQ (buffer.getSample (1, 5), click[5]) << "a negative position starts at the block start";
+    EXPECT_NE (click[5], 0.0f);
+
+    player.ticks[0] = { 5000, false };
+    buffer = silence (2);
+    OutputStageAccess::outputStage (rig.p, buffer);
+    EXPECT_EQ (buffer.getSample (0, 255), click[511]) << "the previous click runs to the end of the block";
+
+    player.tickCount = 0;
+    buffer = silence (2);
+    OutputStageAccess::outputStage (rig.p, buffer);
+    EXPECT_EQ (buffer.getSample (0, 7), click[7]) << "a tick beyond the block starts the next one";
+
+    // A click runs out after its 0.09 s.
+    for (int block = 0; block < 20; ++block)
+    {
+        buffer = silence (2);
+        OutputStageAccess::outputStage (rig.p, buffer);
+    }
+    EXPECT_EQ (rig.p.clickPosition, -1);
+    EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
+}
+
+//==============================================================================
+TEST (OutputStage, BusesRouteByTheirOutputsInTheRightOrder)
+{
+    // Bus 1 carries 1, bus 2 carries 2; both at unity gain, the direct path at 0.5.
+    struct Case { int out1, out2; float main; float meter1, meter2, direct; };
+    const Case cases[] = {
+        { 0, 0, 3.0f, 1.0f, 2.0f, 0.0f },
+        { 1, 0, 2.5f, 1.0f, 2.0f, 1.0f },
+        { 0, 1, 2.0f, 1.0f, 2.0f, 2.0f },
+        { 1, 1, 1.5f, 1.0f, 2.0f, 3.0f },
+        { 2, 0, 3.0f, 1.0f, 3.0f, 0.0f },   // bus 1 first, into bus 2's rack
+        { 0, 2, 3.0f, 3.0f, 2.0f, 0.0f },   // bus 2 first, into bus 1's rack
+        { 2, 2, 3.0f, 1.0f, 3.0f, 0.0f },   // bus 2 then goes to the main output
+        { 2, 1, 1.5f, 1.0f, 3.0f, 3.0f },
+        { 1, 2, 1.5f, 3.0f, 2.0f, 3.0f },
+    };
+
+    auto rig = Rig::unprepared();
+    rig.set ("bus1Level", 1.0f);
+    rig.set ("bus2Level", 1.0f);
+    rig.set ("directLevel", 0.5f);
+
+    for (const auto& c : cases)
+    {
+        rig.set ("bus1Out", (float) c.out1);
+        rig.set ("bus2Out", (float) c.out2);
+        rig.p.busGains = { { { 1.0f, 1.0f }, { 1.0f, 1.0f } } };
+        rig.p.directGain = 0.5f;
+        rig.p.busMeters = {};
+        rig.p.directMeter = 0.0f;
+
+        OutputStageAccess::prepareBuses (rig.p, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            juce::FloatVectorOperations::fill (rig.p.auxBuffers[0].getWritePointer (ch), 1.0f, blockSize);
+            juce::FloatVectorOperations::fill (rig.p.auxBuffers[1].getWritePointer (ch), 2.0f, blockSize);
+        }
+
+        auto main = silence (2);
+        OutputStageAccess::buses (rig.p, main);
+
+        const auto label = std::to_string (c.out1) + " / " + std::to_string (c.out2);
+        for (int ch = 0; ch < 2; ++ch)
+            for (const auto i : { 0, 128, 255 })
+                EXPECT_NEAR (main.getSample (ch, i), c.main, 1.0e-5f) << label;
+        EXPECT_NEAR (rig.meter (0), c.meter1, 1.0e-5f) << label;
+        EXPECT_NEAR (rig.meter (1), c.meter2, 1.0e-5f) << label;
+        EXPECT_NEAR (rig.meter (2), c.direct, 1.0e-5f) << label;
+    }
+}
+
+TEST (OutputStage, BusSwitchedOffFadesOutOverOneBlock)
+{
+    auto rig = Rig::unprepared();
+    rig.set ("bus1Level", 1.0f);
+    rig.set ("bus1On", 0.0f);
+    rig.p.busGains[0] = { 1.0f, 1.0f };
+
+    for (int block = 0; block < 2; ++block)
+    {
+        OutputStageAccess::prepareBuses (rig.p, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (rig.p.auxBuffers[0].getWritePointer (ch), 1.0f, blockSize);
+
+        auto main = silence (2);
+        OutputStageAccess::buses (rig.p, main);
+
+        if (block == 0)
+        {
+            for (const auto i : { 0, 100, 255 })
+                EXPECT_NEAR (main.getSample (0, i), 1.0f - (float) i / (float) blockSize, 1.0e-5f) << i;
+        }
+        else
+        {
+            EXPECT_EQ (main.getMagnitude (0, blockSize), 0.0f) << "the gain stays at 0";
+        }
+    }
+}
+
+TEST (OutputStage, MonoOutputSkipsTheBusesButNotTheOutputStage)
+{
+    Rig rig;
+    rig.set ("directLevel", 0.3f);
+    publishPreview (rig.p, rampSample (2, 10000, 1.0e-4f), sr);
+
+    juce::AudioBuffer<float> mono (1, blockSize);
+    juce::MidiBuffer midi;
+    rig.p.processBlock (mono, midi);
+
+    EXPECT_FLOAT_EQ (rig.p.directGain, 0.8f) << "the direct path did not run";
+    EXPECT_EQ (rig.p.busGains[0][0], 0.0f);
+    EXPECT_NEAR (mono.getSample (0, 100), 0.9f * 1.0e-4f * 100.0f, 1.0e-6f) << "the preview still plays";
+
+    juce::AudioBuffer<float> stereo (2, blockSize);
+    rig.p.processBlock (stereo, midi);
+    EXPECT_FLOAT_EQ (rig.p.directGain, 0.3f);
+}
+
+//==============================================================================
+TEST (OutputStage, NewestSoundingVoiceDrivesTheReadOuts)
+{
+    struct Case { int64_t stamps[2]; int tails[2]; int newest; };
+    const Case cases[] = {
+        { { 10, 12 }, { -1, -1 }, 1 },
+        { { 10, 12 }, { -1, 40 }, 0 },     // the newer voice is in its tail
+        { { 14, 12 }, { -1, -1 }, 0 },
+        { { 10, 12 }, { 8, 40 }, -1 },
+    };
+
+    auto rig = Rig::unprepared();
+    rig.p.engineState.modSlotCount = 1;
+    for (const auto& c : cases)
+    {
+        rig.p.synth.allNotesOff (0, false);
+        const auto slots = rig.play ({ 60, 64 });
+        ASSERT_EQ (slots.size(), 2u);
+
+        for (size_t v = 0; v < 2; ++v)
+        {
+            auto& voice = rig.voice (slots[v]);
+            const auto mark = (float) (v + 1);
+            voice.noteStamp = c.stamps[v];
+            voice.tailCounter = c.tails[v];
+            voice.destinationSums[3] = 0.1f * mark;
+            voice.sources[2] = 0.2f * mark;
+            voice.lfoDisplayPhase[2] = 0.3f * mark;
+            voice.modEnvs[1].stage = envRelease;
+            voice.modEnvs[1].level = 0.4f * mark;
+            voice.modEnvs[1].savedStage = envDecay;
+            voice.modEnvs[1].releaseLevel = 0.5f * mark;
+            voice.glidePitch = 60.25f + mark;
+            voice.slotContributions = {};
+            voice.slotContributions[0] = 0.6f * mark;
+            voice.slotContributions[1] = 0.7f;   // beyond the slot count
+        }
+
+        OutputStageAccess::readOuts (rig.p);
+        const auto& m = rig.p.engineMonitor;
+        EXPECT_EQ (m.modulationActive.load(), c.newest >= 0);
+        EXPECT_TRUE (m.keyHeld.load());
+        if (c.newest < 0)
+            continue;
+
+        const auto mark = (float) (c.newest + 1);
+        const auto& voice = rig.voice (slots[(size_t) c.newest]);
+        EXPECT_FLOAT_EQ (m.destinationValues[3].load(), 0.1f * mark) << "case newest " << c.newest;
+        EXPECT_FLOAT_EQ (m.lfoValue[2].load(), 0.2f * mark);
+        EXPECT_FLOAT_EQ (m.lfoPhase[2].load(), 0.3f * mark);
+        EXPECT_EQ (m.envStage[1].load(), (int) envRelease);
+        EXPECT_FLOAT_EQ (m.envLevel[1].load(), 0.4f * mark);
+        EXPECT_EQ (m.envSavedStage[1].load(), (int) envDecay);
+        EXPECT_FLOAT_EQ (m.envReleaseLevel[1].load(), 0.5f * mark);
+        EXPECT_FLOAT_EQ (m.voicePitch.load(), 60.25f + mark + voice.currentPitchOffset());
+        EXPECT_FLOAT_EQ (m.slotValues[0].load(), 0.6f * mark);
+        EXPECT_EQ (m.slotValues[1].load(), 0.0f);
+    }
+}
+
+TEST (OutputStage, NoSoundingVoiceLeavesModulationOffAndMetersDecaying)
+{
+    auto rig = Rig::unprepared();
+    const auto slots = rig.play ({ 60 });
+    ASSERT_EQ (slots.size(), 1u);
+
+    // Peaks reach the meters from every voice slot, shown or not.
+    rig.voice (slots[0]).sourcePeaks[0] = 0.9f;
+    rig.voice (20).sourcePeaks = { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f };
+    rig.voice (20).filterPeaks = { 0.7f, 0.8f };
+    OutputStageAccess::readOuts (rig.p);
+
+    const auto& m = rig.p.engineMonitor;
+    const float expected[] = { 0.9f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f };
+    for (size_t k = 0; k < 6; ++k)
+        EXPECT_FLOAT_EQ (m.sourceMeters[k].load(), expected[k]) << k;
+    EXPECT_FLOAT_EQ (m.outputMeters[1].load(), 0.8f);
+    EXPECT_EQ (rig.voice (20).sourcePeaks[5], 0.0f) << "peaks are reset when read";
+    EXPECT_TRUE (m.modulationActive.load());
+
+    rig.p.synth.allNotesOff (0, false);
+    OutputStageAccess::readOuts (rig.p);
+    EXPECT_FALSE (m.modulationActive.load());
+    EXPECT_FALSE (m.keyHeld.load());
+    EXPECT_FLOAT_EQ (m.sourceMeters[0].load(), 0.85f * 0.9f);
+    EXPECT_FLOAT_EQ (m.outputMeters[0].load(), 0.85f * 0.7f);
+}
+
+TEST (OutputStage, ScopeCopiesOnlyTheNewestVoicesLastRing)
+{
+    auto rig = Rig::unprepared();
+    const auto slots = rig.play ({ 60, 64 });
+    ASSERT_EQ (slots.size(), 2u);
+    auto& newest = rig.voice (slots[1]);
+    auto& other = rig.voice (slots[0]);
+    const auto& m = rig.p.engineMonitor;
+
+    auto writeScope = [] (SynthVoice& v, uint32_t from, uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const auto w = from + i;
+            v.scope[w & 1023u] = (float) i;
+            v.scope[1024 + (w & 1023u)] = -(float) i;
+        }
+        v.scopeWrite = from + count;
+    };
+
+    struct Case { uint32_t from, count; uint32_t copied; };
+    const Case cases[] = {
+        { 0, 3000, 1024 },                 // more than a ring since the last copy
+        { 3000, 200, 200 },
+        { 0xFFFFFF00u, 0, 1024 },          // jump the counter close to its wrap
+        { 0xFFFFFF00u, 300, 300 },         // across the wrap
+    };
+
+    other.scopeWrite = 500;
+    for (const auto& c : cases)
+    {
+        writeScope (newest, c.from, c.count);
+        const auto before = (uint32_t) m.scopeWriteIndex[0].load();
+        OutputStageAccess::readOuts (rig.p);
+
+        const auto after = (uint32_t) m.scopeWriteIndex[0].load();
+        ASSERT_EQ (after - before, c.copied) << c.from << " + " << c.count;
+        EXPECT_EQ ((uint32_t) m.scopeWriteIndex[1].load() - before, c.copied);
+        if (c.count == 0)
+            continue;
+        for (uint32_t i = 1; i <= juce::jmin (c.count, 1024u); ++i)
+        {
+            const auto at = (after - i) & 2047u;
+            ASSERT_EQ (m.scope[at].load(), (float) (c.count - i)) << i;
+            ASSERT_EQ (m.scope[2048 + at].load(), -(float) (c.count - i)) << i;
+        }
+    }
+
+    // The other voice's samples were marked as read although never shown.
+    other.noteStamp = newest.noteStamp + 1;
+    const auto before = m.scopeWriteIndex[0].load();
+    OutputStageAccess::readOuts (rig.p);
+    EXPECT_EQ (m.scopeWriteIndex[0].load(), before);
+}
+
+TEST (OutputStage, LfoTrailsCopyTheNewestVoicesLastPoints)
+{
+    auto rig = Rig::unprepared();
+    const auto slots = rig.play ({ 60, 64 });
+    ASSERT_EQ (slots.size(), 2u);
+    auto& newest = rig.voice (slots[1]);
+    auto& other = rig.voice (slots[0]);
+
+    for (int c = 0; c < 200; ++c)
+        newest.lfoTrail[2][(size_t) (c & 127)] = { (float) c, -(float) c };
+    newest.lfoTrailCount[2] = 200;
+    newest.lfoTrailCount[4] = 3;
+    newest.chaosSeed[2] = 77;
+    other.lfoTrailCount[2] = 5;
+
+    const auto& m = rig.p.engineMonitor;
+    const auto start = m.lfoTrailWriteIndex[2].load();
+    OutputStageAccess::readOuts (rig.p);
+
+    EXPECT_EQ (m.lfoTrailWriteIndex[2].load() - start, 128);
+    EXPECT_EQ (m.lfoTrailWriteIndex[4].load(), 3);
+    EXPECT_EQ (m.lfoTrailWriteIndex[0].load(), 0);
+    EXPECT_EQ (m.lfoChaosSeed[2].load(), 77);
+    for (int i = 0; i < 128; ++i)
+    {
+        ASSERT_EQ (m.lfoTrailX[2][(size_t) ((start + i) & 255)].load(), (float) (72 + i));
+        ASSERT_EQ (m.lfoTrailY[2][(size_t) ((start + i) & 255)].load(), -(float) (72 + i));
+    }
+
+    for (auto* v : { &newest, &other })
+        for (const auto count : v->lfoTrailCount)
+            EXPECT_EQ (count, 0);
+}
+
+//==============================================================================
+TEST (OutputStage, DoesNotAllocate)
+{
+    for (const auto n : { 64, 512 })
+    {
+        Rig rig (sr, 0.6f);
+        rig.set ("limiter", 1.0f);
+        rig.play ({ 60, 64, 67 });
+        auto buffer = constant (2, n, 1.2f);
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+
+        publishPreview (rig.p, rampSample (2, 20000), sr);
+        rig.set ("mainVol", 1.0f);
+        rig.p.clipPlayer.volumeGain = 0.5f;
+        rig.p.clipPlayer.ticks[0] = { n / 2, true };
+        rig.p.clipPlayer.tickCount = 1;
+        rig.set ("bus2Out", 2.0f);
+
+        const AllocationCounter counter;
+        for (int block = 0; block < 10; ++block)
+        {
+            OutputStageAccess::readOuts (rig.p);
+            OutputStageAccess::prepareBuses (rig.p, n);
+            OutputStageAccess::buses (rig.p, buffer);
+            OutputStageAccess::outputStage (rig.p, buffer);
+            rig.p.processBlock (buffer, midi);
+        }
+        EXPECT_EQ (counter.count(), 0u) << n;
+    }
+}
