@@ -9,6 +9,8 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     for (auto& channel : keyboardNoteStates)
         channel.fill (0);
+    for (auto& channel : inputNoteCounts)
+        channel.fill (0);
 
     lowBandCoefficient = 1.0f - std::exp (-942.47784f / (float) sampleRate);
     lowBandState = {};
@@ -50,4 +52,7 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     // The block's MIDI output buffers must not grow on the audio thread either.
     for (auto& buffer : scratchMidi)
         buffer.ensureSize (8192);
+
+    masterGain.reset (sampleRate, 0.02);
+    masterGain.setCurrentAndTargetValue (masterGainFor (ParamRead::value (voiceParamRefs.mainVol)));
 }

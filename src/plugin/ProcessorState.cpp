@@ -54,7 +54,9 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
     tableDocChanged.fill (false);
 
     auto copy = incoming.createCopy();
-    const auto current = apvts.copyState();
+    auto current = apvts.copyState();
+    if (clipStatePending)
+        writeClipStateTo (current); // clip edits not yet written must survive a locked load
 
     if (keepGlobals)
     {
@@ -264,10 +266,6 @@ void TavrinAudioProcessor::restoreEngineSettings()
 // of the processor and publishes it to the audio thread; a part with no stored data yet
 // keeps its defaults.
 void TavrinAudioProcessor::restoreOscillatorSources() {}
-void TavrinAudioProcessor::readModMatrix() {}
-void TavrinAudioProcessor::readLfoShapes() {}
-void TavrinAudioProcessor::readSeqSteps() {}
-void TavrinAudioProcessor::readFxRacks() {}
 void TavrinAudioProcessor::restoreSlicing() {}
 void TavrinAudioProcessor::restoreSpectralCurves() {}
 void TavrinAudioProcessor::restoreRemapCurves() {}
@@ -278,6 +276,7 @@ void TavrinAudioProcessor::writeClipState()
     const juce::ScopedLock lock (stateLock);
     writeClipStateTo (apvts.state);
     clipStatePending = false;
+    selectedClipSeen.exchange (selectedClip);
 }
 
 void TavrinAudioProcessor::writeClipStateTo (juce::ValueTree& tree) const

@@ -3,6 +3,7 @@
 #include "engine/mod/ModShape.h"
 #include "engine/tables/BuiltinTables.h"
 #include "fx/FxParamId.h"
+#include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
 #include "engine/voice/SynthSound.h"
 #include "engine/voice/SynthVoice.h"
@@ -165,6 +166,12 @@ TavrinAudioProcessor::TavrinAudioProcessor()
     for (auto& buffer : scratchMidi)
         buffer.ensureSize (scratchMidiBytes);
     stepSequencer.output.ensureSize (scratchMidiBytes);
+
+    // A new patch carries its (empty) matrix and rack layouts from the start, exactly as a
+    // restored one does, so that saving either gives the same chunk.
+    writeModMatrix();
+    for (int bus = 0; bus < Fx::numRacks; ++bus)
+        apvts.state.setProperty (fxLayoutId (bus), Fx::rackToString (fxRacks[(size_t) bus]), nullptr);
 
     startTimer (250);
 }

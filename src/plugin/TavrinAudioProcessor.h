@@ -88,6 +88,8 @@ public:
 
     /** [message] Hands a new noise content to the audio thread, the same way. */
     void setNoiseCycle (NoiseCycle::Ptr noise);
+    /** [message] True when the patch carries its noise sample embedded ("noiseEmbed"). */
+    bool hasEmbeddedNoise() const;
 
     /** [message] The preset library, created on first request with the ratings loaded. */
     PresetManager& getPresetManager();
@@ -157,6 +159,105 @@ public:
     void pushArpSlotParams();
 
     //==============================================================================
+    // Clip bank services
+    // Every change of the twelve clips publishes a new immutable bank for the clip player
+    // and runs under stateLock, so a host saving on another thread sees a whole bank.
+
+    /** [message] The name of clip index (clamped to 0..11), or its number "1".."12" when the
+        clip has no name. */
+    juce::String getClipName (int index) const;
+
+    /** [message] Copies clip into slot index (clamped to 0..11), marks the bank name with one
+        trailing "*" and publishes the bank. With writeNow "CLIPADV" is rewritten at once,
+        otherwise the next state save writes it. Allocates. */
+    void setClip (int index, const ClipAdv::Clip& clip, bool writeNow);
+
+    /** [message] Makes index (clamped to 0..11) the clip the clip page edits and the player
+        treats as selected, and raises the change counter; the next state save stores it. */
+    void selectClip (int index);
+
+    /** [message] Replaces the twelve clips by the "CLIP" children of bankTree (any tree type;
+        other children skipped, the first twelve used, missing slots default clips), takes
+        name as the bank name (without a mark), publishes the bank and rewrites "CLIPADV".
+        The selection, the preview clip and the switches stay. Allocates. */
+    void loadClipBank (const juce::ValueTree& bankTree, const juce::String& name);
+
+    /** [message] Reads a ".tavrinclipbank" file and loads it as loadClipBank does, the bank
+        named after the file without its extension. Returns an error text and leaves the bank
+        untouched when the file cannot be read; empty on success. Allocates. */
+    [[nodiscard]] juce::String loadClipBankFile (const juce::File& file);
+
+    /** [message] The twelve clips as a "TavrinClipBank" tree in slot order. Allocates. */
+    juce::ValueTree saveClipBank() const;
+
+    /** [message] Twelve default clips, the bank name "Init" and no preview clip; publishes
+        and rewrites "CLIPADV". The selection and the switches stay. Allocates. */
+    void resetClipBank();
+
+    //==============================================================================
+    // Modulation matrix and shapes
+
+    /** [message] Appends a matrix slot from a source (0..83) to a destination index with
+        the given depth, and publishes the matrix. Returns false, changing nothing, for an
+        invalid source or destination, a full list (32 slots), a macro aimed at its own
+        parameter, or a source and destination pair already in the list. */
+    [[nodiscard]] bool addModSlot (int source, int dest, float amount);
+    /** [message] Removes the slot at that list index and publishes; ignores other indexes. */
+    void removeModSlot (int index);
+    /** [message] Hands the first 32 slots of modSlotList to the audio thread (taken at its
+        next block), rewrites "MODS" in the state and sends a change message. Editors that
+        change modSlotList directly call it afterwards. */
+    void publishModMatrix();
+    /** [message] Rewrites the state's "MODS" child from modSlotList. */
+    void writeModMatrix();
+
+    /** [message] Sets LFO lfo's (0..14) shape: normalised, compiled for the voices and
+        written into "LFOSHAPES". Allocates. */
+    void setLfoShape (int lfo, const std::vector<Mod::ShapePoint>& points);
+    /** [message] Sets LFO lfo's (0..14) path; fewer than 3 points give the "Circle" preset.
+        Rendered for the voices and written into "LFOSHAPES". Allocates. */
+    void setLfoPath (int lfo, const LfoPath& path);
+    /** [message] Writes the 16 steps of the step sequencer into "SEQSTEPS". */
+    void storeSeqSteps();
+
+    /** [message] Stores the number of envelopes or LFOs in use, clamped to 1..15, and sends
+        a change message. */
+    void setEnvelopeCount (int n);
+    void setLfoCount (int n);
+    /** [any] The number of envelopes or LFOs in use, 1..15 (4 when the state has none). */
+    int getEnvelopeCount() const;
+    int getLfoCount() const;
+
+    //==============================================================================
+    // Effect rack services
+
+    /** [message] Adds a unit of a type (0..16) to a rack (bus clamped to 0..2) with the
+        type's lowest free instance: at the end of lane `lane` of the splitter at top-level
+        position unitIndex when that names a splitter, the new type is no splitter and the
+        lane exists, otherwise at the end of the rack. The unit's parameters are reset and
+        it is switched on. Returns the new slot, or type -1 when refused (bad type, no free
+        instance, 24 units, or 12 entries in the lane). */
+    Fx::Slot addFxUnit (int bus, int type, int unitIndex, int lane);
+    /** [message] Removes a unit (with everything in its lanes) or a lane entry. */
+    void removeFxUnit (int bus, Fx::Slot slot);
+    /** [message] Replaces a rack as a whole (reordering, rack presets): the rack is
+        normalised through its layout text, units that left it are switched off, the text is
+        stored and the rack is published. */
+    void setFxRack (int bus, const Fx::Rack& units);
+    /** [message] Sets one unit's parameters to their defaults and its "On" switch to on. */
+    void resetFxUnitParameters (int bus, Fx::Slot slot);
+    /** [message] Compiles a rack into its plan and hands it to the audio thread (taken at
+        its next block), storing the layout text in the state first when writeText is set;
+        then sends a change message from fxRackBroadcaster. */
+    void publishFxRack (int bus, bool writeText);
+    /** [message] The editor-side rack of a bus (clamped to 0..2). */
+    const Fx::Rack& getFxRack (int bus) const noexcept;
+    /** [any] The state keys of a bus's layout text ("fxLayout", "fxLayout1", "fxLayout2")
+        and of its legacy order ("fxOrder", "fxOrder1", "fxOrder2"). */
+    static juce::Identifier fxLayoutId (int bus);
+    static juce::Identifier fxOrderId (int bus);
+
+    //==============================================================================
     /** [message] Fills the modulation destinations from the layout. */
     void buildModDestinations();
     /** [any] Index of the destination with that id, -1 when none. */
@@ -206,7 +307,8 @@ private:
 public:
     std::atomic<int> auditionRequest { -1 };
     int auditionCountdown = 0;
-    juce::Array<int> auditionNotes;
+    std::array<int, 4> auditionNotes {};    ///< the first auditionNoteCount entries sound
+    int auditionNoteCount = 0;
 
     std::array<OscSources, 3> pendingOscSources;
     std::array<OscSources, 3> activeOscSources;
@@ -267,10 +369,6 @@ public:
 
     std::array<FxParamRefs, 9> fxParamRefs;
     std::array<FxBusEngine, 3> fxBuses;
-    std::array<std::vector<FxUnit>, 3> fxRacks;
-    std::array<FxChainPlan, 3> publishedRackPlans {}, activeRackPlans {};
-    std::array<int, 3> publishedRackVersions { 0, 0, 0 }, appliedRackVersions { -1, -1, -1 };
-    SpinFlag rackFlag;
 
     std::vector<Mod::ShapePoint> velocityCurve, noteCurve;
     DoubleBufferedTable<float, 129> velocityCurveTable, noteCurveTable;
@@ -309,7 +407,7 @@ public:
     std::atomic<bool> clipRecording { false };
     int recordingClip = -1;
     std::atomic<int> recordingClipSeen { -1 };
-    int clipChangeCounter = 0;
+    std::atomic<int> clipChangeCounter { 0 };
     std::atomic<int> selectedClipSeen { 0 };
     std::shared_ptr<const ClipAdv::Bank> clipBankSnapshot;
     std::vector<std::shared_ptr<const ClipAdv::Bank>> clipBankKeepAlive;
@@ -364,7 +462,7 @@ public:
 
     juce::Array<juce::RangedAudioParameter*> rangedParameters;
     std::array<std::atomic<int>, 128> ccMap {};
-    int midiLearnTarget = -1;
+    std::atomic<int> midiLearnTarget { -1 };
     std::atomic<bool> midiMapDirty { false };
 
     std::atomic<bool> glbMpe { false };
@@ -459,6 +557,119 @@ private:
         double keyTimeSeconds = 0.0;             ///< since the last key
     };
     LfoClocks lfoClocks;
+
+    //==============================================================================
+    // Output stage
+    /** [audio] The voices' read-outs, in the order publishReadOuts runs them. The newest
+        voice is given by its slot in the synth's voice list, -1 when none sounds. */
+    int collectVoiceReadOuts() noexcept;
+    void publishNewestVoice (int newest) noexcept;
+    void copyScopes (int newest) noexcept;
+    void copyLfoTrails (int newest) noexcept;
+
+    /** [audio] The output stage's steps, in the order runOutputStage runs them. */
+    void applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    static void applySoftLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void mixSamplePreview (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void takePendingPreview() noexcept;
+    void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void applyClipVolumeFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void mixMetronome (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** [audio] Continues the click in progress over the output positions from..to - 1. */
+    void mixMetronomeClick (juce::AudioBuffer<float>& buffer, int from, int to) noexcept;
+
+    /** [any] The master gain (linear) for a "mainVol" value, clamped to 0..1: 1.57 at full scale. */
+    static float masterGainFor (float mainVol) noexcept;
+
+    static constexpr int maxScopeVoices = 64;
+
+    juce::SmoothedValue<float> masterGain;
+    std::array<uint32_t, maxScopeVoices> scopeReadCounters {};  ///< per voice slot, wrapping
+
+    /** Lets the tests and benchmarks drive the block's last steps on their own. */
+    friend struct OutputStageAccess;
+
+    //==============================================================================
+    // Note sources
+public:
+    /** [message] Sounds a note briefly (0.35 s) for the editors: stores the velocity, then
+        the note clamped to 0..127; the next block plays it on channel 1 and cuts a preview
+        note still sounding. */
+    void previewNote (int note, int velocity) noexcept;
+
+    /** [any] The note nearest to `note` whose pitch class above `key` (0..11) is in the
+        scale row `scaleType` (0 "Off" .. 10 "Blues", clamped); the lower neighbour wins a
+        tie, and a note with no allowed neighbour comes back unchanged. */
+    static int snapToScale (int note, int scaleType, int key) noexcept;
+
+private:
+    /** The parameters the note sources read every block, fetched once from the layout. */
+    struct NoteSourceRefs
+    {
+        explicit NoteSourceRefs (juce::AudioProcessorValueTreeState& state);
+        ParamValue transpose, scaleType, scaleKey, seqRate, seqSteps, arpDir, arpOct;
+    };
+
+    /** "transpose", "scaleType" and "scaleKey" as the block read them. */
+    struct BlockScale
+    {
+        int transpose = 0;      ///< semitones
+        int scaleType = 0;      ///< 0 "Off" .. 10
+        int key = 0;            ///< 0 "C" .. 11
+    };
+
+    /** [audio] The stages of the note sources, in the order the block runs them. */
+    void runAuditions (juce::MidiBuffer& midi, int numSamples) noexcept;
+    void runOnScreenKeyboard (juce::MidiBuffer& midi, int numSamples) noexcept;
+    void runTriggerOctaveKeys (juce::MidiBuffer& midi) noexcept;
+    void runPreviewNote (juce::MidiBuffer& midi, int numSamples) noexcept;
+    void addWheelRequests (juce::MidiBuffer& midi) noexcept;
+    void transposeNotes (juce::MidiBuffer& midi) noexcept;
+    void stackNotes (juce::MidiBuffer& midi) noexcept;
+
+    /** [audio] Keeps the on-screen keyboard's events consistent with the keys it holds: a
+        repeated note-on is preceded by a note-off, a note-off of a key it does not hold is
+        dropped, and controllers 120 and 123 forget the channel's keys. */
+    void mergeKeyboardMidi (juce::MidiBuffer& events) noexcept;
+
+    /** [audio] A note moved by "transpose" (clamped to 0..127) and snapped to the block's
+        scale when one is chosen. */
+    int transposeAndSnap (int note) const noexcept;
+
+    /** [audio] Learns a pending MIDI-learn target on this controller (0..119), then sets
+        the parameter the controller is mapped to (value 0..1). */
+    void applyControllerMap (int controller, float value) noexcept;
+
+    /** [audio] Splits midi by the arpeggiator's key and velocity window: notes inside it
+        (folded by octaves when asked) stay in midi as the arpeggiator's input, the others
+        and their note-offs go to the bypass buffer (scratchMidi[arpBypassNotes]). */
+    void arpKeyZone (juce::MidiBuffer& midi) noexcept;
+
+    /** [audio] After the arpeggiator ran: adds the bypassed notes back into midi and snaps
+        the notes of midi and of the arpeggiator's MIDI output to the scale. */
+    void finishArpeggiatorNotes (juce::MidiBuffer& midi) noexcept;
+
+    NoteSourceRefs noteSourceRefs { apvts };
+    BlockScale blockScale;
+
+    /** Lets the tests and benchmarks drive the note-source stages on their own. */
+    friend struct NoteSourcesAccess;
+
+    //==============================================================================
+    // Effect racks
+    /** The editor-side racks (message thread) and their compiled plans: the published plan
+        and version are written by publishFxRack under rackFlag; the audio thread copies a
+        plan whose version it has not applied yet when one try of the flag succeeds, and
+        otherwise keeps running its active plan. */
+    std::array<Fx::Rack, 3> fxRacks;
+    std::array<FxChainPlan, 3> publishedRackPlans {}, activeRackPlans {};
+    std::array<std::atomic<int>, 3> publishedRackVersions {};
+    std::array<int, 3> appliedRackVersions { -1, -1, -1 };
+    SpinFlag rackFlag;
+
+    /** Lets the tests see which plan the audio side runs. */
+    friend struct FxRacksAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinAudioProcessor)
 };

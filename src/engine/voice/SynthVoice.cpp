@@ -57,6 +57,7 @@ bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 
 void SynthVoice::prepare (double newSampleRate)
 {
+    Decimator::prepareTables();
     sampleRate = newSampleRate;
     globalCutoffBase = -1.0f; // coefficients depend on the rate
     filterEnv.setSampleRate (newSampleRate);
@@ -209,6 +210,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     const auto hasNoiseSample = engine.noiseSamples != nullptr && engine.noiseLength > 0 && ! engine.noiseIsCycle;
     noiseStart = hasNoiseSample ? frac (random.nextDouble() * modulatedValue (params.noiseRand) + modulatedValue (params.noiseStart))
                                 : 0.0;
+    startNoise();
 
     updateEnvelopeSettings();
 
@@ -237,6 +239,7 @@ void SynthVoice::startOscillators() noexcept
             o.phase[k] = random.nextDouble();
         o.unisonState.fill (1);
         o.unisonFlag.fill (false);
+        o.resetWarps();
 
         o.zoneIndex = -1;
         o.zoneSource = nullptr;

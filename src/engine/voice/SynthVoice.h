@@ -4,6 +4,8 @@
 #include "engine/filter/SvfCoefficients.h"
 #include "engine/mod/ChaosAttractor.h"
 #include "engine/mod/Envelope.h"
+#include "engine/tables/WarpParams.h"
+#include "engine/voice/OscRenderSettings.h"
 #include "engine/voice/VoiceOscillator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -169,6 +171,132 @@ public:
 
     /** [audio] Renders one sub-block (1..32 samples) into the output and the bus buffers. */
     void renderSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+
+    //==============================================================================
+    // Oscillators
+
+    /** What Osc A, Osc B and Osc C play during the current sub-block. */
+    std::array<OscRenderSettings, 3> oscSettings;
+
+    /** Scratch of the oscillator render: the per-unison-voice warp parameters and FM depths
+        of the sample being rendered, kept here so that no sample builds them on the stack. */
+    struct OscScratch
+    {
+        struct SlotScratch
+        {
+            std::array<WarpParams, VoiceOscillator::maxUnison> params;
+            std::array<double, VoiceOscillator::maxUnison> fmDepth {};
+        };
+        std::array<SlotScratch, 2> slots;
+    };
+    OscScratch oscScratch;
+
+    /** [audio] Reads oscillator oscIndex's parameters (0..2 for Osc A, B, C) for one
+        sub-block into s: source, level, pan, pitch, unison voices with their detune, pans
+        and gains, band-limited levels, and the sample loop. fmAmount (0..1) is the FM depth
+        the oscillator receives; it only widens the band-limiting. An oscillator that is off
+        or outside its key map is marked inactive and its mono output is cleared. */
+    void setupOscillator (int oscIndex, OscRenderSettings& s, float fmAmount) noexcept;
+
+    /** [audio] The sample-based part of setupOscillator: the source, root pitch, loop
+        bounds, zone envelope and the granular and spectral settings. */
+    void setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept;
+
+    /** [audio] The sample of the multisample zone that the note and velocity select, chosen
+        once per note and multisample; null when there is none. */
+    const SampleData* multisampleZoneSample (int oscIndex) noexcept;
+
+    /** [audio] One output sample (left, right) of an active oscillator, with fmInput the
+        phase modulation in cycles from the other oscillator. Sets its mono output, the
+        FM, AM, ring and warp source of the other sources. */
+    void renderOscillatorSample (int oscIndex, const OscRenderSettings& s, float fmInput,
+                                 float& left, float& right) noexcept;
+
+    /** [audio] The oversampling factor 1, 2, 4 or 8 of a wavetable oscillator: the engine's
+        quality factor, doubled when either warp slot holds a shaper. */
+    int oscOversampling (const OscRenderSettings& s) const noexcept;
+
+    /** [audio] The current value of the source that warp mode `mode` of oscillator
+        oscIndex reads; 0 for modes without a source. */
+    float warpSourceValue (int oscIndex, int mode) const noexcept;
+
+    /** [audio] One sample step of a multisample zone envelope; its level 0..1. */
+    float stepZoneEnvelope (int oscIndex, const OscRenderSettings& s) noexcept;
+
+    //==============================================================================
+    // Noise and geiger
+
+    /** One stereo sample of a source, before its level and pan. */
+    struct StereoSample
+    {
+        float left = 0.0f, right = 0.0f;
+    };
+
+    /** The running state of one channel of the generated noise types. */
+    struct NoiseChannel
+    {
+        std::array<float, 7> pink {};
+        float brown = 0.0f, colour = 0.0f, crackle = 0.0f;
+        float held = 0.0f, holdPhase = 0.0f;                    ///< Digital
+        float previous = 0.0f, beforePrevious = 0.0f;           ///< Blue and Violet
+        float hiss = 0.0f, click = 0.0f;                        ///< Vinyl, and Rain's hiss
+        float band1 = 0.0f, band2 = 0.0f;                       ///< Wind's band-pass integrators
+        float dropPhase = 0.0f, dropIncrement = 0.0f, dropAmplitude = 0.0f;  ///< Rain
+        float low1 = 0.0f, low2 = 0.0f;                         ///< the noise low-pass integrators
+        std::array<float, 1024> comb {};                        ///< Metallic
+    };
+
+    /** What the noise and geiger sources take from the parameters, once per sub-block. */
+    struct NoiseSettings
+    {
+        bool active = false;                ///< the noise source renders this sub-block
+        int type = 0;                       ///< 0..12, "White" .. "Metallic"
+        float stereo = 1.0f;                ///< 0 mono .. 1 independent channels
+        float color = 1.0f, colorCoefficient = 1.0f, colorRate = 1.0f;
+        bool oneShot = false, cycle = false;
+        bool lowPassOn = false;
+        float lowA1 = 0.0f, lowA2 = 0.0f, lowA3 = 0.0f;
+
+        float geigerLevel = 0.0f;           ///< 0 = no new clicks
+        float geigerCount = 0.0f;           ///< clicks per second
+        float geigerPan = 0.0f, geigerStereo = 0.0f;
+        float geigerDecay = 0.0f, geigerToneWeight = 0.0f, geigerLoudness = 0.0f;
+        double geigerDeadSamples = 0.0;
+        bool geigerFollowsEnv = true;       ///< the noise strip's Env switch
+    };
+
+    NoiseSettings noiseSettings;
+    std::array<NoiseChannel, 2> noiseChannels {};
+    int combWrite = 0;
+    double windPhase = 0.0;                 ///< 0..1, the Wind sweep
+    double noisePosition = 0.0;             ///< 0..1 through the noise sample
+    double noiseIncrement = 0.0;            ///< per output sample
+    bool noiseFinished = false;             ///< a one-shot noise sample has played out
+
+    double geigerCountdown = 0.0;           ///< samples to the next click
+    float geigerEnvelope = 0.0f, geigerAmplitude = 0.0f;
+    float geigerLeft = 0.0f, geigerRight = 0.0f;
+    float geigerPhase = 0.0f, geigerIncrement = 0.0f;   ///< click tone, radians
+    int geigerClicks = 0;                   ///< clicks since the note started
+
+    /** [audio] Reads the noise and geiger parameters for a sub-block. levelTarget and
+        rememberedLevel are the noise strip's level target and its remembered level; silenced
+        is true when the strip is muted or soloed out. */
+    void setupNoise (float levelTarget, float rememberedLevel, bool silenced) noexcept;
+
+    /** [audio] Clears the noise and geiger state at note start and sets the sample start
+        and the first click's countdown. */
+    void startNoise() noexcept;
+
+    /** [audio] One stereo sample of the noise source, before its level and pan. */
+    StereoSample renderNoise() noexcept;
+
+    /** [audio] One sample of the geiger source, to be placed with geigerLeft and
+        geigerRight; w is the amplitude envelope of the sample. */
+    float renderGeiger (float w) noexcept;
+
+    /** [audio] One sample of one side (channel 0 or 1) of a generated noise type. */
+    float noiseSample (int side, int type, float colorCoefficient, float colorRate, float color) noexcept;
 
 private:
     const VoiceParamRefs& params;
