@@ -294,13 +294,17 @@ TEST (VoiceRender, PrepareTwiceAtTheSameRateKeepsVoicesANewRateStopsThem)
 
 TEST (VoiceRender, AnyRateAndBlockSizeStaysFinite)
 {
+    // One processor per rate: preparing 128 voice filters' delay lines at a new rate is the
+    // costly part, and a new block size at the same rate must work on a prepared processor.
     for (const auto sr : { 22050.0, 44100.0, 96000.0, 192000.0 })
+    {
+        TavrinAudioProcessor p;
+        p.apvts.getRawParameterValue ("subOn")->store (1.0f);
+        p.apvts.getRawParameterValue ("osc1On")->store (0.0f);
+        p.apvts.getRawParameterValue ("fltOn")->store (1.0f);
+
         for (const auto block : { 1, 17, 64, 2048 })
         {
-            TavrinAudioProcessor p;
-            p.apvts.getRawParameterValue ("subOn")->store (1.0f);
-            p.apvts.getRawParameterValue ("osc1On")->store (0.0f);
-            p.apvts.getRawParameterValue ("fltOn")->store (1.0f);
             p.prepareToPlay (sr, block);
 
             juce::AudioBuffer<float> buffer (2, block);
@@ -318,7 +322,12 @@ TEST (VoiceRender, AnyRateAndBlockSizeStaysFinite)
                     }
             }
             EXPECT_GT (maxLevel, 0.1f) << sr << " " << block;
+
+            juce::MidiBuffer off;
+            off.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            p.processBlock (buffer, off);
         }
+    }
 }
 
 TEST (VoiceRender, SixteenNoteOnsAllocateNothing)
