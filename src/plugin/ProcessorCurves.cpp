@@ -39,14 +39,17 @@ void TavrinAudioProcessor::bakeRemapTable (int oscillator)
 
 void TavrinAudioProcessor::bakeShaperTable (int bus, int instance, int curve)
 {
-    const auto unit = (size_t) (juce::jlimit (0, 2, bus) * 3 + juce::jlimit (0, 2, instance));
+    const auto b = juce::jlimit (0, 2, bus), i = juce::jlimit (0, 2, instance);
+    const auto unit = (size_t) (b * 3 + i);
     const auto which = (size_t) juce::jlimit (0, 1, curve);
     auto& table = shaperTables[unit][which];
 
     auto* out = table.spare();
-    for (int i = 0; i < 257; ++i)
-        out[i] = juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (shaperCurves[unit][which], (float) i / 256.0f));
+    for (int k = 0; k < 257; ++k)
+        out[k] = juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (shaperCurves[unit][which], (float) k / 256.0f));
 
+    // The Distortion unit reads its own copy: written to its spare buffer, then flipped in.
+    fxBuses[(size_t) b].bank (i).getShaperTables().write ((int) which, out);
     table.publish (true);
 }
 

@@ -605,11 +605,13 @@ void TavrinAudioProcessor::arpKeyZone (juce::MidiBuffer& midi) noexcept
     replaceContents (midi, zone);
 }
 
-void TavrinAudioProcessor::finishArpeggiatorNotes (juce::MidiBuffer& midi) noexcept
+void TavrinAudioProcessor::finishArpeggiatorNotes (juce::MidiBuffer& midi, const NoteExpression* arpExpressions) noexcept
 {
     const auto& bypass = scratchMidi[arpBypassNotes];
     if (! bypass.isEmpty())
         midi.addEvents (bypass, 0, -1, 0);
+
+    mergeNoteExpressions (arpExpressions);
 
     if (blockScale.scaleType < 1)
         return;
@@ -619,4 +621,21 @@ void TavrinAudioProcessor::finishArpeggiatorNotes (juce::MidiBuffer& midi) noexc
     for (auto* buffer : { &midi, &scratchMidi[arpMidiOut] })
         if (copyWithNotes (*buffer, scratchMidi[scaleOut], snap))
             replaceContents (*buffer, scratchMidi[scaleOut]);
+}
+
+void TavrinAudioProcessor::mergeNoteExpressions (const NoteExpression* arpExpressions) noexcept
+{
+    // A channel nobody drives reads as all zero, which the voices take as inactive.
+    constexpr NoteExpression none { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    const auto* clipExpressions = blockRefs.clipOn.on() ? clipPlayer.expressions.data() : nullptr;
+
+    for (size_t ch = 0; ch < mergedNoteExpressions.size(); ++ch)
+    {
+        if (arpExpressions != nullptr && arpExpressions[ch].active > 0.5f)
+            mergedNoteExpressions[ch] = arpExpressions[ch];
+        else
+            mergedNoteExpressions[ch] = clipExpressions != nullptr ? clipExpressions[ch] : none;
+    }
+
+    engineState.noteExpressions = mergedNoteExpressions.data();
 }

@@ -276,6 +276,33 @@ void TavrinAudioProcessor::applySoftLimiter (juce::AudioBuffer<float>& buffer, i
 }
 
 //==============================================================================
+void TavrinAudioProcessor::previewSample (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate)
+{
+    // Playback interpolates between neighbouring samples of a channel and steps by the
+    // rate, so a buffer without two samples, or a rate that would stall or run backwards,
+    // cannot play.
+    if (sample != nullptr
+        && (sample->getNumChannels() < 1 || sample->getNumSamples() < 2 || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate)))
+        return;
+
+    std::shared_ptr<juce::AudioBuffer<float>> retired, untaken;
+
+    {
+        const SpinFlag::ScopedEnter flag (previewFlag);
+        if (sample == nullptr)
+            previewStopRequest.store (true);
+
+        retired = std::move (retiredPreview);
+        untaken = std::exchange (pendingPreview, std::move (sample));
+        previewSampleRate = sampleRate;
+        previewPending = true;
+    }
+
+    // The samples released here (the one the audio thread retired, and a pending one it
+    // never took) are freed after the flag is given back, so the audio thread never finds
+    // the flag held by a free.
+}
+
 void TavrinAudioProcessor::mixSamplePreview (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     if (previewStopRequest.exchange (false))

@@ -2,6 +2,7 @@
 
 #include "content/MtsClient.h"
 #include "engine/EngineState.h"
+#include "engine/NoteExpression.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/filter/DrawSvfNode.h"
 #include "engine/mod/LfoPath.h"
@@ -598,6 +599,13 @@ public:
         note still sounding. */
     void previewNote (int note, int velocity) noexcept;
 
+    /** [message] Plays an audio buffer once on the main output, from its start, at its own
+        rate (Hz): the next block that takes the preview flag replaces the preview playing.
+        A null sample stops the preview; a buffer with no channel or fewer than 2 samples,
+        or a rate that is not positive, is ignored and the current preview plays on. Frees
+        the sample the audio thread retired, here on the message thread. */
+    void previewSample (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate);
+
     /** [any] The note nearest to `note` whose pitch class above `key` (0..11) is in the
         scale row `scaleType` (0 "Off" .. 10 "Blues", clamped); the lower neighbour wins a
         tie, and a note with no allowed neighbour comes back unchanged. */
@@ -646,12 +654,20 @@ private:
         and their note-offs go to the bypass buffer (scratchMidi[arpBypassNotes]). */
     void arpKeyZone (juce::MidiBuffer& midi) noexcept;
 
-    /** [audio] After the arpeggiator ran: adds the bypassed notes back into midi and snaps
-        the notes of midi and of the arpeggiator's MIDI output to the scale. */
-    void finishArpeggiatorNotes (juce::MidiBuffer& midi) noexcept;
+    /** [audio] After the arpeggiator ran: adds the bypassed notes back into midi, merges
+        the note expressions (mergeNoteExpressions) and snaps the notes of midi and of the
+        arpeggiator's MIDI output to the scale. arpExpressions: the arpeggiator's 16
+        per-channel entries, or nullptr when it has none. */
+    void finishArpeggiatorNotes (juce::MidiBuffer& midi, const NoteExpression* arpExpressions = nullptr) noexcept;
+
+    /** [audio] Per channel, the arpeggiator's expression entry when it is active, else the
+        clip player's (inactive when the clips are off); the voices then read the merged
+        entries. */
+    void mergeNoteExpressions (const NoteExpression* arpExpressions) noexcept;
 
     NoteSourceRefs noteSourceRefs { apvts };
     BlockScale blockScale;
+    std::array<NoteExpression, 16> mergedNoteExpressions {};
 
     /** Lets the tests and benchmarks drive the note-source stages on their own. */
     friend struct NoteSourcesAccess;

@@ -259,7 +259,7 @@ TEST (FxBusEngine, FeedsShowWhatEachInstanceRan)
     EXPECT_EQ (rig.feeds[0].ringPos[3].load(), 256);
     EXPECT_EQ (rig.feeds[0].ringPos[0].load(), 0);
     EXPECT_EQ (rig.feeds[1].ringPos[0].load(), 256);
-    EXPECT_FLOAT_EQ (rig.feeds[0].peak[3].load(), inPeak) << "Chorus passes audio through for now";
+    EXPECT_FLOAT_EQ (rig.feeds[0].peak[3].load(), inPeak) << "Chorus at mix 0 gives back its input";
     EXPECT_FLOAT_EQ (rig.feeds[1].ring (0)[17], 0.5f * (buffer.getSample (0, 17) + buffer.getSample (1, 17)));
 
     for (int i = 0; i < 3; ++i)

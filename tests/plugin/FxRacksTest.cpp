@@ -290,3 +290,48 @@ TEST_F (FxRacks, AFullRackRunsWithoutAllocating)
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (FxRacksAccess::activePlan (p, 0).count, 24);
 }
+
+TEST_F (FxRacks, BakedShaperCurvesReachTheirDistortionUnit)
+{
+    const auto shaperOf = [this] (int bus, int instance) -> const FxShaperTables&
+    {
+        return p.fxBuses[(size_t) bus].bank (instance).getShaperTables();
+    };
+
+    // Every unit holds the default curves the constructor baked (B differs from the
+    // bank's own starting curve).
+    for (int unit = 0; unit < 9; ++unit)
+        for (int curve = 0; curve < 2; ++curve)
+            for (int k = 0; k < FxShaperTables::size; ++k)
+                ASSERT_EQ (shaperOf (unit / 3, unit % 3).active (curve)[k], p.shaperTables[(size_t) unit][(size_t) curve].current()[k])
+                    << "unit " << unit << " curve " << curve << " entry " << k;
+
+    const auto flat = [] (float y)
+    {
+        std::vector<Mod::ShapePoint> points (2);
+        points[0].y = points[1].y = y;
+        points[1].x = 1.0f;
+        return points;
+    };
+
+    struct Case { int bus, instance, unit; };
+    const Case cases[] = { { 2, 1, 7 }, { 7, 5, 8 }, { 0, 0, 0 } };  // out-of-range indices are clamped
+
+    for (const auto& c : cases)
+    {
+        const auto saved = p.shaperCurves[(size_t) c.unit][0];
+        p.shaperCurves[(size_t) c.unit][0] = flat (0.25f);
+        p.bakeShaperTable (c.bus, c.instance, 0);
+
+        for (int unit = 0; unit < 9; ++unit)
+        {
+            const auto& bank = p.fxBuses[(size_t) unit / 3].bank (unit % 3);
+            const auto expected = unit == c.unit ? 0.25f : 0.5f;
+            EXPECT_FLOAT_EQ (Fx::xShaperCurve (bank, 12, 0.5f, 0.0f), expected) << "case unit " << c.unit << ", unit " << unit;
+        }
+
+        p.shaperCurves[(size_t) c.unit][0] = saved;
+        p.bakeShaperTable (c.bus, c.instance, 0);
+        EXPECT_FLOAT_EQ (shaperOf (c.unit / 3, c.unit % 3).shape (12, 0.5f, 0.0f), 0.5f);
+    }
+}

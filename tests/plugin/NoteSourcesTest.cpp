@@ -17,7 +17,10 @@ struct NoteSourcesAccess
     }
 
     static void arpKeyZone (TavrinAudioProcessor& p, juce::MidiBuffer& midi) { p.arpKeyZone (midi); }
-    static void finishArpeggiatorNotes (TavrinAudioProcessor& p, juce::MidiBuffer& midi) { p.finishArpeggiatorNotes (midi); }
+    static void finishArpeggiatorNotes (TavrinAudioProcessor& p, juce::MidiBuffer& midi, const NoteExpression* arp = nullptr)
+    {
+        p.finishArpeggiatorNotes (midi, arp);
+    }
 };
 
 namespace
@@ -302,6 +305,44 @@ TEST (NoteSources, BypassedNotesReturnAndEverythingSnapsAfterTheArpeggiator)
     EXPECT_EQ (notesOf (rig.p.scratchMidi[TavrinAudioProcessor::arpMidiOut]), (std::vector<Note> { on (5, 65) }));
 }
 
+TEST (NoteSources, ArpeggiatorExpressionWinsWhereActiveElseTheClipPlayers)
+{
+    Rig rig;
+    const auto entry = [] (float active, float pitch) { return NoteExpression { active, pitch, 0.5f, 0.1f, 0.2f, 0.3f }; };
+
+    std::array<NoteExpression, 16> arp {};
+    arp[1] = entry (0.3f, 9.0f);    // channel 2: not active, the clip's entry stays
+    arp[2] = entry (1.0f, 5.0f);    // channel 3: over the clip's entry
+    arp[3] = entry (0.6f, 7.0f);    // channel 4: no clip entry under it
+    rig.p.clipPlayer.expressions = {};
+    rig.p.clipPlayer.expressions[1] = entry (1.0f, 1.0f);
+    rig.p.clipPlayer.expressions[2] = entry (1.0f, 2.0f);
+
+    struct Case { bool clipOn; bool arpPublishes; float pitches[4]; bool active[4]; };
+    const Case cases[] = {
+        { true, true, { 0.0f, 1.0f, 5.0f, 7.0f }, { false, true, true, true } },
+        { false, true, { 0.0f, 0.0f, 5.0f, 7.0f }, { false, false, true, true } },
+        { true, false, { 0.0f, 1.0f, 2.0f, 0.0f }, { false, true, true, false } },
+    };
+
+    for (const auto& c : cases)
+    {
+        rig.set ("clipOn", c.clipOn ? 1.0f : 0.0f);
+        juce::MidiBuffer midi;
+        NoteSourcesAccess::finishArpeggiatorNotes (rig.p, midi, c.arpPublishes ? arp.data() : nullptr);
+
+        const auto* merged = rig.p.engineState.noteExpressions;
+        ASSERT_NE (merged, nullptr);
+        for (size_t ch = 0; ch < 4; ++ch)
+        {
+            EXPECT_EQ (merged[ch].active > 0.5f, c.active[ch]) << "channel " << ch + 1 << ", clips " << c.clipOn;
+            EXPECT_EQ (merged[ch].pitchOffset, c.pitches[ch]) << "channel " << ch + 1 << ", clips " << c.clipOn;
+        }
+        EXPECT_EQ (merged[1].gain, c.clipOn ? 0.5f : 0.0f) << "a channel nobody drives is all zero";
+        EXPECT_EQ (merged[2].z, 0.3f);
+    }
+}
+
 TEST (NoteSources, OnScreenKeyboardPressingAHeldKeyEndsItFirst)
 {
     Rig rig;
@@ -412,6 +453,7 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
         p.apvts.getRawParameterValue (id)->store (value);
     p.clipTrigOct = 10;
     p.arpTrigOct = 9;
+    p.glbMpe = true;
     p.ccMap[7] = rangedIndex (p, "fltCutoff");
 
     juce::AudioBuffer<float> buffer (2, 64);
@@ -437,6 +479,7 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
         midi.addEvent (noteOn (100 + block % 8), 3);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + block % 2, block), 5);
         midi.addEvent (juce::MidiMessage::channelPressureChange (2, block), 6);
+        midi.addEvent (juce::MidiMessage::pitchWheel (1 + block % 3, 64 * block), 7);
 
         const AllocationCounter counter;
         p.processBlock (buffer, midi);

@@ -100,8 +100,8 @@ namespace
         return sample;
     }
 
-    /** What the message thread's preview call leaves for the audio thread. */
-    void publishPreview (TavrinAudioProcessor& p, std::shared_ptr<juce::AudioBuffer<float>> sample, double rate)
+    /** What a preview call would leave for the audio thread if it skipped its own checks. */
+    void publishUnchecked (TavrinAudioProcessor& p, std::shared_ptr<juce::AudioBuffer<float>> sample, double rate)
     {
         const SpinFlag::ScopedEnter flag (p.previewFlag);
         p.retiredPreview.reset();
@@ -231,7 +231,7 @@ TEST (OutputStage, PreviewPlaysAtItsOwnRateAndStopsBeforeItsLastSample)
     Rig rig (44100.0);
     for (const auto& c : cases)
     {
-        publishPreview (rig.p, rampSample (c.sampleChannels, 100), 48000.0);
+        rig.p.previewSample (rampSample (c.sampleChannels, 100), 48000.0);
 
         auto buffer = silence (c.outChannels);
         OutputStageAccess::outputStage (rig.p, buffer);
@@ -255,7 +255,8 @@ TEST (OutputStage, PreviewIsReplacedStoppedAndNeverFreedOnTheAudioThread)
 {
     Rig rig (sr);
     auto first = rampSample (2, 10000, 1.0e-5f);
-    publishPreview (rig.p, first, sr);
+    const std::weak_ptr<juce::AudioBuffer<float>> firstAlive = first;
+    rig.p.previewSample (first, sr);
 
     auto buffer = silence (2);
     OutputStageAccess::outputStage (rig.p, buffer);
@@ -263,12 +264,31 @@ TEST (OutputStage, PreviewIsReplacedStoppedAndNeverFreedOnTheAudioThread)
     EXPECT_NEAR (buffer.getSample (0, 255), 0.9f * 1.0e-5f * 255.0f, 1.0e-7f);
 
     auto second = rampSample (2, 10000, 2.0e-5f);
-    publishPreview (rig.p, second, sr);
+    const std::weak_ptr<juce::AudioBuffer<float>> secondAlive = second;
+    rig.p.previewSample (second, sr);
     buffer = silence (2);
     OutputStageAccess::outputStage (rig.p, buffer);
     EXPECT_NEAR (buffer.getSample (0, 10), 0.9f * 2.0e-5f * 10.0f, 1.0e-7f) << "the new preview starts from its beginning";
     EXPECT_EQ (rig.p.retiredPreview, first) << "the replaced sample waits for the message thread";
 
+    // A null sample stops the preview at the next block; the call itself frees the sample
+    // the audio thread retired, and the one it retires next waits for the following call.
+    first.reset();
+    second.reset();
+    rig.p.previewSample (nullptr, 0.0);
+    EXPECT_TRUE (firstAlive.expired());
+    buffer = silence (2);
+    OutputStageAccess::outputStage (rig.p, buffer);
+    EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
+    EXPECT_FALSE (rig.p.previewPlaying.load());
+    EXPECT_FALSE (secondAlive.expired());
+    rig.p.previewSample (nullptr, 0.0);
+    EXPECT_TRUE (secondAlive.expired());
+
+    // The stop request alone ends a preview as well.
+    rig.p.previewSample (rampSample (2, 10000, 1.0e-5f), sr);
+    OutputStageAccess::outputStage (rig.p, buffer);
+    EXPECT_TRUE (rig.p.previewPlaying.load());
     rig.p.previewStopRequest = true;
     buffer = silence (2);
     OutputStageAccess::outputStage (rig.p, buffer);
@@ -279,23 +299,34 @@ TEST (OutputStage, PreviewIsReplacedStoppedAndNeverFreedOnTheAudioThread)
 TEST (OutputStage, UnplayablePreviewIsIgnored)
 {
     struct Case { int channels; int length; double rate; };
-    const Case cases[] = { { 0, 100, sr }, { 2, 1, sr }, { 2, 0, sr }, { 2, 100, 0.0 }, { 2, 100, -48000.0 } };
+    const Case cases[] = { { 0, 100, sr }, { 2, 1, sr }, { 2, 0, sr }, { 2, 100, 0.0 }, { 2, 100, -48000.0 },
+                           { 2, 100, std::numeric_limits<double>::quiet_NaN() } };
 
     Rig rig (sr);
     for (const auto& c : cases)
     {
-        auto playing = rampSample (1, 10000, 1.0e-5f);
-        publishPreview (rig.p, playing, sr);
-        auto buffer = silence (2);
-        OutputStageAccess::outputStage (rig.p, buffer);
+        // Through the message thread's call, and past it straight to the audio thread.
+        for (const auto unchecked : { false, true })
+        {
+            auto playing = rampSample (1, 10000, 1.0e-5f);
+            rig.p.previewSample (playing, sr);
+            auto buffer = silence (2);
+            OutputStageAccess::outputStage (rig.p, buffer);
 
-        publishPreview (rig.p, std::make_shared<juce::AudioBuffer<float>> (c.channels, c.length), c.rate);
-        buffer = silence (2);
-        OutputStageAccess::outputStage (rig.p, buffer);
+            auto bad = std::make_shared<juce::AudioBuffer<float>> (c.channels, c.length);
+            if (unchecked)
+                publishUnchecked (rig.p, bad, c.rate);
+            else
+                rig.p.previewSample (bad, c.rate);
+            buffer = silence (2);
+            OutputStageAccess::outputStage (rig.p, buffer);
 
-        EXPECT_EQ (rig.p.currentPreview, playing) << c.channels << " channels, " << c.length << " samples, " << c.rate << " Hz";
-        EXPECT_NEAR (buffer.getSample (1, 0), 0.9f * 1.0e-5f * 256.0f, 1.0e-7f) << "the current preview plays on";
-        EXPECT_TRUE (rig.p.previewPlaying.load());
+            const auto name = juce::String (c.channels) + " channels, " + juce::String (c.length) + " samples, "
+                              + juce::String (c.rate) + " Hz" + (unchecked ? ", unchecked" : "");
+            EXPECT_EQ (rig.p.currentPreview, playing) << name;
+            EXPECT_NEAR (buffer.getSample (1, 0), 0.9f * 1.0e-5f * 256.0f, 1.0e-7f) << name << ": the current preview plays on";
+            EXPECT_TRUE (rig.p.previewPlaying.load()) << name;
+        }
     }
 }
 
@@ -557,7 +588,7 @@ TEST (OutputStage, MonoOutputSkipsTheBusesButNotTheOutputStage)
 {
     Rig rig;
     rig.set ("directLevel", 0.3f);
-    publishPreview (rig.p, rampSample (2, 10000, 1.0e-4f), sr);
+    rig.p.previewSample (rampSample (2, 10000, 1.0e-4f), sr);
 
     juce::AudioBuffer<float> mono (1, blockSize);
     juce::MidiBuffer midi;
@@ -761,7 +792,7 @@ TEST (OutputStage, DoesNotAllocate)
         juce::MidiBuffer midi;
         midi.ensureSize (8192);
 
-        publishPreview (rig.p, rampSample (2, 20000), sr);
+        rig.p.previewSample (rampSample (2, 20000), sr);
         rig.set ("mainVol", 1.0f);
         rig.p.clipPlayer.volumeGain = 0.5f;
         rig.p.clipPlayer.ticks[0] = { n / 2, true };
