@@ -4,32 +4,62 @@
 
 void FxUnitBank::prepare (double newSampleRate, int maximumBlockSize)
 {
-    juce::ignoreUnused (maximumBlockSize);
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     distortion.prepare (sampleRate);
+    filter.prepare (sampleRate);
+    eq.prepare (sampleRate);
+    chorus.prepare (sampleRate);
+    flanger.prepare (sampleRate);
+    phaser.prepare (sampleRate);
+    dimension.prepare (sampleRate);
+    bode.prepare (sampleRate);
+    utility.prepare (sampleRate, maximumBlockSize);
+    delay.prepare (sampleRate);
+    reverb.prepare (sampleRate);
+    compressor.prepare (sampleRate);
+    limiter.prepare (sampleRate);
     reset();
 }
 
 void FxUnitBank::reset() noexcept
 {
     distortion.reset();
+    filter.reset();
+    eq.reset();
+    chorus.reset();
+    flanger.reset();
+    phaser.reset();
+    dimension.reset();
+    bode.reset();
+    utility.reset();
+    delay.reset();
+    reverb.reset();
+    compressor.reset();
+    limiter.reset();
 }
 
 void FxUnitBank::process (int type, float* left, float* right, int numSamples, const Fx::Params& params,
                           FxDisplayFeed& feed) noexcept
 {
-    juce::ignoreUnused (feed);
-
     switch (type)
     {
-        case 0:
-            processDistortion (left, right, numSamples, params);
-            break;
+        case 0:  processDistortion (left, right, numSamples, params); break;
+        case 1:  processFilter (left, right, numSamples, params); break;
+        case 2:  processEq (left, right, numSamples, params); break;
+        case 3:  processChorus (left, right, numSamples, params, feed); break;
+        case 4:  processFlanger (left, right, numSamples, params, feed); break;
+        case 5:  processPhaser (left, right, numSamples, params, feed); break;
+        case 6:  processDimension (left, right, numSamples, params, feed); break;
+        case 7:  delay.process (left, right, numSamples, params.dly); break;
+        case 8:  reverb.process (left, right, numSamples, params.rev); break;
+        case 9:  compressor.process (left, right, numSamples, params.comp, feed); break;
+        case 10: limiter.process (left, right, numSamples, params.lim, feed); break;
+        case 11: processBode (left, right, numSamples, params, feed); break;
+        case 12: processUtility (left, right, numSamples, params); break;
 
         default:
-            // Filter, EQ, the modulation effects, Delay, Reverb, Compressor, Limiter, Bode,
-            // Utility and Convolve have no processor yet: their units pass audio through
-            // unchanged (the engine still feeds their ring and peak).
+            // Convolve has no processor yet: its unit passes audio through unchanged (the
+            // engine still feeds its ring and peak).
             break;
     }
 }
@@ -37,6 +67,51 @@ void FxUnitBank::process (int type, float* left, float* right, int numSamples, c
 void FxUnitBank::processDistortion (float* left, float* right, int numSamples, const Fx::Params& params) noexcept
 {
     distortion.process (left, right, numSamples, params.dist, params.keyTrackHz);
+}
+
+void FxUnitBank::processFilter (float* left, float* right, int numSamples, const Fx::Params& params) noexcept
+{
+    filter.process (left, right, numSamples, params.flt, params.keyTrackHz);
+}
+
+void FxUnitBank::processEq (float* left, float* right, int numSamples, const Fx::Params& params) noexcept
+{
+    eq.process (left, right, numSamples, params.eq);
+}
+
+void FxUnitBank::processChorus (float* left, float* right, int numSamples, const Fx::Params& params, FxDisplayFeed& feed) noexcept
+{
+    chorus.process (left, right, numSamples, params.chor);
+    feed.phase[3].store ((float) chorus.getPhase(), std::memory_order_relaxed);
+}
+
+void FxUnitBank::processFlanger (float* left, float* right, int numSamples, const Fx::Params& params, FxDisplayFeed& feed) noexcept
+{
+    flanger.process (left, right, numSamples, params.flan);
+    feed.phase[4].store ((float) flanger.getPhase(), std::memory_order_relaxed);
+}
+
+void FxUnitBank::processPhaser (float* left, float* right, int numSamples, const Fx::Params& params, FxDisplayFeed& feed) noexcept
+{
+    phaser.process (left, right, numSamples, params.phas);
+    feed.phase[5].store ((float) phaser.getPhase(), std::memory_order_relaxed);
+}
+
+void FxUnitBank::processDimension (float* left, float* right, int numSamples, const Fx::Params& params, FxDisplayFeed& feed) noexcept
+{
+    dimension.process (left, right, numSamples, params.dim, params.noteOnCount);
+    feed.phase[6].store ((float) dimension.getPhase(), std::memory_order_relaxed);
+}
+
+void FxUnitBank::processBode (float* left, float* right, int numSamples, const Fx::Params& params, FxDisplayFeed& feed) noexcept
+{
+    bode.process (left, right, numSamples, params.bode, params.noteOnCount);
+    feed.phase[11].store ((float) bode.getPhase(), std::memory_order_relaxed);
+}
+
+void FxUnitBank::processUtility (float* left, float* right, int numSamples, const Fx::Params& params) noexcept
+{
+    utility.process (left, right, numSamples, params.util);
 }
 
 float Fx::xShaperCurve (const FxUnitBank& bank, int mode, float x, float blend) noexcept

@@ -1,7 +1,19 @@
 #pragma once
 
 #include "fx/FxParams.h"
+#include "fx/units/FxChorus.h"
+#include "fx/units/FxCompressor.h"
+#include "fx/units/FxDelay.h"
+#include "fx/units/FxDimension.h"
 #include "fx/units/FxDistortion.h"
+#include "fx/units/FxEq.h"
+#include "fx/units/FxFilterUnit.h"
+#include "fx/units/FxFlanger.h"
+#include "fx/units/FxFreqShifter.h"
+#include "fx/units/FxLimiter.h"
+#include "fx/units/FxPhaser.h"
+#include "fx/units/FxReverb.h"
+#include "fx/units/FxUtility.h"
 
 #include <juce_core/juce_core.h>
 
@@ -41,6 +53,24 @@ public:
     /** [audio] The Distortion unit. */
     void processDistortion (float* left, float* right, int numSamples, const Fx::Params& params) noexcept;
 
+    /** [audio] The Filter unit. */
+    void processFilter (float* left, float* right, int numSamples, const Fx::Params& params) noexcept;
+
+    /** [audio] The EQ unit; never allocates, also while its values are automated. */
+    void processEq (float* left, float* right, int numSamples, const Fx::Params& params) noexcept;
+
+    /** [audio] The modulation units; each stores its LFO phase in the feed. */
+    void processChorus (float* left, float* right, int numSamples, const Fx::Params& params, FxDisplayFeed& feed) noexcept;
+    void processFlanger (float* left, float* right, int numSamples, const Fx::Params& params, FxDisplayFeed& feed) noexcept;
+    void processPhaser (float* left, float* right, int numSamples, const Fx::Params& params, FxDisplayFeed& feed) noexcept;
+    void processDimension (float* left, float* right, int numSamples, const Fx::Params& params, FxDisplayFeed& feed) noexcept;
+
+    /** [audio] The frequency shifter; stores its oscillator phase in the feed. */
+    void processBode (float* left, float* right, int numSamples, const Fx::Params& params, FxDisplayFeed& feed) noexcept;
+
+    /** [audio] The Utility unit. */
+    void processUtility (float* left, float* right, int numSamples, const Fx::Params& params) noexcept;
+
     //==============================================================================
     double getSampleRate() const noexcept { return sampleRate; }
 
@@ -52,6 +82,18 @@ public:
 private:
     double sampleRate = 44100.0;
     FxDistortion distortion;
+    FxFilterUnit filter;
+    FxEq eq;
+    FxChorus chorus;
+    FxFlanger flanger;
+    FxPhaser phaser;
+    FxDimension dimension;
+    FxFreqShifter bode;
+    FxUtility utility;
+    FxDelay delay;
+    FxReverb reverb;
+    FxCompressor compressor;
+    FxLimiter limiter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxUnitBank)
 };
