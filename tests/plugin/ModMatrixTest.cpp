@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -339,6 +340,13 @@ namespace
             p.publishModMatrix();
         }
 
+        /** Replaces the matrix by these slots, as an editor that edits the list does. */
+        void setSlots (const std::vector<Mod::Slot>& slots)
+        {
+            p.modSlotList = slots;
+            p.publishModMatrix();
+        }
+
         float cutoffSum() const { return voice->destinationSums[(size_t) cutoff]; }
 
         TavrinAudioProcessor p;
@@ -435,4 +443,66 @@ TEST (ModMatrix, SlotAddedWhileTheAudioThreadRunsReachesTheVoices)
 
     EXPECT_TRUE (added);
     EXPECT_TRUE (reached.load());
+}
+
+TEST (ModMatrix, SlotArithmeticCurvesThenSpreadsThenScales)
+{
+    VoiceRig rig;   // LFO 1 at 0.75, Macro 1 at 1
+    ASSERT_NE (rig.voice, nullptr);
+    rig.p.setLfoShape (2, VoiceRig::flat (0.25f));
+    rig.p.setLfoShape (3, VoiceRig::flat (0.8f));
+    rig.p.setLfoShape (4, VoiceRig::flat (0.5f));
+    rig.p.setLfoShape (14, VoiceRig::flat (0.4f));
+    for (const auto* id : { "env15A", "env15H", "env15D" })
+        rig.p.apvts.getRawParameterValue (id)->store (0.0f);
+    rig.p.apvts.getRawParameterValue ("env15S")->store (0.3f);
+
+    const auto cutoff = rig.cutoff;
+    const auto macro1 = rig.p.findModDestination ("macro1");
+    const auto macro2 = rig.p.findModDestination ("macro2");
+    const auto bent = (std::exp (4.0f) - 1.0f) / (std::exp (8.0f) - 1.0f);   // tension 1 at 0.5
+
+    const auto slot = [cutoff] (int source, float amount)
+    {
+        Mod::Slot s;
+        s.source = source;
+        s.dest = cutoff;
+        s.amount = amount;
+        return s;
+    };
+    const auto with = [] (Mod::Slot s, auto field, auto value) { s.*field = value; return s; };
+
+    auto product = with (slot (2, 0.5f), &Mod::Slot::aux, 3);
+    product.auxInv = true;
+    auto curvedBipolar = with (slot (4, 1.0f), &Mod::Slot::curve, -1.0f);
+    curvedBipolar.bipolar = true;
+
+    struct Case { const char* name; std::vector<Mod::Slot> slots; float sum; std::vector<float> contributions; };
+    const Case cases[] = {
+        { "0.25 x 0.5 x (1 - 0.8)", { product }, 0.025f, { 0.025f } },
+        { "bipolar 0.5 at amount 1", { with (slot (4, 1.0f), &Mod::Slot::bipolar, true) }, 0.0f, { 0.0f } },
+        { "bypassed", { with (slot (0, 1.0f), &Mod::Slot::bypass, true) }, 0.0f, { 0.0f } },
+        { "curve 1 at 0.5", { with (slot (4, 1.0f), &Mod::Slot::curve, 1.0f) }, bent, { bent } },
+        { "curve before bipolar", { curvedBipolar }, 2.0f * (1.0f - bent) - 1.0f, { 2.0f * (1.0f - bent) - 1.0f } },
+        { "aux curve", { with (with (slot (83, 1.0f), &Mod::Slot::aux, 4), &Mod::Slot::auxCurve, 1.0f) }, bent, { bent } },
+        { "output", { with (slot (83, 0.5f), &Mod::Slot::output, 0.5f) }, 0.25f, { 0.25f } },
+        { "aux -1 means none", { with (slot (83, 0.5f), &Mod::Slot::aux, -1) }, 0.5f, { 0.5f } },
+        { "two slots add", { slot (0, 0.5f), slot (2, 1.0f) }, 0.625f, { 0.375f, 0.25f } },
+        { "15th LFO and 15th envelope", { slot (14, 1.0f), slot (29, 0.5f) }, 0.55f, { 0.4f, 0.15f } },
+        // Macro 2 -> Macro 1 runs before the Macro 2 phase and sees Macro 2 unmodulated;
+        // Macro 1 -> Macro 2 then raises Macro 2 for the slot that reads it.
+        { "macros first", { with (slot (37, 1.0f), &Mod::Slot::dest, macro1),
+                            with (slot (36, 0.5f), &Mod::Slot::dest, macro2),
+                            slot (37, 1.0f) }, 0.5f, { 0.0f, 0.5f, 0.5f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        rig.setSlots (c.slots);
+        rig.render();
+        EXPECT_NEAR (c.sum, rig.cutoffSum(), 1.0e-5f);
+        for (size_t k = 0; k < c.contributions.size(); ++k)
+            EXPECT_NEAR (c.contributions[k], rig.voice->slotContributions[k], 1.0e-5f) << "slot " << k;
+    }
 }

@@ -1,40 +1,19 @@
 #include "engine/mod/DoubleBankGuard.h"
 
-#include <thread>
-
 int DoubleBankGuard::beginWrite() noexcept
 {
-    const auto bank = 1 - active.load();
+    const auto bank = 1 - active.load (std::memory_order_relaxed);
+    auto& sequence = sequences[(size_t) bank];
 
-    // A reader stays inside a bank for one evaluation only, so this wait is short.
-    while (readers[(size_t) bank].load() != 0)
-        std::this_thread::yield();
-
+    // Odd before any byte of the bank changes, so a reader still inside it sees the change.
+    sequence.store (sequence.load (std::memory_order_relaxed) + 1u, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
     return bank;
 }
 
 void DoubleBankGuard::endWrite (int bank) noexcept
 {
-    active.store (bank);
-}
-
-int DoubleBankGuard::beginRead() const noexcept
-{
-    for (;;)
-    {
-        const auto bank = active.load();
-        readers[(size_t) bank].fetch_add (1);
-
-        // If a flip landed between the load and the pin, the writer may already be
-        // refilling this bank: let go and pin the new active one.
-        if (active.load() == bank)
-            return bank;
-
-        readers[(size_t) bank].fetch_sub (1);
-    }
-}
-
-void DoubleBankGuard::endRead (int bank) const noexcept
-{
-    readers[(size_t) bank].fetch_sub (1);
+    auto& sequence = sequences[(size_t) (bank & 1)];
+    sequence.store (sequence.load (std::memory_order_relaxed) + 1u, std::memory_order_release);
+    active.store (bank & 1, std::memory_order_release);
 }

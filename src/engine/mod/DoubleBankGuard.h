@@ -2,54 +2,69 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
-/** Guards a pair of banks that one writer recompiles and readers on the audio thread read
-    without waiting.
+/** Guards a pair of banks that one writer recompiles and readers on the audio thread read,
+    without either side ever waiting for the other.
 
-    The writer fills the bank that is not active and then makes it active. Readers pin the
-    active bank for the length of one read: before it refills a bank, the writer waits
-    (yielding, on its own thread) until no reader is inside that bank, so two publishes in
-    quick succession never overwrite a bank a reader is still using. A reader never waits:
-    it only retries its pin when a flip happens between taking the index and pinning.
+    The writer fills the bank that is not active and then makes it active. Each bank carries
+    a sequence number that is odd while the writer is inside it. A reader notes the active
+    bank and its sequence, reads, and checks the sequence again: when the bank was refilled
+    under it (two publishes landed while it read, so the second one went into the bank it
+    had taken), it throws the result away and reads the new active bank. The writer never
+    waits and a reader only repeats a read, which needs a whole publish to finish within
+    that read; after a few repeats it keeps its last result, which is bounded because every
+    read clamps its indexes and values.
 
     Used by ShapeTable and LfoPathTable; one writer thread at a time.
 */
 class DoubleBankGuard
 {
 public:
+    /** Reads a reader repeats at most before it keeps a result. */
+    static constexpr int maxReadAttempts = 8;
+
     //==============================================================================
-    /** [message] Index of the bank to fill, once no reader is inside it. */
+    /** [message] Marks the inactive bank as being written and returns its index. Never
+        waits. */
     int beginWrite() noexcept;
 
-    /** [message] Makes the bank returned by beginWrite() the active one. */
+    /** [message] Closes the bank returned by beginWrite() and makes it the active one. */
     void endWrite (int bank) noexcept;
 
     //==============================================================================
-    /** [audio] Pins the active bank and returns its index; pair with endRead(). */
-    int beginRead() const noexcept;
-
-    /** [audio] Releases a bank pinned by beginRead(). */
-    void endRead (int bank) const noexcept;
-
-    /** [any] The active bank, without pinning it. */
-    int activeBank() const noexcept { return active.load(); }
-
-    /** Pins the active bank for its lifetime. [audio] */
-    class ReadScope
+    /** [audio] Calls read (bankIndex) on the active bank and returns its result, reading
+        again when the bank was rewritten meanwhile. `read` must only read the bank, keep
+        its indexes in range whatever it finds, and have no other side effect. */
+    template <typename ReadFn>
+    auto read (ReadFn&& read) const noexcept
     {
-    public:
-        explicit ReadScope (const DoubleBankGuard& g) noexcept : guard (g), bank (g.beginRead()) {}
-        ~ReadScope() { guard.endRead (bank); }
-        ReadScope (const ReadScope&) = delete;
-        ReadScope& operator= (const ReadScope&) = delete;
+        for (int attempt = 1;; ++attempt)
+        {
+            const auto bank = active.load (std::memory_order_acquire);
+            const auto before = sequences[(size_t) bank].load (std::memory_order_acquire);
+            const auto open = (before & 1u) != 0;
 
-        const DoubleBankGuard& guard;
-        const int bank;
-    };
+            // An open active bank means a flip landed after the index was taken: take it again.
+            if (open && attempt < maxReadAttempts)
+                continue;
+
+            auto result = read (bank);
+
+            std::atomic_thread_fence (std::memory_order_acquire);
+            if ((! open && sequences[(size_t) bank].load (std::memory_order_relaxed) == before)
+                || attempt >= maxReadAttempts)
+                return result;
+        }
+    }
+
+    /** [any] The active bank. */
+    int activeBank() const noexcept { return active.load (std::memory_order_acquire); }
+
+    /** [any] The sequence number of a bank: odd while it is being written. */
+    uint32_t sequenceOf (int bank) const noexcept { return sequences[(size_t) (bank & 1)].load (std::memory_order_acquire); }
 
 private:
-    // Sequentially consistent throughout: the reader's pin-then-recheck and the writer's
-    // check-then-write rely on one total order of these operations.
     std::atomic<int> active { 0 };
-    mutable std::array<std::atomic<int>, 2> readers {};
+    std::array<std::atomic<uint32_t>, 2> sequences {};
 };

@@ -27,10 +27,12 @@ float LfoPathTable::evaluate (double phase01, int axis) const noexcept
     const auto i = (int) position;
     const auto fraction = (float) (position - i);
 
-    const DoubleBankGuard::ReadScope scope (guard);
-    const auto& bank = banks[(size_t) scope.bank];
-    const auto& table = axis == 0 ? bank.x : bank.y;
-    const auto a = table[(size_t) i];
-    const auto b = table[(size_t) ((i + 1) & (tableSize - 1))];
-    return a + (b - a) * fraction;
+    return guard.read ([&] (int index)
+    {
+        const auto& bank = banks[(size_t) index];
+        const auto& table = axis == 0 ? bank.x : bank.y;
+        const auto a = table[(size_t) i];
+        const auto b = table[(size_t) ((i + 1) & (tableSize - 1))];
+        return a + (b - a) * fraction;
+    });
 }

@@ -47,8 +47,7 @@ void ShapeTable::publish (const std::vector<Mod::ShapePoint>& points) noexcept
 //==============================================================================
 float ShapeTable::evaluate (double x) const noexcept
 {
-    const DoubleBankGuard::ReadScope scope (guard);
-    return evaluateBank (banks[(size_t) scope.bank], x);
+    return guard.read ([this, x] (int b) { return evaluateBank (banks[(size_t) b], x); });
 }
 
 float ShapeTable::evaluateBank (const Bank& bank, double x) noexcept
@@ -63,8 +62,9 @@ float ShapeTable::evaluateBank (const Bank& bank, double x) noexcept
         return a + (b - a) * (float) (position - j);
     }
 
+    // The count is clamped so that a read the guard is about to discard stays in the bank.
     const auto* points = bank.points.data();
-    const auto last = bank.count - 1;
+    const auto last = std::min (bank.count, maxPoints) - 1;
     const auto xf = (float) clampPhase (x);
 
     if (xf <= points[0].x)
@@ -90,43 +90,41 @@ float ShapeTable::evaluateBank (const Bank& bank, double x) noexcept
 float ShapeTable::evaluateModulated (double x, const Mod::ShapeInputs& inputs) const noexcept
 {
     std::array<Mod::ShapePoint, maxPoints> scratch;
-    int count = 0;
-
+    const auto count = guard.read ([&] (int b)
     {
-        const DoubleBankGuard::ReadScope scope (guard);
-        const auto& bank = banks[(size_t) scope.bank];
-        count = Mod::modulateShape (bank.points.data(), bank.count, inputs, scratch.data());
-    }
+        const auto& bank = banks[(size_t) b];
+        return Mod::modulateShape (bank.points.data(), juce::jlimit (0, maxPoints, bank.count), inputs, scratch.data());
+    });
 
     return clamp01 (Mod::evaluateShape (scratch.data(), count, (float) clampPhase (x)));
 }
 
 float ShapeTable::getLoopX() const noexcept
 {
-    const DoubleBankGuard::ReadScope scope (guard);
-    return banks[(size_t) scope.bank].loopX;
+    return guard.read ([this] (int b) { return banks[(size_t) b].loopX; });
 }
 
 int ShapeTable::countPointsBelow (double x) const noexcept
 {
-    const DoubleBankGuard::ReadScope scope (guard);
-    const auto& bank = banks[(size_t) scope.bank];
-
-    // The first point whose x is not below x, by interval halving.
-    int lo = 0, hi = juce::jlimit (0, maxPoints, bank.count);
-    while (lo < hi)
+    return guard.read ([this, x] (int b)
     {
-        const auto mid = (lo + hi) / 2;
-        if ((double) bank.points[(size_t) mid].x < x)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+        const auto& bank = banks[(size_t) b];
+
+        // The first point whose x is not below x, by interval halving.
+        int lo = 0, hi = juce::jlimit (0, maxPoints, bank.count);
+        while (lo < hi)
+        {
+            const auto mid = (lo + hi) / 2;
+            if ((double) bank.points[(size_t) mid].x < x)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    });
 }
 
 bool ShapeTable::hasModulatedPoints() const noexcept
 {
-    const DoubleBankGuard::ReadScope scope (guard);
-    return banks[(size_t) scope.bank].hasModulatedPoints;
+    return guard.read ([this] (int b) { return banks[(size_t) b].hasModulatedPoints; });
 }

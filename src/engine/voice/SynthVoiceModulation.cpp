@@ -199,7 +199,21 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     slotContributions.fill (0.0f);
     bool macroPhaseContributed = false;
 
-    if (slotCount > 0)
+    auto isMacroDestination = [this] (int d)
+    {
+        for (const auto md : engine.macroDestinations)
+            if (md == d)
+                return true;
+        return false;
+    };
+
+    // The macro phase can only find something when a slot aims at a macro; most patches
+    // have none, and then its eight passes over the slots are skipped.
+    bool anySlotOnAMacro = false;
+    for (int k = 0; k < slotCount && ! anySlotOnAMacro; ++k)
+        anySlotOnAMacro = engine.modSlots[(size_t) k].dest >= 0 && isMacroDestination (engine.modSlots[(size_t) k].dest);
+
+    if (anySlotOnAMacro)
     {
         for (int m = 0; m < 8; ++m)
         {
@@ -230,14 +244,6 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
             }
         }
     }
-
-    auto isMacroDestination = [this] (int d)
-    {
-        for (const auto md : engine.macroDestinations)
-            if (md == d)
-                return true;
-        return false;
-    };
 
     for (int k = 0; k < slotCount; ++k)
     {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -124,4 +126,41 @@ TEST (ShapeTable, ReadsWithoutAllocating)
              + table->getLoopX() + (table->hasModulatedPoints() ? 1.0f : 0.0f);
     EXPECT_EQ (0u, counter.count());
     EXPECT_TRUE (std::isfinite (sum));
+}
+
+TEST (ShapeTable, PublishesDuringReadsNeverGiveAMixOfTwoShapes)
+{
+    // Two flat shapes of 128 points: a read that took points from both would land between
+    // the two levels somewhere along x.
+    const auto flat = [] (float y)
+    {
+        std::vector<Mod::ShapePoint> points;
+        for (int i = 0; i < ShapeTable::maxPoints; ++i)
+            points.push_back (pt ((float) i / (ShapeTable::maxPoints - 1), y));
+        return points;
+    };
+    const auto low = flat (0.25f), high = flat (0.75f);
+
+    auto table = std::make_unique<ShapeTable>();
+    table->publish (low);
+
+    std::atomic<bool> stop { false };
+    std::thread writer ([&]
+    {
+        for (int i = 0; ! stop.load(); ++i)
+            table->publish (i % 2 == 0 ? high : low);
+    });
+
+    int mixed = 0;
+    const Mod::ShapeInputs inputs {};
+    for (int i = 0; i < 200000; ++i)
+    {
+        const auto x = (i % 997) / 996.0;
+        for (const auto v : { table->evaluate (x), table->evaluateModulated (x, inputs) })
+            mixed += (v == 0.25f || v == 0.75f) ? 0 : 1;
+    }
+
+    stop = true;
+    writer.join();
+    EXPECT_EQ (0, mixed);
 }

@@ -1,0 +1,195 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The matrix heard from the outside: an LFO or envelope routed to an oscillator's pitch or a
+// filter's cutoff moves what the processor renders by as much as the slot's amount says.
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    /** A prepared processor playing the default patch (a saw on Osc A), with helpers to set
+        parameters, route a source and render the left channel. */
+    struct Rig
+    {
+        Rig() { p.prepareToPlay (rate, blockSize); }
+
+        void set (const char* id, float value)
+        {
+            auto* v = p.apvts.getRawParameterValue (id);
+            ASSERT_NE (v, nullptr) << id;
+            v->store (value);
+        }
+
+        void route (int source, const char* destId, float amount, bool bipolar)
+        {
+            const auto d = p.findModDestination (destId);
+            ASSERT_GE (d, 0) << destId;
+            ASSERT_TRUE (p.addModSlot (source, d, amount));
+            p.modSlotList.back().bipolar = bipolar;
+            p.publishModMatrix();
+        }
+
+        std::vector<float> render (int n, int note)
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+
+            std::vector<float> out;
+            juce::AudioBuffer<float> block (2, blockSize);
+            while ((int) out.size() < n)
+            {
+                p.processBlock (block, midi);
+                midi.clear();
+                out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+            }
+            out.resize ((size_t) n);
+            return out;
+        }
+
+        TavrinAudioProcessor p;
+    };
+
+    std::vector<Mod::ShapePoint> flat (float y)
+    {
+        Mod::ShapePoint a, b;
+        a.y = b.y = y;
+        b.x = 1.0f;
+        return { a, b };
+    }
+
+    /** The frequency from the rising zero crossings between two times, interpolated. */
+    double frequencyOf (const std::vector<float>& x, double fromSeconds, double toSeconds)
+    {
+        const auto from = (size_t) (fromSeconds * rate), to = juce::jmin (x.size(), (size_t) (toSeconds * rate));
+        double first = -1.0, last = -1.0;
+        int count = 0;
+        for (auto i = from + 1; i < to; ++i)
+            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+            {
+                const auto t = (double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
+                first = first < 0.0 ? t : first;
+                last = t;
+                ++count;
+            }
+        return count > 1 ? rate * (count - 1) / (last - first) : 0.0;
+    }
+
+    /** The level in dB of the component at hz from `from` on, by correlation over whole cycles. */
+    double levelDb (const std::vector<float>& x, size_t from, double hz)
+    {
+        const auto n = (size_t) (std::floor ((double) (x.size() - from) * hz / rate) * rate / hz);
+        double re = 0.0, im = 0.0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto a = 2.0 * juce::MathConstants<double>::pi * hz * (double) i / rate;
+            re += x[from + i] * std::cos (a);
+            im += x[from + i] * std::sin (a);
+        }
+        return 20.0 * std::log10 (2.0 * std::sqrt (re * re + im * im) / (double) n + 1.0e-12);
+    }
+}
+
+TEST (ModMatrixRender, SourceOnOscillatorPitchMovesItByTheAmount)
+{
+    // "Coarse Pitch" spans -48..48 semitones, so a sum of 0.125 is one octave. The flat
+    // shapes give LFOs a known level; envelope 15 sits at its sustain level.
+    struct Case { const char* name; int source; float level; float amount; bool bipolar; double semitones; };
+    const Case cases[] = {
+        { "LFO 1 at 0.5, amount 0.25", 0, 0.5f, 0.25f, false, 12.0 },
+        { "LFO 1 at 0.25, amount -0.5", 0, 0.25f, -0.5f, false, -12.0 },
+        { "LFO 1 at 0.75 bipolar, amount 0.125", 0, 0.75f, 0.125f, true, 6.0 },
+        { "LFO 1 at 1, amount -1: held at the range's end", 0, 1.0f, -1.0f, false, -48.0 },
+        { "LFO 15 at 0.2, amount 0.625", 14, 0.2f, 0.625f, false, 12.0 },
+        { "Env 15 at sustain 0.4, amount -0.125", 29, 0.4f, -0.125f, false, -4.8 },
+        { "no slot", -1, 0.0f, 0.0f, false, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Rig rig;
+        if (c.source >= 0 && c.source < 15)
+            rig.p.setLfoShape (c.source, flat (c.level));
+        rig.set ("env15A", 0.0f);
+        rig.set ("env15H", 0.0f);
+        rig.set ("env15D", 0.0f);
+        rig.set ("env15S", c.level);
+        if (c.source >= 0)
+            rig.route (c.source, "osc1Coarse", c.amount, c.bipolar);
+
+        const auto out = rig.render ((int) (0.5 * rate), 69);
+        const auto expected = 440.0 * std::exp2 (c.semitones / 12.0);
+        EXPECT_NEAR (frequencyOf (out, 0.05, 0.5), expected, expected * 5.0e-4);
+    }
+}
+
+TEST (ModMatrixRender, SquareLfoOnPitchSwitchesOctavesEachHalfCycle)
+{
+    // The first LFO runs synced at one beat, 2 Hz at the default 120 BPM: the "Square" shape
+    // holds 1 for a quarter second, then 0. An amount of 0.125 is one octave up.
+    Rig rig;
+    rig.p.setLfoShape (0, Mod::shapePreset (4));
+    rig.route (0, "osc1Coarse", 0.125f, false);
+
+    const auto out = rig.render ((int) (1.0 * rate), 69);
+    struct Window { double from, to, hz; };
+    const Window windows[] = { { 0.02, 0.23, 880.0 }, { 0.27, 0.48, 440.0 }, { 0.52, 0.73, 880.0 }, { 0.77, 0.98, 440.0 } };
+    for (const auto& w : windows)
+        EXPECT_NEAR (frequencyOf (out, w.from, w.to), w.hz, 0.5) << w.from << " s";
+}
+
+TEST (ModMatrixRender, LfoOnFilterCutoffSoundsLikeTheCutoffItAimsAt)
+{
+    // Filter 1 (on Osc A) at 1000 Hz, the middle of its skewed 20 Hz..20 kHz range. A routed
+    // LFO must give the spectrum of the cutoff that the amount points to in that range,
+    // rendered without modulation, and not the spectrum of the unmodulated cutoff.
+    juce::NormalisableRange<float> range (20.0f, 20000.0f);
+    range.setSkewForCentre (1000.0f);
+
+    struct Case { const char* name; float level; float amount; bool bipolar; float normalised; };
+    const Case cases[] = {
+        { "up a quarter", 1.0f, 0.25f, false, 0.75f },
+        { "down by 0.5 x 0.4", 0.5f, -0.4f, false, 0.3f },
+        { "bipolar 0 at 0.75: held at 20 Hz", 0.0f, 0.75f, true, 0.0f },
+    };
+
+    const auto renderAt = [] (float cutoffHz, const Case* routed)
+    {
+        Rig rig;
+        rig.set ("f1On", 1.0f);
+        rig.set ("f1Cutoff", cutoffHz);
+        if (routed != nullptr)
+        {
+            rig.p.setLfoShape (0, flat (routed->level));
+            rig.route (0, "f1Cutoff", routed->amount, routed->bipolar);
+        }
+        return rig.render ((int) (0.4 * rate), 57);
+    };
+
+    const auto from = (size_t) (0.1 * rate);
+    const auto unmodulated = renderAt (1000.0f, nullptr);
+
+    for (const auto& c : cases)
+    {
+        const auto target = range.convertFrom0to1 (c.normalised);
+        SCOPED_TRACE (juce::String (c.name) + ", aiming at " + juce::String (target, 1) + " Hz");
+        const auto modulated = renderAt (1000.0f, &c);
+        const auto reference = renderAt (target, nullptr);
+
+        double largestMove = 0.0;
+        for (int h = 1; h <= 24; ++h)
+        {
+            const auto hz = 220.0 * h;
+            const auto m = levelDb (modulated, from, hz), r = levelDb (reference, from, hz);
+            if (r > -90.0)
+                EXPECT_NEAR (m, r, 0.2) << "harmonic " << h;
+            largestMove = juce::jmax (largestMove, std::abs (m - levelDb (unmodulated, from, hz)));
+        }
+        EXPECT_GT (largestMove, 6.0);
+    }
+}
