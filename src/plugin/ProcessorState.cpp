@@ -306,6 +306,7 @@ void TavrinAudioProcessor::readClipState()
     clipExtend.exchange (settings.extend);
     clipMetronome.exchange (settings.metronome);
     clipEditAll = settings.editAll;
+    clipLocked = settings.lock;
     clipShowMacros = settings.showMacros;
     clipPreview = settings.preview;
     selectedClip = settings.selected;

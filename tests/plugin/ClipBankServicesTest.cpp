@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -46,14 +47,17 @@ namespace
         /** The name slot k has in the state's "CLIPADV" child; empty when there is none. */
         juce::String storedName (int k) const { return clipState().getChild (k)["name"].toString(); }
 
-        /** One block of the real callback on a thread of its own, as a host's audio thread. */
-        void runAudioBlock()
+        /** One block of the real callback on a thread of its own, as a host's audio thread;
+            afterBlock runs on that thread once the block has returned. */
+        void runAudioBlock (const std::function<void()>& afterBlock = {})
         {
-            std::thread audio ([this]
+            std::thread audio ([&]
             {
                 juce::AudioBuffer<float> buffer (2, 64);
                 juce::MidiBuffer midi;
                 p.processBlock (buffer, midi);
+                if (afterBlock)
+                    afterBlock();
             });
             audio.join();
         }
@@ -291,11 +295,57 @@ TEST_F (ClipBankServices, ABankTheAudioThreadHoldsOutlivesPublishesAndDiesOnTheM
 
     // The next block takes the newest bank and lets go of the first one on the audio
     // thread; the keep-alive list still holds it, so it is not destroyed there.
-    runAudioBlock();
+    auto survivedTheAudioThread = false;
+    runAudioBlock ([&] { survivedTheAudioThread = ! first.expired(); });
+    EXPECT_TRUE (survivedTheAudioThread) << "the audio thread dropped the last reference";
     EXPECT_TRUE (p.audioClipBank->clips[0].name.isEmpty());
-    EXPECT_FALSE (first.expired());
 
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
     p.setClip (3, named ("Later"), false);
     EXPECT_TRUE (first.expired()) << "released by the next publish, on the message thread";
     EXPECT_LE (p.clipBankKeepAlive.size(), 3u) << "banks nobody plays are not hoarded";
+}
+
+TEST_F (ClipBankServices, ReadingTheStateTakesTheStoredLockOrKeepsTheCurrentOne)
+{
+    p.writeClipState();
+
+    struct Case { const char* what; juce::var stored; bool current; bool expected; };
+    const Case cases[] = {
+        { "stored on", true, false, true },
+        { "stored off", false, true, false },
+        { "missing keeps on", {}, true, true },
+        { "missing keeps off", {}, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto child = clipState();
+        if (c.stored.isVoid())
+            child.removeProperty ("lock", nullptr);
+        else
+            child.setProperty ("lock", c.stored, nullptr);
+
+        p.clipLocked = c.current;
+        p.readClipState();
+        EXPECT_EQ (p.clipLocked, c.expected) << c.what;
+    }
+}
+
+TEST_F (ClipBankServices, TheStoredLockComesBackWithTheStateAndKeepsTheBankThroughAPreset)
+{
+    p.setClip (0, named ("Kept"), false);
+    p.clipLocked = true;
+    juce::MemoryBlock chunk;
+    p.getStateInformation (chunk);
+    EXPECT_TRUE ((bool) clipState()["lock"]);
+
+    TavrinAudioProcessor restored;
+    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_TRUE (restored.clipLocked);
+
+    restored.applyState (juce::ValueTree ("PARAMS"), true);
+    EXPECT_EQ (restored.getClipName (0), "Kept");
+    EXPECT_EQ (restored.clipBankName, "Init*");
+    EXPECT_TRUE (restored.clipLocked);
 }

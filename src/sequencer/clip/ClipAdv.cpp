@@ -48,6 +48,90 @@ namespace ClipAdv
             { "1/4", 1.0 }, { "1/2", 2.0 }, { "1 bar", 4.0 }, { "2 bars", 8.0 }, { "4 bars", 16.0 },
         } };
 
+        /** A row of the playback-speed table as the audio thread reads it. exponent is the
+            power of two its label is made from. */
+        struct RateRow
+        {
+            double factor;
+            int kind;
+            int exponent;
+        };
+
+        constexpr double powerOfTwo (int exponent) noexcept
+        {
+            auto value = 1.0;
+            for (; exponent > 0; --exponent)
+                value *= 2.0;
+            for (; exponent < 0; ++exponent)
+                value *= 0.5;
+            return value;
+        }
+
+        constexpr double distance (double a, double b) noexcept
+        {
+            return a < b ? b - a : a - b;
+        }
+
+        /** Straight and triplet rows around 2^-7 .. 2^6, dotted rows around 2^-6 .. 2^7
+            and the fast row, sorted by factor. Evaluated by the compiler, so the audio
+            thread never waits for the table to be built. */
+        constexpr std::array<RateRow, numRateRows> buildRateRows() noexcept
+        {
+            std::array<RateRow, numRateRows> rows {};
+            size_t n = 0;
+
+            for (int i = -7; i <= 6; ++i)
+            {
+                const auto c = powerOfTwo (i);
+                rows[n++] = { c, straightRate, i };
+                rows[n++] = { 1.5 * c, tripletRate, i };
+            }
+
+            for (int j = -6; j <= 7; ++j)
+                rows[n++] = { 2.0 * powerOfTwo (j) / 3.0, dottedRate, j };
+
+            rows[n++] = { 128.0, fastRate, 0 };
+
+            for (size_t i = 1; i < n; ++i)
+                for (size_t k = i; k > 0 && rows[k].factor < rows[k - 1].factor; --k)
+                {
+                    const auto moved = rows[k];
+                    rows[k] = rows[k - 1];
+                    rows[k - 1] = moved;
+                }
+
+            return rows;
+        }
+
+        constexpr auto rateRows = buildRateRows();
+
+        constexpr int findRow (double factor, int kind) noexcept
+        {
+            for (size_t i = 0; i < rateRows.size(); ++i)
+                if (rateRows[i].kind == kind && distance (rateRows[i].factor, factor) <= 1.0e-9)
+                    return (int) i;
+
+            return 0;
+        }
+
+        constexpr bool factorsRiseStrictly() noexcept
+        {
+            for (size_t i = 1; i < rateRows.size(); ++i)
+                if (! (rateRows[i - 1].factor < rateRows[i].factor))
+                    return false;
+
+            return rateRows.front().factor > 0.0;
+        }
+
+        static_assert (factorsRiseStrictly(), "every row filled, factors distinct");
+        static_assert (findRow (1.0, straightRate) == defaultRateRow);
+        static_assert (findRow (1.5, tripletRate) == 23 && findRow (128.0, fastRate) == 42);
+
+        const RateRow& clampedRateRow (int row) noexcept
+        {
+            return rateRows[(size_t) juce::jlimit (0, numRateRows - 1, row)];
+        }
+
         juce::String wholeOrInverse (double c, const char* suffix)
         {
             if (c >= 1.0)
@@ -66,29 +150,17 @@ namespace ClipAdv
             return (whole ? juce::String (juce::roundToInt (shown)) : juce::String (shown, 1)) + "x";
         }
 
-        std::vector<RateInfo> buildRateTable()
+        juce::String rateLabel (const RateRow& row)
         {
-            std::vector<RateInfo> rows;
-            rows.reserve (43);
+            const auto c = std::ldexp (1.0, row.exponent);
 
-            for (int i = -7; i <= 6; ++i)
+            switch (row.kind)
             {
-                const auto c = std::ldexp (1.0, i);
-                rows.push_back ({ c, 0, wholeOrInverse (c, "x") });
-                rows.push_back ({ 1.5 * c, 2, wholeOrInverse (2.0 * c, " t") });
+                case straightRate: return wholeOrInverse (c, "x");
+                case tripletRate:  return wholeOrInverse (2.0 * c, " t");
+                case dottedRate:   return dottedLabel (c);
+                default:           return "fast";
             }
-
-            for (int j = -6; j <= 7; ++j)
-            {
-                const auto c = std::ldexp (1.0, j);
-                rows.push_back ({ 2.0 * c / 3.0, 1, dottedLabel (c) });
-            }
-
-            rows.push_back ({ 128.0, 3, "fast" });
-
-            std::stable_sort (rows.begin(), rows.end(),
-                              [] (const RateInfo& a, const RateInfo& b) { return a.factor < b.factor; });
-            return rows;
         }
 
         bool rateAllowed (int kind, bool trip, bool dot) noexcept
@@ -113,56 +185,69 @@ namespace ClipAdv
         return quantRows[(size_t) juce::jlimit (0, numQuantRows - 1, row)];
     }
 
+    double rateFactor (int row) noexcept
+    {
+        return clampedRateRow (row).factor;
+    }
+
+    int rateKind (int row) noexcept
+    {
+        return clampedRateRow (row).kind;
+    }
+
     const std::vector<RateInfo>& rateTable()
     {
-        static const std::vector<RateInfo> table = buildRateTable();
+        static const std::vector<RateInfo> table = []
+        {
+            std::vector<RateInfo> rows;
+            rows.reserve (rateRows.size());
+            for (const auto& row : rateRows)
+                rows.push_back ({ row.factor, row.kind, rateLabel (row) });
+            return rows;
+        }();
+
         return table;
     }
 
-    int findRate (double factor, int kind)
+    int findRate (double factor, int kind) noexcept
     {
-        const auto& table = rateTable();
-        for (size_t i = 0; i < table.size(); ++i)
-            if (table[i].kind == kind && std::abs (table[i].factor - factor) <= 1.0e-9)
-                return (int) i;
-
-        return 0;
+        return findRow (factor, kind);
     }
 
-    int defaultRate()
+    int defaultRate() noexcept
     {
-        static const int row = findRate (1.0, 0);
-        return row;
+        return defaultRateRow;
     }
 
     std::vector<int> allowedRates (bool trip, bool dot)
     {
-        const auto& table = rateTable();
         std::vector<int> rows;
-        rows.reserve (table.size());
+        rows.reserve (rateRows.size());
 
-        for (size_t i = 0; i < table.size(); ++i)
-            if (rateAllowed (table[i].kind, trip, dot))
+        for (size_t i = 0; i < rateRows.size(); ++i)
+            if (rateAllowed (rateRows[i].kind, trip, dot))
                 rows.push_back ((int) i);
 
         return rows;
     }
 
-    int nearestRate (double factor, bool trip, bool dot)
+    int nearestRate (double factor, bool trip, bool dot) noexcept
     {
-        const auto& table = rateTable();
         const auto x = std::log (std::max (factor, 1.0e-9));
 
         auto best = defaultRate();
         auto bestDistance = std::numeric_limits<double>::infinity();
 
-        for (auto row : allowedRates (trip, dot))
+        for (size_t i = 0; i < rateRows.size(); ++i)
         {
-            const auto distance = std::abs (std::log (table[(size_t) row].factor) - x);
-            if (distance < bestDistance)
+            if (! rateAllowed (rateRows[i].kind, trip, dot))
+                continue;
+
+            const auto d = std::abs (std::log (rateRows[i].factor) - x);
+            if (d < bestDistance)
             {
-                best = row;
-                bestDistance = distance;
+                best = (int) i;
+                bestDistance = d;
             }
         }
 
@@ -188,9 +273,7 @@ namespace ClipAdv
     }
 
     //==============================================================================
-    Clip::Clip() : rate (defaultRate())
-    {
-    }
+    Clip::Clip() = default;
 
     double Clip::length() const noexcept
     {
@@ -199,9 +282,7 @@ namespace ClipAdv
 
     double Clip::rateSpeed() const noexcept
     {
-        // The table already exists: every clip's constructor built it.
-        const auto& table = rateTable();
-        return table[(size_t) juce::jlimit (0, (int) table.size() - 1, rate)].factor;
+        return rateFactor (rate);
     }
 
     void Clip::sortNotes()

@@ -48,7 +48,18 @@ namespace ClipAdv
     const LaneInfo& laneInfo (int row) noexcept;
 
     //==============================================================================
-    /** One row of the playback-speed table. */
+    /** Kinds of the playback-speed rows. */
+    constexpr int straightRate = 0;
+    constexpr int dottedRate = 1;
+    constexpr int tripletRate = 2;
+    constexpr int fastRate = 3;
+
+    /** Rows of the playback-speed table. */
+    constexpr int numRateRows = 43;
+    /** The straight row of factor 1 (label "1x"), the rate of a new clip. */
+    constexpr int defaultRateRow = 21;
+
+    /** One row of the playback-speed table, with its menu label. */
     struct RateInfo
     {
         /** Clip beats per host beat. */
@@ -58,25 +69,34 @@ namespace ClipAdv
         juce::String label;
     };
 
-    /** [any] The 43-row playback-speed table, sorted by factor. Built once, on the first call
-        (thread-safe); constructing any Clip makes that call, so the owner of a clip has the
-        table built before the audio thread reads it. */
+    /** [any] Factor (clip beats per host beat) of a playback-speed row, the row clamped to
+        0..42. The factors form a compile-time table: nothing is built or allocated, so the
+        audio thread may call this. */
+    double rateFactor (int row) noexcept;
+
+    /** [any] Kind of a playback-speed row (0 straight, 1 dotted, 2 triplet, 3 fast), the
+        row clamped to 0..42. No allocation. */
+    int rateKind (int row) noexcept;
+
+    /** [message] The 43-row playback-speed table with its labels, sorted by factor, for
+        menus. The labels are made on the first call (thread-safe); allocates then. The
+        audio thread reads factors through rateFactor instead. */
     const std::vector<RateInfo>& rateTable();
 
     /** [any] Index of the first row of that kind whose factor is within 1e-9 of factor;
-        0 when there is none. */
-    int findRate (double factor, int kind);
+        0 when there is none. No allocation. */
+    int findRate (double factor, int kind) noexcept;
 
-    /** [any] The straight row of factor 1 (row 21), computed once. */
-    int defaultRate();
+    /** [any] The straight row of factor 1 (row 21). */
+    int defaultRate() noexcept;
 
     /** [message] Rows usable with the triplet and dotted switches, ascending: straight and
         fast rows always, dotted rows only with dot, triplet rows only with trip. Allocates. */
     std::vector<int> allowedRates (bool trip, bool dot);
 
-    /** [message] The allowed row nearest to factor on a logarithmic scale (ties keep the
-        lower row); factors below 1e-9 count as 1e-9. */
-    int nearestRate (double factor, bool trip, bool dot);
+    /** [any] The allowed row nearest to factor on a logarithmic scale (ties keep the lower
+        row); factors below 1e-9 count as 1e-9. No allocation. */
+    int nearestRate (double factor, bool trip, bool dot) noexcept;
 
     //==============================================================================
     /** A row of the slice-length or launch-quantisation table. */
@@ -169,7 +189,7 @@ namespace ClipAdv
             beat lasts rateMs. */
         bool bpm = true;
         /** Row of the playback-speed table. */
-        int rate;
+        int rate = defaultRateRow;
         /** Length of one clip beat in ms when bpm is off, 0.1..1000. */
         double rateMs = 500.0;
         bool trip = false;

@@ -14,12 +14,13 @@ namespace ClipAdv
             return found == std::string_view::npos ? found : found + terminator.size();
         }
 
-        /** JUCE's XML reader recurses once per nesting level and expands entities from an
+        /** JUCE's XML reader recurses once per nesting level, expands entities from an
             embedded DTD (recursively, and from files next to the document when reading a
-            file), so hostile text is screened before it reaches the reader. */
+            file) and builds every element before the clip reader can cap anything, so
+            hostile text is screened before it reaches the reader. */
         bool isPlainShallowXml (std::string_view text)
         {
-            int depth = 0;
+            int depth = 0, elements = 0;
             size_t pos = 0;
 
             while ((pos = text.find ('<', pos)) != std::string_view::npos)
@@ -57,6 +58,9 @@ namespace ClipAdv
 
                     if (end >= text.size())
                         return true; // truncated: the reader reports it
+
+                    if (++elements > maxXmlElements)
+                        return false;
 
                     if (text[end - 1] != '/' && ++depth > maxXmlDepth)
                         return false;

@@ -10,7 +10,7 @@
     an empty string on success or an error text made of a fixed phrase and the file name,
     and leaves its output untouched on failure. Reading never follows references out of the
     file: documents with a DTD are refused, as are files over maxFileBytes and documents
-    nested deeper than any clip file is.
+    nested deeper or holding more elements than any clip file does.
 */
 namespace ClipAdv
 {
@@ -18,6 +18,9 @@ namespace ClipAdv
     constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
     /** Deepest element nesting a readable file may have. */
     constexpr int maxXmlDepth = 32;
+    /** Most elements a readable file may hold: more than a bank this writer makes within
+        maxFileBytes, far fewer than the millions of empty elements that fit there. */
+    constexpr int maxXmlElements = 1 << 20;
 
     /** File extensions, with the dot. */
     inline constexpr const char* clipFileExtension = ".tavrinclip";

@@ -257,9 +257,6 @@ namespace ClipAdv
     //==============================================================================
     juce::ValueTree clipToTree (const Clip& clip)
     {
-        const auto& table = rateTable();
-        const auto& rateRow = table[(size_t) juce::jlimit (0, (int) table.size() - 1, clip.rate)];
-
         juce::StringArray lanes;
         for (auto row : clip.lanes)
             lanes.add (juce::String (row));
@@ -275,8 +272,8 @@ namespace ClipAdv
             .setProperty (modeId, clip.mode, nullptr)
             .setProperty (timeId, clip.time, nullptr)
             .setProperty (bpmId, clip.bpm, nullptr)
-            .setProperty (rateSpeedId, rateRow.factor, nullptr)
-            .setProperty (rateTypeId, rateRow.kind, nullptr)
+            .setProperty (rateSpeedId, rateFactor (clip.rate), nullptr)
+            .setProperty (rateTypeId, rateKind (clip.rate), nullptr)
             .setProperty (rateMsId, clip.rateMs, nullptr)
             .setProperty (tripId, clip.trip, nullptr)
             .setProperty (dotId, clip.dot, nullptr)

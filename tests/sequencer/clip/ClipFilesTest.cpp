@@ -127,6 +127,27 @@ TEST_F (ClipFilesFixture, HugeFileIsRefusedBeforeReading)
     EXPECT_TRUE (tree.hasType ("Current"));
 }
 
+TEST_F (ClipFilesFixture, MillionsOfTinyElementsUnderTheSizeLimitAreRefused)
+{
+    // Four bytes a note fit millions of notes under the size limit; parsing them all would
+    // take hundreds of megabytes before the note cap could apply.
+    const auto file = folder.getChildFile ("swarm.tavrinclipbank");
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out << "<TavrinClipBank><CLIP>";
+        const auto notes = juce::String::repeatedString ("<N/>", 1 << 16);
+        for (int i = 0; i < 60; ++i)
+            out << notes;
+        out << "</CLIP></TavrinClipBank>";
+    }
+    ASSERT_LT (file.getSize(), maxFileBytes);
+
+    juce::ValueTree tree ("Current");
+    EXPECT_EQ (readClipBankFile (file, tree), "The file is damaged or not a clip bank file: swarm.tavrinclipbank");
+    EXPECT_TRUE (tree.hasType ("Current"));
+}
+
 TEST_F (ClipFilesFixture, AbsurdValuesAreClampedAndNoteCountCapped)
 {
     std::string text ("<CLIP start=\"nan\" end=\"1e999\" offQ=\"-99999999999999999999\" trans=\"1e300\" "

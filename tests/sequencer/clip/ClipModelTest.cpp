@@ -33,6 +33,14 @@ TEST (ClipModel, RateTableHasTheFortyThreeRowsInFactorOrder)
         EXPECT_NEAR (table[(size_t) r.index].factor, r.factor, 1e-12) << "row " << r.index;
         EXPECT_EQ (table[(size_t) r.index].kind, r.kind) << "row " << r.index;
     }
+
+    // The audio thread's lookups read the same rows, clamping the index.
+    for (int row = -3; row < 46; ++row)
+    {
+        const auto& expected = table[(size_t) juce::jlimit (0, 42, row)];
+        EXPECT_EQ (rateFactor (row), expected.factor) << "row " << row;
+        EXPECT_EQ (rateKind (row), expected.kind) << "row " << row;
+    }
 }
 
 TEST (ClipModel, FindRateMatchesFactorAndKind)
@@ -126,7 +134,8 @@ TEST (ClipModel, DefaultClipLengthAndRateSpeed)
 
 TEST (ClipModel, ReadingTheRateOfAClipNeverAllocates)
 {
-    // The player reads the rate on the audio thread: the clip's constructor has built the table.
+    // The player reads the rate on the audio thread: the factors are a compile-time table,
+    // so not even the first read builds anything.
     Clip clip;
     const AllocationCounter counter;
     auto sum = 0.0;
@@ -135,6 +144,7 @@ TEST (ClipModel, ReadingTheRateOfAClipNeverAllocates)
         clip.rate = row;
         sum += clip.rateSpeed();
     }
+    sum += findRate (1.5, 2) + nearestRate (1.4, true, true) + defaultRate();
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_GT (sum, 0.0);
 }
