@@ -34,7 +34,7 @@ void FxBusEngine::prepare (double newSampleRate, int maximumBlockSize)
     const auto size = juce::jmax (1, maximumBlockSize);
 
     for (auto& b : banks)
-        b.prepare (sampleRate, size);
+        b.prepare (sampleRate, size, &convolutionQueue);
 
     for (auto& lane : laneBuffers)
         lane.setSize (2, size, false, true, false);

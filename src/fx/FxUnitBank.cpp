@@ -2,7 +2,8 @@
 
 #include "fx/FxDisplayFeed.h"
 
-void FxUnitBank::prepare (double newSampleRate, int maximumBlockSize)
+void FxUnitBank::prepare (double newSampleRate, int maximumBlockSize,
+                          juce::dsp::ConvolutionMessageQueue* convolutionQueue)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     distortion.prepare (sampleRate);
@@ -18,6 +19,7 @@ void FxUnitBank::prepare (double newSampleRate, int maximumBlockSize)
     reverb.prepare (sampleRate);
     compressor.prepare (sampleRate);
     limiter.prepare (sampleRate);
+    convolve.prepare (sampleRate, maximumBlockSize, convolutionQueue);
     reset();
 }
 
@@ -36,6 +38,7 @@ void FxUnitBank::reset() noexcept
     reverb.reset();
     compressor.reset();
     limiter.reset();
+    convolve.reset();
 }
 
 void FxUnitBank::process (int type, float* left, float* right, int numSamples, const Fx::Params& params,
@@ -56,10 +59,9 @@ void FxUnitBank::process (int type, float* left, float* right, int numSamples, c
         case 10: limiter.process (left, right, numSamples, params.lim, feed); break;
         case 11: processBode (left, right, numSamples, params, feed); break;
         case 12: processUtility (left, right, numSamples, params); break;
+        case 16: processConvolve (left, right, numSamples, params); break;
 
         default:
-            // Convolve has no processor yet: its unit passes audio through unchanged (the
-            // engine still feeds its ring and peak).
             break;
     }
 }
@@ -112,6 +114,11 @@ void FxUnitBank::processBode (float* left, float* right, int numSamples, const F
 void FxUnitBank::processUtility (float* left, float* right, int numSamples, const Fx::Params& params) noexcept
 {
     utility.process (left, right, numSamples, params.util);
+}
+
+void FxUnitBank::processConvolve (float* left, float* right, int numSamples, const Fx::Params& params) noexcept
+{
+    convolve.process (left, right, numSamples, params.conv);
 }
 
 float Fx::xShaperCurve (const FxUnitBank& bank, int mode, float x, float blend) noexcept

@@ -3,6 +3,7 @@
 #include "fx/FxParams.h"
 #include "fx/units/FxChorus.h"
 #include "fx/units/FxCompressor.h"
+#include "fx/units/FxConvolve.h"
 #include "fx/units/FxDelay.h"
 #include "fx/units/FxDimension.h"
 #include "fx/units/FxDistortion.h"
@@ -36,8 +37,11 @@ public:
     FxUnitBank() = default;
 
     //==============================================================================
-    /** [message] Sizes every unit for a sample rate and block size, then resets. */
-    void prepare (double sampleRate, int maximumBlockSize);
+    /** [message] Sizes every unit for a sample rate and block size, then resets. The
+        Convolve unit's engine loads its responses on convolutionQueue (the rack's shared
+        loader) or, when that is nullptr, on a loader of its own. */
+    void prepare (double sampleRate, int maximumBlockSize,
+                  juce::dsp::ConvolutionMessageQueue* convolutionQueue = nullptr);
 
     /** [audio] Clears the signal state of every unit; settings-derived state (X-Shaper
         curves, remembered coefficients) stays. */
@@ -71,6 +75,9 @@ public:
     /** [audio] The Utility unit. */
     void processUtility (float* left, float* right, int numSamples, const Fx::Params& params) noexcept;
 
+    /** [audio] The Convolve unit; passes the block unchanged while it has no response. */
+    void processConvolve (float* left, float* right, int numSamples, const Fx::Params& params) noexcept;
+
     //==============================================================================
     double getSampleRate() const noexcept { return sampleRate; }
 
@@ -78,6 +85,10 @@ public:
         new curves through it. */
     FxShaperTables& getShaperTables() noexcept { return distortion.getShaperTables(); }
     const FxShaperTables& getShaperTables() const noexcept { return distortion.getShaperTables(); }
+
+    /** [message] The Convolve unit, which takes new impulse responses from the message thread. */
+    FxConvolve& getConvolve() noexcept { return convolve; }
+    const FxConvolve& getConvolve() const noexcept { return convolve; }
 
 private:
     double sampleRate = 44100.0;
@@ -94,6 +105,7 @@ private:
     FxReverb reverb;
     FxCompressor compressor;
     FxLimiter limiter;
+    FxConvolve convolve;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxUnitBank)
 };

@@ -1,6 +1,8 @@
 #include "plugin/TavrinAudioProcessor.h"
 
 #include "engine/mod/SyncedRate.h"
+#include "fx/FxIrGenerator.h"
+#include "fx/FxParamId.h"
 #include "plugin/rt/SnapshotKeepAlive.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
@@ -118,9 +120,54 @@ void TavrinAudioProcessor::storeMidiMap()
     apvts.state.setProperty ("glbMidiMap", items.joinIntoString (";"), nullptr);
 }
 
-void TavrinAudioProcessor::updateConvolutionIrs (bool)
+void TavrinAudioProcessor::updateConvolutionIrs (bool force)
 {
-    // No convolution unit exists in the racks yet, so there is no response to rebuild.
+    constexpr int convolveType = 16;
+    const auto rate = getSampleRate() > 0.0 ? getSampleRate() : 48000.0;
+
+    for (int bus = 0; bus < Fx::numRacks; ++bus)
+    {
+        for (int instance = 0; instance < Fx::numInstances; ++instance)
+        {
+            const auto value = [&] (const char* suffix)
+            {
+                const auto* raw = apvts.getRawParameterValue (Fx::paramId (convolveType, suffix, bus, instance));
+                jassert (raw != nullptr);
+                return raw != nullptr ? raw->load() : 0.0f;
+            };
+
+            if (value ("On") < 0.5f)
+                continue;
+
+            Fx::IrSettings settings;
+            settings.kind = juce::jlimit (0, Fx::userIrKind, (int) value ("IR"));
+            settings.size = value ("Size");
+            settings.tone = value ("Tone");
+            settings.minimumPhase = value ("Min") > 0.5f;
+            settings.attack = value ("Attack");
+            settings.decay = value ("Decay");
+            settings.damp = value ("Damp");
+
+            // The user's file is not embedded yet: "User IR" has no file audio.
+            const juce::AudioBuffer<float>* fileAudio = nullptr;
+            const auto fileRate = 0.0;
+            const auto fileSamples = fileAudio != nullptr ? fileAudio->getNumSamples() : 0;
+
+            const auto signature = juce::StringArray { juce::String (settings.kind), juce::String (settings.size),
+                                                       juce::String (settings.tone), settings.minimumPhase ? "1" : "0",
+                                                       juce::String (settings.attack), juce::String (settings.decay),
+                                                       juce::String (settings.damp), juce::String (rate),
+                                                       juce::String (fileSamples), juce::String (fileRate) }
+                                       .joinIntoString ("|");
+
+            auto& unit = fxBuses[(size_t) bus].bank (instance).getConvolve();
+            if (! force && signature == unit.getSignature())
+                continue;
+
+            unit.setSignature (signature);
+            unit.setImpulseResponse (Fx::buildImpulseResponse (settings, rate, fileAudio, fileRate), rate);
+        }
+    }
 }
 
 //==============================================================================

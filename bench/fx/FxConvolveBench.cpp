@@ -1,0 +1,123 @@
+#include "fx/FxIrGenerator.h"
+#include "fx/units/FxConvolve.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <chrono>
+#include <vector>
+
+namespace
+{
+    constexpr double convRate = 48000.0;
+
+    /** A prepared unit running the response of a kind at a size, once its engine has
+        switched to it. */
+    bool loadResponse (FxConvolve& unit, int kind, float size, int blockSize, int& length)
+    {
+        Fx::IrSettings s;
+        s.kind = kind;
+        s.size = size;
+        auto ir = Fx::buildImpulseResponse (s, convRate, nullptr, 0.0);
+        length = ir.getNumSamples();
+        unit.setImpulseResponse (std::move (ir), convRate);
+
+        std::vector<float> left ((size_t) blockSize, 0.0f), right ((size_t) blockSize, 0.0f);
+        Fx::ConvolveParams p;
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+        while (unit.getEngineIrLength() != length)
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            unit.process (left.data(), right.data(), blockSize, p);
+            juce::Thread::sleep (5);
+        }
+
+        // Let the cross-fade from the previous response finish.
+        for (int i = 0; i < (int) convRate / blockSize; ++i)
+            unit.process (left.data(), right.data(), blockSize, p);
+
+        return true;
+    }
+}
+
+/** The Convolve unit alone on stereo noise, 48 kHz: args kind, size x 100, host block.
+    Reports nanoseconds per sample frame and the share of real time one unit takes. */
+static void BM_FxConvolve (benchmark::State& state)
+{
+    const auto kind = (int) state.range (0);
+    const auto size = (float) state.range (1) / 100.0f;
+    const auto blockSize = (int) state.range (2);
+
+    FxConvolve unit;
+    unit.prepare (convRate, blockSize);
+    int length = 0;
+    if (! loadResponse (unit, kind, size, blockSize, length))
+    {
+        state.SkipWithError ("response not loaded");
+        return;
+    }
+
+    const juce::ScopedNoDenormals noDenormals;
+    std::vector<float> sourceL ((size_t) blockSize), sourceR ((size_t) blockSize), left, right;
+    juce::Random random (1);
+    for (int i = 0; i < blockSize; ++i)
+    {
+        sourceL[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+        sourceR[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+    }
+
+    Fx::ConvolveParams p;
+    p.mix = 0.5f;
+    p.preDelayMs = 20.0f;
+
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        left = sourceL;
+        right = sourceR;
+        unit.process (left.data(), right.data(), blockSize, p);
+        benchmark::DoNotOptimize (left.data());
+    }
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+    const auto samples = (double) juce::jmax<benchmark::IterationCount> (1, state.iterations()) * blockSize;
+    state.counters["ir_seconds"] = length / convRate;
+    state.counters["ns_per_sample"] = 1e9 * seconds / samples;
+    state.counters["budget_percent"] = 100.0 * seconds / (samples / convRate);
+}
+BENCHMARK (BM_FxConvolve)
+    ->Args ({ 12, 100, 256 })   // Speaker Cab, 0.04 s
+    ->Args ({ 0, 100, 256 })    // Small Room, 0.45 s
+    ->Args ({ 3, 100, 256 })    // Large Hall, 3 s
+    ->Args ({ 4, 100, 256 })    // Cathedral, 6.5 s
+    ->Args ({ 4, 200, 64 })     // Cathedral at size 2, 13 s, the longest response
+    ->Args ({ 4, 200, 256 })
+    ->Args ({ 4, 200, 512 })
+    ->Unit (benchmark::kMillisecond);
+
+/** Building a response on the message thread: args kind, size x 100, minimum phase. */
+static void BM_FxIrGenerate (benchmark::State& state)
+{
+    Fx::IrSettings s;
+    s.kind = (int) state.range (0);
+    s.size = (float) state.range (1) / 100.0f;
+    s.minimumPhase = state.range (2) != 0;
+    s.tone = -0.3f;
+    s.damp = 0.4f;
+
+    for (auto _ : state)
+    {
+        auto ir = Fx::buildImpulseResponse (s, convRate, nullptr, 0.0);
+        benchmark::DoNotOptimize (ir.getReadPointer (0));
+    }
+}
+BENCHMARK (BM_FxIrGenerate)
+    ->Args ({ 4, 200, 0 })
+    ->Args ({ 4, 200, 1 })
+    ->Args ({ 8, 100, 0 })
+    ->Args ({ 12, 100, 0 })
+    ->Unit (benchmark::kMillisecond);

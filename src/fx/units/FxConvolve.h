@@ -1,0 +1,93 @@
+#pragma once
+
+#include "fx/FxDelayLines.h"
+#include "fx/FxParams.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <memory>
+
+namespace juce::dsp
+{
+    class Convolution;
+    class ConvolutionMessageQueue;
+}
+
+/** The Convolve unit of one bank: a pre-delay, a stereo convolution with the unit's impulse
+    response, an output level and an equal-sum dry/wet mix.
+
+    The message thread builds responses (see Fx::buildImpulseResponse) and hands each one
+    over with setImpulseResponse(): the buffer waits in a slot guarded by a spin lock that
+    the audio thread only ever try-locks, and the audio thread moves it into the convolution
+    engine, which builds its partitions on its background thread and cross-fades to the new
+    response by itself. Until a response of at least two samples has been handed over the
+    unit passes its input unchanged.
+
+    prepare() creates and sizes everything on the message thread; reset() and process() run
+    on the audio thread and never allocate. The message thread also keeps here the inputs
+    the current response was made from and a copy of it for drawing.
+*/
+class FxConvolve
+{
+public:
+    FxConvolve();
+    ~FxConvolve();
+
+    /** The longest pre-delay the line holds, in seconds. */
+    static constexpr double maxPreDelaySeconds = 2.1;
+
+    //==============================================================================
+    /** [message] Creates the convolution engine on first use (on the given background
+        queue, or on its own when queue is nullptr), then sizes the engine, the pre-delay
+        line and the work buffer for the rate and block size and resets. Allocates. */
+    void prepare (double sampleRate, int maximumBlockSize, juce::dsp::ConvolutionMessageQueue* queue = nullptr);
+
+    /** [audio] Clears the pre-delay line and the engine's signal state; the response stays. */
+    void reset() noexcept;
+
+    //==============================================================================
+    /** [audio] Processes a stereo block in place; passes it unchanged while no response is
+        ready, before prepare(), or when the block is longer than the prepared size. */
+    void process (float* left, float* right, int numSamples, const Fx::ConvolveParams& params) noexcept;
+
+    //==============================================================================
+    /** [message] Hands a response (stereo, at responseSampleRate) to the audio thread and
+        keeps a copy for drawing. A response shorter than two samples switches the
+        convolution off instead. Allocates (the copy). */
+    void setImpulseResponse (juce::AudioBuffer<float>&& response, double responseSampleRate);
+
+    /** [any] True once a response of at least two samples has been handed over. */
+    bool isIrReady() const noexcept { return irReady.load (std::memory_order_acquire); }
+
+    /** [message] The last response handed over (empty when none). */
+    const juce::AudioBuffer<float>& getCurrentImpulseResponse() const noexcept { return currentIr; }
+
+    /** [message] The text of the inputs the current response was made from; empty until the
+        first rebuild. */
+    const juce::String& getSignature() const noexcept { return signature; }
+    void setSignature (const juce::String& newSignature) { signature = newSignature; }
+
+    /** [audio] The length of the response the engine runs with now (0 before prepare). */
+    int getEngineIrLength() const noexcept;
+
+private:
+    void takePendingResponse() noexcept;
+
+    double sampleRate = 44100.0;
+    std::unique_ptr<juce::dsp::Convolution> engine;
+    bool enginePrepared = false;
+    FxDelayLines preDelay;
+    juce::AudioBuffer<float> work;
+
+    juce::SpinLock handoffLock;
+    juce::AudioBuffer<float> pending;
+    double pendingRate = 44100.0;
+    bool hasPending = false;
+    std::atomic<bool> irReady { false };
+
+    juce::AudioBuffer<float> currentIr;
+    juce::String signature;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxConvolve)
+};

@@ -1,0 +1,251 @@
+#include "FxUnitSignals.h"
+
+#include "fx/FxDisplayFeed.h"
+#include "fx/FxIrGenerator.h"
+#include "fx/FxParamId.h"
+#include "fx/FxUnitBank.h"
+#include "fx/units/FxConvolve.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+using namespace FxUnitSignals;
+
+namespace
+{
+    constexpr int block = 256;
+    constexpr int convolveType = 16;
+
+    Fx::ConvolveParams params (float mix, float irGainDb = 0.0f, float preDelayMs = 0.0f)
+    {
+        Fx::ConvolveParams p;
+        p.mix = mix;
+        p.irGainDb = irGainDb;
+        p.preDelayMs = preDelayMs;
+        return p;
+    }
+
+    juce::AudioBuffer<float> response (int kind, float size = 0.25f)
+    {
+        Fx::IrSettings s;
+        s.kind = kind;
+        s.size = size;
+        return Fx::buildImpulseResponse (s, rate, nullptr, 0.0);
+    }
+
+    void run (FxConvolve& unit, Stereo& s, const Fx::ConvolveParams& p)
+    {
+        for (int start = 0; start < s.size(); start += block)
+            unit.process (s.left.data() + start, s.right.data() + start, juce::jmin (block, s.size() - start), p);
+    }
+
+    /** Feeds silence until the engine runs with a response of `length` samples and its
+        cross-fade from the previous one is over, then clears the signal state. */
+    bool waitUntilLoaded (FxConvolve& unit, int length)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        Stereo silence (block);
+
+        while (unit.getEngineIrLength() != length)
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            unit.process (silence.left.data(), silence.right.data(), block, params (1.0f));
+            juce::Thread::sleep (2);
+        }
+
+        Stereo fade ((int) rate / 5);
+        run (unit, fade, params (1.0f));
+        unit.reset();
+        return true;
+    }
+
+    /** Largest error against `expected` relative to its peak, in dB. */
+    double errorDb (const std::vector<float>& actual, const float* expected, int length, int offset, float gain)
+    {
+        double worst = 0.0, peak = 1.0e-30;
+        for (int i = 0; i < length; ++i)
+        {
+            peak = juce::jmax (peak, (double) std::abs (gain * expected[i]));
+            worst = juce::jmax (worst, (double) std::abs (actual[(size_t) (i + offset)] - gain * expected[i]));
+        }
+        return 20.0 * std::log10 (juce::jmax (worst, 1.0e-30) / peak);
+    }
+}
+
+TEST (FxConvolve, PassesAudioUnchangedWithoutAResponse)
+{
+    FxConvolve unit;
+    auto input = noise (2 * block, 0.5f);
+    auto s = input;
+
+    run (unit, s, params (1.0f)); // not prepared
+    EXPECT_EQ (input.left, s.left);
+
+    unit.prepare (rate, block);
+    run (unit, s, params (1.0f)); // prepared, no response yet
+    EXPECT_EQ (input.left, s.left);
+    EXPECT_FALSE (unit.isIrReady());
+
+    unit.setImpulseResponse (response (0), rate);
+    EXPECT_TRUE (unit.isIrReady());
+    unit.setImpulseResponse (Fx::buildImpulseResponse ({ Fx::userIrKind }, rate, nullptr, 0.0), rate);
+    EXPECT_FALSE (unit.isIrReady()); // an empty "User IR" switches the convolution off
+    run (unit, s, params (1.0f));
+    EXPECT_EQ (input.left, s.left);
+    EXPECT_EQ (input.right, s.right);
+}
+
+TEST (FxConvolve, ImpulseReturnsTheResponseWithMixLevelAndPreDelay)
+{
+    FxConvolve unit;
+    unit.prepare (rate, block);
+    const auto ir = response (1); // "Bright Room", 0.2 s: many engine partitions
+    const auto n = ir.getNumSamples();
+    unit.setImpulseResponse (juce::AudioBuffer<float> (ir), rate);
+    ASSERT_TRUE (waitUntilLoaded (unit, n));
+
+    struct Case { float mix, gainDb, preDelayMs; float dry, wet; int delay; };
+    const Case cases[] { { 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0 },
+                         { 0.5f, 0.0f, 0.0f, 1.0f, 1.0f, 0 },       // equal-sum: both at full level
+                         { 0.25f, 6.0f, 10.0f, 1.0f, 0.5f * 1.9952623f, 480 },
+                         { 1.0f, -120.0f, 0.0f, 0.0f, 0.0f, 0 } };  // IrGain at -100 dB or less mutes
+
+    for (const auto& c : cases)
+    {
+        unit.reset();
+        Stereo s (n + 1024);
+        s.left[0] = s.right[0] = 1.0f;
+        run (unit, s, params (c.mix, c.gainDb, c.preDelayMs));
+
+        EXPECT_NEAR (c.dry + (c.delay == 0 ? c.wet * ir.getSample (0, 0) : 0.0f), s.left[0], 1.0e-4f) << c.mix;
+        s.left[0] -= c.dry;
+        s.right[0] -= c.dry;
+
+        if (c.wet == 0.0f)
+        {
+            EXPECT_LT (peakDb (s.left, 0, s.size()), -100.0f);
+            continue;
+        }
+
+        EXPECT_LT (errorDb (s.left, ir.getReadPointer (0), n, c.delay, c.wet), -80.0) << c.mix;
+        EXPECT_LT (errorDb (s.right, ir.getReadPointer (1), n, c.delay, c.wet), -80.0) << c.mix;
+        EXPECT_LT (peakDb (s.left, 0, c.delay), -100.0f);
+        EXPECT_LT (peakDb (s.left, n + c.delay + 1, s.size()), -80.0f); // nothing after the tail
+    }
+}
+
+TEST (FxConvolve, HandOverAndProcessingNeverAllocateOnTheAudioThread)
+{
+    FxConvolve unit;
+    unit.prepare (rate, block);
+    const auto input = noise (block, 0.5f);
+    auto s = input;
+
+    for (int kind : { 0, 12, 5 })
+    {
+        unit.setImpulseResponse (response (kind), rate); // message thread
+
+        for (int i = 0; i < 20; ++i)
+        {
+            s = input;
+            const AllocationCounter counter;
+            unit.process (s.left.data(), s.right.data(), block, params (0.5f, 0.0f, 30.0f));
+            ASSERT_EQ (0u, counter.count()) << kind << " block " << i;
+            juce::Thread::sleep (1);
+        }
+    }
+
+    EXPECT_TRUE (finiteAndBounded (s, 100.0f));
+}
+
+TEST (FxConvolve, BlockLongerThanPreparedPassesUnchanged)
+{
+    FxConvolve unit;
+    unit.prepare (rate, 64);
+    unit.setImpulseResponse (response (12), rate);
+
+    const auto input = noise (128, 0.5f);
+    auto s = input;
+    unit.process (s.left.data(), s.right.data(), 128, params (1.0f));
+    EXPECT_EQ (input.left, s.left);
+}
+
+TEST (FxConvolve, BankRunsTheUnitAsType16)
+{
+    FxUnitBank bank;
+    bank.prepare (rate, block);
+    const auto ir = response (12);
+    bank.getConvolve().setImpulseResponse (juce::AudioBuffer<float> (ir), rate);
+    ASSERT_TRUE (waitUntilLoaded (bank.getConvolve(), ir.getNumSamples()));
+
+    Fx::Params p;
+    p.conv = params (1.0f);
+    Stereo s (block);
+    s.left[0] = s.right[0] = 1.0f;
+    FxDisplayFeed feed;
+    bank.process (convolveType, s.left.data(), s.right.data(), block, p, feed);
+
+    EXPECT_LT (errorDb (s.left, ir.getReadPointer (0), block, 0, 1.0f), -80.0);
+}
+
+//==============================================================================
+namespace
+{
+    void setParameter (TavrinAudioProcessor& p, int bus, int instance, const char* suffix, float plainValue)
+    {
+        auto* param = p.apvts.getParameter (Fx::paramId (convolveType, suffix, bus, instance));
+        ASSERT_NE (nullptr, param);
+        param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
+    }
+}
+
+TEST (FxConvolve, ProcessorRebuildsSwitchedOnUnitsWhenTheirSettingsChange)
+{
+    TavrinAudioProcessor p;
+    p.prepareToPlay (rate, block);
+    auto& unit = p.fxBuses[1].bank (2).getConvolve();
+
+    setParameter (p, 1, 2, "IR", 12.0f);
+    setParameter (p, 1, 2, "Size", 1.0f);
+    p.updateConvolutionIrs (false);
+    EXPECT_FALSE (unit.isIrReady()); // switched off: nothing built
+    EXPECT_EQ (0, unit.getCurrentImpulseResponse().getNumSamples());
+
+    setParameter (p, 1, 2, "On", 1.0f);
+    p.updateConvolutionIrs (false);
+    ASSERT_TRUE (unit.isIrReady());
+
+    Fx::IrSettings expected;
+    expected.kind = 12;
+    const auto reference = Fx::buildImpulseResponse (expected, rate, nullptr, 0.0);
+    const auto& built = unit.getCurrentImpulseResponse();
+    ASSERT_EQ (reference.getNumSamples(), built.getNumSamples());
+    for (int i = 0; i < built.getNumSamples(); ++i)
+        ASSERT_EQ (reference.getSample (1, i), built.getSample (1, i)) << i;
+
+    // A new Size rebuilds; switched off, changes wait until the unit is on again.
+    setParameter (p, 1, 2, "Size", 2.0f);
+    p.updateConvolutionIrs (false);
+    EXPECT_EQ (2 * reference.getNumSamples(), unit.getCurrentImpulseResponse().getNumSamples());
+
+    setParameter (p, 1, 2, "On", 0.0f);
+    setParameter (p, 1, 2, "Size", 0.5f);
+    p.updateConvolutionIrs (true);
+    EXPECT_EQ (2 * reference.getNumSamples(), unit.getCurrentImpulseResponse().getNumSamples());
+
+    setParameter (p, 1, 2, "On", 1.0f);
+    p.updateConvolutionIrs (false);
+    EXPECT_EQ (reference.getNumSamples() / 2, unit.getCurrentImpulseResponse().getNumSamples());
+
+    // "User IR" without a file switches the convolution off.
+    setParameter (p, 1, 2, "IR", 15.0f);
+    p.updateConvolutionIrs (false);
+    EXPECT_FALSE (unit.isIrReady());
+
+    // The other units were never touched.
+    EXPECT_FALSE (p.fxBuses[0].bank (2).getConvolve().isIrReady());
+    EXPECT_FALSE (p.fxBuses[1].bank (0).getConvolve().isIrReady());
+}
