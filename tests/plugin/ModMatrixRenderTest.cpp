@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -66,17 +67,7 @@ namespace
     double frequencyOf (const std::vector<float>& x, double fromSeconds, double toSeconds)
     {
         const auto from = (size_t) (fromSeconds * rate), to = juce::jmin (x.size(), (size_t) (toSeconds * rate));
-        double first = -1.0, last = -1.0;
-        int count = 0;
-        for (auto i = from + 1; i < to; ++i)
-            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-            {
-                const auto t = (double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
-                first = first < 0.0 ? t : first;
-                last = t;
-                ++count;
-            }
-        return count > 1 ? rate * (count - 1) / (last - first) : 0.0;
+        return SignalMeasures::zeroCrossingFrequency (x.data(), from, to, rate);
     }
 
     /** The level in dB of the component at hz from `from` on, by correlation over whole cycles. */

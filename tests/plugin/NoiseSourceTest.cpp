@@ -2,6 +2,7 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -149,18 +150,7 @@ namespace
     /** The frequency from the rising zero crossings of a window, interpolated. */
     double measureFrequency (const float* x, int start, int end)
     {
-        double first = -1.0, last = -1.0;
-        int crossings = 0;
-        for (int i = start + 1; i < end; ++i)
-            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-            {
-                const auto t = (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
-                if (first < 0.0)
-                    first = t;
-                last = t;
-                ++crossings;
-            }
-        return crossings > 1 ? rate * (crossings - 1) / (last - first) : 0.0;
+        return SignalMeasures::zeroCrossingFrequency (x, (size_t) start, (size_t) end, rate);
     }
 
     std::vector<float> libraryNoise (int n)

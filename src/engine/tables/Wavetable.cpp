@@ -219,19 +219,6 @@ int Wavetable::selectMipLevel (double incrementCycles) noexcept
     return numLevels - 1;
 }
 
-float Wavetable::cubicInterpolate (const float* table, int index, int mask, float frac) noexcept
-{
-    const auto y0 = table[(index - 1) & mask];
-    const auto y1 = table[index & mask];
-    const auto y2 = table[(index + 1) & mask];
-    const auto y3 = table[(index + 2) & mask];
-
-    const auto c1 = 0.5f * (y2 - y0);
-    const auto c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-    const auto c3 = 1.5f * (y1 - y2) + 0.5f * (y3 - y0);
-    return ((c3 * frac + c2) * frac + c1) * frac + y1;
-}
-
 float Wavetable::sample (float position01, int level, double phase01) const noexcept
 {
     const auto k = juce::jlimit (0, numLevels - 1, level);

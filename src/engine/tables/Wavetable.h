@@ -86,8 +86,20 @@ public:
     static int selectMipLevel (double incrementCycles) noexcept;
 
     /** Catmull-Rom interpolation around table[index & mask] .. table[(index + 1) & mask]
-        at fraction 0..1. `mask` is the level size minus one. [any] */
-    static float cubicInterpolate (const float* table, int index, int mask, float frac) noexcept;
+        at fraction 0..1. `mask` is the level size minus one. Defined here so that the
+        voices' per-sample reads inline it. [any] */
+    static float cubicInterpolate (const float* table, int index, int mask, float frac) noexcept
+    {
+        const auto y0 = table[(index - 1) & mask];
+        const auto y1 = table[index & mask];
+        const auto y2 = table[(index + 1) & mask];
+        const auto y3 = table[(index + 2) & mask];
+
+        const auto c1 = 0.5f * (y2 - y0);
+        const auto c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+        const auto c3 = 1.5f * (y1 - y2) + 0.5f * (y3 - y0);
+        return ((c3 * frac + c2) * frac + c1) * frac + y1;
+    }
 
     /** Reads the table at position 0..1 across the frames (clamped), level 0..10 and phase
         0..1 within the cycle, cross-fading the two frames around the position. [any] */

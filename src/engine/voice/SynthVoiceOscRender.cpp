@@ -107,25 +107,10 @@ namespace
             const auto i = juce::jlimit (0, size - 1, (int) x);
             const auto t = (float) (x - (double) i);
             const auto mask = size - 1;
-            const auto v = cubic (lower, i, mask, t);
+            const auto v = Wavetable::cubicInterpolate (lower, i, mask, t);
             if (upper == nullptr)
                 return v;
-            return v + (cubic (upper, i, mask, t) - v) * fade;
-        }
-
-        /** `Wavetable::cubicInterpolate`, the same Catmull-Rom, kept here so that it is
-            inlined into the per-voice loop. */
-        static float cubic (const float* table, int index, int mask, float frac) noexcept
-        {
-            const auto y0 = table[(index - 1) & mask];
-            const auto y1 = table[index & mask];
-            const auto y2 = table[(index + 1) & mask];
-            const auto y3 = table[(index + 2) & mask];
-
-            const auto c1 = 0.5f * (y2 - y0);
-            const auto c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-            const auto c3 = 1.5f * (y1 - y2) + 0.5f * (y3 - y0);
-            return ((c3 * frac + c2) * frac + c1) * frac + y1;
+            return v + (Wavetable::cubicInterpolate (upper, i, mask, t) - v) * fade;
         }
     };
 

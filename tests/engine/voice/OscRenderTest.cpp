@@ -2,6 +2,7 @@
 
 #include "engine/tables/WarpModes.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,7 @@ namespace
     /** Rising zero crossings per second over a run of samples. */
     double frequencyOf (const std::vector<float>& x, size_t from)
     {
-        double first = -1.0, last = -1.0;
-        int count = 0;
-        for (size_t i = from + 1; i < x.size(); ++i)
-            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-            {
-                const auto t = (double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
-                first = first < 0.0 ? t : first;
-                last = t;
-                ++count;
-            }
-        return count > 1 ? rate * (count - 1) / (last - first) : 0.0;
+        return SignalMeasures::zeroCrossingFrequency (x, from, rate);
     }
 }
 
