@@ -1,0 +1,197 @@
+#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/state/StateParams.h"
+
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+
+    struct ArpProcessor
+    {
+        ArpProcessor()
+        {
+            p.prepareToPlay (rate, 64);
+            p.apvts.getRawParameterValue ("arpAdvOn")->store (1.0f);
+            midi.ensureSize (8192);
+        }
+
+        /** One 64-sample block; returns the plug-in's MIDI output. */
+        juce::MidiBuffer& block (std::vector<std::pair<int, juce::MidiMessage>> events = {})
+        {
+            midi.clear();
+            for (const auto& [sample, message] : events)
+                midi.addEvent (message, sample);
+            p.processBlock (buffer, midi);
+            return midi;
+        }
+
+        TavrinAudioProcessor p;
+        juce::AudioBuffer<float> buffer { 2, 64 };
+        juce::MidiBuffer midi;
+    };
+
+    juce::MidiMessage on (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); }
+}
+
+TEST (ArpProcessor, SlotEditsMarkTheBankAndWriteTheState)
+{
+    TavrinAudioProcessor p;
+    EXPECT_EQ (p.arpBankName, "Init");
+
+    ArpAdv::SlotParams settings;
+    settings.shape = ArpAdv::patternMode;
+    p.setArpSlotParams (4, settings);
+    p.setArpSlotParams (99, settings);
+    EXPECT_EQ (p.arpBankName, "Init*") << "one mark only";
+    EXPECT_EQ (p.arpBank[11].shape, ArpAdv::patternMode) << "slot clamped";
+
+    p.renameArpSlot (4, "  Bass  ");
+    EXPECT_EQ (p.getArpSlotName (4), "Bass");
+    p.renameArpSlot (4, "");
+    EXPECT_EQ (p.getArpSlotName (4), "Pattern");
+    EXPECT_EQ (p.getArpSlotName (0), "Up");
+
+    p.selectArpSlot (7);
+    EXPECT_EQ (p.arpEngine.pendingSlot.load(), 7);
+
+    const auto arp = p.apvts.state.getChildWithName ("ARPADV");
+    ASSERT_TRUE (arp.isValid());
+    EXPECT_EQ (arp["bank"].toString(), "Init*");
+    EXPECT_EQ ((int) arp["selected"], 7);
+    EXPECT_EQ ((int) arp.getChild (4)["shape"], ArpAdv::patternMode);
+}
+
+TEST (ArpProcessor, SavedBankLoadsUnderAnotherName)
+{
+    TavrinAudioProcessor p;
+    ArpAdv::SlotParams settings;
+    settings.transp = 7;
+    p.setArpSlotParams (2, settings);
+    p.renameArpSlot (2, "Up7");
+    auto pattern = ArpAdv::initPattern();
+    pattern.name = "Mine";
+    p.setArpPattern (5, pattern, true);
+
+    const auto saved = p.saveArpBank();
+    EXPECT_TRUE (saved.hasType ("TavrinArpBank"));
+
+    TavrinAudioProcessor q;
+    q.loadArpBank (saved, "Other");
+    EXPECT_EQ (q.arpBankName, "Other");
+    EXPECT_EQ (q.arpBank, p.arpBank);
+    EXPECT_EQ (q.arpSlotNames, p.arpSlotNames);
+    EXPECT_EQ (q.arpPatterns[5].name, "Mine");
+
+    q.resetArpBank();
+    EXPECT_EQ (q.arpBankName, "Init");
+    EXPECT_EQ (q.arpBank, ArpAdv::Bank {});
+    EXPECT_EQ (q.arpPatterns[5].name, "Init");
+}
+
+TEST (ArpProcessor, StateRestoresTheArpeggiatorAndALockKeepsIt)
+{
+    TavrinAudioProcessor p;
+    ArpAdv::SlotParams settings;
+    settings.range = 3;
+    p.setArpSlotParams (1, settings);
+    p.launchQuant = 4;
+    p.writeArpState();
+    const auto saved = p.apvts.copyState();
+
+    TavrinAudioProcessor q;
+    q.applyState (saved, false);
+    EXPECT_EQ (q.arpBank[1].range, 3);
+    EXPECT_EQ (q.launchQuant.load(), 4);
+    EXPECT_EQ (q.arpBankName, "Init*");
+
+    // A preset without an arpeggiator: unlocked it resets, locked it stays.
+    const juce::ValueTree preset ("PARAMS");
+    q.arpLocked = true;
+    q.applyState (preset, true);
+    EXPECT_EQ (q.arpBank[1].range, 3);
+    EXPECT_TRUE (q.arpLocked);
+
+    // Locked before any edit wrote "ARPADV": the live bank is what stays.
+    TavrinAudioProcessor r;
+    r.arpBank[3].shift = 5;
+    r.arpLocked = true;
+    r.applyState (preset, true);
+    EXPECT_EQ (r.arpBank[3].shift, 5);
+
+    q.arpLocked = false;
+    q.applyState (preset, true);
+    EXPECT_EQ (q.arpBank[1].range, 0);
+    EXPECT_EQ (q.arpBankName, "Init");
+}
+
+TEST (ArpProcessor, HostNotesPlayThroughTheBlockAndTheMidiOutput)
+{
+    ArpProcessor rig;
+    rig.p.midiOut = 2;
+    const auto& out = rig.block ({ { 3, on (60) } });
+
+    std::vector<std::pair<int, int>> notes;
+    for (const auto e : out)
+        if (e.getMessage().isNoteOn())
+            notes.push_back ({ e.samplePosition, e.getMessage().getNoteNumber() });
+    EXPECT_EQ (notes, (std::vector<std::pair<int, int>> { { 3, 60 } }));
+    EXPECT_TRUE (rig.p.arpEngine.status.playing.load());
+}
+
+TEST (ArpProcessor, PatternExpressionsReachTheVoices)
+{
+    ArpProcessor rig;
+    ArpAdv::SlotParams settings;
+    settings.shape = ArpAdv::patternMode;
+    rig.p.setArpSlotParams (0, settings);
+    auto pattern = ArpAdv::initPattern();
+    for (auto& note : pattern.notes)
+        note.attributes[(size_t) ClipAdv::gainRow] = 0.6f;
+    rig.p.setArpPattern (0, pattern, false);
+
+    rig.block ({ { 0, on (60) } });
+    ASSERT_NE (rig.p.engineState.noteExpressions, nullptr);
+    EXPECT_FLOAT_EQ (rig.p.engineState.noteExpressions[1].active, 1.0f);
+    EXPECT_FLOAT_EQ (rig.p.engineState.noteExpressions[1].gain, 0.6f);
+}
+
+TEST (ArpProcessor, SwitchingOffEndsTheArpeggio)
+{
+    ArpProcessor rig;
+    rig.p.midiOut = 2;
+    rig.block ({ { 0, on (60) } });
+    rig.p.apvts.getRawParameterValue ("arpAdvOn")->store (0.0f);
+    rig.block();
+    EXPECT_EQ (rig.p.arpEngine.status.sounding[1].load(), 0u);
+    EXPECT_FALSE (rig.p.arpEngine.status.playing.load());
+}
+
+TEST (ArpProcessor, BlocksWithSixtyFourHeldNotesAllocateNothing)
+{
+    ArpProcessor rig;
+    ArpAdv::SlotParams settings;
+    settings.shape = ArpAdv::patternMode;
+    settings.rate = 18;
+    rig.p.setArpSlotParams (0, settings);
+    auto pattern = ArpAdv::initPattern();
+    pattern.stepMode = 2;
+    rig.p.setArpPattern (0, pattern, false);
+
+    std::vector<std::pair<int, juce::MidiMessage>> chord;
+    for (int n = 0; n < 64; ++n)
+        chord.push_back ({ 0, on (30 + n) });
+    rig.block (chord);
+
+    size_t allocations = 0;
+    for (int i = 0; i < 50; ++i)
+    {
+        rig.midi.clear();
+        const AllocationCounter counter;
+        rig.p.processBlock (rig.buffer, rig.midi);
+        allocations += counter.count();
+    }
+    EXPECT_EQ (allocations, 0u);
+}
