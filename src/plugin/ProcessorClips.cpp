@@ -47,6 +47,9 @@ void TavrinAudioProcessor::loadClipBank (const juce::ValueTree& bankTree, const 
 
     const juce::ScopedLock lock (stateLock);
 
+    // The take so far stays in its clip, which the new bank then replaces.
+    stopClipRecording();
+
     clips = std::move (loaded);
     clipBankName = name;
     publishClipBank();
@@ -73,6 +76,7 @@ void TavrinAudioProcessor::resetClipBank()
 {
     const juce::ScopedLock lock (stateLock);
 
+    stopClipRecording();
     clips = ClipAdv::ClipArray {};
     clipBankName = "Init";
     clipPreview = -1;

@@ -25,7 +25,10 @@ namespace
 }
 
 StepSequencer::StepSequencer()
+    : random (juce::Time::currentTimeMillis() ^ (juce::int64) reinterpret_cast<juce::pointer_sized_int> (this))
 {
+    output.ensureSize (12296);
+
     for (int i = 0; i < numSteps; ++i)
         steps[(size_t) i].modulation.store ((float) i / 15.0f);
 }
@@ -354,23 +357,33 @@ void StepSequencer::allNotesOff (juce::MidiBuffer& out, int position) noexcept
     soundingCount = 0;
 }
 
-void StepSequencer::startNote (juce::MidiBuffer& out, int position, int note, int velocity, int gateSamples) noexcept
+void StepSequencer::startNote (juce::MidiBuffer& out, int position, int note, int velocity, double gateSamples) noexcept
 {
     note = juce::jlimit (0, 127, note);
 
-    for (int i = 0; i < soundingCount; ++i)
+    for (int i = soundingCount - 1; i >= 0; --i)
     {
         if (sounding[(size_t) i].note == note)
         {
             out.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0), position);
-            std::move (sounding.begin() + i + 1, sounding.begin() + soundingCount, sounding.begin() + i);
-            --soundingCount;
-            break;
+            sounding[(size_t) i] = sounding[(size_t) --soundingCount];
         }
+    }
+
+    // A full list ends its oldest note first: every note-on keeps an entry that ends it.
+    if (soundingCount >= maxSounding)
+    {
+        auto oldest = 0;
+        for (int i = 1; i < soundingCount; ++i)
+            if (sounding[(size_t) i].order - sounding[(size_t) oldest].order > 0x80000000u)
+                oldest = i;
+
+        out.addEvent (juce::MidiMessage::noteOff (1, sounding[(size_t) oldest].note, (juce::uint8) 0), position);
+        sounding[(size_t) oldest] = sounding[(size_t) --soundingCount];
     }
 
     out.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) juce::jlimit (1, 127, velocity)), position);
 
-    if (soundingCount < maxSounding)
-        sounding[(size_t) soundingCount++] = { note, juce::jmax (1, gateSamples) };
+    const auto gate = std::isfinite (gateSamples) ? juce::jlimit (1.0, 2147483647.0, std::trunc (gateSamples)) : 1.0;
+    sounding[(size_t) soundingCount++] = { note, (int) gate, soundingOrder++ };
 }

@@ -33,7 +33,8 @@ public:
     };
 
     struct HeldNote { int note = 0; int velocity = 0; int arrival = 0; };
-    struct SoundingNote { int note = 0; int remainingSamples = 0; };
+    /** order numbers the started notes, so a full list can end its oldest one. */
+    struct SoundingNote { int note = 0; int remainingSamples = 0; uint32_t order = 0; };
 
     /** What one block of the sequencer needs: the settings, read once per block, and the
         host transport of the block. */
@@ -72,8 +73,10 @@ public:
     /** [audio] Ends every sounding note at the position and empties the sounding list. */
     void allNotesOff (juce::MidiBuffer& output, int position) noexcept;
 
-    /** [audio] Starts a note, ending the same note first if it sounds. Gate in samples. */
-    void startNote (juce::MidiBuffer& output, int position, int note, int velocity, int gateSamples) noexcept;
+    /** [audio] Starts a note (clamped to 0..127, velocity to 1..127) on channel 1, ending
+        the same note first if it sounds, and remembers it with its gate in samples (at
+        least 1). With all 64 entries in use the oldest sounding note ends first. */
+    void startNote (juce::MidiBuffer& output, int position, int note, int velocity, double gateSamples) noexcept;
 
     //==============================================================================
     std::array<Step, numSteps> steps;
@@ -87,6 +90,7 @@ public:
     int arrivalCounter = 0;
     std::array<SoundingNote, maxSounding> sounding {};
     int soundingCount = 0;
+    uint32_t soundingOrder = 0;
 
     bool running = false;
     double samplesToNextStep = 0.0;         ///< from the current sample to the next step boundary
