@@ -2,6 +2,8 @@
 
 #include "engine/tables/SampleData.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 /** A multisample: zones of samples, each with its key and velocity window. Reference-counted
@@ -19,13 +21,27 @@ public:
         SampleData::Ptr sample;
     };
 
-    /** [audio] The first zone, in list order, holding the note and velocity; nullptr when none. */
-    const Zone* findZone (int note, int velocity) const noexcept
+    /** [audio] The index of the zone that best suits a note and velocity, -1 when there are
+        no zones. A zone pays 1000 when the note is outside its keys, 100 when the velocity is
+        outside its velocities, plus the distance from its root key; the cheapest zone wins,
+        the earlier one on a tie. */
+    int findZone (int note, int velocity) const noexcept
     {
-        for (auto& z : zones)
-            if (note >= z.lowKey && note <= z.highKey && velocity >= z.lowVel && velocity <= z.highVel)
-                return &z;
-        return nullptr;
+        int best = -1;
+        int64_t bestCost = (int64_t) 1 << 30;
+        for (size_t i = 0; i < zones.size(); ++i)
+        {
+            const auto& z = zones[i];
+            const auto cost = (note < z.lowKey || note > z.highKey ? 1000 : 0)
+                            + (velocity < z.lowVel || velocity > z.highVel ? 100 : 0)
+                            + std::abs ((int64_t) note - (int64_t) z.rootKey);
+            if (cost < bestCost)
+            {
+                bestCost = cost;
+                best = (int) i;
+            }
+        }
+        return best;
     }
 
     juce::String name;

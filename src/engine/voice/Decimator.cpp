@@ -99,6 +99,43 @@ namespace
         std::memcpy (out.ch.data(), &y, sizeof (y));
         return out;
     }
+
+    /** `filter` for `lanes` output frames at once, lane j around x[j], each summed in the
+        same order as `filter` sums it: the lanes only interleave independent chains. */
+    template <int length, int stride, int lanes>
+    void filterLanes (const Decimator::TapTable& table, const DecimatorFrame* const* x, DecimatorFrame* out) noexcept
+    {
+        constexpr int last = length - 1, centre = last / 2;
+        const auto* taps = table.folded.data();
+        Vec4 a[lanes], b[lanes];
+        for (int j = 0; j < lanes; ++j)
+            a[j] = b[j] = Vec4 {};
+
+        int d = 0;
+        for (; d + stride < centre; d += 2 * stride)
+        {
+            const auto ta = load (taps[d]);
+            const auto tb = load (taps[d + stride]);
+            for (int j = 0; j < lanes; ++j)
+            {
+                a[j] += ta * (load (x[j][-d]) + load (x[j][d - last]));
+                b[j] += tb * (load (x[j][-(d + stride)]) + load (x[j][d + stride - last]));
+            }
+        }
+        for (; d < centre; d += stride)
+        {
+            const auto ta = load (taps[d]);
+            for (int j = 0; j < lanes; ++j)
+                a[j] += ta * (load (x[j][-d]) + load (x[j][d - last]));
+        }
+
+        const auto tc = load (taps[centre]);
+        for (int j = 0; j < lanes; ++j)
+        {
+            const Vec4 y = a[j] + b[j] + tc * load (x[j][-centre]);
+            std::memcpy (out[j].ch.data(), &y, sizeof (y));
+        }
+    }
 #else
     template <int length, int stride>
     DecimatorFrame filter (const Decimator::TapTable& table, const DecimatorFrame* x) noexcept
@@ -113,7 +150,55 @@ namespace
         }
         return y;
     }
+
+    template <int length, int stride, int lanes>
+    void filterLanes (const Decimator::TapTable& table, const DecimatorFrame* const* x, DecimatorFrame* out) noexcept
+    {
+        for (int j = 0; j < lanes; ++j)
+            out[j] = filter<length, stride> (table, x[j]);
+    }
 #endif
+
+    /** Decimates 2 count frames through a design of `length` taps with the ring's history
+        in front of them: the window of every output is read from one contiguous run made
+        of the ring's newest frames and the new ones, four outputs at a time. */
+    template <int length, int stride, int ringLength>
+    void decimateBlock (DecimatorRing<ringLength>& ring, const Decimator::TapTable& table,
+                        const DecimatorFrame* in, int count, DecimatorFrame* out) noexcept
+    {
+        constexpr int history = length - 2;  // frames older than the first output's pair
+        constexpr int chunk = 32;             // outputs per pass
+        static_assert (history < ringLength, "the ring holds the filter's window");
+
+        DecimatorFrame run[history + 2 * chunk];
+
+        for (int done = 0; done < count;)
+        {
+            const auto n = std::min (count - done, chunk);
+            const auto* newest = ring.newest();
+            for (int d = 0; d < history; ++d)
+                run[history - 1 - d] = newest[-d];
+            for (int k = 0; k < 2 * n; ++k)
+                run[history + k] = in[2 * done + k];
+
+            int j = 0;
+            for (; j + 4 <= n; j += 4)
+            {
+                const DecimatorFrame* x[4] = { run + history + 2 * j + 1, run + history + 2 * j + 3,
+                                               run + history + 2 * j + 5, run + history + 2 * j + 7 };
+                filterLanes<length, stride, 4> (table, x, out + done + j);
+            }
+            for (; j < n; ++j)
+            {
+                const DecimatorFrame* x[1] = { run + history + 2 * j + 1 };
+                filterLanes<length, stride, 1> (table, x, out + done + j);
+            }
+
+            for (int k = 0; k < 2 * n; ++k)
+                ring.push (in[2 * done + k]);
+            done += n;
+        }
+    }
 }
 
 namespace Decimator
@@ -150,5 +235,17 @@ namespace Decimator
         ring.push (x0);
         ring.push (x1);
         return filter<95, 1> (table, ring.newest());
+    }
+
+    void decimate2xShortBlock (DecimatorRing<32>& ring, const DecimatorFrame* in, int count, DecimatorFrame* out) noexcept
+    {
+        static const auto& table = shortTaps();
+        decimateBlock<23, 2> (ring, table, in, count, out);
+    }
+
+    void decimate2xLongBlock (DecimatorRing<128>& ring, const DecimatorFrame* in, int count, DecimatorFrame* out) noexcept
+    {
+        static const auto& table = longTaps();
+        decimateBlock<95, 1> (ring, table, in, count, out);
     }
 } // namespace Decimator

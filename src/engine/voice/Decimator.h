@@ -91,4 +91,13 @@ namespace Decimator
     /** [audio] Pushes two consecutive frames into a 128-frame ring and returns one frame
         at half the rate, through the long design. */
     DecimatorFrame decimate2xLong (DecimatorRing<128>& ring, const DecimatorFrame& x0, const DecimatorFrame& x1) noexcept;
+
+    /** [audio] Pushes 2 count consecutive frames into a 32-frame ring and writes count
+        frames at half the rate through the short design: the frames that count calls of
+        decimate2xShort give, several at a time. in and out may not overlap. */
+    void decimate2xShortBlock (DecimatorRing<32>& ring, const DecimatorFrame* in, int count, DecimatorFrame* out) noexcept;
+
+    /** [audio] The same for a 128-frame ring through the long design, as count calls of
+        decimate2xLong. */
+    void decimate2xLongBlock (DecimatorRing<128>& ring, const DecimatorFrame* in, int count, DecimatorFrame* out) noexcept;
 } // namespace Decimator

@@ -240,6 +240,7 @@ void SynthVoice::startOscillators() noexcept
         o.unisonState.fill (1);
         o.unisonFlag.fill (false);
         o.resetWarps();
+        startSampleSource ((int) i);
 
         o.zoneIndex = -1;
         o.zoneSource = nullptr;
@@ -247,8 +248,8 @@ void SynthVoice::startOscillators() noexcept
         if (type == 2)
         {
             if (const auto* multi = engine.multis[i])
-                if (const auto* zone = multi->findZone (note, juce::roundToInt (velocity * 127.0f)))
-                    content = zone->sample.get();
+                if (const auto zone = multi->findZone (note, (int) std::nearbyint (velocity * 127.0f)); zone >= 0)
+                    content = multi->zones[(size_t) zone].sample.get();
         }
         else
         {

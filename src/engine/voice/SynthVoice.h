@@ -4,6 +4,8 @@
 #include "engine/filter/SvfCoefficients.h"
 #include "engine/mod/ChaosAttractor.h"
 #include "engine/mod/Envelope.h"
+#include "engine/osc/SampleSourceState.h"
+#include "engine/osc/SpectralOscillator.h"
 #include "engine/tables/WarpParams.h"
 #include "engine/voice/OscRenderSettings.h"
 #include "engine/voice/VoiceOscillator.h"
@@ -212,6 +214,16 @@ public:
     void renderOscillatorSample (int oscIndex, const OscRenderSettings& s, float fmInput,
                                  float& left, float& right) noexcept;
 
+    /** [audio] True when oscillator oscIndex may render a whole sub-block at once: a
+        wavetable whose warps read no source or only its own output. */
+    bool oscillatorRendersAsBlock (int oscIndex, const OscRenderSettings& s) const noexcept;
+
+    /** [audio] numSamples output samples of such an oscillator with no FM input, exactly as
+        that many calls of renderOscillatorSample would give them, into left, right and mono
+        (its output for the other sources). */
+    void renderOscillatorBlock (int oscIndex, const OscRenderSettings& s, int numSamples,
+                                float* left, float* right, float* mono) noexcept;
+
     /** [audio] The oversampling factor 1, 2, 4 or 8 of a wavetable oscillator: the engine's
         quality factor, doubled when either warp slot holds a shaper. */
     int oscOversampling (const OscRenderSettings& s) const noexcept;
@@ -222,6 +234,32 @@ public:
 
     /** [audio] One sample step of a multisample zone envelope; its level 0..1. */
     float stepZoneEnvelope (int oscIndex, const OscRenderSettings& s) noexcept;
+
+    /** Per oscillator: the grains and the output warps of the sample-based types. */
+    std::array<SampleSourceState, 3> sampleSources;
+
+    /** [audio] The note start of oscillator oscIndex's grains (and, on an idle voice, of its
+        output delay lines and bass filter). */
+    void startSampleSource (int oscIndex) noexcept;
+
+    /** [audio] One output sample of a Sample, Multisample or Granular oscillator: the unison
+        sample player with its bass filter, or the grains with the warps on their output.
+        amount1, amount2 are the smoothed warp amounts and source1, source2 the warp sources
+        of this sample. Sets the oscillator's mono output. */
+    void renderSampleSource (int oscIndex, const OscRenderSettings& s, float amount1, float amount2,
+                             float source1, float source2, float& left, float& right) noexcept;
+
+    /** The spectral oscillators' transform engine, shared by the three slots. */
+    SpectralTransform spectralTransform;
+
+    /** The resynthesis state of each oscillator slot when it plays type Spectral. */
+    std::array<SpectralOscillator, 3> spectral;
+
+    /** [audio] One output sample of a Spectral oscillator: the resynthesis, then the warps
+        that act on its output. amount1, amount2 are the smoothed warp amounts and source1,
+        source2 the warp sources of this sample. */
+    void renderSpectralSample (int oscIndex, const OscRenderSettings& s, float amount1, float amount2,
+                               float source1, float source2, float& left, float& right) noexcept;
 
     //==============================================================================
     // Noise and geiger

@@ -287,6 +287,22 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     const auto fadeInLength = juce::jmax ((int) (0.0005 * sr), 1);
     const auto tailAtStart = tailCounter;
 
+    // With no FM between the oscillators and no warp reading another source, the
+    // oscillators render the whole sub-block ahead of the mix, each in one pass.
+    struct OscBlock
+    {
+        std::array<float, maxSubBlock> left, right, mono;
+    };
+    std::array<OscBlock, 3> oscBlock;
+    auto oscBlocks = ! (oscActive[1] && fmAB > 0.0f) && ! (oscActive[0] && fmAmount > 0.0f);
+    for (size_t k = 0; k < oscSettings.size(); ++k)
+        oscBlocks = oscBlocks && (! oscActive[k] || oscillatorRendersAsBlock ((int) k, oscSettings[k]));
+    if (oscBlocks)
+        for (size_t k : { (size_t) 1, (size_t) 0, (size_t) 2 })
+            if (oscActive[k])
+                renderOscillatorBlock ((int) k, oscSettings[k], n, oscBlock[k].left.data(), oscBlock[k].right.data(),
+                                       oscBlock[k].mono.data());
+
     for (int i = 0; i < n; ++i)
     {
         const auto j = (float) (i + 1);
@@ -359,20 +375,32 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
         // Oscillators B, A and C: B takes A's previous sample as FM, A takes B's current one.
         float aL = 0.0f, aR = 0.0f, bL = 0.0f, bR = 0.0f, cL = 0.0f, cR = 0.0f;
-        if (oscActive[1])
-            renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * osc[0].lastOutput : 0.0f, bL, bR);
-        if (oscActive[0])
+        if (oscBlocks)
         {
-            renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * osc[1].lastOutput : 0.0f, aL, aR);
-            if (amBA > 0.0f)
-            {
-                const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * osc[1].lastOutput);
-                aL *= am;
-                aR *= am;
-            }
+            const auto at = [i] (const OscBlock& b, float& l, float& r) { l = b.left[(size_t) i]; r = b.right[(size_t) i]; };
+            if (oscActive[1])
+                at (oscBlock[1], bL, bR);
+            if (oscActive[0])
+                at (oscBlock[0], aL, aR);
+            if (oscActive[2])
+                at (oscBlock[2], cL, cR);
         }
-        if (oscActive[2])
-            renderOscillatorSample (2, oscSettings[2], 0.0f, cL, cR);
+        else
+        {
+            if (oscActive[1])
+                renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * osc[0].lastOutput : 0.0f, bL, bR);
+            if (oscActive[0])
+                renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * osc[1].lastOutput : 0.0f, aL, aR);
+            if (oscActive[2])
+                renderOscillatorSample (2, oscSettings[2], 0.0f, cL, cR);
+        }
+        if (oscActive[0] && amBA > 0.0f)
+        {
+            const auto bOut = oscBlocks && oscActive[1] ? oscBlock[1].mono[(size_t) i] : osc[1].lastOutput;
+            const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * bOut);
+            aL *= am;
+            aR *= am;
+        }
 
         // A multisample zone envelope gates its oscillator in place of Env 1.
         constexpr std::array<int, 3> oscSource { srcA, srcB, srcC };

@@ -6,6 +6,7 @@
 #include "engine/tables/Wavetable.h"
 
 #include <cmath>
+#include <cstring>
 
 // The per-sample oscillator render. A wavetable oscillator runs its whole unison stack at
 // 1, 2, 4 or 8 times the output rate: per sub-sample and unison voice it advances the
@@ -432,6 +433,169 @@ namespace
                 sub[q] = Decimator::decimate2xShort (o.ring4, sub[2 * q], sub[2 * q + 1]);
         return Decimator::decimate2xLong (o.ring2, sub[0], sub[1]);
     }
+
+    /** `decimate` for n output samples at once: sub holds their n factor sub-samples in
+        order. Each stage's ring sees the frames in the same order as sample by sample. */
+    void decimateBlock (VoiceOscillator& o, const Frame* sub, int n, int factor, Frame* out) noexcept
+    {
+        if (factor == 1)
+        {
+            std::copy (sub, sub + n, out);
+            return;
+        }
+
+        std::array<Frame, SynthVoice::maxSubBlock * 4> half;     // 8 to 4
+        std::array<Frame, SynthVoice::maxSubBlock * 2> quarter;  // 4 to 2
+        auto frames = n * factor;
+        const auto* x = sub;
+        if (factor == 8)
+        {
+            Decimator::decimate2xShortBlock (o.ring8, x, frames / 2, half.data());
+            x = half.data();
+            frames /= 2;
+        }
+        if (factor >= 4)
+        {
+            Decimator::decimate2xShortBlock (o.ring4, x, frames / 2, quarter.data());
+            x = quarter.data();
+            frames /= 2;
+        }
+        Decimator::decimate2xLongBlock (o.ring2, x, frames / 2, out);
+    }
+
+    /** The warp source index of a mode (0 Osc, 1 Osc, 2 noise, 3 sub, 4 and 5 the
+        filters, 6 and above the oscillator itself), or -1 for a mode without a source. */
+    int warpSourceIndex (int mode) noexcept
+    {
+        if (mode >= WarpMode::fmFirst && mode < WarpMode::pdFirst)              return mode - WarpMode::fmFirst;
+        if (mode >= WarpMode::pdFirst && mode < WarpMode::amFirst)              return mode - WarpMode::pdFirst;
+        if (mode >= WarpMode::amFirst && mode < WarpMode::rmFirst)              return mode - WarpMode::amFirst;
+        if (mode >= WarpMode::rmFirst && mode < WarpMode::mirrorInv)            return mode - WarpMode::rmFirst;
+        if (mode >= WarpMode::maskFirst && mode < WarpMode::vocFirst)           return mode - WarpMode::maskFirst;
+        if (mode >= WarpMode::vocFirst && mode < WarpMode::count)               return mode - WarpMode::vocFirst;
+        if (mode >= WarpMode::pdOtherOsc && mode <= WarpMode::rmOtherOsc)       return 0;
+        return -1;
+    }
+
+    bool warpHasSource (int mode) noexcept { return warpSourceIndex (mode) >= 0; }
+
+    /** Equal down to the sign of zero: a changed value always makes its state again. */
+    inline bool sameBits (float a, float b) noexcept
+    {
+        uint32_t x, y;
+        std::memcpy (&x, &a, sizeof (x));
+        std::memcpy (&y, &b, sizeof (y));
+        return x == y;
+    }
+
+    /** True when the mode reads no source or only the oscillator's own output. */
+    bool warpReadsOnlySelf (int, int mode) noexcept
+    {
+        const auto k = warpSourceIndex (mode);
+        return k < 0 || k >= 6;
+    }
+
+    /** The wavetable render of one oscillator over the samples of one sub-block: what
+        stays constant over the sub-block (the sub-sample steps, the warp context) is made
+        once, the table reads again only when the table position moves and the warp slots
+        again only when their amounts move. Each output sample comes out exactly as a fresh
+        render of that sample alone would make it. */
+    struct WavetableRun
+    {
+        VoiceOscillator& o;
+        const OscRenderSettings& s;
+        SynthVoice::OscScratch& scratch;
+        const bool classic;
+        const int factor;
+        const double inverseFactor, f0;
+        std::array<double, OscRenderSettings::maxUnison> step;
+        WarpContext context;
+
+        StackReads reads;
+        float readsPosition = 0.0f;
+        bool readsMade = false;
+
+        Slot slot1, slot2;
+        float slotAmount1 = 0.0f, slotAmount2 = 0.0f;
+        bool slotsMade = false;
+
+        WavetableRun (VoiceOscillator& oscillator, const OscRenderSettings& settings, SynthVoice::OscScratch& oscScratch,
+                      bool classicEngine, const float* remapTable, double sampleRate) noexcept
+            : o (oscillator), s (settings), scratch (oscScratch), classic (classicEngine),
+              factor (settings.oversampling), inverseFactor (1.0 / (double) settings.oversampling),
+              f0 (sampleRate * settings.increment[0])
+        {
+            for (size_t k = 0; k < (size_t) s.voices; ++k)
+                step[k] = s.increment[k] * inverseFactor;
+            context.remapTable = remapTable;
+        }
+
+        /** The `factor` sub-samples of one output sample at warp amounts amount1, amount2
+            and table position `position`, with the warp sources and the FM input of this
+            sample, into sub. */
+        void renderSubSamples (float amount1, float amount2, float position, float source1, float source2,
+                               float fmInput, Frame* sub) noexcept
+        {
+            if (! readsMade || ! sameBits (position, readsPosition))
+            {
+                prepareReads (reads, s, position);
+                readsPosition = position;
+                readsMade = true;
+            }
+
+            if (o.reset)
+            {
+                o.reset = false;
+                primeRings (o, s, reads, factor);
+            }
+
+            if (! slotsMade || ! sameBits (amount1, slotAmount1) || ! sameBits (amount2, slotAmount2))
+            {
+                prepareSlot (slot1, scratch.slots[0], s.warp1Mode, s.warp1Fm, amount1, s.spreadWarp1, s.warp1Offset, s, f0, factor, classic);
+                prepareSlot (slot2, scratch.slots[1], s.warp2Mode, s.warp2Fm, amount2, s.spreadWarp2, s.warp2Offset, s, f0, factor, classic);
+                slotAmount1 = amount1;
+                slotAmount2 = amount2;
+                slotsMade = true;
+            }
+
+            const Stack stack { o, s, reads, slot1, slot2, step, context, classic };
+
+            // The warp sources and the FM input glide from the last output sample's values
+            // across the sub-samples.
+            for (int m = 0; m < factor; ++m)
+            {
+                const auto t = (float) (m + 1) * (float) inverseFactor;
+                sub[m] = renderSubSample (stack,
+                                          o.previousSource1 + (source1 - o.previousSource1) * t,
+                                          o.previousSource2 + (source2 - o.previousSource2) * t,
+                                          (double) (o.previousFm + (fmInput - o.previousFm) * t));
+            }
+
+            o.previousSource1 = source1;
+            o.previousSource2 = source2;
+            o.previousFm = fmInput;
+        }
+
+        /** The output sample from its decimated frame: the sides through the bass filter. */
+        void finish (const Frame& out, float& left, float& right) noexcept
+        {
+            left = out.ch[chLeft];
+            right = out.ch[chRight];
+            if (s.bassFilter)
+                unisonBassFilter (s, o.bass, out.ch[chCentre], left, right);
+
+            o.lastOutput = out.ch[chMono];
+        }
+
+        /** One output sample, as renderSubSamples takes it. */
+        void render (float amount1, float amount2, float position, float source1, float source2, float fmInput,
+                     float& left, float& right) noexcept
+        {
+            std::array<Frame, maxOversampling> subSamples;
+            renderSubSamples (amount1, amount2, position, source1, source2, fmInput, subSamples.data());
+            finish (decimate (o, subSamples, factor), left, right);
+        }
+    };
 }
 
 //==============================================================================
@@ -556,62 +720,85 @@ void SynthVoice::renderOscillatorSample (int oscIndex, const OscRenderSettings& 
     const auto source1 = s.warp1Mode != WarpMode::off ? warpSourceValue (oscIndex, s.warp1Mode) : 0.0f;
     const auto source2 = s.warp2Mode != WarpMode::off ? warpSourceValue (oscIndex, s.warp2Mode) : 0.0f;
 
-    if (s.type != OscRenderSettings::typeWavetable || s.wavetable == nullptr)
+    if (s.type == OscRenderSettings::typeSpectral)
     {
-        // The sample-based types are silent here.
+        renderSpectralSample (oscIndex, s, amount1, amount2, source1, source2, left, right);
+        return;
+    }
+
+    if (s.type != OscRenderSettings::typeWavetable)
+    {
+        renderSampleSource (oscIndex, s, amount1, amount2, source1, source2, left, right);
+        return;
+    }
+
+    if (s.wavetable == nullptr)
+    {
+        // A wavetable oscillator without a table is silent.
         left = right = 0.0f;
         o.lastOutput = 0.0f;
         return;
     }
 
+    WavetableRun run (o, s, oscScratch, engine.classic, engine.remapTables[(size_t) oscIndex], sampleRate);
+    run.render (amount1, amount2, stepSmoother (o.position), source1, source2, fmInput, left, right);
+}
+
+bool SynthVoice::oscillatorRendersAsBlock (int oscIndex, const OscRenderSettings& s) const noexcept
+{
+    if (s.type != OscRenderSettings::typeWavetable || s.wavetable == nullptr)
+        return false;
+
+    // A warp may read nothing or the oscillator's own output: anything else changes
+    // during the other sources' samples.
+    auto ownSource = [oscIndex] (int mode)
+    {
+        return mode == WarpMode::off || warpReadsOnlySelf (oscIndex, mode);
+    };
+    return ownSource (s.warp1Mode) && ownSource (s.warp2Mode);
+}
+
+void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s, int numSamples,
+                                        float* left, float* right, float* mono) noexcept
+{
+    jassert (oscillatorRendersAsBlock (oscIndex, s));
+    auto& o = osc[(size_t) oscIndex];
+    WavetableRun run (o, s, oscScratch, engine.classic, engine.remapTables[(size_t) oscIndex], sampleRate);
+    const auto self1 = s.warp1Mode != WarpMode::off && warpHasSource (s.warp1Mode);
+    const auto self2 = s.warp2Mode != WarpMode::off && warpHasSource (s.warp2Mode);
+
+    if (self1 || self2)
+    {
+        // A warp reads the last output sample: decimate sample by sample.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto amount1 = stepSmoother (o.warp1Amount);
+            const auto amount2 = stepSmoother (o.warp2Amount);
+            const auto source1 = self1 ? o.lastOutput : 0.0f;
+            const auto source2 = self2 ? o.lastOutput : 0.0f;
+            run.render (amount1, amount2, stepSmoother (o.position), source1, source2, 0.0f, left[i], right[i]);
+            mono[i] = o.lastOutput;
+        }
+        return;
+    }
+
+    // Every sub-sample of the sub-block first, then the decimators over all of them.
+    const auto n = juce::jlimit (0, maxSubBlock, numSamples);
     const auto factor = s.oversampling;
-    const auto position = stepSmoother (o.position);
-
-    StackReads reads;
-    prepareReads (reads, s, position);
-
-    if (o.reset)
+    std::array<Frame, maxSubBlock * maxOversampling> subSamples;
+    for (int i = 0; i < n; ++i)
     {
-        o.reset = false;
-        primeRings (o, s, reads, factor);
+        const auto amount1 = stepSmoother (o.warp1Amount);
+        const auto amount2 = stepSmoother (o.warp2Amount);
+        run.renderSubSamples (amount1, amount2, stepSmoother (o.position), 0.0f, 0.0f, 0.0f,
+                              subSamples.data() + (size_t) (i * factor));
     }
 
-    const auto classic = engine.classic;
-    const auto f0 = sampleRate * s.increment[0];
-    Slot slot1, slot2;
-    prepareSlot (slot1, oscScratch.slots[0], s.warp1Mode, s.warp1Fm, amount1, s.spreadWarp1, s.warp1Offset, s, f0, factor, classic);
-    prepareSlot (slot2, oscScratch.slots[1], s.warp2Mode, s.warp2Fm, amount2, s.spreadWarp2, s.warp2Offset, s, f0, factor, classic);
-
-    std::array<double, OscRenderSettings::maxUnison> step;
-    const auto inverseFactor = 1.0 / (double) factor;
-    for (size_t k = 0; k < (size_t) s.voices; ++k)
-        step[k] = s.increment[k] * inverseFactor;
-
-    WarpContext context;
-    context.remapTable = engine.remapTables[(size_t) oscIndex];
-    const Stack stack { o, s, reads, slot1, slot2, step, context, classic };
-
-    // The warp sources and the FM input glide from the last output sample's values across
-    // the sub-samples.
-    std::array<Frame, maxOversampling> subSamples;
-    for (int m = 0; m < factor; ++m)
+    std::array<Frame, maxSubBlock> out;
+    decimateBlock (o, subSamples.data(), n, factor, out.data());
+    for (int i = 0; i < n; ++i)
     {
-        const auto t = (float) (m + 1) * (float) inverseFactor;
-        subSamples[(size_t) m] = renderSubSample (stack,
-                                                  o.previousSource1 + (source1 - o.previousSource1) * t,
-                                                  o.previousSource2 + (source2 - o.previousSource2) * t,
-                                                  (double) (o.previousFm + (fmInput - o.previousFm) * t));
+        run.finish (out[(size_t) i], left[i], right[i]);
+        mono[i] = o.lastOutput;
     }
-
-    o.previousSource1 = source1;
-    o.previousSource2 = source2;
-    o.previousFm = fmInput;
-
-    const auto out = decimate (o, subSamples, factor);
-    left = out.ch[chLeft];
-    right = out.ch[chRight];
-    if (s.bassFilter)
-        unisonBassFilter (s, o.bass, out.ch[chCentre], left, right);
-
-    o.lastOutput = out.ch[chMono];
 }

@@ -16,7 +16,7 @@
 
 namespace
 {
-    /** The root note of a single sample: the note it plays unshifted at. */
+    /** The root note assumed until the source's own is known. */
     constexpr int sampleRootNote = 60;
 
     int roundHalfAway (float x) noexcept { return (int) std::lround (x); }
@@ -74,8 +74,7 @@ const SampleData* SynthVoice::multisampleZoneSample (int oscIndex) noexcept
     if (o.zoneSource != multi)
     {
         o.zoneSource = multi;
-        const auto* zone = multi->findZone (note, (int) std::nearbyint (velocity * 127.0f));
-        o.zoneIndex = zone != nullptr ? (int) (zone - multi->zones.data()) : -1;
+        o.zoneIndex = multi->findZone (note, (int) std::nearbyint (velocity * 127.0f));
     }
 
     if (o.zoneIndex < 0 || o.zoneIndex >= (int) multi->zones.size())
@@ -256,6 +255,8 @@ void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept
     else if (! o.outsideSlices)
     {
         source = engine.samples[i];
+        if (source != nullptr)
+            rootNote = source->rootNote;
     }
 
     if (source == nullptr || source->left.size() < 4)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace OscTest;
 
 namespace
@@ -328,4 +330,92 @@ TEST (OscRender, ThreeOscillatorsRenderWithoutAllocating)
             rig.voice->renderOscillatorSample (i, rig.voice->oscSettings[(size_t) i], 0.1f, l, r);
         }
     EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (OscRender, BlockRenderMatchesSampleBySampleExactly)
+{
+    // Table: mode, amount, voices, oversampling (engine factor), spread warp, position glide.
+    struct Case
+    {
+        int mode1, mode2;
+        float amount;
+        int voices, quality;
+        bool spread, glide;
+    };
+    const Case cases[] = {
+        { WarpMode::off, WarpMode::off, 0.0f, 1, 1, false, false },
+        { WarpMode::off, WarpMode::off, 0.0f, 1, 2, false, true },
+        { WarpMode::off, WarpMode::off, 0.0f, 5, 4, false, true },
+        { WarpMode::bendUp, WarpMode::off, 0.6f, 16, 2, true, false },
+        { WarpMode::sync, WarpMode::oddEven, 0.4f, 3, 1, false, true },
+        { WarpMode::tube, WarpMode::off, 0.5f, 4, 4, false, false },      // shaper: eight times
+        { WarpMode::pwm, WarpMode::lowPass, 0.7f, 2, 2, true, false },
+        { WarpMode::pdFirst + 6, WarpMode::bendUp, 0.5f, 3, 2, false, true }, // PD reads its own output
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig single, block;
+        for (auto* rig : { &single, &block })
+        {
+            rig->voice->glidePitch = 45.0f;
+            rig->engine.oversampling = c.quality;
+            auto& o = rig->osc();
+            set (o.warp1Mode, (float) c.mode1);
+            set (o.warp2Mode, (float) c.mode2);
+            set (o.warp1Amt, c.amount);
+            set (o.warp2Amt, 0.5f * c.amount);
+            set (o.uniVoices, (float) c.voices);
+            set (o.uniWarp1, c.spread ? 0.8f : 0.0f);
+            set (o.uniWTPos, c.spread ? 0.5f : 0.0f);
+            rig->setup();
+            rig->restart();
+        }
+
+        // Uneven sub-blocks, with the position and the amount moving part of the way.
+        const int lengths[] = { 32, 7, 32, 1, 19, 32, 32, 13, 32, 32, 32, 32 };
+        std::array<float, SynthVoice::maxSubBlock> bl, br, bm;
+        int sample = 0;
+        for (const auto n : lengths)
+        {
+            if (c.glide && sample >= 64 && sample < 96)
+                for (auto* rig : { &single, &block })
+                {
+                    set (rig->osc().pos, 0.9f);
+                    set (rig->osc().warp1Amt, 0.5f * c.amount);
+                }
+
+            const auto& s1 = single.setup();
+            const auto& s2 = block.setup();
+            ASSERT_TRUE (block.voice->oscillatorRendersAsBlock (0, s2));
+            block.voice->renderOscillatorBlock (0, s2, n, bl.data(), br.data(), bm.data());
+
+            for (int i = 0; i < n; ++i)
+            {
+                float l = 0.0f, r = 0.0f;
+                single.voice->renderOscillatorSample (0, s1, 0.0f, l, r);
+                ASSERT_EQ (std::memcmp (&l, &bl[(size_t) i], sizeof (float)), 0)
+                    << "mode " << c.mode1 << " quality " << c.quality << " sample " << sample + i;
+                ASSERT_EQ (std::memcmp (&r, &br[(size_t) i], sizeof (float)), 0) << "sample " << sample + i;
+                ASSERT_EQ (single.voice->osc[0].lastOutput, bm[(size_t) i]) << "sample " << sample + i;
+            }
+            sample += n;
+        }
+    }
+}
+
+TEST (OscRender, WarpsReadingOtherSourcesRenderSampleBySample)
+{
+    Rig rig;
+    auto& o = rig.osc();
+    for (const auto mode : { WarpMode::pdOtherOsc, WarpMode::fmFirst, WarpMode::amFirst + 2, WarpMode::rmFirst + 4 })
+    {
+        set (o.warp1Mode, (float) mode);
+        EXPECT_FALSE (rig.voice->oscillatorRendersAsBlock (0, rig.setup())) << "mode " << mode;
+    }
+    for (const auto mode : { WarpMode::off, WarpMode::bendUp, WarpMode::tube, WarpMode::pdFirst + 6 })
+    {
+        set (o.warp1Mode, (float) mode);
+        EXPECT_TRUE (rig.voice->oscillatorRendersAsBlock (0, rig.setup())) << "mode " << mode;
+    }
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/osc/SlotWarps.h"
+#include "engine/tables/WarpState.h"
+#include "engine/voice/OscRenderSettings.h"
+
+#include <array>
+
+/** The warps that act on the stereo output of a Granular or Spectral oscillator, which has no
+    phase of its own to bend: PD and FM become a modulated delay of the output (one 8192-frame
+    line per slot), and the wave warps reshape the left and right samples.
+
+    One per oscillator of a voice. Processed per output sample on the audio thread; never
+    allocates. The lines keep their contents from note to note.
+*/
+class OutputWarps
+{
+public:
+    static constexpr int lineLength = 8192;
+    static constexpr double maxDelay = 8188.0;
+
+    /** [any] True for the modes that delay the output: PD (12, 45..51) and FM (39..44). */
+    static bool isDelayWarp (int mode) noexcept;
+
+    /** [audio] Phase modulation of slot 1 and then slot 2, then the wave warps of slot 1 and
+        then slot 2, on (left, right). playheadFraction is unison voice 0's read position over
+        the audio's length; warpState is the oscillator's, of which each slot's first two
+        unison states serve the left and right channel. */
+    void process (const OscRenderSettings& s, const SlotWarps& warps, double outputRate, bool classic,
+                  double playheadFraction, std::array<std::array<WarpState, OscRenderSettings::maxUnison>, 2>& warpState,
+                  float& left, float& right) noexcept;
+
+    /** [audio] Clears both lines (only when they have been written since the last clear). */
+    void clear() noexcept;
+
+private:
+    struct Line
+    {
+        std::array<std::array<float, 2>, lineLength> frames {};
+        int write = 0;
+    };
+
+    void delay (Line& line, int mode, float amount, float source, double relativeFrequency, bool classic,
+                float& left, float& right) noexcept;
+
+    std::array<Line, 2> lines;
+    bool written = false;
+};

@@ -1,0 +1,70 @@
+#include "engine/voice/SynthVoice.h"
+
+#include "engine/EngineState.h"
+#include "engine/VoiceParamRefs.h"
+#include "engine/tables/SampleData.h"
+#include "engine/tables/WarpParams.h"
+
+#include <cmath>
+
+// The voice side of the spectral oscillator: the note start of its resynthesis state, the
+// per-sample read of its output, and the warps that act on that output.
+
+namespace
+{
+    inline void stepPositionSmoother (VoiceOscillator::Smoother& s) noexcept
+    {
+        if (s.remaining > 0)
+        {
+            --s.remaining;
+            s.current = s.remaining == 0 ? s.target : s.current + s.step;
+        }
+    }
+}
+
+void SynthVoice::renderSpectralSample (int oscIndex, const OscRenderSettings& s, float amount1, float amount2,
+                                       float source1, float source2, float& left, float& right) noexcept
+{
+    const auto i = (size_t) oscIndex;
+    auto& o = osc[i];
+
+    if (s.sample == nullptr)
+    {
+        left = right = 0.0f;
+        o.lastOutput = 0.0f;
+        return;
+    }
+
+    const auto& data = *s.sample;
+    auto& sp = spectral[i];
+
+    // The resynthesis starts with the note's first sample: fresh random bin phases, silent
+    // rings and the unison voices' scan offsets.
+    if (sp.startedNote != noteStamp)
+    {
+        sp.startedNote = noteStamp;
+        sp.startNote (random, s.voices, modulatedValue (params.osc[i].uniStart), data.mid.frameCount);
+    }
+
+    stepPositionSmoother (o.position);
+
+    const auto out = sp.renderSample (s, data, sampleRate, spectralTransform, amount1, amount2, source1, source2);
+    left = out.left;
+    right = out.right;
+    o.playhead[0] = sp.playhead();
+
+    const auto classic = engine.classic;
+    SlotWarps warps;
+    warps.params1 = makeWarpParams (s.warp1Mode, amount1, classic);
+    warps.params2 = makeWarpParams (s.warp2Mode, amount2, classic);
+    warps.amount1 = amount1;
+    warps.amount2 = amount2;
+    warps.source1 = source1;
+    warps.source2 = source2;
+
+    const auto length = (double) data.left.size();
+    sampleSources[i].outputWarps.process (s, warps, sampleRate, classic, length > 0.0 ? sp.playhead() / length : 0.0,
+                                          o.warpState, left, right);
+
+    o.lastOutput = 0.5f * (left + right);
+}

@@ -1,0 +1,121 @@
+#include "engine/tables/MultiData.h"
+#include "engine/tables/SampleData.h"
+#include "engine/voice/SynthVoice.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/SignalMeasures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    /** A prepared processor whose Osc A plays a sample, with helpers to set parameters, play
+        notes and render. */
+    struct Rig
+    {
+        Rig()
+        {
+            p.prepareToPlay (rate, blockSize);
+        }
+
+        void set (const char* id, float value)
+        {
+            auto* v = p.apvts.getRawParameterValue (id);
+            ASSERT_NE (v, nullptr) << id;
+            v->store (value);
+        }
+
+        /** Renders n samples of the left channel, sending the MIDI with the first block. */
+        std::vector<float> render (int n, juce::MidiBuffer midi = {})
+        {
+            std::vector<float> out;
+            out.reserve ((size_t) n);
+            juce::AudioBuffer<float> block (2, blockSize);
+            while ((int) out.size() < n)
+            {
+                const auto len = juce::jmin (blockSize, n - (int) out.size());
+                block.setSize (2, len, false, false, true);
+                p.processBlock (block, midi);
+                midi.clear();
+                out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + len);
+            }
+            return out;
+        }
+
+        TavrinAudioProcessor p;
+    };
+
+    juce::MidiBuffer noteOn (int note)
+    {
+        juce::MidiBuffer m;
+        m.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+        return m;
+    }
+
+    /** A prepared stereo-file sample: a sine of hz on both channels, root note `root`. */
+    SampleData::Ptr tone (double hz, double seconds, int root)
+    {
+        SampleData::Ptr s (new SampleData());
+        s->sampleRate = 44100.0;
+        s->rootNote = root;
+        s->left.resize ((size_t) (seconds * s->sampleRate));
+        for (size_t i = 0; i < s->left.size(); ++i)
+            s->left[i] = (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) i / s->sampleRate);
+        s->prepare (false);
+        return s;
+    }
+
+    double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
+}
+
+TEST (SampleOsc, ToneSampleOnRoot69PlaysNote81AtItsOctave)
+{
+    Rig rig;
+    OscSources sources;
+    sources.sample = tone (440.0, 2.0, 69);
+    rig.p.setOscSources (0, sources);
+    rig.set ("osc1Type", 1.0f);
+    rig.set ("osc1SmpLoopMode", 0.0f);
+
+    const auto out = rig.render (24000, noteOn (81));
+    const auto hz = SignalMeasures::zeroCrossingFrequency (out, 4800, rate);
+    EXPECT_LT (std::abs (cents (hz, 880.0)), 1.0) << hz;
+}
+
+TEST (SampleOsc, MultisampleAndGranularSoundAndAllocateNothing)
+{
+    for (const auto type : { 2.0f, 3.0f })
+    {
+        Rig rig;
+        OscSources sources;
+        sources.sample = tone (220.0, 1.0, 57);
+        sources.multi = new MultiData();
+        MultiData::Zone zone;
+        zone.rootKey = 57;
+        zone.sample = sources.sample;
+        sources.multi->zones.push_back (zone);
+        rig.p.setOscSources (0, sources);
+        rig.set ("osc1Type", type);
+        rig.set ("osc1UniVoices", 4.0f);
+        rig.set ("osc1GrDensity", 100.0f);
+
+        rig.render (blockSize, noteOn (60));
+
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer none;
+        float peak = 0.0f;
+        const AllocationCounter counter;
+        for (int b = 0; b < 20; ++b)
+        {
+            rig.p.processBlock (block, none);
+            peak = juce::jmax (peak, block.getMagnitude (0, 0, blockSize));
+        }
+        EXPECT_EQ (counter.count(), 0u) << type;
+        EXPECT_GT (peak, 0.01f) << type;
+    }
+}
