@@ -4,8 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace
@@ -88,6 +91,7 @@ static void BM_FxConvolve (benchmark::State& state)
     state.counters["ir_seconds"] = length / convRate;
     state.counters["ns_per_sample"] = 1e9 * seconds / samples;
     state.counters["budget_percent"] = 100.0 * seconds / (samples / convRate);
+    state.counters["realtime_factor"] = (samples / convRate) / juce::jmax (seconds, 1.0e-12);
 }
 BENCHMARK (BM_FxConvolve)
     ->Args ({ 12, 100, 256 })   // Speaker Cab, 0.04 s
@@ -98,6 +102,71 @@ BENCHMARK (BM_FxConvolve)
     ->Args ({ 4, 200, 256 })
     ->Args ({ 4, 200, 512 })
     ->Unit (benchmark::kMillisecond);
+
+/** All nine Convolve units of the three racks running the longest generated response
+    (Cathedral at size 2, 13 s) at 48 kHz, one after another in each host block, as a
+    fully loaded session would: arg host block. Their engines share one background loader,
+    as the racks' do. realtime_factor is audio time over processing time (above 1 holds
+    real time on one core). */
+static void BM_FxConvolveNineUnits (benchmark::State& state)
+{
+    constexpr int numUnits = 9;
+    const auto blockSize = (int) state.range (0);
+
+    juce::dsp::ConvolutionMessageQueue queue;
+    std::array<std::unique_ptr<FxConvolve>, numUnits> units;
+    int length = 0;
+
+    for (auto& unit : units)
+    {
+        unit = std::make_unique<FxConvolve>();
+        unit->prepare (convRate, blockSize, &queue);
+        if (! loadResponse (*unit, 4, 2.0f, blockSize, length))
+        {
+            state.SkipWithError ("response not loaded");
+            return;
+        }
+    }
+
+    const juce::ScopedNoDenormals noDenormals;
+    std::vector<float> sourceL ((size_t) blockSize), sourceR ((size_t) blockSize);
+    juce::Random random (1);
+    for (int i = 0; i < blockSize; ++i)
+    {
+        sourceL[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+        sourceR[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+    }
+
+    std::array<std::vector<float>, numUnits> left, right;
+    Fx::ConvolveParams p;
+    p.mix = 0.5f;
+    p.preDelayMs = 20.0f;
+
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        for (int u = 0; u < numUnits; ++u)
+        {
+            left[(size_t) u] = sourceL;
+            right[(size_t) u] = sourceR;
+            units[(size_t) u]->process (left[(size_t) u].data(), right[(size_t) u].data(), blockSize, p);
+            benchmark::DoNotOptimize (left[(size_t) u].data());
+        }
+    }
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+    const auto samples = (double) juce::jmax<benchmark::IterationCount> (1, state.iterations()) * blockSize;
+    state.counters["ir_seconds"] = length / convRate;
+    state.counters["units"] = numUnits;
+    state.counters["budget_percent"] = 100.0 * seconds / (samples / convRate);
+    state.counters["realtime_factor"] = (samples / convRate) / juce::jmax (seconds, 1.0e-12);
+}
+BENCHMARK (BM_FxConvolveNineUnits)
+    ->Arg (64)
+    ->Arg (256)
+    ->Arg (512)
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
 
 /** Building a response on the message thread: args kind, size x 100, minimum phase. */
 static void BM_FxIrGenerate (benchmark::State& state)

@@ -148,6 +148,10 @@ namespace
         const auto length = file->getNumSamples();
         const auto step = fileRate / sr / s;
         const auto m = (double) length * sr * s / fileRate; // length / step, without its rounding error
+
+        // Extreme rates can still make the step overflow or vanish: no usable response then.
+        if (! std::isfinite (step) || step <= 0.0 || std::isnan (m))
+            return {};
         const auto n = m <= 1.0 ? 2 : (int) juce::jmin (std::floor (10.0 * sr), std::floor (m));
 
         juce::AudioBuffer<float> out (2, n);

@@ -3,6 +3,9 @@
 #include "fx/FxParamId.h"
 #include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
+#include "fx/FxShaperCurves.h"
+
+#include "engine/mod/ModShape.h"
 
 // The three effect racks as the editor sees them. Every edit goes through setFxRack or
 // readFxRacks, which keep the editor-side rack, its text in the patch state and the plan
@@ -172,5 +175,49 @@ void TavrinAudioProcessor::readFxRacks()
 
         fxRacks[(size_t) bus] = std::move (rack);
         publishFxRack (bus, true);
+    }
+}
+
+//==============================================================================
+// The X-Shaper curves of the nine Distortion units: point lists kept here, their text in
+// the state under Fx::shaperCurveKey, baked into each unit's tables by bakeShaperTable.
+
+std::vector<Mod::ShapePoint> TavrinAudioProcessor::getShaperCurve (int bus, int instance, int curve) const
+{
+    const auto unit = (size_t) (clampBus (bus) * Fx::numInstances + juce::jlimit (0, Fx::numInstances - 1, instance));
+    return shaperCurves[unit][(size_t) juce::jlimit (0, 1, curve)];
+}
+
+void TavrinAudioProcessor::setShaperCurve (int bus, int instance, int curve, const std::vector<Mod::ShapePoint>& points)
+{
+    const auto b = clampBus (bus);
+    const auto i = juce::jlimit (0, Fx::numInstances - 1, instance);
+    const auto c = juce::jlimit (0, 1, curve);
+
+    auto& stored = shaperCurves[(size_t) (b * Fx::numInstances + i)][(size_t) c];
+    stored = Mod::normaliseShape (points);
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        apvts.state.setProperty (Fx::shaperCurveKey (b, i, c), Mod::shapeToString (stored), nullptr);
+    }
+
+    bakeShaperTable (b, i, c);
+}
+
+void TavrinAudioProcessor::restoreShaperCurves()
+{
+    for (int bus = 0; bus < Fx::numRacks; ++bus)
+    {
+        for (int instance = 0; instance < Fx::numInstances; ++instance)
+        {
+            for (int curve = 0; curve < 2; ++curve)
+            {
+                const auto text = apvts.state.getProperty (Fx::shaperCurveKey (bus, instance, curve)).toString();
+                shaperCurves[(size_t) (bus * Fx::numInstances + instance)][(size_t) curve]
+                    = text.isNotEmpty() ? Mod::shapeFromString (text) : Fx::defaultShaperCurve (curve);
+                bakeShaperTable (bus, instance, curve);
+            }
+        }
     }
 }

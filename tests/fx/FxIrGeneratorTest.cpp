@@ -221,7 +221,9 @@ TEST (FxIrGenerator, UnusableUserFileGivesAnEmptyResponse)
     EXPECT_EQ (0, Fx::buildImpulseResponse (s, 48000.0, nullptr, 48000.0).getNumChannels());
     EXPECT_EQ (0, Fx::buildImpulseResponse (s, 48000.0, &one, 48000.0).getNumChannels());
 
-    for (const auto rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    // The smallest positive rate makes the resampling step vanish: refused like rate 0.
+    for (const auto rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::denorm_min() })
         EXPECT_EQ (0, Fx::buildImpulseResponse (s, 48000.0, &two, rate).getNumSamples()) << rate;
 
     // Two samples are enough; a silent file stays silent instead of being blown up.
