@@ -3,46 +3,82 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
+#include <memory>
 
-/** Client of the external microtuning service. Looks for the service's client library at
-    construction and stays inactive when it is missing or lacks the entry points it needs;
-    the program works without it. */
+/** Client of the external microtuning service.
+
+    The service's client library is not part of the program: the default constructor looks
+    for it at libraryFile() and loads it with juce::DynamicLibrary; when the file is missing
+    or lacks one of the four required entry points the library is released at once and the
+    client stays inactive, so every call below is a harmless no-op. Tests hand in a table of
+    functions instead of a library.
+
+    Registration runs on the message thread; hasMaster() and getTuningOffsets() are also
+    called by the block callback, so the registered flag is atomic.
+*/
 class MtsClient
 {
 public:
+    /** The service's entry points, all without arguments; any may be null. */
+    struct Functions
+    {
+        void (*registerClient)() = nullptr;         ///< "MTS_RegisterClient"
+        void (*deregisterClient)() = nullptr;       ///< "MTS_DeregisterClient"
+        bool (*hasMaster)() = nullptr;              ///< "MTS_HasMaster"
+        const double* (*tuningTable)() = nullptr;   ///< "MTS_GetTuningTable": 128 frequencies in Hz, or null
+        const char* (*scaleName)() = nullptr;       ///< "MTS_GetScaleName": UTF-8, or null
+
+        /** True when the four required entries (all but the scale name) are present. */
+        bool isComplete() const noexcept;
+    };
+
+    /** [message] Loads the library at libraryFile(). */
     MtsClient();
+    /** [message] Loads the library at a given file. */
+    explicit MtsClient (const juce::File& library);
+    /** [message] Uses the given functions in place of a library (inactive unless complete). */
+    explicit MtsClient (const Functions& functions);
+    /** [message] Deregisters when registered, then releases the library. */
     ~MtsClient();
 
-    /** [message] Registers with the master (true) or deregisters (false). */
-    void setRegistered (bool shouldRegister);
+    /** [any] True when the library (or function table) is usable. */
+    bool isLoaded() const noexcept { return loaded; }
+    /** [any] True while registered with the service. */
+    bool isRegistered() const noexcept { return registered.load (std::memory_order_acquire); }
 
-    bool isActive() const noexcept { return library != nullptr; }
-    bool isRegistered() const noexcept { return registered; }
+    /** [message] Registers once when loaded and not yet registered. */
+    void registerClient();
+    /** [message] Deregisters once when loaded and registered. */
+    void deregister();
 
-    /** [audio] True when registered and a master is present. */
+    /** [any] True when registered and the service reports a master. */
     bool hasMaster() const noexcept;
 
-    /** [audio] The master's 128 note frequencies as semitone offsets from equal temperament
-        (0 where a frequency is not positive). */
-    void getTuningOffsets (std::array<float, 128>& offsets) const noexcept;
+    /** [message] The master's scale name, or empty without a master or a name. Allocates. */
+    juce::String getScaleName() const;
 
-    /** The library's file name looked for in the service's folder. */
+    /** [any] The master's 128 note frequencies as semitone offsets from equal temperament
+        at A4 = 440 Hz; a frequency that is not positive and finite gives offset 0. False,
+        leaving offsets as they were, when not registered, without a master or without a
+        table. No allocation. */
+    bool getTuningOffsets (std::array<float, 128>& offsets) const noexcept;
+
+    /** [message] Where the default constructor looks for the library: the override set by
+        setLibraryFile, else the service's standard place ("LIBMTS.dll" in "MTS-ESP" under
+        the shared "Common Files" folder of the program files folder). */
     static juce::File libraryFile();
+    /** [message] Overrides the library's place for clients built afterwards; an empty file
+        restores the standard place. */
+    static void setLibraryFile (const juce::File& file);
 
 private:
-    using Client = void*;
-    using RegisterFn = Client (*)();
-    using DeregisterFn = void (*) (Client);
-    using HasMasterFn = bool (*) (Client);
-    using TuningTableFn = const double* (*) (Client);
+    void load (const juce::File& library);
 
     std::unique_ptr<juce::DynamicLibrary> library;
-    RegisterFn registerClient = nullptr;
-    DeregisterFn deregisterClient = nullptr;
-    HasMasterFn hasMasterFn = nullptr;
-    TuningTableFn tuningTable = nullptr;
-    Client client = nullptr;
-    bool registered = false;
+    Functions functions;
+    bool loaded = false;
+    std::atomic<bool> registered { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MtsClient)
 };
