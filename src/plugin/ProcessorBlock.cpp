@@ -185,21 +185,22 @@ void TavrinAudioProcessor::runClipPlayer (juce::MidiBuffer& midi, int numSamples
     auto& clipOutput = scratchMidi[clipOut];
     clipOutput.clear();
 
-    ClipAdv::Transport transport { blockTempoBpm, blockPpq, blockPlaying, glbMpe.load(), (float) glbMpeRange };
+    const ClipAdv::Transport transport { blockTempoBpm, blockPpq, blockPlaying };
+
     ClipAdv::PlayerSettings settings;
-    settings.clipOn = blockRefs.clipOn.on();
+    settings.enabled = blockRefs.clipOn.on();
     settings.poly = clipPoly.load();
     settings.selectedClip = selectedClipSeen.load();
     settings.recording = clipRecording.load();
-    settings.recordingClip = recordingClipSeen.load();
+    settings.recordTarget = recordingClipSeen.load();
     settings.extend = clipExtend.load();
     settings.metronome = clipMetronome.load();
-    settings.length = clipRefs[0].value != nullptr ? modulatedParameter (clipRefs[0]) : 1.0f;
-    settings.transpose = clipRefs[1].value != nullptr ? juce::roundToInt (clipRefs[1].raw()) : 0;
+    settings.lengthFactor = clipRefs[0].value != nullptr ? modulatedParameter (clipRefs[0]) : 1.0f;
+    settings.transpose = clipRefs[1].value != nullptr ? juce::roundToInt (modulatedParameter (clipRefs[1])) : 0;
     settings.speed = clipRefs[2].value != nullptr ? modulatedParameter (clipRefs[2]) : 1.0f;
-    settings.quantise = clipRefs[3].value != nullptr ? juce::roundToInt (clipRefs[3].raw()) - 1 : 0;
+    settings.quantOverride = clipRefs[3].value != nullptr ? juce::roundToInt (modulatedParameter (clipRefs[3])) - 1 : -1;
 
-    clipPlayer.process (audioClipBank.get(), midi, numSamples, transport, settings, clipOutput);
+    clipPlayer.process (audioClipBank.get(), midi, numSamples, transport, settings, &clipOutput);
 }
 
 void TavrinAudioProcessor::publishMacroValues() noexcept
@@ -218,6 +219,16 @@ void TavrinAudioProcessor::publishMacroValues() noexcept
 
 void TavrinAudioProcessor::publishEngineValues() noexcept
 {
+    // The curve tables the voices read this block, each acknowledged to its writer so that
+    // a second bake waits until this block has finished with the half it replaces.
+    engineState.velocityCurve = velocityCurveTable.take();
+    engineState.noteCurve = noteCurveTable.take();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        engineState.spectralFilters[i] = spectralTables[i].take();
+        engineState.remapTables[i] = remapTables[i].take();
+    }
+
     for (size_t e = 0; e < envelopeOptions.size(); ++e)
     {
         const auto bits = envelopeOptions[e].load (std::memory_order_relaxed);
@@ -226,24 +237,27 @@ void TavrinAudioProcessor::publishEngineValues() noexcept
     }
 
     engineState.mpeOn = glbMpe.load (std::memory_order_relaxed);
-    engineState.mpeBendRange = (float) glbMpeRange;
-    engineState.noteExpressionMode = glbNoteExp;
+    engineState.mpeBendRange = (float) glbMpeRange.load (std::memory_order_relaxed);
+    engineState.noteExpressionMode = glbNoteExp.load (std::memory_order_relaxed);
     engineState.slide = channelSlide;
     engineState.pressure = channelPressure;
 
-    const auto useMts = glbMts && mtsClient.hasMaster();
+    // A microtuning master, while enabled and present, tunes the voices from A4 = 440 Hz;
+    // otherwise the loaded tuning (if any) from the engine's A4.
+    const auto useMts = glbMts.load (std::memory_order_relaxed) && mtsClient.getTuningOffsets (mtsTuning);
+    const auto tuning = tuningTableIndex.load (std::memory_order_seq_cst);
+    tuningReader.acknowledge (tuning);
     if (useMts)
     {
-        mtsClient.getTuningOffsets (mtsTuning);
         engineState.tuningTable = mtsTuning.data();
         engineState.a4Hz = 440.0;
     }
     else
     {
-        engineState.tuningTable = tuningTableIndex >= 0 ? tuningTables[(size_t) tuningTableIndex].data() : nullptr;
-        engineState.a4Hz = engA4;
+        engineState.tuningTable = tuning >= 0 ? tuningTables[(size_t) tuning].data() : nullptr;
+        engineState.a4Hz = engA4.load (std::memory_order_relaxed);
     }
-    engineState.retuneAtNoteOnOnly = useMts && glbMtsNoteOn;
+    engineState.retuneAtNoteOnOnly = useMts && glbMtsNoteOn.load (std::memory_order_relaxed);
 
     const auto drawVersion = drawSvfVersion.load (std::memory_order_acquire);
     if (drawVersion != drawSvfAppliedVersion && drawSvfFlag.tryEnter())
@@ -255,12 +269,13 @@ void TavrinAudioProcessor::publishEngineValues() noexcept
     engineState.drawSvfNodes = { (*drawSvfActive)[0].data(), (*drawSvfActive)[1].data() };
     engineState.drawSvfVersion = drawSvfAppliedVersion;
 
-    engineState.oversampling = engQuality <= 0 ? 1 : (engQuality == 1 ? 2 : 4);
-    engineState.classic = engClassic;
-    engineState.noSmoothing = engNoSmooth;
+    const auto quality = engQuality.load (std::memory_order_relaxed);
+    engineState.oversampling = quality <= 0 ? 1 : (quality == 1 ? 2 : 4);
+    engineState.classic = engClassic.load (std::memory_order_relaxed);
+    engineState.noSmoothing = engNoSmooth.load (std::memory_order_relaxed);
     engineState.envScale = envScaleValue.load (std::memory_order_relaxed);
     engineState.lfoRateScale = lfoScaleValue.load (std::memory_order_relaxed);
-    engineState.lfoRateAsRatio = engLfoRate;
+    engineState.lfoRateAsRatio = engLfoRate.load (std::memory_order_relaxed);
     engineState.mpeBendX = mpeBendX;
 
     if (voiceControlFlag.tryEnter())
@@ -268,7 +283,7 @@ void TavrinAudioProcessor::publishEngineValues() noexcept
         voiceControlAudio = voiceControl;
         voiceControlFlag.exit();
     }
-    engineState.voiceControl = voiceControlSet ? &voiceControlAudio : nullptr;
+    engineState.voiceControl = voiceControlSet.load (std::memory_order_relaxed) ? &voiceControlAudio : nullptr;
 
     engineState.modWheel = modWheelValue;
     engineState.aftertouch = aftertouchValue;
@@ -281,49 +296,6 @@ int TavrinAudioProcessor::findFirstKey (const juce::MidiBuffer& midi) const noex
         if (event.getMessage().isNoteOn())
             return event.samplePosition;
     return -1;
-}
-
-void TavrinAudioProcessor::takeArpeggiatorHandOffs() noexcept
-{
-    const auto slotVersion = arpBankVersion.load (std::memory_order_acquire);
-    if (slotVersion != arpBankAppliedVersion)
-    {
-        const juce::SpinLock::ScopedTryLockType lock (arpLock);
-        if (lock.isLocked())
-        {
-            arpEngine.bank = arpBankCopy;
-            arpBankAppliedVersion = slotVersion;
-        }
-    }
-
-    const auto patternVersion = patternBankVersion.load (std::memory_order_acquire);
-    if (patternVersion != patternBankAppliedVersion && patternFlag.tryEnter())
-    {
-        audioPatternBank = patternBankSnapshot;
-        patternBankAppliedVersion = patternVersion;
-        patternFlag.exit();
-    }
-}
-
-void TavrinAudioProcessor::runArpeggiator (juce::MidiBuffer& midi, int numSamples) noexcept
-{
-    auto& arpOutput = scratchMidi[arpMidiOut];
-    arpOutput.clear();
-
-    if (! blockRefs.arpAdvOn.on())
-        return;
-
-    ArpAdv::Transport transport { blockTempoBpm, blockPpq, blockPlaying,
-                                  seqSwingRef.value != nullptr ? modulatedParameter (seqSwingRef) : 0.0f };
-    ArpAdv::BlockParams params;
-    params.on = true;
-    params.launchQuant = launchQuant.load (std::memory_order_relaxed);
-    for (size_t i = 0; i < arpModRefs.size(); ++i)
-        params.overrides[i] = modulatedParameter (arpModRefs[i]);
-
-    arpKeyZone (midi);
-    arpEngine.process (audioPatternBank.get(), midi, numSamples, transport, params, arpOutput);
-    finishArpeggiatorNotes (midi);
 }
 
 void TavrinAudioProcessor::publishSequencerStep() noexcept

@@ -1,18 +1,129 @@
 #include "plugin/TavrinAudioProcessor.h"
 
 #include "engine/mod/ModShape.h"
+#include "plugin/OscCurveServices.h"
+
+// The drawn curves the voices read as tables: per oscillator a warp remap curve and a
+// spectral filter, and one velocity and one note curve. Each setter keeps the normalised
+// point list, writes its key and bakes the table; the audio thread takes the baked half
+// once per block (publishEngineValues), and a bake waits for that before it rewrites a half.
 
 namespace
 {
-    bool isIdentity (const std::vector<Mod::ShapePoint>& points) noexcept
+    void storeCurve (juce::ValueTree& state, const juce::Identifier& key, const std::vector<Mod::ShapePoint>& points, bool keep)
     {
-        for (const auto& p : points)
-            if (std::abs (p.y - p.x) >= 0.0001f || std::abs (p.curve) >= 0.001f)
-                return false;
-        return true;
+        if (keep)
+            state.setProperty (key, Mod::shapeToString (points), nullptr);
+        else
+            state.removeProperty (key, nullptr);
+    }
+
+    std::vector<Mod::ShapePoint> curveOrDefault (const juce::String& text, std::vector<Mod::ShapePoint> fallback)
+    {
+        return text.isNotEmpty() ? Mod::shapeFromString (text) : fallback;
     }
 }
 
+//==============================================================================
+void TavrinAudioProcessor::setRemapCurve (int oscillator, const std::vector<Mod::ShapePoint>& points)
+{
+    const auto osc = juce::jlimit (0, 2, oscillator);
+    remapCurves[(size_t) osc] = Mod::normaliseShape (points);
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        storeCurve (apvts.state, remapCurveKey (osc), remapCurves[(size_t) osc], ! isIdentityCurve (remapCurves[(size_t) osc]));
+    }
+    bakeRemapTable (osc);
+}
+
+void TavrinAudioProcessor::setSpectralCurve (int oscillator, const std::vector<Mod::ShapePoint>& points)
+{
+    const auto osc = juce::jlimit (0, 2, oscillator);
+    spectralCurves[(size_t) osc] = Mod::normaliseShape (points);
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        apvts.state.removeProperty (spectralFilterKey (osc), nullptr);
+        storeCurve (apvts.state, spectralCurveKey (osc), spectralCurves[(size_t) osc], ! isFlatSpecCurve (spectralCurves[(size_t) osc]));
+    }
+    bakeSpectralFilter (osc);
+}
+
+void TavrinAudioProcessor::setVelocityCurve (const std::vector<Mod::ShapePoint>& points)
+{
+    velocityCurve = Mod::normaliseShape (points);
+    {
+        const juce::ScopedLock lock (stateLock);
+        storeCurve (apvts.state, "veloCurveShape", velocityCurve, true);
+    }
+    bakeKeyCurve (true);
+}
+
+void TavrinAudioProcessor::setNoteCurve (const std::vector<Mod::ShapePoint>& points)
+{
+    noteCurve = Mod::normaliseShape (points);
+    {
+        const juce::ScopedLock lock (stateLock);
+        storeCurve (apvts.state, "noteCurveShape", noteCurve, true);
+    }
+    bakeKeyCurve (false);
+}
+
+//==============================================================================
+void TavrinAudioProcessor::restoreRemapCurves()
+{
+    for (int osc = 0; osc < 3; ++osc)
+    {
+        remapCurves[(size_t) osc] = curveOrDefault (apvts.state.getProperty (remapCurveKey (osc)).toString(), identityCurve());
+        bakeRemapTable (osc);
+    }
+}
+
+void TavrinAudioProcessor::restoreSpectralCurves()
+{
+    auto& state = apvts.state;
+
+    for (int osc = 0; osc < 3; ++osc)
+    {
+        const auto curveText = state.getProperty (spectralCurveKey (osc)).toString();
+        const auto legacyText = state.getProperty (spectralFilterKey (osc)).toString();
+        auto& curve = spectralCurves[(size_t) osc];
+
+        if (curveText.isNotEmpty())
+        {
+            curve = Mod::shapeFromString (curveText);
+        }
+        else if (legacyText.isNotEmpty())
+        {
+            // Older patches stored the linear gain as y; 0.5 is unity gain now.
+            curve = Mod::shapeFromString (legacyText);
+            for (auto& p : curve)
+                p.y *= 0.5f;
+
+            const juce::ScopedLock lock (stateLock);
+            state.removeProperty (spectralFilterKey (osc), nullptr);
+            if (! isFlatSpecCurve (curve))
+                state.setProperty (spectralCurveKey (osc), Mod::shapeToString (curve), nullptr);
+        }
+        else
+        {
+            curve = flatSpecCurve();
+        }
+
+        bakeSpectralFilter (osc);
+    }
+}
+
+void TavrinAudioProcessor::restoreKeyCurves()
+{
+    velocityCurve = curveOrDefault (apvts.state.getProperty ("veloCurveShape").toString(), identityCurve());
+    noteCurve = curveOrDefault (apvts.state.getProperty ("noteCurveShape").toString(), identityCurve());
+    bakeKeyCurve (true);
+    bakeKeyCurve (false);
+}
+
+//==============================================================================
 void TavrinAudioProcessor::bakeKeyCurve (bool velocity)
 {
     const auto& curve = velocity ? velocityCurve : noteCurve;
@@ -22,7 +133,7 @@ void TavrinAudioProcessor::bakeKeyCurve (bool velocity)
     for (int i = 0; i < 129; ++i)
         out[i] = juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (curve, (float) i / 128.0f));
 
-    table.publish (! isIdentity (curve));
+    table.publish (! isIdentityCurve (curve));
 }
 
 void TavrinAudioProcessor::bakeRemapTable (int oscillator)
@@ -34,7 +145,7 @@ void TavrinAudioProcessor::bakeRemapTable (int oscillator)
     for (int i = 0; i < 257; ++i)
         out[i] = juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (remapCurves[osc], (float) i / 256.0f));
 
-    table.publish (! isIdentity (remapCurves[osc]));
+    table.publish (! isIdentityCurve (remapCurves[osc]));
 }
 
 void TavrinAudioProcessor::bakeShaperTable (int bus, int instance, int curve)
@@ -61,13 +172,7 @@ void TavrinAudioProcessor::bakeSpectralFilter (int oscillator)
 
     auto* out = table.spare();
     for (int i = 0; i < 256; ++i)
-    {
-        const auto y = juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (curve, (float) i / 255.0f));
-        // 0 dB at the middle, silence at the bottom, +12 dB at the top.
-        out[i] = y < 0.5f ? 2.0f * y : std::pow (10.0f, (y - 0.5f) * 24.0f / 20.0f);
-    }
+        out[i] = spectralGain (Mod::evaluateShape (curve, (float) i / 255.0f));
 
-    const auto inUse = std::any_of (curve.begin(), curve.end(),
-                                    [] (const Mod::ShapePoint& p) { return std::abs (p.y - 0.5f) > 0.0001f; });
-    table.publish (inUse);
+    table.publish (! isFlatSpecCurve (curve));
 }

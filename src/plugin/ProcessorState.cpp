@@ -1,6 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
 
-#include "content/TuningFiles.h"
 #include "engine/filter/DrawSvfNode.h"
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
@@ -122,7 +121,10 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
     if (clipLocked)
         carryLocked ("CLIPADV", "clipOn");
     if (arpLocked)
+    {
+        writeArpStateTo (current); // the live bank, even before its first edit wrote "ARPADV"
         carryLocked ("ARPADV", "arpAdvOn");
+    }
 
     std::set<juce::String> storedIds;
     for (const auto& child : copy)
@@ -147,8 +149,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
     applyGlobalSettings();
     restoreEngineSettings();
 
-    for (int n = 1; n <= 15; ++n)
-        envelopeOptions[(size_t) (n - 1)].store ((int) apvts.state.getProperty ("env" + juce::String (n) + "Opts", 0));
+    restoreEnvelopeOptions();
 
     restoreSlicing();
     restoreSpectralCurves();
@@ -165,65 +166,6 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
 }
 
 //==============================================================================
-void TavrinAudioProcessor::applyGlobalSettings()
-{
-    const auto& state = apvts.state;
-
-    for (auto& cc : ccMap)
-        cc.store (-1);
-
-    for (const auto& item : juce::StringArray::fromTokens (state.getProperty ("glbMidiMap").toString(), ";", {}))
-    {
-        if (item.isEmpty())
-            continue;
-
-        const auto equals = item.indexOfChar ('=');
-        const auto controller = (equals >= 0 ? item.substring (0, equals) : item).getIntValue();
-        const auto id = equals >= 0 ? item.substring (equals + 1) : juce::String();
-
-        if (! juce::isPositiveAndBelow (controller, 128))
-            continue;
-
-        for (int j = 0; j < rangedParameters.size(); ++j)
-            if (rangedParameters[j]->getParameterID() == id)
-                ccMap[(size_t) controller].store (j);
-    }
-
-    glbMpe.store ((bool) state.getProperty ("glbMpe", GlobalPrefs::get().prefMpeDefault));
-    setMtsEnabled ((bool) state.getProperty ("glbMts", false));
-    glbMtsNoteOn = (bool) state.getProperty ("glbMtsNoteOn", false);
-    glbMpeRange = juce::jlimit (1, 96, (int) state.getProperty ("glbMpeRange", 48));
-    glbNoteExp = juce::jlimit (0, 3, (int) state.getProperty ("glbNoteExp", 0));
-
-    const auto tuning = state.getProperty ("glbTuning").toString();
-    if (tuning.isEmpty())
-    {
-        tuningTableIndex = -1;
-        return;
-    }
-
-    const auto target = tuningTableIndex == 0 ? 1 : 0;
-    juce::String error;
-    const auto parsed = (bool) state.getProperty ("glbTuningScl", false)
-                            ? parseSclFile (tuning, tuningTables[(size_t) target], error)
-                            : parseTunFile (tuning, tuningTables[(size_t) target], error);
-    tuningTableIndex = parsed ? target : -1;
-}
-
-void TavrinAudioProcessor::setMtsEnabled (bool enabled)
-{
-    glbMts = enabled;
-
-    // An absent key already reads as off; writing it only on a change keeps a restored
-    // patch saving the same chunk it was restored from.
-    if ((bool) apvts.state.getProperty ("glbMts", false) != enabled)
-    {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty ("glbMts", enabled, nullptr);
-    }
-    mtsClient.setRegistered (enabled);
-}
-
 void TavrinAudioProcessor::restoreDrawnFilters()
 {
     {
@@ -244,33 +186,9 @@ void TavrinAudioProcessor::restoreDrawnFilters()
     drawSvfBroadcaster.sendChangeMessage();
 }
 
-void TavrinAudioProcessor::restoreEngineSettings()
-{
-    const auto& state = apvts.state;
-    engQuality = juce::jlimit (0, 2, (int) state.getProperty ("engQuality", 1));
-    engA4 = juce::jlimit (400.0, 480.0, (double) state.getProperty ("engA4", 440.0));
-    engClassic = (bool) state.getProperty ("engClassic", false);
-    engNoSmooth = (bool) state.getProperty ("engNoSmooth", false);
-    engLfoRate = (bool) state.getProperty ("engLfoRate", false);
-
-    for (auto [key, id] : { std::pair { "engEnvScale", "envScale" }, { "engLfoScale", "lfoScale" } })
-    {
-        if (! state.hasProperty (key))
-            continue;
-        if (auto* parameter = apvts.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (juce::jlimit (0.1f, 10.0f, (float) state.getProperty (key))));
-    }
-}
-
 // Patch data whose owners read it back from the new state. Each of these rebuilds its part
 // of the processor and publishes it to the audio thread; a part with no stored data yet
 // keeps its defaults.
-void TavrinAudioProcessor::restoreOscillatorSources() {}
-void TavrinAudioProcessor::restoreSlicing() {}
-void TavrinAudioProcessor::restoreSpectralCurves() {}
-void TavrinAudioProcessor::restoreRemapCurves() {}
-void TavrinAudioProcessor::restoreShaperCurves() {}
-void TavrinAudioProcessor::readArpState() {}
 void TavrinAudioProcessor::writeClipState()
 {
     const juce::ScopedLock lock (stateLock);
@@ -297,6 +215,8 @@ void TavrinAudioProcessor::writeClipStateTo (juce::ValueTree& tree) const
 
 void TavrinAudioProcessor::readClipState()
 {
+    endClipRecording (false);
+
     ClipAdv::BankSettings settings;
     settings.lock = clipLocked;
     ClipAdv::readBankState (apvts.state, clips, settings);
@@ -314,5 +234,3 @@ void TavrinAudioProcessor::readClipState()
 
     publishClipBank();
 }
-void TavrinAudioProcessor::restoreConvolutionFiles() {}
-void TavrinAudioProcessor::restoreKeyCurves() {}

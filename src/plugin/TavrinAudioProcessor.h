@@ -1,6 +1,8 @@
 #pragma once
 
+#include "content/AcknowledgedTable.h"
 #include "content/MtsClient.h"
+#include "content/Slicing.h"
 #include "engine/EngineState.h"
 #include "engine/NoteExpression.h"
 #include "engine/VoiceParamRefs.h"
@@ -15,6 +17,7 @@
 #include "engine/EngineMonitor.h"
 #include "plugin/FxParamRefs.h"
 #include "engine/ModDestination.h"
+#include "engine/tables/WavetableBuildCache.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinSynth.h"
 #include "plugin/rt/DoubleBufferedTable.h"
@@ -92,6 +95,61 @@ public:
     /** [message] True when the patch carries its noise sample embedded ("noiseEmbed"). */
     bool hasEmbeddedNoise() const;
 
+    //==============================================================================
+    // Oscillator content: samples, multisamples and user wavetables in the oscillators'
+    // slots (oscillator index 0..2), and the noise source's sampled sounds. Every loader
+    // builds its object completely before publishing it, changes nothing on failure and
+    // returns an error text, empty on success. [message] All of them allocate.
+
+    /** Loads a file by the oscillator's type: SFZ files (by extension) as a multisample,
+        otherwise a wavetable, multisample or sample for types 0, 2 and the rest. */
+    juce::String loadOscillatorFile (int oscillator, const juce::File& file);
+    /** Sets "osc<n>Type" to type, then loads the file as a sample. */
+    juce::String loadSampleWithType (int oscillator, const juce::File& file, int type);
+    /** Builds a user wavetable from frames of 2048 samples, selects it and keeps it as a
+        pending document; an empty list does nothing. */
+    void installUserTable (int oscillator, const std::vector<std::vector<float>>& frames,
+                           const juce::String& name, bool keepLevels);
+
+    juce::String loadSample (int oscillator, const juce::File& file);
+    juce::String loadMultiFromAudio (int oscillator, const juce::File& file);
+    juce::String loadSfz (int oscillator, const juce::File& file);
+    juce::String loadTableFromAudio (int oscillator, const juce::File& file);
+    /** Converts an audio file by a method (0..7) into a user wavetable. */
+    juce::String importAudioAsTable (int oscillator, const juce::File& file, int method);
+    /** Converts the oscillator's sample by a method (0..7) into a user wavetable. */
+    juce::String convertSampleToTable (int oscillator, int method);
+
+    /** Reads an audio file through the processor's formats (see AudioFileReader::read). */
+    bool readAudioFile (const juce::File& file, std::vector<float>& samples, double& sampleRate,
+                        double maxSeconds, std::vector<float>* side = nullptr);
+
+    /** The table the oscillator plays: its name, its frame count (at least 1) and copies of
+        its levelled frames. */
+    juce::String getTableName (int oscillator) const;
+    int getTableFrameCount (int oscillator) const;
+    std::vector<std::vector<float>> getTableFrames (int oscillator) const;
+
+    /** The content of an oscillator's slots, copied under contentLock; may be null. */
+    OscSources getPendingSources (int oscillator) const;
+    UserTable::Ptr getUserTable (int oscillator) const;
+    SampleData::Ptr getSample (int oscillator) const;
+    MultiData::Ptr getMulti (int oscillator) const;
+
+    /** The noise source: a library noise (index 0..19), a noise file, a wavetable cycle
+        (at least 4 samples), the embed switch, and the queries of the noise panel. */
+    void selectFactoryNoise (int index);
+    juce::String loadNoiseFile (const juce::File& file);
+    void setNoiseCycle (const std::vector<float>& samples, bool select);
+    void setNoiseEmbed (bool on);
+    void embedNoiseFile();
+    bool restoreEmbeddedNoise();
+    /** The first step of restoreOscillatorSources: the noise source from the state. */
+    void restoreNoiseSource();
+    juce::String getNoiseName() const;
+    bool isNoiseSample() const;
+    std::vector<float> getNoiseOverview (int count) const;
+
     /** [message] The preset library, created on first request with the ratings loaded. */
     PresetManager& getPresetManager();
 
@@ -119,6 +177,22 @@ public:
     void storeMidiMap();
     /** [message] Rebuilds the impulse responses whose settings changed (all when forced). */
     void updateConvolutionIrs (bool force);
+    /** [message] Loads an audio file (regular files only, the first 8 s, 1 or 2 channels)
+        as the user impulse response of a Convolve unit (bus and instance clamped to 0..2):
+        embeds it in the state as "fxConvIR<bus><inst>", names it, sets the unit's IR to
+        "User IR" and rebuilds. Returns false, changing nothing, when the file cannot be
+        read or holds fewer than 2 samples. Allocates. */
+    bool loadConvolutionFile (int bus, int instance, const juce::File& file);
+    /** [message] The current impulse response of a Convolve unit (empty when none). */
+    const juce::AudioBuffer<float>& getConvolutionSlot (int bus, int instance) const noexcept;
+    /** [message] The name of a Convolve unit's loaded file ("fxConvName<bus><inst>"). */
+    juce::String getConvolutionName (int bus, int instance) const;
+
+    /** [message] A Distortion unit's X-Shaper curve (bus, instance 0..2; curve 0 = A, 1 = B). */
+    std::vector<Mod::ShapePoint> getShaperCurve (int bus, int instance, int curve) const;
+    /** [message] Sets a shaper curve (indices clamped), normalised; stores it under its
+        "fxShaper" key and bakes its table. Allocates. */
+    void setShaperCurve (int bus, int instance, int curve, const std::vector<Mod::ShapePoint>& points);
 
     //==============================================================================
     /** [message] Applies a complete state tree: migrations, carried-over settings, the new
@@ -152,12 +226,110 @@ public:
     void restoreConvolutionFiles();
     void restoreKeyCurves();
 
+    //==============================================================================
+    // Curves, envelope options, slicing, engine settings, tuning and the controller map.
+    // All run on the message thread; each writes its part of the state and hands the audio
+    // thread what it reads (a baked table, an atomic or a published snapshot).
+
+    /** Sets a curve (normalised first) and bakes it. The remap and spectral curves of an
+        oscillator (clamped to 0..2) keep their key only while they are not the identity
+        (not flat); the velocity and note curves always store theirs. Allocates. */
+    void setRemapCurve (int oscillator, const std::vector<Mod::ShapePoint>& points);
+    void setSpectralCurve (int oscillator, const std::vector<Mod::ShapePoint>& points);
+    void setVelocityCurve (const std::vector<Mod::ShapePoint>& points);
+    void setNoteCurve (const std::vector<Mod::ShapePoint>& points);
+
+    /** Sets or clears bit (taken modulo 32) of envelope index's (0..14) option mask and
+        stores "env<n>Opts" while the mask is not 0; other indices are ignored. */
+    void setEnvelopeOption (int envelope, int bit, bool on);
+    /** [any] True when the index is 0..14 and the bit (modulo 32) is set. */
+    bool hasEnvelopeOption (int envelope, int bit) const noexcept;
+    /** Reads the 15 option masks from the state. */
+    void restoreEnvelopeOptions();
+
+    /** Normalises (auto detection, sorted, near duplicates dropped, at most 128 points) and
+        keeps an oscillator's (clamped to 0..2) slice settings, writes or removes its slice
+        keys and publishes them. Allocates. */
+    void setSlicing (int oscillator, SliceSettings settings);
+    /** A copy of an oscillator's (clamped to 0..2) slice settings. */
+    SliceSettings getSlicing (int oscillator) const;
+    /** Copies an oscillator's settings into the snapshot the audio thread takes. */
+    void publishSlicing (int oscillator);
+    /** Writes one note per slice into the selected clip; an error text, empty on success. */
+    juce::String sendSlicesToClip (int oscillator);
+
+    /** Engine settings: each stores its clamped value into its atomic and then the state. */
+    void setMpeEnabled (bool on);
+    void setMpeBendRange (int semitones);
+    void setNoteExpressionMode (int mode);
+    void setQuality (int quality);
+    void setA4 (double hz);
+    void setClassicMode (bool on);
+    void setNoSmoothing (bool on);
+    void setLfoRateOption (bool on);
+    /** Sets the parameter "lfoScale" to the scale clamped to 0.1..10. */
+    void setLfoScale (float scale);
+    /** Hands the voices a voice-control record and stores its text under "voiceCtl". */
+    void setVoiceControl (const VoiceCtl& record);
+    /** The stored voice-control record, the default one when none is stored. */
+    VoiceCtl getVoiceControl() const;
+
+    /** Loads a ".scl" (any case) or AnaMark tuning file into the state and the voices;
+        "Could not read the tuning file: " + the file name when it gives no tuning, and
+        then nothing changes. Allocates. */
+    juce::String loadTuningFile (const juce::File& file);
+    /** The loaded tuning's name, empty while no tuning is active. */
+    juce::String getTuningName() const;
+    /** Removes the tuning from the state; the voices return to equal temperament. */
+    void clearTuning();
+    /** Stores the microtuning client's note-on-only switch ("glbMtsNoteOn"). */
+    void setMtsNoteOnOnly (bool on);
+
+    /** The controller map's file services and edits (the table itself is learned and
+        applied by the block callback). Errors are texts, empty on success. */
+    juce::String importMidiMap (const juce::File& file);
+    juce::String exportMidiMap (const juce::File& file) const;
+    void clearMidiMap();
+    int countMappedControllers() const noexcept;
+    /** The lowest controller mapped to the parameter, -1 when none. */
+    int getMidiCcForParameter (const juce::String& paramId) const;
+    void removeMidiMapping (const juce::String& paramId);
+    /** The parameter the next controller message is mapped to; an unknown id cancels. */
+    void setLearnTarget (const juce::String& paramId);
+    juce::String getLearnTargetId() const;
+
     /** [message] Publishes the clip bank as a new immutable snapshot. */
     void publishClipBank();
     /** [message] Publishes the 12 arpeggiator patterns as a new immutable snapshot. */
     void publishArpPatterns();
     /** [message] Copies the slot settings into the engine's copy of the bank. */
     void pushArpSlotParams();
+
+    //==============================================================================
+    // Arpeggiator bank services (message thread; slot indexes clamped to 0..11). Every
+    // change writes "ARPADV" at once; slot and pattern edits mark the bank name with "*".
+
+    /** Replaces the 12 slots (settings, names, patterns) by the children of a bank tree,
+        by position, and takes name as the bank name. Allocates. */
+    void loadArpBank (const juce::ValueTree& bankTree, const juce::String& name);
+    /** Reads a ".tavrinarp" file and loads it under the file's name; an error text and no
+        change when it cannot be read, else empty. Allocates. */
+    [[nodiscard]] juce::String loadArpBankFile (const juce::File& file);
+    /** The 12 slots as a "TavrinArpBank" tree. Allocates. */
+    juce::ValueTree saveArpBank() const;
+    /** Default slots, empty names, "Init" patterns, bank name "Init". */
+    void resetArpBank();
+    void selectArpSlot (int slot);
+    /** Stores the name without surrounding white space. */
+    void renameArpSlot (int slot, const juce::String& name);
+    /** The slot's name, or its mode's name when it has none. */
+    juce::String getArpSlotName (int slot) const;
+    void setArpSlotParams (int slot, const ArpAdv::SlotParams& settings);
+    void setArpPattern (int slot, const ArpAdv::Pattern& pattern, bool markChanged);
+    /** Replaces the "ARPADV" child of the state. */
+    void writeArpState();
+    /** [any] Writes "ARPADV" into the given tree. */
+    void writeArpStateTo (juce::ValueTree& tree) const;
 
     //==============================================================================
     // Clip bank services
@@ -194,6 +366,33 @@ public:
     /** [message] Twelve default clips, the bank name "Init" and no preview clip; publishes
         and rewrites "CLIPADV". The selection and the switches stay. Allocates. */
     void resetClipBank();
+
+    //==============================================================================
+    // Clip recording and clip commands
+
+    /** [message] Starts recording into the selected clip: queued events are discarded, the
+        macro capture restarts, the clip is launched when it is not playing and the clip
+        timer drains the queue every 16 ms. No effect while recording. */
+    void startClipRecording();
+    /** [message] Ends recording and keeps the take: drains, closes held keys at the
+        playhead, rounds an extended clip to whole bars, publishes and rewrites "CLIPADV". */
+    void stopClipRecording();
+    /** [message] stopClipRecording, with "CLIPADV" rewritten only when writeState is set:
+        the state reader ends a recording without overwriting the state it is reading. */
+    void endClipRecording (bool writeState);
+    /** [message] Accepts the current take and goes on recording. */
+    void commitRecordedNotes();
+    /** [message] Drops the notes of the current take and goes on recording. */
+    void discardRecordedNotes();
+    /** [message] Moves the queued notes and the macro movements into the recorded clip. */
+    void drainRecordedNotes();
+    /** [message] Launches clip index (clamped to 0..11) and selects it. */
+    void launchClip (int index);
+    /** [message] Stops clip index (clamped), ending its recording first. */
+    void stopClip (int index);
+    /** [message] Launches an idle clip or stops an active one, and selects it; a running
+        recording ends first. */
+    void triggerClip (int index);
 
     //==============================================================================
     // Modulation matrix and shapes
@@ -355,6 +554,7 @@ public:
     std::array<juce::String, 3> tableDocNames;
     std::array<bool, 3> tableDocChanged {};
     double tableDocEditTimeMs = 0.0;
+    std::array<WavetableBuildCache, 3> tableBuildCache;
 
 
     double currentSampleRate = 44100.0;
@@ -372,9 +572,9 @@ public:
     std::array<FxBusEngine, 3> fxBuses;
 
     std::vector<Mod::ShapePoint> velocityCurve, noteCurve;
-    DoubleBufferedTable<float, 129> velocityCurveTable, noteCurveTable;
+    AcknowledgedTable<float, 129> velocityCurveTable, noteCurveTable;
     std::array<std::vector<Mod::ShapePoint>, 3> spectralCurves, remapCurves;
-    std::array<DoubleBufferedTable<float, 257>, 3> remapTables;
+    std::array<AcknowledgedTable<float, 257>, 3> remapTables;
 
     ArpAdv::Engine arpEngine;
     std::array<std::atomic<float>*, 5> kmapArpRefs {};
@@ -420,8 +620,11 @@ public:
 
     struct RecordingNote { bool held = false; double start = 0.0; int velocity = 0; };
     std::array<RecordingNote, 128> recordingNotes {};
-    std::array<double, 8> recordingMacroValues { -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0 };
-    std::array<bool, 8> recordingMacroFlags {};
+    /** Macro capture while recording, per macro 1..8 (message thread). */
+    struct MacroCapture { float lastValue = 0.0f; double lastPosition = -1.0; int stillCount = 0; };
+    std::array<MacroCapture, 8> macroCaptures {};
+    /** Set while a macro's movement is being recorded; the block then ignores its lane. */
+    std::array<std::atomic<bool>, 8> recordingMacroFlags {};
 
     float clipVolumeFade = 1.0f;
 
@@ -441,6 +644,8 @@ public:
 
     int soundingPreviewNote = -1, soundingPreviewCountdown = 0;
 
+    /** Drains the recording queue every 16 ms while a clip records. */
+    struct ClipTimer;
     std::unique_ptr<juce::Timer> clipTimer;
 
     std::array<std::array<std::vector<Mod::ShapePoint>, 2>, 9> shaperCurves;
@@ -449,10 +654,13 @@ public:
     std::array<juce::String, 9> impulseNames;
     std::array<std::array<juce::AudioBuffer<float>, 9>, 2> impulseBuffers;
     juce::String impulseSignature;
+    /** The user impulse responses embedded in the state, per Convolve unit (bus * 3 +
+        instance): 1 or 2 channels, empty when none, and their sample rates. */
+    std::array<juce::AudioBuffer<float>, 9> convolutionFiles;
+    std::array<double, 9> convolutionFileRates {};
 
-    std::array<DoubleBufferedTable<float, 256>, 3> spectralTables;
+    std::array<AcknowledgedTable<float, 256>, 3> spectralTables;
 
-    struct SliceSettings { int mode = 0; int play = 1; int root = 60; float threshold = 0.5f; std::vector<float> points; };
     std::array<SliceSettings, 3> sliceSettings;
     std::array<EngineState::SliceTable, 3> sliceAudioCopies {};
     SpinFlag sliceFlag;
@@ -467,25 +675,26 @@ public:
     std::atomic<bool> midiMapDirty { false };
 
     std::atomic<bool> glbMpe { false };
-    int glbMpeRange = 48;
-    int glbNoteExp = 0;
+    std::atomic<int> glbMpeRange { 48 };
+    std::atomic<int> glbNoteExp { 0 };
     float lastPitchBend = 0.0f;
     std::array<float, 16> channelSlide {}, channelPressure {};
 
     std::array<std::array<float, 128>, 2> tuningTables {};
-    int tuningTableIndex = -1;
+    std::atomic<int> tuningTableIndex { -1 };
+    ReaderAcknowledgement tuningReader;
 
-    int engQuality = 1;
-    double engA4 = 440.0;
-    bool engClassic = false, engNoSmooth = false, engLfoRate = false;
+    std::atomic<int> engQuality { 1 };
+    std::atomic<double> engA4 { 440.0 };
+    std::atomic<bool> engClassic { false }, engNoSmooth { false }, engLfoRate { false };
     std::atomic<float> envScaleValue { 1.0f }, lfoScaleValue { 1.0f };
 
     VoiceCtl voiceControl, voiceControlAudio;
     SpinFlag voiceControlFlag;
-    bool voiceControlSet = false;
+    std::atomic<bool> voiceControlSet { false };
 
     MtsClient mtsClient;
-    bool glbMts = false, glbMtsNoteOn = false;
+    std::atomic<bool> glbMts { false }, glbMtsNoteOn { false };
     std::array<float, 128> mtsTuning {};
 
     std::array<juce::AudioBuffer<float>, 3> auxBuffers;
