@@ -17,10 +17,7 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     currentSampleRate = sampleRate;
 
-    const auto clickRate = juce::jmax (sampleRate, 8000.0);
-    metronomeClick = makeMetronomeClick (clickRate, 1250.0f, 0.3f);
-    metronomeAccentClick = makeMetronomeClick (clickRate, 1750.0f, 0.38f);
-    clickPosition = -1;
+    buildMetronomeClicks();
 
     // The oscillator shapers' tables are built once per process; never on the audio thread.
     WarpShaper::prepareTables();
@@ -55,4 +52,12 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     masterGain.reset (sampleRate, 0.02);
     masterGain.setCurrentAndTargetValue (masterGainFor (ParamRead::value (voiceParamRefs.mainVol)));
+}
+
+void TavrinAudioProcessor::buildMetronomeClicks()
+{
+    const auto clickRate = juce::jmax (currentSampleRate, 8000.0);
+    metronomeClick = makeMetronomeClick (clickRate, 1250.0f, 0.3f);
+    metronomeAccentClick = makeMetronomeClick (clickRate, 1750.0f, 0.38f);
+    clickPosition = -1;
 }

@@ -815,6 +815,16 @@ public:
         the sample the audio thread retired, here on the message thread. */
     void previewSample (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate);
 
+    /** [message] The same hand-off under the name the clip and cloner panels use. */
+    void previewAudio (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate)
+    {
+        previewSample (std::move (sample), sampleRate);
+    }
+
+    /** [message] Builds the normal and accent metronome clicks for the current rate (at
+        least 8000 Hz) and stops a click that is playing. Called by prepareToPlay. */
+    void buildMetronomeClicks();
+
     /** [any] The note nearest to `note` whose pitch class above `key` (0..11) is in the
         scale row `scaleType` (0 "Off" .. 10 "Blues", clamped); the lower neighbour wins a
         tie, and a note with no allowed neighbour comes back unchanged. */

@@ -279,3 +279,24 @@ TEST (ClipPreview, PreviewNotesAreClampedToTheKeyboard)
     p.previewNote (-4, 90);
     EXPECT_EQ (p.previewNoteRequest.load(), 0);
 }
+
+TEST (ClipPreview, PreviewAudioPlaysTheBufferAndNullStopsIt)
+{
+    TavrinAudioProcessor p;
+    p.prepareToPlay (48000.0, 256);
+
+    auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 4800);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (sample->getWritePointer (c), 0.5f, 4800);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    p.previewAudio (sample, 48000.0);
+    p.processBlock (buffer, midi);
+    EXPECT_GT (buffer.getMagnitude (0, 0, 256), 0.1f);
+
+    p.previewAudio (nullptr, 0.0);
+    p.processBlock (buffer, midi);
+    p.processBlock (buffer, midi);
+    EXPECT_LT (buffer.getMagnitude (0, 0, 256), 1.0e-4f);
+}
