@@ -1,6 +1,7 @@
 #include "engine/voice/SynthVoice.h"
 
 #include "engine/EngineState.h"
+#include "engine/osc/UnisonBassFilter.h"
 #include "engine/tables/WarpModes.h"
 #include "engine/tables/WarpProcessing.h"
 #include "engine/tables/Wavetable.h"
@@ -164,42 +165,6 @@ namespace
         for (size_t k = 0; k < (size_t) s.voices; ++k)
             addVoice (sums, s, k, reads[k].at (wrap01 (phases[k] - offset * s.increment[k])));
         return sums;
-    }
-
-    /** One state-variable stage; returns band and low and advances the integrators. */
-    struct SvfOut
-    {
-        float band, low;
-    };
-
-    inline SvfOut svfStage (const OscRenderSettings& s, std::array<float, 2>& u, float x) noexcept
-    {
-        const auto v = x - u[1];
-        const auto band = s.bassA1 * u[0] + s.bassA2 * v;
-        const auto low = u[1] + s.bassA2 * u[0] + s.bassA3 * v;
-        u[0] = 2.0f * band - u[0];
-        u[1] = 2.0f * low - u[1];
-        return { band, low };
-    }
-
-    inline float highPass (const OscRenderSettings& s, std::array<float, 2>& u, float x) noexcept
-    {
-        const auto y = svfStage (s, u, x);
-        return x - s.bassK * y.band - y.low;
-    }
-
-    /** The side channels lose everything below the cut-off at 24 dB per octave; the low end
-        comes from the centre voice alone, lifted to make up for the missing side voices. */
-    void unisonBassFilter (const OscRenderSettings& s, VoiceOscillator::BassFilterState& st, float centre,
-                           float& left, float& right) noexcept
-    {
-        left = highPass (s, st.highLeft[1], highPass (s, st.highLeft[0], left));
-        right = highPass (s, st.highRight[1], highPass (s, st.highRight[0], right));
-
-        const auto lowCentre = svfStage (s, st.lowCentre, centre).low;
-        const auto e = centre + s.bassBoost * lowCentre;
-        left += e * s.gainLeft[0];
-        right += e * s.gainRight[0];
     }
 
     /** One warp slot as the stack uses it for one output sample. The per-voice parameters
@@ -582,7 +547,7 @@ namespace
             left = out.ch[chLeft];
             right = out.ch[chRight];
             if (s.bassFilter)
-                unisonBassFilter (s, o.bass, out.ch[chCentre], left, right);
+                UnisonBassFilter::process (s, o.bass, out.ch[chCentre], left, right);
 
             o.lastOutput = out.ch[chMono];
         }
