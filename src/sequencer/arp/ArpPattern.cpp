@@ -24,6 +24,28 @@ namespace ArpAdv
         return pattern;
     }
 
+    void Pattern::addNote (int row, double startBeats, double endBeats, float velocity)
+    {
+        ClipAdv::Clip::addNote (startBeats, endBeats - startBeats, row, velocity);
+    }
+
+    Pattern makePattern (const juce::String& name, double beats)
+    {
+        Pattern pattern;
+        pattern.name = name;
+        pattern.start = 0.0;
+        pattern.offset = 0.0;
+        pattern.end = beats;
+        return pattern;
+    }
+
+    void addPatternSteps (Pattern& pattern, const std::vector<std::pair<double, int>>& steps,
+                          double lengthBeats, float velocity)
+    {
+        for (const auto& [startBeats, rowOffset] : steps)
+            pattern.ClipAdv::Clip::addNote (startBeats, lengthBeats, baseStepRow + rowOffset, velocity);
+    }
+
     juce::ValueTree patternToTree (const Pattern& pattern)
     {
         auto tree = ClipAdv::clipToTree (pattern);

@@ -3,6 +3,8 @@
 #include "sequencer/clip/ClipTree.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 /** Arpeggiator step patterns: clips whose note rows are steps through the held notes.
 
@@ -38,6 +40,11 @@ namespace ArpAdv
         int wrapPitch = 12;
         /** Wraps transposed by wrapPitch before the count starts again, 0..24. */
         int wrapRange = 2;
+
+        /** [message] Appends one note on row from startBeats to endBeats (length end - start)
+            with the given Velocity attribute. Takes the row first and an end rather than a
+            length, unlike the clip's addNote, which it hides. Allocates. */
+        void addNote (int row, double startBeats, double endBeats, float velocity);
     };
 
     /** An immutable bank of 12 patterns shared with the audio thread through a
@@ -49,6 +56,16 @@ namespace ArpAdv
 
     /** [message] The default pattern "Init": one bar of sixteenths over rows 60..63. Allocates. */
     Pattern initPattern();
+
+    /** [message] A default pattern with that name and no notes, from beat 0 to beats (a
+        length in beats, not bars). Allocates. */
+    Pattern makePattern (const juce::String& name, double beats);
+
+    /** [message] Appends one note per (start in beats, row offset from the base row) step, in
+        order, each on row baseStepRow + offset with the common length and Velocity.
+        Allocates. */
+    void addPatternSteps (Pattern& pattern, const std::vector<std::pair<double, int>>& steps,
+                          double lengthBeats, float velocity);
 
     /** [any] True for the step rows 36..82. */
     constexpr bool isStepRow (int row) noexcept { return row >= firstStepRow && row <= lastStepRow; }

@@ -295,6 +295,44 @@ namespace ClipAdv
         });
     }
 
+    void Clip::addNote (double startBeats, double lengthBeats, int pitch, float velocity)
+    {
+        Note note;
+        note.start = startBeats;
+        note.length = lengthBeats;
+        note.pitch = pitch;
+        note.attributes[velocityRow] = velocity;
+        notes.push_back (std::move (note));
+    }
+
+    void Clip::addStrum (double startBeats, double lengthBeats, const std::vector<int>& pitches,
+                         float velocity, double spreadBeats)
+    {
+        for (size_t k = 0; k < pitches.size(); ++k)
+        {
+            const auto delay = (double) k * spreadBeats;
+            addNote (startBeats + delay, lengthBeats - delay, pitches[k], velocity);
+        }
+    }
+
+    void Clip::addNotes (const std::vector<std::array<double, 3>>& triples, float velocity)
+    {
+        for (size_t k = 0; k < triples.size(); ++k)
+        {
+            const auto& [startBeats, lengthBeats, pitch] = triples[k];
+            addNote (startBeats, lengthBeats, (int) pitch, k % 4 == 0 ? velocity : velocity - 10.0f);
+        }
+    }
+
+    Clip makeClip (const juce::String& name, int bars)
+    {
+        Clip clip;
+        clip.name = name;
+        clip.start = 0.0;
+        clip.end = bars * 4.0;
+        return clip;
+    }
+
     void sortPoints (std::vector<Point>& points)
     {
         std::stable_sort (points.begin(), points.end(),

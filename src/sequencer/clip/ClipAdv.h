@@ -206,7 +206,29 @@ namespace ClipAdv
         double rateSpeed() const noexcept;
         /** [message] Stable sort by start, then pitch. Allocates for large clips. */
         void sortNotes();
+
+        //==============================================================================
+        // Building clips in code. These append notes with the default note attributes and
+        // the given Velocity attribute, in the order given; none of them sorts.
+
+        /** [message] Appends one note; start and length in beats, pitch a MIDI note number.
+            Allocates. */
+        void addNote (double startBeats, double lengthBeats, int pitch, float velocity);
+
+        /** [message] Appends one note per pitch, in list order: note k starts k * spreadBeats
+            after startBeats and is k * spreadBeats shorter than lengthBeats, so all of them
+            end together. A spread of 0 gives a plain chord. Allocates. */
+        void addStrum (double startBeats, double lengthBeats, const std::vector<int>& pitches,
+                       float velocity, double spreadBeats);
+
+        /** [message] Appends (start, length, pitch) triples in order, each pitch truncated
+            toward zero; entries 0, 4, 8 ... get velocity, all others velocity - 10.
+            Allocates. */
+        void addNotes (const std::vector<std::array<double, 3>>& triples, float velocity);
     };
+
+    /** [message] A default clip with that name, from beat 0 to bars * 4 beats. Allocates. */
+    Clip makeClip (const juce::String& name, int bars);
 
     /** [message] Sorts points by beat. */
     void sortPoints (std::vector<Point>& points);
