@@ -98,8 +98,9 @@ namespace
 
             size = Wavetable::levelSize (k);
             lower = levels + (size_t) f * Wavetable::floatsPerFrame;
-            upper = g != f ? levels + (size_t) g * Wavetable::floatsPerFrame : nullptr;
             fade = a - (float) f;
+            // A position exactly on a frame reads that frame alone: v + (w - v) x 0 is v.
+            upper = g != f && fade != 0.0f ? levels + (size_t) g * Wavetable::floatsPerFrame : nullptr;
         }
 
         /** The value at a phase 0..1, read as `Wavetable::sample` reads it. */
@@ -501,18 +502,7 @@ namespace
         void renderSubSamples (float amount1, float amount2, float position, float source1, float source2,
                                float fmInput, Frame* sub) noexcept
         {
-            if (! readsMade || ! sameBits (position, readsPosition))
-            {
-                prepareReads (reads, s, position);
-                readsPosition = position;
-                readsMade = true;
-            }
-
-            if (o.reset)
-            {
-                o.reset = false;
-                primeRings (o, s, reads, factor);
-            }
+            prepareTableReads (position);
 
             if (! slotsMade || ! sameBits (amount1, slotAmount1) || ! sameBits (amount2, slotAmount2))
             {
@@ -539,6 +529,66 @@ namespace
             o.previousSource1 = source1;
             o.previousSource2 = source2;
             o.previousFm = fmInput;
+        }
+
+        /** The table reads at a position, and the rings primed when a fresh note asks. */
+        void prepareTableReads (float position) noexcept
+        {
+            if (! readsMade || ! sameBits (position, readsPosition))
+            {
+                prepareReads (reads, s, position);
+                readsPosition = position;
+                readsMade = true;
+            }
+
+            if (o.reset)
+            {
+                o.reset = false;
+                primeRings (o, s, reads, factor);
+            }
+        }
+
+        /** `count` sub-samples of a stack with no warp, no FM input and the table reads of
+            the last prepareTableReads, into sub: the same sums renderSubSamples makes, added
+            in the same order, but one unison voice at a time, so that each voice's phase and
+            table stay in registers and cache across the whole run. */
+        void renderPlainSubSamples (int count, Frame* sub) noexcept
+        {
+            for (int j = 0; j < count; ++j)
+                sub[j] = Frame {};
+
+            for (size_t k = 0; k < (size_t) s.voices; ++k)
+            {
+                const auto read = reads[k];
+                const auto d = step[k];
+                auto phase = o.phase[k];
+                const auto centreOnly = k == 0 && s.bassFilter;
+                const auto gl = s.gainLeft[k], gr = s.gainRight[k], gm = s.gainMono[k];
+
+                for (int j = 0; j < count; ++j)
+                {
+                    const auto p0 = phase;
+                    phase = p0 + d;
+                    if (phase >= 1.0)
+                        phase -= 1.0;
+
+                    const auto v = read.at (p0);
+                    auto& f = sub[j].ch;
+                    if (k == 0)
+                        f[chCentre] = v;
+                    if (centreOnly)
+                    {
+                        f[chMono] += gm * v;
+                        continue;
+                    }
+                    f[chLeft] += gl * v;
+                    f[chRight] += gr * v;
+                    f[chMono] += gm * v;
+                }
+                o.phase[k] = phase;
+            }
+
+            o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
         }
 
         /** The output sample from its decimated frame: the sides through the bass filter. */
@@ -751,12 +801,28 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
     const auto n = juce::jlimit (0, maxSubBlock, numSamples);
     const auto factor = s.oversampling;
     std::array<Frame, maxSubBlock * maxOversampling> subSamples;
-    for (int i = 0; i < n; ++i)
+
+    if (n > 0 && s.warp1Mode == WarpMode::off && s.warp2Mode == WarpMode::off && o.position.remaining == 0)
     {
-        const auto amount1 = stepSmoother (o.warp1Amount);
-        const auto amount2 = stepSmoother (o.warp2Amount);
-        run.renderSubSamples (amount1, amount2, stepSmoother (o.position), 0.0f, 0.0f, 0.0f,
-                              subSamples.data() + (size_t) (i * factor));
+        // No warp and a table position at rest: the same reads serve every sub-sample, and
+        // the warp amounts, unused, only move on.
+        for (int i = 0; i < n; ++i)
+        {
+            stepSmoother (o.warp1Amount);
+            stepSmoother (o.warp2Amount);
+        }
+        run.prepareTableReads (stepSmoother (o.position));
+        run.renderPlainSubSamples (n * factor, subSamples.data());
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto amount1 = stepSmoother (o.warp1Amount);
+            const auto amount2 = stepSmoother (o.warp2Amount);
+            run.renderSubSamples (amount1, amount2, stepSmoother (o.position), 0.0f, 0.0f, 0.0f,
+                                  subSamples.data() + (size_t) (i * factor));
+        }
     }
 
     std::array<Frame, maxSubBlock> out;
