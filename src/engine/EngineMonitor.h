@@ -13,6 +13,7 @@ struct EngineMonitor
     static constexpr int numEnvelopes = 15;
     static constexpr int shownVoices = 16;
     static constexpr int grainSlots = 48;
+    static constexpr int spectrumBands = 64;
     static constexpr int scopeLength = 2048;
     static constexpr int trailLength = 256;
 
@@ -32,10 +33,17 @@ struct EngineMonitor
         for (int i = 0; i < 2 * scopeLength; ++i) scope[(size_t) i].store (0.0f);
     }
 
+    /** Per oscillator and voice slot: unison voice 0's playhead as a fraction 0..1 of the
+        content, -1 = nothing to show. */
     std::array<Atomics<float, shownVoices>, 3> playhead;
-    std::array<Atomics<float, 64>, 3> spectrumA {}, spectrumB {};
+    /** Per oscillator of type Spectral: the newest voice's last frame in 64 log-frequency
+        bands (20 Hz .. 20 kHz), before (A) and after (B) the cuts, tilt and filter curve. */
+    std::array<Atomics<float, spectrumBands>, 3> spectrumA {}, spectrumB {};
     std::array<Atomics<int, shownVoices>, 3> zone;
+    /** Per oscillator, voice slot and grain slot: the grain's read position as a fraction of
+        the content, -1 = no grain. */
     std::array<std::array<Atomics<float, grainSlots>, shownVoices>, 3> grainPosition;
+    /** The matching grain's progress through its life as sin (pi x age / length), 0 = no grain. */
     std::array<std::array<Atomics<float, grainSlots>, shownVoices>, 3> grainWindow {};
     Atomics<float, 3> oscPeak {};
 

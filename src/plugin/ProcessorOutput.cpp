@@ -112,6 +112,23 @@ void TavrinAudioProcessor::publishNewestVoice (int newest) noexcept
                             && ! voice.noiseFinished && ParamRead::index (voiceParamRefs.noiseType) == noiseTypeSample;
     m.noisePlayhead.store (noiseShown ? (float) voice.noisePosition : -1.0f, relaxed);
 
+    // The spectral display shows the newest voice's last frame, before and after the filters;
+    // other oscillator types leave the arrays as they were.
+    static_assert (SpectralOscillator::displayBands == EngineMonitor::spectrumBands);
+    for (size_t i = 0; i < voice.spectral.size(); ++i)
+    {
+        if (ParamRead::index (voiceParamRefs.osc[i].type) != OscRenderSettings::typeSpectral)
+            continue;
+
+        const auto& before = voice.spectral[i].displayBefore();
+        const auto& after = voice.spectral[i].displayAfter();
+        for (size_t d = 0; d < before.size(); ++d)
+        {
+            m.spectrumA[i][d].store (before[d], relaxed);
+            m.spectrumB[i][d].store (after[d], relaxed);
+        }
+    }
+
     for (size_t j = 0; j < (size_t) EngineMonitor::numLfos; ++j)
     {
         m.lfoPhase[j].store (voice.lfoDisplayPhase[j], relaxed);

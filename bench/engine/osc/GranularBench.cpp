@@ -6,11 +6,20 @@
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 
 namespace
 {
     constexpr double benchRate = 48000.0;
+
+    /** This thread's CPU time: on a busy machine it leaves out the time other work took. */
+    double threadSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
     constexpr int benchBlock = 256;
 
     /** A stereo sample of noisy tones, `seconds` long at 44.1 kHz, prepared as a loader would. */
@@ -69,13 +78,15 @@ static void BM_GranularSaturated (benchmark::State& state)
         midi.clear();
     }
 
-    double seconds = 0.0;
+    double seconds = 0.0, cpuSeconds = 0.0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
+        const auto cpuStart = threadSeconds();
         for (int b = 0; b < blocks; ++b)
             p.processBlock (buffer, midi);
         seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += threadSeconds() - cpuStart;
     }
 
     int grains = 0;
@@ -87,6 +98,8 @@ static void BM_GranularSaturated (benchmark::State& state)
     const auto perRun = seconds / (double) state.iterations();
     state.counters["x_realtime"] = audioSeconds / perRun;
     state.counters["core_percent"] = 100.0 * perRun / audioSeconds;
+    // The same from this thread's CPU time, which a busy machine does not inflate.
+    state.counters["x_realtime_cpu"] = audioSeconds * (double) state.iterations() / cpuSeconds;
     state.counters["grains"] = grains;
 }
 

@@ -6,12 +6,21 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace
 {
     constexpr double benchRate = 48000.0;
+
+    /** This thread's CPU time: on a busy machine it leaves out the time other work took. */
+    double threadSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
     constexpr int voices = 16;
     constexpr int oscillatorsPerVoice = 3;
 
@@ -83,12 +92,13 @@ namespace
 
         constexpr double audioSeconds = 10.0;
         const auto samples = (int) (audioSeconds * benchRate);
-        double seconds = 0.0;
+        double seconds = 0.0, cpuSeconds = 0.0;
         float sink = 0.0f;
 
         for (auto _ : state)
         {
             const auto start = std::chrono::steady_clock::now();
+            const auto cpuStart = threadSeconds();
             for (size_t i = 0; i < oscillators.size(); ++i)
             {
                 auto& osc = *oscillators[i];
@@ -100,12 +110,15 @@ namespace
                 }
             }
             seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            cpuSeconds += threadSeconds() - cpuStart;
         }
         benchmark::DoNotOptimize (sink);
 
         const auto perRun = seconds / (double) state.iterations();
         state.counters["x_realtime"] = audioSeconds / perRun;
         state.counters["core_percent"] = 100.0 * perRun / audioSeconds;
+        // The same from this thread's CPU time, which a busy machine does not inflate.
+        state.counters["x_realtime_cpu"] = audioSeconds * (double) state.iterations() / cpuSeconds;
     }
 }
 
@@ -123,3 +136,20 @@ static void BM_SpectralVoicesPartialWarps (benchmark::State& state)
 
 BENCHMARK (BM_SpectralVoices)->Arg (1)->Arg (16)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectralVoicesPartialWarps)->Arg (16)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** The note start of one Spectral oscillator: 16 x 1025 random bin phases, silent rings and
+    the unison scan offsets. A voice pays it once per Spectral oscillator and note. */
+static void BM_SpectralNoteStart (benchmark::State& state)
+{
+    SpectralOscillator oscillator;
+    juce::Random random (11);
+    for (auto _ : state)
+    {
+        oscillator.startNote (random, 16, 0.5f, 400);
+        benchmark::ClobberMemory();
+    }
+    state.counters["us_per_note"] = benchmark::Counter ((double) state.iterations() * 1.0e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK (BM_SpectralNoteStart);

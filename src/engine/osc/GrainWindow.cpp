@@ -28,20 +28,6 @@ float grainWindowValue (int shape, float x) noexcept
     }
 }
 
-float skewGrainPhase (float phase, float width, float skew) noexcept
-{
-    const auto m = std::clamp (skew, -1.0f, 1.0f) * 0.45f + 0.5f;
-    const auto q = std::clamp (phase, 0.0f, 1.0f);
-    const auto e = q < m ? q * 0.5f / m : (q - m) * 0.5f / (1.0f - m) + 0.5f;
-    const auto h = std::max (std::clamp (width, 0.0f, 1.0f) * 0.5f, 0.01f);
-
-    if (e < h)
-        return e * 0.5f / h;
-    if (e > 1.0f - h)
-        return (e - (1.0f - h)) * 0.5f / h + 0.5f;
-    return 0.5f;
-}
-
 GrainWindowTables::GrainWindowTables() noexcept
 {
     for (int shape = 0; shape < numShapes; ++shape)

@@ -19,8 +19,19 @@ namespace
     inline float readWrapped (const float* v, size_t n, double x) noexcept
     {
         const auto i = (size_t) x;
-        const auto a = v[i % n];
-        const auto b = v[(i + 1) % n];
+
+        // Grains end before the audio does, so the wrap (two divisions) is almost never due.
+        float a, b;
+        if (i + 1 < n)
+        {
+            a = v[i];
+            b = v[i + 1];
+        }
+        else
+        {
+            a = v[i % n];
+            b = v[(i + 1) % n];
+        }
         return a + (b - a) * (float) (x - (double) i);
     }
 }
@@ -176,8 +187,10 @@ void GranularPlayer::render (const OscRenderSettings& s, double outputRate, juce
         if (! g.active)
             continue;
 
+        // A full-width window without skew reads the phase as it is.
         const auto phase = std::clamp ((float) g.age / (float) g.length, 0.0f, 1.0f);
-        const auto index = std::min ((int) (skewGrainPhase (phase, g.windowWidth, g.skew) * 1023.0f), 1023);
+        const auto plain = g.windowWidth >= 1.0f && g.skew == 0.0f;
+        const auto index = std::min ((int) ((plain ? phase : skewGrainPhase (phase, g.windowWidth, g.skew)) * 1023.0f), 1023);
         const auto w = window[(size_t) index];
 
         const auto x = g.position;

@@ -1,5 +1,6 @@
 #include "engine/osc/SpectralOscillator.h"
 
+#include "engine/osc/BinResynthesis.h"
 #include "engine/osc/SpectralWarp.h"
 #include "engine/tables/SampleData.h"
 #include "engine/tables/WarpModes.h"
@@ -15,7 +16,6 @@ namespace
     constexpr int firstBin = 1, lastBin = 1023;   ///< the bins that carry partials
     constexpr int ringMask = SpectralOscillator::fftSize - 1;
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
-    constexpr float halfPi = juce::MathConstants<float>::halfPi;
 
     /** The phase a partial of one bin's frequency gains over one hop: 2 pi x 512 / 2048. */
     constexpr float hopPhasePerBin = twoPi * (float) SpectralOscillator::hop / (float) SpectralOscillator::fftSize;
@@ -23,12 +23,6 @@ namespace
     bool isMask (int mode) noexcept { return mode >= WarpMode::maskFirst && mode < WarpMode::vocFirst; }
     bool isVoc (int mode) noexcept { return mode >= WarpMode::vocFirst && mode < WarpMode::count; }
     bool readsSource (int mode) noexcept { return isMask (mode) || isVoc (mode); }
-
-    float wrapPhase (float phi) noexcept
-    {
-        phi -= std::floor (phi / twoPi) * twoPi;
-        return std::isfinite (phi) ? phi : 0.0f;
-    }
 
     const float* frameOf (const std::vector<float>& values, int frame) noexcept
     {
@@ -41,7 +35,8 @@ SpectralOscillator::SpectralOscillator()
       smearState ((size_t) (maxUnison * bins)),
       amp ((size_t) bins), ampFreq ((size_t) bins), envelope ((size_t) bins, 0.000001f), sweep ((size_t) bins, 1.0f),
       sideAmp ((size_t) bins), sideAmpFreq ((size_t) bins), sidePhase ((size_t) bins),
-      spectrumLeft ((size_t) bins), spectrumRight ((size_t) bins), sideSpectrum ((size_t) bins),
+      leftRe ((size_t) bins), leftIm ((size_t) bins), rightRe ((size_t) bins), rightIm ((size_t) bins),
+      sideRe ((size_t) bins), sideIm ((size_t) bins),
       sourceSpectrum ((size_t) fftSize),
       outLeft ((size_t) fftSize), outRight ((size_t) fftSize), outSide ((size_t) fftSize),
       sourceRing ((size_t) fftSize), sourceMag ((size_t) bins)
@@ -296,6 +291,43 @@ void SpectralOscillator::collectVoice (const Collect& c, const FrameModes& modes
     context.ratio = c.rho;
     context.envelope = modes.formant >= 0.0f ? envelope.data() : nullptr;
     context.sweep = modes.sweep >= 0.0f ? sweep.data() : nullptr;
+    const auto slot1 = prepareSpectralWarp (modes.mode1, modes.amount1, context);
+    const auto slot2 = prepareSpectralWarp (modes.mode2, modes.amount2, context);
+
+    if (! warps && ! display && c.filterTable == nullptr && s.spectralTilt == 0.0f && s.spectralStretch == 1.0f)
+    {
+        // The common frame: one partial per bin at unit gain, straight into its bin.
+        const auto lowCut = s.spectralLowCut, highCut = s.spectralHighCut;
+        for (int k = firstBin; k <= lastBin; ++k)
+        {
+            const auto m = reader.at (k);
+            const auto b = c.rho * frequencies[k] + c.shiftBins;
+            if (m < 0.0001f || ! (b >= (float) firstBin && b < (float) lastBin))
+                continue;
+
+            const auto hz = b * c.binHz;
+            if (hz < lowCut || hz > highCut)
+                continue;
+
+            const auto j = (size_t) (int) (b + 0.5f);
+            amp[j] += m;
+            ampFreq[j] += b * m;
+        }
+        return;
+    }
+
+    if (! warps)
+    {
+        // One partial per bin.
+        for (int k = firstBin; k <= lastBin; ++k)
+        {
+            const auto m = reader.at (k);
+            if (m >= 0.0001f)
+                addPartial (c, m, transposed (frequencies[k], c.rho, s.spectralStretch, c.pivot, c.shiftBins),
+                            amp.data(), ampFreq.data(), display);
+        }
+        return;
+    }
 
     for (int k = firstBin; k <= lastBin; ++k)
     {
@@ -307,15 +339,12 @@ void SpectralOscillator::collectVoice (const Collect& c, const FrameModes& modes
         partials.magnitudes[0] = m;
         partials.frequencies[0] = transposed (frequencies[k], c.rho, s.spectralStretch, c.pivot, c.shiftBins);
 
-        if (warps)
-        {
-            context.bin = k;
-            context.isPeak = reader.mi[k] > reader.mi[k - 1] && reader.mi[k] >= reader.mi[k + 1];
-            if (modes.mode1 != 0)
-                applySpectralWarp (modes.mode1, modes.amount1, context, partials);
-            if (modes.mode2 != 0)
-                applySpectralWarp (modes.mode2, modes.amount2, context, partials);
-        }
+        context.bin = k;
+        context.isPeak = reader.mi[k] > reader.mi[k - 1] && reader.mi[k] >= reader.mi[k + 1];
+        if (modes.mode1 != 0)
+            applySpectralWarp (slot1, context, partials);
+        if (modes.mode2 != 0)
+            applySpectralWarp (slot2, context, partials);
 
         for (int q = 0; q < partials.count; ++q)
             addPartial (c, partials.magnitudes[(size_t) q], partials.frequencies[(size_t) q], amp.data(), ampFreq.data(), display);
@@ -414,15 +443,22 @@ void SpectralOscillator::renderFrame (const OscRenderSettings& s, const SampleDa
         stereo = nowStereo;
     }
     if (stereo)
-        std::fill (sideSpectrum.begin(), sideSpectrum.end(), Complex());
+    {
+        std::fill (sideRe.begin(), sideRe.end(), 0.0f);
+        std::fill (sideIm.begin(), sideIm.end(), 0.0f);
+    }
 
     const auto modes = frameModes (s);
     if (modes.mask >= 0.0f || modes.voc >= 0.0f)
         makeSourceMagnitudes (transform);
 
-    std::fill (spectrumLeft.begin(), spectrumLeft.end(), Complex());
+    std::fill (leftRe.begin(), leftRe.end(), 0.0f);
+    std::fill (leftIm.begin(), leftIm.end(), 0.0f);
     if (multiVoice)
-        std::fill (spectrumRight.begin(), spectrumRight.end(), Complex());
+    {
+        std::fill (rightRe.begin(), rightRe.end(), 0.0f);
+        std::fill (rightIm.begin(), rightIm.end(), 0.0f);
+    }
 
     const auto sr = (float) sampleRate;
     Collect c;
@@ -493,92 +529,87 @@ void SpectralOscillator::renderFrame (const OscRenderSettings& s, const SampleDa
             if (modes.gate > 0.0f)
                 spectralGate (sideAmp.data(), sideAmpFreq.data(), modes.gate);
 
-            for (size_t k = firstBin; k <= lastBin; ++k)
+            if (modes.mask >= 0.0f)
             {
-                if (modes.mask >= 0.0f)
+                for (size_t k = firstBin; k <= lastBin; ++k)
                 {
                     const auto g = std::sqrt (sourceMag[k]) * modes.mask + (1.0f - modes.mask);
                     sideAmp[k] *= g;
                     sideAmpFreq[k] *= g;
                 }
-                if (sideAmp[k] <= 0.0f)
-                    continue;
-
-                auto phi = wrapPhase (sidePhase[k] + (sideAmpFreq[k] / sideAmp[k]) * hopPhasePerBin);
-                if (modes.robotize > 0.0f)
-                    phi *= 1.0f - modes.robotize;
-                sidePhase[k] = phi;
-                sideSpectrum[k] += sideAmp[k] * Complex (std::cos (phi), std::sin (phi));
-                wroteSide = true;
             }
+
+            BinResynthesis::Settings side;
+            side.hopPhasePerBin = hopPhasePerBin;
+            side.robotize = modes.robotize;
+            wroteSide = BinResynthesis::advance (side, sideAmp.data(), sideAmpFreq.data(), sidePhase.data(),
+                                                 sideRe.data(), sideIm.data(), nullptr, nullptr)
+                        || wroteSide;
         }
 
         shapeFrame (modes, u);
 
-        const auto gainA = voices < 2 ? 1.0f : s.gainLeft[(size_t) u];
-        const auto gainB = s.gainRight[(size_t) u];
-        auto* phase = phases.data() + (size_t) (u * bins);
-        for (size_t k = firstBin; k <= lastBin; ++k)
-        {
-            if (! (amp[k] > 0.0f))
-                continue;
-
-            auto phi = phase[k] + (ampFreq[k] / amp[k]) * hopPhasePerBin;
-            if (modes.phaseTwist > 0.0f)
-                phi += (float) ((7 * (int) k) % 5 - 2) * modes.phaseTwist * halfPi;
-            phi = wrapPhase (phi);
-            if (modes.robotize > 0.0f)
-                phi *= 1.0f - modes.robotize;
-            phase[k] = phi;
-
-            const auto z = amp[k] * Complex (std::cos (phi), std::sin (phi));
-            spectrumLeft[k] += gainA * z;
-            if (multiVoice)
-                spectrumRight[k] += gainB * z;
-            wroteMain = true;
-        }
+        BinResynthesis::Settings main;
+        main.hopPhasePerBin = hopPhasePerBin;
+        main.phaseTwist = modes.phaseTwist;
+        main.robotize = modes.robotize;
+        main.gainA = voices < 2 ? 1.0f : s.gainLeft[(size_t) u];
+        main.gainB = s.gainRight[(size_t) u];
+        wroteMain = BinResynthesis::advance (main, amp.data(), ampFreq.data(), phases.data() + (size_t) (u * bins),
+                                             leftRe.data(), leftIm.data(),
+                                             multiVoice ? rightRe.data() : nullptr, multiVoice ? rightIm.data() : nullptr)
+                    || wroteMain;
     }
 
     if (multiVoice)
     {
         if (wroteMain)
-            inverseTransform (transform, spectrumLeft.data(), spectrumRight.data(), outLeft.data(), outRight.data());
+            inverseTransform (transform, leftRe.data(), leftIm.data(), rightRe.data(), rightIm.data(), outLeft.data(), outRight.data());
     }
     else if (stereo)
     {
         if (wroteMain || wroteSide)
-            inverseTransform (transform, spectrumLeft.data(), sideSpectrum.data(), outLeft.data(), outSide.data());
+            inverseTransform (transform, leftRe.data(), leftIm.data(), sideRe.data(), sideIm.data(), outLeft.data(), outSide.data());
     }
     else if (wroteMain)
     {
-        inverseTransform (transform, spectrumLeft.data(), nullptr, outLeft.data(), nullptr);
+        inverseTransform (transform, leftRe.data(), leftIm.data(), nullptr, nullptr, outLeft.data(), nullptr);
     }
 }
 
-void SpectralOscillator::inverseTransform (SpectralTransform& transform, const Complex* a, const Complex* b,
-                                           float* ringA, float* ringB) noexcept
+void SpectralOscillator::inverseTransform (SpectralTransform& transform, const float* reA, const float* imA,
+                                           const float* reB, const float* imB, float* ringA, float* ringB) noexcept
 {
     // Both half-spectra become real signals; packed as a + i b they share one transform,
     // the first coming out in the real part and the second in the imaginary part.
     auto* z = sourceSpectrum.data();
-    const Complex i1 (0.0f, 1.0f);
     z[0] = z[bins - 1] = Complex();
     for (int k = firstBin; k <= lastBin; ++k)
     {
-        const auto x = a[k];
-        const auto y = b != nullptr ? b[k] : Complex();
-        z[k] = x + i1 * y;
-        z[fftSize - k] = std::conj (x) + i1 * std::conj (y);
+        const auto ar = reA[k], ai = imA[k];
+        const auto br = reB != nullptr ? reB[k] : 0.0f, bi = imB != nullptr ? imB[k] : 0.0f;
+        z[k] = Complex (ar - bi, ai + br);
+        z[fftSize - k] = Complex (ar + bi, br - ai);
     }
 
     const auto* out = transform.inverse (z);
     const auto* w = transform.window();
     const auto scale = transform.scale();
-    for (int i = 0; i < fftSize; ++i)
+
+    // The ring from the read position on, in the two runs either side of its end.
+    const auto firstRun = fftSize - readIndex;
+    auto addRun = [&] (int from, int to, int ringStart)
     {
-        const auto at = (size_t) ((readIndex + i) & ringMask);
-        ringA[at] += out[i].real() * scale * w[i];
+        auto* a = ringA + ringStart;
+        for (int i = from; i < to; ++i)
+            a[i - from] += out[i].real() * scale * w[i];
         if (ringB != nullptr)
-            ringB[at] += out[i].imag() * scale * w[i];
-    }
+        {
+            auto* b = ringB + ringStart;
+            for (int i = from; i < to; ++i)
+                b[i - from] += out[i].imag() * scale * w[i];
+        }
+    };
+    addRun (0, firstRun, readIndex);
+    addRun (firstRun, fftSize, 0);
 }

@@ -113,14 +113,16 @@ private:
     void collectSide (const Collect& c, const SpectralAnalysis& a, const FrameRead& r) noexcept;
     void addPartial (const Collect& c, float magnitude, float frequency, float* toAmp, float* toAmpFreq, bool display) noexcept;
     void shapeFrame (const FrameModes& modes, int u) noexcept;
-    void inverseTransform (SpectralTransform& transform, const Complex* a, const Complex* b, float* ringA, float* ringB) noexcept;
+    void inverseTransform (SpectralTransform& transform, const float* reA, const float* imA,
+                           const float* reB, const float* imB, float* ringA, float* ringB) noexcept;
 
     std::array<double, maxUnison> specPosition {};
     std::vector<float> phases;        ///< per unison voice and bin, radians
     std::vector<float> smearState;    ///< per unison voice and bin
     std::vector<float> amp, ampFreq, envelope, sweep;
     std::vector<float> sideAmp, sideAmpFreq, sidePhase;
-    std::vector<Complex> spectrumLeft, spectrumRight, sideSpectrum, sourceSpectrum;
+    std::vector<float> leftRe, leftIm, rightRe, rightIm, sideRe, sideIm;  ///< the frame's spectra, bins 0..1024
+    std::vector<Complex> sourceSpectrum;   ///< the mask source's transform, and the inverse transform's input
     std::vector<float> outLeft, outRight, outSide;
     std::vector<float> sourceRing, sourceMag;
     std::array<float, displayBands> displayA {}, displayB {};

@@ -27,22 +27,68 @@ namespace
     int clampBin (int j) noexcept { return std::clamp (j, 0, lastBin); }
 }
 
-int applySpectralWarp (int mode, float a, const SpectralWarpContext& c, BinPartials& partials) noexcept
+SpectralWarpSlot prepareSpectralWarp (int mode, float a, const SpectralWarpContext& c) noexcept
 {
+    SpectralWarpSlot slot;
+    slot.mode = mode;
+    slot.amount = a;
+    const auto s = 2.0f * (a - 0.5f);
+
+    switch (mode)
+    {
+        case 67: // Spread
+        case 84: // Pitch Shift
+            slot.factor = std::exp2 (s);
+            break;
+
+        case 72: // Shift: the offset in bins
+            slot.factor = s * 2000.0f / c.binHz;
+            break;
+
+        case 80: // Shepard: the octave steps up and down, in bins and in Hz per bin
+        case 81:
+            slot.factor = std::exp2 (a);
+            slot.factor2 = std::exp2 (a - 1.0f);
+            slot.factor3 = c.binHz * slot.factor;
+            slot.factor4 = c.binHz * slot.factor2;
+            break;
+
+        case 82: // Comb: the spacing of its teeth in bins
+            slot.factor = ((1.0f - a) * 2000.0f + 60.0f) / c.binHz;
+            break;
+
+        case 83: // Pitch Blend
+            slot.factor = std::pow (std::max (c.ratio, 0.001f), -a);
+            break;
+
+        case 86: // Formant: the envelope's shift and the pitch ratio it is read through
+            slot.factor = std::exp2 (s);
+            slot.factor2 = std::max (c.ratio, 0.001f);
+            break;
+
+        default:
+            break;
+    }
+    return slot;
+}
+
+int applySpectralWarp (const SpectralWarpSlot& slot, const SpectralWarpContext& c, BinPartials& partials) noexcept
+{
+    const auto a = slot.amount;
     const auto s = 2.0f * (a - 0.5f);
     auto& m0 = partials.magnitudes[0];
     auto& f0 = partials.frequencies[0];
     const auto m = m0;
     const auto f = f0;
 
-    switch (mode)
+    switch (slot.mode)
     {
         case 65: // Detune +/-
             f0 = f * std::exp2 (((2.0f * binHash (c.bin) - 1.0f) * s * 0.5f) / 12.0f);
             break;
 
         case 67: // Spread +/-
-            f0 = c.f0 + (f - c.f0) * std::exp2 (s);
+            f0 = c.f0 + (f - c.f0) * slot.factor;
             break;
 
         case 68: // Harmonics
@@ -58,7 +104,7 @@ int applySpectralWarp (int mode, float a, const SpectralWarpContext& c, BinParti
             break;
 
         case 72: // Shift, up to 2 kHz either way
-            f0 = f + s * 2000.0f / c.binHz;
+            f0 = f + slot.factor;
             break;
 
         case 73: // Mirror around a multiple of the fundamental
@@ -111,36 +157,31 @@ int applySpectralWarp (int mode, float a, const SpectralWarpContext& c, BinParti
         case 80: // Shepard
         case 81: // Shepard W
         {
-            const auto sigma = mode == 80 ? 1.2f : 2.5f;
-            const auto up = std::exp2 (a);
-            const auto down = std::exp2 (a - 1.0f);
-            partials.add (1.4f * shepardBell (c.binHz * down * f, sigma) * m, down * f);
-            m0 = 1.4f * shepardBell (c.binHz * up * f, sigma) * m;
-            f0 = up * f;
+            const auto sigma = slot.mode == 80 ? 1.2f : 2.5f;
+            partials.add (1.4f * shepardBell (slot.factor4 * f, sigma) * m, slot.factor2 * f);
+            m0 = 1.4f * shepardBell (slot.factor3 * f, sigma) * m;
+            f0 = slot.factor * f;
             break;
         }
 
         case 82: // Comb, teeth from 2060 Hz down to 60 Hz apart
-        {
-            const auto spacing = ((1.0f - a) * 2000.0f + 60.0f) / c.binHz;
-            m0 = m * (1.0f - a * (0.5f - 0.5f * std::cos (twoPi * f / spacing)));
+            m0 = m * (1.0f - a * (0.5f - 0.5f * std::cos (twoPi * f / slot.factor)));
             break;
-        }
 
         case 83: // Pitch Blend: at 1 the partials keep their analysed pitch
-            f0 = f * std::pow (std::max (c.ratio, 0.001f), -a);
+            f0 = f * slot.factor;
             break;
 
         case 84: // Pitch Shift, an octave either way
-            f0 = f * std::exp2 (s);
+            f0 = f * slot.factor;
             break;
 
         case 86: // Formant: the envelope moves by 2^s, boosting at most eightfold
             if (c.envelope != nullptr)
             {
-                const auto r = std::max (c.ratio, 0.001f);
+                const auto r = slot.factor2;
                 const auto i2 = clampBin ((int) (f / r));
-                const auto i1 = clampBin ((int) (f / std::exp2 (s) / r));
+                const auto i1 = clampBin ((int) (f / slot.factor / r));
                 m0 = m * std::min (c.envelope[i1] / c.envelope[i2], 8.0f);
             }
             break;
@@ -150,6 +191,11 @@ int applySpectralWarp (int mode, float a, const SpectralWarpContext& c, BinParti
     }
 
     return partials.count;
+}
+
+int applySpectralWarp (int mode, float amount, const SpectralWarpContext& context, BinPartials& partials) noexcept
+{
+    return applySpectralWarp (prepareSpectralWarp (mode, amount, context), context, partials);
 }
 
 void harmSweepRatios (const float* mag, float amount, float* out) noexcept

@@ -47,6 +47,24 @@ struct SpectralWarpContext
     const float* sweep = nullptr;    ///< 1025 ratios from harmSweepRatios, or null
 };
 
+/** One warp slot made ready for a frame: its mode and amount, and the factors that follow
+    from them and the frame alone (pitch ratios, the Shepard octave steps, the comb spacing),
+    so that the per-bin work does not compute them again. A plain value. */
+struct SpectralWarpSlot
+{
+    int mode = 0;
+    float amount = 0.0f;
+    float factor = 1.0f, factor2 = 1.0f, factor3 = 1.0f, factor4 = 1.0f;  ///< by mode; see prepareSpectralWarp
+};
+
+/** Prepares warp `mode` (65..86) at amount 0..1 for the frame that `context` describes (its
+    binHz and ratio; the bin fields are not read). [any] */
+SpectralWarpSlot prepareSpectralWarp (int mode, float amount, const SpectralWarpContext& context) noexcept;
+
+/** Applies a prepared warp slot to one bin's partials and returns the new partial count
+    (1..6). The context must be the frame's the slot was prepared for. [any] */
+int applySpectralWarp (const SpectralWarpSlot& slot, const SpectralWarpContext& context, BinPartials& partials) noexcept;
+
 /** Applies spectral warp `mode` (65..86) at amount 0..1 to one bin's partials and returns
     the new partial count (1..6). Other modes change nothing. [any] */
 int applySpectralWarp (int mode, float amount, const SpectralWarpContext& context, BinPartials& partials) noexcept;

@@ -305,6 +305,16 @@ void SynthVoice::startOscillators() noexcept
             o.playhead[(size_t) l] = length > 4.0 ? juce::jlimit (0.0, length - 4.0, start + a + r) : start;
         }
 
+        // A Spectral oscillator starts its resynthesis with the note: fresh random bin phases,
+        // silent rings and the unison scan offsets over the content's analysis frames. Other
+        // types skip the 16 x 1025 phase draws; should one turn Spectral during the note, its
+        // render starts the resynthesis then.
+        if (type == OscRenderSettings::typeSpectral)
+        {
+            spectral[i].startNote (random, voices, uniStart, content != nullptr ? content->mid.frameCount : 0);
+            spectral[i].startedNote = noteStamp;
+        }
+
         o.position.jumpTo (modulatedValue (p.pos));
         o.warp1Amount.jumpTo (modulatedValue (p.warp1Amt));
         o.warp2Amount.jumpTo (modulatedValue (p.warp2Amt));

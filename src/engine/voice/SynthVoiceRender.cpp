@@ -101,11 +101,18 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
                                       std::memory_order_relaxed);
         monitor.zone[i][v].store (type == 2 && content != nullptr ? o.zoneIndex : -1, std::memory_order_relaxed);
 
-        // Grains are not tracked yet: every slot reads inactive.
-        for (size_t g = 0; g < (size_t) EngineMonitor::grainSlots; ++g)
+        // Each grain shows where it reads and how far through its life it is.
+        const auto& grains = sampleSources[i].granular.grains;
+        static_assert (GranularPlayer::maxGrains == EngineMonitor::grainSlots);
+        const auto showGrains = length > 0.0 && type == OscRenderSettings::typeGranular;
+        for (size_t g = 0; g < grains.size(); ++g)
         {
-            monitor.grainPosition[i][v][g].store (-1.0f, std::memory_order_relaxed);
-            monitor.grainWindow[i][v][g].store (0.0f, std::memory_order_relaxed);
+            const auto& grain = grains[g];
+            const auto live = showGrains && grain.active;
+            const auto window = live ? std::sin (juce::MathConstants<float>::pi * (float) grain.age / (float) juce::jmax (grain.length, 1))
+                                     : 0.0f;
+            monitor.grainPosition[i][v][g].store (live ? (float) (grain.position / length) : -1.0f, std::memory_order_relaxed);
+            monitor.grainWindow[i][v][g].store (window, std::memory_order_relaxed);
         }
 
         if (shown && oscPeaks != nullptr)

@@ -38,8 +38,8 @@ void SynthVoice::renderSpectralSample (int oscIndex, const OscRenderSettings& s,
     const auto& data = *s.sample;
     auto& sp = spectral[i];
 
-    // The resynthesis starts with the note's first sample: fresh random bin phases, silent
-    // rings and the unison voices' scan offsets.
+    // Note start has started the resynthesis of an oscillator that was Spectral then; one
+    // that turned Spectral during the note starts it with its first sample.
     if (sp.startedNote != noteStamp)
     {
         sp.startedNote = noteStamp;
