@@ -4,18 +4,6 @@
 
 namespace
 {
-    juce::CriticalSection& overrideLock()
-    {
-        static juce::CriticalSection lock;
-        return lock;
-    }
-
-    juce::File& libraryOverride()
-    {
-        static juce::File file;
-        return file;
-    }
-
     template <typename Function>
     Function entry (juce::DynamicLibrary& lib, const char* name)
     {
@@ -132,24 +120,11 @@ bool MtsClient::getTuningOffsets (std::array<float, 128>& offsets) const noexcep
 
 juce::File MtsClient::libraryFile()
 {
-    {
-        const juce::ScopedLock lock (overrideLock());
-        if (libraryOverride() != juce::File())
-            return libraryOverride();
-    }
-
    #if JUCE_WINDOWS
     return juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory)
                .getChildFile ("Common Files").getChildFile ("MTS-ESP").getChildFile ("LIBMTS.dll");
    #else
-    // The service ships its client library for Windows; elsewhere nothing is looked for
-    // unless a place is set.
+    // The service ships its client library for Windows only.
     return {};
    #endif
-}
-
-void MtsClient::setLibraryFile (const juce::File& file)
-{
-    const juce::ScopedLock lock (overrideLock());
-    libraryOverride() = file;
 }

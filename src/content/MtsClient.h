@@ -64,13 +64,12 @@ public:
         table. No allocation. */
     bool getTuningOffsets (std::array<float, 128>& offsets) const noexcept;
 
-    /** [message] Where the default constructor looks for the library: the override set by
-        setLibraryFile, else the service's standard place ("LIBMTS.dll" in "MTS-ESP" under
-        the shared "Common Files" folder of the program files folder). */
+    /** [any] Where the default constructor looks for the library: the service's standard
+        place ("LIBMTS.dll" in "MTS-ESP" under the shared "Common Files" folder of the
+        program files folder) on Windows, where the service exists; elsewhere no file, so
+        the default client stays inactive. A client for a library at another place is built
+        from that file and handed to the processor's constructor. */
     static juce::File libraryFile();
-    /** [message] Overrides the library's place for clients built afterwards; an empty file
-        restores the standard place. */
-    static void setLibraryFile (const juce::File& file);
 
 private:
     void load (const juce::File& library);

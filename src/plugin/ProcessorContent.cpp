@@ -146,6 +146,7 @@ juce::String TavrinAudioProcessor::loadMultiFromAudio (int oscillator, const juc
 
     MultiData::Ptr multi (new MultiData());
     multi->name = sample->name;
+    multi->path = file.getFullPathName();
     MultiData::Zone zone;
     zone.sample = sample;
     multi->zones.push_back (zone);
@@ -165,6 +166,7 @@ juce::String TavrinAudioProcessor::loadSfz (int oscillator, const juce::File& fi
 
     MultiData::Ptr multi (new MultiData());
     multi->name = AudioFileReader::fileNameWithoutExtension (file.getFullPathName());
+    multi->path = file.getFullPathName();
 
     // Regions naming the same file with the same root share one sample; a file that
     // failed once is not read again.

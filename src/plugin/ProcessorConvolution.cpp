@@ -223,7 +223,10 @@ void TavrinAudioProcessor::restoreConvolutionFiles()
 
 void TavrinAudioProcessor::updateConvolutionIrs (bool force)
 {
-    const auto rate = getSampleRate() > 0.0 ? getSampleRate() : 48000.0;
+    // The rate prepareToPlay stored (44100 before the first prepare). The host's own rate
+    // is no help here: it is 0 until the host prepares, and a processor driven directly
+    // (offline renders, tests) never sets it.
+    const auto rate = currentSampleRate > 0.0 ? currentSampleRate : 48000.0;
 
     for (int bus = 0; bus < Fx::numRacks; ++bus)
     {

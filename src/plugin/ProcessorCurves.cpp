@@ -159,7 +159,8 @@ void TavrinAudioProcessor::bakeShaperTable (int bus, int instance, int curve)
     for (int k = 0; k < 257; ++k)
         out[k] = juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (shaperCurves[unit][which], (float) k / 256.0f));
 
-    // The Distortion unit reads its own copy: written to its spare buffer, then flipped in.
+    // The Distortion unit reads its own copy, taken once per block: the write waits until
+    // the unit has taken its current half, then fills the other one and flips it in.
     fxBuses[(size_t) b].bank (i).getShaperTables().write ((int) which, out);
     table.publish (true);
 }

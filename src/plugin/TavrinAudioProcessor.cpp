@@ -5,6 +5,7 @@
 #include "fx/FxParamId.h"
 #include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
+#include "fx/FxShaperCurves.h"
 #include "engine/voice/SynthSound.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/OscCurveServices.h"
@@ -16,37 +17,21 @@ namespace
 {
     constexpr int numVoices = 64;
     constexpr int scratchMidiBytes = 8192;
-
-    std::vector<Mod::ShapePoint> straightLine (float y0, float y1)
-    {
-        Mod::ShapePoint a, b;
-        a.x = 0.0f; a.y = y0;
-        b.x = 1.0f; b.y = y1;
-        return { a, b };
-    }
-
-    std::vector<Mod::ShapePoint> defaultShaperCurve (int which)
-    {
-        if (which == 0)
-            return straightLine (0.0f, 1.0f);
-
-        std::vector<Mod::ShapePoint> points;
-        for (auto [x, y] : { std::pair { 0.0f, 0.0f }, { 0.22f, 0.55f }, { 0.5f, 0.86f }, { 1.0f, 1.0f } })
-        {
-            Mod::ShapePoint p;
-            p.x = x; p.y = y;
-            points.push_back (p);
-        }
-        return points;
-    }
 }
 
 TavrinAudioProcessor::TavrinAudioProcessor()
+    : TavrinAudioProcessor (std::make_unique<MtsClient>())
+{
+}
+
+TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuningClient)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMS", makeParameterLayout()),
       builtinTables (BuiltinTables::getShared()),
       drawSvfPublished (std::make_unique<DrawSvfBands>()),
-      drawSvfActive (std::make_unique<DrawSvfBands>())
+      drawSvfActive (std::make_unique<DrawSvfBands>()),
+      ownedMtsClient (microtuningClient != nullptr ? std::move (microtuningClient) : std::make_unique<MtsClient>()),
+      mtsClient (*ownedMtsClient)
 {
     for (auto* bands : { drawSvfPublished.get(), drawSvfActive.get() })
         for (auto& nodes : *bands)
@@ -88,7 +73,7 @@ TavrinAudioProcessor::TavrinAudioProcessor()
 
     for (int osc = 0; osc < 3; ++osc)
     {
-        remapCurves[(size_t) osc] = straightLine (0.0f, 1.0f);
+        remapCurves[(size_t) osc] = identityCurve();
         bakeRemapTable (osc);
     }
 
@@ -97,9 +82,9 @@ TavrinAudioProcessor::TavrinAudioProcessor()
         for (int instance = 0; instance < 3; ++instance)
         {
             auto& curves = shaperCurves[(size_t) (bus * 3 + instance)];
-            curves[0] = defaultShaperCurve (0);
+            curves[0] = Fx::defaultShaperCurve (0);
             bakeShaperTable (bus, instance, 0);
-            curves[1] = defaultShaperCurve (1);
+            curves[1] = Fx::defaultShaperCurve (1);
             bakeShaperTable (bus, instance, 1);
         }
     }
@@ -116,7 +101,7 @@ TavrinAudioProcessor::TavrinAudioProcessor()
 
     publishClipBank();
 
-    noteCurve = straightLine (0.0f, 1.0f);
+    noteCurve = identityCurve();
     velocityCurve = noteCurve;
     bakeKeyCurve (true);
     bakeKeyCurve (false);

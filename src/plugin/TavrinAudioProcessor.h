@@ -46,7 +46,11 @@ class TavrinAudioProcessor : public juce::AudioProcessor,
                              public juce::Timer
 {
 public:
+    /** Looks for the microtuning service's library in its standard place. */
     TavrinAudioProcessor();
+    /** Uses the given microtuning client (a library at another place, or a stand-in for
+        tests); null means the standard one. */
+    explicit TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuningClient);
     ~TavrinAudioProcessor() override;
 
     //==============================================================================
@@ -119,6 +123,21 @@ public:
     juce::String importAudioAsTable (int oscillator, const juce::File& file, int method);
     /** Converts the oscillator's sample by a method (0..7) into a user wavetable. */
     juce::String convertSampleToTable (int oscillator, int method);
+
+    // Baked and spectral tables. [message] Each returns an error text, empty on success,
+    // changes nothing on failure, and allocates.
+    /** Bakes a wavetable oscillator's two warps, swept together over 256 amounts of the
+        frame it plays, into a new user table; switches the warps off and sets the table
+        position to the old warp amount, so the oscillator sounds as before. */
+    juce::String renderWarpsToTable (int oscillator);
+    /** Reads a picture (capped in file size and pixels) as a spectrogram, writes the audio
+        under "Spectral/Images" with a name no existing file has, and loads it by the
+        oscillator's type. */
+    juce::String importPictureAsSpectralTable (int oscillator, const juce::File& picture);
+    /** Plays factory table 0..45 with its position swept over 3 s, writes the audio under
+        "Spectral/From Wavetables" (replacing an earlier conversion) and loads it by the
+        oscillator's type; "No such wavetable." for any other index. */
+    juce::String spectralTableFromWavetable (int oscillator, int factoryTable);
 
     /** Reads an audio file through the processor's formats (see AudioFileReader::read). */
     bool readAudioFile (const juce::File& file, std::vector<float>& samples, double& sampleRate,
@@ -651,9 +670,6 @@ public:
     std::array<std::array<std::vector<Mod::ShapePoint>, 2>, 9> shaperCurves;
     std::array<std::array<DoubleBufferedTable<float, 257>, 2>, 9> shaperTables;
 
-    std::array<juce::String, 9> impulseNames;
-    std::array<std::array<juce::AudioBuffer<float>, 9>, 2> impulseBuffers;
-    juce::String impulseSignature;
     /** The user impulse responses embedded in the state, per Convolve unit (bus * 3 +
         instance): 1 or 2 channels, empty when none, and their sample rates. */
     std::array<juce::AudioBuffer<float>, 9> convolutionFiles;
@@ -693,7 +709,8 @@ public:
     SpinFlag voiceControlFlag;
     std::atomic<bool> voiceControlSet { false };
 
-    MtsClient mtsClient;
+    std::unique_ptr<MtsClient> ownedMtsClient;
+    MtsClient& mtsClient;   ///< *ownedMtsClient, for the whole life of the processor
     std::atomic<bool> glbMts { false }, glbMtsNoteOn { false };
     std::array<float, 128> mtsTuning {};
 
@@ -905,6 +922,56 @@ private:
 
     /** Lets the tests see which plan the audio side runs. */
     friend struct FxRacksAccess;
+
+    //==============================================================================
+    // Offline sample tools: destructive sample edits and resampling the whole sound.
+    // [message] All allocate; the edits and the resampling write a new WAV file below the
+    // presets root and return an error text, empty on success.
+public:
+    /** Edits a copy of the oscillator's (clamped to 0..2) sample into a new 24-bit WAV file
+        in "Samples/Edited" and loads that file into the oscillator. kind (clamped to 0..3):
+        0 fades both edges over fadeMs (at least one sample, at most half the sample), 1
+        normalises to a 0.98 peak, 2 reverses, 3 trims from the start point to the loop end
+        (or past the last sample at 0.001 or above) and then moves the start and loop points
+        to match. The file is named after the sample without earlier edit suffixes, plus
+        " (faded)", " (normalized)", " (reversed)" or " (trimmed)"; a taken name gets
+        "(2)", "(3)"... "There is no sample to edit." below 8 samples. On any failure the
+        oscillator and its parameters stay as they were. */
+    juce::String editSample (int oscillator, int kind, float fadeMs);
+
+    /** Sets the parameter "osc<n>" + name of an oscillator (clamped to 0..2) to a plain
+        value, snapped to its range, notifying the host; an unknown name does nothing. */
+    void setOscParameter (int oscillator, const juce::String& name, float value);
+
+    /** Renders the patch offline (renderSoundOffline) at the current sample rate (48 kHz
+        when none), writes it as a stereo 24-bit "<preset name> C3.wav" ("Tavrin" for an
+        empty name; a taken name gets "_2", "_3"...) in "Resampled", cuts it into a user
+        wavetable of up to 256 single cycles for the oscillator (clamped to 0..2), switches
+        the oscillator on as a sample oscillator and loads the file into it. writtenFile,
+        when given, receives the file once it is written. Blocks for the whole render. */
+    juce::String resampleToWav (int oscillator, juce::File* writtenFile = nullptr);
+
+    /** A copy of the patch played by a temporary processor as note 60 at velocity 100,
+        released after 2 s, in 512-sample stereo blocks: up to 10 s, ending once the blocks
+        after the release have stayed below 0.0001 for more than 0.25 s. */
+    juce::AudioBuffer<float> renderSoundOffline (double sampleRate);
+
+    /** Frames of 2048 samples, each one cycle of 261.63 Hz of the mono mix of the first
+        numSamples of a stereo render: consecutive cycles, or 256 spread from the first
+        cycle to the last whole one; scaled to a peak of 1. None below two cycles. */
+    static std::vector<std::vector<float>> cutCycleFrames (const juce::AudioBuffer<float>& audio, int numSamples,
+                                                           double sampleRate);
+
+private:
+    /** The first file named legalName + ".wav" (numbered when taken) that does not exist in
+        the folder, always a direct child of it: a leading "~" is dropped. */
+    static juce::File newContentFile (const juce::File& folder, const juce::String& legalName);
+
+    /** Writes 1 or 2 equally long channels as a 24-bit WAV file. "Could not write " + the
+        full path when the file cannot be opened, no writer is made or the write fails; a
+        partly written file is deleted. */
+    static juce::String writeContentWav (const juce::File& file, const std::vector<std::vector<float>>& channels,
+                                         double sampleRate);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinAudioProcessor)
 };

@@ -1,5 +1,6 @@
 #include "content/MidiMap.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,7 @@ namespace
         }
         ~TempFile() { file.deleteFile(); }
 
-        juce::File file { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getChildFile ("TavrinMap" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".xml") };
+        juce::File file { TestFolders::root().getNonexistentChildFile ("map", ".xml", false) };
     };
 
     void sendController (TavrinAudioProcessor& p, int controller, int value)

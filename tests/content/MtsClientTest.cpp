@@ -1,5 +1,8 @@
 #include "content/MtsClient.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ProcessorRender.h"
+#include "support/SignalMeasures.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -116,11 +119,11 @@ TEST_F (MtsClientTest, IncompleteOrMissingLibrariesStayInactive)
     EXPECT_FALSE (incomplete.isRegistered());
     EXPECT_EQ (FakeService::registrations, 0);
 
-    MtsClient missing (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-folder/LIBMTS.dll"));
+    MtsClient missing (TestFolders::root().getChildFile ("no-such-folder/LIBMTS.dll"));
     EXPECT_FALSE (missing.isLoaded());
 
     // A file that is no library at all.
-    const auto bogus = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("TavrinNotALibrary.dll");
+    const auto bogus = TestFolders::root().getChildFile ("TavrinNotALibrary.dll");
     bogus.replaceWithText ("not a library");
     MtsClient notLoadable (bogus);
     EXPECT_FALSE (notLoadable.isLoaded());
@@ -129,6 +132,10 @@ TEST_F (MtsClientTest, IncompleteOrMissingLibrariesStayInactive)
 
 TEST_F (MtsClientTest, WithoutTheLibraryTheWishIsStoredAndTheLoadedTuningStays)
 {
+    // Outside Windows the service's library is not looked for at all.
+   #if ! JUCE_WINDOWS
+    EXPECT_EQ (MtsClient::libraryFile(), juce::File());
+   #endif
     TavrinAudioProcessor p;
     ASSERT_FALSE (p.mtsClient.isLoaded());
 
@@ -149,4 +156,27 @@ TEST_F (MtsClientTest, WithoutTheLibraryTheWishIsStoredAndTheLoadedTuningStays)
     EXPECT_EQ (p.engineState.tuningTable, p.tuningTables[0].data());
     EXPECT_FALSE (p.engineState.retuneAtNoteOnOnly);
     EXPECT_DOUBLE_EQ (p.engineState.a4Hz, 440.0);
+}
+
+TEST_F (MtsClientTest, AMasterRetuningNote69To880HzRaisesTheVoiceAnOctave)
+{
+    // The sub oscillator on its own: a sine an octave below the note.
+    ProcessorRender::Rig rig (1, std::make_unique<MtsClient> (FakeService::functions()));
+    for (auto [id, value] : { std::pair { "subOn", 1.0f }, { "osc1On", 0.0f }, { "osc2On", 0.0f }, { "osc3On", 0.0f }, { "noiseOn", 0.0f } })
+        rig.set (id, value);
+
+    rig.p.setMtsEnabled (true);
+    ASSERT_TRUE (rig.p.mtsClient.isRegistered());
+    EXPECT_EQ (FakeService::registrations, 1);
+    FakeService::table[69] = 880.0;
+
+    const auto out = rig.render ((int) ProcessorRender::rate, ProcessorRender::noteOn (69));
+    const auto hz = SignalMeasures::zeroCrossingFrequency (out, 4800, ProcessorRender::rate);
+    EXPECT_NEAR (12.0 * std::log2 (hz / 220.0), 12.0, 0.01) << hz << " Hz";
+    EXPECT_DOUBLE_EQ (rig.p.engineState.a4Hz, 440.0);
+
+    // Without a master the voices fall back to equal temperament in the next block.
+    FakeService::master = false;
+    rig.render (ProcessorRender::blockSize);
+    EXPECT_EQ (rig.p.engineState.tuningTable, nullptr);
 }

@@ -1,3 +1,4 @@
+#include "ContentFixtures.h"
 #include "content/Slicing.h"
 #include "engine/tables/SampleData.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -166,6 +167,45 @@ TEST (SlicingState, AutoModeDetectsFromTheLoadedSample)
     p.setOscSources (0, sources);
     p.setSlicing (0, s);
     EXPECT_EQ (p.getSlicing (0).points.size(), 3u);
+}
+
+TEST (SlicingState, LoadingASampleInAutoModeDetectsTheNewSamplesSlices)
+{
+    const auto dir = ContentFixtures::folder ("AutoSlicing");
+    const auto write = [&dir] (const char* name, std::initializer_list<std::pair<int, float>> bursts)
+    {
+        const auto file = dir.getChildFile (name);
+        EXPECT_TRUE (ContentFixtures::writeWav (file, { burstSample (88200, bursts)->left }, rate));
+        return file;
+    };
+    const auto two = write ("two.wav", { { 22050, 0.8f }, { 44100, 0.8f } });
+    const auto three = write ("three.wav", { { 11025, 0.8f }, { 33075, 0.8f }, { 66150, 0.8f } });
+
+    TavrinAudioProcessor p;
+    SliceSettings s;
+    s.mode = 1;
+    p.setSlicing (0, s);
+    EXPECT_TRUE (p.getSlicing (0).points.empty());     // no sample yet
+
+    ASSERT_EQ (p.loadSample (0, two), "");
+    EXPECT_EQ (p.getSlicing (0).points.size(), 3u);
+
+    ASSERT_EQ (p.loadSample (0, three), "");
+    const auto detected = p.getSlicing (0).points;
+    ASSERT_EQ (detected.size(), 4u);
+    for (size_t k = 1; k < 4; ++k)
+    {
+        const auto expected = (float) (k == 1 ? 11025 - 44 : k == 2 ? 33075 - 44 : 66150 - 44) / 88200.0f;
+        EXPECT_NEAR (detected[k], expected, 6.0f / 88200.0f) << k;
+    }
+    EXPECT_EQ (p.apvts.state.getProperty ("osc1SlicePoints").toString(), slicePointsToString (detected));
+
+    // Hand-placed points stay when a sample loads.
+    s.mode = 2;
+    s.points = points ({ 0.5f });
+    p.setSlicing (0, s);
+    ASSERT_EQ (p.loadSample (0, two), "");
+    EXPECT_EQ (p.getSlicing (0).points, points ({ 0.5f }));
 }
 
 TEST (SlicingState, SlicesAreWrittenIntoTheSelectedClip)

@@ -1,6 +1,7 @@
 #include "content/TuningFiles.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/SignalMeasures.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,7 @@ namespace
             return file;
         }
 
-        juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("TavrinTuningTest" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())) };
+        juce::File folder { TestFolders::root().getNonexistentChildFile ("tunings", {}, false) };
     };
 }
 

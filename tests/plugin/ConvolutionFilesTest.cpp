@@ -142,10 +142,10 @@ TEST (ConvolutionFiles, TenSecondStereoFileIsEmbeddedNormalisedAndSurvivesAState
     EXPECT_EQ ("Long Plate.v2", p.getConvolutionName (1, 2));
     EXPECT_EQ ("User IR", parameter (p, "IR", 1, 2)->getCurrentValueAsText());
 
-    // Used at 48 kHz (no rate given yet), size 1: stretched by 48000 / 44100.
+    // Used at the processor's rate before any prepare (44100), size 1: the file's own length.
     const auto& slot = p.getConvolutionSlot (1, 2);
     ASSERT_EQ (2, slot.getNumChannels());
-    EXPECT_EQ (384000, slot.getNumSamples());
+    EXPECT_EQ (352800, slot.getNumSamples());
     EXPECT_NEAR (0.5, energy (slot), 1.0e-3);
     EXPECT_TRUE (p.fxBuses[1].bank (2).getConvolve().isIrReady());
     EXPECT_EQ (0, p.getConvolutionSlot (0, 0).getNumSamples()); // no other unit touched
@@ -237,8 +237,8 @@ TEST (ConvolutionFiles, BrokenEmbeddedBlocksLeaveTheUnitWithoutFileAudio)
 
     struct Case { const char* what; juce::String text; int expectedLength; };
     const Case cases[] {
-        { "usable mono", makeBlockText (1, 4800, 48000.0, 4800), 4800 },
-        { "six channels read as two", makeBlockText (6, 4800, 48000.0, 2 * 4800), 4800 },
+        { "usable mono", makeBlockText (1, 4800, 44100.0, 4800), 4800 },
+        { "six channels read as two", makeBlockText (6, 4800, 44100.0, 2 * 4800), 4800 },
         { "15 bytes", makeBlockText (1, 4800, 48000.0, 0, 15), 0 },
         { "n = 1", makeBlockText (1, 1, 48000.0, 1), 0 },
         { "n = 0", makeBlockText (1, 0, 48000.0, 0), 0 },

@@ -3,6 +3,7 @@
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessorRender.h"
 #include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,15 @@
 
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
+    using ProcessorRender::blockSize;
+    using ProcessorRender::noteOn;
+    using ProcessorRender::rate;
 
     /** A prepared processor whose Osc A plays a 440 Hz tone as a Spectral oscillator. */
-    struct Rig
+    struct Rig : ProcessorRender::Rig
     {
         Rig()
         {
-            p.prepareToPlay (rate, blockSize);
-
             SampleData::Ptr tone (new SampleData());
             tone->sampleRate = 44100.0;
             tone->left.resize (44100 * 3);
@@ -35,39 +35,7 @@ namespace
             set ("osc1Type", 4.0f);
             set ("osc1SmpLoopMode", 1.0f);
         }
-
-        void set (const char* id, float value)
-        {
-            auto* v = p.apvts.getRawParameterValue (id);
-            ASSERT_NE (v, nullptr) << id;
-            v->store (value);
-        }
-
-        /** n samples of the left channel, sending the MIDI with the first block. */
-        std::vector<float> render (int n, juce::MidiBuffer midi = {})
-        {
-            std::vector<float> out;
-            juce::AudioBuffer<float> block (2, blockSize);
-            while ((int) out.size() < n)
-            {
-                const auto len = juce::jmin (blockSize, n - (int) out.size());
-                block.setSize (2, len, false, false, true);
-                p.processBlock (block, midi);
-                midi.clear();
-                out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + len);
-            }
-            return out;
-        }
-
-        TavrinAudioProcessor p;
     };
-
-    juce::MidiBuffer noteOn (int note)
-    {
-        juce::MidiBuffer m;
-        m.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
-        return m;
-    }
 }
 
 TEST (SpectralOsc, PlaysTheAnalysedToneAtTheNotesPitch)

@@ -2,6 +2,7 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessorRender.h"
 #include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
@@ -10,42 +11,14 @@
 
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
+    using ProcessorRender::blockSize;
+    using ProcessorRender::noteOn;
+    using ProcessorRender::rate;
 
-    /** A prepared processor playing the patch as it loads, with helpers to set parameters,
-        play notes and render. */
-    struct Rig
+    /** A prepared processor playing the patch as it loads, at a given engine quality. */
+    struct Rig : ProcessorRender::Rig
     {
-        explicit Rig (int quality = 1)
-        {
-            p.engQuality = quality;
-            p.prepareToPlay (rate, blockSize);
-        }
-
-        void set (const char* id, float value)
-        {
-            auto* v = p.apvts.getRawParameterValue (id);
-            ASSERT_NE (v, nullptr) << id;
-            v->store (value);
-        }
-
-        /** Renders n samples of the left channel, sending the MIDI with the first block. */
-        std::vector<float> render (int n, juce::MidiBuffer midi = {})
-        {
-            std::vector<float> out;
-            out.reserve ((size_t) n);
-            juce::AudioBuffer<float> block (2, blockSize);
-            while ((int) out.size() < n)
-            {
-                const auto len = juce::jmin (blockSize, n - (int) out.size());
-                block.setSize (2, len, false, false, true);
-                p.processBlock (block, midi);
-                midi.clear();
-                out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + len);
-            }
-            return out;
-        }
+        explicit Rig (int quality = 1) : ProcessorRender::Rig (quality) {}
 
         SynthVoice* sounding()
         {
@@ -54,16 +27,7 @@ namespace
                     return v;
             return nullptr;
         }
-
-        TavrinAudioProcessor p;
     };
-
-    juce::MidiBuffer noteOn (int note)
-    {
-        juce::MidiBuffer m;
-        m.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
-        return m;
-    }
 
     double rms (const std::vector<float>& x, size_t from)
     {

@@ -44,6 +44,7 @@ public:
         return best;
     }
 
-    juce::String name;
+    juce::String name;      ///< the source file's name without its extension
+    juce::String path;      ///< the source file's full path (an SFZ file or an audio file)
     std::vector<Zone> zones;
 };

@@ -72,6 +72,10 @@ void FxDistortion::process (float* left, float* right, int numSamples, const Fx:
     const auto filterMode = p.filtMode;
     const auto mix = p.mix;
 
+    // Taken every block, X-Shaper mode or not, so that a curve edit never waits long for
+    // this unit to acknowledge the halves it reads.
+    const auto curves = shaperTables.take();
+
     float* channels[2] = { left, right };
 
     for (int i = 0; i < numSamples; ++i)
@@ -104,7 +108,7 @@ void FxDistortion::process (float* left, float* right, int numSamples, const Fx:
             if (mode == downsampleMode)
                 y = hold[(size_t) ch];
             else if (Fx::isXShaperMode (mode))
-                y = shaperTables.shape (mode, u[ch], d);
+                y = FxShaperTables::shape (curves, mode, u[ch], d);
             else if (Fx::isFoldMode (mode))
                 y = Fx::foldCurve (mode, u[ch], d);
             else if (driven)

@@ -11,7 +11,8 @@
 
     Life-cycle as every unit: prepare() on the message thread, then process() on the audio
     thread, reset() whenever the signal state must go. The X-Shaper tables are written by
-    the message thread at any time (see FxShaperTables); reset() keeps them.
+    the message thread at any time; process() takes them once per block (see
+    FxShaperTables). reset() keeps them.
 */
 class FxDistortion
 {

@@ -7,38 +7,47 @@ namespace
     constexpr int asymmetricMode = 13;
 }
 
-FxShaperTables::FxShaperTables() noexcept
+FxShaperTables::FxShaperTables()
 {
     const auto norm = std::tanh (2.5f);
 
-    for (auto& buffer : buffers[0])
+    // Both halves start with the same curves, so the first write replaces a copy.
+    for (int half = 0; half < 2; ++half)
+    {
+        auto* a = tables[0].spare();
+        auto* b = tables[1].spare();
         for (int i = 0; i < size; ++i)
-            buffer[(size_t) i] = (float) i / 256.0f;
-
-    for (auto& buffer : buffers[1])
-        for (int i = 0; i < size; ++i)
-            buffer[(size_t) i] = std::tanh (2.5f * (float) i / 256.0f) / norm;
+        {
+            a[i] = (float) i / 256.0f;
+            b[i] = std::tanh (2.5f * (float) i / 256.0f) / norm;
+        }
+        tables[0].publish (true);
+        tables[1].publish (true);
+    }
 }
 
 void FxShaperTables::write (int curve, const float* values) noexcept
 {
-    const auto c = (size_t) juce::jlimit (0, 1, curve);
-    const auto spare = 1 - activeBuffer[c].load (std::memory_order_acquire);
-    auto& target = buffers[c][(size_t) spare];
+    auto& table = tables[(size_t) juce::jlimit (0, 1, curve)];
+    auto* target = table.spare();
 
     for (int i = 0; i < size; ++i)
     {
         const auto v = values[i];
-        target[(size_t) i] = v > 0.0f ? juce::jmin (v, 1.0f) : 0.0f; // NaN reads as 0
+        target[i] = v > 0.0f ? juce::jmin (v, 1.0f) : 0.0f; // NaN reads as 0
     }
 
-    activeBuffer[c].store (spare, std::memory_order_release);
+    table.publish (true);
 }
 
 const float* FxShaperTables::active (int curve) const noexcept
 {
-    const auto c = (size_t) juce::jlimit (0, 1, curve);
-    return buffers[c][(size_t) activeBuffer[c].load (std::memory_order_acquire)].data();
+    return tables[(size_t) juce::jlimit (0, 1, curve)].current();
+}
+
+FxShaperTables::Curves FxShaperTables::take() noexcept
+{
+    return { tables[0].take(), tables[1].take() };
 }
 
 float FxShaperTables::lookup (const float* table, float t) noexcept
@@ -51,19 +60,22 @@ float FxShaperTables::lookup (const float* table, float t) noexcept
 
 float FxShaperTables::shape (int mode, float x, float blend) const noexcept
 {
+    return shape ({ active (0), active (1) }, mode, x, blend);
+}
+
+float FxShaperTables::shape (const Curves& curves, int mode, float x, float blend) noexcept
+{
     const auto w = juce::jlimit (-1.0f, 1.0f, x);
-    const auto* a = active (0);
-    const auto* b = active (1);
 
     if (mode != asymmetricMode)
     {
         const auto t = std::abs (w);
-        const auto av = lookup (a, t);
-        const auto y = av + (lookup (b, t) - av) * blend;
+        const auto av = lookup (curves.a, t);
+        const auto y = av + (lookup (curves.b, t) - av) * blend;
         return w < 0.0f ? -y : y;
     }
 
     const auto t = (w + 1.0f) * 0.5f;
-    const auto av = lookup (a, t);
-    return 2.0f * (av + (lookup (b, t) - av) * blend) - 1.0f;
+    const auto av = lookup (curves.a, t);
+    return 2.0f * (av + (lookup (curves.b, t) - av) * blend) - 1.0f;
 }

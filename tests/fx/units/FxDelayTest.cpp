@@ -176,7 +176,7 @@ TEST (FxDelay, DuckingSilencesEchoesUnderAFullScaleSignal)
     prepareSettled (delay, p);
 
     // While a full-scale tone plays, the output is the tone itself.
-    const auto tone = sine (200.0, 48000, 1.0f);
+    const auto tone = stereoSine (200.0, 48000, 1.0f);
     auto s = tone;
     run (delay, s, p);
 

@@ -37,7 +37,7 @@ namespace
     float steadyPeakDb (const Fx::CompressorParams& p, float inputDb)
     {
         constexpr int n = 24000;
-        const auto out = compress (p, sine (1000.0, n, juce::Decibels::decibelsToGain (inputDb)));
+        const auto out = compress (p, stereoSine (1000.0, n, juce::Decibels::decibelsToGain (inputDb)));
         return peakDb (out.left, n - 4800, n);
     }
 
@@ -108,7 +108,7 @@ TEST (FxCompressor, StaticCurveOfASineFollowsThresholdAndRatio)
 
 TEST (FxCompressor, MixAndMakeup)
 {
-    const auto input = sine (1000.0, 24000, 1.0f);
+    const auto input = stereoSine (1000.0, 24000, 1.0f);
 
     auto p = compression (-30.0f, 4.0f);
     p.mix = 0.0f;
@@ -180,7 +180,7 @@ TEST (FxCompressor, GainReductionReadOut)
     unit.prepare (rate);
     FxDisplayFeed feed;
 
-    auto loud = sine (1000.0, 4800, 1.0f);
+    auto loud = stereoSine (1000.0, 4800, 1.0f);
     unit.process (loud.left.data(), loud.right.data(), loud.size(), p, feed);
     EXPECT_NEAR (feed.compGainReduction.load(), 16.0f, 0.1f);
 
@@ -195,7 +195,7 @@ TEST (FxCompressor, GainReductionReadOut)
     multiband.prepare (rate);
     FxDisplayFeed bandFeed;
     p.mode = 1;
-    auto band = sine (1000.0, 4800, 1.0f);
+    auto band = stereoSine (1000.0, 4800, 1.0f);
     multiband.process (band.left.data(), band.right.data(), band.size(), p, bandFeed);
     EXPECT_NEAR (bandFeed.bandGain[1].load(), 0.2f * -16.0f, 0.3f);
     EXPECT_NEAR (bandFeed.bandGain[0].load(), 0.0f, 0.01f);
@@ -228,7 +228,7 @@ TEST (FxLimiter, GainReductionReadOut)
     limiter.prepare (rate);
     FxDisplayFeed feed;
 
-    auto loud = sine (1000.0, 256, 1.0f);
+    auto loud = stereoSine (1000.0, 256, 1.0f);
     limiter.process (loud.left.data(), loud.right.data(), 256, { -12.0f, 60.0f }, feed);
     EXPECT_NEAR (feed.limGainReduction.load(), 12.0f, 0.01f);
 

@@ -1,10 +1,10 @@
 #include "fx/units/FxEq.h"
-#include "FxUnitTestSignals.h"
+#include "FxUnitSignals.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-using namespace FxUnitTest;
+using namespace FxUnitSignals;
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "fx/FxDisplayFeed.h"
 #include "fx/FxUnitBank.h"
-#include "FxUnitTestSignals.h"
+#include "FxUnitSignals.h"
 
 #include <gtest/gtest.h>
 
-using namespace FxUnitTest;
+using namespace FxUnitSignals;
 
 namespace
 {

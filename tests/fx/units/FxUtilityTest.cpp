@@ -1,9 +1,9 @@
 #include "fx/units/FxUtility.h"
-#include "FxUnitTestSignals.h"
+#include "FxUnitSignals.h"
 
 #include <gtest/gtest.h>
 
-using namespace FxUnitTest;
+using namespace FxUnitSignals;
 
 namespace
 {
