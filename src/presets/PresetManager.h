@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PresetInfo.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <map>
@@ -22,6 +24,12 @@ public:
     int getRating (const juce::String& fileName) const;
 
     const std::map<juce::String, int>& getRatings() const noexcept { return ratings; }
+
+    /** [message] The current sound's metadata from the patch state: "presetName" ("Init"
+        when unset), "presetAuthor", "presetCategory", "presetDesc", "presetTags",
+        "presetNotes" (empty when unset) and "presetAuthorLock" (false when unset). */
+    PresetInfo getCurrentInfo() const;
+
     bool isModified() const noexcept { return modified; }
     int getHistoryIndex() const noexcept { return historyIndex; }
 
