@@ -289,10 +289,11 @@ juce::String writeTableWav (const juce::File& file, const juce::AudioBuffer<floa
         file.deleteFile();
         return failure;
     }
-    stream.release();  // the writer owns it now
+    auto* output = stream.release();  // the writer owns it now
 
     // A full disk must not pass for success, nor leave half a file behind.
-    const auto written = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) && writer->flush();
+    const auto written = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) && writer->flush()
+                      && output->getStatus().wasOk();
     writer.reset();
 
     if (! written)

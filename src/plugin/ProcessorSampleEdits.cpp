@@ -1,5 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "content/SpectralTables.h"
 #include "plugin/params/ParamIds.h"
 #include "presets/PresetFolders.h"
 
@@ -219,38 +220,10 @@ juce::File TavrinAudioProcessor::newContentFile (const juce::File& folder, const
 juce::String TavrinAudioProcessor::writeContentWav (const juce::File& file, const std::vector<std::vector<float>>& channels,
                                                     double sampleRate)
 {
-    const auto error = "Could not write " + file.getFullPathName();
     if (channels.empty() || channels.size() > 2)
-        return error;
+        return "Could not write " + file.getFullPathName();
 
-    auto stream = file.createOutputStream();
-    if (stream == nullptr || ! stream->openedOk() || ! stream->setPosition (0) || stream->truncate().failed())
-        return error;
-
-    auto* output = stream.get();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (output, sampleRate, (unsigned int) channels.size(),
-                                                                         24, {}, 0));
-    if (writer == nullptr)
-    {
-        stream.reset();
-        file.deleteFile();
-        return error;
-    }
-    stream.release(); // the writer owns it now
-
-    const float* pointers[2] = { channels[0].data(), channels.back().data() };
-    const auto written = writer->writeFromFloatArrays (pointers, (int) channels.size(), (int) channels[0].size())
-                      && writer->flush()
-                      && output->getStatus().wasOk();
-    writer.reset();
-
-    // A half-written file (a full disk) must not pass for an edited sample.
-    if (! written)
-    {
-        file.deleteFile();
-        return error;
-    }
-
-    return {};
+    float* pointers[2] = { const_cast<float*> (channels[0].data()), const_cast<float*> (channels.back().data()) };
+    const juce::AudioBuffer<float> view (pointers, (int) channels.size(), (int) channels[0].size());
+    return SpectralTables::writeTableWav (file, view, sampleRate);
 }
