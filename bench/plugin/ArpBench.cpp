@@ -1,5 +1,7 @@
 #include "sequencer/arp/ArpAdv.h"
 
+#include "support/ThreadClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,13 +13,7 @@ namespace
     constexpr int benchBlock = 64;
     constexpr int heldNotes = 64;
 
-    /** This thread's CPU time: on a busy machine it leaves out the time other work took. */
-    double threadSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-    }
+    using BenchClock::threadSeconds;
 
     /** Times the arpeggiator engine alone, block after block, with 64 held notes at the
         "1/64" rate (a step every 375 samples at 120 BPM), and reports the worst and mean

@@ -2,6 +2,8 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "support/ThreadClock.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
@@ -13,13 +15,7 @@ namespace
 {
     constexpr double benchRate = 48000.0;
 
-    /** This thread's CPU time: on a busy machine it leaves out the time other work took. */
-    double threadSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-    }
+    using BenchClock::threadSeconds;
     constexpr int benchBlock = 256;
 
     /** A stereo sample of noisy tones, `seconds` long at 44.1 kHz, prepared as a loader would. */

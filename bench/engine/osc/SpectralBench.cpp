@@ -2,6 +2,8 @@
 #include "engine/tables/SampleData.h"
 #include "engine/voice/OscRenderSettings.h"
 
+#include "support/ThreadClock.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
@@ -14,13 +16,7 @@ namespace
 {
     constexpr double benchRate = 48000.0;
 
-    /** This thread's CPU time: on a busy machine it leaves out the time other work took. */
-    double threadSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-    }
+    using BenchClock::threadSeconds;
     constexpr int voices = 16;
     constexpr int oscillatorsPerVoice = 3;
 

@@ -54,13 +54,7 @@ void SynthVoice::renderSpectralSample (int oscIndex, const OscRenderSettings& s,
     o.playhead[0] = sp.playhead();
 
     const auto classic = engine.classic;
-    SlotWarps warps;
-    warps.params1 = makeWarpParams (s.warp1Mode, amount1, classic);
-    warps.params2 = makeWarpParams (s.warp2Mode, amount2, classic);
-    warps.amount1 = amount1;
-    warps.amount2 = amount2;
-    warps.source1 = source1;
-    warps.source2 = source2;
+    const auto warps = makeSlotWarps (s.warp1Mode, s.warp2Mode, amount1, amount2, source1, source2, classic);
 
     const auto length = (double) data.left.size();
     sampleSources[i].outputWarps.process (s, warps, sampleRate, classic, length > 0.0 ? sp.playhead() / length : 0.0,
