@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ThreadClock.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -29,7 +30,7 @@ namespace
         juce::AudioBuffer<float> buffer (2, benchBlock);
         const auto blocks = (int) (audioSeconds * benchRate / benchBlock);
 
-        double seconds = 0.0;
+        double seconds = 0.0, cpuSeconds = 0.0;
         for (auto _ : state)
         {
             juce::MidiBuffer midi;
@@ -37,11 +38,13 @@ namespace
                 midi.addEvent (juce::MidiMessage::noteOn (1, 30 + v, (juce::uint8) 100), 0);
 
             const auto start = std::chrono::steady_clock::now();
+            const auto cpuStart = BenchClock::threadSeconds();
             for (int b = 0; b < blocks; ++b)
             {
                 p.processBlock (buffer, midi);
                 midi.clear();
             }
+            cpuSeconds += BenchClock::threadSeconds() - cpuStart;
             seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
             juce::MidiBuffer off;
@@ -53,6 +56,7 @@ namespace
 
         const auto perRun = seconds / (double) state.iterations();
         state.counters["x_realtime"] = audioSeconds / perRun;
+        state.counters["x_realtime_cpu"] = audioSeconds * (double) state.iterations() / cpuSeconds;
         state.counters["core_percent"] = 100.0 * perRun / audioSeconds;
     }
 }
