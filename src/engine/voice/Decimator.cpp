@@ -2,6 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+// The eight-wide sums are inlined into their one caller, so the wide vectors never cross a
+// call boundary whose ABI they would change.
+#if defined (__GNUC__) || defined (__clang__)
+  #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -194,11 +200,95 @@ namespace
                 filterLanes<length, stride, 1> (table, x, out + done + j);
             }
 
-            for (int k = 0; k < 2 * n; ++k)
-                ring.push (in[2 * done + k]);
+            ring.push (in + 2 * done, 2 * n);
             done += n;
         }
     }
+}
+
+namespace
+{
+    /** The long design's window of one channel, split into its even and odd frames: the
+        outputs then read every tap as one contiguous run across time. */
+    struct CentrePhases
+    {
+        static constexpr int length = 95, last = length - 1, centre = last / 2;
+        static constexpr int history = length - 2;
+        static constexpr int maxOutputs = 32;
+
+        alignas (32) float even[(history + 2 * maxOutputs) / 2 + 8];
+        alignas (32) float odd[(history + 2 * maxOutputs) / 2 + 8];
+    };
+
+    /** Output j of a run: frame r of the window is the even list's r / 2 or the odd list's
+        (r - 1) / 2; output j's newest frame is frame 94 + 2 j. The sums go in the order
+        `filter` takes them: even delays into a, odd ones into b, delay 46 last, then the
+        centre tap. */
+    template <typename Vec, typename Load>
+    __attribute__ ((always_inline)) inline Vec centreOutputs (const float* taps, const CentrePhases& w, int j, Load load) noexcept
+    {
+        constexpr int centre = CentrePhases::centre;
+        // Each folded tap stands four times over; one copy of it in every lane.
+        auto tap = [taps] (int d) { return Vec {} + taps[4 * d]; };
+
+        Vec a {}, b {};
+        int d = 0;
+        for (; d + 1 < centre; d += 2)
+        {
+            a += tap (d) * (load (w.even + 47 - d / 2 + j) + load (w.even + d / 2 + j));
+            b += tap (d + 1) * (load (w.odd + 46 - d / 2 + j) + load (w.odd + d / 2 + j));
+        }
+        for (; d < centre; ++d)
+            a += tap (d) * (load (w.even + 47 - d / 2 + j) + load (w.even + d / 2 + j));
+        return a + b + tap (centre) * load (w.odd + 23 + j);
+    }
+
+    float centreOutput (const float* taps, const CentrePhases& w, int j) noexcept
+    {
+        return centreOutputs<float> (taps, w, j, [] (const float* p) { return *p; });
+    }
+
+#if defined (__GNUC__) || defined (__clang__)
+    typedef float Vec4c __attribute__ ((vector_size (16)));
+    typedef float Vec8c __attribute__ ((vector_size (32)));
+
+    /** Outputs from j on, four at a time while four remain of count; the next output. */
+    int centreOutputsSse (const float* taps, const CentrePhases& w, int j, int count, float* out) noexcept
+    {
+        for (; j + 4 <= count; j += 4)
+        {
+            const auto y = centreOutputs<Vec4c> (taps, w, j, [] (const float* p)
+            {
+                Vec4c v;
+                std::memcpy (&v, p, sizeof (v));
+                return v;
+            });
+            std::memcpy (out + j, &y, sizeof (y));
+        }
+        return j;
+    }
+
+  #if defined (__x86_64__) || defined (__i386__)
+    const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports ("avx"));
+
+    /** Eight at a time. Plain multiplies and adds, never fused, so every lane rounds as the
+        four-wide and scalar sums do. */
+    __attribute__ ((target ("avx"))) int centreOutputsAvx (const float* taps, const CentrePhases& w, int j, int count, float* out) noexcept
+    {
+        for (; j + 8 <= count; j += 8)
+        {
+            const auto y = centreOutputs<Vec8c> (taps, w, j, [] (const float* p)
+            {
+                Vec8c v;
+                std::memcpy (&v, p, sizeof (v));
+                return v;
+            });
+            std::memcpy (out + j, &y, sizeof (y));
+        }
+        return j;
+    }
+  #endif
+#endif
 }
 
 namespace Decimator
@@ -247,5 +337,45 @@ namespace Decimator
     {
         static const auto& table = longTaps();
         decimateBlock<95, 1> (ring, table, in, count, out);
+    }
+
+    void decimate2xLongCentreBlock (DecimatorRing<128>& ring, const DecimatorFrame* in, int count, float* out) noexcept
+    {
+        static const auto& table = longTaps();
+        constexpr int history = CentrePhases::history;
+        CentrePhases w;
+
+        for (int done = 0; done < count;)
+        {
+            const auto n = std::min (count - done, CentrePhases::maxOutputs);
+
+            // Window frame r: the ring's newest history frames (r < 93), then the new ones.
+            const auto* h = ring.newest() - (history - 1);
+            for (int m = 0; m <= history / 2; ++m)
+                w.even[m] = h[2 * m].ch[3];
+            for (int m = 0; m < history / 2; ++m)
+                w.odd[m] = h[2 * m + 1].ch[3];
+            const auto* x = in + 2 * done;
+            for (int q = 0; q < n; ++q)
+            {
+                w.odd[history / 2 + q] = x[2 * q].ch[3];
+                w.even[history / 2 + 1 + q] = x[2 * q + 1].ch[3];
+            }
+
+            const auto* taps = table.folded[0].ch.data();
+            int j = 0;
+#if defined (__GNUC__) || defined (__clang__)
+  #if defined (__x86_64__) || defined (__i386__)
+            if (hasAvx)
+                j = centreOutputsAvx (taps, w, j, n, out + done);
+  #endif
+            j = centreOutputsSse (taps, w, j, n, out + done);
+#endif
+            for (; j < n; ++j)
+                out[done + j] = centreOutput (taps, w, j);
+
+            ring.push (x, 2 * n);
+            done += n;
+        }
     }
 } // namespace Decimator

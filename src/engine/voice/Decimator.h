@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 /** One sample of the four channels an oscillator decimates together: the left sum, the
@@ -40,6 +41,26 @@ struct DecimatorRing
         frames[(size_t) write] = frame;
         frames[(size_t) (write + length)] = frame;
         write = (write + 1) & (length - 1);
+    }
+
+    /** [audio] Appends count frames in order, as count calls of push would. */
+    void push (const DecimatorFrame* in, int count) noexcept
+    {
+        // Only the last `length` frames can still be read.
+        if (count > length)
+        {
+            in += count - length;
+            count = length;
+        }
+        while (count > 0)
+        {
+            const auto run = count < length - write ? count : length - write;
+            std::copy (in, in + run, frames.begin() + write);
+            std::copy (in, in + run, frames.begin() + write + length);
+            write = (write + run) & (length - 1);
+            in += run;
+            count -= run;
+        }
     }
 
     /** [audio] The newest frame; p[-d] is the frame d steps older, for d < length. */
@@ -100,4 +121,11 @@ namespace Decimator
     /** [audio] The same for a 128-frame ring through the long design, as count calls of
         decimate2xLong. */
     void decimate2xLongBlock (DecimatorRing<128>& ring, const DecimatorFrame* in, int count, DecimatorFrame* out) noexcept;
+
+    /** [audio] decimate2xLongBlock for the centre channel alone: pushes the 2 count frames
+        into the ring whole and writes count centre samples at half the rate, bit for bit the
+        centre channel decimate2xLongBlock gives. For a stack whose other channels are the
+        centre channel scaled, filtering that one channel is enough; the outputs are
+        filtered several at a time across time, with AVX where the processor has it. */
+    void decimate2xLongCentreBlock (DecimatorRing<128>& ring, const DecimatorFrame* in, int count, float* out) noexcept;
 } // namespace Decimator

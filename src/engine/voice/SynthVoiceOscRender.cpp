@@ -9,6 +9,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+  #include <immintrin.h>
+  #define TAVRIN_TABLE_READ_AVX 1
+#endif
+
 // The per-sample oscillator render. A wavetable oscillator runs its whole unison stack at
 // 1, 2, 4 or 8 times the output rate: per sub-sample and unison voice it advances the
 // phase, adds the other oscillator's phase modulation and the FM warps, bends the phase,
@@ -115,7 +120,82 @@ namespace
                 return v;
             return v + (Wavetable::cubicInterpolate (upper, i, mask, t) - v) * fade;
         }
+
+        /** `at` for count phases. */
+        void atEach (const double* phases, int count, float* out) const noexcept;
     };
+
+#if TAVRIN_TABLE_READ_AVX
+    const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports ("avx"));
+
+    typedef float Float4 __attribute__ ((vector_size (16)));
+
+    /** Catmull-Rom at four points of one level whose four neighbours all lie inside the
+        level, written as `Wavetable::cubicInterpolate` writes it, so that every lane rounds
+        as the scalar read does. Each point's neighbours are one unaligned load; a transpose
+        turns the four loads into the vectors of first, second, third and fourth neighbours. */
+    __attribute__ ((target ("avx"))) inline Float4 cubicFour (const float* table, const int* i, Float4 t) noexcept
+    {
+        __m128 y0 = _mm_loadu_ps (table + i[0] - 1);
+        __m128 y1 = _mm_loadu_ps (table + i[1] - 1);
+        __m128 y2 = _mm_loadu_ps (table + i[2] - 1);
+        __m128 y3 = _mm_loadu_ps (table + i[3] - 1);
+        _MM_TRANSPOSE4_PS (y0, y1, y2, y3);
+        const Float4 a = y0, b = y1, c = y2, d = y3;
+
+        const auto c1 = 0.5f * (c - a);
+        const auto c2 = a - 2.5f * b + 2.0f * c - 0.5f * d;
+        const auto c3 = 1.5f * (b - c) + 0.5f * (d - a);
+        return ((c3 * t + c2) * t + c1) * t + b;
+    }
+
+    /** `TableRead::at` at count phases, four at a time; the values the scalar reads give,
+        bit for bit (plain multiplies and adds, never fused). A group with a point whose
+        neighbours wrap around the level's ends is left to the scalar read. Returns how many
+        it read from the start. */
+    __attribute__ ((target ("avx"))) int readFourAtATime (const TableRead& read, const double* phases, int count, float* out) noexcept
+    {
+        const auto size = read.size;
+        const auto sizeD = _mm256_set1_pd ((double) size);
+        const auto last = _mm_set1_epi32 (size - 1);
+        const auto zero = _mm_setzero_si128();
+        const auto inside = _mm_set1_epi32 (size - 3); // points 1 .. size - 3 have all four neighbours
+        int j = 0;
+        for (; j + 4 <= count; j += 4)
+        {
+            const auto x = _mm256_mul_pd (sizeD, _mm256_loadu_pd (phases + j));
+            const auto i = _mm_min_epi32 (_mm_max_epi32 (_mm256_cvttpd_epi32 (x), zero), last);
+            const Float4 t = _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_cvtepi32_pd (i)));
+
+            const auto edge = _mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, inside));
+            if (_mm_movemask_epi8 (edge) != 0)
+            {
+                for (int m = 0; m < 4; ++m)
+                    out[j + m] = read.at (phases[j + m]);
+                continue;
+            }
+
+            alignas (16) int index[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (index), i);
+            auto v = cubicFour (read.lower, index, t);
+            if (read.upper != nullptr)
+                v = v + (cubicFour (read.upper, index, t) - v) * read.fade;
+            std::memcpy (out + j, &v, sizeof (v));
+        }
+        return j;
+    }
+#endif
+
+    void TableRead::atEach (const double* phases, int count, float* out) const noexcept
+    {
+        int j = 0;
+#if TAVRIN_TABLE_READ_AVX
+        if (hasAvx)
+            j = readFourAtATime (*this, phases, count, out);
+#endif
+        for (; j < count; ++j)
+            out[j] = at (phases[j]);
+    }
 
     /** The table reads of every unison voice for one output sample. */
     using StackReads = std::array<TableRead, OscRenderSettings::maxUnison>;
@@ -429,6 +509,36 @@ namespace
         Decimator::decimate2xLongBlock (o.ring2, x, frames / 2, out);
     }
 
+    /** `decimateBlock` for a single unison voice, whose channels are all its centre
+        channel scaled: the centre channel of the n output samples alone. */
+    void decimateCentreBlock (VoiceOscillator& o, const Frame* sub, int n, int factor, float* out) noexcept
+    {
+        if (factor == 1)
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = sub[i].ch[chCentre];
+            return;
+        }
+
+        std::array<Frame, SynthVoice::maxSubBlock * 4> half;     // 8 to 4
+        std::array<Frame, SynthVoice::maxSubBlock * 2> quarter;  // 4 to 2
+        auto frames = n * factor;
+        const auto* x = sub;
+        if (factor == 8)
+        {
+            Decimator::decimate2xShortBlock (o.ring8, x, frames / 2, half.data());
+            x = half.data();
+            frames /= 2;
+        }
+        if (factor >= 4)
+        {
+            Decimator::decimate2xShortBlock (o.ring4, x, frames / 2, quarter.data());
+            x = quarter.data();
+            frames /= 2;
+        }
+        Decimator::decimate2xLongCentreBlock (o.ring2, x, frames / 2, out);
+    }
+
     /** The warp source index of a mode (0 Osc, 1 Osc, 2 noise, 3 sub, 4 and 5 the
         filters, 6 and above the oscillator itself), or -1 for a mode without a source. */
     int warpSourceIndex (int mode) noexcept
@@ -554,46 +664,76 @@ namespace
             table stay in registers and cache across the whole run. */
         void renderPlainSubSamples (int count, Frame* sub) noexcept
         {
-            for (int j = 0; j < count; ++j)
-                sub[j] = Frame {};
+            double phases[SynthVoice::maxSubBlock * maxOversampling];
+            float values[SynthVoice::maxSubBlock * maxOversampling];
+            count = juce::jlimit (0, (int) std::size (phases), count);
 
             for (size_t k = 0; k < (size_t) s.voices; ++k)
             {
-                const auto read = reads[k];
                 const auto d = step[k];
                 auto phase = o.phase[k];
-                const auto centreOnly = k == 0 && s.bassFilter;
+                for (int j = 0; j < count; ++j)
+                {
+                    phases[j] = phase;
+                    phase += d;
+                    if (phase >= 1.0)
+                        phase -= 1.0;
+                }
+                o.phase[k] = phase;
+                reads[k].atEach (phases, count, values);
+
                 const auto gl = s.gainLeft[k], gr = s.gainRight[k], gm = s.gainMono[k];
+                if (k == 0)
+                {
+                    // The first voice starts the sums; with the bass filter it reaches the
+                    // sides only through the filter.
+                    for (int j = 0; j < count; ++j)
+                    {
+                        const auto v = values[j];
+                        sub[j].ch = s.bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
+                                                 : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
+                    }
+                    continue;
+                }
 
                 for (int j = 0; j < count; ++j)
                 {
-                    const auto p0 = phase;
-                    phase = p0 + d;
-                    if (phase >= 1.0)
-                        phase -= 1.0;
-
-                    const auto v = read.at (p0);
+                    const auto v = values[j];
                     auto& f = sub[j].ch;
-                    if (k == 0)
-                        f[chCentre] = v;
-                    if (centreOnly)
-                    {
-                        f[chMono] += gm * v;
-                        continue;
-                    }
                     f[chLeft] += gl * v;
                     f[chRight] += gr * v;
                     f[chMono] += gm * v;
                 }
-                o.phase[k] = phase;
             }
 
             o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
         }
 
+        /** A single unison voice: every channel is its centre channel scaled, so the
+            decimated centre channel alone makes the output sample. */
+        bool singleVoice() const noexcept { return s.voices == 1; }
+
+        /** The output sample of a single voice from its decimated centre channel: the gains
+            applied after the decimators, the sides through the bass filter. */
+        void finishCentre (float centre, float& left, float& right) noexcept
+        {
+            left = s.bassFilter ? 0.0f : s.gainLeft[0] * centre;
+            right = s.bassFilter ? 0.0f : s.gainRight[0] * centre;
+            if (s.bassFilter)
+                UnisonBassFilter::process (s, o.bass, centre, left, right);
+
+            o.lastOutput = s.gainMono[0] * centre;
+        }
+
         /** The output sample from its decimated frame: the sides through the bass filter. */
         void finish (const Frame& out, float& left, float& right) noexcept
         {
+            if (singleVoice())
+            {
+                finishCentre (out.ch[chCentre], left, right);
+                return;
+            }
+
             left = out.ch[chLeft];
             right = out.ch[chRight];
             if (s.bassFilter)
@@ -823,6 +963,18 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
             run.renderSubSamples (amount1, amount2, stepSmoother (o.position), 0.0f, 0.0f, 0.0f,
                                   subSamples.data() + (size_t) (i * factor));
         }
+    }
+
+    if (run.singleVoice())
+    {
+        std::array<float, maxSubBlock> centre;
+        decimateCentreBlock (o, subSamples.data(), n, factor, centre.data());
+        for (int i = 0; i < n; ++i)
+        {
+            run.finishCentre (centre[(size_t) i], left[i], right[i]);
+            mono[i] = o.lastOutput;
+        }
+        return;
     }
 
     std::array<Frame, maxSubBlock> out;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <algorithm>
 #include <complex>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -113,5 +114,32 @@ TEST (Decimator, RingReadsWithoutWrapping)
         ring.push (f);
         for (int d = 0; d < 32 && d <= i; ++d)
             ASSERT_EQ (ring.newest()[-d].ch[2], (float) (i - d)) << i << " " << d;
+    }
+}
+
+TEST (Decimator, CentreBlockIsTheFourChannelCentreBitForBit)
+{
+    // Runs of several lengths cover the eight-wide, four-wide and single outputs and a run
+    // longer than one pass; the rings must also end up alike.
+    DecimatorRing<128> whole, centre;
+    whole.clear();
+    centre.clear();
+
+    std::vector<DecimatorFrame> in (2 * 80);
+    std::vector<DecimatorFrame> expected (80);
+    std::vector<float> got (80);
+    int n = 0;
+    for (const auto count : { 1, 5, 8, 13, 32, 3, 80, 12 })
+    {
+        for (int k = 0; k < 2 * count; ++k, ++n)
+            for (size_t c = 0; c < 4; ++c)
+                in[(size_t) k].ch[c] = (float) std::sin (0.37 * n + (double) c) * (c == 3 ? 0.8f : 0.3f);
+
+        Decimator::decimate2xLongBlock (whole, in.data(), count, expected.data());
+        Decimator::decimate2xLongCentreBlock (centre, in.data(), count, got.data());
+        for (int j = 0; j < count; ++j)
+            ASSERT_EQ (std::memcmp (&got[(size_t) j], &expected[(size_t) j].ch[3], sizeof (float)), 0) << count << " " << j;
+        ASSERT_EQ (std::memcmp (whole.frames.data(), centre.frames.data(), sizeof (whole.frames)), 0);
+        ASSERT_EQ (whole.write, centre.write);
     }
 }

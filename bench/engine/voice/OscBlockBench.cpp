@@ -1,0 +1,59 @@
+#include "../../../tests/engine/voice/OscTestRig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+// One wavetable oscillator of one voice rendering sub-blocks the way the render core asks
+// for them: the settings made once per sub-block, then the block render. The figure is the
+// time per output sample; the voice benchmarks multiply it by 64 voices.
+
+namespace
+{
+    void renderBlocks (benchmark::State& state, int quality, int voices, float position)
+    {
+        using namespace OscTest;
+        Rig rig;
+
+        // Two frames, so that a position between them cross-fades as most factory tables do.
+        std::vector<float> a (Wavetable::frameSize), b (Wavetable::frameSize);
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            const auto p = (double) i / (double) a.size();
+            a[i] = (float) (1.0 - 2.0 * p);
+            b[i] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * p);
+        }
+        const Wavetable table ("two", { a, b }, false);
+        rig.engine.userTables[0] = &table;
+
+        rig.engine.oversampling = quality == 0 ? 1 : (quality == 1 ? 2 : 4);
+        rig.voice->glidePitch = 45.0f;
+        set (rig.osc().uniVoices, (float) voices);
+        set (rig.osc().pos, position);
+        rig.setup();
+        rig.restart();
+
+        std::array<float, SynthVoice::maxSubBlock> left, right, mono;
+        constexpr int subBlocks = 1000;
+        for (auto _ : state)
+        {
+            for (int b = 0; b < subBlocks; ++b)
+            {
+                const auto& s = rig.setup();
+                rig.voice->renderOscillatorBlock (0, s, SynthVoice::maxSubBlock, left.data(), right.data(), mono.data());
+            }
+            benchmark::DoNotOptimize (left.data());
+        }
+        state.SetItemsProcessed (state.iterations() * subBlocks * SynthVoice::maxSubBlock);
+    }
+}
+
+/** Quality 0, 1, 2 with 1 or 7 unison voices, the table position between two frames as the
+    default patch's 0.6667 is; the last case sits on one frame. */
+static void BM_WavetableOscBlock (benchmark::State& state)
+{
+    renderBlocks (state, (int) state.range (0), (int) state.range (1), (float) state.range (2) / 10000.0f);
+}
+
+BENCHMARK (BM_WavetableOscBlock)->ArgNames ({ "quality", "voices", "pos" })
+    ->Args ({ 0, 1, 6667 })->Args ({ 1, 1, 6667 })->Args ({ 2, 1, 6667 })->Args ({ 1, 7, 6667 })->Args ({ 1, 1, 0 });
