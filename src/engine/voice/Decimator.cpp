@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace
 {
@@ -339,27 +340,38 @@ namespace Decimator
         decimateBlock<95, 1> (ring, table, in, count, out);
     }
 
-    void decimate2xLongCentreBlock (DecimatorRing<128>& ring, const DecimatorFrame* in, int count, float* out) noexcept
+    void decimate2xLongCentre (DecimatorCentreHistory& history, const DecimatorRing<128>& ring, const float* in,
+                               int count, float* out) noexcept
     {
         static const auto& table = longTaps();
-        constexpr int history = CentrePhases::history;
+        constexpr int history93 = CentrePhases::history;
+        constexpr int evens = history93 / 2 + 1, odds = history93 / 2;
+        static_assert (evens == std::tuple_size_v<decltype (history.even)> && odds == std::tuple_size_v<decltype (history.odd)>);
         CentrePhases w;
+
+        if (! history.ahead)
+        {
+            // Window frame r < 93: the ring's newest frames, oldest first.
+            const auto* h = ring.newest() - (history93 - 1);
+            for (int m = 0; m < evens; ++m)
+                history.even[(size_t) m] = h[2 * m].ch[3];
+            for (int m = 0; m < odds; ++m)
+                history.odd[(size_t) m] = h[2 * m + 1].ch[3];
+            history.ahead = true;
+        }
 
         for (int done = 0; done < count;)
         {
             const auto n = std::min (count - done, CentrePhases::maxOutputs);
 
-            // Window frame r: the ring's newest history frames (r < 93), then the new ones.
-            const auto* h = ring.newest() - (history - 1);
-            for (int m = 0; m <= history / 2; ++m)
-                w.even[m] = h[2 * m].ch[3];
-            for (int m = 0; m < history / 2; ++m)
-                w.odd[m] = h[2 * m + 1].ch[3];
+            // The history, then the new samples: new sample k is window frame 93 + k.
+            std::copy (history.even.begin(), history.even.end(), w.even);
+            std::copy (history.odd.begin(), history.odd.end(), w.odd);
             const auto* x = in + 2 * done;
             for (int q = 0; q < n; ++q)
             {
-                w.odd[history / 2 + q] = x[2 * q].ch[3];
-                w.even[history / 2 + 1 + q] = x[2 * q + 1].ch[3];
+                w.odd[odds + q] = x[2 * q];
+                w.even[evens + q] = x[2 * q + 1];
             }
 
             const auto* taps = table.folded[0].ch.data();
@@ -374,8 +386,27 @@ namespace Decimator
             for (; j < n; ++j)
                 out[done + j] = centreOutput (taps, w, j);
 
-            ring.push (x, 2 * n);
+            // The newest 93 frames of the window are the next history; 2 n frames on, the
+            // even and odd lists each move on by n.
+            std::copy (w.even + n, w.even + n + evens, history.even.begin());
+            std::copy (w.odd + n, w.odd + n + odds, history.odd.begin());
             done += n;
         }
+    }
+
+    void restoreRing (DecimatorCentreHistory& history, DecimatorRing<128>& ring, float left, float right, float mono) noexcept
+    {
+        if (! history.ahead)
+            return;
+
+        constexpr int frames = CentrePhases::history;
+        DecimatorFrame f[frames];
+        for (int r = 0; r < frames; ++r)
+        {
+            const auto c = r % 2 == 0 ? history.even[(size_t) (r / 2)] : history.odd[(size_t) (r / 2)];
+            f[r].ch = { 0.0f + left * c, 0.0f + right * c, 0.0f + mono * c, c };
+        }
+        ring.push (f, frames);
+        history.ahead = false;
     }
 } // namespace Decimator

@@ -464,12 +464,22 @@ namespace
         return sumVoices (st.s, values, voices);
     }
 
+    /** Brings the last stage's ring up to date when a single voice's render left its
+        history ahead of it, the other channels made from the centre by voice 0's gains. */
+    void restoreLastStage (VoiceOscillator& o, const OscRenderSettings& s) noexcept
+    {
+        const auto sides = ! s.bassFilter;
+        Decimator::restoreRing (o.centre2, o.ring2, sides ? s.gainLeft[0] : 0.0f, sides ? s.gainRight[0] : 0.0f, s.gainMono[0]);
+    }
+
     /** The output sample of `factor` sub-samples: 8 to 4 and 4 to 2 through the short
         design, 2 to 1 through the long one. */
-    Frame decimate (VoiceOscillator& o, std::array<Frame, maxOversampling>& sub, int factor) noexcept
+    Frame decimate (VoiceOscillator& o, const OscRenderSettings& s, std::array<Frame, maxOversampling>& sub, int factor) noexcept
     {
         if (factor == 1)
             return sub[0];
+
+        restoreLastStage (o, s);
 
         if (factor == 8)
             for (size_t q = 0; q < 4; ++q)
@@ -482,13 +492,15 @@ namespace
 
     /** `decimate` for n output samples at once: sub holds their n factor sub-samples in
         order. Each stage's ring sees the frames in the same order as sample by sample. */
-    void decimateBlock (VoiceOscillator& o, const Frame* sub, int n, int factor, Frame* out) noexcept
+    void decimateBlock (VoiceOscillator& o, const OscRenderSettings& s, const Frame* sub, int n, int factor, Frame* out) noexcept
     {
         if (factor == 1)
         {
             std::copy (sub, sub + n, out);
             return;
         }
+
+        restoreLastStage (o, s);
 
         std::array<Frame, SynthVoice::maxSubBlock * 4> half;     // 8 to 4
         std::array<Frame, SynthVoice::maxSubBlock * 2> quarter;  // 4 to 2
@@ -536,7 +548,11 @@ namespace
             x = quarter.data();
             frames /= 2;
         }
-        Decimator::decimate2xLongCentreBlock (o.ring2, x, frames / 2, out);
+
+        std::array<float, SynthVoice::maxSubBlock * 2> centre;
+        for (int k = 0; k < frames; ++k)
+            centre[(size_t) k] = x[k].ch[chCentre];
+        Decimator::decimate2xLongCentre (o.centre2, o.ring2, centre.data(), frames / 2, out);
     }
 
     /** The warp source index of a mode (0 Osc, 1 Osc, 2 noise, 3 sub, 4 and 5 the
@@ -662,6 +678,32 @@ namespace
             the last prepareTableReads, into sub: the same sums renderSubSamples makes, added
             in the same order, but one unison voice at a time, so that each voice's phase and
             table stay in registers and cache across the whole run. */
+        /** Unison voice k's phases and table reads for count sub-samples, its phase moved
+            on past them. */
+        void readVoice (size_t k, int count, double* phases, float* values) noexcept
+        {
+            const auto d = step[k];
+            auto phase = o.phase[k];
+            for (int j = 0; j < count; ++j)
+            {
+                phases[j] = phase;
+                phase += d;
+                if (phase >= 1.0)
+                    phase -= 1.0;
+            }
+            o.phase[k] = phase;
+            reads[k].atEach (phases, count, values);
+        }
+
+        /** `renderPlainSubSamples` for a single voice: its values alone, the centre channel
+            of the frames that would make. */
+        void renderPlainCentre (int count, float* values) noexcept
+        {
+            double phases[SynthVoice::maxSubBlock * maxOversampling];
+            readVoice (0, juce::jlimit (0, (int) std::size (phases), count), phases, values);
+            o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
+        }
+
         void renderPlainSubSamples (int count, Frame* sub) noexcept
         {
             double phases[SynthVoice::maxSubBlock * maxOversampling];
@@ -670,17 +712,7 @@ namespace
 
             for (size_t k = 0; k < (size_t) s.voices; ++k)
             {
-                const auto d = step[k];
-                auto phase = o.phase[k];
-                for (int j = 0; j < count; ++j)
-                {
-                    phases[j] = phase;
-                    phase += d;
-                    if (phase >= 1.0)
-                        phase -= 1.0;
-                }
-                o.phase[k] = phase;
-                reads[k].atEach (phases, count, values);
+                readVoice (k, count, phases, values);
 
                 const auto gl = s.gainLeft[k], gr = s.gainRight[k], gm = s.gainMono[k];
                 if (k == 0)
@@ -748,7 +780,7 @@ namespace
         {
             std::array<Frame, maxOversampling> subSamples;
             renderSubSamples (amount1, amount2, position, source1, source2, fmInput, subSamples.data());
-            finish (decimate (o, subSamples, factor), left, right);
+            finish (decimate (o, s, subSamples, factor), left, right);
         }
     };
 }
@@ -952,6 +984,25 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
             stepSmoother (o.warp2Amount);
         }
         run.prepareTableReads (stepSmoother (o.position));
+
+        if (run.singleVoice() && factor <= 2)
+        {
+            // A single voice at up to twice the rate needs no frames: its values go straight
+            // into the last stage, or out.
+            std::array<float, maxSubBlock * 2> values, centre;
+            run.renderPlainCentre (n * factor, values.data());
+            if (factor == 2)
+                Decimator::decimate2xLongCentre (o.centre2, o.ring2, values.data(), n, centre.data());
+            else
+                centre = values;
+
+            for (int i = 0; i < n; ++i)
+            {
+                run.finishCentre (centre[(size_t) i], left[i], right[i]);
+                mono[i] = o.lastOutput;
+            }
+            return;
+        }
         run.renderPlainSubSamples (n * factor, subSamples.data());
     }
     else
@@ -978,7 +1029,7 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
     }
 
     std::array<Frame, maxSubBlock> out;
-    decimateBlock (o, subSamples.data(), n, factor, out.data());
+    decimateBlock (o, s, subSamples.data(), n, factor, out.data());
     for (int i = 0; i < n; ++i)
     {
         run.finish (out[(size_t) i], left[i], right[i]);

@@ -64,6 +64,7 @@ struct VoiceOscillator
     DecimatorRing<128> ring2;   ///< the last stage, 2:1 down to the output rate
     DecimatorRing<32> ring4;    ///< 4:2
     DecimatorRing<32> ring8;    ///< 8:4
+    DecimatorCentreHistory centre2; ///< a single voice's last stage, kept ahead of ring2
 
     float previousSource1 = 0.0f, previousSource2 = 0.0f, previousFm = 0.0f; ///< last output sample's warp sources and FM input
 
@@ -82,6 +83,7 @@ struct VoiceOscillator
         ring2.clear();
         ring4.clear();
         ring8.clear();
+        centre2 = {};
         bass = {};
     }
 

@@ -117,29 +117,51 @@ TEST (Decimator, RingReadsWithoutWrapping)
     }
 }
 
-TEST (Decimator, CentreBlockIsTheFourChannelCentreBitForBit)
+TEST (Decimator, CentreChannelAloneMatchesTheFourChannelStageBitForBit)
 {
     // Runs of several lengths cover the eight-wide, four-wide and single outputs and a run
-    // longer than one pass; the rings must also end up alike.
-    DecimatorRing<128> whole, centre;
+    // longer than one pass. Every third run goes through the four channels, as a voice does
+    // when it leaves the single-voice render for a while, after the ring is restored.
+    DecimatorRing<128> whole, ring;
     whole.clear();
-    centre.clear();
+    ring.clear();
+    DecimatorCentreHistory history;
+    constexpr float left = 0.6f, right = 0.8f, mono = 0.7f;
 
     std::vector<DecimatorFrame> in (2 * 80);
-    std::vector<DecimatorFrame> expected (80);
-    std::vector<float> got (80);
-    int n = 0;
-    for (const auto count : { 1, 5, 8, 13, 32, 3, 80, 12 })
+    std::vector<DecimatorFrame> expected (80), got4 (80);
+    std::vector<float> centre (2 * 80), got (80);
+    int n = 0, run = 0;
+    for (const auto count : { 1, 5, 8, 13, 32, 3, 80, 12, 9, 32, 7 })
     {
         for (int k = 0; k < 2 * count; ++k, ++n)
-            for (size_t c = 0; c < 4; ++c)
-                in[(size_t) k].ch[c] = (float) std::sin (0.37 * n + (double) c) * (c == 3 ? 0.8f : 0.3f);
+        {
+            const auto c = (float) std::sin (0.37 * n) * 0.8f;
+            in[(size_t) k].ch = { 0.0f + left * c, 0.0f + right * c, 0.0f + mono * c, c };
+            centre[(size_t) k] = c;
+        }
 
         Decimator::decimate2xLongBlock (whole, in.data(), count, expected.data());
-        Decimator::decimate2xLongCentreBlock (centre, in.data(), count, got.data());
+        if (++run % 3 == 0)
+        {
+            Decimator::restoreRing (history, ring, left, right, mono);
+            Decimator::decimate2xLongBlock (ring, in.data(), count, got4.data());
+            for (int j = 0; j < count; ++j)
+                got[(size_t) j] = got4[(size_t) j].ch[3];
+        }
+        else
+        {
+            Decimator::decimate2xLongCentre (history, ring, centre.data(), count, got.data());
+            EXPECT_TRUE (history.ahead);
+        }
+
         for (int j = 0; j < count; ++j)
             ASSERT_EQ (std::memcmp (&got[(size_t) j], &expected[(size_t) j].ch[3], sizeof (float)), 0) << count << " " << j;
-        ASSERT_EQ (std::memcmp (whole.frames.data(), centre.frames.data(), sizeof (whole.frames)), 0);
-        ASSERT_EQ (whole.write, centre.write);
     }
+
+    // Restored, the ring holds the same newest frames as the one that saw every frame.
+    Decimator::restoreRing (history, ring, left, right, mono);
+    EXPECT_FALSE (history.ahead);
+    for (int d = 0; d < 93; ++d)
+        ASSERT_EQ (std::memcmp (&ring.newest()[-d], &whole.newest()[-d], sizeof (DecimatorFrame)), 0) << d;
 }

@@ -355,8 +355,9 @@ TEST (OscRender, BlockRenderMatchesSampleBySampleExactly)
 
     for (const auto& c : cases)
     {
-        Rig single, block;
-        for (auto* rig : { &single, &block })
+        // The mixed rig takes turns: a sub-block as a block, the next sample by sample.
+        Rig single, block, mixed;
+        for (auto* rig : { &single, &block, &mixed })
         {
             rig->voice->glidePitch = 45.0f;
             rig->engine.oversampling = c.quality;
@@ -375,11 +376,11 @@ TEST (OscRender, BlockRenderMatchesSampleBySampleExactly)
         // Uneven sub-blocks, with the position and the amount moving part of the way.
         const int lengths[] = { 32, 7, 32, 1, 19, 32, 32, 13, 32, 32, 32, 32 };
         std::array<float, SynthVoice::maxSubBlock> bl, br, bm;
-        int sample = 0;
+        int sample = 0, subBlock = 0;
         for (const auto n : lengths)
         {
             if (c.glide && sample >= 64 && sample < 96)
-                for (auto* rig : { &single, &block })
+                for (auto* rig : { &single, &block, &mixed })
                 {
                     set (rig->osc().pos, 0.9f);
                     set (rig->osc().warp1Amt, 0.5f * c.amount);
@@ -387,8 +388,17 @@ TEST (OscRender, BlockRenderMatchesSampleBySampleExactly)
 
             const auto& s1 = single.setup();
             const auto& s2 = block.setup();
+            const auto& s3 = mixed.setup();
             ASSERT_TRUE (block.voice->oscillatorRendersAsBlock (0, s2));
             block.voice->renderOscillatorBlock (0, s2, n, bl.data(), br.data(), bm.data());
+
+            const auto mixedAsBlock = (++subBlock % 2) == 0;
+            std::array<float, SynthVoice::maxSubBlock> ml, mr, mm;
+            if (mixedAsBlock)
+                mixed.voice->renderOscillatorBlock (0, s3, n, ml.data(), mr.data(), mm.data());
+            else
+                for (int i = 0; i < n; ++i)
+                    mixed.voice->renderOscillatorSample (0, s3, 0.0f, ml[(size_t) i], mr[(size_t) i]);
 
             for (int i = 0; i < n; ++i)
             {
@@ -398,6 +408,8 @@ TEST (OscRender, BlockRenderMatchesSampleBySampleExactly)
                     << "mode " << c.mode1 << " quality " << c.quality << " sample " << sample + i;
                 ASSERT_EQ (std::memcmp (&r, &br[(size_t) i], sizeof (float)), 0) << "sample " << sample + i;
                 ASSERT_EQ (single.voice->osc[0].lastOutput, bm[(size_t) i]) << "sample " << sample + i;
+                ASSERT_EQ (std::memcmp (&l, &ml[(size_t) i], sizeof (float)), 0) << "mixed, sample " << sample + i;
+                ASSERT_EQ (std::memcmp (&r, &mr[(size_t) i], sizeof (float)), 0) << "mixed, sample " << sample + i;
             }
             sample += n;
         }
