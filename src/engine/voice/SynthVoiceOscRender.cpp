@@ -12,6 +12,9 @@
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
   #include <immintrin.h>
   #define TAVRIN_TABLE_READ_AVX 1
+  // The eight-wide reads are inlined into their one caller: their wide vectors never cross a
+  // call boundary whose ABI they would change.
+  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 // The per-sample oscillator render. A wavetable oscillator runs its whole unison stack at
@@ -149,7 +152,43 @@ namespace
         return ((c3 * t + c2) * t + c1) * t + b;
     }
 
-    /** `TableRead::at` at count phases, four at a time; the values the scalar reads give,
+    typedef float Float8 __attribute__ ((vector_size (32)));
+
+    /** The four neighbours of points m and m + 4 in one register's two halves. */
+    __attribute__ ((target ("avx"))) inline __m256 neighbourPair (const float* table, const int* i, int m) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (table + i[m] - 1)), _mm_loadu_ps (table + i[m + 4] - 1), 1);
+    }
+
+    /** The level indices and fractions of four phases; false when a point's neighbours wrap
+        around the level's ends. */
+    __attribute__ ((target ("avx"))) inline bool pointsAt (const double* p, __m256d size, __m128i last, __m128i inside,
+                                                          __m128i& i, __m128& t) noexcept
+    {
+        const auto zero = _mm_setzero_si128();
+        const auto x = _mm256_mul_pd (size, _mm256_loadu_pd (p));
+        i = _mm_min_epi32 (_mm_max_epi32 (_mm256_cvttpd_epi32 (x), zero), last);
+        t = _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_cvtepi32_pd (i)));
+        return _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, inside))) == 0;
+    }
+
+    /** `cubicFour` for eight points: points m and m + 4 share one load's two halves. */
+    __attribute__ ((target ("avx"))) inline Float8 cubicEight (const float* table, const int* i, Float8 t) noexcept
+    {
+        const auto r0 = neighbourPair (table, i, 0), r1 = neighbourPair (table, i, 1);
+        const auto r2 = neighbourPair (table, i, 2), r3 = neighbourPair (table, i, 3);
+        const auto t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
+        const auto t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
+        const Float8 a = _mm256_shuffle_ps (t0, t2, 0x44), b = _mm256_shuffle_ps (t0, t2, 0xee);
+        const Float8 c = _mm256_shuffle_ps (t1, t3, 0x44), d = _mm256_shuffle_ps (t1, t3, 0xee);
+
+        const auto c1 = 0.5f * (c - a);
+        const auto c2 = a - 2.5f * b + 2.0f * c - 0.5f * d;
+        const auto c3 = 1.5f * (b - c) + 0.5f * (d - a);
+        return ((c3 * t + c2) * t + c1) * t + b;
+    }
+
+    /** `TableRead::at` at count phases, eight or four at a time; the values the scalar reads give,
         bit for bit (plain multiplies and adds, never fused). A group with a point whose
         neighbours wrap around the level's ends is left to the scalar read. Returns how many
         it read from the start. */
@@ -158,17 +197,37 @@ namespace
         const auto size = read.size;
         const auto sizeD = _mm256_set1_pd ((double) size);
         const auto last = _mm_set1_epi32 (size - 1);
-        const auto zero = _mm_setzero_si128();
         const auto inside = _mm_set1_epi32 (size - 3); // points 1 .. size - 3 have all four neighbours
+
         int j = 0;
+        for (; j + 8 <= count; j += 8)
+        {
+            __m128i i0, i1;
+            __m128 t0, t1;
+            const auto inner0 = pointsAt (phases + j, sizeD, last, inside, i0, t0);
+            const auto inner1 = pointsAt (phases + j + 4, sizeD, last, inside, i1, t1);
+            if (! (inner0 && inner1))
+            {
+                for (int m = 0; m < 8; ++m)
+                    out[j + m] = read.at (phases[j + m]);
+                continue;
+            }
+
+            alignas (32) int index[8];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (index), i0);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (index + 4), i1);
+            const Float8 t = _mm256_set_m128 (t1, t0);
+            auto v = cubicEight (read.lower, index, t);
+            if (read.upper != nullptr)
+                v = v + (cubicEight (read.upper, index, t) - v) * read.fade;
+            std::memcpy (out + j, &v, sizeof (v));
+        }
+
         for (; j + 4 <= count; j += 4)
         {
-            const auto x = _mm256_mul_pd (sizeD, _mm256_loadu_pd (phases + j));
-            const auto i = _mm_min_epi32 (_mm_max_epi32 (_mm256_cvttpd_epi32 (x), zero), last);
-            const Float4 t = _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_cvtepi32_pd (i)));
-
-            const auto edge = _mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, inside));
-            if (_mm_movemask_epi8 (edge) != 0)
+            __m128i i;
+            __m128 t;
+            if (! pointsAt (phases + j, sizeD, last, inside, i, t))
             {
                 for (int m = 0; m < 4; ++m)
                     out[j + m] = read.at (phases[j + m]);
