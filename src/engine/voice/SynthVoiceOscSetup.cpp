@@ -172,7 +172,9 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
         const auto d = unisonSpreadPosition (k, s.voices);
         const auto shape = detuneShape (mode, d, k);
 
-        s.ratio[kk] = std::exp2 ((double) (shape * detune * range * 0.5f + stackOffset (stack, k)) / 12.0);
+        // The centre voice of an unstacked stack sits at the pitch itself: 2^0 without the call.
+        const auto semitoneOffset = (double) (shape * detune * range * 0.5f + stackOffset (stack, k));
+        s.ratio[kk] = semitoneOffset == 0.0 ? 1.0 : std::exp2 (semitoneOffset / 12.0);
         s.spread[kk] = d;
         s.posOffset[kk] = 0.5f * d * posSpread;
         s.warp1Offset[kk] = 0.5f * d * warp1Spread;
@@ -184,14 +186,25 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
         weightSquares += weight[kk] * weight[kk];
     }
 
-    // Constant power over the whole stack.
+    // Constant power over the whole stack. The oscillator's own pan law reuses the cosine
+    // and sine of a voice at its angle, as the centre voice of a narrow stack is.
+    const auto panTheta = (s.pan + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
+    auto panCos = 0.0f, panSin = 0.0f;
+    auto panKnown = false;
     const auto norm = 1.0f / std::sqrt (juce::jmax (weightSquares, 0.000001f));
     for (size_t k = 0; k < (size_t) s.voices; ++k)
     {
         s.gainMono[k] = norm * weight[k];
         const auto theta = (juce::jlimit (-1.0f, 1.0f, voicePan[k]) + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
-        s.gainLeft[k] = juce::MathConstants<float>::sqrt2 * std::cos (theta) * s.gainMono[k];
-        s.gainRight[k] = juce::MathConstants<float>::sqrt2 * std::sin (theta) * s.gainMono[k];
+        const auto c = std::cos (theta), sn = std::sin (theta);
+        s.gainLeft[k] = juce::MathConstants<float>::sqrt2 * c * s.gainMono[k];
+        s.gainRight[k] = juce::MathConstants<float>::sqrt2 * sn * s.gainMono[k];
+        if (! panKnown && theta == panTheta)
+        {
+            panCos = c;
+            panSin = sn;
+            panKnown = true;
+        }
     }
 
     // Unison bass filter: below 2.3 times the pitch only the centre voice speaks, lifted to
@@ -211,9 +224,13 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
         s.bassBoost = std::sqrt (weightSquares) / juce::jmax (weight[0], 0.001f) - 1.0f;
     }
 
-    const auto theta = (s.pan + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
-    s.panLeft = juce::MathConstants<float>::sqrt2 * std::cos (theta);
-    s.panRight = juce::MathConstants<float>::sqrt2 * std::sin (theta);
+    if (! panKnown)
+    {
+        panCos = std::cos (panTheta);
+        panSin = std::sin (panTheta);
+    }
+    s.panLeft = juce::MathConstants<float>::sqrt2 * panCos;
+    s.panRight = juce::MathConstants<float>::sqrt2 * panSin;
 
     s.zoneEnvOn = false;
 
