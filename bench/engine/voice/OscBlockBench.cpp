@@ -37,7 +37,7 @@ namespace
         constexpr int subBlocks = 1000;
         for (auto _ : state)
         {
-            for (int b = 0; b < subBlocks; ++b)
+            for (int block = 0; block < subBlocks; ++block)
             {
                 const auto& s = rig.setup();
                 rig.voice->renderOscillatorBlock (0, s, SynthVoice::maxSubBlock, left.data(), right.data(), mono.data());

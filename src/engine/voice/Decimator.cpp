@@ -209,44 +209,51 @@ namespace
 
 namespace
 {
-    /** The long design's window of one channel, split into its even and odd frames: the
-        outputs then read every tap as one contiguous run across time. */
+    /** A design's window of one channel, split into its even and odd frames: the outputs
+        then read every tap as one contiguous run across time. Frame r of the window is
+        the even list's r / 2 or the odd list's r / 2. The history before the new frames is
+        length - 2 frames, an odd count for both designs. */
+    template <int length>
     struct CentrePhases
     {
-        static constexpr int length = 95, last = length - 1, centre = last / 2;
+        static constexpr int last = length - 1, centre = last / 2;
         static constexpr int history = length - 2;
+        static constexpr int evens = history / 2 + 1, odds = history / 2;
         static constexpr int maxOutputs = 32;
+        static_assert (history % 2 == 1);
 
-        alignas (32) float even[(history + 2 * maxOutputs) / 2 + 8];
-        alignas (32) float odd[(history + 2 * maxOutputs) / 2 + 8];
+        alignas (32) float even[(size_t) (evens + maxOutputs + 8)];
+        alignas (32) float odd[(size_t) (odds + maxOutputs + 8)];
     };
 
-    /** Output j of a run: frame r of the window is the even list's r / 2 or the odd list's
-        (r - 1) / 2; output j's newest frame is frame 94 + 2 j. The sums go in the order
-        `filter` takes them: even delays into a, odd ones into b, delay 46 last, then the
-        centre tap. */
-    template <typename Vec, typename Load>
-    __attribute__ ((always_inline)) inline Vec centreOutputs (const float* taps, const CentrePhases& w, int j, Load load) noexcept
+    /** Output j of a run, whose newest frame is window frame last + 2 j: the sums go in the
+        order `filter` takes them (every second tap into a, the others into b, a last tap
+        into a, then the centre tap), so that every lane rounds as `filter` does. */
+    template <int length, int stride, typename Vec, typename Load>
+    __attribute__ ((always_inline)) inline Vec centreOutputs (const float* taps, const CentrePhases<length>& w, int j, Load load) noexcept
     {
-        constexpr int centre = CentrePhases::centre;
+        constexpr int last = length - 1, centre = last / 2;
         // Each folded tap stands four times over; one copy of it in every lane.
         auto tap = [taps] (int d) { return Vec {} + taps[4 * d]; };
+        // Window frame f + 2 j.
+        auto at = [&w, j, load] (int f) { return load (((f & 1) != 0 ? w.odd : w.even) + f / 2 + j); };
 
         Vec a {}, b {};
         int d = 0;
-        for (; d + 1 < centre; d += 2)
+        for (; d + stride < centre; d += 2 * stride)
         {
-            a += tap (d) * (load (w.even + 47 - d / 2 + j) + load (w.even + d / 2 + j));
-            b += tap (d + 1) * (load (w.odd + 46 - d / 2 + j) + load (w.odd + d / 2 + j));
+            a += tap (d) * (at (last - d) + at (d));
+            b += tap (d + stride) * (at (last - d - stride) + at (d + stride));
         }
-        for (; d < centre; ++d)
-            a += tap (d) * (load (w.even + 47 - d / 2 + j) + load (w.even + d / 2 + j));
-        return a + b + tap (centre) * load (w.odd + 23 + j);
+        for (; d < centre; d += stride)
+            a += tap (d) * (at (last - d) + at (d));
+        return a + b + tap (centre) * at (centre);
     }
 
-    float centreOutput (const float* taps, const CentrePhases& w, int j) noexcept
+    template <int length, int stride>
+    float centreOutput (const float* taps, const CentrePhases<length>& w, int j) noexcept
     {
-        return centreOutputs<float> (taps, w, j, [] (const float* p) { return *p; });
+        return centreOutputs<length, stride, float> (taps, w, j, [] (const float* p) { return *p; });
     }
 
 #if defined (__GNUC__) || defined (__clang__)
@@ -254,11 +261,12 @@ namespace
     typedef float Vec8c __attribute__ ((vector_size (32)));
 
     /** Outputs from j on, four at a time while four remain of count; the next output. */
-    int centreOutputsSse (const float* taps, const CentrePhases& w, int j, int count, float* out) noexcept
+    template <int length, int stride>
+    int centreOutputsSse (const float* taps, const CentrePhases<length>& w, int j, int count, float* out) noexcept
     {
         for (; j + 4 <= count; j += 4)
         {
-            const auto y = centreOutputs<Vec4c> (taps, w, j, [] (const float* p)
+            const auto y = centreOutputs<length, stride, Vec4c> (taps, w, j, [] (const float* p)
             {
                 Vec4c v;
                 std::memcpy (&v, p, sizeof (v));
@@ -274,11 +282,12 @@ namespace
 
     /** Eight at a time. Plain multiplies and adds, never fused, so every lane rounds as the
         four-wide and scalar sums do. */
-    __attribute__ ((target ("avx"))) int centreOutputsAvx (const float* taps, const CentrePhases& w, int j, int count, float* out) noexcept
+    template <int length, int stride>
+    __attribute__ ((target ("avx"))) int centreOutputsAvx (const float* taps, const CentrePhases<length>& w, int j, int count, float* out) noexcept
     {
         for (; j + 8 <= count; j += 8)
         {
-            const auto y = centreOutputs<Vec8c> (taps, w, j, [] (const float* p)
+            const auto y = centreOutputs<length, stride, Vec8c> (taps, w, j, [] (const float* p)
             {
                 Vec8c v;
                 std::memcpy (&v, p, sizeof (v));
@@ -290,6 +299,81 @@ namespace
     }
   #endif
 #endif
+
+    /** One channel through a design of `length` taps: 2 count samples in, count out, the
+        window's history from `history` when it is ahead of the ring, else from the ring's
+        centre channel. */
+    template <int length, int stride, int ringLength>
+    void decimateCentre (const Decimator::TapTable& table, DecimatorCentreHistory<length>& history,
+                         const DecimatorRing<ringLength>& ring, const float* in, int count, float* out) noexcept
+    {
+        using Window = CentrePhases<length>;
+        constexpr int frames = Window::history, evens = Window::evens, odds = Window::odds;
+        static_assert (evens == (int) std::tuple_size_v<decltype (history.even)> && odds == (int) std::tuple_size_v<decltype (history.odd)>);
+        static_assert (frames < ringLength, "the ring holds the filter's window");
+        Window w;
+
+        if (! history.ahead)
+        {
+            // Window frames 0 .. frames - 1: the ring's newest frames, oldest first.
+            const auto* h = ring.newest() - (frames - 1);
+            for (int m = 0; m < evens; ++m)
+                history.even[(size_t) m] = h[2 * m].ch[3];
+            for (int m = 0; m < odds; ++m)
+                history.odd[(size_t) m] = h[2 * m + 1].ch[3];
+            history.ahead = true;
+        }
+
+        const auto* taps = table.folded[0].ch.data();
+        for (int done = 0; done < count;)
+        {
+            const auto n = std::min (count - done, Window::maxOutputs);
+
+            // The history, then the new samples: new sample k is window frame `frames` + k.
+            std::copy (history.even.begin(), history.even.end(), w.even);
+            std::copy (history.odd.begin(), history.odd.end(), w.odd);
+            const auto* x = in + 2 * done;
+            for (int q = 0; q < n; ++q)
+            {
+                w.odd[odds + q] = x[2 * q];
+                w.even[evens + q] = x[2 * q + 1];
+            }
+
+            int j = 0;
+#if defined (__GNUC__) || defined (__clang__)
+  #if defined (__x86_64__) || defined (__i386__)
+            if (hasAvx)
+                j = centreOutputsAvx<length, stride> (taps, w, j, n, out + done);
+  #endif
+            j = centreOutputsSse<length, stride> (taps, w, j, n, out + done);
+#endif
+            for (; j < n; ++j)
+                out[done + j] = centreOutput<length, stride> (taps, w, j);
+
+            // The newest frames of the window are the next history; 2 n frames on, the even
+            // and odd lists each move on by n.
+            std::copy (w.even + n, w.even + n + evens, history.even.begin());
+            std::copy (w.odd + n, w.odd + n + odds, history.odd.begin());
+            done += n;
+        }
+    }
+
+    template <int length, int ringLength>
+    void restore (DecimatorCentreHistory<length>& history, DecimatorRing<ringLength>& ring, float left, float right, float mono) noexcept
+    {
+        if (! history.ahead)
+            return;
+
+        constexpr int frames = CentrePhases<length>::history;
+        DecimatorFrame f[(size_t) frames];
+        for (int r = 0; r < frames; ++r)
+        {
+            const auto c = r % 2 == 0 ? history.even[(size_t) (r / 2)] : history.odd[(size_t) (r / 2)];
+            f[r].ch = { 0.0f + left * c, 0.0f + right * c, 0.0f + mono * c, c };
+        }
+        ring.push (f, frames);
+        history.ahead = false;
+    }
 }
 
 namespace Decimator
@@ -340,73 +424,27 @@ namespace Decimator
         decimateBlock<95, 1> (ring, table, in, count, out);
     }
 
-    void decimate2xLongCentre (DecimatorCentreHistory& history, const DecimatorRing<128>& ring, const float* in,
+    void decimate2xShortCentre (DecimatorCentreHistory<23>& history, const DecimatorRing<32>& ring, const float* in,
+                                int count, float* out) noexcept
+    {
+        static const auto& table = shortTaps();
+        decimateCentre<23, 2> (table, history, ring, in, count, out);
+    }
+
+    void decimate2xLongCentre (DecimatorCentreHistory<95>& history, const DecimatorRing<128>& ring, const float* in,
                                int count, float* out) noexcept
     {
         static const auto& table = longTaps();
-        constexpr int history93 = CentrePhases::history;
-        constexpr int evens = history93 / 2 + 1, odds = history93 / 2;
-        static_assert (evens == std::tuple_size_v<decltype (history.even)> && odds == std::tuple_size_v<decltype (history.odd)>);
-        CentrePhases w;
-
-        if (! history.ahead)
-        {
-            // Window frame r < 93: the ring's newest frames, oldest first.
-            const auto* h = ring.newest() - (history93 - 1);
-            for (int m = 0; m < evens; ++m)
-                history.even[(size_t) m] = h[2 * m].ch[3];
-            for (int m = 0; m < odds; ++m)
-                history.odd[(size_t) m] = h[2 * m + 1].ch[3];
-            history.ahead = true;
-        }
-
-        for (int done = 0; done < count;)
-        {
-            const auto n = std::min (count - done, CentrePhases::maxOutputs);
-
-            // The history, then the new samples: new sample k is window frame 93 + k.
-            std::copy (history.even.begin(), history.even.end(), w.even);
-            std::copy (history.odd.begin(), history.odd.end(), w.odd);
-            const auto* x = in + 2 * done;
-            for (int q = 0; q < n; ++q)
-            {
-                w.odd[odds + q] = x[2 * q];
-                w.even[evens + q] = x[2 * q + 1];
-            }
-
-            const auto* taps = table.folded[0].ch.data();
-            int j = 0;
-#if defined (__GNUC__) || defined (__clang__)
-  #if defined (__x86_64__) || defined (__i386__)
-            if (hasAvx)
-                j = centreOutputsAvx (taps, w, j, n, out + done);
-  #endif
-            j = centreOutputsSse (taps, w, j, n, out + done);
-#endif
-            for (; j < n; ++j)
-                out[done + j] = centreOutput (taps, w, j);
-
-            // The newest 93 frames of the window are the next history; 2 n frames on, the
-            // even and odd lists each move on by n.
-            std::copy (w.even + n, w.even + n + evens, history.even.begin());
-            std::copy (w.odd + n, w.odd + n + odds, history.odd.begin());
-            done += n;
-        }
+        decimateCentre<95, 1> (table, history, ring, in, count, out);
     }
 
-    void restoreRing (DecimatorCentreHistory& history, DecimatorRing<128>& ring, float left, float right, float mono) noexcept
+    void restoreRing (DecimatorCentreHistory<23>& history, DecimatorRing<32>& ring, float left, float right, float mono) noexcept
     {
-        if (! history.ahead)
-            return;
+        restore (history, ring, left, right, mono);
+    }
 
-        constexpr int frames = CentrePhases::history;
-        DecimatorFrame f[frames];
-        for (int r = 0; r < frames; ++r)
-        {
-            const auto c = r % 2 == 0 ? history.even[(size_t) (r / 2)] : history.odd[(size_t) (r / 2)];
-            f[r].ch = { 0.0f + left * c, 0.0f + right * c, 0.0f + mono * c, c };
-        }
-        ring.push (f, frames);
-        history.ahead = false;
+    void restoreRing (DecimatorCentreHistory<95>& history, DecimatorRing<128>& ring, float left, float right, float mono) noexcept
+    {
+        restore (history, ring, left, right, mono);
     }
 } // namespace Decimator

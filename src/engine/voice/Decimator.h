@@ -70,14 +70,16 @@ struct DecimatorRing
     }
 };
 
-/** The centre channel of the newest 93 frames of a long-stage ring, split into even and
-    odd frames, as the single-voice render keeps it between sub-blocks. While `ahead` it is
-    newer than the ring, and the ring must be rebuilt from it (`Decimator::restoreRing`)
-    before anything else reads the ring. Audio thread only. */
+/** The centre channel of the newest frames of a decimator ring (length - 2 of them for a
+    design of `length` taps), split into even and odd frames, as the single-voice render
+    keeps it between sub-blocks. While `ahead` it is newer than the ring, and the ring must
+    be rebuilt from it (`Decimator::restoreRing`) before anything else reads the ring.
+    Audio thread only. */
+template <int length>
 struct DecimatorCentreHistory
 {
-    std::array<float, 47> even {};  ///< window frames 0, 2, ... 92, oldest first
-    std::array<float, 46> odd {};   ///< window frames 1, 3, ... 91
+    std::array<float, (size_t) ((length - 2) / 2 + 1)> even {};  ///< window frames 0, 2, 4 ..., oldest first
+    std::array<float, (size_t) ((length - 2) / 2)> odd {}; ///< window frames 1, 3, 5 ...
     bool ahead = false;
 };
 
@@ -133,18 +135,24 @@ namespace Decimator
         decimate2xLong. */
     void decimate2xLongBlock (DecimatorRing<128>& ring, const DecimatorFrame* in, int count, DecimatorFrame* out) noexcept;
 
-    /** [audio] The long design over one channel: 2 count samples in, count out, bit for bit
-        the centre channel decimate2xLongBlock gives for frames whose centre channel is `in`:
-        for a single unison voice, whose other channels are its centre channel scaled,
-        filtering that channel is enough. The outputs are filtered several at a time across
-        time, with AVX where the processor has it. The window's history comes from `history` when it is ahead of the ring, else from
-        the ring's centre channel; afterwards the history holds the newest frames and is
-        ahead of the ring, which is left untouched. */
-    void decimate2xLongCentre (DecimatorCentreHistory& history, const DecimatorRing<128>& ring, const float* in,
+    /** [audio] The short design over one channel: 2 count samples in, count out, bit for
+        bit the centre channel decimate2xShortBlock gives for frames whose centre channel
+        is `in`: for a single unison voice, whose other channels are its centre channel
+        scaled, filtering that channel is enough. The outputs are filtered several at a
+        time across time, with AVX where the processor has it. The window's history comes
+        from `history` when it is ahead of the ring, else from the ring's centre channel;
+        afterwards the history holds the newest frames and is ahead of the ring, which is
+        left untouched. */
+    void decimate2xShortCentre (DecimatorCentreHistory<23>& history, const DecimatorRing<32>& ring, const float* in,
+                                int count, float* out) noexcept;
+
+    /** [audio] The same through the long design. */
+    void decimate2xLongCentre (DecimatorCentreHistory<95>& history, const DecimatorRing<128>& ring, const float* in,
                                int count, float* out) noexcept;
 
     /** [audio] Brings a ring up to date with a history that is ahead of it: pushes the
         history's frames with the other channels made from the centre by the gains, left,
         right and mono, as a single voice's frames are made. Nothing when not ahead. */
-    void restoreRing (DecimatorCentreHistory& history, DecimatorRing<128>& ring, float left, float right, float mono) noexcept;
+    void restoreRing (DecimatorCentreHistory<23>& history, DecimatorRing<32>& ring, float left, float right, float mono) noexcept;
+    void restoreRing (DecimatorCentreHistory<95>& history, DecimatorRing<128>& ring, float left, float right, float mono) noexcept;
 } // namespace Decimator

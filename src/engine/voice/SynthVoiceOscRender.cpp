@@ -523,12 +523,15 @@ namespace
         return sumVoices (st.s, values, voices);
     }
 
-    /** Brings the last stage's ring up to date when a single voice's render left its
-        history ahead of it, the other channels made from the centre by voice 0's gains. */
-    void restoreLastStage (VoiceOscillator& o, const OscRenderSettings& s) noexcept
+    /** Brings the decimator rings up to date when a single voice's render left its
+        histories ahead of them, the other channels made from the centre by voice 0's gains. */
+    void restoreRings (VoiceOscillator& o, const OscRenderSettings& s) noexcept
     {
         const auto sides = ! s.bassFilter;
-        Decimator::restoreRing (o.centre2, o.ring2, sides ? s.gainLeft[0] : 0.0f, sides ? s.gainRight[0] : 0.0f, s.gainMono[0]);
+        const auto left = sides ? s.gainLeft[0] : 0.0f, right = sides ? s.gainRight[0] : 0.0f;
+        Decimator::restoreRing (o.centre8, o.ring8, left, right, s.gainMono[0]);
+        Decimator::restoreRing (o.centre4, o.ring4, left, right, s.gainMono[0]);
+        Decimator::restoreRing (o.centre2, o.ring2, left, right, s.gainMono[0]);
     }
 
     /** The output sample of `factor` sub-samples: 8 to 4 and 4 to 2 through the short
@@ -538,7 +541,7 @@ namespace
         if (factor == 1)
             return sub[0];
 
-        restoreLastStage (o, s);
+        restoreRings (o, s);
 
         if (factor == 8)
             for (size_t q = 0; q < 4; ++q)
@@ -559,7 +562,7 @@ namespace
             return;
         }
 
-        restoreLastStage (o, s);
+        restoreRings (o, s);
 
         std::array<Frame, SynthVoice::maxSubBlock * 4> half;     // 8 to 4
         std::array<Frame, SynthVoice::maxSubBlock * 2> quarter;  // 4 to 2
@@ -581,37 +584,29 @@ namespace
     }
 
     /** `decimateBlock` for a single unison voice, whose channels are all its centre
-        channel scaled: the centre channel of the n output samples alone. */
-    void decimateCentreBlock (VoiceOscillator& o, const Frame* sub, int n, int factor, float* out) noexcept
+        channel scaled: the n output samples of `factor` n centre samples (which `values`
+        may overwrite), through every stage one channel wide. */
+    void decimateCentre (VoiceOscillator& o, float* values, int n, int factor, float* out) noexcept
     {
-        if (factor == 1)
-        {
-            for (int i = 0; i < n; ++i)
-                out[i] = sub[i].ch[chCentre];
-            return;
-        }
-
-        std::array<Frame, SynthVoice::maxSubBlock * 4> half;     // 8 to 4
-        std::array<Frame, SynthVoice::maxSubBlock * 2> quarter;  // 4 to 2
+        std::array<float, SynthVoice::maxSubBlock * 4> half;     // 8 to 4
+        auto* x = values;
         auto frames = n * factor;
-        const auto* x = sub;
         if (factor == 8)
         {
-            Decimator::decimate2xShortBlock (o.ring8, x, frames / 2, half.data());
+            Decimator::decimate2xShortCentre (o.centre8, o.ring8, x, frames / 2, half.data());
             x = half.data();
             frames /= 2;
         }
         if (factor >= 4)
         {
-            Decimator::decimate2xShortBlock (o.ring4, x, frames / 2, quarter.data());
-            x = quarter.data();
+            Decimator::decimate2xShortCentre (o.centre4, o.ring4, x, frames / 2, values);
+            x = values;
             frames /= 2;
         }
-
-        std::array<float, SynthVoice::maxSubBlock * 2> centre;
-        for (int k = 0; k < frames; ++k)
-            centre[(size_t) k] = x[k].ch[chCentre];
-        Decimator::decimate2xLongCentre (o.centre2, o.ring2, centre.data(), frames / 2, out);
+        if (factor >= 2)
+            Decimator::decimate2xLongCentre (o.centre2, o.ring2, x, frames / 2, out);
+        else
+            std::copy (x, x + n, out);
     }
 
     /** The warp source index of a mode (0 Osc, 1 Osc, 2 noise, 3 sub, 4 and 5 the
@@ -1044,16 +1039,14 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
         }
         run.prepareTableReads (stepSmoother (o.position));
 
-        if (run.singleVoice() && factor <= 2)
+        if (run.singleVoice())
         {
-            // A single voice at up to twice the rate needs no frames: its values go straight
-            // into the last stage, or out.
-            std::array<float, maxSubBlock * 2> values, centre;
+            // A single voice needs no frames: its values go through the decimators one
+            // channel wide.
+            std::array<float, maxSubBlock * maxOversampling> values;
+            std::array<float, maxSubBlock> centre;
             run.renderPlainCentre (n * factor, values.data());
-            if (factor == 2)
-                Decimator::decimate2xLongCentre (o.centre2, o.ring2, values.data(), n, centre.data());
-            else
-                centre = values;
+            decimateCentre (o, values.data(), n, factor, centre.data());
 
             for (int i = 0; i < n; ++i)
             {
@@ -1077,8 +1070,11 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
 
     if (run.singleVoice())
     {
+        std::array<float, maxSubBlock * maxOversampling> values;
+        for (int k = 0; k < n * factor; ++k)
+            values[(size_t) k] = subSamples[(size_t) k].ch[chCentre];
         std::array<float, maxSubBlock> centre;
-        decimateCentreBlock (o, subSamples.data(), n, factor, centre.data());
+        decimateCentre (o, values.data(), n, factor, centre.data());
         for (int i = 0; i < n; ++i)
         {
             run.finishCentre (centre[(size_t) i], left[i], right[i]);

@@ -64,7 +64,9 @@ struct VoiceOscillator
     DecimatorRing<128> ring2;   ///< the last stage, 2:1 down to the output rate
     DecimatorRing<32> ring4;    ///< 4:2
     DecimatorRing<32> ring8;    ///< 8:4
-    DecimatorCentreHistory centre2; ///< a single voice's last stage, kept ahead of ring2
+    /** A single voice's decimator histories, kept ahead of ring2, ring4 and ring8. */
+    DecimatorCentreHistory<95> centre2;
+    DecimatorCentreHistory<23> centre4, centre8;
 
     float previousSource1 = 0.0f, previousSource2 = 0.0f, previousFm = 0.0f; ///< last output sample's warp sources and FM input
 
@@ -84,6 +86,8 @@ struct VoiceOscillator
         ring4.clear();
         ring8.clear();
         centre2 = {};
+        centre4 = {};
+        centre8 = {};
         bass = {};
     }
 

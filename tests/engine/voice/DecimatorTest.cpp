@@ -117,51 +117,64 @@ TEST (Decimator, RingReadsWithoutWrapping)
     }
 }
 
+namespace
+{
+    /** Runs a channel through one design both ways, `fourWide` and `centre`, and compares. */
+    template <int length, int ringLength, typename FourWide, typename Centre>
+    void checkCentreAlone (FourWide fourWide, Centre centreOnly)
+    {
+        // Runs of several lengths cover the eight-wide, four-wide and single outputs and a
+        // run longer than one pass. Every third run goes through the four channels, as a
+        // voice does when it leaves the single-voice render for a while, after the ring is
+        // restored.
+        DecimatorRing<ringLength> whole, ring;
+        whole.clear();
+        ring.clear();
+        DecimatorCentreHistory<length> history;
+        constexpr float left = 0.6f, right = 0.8f, mono = 0.7f;
+
+        std::vector<DecimatorFrame> in (2 * 80);
+        std::vector<DecimatorFrame> expected (80), got4 (80);
+        std::vector<float> centre (2 * 80), got (80);
+        int n = 0, run = 0;
+        for (const auto count : { 1, 5, 8, 13, 32, 3, 80, 12, 9, 32, 7 })
+        {
+            for (int k = 0; k < 2 * count; ++k, ++n)
+            {
+                const auto c = (float) std::sin (0.37 * n) * 0.8f;
+                in[(size_t) k].ch = { 0.0f + left * c, 0.0f + right * c, 0.0f + mono * c, c };
+                centre[(size_t) k] = c;
+            }
+
+            fourWide (whole, in.data(), count, expected.data());
+            if (++run % 3 == 0)
+            {
+                Decimator::restoreRing (history, ring, left, right, mono);
+                fourWide (ring, in.data(), count, got4.data());
+                for (int j = 0; j < count; ++j)
+                    got[(size_t) j] = got4[(size_t) j].ch[3];
+            }
+            else
+            {
+                centreOnly (history, ring, centre.data(), count, got.data());
+                EXPECT_TRUE (history.ahead);
+            }
+
+            for (int j = 0; j < count; ++j)
+                ASSERT_EQ (std::memcmp (&got[(size_t) j], &expected[(size_t) j].ch[3], sizeof (float)), 0)
+                    << length << " taps, run of " << count << ", output " << j;
+        }
+
+        // Restored, the ring holds the same newest frames as the one that saw every frame.
+        Decimator::restoreRing (history, ring, left, right, mono);
+        EXPECT_FALSE (history.ahead);
+        for (int d = 0; d < length - 2; ++d)
+            ASSERT_EQ (std::memcmp (&ring.newest()[-d], &whole.newest()[-d], sizeof (DecimatorFrame)), 0) << length << " " << d;
+    }
+}
+
 TEST (Decimator, CentreChannelAloneMatchesTheFourChannelStageBitForBit)
 {
-    // Runs of several lengths cover the eight-wide, four-wide and single outputs and a run
-    // longer than one pass. Every third run goes through the four channels, as a voice does
-    // when it leaves the single-voice render for a while, after the ring is restored.
-    DecimatorRing<128> whole, ring;
-    whole.clear();
-    ring.clear();
-    DecimatorCentreHistory history;
-    constexpr float left = 0.6f, right = 0.8f, mono = 0.7f;
-
-    std::vector<DecimatorFrame> in (2 * 80);
-    std::vector<DecimatorFrame> expected (80), got4 (80);
-    std::vector<float> centre (2 * 80), got (80);
-    int n = 0, run = 0;
-    for (const auto count : { 1, 5, 8, 13, 32, 3, 80, 12, 9, 32, 7 })
-    {
-        for (int k = 0; k < 2 * count; ++k, ++n)
-        {
-            const auto c = (float) std::sin (0.37 * n) * 0.8f;
-            in[(size_t) k].ch = { 0.0f + left * c, 0.0f + right * c, 0.0f + mono * c, c };
-            centre[(size_t) k] = c;
-        }
-
-        Decimator::decimate2xLongBlock (whole, in.data(), count, expected.data());
-        if (++run % 3 == 0)
-        {
-            Decimator::restoreRing (history, ring, left, right, mono);
-            Decimator::decimate2xLongBlock (ring, in.data(), count, got4.data());
-            for (int j = 0; j < count; ++j)
-                got[(size_t) j] = got4[(size_t) j].ch[3];
-        }
-        else
-        {
-            Decimator::decimate2xLongCentre (history, ring, centre.data(), count, got.data());
-            EXPECT_TRUE (history.ahead);
-        }
-
-        for (int j = 0; j < count; ++j)
-            ASSERT_EQ (std::memcmp (&got[(size_t) j], &expected[(size_t) j].ch[3], sizeof (float)), 0) << count << " " << j;
-    }
-
-    // Restored, the ring holds the same newest frames as the one that saw every frame.
-    Decimator::restoreRing (history, ring, left, right, mono);
-    EXPECT_FALSE (history.ahead);
-    for (int d = 0; d < 93; ++d)
-        ASSERT_EQ (std::memcmp (&ring.newest()[-d], &whole.newest()[-d], sizeof (DecimatorFrame)), 0) << d;
+    checkCentreAlone<23, 32> (Decimator::decimate2xShortBlock, Decimator::decimate2xShortCentre);
+    checkCentreAlone<95, 128> (Decimator::decimate2xLongBlock, Decimator::decimate2xLongCentre);
 }
