@@ -811,6 +811,34 @@ namespace
             o.lastOutput = s.gainMono[0] * centre;
         }
 
+        /** `finishCentre` for n samples, the mono outputs into mono. */
+        void finishCentres (const float* centre, int n, float* left, float* right, float* mono) noexcept
+        {
+            if (n <= 0)
+                return;
+
+            if (s.bassFilter)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    finishCentre (centre[i], left[i], right[i]);
+                    mono[i] = o.lastOutput;
+                }
+                return;
+            }
+
+            // Gains in locals: the outputs may not be assumed apart from the settings.
+            const auto gl = s.gainLeft[0], gr = s.gainRight[0], gm = s.gainMono[0];
+            for (int i = 0; i < n; ++i)
+            {
+                const auto c = centre[i];
+                left[i] = gl * c;
+                right[i] = gr * c;
+                mono[i] = gm * c;
+            }
+            o.lastOutput = gm * centre[n - 1];
+        }
+
         /** The output sample from its decimated frame: the sides through the bass filter. */
         void finish (const Frame& out, float& left, float& right) noexcept
         {
@@ -1048,11 +1076,7 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
             run.renderPlainCentre (n * factor, values.data());
             decimateCentre (o, values.data(), n, factor, centre.data());
 
-            for (int i = 0; i < n; ++i)
-            {
-                run.finishCentre (centre[(size_t) i], left[i], right[i]);
-                mono[i] = o.lastOutput;
-            }
+            run.finishCentres (centre.data(), n, left, right, mono);
             return;
         }
         run.renderPlainSubSamples (n * factor, subSamples.data());
@@ -1075,11 +1099,7 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
             values[(size_t) k] = subSamples[(size_t) k].ch[chCentre];
         std::array<float, maxSubBlock> centre;
         decimateCentre (o, values.data(), n, factor, centre.data());
-        for (int i = 0; i < n; ++i)
-        {
-            run.finishCentre (centre[(size_t) i], left[i], right[i]);
-            mono[i] = o.lastOutput;
-        }
+        run.finishCentres (centre.data(), n, left, right, mono);
         return;
     }
 
