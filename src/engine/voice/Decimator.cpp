@@ -66,7 +66,10 @@ namespace
             ++table.count;
 
             if (j <= middle)
+            {
                 table.folded[(size_t) j].ch.fill ((float) tap);
+                table.wide[(size_t) j].fill ((float) tap);
+            }
         }
         return table;
     }
@@ -230,30 +233,33 @@ namespace
         order `filter` takes them (every second tap into a, the others into b, a last tap
         into a, then the centre tap), so that every lane rounds as `filter` does. */
     template <int length, int stride, typename Vec, typename Load>
-    __attribute__ ((always_inline)) inline Vec centreOutputs (const float* taps, const CentrePhases<length>& w, int j, Load load) noexcept
+    __attribute__ ((always_inline)) inline Vec centreOutputs (const Decimator::TapTable& table, const CentrePhases<length>& w,
+                                                              int j, Load load) noexcept
     {
         constexpr int last = length - 1, centre = last / 2;
-        // Each folded tap stands four times over; one copy of it in every lane.
-        auto tap = [taps] (int d) { return Vec {} + taps[4 * d]; };
+        // Each folded tap stands eight times over: one copy of it in every lane.
+        auto tap = [&table, load] (int d) __attribute__ ((always_inline)) { return load (table.wide[(size_t) d].data()); };
         // Window frame f + 2 j.
-        auto at = [&w, j, load] (int f) { return load (((f & 1) != 0 ? w.odd : w.even) + f / 2 + j); };
+        auto at = [&w, j, load] (int f) __attribute__ ((always_inline)) { return load (((f & 1) != 0 ? w.odd : w.even) + f / 2 + j); };
 
         Vec a {}, b {};
         int d = 0;
+        #pragma GCC unroll 48
         for (; d + stride < centre; d += 2 * stride)
         {
             a += tap (d) * (at (last - d) + at (d));
             b += tap (d + stride) * (at (last - d - stride) + at (d + stride));
         }
+        #pragma GCC unroll 4
         for (; d < centre; d += stride)
             a += tap (d) * (at (last - d) + at (d));
         return a + b + tap (centre) * at (centre);
     }
 
     template <int length, int stride>
-    float centreOutput (const float* taps, const CentrePhases<length>& w, int j) noexcept
+    float centreOutput (const Decimator::TapTable& table, const CentrePhases<length>& w, int j) noexcept
     {
-        return centreOutputs<length, stride, float> (taps, w, j, [] (const float* p) { return *p; });
+        return centreOutputs<length, stride, float> (table, w, j, [] (const float* p) { return *p; });
     }
 
 #if defined (__GNUC__) || defined (__clang__)
@@ -262,11 +268,11 @@ namespace
 
     /** Outputs from j on, four at a time while four remain of count; the next output. */
     template <int length, int stride>
-    int centreOutputsSse (const float* taps, const CentrePhases<length>& w, int j, int count, float* out) noexcept
+    int centreOutputsSse (const Decimator::TapTable& taps, const CentrePhases<length>& w, int j, int count, float* out) noexcept
     {
         for (; j + 4 <= count; j += 4)
         {
-            const auto y = centreOutputs<length, stride, Vec4c> (taps, w, j, [] (const float* p)
+            const auto y = centreOutputs<length, stride, Vec4c> (taps, w, j, [] (const float* p) __attribute__ ((always_inline))
             {
                 Vec4c v;
                 std::memcpy (&v, p, sizeof (v));
@@ -283,11 +289,12 @@ namespace
     /** Eight at a time. Plain multiplies and adds, never fused, so every lane rounds as the
         four-wide and scalar sums do. */
     template <int length, int stride>
-    __attribute__ ((target ("avx"))) int centreOutputsAvx (const float* taps, const CentrePhases<length>& w, int j, int count, float* out) noexcept
+    __attribute__ ((target ("avx"))) int centreOutputsAvx (const Decimator::TapTable& taps, const CentrePhases<length>& w, int j, int count,
+                                                           float* out) noexcept
     {
         for (; j + 8 <= count; j += 8)
         {
-            const auto y = centreOutputs<length, stride, Vec8c> (taps, w, j, [] (const float* p)
+            const auto y = centreOutputs<length, stride, Vec8c> (taps, w, j, [] (const float* p) __attribute__ ((always_inline))
             {
                 Vec8c v;
                 std::memcpy (&v, p, sizeof (v));
@@ -324,7 +331,7 @@ namespace
             history.ahead = true;
         }
 
-        const auto* taps = table.folded[0].ch.data();
+        const auto& taps = table;
         for (int done = 0; done < count;)
         {
             const auto n = std::min (count - done, Window::maxOutputs);

@@ -104,6 +104,8 @@ namespace Decimator
             of delays d and length - 1 - d four times over, one per channel, up to the
             centre; zero where the tap is dropped. */
         std::array<DecimatorFrame, maxTaps / 2 + 1> folded {};
+        /** The folded taps again, eight times over each, for filters eight lanes wide. */
+        std::array<std::array<float, 8>, maxTaps / 2 + 1> wide {};
         int length = 0;  ///< raw taps, zeros included
     };
 
