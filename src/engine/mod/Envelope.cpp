@@ -99,3 +99,31 @@ float stepEnvelope (EnvelopeState& s, double dt,
 
     return s.level;
 }
+
+void stepEnvelopeBlock (EnvelopeState& s, double dt,
+                        float attack, float hold, float decay, float sustain, float release,
+                        float attackCurve, float decayCurve, float releaseCurve, float* out, int n) noexcept
+{
+    if (s.stage == envSustain)
+    {
+        // Nothing leaves Sustain but a release; the time still counts sample by sample.
+        s.level = sustain;
+        for (int i = 0; i < n; ++i)
+        {
+            out[i] = sustain;
+            s.time += dt;
+        }
+        return;
+    }
+
+    if (s.stage == envIdle)
+    {
+        s.level = 0.0f;
+        for (int i = 0; i < n; ++i)
+            out[i] = 0.0f;
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+        out[i] = stepEnvelope (s, dt, attack, hold, decay, sustain, release, attackCurve, decayCurve, releaseCurve);
+}

@@ -39,3 +39,9 @@ struct EnvelopeState
 float stepEnvelope (EnvelopeState& state, double dt,
                     float attack, float hold, float decay, float sustain, float release,
                     float attackCurve, float decayCurve, float releaseCurve) noexcept;
+
+/** [audio] n steps of stepEnvelope into out[0..n-1], with the same levels and the same state
+    afterwards. Sustain and Idle, where a voice spends most of its time, take a short path. */
+void stepEnvelopeBlock (EnvelopeState& state, double dt,
+                        float attack, float hold, float decay, float sustain, float release,
+                        float attackCurve, float decayCurve, float releaseCurve, float* out, int n) noexcept;

@@ -3,12 +3,21 @@
 #include "engine/EngineState.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/filter/SvfCoefficients.h"
+#include "engine/tables/WarpModes.h"
 
+#include <algorithm>
 #include <cmath>
 
+#if defined (__SSE2__) || defined (_M_X64)
+ #include <emmintrin.h>
+ #define TAVRIN_CORE_SSE 1
+#else
+ #define TAVRIN_CORE_SSE 0
+#endif
+
 // The render core: one sub-block of one voice. Everything that needs a transcendental
-// function is computed once per sub-block; the per-sample loop mixes the sources onto the
-// seven voice buses, runs the filters and writes the output.
+// function is computed once per sub-block; the mix then runs in stages over the samples:
+// the sources onto the seven voice buses, the filters, and the output.
 
 namespace
 {
@@ -23,14 +32,16 @@ namespace
         return { juce::MathConstants<float>::sqrt2 * std::cos (theta), juce::MathConstants<float>::sqrt2 * std::sin (theta) };
     }
 
-    /** A stereo pair of samples. */
-    struct Frame
+    /** One value per sample of a sub-block. */
+    using Lane = std::array<float, SynthVoice::maxSubBlock>;
+
+    /** A stereo pair of lanes. */
+    struct StereoLane
     {
-        float l = 0.0f, r = 0.0f;
-        void add (float gain, float inL, float inR) noexcept { l += gain * inL; r += gain * inR; }
+        Lane l, r;
     };
 
-    /** The seven buses of one sample of a voice. */
+    /** The seven buses of a voice. */
     enum Bus
     {
         busGlobalFilter = 0,
@@ -91,21 +102,76 @@ namespace
         return polyBlep (p, dt) + (p < width ? 1.0f : -1.0f) - polyBlep (shifted, dt) - (float) (2.0 * width - 1.0);
     }
 
-    /** The mixer settings of one source for a sub-block. */
+    /** The mixer settings of one source for a sub-block; the set-up writes every field. */
     struct SourceMix
     {
-        bool silenced = false;
-        bool followsEnv = true;
-        int bus = busGlobalFilter;
-        float send1 = 0.0f, send2 = 0.0f;
-        float start = 0.0f, step = 0.0f; ///< the level ramp
+        bool silenced;
+        bool followsEnv;
+        int bus;
+        float send1, send2;
+        float start, step; ///< the level ramp
     };
+
+    // Loops over the samples first..end-1 of a sub-block's lanes, kept apart so that they
+    // vectorise.
+
+    /** The level of a source: its ramp, under the amplitude envelope w when it follows it. */
+    void levelLane (float* out, const SourceMix& m, const float* w, int first, int end) noexcept
+    {
+        if (m.followsEnv)
+            for (int i = first; i < end; ++i)
+                out[i] = w[i] * (m.start + (float) (i + 1) * m.step);
+        else
+            for (int i = first; i < end; ++i)
+                out[i] = m.start + (float) (i + 1) * m.step;
+    }
+
+    /** out = g * in, sample by sample. */
+    void scaleLane (float* out, const float* g, const float* in, int first, int end) noexcept
+    {
+        for (int i = first; i < end; ++i)
+            out[i] = g[i] * in[i];
+    }
+
+    /** sum += g * in */
+    void addLane (float* sum, float g, const float* in, int first, int end) noexcept
+    {
+        for (int i = first; i < end; ++i)
+            sum[i] += g * in[i];
+    }
+
+    /** The largest of peak and the magnitudes in l and r; samples that are not a number
+        leave it alone. */
+    float peakOf (float peak, const float* l, const float* r, int first, int end) noexcept
+    {
+        auto i = first;
+       #if TAVRIN_CORE_SSE
+        if (end - first >= 4)
+        {
+            // Four running maxima: the same value as one, without one long chain of steps.
+            // _mm_max_ps (x, m) keeps m where x is not a number, as jmax (m, x) does.
+            const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            auto m = _mm_set1_ps (peak);
+            for (; i + 4 <= end; i += 4)
+            {
+                m = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (l + i), magnitude), m);
+                m = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (r + i), magnitude), m);
+            }
+            alignas (16) std::array<float, 4> lanes;
+            _mm_store_ps (lanes.data(), m);
+            peak = juce::jmax (juce::jmax (lanes[0], lanes[1]), juce::jmax (lanes[2], lanes[3]));
+        }
+       #endif
+        for (; i < end; ++i)
+            peak = juce::jmax (peak, std::abs (l[i]), std::abs (r[i]));
+        return peak;
+    }
 
     /** The settings of one voice filter for a sub-block. */
     struct FilterMix
     {
         bool on = false;
-        bool inSub = false, inA = false, inB = false, inC = false, inN = false, inRing = false;
+        int inputs = 0;  ///< one bit per mixer source (1 << source) that feeds the filter
         int out = 0;
         float mix = 1.0f, level = 1.0f, send1 = 0.0f, send2 = 0.0f;
         PanGains pan;
@@ -191,12 +257,10 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         if (! f.on)
             continue;
 
-        f.inA = ParamRead::on (p.inA);
-        f.inB = ParamRead::on (p.inB);
-        f.inC = ParamRead::on (p.inC);
-        f.inSub = ParamRead::on (p.inSub);
-        f.inN = ParamRead::on (p.inN);
-        f.inRing = f.inA && f.inB;
+        const auto inA = ParamRead::on (p.inA), inB = ParamRead::on (p.inB);
+        const auto bit = [] (bool on, int source) { return on ? 1 << source : 0; };
+        f.inputs = bit (inA, srcA) | bit (inB, srcB) | bit (ParamRead::on (p.inC), srcC) | bit (ParamRead::on (p.inSub), srcSub)
+                   | bit (ParamRead::on (p.inN), srcNoise) | bit (inA && inB, srcRing); // the ring when both A and B feed it
         f.out = ParamRead::index (p.out);
         f.mix = modulatedValue (p.mix);
         f.level = modulatedValue (p.level);
@@ -223,7 +287,6 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         fm[1].out = 0;
     if (fm[0].out > 5 || (fm[0].out == 5 && ! fm[1].on))
         fm[0].out = 0;
-    const auto anyFilter = fm[0].on || fm[1].on;
     const auto serial = fm[0].on && fm[1].on && fm[0].out == 5;
 
     // Sub oscillator
@@ -253,7 +316,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
     // Ring: A x B
     const auto ringActive = oscActive[0] && oscActive[1] && (targets[srcRing] > 0.0f || levelMemory[srcRing] > 0.0f);
-    const auto ringPan = equalPowerPan (modulatedValue (params.ringPan));
+    const auto ringPan = ringActive ? equalPowerPan (modulatedValue (params.ringPan)) : PanGains {};
 
     // Global filter
     const auto fltOn = ParamRead::on (params.fltOn);
@@ -291,7 +354,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     // oscillators render the whole sub-block ahead of the mix, each in one pass.
     struct OscBlock
     {
-        std::array<float, maxSubBlock> left, right, mono;
+        Lane left, right, mono;
     };
     std::array<OscBlock, 3> oscBlock;
     auto oscBlocks = ! (oscActive[1] && fmAB > 0.0f) && ! (oscActive[0] && fmAmount > 0.0f);
@@ -303,177 +366,258 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                 renderOscillatorBlock ((int) k, oscSettings[k], n, oscBlock[k].left.data(), oscBlock[k].right.data(),
                                        oscBlock[k].mono.data());
 
-    for (int i = 0; i < n; ++i)
+    // The mix runs stage by stage over a span of samples: the amplitude envelope, each
+    // source onto its buses, the voice filters, the global filter and the output. Every
+    // bus sums its parts in the same order as one sample at a time would. An oscillator that
+    // renders sample by sample may have a warp that reads the sub, the noise or a filter
+    // output of the sample before: the spans are then one sample long.
+    auto wideSpans = true;
+    for (size_t k = 0; k < oscSettings.size(); ++k)
     {
-        const auto j = (float) (i + 1);
-
-        auto w = stepEnvelope (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC);
-
-        if (fadeOutCounter >= 0)
+        const auto readsMix = [] (int mode)
         {
-            if (fadeOutCounter < killLength)
-            {
-                w *= 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * (float) fadeOutCounter / (float) killLength);
-                ++fadeOutCounter;
-            }
-            else
-            {
-                ampEnv.cut();
-                w = 0.0f;
-            }
-        }
+            const auto source = WarpModes::info (mode).source;
+            return source >= 2 && source <= 5;  // noise, sub, filter 1, filter 2
+        };
+        if (! oscBlocks && oscActive[k] && (readsMix (oscSettings[k].warp1Mode) || readsMix (oscSettings[k].warp2Mode)))
+            wideSpans = false;
+    }
 
-        if (fadeInCounter < noFadeIn)
+    std::array<StereoLane, numBuses> bus;
+    std::array<bool, numBuses> live {};
+    Lane w, sigL, sigR, clickL, clickR, gain, env;
+
+    auto renderSpan = [&] (const int first, const int end)
+    {
+        live.fill (false);
+        auto touch = [&] (int b) -> StereoLane&
         {
-            if (fadeInCounter < fadeInLength)
+            auto& lane = bus[(size_t) b];
+            if (! live[(size_t) b])
             {
-                w *= 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float) fadeInCounter / (float) fadeInLength);
-                ++fadeInCounter;
+                std::fill (lane.l.begin() + first, lane.l.begin() + end, 0.0f);
+                std::fill (lane.r.begin() + first, lane.r.begin() + end, 0.0f);
+                live[(size_t) b] = true;
             }
-            else
-            {
-                fadeInCounter = noFadeIn;
-            }
-        }
-
-        ampEnvValue = w;
-
-        std::array<float, numMixSources> gain;
-        for (size_t s = 0; s < mix.size(); ++s)
-            gain[s] = (mix[s].followsEnv ? w : 1.0f) * (mix[s].start + j * mix[s].step);
-
-        std::array<Frame, numBuses> bus {};
-        auto place = [&] (int source, int peakIndex, float l, float r, bool viaA, bool viaB, bool viaC, bool viaSub, bool viaNoise, bool viaRing)
+            return lane;
+        };
+        auto add = [&] (int b, float g, const Lane& l, const Lane& r)
+        {
+            auto& lane = touch (b);
+            addLane (lane.l.data(), g, l.data(), first, end);
+            addLane (lane.r.data(), g, r.data(), first, end);
+        };
+        auto place = [&] (int source, int peakIndex, const Lane& l, const Lane& r)
         {
             auto& peak = sourcePeaks[(size_t) peakIndex];
-            peak = juce::jmax (peak, std::abs (l), std::abs (r));
+            peak = peakOf (peak, l.data(), r.data(), first, end);
 
             bool fed = false;
-            if (anyFilter)
+            for (size_t k = 0; k < 2; ++k)
             {
-                for (size_t k = 0; k < 2; ++k)
+                if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
                 {
-                    const auto& f = fm[k];
-                    const auto input = (viaA && f.inA) || (viaB && f.inB) || (viaC && f.inC)
-                                       || (viaSub && f.inSub) || (viaNoise && f.inN) || (viaRing && f.inRing);
-                    if (f.on && input)
-                    {
-                        bus[k == 0 ? busFilter1 : busFilter2].add (1.0f, l, r);
-                        fed = true;
-                    }
+                    add (k == 0 ? busFilter1 : busFilter2, 1.0f, l, r);
+                    fed = true;
                 }
             }
 
             const auto& m = mix[(size_t) source];
             if (m.send1 > 0.0f)
-                bus[bus1].add (m.send1, l, r);
+                add (bus1, m.send1, l, r);
             if (m.send2 > 0.0f)
-                bus[bus2].add (m.send2, l, r);
+                add (bus2, m.send2, l, r);
             if (! fed)
-                bus[(size_t) m.bus].add (1.0f, l, r);
+                add (m.bus, 1.0f, l, r);
+        };
+        // The level of a source: its ramp, under the amplitude envelope when it follows it.
+        auto sourceGain = [&] (int source, int i)
+        {
+            const auto& m = mix[(size_t) source];
+            return (m.followsEnv ? w[(size_t) i] : 1.0f) * (m.start + (float) (i + 1) * m.step);
         };
 
-        // Oscillators B, A and C: B takes A's previous sample as FM, A takes B's current one.
-        float aL = 0.0f, aR = 0.0f, bL = 0.0f, bR = 0.0f, cL = 0.0f, cR = 0.0f;
-        if (oscBlocks)
+        // Amplitude envelope, with the kill fade-out and the note-start fade-in
+        if (fadeOutCounter < 0 && fadeInCounter >= noFadeIn)
         {
-            const auto at = [i] (const OscBlock& b, float& l, float& r) { l = b.left[(size_t) i]; r = b.right[(size_t) i]; };
-            if (oscActive[1])
-                at (oscBlock[1], bL, bR);
-            if (oscActive[0])
-                at (oscBlock[0], aL, aR);
-            if (oscActive[2])
-                at (oscBlock[2], cL, cR);
+            stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
         }
         else
         {
-            if (oscActive[1])
-                renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * osc[0].lastOutput : 0.0f, bL, bR);
-            if (oscActive[0])
-                renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * osc[1].lastOutput : 0.0f, aL, aR);
-            if (oscActive[2])
-                renderOscillatorSample (2, oscSettings[2], 0.0f, cL, cR);
-        }
-        if (oscActive[0] && amBA > 0.0f)
-        {
-            const auto bOut = oscBlocks && oscActive[1] ? oscBlock[1].mono[(size_t) i] : osc[1].lastOutput;
-            const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * bOut);
-            aL *= am;
-            aR *= am;
-        }
-
-        // A multisample zone envelope gates its oscillator in place of Env 1.
-        constexpr std::array<int, 3> oscSource { srcA, srcB, srcC };
-        std::array<float, 3> oscGain { gain[srcA], gain[srcB], gain[srcC] };
-        for (size_t k = 0; k < oscGain.size(); ++k)
-        {
-            if (oscActive[k] && oscSettings[k].zoneEnvOn)
+            for (int i = first; i < end; ++i)
             {
-                const auto& m = mix[(size_t) oscSource[k]];
-                oscGain[k] = stepZoneEnvelope ((int) k, oscSettings[k]) * (m.start + j * m.step);
+                auto v = stepEnvelope (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC);
+
+                if (fadeOutCounter >= 0)
+                {
+                    if (fadeOutCounter < killLength)
+                    {
+                        v *= 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * (float) fadeOutCounter / (float) killLength);
+                        ++fadeOutCounter;
+                    }
+                    else
+                    {
+                        ampEnv.cut();
+                        v = 0.0f;
+                    }
+                }
+
+                if (fadeInCounter < noFadeIn)
+                {
+                    if (fadeInCounter < fadeInLength)
+                    {
+                        v *= 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float) fadeInCounter / (float) fadeInLength);
+                        ++fadeInCounter;
+                    }
+                    else
+                    {
+                        fadeInCounter = noFadeIn;
+                    }
+                }
+                w[(size_t) i] = v;
+            }
+        }
+        ampEnvValue = w[(size_t) (end - 1)];
+
+        // Oscillators B, A and C sample by sample: B takes A's previous sample as FM, A takes
+        // B's current one.
+        if (! oscBlocks)
+        {
+            for (int i = first; i < end; ++i)
+            {
+                const auto at = (size_t) i;
+                if (oscActive[1])
+                    renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * osc[0].lastOutput : 0.0f,
+                                            oscBlock[1].left[at], oscBlock[1].right[at]);
+                if (oscActive[0])
+                    renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * osc[1].lastOutput : 0.0f,
+                                            oscBlock[0].left[at], oscBlock[0].right[at]);
+                if (oscActive[2])
+                    renderOscillatorSample (2, oscSettings[2], 0.0f, oscBlock[2].left[at], oscBlock[2].right[at]);
+                oscBlock[1].mono[at] = osc[1].lastOutput;
             }
         }
 
-        if (oscActive[0])
-            place (srcA, 0, oscGain[0] * aL, oscGain[0] * aR, true, false, false, false, false, false);
-        if (oscActive[1])
-            place (srcB, 1, oscGain[1] * bL, oscGain[1] * bR, false, true, false, false, false, false);
-        if (oscActive[2])
-            place (srcC, 5, oscGain[2] * cL, oscGain[2] * cR, false, false, true, false, false, false);
+        auto& a = oscBlock[0];
+        const auto& b = oscBlock[1];
+        if (oscActive[0] && amBA > 0.0f)
+        {
+            const auto bFromBlock = ! oscBlocks || oscActive[1];
+            for (int i = first; i < end; ++i)
+            {
+                const auto bOut = bFromBlock ? b.mono[(size_t) i] : osc[1].lastOutput;
+                const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * bOut);
+                a.left[(size_t) i] *= am;
+                a.right[(size_t) i] *= am;
+            }
+        }
+
+        // Oscillators A, B and C; a multisample zone envelope gates its oscillator in place
+        // of Env 1.
+        constexpr std::array<int, 3> oscSource { srcA, srcB, srcC };
+        constexpr std::array<int, 3> oscPeak { 0, 1, 5 };
+        for (size_t k = 0; k < oscBlock.size(); ++k)
+        {
+            if (! oscActive[k])
+                continue;
+
+            const auto source = oscSource[k];
+            const auto& m = mix[(size_t) source];
+            if (oscSettings[k].zoneEnvOn)
+                for (int i = first; i < end; ++i)
+                    gain[(size_t) i] = stepZoneEnvelope ((int) k, oscSettings[k]) * (m.start + (float) (i + 1) * m.step);
+            else
+                levelLane (gain.data(), m, w.data(), first, end);
+
+            scaleLane (sigL.data(), gain.data(), oscBlock[k].left.data(), first, end);
+            scaleLane (sigR.data(), gain.data(), oscBlock[k].right.data(), first, end);
+            place (source, oscPeak[k], sigL, sigR);
+        }
 
         // The ring multiplies the raw outputs of A and B, before their own gains.
         if (ringActive)
-            place (srcRing, 4, gain[srcRing] * aL * bL * ringPan.left, gain[srcRing] * aR * bR * ringPan.right,
-                   false, false, false, false, false, true);
+        {
+            for (int i = first; i < end; ++i)
+            {
+                const auto g = sourceGain (srcRing, i);
+                sigL[(size_t) i] = g * a.left[(size_t) i] * b.left[(size_t) i] * ringPan.left;
+                sigR[(size_t) i] = g * a.right[(size_t) i] * b.right[(size_t) i] * ringPan.right;
+            }
+            place (srcRing, 4, sigL, sigR);
+        }
 
         if (subActive)
         {
-            const auto p = subPhase;
-            float x;
-            switch (subShape)
+            for (int i = first; i < end; ++i)
             {
-                case 1:  x = 1.0f - 4.0f * std::abs ((float) (p + 0.25 - std::floor (p + 0.25)) - 0.5f); break;
-                case 2:  x = (float) (1.0 - 2.0 * p) + polyBlep (p, subIncrement); break;
-                case 3:  x = polyBlepPulse (p, subIncrement, 0.5); break;
-                case 4:  x = polyBlepPulse (p, subIncrement, 0.25); break;
-                case 5:  x = polyBlepPulse (p, subIncrement, 0.125); break;
-                default: x = std::sin (juce::MathConstants<float>::twoPi * (float) p); break;
+                const auto p = subPhase;
+                float x;
+                switch (subShape)
+                {
+                    case 1:  x = 1.0f - 4.0f * std::abs ((float) (p + 0.25 - std::floor (p + 0.25)) - 0.5f); break;
+                    case 2:  x = (float) (1.0 - 2.0 * p) + polyBlep (p, subIncrement); break;
+                    case 3:  x = polyBlepPulse (p, subIncrement, 0.5); break;
+                    case 4:  x = polyBlepPulse (p, subIncrement, 0.25); break;
+                    case 5:  x = polyBlepPulse (p, subIncrement, 0.125); break;
+                    default: x = std::sin (juce::MathConstants<float>::twoPi * (float) p); break;
+                }
+                subOutput = x;
+                subPhase += subIncrement;
+                if (subPhase >= 1.0)
+                    subPhase -= 1.0;
+
+                const auto g = sourceGain (srcSub, i);
+                sigL[(size_t) i] = x * g * subPan.left;
+                sigR[(size_t) i] = x * g * subPan.right;
             }
-            subOutput = x;
-            subPhase += subIncrement;
-            if (subPhase >= 1.0)
-                subPhase -= 1.0;
-
-            place (srcSub, 2, x * gain[srcSub] * subPan.left, x * gain[srcSub] * subPan.right,
-                   false, false, false, true, false, false);
+            place (srcSub, 2, sigL, sigR);
         }
 
-        if (noiseSettings.active)
-        {
-            const auto s = renderNoise();
-            noiseOutput = 0.5f * (s.left + s.right);
-            place (srcNoise, 3, s.left * gain[srcNoise] * noisePan.left, s.right * gain[srcNoise] * noisePan.right,
-                   false, false, false, false, true, false);
-        }
-
-        // The geiger clicks take the noise strip's filter inputs, sends and route; their
+        // Noise and geiger, sample by sample together: both draw on the voice's random
+        // numbers. The clicks take the noise strip's filter inputs, sends and route; their
         // level and pan are their own.
-        if (noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
+        if (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
         {
-            const auto click = renderGeiger (w);
-            place (srcNoise, 3, click * geigerLeft, click * geigerRight, false, false, false, false, true, false);
+            auto clicks = false;
+            for (int i = first; i < end; ++i)
+            {
+                const auto at = (size_t) i;
+                if (noiseSettings.active)
+                {
+                    const auto s = renderNoise();
+                    noiseOutput = 0.5f * (s.left + s.right);
+                    const auto g = sourceGain (srcNoise, i);
+                    sigL[at] = s.left * g * noisePan.left;
+                    sigR[at] = s.right * g * noisePan.right;
+                }
+
+                clickL[at] = clickR[at] = 0.0f;
+                if (noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
+                {
+                    const auto click = renderGeiger (w[at]);
+                    clickL[at] = click * geigerLeft;
+                    clickR[at] = click * geigerRight;
+                    clicks = true;
+                }
+            }
+            if (noiseSettings.active)
+                place (srcNoise, 3, sigL, sigR);
+            if (clicks)
+                place (srcNoise, 3, clickL, clickR);
         }
 
         // Filters, f1 then f2
-        if (anyFilter)
+        for (size_t k = 0; k < fm.size(); ++k)
         {
-            for (size_t k = 0; k < 2; ++k)
-            {
-                const auto& f = fm[k];
-                if (! f.on)
-                    continue;
+            const auto& f = fm[k];
+            if (! f.on)
+                continue;
 
-                auto& lane = filters[k];
+            auto& lane = filters[k];
+            const auto& in = touch (k == 0 ? busFilter1 : busFilter2);
+            for (int i = first; i < end; ++i)
+            {
+                const auto at = (size_t) i;
                 if (f.type == 115 && lane.drawVersion != engine.drawSvfVersion)
                 {
                     lane.filter.setDrawSvfNodes (engine.drawSvfNodes[k]);
@@ -481,20 +625,19 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                 }
 
                 if ((lane.counter & 7) == 0)
-                    lane.filter.setParameters (f.type, f.cutoffStart + j * f.cutoffStep, f.resonance, f.drive, f.var);
+                    lane.filter.setParameters (f.type, f.cutoffStart + (float) (i + 1) * f.cutoffStep, f.resonance, f.drive, f.var);
                 ++lane.counter;
 
-                const auto& in = bus[k == 0 ? busFilter1 : busFilter2];
-                const auto yL = lane.filter.processSample (0, in.l);
-                const auto yR = lane.filter.processSample (1, in.r);
+                const auto yL = lane.filter.processSample (0, in.l[at]);
+                const auto yR = lane.filter.processSample (1, in.r[at]);
                 lane.filter.advance();
 
                 filterOutput[k] = 0.5f * (yL + yR);
                 lane.history[(size_t) lane.historyWrite] = filterOutput[k];
                 lane.historyWrite = (lane.historyWrite + 1) & 1023;
 
-                auto oL = f.level * (in.l + f.mix * (yL - in.l)) * f.pan.left;
-                auto oR = f.level * (in.r + f.mix * (yR - in.r)) * f.pan.right;
+                auto oL = f.level * (in.l[at] + f.mix * (yL - in.l[at])) * f.pan.left;
+                auto oR = f.level * (in.r[at] + f.mix * (yR - in.r[at])) * f.pan.right;
                 if (! std::isfinite (oL) || ! std::isfinite (oR))
                 {
                     lane.filter.reset();
@@ -503,123 +646,179 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                 }
 
                 filterPeaks[k] = juce::jmax (filterPeaks[k], std::abs (oL), std::abs (oR));
-                if (f.send1 > 0.0f)
-                    bus[bus1].add (f.send1, oL, oR);
-                if (f.send2 > 0.0f)
-                    bus[bus2].add (f.send2, oL, oR);
-
-                if (k == 0 && serial)
-                    bus[busFilter2].add (1.0f, oL, oR);
-                else
-                    bus[(size_t) filterOutBus (f.out)].add (1.0f, oL, oR);
+                sigL[at] = oL;
+                sigR[at] = oR;
             }
+
+            if (f.send1 > 0.0f)
+                add (bus1, f.send1, sigL, sigR);
+            if (f.send2 > 0.0f)
+                add (bus2, f.send2, sigL, sigR);
+            add (k == 0 && serial ? busFilter2 : filterOutBus (f.out), 1.0f, sigL, sigR);
         }
 
         // Global filter
-        auto x = bus[busGlobalFilter];
+        auto& x = touch (busGlobalFilter);
         if (useDrive)
         {
-            x.l = std::tanh (x.l * driveGain) * driveMakeUp;
-            x.r = std::tanh (x.r * driveGain) * driveMakeUp;
+            for (int i = first; i < end; ++i)
+            {
+                x.l[(size_t) i] = std::tanh (x.l[(size_t) i] * driveGain) * driveMakeUp;
+                x.r[(size_t) i] = std::tanh (x.r[(size_t) i] * driveGain) * driveMakeUp;
+            }
         }
 
-        const auto e = filterEnv.getNextSample();
-        filterEnvValue = e;
+        // Two equal steps in a row mean the filter envelope stands still: it sustains, is
+        // idle, or takes steps too small to move it. Only a note event or a new setting, never
+        // inside a span, changes that; the steps left would change neither value nor state.
+        for (int i = first; i < end; ++i)
+        {
+            env[(size_t) i] = filterEnv.getNextSample();
+            if (i > first && env[(size_t) i] == env[(size_t) i - 1])
+            {
+                std::fill (env.begin() + i + 1, env.begin() + end, env[(size_t) i]);
+                break;
+            }
+        }
+        filterEnvValue = env[(size_t) (end - 1)];
 
         if (globalOnSmoother < 0.0f)
             globalOnSmoother = globalTarget;
-        globalOnSmoother += (globalTarget - globalOnSmoother) * 0.004f;
-        if (std::abs (globalOnSmoother - globalTarget) < 0.0001f)
-            globalOnSmoother = globalTarget;
 
-        if (globalOnSmoother > 0.0f)
+        // Off and settled, the filter passes its input as it is.
+        if (globalOnSmoother != 0.0f || globalTarget != 0.0f)
         {
-            // The envelope and the ramp often stand still (sustain, no parameter change): the
-            // coefficients are then those of the last sample.
-            const auto base = globalStart + j * globalStep;
-            const auto exponent = e * envAmount * 7.0f + keyOffset;
-            if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance)
+            for (int i = first; i < end; ++i)
             {
-                globalFilter.setup (std::exp2 (exponent) * base, resonance, sr);
-                globalCutoffBase = base;
-                globalCutoffExponent = exponent;
-                globalResonance = resonance;
-            }
-            const auto& f = globalFilter;
+                globalOnSmoother += (globalTarget - globalOnSmoother) * 0.004f;
+                if (std::abs (globalOnSmoother - globalTarget) < 0.0001f)
+                    globalOnSmoother = globalTarget;
+                if (globalOnSmoother <= 0.0f)
+                    continue;
 
-            auto run = [&] (float in, size_t c)
-            {
-                auto& ic1 = globalFilter.ic1eq[c];
-                auto& ic2 = globalFilter.ic2eq[c];
-                const auto v3 = in - ic2;
-                const auto v1 = f.a1 * ic1 + f.a2 * v3;
-                const auto v2 = ic2 + f.a2 * ic1 + f.a3 * v3;
-                ic1 = 2.0f * v1 - ic1;
-                ic2 = 2.0f * v2 - ic2;
-
-                float y;
-                switch (fltType)
+                // The envelope and the ramp often stand still (sustain, no parameter change):
+                // the coefficients are then those of the last sample.
+                const auto base = globalStart + (float) (i + 1) * globalStep;
+                const auto exponent = env[(size_t) i] * envAmount * 7.0f + keyOffset;
+                if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance)
                 {
-                    case 1:  y = in - f.k * v1 - v2; break;
-                    case 2:  y = f.k * v1; break;
-                    case 3:  y = in - f.k * v1; break;
-                    default: y = v2; break;
+                    globalFilter.setup (std::exp2 (exponent) * base, resonance, sr);
+                    globalCutoffBase = base;
+                    globalCutoffExponent = exponent;
+                    globalResonance = resonance;
                 }
-                return in + globalOnSmoother * (y - in);
-            };
+                const auto& f = globalFilter;
 
-            x.l = run (x.l, 0);
-            x.r = run (x.r, 1);
+                auto run = [&] (float in, size_t c)
+                {
+                    auto& ic1 = globalFilter.ic1eq[c];
+                    auto& ic2 = globalFilter.ic2eq[c];
+                    const auto v3 = in - ic2;
+                    const auto v1 = f.a1 * ic1 + f.a2 * v3;
+                    const auto v2 = ic2 + f.a2 * ic1 + f.a3 * v3;
+                    ic1 = 2.0f * v1 - ic1;
+                    ic2 = 2.0f * v2 - ic2;
+
+                    float y;
+                    switch (fltType)
+                    {
+                        case 1:  y = in - f.k * v1 - v2; break;
+                        case 2:  y = f.k * v1; break;
+                        case 3:  y = in - f.k * v1; break;
+                        default: y = v2; break;
+                    }
+                    return in + globalOnSmoother * (y - in);
+                };
+
+                x.l[(size_t) i] = run (x.l[(size_t) i], 0);
+                x.r[(size_t) i] = run (x.r[(size_t) i], 1);
+            }
+        }
+
+        // Output gain: the expression gain's smoother (which stands still once it can no
+        // longer move) and the fade of a voice whose envelopes have ended.
+        if (exprGainSmoothed < 0.0f)
+            exprGainSmoothed = exprGain;
+        const auto exprMoves = exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f != exprGainSmoothed;
+        for (int i = first; i < end; ++i)
+        {
+            if (exprMoves)
+                exprGainSmoothed += (exprGain - exprGainSmoothed) * 0.004f;
+
+            auto fade = 1.0f;
+            if (tailAtStart >= 0)
+            {
+                const auto q = (double) (tailAtStart + i);
+                const auto r = (q - sr) / (0.06 * sr);
+                fade = r <= 0.0 ? 1.0f : (r >= 1.0 ? 0.0f : (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * r)));
+            }
+            gain[(size_t) i] = fade * exprGainSmoothed * 0.4f;
         }
 
         // Output
-        if (exprGainSmoothed < 0.0f)
-            exprGainSmoothed = exprGain;
-        else
-            exprGainSmoothed += (exprGain - exprGainSmoothed) * 0.004f;
-
-        auto fade = 1.0f;
-        if (tailAtStart >= 0)
+        const auto& main = touch (busMain);
+        auto* mainL = sigL.data();
+        auto* mainR = sigR.data();
+        for (int i = first; i < end; ++i)
         {
-            const auto q = (double) (tailAtStart + i);
-            const auto r = (q - sr) / (0.06 * sr);
-            fade = r <= 0.0 ? 1.0f : (r >= 1.0 ? 0.0f : (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * r)));
+            const auto at = (size_t) i;
+            mainL[i] = gain[at] * (x.l[at] + main.l[at]);
+            mainR[i] = gain[at] * (x.r[at] + main.r[at]);
         }
-        const auto G = fade * exprGainSmoothed * 0.4f;
-
-        const auto mainL = G * (x.l + bus[busMain].l);
-        const auto mainR = G * (x.r + bus[busMain].r);
-        auto peak = juce::jmax (std::abs (mainL), std::abs (mainR));
-
-        const auto index = startSample + i;
-        for (int b = 0; b < 3; ++b)
-        {
-            const auto& frame = bus[b == 0 ? bus1 : (b == 1 ? bus2 : busDirect)];
-            if (busOut[b][0] != nullptr && busOut[b][1] != nullptr && (frame.l != 0.0f || frame.r != 0.0f))
-            {
-                const auto l = G * frame.l;
-                const auto r = G * frame.r;
-                busOut[b][0][index] += l;
-                busOut[b][1][index] += r;
-                peak = juce::jmax (peak, std::abs (l), std::abs (r));
-            }
-        }
-        subBlockPeak = juce::jmax (subBlockPeak, peak);
+        auto peak = peakOf (subBlockPeak, mainL, mainR, first, end);
 
         if (outR == nullptr)
         {
-            outL[index] += 0.5f * (mainL + mainR);
+            for (int i = first; i < end; ++i)
+                outL[startSample + i] += 0.5f * (mainL[i] + mainR[i]);
         }
         else
         {
-            outL[index] += mainL;
-            outR[index] += mainR;
+            addLane (outL + startSample, 1.0f, mainL, first, end);
+            addLane (outR + startSample, 1.0f, mainR, first, end);
         }
 
-        const auto scopeIndex = (size_t) (scopeWrite & 1023u);
-        scope[scopeIndex] = mainL;
-        scope[1024 + scopeIndex] = mainR;
-        ++scopeWrite;
+        for (int i = first; i < end;)
+        {
+            const auto at = (size_t) (scopeWrite & 1023u);
+            const auto run = juce::jmin (end - i, 1024 - (int) at);
+            std::copy (mainL + i, mainL + i + run, scope.begin() + (std::ptrdiff_t) at);
+            std::copy (mainR + i, mainR + i + run, scope.begin() + 1024 + (std::ptrdiff_t) at);
+            scopeWrite += (uint32_t) run;
+            i += run;
+        }
+
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto busIndex = k == 0 ? bus1 : (k == 1 ? bus2 : busDirect);
+            if (! live[(size_t) busIndex] || busOut[k][0] == nullptr || busOut[k][1] == nullptr)
+                continue;
+
+            const auto& frame = bus[(size_t) busIndex];
+            for (int i = first; i < end; ++i)
+            {
+                const auto at = (size_t) i;
+                if (frame.l[at] != 0.0f || frame.r[at] != 0.0f)
+                {
+                    const auto l = gain[at] * frame.l[at];
+                    const auto r = gain[at] * frame.r[at];
+                    busOut[k][0][startSample + i] += l;
+                    busOut[k][1][startSample + i] += r;
+                    peak = juce::jmax (peak, std::abs (l), std::abs (r));
+                }
+            }
+        }
+        subBlockPeak = peak;
+    };
+
+    if (wideSpans)
+    {
+        renderSpan (0, n);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            renderSpan (i, i + 1);
     }
 
     output.setNotClear();

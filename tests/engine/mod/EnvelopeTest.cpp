@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 namespace
 {
     struct Settings
@@ -95,4 +98,41 @@ TEST (Envelope, ContinueFromCurrentLevelAttacksFromThere)
 
     e.attackFrom (3.0f);
     EXPECT_EQ (e.startLevel, 1.0f) << "start levels are clamped";
+}
+
+TEST (Envelope, BlockStepsMatchSingleSteps)
+{
+    // A whole life in blocks of uneven length, released in Decay or in Sustain,
+    // against the same life one step at a time: same levels and state, bit for bit.
+    constexpr double dt = 1.0 / 48000.0;
+    const Settings s { 0.004f, 0.002f, 0.01f, 0.6f, 0.008f };
+    const float curves[] = { 0.3f, -0.5f, 0.7f };
+
+    for (const auto releaseAt : { 500, 1200 })
+    {
+        EnvelopeState single, block;
+        single.attackFrom (0.1f);
+        block.attackFrom (0.1f);
+        std::array<float, 32> out {};
+        int done = 0, size = 1;
+        while (done < 2400)
+        {
+            if (done >= releaseAt && single.stage != envRelease && single.stage != envIdle)
+            {
+                single.release();
+                block.release();
+            }
+            const auto n = std::min (size, releaseAt > done ? releaseAt - done : 32);
+            stepEnvelopeBlock (block, dt, s.a, s.h, s.d, s.s, s.r, curves[0], curves[1], curves[2], out.data(), n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (out[(size_t) i], stepEnvelope (single, dt, s.a, s.h, s.d, s.s, s.r, curves[0], curves[1], curves[2]))
+                    << "sample " << done + i << ", release at " << releaseAt;
+            EXPECT_EQ (block.stage, single.stage);
+            EXPECT_EQ (block.time, single.time);
+            EXPECT_EQ (block.level, single.level);
+            done += n;
+            size = size % 32 + 7;
+        }
+        EXPECT_EQ (block.stage, envIdle);
+    }
 }
