@@ -200,6 +200,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     lfoStepped = false;
     rampsPrimed = false;
     destinationSums.fill (0.0f);
+    slotContributions.fill (0.0f);
     touchedCount = 0;
     updateModulation (0, blockStart);
 
@@ -474,16 +475,10 @@ double SynthVoice::pitchToFrequency (float offset) const noexcept
     return engine.a4Hz * std::exp2 ((offset + glidePitch + currentPitchOffset() + tuning - 69.0) / 12.0);
 }
 
-float SynthVoice::modulatedValue (const ParamRef& ref) const noexcept
+float SynthVoice::applyModulation (float x, int d) const noexcept
 {
-    const auto x = ref.raw();
-    const auto d = ref.modIndex;
-    if (d < 0 || d >= maxDestinations)
+    if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
         return x;
 
-    const auto sum = destinationSums[(size_t) d];
-    if (sum == 0.0f || engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
-        return x;
-
-    return (*engine.modDestinations)[(size_t) d].apply (x, sum);
+    return (*engine.modDestinations)[(size_t) d].apply (x, destinationSums[(size_t) d]);
 }

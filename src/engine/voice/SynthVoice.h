@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/ParamRef.h"
 #include "engine/filter/MultiFilter.h"
 #include "engine/filter/SvfCoefficients.h"
 #include "engine/mod/ChaosAttractor.h"
 #include "engine/mod/Envelope.h"
+#include "engine/mod/SyncedRateCache.h"
+#include "engine/mod/UnaryMemo.h"
 #include "engine/osc/SampleSourceState.h"
 #include "engine/osc/SpectralOscillator.h"
 #include "engine/tables/WarpParams.h"
@@ -18,7 +21,6 @@
 struct EngineState;
 struct EngineMonitor;
 struct VoiceParamRefs;
-struct ParamRef;
 
 /** One of the 64 voices. Built once with the processor's parameter cache and engine state,
     which it only reads; renders on the audio thread and never allocates after construction.
@@ -61,8 +63,16 @@ public:
     /** [audio] The tuning offset in semitones of a (possibly fractional) note. */
     float keyCurve (float note) const noexcept;
 
-    /** [audio] A parameter read through this voice's modulation sums. */
-    float modulatedValue (const ParamRef& ref) const noexcept;
+    /** [audio] A parameter read through this voice's modulation sums. Most destinations
+        carry no modulation (a sum of exactly zero) and read their raw value here. */
+    float modulatedValue (const ParamRef& ref) const noexcept
+    {
+        const auto x = ref.raw();
+        const auto d = ref.modIndex;
+        if (d < 0 || d >= maxDestinations || destinationSums[(size_t) d] == 0.0f)
+            return x;
+        return applyModulation (x, d);
+    }
 
     /** [audio] Publishes the playheads, zones and grains of voice slot 0..15. */
     void publishPlayheads (EngineMonitor& monitor, int voiceSlot, float* oscPeaks) const noexcept;
@@ -122,6 +132,7 @@ public:
     std::array<std::array<std::array<float, 2>, 128>, 15> lfoTrail {};
     std::array<int, 15> lfoTrailCount {};
     bool lfoStepped = false;
+    mutable std::array<SyncedRateCache, 15> lfoSyncedRates {};  ///< per LFO, by its inputs
 
     // Modulation
     std::array<float, numSources> sources {};
@@ -343,6 +354,10 @@ private:
     juce::Random random;
     uint32_t xorshift = 0x9E3779B9u;
     int blockStart = 0;
+
+    // The last results of the modulation step's dearer functions, by their inputs
+    UnaryMemo rateRatioMemo, ctlCutoffMemo, ctlEnvTimeMemo;
+
     double noiseStartOffset = 0.0;  ///< the random start of the noise source, in samples
     double noiseStart = 0.0;        ///< the start of the noise sample, 0..1
 
@@ -375,6 +390,9 @@ private:
     int quietSamples = 0;
     float subBlockPeak = 0.0f;
     float voiceGain = -1.0f;
+
+    /** [audio] x moved by destination d's non-zero modulation sum. */
+    float applyModulation (float x, int d) const noexcept;
 
     void startGlide() noexcept;
     float curveVelocity (float v) const noexcept;

@@ -5,7 +5,6 @@
 #include "engine/mod/LfoPathTable.h"
 #include "engine/mod/ModShape.h"
 #include "engine/mod/ShapeTable.h"
-#include "engine/mod/SyncedRate.h"
 #include "engine/tables/TempoTables.h"
 
 #include <cmath>
@@ -28,6 +27,10 @@ namespace
 
     double frac (double x) noexcept
     {
+        // Inside (0, 1) the wrap changes nothing; zero goes the long way for its sign.
+        if (x > 0.0 && x < 1.0)
+            return x;
+
         const auto f = x - std::floor (x);
         return f >= 1.0 ? 0.0 : f;
     }
@@ -61,27 +64,46 @@ namespace
         bool perVoice;   ///< plays the voice's own phase
     };
 
+    int readMode (const VoiceParamRefs::Lfo& refs) noexcept
+    {
+        return juce::jlimit (triggerMode, envelopeMode, ParamRead::index (refs.mode));
+    }
+
     LfoSetup readSetup (const VoiceParamRefs& params, const EngineState& engine, int j) noexcept
     {
         const auto& refs = params.lfo[(size_t) j];
-        const auto mode = juce::jlimit (triggerMode, envelopeMode, ParamRead::index (refs.mode));
+        const auto mode = readMode (refs);
         const auto type = juce::jlimit (normalType, sampleAndHoldType, ParamRead::index (refs.type));
         const auto followsSequencer = engine.sequencerOn && ParamRead::value (refs.seq) < 0.5f;
         const auto shared = mode != freeMode && (ParamRead::on (refs.mono) || followsSequencer);
         return { refs, (size_t) j, mode, type, shared, mode != freeMode && ! shared };
     }
 
-    /** The LFO's rate in cycles per second: a synced rate follows the tempo (and the rate
-        scale only when it is snapped to a ratio), a free rate always takes the scale. */
-    double rateHz (const SynthVoice& voice, const VoiceParamRefs::Lfo& refs, const EngineState& engine) noexcept
+    /** What every LFO's rate is scaled by during one modulation step. */
+    struct RateScales
+    {
+        double synced;  ///< the rate scale when it is snapped to a ratio, else 1
+        double free;    ///< the rate scale
+        double tempo;   ///< BPM
+
+        RateScales (const SynthVoice& voice, const EngineState& engine) noexcept
+            : synced (engine.lfoRateAsRatio ? (double) voice.lfoRateScale : 1.0),
+              free ((double) voice.lfoRateScale),
+              tempo (engine.tempoBpm)
+        {
+        }
+    };
+
+    /** The rate in cycles per second of LFO `index`: a synced rate follows the tempo (and
+        the rate scale only when it is snapped to a ratio), a free rate always takes the
+        scale. The voice keeps each synced rate until one of its inputs changes. */
+    double rateHz (const SynthVoice& voice, size_t index, const VoiceParamRefs::Lfo& refs, const RateScales& scales) noexcept
     {
         if (ParamRead::on (refs.sync))
-        {
-            const auto scale = engine.lfoRateAsRatio ? (double) voice.lfoRateScale : 1.0;
-            return scale * engine.tempoBpm / 60.0 / syncedRateBeats (refs, voice.modulatedValue (refs.beat));
-        }
+            return voice.lfoSyncedRates[index].rate (voice.modulatedValue (refs.beat), ParamRead::on (refs.trip),
+                                                     ParamRead::on (refs.dot), scales.synced, scales.tempo);
 
-        return (double) voice.modulatedValue (refs.rate) * (double) voice.lfoRateScale;
+        return (double) voice.modulatedValue (refs.rate) * scales.free;
     }
 
     /** The number of points of the active shape before phase p; a drawn step changes value
@@ -257,29 +279,94 @@ namespace
             voice.lfoY[index] = target.y;
         }
     }
+
+    /** The wrapped phase p and the unwrapped phase u of an LFO at c seconds after the
+        sub-block start, which lies m seconds into the block, for a rate of r cycles per
+        second and a phase offset in cycles. */
+    void phaseAt (const SynthVoice& voice, const EngineState& engine, const LfoSetup& lfo, double offset,
+                  double m, double c, double r, double& p, double& u) noexcept
+    {
+        const auto index = lfo.index;
+
+        auto o = lfo.shared ? (m + c) * engine.monoRateHz[index] + engine.monoPhase[index]
+                            : c * r + voice.lfoPhase[index];
+        const auto u0 = (m + c) * engine.freeRateHz[index];
+
+        if (lfo.type == sampleAndHoldType)
+        {
+            // The phase offset is part of the shared mono clock already.
+            if (lfo.mode == freeMode)
+                o = u0 + engine.freeUnwrapped[index] + offset;
+            else if (! lfo.shared)
+                o = c * r + voice.lfoUnwrapped[index] + offset;
+
+            // Envelope mode holds the note's first value.
+            if (lfo.mode == envelopeMode)
+                o = std::min (o, 0.0);
+
+            u = o;
+            p = frac (o);
+            return;
+        }
+
+        const auto loopStart = lfo.type == normalType && lfo.mode != freeMode && engine.lfoShapeTables != nullptr
+                                   ? engine.lfoShapeTables[index].getLoopX()
+                                   : -1.0f;
+        auto v = o + offset;
+
+        if (lfo.mode == envelopeMode)
+        {
+            u = v;
+            p = loopStart >= 0.0f ? frac (wrapLoopPhase (v, loopStart)) : juce::jlimit (0.0, 1.0, v);
+        }
+        else if (lfo.mode == freeMode)
+        {
+            v = u0 + engine.freePhase[index] + offset;
+            u = v;
+            p = frac (v);
+        }
+        else if (loopStart >= 0.0f)
+        {
+            // A looping shape counts whole cycles since the start, so it knows when it has
+            // passed the end for the first time.
+            const auto o2 = (lfo.shared ? o : c * r + voice.lfoUnwrapped[index]) + offset;
+            u = o2;
+            p = frac (wrapLoopPhase (o2, loopStart));
+        }
+        else
+        {
+            u = v;
+            p = frac (v);
+        }
+
+        p = applyDirection (p, ParamRead::index (lfo.refs.dir));
+    }
 }
 
 //==============================================================================
 void SynthVoice::updateLfos (double dt, int startSample) noexcept
 {
     const auto offsetSeconds = (double) startSample / sampleRate;
+    const RateScales scales (*this, engine);
 
     for (int j = 0; j < EngineState::numLfos; ++j)
     {
-        const auto lfo = readSetup (params, engine, j);
-        const auto index = lfo.index;
-        const auto r = rateHz (*this, lfo.refs, engine);
+        const auto index = (size_t) j;
+        const auto r = rateHz (*this, index, params.lfo[index], scales);
         auto& phase = lfoPhase[index];
 
+        // An LFO nothing reads only moves its clock on.
         if (! engine.lfoInUse[index])
         {
             sources[index] = 0.0f;
             lfoDisplayPhase[index] = -1.0f;
             phase += r * dt;
-            if (lfo.mode != envelopeMode)
+            if (readMode (params.lfo[index]) != envelopeMode)
                 phase = frac (phase);
             continue;
         }
+
+        const auto lfo = readSetup (params, engine, j);
 
         const auto synced = ParamRead::on (lfo.refs.sync);
         const auto delay = synced ? noteDivisionSeconds (modulatedValue (lfo.refs.delayB), engine.tempoBpm)
@@ -293,7 +380,7 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
         const auto phaseOffset = (double) modulatedValue (lfo.refs.phase);
 
         double p = 0.0, u = 0.0;
-        lfoPhaseAt (j, startSample, w, r, p, u);
+        phaseAt (*this, engine, lfo, phaseOffset, offsetSeconds, w, r, p, u);
         auto out = evaluateTargets (*this, engine, lfo, r, dt, offsetSeconds, phaseOffset, p, u);
 
         const auto sinceDelay = time + dt - delay;
@@ -328,62 +415,7 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
 void SynthVoice::lfoPhaseAt (int j, int startSample, double c, double r, double& p, double& u) const noexcept
 {
     const auto lfo = readSetup (params, engine, j);
-    const auto index = lfo.index;
-    const auto m = (double) startSample / sampleRate;
-    const auto offset = (double) modulatedValue (lfo.refs.phase);
-
-    auto o = lfo.shared ? (m + c) * engine.monoRateHz[index] + engine.monoPhase[index]
-                        : c * r + lfoPhase[index];
-    const auto u0 = (m + c) * engine.freeRateHz[index];
-
-    if (lfo.type == sampleAndHoldType)
-    {
-        // The phase offset is part of the shared mono clock already.
-        if (lfo.mode == freeMode)
-            o = u0 + engine.freeUnwrapped[index] + offset;
-        else if (! lfo.shared)
-            o = c * r + lfoUnwrapped[index] + offset;
-
-        // Envelope mode holds the note's first value.
-        if (lfo.mode == envelopeMode)
-            o = std::min (o, 0.0);
-
-        u = o;
-        p = frac (o);
-        return;
-    }
-
-    const auto loopStart = lfo.type == normalType && lfo.mode != freeMode && engine.lfoShapeTables != nullptr
-                               ? engine.lfoShapeTables[index].getLoopX()
-                               : -1.0f;
-    auto v = o + offset;
-
-    if (lfo.mode == envelopeMode)
-    {
-        u = v;
-        p = loopStart >= 0.0f ? frac (wrapLoopPhase (v, loopStart)) : juce::jlimit (0.0, 1.0, v);
-    }
-    else if (lfo.mode == freeMode)
-    {
-        v = u0 + engine.freePhase[index] + offset;
-        u = v;
-        p = frac (v);
-    }
-    else if (loopStart >= 0.0f)
-    {
-        // A looping shape counts whole cycles since the start, so it knows when it has
-        // passed the end for the first time.
-        const auto o2 = (lfo.shared ? o : c * r + lfoUnwrapped[index]) + offset;
-        u = o2;
-        p = frac (wrapLoopPhase (o2, loopStart));
-    }
-    else
-    {
-        u = v;
-        p = frac (v);
-    }
-
-    p = applyDirection (p, ParamRead::index (lfo.refs.dir));
+    phaseAt (*this, engine, lfo, (double) modulatedValue (lfo.refs.phase), (double) startSample / sampleRate, c, r, p, u);
 }
 
 //==============================================================================
@@ -406,14 +438,16 @@ int SynthVoice::steppedLfoCut (int n, int startSample) const noexcept
         if (! stepped || modulatedValue (lfo.refs.smooth) > 0.001f)
             continue;
 
-        const auto r = rateHz (*this, lfo.refs, engine);
+        const auto r = rateHz (*this, index, lfo.refs, RateScales (*this, engine));
         if (std::abs (r) * n / sampleRate > maxCutCyclesPerBlock)
             continue;
 
+        const auto phaseOffset = (double) modulatedValue (lfo.refs.phase);
+        const auto startSeconds = (double) startSample / sampleRate;
         const auto key = [&] (int offset)
         {
             double p = 0.0, u = 0.0;
-            lfoPhaseAt (j, startSample, offset / sampleRate, r, p, u);
+            phaseAt (*this, engine, lfo, phaseOffset, startSeconds, offset / sampleRate, r, p, u);
             const auto step = lfo.type == sampleAndHoldType ? 0 : shapeStepIndex (table, p);
             return cycleOf (u) * 4096 + step;
         };

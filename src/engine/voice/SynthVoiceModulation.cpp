@@ -69,7 +69,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // Scales
     lfoRateScale = modulatedValue (params.lfoScale);
     if (engine.lfoRateAsRatio)
-        lfoRateScale = (float) nearestRateRatio (lfoRateScale);
+        lfoRateScale = rateRatioMemo (lfoRateScale, [] (float x) { return (float) nearestRateRatio (x); });
     envModRatio = engine.envScale > 1.0e-6f ? modulatedValue (params.envScale) / engine.envScale : 1.0f;
 
     updateLfos (dt, startSample);
@@ -80,6 +80,24 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     for (size_t j = 0; j < modEnvs.size(); ++j)
     {
         const auto& e = params.env[j];
+        auto& state = modEnvs[j];
+
+        // Sustain holds the sustain level and Idle stays at 0: neither needs the times and
+        // curves, so they take the envelope's step here without working them out.
+        if (state.stage == envSustain)
+        {
+            state.level = modulatedValue (e.s);
+            state.time += dt;
+            sources[15 + j] = state.level;
+            continue;
+        }
+        if (state.stage == envIdle)
+        {
+            state.level = 0.0f;
+            sources[15 + j] = 0.0f;
+            continue;
+        }
+
         double a, h, d, r;
         if (ParamRead::on (e.bpm))
         {
@@ -96,7 +114,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
             r = modulatedValue (e.r);
         }
 
-        sources[15 + j] = stepEnvelope (modEnvs[j], dt, (float) (a * timeScale), (float) (h * timeScale), (float) (d * timeScale),
+        sources[15 + j] = stepEnvelope (state, dt, (float) (a * timeScale), (float) (h * timeScale), (float) (d * timeScale),
                                         modulatedValue (e.s), (float) (r * timeScale),
                                         modulatedValue (e.ac), modulatedValue (e.dc), modulatedValue (e.rc));
     }
@@ -167,7 +185,9 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     const auto numDestinations = engine.modDestinations != nullptr
                                      ? juce::jmin ((int) engine.modDestinations->size(), maxDestinations) : 0;
     // Only the destinations the slots wrote last time can be non-zero: clearing those is the
-    // same as clearing the whole list, at a fraction of the cost.
+    // same as clearing the whole list, at a fraction of the cost. Every slot that wrote its
+    // contribution touched a destination, so with none touched the contributions are all 0.
+    const auto contributionsWritten = touchedCount > 0;
     for (int i = 0; i < touchedCount; ++i)
         destinationSums[(size_t) touchedDestinations[(size_t) i]] = 0.0f;
     touchedCount = 0;
@@ -196,7 +216,8 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         return v * slot.output;
     };
 
-    slotContributions.fill (0.0f);
+    if (contributionsWritten)
+        slotContributions.fill (0.0f);
     bool macroPhaseContributed = false;
 
     auto isMacroDestination = [this] (int d)
@@ -278,8 +299,9 @@ void SynthVoice::applyVoiceCtl() noexcept
     const auto& q = spreadRandoms;
     ctlPan = juce::jlimit (-1.0f, 1.0f, v->s[0][c] + q[0] * v->r[0]);
     ctlPitch = v->s[1][c] + v->r[1] * 0.01f * q[1];
-    ctlCutoff = std::exp2 ((q[2] * v->r[2] + v->s[2][c] * 24.0f) / 12.0f);
-    ctlEnvTime = std::exp2 ((q[3] * v->r[3] + v->s[3][c]) * 2.0f) * engine.envScale;
+    const auto exp2 = [] (float x) { return std::exp2 (x); };
+    ctlCutoff = ctlCutoffMemo ((q[2] * v->r[2] + v->s[2][c] * 24.0f) / 12.0f, exp2);
+    ctlEnvTime = ctlEnvTimeMemo ((q[3] * v->r[3] + v->s[3][c]) * 2.0f, exp2) * engine.envScale;
     ctlMod1 = v->s[4][c] * 0.5f + 0.5f;
     ctlMod2 = v->s[5][c] * 0.5f + 0.5f;
     for (size_t i = 0; i < ctlTargets.size(); ++i)

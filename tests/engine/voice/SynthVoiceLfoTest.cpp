@@ -490,3 +490,92 @@ TEST (SynthVoiceLfo, OnlyUnsmoothedSlowSteppedLfosCut)
     rig.engine.lfoShapeTables = nullptr;
     EXPECT_EQ (v->steppedLfoCut (32, 0), 32) << "no shape tables, no cut";
 }
+
+TEST (SynthVoiceLfo, SyncedRateFollowsChangesDuringTheNote)
+{
+    // Each case runs 0.1 s at the first rate, changes one input, then runs 0.1 s more.
+    using Change = void (*) (LfoRig&, SynthVoice&);
+    struct Case { const char* name; Change before, change; double hzBefore, hzAfter; };
+    const Case cases[] = {
+        { "longer beat", [] (LfoRig&, SynthVoice&) {},
+          [] (LfoRig& r, SynthVoice&) { set (r.lfo().beat, 24.0f); }, 2.0, 1.0 },
+        { "triplet rows allowed", [] (LfoRig& r, SynthVoice&) { set (r.lfo().beat, 19.0f); },
+          [] (LfoRig& r, SynthVoice&) { set (r.lfo().trip, 1.0f); }, 4.0, 3.0 },
+        { "dotted rows allowed", [] (LfoRig& r, SynthVoice&) { set (r.lfo().beat, 20.0f); },
+          [] (LfoRig& r, SynthVoice&) { set (r.lfo().dot, 1.0f); }, 2.0, 8.0 / 3.0 },
+        { "slower tempo", [] (LfoRig&, SynthVoice&) {},
+          [] (LfoRig& r, SynthVoice&) { r.engine.tempoBpm = 90.0; }, 2.0, 1.5 },
+        { "rate scale snapped to a ratio", [] (LfoRig& r, SynthVoice&) { r.engine.lfoRateAsRatio = true; },
+          [] (LfoRig&, SynthVoice& v) { v.lfoRateScale = 2.0f; }, 2.0, 4.0 },
+        { "ratio option switched on", [] (LfoRig&, SynthVoice& v) { v.lfoRateScale = 1.5f; },
+          [] (LfoRig& r, SynthVoice&) { r.engine.lfoRateAsRatio = true; }, 2.0, 3.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        LfoRig rig;
+        rig.engine.tempoBpm = 120.0;
+        set (rig.lfo().sync, 1.0f);
+        auto v = rig.voice();
+        c.before (rig, *v);
+
+        v->updateLfos (0.1, 0);
+        c.change (rig, *v);
+        v->updateLfos (0.1, 0);
+
+        EXPECT_NEAR (v->lfoUnwrapped[0], 0.1 * (c.hzBefore + c.hzAfter), 1.0e-9) << c.name;
+    }
+}
+
+TEST (SynthVoiceModulation, ModEnvelopeMatchesAFullyParameterisedEnvelope)
+{
+    // Envelope 3 through the modulation step against a reference stepped with every setting,
+    // with the sustain level, release time and curves changed while it sustains.
+    LfoRig rig;
+    for (auto* r : { &rig.refs.envScale, &rig.refs.lfoScale })
+        r->value = rig.make (1.0f);
+    rig.engine.envScale = 1.0f;
+
+    auto& e = rig.refs.env[2];
+    const std::pair<ParamRef*, float> settings[] = {
+        { &e.a, 0.01f }, { &e.h, 0.005f }, { &e.d, 0.02f }, { &e.s, 0.5f }, { &e.r, 0.03f },
+        { &e.ac, 0.3f }, { &e.dc, -0.4f }, { &e.rc, 0.5f },
+    };
+    for (const auto& [ref, value] : settings)
+        ref->value = rig.make (value);
+
+    auto v = rig.voice();
+    EnvelopeState reference;
+    v->modEnvs[2].attackFrom (0.0f);
+    reference.attackFrom (0.0f);
+
+    const auto dt = 32.0 / sr;
+    const auto step = [&] (int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            v->updateModulation (32, 0);
+            const auto expected = stepEnvelope (reference, dt, e.a.raw(), e.h.raw(), e.d.raw(), e.s.raw(), e.r.raw(),
+                                                e.ac.raw(), e.dc.raw(), e.rc.raw());
+            ASSERT_EQ (v->sources[15 + 2], expected) << "step " << i;
+            ASSERT_EQ (v->modEnvs[2].stage, reference.stage) << "step " << i;
+            ASSERT_EQ (v->modEnvs[2].time, reference.time) << "step " << i;
+            ASSERT_EQ (v->modEnvs[2].level, reference.level) << "step " << i;
+        }
+    };
+
+    step (100);
+    ASSERT_EQ (reference.stage, envSustain);
+
+    set (e.s, 0.25f);
+    set (e.r, 0.05f);
+    set (e.rc, -0.7f);
+    step (5);
+    EXPECT_EQ (v->sources[15 + 2], 0.25f) << "the new sustain level";
+
+    v->modEnvs[2].release();
+    reference.release();
+    step (80);   // 0.05 s is 75 steps
+    ASSERT_EQ (reference.stage, envIdle);
+    step (3);
+}

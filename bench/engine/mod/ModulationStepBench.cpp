@@ -1,0 +1,102 @@
+// Cost of one voice's per-sub-block modulation step (the sub-block cut, LFOs, envelopes,
+// fixed sources, matrix, voice control and the amplitude and filter envelope settings) on a
+// held note at 48 kHz, for the default patch and for a patch whose matrix reads LFOs and
+// envelopes.
+
+#include "engine/voice/SynthVoice.h"
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+namespace
+{
+    constexpr double benchRate = 48000.0;
+    constexpr int benchBlock = 256;
+    constexpr int subBlock = SynthVoice::maxSubBlock;
+
+    /** A processor holding one note; the matrix slots of `slots` are put straight into the
+        engine state once the note sounds. */
+    struct HeldNote
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        TavrinAudioProcessor p;
+        SynthVoice* voice = nullptr;
+
+        HeldNote (const std::vector<std::pair<const char*, float>>& settings, const std::vector<Mod::Slot>& slots)
+        {
+            for (const auto& [id, value] : settings)
+                p.apvts.getRawParameterValue (id)->store (value);
+            p.prepareToPlay (benchRate, benchBlock);
+
+            juce::AudioBuffer<float> buffer (2, benchBlock);
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            p.processBlock (buffer, midi);
+
+            for (int i = 0; i < p.synth.getNumVoices(); ++i)
+                if (auto* v = dynamic_cast<SynthVoice*> (p.synth.getVoice (i)); v != nullptr && v->isVoiceActive())
+                    voice = v;
+
+            auto& engine = p.engineState;
+            engine.modSlotCount = (int) slots.size();
+            for (size_t k = 0; k < slots.size(); ++k)
+            {
+                engine.modSlots[k] = slots[k];
+                if (slots[k].source >= 0 && slots[k].source < 15)
+                    engine.lfoInUse[(size_t) slots[k].source] = true;
+            }
+        }
+    };
+
+    void runSteps (benchmark::State& state, HeldNote& held)
+    {
+        if (held.voice == nullptr)
+        {
+            state.SkipWithError ("no voice sounds");
+            return;
+        }
+
+        auto& v = *held.voice;
+        for (auto _ : state)
+        {
+            const auto n = v.steppedLfoCut (subBlock, 0);
+            v.updateModulation (n, 0);
+            v.applyVoiceCtl();
+            v.updateEnvelopeSettings();
+            benchmark::DoNotOptimize (v.sources.data());
+            benchmark::DoNotOptimize (v.destinationSums.data());
+        }
+
+        state.counters["ns/sample"] = benchmark::Counter ((double) state.iterations() * subBlock * 1.0e-9,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    Mod::Slot slot (int source, int dest, float amount)
+    {
+        Mod::Slot s;
+        s.source = source;
+        s.dest = dest;
+        s.amount = amount;
+        return s;
+    }
+}
+
+/** The patch as it loads: no slot in use, every LFO and envelope still runs its clock. */
+static void BM_ModulationStepDefaultPatch (benchmark::State& state)
+{
+    HeldNote held ({}, {});
+    runSteps (state, held);
+}
+
+/** Three synced and two free LFOs and three envelopes feeding the matrix. */
+static void BM_ModulationStepMatrixInUse (benchmark::State& state)
+{
+    HeldNote held ({ { "lfo2Sync", 0.0f }, { "lfo4Sync", 0.0f }, { "lfo3Trip", 1.0f } },
+                   { slot (0, 10, 0.3f), slot (1, 11, 0.2f), slot (2, 12, 0.1f), slot (3, 13, 0.4f), slot (4, 14, 0.5f),
+                     slot (15, 20, 0.5f), slot (16, 21, 0.25f), slot (17, 22, 0.125f) });
+    runSteps (state, held);
+}
+
+BENCHMARK (BM_ModulationStepDefaultPatch);
+BENCHMARK (BM_ModulationStepMatrixInUse);
