@@ -266,21 +266,31 @@ namespace
     typedef float Vec4c __attribute__ ((vector_size (16)));
     typedef float Vec8c __attribute__ ((vector_size (32)));
 
-    /** Outputs from j on, four at a time while four remain of count; the next output. */
-    template <int length, int stride>
-    int centreOutputsSse (const Decimator::TapTable& taps, const CentrePhases<length>& w, int j, int count, float* out) noexcept
+    /** Outputs from j on, as many at a time as a Vec holds, while that many remain of
+        count; the next output. */
+    template <int length, int stride, typename Vec>
+    __attribute__ ((always_inline)) inline int centreOutputsWide (const Decimator::TapTable& taps, const CentrePhases<length>& w,
+                                                                  int j, int count, float* out) noexcept
     {
-        for (; j + 4 <= count; j += 4)
+        constexpr int lanes = (int) (sizeof (Vec) / sizeof (float));
+        for (; j + lanes <= count; j += lanes)
         {
-            const auto y = centreOutputs<length, stride, Vec4c> (taps, w, j, [] (const float* p) __attribute__ ((always_inline))
+            const auto y = centreOutputs<length, stride, Vec> (taps, w, j, [] (const float* p) __attribute__ ((always_inline))
             {
-                Vec4c v;
+                Vec v;
                 std::memcpy (&v, p, sizeof (v));
                 return v;
             });
             std::memcpy (out + j, &y, sizeof (y));
         }
         return j;
+    }
+
+    /** Four at a time. */
+    template <int length, int stride>
+    int centreOutputsSse (const Decimator::TapTable& taps, const CentrePhases<length>& w, int j, int count, float* out) noexcept
+    {
+        return centreOutputsWide<length, stride, Vec4c> (taps, w, j, count, out);
     }
 
   #if defined (__x86_64__) || defined (__i386__)
@@ -292,17 +302,7 @@ namespace
     __attribute__ ((target ("avx"))) int centreOutputsAvx (const Decimator::TapTable& taps, const CentrePhases<length>& w, int j, int count,
                                                            float* out) noexcept
     {
-        for (; j + 8 <= count; j += 8)
-        {
-            const auto y = centreOutputs<length, stride, Vec8c> (taps, w, j, [] (const float* p) __attribute__ ((always_inline))
-            {
-                Vec8c v;
-                std::memcpy (&v, p, sizeof (v));
-                return v;
-            });
-            std::memcpy (out + j, &y, sizeof (y));
-        }
-        return j;
+        return centreOutputsWide<length, stride, Vec8c> (taps, w, j, count, out);
     }
   #endif
 #endif
