@@ -1,5 +1,7 @@
 #include "engine/osc/BinResynthesis.h"
 
+#include "engine/CpuFeatures.h"
+
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -159,8 +161,6 @@ namespace
    #endif
 
    #if TAVRIN_BIN_RESYNTHESIS_AVX
-    const bool hasAvx = __builtin_cpu_supports ("avx");
-
     template <size_t n>
     __attribute__ ((target ("avx"))) inline __m256 horner8 (__m256 x, const std::array<float, n>& c) noexcept
     {
@@ -239,7 +239,7 @@ namespace
         int written = 0;
         auto k = BinResynthesis::firstBin;
        #if TAVRIN_BIN_RESYNTHESIS_AVX
-        if (hasAvx)
+        if (CpuFeatures::hasAvx)
             for (; k + 7 <= BinResynthesis::lastBin; k += 8)
                 written += advanceEight<twoSpectra> (c, k, amp, ampFreq, phase, reA, imA, reB, imB);
        #endif

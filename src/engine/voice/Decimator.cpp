@@ -1,5 +1,7 @@
 #include "engine/voice/Decimator.h"
 
+#include "engine/CpuFeatures.h"
+
 #include <juce_core/juce_core.h>
 
 // The eight-wide sums are inlined into their one caller, so the wide vectors never cross a
@@ -294,8 +296,6 @@ namespace
     }
 
   #if defined (__x86_64__) || defined (__i386__)
-    const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports ("avx"));
-
     /** Eight at a time. Plain multiplies and adds, never fused, so every lane rounds as the
         four-wide and scalar sums do. */
     template <int length, int stride>
@@ -349,7 +349,7 @@ namespace
             int j = 0;
 #if defined (__GNUC__) || defined (__clang__)
   #if defined (__x86_64__) || defined (__i386__)
-            if (hasAvx)
+            if (CpuFeatures::hasAvx)
                 j = centreOutputsAvx<length, stride> (taps, w, j, n, out + done);
   #endif
             j = centreOutputsSse<length, stride> (taps, w, j, n, out + done);

@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/EngineState.h"
 #include "engine/osc/UnisonBassFilter.h"
 #include "engine/tables/WarpModes.h"
@@ -129,8 +130,6 @@ namespace
     };
 
 #if TAVRIN_TABLE_READ_AVX
-    const bool hasAvx = (__builtin_cpu_init(), __builtin_cpu_supports ("avx"));
-
     typedef float Float4 __attribute__ ((vector_size (16)));
 
     /** Catmull-Rom at four points of one level whose four neighbours all lie inside the
@@ -249,7 +248,7 @@ namespace
     {
         int j = 0;
 #if TAVRIN_TABLE_READ_AVX
-        if (hasAvx)
+        if (CpuFeatures::hasAvx)
             j = readFourAtATime (*this, phases, count, out);
 #endif
         for (; j < count; ++j)
