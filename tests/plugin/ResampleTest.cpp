@@ -1,7 +1,6 @@
-#include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFolders.h"
-#include "support/TestFolders.h"
+#include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +10,9 @@ namespace
     constexpr float lsb24 = 1.0f / 8388608.0f;
 
     /** Points the presets root at a fresh folder for one test, and back afterwards. */
-    struct ContentRoot
+    struct ContentRoot : ScopedContentRoot
     {
-        explicit ContentRoot (const juce::String& name)
-        {
-            const auto documents = TestFolders::root().getChildFile ("resample").getChildFile (name);
-            documents.deleteRecursively();
-            documents.createDirectory();
-            UserFolders::setOverrides (documents, {});
-        }
-
-        ~ContentRoot() { UserFolders::setOverrides ({}, {}); }
+        explicit ContentRoot (const juce::String& name) : ScopedContentRoot ("resample", name) {}
 
         static juce::File folder() { return getPresetsRoot().getChildFile ("Resampled"); }
     };

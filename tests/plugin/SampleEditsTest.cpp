@@ -1,7 +1,6 @@
-#include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFolders.h"
-#include "support/TestFolders.h"
+#include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +11,9 @@ namespace
     constexpr float tolerance = 1.01f * lsb24;
 
     /** Points the presets root at a fresh folder for one test, and back afterwards. */
-    struct ContentRoot
+    struct ContentRoot : ScopedContentRoot
     {
-        explicit ContentRoot (const juce::String& name)
-        {
-            const auto documents = TestFolders::root().getChildFile ("sample-edits").getChildFile (name);
-            documents.deleteRecursively();
-            documents.createDirectory();
-            UserFolders::setOverrides (documents, {});
-        }
-
-        ~ContentRoot() { UserFolders::setOverrides ({}, {}); }
+        explicit ContentRoot (const juce::String& name) : ScopedContentRoot ("sample-edits", name) {}
 
         static juce::File folder() { return getPresetsRoot().getChildFile ("Samples").getChildFile ("Edited"); }
     };
