@@ -119,7 +119,7 @@ namespace
     {
         constexpr int last = length - 1, centre = last / 2;
         const auto* taps = table.folded.data();
-        Vec4 a[lanes], b[lanes];
+        Vec4 a[(size_t) lanes], b[(size_t) lanes];
         for (int j = 0; j < lanes; ++j)
             a[j] = b[j] = Vec4 {};
 
@@ -182,7 +182,7 @@ namespace
         constexpr int chunk = 32;             // outputs per pass
         static_assert (history < ringLength, "the ring holds the filter's window");
 
-        DecimatorFrame run[history + 2 * chunk];
+        DecimatorFrame run[(size_t) (history + 2 * chunk)];
 
         for (int done = 0; done < count;)
         {
