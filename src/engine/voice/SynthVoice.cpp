@@ -169,6 +169,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
     lfoPhase.fill (0.0);
     lfoUnwrapped.fill (0.0);
+    lfoIdleSeconds.fill (0.0);
     for (auto& seed : lfoSeed)
         seed = (uint32_t) random.nextInt();
 
@@ -200,6 +201,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     lfoStepped = false;
     rampsPrimed = false;
     destinationSums.fill (0.0f);
+    modulatedMask.fill (0);
     slotContributions.fill (0.0f);
     touchedCount = 0;
     updateModulation (0, blockStart);
@@ -398,6 +400,7 @@ void SynthVoice::legatoNote (int midiNote, float newVelocity, bool glide, bool r
                 continue;
             lfoPhase[j] = 0.0;
             lfoUnwrapped[j] = 0.0;
+            lfoIdleSeconds[j] = 0.0;
             lfoSeed[j] = (uint32_t) random.nextInt();
         }
 

@@ -68,10 +68,11 @@ public:
     float modulatedValue (const ParamRef& ref) const noexcept
     {
         const auto x = ref.raw();
-        const auto d = ref.modIndex;
-        if (d < 0 || d >= maxDestinations || destinationSums[(size_t) d] == 0.0f)
+        const auto d = (unsigned) ref.modIndex;
+        if (d >= (unsigned) maxDestinations || ((modulatedMask[d / 64] >> (d % 64)) & 1u) == 0
+            || destinationSums[d] == 0.0f)
             return x;
-        return applyModulation (x, d);
+        return applyModulation (x, (int) d);
     }
 
     /** [audio] Publishes the playheads, zones and grains of voice slot 0..15. */
@@ -123,6 +124,7 @@ public:
 
     // LFOs
     std::array<double, 15> lfoPhase {}, lfoUnwrapped {};
+    std::array<double, 15> lfoIdleSeconds {};  ///< time an unread LFO's clock still has to move
     std::array<uint32_t, 15> lfoSeed {};
     std::array<float, 15> lfoDisplayPhase {};
     std::array<float, 15> lfoMain {}, lfoX {}, lfoY {};
@@ -136,6 +138,7 @@ public:
 
     // Modulation
     std::array<float, numSources> sources {};
+    std::array<uint64_t, maxDestinations / 64> modulatedMask {};  ///< a bit per destination the matrix wrote
     std::array<float, maxDestinations> destinationSums {};
     std::array<float, 32> slotContributions {};
     std::array<int, 40> touchedDestinations {};  ///< the sums the last matrix step wrote

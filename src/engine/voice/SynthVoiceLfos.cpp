@@ -352,21 +352,28 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
     for (int j = 0; j < EngineState::numLfos; ++j)
     {
         const auto index = (size_t) j;
-        const auto r = rateHz (*this, index, params.lfo[index], scales);
-        auto& phase = lfoPhase[index];
 
-        // An LFO nothing reads only moves its clock on.
+        // An LFO nothing reads only keeps count of the time its clock has to move on; the
+        // clock catches up, at the rate of that moment, once something reads it again.
         if (! engine.lfoInUse[index])
         {
             sources[index] = 0.0f;
             lfoDisplayPhase[index] = -1.0f;
-            phase += r * dt;
-            if (readMode (params.lfo[index]) != envelopeMode)
-                phase = frac (phase);
+            lfoIdleSeconds[index] += dt;
             continue;
         }
 
+        const auto r = rateHz (*this, index, params.lfo[index], scales);
         const auto lfo = readSetup (params, engine, j);
+        auto& phase = lfoPhase[index];
+
+        if (lfoIdleSeconds[index] > 0.0)
+        {
+            phase += r * lfoIdleSeconds[index];
+            if (lfo.mode != envelopeMode)
+                phase = frac (phase);
+            lfoIdleSeconds[index] = 0.0;
+        }
 
         const auto synced = ParamRead::on (lfo.refs.sync);
         const auto delay = synced ? noteDivisionSeconds (modulatedValue (lfo.refs.delayB), engine.tempoBpm)

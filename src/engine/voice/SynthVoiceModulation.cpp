@@ -188,13 +188,20 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // same as clearing the whole list, at a fraction of the cost. Every slot that wrote its
     // contribution touched a destination, so with none touched the contributions are all 0.
     const auto contributionsWritten = touchedCount > 0;
+    // The mask marks the same destinations, so a read of a destination nothing modulates
+    // never has to reach into the sums.
     for (int i = 0; i < touchedCount; ++i)
-        destinationSums[(size_t) touchedDestinations[(size_t) i]] = 0.0f;
+    {
+        const auto d = (size_t) touchedDestinations[(size_t) i];
+        destinationSums[d] = 0.0f;
+        modulatedMask[d / 64] = 0;
+    }
     touchedCount = 0;
     auto touch = [this] (int d)
     {
         if (touchedCount < (int) touchedDestinations.size())
             touchedDestinations[(size_t) touchedCount++] = d;
+        modulatedMask[(size_t) d / 64] |= uint64_t { 1 } << ((size_t) d % 64);
     };
 
     const auto slotCount = juce::jlimit (0, (int) slotContributions.size(), engine.modSlotCount);

@@ -325,13 +325,29 @@ TEST (SynthVoiceLfo, UnusedLfoOnlyAdvancesItsPhase)
     auto v = rig.voice();
     v->sources[3] = 0.7f;
     v->sources[46 + 3] = 0.7f;
-    v->updateLfos (0.2, 0);
+    for (int step = 0; step < 4; ++step)
+        v->updateLfos (0.2, 0);
 
     EXPECT_EQ (v->sources[3], 0.0f);
     EXPECT_EQ (v->sources[46 + 3], 0.7f) << "X and Y are left alone";
     EXPECT_EQ (v->lfoDisplayPhase[3], -1.0f);
-    EXPECT_NEAR (v->lfoPhase[3], 0.4, 1.0e-9);
     EXPECT_EQ (v->lfoUnwrapped[3], 0.0);
+
+    // Read again, it plays on from where its clock got to: 1.6 cycles, then 0.1 more.
+    rig.engine.lfoInUse[3] = true;
+    v->updateLfos (0.05, 0);
+    EXPECT_NEAR (v->sources[3], 0.7f, 1.0e-5f);
+    EXPECT_NEAR (v->lfoPhase[3], 0.7, 1.0e-9);
+    EXPECT_NEAR (v->lfoUnwrapped[3], 0.1, 1.0e-9) << "only the steps it was read count";
+
+    // A note start restarts the clock, time it spent unread included.
+    rig.engine.lfoInUse[3] = false;
+    v->updateLfos (0.2, 0);
+    v->startNote (60, 1.0f, nullptr, 0);
+    v->lfoRateScale = 1.0f;   // the rig has no rate-scale parameter
+    rig.engine.lfoInUse[3] = true;
+    v->updateLfos (0.05, 0);
+    EXPECT_NEAR (v->lfoPhase[3], 0.1, 1.0e-9);
 }
 
 TEST (SynthVoiceLfo, SmoothingEasesAfterTheFirstStep)
