@@ -115,60 +115,85 @@ namespace
     };
 }
 
-template <typename Owner, size_t size, typename MakeId>
-static void resolve (TavrinAudioProcessor& p, Owner& owner, const Field<Owner> (&fields)[size], MakeId&& makeId)
+template <typename Owner, size_t size, typename MakeId, typename Visit>
+static void visitFields (Owner& owner, const Field<Owner> (&fields)[size], MakeId&& makeId, Visit& visit)
 {
     for (const auto& f : fields)
     {
-        const auto id = makeId (f.suffix);
         if (f.value != nullptr)
-            owner.*(f.value) = p.apvts.getRawParameterValue (id);
+            visit (owner.*(f.value), makeId (f.suffix));
         else
-            owner.*(f.ref) = p.makeParamRef (id);
+            visit (owner.*(f.ref), makeId (f.suffix));
     }
+}
+
+/** Calls visit (entry, id) for every entry of the voice parameter cache, ParamValue and
+    ParamRef alike. */
+template <typename Visit>
+static void visitVoiceParams (VoiceParamRefs& c, Visit&& visit)
+{
+    visit (c.envScale, juce::String ("envScale"));
+    visit (c.lfoScale, juce::String ("lfoScale"));
+
+    for (int k = 0; k < 6; ++k)
+    {
+        auto& km = c.keyMaps[(size_t) k];
+        visit (km.lo, kmapId (k, "Lo"));
+        visit (km.hi, kmapId (k, "Hi"));
+        visit (km.velLo, kmapId (k, "VLo"));
+        visit (km.velHi, kmapId (k, "VHi"));
+        visit (km.fold, kmapId (k, "Fold"));
+        if (k < 5)
+            visit (km.warp, kmapId (k, "Warp"));
+    }
+
+    for (int n = 0; n < 3; ++n)
+        visitFields (c.osc[(size_t) n], oscFields, [n] (const char* s) { return oscId (n, s); }, visit);
+
+    for (int k = 0; k < 15; ++k)
+    {
+        auto& lfo = c.lfo[(size_t) k];
+        visitFields (lfo, lfoFields, [k] (const char* s) { return lfoId (k, s); }, visit);
+        for (int b = 0; b < 5; ++b)
+            visit (lfo.bus[(size_t) b], lfoId (k, "Bus" + juce::String (b + 1)));
+    }
+
+    for (int k = 0; k < 15; ++k)
+        visitFields (c.env[(size_t) k], envFields, [k] (const char* s) { return envId (k, s); }, visit);
+
+    for (int s = 0; s < 6; ++s)
+        visitFields (c.strips[(size_t) s], stripFields, [s] (const char* suffix) { return sourceId (s, suffix); }, visit);
+
+    visitFields (c, globalFields, [] (const char* id) { return juce::String (id); }, visit);
+    for (int m = 0; m < 8; ++m)
+        visit (c.macros[(size_t) m], "macro" + juce::String (m + 1));
+
+    for (int f = 0; f < 2; ++f)
+        visitFields (c.filter[(size_t) f], filterFields, [f] (const char* s) { return filterId (f, s); }, visit);
+}
+
+namespace
+{
+    template <typename... Fns>
+    struct Overloaded : Fns...
+    {
+        using Fns::operator()...;
+    };
 }
 
 void TavrinAudioProcessor::cacheOscParameters()
 {
     auto& c = voiceParamRefs;
 
-    c.envScale = makeParamRef ("envScale");
-    c.lfoScale = makeParamRef ("lfoScale");
+    visitVoiceParams (c, Overloaded {
+        [this] (ParamValue& v, const juce::String& id) { v = apvts.getRawParameterValue (id); },
+        [this] (ParamRef& r, const juce::String& id) { r = makeParamRef (id); } });
 
-    for (int k = 0; k < 6; ++k)
-    {
-        auto& km = c.keyMaps[(size_t) k];
-        km.lo = apvts.getRawParameterValue (kmapId (k, "Lo"));
-        km.hi = apvts.getRawParameterValue (kmapId (k, "Hi"));
-        km.velLo = apvts.getRawParameterValue (kmapId (k, "VLo"));
-        km.velHi = apvts.getRawParameterValue (kmapId (k, "VHi"));
-        km.fold = apvts.getRawParameterValue (kmapId (k, "Fold"));
-        km.warp = k < 5 ? apvts.getRawParameterValue (kmapId (k, "Warp")) : nullptr;
-    }
-
-    for (int n = 0; n < 3; ++n)
-        resolve (*this, c.osc[(size_t) n], oscFields, [n] (const char* s) { return oscId (n, s); });
-
-    for (int k = 0; k < 15; ++k)
-    {
-        auto& lfo = c.lfo[(size_t) k];
-        resolve (*this, lfo, lfoFields, [k] (const char* s) { return lfoId (k, s); });
-        for (int b = 0; b < 5; ++b)
-            lfo.bus[(size_t) b] = makeParamRef (lfoId (k, "Bus" + juce::String (b + 1)));
-    }
-
-    for (int k = 0; k < 15; ++k)
-        resolve (*this, c.env[(size_t) k], envFields, [k] (const char* s) { return envId (k, s); });
-
-    for (int s = 0; s < 6; ++s)
-        resolve (*this, c.strips[(size_t) s], stripFields, [s] (const char* suffix) { return sourceId (s, suffix); });
-
-    resolve (*this, c, globalFields, [] (const char* id) { return juce::String (id); });
-    for (int m = 0; m < 8; ++m)
-        c.macros[(size_t) m] = apvts.getRawParameterValue ("macro" + juce::String (m + 1));
-
-    for (int f = 0; f < 2; ++f)
-        resolve (*this, c.filter[(size_t) f], filterFields, [f] (const char* s) { return filterId (f, s); });
+    // The voices read the same parameters through the packed mirror.
+    mirroredVoiceRefs = c;
+    visitVoiceParams (mirroredVoiceRefs, Overloaded {
+        [this] (ParamValue& v, const juce::String&) { v = voiceParamMirror.mirror (v); },
+        [this] (ParamRef& r, const juce::String&) { r = voiceParamMirror.mirror (r); } });
 
     blockRefs.envScale = c.envScale;
     blockRefs.lfoScale = c.lfoScale;

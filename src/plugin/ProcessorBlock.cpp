@@ -40,6 +40,7 @@ void TavrinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     publishSequencerStep();
 
     prepareInternalBuffers (n);
+    voiceParamMirror.refresh();
     synth.renderNextBlock (buffer, midi, 0, n);
     publishReadOuts (n);
 

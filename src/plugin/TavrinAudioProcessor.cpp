@@ -132,7 +132,7 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     engineState.lfoShapeTables = lfoShapeTables.data();
 
     for (int i = 0; i < numVoices; ++i)
-        synth.addVoice (new SynthVoice (voiceParamRefs, engineState));
+        synth.addVoice (new SynthVoice (mirroredVoiceRefs, engineState));
 
     synth.addSound (new SynthSound());
     synth.setEngine (&engineState, makeParamRef ("polyVoices"), makeParamRef ("voiceMono"),

@@ -5,6 +5,7 @@
 #include "content/Slicing.h"
 #include "engine/EngineState.h"
 #include "engine/NoteExpression.h"
+#include "engine/ParamMirror.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/filter/DrawSvfNode.h"
 #include "engine/mod/LfoPath.h"
@@ -762,6 +763,12 @@ private:
         std::array<ParamRef, 2> busOut, busOn, busPan, busLevel;
     };
     BlockParamRefs blockRefs;
+
+    /** The voices' parameters, packed and refreshed once per block; `voiceParamRefs`
+        stays the live view every other reader takes. Every cache entry is at least a
+        pointer wide, so the capacity covers them all. */
+    ParamMirror voiceParamMirror { sizeof (VoiceParamRefs) / sizeof (void*) };
+    VoiceParamRefs mirroredVoiceRefs;
     bool mpeBendX = true;
 
     double blockTempoBpm = 120.0, blockPpq = 0.0;
