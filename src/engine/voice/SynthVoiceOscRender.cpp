@@ -57,6 +57,13 @@ namespace
         return s.current;
     }
 
+    /** `steps` single steps of a smoother; one at rest stays as it is. */
+    inline void stepSmoother (VoiceOscillator::Smoother& s, int steps) noexcept
+    {
+        for (int i = 0; i < steps && s.remaining > 0; ++i)
+            stepSmoother (s);
+    }
+
     bool isFmWarp (int mode) noexcept { return mode >= WarpMode::fmFirst && mode < WarpMode::pdFirst; }
 
     /** The folds' amount at a pitch: their drive stays near 30000 / f0 at high pitches. The
@@ -737,6 +744,7 @@ namespace
         {
             const auto d = step[k];
             auto phase = o.phase[k];
+            #pragma GCC unroll 4
             for (int j = 0; j < count; ++j)
             {
                 phases[j] = phase;
@@ -1059,11 +1067,8 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
     {
         // No warp and a table position at rest: the same reads serve every sub-sample, and
         // the warp amounts, unused, only move on.
-        for (int i = 0; i < n; ++i)
-        {
-            stepSmoother (o.warp1Amount);
-            stepSmoother (o.warp2Amount);
-        }
+        stepSmoother (o.warp1Amount, n);
+        stepSmoother (o.warp2Amount, n);
         run.prepareTableReads (stepSmoother (o.position));
 
         if (run.singleVoice())
