@@ -113,10 +113,16 @@ namespace
     };
 
     // Loops over the samples first..end-1 of a sub-block's lanes, kept apart so that they
-    // vectorise.
+    // vectorise: eight wide where the processor has AVX, four wide elsewhere. Each sample
+    // takes the same plain multiplies and adds either way.
+#if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
+ #define TAVRIN_LANE_CLONES __attribute__ ((target_clones ("avx", "default")))
+#else
+ #define TAVRIN_LANE_CLONES
+#endif
 
     /** The level of a source: its ramp, under the amplitude envelope w when it follows it. */
-    void levelLane (float* out, const SourceMix& m, const float* w, int first, int end) noexcept
+    TAVRIN_LANE_CLONES void levelLane (float* __restrict out, const SourceMix& m, const float* __restrict w, int first, int end) noexcept
     {
         if (m.followsEnv)
             for (int i = first; i < end; ++i)
@@ -127,14 +133,22 @@ namespace
     }
 
     /** out = g * in, sample by sample. */
-    void scaleLane (float* out, const float* g, const float* in, int first, int end) noexcept
+    TAVRIN_LANE_CLONES void scaleLane (float* __restrict out, const float* __restrict g, const float* __restrict in, int first, int end) noexcept
     {
         for (int i = first; i < end; ++i)
             out[i] = g[i] * in[i];
     }
 
+    /** out = g * (a + b), sample by sample. */
+    TAVRIN_LANE_CLONES void sumScaleLane (float* __restrict out, const float* __restrict g, const float* __restrict a,
+                                          const float* __restrict b, int first, int end) noexcept
+    {
+        for (int i = first; i < end; ++i)
+            out[i] = g[i] * (a[i] + b[i]);
+    }
+
     /** sum += g * in */
-    void addLane (float* sum, float g, const float* in, int first, int end) noexcept
+    TAVRIN_LANE_CLONES void addLane (float* __restrict sum, float g, const float* __restrict in, int first, int end) noexcept
     {
         for (int i = first; i < end; ++i)
             sum[i] += g * in[i];
@@ -740,31 +754,32 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         if (exprGainSmoothed < 0.0f)
             exprGainSmoothed = exprGain;
         const auto exprMoves = exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f != exprGainSmoothed;
-        for (int i = first; i < end; ++i)
+        if (! exprMoves && tailAtStart < 0)
+            std::fill (gain.begin() + first, gain.begin() + end, 1.0f * exprGainSmoothed * 0.4f);
+        else
         {
-            if (exprMoves)
-                exprGainSmoothed += (exprGain - exprGainSmoothed) * 0.004f;
-
-            auto fade = 1.0f;
-            if (tailAtStart >= 0)
+            for (int i = first; i < end; ++i)
             {
-                const auto q = (double) (tailAtStart + i);
-                const auto r = (q - sr) / (0.06 * sr);
-                fade = r <= 0.0 ? 1.0f : (r >= 1.0 ? 0.0f : (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * r)));
+                if (exprMoves)
+                    exprGainSmoothed += (exprGain - exprGainSmoothed) * 0.004f;
+
+                auto fade = 1.0f;
+                if (tailAtStart >= 0)
+                {
+                    const auto q = (double) (tailAtStart + i);
+                    const auto r = (q - sr) / (0.06 * sr);
+                    fade = r <= 0.0 ? 1.0f : (r >= 1.0 ? 0.0f : (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * r)));
+                }
+                gain[(size_t) i] = fade * exprGainSmoothed * 0.4f;
             }
-            gain[(size_t) i] = fade * exprGainSmoothed * 0.4f;
         }
 
         // Output
         const auto& main = touch (busMain);
         auto* mainL = sigL.data();
         auto* mainR = sigR.data();
-        for (int i = first; i < end; ++i)
-        {
-            const auto at = (size_t) i;
-            mainL[i] = gain[at] * (x.l[at] + main.l[at]);
-            mainR[i] = gain[at] * (x.r[at] + main.r[at]);
-        }
+        sumScaleLane (mainL, gain.data(), x.l.data(), main.l.data(), first, end);
+        sumScaleLane (mainR, gain.data(), x.r.data(), main.r.data(), first, end);
         auto peak = peakOf (subBlockPeak, mainL, mainR, first, end);
 
         if (outR == nullptr)
