@@ -64,12 +64,13 @@ public:
     float keyCurve (float note) const noexcept;
 
     /** [audio] A parameter read through this voice's modulation sums. Most destinations
-        carry no modulation (a sum of exactly zero) and read their raw value here. */
+        carry no modulation (a sum of exactly zero) and read their raw value here: at once
+        when the matrix wrote nothing, else after a look at the mask of what it wrote. */
     float modulatedValue (const ParamRef& ref) const noexcept
     {
         const auto x = ref.raw();
         const auto d = (unsigned) ref.modIndex;
-        if (d >= (unsigned) maxDestinations || ((modulatedMask[d / 64] >> (d % 64)) & 1u) == 0
+        if (touchedCount == 0 || d >= (unsigned) maxDestinations || ((modulatedMask[d / 64] >> (d % 64)) & 1u) == 0
             || destinationSums[d] == 0.0f)
             return x;
         return applyModulation (x, (int) d);
