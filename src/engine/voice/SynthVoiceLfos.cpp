@@ -428,7 +428,8 @@ void SynthVoice::lfoPhaseAt (int j, int startSample, double c, double r, double&
 //==============================================================================
 int SynthVoice::steppedLfoCut (int n, int startSample) const noexcept
 {
-    if (n <= 1 || engine.lfoShapeTables == nullptr)
+    static constexpr decltype (engine.lfoInUse) noneInUse {};
+    if (n <= 1 || engine.lfoShapeTables == nullptr || engine.lfoInUse == noneInUse)
         return n;
 
     for (int j = 0; j < EngineState::numLfos; ++j)
