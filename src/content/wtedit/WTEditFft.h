@@ -31,15 +31,22 @@ namespace WTEdit
         back. Owned by the wavetable editor panel and used on the message thread only; its
         work buffers are shared by every call, so calls must never overlap. Not copyable.
 
+        A frame is real, so the 2048-point transform runs as one complex transform of half
+        the size (even samples as real parts, odd samples as imaginary parts) split into the
+        frame's spectrum afterwards, and the reverse for resynthesis: half the work of a
+        2048-point complex transform, with the same result.
+
         Resynthesis is calibrated once, at construction, against the engine's inverse
         transform, so the result does not depend on whether the engine divides its inverse
-        by the transform size. Neither transform allocates; the vector-returning forms
-        allocate their result.
+        by its size. Neither transform allocates; the vector-returning forms allocate their
+        result.
     */
     class Fft
     {
     public:
+        /** The frame transform's order (2048 points) and the engine's (1024 points). */
         static constexpr int order = 11;
+        static constexpr int engineOrder = order - 1;
 
         /** Creates the engine and calibrates the inverse. Allocates. */
         Fft();
@@ -75,21 +82,26 @@ namespace WTEdit
         /** The transform size, 2048. */
         const int size = frameSize;
 
-        /** The gain the calibration applies to the inverse transform's real part: 1 for an
-            engine that divides its inverse by 2048, 1/2048 for one that does not. */
+        /** The gain the calibration applies to the inverse transform's output: 1 for an
+            engine that divides its inverse by its size, 1/1024 for one that does not. */
         float getScale() const noexcept { return scale; }
 
     private:
+        static constexpr int half = frameSize / 2;
+
         struct alignas (32) Buffer
         {
-            std::complex<float> bins[frameSize];
+            std::complex<float> bins[half + 1];
         };
 
-        void inverse() noexcept;
+        /** Runs the inverse of the frame spectrum X_0 … X_1024 held in `input`, without the
+            calibration's scale. Returns the work buffer whose entry m holds samples 2m and
+            2m + 1 as its real and imaginary parts. Overwrites both buffers. */
+        const std::complex<float>* inverse() noexcept;
         void calibrate() noexcept;
 
         std::unique_ptr<juce::dsp::FFT> engine;
-        std::unique_ptr<Buffer> input, output;
+        std::unique_ptr<Buffer> input, output, twiddles;
         float engineGain = 1.0f;
         float scale = 1.0f;
     };

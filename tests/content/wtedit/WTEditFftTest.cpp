@@ -60,17 +60,21 @@ TEST (WTEditFft, ResynthesisReturnsTheFrameWithoutMeanAndNyquist)
 
 TEST (WTEditFft, CalibrationHidesTheEnginesInverseScaling)
 {
-    // The library's engine divides its inverse by the size; an engine that does not is
-    // stood in for by multiplying the inverse back by 2048.
-    WTEdit::Fft dividing, plain (2048.0f);
+    // The library's engine divides its inverse by its size; engines that do not (or scale
+    // otherwise) are stood in for by a gain on the inverse's output.
+    WTEdit::Fft dividing;
     EXPECT_NEAR (dividing.getScale(), 1.0f, 1.0e-6f);
-    EXPECT_NEAR (plain.getScale(), 1.0f / 2048.0f, 1.0e-9f);
 
     const auto frame = partials ({ { 1, 0.8, 0.3 }, { 7, 0.1, -1.0 }, { 300, 0.05, 2.0 } }, 0.1);
-    const auto a = dividing.resynthesise (dividing.analyse (frame));
-    const auto b = plain.resynthesise (plain.analyse (frame));
-    EXPECT_LT (maxDifference (a, b), 1.0e-6);
-    EXPECT_NEAR (std::abs (harmonic (b, 7)), 0.1, 1.0e-6);
+    const auto reference = dividing.resynthesise (dividing.analyse (frame));
+    EXPECT_NEAR (std::abs (harmonic (reference, 7)), 0.1, 1.0e-6);
+
+    for (const auto gain : { 1024.0f, 2048.0f, 0.25f })
+    {
+        WTEdit::Fft other (gain);
+        EXPECT_NEAR (other.getScale() * gain, 1.0f, 1.0e-6f) << "gain " << gain;
+        EXPECT_LT (maxDifference (other.resynthesise (other.analyse (frame)), reference), 1.0e-6) << "gain " << gain;
+    }
 }
 
 TEST (WTEditFft, ShortInputsAreReadAsPaddedWithZeros)
