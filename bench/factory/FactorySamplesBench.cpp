@@ -1,19 +1,7 @@
 #include "BenchContentRoot.h"
 #include "factory/FactorySamples.h"
-#include "factory/TonalSamples.h"
 
 #include <benchmark/benchmark.h>
-
-/** The 26 tonal generators once (about 130 s of audio). */
-static void BM_TonalRenderAll (benchmark::State& state)
-{
-    for (auto _ : state)
-        for (const auto& def : FactorySamples::tonalLibrary())
-        {
-            const auto samples = def.generate();
-            benchmark::DoNotOptimize (samples.data());
-        }
-}
 
 /** A full install of the 105 samples into an empty folder: render, normalise, write. */
 static void BM_FactorySamplesFullPass (benchmark::State& state)
@@ -37,6 +25,5 @@ static void BM_FactorySamplesCheckInstalled (benchmark::State& state)
         FactorySamples::ensureInstalled();
 }
 
-BENCHMARK (BM_TonalRenderAll)->Unit (benchmark::kMillisecond)->Iterations (2);
 BENCHMARK (BM_FactorySamplesFullPass)->Unit (benchmark::kMillisecond)->Iterations (2);
 BENCHMARK (BM_FactorySamplesCheckInstalled)->Unit (benchmark::kMicrosecond);

@@ -1,4 +1,3 @@
-#include "factory/DrumVoices.h"
 #include "factory/NonTonalSamples.h"
 
 #include <benchmark/benchmark.h>
@@ -22,16 +21,4 @@ static void BM_NonTonalRenderAll (benchmark::State& state)
     state.counters["seconds_of_audio"] = seconds;
 }
 
-/** All 36 drum voices once. */
-static void BM_DrumVoicesRenderAll (benchmark::State& state)
-{
-    for (auto _ : state)
-        for (int v = 0; v < DrumVoices::numVoices; ++v)
-        {
-            const auto samples = DrumVoices::renderDrumVoice (v);
-            benchmark::DoNotOptimize (samples.data());
-        }
-}
-
 BENCHMARK (BM_NonTonalRenderAll)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (BM_DrumVoicesRenderAll)->Unit (benchmark::kMillisecond);
