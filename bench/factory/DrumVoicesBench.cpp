@@ -1,0 +1,16 @@
+#include "factory/DrumVoices.h"
+
+#include <benchmark/benchmark.h>
+
+/** All 36 drum voices once. */
+static void BM_DrumVoicesRenderAll (benchmark::State& state)
+{
+    for (auto _ : state)
+        for (int v = 0; v < DrumVoices::numVoices; ++v)
+        {
+            const auto samples = DrumVoices::renderDrumVoice (v);
+            benchmark::DoNotOptimize (samples.data());
+        }
+}
+
+BENCHMARK (BM_DrumVoicesRenderAll)->Unit (benchmark::kMillisecond);

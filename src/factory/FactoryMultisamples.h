@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+/*  The factory multisamples: eight instruments synthesised note by note (one note every few
+    semitones, one or two velocity layers), each written as WAV zones plus an SFZ file that
+    maps them onto the keyboard, below "Multisamples" of the presets root. Message thread; a
+    full pass renders about 345 s of audio and blocks its caller meanwhile.
+*/
+namespace FactoryMultisamples
+{
+    /** The marker text of the current set; a different one rewrites every instrument. */
+    constexpr const char* currentVersion = "1";
+
+    /** One instrument: zone centres from lowKey up to highKey in steps of step semitones,
+        notes of seconds, soft and hard layers when twoLayers. */
+    struct Instrument
+    {
+        const char* name;
+        int lowKey;
+        int highKey;
+        int step;
+        bool twoLayers;
+        double seconds;
+    };
+
+    /** The eight instruments; the index is also the recipe number of renderNote. */
+    const std::vector<Instrument>& instruments();
+
+    /** The instrument names in table order. */
+    juce::StringArray names();
+
+    /** The presets root's child "Multisamples"; it need not exist. */
+    juce::File folder();
+
+    /** Multisamples / name / name + ".sfz"; it need not exist. */
+    juce::File sfzFile (const juce::String& name);
+
+    /** "C", "C#" ... plus the octave key / 12 - 2: key 60 is "C3". */
+    juce::String noteName (int key);
+
+    /** 440 * 2^((key - 69) / 12). */
+    double keyToHz (int key);
+
+    /** A sawtooth of up to 24 partials at a phase 0..1, scaled by 0.55. */
+    double bandlimitedSaw (double phase01, double frequencyHz);
+
+    /** One note of an instrument at 44100 Hz, scaled to a peak of 0.6 (soft layer of a
+        two-layer instrument) or 0.8 and faded out over its last 60 ms. [any] Allocates. */
+    std::vector<float> renderNote (int instrument, int key, bool hard, double seconds);
+
+    /** Writes samples unscaled as a mono 16-bit 44100 Hz WAV; false, leaving no file, on
+        failure. */
+    bool writeWav (const juce::File& file, const std::vector<float>& samples);
+
+    /** The SFZ text of an instrument, lines ended by "\n". */
+    juce::String sfzText (int index);
+
+    /** Rewrites one instrument's folder (WAV zones and SFZ); true when every file was
+        written. [message] */
+    bool writeInstrument (int index);
+
+    /** Writes every instrument when the marker is not current or any SFZ is missing; the
+        marker is written only when the whole pass succeeded, so a failed pass is redone by
+        the next call. [message] */
+    void ensureInstalled();
+
+    /** ensureInstalled with another writer of one instrument (the installer's logic, for the
+        tests). */
+    void ensureInstalled (const std::function<bool (int)>& writeOne);
+}

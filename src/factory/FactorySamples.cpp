@@ -1,0 +1,108 @@
+#include "factory/FactorySamples.h"
+
+#include "factory/FactoryWavFile.h"
+#include "factory/NonTonalSamples.h"
+#include "factory/TonalSamples.h"
+#include "presets/PresetFolders.h"
+
+#include <cmath>
+
+namespace FactorySamples
+{
+namespace
+{
+    bool isNonTonal (const Entry& entry) { return entry.folder.startsWith ("Non-Tonal/"); }
+
+    juce::File versionFile() { return folder().getChildFile (".version"); }
+
+    bool versionIsCurrent()
+    {
+        const auto marker = versionFile();
+        return marker.existsAsFile() && marker.loadFileAsString().trim() == currentVersion;
+    }
+}
+
+const std::vector<Def>& allEntries()
+{
+    static const std::vector<Def> list = [] {
+        auto l = tonalLibrary();
+        for (auto& def : nonTonal())
+            l.push_back (std::move (def));
+        return l;
+    }();
+    return list;
+}
+
+std::vector<Entry> entriesOfType (int type)
+{
+    std::vector<Entry> result;
+    for (const auto& def : allEntries())
+        if (def.type == type)
+            result.push_back (static_cast<const Entry&> (def));
+    return result;
+}
+
+juce::String typeFolder (int type)
+{
+    return type == 3 ? "Granular" : type == 4 ? "Spectral" : "Sample";
+}
+
+juce::File folder()
+{
+    return getPresetsRoot().getChildFile ("Samples");
+}
+
+juce::File fileFor (const Entry& entry)
+{
+    // Names and folders come from the code's own lists, never from outside, so the
+    // relative path cannot leave the samples folder.
+    const auto sub = isNonTonal (entry) ? entry.folder : typeFolder (entry.type);
+    return folder().getChildFile (sub).getChildFile (entry.name + ".wav");
+}
+
+void ensureInstalled()
+{
+    ensureInstalled (allEntries());
+}
+
+void ensureInstalled (const std::vector<Def>& definitions)
+{
+    const auto current = versionIsCurrent();
+    const auto allPresent = current && std::all_of (definitions.begin(), definitions.end(),
+                                                    [] (const Def& d) { return fileFor (d).existsAsFile(); });
+    if (allPresent)
+        return;
+
+    for (const auto& def : definitions)
+    {
+        const auto file = fileFor (def);
+        if (current && file.existsAsFile())
+            continue;
+
+        // A file that fails stays missing and is rendered again by the next call.
+        const auto fadeTail = def.folder.indexOf ("Loops") < 0;
+        writeWav (file, def.generate ? def.generate() : std::vector<float>(), fadeTail);
+    }
+
+    folder().createDirectory();
+    versionFile().replaceWithText (currentVersion, false, false, "\r\n");
+}
+
+bool writeWav (const juce::File& file, std::vector<float> samples, bool fadeTail)
+{
+    const auto n = samples.size();
+    float peak = 1.0e-6f;
+    for (auto s : samples)
+        peak = std::max (peak, std::abs (s));
+
+    const auto fade = fadeTail ? std::min (n / 4, (size_t) 1323) : (size_t) 0;
+    const auto scale = 0.85 / peak;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto gain = fade > 0 && i + fade > n ? (double) (n - i) / (double) fade : 1.0;
+        samples[i] = (float) (samples[i] * gain * scale);
+    }
+
+    return FactoryWavFile::writeMono16 (file, samples.data(), (int) n);
+}
+}
