@@ -54,4 +54,7 @@ juce_add_binary_data(tavrin_binary_data
     NAMESPACE BinaryData
     SOURCES ${TAVRIN_BINARY_RESOURCES})
 set_target_properties(tavrin_binary_data PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+# The generator only watches its list of inputs, which configuring rewrites: a changed
+# resource re-runs the configure step so that the embedded bytes follow the file.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVRIN_BINARY_RESOURCES})
 target_link_libraries(tavrin_core PUBLIC tavrin_binary_data)
