@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace
@@ -56,6 +57,9 @@ static void BM_ScanLibrary (benchmark::State& state)
     TavrinAudioProcessor p;
     writeLibrary (p, 1000);
     auto& manager = p.getPresetManager();
+    const auto heapBefore = ::mallinfo2().uordblks;
+    manager.rescan();
+    const auto heapHeld = (double) (::mallinfo2().uordblks - heapBefore);
     const auto residentBefore = peakResidentMb();
 
     for (auto _ : state)
@@ -65,6 +69,7 @@ static void BM_ScanLibrary (benchmark::State& state)
     }
 
     state.counters["presets"] = (double) manager.getPresets().size();
+    state.counters["list_heap_kb"] = heapHeld / 1024.0;
     state.counters["peak_rss_growth_mb"] = peakResidentMb() - residentBefore;
 }
 
