@@ -28,7 +28,9 @@ void PresetManager::rescan()
     const auto root = getPresetsRoot();
     if (root.isDirectory())
     {
-        for (const auto& item : juce::RangedDirectoryIterator (root, true, "*.tavrin", juce::File::findFiles))
+        // Linked folders are followed, but never round a loop.
+        for (const auto& item : juce::RangedDirectoryIterator (root, true, "*.tavrin", juce::File::findFiles,
+                                                               juce::File::FollowSymlinks::noCycles))
         {
             PresetEntry entry;
             if (readPresetFile (item.getFile(), entry))

@@ -81,6 +81,7 @@ TEST_F (PresetManagerTest, ListsFactoryFirstThenByNaturalKeysWithNegativeRanksLe
     writePreset ("User/a.tavrin", "AAA");
     writePreset ("Imports/x.tavrin", "Zed");
     root.getChildFile ("User/notes.txt").replaceWithText ("not a preset");
+    root.getChildFile ("User").createSymbolicLink (root.getChildFile ("User/Loop"), false);
 
     EXPECT_FALSE (manager.isScanned()) << "creating the library does not scan";
     EXPECT_EQ (listedNames(), juce::StringArray ({ "SQ - Fully", "SQ - Acid Run", "SQ - Arp Glass", "AAA", "Pad 2", "Pad 10", "Zed" }));
