@@ -203,6 +203,9 @@ TEST_F (PresetManagerTest, RenamesAndDeletesOnlyUserPresets)
 
     EXPECT_FALSE (manager.renameUserPreset (factory, "Mine", {}));
     EXPECT_FALSE (manager.deleteUserPreset (factory));
+    const juce::File dotted (root.getChildFile ("User").getFullPathName() + "/../Factory/Bass/F.tavrin");
+    EXPECT_FALSE (manager.deleteUserPreset (dotted)) << "a path that climbs out of User";
+    EXPECT_FALSE (manager.renameUserPreset (dotted, "Mine", {}));
     EXPECT_TRUE (factory.existsAsFile());
 
     ASSERT_TRUE (manager.deleteUserPreset (renamed));
