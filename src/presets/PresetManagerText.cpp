@@ -52,14 +52,13 @@ namespace
         return bytes.fromBase64Encoding (payload);
     }
 
-    /** The inflated text of a zlib stream, or false when it is larger than the cap or not
+    /** The inflated bytes of a zlib stream, or false when they are more than the cap or not
         valid UTF-8. */
-    bool inflate (const juce::MemoryBlock& bytes, juce::String& text)
+    bool inflate (const juce::MemoryBlock& bytes, juce::MemoryOutputStream& inflated)
     {
         juce::MemoryInputStream source (bytes, false);
         juce::GZIPDecompressorInputStream zlib (&source, false, juce::GZIPDecompressorInputStream::zlibFormat);
 
-        juce::MemoryOutputStream inflated;
         char buffer[65536];
         for (;;)
         {
@@ -73,11 +72,7 @@ namespace
 
         const auto* data = static_cast<const char*> (inflated.getData());
         const auto size = (int) inflated.getDataSize();
-        if (size == 0 || ! juce::CharPointer_UTF8::isValidString (data, size))
-            return false;
-
-        text = juce::String::fromUTF8 (data, size);
-        return true;
+        return size > 0 && juce::CharPointer_UTF8::isValidString (data, size);
     }
 }
 
@@ -98,11 +93,11 @@ juce::String PresetManager::copyAsText()
 bool PresetManager::pasteFromText (const juce::String& text)
 {
     juce::MemoryBlock bytes;
-    juce::String document;
+    juce::MemoryOutputStream document;
     if (! decodePayload (text, bytes) || ! inflate (bytes, document))
         return false;
 
-    const auto root = juce::parseXML (document);
+    const auto root = parseXmlSafely (static_cast<const char*> (document.getData()), document.getDataSize());
     if (root == nullptr || root->getFirstChildElement() == nullptr)
         return false;
 
