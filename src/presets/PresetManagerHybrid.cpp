@@ -14,7 +14,7 @@ void PresetManager::hybridize (const PresetEntry& other, float amount)
     if (! readPresetFile (other.file, read, &xml) || xml == nullptr)
         return;
 
-    const auto theirs = juce::ValueTree::fromXml (*xml);
+    const auto theirs = patchTreeFromXml (*xml);
     if (! theirs.isValid())
         return;
 

@@ -101,7 +101,7 @@ bool PresetManager::pasteFromText (const juce::String& text)
     if (root == nullptr || root->getFirstChildElement() == nullptr)
         return false;
 
-    const auto tree = juce::ValueTree::fromXml (*root->getFirstChildElement());
+    const auto tree = patchTreeFromXml (*root->getFirstChildElement());
     if (! tree.isValid())
         return false;
 

@@ -177,6 +177,14 @@ TEST_F (PresetManagerTest, LoadsRecordTheMetadataAndOnlyRealEditsMarkModified)
     const auto bare = root.getChildFile ("User/Bare.tavrin");
     bare.replaceWithText ("<TavrinPreset name=\"Bare\"/>");
     EXPECT_FALSE (manager.loadPreset (bare)) << "no state child";
+    const auto foreign = root.getChildFile ("User/Foreign.tavrin");
+    foreign.replaceWithText ("<TavrinPreset name=\"Foreign\"><OTHER fltCutoff=\"1\"/></TavrinPreset>");
+    EXPECT_FALSE (manager.loadPreset (foreign)) << "a state that is no patch";
+    const auto lower = root.getChildFile ("User/Lower.tavrin");
+    lower.replaceWithText ("<TavrinPreset name=\"Lower\"><params/></TavrinPreset>");
+    EXPECT_TRUE (manager.loadPreset (lower));
+    EXPECT_EQ (p.apvts.state.getType().toString(), "PARAMS");
+    ASSERT_TRUE (manager.loadPreset (file));
     EXPECT_EQ (manager.getCurrentInfo().name, "Bright");
 }
 

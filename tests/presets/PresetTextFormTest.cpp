@@ -106,6 +106,7 @@ TEST_F (PresetText, BrokenOrOversizedTextsChangeNothing)
     const auto cutShort = good.dropLastCharacters (12);
 
     const auto deep = textFormOf ("<TavrinPreset><PARAMS>" + juce::String::repeatedString ("<a>", 1000000) + "</PARAMS></TavrinPreset>");
+    const auto foreign = textFormOf (juce::String ("<TavrinPreset name=\"x\"><OTHER/></TavrinPreset>"));
     const auto childless = textFormOf (juce::String ("<?xml version=\"1.0\"?>\r\n<TavrinPreset name=\"x\"/>"));
     const auto random = [] { juce::MemoryBlock b (3000); juce::Random (3).fillBitsRandomly (b.getData(), b.getSize()); return b; }();
     juce::MemoryBlock zeros ((size_t) 65 * 1024 * 1024, true);
@@ -121,6 +122,7 @@ TEST_F (PresetText, BrokenOrOversizedTextsChangeNothing)
         "TAVRIN-PRESET:3000000000.AAAA",
         "TAVRIN-PRESET:" + random.toBase64Encoding(),
         childless,
+        foreign,
         deep,
         bomb,
         "TAVRIN-PRESET:",
