@@ -3,6 +3,7 @@
 #include "presets/PresetManager.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <juce_events/juce_events.h>
 
 namespace
@@ -106,6 +107,7 @@ static void BM_HistoryMemory (benchmark::State& state)
     auto& manager = patch.p->getPresetManager();
     manager.pushHistory();
     const auto before = residentMb();
+    const auto heapBefore = ::mallinfo2().uordblks;
 
     for (auto _ : state)
         for (int i = 1; i < PresetManager::maxHistory; ++i)
@@ -117,6 +119,7 @@ static void BM_HistoryMemory (benchmark::State& state)
     const auto sizeOfState = patch.p->apvts.copyState().createXml()->toString().getNumBytesAsUTF8();
     state.counters["snapshots"] = (double) manager.getHistory().size();
     state.counters["rss_growth_mb"] = residentMb() - before;
+    state.counters["heap_held_mb"] = (double) (::mallinfo2().uordblks - heapBefore) / (1024.0 * 1024.0);
     state.counters["state_xml_mb"] = (double) sizeOfState / (1024.0 * 1024.0);
 }
 
