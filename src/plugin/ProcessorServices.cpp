@@ -4,7 +4,6 @@
 #include "fx/FxIrGenerator.h"
 #include "fx/FxParamId.h"
 #include "plugin/rt/SnapshotKeepAlive.h"
-#include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 
@@ -19,8 +18,6 @@ void TavrinAudioProcessor::timerCallback()
     updateConvolutionIrs (false);
 
     keepAlivePool.sweep();
-
-    mpeBendX = GlobalPrefs::get().prefMpeBendX;
 }
 
 void TavrinAudioProcessor::setOscSources (int oscillator, const OscSources& sources)
