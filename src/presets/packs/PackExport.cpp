@@ -3,7 +3,10 @@
 #include "content/AudioFileReader.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
+#include "presets/packs/PackZipWriter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <limits>
 #include <map>
@@ -86,7 +89,7 @@ namespace PresetPacks
         public:
             explicit PackWriter (ExportResult& r) : result (r) {}
 
-            juce::ZipFile::Builder builder;
+            PackZipWriter zip;
 
             juce::String uniqueArchivePath (const juce::String& proposed)
             {
@@ -114,7 +117,7 @@ namespace PresetPacks
                     return found->second;
 
                 const auto name = uniqueArchivePath ("Samples/" + file.getFileName());
-                builder.addFile (file, 6, name);
+                zip.addFile (file, 6, name);
                 filesByPath[path] = name;
                 ++result.sampleCount;
                 return name;
@@ -126,7 +129,18 @@ namespace PresetPacks
                 if (const auto found = filesByPath.find (path); found != filesByPath.end())
                     return found->second;
 
-                const auto samples = sfzSampleFiles (sfz);
+                // The SFZ is outside input: only audio files go into the pack, so a region
+                // naming some other file of the user's never leaves the computer with it, nor
+                // moves the base folder towards it.
+                juce::Array<juce::File> samples;
+                for (const auto& f : sfzSampleFiles (sfz))
+                {
+                    if (isPackableAudioFile (f))
+                        samples.add (f);
+                    else
+                        noteMissing (f);
+                }
+
                 auto base = sfz.getParentDirectory();
                 const auto allInside = [&]
                 {
@@ -142,12 +156,9 @@ namespace PresetPacks
 
                 for (const auto& f : samples)
                 {
-                    // The SFZ is outside input: only regular audio files inside the base go
-                    // into the pack, so a region naming some other file of the user's never
-                    // leaves the computer with it.
-                    if (f.isAChildOf (base) && isPackableAudioFile (f) && AudioFileReader::isRegularFile (f, anySize))
+                    if (f.isAChildOf (base) && AudioFileReader::isRegularFile (f, anySize))
                     {
-                        builder.addFile (f, 6, folder + f.getRelativePathFrom (base).replaceCharacter ('\\', '/'));
+                        zip.addFile (f, 6, folder + f.getRelativePathFrom (base).replaceCharacter ('\\', '/'));
                         ++result.sampleCount;
                     }
                     else
@@ -157,7 +168,7 @@ namespace PresetPacks
                 }
 
                 const auto name = folder + sfz.getRelativePathFrom (base).replaceCharacter ('\\', '/');
-                builder.addFile (sfz, 9, name);
+                zip.addFile (sfz, 9, name);
                 filesByPath[path] = name;
                 return name;
             }
@@ -169,8 +180,7 @@ namespace PresetPacks
 
             void addText (const juce::String& text, int level, const juce::String& name, juce::Time time)
             {
-                const auto* utf8 = text.toRawUTF8();
-                builder.addEntry (new juce::MemoryInputStream (utf8, std::strlen (utf8), true), level, name, time);
+                zip.addData (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), level, name, time);
             }
 
         private:
@@ -249,7 +259,7 @@ namespace PresetPacks
             return xml;
         }
 
-        bool writeArchive (const juce::ZipFile::Builder& builder, const juce::File& target)
+        bool writeArchive (PackZipWriter& zip, const juce::File& target)
         {
             if (! target.getParentDirectory().createDirectory())
                 return false;
@@ -257,7 +267,7 @@ namespace PresetPacks
             juce::TemporaryFile temp (target);
             {
                 juce::FileOutputStream out (temp.getFile(), 16384);
-                if (! out.openedOk() || ! builder.writeToStream (out, nullptr))
+                if (! out.openedOk() || ! zip.writeTo (out))
                     return false;
                 out.flush();
                 if (out.getStatus().failed())
@@ -411,10 +421,10 @@ namespace PresetPacks
         {
             juce::MemoryOutputStream png;
             if (juce::PNGImageFormat().writeImageToStream (artwork, png))
-                writer.builder.addEntry (new juce::MemoryInputStream (png.getMemoryBlock(), true), 0, "artwork.png", start);
+                writer.zip.addData (png.getMemoryBlock(), 0, "artwork.png", start);
         }
 
-        if (! writeArchive (writer.builder, target))
+        if (! writeArchive (writer.zip, target))
         {
             result.message = "Could not write " + target.getFullPathName();
             return result;

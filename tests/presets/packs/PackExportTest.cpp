@@ -14,7 +14,7 @@ namespace
         juce::File media = root.getChildFile ("Media");
         juce::File target = root.getChildFile ("Out/test.TavrinPack");
 
-        PresetPacks::ExportResult run (const PresetPacks::PackInfo& info = { "Test" })
+        PresetPacks::ExportResult run (const PresetPacks::PackInfo& info = PackFixtures::info ("Test"))
         {
             return PresetPacks::exportPack (presets, target, info);
         }
@@ -108,7 +108,7 @@ TEST_F (PackExportTest, OptionResetsSwitchedOffOscillatorsAndDropsTheirSamples)
                                { { "osc1On", "1" }, { "osc1Level", "0.125" }, { "osc2On", "0" }, { "osc2Level", "0.125" } },
                                "Someone");
 
-    PresetPacks::PackInfo info { "Test", "Pack Author" };
+    auto info = PackFixtures::info ("Test", "Pack Author");
     info.authorLocked = true;
     info.initDisabledOscillators = true;
     const auto result = run (info);

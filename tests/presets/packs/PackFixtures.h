@@ -2,9 +2,13 @@
 
 #include "content/ContentFixtures.h"
 #include "presets/PresetFolders.h"
+#include "presets/packs/PackFormat.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 /** Small builders shared by the pack tests: preset files written as plain XML, archives with
     any entry names, and a fresh Documents root per test. */
@@ -15,9 +19,21 @@ namespace PackFixtures
         return ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
 
+    /** A pack description with a name and an author. */
+    inline PresetPacks::PackInfo info (const juce::String& name, const juce::String& author = {})
+    {
+        PresetPacks::PackInfo i;
+        i.name = name;
+        i.author = author;
+        return i;
+    }
+
+    /** Key and value pairs, in order. */
+    using Pairs = std::vector<std::pair<juce::String, juce::String>>;
+
     /** A preset file with the given state properties and PARAM values. */
-    inline juce::File writePreset (const juce::File& file, const juce::StringPairArray& properties,
-                                   const juce::StringPairArray& params = {}, const juce::String& author = {})
+    inline juce::File writePreset (const juce::File& file, const Pairs& properties,
+                                   const Pairs& params = {}, const juce::String& author = {})
     {
         juce::XmlElement root ("TavrinPreset");
         root.setAttribute ("version", "1");
@@ -25,13 +41,13 @@ namespace PackFixtures
         if (author.isNotEmpty())
             root.setAttribute ("author", author);
         auto* state = root.createNewChildElement ("PARAMS");
-        for (const auto& key : properties.getAllKeys())
-            state->setAttribute (key, properties[key]);
-        for (const auto& id : params.getAllKeys())
+        for (const auto& [key, value] : properties)
+            state->setAttribute (key, value);
+        for (const auto& [id, value] : params)
         {
             auto* param = state->createNewChildElement ("PARAM");
             param->setAttribute ("id", id);
-            param->setAttribute ("value", params[id]);
+            param->setAttribute ("value", value);
         }
         file.getParentDirectory().createDirectory();
         EXPECT_TRUE (root.writeTo (file));

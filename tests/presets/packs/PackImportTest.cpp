@@ -6,7 +6,7 @@ namespace
     struct PackImportTest : ::testing::Test
     {
         ScopedContentRoot content { "packs", PackFixtures::testName() };
-        juce::File documents = getPresetsRoot().getParentDirectory();
+        juce::File documents = getPresetsRoot().getParentDirectory().getParentDirectory();
         juce::File packs = PresetPacks::packsFolder();
 
         juce::File archive (const std::vector<std::pair<juce::String, juce::String>>& entries, const juce::String& file = "in.TavrinPack")
@@ -53,10 +53,11 @@ TEST_F (PackImportTest, UnpacksOnlySafeEntriesAndRelinksThePresets)
     EXPECT_EQ (result.presetCount, 1);
     EXPECT_EQ (result.sampleCount, 2);
 
-    const juce::StringArray expected { "Tavrin/Presets/Packs/Good Pack/Leads/Saw.tavrin", "Tavrin/Presets/Packs/Good Pack/pack.xml",
+    const juce::StringArray expected { "Tavrin/Presets/Packs/Good Pack/Leads/Saw.tavrin",
                                        "Tavrin/Presets/Packs/Good Pack/Samples/kick.wav",
-                                       "Tavrin/Presets/Packs/Good Pack/Samples/readme.txt" };
-    EXPECT_EQ (writtenFiles(), expected);
+                                       "Tavrin/Presets/Packs/Good Pack/Samples/readme.txt",
+                                       "Tavrin/Presets/Packs/Good Pack/pack.xml" };
+    EXPECT_EQ (writtenFiles().joinIntoString ("\n"), expected.joinIntoString ("\n"));
 
     const auto xml = juce::XmlDocument::parse (result.folder.getChildFile ("Leads/Saw.tavrin"));
     ASSERT_NE (xml, nullptr);

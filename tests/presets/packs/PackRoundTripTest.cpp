@@ -5,7 +5,15 @@
 #include "presets/packs/PackFixtures.h"
 #include "presets/packs/PackImport.h"
 
-#include <optional>
+namespace
+{
+    PresetInfo leadInfo()
+    {
+        PresetInfo info;
+        info.name = "Lead";
+        return info;
+    }
+}
 
 TEST (PackRoundTrip, ExportedPresetsLoadTheirContentFromTheInstalledPack)
 {
@@ -30,9 +38,9 @@ TEST (PackRoundTrip, ExportedPresetsLoadTheirContentFromTheInstalledPack)
         auto state = source.apvts.copyState();
         stripUiProperties (state);
         const auto folder = getPresetsRoot().getChildFile ("User/Mine");
-        ASSERT_TRUE (writePresetFile (folder.getChildFile ("Lead.tavrin"), state, { "Lead" }));
+        ASSERT_TRUE (writePresetFile (folder.getChildFile ("Lead.tavrin"), state, leadInfo()));
 
-        const auto result = PresetPacks::exportPack (folder, archive, { "Shared Sounds", "Ann" });
+        const auto result = PresetPacks::exportPack (folder, archive, PackFixtures::info ("Shared Sounds", "Ann"));
         ASSERT_TRUE (result.ok) << result.message;
         EXPECT_EQ (result.sampleCount, 4);
         EXPECT_TRUE (result.missing.isEmpty()) << result.missing.joinIntoString (", ");
