@@ -91,7 +91,9 @@ namespace
             {
                 state.setProperty ("osc1SampleFile", samples[i % sampleCount].getFullPathName(), nullptr);
                 const auto file = folder.getChildFile ("Bank" + juce::String (i / 100) + "/P" + juce::String (i) + ".tavrin");
-                writePresetFile (file, state, { "P" + juce::String (i) });
+                PresetInfo info;
+                info.name = "P" + juce::String (i);
+                writePresetFile (file, state, info);
                 presetTextBytes += file.getSize();
             }
         }
@@ -122,6 +124,7 @@ namespace
         state.counters["sampleMB"] = (double) lib.sampleBytes / 1048576.0;
         state.counters["presetTextMB"] = (double) lib.presetTextBytes / 1048576.0;
         state.counters["peakGrowthMB"] = (double) (peakResidentBytes() - before) / 1048576.0;
+        state.counters["peakMB"] = (double) peakResidentBytes() / 1048576.0;
         state.counters["MBperSecond"] = (double) (lib.sampleBytes + lib.presetTextBytes) / 1048576.0 / seconds;
     }
 }
