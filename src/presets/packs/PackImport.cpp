@@ -96,7 +96,18 @@ namespace PresetPacks
                 xml->writeTo (file);
         }
 
-        /** Puts the unpacked folder in place of dest, keeping the old pack until that worked. */
+        /** Deletes unpacking folders that an import cut short (a crash, a killed host) left
+            behind, so their presets never reach the library. Only day-old ones: a younger one
+            may belong to an import running in another process. */
+        void removeAbandonedImports (const juce::File& packs)
+        {
+            const auto cutoff = juce::Time::getCurrentTime() - juce::RelativeTime::days (1);
+            for (const auto& folder : packs.findChildFiles (juce::File::findDirectories, false, ".import-*", juce::File::FollowSymlinks::no))
+                if (folder.getLastModificationTime() < cutoff && ! folder.isSymbolicLink())
+                    folder.deleteRecursively();
+        }
+
+                /** Puts the unpacked folder in place of dest, keeping the old pack until that worked. */
         bool swapIn (const juce::File& unpacked, const juce::File& dest, const juce::File& packs)
         {
             if (! dest.exists())
@@ -156,8 +167,9 @@ namespace PresetPacks
         const auto packs = packsFolder();
         const auto dest = packs.getChildFile (packFolderName (result.info.name, archive));
 
-        // Unpack beside the installed packs (same volume, so the swap is a rename). A hidden
-        // name keeps the half-written folder out of the library's scan.
+        removeAbandonedImports (packs);
+
+        // Unpack beside the installed packs (same volume, so the swap is a rename).
         const auto unpacked = packs.getNonexistentChildFile (".import-" + dest.getFileName(), {}, false);
         if (! unpacked.createDirectory())
         {

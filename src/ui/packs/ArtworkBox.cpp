@@ -17,6 +17,13 @@ void ArtworkBox::loadImage (const juce::File& file)
     repaint();
 }
 
+juce::PopupMenu ArtworkBox::makeMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Remove Artwork");
+    return menu;
+}
+
 void ArtworkBox::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
@@ -46,9 +53,7 @@ void ArtworkBox::mouseUp (const juce::MouseEvent& e)
 
     if (e.mods.isPopupMenu() && artwork.isValid())
     {
-        juce::PopupMenu menu;
-        menu.addItem (1, "Remove Artwork");
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+        makeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
                             [self] (int chosen)
                             {
                                 if (chosen == 1 && self != nullptr)

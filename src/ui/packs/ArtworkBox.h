@@ -12,6 +12,9 @@ public:
     /** Sets the artwork from a picture file; an unreadable file changes nothing. */
     void loadImage (const juce::File& file);
 
+    /** The right-click menu of a box holding artwork: "Remove Artwork" (id 1). */
+    static juce::PopupMenu makeMenu();
+
     void paint (juce::Graphics& g) override;
     void mouseUp (const juce::MouseEvent& e) override;
 

@@ -93,6 +93,19 @@ TEST_F (PackImportTest, ReplacesAnInstalledPackOnlyOnSuccess)
     }
 }
 
+TEST_F (PackImportTest, ClearsOnlyAbandonedUnpackingFolders)
+{
+    const auto abandoned = packs.getChildFile (".import-Old");
+    const auto running = packs.getChildFile (".import-Busy");
+    abandoned.getChildFile ("A.tavrin").create();
+    running.getChildFile ("A.tavrin").create();
+    ASSERT_TRUE (abandoned.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (3)));
+
+    ASSERT_TRUE (PresetPacks::importPack (archive ({ { "Presets/A.tavrin", preset }, { "pack.xml", PackFixtures::packXml ("P") } })).ok);
+    EXPECT_FALSE (abandoned.exists());
+    EXPECT_TRUE (running.exists());
+}
+
 TEST_F (PackImportTest, CapsWhatAnArchiveMayUnpack)
 {
     const auto zeros = juce::String::repeatedString ("0", 200000);

@@ -275,4 +275,11 @@ TEST_F (ExportPanelTest, ArtworkBoxAcceptsOnePictureAndFitsIt)
     box.mouseUp (right);
     EXPECT_EQ (chooser.choosersOpened, 1) << "right-clicking an empty box opens the chooser";
     EXPECT_TRUE (box.artwork.isValid());
+
+    const auto menu = ArtworkBox::makeMenu();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().itemID, 1);
+    EXPECT_EQ (items.getItem().text, "Remove Artwork");
+    EXPECT_FALSE (items.next());
 }
