@@ -202,16 +202,18 @@ namespace PresetPacks
                 return;
             }
 
+            // Presets travel between users, so a path in one is outside input: only regular
+            // audio and SFZ files are packed, never whatever else a property may name.
             const juce::File file (value);
-            if (! AudioFileReader::isRegularFile (file, anySize))
+            const auto isSfz = file.hasFileExtension ("sfz");
+            if (! AudioFileReader::isRegularFile (file, anySize) || ! (isSfz || isPackableAudioFile (file)))
             {
                 writer.noteMissing (file);
                 return;
             }
 
-            const auto entry = key.endsWith ("MultiFile") || file.hasFileExtension ("sfz")
-                                   ? writer.addMultisample (file)
-                                   : writer.addSampleFile (file);
+            const auto entry = key.endsWith ("MultiFile") || isSfz ? writer.addMultisample (file)
+                                                                   : writer.addSampleFile (file);
             state.setAttribute (key, packReferencePrefix + entry);
         }
 

@@ -23,6 +23,8 @@ namespace PresetPacks
 
     /** [message] Exports every preset below sourceFolder into target. Reads the name, author,
         lock, address, description, option and artwork of info; ignores its counts and time.
+        Only regular audio files and SFZ files are packed (an SFZ brings only its audio
+        files); anything else a preset names is listed in missing, like a file not found.
         On failure the target is left as it was. Allocates; blocks until written. */
     ExportResult exportPack (const juce::File& sourceFolder, const juce::File& target, const PackInfo& info);
 

@@ -144,7 +144,10 @@ TEST_F (PackExportTest, OptionResetsSwitchedOffOscillatorsAndDropsTheirSamples)
 TEST_F (PackExportTest, MissingFilesAreListedOnceAndBrokenPresetsSkipped)
 {
     const auto gone = media.getChildFile ("gone.wav").getFullPathName();
-    PackFixtures::writePreset (presets.getChildFile ("A.tavrin"), { { "osc1SampleFile", gone }, { "osc2SampleFile", gone } });
+    const auto secret = root.getChildFile ("secret.txt");
+    secret.create();
+    PackFixtures::writePreset (presets.getChildFile ("A.tavrin"), { { "osc1SampleFile", gone }, { "osc2SampleFile", gone },
+                                                                    { "osc3TableFile", secret.getFullPathName() } });
     for (int i = 0; i < 10; ++i)
         presets.getChildFile ("Broken" + juce::String (i) + ".tavrin").replaceWithText ("<TavrinPreset");
     presets.getChildFile ("Other.tavrin").replaceWithText ("<Something><PARAMS/></Something>");
@@ -152,7 +155,8 @@ TEST_F (PackExportTest, MissingFilesAreListedOnceAndBrokenPresetsSkipped)
     const auto result = run();
     ASSERT_TRUE (result.ok) << result.message;
     EXPECT_EQ (result.presetCount, 1);
-    EXPECT_EQ (result.missing, juce::StringArray ({ "gone.wav" }));
+    EXPECT_EQ (result.missing, juce::StringArray ({ "gone.wav", "secret.txt" })) << "only audio files are packed";
+    EXPECT_EQ (result.sampleCount, 0);
     EXPECT_EQ (stateProperty (target, "Presets/A.tavrin", "osc1SampleFile"), gone);
 }
 
