@@ -1,0 +1,238 @@
+#include "presets/packs/PackImport.h"
+
+#include "presets/PresetFile.h"
+
+namespace PresetPacks
+{
+    namespace
+    {
+        bool isUsableFolderName (const juce::String& name)
+        {
+            return name.removeCharacters (". ").isNotEmpty() && ! name.containsChar ('/');
+        }
+
+        juce::String legalName (const juce::String& text)
+        {
+            const auto name = juce::File::createLegalFileName (text.trim()).trim();
+            return isUsableFolderName (name) ? name : juce::String();
+        }
+
+        /** True when folder lies directly inside packs: the only folders an import may delete. */
+        bool isPackFolder (const juce::File& folder, const juce::File& packs)
+        {
+            return folder.getParentDirectory() == packs && folder.isAChildOf (packs)
+                && isUsableFolderName (folder.getFileName());
+        }
+
+        /** Where an entry goes below the pack folder, or an empty text to skip it. */
+        juce::String targetPathFor (const juce::String& name)
+        {
+            if (name.startsWith ("Presets/") && name.endsWithIgnoreCase (".tavrin"))
+                return name.substring (8);
+            if (name.startsWith ("Samples/"))
+                return name;
+            if (name == "pack.xml" || name == "artwork.png")
+                return name;
+            return {};
+        }
+
+        enum class Copy { written, unreadable, failed, tooLarge };
+
+        Copy copyEntry (juce::ZipFile& zip, int index, const juce::File& target, juce::int64& budget)
+        {
+            std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+            if (in == nullptr)
+                return Copy::unreadable;
+
+            if (! target.getParentDirectory().createDirectory())
+                return Copy::failed;
+            target.deleteFile();
+
+            juce::FileOutputStream out (target, 16384);
+            if (! out.openedOk())
+                return Copy::failed;
+
+            // Count what really comes out of the stream: an entry's stated size is outside input.
+            juce::HeapBlock<char> buffer (65536);
+            for (;;)
+            {
+                const auto got = in->read (buffer, 65536);
+                if (got <= 0)
+                    break;
+                if ((budget -= got) < 0)
+                    return Copy::tooLarge;
+                if (! out.write (buffer, (size_t) got))
+                    return Copy::failed;
+            }
+            out.flush();
+            return out.getStatus().wasOk() ? Copy::written : Copy::failed;
+        }
+
+        /** Turns every "pack:" property of the preset's state into a path below installFolder. */
+        void relinkPreset (const juce::File& file, const juce::File& installFolder)
+        {
+            if (file.getSize() > maxPresetFileBytes)
+                return;
+
+            const auto xml = juce::XmlDocument::parse (file);
+            auto* state = xml != nullptr ? xml->getFirstChildElement() : nullptr;
+            if (state == nullptr)
+                return;
+
+            bool changed = false;
+            for (int i = 0; i < state->getNumAttributes(); ++i)
+            {
+                const auto value = state->getAttributeValue (i);
+                if (! value.startsWith (packReferencePrefix))
+                    continue;
+
+                const auto entry = value.substring (juce::String (packReferencePrefix).length());
+                state->setAttribute (state->getAttributeName (i),
+                                     isSafeEntryPath (entry) ? installFolder.getChildFile (entry).getFullPathName() : juce::String());
+                changed = true;
+            }
+
+            if (changed)
+                xml->writeTo (file);
+        }
+
+        /** Deletes unpacking folders that an import cut short (a crash, a killed host) left
+            behind, so their presets never reach the library. Only day-old ones: a younger one
+            may belong to an import running in another process. */
+        void removeAbandonedImports (const juce::File& packs)
+        {
+            const auto cutoff = juce::Time::getCurrentTime() - juce::RelativeTime::days (1);
+            for (const auto& folder : packs.findChildFiles (juce::File::findDirectories, false, ".import-*", juce::File::FollowSymlinks::no))
+                if (folder.getLastModificationTime() < cutoff && ! folder.isSymbolicLink())
+                    folder.deleteRecursively();
+        }
+
+                /** Puts the unpacked folder in place of dest, keeping the old pack until that worked. */
+        bool swapIn (const juce::File& unpacked, const juce::File& dest, const juce::File& packs)
+        {
+            if (! dest.exists())
+                return unpacked.moveFileTo (dest);
+
+            if (! isPackFolder (dest, packs))
+                return false;
+
+            const auto old = packs.getNonexistentChildFile (".replaced-" + dest.getFileName(), {}, false);
+            if (! dest.moveFileTo (old))
+                return false;
+
+            if (! unpacked.moveFileTo (dest))
+            {
+                old.moveFileTo (dest);
+                return false;
+            }
+
+            old.deleteRecursively();
+            return true;
+        }
+    }
+
+    juce::String packFolderName (const juce::String& packName, const juce::File& archive)
+    {
+        if (const auto name = legalName (packName); name.isNotEmpty())
+            return name;
+        if (const auto name = legalName (archive.getFileNameWithoutExtension()); name.isNotEmpty())
+            return name;
+        return "Pack";
+    }
+
+    ImportResult importPack (const juce::File& archive, const ImportLimits& limits)
+    {
+        ImportResult result;
+        const auto notAPack = archive.getFileName() + " is not a Tavrin preset pack.";
+
+        if (! archive.existsAsFile())
+        {
+            result.message = notAPack;
+            return result;
+        }
+
+        juce::ZipFile zip (archive);
+        if (! readPackInfo (zip, result.info))
+        {
+            result.message = notAPack;
+            return result;
+        }
+
+        if (zip.getNumEntries() > limits.maxEntries)
+        {
+            result.message = archive.getFileName() + " holds too many files to unpack.";
+            return result;
+        }
+
+        const auto packs = packsFolder();
+        const auto dest = packs.getChildFile (packFolderName (result.info.name, archive));
+
+        removeAbandonedImports (packs);
+
+        // Unpack beside the installed packs (same volume, so the swap is a rename).
+        const auto unpacked = packs.getNonexistentChildFile (".import-" + dest.getFileName(), {}, false);
+        if (! unpacked.createDirectory())
+        {
+            result.message = "Could not create " + dest.getFullPathName();
+            return result;
+        }
+
+        const auto fail = [&] (const juce::String& message)
+        {
+            unpacked.deleteRecursively();
+            result.presetCount = result.sampleCount = 0;
+            result.message = message;
+            return result;
+        };
+
+        auto budget = limits.maxBytes;
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto name = zip.getEntry (i)->filename.replaceCharacter ('\\', '/');
+            if (! isSafeEntryPath (name))
+                continue;
+
+            const auto relative = targetPathFor (name);
+            if (relative.isEmpty())
+                continue;
+
+            const auto target = unpacked.getChildFile (relative);
+            if (! target.isAChildOf (unpacked))
+                continue;
+
+            switch (copyEntry (zip, i, target, budget))
+            {
+                case Copy::written:
+                    if (name.startsWith ("Presets/"))
+                        ++result.presetCount;
+                    else if (name.startsWith ("Samples/"))
+                        ++result.sampleCount;
+                    break;
+                case Copy::unreadable:
+                    break;
+                case Copy::tooLarge:
+                    return fail (archive.getFileName() + " unpacks to more than " + sizeText (limits.maxBytes) + ".");
+                case Copy::failed:
+                    return fail ("Could not write " + dest.getChildFile (relative).getFullPathName());
+            }
+        }
+
+        if (result.presetCount == 0)
+            return fail ("The pack has no presets.");
+
+        for (const auto& preset : unpacked.findChildFiles (juce::File::findFiles, true, "*.tavrin", juce::File::FollowSymlinks::no))
+            relinkPreset (preset, dest);
+
+        const auto presets = result.presetCount;
+        const auto samples = result.sampleCount;
+        if (! swapIn (unpacked, dest, packs))
+            return fail ("Could not create " + dest.getFullPathName());
+
+        result.presetCount = presets;
+        result.sampleCount = samples;
+        result.folder = dest;
+        result.ok = true;
+        return result;
+    }
+}

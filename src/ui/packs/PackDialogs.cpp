@@ -1,0 +1,178 @@
+#include "ui/packs/PackDialogs.h"
+
+#include "presets/packs/PackImport.h"
+#include "ui/look/FontShim.h"
+#include "ui/packs/DetailsPanel.h"
+
+namespace PresetPacks
+{
+    namespace
+    {
+        void openRealChooser (const ChooserRequest& request, std::function<void (const juce::File&)> done)
+        {
+            auto chooser = std::make_shared<juce::FileChooser> (request.title, request.start, request.patterns);
+            auto flags = juce::FileBrowserComponent::canSelectFiles
+                       | (request.saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                                         : juce::FileBrowserComponent::openMode);
+            // The callback holds the chooser, which must live until it has run.
+            chooser->launchAsync (flags, [chooser, done = std::move (done)] (const juce::FileChooser& fc)
+                                  { done (fc.getResult()); });
+        }
+
+        void showRealWarning (const juce::String& title, const juce::String& message)
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        }
+
+        void showRealDialog (std::unique_ptr<juce::Component> panel, const juce::String& title, juce::Component* parent)
+        {
+            juce::DialogWindow::LaunchOptions options;
+            options.dialogTitle = title;
+            options.dialogBackgroundColour = PackColours::background;
+            options.content.setOwned (panel.release());
+            options.componentToCentreAround = parent;
+            options.escapeKeyTriggersCloseButton = true;
+            options.useNativeTitleBar = true;
+            options.resizable = false;
+            options.useBottomRightCornerResizer = false;
+            options.launchAsync();
+        }
+
+        struct Presenters
+        {
+            ChooserPresenter chooser;
+            DialogPresenter dialog;
+            WarningPresenter warning;
+        };
+
+        Presenters& presenters()
+        {
+            static Presenters current;
+            return current;
+        }
+    }
+
+    void setChooserPresenter (ChooserPresenter presenter) { presenters().chooser = std::move (presenter); }
+    void setDialogPresenter (DialogPresenter presenter) { presenters().dialog = std::move (presenter); }
+    void setWarningPresenter (WarningPresenter presenter) { presenters().warning = std::move (presenter); }
+
+    void presentChooser (const ChooserRequest& request, std::function<void (const juce::File&)> done)
+    {
+        if (presenters().chooser)
+            presenters().chooser (request, std::move (done));
+        else
+            openRealChooser (request, std::move (done));
+    }
+
+    void presentWarning (const juce::String& title, const juce::String& message)
+    {
+        if (presenters().warning)
+            presenters().warning (title, message);
+        else
+            showRealWarning (title, message);
+    }
+
+    void showDialog (std::unique_ptr<juce::Component> panel, const juce::String& title, juce::Component* parent)
+    {
+        if (presenters().dialog)
+            presenters().dialog (std::move (panel), title, parent);
+        else
+            showRealDialog (std::move (panel), title, parent);
+    }
+
+    void closeDialog (juce::Component& panel)
+    {
+        if (auto* window = panel.findParentComponentOfClass<juce::DialogWindow>())
+            window->exitModalState (0);
+    }
+
+    void styleButton (juce::TextButton& button, bool primary)
+    {
+        button.setColour (juce::TextButton::buttonColourId, primary ? juce::Colour (0xd936e3d0) : PackColours::secondary);
+        button.setColour (juce::TextButton::textColourOffId, primary ? juce::Colour (0xff000000) : juce::Colour (0xd9ffffff));
+    }
+
+    void styleTextEditor (juce::TextEditor& editor)
+    {
+        editor.setColour (juce::TextEditor::backgroundColourId, PackColours::well);
+        editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x1affffff));
+        editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xb236e3d0));
+        editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xe6ffffff));
+        editor.setFont (juce::FontOptions (14.0f));
+    }
+
+    void drawPadlock (juce::Graphics& g, juce::Rectangle<float> area, bool locked, juce::Colour colour)
+    {
+        const auto s = juce::jmin (area.getWidth(), area.getHeight());
+        const auto cx = area.getCentreX();
+        const auto cy = area.getCentreY();
+        const auto body = juce::Rectangle<float> (0.62f * s, 0.44f * s).withCentre ({ cx, cy + 0.16f * s });
+        g.setColour (colour);
+        g.fillRoundedRectangle (body, 0.06f * s);
+
+        // The open state lifts the left leg off the body, the right one stays hinged.
+        const auto top = body.getY();
+        const auto r = 0.2f * s;
+        const auto leftEnd = locked ? top : top - 0.12f * s;
+        juce::Path shackle;
+        shackle.startNewSubPath (cx - r, leftEnd);
+        shackle.lineTo (cx - r, top - 0.1f * s);
+        shackle.addCentredArc (cx, top - 0.1f * s, r, r, 0.0f, -juce::MathConstants<float>::halfPi,
+                               juce::MathConstants<float>::halfPi);
+        shackle.lineTo (cx + r, top);
+        g.strokePath (shackle, juce::PathStrokeType (0.08f * s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
+    juce::URL linkTarget (const juce::String& address)
+    {
+        const auto trimmed = address.trim();
+        if (trimmed.isEmpty())
+            return {};
+
+        if (! trimmed.contains ("://"))
+        {
+            // "mailto:x" or "javascript:x" would not be an address of a web page either.
+            // A colon followed by digits is a port ("example.org:8080/x").
+            const auto head = trimmed.upToFirstOccurrenceOf (":", false, false);
+            const auto rest = trimmed.fromFirstOccurrenceOf (":", false, false);
+            const auto port = rest.initialSectionContainingOnly ("0123456789");
+            const auto isPort = port.isNotEmpty() && (rest.length() == port.length() || rest[port.length()] == '/');
+            const auto hasScheme = trimmed.containsChar (':') && ! isPort && head.isNotEmpty()
+                                && head.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+.-");
+            return hasScheme ? juce::URL() : juce::URL ("https://" + trimmed);
+        }
+
+        const auto scheme = trimmed.upToFirstOccurrenceOf ("://", false, false).toLowerCase();
+        return scheme == "http" || scheme == "https" ? juce::URL (trimmed) : juce::URL();
+    }
+
+    void showDetailsDialog (const PackInfo& info, const juce::File& folder, const juce::String& title,
+                            const juce::String& message, juce::Component* parent)
+    {
+        showDialog (std::make_unique<DetailsPanel> (info, folder, title, message), title, parent);
+    }
+
+    void chooseAndImport (std::function<void()> onImported, juce::Component* parent)
+    {
+        juce::Component::SafePointer<juce::Component> weakParent (parent);
+        presentChooser ({ "Import preset pack", {}, juce::String ("*") + packExtension, false },
+                        [onImported = std::move (onImported), weakParent] (const juce::File& file)
+                        {
+                            if (! file.existsAsFile())
+                                return;
+
+                            const auto result = importPack (file);
+                            if (! result.ok)
+                            {
+                                presentWarning ("Import Preset Pack", result.message);
+                                return;
+                            }
+
+                            if (onImported)
+                                onImported();
+                            showDetailsDialog (result.info, result.folder, "Pack Imported",
+                                               juce::String (result.presetCount) + " presets, " + juce::String (result.sampleCount) + " samples",
+                                               weakParent.getComponent());
+                        });
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "presets/packs/PackFormat.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/*  The shared pieces of the pack windows: their colours, the dialog window, button and
+    field styling, the padlock, the details dialog and the import flow. Each window is a
+    modal, self-deleting dialog that owns its panel.
+
+    Choosers, dialogs and warnings go through replaceable presenters so that tests without
+    a display can drive the flows; the defaults open the real windows.
+*/
+namespace PresetPacks
+{
+    /** Colours of the pack panels. */
+    namespace PackColours
+    {
+        inline const juce::Colour background { 0xff15181f };
+        inline const juce::Colour well { 0xff0d0f14 };
+        inline const juce::Colour muted { 0xff8a93a6 };
+        inline const juce::Colour secondary { 0xff262a35 };
+        inline const juce::Colour text { 0xffffffff };
+        inline const juce::Colour accent { 0xff36e3d0 };
+        inline const juce::Colour accent2 { 0xffff6fd8 };
+    }
+
+    /** What a file chooser is asked for. */
+    struct ChooserRequest
+    {
+        juce::String title;
+        juce::File start;
+        juce::String patterns;
+        bool saving = false;       ///< save mode, warning before overwriting
+    };
+
+    /** Opens a chooser; calls back once with the chosen file, or a default File when cancelled. */
+    using ChooserPresenter = std::function<void (const ChooserRequest&, std::function<void (const juce::File&)>)>;
+
+    /** Shows a panel in a window that owns it. */
+    using DialogPresenter = std::function<void (std::unique_ptr<juce::Component>, const juce::String& title, juce::Component* parent)>;
+
+    /** Shows a warning (title, message). */
+    using WarningPresenter = std::function<void (const juce::String& title, const juce::String& message)>;
+
+    /** [message] Replace the presenters; an empty function restores the real one. */
+    void setChooserPresenter (ChooserPresenter presenter);
+    void setDialogPresenter (DialogPresenter presenter);
+    void setWarningPresenter (WarningPresenter presenter);
+
+    /** [message] Opens a file chooser through the current presenter. */
+    void presentChooser (const ChooserRequest& request, std::function<void (const juce::File&)> done);
+
+    /** [message] Shows a warning box through the current presenter. */
+    void presentWarning (const juce::String& title, const juce::String& message);
+
+    /** [message] Opens a modal dialog window owning the panel, centred on parent (or the
+        screen), closed by escape; returns at once. */
+    void showDialog (std::unique_ptr<juce::Component> panel, const juce::String& title, juce::Component* parent);
+
+    /** [message] Ends the dialog window that holds the panel, which deletes both; nothing
+        happens outside a dialog. */
+    void closeDialog (juce::Component& panel);
+
+    /** [message] Primary (cyan) or secondary (grey) button colours. */
+    void styleButton (juce::TextButton& button, bool primary);
+
+    /** [message] The colours and font of a pack text field. */
+    void styleTextEditor (juce::TextEditor& editor);
+
+    /** [message] Draws the padlock icon into area. */
+    void drawPadlock (juce::Graphics& g, juce::Rectangle<float> area, bool locked, juce::Colour colour);
+
+    /** [any] Where a pack's address may lead: the address itself when it names http or
+        https, "https://" + address when it has no scheme, and an empty URL for any other
+        scheme (file:, custom handlers), which the panels then show as plain text. */
+    juce::URL linkTarget (const juce::String& address);
+
+    /** [message] Shows the details of a pack in a dialog under title. */
+    void showDetailsDialog (const PackInfo& info, const juce::File& folder, const juce::String& title,
+                            const juce::String& message, juce::Component* parent);
+
+    /** [message] Asks for a pack, installs it, runs onImported and shows its details; a
+        failure shows a warning. A cancelled chooser does nothing. */
+    void chooseAndImport (std::function<void()> onImported, juce::Component* parent);
+}

@@ -1,0 +1,161 @@
+#include "presets/packs/PackImport.h"
+#include "presets/packs/PackFixtures.h"
+
+namespace
+{
+    struct PackImportTest : ::testing::Test
+    {
+        ScopedContentRoot content { "packs", PackFixtures::testName() };
+        juce::File documents = getPresetsRoot().getParentDirectory().getParentDirectory();
+        juce::File packs = PresetPacks::packsFolder();
+
+        juce::File archive (const std::vector<std::pair<juce::String, juce::String>>& entries, const juce::String& file = "in.TavrinPack")
+        {
+            return PackFixtures::writeArchive (documents.getChildFile ("Downloads").getChildFile (file), entries);
+        }
+
+        /** Every file below the Documents root but the archives. */
+        juce::StringArray writtenFiles() const
+        {
+            juce::StringArray names;
+            for (const auto& f : documents.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+                if (! f.isAChildOf (documents.getChildFile ("Downloads")))
+                    names.add (f.getRelativePathFrom (documents).replaceCharacter ('\\', '/'));
+            names.sort (false);
+            return names;
+        }
+
+        juce::StringArray packFolders() const
+        {
+            juce::StringArray names;
+            for (const auto& f : packs.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no))
+                names.add (f.getFileName());
+            names.sort (false);
+            return names;
+        }
+    };
+
+    const juce::String preset = "<TavrinPreset name='P'><PARAMS osc1SampleFile='pack:Samples/kick.wav' "
+                                "osc2SampleFile='pack:../x' noiseFile='/keep/me.wav'/></TavrinPreset>";
+}
+
+TEST_F (PackImportTest, UnpacksOnlySafeEntriesAndRelinksThePresets)
+{
+    const auto file = archive ({ { "../evil.tavrin", preset }, { "/abs.wav", "x" }, { "D:/x", "x" },
+                                 { "Presets/../x.tavrin", preset }, { "Presets\\Leads\\Saw.tavrin", preset },
+                                 { "Presets/readme.txt", "x" }, { "Samples/readme.txt", "x" }, { "Samples/kick.wav", "RIFF" },
+                                 { "Other/thing.tavrin", preset }, { "pack.xml", PackFixtures::packXml ("Good Pack") } });
+
+    const auto result = PresetPacks::importPack (file);
+    ASSERT_TRUE (result.ok) << result.message;
+    EXPECT_EQ (result.info.name, "Good Pack");
+    EXPECT_EQ (result.folder, packs.getChildFile ("Good Pack"));
+    EXPECT_EQ (result.presetCount, 1);
+    EXPECT_EQ (result.sampleCount, 2);
+
+    const juce::StringArray expected { "Tavrin/Presets/Packs/Good Pack/Leads/Saw.tavrin",
+                                       "Tavrin/Presets/Packs/Good Pack/Samples/kick.wav",
+                                       "Tavrin/Presets/Packs/Good Pack/Samples/readme.txt",
+                                       "Tavrin/Presets/Packs/Good Pack/pack.xml" };
+    EXPECT_EQ (writtenFiles().joinIntoString ("\n"), expected.joinIntoString ("\n"));
+
+    const auto xml = juce::XmlDocument::parse (result.folder.getChildFile ("Leads/Saw.tavrin"));
+    ASSERT_NE (xml, nullptr);
+    const auto* state = xml->getFirstChildElement();
+    EXPECT_EQ (state->getStringAttribute ("osc1SampleFile"), result.folder.getChildFile ("Samples/kick.wav").getFullPathName());
+    EXPECT_EQ (state->getStringAttribute ("osc2SampleFile"), "");
+    EXPECT_EQ (state->getStringAttribute ("noiseFile"), "/keep/me.wav");
+}
+
+TEST_F (PackImportTest, ReplacesAnInstalledPackOnlyOnSuccess)
+{
+    const auto good = archive ({ { "Presets/A.tavrin", preset }, { "pack.xml", PackFixtures::packXml ("Same") } }, "good.TavrinPack");
+    ASSERT_TRUE (PresetPacks::importPack (good).ok);
+    ASSERT_TRUE (PresetPacks::importPack (good).ok);
+    EXPECT_EQ (packFolders(), juce::StringArray ({ "Same" }));
+
+    struct Case { const char* what; std::vector<std::pair<juce::String, juce::String>> entries; juce::String message; };
+    const Case cases[] = {
+        { "samples only", { { "Samples/a.wav", "x" }, { "pack.xml", PackFixtures::packXml ("Same") } }, "The pack has no presets." },
+        { "a write fails", { { "Presets/B.tavrin", preset }, { "Samples/a", "file" }, { "Samples/a/b.wav", "x" },
+                             { "pack.xml", PackFixtures::packXml ("Same") } },
+          "Could not write " + packs.getChildFile ("Same/Samples/a/b.wav").getFullPathName() },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = PresetPacks::importPack (archive (c.entries, "bad.TavrinPack"));
+        EXPECT_FALSE (result.ok) << c.what;
+        EXPECT_EQ (result.message, c.message) << c.what;
+        EXPECT_EQ (result.info.name, "Same") << c.what;
+        EXPECT_EQ (packFolders(), juce::StringArray ({ "Same" })) << c.what;
+        EXPECT_TRUE (packs.getChildFile ("Same/A.tavrin").existsAsFile()) << c.what << ": the installed pack stays";
+        EXPECT_FALSE (packs.getChildFile ("Same/B.tavrin").exists()) << c.what;
+    }
+}
+
+TEST_F (PackImportTest, ClearsOnlyAbandonedUnpackingFolders)
+{
+    const auto abandoned = packs.getChildFile (".import-Old");
+    const auto running = packs.getChildFile (".import-Busy");
+    abandoned.getChildFile ("A.tavrin").create();
+    running.getChildFile ("A.tavrin").create();
+    ASSERT_TRUE (abandoned.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (3)));
+
+    ASSERT_TRUE (PresetPacks::importPack (archive ({ { "Presets/A.tavrin", preset }, { "pack.xml", PackFixtures::packXml ("P") } })).ok);
+    EXPECT_FALSE (abandoned.exists());
+    EXPECT_TRUE (running.exists());
+}
+
+TEST_F (PackImportTest, CapsWhatAnArchiveMayUnpack)
+{
+    const auto zeros = juce::String::repeatedString ("0", 200000);
+    const auto bomb = archive ({ { "Presets/A.tavrin", preset }, { "Samples/big.wav", zeros }, { "pack.xml", PackFixtures::packXml ("Bomb") } });
+    ASSERT_LT (bomb.getSize(), 10000);
+
+    auto result = PresetPacks::importPack (bomb, { 100000, 100 });
+    EXPECT_FALSE (result.ok);
+    EXPECT_EQ (result.message, "in.TavrinPack unpacks to more than 97 KB.");
+    EXPECT_TRUE (packFolders().isEmpty());
+
+    result = PresetPacks::importPack (bomb, { 1000000, 2 });
+    EXPECT_FALSE (result.ok);
+    EXPECT_EQ (result.message, "in.TavrinPack holds too many files to unpack.");
+
+    EXPECT_TRUE (PresetPacks::importPack (bomb).ok);
+}
+
+TEST_F (PackImportTest, FolderNamesStayInsidePacks)
+{
+    struct Case { const char* packName; const char* archiveName; const char* folder; };
+    const Case cases[] = {
+        { "a/b:c?", "x.TavrinPack", "abc" },
+        { "..", "From Archive.TavrinPack", "From Archive" },
+        { " . ", "From Archive.TavrinPack", "From Archive" },
+        { "", "...TavrinPack", "Pack" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PresetPacks::packFolderName (c.packName, juce::File ("/tmp/" + juce::String (c.archiveName))), c.folder) << c.packName;
+
+    getPresetsRoot().getChildFile ("User/Mine.tavrin").create();
+    const auto result = PresetPacks::importPack (archive ({ { "Presets/A.tavrin", preset }, { "pack.xml", PackFixtures::packXml ("..") } },
+                                                          "Dots.TavrinPack"));
+    ASSERT_TRUE (result.ok) << result.message;
+    EXPECT_EQ (result.folder, packs.getChildFile ("Dots"));
+    EXPECT_TRUE (getPresetsRoot().getChildFile ("User/Mine.tavrin").existsAsFile());
+}
+
+TEST_F (PackImportTest, RefusesWhatIsNoPack)
+{
+    const auto text = documents.getChildFile ("Downloads/notes.TavrinPack");
+    text.create();
+    text.replaceWithText ("hello");
+    const auto wrongRoot = archive ({ { "Presets/A.tavrin", preset }, { "pack.xml", "<TavrinPreset/>" } }, "wrong.TavrinPack");
+
+    for (const auto& file : { text, wrongRoot, documents.getChildFile ("missing.TavrinPack") })
+    {
+        const auto result = PresetPacks::importPack (file);
+        EXPECT_FALSE (result.ok);
+        EXPECT_EQ (result.message, file.getFileName() + " is not a Tavrin preset pack.");
+    }
+    EXPECT_FALSE (packs.exists());
+}
