@@ -1,6 +1,7 @@
 #include "lab/TavrinClone.h"
 
 #include "lab/CloneGeneMaps.h"
+#include "lab/CloneScoreWeights.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 #include <cmath>
@@ -9,29 +10,6 @@
 
 namespace
 {
-    /** Band weights of the spectral comparison: half weight below 80 Hz and above 10 kHz. */
-    struct BandWeights
-    {
-        std::array<double, CloneFeatures::numBands> weight {};
-        double sum = 0.0;
-    };
-
-    const BandWeights& bandWeights()
-    {
-        static const BandWeights weights = []
-        {
-            BandWeights w;
-            for (int m = 0; m < CloneFeatures::numBands; ++m)
-            {
-                const auto centreHz = 50.0 * std::pow (280.0, (m + 0.5) / CloneFeatures::numBands);
-                w.weight[(size_t) m] = centreHz < 80.0 || centreHz > 10000.0 ? 0.5 : 1.0;
-                w.sum += w.weight[(size_t) m];
-            }
-            return w;
-        }();
-        return weights;
-    }
-
     double clip60 (double x) { return juce::jlimit (-60.0, 0.0, x); }
     double clip50 (double x) { return juce::jlimit (-50.0, 0.0, x); }
 
@@ -55,7 +33,6 @@ namespace
 
     FrameTerms frameTerms (const CloneFeatures& tgt, const CloneFeatures& cand, size_t F, double tMax, double cMax)
     {
-        const auto& weights = bandWeights();
         FrameTerms r;
         for (size_t j = 0; j < F; ++j)
         {
@@ -71,8 +48,8 @@ namespace
             const auto mt = largestInRow (tb), mc = largestInRow (cb);
             double s = 0.0;
             for (size_t m = 0; m < tb.size(); ++m)
-                s += std::abs (clip60 (tb[m] - mt) - clip60 (cb[m] - mc)) * weights.weight[m] / 60.0;
-            r.spectral += L * s / weights.sum;
+                s += std::abs (clip60 (tb[m] - mt) - clip60 (cb[m] - mc)) * CloneScoreWeights::band ((int) m) / 60.0;
+            r.spectral += L * s / CloneScoreWeights::bandSum();
 
             r.width += std::abs (tgt.frameWidth[j] - cand.frameWidth[j]) * L;
             r.flat += std::abs (tgt.frameFlatness[j] - cand.frameFlatness[j]) * L;
@@ -179,22 +156,15 @@ float TavrinClone::featureDistance (const CloneFeatures& tgt, const CloneFeature
     const auto early = attackSpectraTerm (tgt, cand);
     const auto longTerm = longSpectrumTerm (tgt, cand);
 
-    // A percussive target shifts weight to the attack and its spectra, taken from the band
-    // shape and the motion terms, so each column still sums to 1.
-    const auto a = percussiveTarget ? 0.24 : 0.12;
-    const auto b = percussiveTarget ? 0.08 : 0.03;
-    const auto n = a - 0.12;
-    const auto bandShapeWeight = 0.42 - 0.6 * n - b - 0.1;
-    const auto motionWeight = 0.12 - 0.4 * n;
-
-    const auto distance = bandShapeWeight * frames.spectral / frames.K
-                          + 0.16 * frames.envelope / (double) F
-                          + 0.08 * frames.width / frames.K
-                          + a * attack
-                          + 0.1 * frames.flat / frames.K
-                          + motionWeight * frames.motion / frames.K
-                          + b * early
-                          + 0.1 * longTerm;
+    const auto w = CloneScoreWeights::forTarget (percussiveTarget);
+    const auto distance = w.bandShape * frames.spectral / frames.K
+                          + w.envelope * frames.envelope / (double) F
+                          + w.width * frames.width / frames.K
+                          + w.attack * attack
+                          + w.flatness * frames.flat / frames.K
+                          + w.motion * frames.motion / frames.K
+                          + w.attackSpectra * early
+                          + w.longSpectrum * longTerm;
     return (float) distance;
 }
 
@@ -267,30 +237,39 @@ void TavrinClone::addBlockNotes (juce::MidiBuffer& midi, int blockStart, int blo
         midi.addEvent (juce::MidiMessage (0x80, key, 0), off - blockStart);
 }
 
-float TavrinClone::evaluate (TavrinAudioProcessor& processor, const CloneGenome& genome)
+void TavrinClone::renderNote (TavrinAudioProcessor& processor, int note, int numSamples,
+                              std::vector<float>& left, std::vector<float>& right)
 {
-    writeGenome (processor, genome, target, true);
-
     processor.synth.allNotesOff (0, false);
     for (auto& bus : processor.fxBuses)
         bus.reset();
 
-    std::vector<float> left ((size_t) length), right ((size_t) length);
+    numSamples = juce::jmax (0, numSamples);
+    left.assign ((size_t) numSamples, 0.0f);
+    right.assign ((size_t) numSamples, 0.0f);
+
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
-    for (int start = 0; start < length; start += blockSize)
+    for (int start = 0; start < numSamples; start += blockSize)
     {
-        const auto n = juce::jmin (blockSize, length - start);
+        const auto n = juce::jmin (blockSize, numSamples - start);
         if (n != block.getNumSamples())
             block.setSize (2, n, false, false, true);
         block.clear();
         midi.clear();
-        addBlockNotes (midi, start, n, target.note, length);
+        addBlockNotes (midi, start, n, note, numSamples);
         processor.processBlock (block, midi);
         std::copy_n (block.getReadPointer (0), n, left.begin() + start);
         std::copy_n (block.getReadPointer (1), n, right.begin() + start);
     }
+}
 
+float TavrinClone::evaluate (TavrinAudioProcessor& processor, const CloneGenome& genome)
+{
+    writeGenome (processor, genome, target, true);
+
+    std::vector<float> left, right;
+    renderNote (processor, target.note, length, left, right);
     tried.fetch_add (1);
 
     const auto rendered = computeFeatures (left.data(), right.data(), length);

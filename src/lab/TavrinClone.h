@@ -90,6 +90,12 @@ public:
     /** [any] The score the search ranks by: raw - 0.005 x the sum of the penalty weights. */
     static float rankingScore (float raw, const CloneGenome& genome, const CloneTarget& target);
 
+    /** [worker] Plays note at velocity 100 on the processor, from silent voices and empty
+        effect state, for numSamples in blocks of blockSize with the note released at 0.85
+        of the length, and returns the two output channels. Allocates. */
+    static void renderNote (TavrinAudioProcessor& processor, int note, int numSamples,
+                            std::vector<float>& left, std::vector<float>& right);
+
     /** [any] Adds to midi the note events of the render block that starts at blockStart
         (samples) and lasts blockLength: the note-on at sample 0, the note-off at
         0.85 x length, at their offsets inside the block. */
