@@ -197,16 +197,24 @@ juce::String TavrinClone::analyseSample (const juce::File& file, const juce::Aud
     if (numSamples < 256 || channels < 1)
         return "The sound is too short";
 
+    // A damaged file may hold samples that are not numbers: they count as silence.
+    const auto sampleAt = [&buffer] (int c, int i)
+    {
+        const auto x = buffer.getSample (c, i);
+        return std::isfinite (x) ? x : 0.0f;
+    };
+
     float peak = 0.0f;
     for (int c = 0; c < channels; ++c)
-        peak = juce::jmax (peak, buffer.getMagnitude (c, 0, numSamples));
-    if (! (peak >= 1e-5f))
+        for (int i = 0; i < numSamples; ++i)
+            peak = juce::jmax (peak, std::abs (sampleAt (c, i)));
+    if (peak < 1e-5f)
         return "The sound is silent";
 
     const auto loudAt = [&] (int i)
     {
         for (int c = 0; c < channels; ++c)
-            if (std::abs (buffer.getSample (c, i)) >= 0.003f * peak)
+            if (std::abs (sampleAt (c, i)) >= 0.003f * peak)
                 return true;
         return false;
     };
@@ -219,15 +227,16 @@ juce::String TavrinClone::analyseSample (const juce::File& file, const juce::Aud
     const auto newLength = (int) juce::jmin ((double) maxLength, (numSamples - s0) / ratio);
 
     std::vector<float> left ((size_t) newLength), right ((size_t) newLength), mono ((size_t) newLength);
-    const auto* x0 = buffer.getReadPointer (0);
-    const auto* x1 = buffer.getReadPointer (channels > 1 ? 1 : 0);
+    const auto second = channels > 1 ? 1 : 0;
     for (int j = 0; j < newLength; ++j)
     {
         const auto p = j * ratio + s0;
         const auto i = juce::jmin ((int) p, numSamples - 2);
         const auto f = (float) (p - i);
-        left[(size_t) j] = x0[i] + (x0[i + 1] - x0[i]) * f;
-        right[(size_t) j] = x1[i] + (x1[i + 1] - x1[i]) * f;
+        const auto l0 = sampleAt (0, i), l1 = sampleAt (0, i + 1);
+        const auto r0 = sampleAt (second, i), r1 = sampleAt (second, i + 1);
+        left[(size_t) j] = l0 + (l1 - l0) * f;
+        right[(size_t) j] = r0 + (r1 - r0) * f;
         mono[(size_t) j] = 0.5f * (left[(size_t) j] + right[(size_t) j]);
     }
 

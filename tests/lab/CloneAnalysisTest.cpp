@@ -22,6 +22,7 @@ TEST (CloneAnalysis, RejectsShortAndSilentSoundsWithoutTouchingTheTarget)
         { "no channel", juce::AudioBuffer<float> (0, 1000), "The sound is too short" },
         { "256 of silence", buffer ({ std::vector<float> (256, 0.0f) }), "The sound is silent" },
         { "below 1e-5", buffer ({ std::vector<float> (4000, 9e-6f) }), "The sound is silent" },
+        { "not numbers", buffer ({ std::vector<float> (4000, std::numeric_limits<float>::quiet_NaN()) }), "The sound is silent" },
     };
 
     TavrinClone clone;
@@ -136,4 +137,18 @@ TEST (CloneAnalysis, ASustainedToneFromAFileBecomesATableAndHybridKeepsTheFile)
 
     ASSERT_EQ (clone.analyseSample ({}, buffer ({ tone }), 44100.0), "");
     EXPECT_FALSE (clone.target.sampleInOscC) << "hybrid needs a file";
+}
+
+TEST (CloneAnalysis, DamagedSamplesAndRatesAreReadAsSilenceAndTheWorkingRate)
+{
+    auto tone = cosine (16000, 220.0, rate);
+    tone[100] = std::numeric_limits<float>::quiet_NaN();
+    tone[9000] = std::numeric_limits<float>::infinity();
+
+    TavrinClone clone;
+    ASSERT_EQ (clone.analyseSample ({}, buffer ({ tone }), 0.0), "");
+    EXPECT_EQ (clone.length, 16000);
+    for (const auto level : clone.targetFeatures.frameLevel)
+        ASSERT_TRUE (std::isfinite (level));
+    EXPECT_TRUE (clone.target.pitched);
 }
