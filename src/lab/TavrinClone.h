@@ -42,8 +42,8 @@ public:
         sustained sound is also turned into a wavetable through processor 0 (when it exists),
         and in hybrid mode the file is marked to play in oscillator 3. Returns an error text,
         empty on success; on failure nothing is changed. Allocates. */
-    juce::String analyseSample (const juce::File& file, const juce::AudioBuffer<float>& buffer,
-                                double sourceSampleRate);
+    [[nodiscard]] juce::String analyseSample (const juce::File& file, const juce::AudioBuffer<float>& buffer,
+                                              double sourceSampleRate);
 
     /** [any] The feature set of n samples of a stereo signal at sampleRate (left and right
         may be the same array). Re-entrant: reads no member state. Allocates. */

@@ -2,6 +2,7 @@
 #include "lab/CloneSignals.h"
 #include "lab/TavrinClone.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +171,39 @@ TEST (CloneScoring, ASilentCandidateScoresNothing)
     EXPECT_GT (score, 0.0f);
     EXPECT_LE (score, 1.0f);
     EXPECT_EQ (clone.tried.load(), 2);
+}
+
+TEST (CloneScoring, TheRenderPlaysTheQuicklyPublishedPitchSweep)
+{
+    TavrinAudioProcessor p;
+    p.prepareToPlay (rate, TavrinClone::blockSize);
+    const CloneTarget target;
+    TavrinClone::prepareProcessor (p, target, {}, {});
+
+    // A sine on osc 1, two octaves up at the start and falling back through envelope 3.
+    auto g = uniform (0.0f);
+    g[67] = 1.0f;
+    g[0] = 0.5f / 46.0f;
+    g[2] = 0.8f;
+    g[3] = 0.5f;
+    g[43] = 0.5f;
+    g[38] = 1.0f;
+    g[47] = 1.0f;
+    g[48] = 0.7f;   // a decay of about 0.2 s
+    g[41] = 0.5f;   // no LFO on the position or the cutoff
+    g[42] = 0.5f;
+    TavrinClone::writeGenome (p, g, target, true);
+    ASSERT_EQ (p.modSlotList.size(), 3u);
+
+    std::vector<float> left, right;
+    TavrinClone::renderNote (p, 60, 24000, left, right);
+    const auto start = SignalMeasures::zeroCrossingFrequency (left.data(), 100, 700, rate);
+    const auto settled = SignalMeasures::zeroCrossingFrequency (left.data(), 16000, 20000, rate);
+    EXPECT_NEAR (settled, 261.63, 3.0);
+    EXPECT_GT (start, 2.0 * settled);
+
+    // Rendering again starts from silent voices and gives the same sound.
+    std::vector<float> again, unused;
+    TavrinClone::renderNote (p, 60, 24000, again, unused);
+    EXPECT_EQ (again, left);
 }
