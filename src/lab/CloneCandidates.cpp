@@ -57,7 +57,6 @@ namespace
     void writeOscillators (const ParameterWriter& w, const CloneGenome& g, const CloneTarget& t, const Flags& f)
     {
         static constexpr int octaves[] { -1, 0, 0, 0, 1 };
-        static constexpr int unisonVoices[] { 1, 1, 1, 2, 3, 5, 7 };
         static constexpr int semitones[] { 0, 0, 12, -12, 7, -5, 5 };
 
         w.flag ("osc1On", on (g[67]) && (! f.Z || f.P));

@@ -61,6 +61,9 @@ namespace CloneGenes
         return std::abs (x) < w ? 0.0f : x;
     }
 
+    /** Unison voice counts of oscillator 1 (one voice three times). */
+    inline constexpr int unisonVoices[] { 1, 1, 1, 2, 3, 5, 7 };
+
     /** Warp mode choices of oscillator 1 ("Off" three times). */
     const std::vector<int>& warpModes();
     /** Filter 1 types for most targets. */

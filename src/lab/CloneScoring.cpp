@@ -196,7 +196,7 @@ std::vector<ClonePenalty> TavrinClone::complexityPenalties (const CloneGenome& g
         add (74, 0.0f, 1.0f);
     if (! Z && on (g[67]) && pick (g[6], warpModes()) != 0)
         add (6, 0.0f, 0.5f);
-    if (! F && pick (g[4], std::vector<int> { 1, 1, 1, 2, 3, 5, 7 }) > 1)
+    if (! F && pick (g[4], unisonVoices) > 1)
         add (4, 0.0f, 0.5f);
     if (! P && amount (g[41]) != 0.0f)
         add (41, 0.5f, 1.0f);
