@@ -1,6 +1,7 @@
 #include "lab/TavrinClone.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetManager.h"
 
 TavrinClone::TavrinClone() = default;
 
@@ -8,7 +9,5 @@ TavrinClone::~TavrinClone() = default;
 
 void TavrinClone::resetToInitSound (TavrinAudioProcessor& processor)
 {
-    // The Init sound is the patch of a processor nobody has touched.
-    TavrinAudioProcessor fresh;
-    processor.applyState (fresh.apvts.copyState(), true);
+    processor.getPresetManager().initSound (false);
 }

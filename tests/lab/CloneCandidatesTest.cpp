@@ -3,6 +3,7 @@
 #include "lab/CloneSignals.h"
 #include "lab/TavrinClone.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetManager.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +206,11 @@ TEST (CloneCandidates, TheQuickPathReplacesTheListWithoutTheStateTheSlowOneKeeps
 
 TEST (CloneCandidates, PreparationGivesTheCloningStartingState)
 {
+    const ScopedContentRoot root ("lab", "ClonePreparation");
     TavrinAudioProcessor p;
+    auto& presets = p.getPresetManager();
+    const auto loads = presets.loadCount;
+    const auto snapshots = presets.getHistory().size();
     ASSERT_TRUE (p.addModSlot (0, p.findModDestination ("osc1Pos"), 0.3f));
     p.apvts.getParameter ("osc1Level")->setValueNotifyingHost (0.1f);
     p.apvts.getParameter ("fxRevOn")->setValueNotifyingHost (1.0f);
@@ -213,6 +218,9 @@ TEST (CloneCandidates, PreparationGivesTheCloningStartingState)
 
     TavrinClone::prepareProcessor (p, sustained(), {}, {});
 
+    EXPECT_EQ (presets.loadCount, loads) << "the reset is no preset load";
+    EXPECT_EQ (presets.getHistory().size(), snapshots + 1) << "one undo snapshot of the Init sound";
+    EXPECT_EQ (presets.getCurrentInfo().name, "Init");
     EXPECT_TRUE (p.modSlotList.empty());
     EXPECT_EQ (p.getEnvelopeCount(), 5);
     EXPECT_GE (p.getLfoCount(), 2);
