@@ -88,16 +88,24 @@ void TavrinAudioProcessor::removeModSlot (int index)
 
 void TavrinAudioProcessor::publishModMatrix()
 {
-    {
-        const juce::SpinLock::ScopedLockType lock (modSlotsLock);
-        const auto n = juce::jmin ((int) modSlotList.size(), Mod::maxSlots);
-        modSlotCount = n;
-        std::copy (modSlotList.begin(), modSlotList.begin() + n, modSlots.begin());
-        modSlotsDirty.exchange (true, std::memory_order_acq_rel);
-    }
-
+    copyModSlotsForAudio();
     writeModMatrix();
     sendChangeMessage();
+}
+
+void TavrinAudioProcessor::replaceModSlotsQuietly (const std::vector<Mod::Slot>& slots)
+{
+    modSlotList = slots;
+    copyModSlotsForAudio();
+}
+
+void TavrinAudioProcessor::copyModSlotsForAudio()
+{
+    const juce::SpinLock::ScopedLockType lock (modSlotsLock);
+    const auto n = juce::jmin ((int) modSlotList.size(), Mod::maxSlots);
+    modSlotCount = n;
+    std::copy (modSlotList.begin(), modSlotList.begin() + n, modSlots.begin());
+    modSlotsDirty.exchange (true, std::memory_order_acq_rel);
 }
 
 //==============================================================================

@@ -428,6 +428,11 @@ public:
         next block), rewrites "MODS" in the state and sends a change message. Editors that
         change modSlotList directly call it afterwards. */
     void publishModMatrix();
+    /** [message, or the one thread that drives a private processor] Replaces modSlotList
+        by slots and hands the first 32 to the audio thread as publishModMatrix does, but
+        leaves "MODS" and sends no change message: the quick form for processors nobody
+        edits or saves (cloner workers). Allocates when the list grows. */
+    void replaceModSlotsQuietly (const std::vector<Mod::Slot>& slots);
     /** [message] Rewrites the state's "MODS" child from modSlotList. */
     void writeModMatrix();
 
@@ -752,6 +757,10 @@ private:
 
     /** [audio] Runs one effect rack (0 main, 1 bus 1, 2 bus 2) over the buffer. */
     void processFxRack (int rack, juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** [message] Copies the first 32 slots of modSlotList to the audio side under
+        modSlotsLock and raises modSlotsDirty; the next block takes them. */
+    void copyModSlotsForAudio();
 
     void cacheOscParameters();
     void cacheFxParameters (int bus, int instance);

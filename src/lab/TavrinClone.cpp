@@ -1,0 +1,13 @@
+#include "lab/TavrinClone.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetManager.h"
+
+TavrinClone::TavrinClone() = default;
+
+TavrinClone::~TavrinClone() = default;
+
+void TavrinClone::resetToInitSound (TavrinAudioProcessor& processor)
+{
+    processor.getPresetManager().initSound (false);
+}
