@@ -5,7 +5,6 @@
 #include "fx/FxParamId.h"
 #include "plugin/rt/SnapshotKeepAlive.h"
 #include "presets/GlobalPrefs.h"
-#include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 
 void TavrinAudioProcessor::timerCallback()
@@ -46,11 +45,7 @@ void TavrinAudioProcessor::setNoiseCycle (NoiseCycle::Ptr noise)
 PresetManager& TavrinAudioProcessor::getPresetManager()
 {
     if (presetManager == nullptr)
-    {
-        auto manager = std::make_unique<PresetManager> (*this);
-        manager->loadRatings (getPresetsRoot().getChildFile ("ratings.xml"));
-        presetManager = std::move (manager);
-    }
+        presetManager = std::make_unique<PresetManager> (*this);
 
     return *presetManager;
 }

@@ -1,38 +1,183 @@
 #include "presets/PresetManager.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 
 PresetManager::PresetManager (TavrinAudioProcessor& p)
-    : processor (p), state (p.apvts.state)
+    : processor (p)
 {
-    state.addListener (this);
+    // The processor's own handle: a state apply points it at a new tree and the listener
+    // moves along with it.
+    processor.apvts.state.addListener (this);
+    loadRatings();
 }
 
 PresetManager::~PresetManager()
 {
-    state.removeListener (this);
+    processor.apvts.state.removeListener (this);
 }
 
-void PresetManager::loadRatings (const juce::File& ratingsFile)
+//==============================================================================
+void PresetManager::rescan()
 {
-    ratings.clear();
+    ensureFactoryPresets (false);
 
-    if (! ratingsFile.existsAsFile())
-        return;
+    presets.clear();
 
-    const auto xml = juce::XmlDocument::parse (ratingsFile);
-    if (xml == nullptr)
-        return;
+    const auto root = getPresetsRoot();
+    if (root.isDirectory())
+    {
+        for (const auto& item : juce::RangedDirectoryIterator (root, true, "*.tavrin", juce::File::findFiles))
+        {
+            PresetEntry entry;
+            if (readPresetFile (item.getFile(), entry))
+                presets.push_back (std::move (entry));
+        }
+    }
 
-    for (auto* child : xml->getChildIterator())
-        ratings[child->getStringAttribute ("file")] = child->getStringAttribute ("stars").getIntValue();
+    std::sort (presets.begin(), presets.end(), presetComesBefore);
+    scanned = true;
+    sendChangeMessage();
 }
 
+const std::vector<PresetEntry>& PresetManager::getPresets()
+{
+    if (! scanned)
+        rescan();
+
+    return presets;
+}
+
+int PresetManager::indexOfFile (const juce::File& file) const
+{
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].file == file)
+            return (int) i;
+
+    return -1;
+}
+
+bool PresetManager::readPresetFile (const juce::File& file, PresetEntry& entry,
+                                    std::unique_ptr<juce::XmlElement>* state) const
+{
+    const auto root = getPresetsRoot();
+    if (! parsePresetFile (file, root, entry, state))
+        return false;
+
+    entry.rating = getRating (presetFileKey (file, root));
+    return true;
+}
+
+//==============================================================================
+bool PresetManager::loadPreset (const juce::File& file)
+{
+    PresetEntry entry;
+    std::unique_ptr<juce::XmlElement> xml;
+    if (! readPresetFile (file, entry, &xml) || xml == nullptr)
+        return false;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return false;
+
+    applySnapshot (tree);
+
+    PresetInfo info;
+    info.name = entry.name;
+    info.author = entry.author;
+    info.category = entry.category;
+    info.description = entry.description;
+    info.tags = entry.tags;
+    info.notes = entry.notes;
+    info.authorLocked = entry.authorLocked;
+    setCurrentInfo (info, file);
+
+    ++loadCount;
+    modified = false;
+    pushHistory();
+    sendChangeMessage();
+
+    if (autoPlayPreviews)
+        requestPreview();
+
+    return true;
+}
+
+bool PresetManager::loadRandom (const std::vector<int>& indices)
+{
+    if (indices.empty())
+        return false;
+
+    const auto& list = getPresets();
+    const auto pick = indices[(size_t) juce::Random::getSystemRandom().nextInt ((int) indices.size())];
+    if (! juce::isPositiveAndBelow (pick, (int) list.size()))
+        return false;
+
+    return loadPreset (list[(size_t) pick].file);
+}
+
+bool PresetManager::stepPreset (int delta, const std::vector<int>& indices)
+{
+    const auto& list = getPresets();
+    if (indices.empty() || list.empty())
+        return false;
+
+    const auto count = (int) indices.size();
+    const auto current = indexOfFile (getCurrentPresetFile());
+
+    int position = -1;
+    if (current >= 0)
+        for (int i = 0; i < count; ++i)
+            if (indices[(size_t) i] == current)
+                position = i;
+
+    int target = 0;
+    if (position >= 0)
+        target = (((position + delta) % count) + count) % count;
+    else
+        target = delta < 0 ? count - 1 : 0;
+
+    const auto index = indices[(size_t) target];
+    if (! juce::isPositiveAndBelow (index, (int) list.size()))
+        return false;
+
+    return loadPreset (list[(size_t) index].file);
+}
+
+void PresetManager::revertToSaved()
+{
+    const auto file = getCurrentPresetFile();
+    if (file.existsAsFile())
+        loadPreset (file);
+    else
+        initSound (true);
+}
+
+//==============================================================================
+void PresetManager::initSound (bool countLoad)
+{
+    juce::ValueTree initial;
+    {
+        auto temporary = std::make_unique<TavrinAudioProcessor>();
+        initial = temporary->apvts.copyState();
+    }
+    stripUiProperties (initial);
+
+    applySnapshot (initial);
+    setCurrentInfo ({ "Init" }, {});
+
+    if (countLoad)
+        ++loadCount;
+
+    modified = false;
+    pushHistory();
+    sendChangeMessage();
+}
+
+//==============================================================================
 PresetInfo PresetManager::getCurrentInfo() const
 {
-    // The processor's tree, not the copy held for listening: a state apply replaces the
-    // processor's tree with a new one.
     const auto& live = processor.apvts.state;
     PresetInfo info;
     info.name = live.getProperty ("presetName", "Init").toString();
@@ -45,14 +190,69 @@ PresetInfo PresetManager::getCurrentInfo() const
     return info;
 }
 
-int PresetManager::getRating (const juce::String& fileName) const
+juce::File PresetManager::getCurrentPresetFile() const
 {
-    const auto it = ratings.find (fileName);
-    return it != ratings.end() ? it->second : 0;
+    const auto path = processor.apvts.state.getProperty ("presetFile").toString();
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
-void PresetManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+void PresetManager::setCurrentInfo (const PresetInfo& info, const juce::File& file)
 {
-    if (tree == state && ! isUiOnlyProperty (property.toString()))
-        modified = true;
+    guarded ([&]
+    {
+        auto& live = processor.apvts.state;
+        writePresetKeys (live, info);
+        live.setProperty ("presetFile", file == juce::File() ? juce::String() : file.getFullPathName(), nullptr);
+    });
+}
+
+void PresetManager::applySnapshot (const juce::ValueTree& state)
+{
+    guarded ([&]
+    {
+        processor.applyState (state, true);
+        // Parameters the apply set are flushed into the tree now, so that the flush does not
+        // later pass for an edit.
+        processor.apvts.copyState();
+    });
+}
+
+void PresetManager::markModified()
+{
+    if (applying || modified)
+        return;
+
+    modified = true;
+    sendChangeMessage();
+}
+
+void PresetManager::requestPreview()
+{
+    processor.auditionRequest.store (juce::jlimit (0, 2, previewClip));
+}
+
+juce::ValueTree PresetManager::copySound()
+{
+    processor.storeTableDocuments();
+    auto copy = processor.apvts.copyState();
+    stripUiProperties (copy);
+    return copy;
+}
+
+//==============================================================================
+void PresetManager::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    const auto name = property.toString();
+    if (! isUiOnlyProperty (name) && ! isPresetProperty (name))
+        markModified();
+}
+
+void PresetManager::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&)
+{
+    markModified();
+}
+
+void PresetManager::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int)
+{
+    markModified();
 }

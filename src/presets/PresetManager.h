@@ -1,49 +1,175 @@
 #pragma once
 
+#include "presets/PresetEntry.h"
 #include "presets/PresetInfo.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 class TavrinAudioProcessor;
 
-/** The preset library of one processor: ratings, history and the modified flag. Created by
-    the processor on first request and destroyed with it; message thread only. */
-class PresetManager : private juce::ValueTree::Listener
+/** The preset library of one processor: the sorted list of preset files below the presets
+    root, loading, saving, renaming and deleting presets, stepping and random picks, the Init
+    sound, the current sound's metadata (kept in the patch state's preset keys), the modified
+    flag, ratings and tags, the undo history, the clipboard text form, the hybrid sound and
+    the factory folder upkeep.
+
+    Created by the processor on first request and destroyed with it. Every member runs on the
+    message thread. Changes are announced by asynchronous change messages: the first edit
+    after a clean state, every load, Init, paste, hybrid, undo, redo, new snapshot, rescan and
+    rating change. Failures are reported as false, never thrown.
+*/
+class PresetManager : public juce::ChangeBroadcaster,
+                      private juce::ValueTree::Listener
 {
 public:
+    /** Writes the factory presets into the given folder. */
+    using FactoryWriter = std::function<void (const juce::File& factoryFolder)>;
+
+    /** The writer new managers use. Empty while the program has no factory sounds: the
+        upkeep then writes nothing and no version marker. */
+    static FactoryWriter defaultFactoryWriter();
+
+    /** Listens to the processor's state and reads the ratings; does not scan. */
     explicit PresetManager (TavrinAudioProcessor& processor);
     ~PresetManager() override;
 
-    /** [message] Reads "ratings.xml" in the folder: per child element, "file" -> "stars".
-        Later entries for the same file win; a missing or unreadable file gives no ratings. */
-    void loadRatings (const juce::File& ratingsFile);
+    //==============================================================================
+    // Settings of the browser, stored here.
+    int loadCount = 0;              ///< raised by every load, paste and counted Init
+    bool autoPlayPreviews = false;  ///< every load asks for a preview
+    int previewClip = 0;            ///< 0 "Note C3", 1 "Low Note C1", 2 "Chord (C minor 7)"
+    bool matchAllTags = false;      ///< the browser's tag filter mode
 
-    /** Stars given to a preset file name; 0 when unrated. */
-    int getRating (const juce::String& fileName) const;
+    //==============================================================================
+    // The list.
+    /** Runs the factory check, reads every ".tavrin" file below the root, sorts, broadcasts. */
+    void rescan();
+    /** The list in list order, scanning first when it is not current. */
+    const std::vector<PresetEntry>& getPresets();
+    /** The first index whose file equals the given one, else -1. */
+    int indexOfFile (const juce::File& file) const;
+    bool isScanned() const noexcept { return scanned; }
 
-    const std::map<juce::String, int>& getRatings() const noexcept { return ratings; }
+    /** Reads a preset file into an entry with its rating; see parsePresetFile. */
+    bool readPresetFile (const juce::File& file, PresetEntry& entry,
+                         std::unique_ptr<juce::XmlElement>* state = nullptr) const;
 
-    /** [message] The current sound's metadata from the patch state: "presetName" ("Init"
-        when unset), "presetAuthor", "presetCategory", "presetDesc", "presetTags",
-        "presetNotes" (empty when unset) and "presetAuthorLock" (false when unset). */
+    //==============================================================================
+    // Loading and saving.
+    /** Applies a preset file, records its metadata and file, counts a load, clears the
+        modified flag and takes a snapshot. False, changing nothing, for a file that does not
+        read or has no state. */
+    bool loadPreset (const juce::File& file);
+    /** Loads a preset drawn at random from the given list indices; false when empty. */
+    bool loadRandom (const std::vector<int>& indices);
+    /** Loads the preset delta (-1 or +1) positions from the current one among the given list
+        indices, wrapping; without a current one among them, -1 loads the last and +1 the first. */
+    bool stepPreset (int delta, const std::vector<int>& indices);
+    /** Loads the current preset file again, or the Init sound (counted) when it is gone. */
+    void revertToSaved();
+
+    /** Saves the current sound with the metadata, records them as current and rescans. */
+    bool saveCurrentAs (const juce::File& file, const PresetInfo& info);
+    /** Gives a user preset a new name (and subfolder); refuses files outside User. */
+    bool renameUserPreset (const juce::File& file, const juce::String& newName, const juce::String& subfolder);
+    /** Moves a user preset to the trash; refuses files outside User. */
+    bool deleteUserPreset (const juce::File& file);
+
+    /** Resets to the default sound named "Init"; countLoad raises loadCount. */
+    void initSound (bool countLoad);
+
+    //==============================================================================
+    // The current sound.
     PresetInfo getCurrentInfo() const;
-
+    juce::File getCurrentPresetFile() const;
+    void setCurrentInfo (const PresetInfo& info, const juce::File& file);
+    /** Applies a state tree as the patch (editor and instance settings stay) without taking
+        the changes for edits. */
+    void applySnapshot (const juce::ValueTree& state);
+    /** Sets the modified flag; the first edit after a clean state broadcasts. */
+    void markModified();
     bool isModified() const noexcept { return modified; }
+    /** Asks the processor to play the preview chosen by previewClip. */
+    void requestPreview();
+
+    //==============================================================================
+    // Ratings and tags.
+    /** Reads ratings.xml from the presets root into the ratings. */
+    void loadRatings();
+    /** Writes the ratings of one star or more to ratings.xml; failures are not reported. */
+    void saveRatings();
+    /** Sets a file's rating (clamped to 0..5), saves, updates its entry, broadcasts. */
+    void setRating (const juce::File& file, int stars);
+    /** Stars stored under a key (path relative to the root with "/"); 0 when unrated. */
+    int getRating (const juce::String& key) const;
+    const std::map<juce::String, int>& getRatings() const noexcept { return ratings; }
+    /** Every distinct tag of the library (first spelling met wins), in natural order. */
+    juce::StringArray getAllTags();
+
+    //==============================================================================
+    // Undo history: at most maxHistory snapshots of the sound without UI-only properties.
+    static constexpr int maxHistory = 80;
+    /** Takes a snapshot unless it equals the current one. */
+    void pushHistory();
+    void undo();
+    void redo();
+    const std::vector<juce::ValueTree>& getHistory() const noexcept { return history; }
     int getHistoryIndex() const noexcept { return historyIndex; }
+
+    //==============================================================================
+    // Clipboard text and hybrid sound.
+    /** The current sound as one line "TAVRIN-PRESET:<count>.<6-bit text>". */
+    juce::String copyAsText();
+    /** Applies a text made by copyAsText; false, changing nothing, when it is not one. */
+    bool pasteFromText (const juce::String& text);
+    /** Mixes the current sound with another preset: each shared parameter takes the other's
+        value with probability amount; from 0.5 on the matrix, LFO shapes and sequencer steps
+        come from the other. Named "Hybrid". Nothing happens when the other does not read. */
+    void hybridize (const PresetEntry& other, float amount);
+
+    //==============================================================================
+    // Factory folder upkeep.
+    /** The version the factory marker must hold. */
+    static constexpr const char* factoryVersion = "4";
+    /** Writes the factory set when its marker is not current, or always with force (which
+        first empties the Factory folder). Does nothing while there is no writer. */
+    void ensureFactoryPresets (bool force);
+    void setFactoryWriter (FactoryWriter writer) { factoryWriter = std::move (writer); }
 
 private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
+
+    /** A copy of the live state with pending documents stored and UI-only properties gone. */
+    juce::ValueTree copySound();
+    /** Runs a function while changes of the live state are not taken for edits. */
+    template <typename Function>
+    void guarded (Function&& function);
 
     TavrinAudioProcessor& processor;
-    juce::ValueTree state;
-    int loadCounter = 0;
+    std::vector<PresetEntry> presets;
     bool scanned = false;
     std::map<juce::String, int> ratings;
-    juce::Array<juce::ValueTree> history;
+    std::vector<juce::ValueTree> history;
     int historyIndex = -1;
     bool modified = false;
+    bool applying = false;
+    FactoryWriter factoryWriter = defaultFactoryWriter();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };
+
+template <typename Function>
+void PresetManager::guarded (Function&& function)
+{
+    const auto saved = applying;
+    applying = true;
+    function();
+    applying = saved;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+/*  Showing files and folders in the desktop's file browser. Every request goes through one
+    launcher, which receives the command as separate arguments (never through a shell, so a
+    file name cannot change the command); tests replace it so that no process starts.
+    On Linux the command is "xdg-open <folder>", started detached.
+*/
+namespace FileBrowser
+{
+    /** Starts a command (program, then arguments); true when it was started. */
+    using Launcher = std::function<bool (const juce::StringArray& command)>;
+
+    /** [message] Replaces the launcher; an empty one restores the system's. */
+    void setLauncher (Launcher launcher);
+
+    /** [message] Opens a folder in the file browser. False when it is not a folder or the
+        command could not be started. */
+    bool openFolder (const juce::File& folder);
+
+    /** [message] Shows a file's folder (a folder itself when given one). False when that
+        folder does not exist or the command could not be started. */
+    bool reveal (const juce::File& file);
+
+    /** [any] The system launcher: starts the command detached and reaps it. */
+    bool launchDetached (const juce::StringArray& command);
+}

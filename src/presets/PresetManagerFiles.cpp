@@ -1,0 +1,94 @@
+#include "presets/PresetManager.h"
+
+#include "platform/Trash.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
+
+#include <sys/stat.h>
+
+// Saving, renaming and deleting preset files. Only files below the User folder are ever
+// moved or deleted.
+
+namespace
+{
+    /** True when both paths name one file (a case-insensitive file system may give one file
+        two spellings). */
+    bool sameFile (const juce::File& a, const juce::File& b)
+    {
+        struct stat first {}, second {};
+        return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0
+            && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
+            && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    }
+}
+
+bool PresetManager::saveCurrentAs (const juce::File& file, const PresetInfo& info)
+{
+    processor.storeTableDocuments();
+    setCurrentInfo (info, file);
+
+    auto copy = processor.apvts.copyState();
+    stripUiProperties (copy);
+
+    if (! writePresetFile (file, copy, info))
+        return false;
+
+    modified = false;
+    scanned = false;
+    rescan();
+    return true;
+}
+
+bool PresetManager::renameUserPreset (const juce::File& file, const juce::String& newName, const juce::String& subfolder)
+{
+    PresetEntry entry;
+    if (! file.isAChildOf (getUserPresetsFolder()) || ! readPresetFile (file, entry))
+        return false;
+
+    auto document = juce::XmlDocument::parse (file);
+    if (document == nullptr)
+        return false;
+
+    document->setAttribute ("name", newName);
+
+    const auto target = makeUserPresetFile (newName, subfolder);
+    const auto renamed = target.getFullPathName() != file.getFullPathName();
+    auto source = file;
+
+    // On a file system that ignores case, "pad" and "Pad" are one file: rename it first so
+    // the new spelling shows, and nothing is deleted afterwards.
+    if (renamed && sameFile (file, target))
+    {
+        if (! file.moveFileTo (target))
+            return false;
+        source = target;
+    }
+
+    target.getParentDirectory().createDirectory();
+    if (! document->writeTo (target))
+        return false;
+
+    if (renamed && source.existsAsFile() && ! sameFile (source, target))
+        source.deleteFile();
+
+    if (getCurrentPresetFile() == file)
+    {
+        auto info = getCurrentInfo();
+        info.name = newName;
+        setCurrentInfo (info, target);
+    }
+
+    rescan();
+    return true;
+}
+
+bool PresetManager::deleteUserPreset (const juce::File& file)
+{
+    if (! file.isAChildOf (getUserPresetsFolder()))
+        return false;
+
+    const auto moved = Trash::moveToTrash (file);
+    rescan();
+    return moved;
+}

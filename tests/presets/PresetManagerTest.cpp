@@ -1,0 +1,375 @@
+#include "plugin/TavrinAudioProcessor.h"
+#include "platform/Trash.h"
+#include "presets/PresetCategories.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
+#include "support/ScopedContentRoot.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct BroadcastCounter : juce::ChangeListener
+    {
+        int count = 0;
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    };
+
+    /** A live processor with its library in a fresh presets root. */
+    struct PresetManagerTest : ::testing::Test
+    {
+        ScopedContentRoot content { "presetmanager", ::testing::UnitTest::GetInstance()->current_test_info()->name() };
+        juce::File root = getPresetsRoot();
+        TavrinAudioProcessor p;
+        PresetManager& manager = p.getPresetManager();
+        BroadcastCounter broadcasts;
+
+        PresetManagerTest() { manager.addChangeListener (&broadcasts); }
+        ~PresetManagerTest() override { manager.removeChangeListener (&broadcasts); }
+
+        /** Delivers the change messages sent so far; returns how many arrived. */
+        int broadcastsSince()
+        {
+            broadcasts.count = 0;
+            manager.dispatchPendingMessages();
+            return broadcasts.count;
+        }
+
+        void setPlain (const juce::String& id, float value)
+        {
+            auto* parameter = p.apvts.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            p.apvts.copyState(); // the value-tree state writes changed values into its tree
+        }
+
+        float raw (const juce::String& id) { return p.apvts.getRawParameterValue (id)->load(); }
+
+        /** A minimal preset file holding the live sound under the given name. */
+        juce::File writePreset (const juce::String& relative, const juce::String& name, int rank = 0)
+        {
+            const auto file = root.getChildFile (relative);
+            auto state = p.apvts.copyState();
+            stripUiProperties (state);
+            EXPECT_TRUE (writePresetFile (file, state, { name }));
+            if (rank != 0)
+            {
+                auto xml = juce::XmlDocument::parse (file);
+                xml->setAttribute ("rank", rank);
+                xml->writeTo (file);
+            }
+            return file;
+        }
+
+        juce::StringArray listedNames()
+        {
+            juce::StringArray names;
+            for (const auto& entry : manager.getPresets())
+                names.add (entry.name);
+            return names;
+        }
+    };
+}
+
+TEST_F (PresetManagerTest, ListsFactoryFirstThenByNaturalKeysWithNegativeRanksLeading)
+{
+    writePreset ("Factory/Seq/A.tavrin", "SQ - Acid Run");
+    writePreset ("Factory/Seq/B.tavrin", "SQ - Arp Glass");
+    writePreset ("Factory/Sequences/F.tavrin", "SQ - Fully", -1);
+    writePreset ("User/p10.tavrin", "Pad 10");
+    writePreset ("User/p2.tavrin", "Pad 2");
+    writePreset ("User/a.tavrin", "AAA");
+    writePreset ("Imports/x.tavrin", "Zed");
+    root.getChildFile ("User/notes.txt").replaceWithText ("not a preset");
+
+    EXPECT_FALSE (manager.isScanned()) << "creating the library does not scan";
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "SQ - Fully", "SQ - Acid Run", "SQ - Arp Glass", "AAA", "Pad 2", "Pad 10", "Zed" }));
+    EXPECT_TRUE (manager.isScanned());
+    EXPECT_EQ (broadcastsSince(), 1);
+    EXPECT_EQ (manager.indexOfFile (root.getChildFile ("User/p2.tavrin")), 4);
+    EXPECT_EQ (manager.indexOfFile (root.getChildFile ("User/none.tavrin")), -1);
+}
+
+TEST (PresetFolders, NewUserFilesStayInsideTheUserFolder)
+{
+    const ScopedContentRoot content ("presetfolders", "new");
+    const auto user = getUserPresetsFolder();
+    EXPECT_EQ (user, getPresetsRoot().getChildFile ("User"));
+    EXPECT_EQ (getPresetsRoot(), UserFolders::documents().getChildFile ("Tavrin/Presets"));
+
+    struct Case { const char* name; const char* subfolder; const char* expected; };
+    const Case cases[] {
+        { "", "", "Untitled.tavrin" },
+        { "Lead", "a/b", "ab/Lead.tavrin" },
+        { "..", "..", "Untitled.tavrin" },
+        { ".", ".", "Untitled.tavrin" },
+        { "???", "", "Untitled.tavrin" },
+        { "Pad", "../..", "..../Pad.tavrin" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = makeUserPresetFile (c.name, c.subfolder);
+        EXPECT_EQ (file, user.getChildFile (c.expected)) << c.name << " in " << c.subfolder;
+        EXPECT_TRUE (file.isAChildOf (user));
+    }
+}
+
+TEST_F (PresetManagerTest, StepsWrapAndStartFromTheEndsWhenTheCurrentIsNotVisible)
+{
+    const auto a = writePreset ("User/A.tavrin", "A");
+    const auto b = writePreset ("User/B.tavrin", "B");
+    const auto c = writePreset ("User/C.tavrin", "C");
+    const std::vector<int> all { 0, 1, 2 };
+
+    EXPECT_TRUE (manager.stepPreset (-1, all));
+    EXPECT_EQ (manager.getCurrentPresetFile(), c) << "nothing current: -1 loads the last";
+    EXPECT_TRUE (manager.stepPreset (1, all));
+    EXPECT_EQ (manager.getCurrentPresetFile(), a) << "wraps past the end";
+    EXPECT_TRUE (manager.stepPreset (-1, all));
+    EXPECT_EQ (manager.getCurrentPresetFile(), c);
+
+    EXPECT_TRUE (manager.stepPreset (1, { 1 }));
+    EXPECT_EQ (manager.getCurrentPresetFile(), b) << "current not among the visible: +1 loads the first";
+    EXPECT_FALSE (manager.stepPreset (1, {}));
+    EXPECT_FALSE (manager.loadRandom ({}));
+
+    EXPECT_TRUE (manager.loadRandom ({ 0 }));
+    EXPECT_EQ (manager.getCurrentPresetFile(), a);
+}
+
+TEST_F (PresetManagerTest, LoadsRecordTheMetadataAndOnlyRealEditsMarkModified)
+{
+    setPlain ("fltCutoff", 800.0f);
+    const auto file = root.getChildFile ("User/Bright.tavrin");
+    ASSERT_TRUE (manager.saveCurrentAs (file, { "Bright", "Me", "Lead", "d", "t", "n", true }));
+    setPlain ("fltCutoff", 2000.0f);
+    ASSERT_TRUE (manager.isModified());
+
+    const auto loads = manager.loadCount;
+    ASSERT_TRUE (manager.loadPreset (file));
+    EXPECT_EQ (manager.loadCount, loads + 1);
+    EXPECT_NEAR (raw ("fltCutoff"), 800.0f, 0.5f);
+    EXPECT_FALSE (manager.isModified()) << "the apply and its parameter flush are not edits";
+    const auto info = manager.getCurrentInfo();
+    EXPECT_EQ (info.name, "Bright");
+    EXPECT_EQ (info.category, "Lead");
+    EXPECT_TRUE (info.authorLocked);
+    EXPECT_EQ (manager.getCurrentPresetFile(), file);
+    broadcastsSince();
+
+    p.apvts.state.setProperty ("uiPage", 3, nullptr);
+    p.apvts.state.setProperty ("presetNotes", "edited notes", nullptr);
+    EXPECT_FALSE (manager.isModified());
+    EXPECT_EQ (broadcastsSince(), 0);
+
+    setPlain ("fltCutoff", 500.0f);
+    EXPECT_TRUE (manager.isModified());
+    EXPECT_EQ (broadcastsSince(), 1) << "the first edit broadcasts";
+    setPlain ("fltCutoff", 600.0f);
+    p.apvts.state.appendChild (juce::ValueTree ("EXTRA"), nullptr);
+    EXPECT_EQ (broadcastsSince(), 0) << "later edits do not";
+
+    EXPECT_FALSE (manager.loadPreset (root.getChildFile ("User/Missing.tavrin")));
+    const auto bare = root.getChildFile ("User/Bare.tavrin");
+    bare.replaceWithText ("<TavrinPreset name=\"Bare\"/>");
+    EXPECT_FALSE (manager.loadPreset (bare)) << "no state child";
+    EXPECT_EQ (manager.getCurrentInfo().name, "Bright");
+}
+
+TEST_F (PresetManagerTest, RenamesAndDeletesOnlyUserPresets)
+{
+    const auto old = writePreset ("User/Old.tavrin", "Old");
+    const auto factory = writePreset ("Factory/Bass/F.tavrin", "F");
+    ASSERT_TRUE (manager.loadPreset (old));
+
+    ASSERT_TRUE (manager.renameUserPreset (old, "New", {}));
+    const auto renamed = root.getChildFile ("User/New.tavrin");
+    EXPECT_FALSE (old.exists());
+    ASSERT_TRUE (renamed.existsAsFile());
+    EXPECT_EQ (juce::XmlDocument::parse (renamed)->getStringAttribute ("name"), "New");
+    EXPECT_EQ (manager.getCurrentInfo().name, "New");
+    EXPECT_EQ (manager.getCurrentPresetFile(), renamed);
+    EXPECT_GE (manager.indexOfFile (renamed), 0);
+
+    const auto lower = writePreset ("User/pad.tavrin", "pad");
+    ASSERT_TRUE (manager.renameUserPreset (lower, "Pad", {}));
+    const auto files = root.getChildFile ("User").findChildFiles (juce::File::findFiles, false, "*ad.tavrin");
+    ASSERT_EQ (files.size(), 1) << "a change of letter case leaves one file";
+    EXPECT_EQ (files[0].getFileName(), "Pad.tavrin");
+
+    EXPECT_FALSE (manager.renameUserPreset (factory, "Mine", {}));
+    EXPECT_FALSE (manager.deleteUserPreset (factory));
+    EXPECT_TRUE (factory.existsAsFile());
+
+    ASSERT_TRUE (manager.deleteUserPreset (renamed));
+    EXPECT_FALSE (renamed.exists());
+    EXPECT_EQ (manager.indexOfFile (renamed), -1);
+    EXPECT_TRUE (Trash::homeTrash().getChildFile ("files/New.tavrin").existsAsFile());
+}
+
+TEST_F (PresetManagerTest, RevertFallsBackToInitWhenTheFileVanished)
+{
+    setPlain ("fltCutoff", 700.0f);
+    const auto file = root.getChildFile ("User/Gone.tavrin");
+    ASSERT_TRUE (manager.saveCurrentAs (file, { "Gone" }));
+    setPlain ("fltCutoff", 3000.0f);
+
+    manager.revertToSaved();
+    EXPECT_NEAR (raw ("fltCutoff"), 700.0f, 0.5f);
+    EXPECT_FALSE (manager.isModified());
+
+    file.deleteFile();
+    p.apvts.state.setProperty ("uiPage", 2, nullptr);
+    const auto loads = manager.loadCount;
+    manager.revertToSaved();
+    EXPECT_EQ (manager.loadCount, loads + 1);
+    EXPECT_EQ (manager.getCurrentInfo().name, "Init");
+    EXPECT_EQ (manager.getCurrentPresetFile(), juce::File());
+    EXPECT_NE (raw ("fltCutoff"), 700.0f);
+    EXPECT_EQ ((int) p.apvts.state["uiPage"], 2) << "Init keeps the editor's view";
+    EXPECT_FALSE (manager.isModified());
+
+    manager.initSound (false);
+    EXPECT_EQ (manager.loadCount, loads + 1) << "an uncounted Init";
+}
+
+TEST (PresetManagerInfo, AStateWithoutPresetKeysIsInit)
+{
+    const ScopedContentRoot content ("presetmanager", "info");
+    TavrinAudioProcessor p;
+    const auto info = p.getPresetManager().getCurrentInfo();
+    EXPECT_EQ (info.name, "Init");
+    EXPECT_EQ (info.author, "");
+    EXPECT_FALSE (info.authorLocked);
+    EXPECT_EQ (p.getPresetManager().getCurrentPresetFile(), juce::File());
+}
+
+TEST_F (PresetManagerTest, RatingsPersistClampedAndTagsAreCollected)
+{
+    const auto file = writePreset ("User/Tagged.tavrin", "Tagged");
+    {
+        auto xml = juce::XmlDocument::parse (file);
+        xml->setAttribute ("tags", " Warm , bass,,warm ");
+        xml->writeTo (file);
+    }
+
+    manager.setRating (file, 7);
+    EXPECT_EQ (manager.getRating ("User/Tagged.tavrin"), 5);
+    EXPECT_EQ (manager.getRating ("user/tagged.tavrin"), 0) << "keys are case-sensitive";
+    const auto& list = manager.getPresets();
+    ASSERT_EQ (list.size(), 1u);
+    EXPECT_EQ (list[0].rating, 5);
+    EXPECT_EQ (list[0].getTags(), juce::StringArray ({ "Warm", "bass", "warm" }));
+    EXPECT_EQ (manager.getAllTags(), juce::StringArray ({ "bass", "Warm" }));
+
+    const auto ratingsFile = root.getChildFile ("ratings.xml");
+    EXPECT_TRUE (ratingsFile.loadFileAsString().contains ("<R file=\"User/Tagged.tavrin\" stars=\"5\"/>"));
+    TavrinAudioProcessor other;
+    EXPECT_EQ (other.getPresetManager().getRating ("User/Tagged.tavrin"), 5) << "read back by a new library";
+
+    manager.setRating (file, -2);
+    EXPECT_EQ (manager.getPresets()[0].rating, 0);
+    EXPECT_EQ (manager.getRatings().count ("User/Tagged.tavrin"), 1u);
+    EXPECT_FALSE (ratingsFile.loadFileAsString().contains ("Tagged"));
+    EXPECT_EQ (broadcastsSince(), 1);
+
+    const auto categories = presetCategories();
+    EXPECT_EQ (categories.size(), 32);
+    EXPECT_EQ (categories[0], "808");
+    EXPECT_EQ (categories.indexOf ("SFX"), categories.indexOf ("Seq") + 1);
+    EXPECT_TRUE (categories.contains ("Synth"));
+}
+
+TEST_F (PresetManagerTest, FactoryFolderIsWrittenWhileTheMarkerIsNotCurrent)
+{
+    int writes = 0;
+    juce::File writtenTo;
+    manager.setFactoryWriter ([&] (const juce::File& folder)
+    {
+        ++writes;
+        writtenTo = folder;
+        writePresetFile (folder.getChildFile ("Bass/Sub.tavrin"), juce::ValueTree ("PARAMS"), { "BA - Sub" });
+    });
+    const auto factory = root.getChildFile ("Factory");
+    const auto marker = factory.getChildFile (".version");
+
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "BA - Sub" }));
+    EXPECT_EQ (writes, 1);
+    EXPECT_EQ (writtenTo, factory);
+    EXPECT_EQ (marker.loadFileAsString(), "4");
+    EXPECT_TRUE (root.getChildFile ("User").isDirectory());
+
+    marker.replaceWithText ("4\n");
+    manager.rescan();
+    EXPECT_EQ (writes, 1) << "a marker of 4 with a line end is current";
+
+    const auto stray = factory.getChildFile ("Stray.tavrin");
+    stray.replaceWithText ("<TavrinPreset name=\"Stray\"><PARAMS/></TavrinPreset>");
+    const auto mine = writePreset ("User/Mine.tavrin", "Mine");
+    marker.replaceWithText ("3");
+    manager.rescan();
+    EXPECT_EQ (writes, 2);
+    EXPECT_TRUE (stray.existsAsFile()) << "an old set is rewritten without emptying the folder";
+
+    manager.ensureFactoryPresets (true);
+    EXPECT_EQ (writes, 3);
+    EXPECT_FALSE (stray.exists()) << "force empties the factory folder";
+    EXPECT_TRUE (mine.existsAsFile()) << "and never touches User";
+    EXPECT_FALSE (manager.isScanned());
+
+    marker.deleteFile();
+    manager.rescan();
+    EXPECT_EQ (writes, 4);
+}
+
+TEST_F (PresetManagerTest, WithoutAFactoryWriterNoMarkerIsWritten)
+{
+    manager.rescan();
+    manager.ensureFactoryPresets (true);
+    EXPECT_FALSE (root.getChildFile ("Factory/.version").exists());
+}
+
+TEST_F (PresetManagerTest, ASavedSoundComesBackWholeAndTheEditorKeepsItsPage)
+{
+    // About fifty parameters, a wavetable document and an editor page.
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> changed;
+    for (auto* parameter : p.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (dynamic_cast<juce::AudioParameterFloat*> (parameter) == nullptr || ranged->getParameterID().startsWith ("fx") || changed.size() >= 50)
+            continue;
+        const auto value = ranged->getDefaultValue() < 0.5f ? 0.8f : 0.2f;
+        ranged->setValueNotifyingHost (value);
+        changed.emplace_back (ranged, ranged->getValue());
+    }
+    ASSERT_EQ (changed.size(), 50u);
+
+    std::vector<std::vector<float>> frames (2, std::vector<float> (2048));
+    for (size_t i = 0; i < 2048; ++i)
+    {
+        frames[0][i] = std::sin ((float) i * 0.003f);
+        frames[1][i] = (float) i / 2048.0f - 0.5f;
+    }
+    p.installUserTable (0, frames, "Mine", true);
+    p.apvts.state.setProperty ("uiPage", 3, nullptr);
+
+    const auto file = root.getChildFile ("User/Whole.tavrin");
+    ASSERT_TRUE (manager.saveCurrentAs (file, { "Whole" }));
+    const auto document = p.apvts.state["osc1TableDoc"].toString();
+    ASSERT_TRUE (document.isNotEmpty());
+    EXPECT_FALSE (file.loadFileAsString().contains ("uiPage"));
+
+    for (auto& [parameter, value] : changed)
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    p.installUserTable (0, { std::vector<float> (2048, 0.1f) }, "Other", true);
+    p.storeTableDocuments();
+    p.apvts.state.setProperty ("uiPage", 5, nullptr);
+
+    ASSERT_TRUE (manager.loadPreset (file));
+    for (auto& [parameter, value] : changed)
+        EXPECT_NEAR (parameter->getValue(), value, 1.0e-4f) << parameter->getParameterID();
+    EXPECT_EQ (p.apvts.state["osc1TableDoc"].toString(), document);
+    ASSERT_NE (p.getUserTable (0), nullptr);
+    EXPECT_EQ (p.getUserTable (0)->name, "Mine");
+    EXPECT_EQ ((int) p.apvts.state["uiPage"], 5);
+}
