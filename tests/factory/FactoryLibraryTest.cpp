@@ -1,4 +1,5 @@
 #include "factory/FactoryLibrary.h"
+#include "factory/FactorySoundList.h"
 
 #include "support/TestFolders.h"
 
@@ -91,4 +92,158 @@ TEST (FactoryLibrary, EmbeddedWriteThatFailsIsReported)
     folder.createDirectory();
     ASSERT_TRUE (folder.getChildFile ("Sequences").replaceWithText ("in the way"));
     EXPECT_FALSE (FactoryLibrary::writeEmbedded (folder, embedded (storedDocument, "SQ - Fully")));
+}
+
+//==============================================================================
+namespace
+{
+    /** The factory set written twice into two folders, once for the whole suite. */
+    class FactoryLibraryWritten : public testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            first = new juce::File (freshFolder ("First"));
+            second = new juce::File (freshFolder ("Second"));
+            firstResult = writeFactorySounds (*first);
+            secondResult = writeFactorySounds (*second);
+        }
+
+        static void TearDownTestSuite()
+        {
+            delete first;
+            delete second;
+        }
+
+        static juce::Array<juce::File> presetFiles (const juce::File& folder)
+        {
+            auto files = folder.findChildFiles (juce::File::findFiles, true, "*.tavrin");
+            files.sort();
+            return files;
+        }
+
+        static std::unique_ptr<juce::XmlElement> read (const char* folder, const char* name)
+        {
+            return juce::parseXMLIfTagMatches (first->getChildFile (folder).getChildFile (juce::String (name) + ".tavrin"),
+                                               "TavrinPreset");
+        }
+
+        static juce::String paramValue (const juce::XmlElement& patch, const char* id)
+        {
+            for (auto* param : patch.getChildWithTagNameIterator ("PARAM"))
+                if (param->getStringAttribute ("id") == id)
+                    return param->getStringAttribute ("value");
+            return "missing";
+        }
+
+        static inline juce::File* first = nullptr;
+        static inline juce::File* second = nullptr;
+        static inline bool firstResult = false, secondResult = false;
+    };
+}
+
+TEST_F (FactoryLibraryWritten, EveryRecipeBecomesAPresetInItsFolder)
+{
+    EXPECT_TRUE (firstResult);
+    EXPECT_TRUE (secondResult);
+
+    const auto files = presetFiles (*first);
+    EXPECT_EQ (files.size(), 40 + (int) FactoryLibrary::embeddedPresets().size());
+    for (const auto& def : library())
+    {
+        const auto root = read (def.folder, def.name);
+        ASSERT_NE (root, nullptr) << def.name;
+        EXPECT_EQ (root->getStringAttribute ("version"), "1");
+        EXPECT_EQ (root->getStringAttribute ("name"), def.name);
+        EXPECT_EQ (root->getStringAttribute ("author"), "Tavrin");
+        EXPECT_EQ (root->getStringAttribute ("category"), def.category);
+        EXPECT_EQ (root->getStringAttribute ("description"), def.description);
+        EXPECT_EQ (root->getStringAttribute ("tags"), def.tags);
+        EXPECT_TRUE (root->hasAttribute ("notes"));
+        EXPECT_EQ (root->getStringAttribute ("notes"), "");
+        EXPECT_FALSE (root->hasAttribute ("authorLocked"));
+        EXPECT_FALSE (root->hasAttribute ("rank"));
+
+        auto* patch = root->getChildByName ("PARAMS");
+        ASSERT_NE (patch, nullptr) << def.name;
+        EXPECT_EQ (patch->getStringAttribute ("presetName"), def.name);
+        EXPECT_EQ (patch->getStringAttribute ("presetAuthor"), "Tavrin");
+        EXPECT_FALSE (patch->hasAttribute ("presetFile"));
+        EXPECT_FALSE (patch->hasAttribute ("presetAuthorLock"));
+        for (int i = 0; i < patch->getNumAttributes(); ++i)
+            EXPECT_FALSE (patch->getAttributeName (i).startsWith ("ui") || patch->getAttributeName (i).startsWith ("glb"))
+                << def.name << ": " << patch->getAttributeName (i);
+
+        for (const auto* id : { "osc2Rand", "osc3Rand", "osc1Phase", "osc2Phase", "osc3Phase" })
+            EXPECT_EQ (paramValue (*patch, id).getFloatValue(), 0.0f) << def.name << " " << id;
+    }
+}
+
+TEST_F (FactoryLibraryWritten, NothingLeaksFromOneRecipeIntoTheNext)
+{
+    // "BA - Sub Sine" follows "BA - Reese Classic", whose macro and chorus it must not keep.
+    const auto sub = read ("Bass", "BA - Sub Sine");
+    ASSERT_NE (sub, nullptr);
+    auto* patch = sub->getChildByName ("PARAMS");
+    ASSERT_NE (patch, nullptr);
+    EXPECT_FALSE (patch->hasAttribute ("macroName1"));
+    if (auto* mods = patch->getChildByName ("MODS"))
+        for (auto* row : mods->getChildIterator())
+            EXPECT_FALSE (juce::isPositiveAndBelow (row->getIntAttribute ("source") - 36, 10)) << row->toString();
+    EXPECT_FALSE (patch->getStringAttribute ("fxLayout").contains ("Chor"));
+    EXPECT_NE (paramValue (*patch, "osc1UniVoices").getFloatValue(), 4.0f);
+}
+
+TEST_F (FactoryLibraryWritten, TwoRunsGiveTheSameBytesBesideRandomShapes)
+{
+    const auto a = presetFiles (*first);
+    const auto b = presetFiles (*second);
+    ASSERT_EQ (a.size(), b.size());
+
+    juce::StringArray differing;
+    for (int i = 0; i < a.size(); ++i)
+    {
+        ASSERT_EQ (a[i].getRelativePathFrom (*first), b[i].getRelativePathFrom (*second));
+        juce::MemoryBlock x, y;
+        a[i].loadFileAsData (x);
+        b[i].loadFileAsData (y);
+        if (x != y)
+            differing.add (a[i].getFileNameWithoutExtension());
+    }
+
+    // Only the recipe drawing a random LFO shape may differ.
+    differing.removeString ("PD - Evolving Spectra");
+    EXPECT_TRUE (differing.isEmpty()) << differing.joinIntoString (", ");
+}
+
+TEST (FactoryLibrary, FileNamesAreMadeLegalAndOldFilesReplaced)
+{
+    const auto folder = freshFolder ("Names");
+    const auto legal = folder.getChildFile ("FX").getChildFile (juce::File::createLegalFileName ("FX - A/B: \"Zap\"?") + ".tavrin");
+    legal.getParentDirectory().createDirectory();
+    ASSERT_TRUE (legal.replaceWithText ("an older file"));
+
+    const std::vector<Def> sounds {
+        { "FX - A/B: \"Zap\"?", "FX", "SFX", "d", "t", [] (B& b) { b.set ("osc1Level", 0.25f); } },
+    };
+    EXPECT_TRUE (FactoryLibrary::writeSounds (folder, sounds, {}));
+
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true, "*.tavrin").size(), 1);
+    const auto root = juce::parseXMLIfTagMatches (legal, "TavrinPreset");
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("name"), "FX - A/B: \"Zap\"?");
+}
+
+TEST (FactoryLibrary, AFileThatCannotBeWrittenIsReportedAndTheRunGoesOn)
+{
+    const auto folder = freshFolder ("Failing");
+    folder.createDirectory();
+    ASSERT_TRUE (folder.getChildFile ("Blocked").replaceWithText ("a file where a folder should be"));
+
+    const std::vector<Def> sounds {
+        { "One", "Blocked", "SFX", "", "", [] (B&) {} },
+        { "Two", "Open", "SFX", "", "", [] (B&) {} },
+    };
+    EXPECT_FALSE (FactoryLibrary::writeSounds (folder, sounds, {}));
+    EXPECT_TRUE (folder.getChildFile ("Open/Two.tavrin").existsAsFile());
 }
