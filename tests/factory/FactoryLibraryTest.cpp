@@ -1,10 +1,16 @@
 #include "factory/FactoryLibrary.h"
 #include "factory/FactorySoundList.h"
 
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
+#include "support/ProcessorRender.h"
+#include "support/ScopedContentRoot.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -246,4 +252,37 @@ TEST (FactoryLibrary, AFileThatCannotBeWrittenIsReportedAndTheRunGoesOn)
     };
     EXPECT_FALSE (FactoryLibrary::writeSounds (folder, sounds, {}));
     EXPECT_TRUE (folder.getChildFile ("Open/Two.tavrin").existsAsFile());
+}
+
+TEST (FactoryLibrary, TheUpkeepWritesSoundsThatLoadAndPlay)
+{
+    ScopedContentRoot content ("factorylibrary", "upkeep");
+    TavrinAudioProcessor live;
+    auto& manager = live.getPresetManager();
+    manager.rescan();
+
+    const auto factory = getFactoryPresetsFolder();
+    EXPECT_EQ (factory.getChildFile (".version").loadFileAsString(), "4");
+    int listed = 0;
+    for (const auto& entry : manager.getPresets())
+        listed += entry.isFactory ? 1 : 0;
+    EXPECT_EQ (listed, 40 + (int) FactoryLibrary::embeddedPresets().size());
+
+    struct Case { const char* file; };
+    for (const auto& c : { Case { "Bass/BA - Reese Classic.tavrin" }, Case { "Pluck/PL - Bell.tavrin" },
+                           Case { "Keys/KY - Organ.tavrin" }, Case { "FX/FX - Wind.tavrin" } })
+    {
+        ProcessorRender::Rig rig;
+        ASSERT_TRUE (rig.p.getPresetManager().loadPreset (factory.getChildFile (c.file))) << c.file;
+
+        const auto samples = rig.render ((int) (2.0 * ProcessorRender::rate), ProcessorRender::noteOn (48));
+        float peak = 0.0f;
+        for (const auto s : samples)
+        {
+            ASSERT_TRUE (std::isfinite (s)) << c.file;
+            peak = juce::jmax (peak, std::abs (s));
+        }
+        EXPECT_GT (juce::Decibels::gainToDecibels (peak), -40.0f) << c.file;
+        EXPECT_LT (peak, 4.0f) << c.file;
+    }
 }
