@@ -152,8 +152,11 @@ TEST_F (PresetManagerTest, LoadsRecordTheMetadataAndOnlyRealEditsMarkModified)
     ASSERT_TRUE (manager.isModified());
 
     const auto loads = manager.loadCount;
+    manager.autoPlayPreviews = true;
+    manager.previewClip = 2;
     ASSERT_TRUE (manager.loadPreset (file));
     EXPECT_EQ (manager.loadCount, loads + 1);
+    EXPECT_EQ (p.auditionRequest.load(), 2) << "auto-play asks for the chosen preview";
     EXPECT_NEAR (raw ("fltCutoff"), 800.0f, 0.5f);
     EXPECT_FALSE (manager.isModified()) << "the apply and its parameter flush are not edits";
     const auto info = manager.getCurrentInfo();
