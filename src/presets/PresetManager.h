@@ -27,11 +27,11 @@ class PresetManager : public juce::ChangeBroadcaster,
                       private juce::ValueTree::Listener
 {
 public:
-    /** Writes the factory presets into the given folder. */
-    using FactoryWriter = std::function<void (const juce::File& factoryFolder)>;
+    /** Writes the factory presets into the given folder; returns true only when every
+        file was written. */
+    using FactoryWriter = std::function<bool (const juce::File& factoryFolder)>;
 
-    /** The writer new managers use. Empty while the program has no factory sounds: the
-        upkeep then writes nothing and no version marker. */
+    /** The writer new managers use: the program's factory sound writer. */
     static FactoryWriter defaultFactoryWriter();
 
     /** Listens to the processor's state and reads the ratings; does not scan. */
@@ -137,7 +137,9 @@ public:
     /** The version the factory marker must hold. */
     static constexpr const char* factoryVersion = "4";
     /** Writes the factory set when its marker is not current, or always with force (which
-        first empties the Factory folder). Does nothing while there is no writer. */
+        first empties the Factory folder). The marker is written only when the writer wrote
+        every file, so a set with a missing file is written again on the next check. Does
+        nothing while there is no writer. */
     void ensureFactoryPresets (bool force);
     void setFactoryWriter (FactoryWriter writer) { factoryWriter = std::move (writer); }
 

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "factory/FactoryLibrary.h"
 #include "presets/PresetFolders.h"
 
 // The Factory folder is written by the program itself, on the first scan and whenever the
@@ -7,7 +8,7 @@
 
 PresetManager::FactoryWriter PresetManager::defaultFactoryWriter()
 {
-    return {};
+    return [] (const juce::File& factoryFolder) { return writeFactorySounds (factoryFolder); };
 }
 
 void PresetManager::ensureFactoryPresets (bool force)
@@ -28,8 +29,9 @@ void PresetManager::ensureFactoryPresets (bool force)
     factory.createDirectory();
     getUserPresetsFolder().createDirectory();
 
-    factoryWriter (factory);
+    // A file that failed stays missing unless the next check writes the set again.
+    if (factoryWriter (factory))
+        marker.replaceWithText (factoryVersion);
 
-    marker.replaceWithText (factoryVersion);
     scanned = false;
 }

@@ -25,7 +25,13 @@ namespace
         PresetManager& manager = p.getPresetManager();
         BroadcastCounter broadcasts;
 
-        PresetManagerTest() { manager.addChangeListener (&broadcasts); }
+        PresetManagerTest()
+        {
+            // The program's own factory set is tested with the factory library; these
+            // tests see only the presets they write.
+            manager.setFactoryWriter ({});
+            manager.addChangeListener (&broadcasts);
+        }
         ~PresetManagerTest() override { manager.removeChangeListener (&broadcasts); }
 
         /** Delivers the change messages sent so far; returns how many arrived. */
@@ -303,7 +309,7 @@ TEST_F (PresetManagerTest, FactoryFolderIsWrittenWhileTheMarkerIsNotCurrent)
     {
         ++writes;
         writtenTo = folder;
-        writePresetFile (folder.getChildFile ("Bass/Sub.tavrin"), juce::ValueTree ("PARAMS"), { "BA - Sub" });
+        return writePresetFile (folder.getChildFile ("Bass/Sub.tavrin"), juce::ValueTree ("PARAMS"), { "BA - Sub" });
     });
     const auto factory = root.getChildFile ("Factory");
     const auto marker = factory.getChildFile (".version");
@@ -335,6 +341,25 @@ TEST_F (PresetManagerTest, FactoryFolderIsWrittenWhileTheMarkerIsNotCurrent)
     marker.deleteFile();
     manager.rescan();
     EXPECT_EQ (writes, 4);
+}
+
+TEST_F (PresetManagerTest, AFactorySetWithAFailedFileGetsNoMarker)
+{
+    int writes = 0;
+    bool succeed = false;
+    manager.setFactoryWriter ([&] (const juce::File&) { ++writes; return succeed; });
+    const auto marker = root.getChildFile ("Factory/.version");
+
+    manager.rescan();
+    EXPECT_FALSE (marker.exists());
+    manager.rescan();
+    EXPECT_EQ (writes, 2) << "the set is written again on the next check";
+
+    succeed = true;
+    manager.rescan();
+    manager.rescan();
+    EXPECT_EQ (writes, 3);
+    EXPECT_EQ (marker.loadFileAsString(), "4");
 }
 
 TEST_F (PresetManagerTest, WithoutAFactoryWriterNoMarkerIsWritten)

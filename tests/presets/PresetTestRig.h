@@ -18,7 +18,13 @@ struct PresetTestRig : ::testing::Test, juce::ChangeListener
     PresetManager& manager = p.getPresetManager();
     int broadcasts = 0;
 
-    PresetTestRig() { manager.addChangeListener (this); }
+    PresetTestRig()
+    {
+        // The program's own factory set is tested with the factory library; these tests
+        // see only the presets they write.
+        manager.setFactoryWriter ({});
+        manager.addChangeListener (this);
+    }
     ~PresetTestRig() override { manager.removeChangeListener (this); }
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++broadcasts; }

@@ -1,0 +1,103 @@
+#include "factory/FactoryLibrary.h"
+
+#include "factory/FactoryExtraLibrary.h"
+#include "factory/FactorySoundList.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+    /** The sound's patch as a preset stores it: the parameters flushed into a copy of the
+        tree, without the editor's and the installation's properties. */
+    juce::ValueTree soundState (TavrinAudioProcessor& processor)
+    {
+        auto state = processor.apvts.copyState();
+        stripUiProperties (state);
+        return state;
+    }
+
+    juce::File presetFileFor (const juce::File& factoryFolder, const char* folder, const char* name)
+    {
+        return factoryFolder.getChildFile (folder).getChildFile (juce::File::createLegalFileName (name) + ".tavrin");
+    }
+}
+
+std::vector<FactoryEmbeddedPreset> FactoryLibrary::embeddedPresets()
+{
+    return {
+        { BinaryData::Fully_tavrin, BinaryData::Fully_tavrinSize, "SQ - Fully", "Sequences", "Seq", -1 },
+    };
+}
+
+bool FactoryLibrary::writeEmbedded (const juce::File& factoryFolder, const FactoryEmbeddedPreset& preset)
+{
+    const auto root = juce::parseXML (juce::String::fromUTF8 (preset.document, preset.size));
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("TavrinPreset"))
+        return true;
+
+    root->setAttribute ("name", preset.name);
+    root->setAttribute ("category", preset.category);
+    root->setAttribute ("rank", juce::String (preset.rank));
+
+    if (auto* patch = root->getFirstChildElement())
+    {
+        patch->setAttribute ("presetName", preset.name);
+        patch->setAttribute ("presetCategory", preset.category);
+    }
+
+    const auto file = presetFileFor (factoryFolder, preset.folder, preset.name);
+    return file.getParentDirectory().createDirectory().wasOk() && root->writeTo (file);
+}
+
+bool FactoryLibrary::writeSounds (const juce::File& factoryFolder, const std::vector<Def>& sounds,
+                                  const std::vector<FactoryEmbeddedPreset>& embedded)
+{
+    bool allWritten = true;
+
+    {
+        // One processor for every sound, reset from the same initial patch before each
+        // recipe, so nothing one recipe does reaches the next.
+        const auto processor = std::make_unique<TavrinAudioProcessor>();
+        const auto initial = soundState (*processor);
+
+        for (const auto& def : sounds)
+        {
+            processor->applyState (initial, false);
+
+            // The factory sounds start every oscillator at phase 0, without random phase.
+            for (const auto* id : { "osc2Rand", "osc3Rand", "osc1Phase", "osc2Phase", "osc3Phase" })
+                if (auto* parameter = processor->apvts.getParameter (id))
+                    parameter->setValueNotifyingHost (0.0f);
+
+            B builder { processor.get() };
+            if (def.build != nullptr)
+                def.build (builder);
+
+            PresetInfo info;
+            info.name = juce::CharPointer_UTF8 (def.name);
+            info.author = "Tavrin";
+            info.category = juce::CharPointer_UTF8 (def.category);
+            info.description = juce::CharPointer_UTF8 (def.description);
+            info.tags = juce::CharPointer_UTF8 (def.tags);
+
+            allWritten = writePresetFile (presetFileFor (factoryFolder, def.folder, def.name), soundState (*processor), info)
+                         && allWritten;
+        }
+    }
+
+    for (const auto& preset : embedded)
+        allWritten = writeEmbedded (factoryFolder, preset) && allWritten;
+
+    return allWritten;
+}
+
+bool writeFactorySounds (const juce::File& factoryFolder)
+{
+    auto sounds = library();
+    auto extra = extraLibrary();
+    sounds.insert (sounds.end(), std::make_move_iterator (extra.begin()), std::make_move_iterator (extra.end()));
+    return FactoryLibrary::writeSounds (factoryFolder, sounds, FactoryLibrary::embeddedPresets());
+}

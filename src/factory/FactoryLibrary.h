@@ -1,0 +1,53 @@
+#pragma once
+
+#include "factory/FactorySoundBuilder.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+/** A complete preset document compiled into the module, written out with its name,
+    category and rank set on the root. The bytes are UTF-8 XML text owned by the program. */
+struct FactoryEmbeddedPreset
+{
+    const char* document;   ///< the preset document's bytes (not NUL-terminated)
+    int size;               ///< number of bytes of document
+    const char* name;       ///< the preset's name and file name
+    const char* folder;     ///< sub-folder of the factory folder
+    const char* category;
+    int rank;               ///< negative ranks are listed before all other presets
+};
+
+/** Writing the factory presets: every factory sound built on one temporary processor and
+    stored as a ".tavrin" preset, then the embedded preset documents.
+
+    Everything runs on the message thread, synchronously; the preset manager's factory
+    upkeep calls writeFactorySounds when the factory folder's version marker is missing or
+    outdated. Nothing is kept between calls.
+*/
+namespace FactoryLibrary
+{
+    /** The preset documents compiled into the module, in writing order. [any] */
+    std::vector<FactoryEmbeddedPreset> embeddedPresets();
+
+    /** [message] Builds each sound on one temporary processor, reset to its initial patch
+        before each recipe, and writes it to factoryFolder/folder/name.tavrin (the name made
+        legal for a file; the preset keeps the full name), replacing what is there; then
+        writes each embedded preset. A file that cannot be written does not stop the run.
+        Returns true only when every file was written. Allocates; blocks for the whole run. */
+    [[nodiscard]] bool writeSounds (const juce::File& factoryFolder, const std::vector<Def>& sounds,
+                                    const std::vector<FactoryEmbeddedPreset>& embedded);
+
+    /** [message] Writes one embedded document to factoryFolder/folder/name.tavrin with the
+        root's "name", "category" and "rank" set (a new "rank" goes after the other
+        attributes) and "presetName" and "presetCategory" set on its first child; every
+        other attribute and child is written as stored, "\r\n" line ends. A document that
+        does not parse, or whose root is no "TavrinPreset", is skipped and counts as done.
+        Returns false only when the file could not be written. */
+    [[nodiscard]] bool writeEmbedded (const juce::File& factoryFolder, const FactoryEmbeddedPreset& preset);
+}
+
+/** [message] Writes every factory sound (library() then extraLibrary()) and the embedded
+    presets below factoryFolder. Returns true only when every file was written, so the
+    caller can leave the version marker unwritten and try again on the next start. */
+[[nodiscard]] bool writeFactorySounds (const juce::File& factoryFolder);

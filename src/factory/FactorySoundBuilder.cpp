@@ -1,0 +1,234 @@
+#include "factory/FactorySoundBuilder.h"
+
+#include "engine/mod/ModShape.h"
+#include "engine/tables/TempoTables.h"
+#include "fx/FxParamId.h"
+#include "fx/FxRegistry.h"
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    juce::String oscId (int index, const char* suffix) { return "osc" + juce::String (index + 1) + suffix; }
+    juce::String lfoId (int index, const char* suffix) { return "lfo" + juce::String (index + 1) + suffix; }
+
+    /** Macro index 0..3 is source 36..39; 4..7 skip Random and Seq Mod (40, 41). */
+    int macroSource (int index) noexcept { return index < 4 ? 36 + index : 38 + index; }
+
+    bool rackHolds (const Fx::Rack& rack, int type)
+    {
+        const Fx::Slot wanted { type, 0 };
+        for (const auto& unit : rack)
+        {
+            if (unit.slot == wanted)
+                return true;
+            for (const auto& lane : unit.lanes)
+                for (const auto& slot : lane)
+                    if (slot == wanted)
+                        return true;
+        }
+        return false;
+    }
+}
+
+float ratioToSemis (float ratio) noexcept
+{
+    return 12.0f * std::log2 (ratio);
+}
+
+//==============================================================================
+void B::set (const juce::String& id, float value) const
+{
+    auto* parameter = proc->apvts.getParameter (id);
+    if (parameter == nullptr)
+        return;
+
+    const auto& range = parameter->getNormalisableRange();
+    parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+}
+
+void B::mod (int source, const juce::String& destinationId, float amount) const
+{
+    const auto destination = proc->findModDestination (destinationId);
+    if (destination < 0)
+        return;
+
+    // A refusal (duplicate pair, full list, a macro on itself) just leaves the slot out.
+    [[maybe_unused]] const auto added = proc->addModSlot (source, destination, amount);
+}
+
+void B::macro (int index, const juce::String& name, const juce::String& destinationId, float amount) const
+{
+    mod (macroSource (index), destinationId, amount);
+
+    const juce::ScopedLock lock (proc->stateLock);
+    if (proc->apvts.state.isValid())
+        proc->apvts.state.setProperty ("macroName" + juce::String (index + 1), name, nullptr);
+}
+
+//==============================================================================
+void B::osc (int index, int table, float position, float level, int octave, int semitone) const
+{
+    set (oscId (index, "On"), 1.0f);
+    set (oscId (index, "Type"), 0.0f);
+    set (oscId (index, "Table"), (float) table);
+    set (oscId (index, "Pos"), position);
+    set (oscId (index, "Level"), level);
+    set (oscId (index, "Oct"), (float) octave);
+    set (oscId (index, "Semi"), (float) semitone);
+}
+
+void B::unison (int index, int voices, float detune, float blend, float width) const
+{
+    set (oscId (index, "UniVoices"), (float) voices);
+    set (oscId (index, "UniDetune"), detune);
+    set (oscId (index, "UniBlend"), blend);
+    set (oscId (index, "UniWidth"), width);
+}
+
+void B::filter (int type, float cutoffHz, float resonance, float envAmount,
+                float attackS, float decayS, float sustain, float releaseS) const
+{
+    set ("fltOn", 1.0f);
+    set ("fltType", (float) type);
+    set ("fltCutoff", cutoffHz);
+    set ("fltReso", resonance);
+    set ("fltEnvAmt", envAmount);
+    set ("fltA", attackS);
+    set ("fltD", decayS);
+    set ("fltS", sustain);
+    set ("fltR", releaseS);
+}
+
+void B::env1 (float attackS, float decayS, float sustain, float releaseS) const
+{
+    set ("env1A", attackS);
+    set ("env1D", decayS);
+    set ("env1S", sustain);
+    set ("env1R", releaseS);
+    set ("env1H", 0.0f);
+}
+
+void B::env2 (float attackS, float decayS, float sustain, float releaseS) const
+{
+    set ("env2A", attackS);
+    set ("env2D", decayS);
+    set ("env2S", sustain);
+    set ("env2R", releaseS);
+}
+
+//==============================================================================
+void B::lfoRate (int index, float rateHz, int mode) const
+{
+    set (lfoId (index, "Sync"), 0.0f);
+    set (lfoId (index, "Rate"), rateHz);
+    set (lfoId (index, "Mode"), (float) mode);
+}
+
+void B::lfoSync (int index, int division, int mode) const
+{
+    set (lfoId (index, "Sync"), 1.0f);
+    set (lfoId (index, "Div"), (float) division);
+
+    // The division's own length picks the nearest rate of the finer sync list, so the
+    // LFO runs at that length whichever of the two the engine reads.
+    const auto beatIndex = syncRateIndexForBeats (syncDivisionBeats (division));
+    const auto kind = syncRateTable()[(size_t) beatIndex].kind;
+    set (lfoId (index, "Beat"), (float) beatIndex);
+    set (lfoId (index, "Trip"), kind == SyncRate::triplet ? 1.0f : 0.0f);
+    set (lfoId (index, "Dot"), kind == SyncRate::dotted ? 1.0f : 0.0f);
+    set (lfoId (index, "Mode"), (float) mode);
+}
+
+void B::lfoShape (int index, int preset) const
+{
+    proc->setLfoShape (index, Mod::shapePreset (preset));
+}
+
+void B::fx (const char* shortId, std::initializer_list<FxPair> pairs) const
+{
+    const auto& registry = Fx::registry();
+    int type = -1;
+    for (int t = 0; t < (int) registry.size() && type < 0; ++t)
+        if (registry[(size_t) t].shortId == shortId)
+            type = t;
+
+    if (type < 0)
+        return;
+
+    // A full rack refuses the unit; the instance-0 parameters exist regardless.
+    if (! rackHolds (proc->getFxRack (0), type))
+        proc->addFxUnit (0, type, -1, 0);
+
+    for (const auto& [name, value] : pairs)
+        set (Fx::paramId (type, name, 0, 0), value);
+}
+
+//==============================================================================
+void B::vibrato (float rateHz, float depth, float delayS) const
+{
+    lfoShape (0, 0);
+    lfoRate (0, rateHz, 1);
+    set ("lfo1Delay", delayS);
+    set ("lfo1Rise", 0.4f);
+    mod (0, "osc1Fine", depth);
+}
+
+void B::monoGlide (float timeS) const
+{
+    set ("voiceMono", 1.0f);
+    set ("voiceLegato", 1.0f);
+    set ("portaTime", timeS);
+}
+
+void B::steps (std::initializer_list<int> values, float velocity) const
+{
+    constexpr int rest = -99;
+    auto& stored = proc->stepSequencer.steps;
+    int i = 0;
+    for (const auto value : values)
+    {
+        if (i < (int) stored.size())
+        {
+            auto& step = stored[(size_t) i];
+            step.on.exchange (value == rest ? 0 : 1);
+            step.pitch.exchange (value == rest ? 0 : juce::jlimit (-24, 24, value));
+            step.velocity.exchange (juce::jlimit (0.0f, 1.0f, velocity));
+            step.modulation.exchange (juce::jlimit (0.0f, 1.0f, (float) i / 15.0f));
+        }
+        ++i;
+    }
+
+    proc->storeSeqSteps();
+    set ("seqSteps", (float) values.size());
+}
+
+void B::partial (float ratio, float amount, float decayS, float sustain) const
+{
+    osc (2, 0, 0.0f, 0.0f, 0, 0);
+    set ("osc3Coarse", ratioToSemis (ratio));
+    set ("env3A", 0.0f);
+    set ("env3H", 0.0f);
+    set ("env3D", decayS);
+    set ("env3S", sustain);
+    set ("env3R", decayS);
+    mod (17, "osc3Level", amount);
+}
+
+void B::fm (float modRatio, float amount, float envAmount, float attackS, float decayS,
+            float sustain, float releaseS, float velAmount, float carrierRatio) const
+{
+    osc (0, 0, 0.0f, 0.8f, 0, 0);
+    set ("osc1Coarse", ratioToSemis (carrierRatio));
+    osc (1, 0, 0.0f, 0.0f, 0, 0);
+    set ("osc2Coarse", ratioToSemis (modRatio * carrierRatio));
+    set ("fmAmount", amount);
+    env2 (attackS, decayS, sustain, releaseS);
+    set ("env2H", 0.0f);
+
+    if (envAmount != 0.0f)
+        mod (16, "fmAmount", envAmount);
+    if (velAmount != 0.0f)
+        mod (32, "fmAmount", velAmount);
+}
