@@ -44,3 +44,18 @@ tavrin_library(tavrin_editor DIRS src/ui LINK tavrin_core)
 # The processor's createEditor() lives with the editor, so whatever links the core also
 # links the editor after it (static libraries resolve left to right).
 set_property(TARGET tavrin_core APPEND PROPERTY INTERFACE_LINK_LIBRARIES tavrin_editor)
+
+# The data files compiled into the module (the logo and the default factory patch),
+# linked by the core so that code below the editor can read them as address and length.
+set(TAVRIN_BINARY_RESOURCES
+    ${CMAKE_SOURCE_DIR}/tools/logo/tavrin_logo.png
+    ${CMAKE_SOURCE_DIR}/src/ui/look/resources/Fully.tavrin)
+juce_add_binary_data(tavrin_binary_data
+    HEADER_NAME BinaryData.h
+    NAMESPACE BinaryData
+    SOURCES ${TAVRIN_BINARY_RESOURCES})
+set_target_properties(tavrin_binary_data PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+# The generator only watches its list of inputs, which configuring rewrites: a changed
+# resource re-runs the configure step so that the embedded bytes follow the file.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVRIN_BINARY_RESOURCES})
+target_link_libraries(tavrin_core PUBLIC tavrin_binary_data)

@@ -1,0 +1,405 @@
+#include "ui/look/HardwareControls.h"
+
+#include "ui/look/FontShim.h"
+#include "ui/look/HardwareGeometry.h"
+#include "ui/look/HardwareSurfaces.h"
+#include "ui/look/PaintMath.h"
+
+#include <cmath>
+#include <map>
+
+using namespace PaintMath;
+
+namespace
+{
+/** The face of a push button: the bounds less a pixel, with two pixels left for the shadow. */
+juce::Rectangle<float> buttonFace (juce::Rectangle<float> r) noexcept
+{
+    const auto w = juce::jmax (0.0f, r.getWidth() - 1.0f);
+    const auto h = juce::jmax (0.0f, juce::jmax (0.0f, r.getHeight() - 1.0f) - 2.0f);
+    return { r.getX() + 0.5f, r.getY() + 0.5f, w, h };
+}
+
+juce::Path centredArc (juce::Point<float> c, float radius, float from, float to)
+{
+    juce::Path p;
+    p.addCentredArc (c.x, c.y, juce::jmax (0.0f, radius), juce::jmax (0.0f, radius), 0.0f, from, to, true);
+    return p;
+}
+} // namespace
+
+void drawHardwareButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
+{
+    r = nonNegative (r);
+    auto F = buttonFace (r);
+    const auto e = juce::jmin (0.28f * r.getHeight(), 5.0f);
+
+    drawDropShadow (g, F, e, down ? 0.8f : 1.8f, 0.9f);
+    if (down)
+        F.translate (0.0f, 1.0f);
+
+    g.setColour (juce::Colours::black);
+    g.fillRoundedRectangle (inset (F, -0.8f), e + 0.8f);
+
+    float highlight;
+    if (on)
+    {
+        g.setColour (alphaByte (accent, 0x38));
+        g.fillRoundedRectangle (inset (F, -3.0f), e + 3.0f);
+        g.setGradientFill (vertical (accent.brighter (0.45f), F.getY(), accent.darker (0.35f), F.getBottom(), F.getX()));
+        g.fillRoundedRectangle (F, e);
+        g.setGradientFill (radial (juce::Colour (0x73ffffff), F.getCentre(), juce::Colour (0x00ffffff), { F.getRight(), F.getCentreY() }));
+        g.fillRoundedRectangle (inset (F, 1.0f), e);
+        highlight = 0.5f;
+    }
+    else
+    {
+        const auto base = juce::Colour (highlighted ? 0xff3a3d44 : 0xff2b2d33);
+        g.setGradientFill (vertical (base.brighter (0.15f), F.getY(), base.darker (0.55f), F.getBottom(), F.getX()));
+        g.fillRoundedRectangle (F, e);
+        g.setColour (alphaByte (accent, 0x12));
+        g.fillRoundedRectangle (inset (F, 1.5f), e);
+        highlight = 0.14f;
+    }
+
+    g.setColour (juce::Colours::white.withAlpha (highlight));
+    g.drawLine (F.getX() + e, F.getY() + 0.9f, F.getRight() - e, F.getY() + 0.9f, 1.0f);
+    g.setColour (juce::Colour (0xb2000000));
+    g.drawRoundedRectangle (F, e, 1.0f);
+}
+
+void drawHardwareArrowButton (juce::Graphics& g, juce::Rectangle<float> r, float turns, juce::Colour accent, bool highlighted, bool down)
+{
+    r = nonNegative (r);
+    drawHardwareButton (g, r, false, accent, highlighted, down);
+
+    const auto face = buttonFace (r);
+    const auto w = face.getWidth(), h = face.getHeight();
+    const auto m = juce::jmin (7.0f, 0.4f * w);
+    const auto t = 0.5f * h;
+    const auto L = r.getX() + 0.5f + (w - m) / 2.0f;
+    const auto T = r.getY() + 0.5f + (down ? 1.0f : 0.0f) + (h - t) / 2.0f;
+    const auto M = T + t / 2.0f;
+
+    juce::Path arrow;
+    arrow.addTriangle (L, T, L + m, M, L, T + t);
+    arrow.applyTransform (juce::AffineTransform::rotation (turns * juce::MathConstants<float>::twoPi, L + m / 2.0f, M));
+
+    g.setColour (accent.withAlpha (highlighted ? 0.5f : 0.3f));
+    g.strokePath (arrow, glowStroke (2.5f));
+    g.setColour (accent.brighter (highlighted ? 0.5f : 0.2f));
+    g.fillPath (arrow);
+}
+
+void drawHardwarePowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
+{
+    r = nonNegative (r);
+    const auto c = r.getCentre();
+    const auto R = r.getWidth() / 2.0f;
+
+    drawCircleShadow (g, c, R - 1.0f, 1.3f, 1.0f);
+
+    g.setGradientFill (vertical (juce::Colour (0xffc9ced6), c.y - R, juce::Colour (0xff2a2c30), c.y + R, c.x));
+    g.fillEllipse (r);
+
+    auto face = inset (r, juce::jmax (0.2f * R, 1.6f));
+    if (down)
+        face.translate (0.0f, 0.6f);
+    const auto top = juce::Colour (on ? 0xff2a1214 : highlighted ? 0xff34373e : 0xff24262b);
+    g.setGradientFill (vertical (top, face.getY(), juce::Colour (0xff0a0b0d), face.getBottom(), face.getX()));
+    g.fillEllipse (face);
+
+    const auto X = face.getX(), Y = face.getY(), W = face.getWidth(), H = face.getHeight();
+    const auto ry = juce::jmax (0.0f, (H - 0.52f * W) / 2.0f);
+    const juce::Point<float> arcCentre { X + W / 2.0f, Y + 0.26f * W + ry };
+    juce::Path symbol;
+    symbol.addCentredArc (arcCentre.x, arcCentre.y, 0.24f * W, ry, 0.0f, 0.65f, juce::MathConstants<float>::twoPi - 0.65f, true);
+    symbol.startNewSubPath (X + W / 2.0f, Y + 0.26f * W - 0.5f);
+    symbol.lineTo (arcCentre);
+
+    if (on)
+    {
+        g.setColour (alphaByte (accent, 0x73));
+        g.strokePath (symbol, glowStroke (4.0f));
+        g.setColour (accent.brighter (0.6f));
+    }
+    else
+    {
+        g.setColour (juce::Colour (0x4cffffff));
+    }
+    g.strokePath (symbol, glowStroke (1.5f));
+}
+
+juce::Image renderKnobCapImage (int diameter)
+{
+    const auto S = 2 * juce::jmax (diameter, 4);
+    const auto Sf = (float) S;
+    const auto r = Sf / 2.0f;
+    const juce::Point<float> c { r, r };
+    juce::Image image (juce::Image::ARGB, S, S, true);
+    {
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffb9bec6), 0.4f * r, 0.0f,
+                                                 juce::Colour (0xff4a4e55), 1.6f * r, 2.0f * r, false));
+        g.fillEllipse (0.0f, 0.0f, Sf, Sf);
+
+        constexpr int wedges = 180;
+        const auto step = juce::MathConstants<float>::twoPi / (float) wedges;
+        for (int i = 0; i < wedges; ++i)
+        {
+            const auto a0 = (float) i * step;
+            const auto p0 = clockPoint (c, a0, r);
+            const auto p1 = clockPoint (c, a0 + step, r);
+            juce::Path wedge;
+            wedge.addTriangle (c, p0, p1);
+            const auto s = std::pow (std::abs (std::cos (a0 - 0.75f * juce::MathConstants<float>::pi)), 6.0f);
+            const auto grain = 0.5f + 0.25f * std::sin (12.9898f * (float) i);
+            g.setColour (juce::Colours::white.withAlpha (0.03f * grain + 0.38f * s));
+            g.fillPath (wedge);
+            g.setColour (juce::Colours::black.withAlpha (0.05f * (1.0f - s) * grain));
+            g.fillPath (wedge);
+        }
+
+        for (float v = 0.08f; v < 1.0f; v += 0.045f)
+        {
+            g.setColour (juce::Colour (((int) (100.0f * v)) % 2 == 1 ? 0x06ffffffu : 0x09000000u));
+            g.drawEllipse (disc (c, v * r), 1.0f);
+        }
+
+        g.setGradientFill (radial (juce::Colour (0x40000000), c, juce::Colours::transparentBlack, { c.x + 0.12f * r, c.y }));
+        g.fillEllipse (disc (c, 0.12f * r));
+
+        const juce::PathStrokeType plain (2.0f);
+        g.setColour (juce::Colour (0x8cffffff));
+        g.strokePath (centredArc (c, r - 1.5f, -2.4f, 0.9f), plain);
+        g.setColour (juce::Colour (0x73000000));
+        g.strokePath (centredArc (c, r - 1.5f, 0.9f, 3.9f), plain);
+
+        g.setColour (juce::Colour (0xb2000000));
+        g.drawEllipse (0.5f, 0.5f, Sf - 1.0f, Sf - 1.0f, 1.0f);
+    }
+    return image;
+}
+
+const juce::Image& getKnobCapImage (int diameter)
+{
+    static std::map<int, juce::Image> cache;
+    if (const auto found = cache.find (diameter); found != cache.end())
+        return found->second;
+    return cache.emplace (diameter, renderKnobCapImage (diameter)).first->second;
+}
+
+void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float startAngle, float endAngle,
+                       float zeroAngle, float angle, juce::Colour accent)
+{
+    const auto k = HardwareGeometry::knob (rho);
+    const auto A = k.arcRadius, T = k.arcWidth, B = k.pointerWidth;
+
+    if (k.tickIntervals > 0)
+    {
+        const auto N = k.tickIntervals;
+        for (int i = 0; i <= N; ++i)
+        {
+            const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) N;
+            const auto major = i % 5 == 0 || i == N;
+            const juce::Line<float> tick (clockPoint (c, a, (major ? 0.865f : 0.9f) * rho), clockPoint (c, a, 0.995f * rho));
+            if (HardwareGeometry::knobTickLit (a, zeroAngle, angle))
+            {
+                g.setColour (alphaByte (accent, 0x47));
+                g.drawLine (tick, 2.8f);
+                g.setColour (accent.brighter (0.4f));
+                g.drawLine (tick, 1.1f);
+            }
+            else
+            {
+                g.setColour (juce::Colours::white.withAlpha (major ? 0.3f : 0.13f));
+                g.drawLine (tick, major ? 1.1f : 0.9f);
+            }
+        }
+    }
+
+    const auto track = centredArc (c, A, startAngle, endAngle);
+    g.setColour (juce::Colour (0xd9000000));
+    g.strokePath (track, glowStroke (T + 1.2f));
+    g.setColour (juce::Colour (0x0dffffff));
+    g.strokePath (track, glowStroke (0.8f));
+
+    if (HardwareGeometry::knobHasValueArc (zeroAngle, angle))
+    {
+        const auto value = centredArc (c, A, juce::jmin (zeroAngle, angle), juce::jmax (zeroAngle, angle));
+        g.setColour (alphaByte (accent, 0x38));
+        g.strokePath (value, glowStroke (2.8f * T));
+        g.setColour (accent);
+        g.strokePath (value, glowStroke (T));
+        g.setColour (alphaByte (accent.brighter (0.9f), 0xbf));
+        g.strokePath (value, glowStroke (0.35f * T));
+    }
+
+    if (! k.hasBody)
+        return;
+
+    const auto P = k.bodyRadius;
+    drawCircleShadow (g, c, P, 0.14f * P + 1.2f, 1.0f);
+    g.setGradientFill (vertical (juce::Colour (0xff3e4148), c.y - P, juce::Colour (0xff070809), c.y + P, c.x));
+    g.fillEllipse (disc (c, P));
+
+    for (int i = 0; i < k.gripLines; ++i)
+    {
+        const auto a = (float) i * juce::MathConstants<float>::twoPi / (float) k.gripLines + angle;
+        const auto q = 0.5f + 0.5f * std::cos (a);
+        g.setColour (juce::Colours::white.withAlpha (0.11f * q * q + 0.03f));
+        g.drawLine (juce::Line<float> (clockPoint (c, a, 0.8f * P), clockPoint (c, a, 0.97f * P)), 1.0f);
+    }
+
+    g.setColour (juce::Colours::black);
+    g.drawEllipse (disc (c, P), 1.0f);
+
+    const auto Z = k.capRadius;
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (getKnobCapImage (juce::roundToInt (2.0f * Z)), disc (c, Z), juce::RectanglePlacement::stretchToFit);
+
+    const juce::Line<float> pointer (clockPoint (c, angle, 0.3f * Z), clockPoint (c, angle, 0.93f * P));
+    g.setColour (juce::Colour (0x99000000));
+    g.drawLine (pointer.getStart().x + 0.5f, pointer.getStart().y + 1.0f, pointer.getEnd().x + 0.5f, pointer.getEnd().y + 1.0f, B + 0.6f);
+    g.setColour (alphaByte (accent, 0x73));
+    g.drawLine (pointer, 2.2f * B);
+    g.setColour (accent.brighter (0.9f));
+    g.drawLine (pointer, B);
+}
+
+void drawHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)
+{
+    r = nonNegative (r);
+    drawDropShadow (g, r, 3.0f, 3.0f, 1.1f);
+    g.setGradientFill (vertical (juce::Colour (0xffa9aeb6), r.getY(), juce::Colour (0xff303237), r.getBottom(), r.getX()));
+    g.fillRoundedRectangle (r, 3.0f);
+
+    const auto I = inset (r, 1.5f);
+    g.setGradientFill (vertical (juce::Colour (0xff6c7078), I.getY(), juce::Colour (0xff1e2023), I.getBottom(), I.getX()));
+    g.fillRoundedRectangle (I, 2.5f);
+
+    for (const auto k : { -2, -1, 1, 2 })
+    {
+        const auto y = I.getCentreY() + (float) k * 0.17f * I.getHeight();
+        g.setColour (juce::Colour (0x8c000000));
+        g.drawLine (I.getX() + 3.0f, y, I.getRight() - 3.0f, y, 1.0f);
+        g.setColour (juce::Colour (0x29ffffff));
+        g.drawLine (I.getX() + 3.0f, y + 1.0f, I.getRight() - 3.0f, y + 1.0f, 0.8f);
+    }
+
+    const auto cy = I.getCentreY();
+    g.setColour (alphaByte (accent, 0x73));
+    g.drawLine (I.getX() + 2.0f, cy, I.getRight() - 2.0f, cy, 3.0f);
+    g.setColour (accent.brighter (0.6f));
+    g.drawLine (I.getX() + 2.0f, cy, I.getRight() - 2.0f, cy, 1.2f);
+
+    g.setColour (juce::Colour (0x73ffffff));
+    g.drawLine (r.getX() + 3.0f, r.getY() + 0.8f, r.getRight() - 3.0f, r.getY() + 0.8f, 1.0f);
+}
+
+void drawHardwareFaderTrack (juce::Graphics& g, juce::Rectangle<float> slot, juce::Rectangle<float> scale)
+{
+    slot = nonNegative (slot);
+    scale = nonNegative (scale);
+    if (! scale.isEmpty())
+    {
+        for (int i = 0; i <= 10; ++i)
+        {
+            const auto y = scale.getY() + (float) i * scale.getHeight() / 10.0f;
+            const auto major = i == 0 || i == 5 || i == 10;
+            g.setColour (juce::Colours::white.withAlpha (major ? 0.35f : 0.18f));
+            g.drawLine (scale.getX(), y, scale.getX() + (major ? 1.0f : 0.6f) * scale.getWidth(), y, 1.0f);
+        }
+    }
+
+    const auto corner = slot.getWidth() / 2.0f;
+    g.setColour (juce::Colours::black);
+    g.fillRoundedRectangle (inset (slot, -1.0f), corner + 1.0f);
+    g.setGradientFill (horizontal (juce::Colours::black, slot.getX(), juce::Colour (0xff1a1b1f), slot.getRight(), slot.getY()));
+    g.fillRoundedRectangle (slot, corner);
+    g.setColour (juce::Colour (0x14ffffff));
+    g.drawLine (slot.getRight() + 1.2f, slot.getY() + 2.0f, slot.getRight() + 1.2f, slot.getBottom() - 2.0f, 1.0f);
+}
+
+void drawHardwareFaderFill (juce::Graphics& g, juce::Rectangle<float> column, float y1, float y2, juce::Colour accent)
+{
+    const auto top = juce::jmin (y1, y2);
+    const auto span = std::abs (y1 - y2);
+    if (! (span >= 0.5f))
+        return;
+
+    column = nonNegative (column);
+    g.setColour (alphaByte (accent, 0x40));
+    g.fillRoundedRectangle (rect (column.getX() - 2.5f, top - 1.0f, column.getWidth() + 5.0f, span + 2.0f), 4.0f);
+    g.setGradientFill (vertical (accent.brighter (0.3f), top, accent.darker (0.2f), top + span, column.getX()));
+    g.fillRoundedRectangle (rect (column.getX() + 1.0f, top, column.getWidth() - 2.0f, span), 2.0f);
+    g.setColour (juce::Colour (0x80ffffff));
+    g.drawLine (column.getCentreX(), top + 1.0f, column.getCentreX(), top + span - 1.0f, 0.7f);
+}
+
+float vuNeedleAngle (float dB) noexcept
+{
+    const auto gain = std::pow (10.0f, dB / 20.0f);
+    auto p = (gain - 0.1f) / 1.313f;
+    p = std::isnan (p) ? 0.0f : juce::jlimit (0.0f, 1.0f, p);
+    return 1.48f * std::pow (p, 0.75f) - 0.74f;
+}
+
+void drawVuMeter (juce::Graphics& g, juce::Rectangle<float> r, float levelDb, const juce::String& label)
+{
+    r = nonNegative (r);
+    drawDropShadow (g, r, 4.0f, 2.0f, 1.0f);
+    g.setGradientFill (vertical (juce::Colour (0xff3c3f45), r.getY(), juce::Colour (0xff111214), r.getBottom(), r.getX()));
+    g.fillRoundedRectangle (r, 4.0f);
+
+    const auto F = inset (r, juce::jmax (2.0f, 0.07f * r.getHeight()));
+    const auto fh = F.getHeight();
+    g.setGradientFill (radial (juce::Colour (0xfffff1c8), { F.getCentreX(), F.getY() + 0.2f * fh },
+                               juce::Colour (0xffd89a3a), { F.getCentreX(), F.getBottom() + 0.6f * fh }));
+    g.fillRoundedRectangle (F, 2.5f);
+
+    const juce::Point<float> pivot { F.getCentreX(), F.getBottom() + 0.18f * fh };
+    const auto R = 0.8f * fh;
+    const juce::Colour ink (0xff2a1d10), red (0xffd2231a);
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (F.toNearestInt());
+
+        const auto zero = vuNeedleAngle (0.0f);
+        g.setColour (ink);
+        g.strokePath (centredArc (pivot, R, -0.74f, zero), juce::PathStrokeType (1.2f));
+        g.setColour (red);
+        g.strokePath (centredArc (pivot, R, zero, 0.74f), juce::PathStrokeType (2.6f));
+
+        const auto numbered = F.getWidth() > 60.0f;
+        g.setFont (juce::FontOptions().withStyle ("Bold").withHeight (juce::jmax (6.0f, 0.17f * fh)));
+        for (const auto mark : { -20, -10, -7, -5, -3, -1, 0, 1, 3 })
+        {
+            const auto a = vuNeedleAngle ((float) mark);
+            const auto colour = mark > 0 ? red : ink;
+            g.setColour (colour);
+            g.drawLine (juce::Line<float> (clockPoint (pivot, a, R), clockPoint (pivot, a, R + 0.12f * fh)), 1.0f);
+            if (numbered && (mark == -20 || mark == -10 || mark == -5 || mark == 0 || mark == 3))
+            {
+                const auto at = clockPoint (pivot, a, R + 0.21f * fh);
+                g.drawText ((mark > 0 ? "+" : "") + juce::String (mark), juce::Rectangle<float> (at.x - 11.0f, at.y - 5.0f, 22.0f, 10.0f),
+                            juce::Justification::centred, false);
+            }
+        }
+
+        const auto labelTop = F.getY() + 0.52f * fh;
+        g.setFont (juce::FontOptions().withStyle ("Bold").withHeight (juce::jmax (7.0f, 0.24f * fh)));
+        g.setColour (ink);
+        g.drawText (label, rect (F.getX(), labelTop, F.getWidth(), (F.getBottom() - labelTop) - 0.04f * fh),
+                    juce::Justification::centred, false);
+
+        const auto tip = clockPoint (pivot, vuNeedleAngle (levelDb), 1.06f * R);
+        g.setColour (juce::Colour (0x40000000));
+        g.drawLine (pivot.x + 1.5f, pivot.y + 1.0f, tip.x + 1.5f, tip.y + 1.0f, 1.4f);
+        g.setColour (juce::Colour (0xff141414));
+        g.drawLine (pivot.x, pivot.y, tip.x, tip.y, 1.2f);
+    }
+
+    g.setGradientFill (vertical (juce::Colour (0x40ffffff), F.getY(), juce::Colour (0x00ffffff), F.getY() + 0.5f * fh, F.getX()));
+    g.fillRoundedRectangle (rect (F.getX(), F.getY(), F.getWidth(), 0.45f * fh), 2.5f);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Painters for the surfaces of the "Studio Hardware 2.0" look: anodised metal panels with
+// screws, recessed display screens with a graticule, menus, the editor header, bevelled
+// display frames, soft shadows and glowing strokes. Each paints into the caller's Graphics,
+// keeps no state but the shared noise texture, and leaves its last colour or gradient as
+// the current fill. Angles are radians, 0 at twelve o'clock, clockwise. Message thread only.
+
+/** The fixed colours of the "Studio Hardware 2.0" surfaces. */
+namespace HardwareColours
+{
+inline const juce::Colour panelFace { 0xff1c1d21 };
+inline const juce::Colour panelTitle { 0xffd8dde3 };
+inline const juce::Colour screenFace { 0xff040507 };
+inline const juce::Colour screenBezelBottom { 0xff3a3d44 };
+inline const juce::Colour screwLight { 0xff9aa0a8 };
+inline const juce::Colour screwDark { 0xff26282c };
+inline const juce::Colour headerTop { 0xff17181b };
+inline const juce::Colour headerBottom { 0xff0a0a0c };
+inline const juce::Colour bandTop { 0xff2a2c31 };
+inline const juce::Colour bandBottom { 0xff121316 };
+inline const juce::Colour menuTop { 0xff202227 };
+inline const juce::Colour menuBottom { 0xff121316 };
+} // namespace HardwareColours
+
+/** A soft shadow under a rounded rectangle: three stacked layers of black at 0.13 x opacity. */
+void drawDropShadow (juce::Graphics& g, juce::Rectangle<float> r, float cornerRadius, float yOffset, float opacity);
+
+/** A soft shadow under a disc: four stacked discs of black at 0.11 x opacity. */
+void drawCircleShadow (juce::Graphics& g, juce::Point<float> centre, float radius, float yOffset, float opacity);
+
+/** The shared 128 x 128 grain texture (seed 77), built on the first call. */
+const juce::Image& getNoiseTexture();
+
+/** Builds a new grain texture image. Allocates. */
+juce::Image makeNoiseTexture();
+
+/** The bold label font of the look at the given height (clamped to 0.1..10000). */
+juce::Font makeHardwareFont (float height);
+
+/** A cross-head screw of radius r with its cross turned by angle (plain screen radians). */
+void drawScrew (juce::Graphics& g, juce::Point<float> centre, float radius, float angle);
+
+/** A titled metal panel: lamp, title and underline in the accent, titleX from the left. */
+void drawHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent,
+                        const juce::String& title, int titleX);
+
+/** A recessed display screen. */
+void drawHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, float cornerRadius);
+
+/** A display grid of columns x rows cells with a brighter middle cross and minor ticks. */
+void drawScreenGraticule (juce::Graphics& g, juce::Rectangle<float> r, int columns, int rows);
+
+/** A combo box body: a small screen, with a faint ring when hovered. */
+void drawHardwareComboBody (juce::Graphics& g, juce::Rectangle<float> r, bool hovered);
+
+/** The background of a pop-up menu of the given size. */
+void drawHardwareMenuBackground (juce::Graphics& g, int width, int height);
+
+/** The editor's background and 58-pixel header band over the whole design area. */
+void drawHardwareHeader (juce::Graphics& g, juce::Rectangle<int> area);
+
+/** Strokes path four times (halo, glow, core, pale centre) in colour; nothing for an
+    empty path or an empty clip. */
+void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness, float intensity);
+
+/** A bevelled metal frame between the outer rectangle and the inner display rectangle. */
+void drawOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> outer, juce::Rectangle<float> inner);
+
+/** Fills the quadrilateral a b c d with a gradient over its bounding box, top to bottom
+    when vertical, else left to right. */
+void fillBevelQuad (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, juce::Point<float> c,
+                    juce::Point<float> d, juce::Colour from, juce::Colour to, bool vertical);
+
+/** A glow stroke: curved joints and rounded ends. */
+juce::PathStrokeType glowStroke (float width);

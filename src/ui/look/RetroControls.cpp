@@ -1,0 +1,207 @@
+#include "ui/look/RetroControls.h"
+
+#include "ui/look/PaintMath.h"
+#include "ui/look/RetroGeometry.h"
+#include "ui/look/RetroSurfaces.h"
+
+using namespace PaintMath;
+
+void drawRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
+{
+    r = nonNegative (r);
+    const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    const auto key = RetroGeometry::keyCap (r, on, down);
+    const auto e = key.corner, T = key.faceTop, F = key.faceHeight;
+
+    g.setColour (juce::Colour (0x99000000));
+    g.fillRoundedRectangle (rect (x - 0.5f, y - 0.5f, w + 1.0f, h + 1.0f), e + 0.5f);
+
+    g.setGradientFill (vertical (RetroColours::tan, T + F, RetroColours::tan.darker (0.5f), y + h, x));
+    g.fillRoundedRectangle (rect (x, T, w, y + h - T), e);
+
+    auto base = RetroColours::cream;
+    if (on)
+        base = base.interpolatedWith (accent, 0.22f).brighter (0.05f);
+    if (highlighted)
+        base = base.brighter (0.06f);
+
+    g.setGradientFill (vertical (base.brighter (0.1f), T, base.darker (0.12f), T + F, x));
+    g.fillRoundedRectangle (rect (x, T, w, F), e);
+
+    g.setColour (juce::Colour (0xb2ffffff));
+    g.drawLine (x + e, T + 0.8f, x + w - e, T + 0.8f, 1.0f);
+
+    g.setColour (juce::Colour (0x59000000));
+    g.drawRoundedRectangle (rect (x + 0.4f, T + 0.4f, w - 0.8f, F - 0.8f), e, 0.8f);
+
+    const auto m = RetroGeometry::keyCapLedMargin (w);
+    if (on && m > 0.0f)
+    {
+        g.setColour (alphaByte (accent, 0x59));
+        g.fillRoundedRectangle (rect (x + m - 1.5f, T + 0.5f, w - 2.0f * m + 3.0f, 5.4f), 2.0f);
+        g.setColour (accent.brighter (0.3f));
+        g.fillRoundedRectangle (rect (x + m, T + 2.0f, w - 2.0f * m, 2.4f), 1.2f);
+    }
+}
+
+void drawRetroArrowButton (juce::Graphics& g, juce::Rectangle<float> r, float turns, juce::Colour colour, bool highlighted, bool down)
+{
+    r = nonNegative (r);
+    drawRetroButton (g, r, false, colour, highlighted, down);
+
+    const auto key = RetroGeometry::keyCap (r, false, down);
+    const auto d = key.depth, F = key.faceHeight;
+    const auto m = 0.42f * r.getWidth();
+    const auto t = F / 2.0f;
+    const auto L = r.getX() + (r.getWidth() - m) / 2.0f;
+    const auto T = r.getY() + (down ? d - 0.5f : 0.0f) + (F - t) / 2.0f;
+
+    juce::Path arrow;
+    arrow.addTriangle (L, T, L + m, T + t / 2.0f, L, T + t);
+    arrow.applyTransform (juce::AffineTransform::rotation (turns * juce::MathConstants<float>::twoPi, L + m / 2.0f, T + t / 2.0f));
+
+    g.setColour (juce::Colour (0x99ffffff));
+    g.fillPath (arrow, juce::AffineTransform::translation (0.0f, 0.8f));
+    g.setColour (colour.darker (0.55f));
+    g.fillPath (arrow);
+}
+
+void drawRetroPowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour colour, bool highlighted, bool down)
+{
+    r = nonNegative (r);
+    const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    const auto R = w / 2.0f;
+
+    drawRetroDiscShadow (g, { x + R, y + h / 2.0f }, R - 1.0f, 1.4f, 0.2f);
+
+    g.setGradientFill (makeChromeGradient (r, false));
+    g.fillEllipse (r);
+    g.setColour (juce::Colour (0x8c000000));
+    g.drawEllipse (r, 0.8f);
+
+    const auto i = juce::jmax (0.22f * R, 1.8f);
+    const auto face = rect (x + i, y + i + (down ? 0.5f : 0.0f), w - 2.0f * i, h - 2.0f * i);
+    const auto fx = face.getCentreX();
+
+    if (on)
+    {
+        g.setColour (alphaByte (colour, 0x59));
+        g.fillEllipse (rect (x - 3.5f, y - 3.5f, w + 7.0f, h + 7.0f));
+        g.setGradientFill (radial (colour.brighter (1.0f), { fx - 0.15f * face.getWidth(), face.getY() + 0.3f * face.getHeight() },
+                                   colour.darker (0.4f), face.getBottomRight()));
+    }
+    else
+    {
+        const auto top = highlighted ? RetroColours::powerFaceOffHighlighted : RetroColours::powerFaceOff;
+        g.setGradientFill (vertical (top, face.getY(), RetroColours::powerFaceOffBottom, face.getBottom(), fx));
+    }
+    g.fillEllipse (face);
+
+    g.setColour (juce::Colour (on ? 0x99ffffff : 0x4cffffff));
+    g.fillEllipse (face.getX() + 0.22f * face.getWidth(), face.getY() + 0.14f * face.getHeight(),
+                   0.3f * face.getWidth(), 0.22f * face.getHeight());
+
+    const auto j = 0.26f * face.getWidth();
+    const auto rx = juce::jmax (0.0f, (face.getWidth() - 2.0f * j) / 2.0f);
+    const auto ry = juce::jmax (0.0f, (face.getHeight() - 2.0f * j) / 2.0f);
+    const juce::Point<float> c { face.getX() + j + rx, face.getY() + j + ry };
+    juce::Path symbol;
+    symbol.addCentredArc (c.x, c.y, rx, ry, 0.0f, 0.6f, juce::MathConstants<float>::twoPi - 0.6f, true);
+    symbol.startNewSubPath (c.x, face.getY() + j - 1.0f);
+    symbol.lineTo (c);
+    g.setColour (on ? juce::Colour (0x99000000) : alphaByte (RetroColours::cream, 0x8c));
+    g.strokePath (symbol, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void drawRetroSlot (juce::Graphics& g, juce::Rectangle<float> r, float corner)
+{
+    r = nonNegative (r);
+    g.setColour (RetroColours::slot);
+    g.fillRoundedRectangle (r, corner);
+    g.setGradientFill (vertical (juce::Colour (0xcc000000), r.getY(), juce::Colours::transparentBlack,
+                                 r.getY() + juce::jmin (r.getHeight() / 2.0f, 5.0f), r.getX()));
+    g.fillRoundedRectangle (r, corner);
+    g.setColour (juce::Colour (0x38ffffff));
+    g.drawLine (r.getX() + corner, r.getBottom() + 0.6f, r.getRight() - corner, r.getBottom() + 0.6f, 1.0f);
+}
+
+void drawRetroFaderCap (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    r = nonNegative (r);
+    const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+
+    drawRetroDropShadow (g, r, 3.0f, 2.5f, 0.5f);
+    g.setGradientFill (makeChromeGradient (r, false));
+    g.fillRoundedRectangle (r, 3.0f);
+    g.setColour (juce::Colour (0x80000000));
+    g.drawRoundedRectangle (rect (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f), 3.0f, 1.0f);
+
+    const auto grooveY = y + (h - 2.0f) / 2.0f;
+    g.setColour (RetroColours::faderGroove);
+    g.fillRect (rect (x + 3.0f, grooveY, w - 6.0f, 2.0f));
+    g.setColour (RetroColours::lacquerRed);
+    g.fillRect (rect (x + 3.0f, grooveY, RetroGeometry::faderCapMarkEnd (r) - (x + 3.0f), 2.0f));
+}
+
+void drawRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float startAngle, float endAngle,
+                    float zeroAngle, float angle, juce::Colour accent)
+{
+    const auto k = RetroGeometry::knob (R);
+    const auto l = k.ringRadius, s = k.ledRadius;
+    const auto n = k.ledCount;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) (n - 1);
+        const auto p = clockPoint (c, a, l);
+        g.setColour (juce::Colour (0x8c000000));
+        g.fillEllipse (disc (p, s + 0.8f));
+        if (RetroGeometry::knobLedLit (a, zeroAngle, angle))
+        {
+            g.setColour (alphaByte (accent, 0x4c));
+            g.fillEllipse (disc (p, 2.3f * s));
+            g.setGradientFill (radial (accent.brighter (0.9f), { p.x - 0.3f * s, p.y - 0.4f * s }, accent, { p.x + s, p.y + s }));
+        }
+        else
+        {
+            g.setColour (RetroColours::unlitLed);
+        }
+        g.fillEllipse (disc (p, s));
+    }
+
+    const auto v = k.bodyRadius;
+    drawRetroDiscShadow (g, c, v, 0.2f * v + 1.2f, 0.18f);
+    const auto body = disc (c, v);
+    g.setGradientFill (makeChromeGradient (body, false));
+    g.fillEllipse (body);
+
+    if (k.knurlLines > 0)
+    {
+        g.setColour (juce::Colour (0x47000000));
+        for (int i = 0; i < k.knurlLines; ++i)
+        {
+            const auto a = angle + (float) i * juce::MathConstants<float>::twoPi / (float) k.knurlLines;
+            g.drawLine (juce::Line<float> (clockPoint (c, a, 0.8f * v), clockPoint (c, a, 0.98f * v)), 0.9f);
+        }
+    }
+
+    g.setColour (juce::Colour (0x99000000));
+    g.drawEllipse (body, 1.0f);
+
+    const auto F = k.capRadius;
+    g.setGradientFill (juce::ColourGradient (RetroColours::knobCapTop, c.x - 0.6f * F, c.y - F,
+                                             RetroColours::knobCapBottom, c.x + 0.5f * F, c.y + F, false));
+    g.fillEllipse (disc (c, F));
+
+    g.setGradientFill (vertical (juce::Colour (0x59ffffff), c.y - F, juce::Colour (0x00ffffff), c.y - 0.1f * F, c.x));
+    g.fillEllipse (c.x - 0.72f * F, c.y - 0.92f * F, 1.44f * F, 0.85f * F);
+
+    g.setColour (juce::Colour (0x2effffff));
+    g.drawEllipse (disc (c, F), 0.8f);
+
+    const juce::Line<float> pointer (clockPoint (c, angle, 0.28f * F), clockPoint (c, angle, 0.88f * F));
+    g.setColour (juce::Colour (0xb2000000));
+    g.drawLine (pointer, 3.4f);
+    g.setColour (RetroColours::cream);
+    g.drawLine (pointer, 2.0f);
+}

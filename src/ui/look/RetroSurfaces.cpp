@@ -1,0 +1,240 @@
+#include "ui/look/RetroSurfaces.h"
+
+#include "ui/look/FontShim.h"
+#include "ui/look/PaintMath.h"
+#include "ui/look/RetroGeometry.h"
+#include "ui/look/Textures.h"
+
+using namespace PaintMath;
+
+juce::ColourGradient makeChromeGradient (juce::Rectangle<float> r, bool inverted)
+{
+    const juce::uint32 raised[] { 0xfff4f6f8, 0xffc4c8ce, 0xff8d929a, 0xff6a6f77 };
+    const juce::uint32 sunk[] { 0xff6f747c, 0xffa9aeb5, 0xffd2d6db, 0xfff0f2f5 };
+    const auto* stops = inverted ? sunk : raised;
+    juce::ColourGradient grad { juce::Colour (stops[0]), r.getX(), r.getY(),
+                                juce::Colour (stops[3]), r.getX(), r.getY() + r.getHeight(), false };
+    grad.addColour (0.45, juce::Colour (stops[1]));
+    grad.addColour (0.55, juce::Colour (stops[2]));
+    return grad;
+}
+
+void drawRetroDropShadow (juce::Graphics& g, juce::Rectangle<float> r, float corner, float yOffset, float opacity)
+{
+    r = nonNegative (r);
+    g.setColour (juce::Colours::black.withAlpha (opacity / 3.0f));
+    for (int n = 3; n >= 1; --n)
+    {
+        const auto s = 0.9f * (float) n;
+        g.fillRoundedRectangle (rect (r.getX() - s, r.getY() + yOffset - s, r.getWidth() + 2.0f * s, r.getHeight() + 2.0f * s),
+                                corner + (float) n);
+    }
+}
+
+void drawRetroDiscShadow (juce::Graphics& g, juce::Point<float> c, float radius, float yOffset, float opacity)
+{
+    g.setColour (juce::Colours::black.withAlpha (opacity));
+    for (int n = 3; n >= 1; --n)
+    {
+        const auto s = juce::jmax (0.0f, radius + 1.3f * (float) n);
+        g.fillEllipse (c.x - s, c.y - s + yOffset, 2.0f * s, 2.0f * s);
+    }
+}
+
+void drawRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
+{
+    r = nonNegative (r);
+    const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    using RetroColours::amber;
+
+    beneathOpaqueRoundedRect (g, r, c, [&]
+    {
+        const auto bezel = rect (x - 2.0f, y - 2.0f, w + 4.0f, h + 4.0f);
+        g.setGradientFill (makeChromeGradient (bezel, true));
+        g.fillRoundedRectangle (bezel, c + 2.0f);
+
+        g.setColour (juce::Colour (0xd9000000));
+        g.fillRoundedRectangle (rect (x - 0.8f, y - 0.8f, w + 1.6f, h + 1.6f), c + 0.8f);
+    });
+
+    g.setGradientFill (vertical (RetroColours::displayInk.brighter (0.12f), y, RetroColours::displayInk, y + h, x));
+    g.fillRoundedRectangle (r, c);
+
+    juce::Graphics::ScopedSaveState save (g);
+    juce::Path clip;
+    clip.addRoundedRectangle (r, c);
+    g.reduceClipRegion (clip);
+
+    g.setGradientFill (radial (alphaByte (amber, 0x12), { x + w / 2.0f, y + h / 2.0f },
+                               alphaByte (amber, 0), { x + w / 2.0f + 0.6f * w, y + h / 2.0f }));
+    g.fillRect (r);
+
+    const auto lines = RetroGeometry::screenScanLineCount (h);
+    if (lines > 0)
+    {
+        g.setColour (juce::Colour (0x38000000));
+        for (int i = 0; i < lines; ++i)
+            g.fillRect (juce::Rectangle<float> (x, y + RetroGeometry::screenScanLineOffset (i), w, 1.0f));
+    }
+
+    g.setGradientFill (vertical (juce::Colour (0x99000000), y, juce::Colours::transparentBlack, y + juce::jmin (0.3f * h, 7.0f), x));
+    g.fillRect (r);
+
+    if (RetroGeometry::screenHasReflection (h))
+    {
+        juce::Path glare;
+        glare.startNewSubPath (x, y);
+        glare.lineTo (x + 0.5f * w, y);
+        glare.lineTo (x + 0.28f * w, y + h);
+        glare.lineTo (x, y + h);
+        glare.closeSubPath();
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x0dffffff), x, y,
+                                                 juce::Colour (0x00ffffff), x + 0.4f * w, y + h, false));
+        g.fillPath (glare);
+    }
+}
+
+void drawRetroComboBody (juce::Graphics& g, juce::Rectangle<float> r, bool hovered)
+{
+    const auto body = inset (nonNegative (r), 1.5f);
+    drawRetroScreen (g, body, 3.0f);
+    if (hovered)
+    {
+        g.setColour (alphaByte (RetroColours::amber, 0x40));
+        g.drawRoundedRectangle (body, 3.0f, 1.0f);
+    }
+}
+
+void drawRetroMenuBackground (juce::Graphics& g, int width, int height)
+{
+    width = juce::jmax (0, width);
+    height = juce::jmax (0, height);
+    g.fillAll (RetroColours::menuBackground);
+    g.setTiledImageFill (getGrainTexture(), 0, 0, 1.0f);
+    g.fillAll();
+    g.setColour (RetroColours::lacquerRed);
+    g.drawRect (juce::Rectangle<int> (0, 0, width, height), 2);
+    g.setColour (alphaByte (RetroColours::cream, 0x40));
+    g.drawRect (juce::Rectangle<int> (2, 2, juce::jmax (0, width - 4), juce::jmax (0, height - 4)), 1);
+}
+
+juce::Font retroPlateFont()
+{
+    return juce::FontOptions().withStyle ("Bold").withHeight (12.0f).withKerningFactor (0.08f);
+}
+
+namespace
+{
+void drawNamePlate (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX)
+{
+    const auto font = retroPlateFont();
+    const auto tw = fontStringWidth (font, title);
+    const auto plate = RetroGeometry::namePlate (area, titleX, tw);
+    const auto X = plate.getX(), y = area.getY();
+
+    drawRetroDropShadow (g, plate, 3.0f, 1.2f, 0.4f);
+    g.setGradientFill (makeChromeGradient (plate, false));
+    g.fillRoundedRectangle (plate, 3.0f);
+    g.setTiledImageFill (getBrushedTexture(), 0, 0, 0.8f);
+    g.fillRoundedRectangle (plate, 3.0f);
+    g.setColour (juce::Colour (0x8c000000));
+    g.drawRoundedRectangle (rect (X + 0.5f, y + 9.5f, tw + 23.0f, 18.0f), 3.0f, 1.0f);
+
+    g.setColour (alphaByte (accent, 0x59));
+    g.fillEllipse (X + 3.5f, y + 14.0f, 9.0f, 9.0f);
+    g.setGradientFill (radial (accent.brighter (0.8f), { X + 7.0f, y + 17.0f }, accent.darker (0.3f), { X + 10.5f, y + 21.0f }));
+    g.fillEllipse (X + 5.25f, y + 15.75f, 5.5f, 5.5f);
+
+    g.setFont (font);
+    g.setColour (juce::Colour (0x99ffffff));
+    g.drawText (title, rect (X + 15.0f, y + 10.0f, tw + 9.0f, 19.0f), juce::Justification::centredLeft, true);
+    g.setColour (RetroColours::plateText);
+    g.drawText (title, rect (X + 15.0f, y + 9.0f, tw + 9.0f, 19.0f), juce::Justification::centredLeft, true);
+}
+} // namespace
+
+void drawRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX)
+{
+    area = nonNegative (area);
+    const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    using RetroColours::lacquerRed;
+
+    beneathOpaqueRoundedRect (g, area, 7.0f, [&] { drawRetroDropShadow (g, area, 7.0f, 3.0f, 0.55f); });
+
+    auto lacquer = vertical (lacquerRed.brighter (0.16f), y, lacquerRed.darker (0.42f), y + h, x);
+    lacquer.addColour (0.18, lacquerRed.brighter (0.05f));
+    g.setGradientFill (lacquer);
+    g.fillRoundedRectangle (area, 7.0f);
+
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (area, 7.0f);
+        g.reduceClipRegion (clip);
+
+        g.setTiledImageFill (getGrainTexture(), (int) x, (int) y, 1.0f);
+        g.fillRect (area);
+
+        const auto sheen = juce::jmin (0.32f * h, 70.0f);
+        g.setGradientFill (vertical (juce::Colour (0x29ffffff), y, juce::Colour (0x00ffffff), y + sheen, x));
+        g.fillRect (juce::Rectangle<float> (x, y, w, sheen));
+
+        const auto C = x + 0.62f * w;
+        juce::Path band;
+        band.startNewSubPath (C, y);
+        band.lineTo (C + 34.0f, y);
+        band.lineTo (C - 0.35f * h + 34.0f, y + h);
+        band.lineTo (C - 0.35f * h, y + h);
+        band.closeSubPath();
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x0fffffff), C, y, juce::Colour (0x00ffffff), C - 40.0f, y + h, false));
+        g.fillPath (band);
+    }
+
+    g.setColour (juce::Colour (0x73ffffff));
+    g.drawLine (x + 7.0f, y + 1.0f, x + w - 7.0f, y + 1.0f, 1.0f);
+
+    g.setGradientFill (vertical (juce::Colour (0x2effffff), y, juce::Colour (0xb2000000), y + h, x));
+    g.drawRoundedRectangle (rect (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f), 7.0f, 1.0f);
+
+    if (RetroGeometry::panelHasScrews (w, h))
+    {
+        const juce::Point<float> screws[] { { x + 6.5f, y + 6.5f }, { x + w - 6.5f, y + 6.5f },
+                                            { x + 6.5f, y + h - 6.5f }, { x + w - 6.5f, y + h - 6.5f } };
+        for (int i = 0; i < 4; ++i)
+            drawSlotScrew (g, screws[i], 2.8f, RetroGeometry::panelScrewAngle (i, x, y));
+    }
+
+    if (title.isNotEmpty())
+        drawNamePlate (g, area, accent, title, titleX);
+}
+
+void drawRetroHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
+{
+    const auto area = nonNegative (areaInt.toFloat());
+    const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    constexpr float band = 58.0f;
+
+    const auto body = rect (x, y + band, w, h - band);
+    g.setGradientFill (vertical (RetroColours::darkRed.darker (0.45f), band, RetroColours::editorBodyBottom, y + h, x));
+    g.fillRect (body);
+    g.setTiledImageFill (getGrainTexture(), 0, 0, 1.0f);
+    g.fillRect (body);
+
+    const auto bandRect = juce::Rectangle<float> (x, y, w, band);
+    g.setGradientFill (makeChromeGradient (bandRect, false));
+    g.fillRect (bandRect);
+    g.setTiledImageFill (getBrushedTexture(), 0, 0, 1.0f);
+    g.fillRect (bandRect);
+
+    g.setColour (juce::Colour (0xb2ffffff));
+    g.fillRect (juce::Rectangle<float> (x, 0.0f, w, 1.0f));
+    g.setColour (juce::Colour (0x80000000));
+    g.fillRect (juce::Rectangle<float> (x, 54.0f, w, 1.0f));
+    g.setColour (RetroColours::lacquerRed.brighter (0.2f));
+    g.fillRect (juce::Rectangle<float> (x, 55.0f, w, 2.0f));
+    g.setColour (juce::Colour (0xcc000000));
+    g.fillRect (juce::Rectangle<float> (x, 57.0f, w, 1.0f));
+
+    g.setGradientFill (vertical (juce::Colour (0x8c000000), band, juce::Colours::transparentBlack, band + 8.0f, x));
+    g.fillRect (juce::Rectangle<float> (x, band, w, 8.0f));
+}
