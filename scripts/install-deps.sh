@@ -9,6 +9,7 @@ packages=(
     libxcursor-dev libxrender-dev zlib1g-dev libpng-dev libjpeg-dev
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
+    xvfb xauth openbox
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // tavrin_host: loads a built VST3 bundle the way a host does, describes it, renders a MIDI
 // file or a built-in phrase to a WAV file and optionally round-trips its state chunk.
 
+#include "SnapshotCommand.h"
 #include "host/PluginHost.h"
 
 #include <cmath>
@@ -29,7 +30,9 @@ const char* const usageText =
     "  --rate R           sample rate in Hz (default 48000)\n"
     "  --block N          block size in samples (default 512)\n"
     "  --state-roundtrip  save the state, restore it into a fresh instance, compare\n"
-    "  --list-params N    list the first N parameters (default 8)\n";
+    "  --list-params N    list the first N parameters (default 8)\n"
+    "\n"
+    "       tavrin_host snapshot <bundle.vst3> --out DIR ...   (see tavrin_host snapshot --help)\n";
 
 struct Options
 {
@@ -266,6 +269,9 @@ int main (int argc, char* argv[])
 
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args[0] == "snapshot")
+        return SnapshotCommand::run (juce::StringArray (args.begin() + 1, args.size() - 1));
 
     if (args.contains ("--help") || args.contains ("-h"))
     {

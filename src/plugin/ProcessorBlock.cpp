@@ -1,5 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "presets/GlobalPrefs.h"
+
 #include "engine/mod/ModSources.h"
 #include "engine/tables/TempoTables.h"
 
@@ -277,7 +279,7 @@ void TavrinAudioProcessor::publishEngineValues() noexcept
     engineState.envScale = envScaleValue.load (std::memory_order_relaxed);
     engineState.lfoRateScale = lfoScaleValue.load (std::memory_order_relaxed);
     engineState.lfoRateAsRatio = engLfoRate.load (std::memory_order_relaxed);
-    engineState.mpeBendX = mpeBendX;
+    engineState.mpeBendX = GlobalPrefs::mpeBendXFlag.load (std::memory_order_relaxed);
 
     if (voiceControlFlag.tryEnter())
     {

@@ -5,6 +5,7 @@
 #include "fx/FxParamId.h"
 #include "plugin/rt/SnapshotKeepAlive.h"
 #include "presets/GlobalPrefs.h"
+#include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 
 void TavrinAudioProcessor::timerCallback()
@@ -18,8 +19,6 @@ void TavrinAudioProcessor::timerCallback()
     updateConvolutionIrs (false);
 
     keepAlivePool.sweep();
-
-    mpeBendX = GlobalPrefs::get().prefMpeBendX;
 }
 
 void TavrinAudioProcessor::setOscSources (int oscillator, const OscSources& sources)

@@ -769,7 +769,6 @@ private:
         pointer wide, so the capacity covers them all. */
     ParamMirror voiceParamMirror { sizeof (VoiceParamRefs) / sizeof (void*) };
     VoiceParamRefs mirroredVoiceRefs;
-    bool mpeBendX = true;
 
     double blockTempoBpm = 120.0, blockPpq = 0.0;
     bool blockPlaying = false;

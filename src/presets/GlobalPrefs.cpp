@@ -1,33 +1,116 @@
 #include "presets/GlobalPrefs.h"
 
+#include "platform/UserFolders.h"
+
 namespace GlobalPrefs
 {
+    std::atomic<bool> mpeBendXFlag { true };
+
     namespace
     {
-        struct Shared
+        using Field = bool Values::*;
+
+        struct Key
         {
-            juce::SpinLock lock;
-            Values values;
+            const char* name;
+            Field field;
         };
 
-        Shared& shared()
+        // Table order is the order the switches are read and written in.
+        constexpr Key keys[] = {
+            { "prefHelpTips", &Values::prefHelpTips },       { "prefValueTips", &Values::prefValueTips },
+            { "prefDblType2", &Values::prefDblType2 },       { "prefWheel", &Values::prefWheel },
+            { "prefShortcuts", &Values::prefShortcuts },     { "prefDefault3D", &Values::prefDefault3D },
+            { "prefWaveTrail", &Values::prefWaveTrail },     { "prefMpeDefault", &Values::prefMpeDefault },
+            { "prefMpeBendX", &Values::prefMpeBendX },       { "prefLockQuality", &Values::prefLockQuality },
+            { "prefLockTuning", &Values::prefLockTuning },
+        };
+
+        // The shared values; written only by load(), save() and set() on the message
+        // thread (the first get() may run load() on any thread, under its static guard).
+        Values& loadedValues()
         {
-            static Shared s;
-            return s;
+            static Values values;
+            return values;
         }
     }
 
-    Values get()
+    const Values& get()
     {
-        auto& s = shared();
-        const juce::SpinLock::ScopedLockType sl (s.lock);
-        return s.values;
+        static const bool loaded = [] {
+            load();
+            return true;
+        }();
+        juce::ignoreUnused (loaded);
+        return loadedValues();
+    }
+
+    void load()
+    {
+        Values values;
+
+        if (settingsFile().existsAsFile())
+        {
+            const juce::PropertiesFile file (settingsFile(), fileOptions());
+
+            for (const auto& key : keys)
+                values.*key.field = file.getBoolValue (key.name, values.*key.field);
+        }
+
+        loadedValues() = values;
+        mpeBendXFlag.store (values.prefMpeBendX, std::memory_order_relaxed);
+    }
+
+    void save (Values newValues)
+    {
+        get();
+        loadedValues() = newValues;
+        mpeBendXFlag.store (newValues.prefMpeBendX, std::memory_order_relaxed);
+
+        {
+            juce::PropertiesFile file (settingsFile(), fileOptions());
+
+            for (const auto& key : keys)
+                file.setValue (key.name, newValues.*key.field);
+
+            if (file.needsToBeSaved())
+                file.save();
+        }
+
+        broadcaster().sendSynchronousChangeMessage();
     }
 
     void set (const Values& values)
     {
-        auto& s = shared();
-        const juce::SpinLock::ScopedLockType sl (s.lock);
-        s.values = values;
+        get();
+        loadedValues() = values;
+        mpeBendXFlag.store (values.prefMpeBendX, std::memory_order_relaxed);
+    }
+
+    juce::PropertiesFile::Options fileOptions()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "Tavrin";
+        options.folderName = "Tavrin";
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+        options.commonToAllUsers = false;
+        options.ignoreCaseOfKeyNames = false;
+        options.doNotSave = false;
+        options.millisecondsBeforeSaving = 3000;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        return options;
+    }
+
+    juce::File settingsFile()
+    {
+        return UserFolders::preferences().getChildFile ("Tavrin").getChildFile ("Tavrin.settings");
+    }
+
+    juce::ChangeBroadcaster& broadcaster()
+    {
+        // Never destroyed: listeners in other static objects may outlive a function-local one.
+        static auto* instance = new juce::ChangeBroadcaster();
+        return *instance;
     }
 }

@@ -1,18 +1,28 @@
 #include "ui/TavrinAudioProcessorEditor.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/ThemeState.h"
 
 TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
+    setLookAndFeel (&lookAndFeel);
+
+    auto& state = processor.apvts.state;
+    requestedView = state.getProperty ("uiView").toString();
+    state.removeProperty ("uiView", nullptr);
+
     setSize (1000, 700);
 }
 
-TavrinAudioProcessorEditor::~TavrinAudioProcessorEditor() = default;
+TavrinAudioProcessorEditor::~TavrinAudioProcessorEditor()
+{
+    setLookAndFeel (nullptr);
+}
 
 void TavrinAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1b1d22));
+    g.fillAll (currentPalette.background);
 }
 
 juce::AudioProcessorEditor* TavrinAudioProcessor::createEditor()

@@ -170,6 +170,49 @@ juce::Result PluginHost::load (const juce::File& bundle, double newSampleRateHz,
     return juce::Result::ok();
 }
 
+juce::Result PluginHost::getPluginChunk (juce::MemoryBlock& chunk) const
+{
+    if (const auto threadCheck = checkMessageThread(); threadCheck.failed())
+        return threadCheck;
+
+    if (instance == nullptr)
+        return juce::Result::fail ("No plug-in loaded");
+
+    juce::MemoryBlock hostState;
+    instance->getStateInformation (hostState);
+
+    // JUCE's VST3 hosting keeps the module's component state as base64 text in an XML chunk.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+
+    chunk.reset();
+
+    if (component == nullptr || ! chunk.fromBase64Encoding (component->getAllSubText()) || chunk.isEmpty())
+        return juce::Result::fail (instance->getName() + " gave no component state");
+
+    return juce::Result::ok();
+}
+
+juce::Result PluginHost::setPluginChunk (const juce::MemoryBlock& chunk)
+{
+    if (const auto threadCheck = checkMessageThread(); threadCheck.failed())
+        return threadCheck;
+
+    if (instance == nullptr)
+        return juce::Result::fail ("No plug-in loaded");
+
+    if (chunk.isEmpty() || chunk.getSize() > (size_t) std::numeric_limits<int>::max() / 2)
+        return juce::Result::fail ("The state chunk is empty or too large");
+
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (hostState, block);
+    instance->setStateInformation (block.getData(), (int) block.getSize());
+    return juce::Result::ok();
+}
+
 juce::Result PluginHost::createInstance (std::unique_ptr<juce::AudioPluginInstance>& result)
 {
     juce::String error;

@@ -152,6 +152,16 @@ public:
     */
     [[nodiscard]] juce::Result roundTripState (StateReport& report);
 
+    /** [message] The plug-in's own state chunk, as its getStateInformation wrote it, taken out
+        of the VST3 component state the host sees (the wrapper's private tail may follow it).
+    */
+    [[nodiscard]] juce::Result getPluginChunk (juce::MemoryBlock& chunk) const;
+
+    /** [message] Restores a chunk in the plug-in's own format, the way a host restores a
+        project: as the component state of the VST3 module.
+    */
+    [[nodiscard]] juce::Result setPluginChunk (const juce::MemoryBlock& chunk);
+
     //==============================================================================
     /** Number of whole blocks covering lengthSeconds, at least one. */
     [[nodiscard]] static int blocksForSeconds (double lengthSeconds, double sampleRateHz, int blockSizeSamples) noexcept;

@@ -1,0 +1,44 @@
+// One frame of the shared clock over a page's worth of animated components, most of them
+// hidden (the pages not shown): the cost is a time read, a cast and a visibility test each.
+
+#include "ui/FrameClock.h"
+#include "ui/FrameTimer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    struct Animated : juce::Component, FrameTimer
+    {
+        void timerCallback() override { benchmark::DoNotOptimize (++frames); }
+        int frames = 0;
+    };
+
+    void BM_FrameClockTick (benchmark::State& state)
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        const auto total = (int) state.range (0);
+        const auto hidden = (int) state.range (1);
+
+        std::vector<std::unique_ptr<Animated>> components;
+        for (int i = 0; i < total; ++i)
+        {
+            auto c = std::make_unique<Animated>();
+            // Headless components never show; the shown ones stand in through alwaysTick.
+            c->alwaysTick = i >= hidden;
+            c->startFrames();
+            components.push_back (std::move (c));
+        }
+
+        auto* clock = FrameClock::getInstance();
+
+        for (auto _ : state)
+            clock->timerCallback();
+
+        components.clear();
+    }
+}
+
+BENCHMARK (BM_FrameClockTick)->Args ({ 500, 450 })->Unit (benchmark::kMicrosecond);

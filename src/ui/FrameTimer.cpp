@@ -1,0 +1,50 @@
+#include "ui/FrameTimer.h"
+
+#include "ui/FrameClock.h"
+
+#include <algorithm>
+
+FrameTimer::~FrameTimer()
+{
+    stopFrames();
+}
+
+void FrameTimer::startFrames()
+{
+    if (registered)
+        return;
+
+    registered = true;
+    lastFrameTime = 0.0;
+
+    if (FrameClock::instance == nullptr)
+        FrameClock::instance = new FrameClock();
+
+    auto& clock = *FrameClock::instance;
+    clock.subscribers.push_back (this);
+    clock.updateRate();
+}
+
+void FrameTimer::stopFrames()
+{
+    if (! registered)
+        return;
+
+    registered = false;
+
+    auto* clock = FrameClock::instance;
+
+    if (clock == nullptr)
+        return;
+
+    std::replace (clock->subscribers.begin(), clock->subscribers.end(), this, static_cast<FrameTimer*> (nullptr));
+
+    // Inside a tick the walk still indexes the list: it is compacted when the tick ends.
+    if (clock->ticking)
+        return;
+
+    clock->compact();
+
+    if (clock->subscribers.empty())
+        delete clock;
+}

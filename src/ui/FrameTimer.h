@@ -1,0 +1,45 @@
+#pragma once
+
+/**
+    The base of every animated component: mixed in next to juce::Component, it is ticked once
+    per display frame by the one process-wide FrameClock instead of owning a timer.
+
+    A component calls startFrames() (usually at the end of its constructor) and implements
+    timerCallback(); frameDelta holds the seconds since its previous frame, clamped to
+    0.0005 .. 0.1. Only components that are showing are called, unless alwaysTick is set.
+    The destructor unregisters, so a destroyed component is never ticked. Message thread only.
+*/
+class FrameTimer
+{
+public:
+    FrameTimer() = default;
+
+    /** Unregisters from the clock. */
+    virtual ~FrameTimer();
+
+    /** [message] The per-frame work; frameDelta is already updated. */
+    virtual void timerCallback() = 0;
+
+    /** [message] Registers with the frame clock, creating the clock when none exists. Starts
+        a new series whose first delta is 1/60 s. No effect while registered. */
+    void startFrames();
+
+    /** [message] Unregisters; the clock goes away with its last subscriber (outside a tick).
+        No effect while unregistered. */
+    void stopFrames();
+
+    /** Ticked even while not showing (set before startFrames). */
+    bool alwaysTick = false;
+
+    /** True while in the clock's list. */
+    bool registered = false;
+
+    /** Seconds on the clock's time base of the last frame, 0 before the first. */
+    double lastFrameTime = 0.0;
+
+    /** Seconds since the previous frame; 1/30 until the first tick. */
+    double frameDelta = 1.0 / 30.0;
+
+    FrameTimer (const FrameTimer&) = delete;
+    FrameTimer& operator= (const FrameTimer&) = delete;
+};

@@ -1,0 +1,183 @@
+#include "ui/FrameClock.h"
+#include "ui/FrameTimer.h"
+#include "ui/look/ThemeState.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+    double fakeNowSeconds = 100.0;
+
+    /** Injects a controlled time and keeps the "fps" setting for one test. */
+    struct FrameClockFixture : ::testing::Test
+    {
+        FrameClockFixture() { FrameClock::timeSource = [] { return fakeNowSeconds; }; }
+        ~FrameClockFixture() override
+        {
+            FrameClock::timeSource = &FrameClock::hiResSeconds;
+            animationFps = savedFps;
+        }
+
+        static void tick (double advanceSeconds)
+        {
+            fakeNowSeconds += advanceSeconds;
+            ASSERT_NE (FrameClock::getInstance(), nullptr);
+            FrameClock::getInstance()->timerCallback();
+        }
+
+        int savedFps = animationFps;
+    };
+
+    /** A component that records the deltas it is called with. Headless components never show,
+        so tests that want calls set alwaysTick. */
+    struct Ticker : juce::Component, FrameTimer
+    {
+        explicit Ticker (bool always = true) { alwaysTick = always; startFrames(); }
+
+        void timerCallback() override
+        {
+            deltas.push_back (frameDelta);
+            if (onTick)
+                onTick();
+        }
+
+        std::vector<double> deltas;
+        std::function<void()> onTick;
+    };
+
+    /** A frame timer that is not a component: the clock leaves it untouched. */
+    struct Bare : FrameTimer
+    {
+        void timerCallback() override { ++calls; }
+        int calls = 0;
+    };
+}
+
+using FrameClockTest = FrameClockFixture;
+
+TEST_F (FrameClockTest, IntervalFollowsTheFpsSetting)
+{
+    struct Case { int fps; int intervalMs; };
+    const Case cases[] = { { 0, 8 }, { 240, 8 }, { 144, 8 }, { 120, 8 }, { -3, 8 }, { 60, 16 }, { 30, 33 }, { 12, 33 } };
+
+    for (const auto& c : cases)
+    {
+        animationFps = c.fps;
+        Ticker ticker;
+        ASSERT_NE (FrameClock::getInstance(), nullptr);
+        EXPECT_EQ (FrameClock::getInstance()->getTimerInterval(), c.intervalMs) << c.fps;
+    }
+
+    // A running clock picks up a changed setting at the end of its next tick.
+    animationFps = 60;
+    Ticker ticker;
+    animationFps = 30;
+    tick (0.016);
+    EXPECT_EQ (FrameClock::getInstance()->getTimerInterval(), 33);
+    EXPECT_EQ (frameRateChoices(), (std::vector<int> { 0, 240, 144, 120, 60, 30 }));
+}
+
+TEST_F (FrameClockTest, DeltasAreClampedAndTheFirstIsOneSixtieth)
+{
+    Ticker ticker;
+    EXPECT_EQ (ticker.frameDelta, 1.0 / 30.0) << "before any tick";
+
+    tick (5.0);
+    tick (0.0002);
+    tick (0.5);
+    tick (0.020);
+
+    ASSERT_EQ (ticker.deltas.size(), 4u);
+    EXPECT_EQ (ticker.deltas[0], 1.0 / 60.0);
+    EXPECT_DOUBLE_EQ (ticker.deltas[1], 0.0005);
+    EXPECT_DOUBLE_EQ (ticker.deltas[2], 0.1);
+    EXPECT_NEAR (ticker.deltas[3], 0.020, 1e-9);
+
+    // A new series after stop and start begins at 1/60 again.
+    ticker.stopFrames();
+    ticker.startFrames();
+    tick (0.030);
+    EXPECT_EQ (ticker.deltas.back(), 1.0 / 60.0);
+}
+
+TEST_F (FrameClockTest, HiddenComponentsKeepTheirTimeButAreNotCalled)
+{
+    Ticker hidden (false);
+    Ticker shown;
+    Bare bare;
+    bare.startFrames();
+
+    for (int i = 0; i < 120; ++i)
+        tick (1.0 / 60.0);
+
+    EXPECT_TRUE (hidden.deltas.empty());
+    EXPECT_EQ (shown.deltas.size(), 120u);
+    EXPECT_EQ (bare.calls, 0);
+    EXPECT_EQ (bare.lastFrameTime, 0.0) << "a non-component entry is skipped untouched";
+
+    // Shown again after two seconds: its first visible delta is one frame.
+    hidden.alwaysTick = true;
+    tick (1.0 / 60.0);
+    ASSERT_EQ (hidden.deltas.size(), 1u);
+    EXPECT_NEAR (hidden.deltas[0], 1.0 / 60.0, 1e-9);
+}
+
+TEST_F (FrameClockTest, ComponentDestroyedDuringATickIsNotCalled)
+{
+    auto first = std::make_unique<Ticker>();
+    auto second = std::make_unique<Ticker>();
+    std::unique_ptr<Ticker> late;
+    auto* clock = FrameClock::getInstance();
+
+    first->onTick = [&] {
+        second.reset();
+        first->stopFrames();
+        late = std::make_unique<Ticker>();
+        EXPECT_EQ (FrameClock::getInstance(), clock) << "the clock survives until the tick ends";
+    };
+
+    tick (0.016);
+
+    EXPECT_EQ (first->deltas.size(), 1u);
+    ASSERT_NE (late, nullptr);
+    EXPECT_EQ (late->deltas.size(), 1u) << "registered during the walk: ticked in the same pass";
+    EXPECT_EQ (clock->subscribers, (std::vector<FrameTimer*> { late.get() }));
+
+    // Emptied during a tick: the clock stays, stopped, and restarts on the next registration.
+    late->onTick = [&] { late->stopFrames(); };
+    tick (0.016);
+    EXPECT_EQ (FrameClock::getInstance(), clock);
+    EXPECT_FALSE (clock->isTimerRunning());
+
+    late->startFrames();
+    EXPECT_TRUE (clock->isTimerRunning());
+    late.reset();
+    first.reset();
+    EXPECT_EQ (FrameClock::getInstance(), nullptr);
+}
+
+TEST_F (FrameClockTest, RegistrationIsIdempotentAndTheLastTimerEndsTheClock)
+{
+    EXPECT_EQ (FrameClock::getInstance(), nullptr);
+
+    Bare never;
+    never.stopFrames();
+    EXPECT_EQ (FrameClock::getInstance(), nullptr);
+
+    {
+        Ticker ticker;
+        ticker.startFrames();
+        ASSERT_NE (FrameClock::getInstance(), nullptr);
+        EXPECT_EQ (FrameClock::getInstance()->subscribers.size(), 1u);
+    }
+
+    EXPECT_EQ (FrameClock::getInstance(), nullptr);
+
+    Ticker again;
+    EXPECT_NE (FrameClock::getInstance(), nullptr);
+    EXPECT_TRUE (FrameClock::getInstance()->isTimerRunning());
+}

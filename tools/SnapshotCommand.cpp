@@ -1,0 +1,430 @@
+#include "SnapshotCommand.h"
+
+#include "ScreenCapture.h"
+#include "host/PluginHost.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+#include <optional>
+
+namespace SnapshotCommand
+{
+const char* const usageText =
+    "usage: tavrin_host snapshot <bundle.vst3> --out DIR [--state FILE] [--page P] [--view V]\n"
+    "                            [--theme 0..3|all] [--scale S] [--home H]\n"
+    "\n"
+    "  Opens the plug-in's editor on the X display (run under xvfb-run -a on a headless\n"
+    "  machine) and writes DIR/<page>-<view>-t<theme>-<percent>.png.\n"
+    "\n"
+    "  --out DIR      folder for the images (created when missing)\n"
+    "  --state FILE   a preset file or a saved state chunk to open (default: a fresh instance)\n"
+    "  --page P       page 0..5 (default 0)\n"
+    "  --view V       \"simple\" or \"advanced\" (default), or another view the editor knows\n"
+    "  --theme T      0..3, or all for the four themes (default 3)\n"
+    "  --scale S      interface scale 0.5..2 (default 1)\n"
+    "  --home H       a folder copied as the home of each run (its Documents and settings)\n";
+
+namespace
+{
+constexpr int exitOk = 0;
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
+
+constexpr int childTimeoutMs = 120000;
+constexpr int settleMs = 1500;
+constexpr int maxWaitMs = 8000;
+constexpr juce::int64 maxStateFileBytes = 64 * 1024 * 1024;
+
+struct Options
+{
+    juce::File bundle, outDir;
+    std::optional<juce::File> stateFile, home;
+    int page = 0;
+    juce::String view = "advanced";
+    std::vector<int> themes { 3 };
+    double scale = 1.0;
+    bool child = false;
+};
+
+juce::File resolvePath (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+"))
+        return std::nullopt;
+    return trimmed.getDoubleValue();
+}
+
+juce::String parseOptions (const juce::StringArray& args, Options& o)
+{
+    bool haveBundle = false, haveOut = false;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto needsValue = arg == "--out" || arg == "--state" || arg == "--page" || arg == "--view"
+                             || arg == "--theme" || arg == "--scale" || arg == "--home";
+
+        if (needsValue && i + 1 >= args.size())
+            return "missing value after " + arg;
+
+        const auto value = needsValue ? args[++i] : juce::String();
+
+        if (arg == "--out")
+        {
+            o.outDir = resolvePath (value);
+            haveOut = true;
+        }
+        else if (arg == "--state")
+        {
+            o.stateFile = resolvePath (value);
+        }
+        else if (arg == "--home")
+        {
+            o.home = resolvePath (value);
+        }
+        else if (arg == "--page")
+        {
+            const auto page = parseNumber (value);
+            if (! page || *page != std::floor (*page) || *page < 0 || *page > 5)
+                return "--page needs a page number from 0 to 5: " + value;
+            o.page = (int) *page;
+        }
+        else if (arg == "--view")
+        {
+            if (value.isEmpty() || ! value.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"))
+                return "--view needs a name of letters, digits, '-' or '_': " + value;
+            o.view = value;
+        }
+        else if (arg == "--theme")
+        {
+            if (value == "all")
+            {
+                o.themes = { 0, 1, 2, 3 };
+            }
+            else
+            {
+                const auto theme = parseNumber (value);
+                if (! theme || *theme != std::floor (*theme) || *theme < 0 || *theme > 3)
+                    return "--theme needs 0, 1, 2, 3 or all: " + value;
+                o.themes = { (int) *theme };
+            }
+        }
+        else if (arg == "--scale")
+        {
+            const auto scale = parseNumber (value);
+            if (! scale || *scale < 0.5 || *scale > 2.0)
+                return "--scale needs a scale from 0.5 to 2: " + value;
+            o.scale = *scale;
+        }
+        else if (arg == "--child")
+        {
+            o.child = true;
+        }
+        else if (arg.startsWith ("-"))
+        {
+            return "unknown option " + arg;
+        }
+        else if (! haveBundle)
+        {
+            o.bundle = resolvePath (arg);
+            haveBundle = true;
+        }
+        else
+        {
+            return "more than one bundle given: " + arg;
+        }
+    }
+
+    if (! haveBundle)
+        return "no bundle given";
+    if (! haveOut)
+        return "no --out folder given";
+    if (o.home && ! o.home->isDirectory())
+        return "--home is not a folder: " + o.home->getFullPathName();
+    if (o.stateFile && ! o.stateFile->existsAsFile())
+        return "--state file not found: " + o.stateFile->getFullPathName();
+
+    return {};
+}
+
+juce::String imageName (const Options& o, int theme)
+{
+    return juce::String (o.page) + "-" + o.view + "-t" + juce::String (theme) + "-"
+         + juce::String (juce::roundToInt (o.scale * 100.0)) + ".png";
+}
+
+//==============================================================================
+/** The patch state tree to open, as XML: from a chunk, a preset file or the instance. */
+juce::Result readStateTree (const Options& o, PluginHost& host, std::unique_ptr<juce::XmlElement>& params)
+{
+    juce::MemoryBlock data;
+
+    if (o.stateFile)
+    {
+        if (o.stateFile->getSize() > maxStateFileBytes)
+            return juce::Result::fail ("the state file is too large: " + o.stateFile->getFullPathName());
+        if (! o.stateFile->loadFileAsData (data))
+            return juce::Result::fail ("cannot read " + o.stateFile->getFullPathName());
+    }
+    else if (const auto got = host.getPluginChunk (data); got.failed())
+    {
+        return got;
+    }
+
+    std::unique_ptr<juce::XmlElement> root;
+
+    if (data.getSize() >= 8 && std::memcmp (data.getData(), "VC2!", 4) == 0)
+        root = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    else
+        root = juce::parseXML (data.toString());
+
+    if (root == nullptr)
+        return juce::Result::fail ("not a preset or state chunk: " + (o.stateFile ? o.stateFile->getFullPathName() : "the instance's state"));
+
+    if (root->getTagName().equalsIgnoreCase ("PARAMS"))
+    {
+        params = std::move (root);
+    }
+    else if (auto* inner = root->getChildByName ("PARAMS"))
+    {
+        params = std::make_unique<juce::XmlElement> (*inner);
+    }
+    else
+    {
+        return juce::Result::fail ("no patch state in " + o.stateFile->getFullPathName());
+    }
+
+    return juce::Result::ok();
+}
+
+void setViewKeys (const Options& o, juce::XmlElement& params)
+{
+    params.setAttribute ("uiPage", o.page);
+    params.setAttribute ("uiScale", o.scale);
+
+    if (o.view == "simple" || o.view == "advanced")
+        params.setAttribute ("uiMode", o.view);
+    else
+        params.setAttribute ("uiView", o.view);
+}
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+juce::Result captureEditor (juce::AudioProcessorEditor& editor, juce::Image& result)
+{
+    const auto screen = ScreenCapture::screenArea();
+    const auto before = ScreenCapture::grab (screen);
+
+    editor.setTopLeftPosition (0, 0);
+    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    editor.setVisible (true);
+    editor.toFront (true);
+
+    juce::Rectangle<int> area;
+    const auto start = juce::Time::getMillisecondCounter();
+
+    pumpMessages (settleMs);
+
+    for (;;)
+    {
+        editor.repaint();
+        pumpMessages (100);
+
+        area = juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor.getScreenBounds());
+
+        if (! screen.contains (area))
+            return juce::Result::fail ("the screen (" + juce::String (screen.getWidth()) + " x " + juce::String (screen.getHeight())
+                                       + ") is smaller than the editor (" + juce::String (area.getWidth()) + " x "
+                                       + juce::String (area.getHeight()) + "): use a larger display, e.g. xvfb-run -s \"-screen 0 3840x2160x24\"");
+
+        result = ScreenCapture::grab (area);
+
+        if (! ScreenCapture::isBlank (result, before.getClippedImage (area)))
+            return juce::Result::ok();
+
+        if (juce::Time::getMillisecondCounter() - start > (juce::uint32) maxWaitMs)
+            return juce::Result::fail ("the editor's window stayed blank");
+    }
+}
+
+juce::Result writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk())
+        return juce::Result::fail ("cannot write " + file.getFullPathName());
+
+    juce::PNGImageFormat png;
+    if (! png.writeImageToStream (image, out))
+        return juce::Result::fail ("cannot encode " + file.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+/** One theme in this process: the settings file under the current home already names it. */
+int runChild (const Options& o)
+{
+    if (! ScreenCapture::hasDisplay())
+    {
+        std::cerr << "error: snapshot needs an X display (run it under xvfb-run -a)\n";
+        return exitFailed;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto theme = o.themes.front();
+    PluginHost host;
+
+    const auto fail = [] (const juce::Result& r) {
+        std::cerr << "error: " << r.getErrorMessage() << "\n";
+        return exitFailed;
+    };
+
+    if (const auto loaded = host.load (o.bundle); loaded.failed())
+        return fail (loaded);
+
+    std::unique_ptr<juce::XmlElement> params;
+    if (const auto read = readStateTree (o, host, params); read.failed())
+        return fail (read);
+
+    setViewKeys (o, *params);
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*params, chunk);
+
+    if (const auto set = host.setPluginChunk (chunk); set.failed())
+        return fail (set);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (host.getInstance()->createEditorIfNeeded());
+    if (editor == nullptr)
+        return fail (juce::Result::fail ("the plug-in has no editor"));
+
+    juce::Image image;
+    const auto captured = captureEditor (*editor, image);
+    const auto size = editor->getBounds();
+    editor->removeFromDesktop();
+    editor.reset();
+
+    if (captured.failed())
+        return fail (captured);
+
+    if (! o.outDir.createDirectory())
+        return fail (juce::Result::fail ("cannot create " + o.outDir.getFullPathName()));
+
+    const auto file = o.outDir.getChildFile (imageName (o, theme));
+    if (const auto written = writePng (image, file); written.failed())
+        return fail (written);
+
+    std::cout << "Wrote: " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight()
+              << ", editor " << size.getWidth() << " x " << size.getHeight() << ")\n";
+    return exitOk;
+}
+
+/** A scratch home for one theme: a copy of the fixture home whose settings name the theme. */
+juce::Result makeScratchHome (const Options& o, int theme, const juce::File& scratch)
+{
+    if (o.home && ! o.home->copyDirectoryTo (scratch))
+        return juce::Result::fail ("cannot copy " + o.home->getFullPathName() + " to " + scratch.getFullPathName());
+
+    scratch.getChildFile ("Documents").createDirectory();
+
+    const auto settings = scratch.getChildFile (".config/Tavrin/Tavrin.settings");
+    if (! settings.getParentDirectory().createDirectory())
+        return juce::Result::fail ("cannot create " + settings.getParentDirectory().getFullPathName());
+
+    // The plug-in reads its display settings from this file; the format is its own.
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    juce::PropertiesFile file (settings, options);
+    file.setValue ("theme", juce::var (theme));
+
+    if (! file.save())
+        return juce::Result::fail ("cannot write " + settings.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+int runThemes (const Options& o)
+{
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    auto exitCode = exitOk;
+
+    for (const auto theme : o.themes)
+    {
+        const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                 .getChildFile ("tavrin-snapshot-" + juce::Uuid().toString());
+
+        if (const auto made = makeScratchHome (o, theme, scratch); made.failed())
+        {
+            std::cerr << "error: " << made.getErrorMessage() << "\n";
+            scratch.deleteRecursively();
+            return exitFailed;
+        }
+
+        juce::StringArray command { "env",
+                                    "HOME=" + scratch.getFullPathName(),
+                                    "XDG_CONFIG_HOME=" + scratch.getChildFile (".config").getFullPathName(),
+                                    "XDG_DOCUMENTS_DIR=" + scratch.getChildFile ("Documents").getFullPathName(),
+                                    self.getFullPathName(), "snapshot", "--child", o.bundle.getFullPathName(),
+                                    "--out", o.outDir.getFullPathName(), "--page", juce::String (o.page),
+                                    "--view", o.view, "--theme", juce::String (theme),
+                                    "--scale", juce::String (o.scale) };
+        if (o.stateFile)
+            command.addArray ({ "--state", o.stateFile->getFullPathName() });
+
+        juce::ChildProcess child;
+        auto finished = false;
+        juce::String output;
+
+        if (child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        {
+            output = child.readAllProcessOutput();
+            finished = child.waitForProcessToFinish (childTimeoutMs);
+            if (! finished)
+                child.kill();
+        }
+
+        scratch.deleteRecursively();
+        std::cout << output;
+
+        if (! finished || child.getExitCode() != 0)
+        {
+            std::cerr << "error: the snapshot of theme " << theme << " failed\n";
+            exitCode = exitFailed;
+        }
+    }
+
+    return exitCode;
+}
+} // namespace
+
+int run (const juce::StringArray& args)
+{
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << usageText;
+        return exitOk;
+    }
+
+    Options options;
+
+    if (const auto error = parseOptions (args, options); error.isNotEmpty())
+    {
+        std::cerr << "error: " << error << "\n\n" << usageText;
+        return exitUsage;
+    }
+
+    return options.child ? runChild (options) : runThemes (options);
+}
+}

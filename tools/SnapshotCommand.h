@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    `tavrin_host snapshot`: opens the bundle's real editor on the X display and writes what the
+    screen shows of it to DIR/<page>-<view>-t<theme>-<percent>.png.
+
+    The page, view mode and scale go in through the state chunk (uiPage, uiMode, uiScale); any
+    other view through the UI-only key "uiView", which the editor reads once and removes. Each
+    theme runs in a fresh process whose HOME is a scratch copy of the fixture home, with a
+    settings file naming that theme, so the user's own settings are never read or changed.
+*/
+namespace SnapshotCommand
+{
+    /** The usage text of the command. */
+    extern const char* const usageText;
+
+    /** Runs the command with the arguments that follow "snapshot"; returns the exit code. */
+    int run (const juce::StringArray& args);
+}
