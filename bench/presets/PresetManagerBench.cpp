@@ -56,6 +56,7 @@ static void BM_ScanLibrary (benchmark::State& state)
     TavrinAudioProcessor p;
     writeLibrary (p, 1000);
     auto& manager = p.getPresetManager();
+    manager.setFactoryWriter ({}); // the scan alone: the factory set has its own benchmark
     const auto residentBefore = peakResidentMb();
 
     for (auto _ : state)
