@@ -6,6 +6,8 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 
+#include <BinaryData.h>
+
 namespace
 {
     /** The sound's patch as a preset stores it: the parameters flushed into a copy of the
@@ -25,7 +27,7 @@ namespace
 
 std::vector<FactoryEmbeddedPreset> FactoryLibrary::embeddedPresets()
 {
-    return {};
+    return { { BinaryData::Fully_tavrin, BinaryData::Fully_tavrinSize, "SQ - Fully", "Sequences", "Seq", -1 } };
 }
 
 bool FactoryLibrary::writeEmbedded (const juce::File& factoryFolder, const FactoryEmbeddedPreset& preset)

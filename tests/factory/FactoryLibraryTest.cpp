@@ -1,3 +1,4 @@
+#include "factory/FactoryExtraLibrary.h"
 #include "factory/FactoryLibrary.h"
 #include "factory/FactorySoundList.h"
 
@@ -154,7 +155,7 @@ TEST_F (FactoryLibraryWritten, EveryRecipeBecomesAPresetInItsFolder)
     EXPECT_TRUE (secondResult);
 
     const auto files = presetFiles (*first);
-    EXPECT_EQ (files.size(), 40 + (int) FactoryLibrary::embeddedPresets().size());
+    EXPECT_EQ (files.size(), (int) (library().size() + extraLibrary().size() + FactoryLibrary::embeddedPresets().size()));
     for (const auto& def : library())
     {
         const auto root = read (def.folder, def.name);
@@ -266,7 +267,7 @@ TEST (FactoryLibrary, TheUpkeepWritesSoundsThatLoadAndPlay)
     int listed = 0;
     for (const auto& entry : manager.getPresets())
         listed += entry.isFactory ? 1 : 0;
-    EXPECT_EQ (listed, 40 + (int) FactoryLibrary::embeddedPresets().size());
+    EXPECT_EQ (listed, (int) (library().size() + extraLibrary().size() + FactoryLibrary::embeddedPresets().size()));
 
     struct Case { const char* file; };
     for (const auto& c : { Case { "Bass/BA - Reese Classic.tavrin" }, Case { "Pluck/PL - Bell.tavrin" },
