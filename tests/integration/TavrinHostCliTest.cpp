@@ -176,10 +176,13 @@ TEST (TavrinHostCli, PlaysFactorySequenceSoundsFromTheirPresetFiles)
         const std::vector<float> left (wav.audio.getReadPointer (0), wav.audio.getReadPointer (0) + wav.audio.getNumSamples());
 
         // A sixteenth at 120 BPM is 125 ms: the steps start on that grid from the key on.
+        // A low note's first large peak may come up to a period late, so single onsets
+        // get 15 ms; their mean spacing must be the sixteenth itself.
         const auto onsets = SignalMeasures::onsetTimes (left, rate);
-        ASSERT_GE (onsets.size(), 12u);
-        for (size_t k = 0; k < 12; ++k)
-            EXPECT_NEAR (onsets[k], 0.125 * (double) k, 0.012) << "onset " << k;
+        ASSERT_EQ (onsets.size(), 16u);
+        for (size_t k = 0; k < onsets.size(); ++k)
+            EXPECT_NEAR (onsets[k], 0.125 * (double) k, 0.015) << "onset " << k;
+        EXPECT_NEAR ((onsets.back() - onsets.front()) / 15.0, 0.125, 0.0015);
 
         // The first four steps play the held note, an octave up, a fifth up, the note.
         const double semitones[] = { 0.0, 12.0, 7.0, 0.0 };
