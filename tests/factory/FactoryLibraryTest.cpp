@@ -156,7 +156,10 @@ TEST_F (FactoryLibraryWritten, EveryRecipeBecomesAPresetInItsFolder)
 
     const auto files = presetFiles (*first);
     EXPECT_EQ (files.size(), (int) (library().size() + extraLibrary().size() + FactoryLibrary::embeddedPresets().size()));
-    for (const auto& def : library())
+    auto sounds = library();
+    for (const auto& def : extraLibrary())
+        sounds.push_back (def);
+    for (const auto& def : sounds)
     {
         const auto root = read (def.folder, def.name);
         ASSERT_NE (root, nullptr) << def.name;
