@@ -51,6 +51,7 @@ namespace
 
         const auto mods = patch.getChildWithName ("MODS");
         EXPECT_EQ (mods.getNumChildren(), 3);
+        EXPECT_EQ (paramValue (patch, "lfo3Type").getFloatValue(), 1.0f) << "LFO 3 travels its path";
 
         const auto steps = juce::StringArray::fromTokens (patch.getChildWithName ("SEQSTEPS").getProperty ("steps").toString(), ";", "");
         EXPECT_EQ (steps.size(), 16);
