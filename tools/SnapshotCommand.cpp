@@ -33,7 +33,7 @@ constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
 constexpr int childTimeoutMs = 120000;
-constexpr int settleMs = 1500;
+constexpr int settleMs = 200;
 constexpr int maxWaitMs = 8000;
 
 struct Options
@@ -280,7 +280,7 @@ int runChild (const Options& o)
     juce::Image image;
     const auto captured = captureEditor (*editor, image);
     const auto size = editor->getBounds();
-    editor->removeFromDesktop();
+    // The hosted view takes its embedding apart while it is still on the desktop.
     editor.reset();
 
     if (captured.failed())
@@ -355,12 +355,15 @@ int runThemes (const Options& o)
         auto finished = false;
         juce::String output;
 
+        // Themes run one after another: every run shows its window at the same place, and
+        // the capture reads what the screen shows there. The output stays far below a pipe's
+        // capacity, so waiting before reading cannot stall.
         if (child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         {
-            output = child.readAllProcessOutput();
             finished = child.waitForProcessToFinish (childTimeoutMs);
             if (! finished)
                 child.kill();
+            output = child.readAllProcessOutput();
         }
 
         scratch.deleteRecursively();

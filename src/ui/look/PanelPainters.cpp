@@ -17,9 +17,7 @@ namespace
 {
     juce::Font titleFont (float height, float kerning)
     {
-        juce::Font font (height, juce::Font::bold);
-        font.setExtraKerningFactor (kerning);
-        return font;
+        return juce::FontOptions ({}, height, juce::Font::bold).withKerningFactor (kerning);
     }
 
     void drawStudioPanel (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour accent,

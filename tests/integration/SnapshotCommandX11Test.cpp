@@ -1,0 +1,139 @@
+// `tavrin_host snapshot` on the built module. Usage errors need no display; the snapshots
+// themselves run in the x11 entry on a virtual display and skip without one.
+
+#include "integration/HostTestFiles.h"
+#include "platform/UserFolders.h"
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using HostTestFiles::ScopedTempFolder;
+
+namespace
+{
+    struct Run
+    {
+        bool finished = false;
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    Run runSnapshot (juce::StringArray args, int timeoutMs)
+    {
+        args.insert (0, "snapshot");
+        args.insert (0, TAVRIN_HOST_EXE);
+
+        Run run;
+        juce::ChildProcess child;
+        if (! child.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return run;
+
+        run.finished = child.waitForProcessToFinish (timeoutMs);
+        if (! run.finished)
+        {
+            child.kill();
+            return run;
+        }
+
+        run.output = child.readAllProcessOutput();
+        run.exitCode = (int) child.getExitCode();
+        return run;
+    }
+}
+
+TEST (SnapshotCommand, RejectsBadOptions)
+{
+    const ScopedTempFolder temp;
+    const auto out = temp.child ("shots").getFullPathName();
+
+    const juce::StringArray cases[] = {
+        { TAVRIN_VST3_BUNDLE },
+        { TAVRIN_VST3_BUNDLE, "--out", out, "--theme", "4" },
+        { TAVRIN_VST3_BUNDLE, "--out", out, "--scale", "3" },
+        { TAVRIN_VST3_BUNDLE, "--out", out, "--page", "x" },
+        { TAVRIN_VST3_BUNDLE, "--out", out, "--view", "../up" },
+        { TAVRIN_VST3_BUNDLE, "--out", out, "--state", temp.child ("missing.tavrin").getFullPathName() },
+        { TAVRIN_VST3_BUNDLE, "--out", out, "--home", temp.child ("nowhere").getFullPathName() },
+    };
+
+    for (const auto& args : cases)
+    {
+        const auto run = runSnapshot (args, 10000);
+        ASSERT_TRUE (run.finished);
+        EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("usage:")) << run.output;
+    }
+
+    EXPECT_FALSE (temp.child ("shots").exists());
+}
+
+TEST (SnapshotCommandX11, FourThemesGiveFourEditorImagesAndLeaveTheUserSettingsAlone)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    const ScopedTempFolder temp;
+
+    // The user's own settings: another theme and a preference the snapshot must not touch.
+    const auto settings = UserFolders::preferences().getChildFile ("Tavrin/Tavrin.settings");
+    settings.getParentDirectory().createDirectory();
+    settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                              "  <VALUE name=\"theme\" val=\"1\"/>\n  <VALUE name=\"prefWheel\" val=\"0\"/>\n"
+                              "</PROPERTIES>\n");
+    const auto settingsBefore = settings.loadFileAsString();
+
+    const auto run = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("shots").getFullPathName(), "--theme", "all" },
+                                  240000);
+    ASSERT_TRUE (run.finished);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    TavrinAudioProcessor processor;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+
+    std::vector<juce::Image> images;
+    for (int t = 0; t < 4; ++t)
+    {
+        const auto file = temp.child ("shots/0-advanced-t" + juce::String (t) + "-100.png");
+        const auto image = juce::ImageFileFormat::loadFrom (file);
+        ASSERT_TRUE (image.isValid()) << file.getFullPathName() << "\n" << run.output;
+        EXPECT_EQ (image.getBounds(), editor->getLocalBounds()) << t;
+        images.push_back (image);
+    }
+
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_NE (images[(size_t) a].getPixelAt (10, 10), images[(size_t) b].getPixelAt (10, 10)) << a << " vs " << b;
+
+    EXPECT_EQ (settings.loadFileAsString(), settingsBefore);
+}
+
+TEST (SnapshotCommandX11, StateFileViewAndScaleNameTheImage)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    const ScopedTempFolder temp;
+    const auto preset = temp.child ("Bright.tavrin");
+    preset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<TavrinPreset name=\"Bright\"><PARAMS presetName=\"Bright\"/></TavrinPreset>\n");
+
+    const auto run = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("shots").getFullPathName(), "--theme", "0",
+                                    "--state", preset.getFullPathName(), "--page", "2", "--view", "simple", "--scale", "1.5" },
+                                  60000);
+    ASSERT_TRUE (run.finished);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (temp.child ("shots/2-simple-t0-150.png")).isValid()) << run.output;
+
+    preset.replaceWithText ("<NotAPreset/>");
+    const auto bad = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("bad").getFullPathName(), "--theme", "0",
+                                    "--state", preset.getFullPathName() },
+                                  60000);
+    ASSERT_TRUE (bad.finished);
+    EXPECT_EQ (bad.exitCode, 1);
+    EXPECT_TRUE (bad.output.contains ("no patch state")) << bad.output;
+    EXPECT_FALSE (temp.child ("bad").exists());
+}
