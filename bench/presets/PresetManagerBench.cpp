@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace
@@ -57,6 +58,9 @@ static void BM_ScanLibrary (benchmark::State& state)
     writeLibrary (p, 1000);
     auto& manager = p.getPresetManager();
     manager.setFactoryWriter ({}); // the scan alone: the factory set has its own benchmark
+    const auto heapBefore = ::mallinfo2().uordblks;
+    manager.rescan();
+    const auto heapHeld = (double) (::mallinfo2().uordblks - heapBefore);
     const auto residentBefore = peakResidentMb();
 
     for (auto _ : state)
@@ -66,6 +70,7 @@ static void BM_ScanLibrary (benchmark::State& state)
     }
 
     state.counters["presets"] = (double) manager.getPresets().size();
+    state.counters["list_heap_kb"] = heapHeld / 1024.0;
     state.counters["peak_rss_growth_mb"] = peakResidentMb() - residentBefore;
 }
 

@@ -27,7 +27,9 @@ namespace
 
 std::vector<FactoryEmbeddedPreset> FactoryLibrary::embeddedPresets()
 {
-    return { { BinaryData::Fully_tavrin, BinaryData::Fully_tavrinSize, "SQ - Fully", "Sequences", "Seq", -1 } };
+    return {
+        { BinaryData::Fully_tavrin, BinaryData::Fully_tavrinSize, "SQ - Fully", "Sequences", "Seq", -1 },
+    };
 }
 
 bool FactoryLibrary::writeEmbedded (const juce::File& factoryFolder, const FactoryEmbeddedPreset& preset)

@@ -55,6 +55,78 @@ namespace
     }
 }
 
+bool isXmlNestingWithin (const char* text, size_t size, int maxDepth)
+{
+    int depth = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (text[i] != '<' || i + 1 >= size)
+            continue;
+
+        const auto next = text[i + 1];
+        if (next == '/')
+        {
+            --depth;
+            continue;
+        }
+        if (next == '?' || next == '!')
+            continue;
+
+        if (++depth > maxDepth)
+            return false;
+
+        // Find the end of this start tag; quoted attribute values may hold '>' and '/'.
+        char quote = 0;
+        for (++i; i < size; ++i)
+        {
+            const auto c = text[i];
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                if (text[i - 1] == '/')
+                    --depth;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const char* text, size_t size)
+{
+    if (size >= 3 && (juce::uint8) text[0] == 0xef && (juce::uint8) text[1] == 0xbb && (juce::uint8) text[2] == 0xbf)
+    {
+        text += 3;
+        size -= 3;
+    }
+
+    if (size == 0 || ! isXmlNestingWithin (text, size))
+        return {};
+
+    juce::XmlDocument document (juce::String::fromUTF8 (text, (int) size));
+    return document.getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file, juce::int64 maxBytes)
+{
+    if (! AudioFileReader::isRegularFile (file, maxBytes))
+        return {};
+
+    juce::MemoryBlock block;
+    if (! file.loadFileAsData (block))
+        return {};
+
+    return parseXmlSafely (static_cast<const char*> (block.getData()), block.getSize());
+}
+
 bool isPresetProperty (const juce::String& name)
 {
     return name.startsWith ("preset");
@@ -125,11 +197,11 @@ bool parsePresetFile (const juce::File& file, const juce::File& presetsRoot, Pre
         auto wholeFileRead = false;
         root = readRootTag (file, wholeFileRead);
         if (root == nullptr && ! wholeFileRead)
-            root = juce::XmlDocument::parse (file);
+            root = parseXmlFileSafely (file, maxPresetFileBytes);
     }
     else
     {
-        root = juce::XmlDocument::parse (file);
+        root = parseXmlFileSafely (file, maxPresetFileBytes);
     }
 
     if (root == nullptr || ! root->hasTagName ("TavrinPreset"))

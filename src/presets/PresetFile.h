@@ -18,6 +18,21 @@
 /** Largest preset file read, in bytes. */
 constexpr juce::int64 maxPresetFileBytes = (juce::int64) 64 * 1024 * 1024;
 
+/** Deepest element nesting parsed; the program's own documents stay far below it. */
+constexpr int maxPresetXmlDepth = 256;
+
+/** [any] True when no element of the XML text lies deeper than maxDepth. JUCE's parser
+    and ValueTree::fromXml recurse once per level, so a small hostile file of deeply nested
+    tags would otherwise exhaust the stack. Tags inside comments count as tags. */
+bool isXmlNestingWithin (const char* text, size_t size, int maxDepth = maxPresetXmlDepth);
+
+/** [any] Parses an XML document from a regular file of at most maxBytes, refusing one
+    nested deeper than maxPresetXmlDepth; null when it does not read. */
+std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file, juce::int64 maxBytes);
+
+/** [any] The same for UTF-8 text already in memory. */
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const char* text, size_t size);
+
 /** [any] True for the preset keys of the state (names beginning "preset", case-sensitive);
     they never mark the sound modified. */
 bool isPresetProperty (const juce::String& name);

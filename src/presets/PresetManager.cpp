@@ -28,7 +28,9 @@ void PresetManager::rescan()
     const auto root = getPresetsRoot();
     if (root.isDirectory())
     {
-        for (const auto& item : juce::RangedDirectoryIterator (root, true, "*.tavrin", juce::File::findFiles))
+        // Linked folders are followed, but never round a loop.
+        for (const auto& item : juce::RangedDirectoryIterator (root, true, "*.tavrin", juce::File::findFiles,
+                                                               juce::File::FollowSymlinks::noCycles))
         {
             PresetEntry entry;
             if (readPresetFile (item.getFile(), entry))
@@ -77,7 +79,7 @@ bool PresetManager::loadPreset (const juce::File& file)
     if (! readPresetFile (file, entry, &xml) || xml == nullptr)
         return false;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    const auto tree = patchTreeFromXml (*xml);
     if (! tree.isValid())
         return false;
 
@@ -229,6 +231,22 @@ void PresetManager::markModified()
 void PresetManager::requestPreview()
 {
     processor.auditionRequest.store (juce::jlimit (0, 2, previewClip));
+}
+
+juce::ValueTree PresetManager::patchTreeFromXml (const juce::XmlElement& xml) const
+{
+    const auto type = processor.apvts.state.getType();
+    if (! xml.getTagName().equalsIgnoreCase (type.toString()))
+        return {};
+
+    auto tree = juce::ValueTree::fromXml (xml);
+    if (tree.isValid() && tree.getType() != type)
+    {
+        juce::ValueTree renamed (type);
+        renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
+        tree = renamed;
+    }
+    return tree;
 }
 
 juce::ValueTree PresetManager::copySound()

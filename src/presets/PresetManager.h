@@ -148,6 +148,9 @@ private:
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
 
+    /** The patch tree of a preset's state element; invalid unless the element is a patch
+        state ("PARAMS", any letter case), so a foreign tree never replaces the patch. */
+    juce::ValueTree patchTreeFromXml (const juce::XmlElement& xml) const;
     /** A copy of the live state with pending documents stored and UI-only properties gone. */
     juce::ValueTree copySound();
     /** Runs a function while changes of the live state are not taken for edits. */

@@ -46,7 +46,7 @@ bool PresetManager::renameUserPreset (const juce::File& file, const juce::String
     if (! file.isAChildOf (getUserPresetsFolder()) || ! readPresetFile (file, entry))
         return false;
 
-    auto document = juce::XmlDocument::parse (file);
+    auto document = parseXmlFileSafely (file, maxPresetFileBytes);
     if (document == nullptr)
         return false;
 

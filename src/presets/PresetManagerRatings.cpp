@@ -17,11 +17,7 @@ void PresetManager::loadRatings()
 {
     ratings.clear();
 
-    const auto file = ratingsFile();
-    if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
-        return;
-
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto xml = parseXmlFileSafely (ratingsFile(), maxPresetFileBytes);
     if (xml == nullptr)
         return;
 

@@ -272,8 +272,16 @@ TEST (FactoryLibrary, TheUpkeepWritesSoundsThatLoadAndPlay)
         listed += entry.isFactory ? 1 : 0;
     EXPECT_EQ (listed, (int) (library().size() + extraLibrary().size() + FactoryLibrary::embeddedPresets().size()));
 
+    // The sequence with a negative rank leads the other sequences.
+    juce::StringArray sequences;
+    for (const auto& entry : manager.getPresets())
+        if (entry.name.startsWith ("SQ - "))
+            sequences.add (entry.name);
+    ASSERT_FALSE (sequences.isEmpty());
+    EXPECT_EQ (sequences[0], "SQ - Fully") << sequences.joinIntoString (", ");
+
     struct Case { const char* file; };
-    for (const auto& c : { Case { "Bass/BA - Reese Classic.tavrin" }, Case { "Pluck/PL - Bell.tavrin" },
+    for (const auto& c : { Case { "Sequences/SQ - Fully.tavrin" }, Case { "Bass/BA - Reese Classic.tavrin" }, Case { "Pluck/PL - Bell.tavrin" },
                            Case { "Keys/KY - Organ.tavrin" }, Case { "FX/FX - Wind.tavrin" } })
     {
         ProcessorRender::Rig rig;
@@ -289,4 +297,39 @@ TEST (FactoryLibrary, TheUpkeepWritesSoundsThatLoadAndPlay)
         EXPECT_GT (juce::Decibels::gainToDecibels (peak), -40.0f) << c.file;
         EXPECT_LT (peak, 4.0f) << c.file;
     }
+}
+
+TEST (FactoryLibrary, TheEmbeddedSequenceIsWrittenAsStored)
+{
+    const auto presets = FactoryLibrary::embeddedPresets();
+    ASSERT_EQ (presets.size(), 1u);
+    const auto& fully = presets.front();
+    EXPECT_EQ (juce::String (fully.name), "SQ - Fully");
+
+    const auto folder = freshFolder ("Fully");
+    ASSERT_TRUE (FactoryLibrary::writeEmbedded (folder, fully));
+    const auto written = juce::parseXML (folder.getChildFile ("Sequences/SQ - Fully.tavrin"));
+    const auto stored = juce::parseXML (juce::String::fromUTF8 (fully.document, fully.size));
+    ASSERT_NE (written, nullptr);
+    ASSERT_NE (stored, nullptr);
+
+    EXPECT_EQ (written->getStringAttribute ("name"), "SQ - Fully");
+    EXPECT_EQ (written->getStringAttribute ("category"), "Seq");
+    EXPECT_EQ (written->getAttributeName (written->getNumAttributes() - 1), "rank");
+    EXPECT_EQ (written->getStringAttribute ("rank"), "-1");
+    for (int i = 0; i < stored->getNumAttributes(); ++i)
+    {
+        const auto name = stored->getAttributeName (i);
+        EXPECT_EQ (written->getAttributeName (i), name);
+        if (name != "name" && name != "category")
+            EXPECT_EQ (written->getAttributeValue (i), stored->getAttributeValue (i)) << name;
+    }
+
+    // The patch is the stored one with the two preset keys set.
+    auto* patch = stored->getFirstChildElement();
+    ASSERT_NE (patch, nullptr);
+    patch->setAttribute ("presetName", "SQ - Fully");
+    patch->setAttribute ("presetCategory", "Seq");
+    ASSERT_NE (written->getFirstChildElement(), nullptr);
+    EXPECT_TRUE (written->getFirstChildElement()->isEquivalentTo (patch, false));
 }

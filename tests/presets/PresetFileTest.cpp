@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/stat.h>
 
 namespace
@@ -193,6 +194,22 @@ TEST_F (PresetFileTest, SkipsFifosAndOversizedFilesWithoutOpeningThem)
     }
     ASSERT_EQ (::truncate (big.getFullPathName().toRawUTF8(), (off_t) maxPresetFileBytes + 1), 0);
     EXPECT_FALSE (parsePresetFile (big, root, entry, nullptr));
+}
+
+TEST_F (PresetFileTest, DeeplyNestedDocumentsAreRefusedBeforeTheParserRecurses)
+{
+    juce::String deep ("<TavrinPreset name=\"deep\"><PARAMS>");
+    deep << juce::String::repeatedString ("<a>", 2000000) << "</PARAMS></TavrinPreset>";
+    const auto file = writeText ("Deep.tavrin", deep);
+
+    PresetEntry entry;
+    std::unique_ptr<juce::XmlElement> state;
+    EXPECT_FALSE (parsePresetFile (file, root, entry, &state)) << "would overflow the stack";
+
+    const char* shallow = "<a x=\"/>\" y='<b>'><b/><c></c><!-- note --><?pi?></a>";
+    EXPECT_TRUE (isXmlNestingWithin (shallow, std::strlen (shallow), 2));
+    EXPECT_FALSE (isXmlNestingWithin (shallow, std::strlen (shallow), 1));
+    EXPECT_NE (parseXmlSafely (shallow, std::strlen (shallow)), nullptr);
 }
 
 TEST (PresetProperties, UiOnlyAndPresetRulesLookAtTopLevelNamesCaseSensitively)

@@ -87,6 +87,7 @@ TEST_F (PresetManagerTest, ListsFactoryFirstThenByNaturalKeysWithNegativeRanksLe
     writePreset ("User/a.tavrin", "AAA");
     writePreset ("Imports/x.tavrin", "Zed");
     root.getChildFile ("User/notes.txt").replaceWithText ("not a preset");
+    root.getChildFile ("User").createSymbolicLink (root.getChildFile ("User/Loop"), false);
 
     EXPECT_FALSE (manager.isScanned()) << "creating the library does not scan";
     EXPECT_EQ (listedNames(), juce::StringArray ({ "SQ - Fully", "SQ - Acid Run", "SQ - Arp Glass", "AAA", "Pad 2", "Pad 10", "Zed" }));
@@ -182,6 +183,14 @@ TEST_F (PresetManagerTest, LoadsRecordTheMetadataAndOnlyRealEditsMarkModified)
     const auto bare = root.getChildFile ("User/Bare.tavrin");
     bare.replaceWithText ("<TavrinPreset name=\"Bare\"/>");
     EXPECT_FALSE (manager.loadPreset (bare)) << "no state child";
+    const auto foreign = root.getChildFile ("User/Foreign.tavrin");
+    foreign.replaceWithText ("<TavrinPreset name=\"Foreign\"><OTHER fltCutoff=\"1\"/></TavrinPreset>");
+    EXPECT_FALSE (manager.loadPreset (foreign)) << "a state that is no patch";
+    const auto lower = root.getChildFile ("User/Lower.tavrin");
+    lower.replaceWithText ("<TavrinPreset name=\"Lower\"><params/></TavrinPreset>");
+    EXPECT_TRUE (manager.loadPreset (lower));
+    EXPECT_EQ (p.apvts.state.getType().toString(), "PARAMS");
+    ASSERT_TRUE (manager.loadPreset (file));
     EXPECT_EQ (manager.getCurrentInfo().name, "Bright");
 }
 
@@ -208,6 +217,9 @@ TEST_F (PresetManagerTest, RenamesAndDeletesOnlyUserPresets)
 
     EXPECT_FALSE (manager.renameUserPreset (factory, "Mine", {}));
     EXPECT_FALSE (manager.deleteUserPreset (factory));
+    const juce::File dotted (root.getChildFile ("User").getFullPathName() + "/../Factory/Bass/F.tavrin");
+    EXPECT_FALSE (manager.deleteUserPreset (dotted)) << "a path that climbs out of User";
+    EXPECT_FALSE (manager.renameUserPreset (dotted, "Mine", {}));
     EXPECT_TRUE (factory.existsAsFile());
 
     ASSERT_TRUE (manager.deleteUserPreset (renamed));

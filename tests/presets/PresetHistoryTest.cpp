@@ -1,0 +1,91 @@
+#include "PresetTestRig.h"
+
+namespace
+{
+    struct PresetHistory : PresetTestRig
+    {
+        const juce::File saved = [this] { setPlain ("fltCutoff", 800.0f); return save ("Base"); }();
+
+        void expectAt (int index, int count, float cutoff)
+        {
+            EXPECT_EQ (manager.getHistoryIndex(), index);
+            EXPECT_EQ ((int) manager.getHistory().size(), count);
+            EXPECT_NEAR (raw ("fltCutoff"), cutoff, 0.5f);
+        }
+    };
+}
+
+TEST_F (PresetHistory, StepsThroughSnapshotsAsTheScenariosSay)
+{
+    ASSERT_TRUE (manager.loadPreset (saved));
+    expectAt (0, 1, 800.0f);
+    broadcastsSince();
+    manager.pushHistory();
+    expectAt (0, 1, 800.0f);
+    EXPECT_EQ (broadcastsSince(), 0) << "an unchanged sound adds and broadcasts nothing";
+
+    // A gesture with a push, then undo and redo.
+    setPlain ("fltCutoff", 500.0f);
+    manager.pushHistory();
+    expectAt (1, 2, 500.0f);
+    EXPECT_EQ (broadcastsSince(), 1);
+    manager.undo();
+    expectAt (0, 2, 800.0f);
+    EXPECT_TRUE (manager.isModified()) << "undo leaves the sound modified, even back at the load";
+    manager.redo();
+    expectAt (1, 2, 500.0f);
+    EXPECT_TRUE (manager.isModified());
+    manager.redo();
+    expectAt (1, 2, 500.0f);
+
+    // A typed edit without a push becomes a snapshot of its own on undo.
+    ASSERT_TRUE (manager.loadPreset (saved));
+    expectAt (2, 3, 800.0f);
+    setPlain ("fltCutoff", 900.0f);
+    manager.undo();
+    expectAt (2, 4, 800.0f);
+    manager.redo();
+    expectAt (3, 4, 900.0f);
+
+    // A new gesture after an undo drops the redo tail.
+    manager.undo();
+    expectAt (2, 4, 800.0f);
+    setPlain ("fltCutoff", 300.0f);
+    manager.pushHistory();
+    expectAt (3, 4, 300.0f);
+    manager.redo();
+    expectAt (3, 4, 300.0f);
+
+    manager.undo(); manager.undo(); manager.undo();
+    expectAt (0, 4, 800.0f);
+    manager.undo();
+    expectAt (0, 4, 800.0f); // nothing before the oldest
+}
+
+TEST_F (PresetHistory, KeepsTheNewestEightyAndNeverTheEditorsView)
+{
+    p.apvts.state.setProperty ("uiPage", 3, nullptr);
+    p.apvts.state.setProperty ("glbMidiMap", "", nullptr);
+    ASSERT_TRUE (manager.loadPreset (saved));
+
+    for (int i = 1; i <= PresetManager::maxHistory; ++i)
+    {
+        setPlain ("fltCutoff", 100.0f + (float) i * 10.0f);
+        manager.pushHistory();
+    }
+    expectAt (79, 80, 900.0f);
+    EXPECT_NEAR ((float) manager.getHistory().front().getChildWithProperty ("id", "fltCutoff")["value"], 110.0f, 0.5f)
+        << "the load's snapshot was the oldest and went first";
+
+    for (const auto& snapshot : manager.getHistory())
+    {
+        EXPECT_FALSE (snapshot.hasProperty ("uiPage"));
+        EXPECT_FALSE (snapshot.hasProperty ("glbMidiMap"));
+    }
+
+    p.apvts.state.setProperty ("uiPage", 4, nullptr);
+    manager.undo();
+    expectAt (78, 80, 890.0f);
+    EXPECT_EQ ((int) p.apvts.state["uiPage"], 4) << "undo keeps the editor's page";
+    EXPECT_EQ (manager.getCurrentInfo().name, "Base") << "a snapshot's preset keys come back with it";
+}
