@@ -86,8 +86,13 @@ TEST (FactorySequenceList, PlayingSettingsByTable)
 
 TEST (FactorySequenceList, EverySoundPlaysBySelfFromOneHeldKey)
 {
-    // One held key, no other notes: each sound must start notes of its own, a sixteenth
-    // apart at the processor's tempo without a host (120 BPM).
+    // One held key, no other notes: each sound starts notes of its own, a sixteenth apart
+    // at the processor's tempo without a host (120 BPM), eight in the first second less
+    // the rests among the first eight steps.
+    const std::map<juce::String, unsigned> notesInASecond { { "SQ - Berlin School", 8 }, { "SQ - Acid Run", 8 },
+                                                            { "SQ - DX Arp Bells", 8 }, { "SQ - FM Pluck Sequence", 7 },
+                                                            { "SQ - Juno Arp Up", 8 }, { "SQ - Octave Bass Sequence", 8 },
+                                                            { "SQ - Marimba Pattern", 6 }, { "SQ - Arp Glass", 8 } };
     constexpr double sixteenth = 0.125;
     for (const auto& def : sequenceSoundList())
     {
@@ -95,15 +100,18 @@ TEST (FactorySequenceList, EverySoundPlaysBySelfFromOneHeldKey)
         B b { &rig.p };
         def.build (b);
 
+        const auto before = rig.p.synth.getNoteOnCounter();
         const auto samples = rig.render ((int) ProcessorRender::rate, ProcessorRender::noteOn (48, 100));
         for (const auto s : samples)
             ASSERT_TRUE (std::isfinite (s)) << def.name;
-        const auto onsets = SignalMeasures::onsetTimes (samples, ProcessorRender::rate, 1.2f, 0.05f);
-        EXPECT_GE (onsets.size(), 5u) << def.name;
+        EXPECT_EQ (rig.p.synth.getNoteOnCounter() - before, notesInASecond.at (def.name)) << def.name;
 
-        // The step sequencer starts its notes on the sixteenths only (rests leave gaps).
+        // The step sequencer's notes are heard on the sixteenths only (rests leave gaps);
+        // the long bell tails of the arpeggios hide too many starts to time them this way.
         if (sequencerSounds.count (def.name) > 0)
         {
+            const auto onsets = SignalMeasures::onsetTimes (samples, ProcessorRender::rate, 1.2f, 0.05f);
+            EXPECT_GE (onsets.size(), 5u) << def.name;
             for (const auto t : onsets)
                 EXPECT_NEAR (t, sixteenth * std::round (t / sixteenth), 0.015) << def.name;
         }
