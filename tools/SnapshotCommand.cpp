@@ -2,6 +2,7 @@
 
 #include "ScreenCapture.h"
 #include "host/PluginHost.h"
+#include "host/StateFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,7 +35,6 @@ constexpr int exitUsage = 2;
 constexpr int childTimeoutMs = 120000;
 constexpr int settleMs = 200;
 constexpr int maxWaitMs = 8000;
-constexpr juce::int64 maxStateFileBytes = 64 * 1024 * 1024;
 
 struct Options
 {
@@ -147,8 +147,9 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         return "no --out folder given";
     if (o.home && ! o.home->isDirectory())
         return "--home is not a folder: " + o.home->getFullPathName();
-    if (o.stateFile && ! o.stateFile->existsAsFile())
-        return "--state file not found: " + o.stateFile->getFullPathName();
+    if (o.stateFile)
+        if (const auto error = StateFile::checkOption (*o.stateFile); error.isNotEmpty())
+            return error;
 
     return {};
 }
@@ -163,44 +164,14 @@ juce::String imageName (const Options& o, int theme)
 /** The patch state tree to open, as XML: from a chunk, a preset file or the instance. */
 juce::Result readStateTree (const Options& o, PluginHost& host, std::unique_ptr<juce::XmlElement>& params)
 {
-    juce::MemoryBlock data;
-
     if (o.stateFile)
-    {
-        if (o.stateFile->getSize() > maxStateFileBytes)
-            return juce::Result::fail ("the state file is too large: " + o.stateFile->getFullPathName());
-        if (! o.stateFile->loadFileAsData (data))
-            return juce::Result::fail ("cannot read " + o.stateFile->getFullPathName());
-    }
-    else if (const auto got = host.getPluginChunk (data); got.failed())
-    {
+        return StateFile::readPatch (*o.stateFile, params);
+
+    juce::MemoryBlock data;
+    if (const auto got = host.getPluginChunk (data); got.failed())
         return got;
-    }
 
-    std::unique_ptr<juce::XmlElement> root;
-
-    if (data.getSize() >= 8 && std::memcmp (data.getData(), "VC2!", 4) == 0)
-        root = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    else
-        root = juce::parseXML (data.toString());
-
-    if (root == nullptr)
-        return juce::Result::fail ("not a preset or state chunk: " + (o.stateFile ? o.stateFile->getFullPathName() : "the instance's state"));
-
-    if (root->getTagName().equalsIgnoreCase ("PARAMS"))
-    {
-        params = std::move (root);
-    }
-    else if (auto* inner = root->getChildByName ("PARAMS"))
-    {
-        params = std::make_unique<juce::XmlElement> (*inner);
-    }
-    else
-    {
-        return juce::Result::fail ("no patch state in " + o.stateFile->getFullPathName());
-    }
-
-    return juce::Result::ok();
+    return StateFile::patchFromData (data, "the instance's state", params);
 }
 
 void setViewKeys (const Options& o, juce::XmlElement& params)
@@ -299,10 +270,7 @@ int runChild (const Options& o)
         return fail (read);
 
     setViewKeys (o, *params);
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (*params, chunk);
-
-    if (const auto set = host.setPluginChunk (chunk); set.failed())
+    if (const auto set = host.setPluginChunk (StateFile::toChunk (*params)); set.failed())
         return fail (set);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (host.getInstance()->createEditorIfNeeded());

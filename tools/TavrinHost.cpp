@@ -3,6 +3,7 @@
 
 #include "SnapshotCommand.h"
 #include "host/PluginHost.h"
+#include "host/StateFile.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -22,13 +23,15 @@ constexpr int maxListedParameters = 100000;
 
 const char* const usageText =
     "usage: tavrin_host <bundle.vst3> [--midi file.mid] [--out file.wav] [--seconds S]\n"
-    "                   [--rate R] [--block N] [--state-roundtrip] [--list-params N]\n"
+    "                   [--rate R] [--block N] [--state FILE] [--state-roundtrip]\n"
+    "                   [--list-params N]\n"
     "\n"
     "  --midi FILE        play a standard MIDI file (default: a built-in phrase)\n"
     "  --out FILE         WAV file to write (default: tavrin-render.wav)\n"
     "  --seconds S        render length (default: the music plus 1 s)\n"
     "  --rate R           sample rate in Hz (default 48000)\n"
     "  --block N          block size in samples (default 512)\n"
+    "  --state FILE       a preset file or a saved state chunk to play (default: a fresh instance)\n"
     "  --state-roundtrip  save the state, restore it into a fresh instance, compare\n"
     "  --list-params N    list the first N parameters (default 8)\n"
     "\n"
@@ -38,6 +41,7 @@ struct Options
 {
     juce::File bundle;
     std::optional<juce::File> midiFile;
+    std::optional<juce::File> stateFile;
     juce::File outFile;
     std::optional<double> seconds;
     double sampleRateHz = 48000.0;
@@ -87,7 +91,7 @@ juce::String parseOptions (const juce::StringArray& args, Options& options)
     {
         const auto& arg = args[i];
         const auto needsValue = arg == "--midi" || arg == "--out" || arg == "--seconds" || arg == "--rate"
-                             || arg == "--block" || arg == "--list-params";
+                             || arg == "--block" || arg == "--list-params" || arg == "--state";
 
         if (needsValue && i + 1 >= args.size())
             return "missing value after " + arg;
@@ -97,6 +101,10 @@ juce::String parseOptions (const juce::StringArray& args, Options& options)
         if (arg == "--midi")
         {
             options.midiFile = resolvePath (value);
+        }
+        else if (arg == "--state")
+        {
+            options.stateFile = resolvePath (value);
         }
         else if (arg == "--out")
         {
@@ -162,6 +170,9 @@ juce::String parseOptions (const juce::StringArray& args, Options& options)
     if (! haveBundle)
         return "no bundle given";
 
+    if (options.stateFile)
+        return StateFile::checkOption (*options.stateFile);
+
     return {};
 }
 
@@ -189,6 +200,25 @@ int run (const Options& options)
 
     std::cout << "Loaded: " << options.bundle.getFullPathName() << "\n"
               << host.describe (options.listedParameters).toText();
+
+    if (options.stateFile)
+    {
+        std::unique_ptr<juce::XmlElement> params;
+
+        if (const auto read = StateFile::readPatch (*options.stateFile, params); read.failed())
+        {
+            std::cerr << "error: " << read.getErrorMessage() << "\n";
+            return exitFailed;
+        }
+
+        if (const auto set = host.setPluginChunk (StateFile::toChunk (*params)); set.failed())
+        {
+            std::cerr << "error: " << set.getErrorMessage() << "\n";
+            return exitFailed;
+        }
+
+        std::cout << "Patch: " << options.stateFile->getFullPathName() << "\n";
+    }
 
     juce::MidiBuffer schedule;
     double musicSeconds = 0.0;

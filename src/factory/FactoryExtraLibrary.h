@@ -4,6 +4,7 @@
 
 #include <vector>
 
-/** The further factory sound lists, written after library() in their own order. Each call
-    returns a new vector. [any] Allocates. */
+/** The further factory sounds, written after library(): the 45 FM sounds, then the 19
+    analog sounds, then the 8 sequence sounds. Each call returns a new vector. [any]
+    Allocates. */
 std::vector<Def> extraLibrary();

@@ -1,3 +1,4 @@
+#include "factory/FactoryExtraLibrary.h"
 #include "factory/FactoryLibrary.h"
 #include "factory/FactorySoundList.h"
 
@@ -154,8 +155,11 @@ TEST_F (FactoryLibraryWritten, EveryRecipeBecomesAPresetInItsFolder)
     EXPECT_TRUE (secondResult);
 
     const auto files = presetFiles (*first);
-    EXPECT_EQ (files.size(), 40 + (int) FactoryLibrary::embeddedPresets().size());
-    for (const auto& def : library())
+    EXPECT_EQ (files.size(), (int) (library().size() + extraLibrary().size() + FactoryLibrary::embeddedPresets().size()));
+    auto sounds = library();
+    for (const auto& def : extraLibrary())
+        sounds.push_back (def);
+    for (const auto& def : sounds)
     {
         const auto root = read (def.folder, def.name);
         ASSERT_NE (root, nullptr) << def.name;
@@ -266,7 +270,7 @@ TEST (FactoryLibrary, TheUpkeepWritesSoundsThatLoadAndPlay)
     int listed = 0;
     for (const auto& entry : manager.getPresets())
         listed += entry.isFactory ? 1 : 0;
-    EXPECT_EQ (listed, 40 + (int) FactoryLibrary::embeddedPresets().size());
+    EXPECT_EQ (listed, (int) (library().size() + extraLibrary().size() + FactoryLibrary::embeddedPresets().size()));
 
     // The sequence with a negative rank leads the other sequences.
     juce::StringArray sequences;

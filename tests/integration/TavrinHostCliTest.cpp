@@ -1,6 +1,11 @@
 // The tavrin_host command line, run as a child process on the built VST3 module.
 
+#include "content/SampleToWavetable.h"
+#include "factory/FactoryLibrary.h"
 #include "integration/HostTestFiles.h"
+#include "presets/PresetFolders.h"
+#include "support/ScopedContentRoot.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +129,8 @@ TEST (TavrinHostCli, BadInputFailsWithAMessageAndNoOutputFile)
         { "not a bundle", { "{temp}/corrupt.mid" }, 1, "Not a VST3 bundle" },
         { "missing MIDI file", { "{bundle}", "--midi", "{temp}/none.mid" }, 1, "No MIDI file at" },
         { "corrupt MIDI file", { "{bundle}", "--midi", "{temp}/corrupt.mid" }, 1, "Not a readable standard MIDI file" },
+        { "missing state file", { "{bundle}", "--state", "{temp}/none.tavrin" }, 2, "--state file not found" },
+        { "state without a patch", { "{bundle}", "--state", "{temp}/corrupt.mid" }, 1, "not a preset or state chunk" },
     };
 
     for (const auto& c : cases)
@@ -138,5 +145,66 @@ TEST (TavrinHostCli, BadInputFailsWithAMessageAndNoOutputFile)
         EXPECT_EQ (run.exitCode, c.expectedExitCode) << c.name << ":\n" << run.output;
         EXPECT_TRUE (run.output.contains (c.expectedText)) << c.name << ":\n" << run.output;
         EXPECT_FALSE (temp.child ("never.wav").exists()) << c.name;
+    }
+}
+
+TEST (TavrinHostCli, PlaysFactorySequenceSoundsFromTheirPresetFiles)
+{
+    // The factory library written into a scratch presets root, two of its sequence sounds
+    // handed to the module as its state, each played from note 48 held for 2 s at 120 BPM.
+    const ScopedContentRoot content ("hostcli", "factory");
+    const auto factory = getFactoryPresetsFolder();
+    ASSERT_TRUE (writeFactorySounds (factory));
+
+    const ScopedTempFolder temp;
+    ASSERT_TRUE (HostTestFiles::writeMidiFile (temp.child ("held.mid"), 120.0, { { 48, 0, 4 * HostTestFiles::ticksPerQuarter } }));
+
+    const auto render = [&] (const juce::String& preset, const juce::String& wavName) {
+        const auto run = runHost ({ "{bundle}", "--state", factory.getChildFile (preset).getFullPathName(), "--midi",
+                                    "{temp}/held.mid", "--seconds", "2", "--out", "{temp}/" + wavName },
+                                  temp.get());
+        EXPECT_TRUE (run.finished) << preset;
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("all samples finite")) << run.output;
+        return HostTestFiles::readWav (temp.child (wavName));
+    };
+
+    {
+        const auto wav = render ("Sequences/SQ - Berlin School.tavrin", "berlin.wav");
+        ASSERT_TRUE (wav.isReadable);
+        const auto rate = wav.sampleRateHz;
+        const std::vector<float> left (wav.audio.getReadPointer (0), wav.audio.getReadPointer (0) + wav.audio.getNumSamples());
+
+        // A sixteenth at 120 BPM is 125 ms: the steps start on that grid from the key on.
+        // A low note's first large peak may come up to a period late, so single onsets
+        // get 15 ms; their mean spacing must be the sixteenth itself.
+        const auto onsets = SignalMeasures::onsetTimes (left, rate);
+        ASSERT_EQ (onsets.size(), 16u);
+        for (size_t k = 0; k < onsets.size(); ++k)
+            EXPECT_NEAR (onsets[k], 0.125 * (double) k, 0.015) << "onset " << k;
+        EXPECT_NEAR ((onsets.back() - onsets.front()) / 15.0, 0.125, 0.0015);
+
+        // The first four steps play the held note, an octave up, a fifth up, the note.
+        const double semitones[] = { 0.0, 12.0, 7.0, 0.0 };
+        const auto pitchOfStep = [&] (size_t k) {
+            const auto start = (size_t) ((onsets[k] + 0.01) * rate);
+            const auto count = (int) (0.06 * rate);
+            const auto period = detectPitch (left.data() + start, count, rate);
+            return period > 0.0 ? rate / period : 0.0;
+        };
+        const auto root = pitchOfStep (0);
+        EXPECT_NEAR (root, 130.81, 2.0);
+        for (size_t k = 1; k < 4; ++k)
+        {
+            const auto measured = 12.0 * std::log2 (pitchOfStep (k) / root);
+            EXPECT_NEAR (measured, semitones[k], 0.3) << "step " << k + 1;
+        }
+    }
+
+    {
+        const auto wav = render ("Sequences/SQ - Fully.tavrin", "fully.wav");
+        ASSERT_TRUE (wav.isReadable);
+        const auto peak = wav.audio.getMagnitude (0, wav.audio.getNumSamples());
+        EXPECT_GT (juce::Decibels::gainToDecibels (peak), -30.0f);
     }
 }

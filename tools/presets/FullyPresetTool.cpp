@@ -1,11 +1,10 @@
-// Writes the default factory patch "Fully" (category "Seq") that the module embeds: the
-// state of a freshly built processor, editor-only properties removed, through the preset
-// writer, so the embedded file always has the format the reader expects.
+// Writes the sequence sound "Fully" (category "Seq") that the module embeds, through the
+// preset writer, so the embedded file always has the format the reader expects:
 //   tavrin_fully_preset <file.tavrin>
+// The patch is made in code (src/factory/FullySound.cpp); run this after changing it and
+// commit the new src/ui/look/resources/Fully.tavrin.
 
-#include "plugin/TavrinAudioProcessor.h"
-#include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "factory/FullySound.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,17 +21,7 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI gui;
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
 
-    bool written = false;
-    {
-        TavrinAudioProcessor processor;
-        processor.storeTableDocuments();
-        auto state = processor.apvts.copyState();
-        stripUiProperties (state);
-        const PresetInfo info { "Fully", "Tavrin", "Seq", {}, {}, {}, false };
-        written = writePresetFile (target, state, info);
-    }
-
-    if (! written)
+    if (! FullySound::write (target))
     {
         std::cerr << "cannot write " << target.getFullPathName() << "\n";
         return 1;
