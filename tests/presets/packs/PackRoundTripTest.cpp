@@ -54,7 +54,7 @@ TEST (PackRoundTrip, ExportedPresetsLoadTheirContentFromTheInstalledPack)
 
     TavrinAudioProcessor p;
     auto& manager = p.getPresetManager();
-    manager.setFactoryWriter ([] (const juce::File&) {});
+    manager.setFactoryWriter ({});
     manager.rescan();
     const auto index = manager.indexOfFile (pack.getChildFile ("Lead.tavrin"));
     ASSERT_GE (index, 0);
