@@ -129,3 +129,77 @@ TEST_F (KnobX11, CompactKnobPopsUpWhileDraggedEvenWithoutValueTips)
     EXPECT_EQ (plainWindow.knob.slider.getCurrentPopupDisplay(), nullptr);
     plainWindow.send ({ 40, 40 }, {});
 }
+
+TEST_F (KnobX11, MacroKnobKeepsTheUsersValueWhileHeld)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    struct MacroWindow : Window
+    {
+        explicit MacroWindow (TavrinAudioProcessor& p) : Window (p), macro (p, "macro1", "M1", juce::Colours::pink)
+        {
+            macro.setBounds (110, 20, 80, 90);
+            addAndMakeVisible (macro);
+        }
+        Knob macro;
+    } window (*processor);
+    pump (150);
+
+    auto& knob = window.macro;
+    const auto pressAt = juce::Point<int> (knob.getX() + 40, knob.getY() + 50);
+    auto* peer = window.getPeer();
+    const auto press = [&] (juce::ModifierKeys mods)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pressAt.toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+        pump (30);
+    };
+
+    press (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    ASSERT_TRUE (knob.slider.isMouseButtonDown());
+    const auto held = knob.slider.getValue();
+    processor->engineMonitor.expression[0].store (0.9f);
+    knob.timerCallback();
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), held);
+    EXPECT_FALSE (knob.macroOverridden);
+
+    press ({});
+    knob.timerCallback();
+    EXPECT_TRUE (knob.macroOverridden);
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), (double) processor->apvts.getParameter ("macro1")->convertFrom0to1 (0.9f));
+    processor->engineMonitor.expression[0].store (-1.0f);
+}
+
+TEST_F (KnobX11, DraggingTheDialIsAHostGesture)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    struct Gestures : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+        int begins = 0, ends = 0, changes = 0;
+    } gestures;
+
+    auto* cutoff = processor->apvts.getParameter ("fltCutoff");
+    cutoff->setValueNotifyingHost (0.5f);
+    Window window (*processor);
+    pump (150);
+    processor->addListener (&gestures);
+
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    window.send ({ 40, 50 }, left);
+    window.send ({ 40, 30 }, left);
+    window.send ({ 40, 10 }, left);
+    window.send ({ 40, 10 }, {});
+    processor->removeListener (&gestures);
+
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_GT (gestures.changes, 0);
+    EXPECT_GT (cutoff->getValue(), 0.5f);
+}
