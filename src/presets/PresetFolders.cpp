@@ -4,7 +4,40 @@
 
 juce::File getPresetsRoot()
 {
-    return UserFolders::documents().getChildFile ("Tavrin");
+    return UserFolders::documents().getChildFile ("Tavrin").getChildFile ("Presets");
+}
+
+juce::File getUserPresetsFolder()
+{
+    return getPresetsRoot().getChildFile ("User");
+}
+
+juce::File getFactoryPresetsFolder()
+{
+    return getPresetsRoot().getChildFile ("Factory");
+}
+
+namespace
+{
+    /** A file-name part that stays one level inside its folder; empty when it cannot. */
+    juce::String legalPart (const juce::String& text)
+    {
+        const auto legal = juce::File::createLegalFileName (text);
+        return legal == "." || legal == ".." ? juce::String() : legal;
+    }
+}
+
+juce::File makeUserPresetFile (const juce::String& name, const juce::String& subfolder)
+{
+    auto folder = getUserPresetsFolder();
+    if (const auto sub = legalPart (subfolder); sub.isNotEmpty())
+        folder = folder.getChildFile (sub);
+
+    auto stem = legalPart (name);
+    if (stem.isEmpty())
+        stem = "Untitled";
+
+    return folder.getChildFile (stem + ".tavrin");
 }
 
 bool isUiOnlyProperty (const juce::String& name)

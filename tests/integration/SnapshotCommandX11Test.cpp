@@ -110,3 +110,30 @@ TEST (SnapshotCommandX11, FourThemesGiveFourEditorImagesAndLeaveTheUserSettingsA
 
     EXPECT_EQ (settings.loadFileAsString(), settingsBefore);
 }
+
+TEST (SnapshotCommandX11, StateFileViewAndScaleNameTheImage)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    const ScopedTempFolder temp;
+    const auto preset = temp.child ("Bright.tavrin");
+    preset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<TavrinPreset name=\"Bright\"><PARAMS presetName=\"Bright\"/></TavrinPreset>\n");
+
+    const auto run = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("shots").getFullPathName(), "--theme", "0",
+                                    "--state", preset.getFullPathName(), "--page", "2", "--view", "simple", "--scale", "1.5" },
+                                  60000);
+    ASSERT_TRUE (run.finished);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (temp.child ("shots/2-simple-t0-150.png")).isValid()) << run.output;
+
+    preset.replaceWithText ("<NotAPreset/>");
+    const auto bad = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("bad").getFullPathName(), "--theme", "0",
+                                    "--state", preset.getFullPathName() },
+                                  60000);
+    ASSERT_TRUE (bad.finished);
+    EXPECT_EQ (bad.exitCode, 1);
+    EXPECT_TRUE (bad.output.contains ("no patch state")) << bad.output;
+    EXPECT_FALSE (temp.child ("bad").exists());
+}

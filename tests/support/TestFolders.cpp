@@ -21,8 +21,11 @@ namespace TestFolders
         const auto documents = home.getChildFile ("Documents");
         documents.createDirectory();
         home.getChildFile (".config").createDirectory();
+        home.getChildFile (".local/share").createDirectory();
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         ::setenv ("XDG_DOCUMENTS_DIR", documents.getFullPathName().toRawUTF8(), 1);
+        // The desktop trash lives under the data folder: deleted test files go there.
+        ::setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
     }
 
     void remove()

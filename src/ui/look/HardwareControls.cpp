@@ -130,12 +130,8 @@ void drawHardwarePowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool 
     g.strokePath (symbol, glowStroke (1.5f));
 }
 
-const juce::Image& getKnobCapImage (int diameter)
+juce::Image renderKnobCapImage (int diameter)
 {
-    static std::map<int, juce::Image> cache;
-    if (const auto found = cache.find (diameter); found != cache.end())
-        return found->second;
-
     const auto S = 2 * juce::jmax (diameter, 4);
     const auto Sf = (float) S;
     const auto r = Sf / 2.0f;
@@ -182,7 +178,15 @@ const juce::Image& getKnobCapImage (int diameter)
         g.setColour (juce::Colour (0xb2000000));
         g.drawEllipse (0.5f, 0.5f, Sf - 1.0f, Sf - 1.0f, 1.0f);
     }
-    return cache.emplace (diameter, image).first->second;
+    return image;
+}
+
+const juce::Image& getKnobCapImage (int diameter)
+{
+    static std::map<int, juce::Image> cache;
+    if (const auto found = cache.find (diameter); found != cache.end())
+        return found->second;
+    return cache.emplace (diameter, renderKnobCapImage (diameter)).first->second;
 }
 
 void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float startAngle, float endAngle,

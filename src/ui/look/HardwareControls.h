@@ -29,6 +29,9 @@ void drawHardwareKnob (juce::Graphics& g, juce::Point<float> centre, float radiu
     (at least 8 x 8) and cached for the life of the process. Allocates on a new diameter. */
 const juce::Image& getKnobCapImage (int diameter);
 
+/** Renders a new knob cap image for a diameter, uncached. Allocates. */
+juce::Image renderKnobCapImage (int diameter);
+
 /** A fader cap with grip grooves and an index line in the accent. */
 void drawHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent);
 

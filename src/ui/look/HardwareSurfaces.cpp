@@ -27,12 +27,11 @@ void drawCircleShadow (juce::Graphics& g, juce::Point<float> c, float radius, fl
         g.fillEllipse (disc ({ c.x, c.y + yOffset }, radius + 1.3f * (float) n));
 }
 
-const juce::Image& getNoiseTexture()
+juce::Image makeNoiseTexture()
 {
-    static const juce::Image image = []
+    juce::Image im (juce::Image::ARGB, 128, 128, true);
+    juce::Random random (77);
     {
-        juce::Image im (juce::Image::ARGB, 128, 128, true);
-        juce::Random random (77);
         juce::Image::BitmapData data (im, juce::Image::BitmapData::readWrite);
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 128; ++x)
@@ -41,8 +40,13 @@ const juce::Image& getNoiseTexture()
                 data.setPixelColour (x, y, v > 0.5f ? juce::Colours::white.withAlpha ((v - 0.5f) * 0.05f)
                                                     : juce::Colours::black.withAlpha ((0.5f - v) * 0.08f));
             }
-        return im;
-    }();
+    }
+    return im;
+}
+
+const juce::Image& getNoiseTexture()
+{
+    static const juce::Image image = makeNoiseTexture();
     return image;
 }
 
@@ -81,7 +85,7 @@ void drawHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colou
     r = nonNegative (r);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
 
-    drawDropShadow (g, r, 6.0f, 2.5f, 1.0f);
+    beneathOpaqueRoundedRect (g, r, 6.0f, [&] { drawDropShadow (g, r, 6.0f, 2.5f, 1.0f); });
     const auto base = HardwareColours::panelFace;
     g.setGradientFill (vertical (base.brighter (0.16f), y, base.darker (0.35f), y + h, x));
     g.fillRoundedRectangle (r, 6.0f);
@@ -171,8 +175,11 @@ void drawHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
 
     const auto b = HardwareGeometry::screenBezel (w, h);
-    g.setGradientFill (vertical (juce::Colours::black, y - b, HardwareColours::screenBezelBottom, y + h + b, x));
-    g.fillRoundedRectangle (inset (r, -b), c + b);
+    beneathOpaqueRoundedRect (g, r, c, [&]
+    {
+        g.setGradientFill (vertical (juce::Colours::black, y - b, HardwareColours::screenBezelBottom, y + h + b, x));
+        g.fillRoundedRectangle (inset (r, -b), c + b);
+    });
     g.setColour (juce::Colour (0x14ffffff));
     g.drawRoundedRectangle (inset (r, -(b - 0.5f)), c + b, 0.8f);
 
@@ -238,12 +245,15 @@ void drawHardwareHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     constexpr float band = 58.0f;
 
-    g.setGradientFill (vertical (HardwareColours::headerTop, band, HardwareColours::headerBottom, y + h, x));
-    g.fillRect (area);
-    g.setTiledImageFill (getNoiseTexture(), 0, 0, 1.0f);
-    g.fillRect (area);
-
     const auto bandRect = juce::Rectangle<float> (x, y, w, band);
+    beneathOpaqueRoundedRect (g, bandRect, 0.0f, [&]
+    {
+        g.setGradientFill (vertical (HardwareColours::headerTop, band, HardwareColours::headerBottom, y + h, x));
+        g.fillRect (area);
+        g.setTiledImageFill (getNoiseTexture(), 0, 0, 1.0f);
+        g.fillRect (area);
+    });
+
     g.setGradientFill (vertical (HardwareColours::bandTop, 0.0f, HardwareColours::bandBottom, y + band, x));
     g.fillRect (bandRect);
     g.setTiledImageFill (getNoiseTexture(), 0, 0, 1.0f);

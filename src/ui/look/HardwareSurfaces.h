@@ -34,6 +34,9 @@ void drawCircleShadow (juce::Graphics& g, juce::Point<float> centre, float radiu
 /** The shared 128 x 128 grain texture (seed 77), built on the first call. */
 const juce::Image& getNoiseTexture();
 
+/** Builds a new grain texture image. Allocates. */
+juce::Image makeNoiseTexture();
+
 /** The bold label font of the look at the given height (clamped to 0.1..10000). */
 juce::Font makeHardwareFont (float height);
 

@@ -58,6 +58,27 @@ inline juce::ColourGradient radial (juce::Colour a, juce::Point<float> centre, j
     return juce::ColourGradient (a, centre, b, edge, true);
 }
 
+/** Runs paint with the clip kept off the whole pixels that a later opaque fill of the
+    rounded rectangle r will cover completely: shadows and bezels under a surface cost
+    nothing where the surface hides them, and the finished pixels are the same. The margin
+    of 2 keeps the cut-out inside the surface under any scale from 0.5 up. */
+template <typename Paint>
+void beneathOpaqueRoundedRect (juce::Graphics& g, juce::Rectangle<float> r, float corner, Paint&& paint)
+{
+    juce::Graphics::ScopedSaveState save (g);
+    const auto inner = [] (float left, float top, float right, float bottom)
+    {
+        return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (left), (int) std::ceil (top),
+                                                         (int) std::floor (right), (int) std::floor (bottom));
+    };
+    const auto margin = juce::jmax (0.0f, corner) + 2.0f;
+    for (const auto hidden : { inner (r.getX() + margin, r.getY() + 2.0f, r.getRight() - margin, r.getBottom() - 2.0f),
+                               inner (r.getX() + 2.0f, r.getY() + margin, r.getRight() - 2.0f, r.getBottom() - margin) })
+        if (hidden.getWidth() > 0 && hidden.getHeight() > 0)
+            g.excludeClipRegion (hidden);
+    paint();
+}
+
 /** c with its alpha byte replaced. */
 inline juce::Colour alphaByte (juce::Colour c, int alpha) noexcept
 {

@@ -47,12 +47,15 @@ void drawRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     using RetroColours::amber;
 
-    const auto bezel = rect (x - 2.0f, y - 2.0f, w + 4.0f, h + 4.0f);
-    g.setGradientFill (makeChromeGradient (bezel, true));
-    g.fillRoundedRectangle (bezel, c + 2.0f);
+    beneathOpaqueRoundedRect (g, r, c, [&]
+    {
+        const auto bezel = rect (x - 2.0f, y - 2.0f, w + 4.0f, h + 4.0f);
+        g.setGradientFill (makeChromeGradient (bezel, true));
+        g.fillRoundedRectangle (bezel, c + 2.0f);
 
-    g.setColour (juce::Colour (0xd9000000));
-    g.fillRoundedRectangle (rect (x - 0.8f, y - 0.8f, w + 1.6f, h + 1.6f), c + 0.8f);
+        g.setColour (juce::Colour (0xd9000000));
+        g.fillRoundedRectangle (rect (x - 0.8f, y - 0.8f, w + 1.6f, h + 1.6f), c + 0.8f);
+    });
 
     g.setGradientFill (vertical (RetroColours::displayInk.brighter (0.12f), y, RetroColours::displayInk, y + h, x));
     g.fillRoundedRectangle (r, c);
@@ -156,7 +159,7 @@ void drawRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colou
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     using RetroColours::lacquerRed;
 
-    drawRetroDropShadow (g, area, 7.0f, 3.0f, 0.55f);
+    beneathOpaqueRoundedRect (g, area, 7.0f, [&] { drawRetroDropShadow (g, area, 7.0f, 3.0f, 0.55f); });
 
     auto lacquer = vertical (lacquerRed.brighter (0.16f), y, lacquerRed.darker (0.42f), y + h, x);
     lacquer.addColour (0.18, lacquerRed.brighter (0.05f));

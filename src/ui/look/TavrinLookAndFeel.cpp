@@ -19,8 +19,8 @@ namespace
 {
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-    /** The colour ids a theme installs; each row holds the value for themes 0..3. A value
-        of 0 in a palette column means "take it from the palette" (see paletteSlot). */
+    /** The colour ids a theme installs; each row holds, for themes 0..3, either a palette
+        colour or (From::fixed) the ARGB constant in the same column of fixed. */
     enum class From { fixed, panel, screen, control, track };
 
     struct ColourRow

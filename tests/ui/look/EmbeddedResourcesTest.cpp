@@ -1,3 +1,6 @@
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
+#include "support/ScopedContentRoot.h"
 #include "ui/look/EmbeddedResources.h"
 
 #include <BinaryData.h>
@@ -28,4 +31,26 @@ TEST (EmbeddedResources, LogoBytesArePng)
     EXPECT_EQ (bytes[1], 'P');
     EXPECT_EQ (bytes[2], 'N');
     EXPECT_EQ (bytes[3], 'G');
+}
+
+TEST (EmbeddedResources, DefaultPatchReadsAsFullyInSeq)
+{
+    const ScopedContentRoot content ("embedded", "fully");
+    const auto root = getPresetsRoot();
+    const auto file = root.getChildFile ("Factory/Sequences/Fully.tavrin");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithData (BinaryData::Fully_tavrin, (size_t) BinaryData::Fully_tavrinSize));
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml")) << "stored byte for byte";
+    EXPECT_TRUE (text.contains ("\r\n"));
+
+    PresetEntry entry;
+    std::unique_ptr<juce::XmlElement> state;
+    ASSERT_TRUE (parsePresetFile (file, root, entry, &state));
+    EXPECT_EQ (entry.name, "Fully");
+    EXPECT_EQ (entry.category, "Seq");
+    ASSERT_NE (state, nullptr);
+    EXPECT_TRUE (state->hasTagName ("PARAMS"));
+    EXPECT_GT (state->getNumChildElements(), 100) << "the whole patch, not a stub";
 }
