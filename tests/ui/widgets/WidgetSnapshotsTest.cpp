@@ -44,6 +44,8 @@ namespace
 
             strip.setBounds (10, 110, 680, 40);
             addAndMakeVisible (strip);
+            // Scrolled to its end, where the LFO chips sit.
+            strip.viewport.setViewPosition (strip.content.getWidth(), 0);
             setSize (700, 160);
         }
 
