@@ -108,6 +108,11 @@ void TavrinAudioProcessor::copyModSlotsForAudio()
     modSlotsDirty.exchange (true, std::memory_order_acq_rel);
 }
 
+std::vector<Mod::Slot> TavrinAudioProcessor::getModSlots() const
+{
+    return { modSlotList.begin(), modSlotList.end() };
+}
+
 //==============================================================================
 void TavrinAudioProcessor::writeModMatrix()
 {
