@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <initializer_list>
+
+/** Finished images of the large themed surfaces (header, panels, screens), so that a repaint
+    blits one image in place of many full-area gradient, texture and path layers.
+
+    A layer is what a painter draws into a transparent image covering the user-space bounds
+    it can touch, at the physical pixel scale of the target context. Drawing with source-over
+    is associative, so compositing the finished layer gives the pixels the painter would have
+    drawn directly (within rounding). Entries are keyed by everything the painter depends on,
+    the bounds and the scale; the least recently used are dropped beyond maxEntries or
+    maxBytes. Message thread only. */
+namespace LayerCache
+{
+constexpr int maxEntries = 64;
+constexpr size_t maxBytes = (size_t) 48 << 20;
+
+/** Up to 12 numbers naming what the layer depends on besides its bounds and scale. */
+using Key = std::array<double, 12>;
+Key makeKey (std::initializer_list<double> values) noexcept;
+
+/** The layer image for key, bounds and the context's scale, or nullptr when it is not cached. */
+const juce::Image* find (const Key& key, juce::Rectangle<int> deviceBox, float scale) noexcept;
+/** Keeps image under key, dropping the least recently used beyond the bounds; returns it. */
+const juce::Image& store (const Key& key, juce::Rectangle<int> deviceBox, float scale, juce::Image image);
+
+/** Drops every cached layer. */
+void clear();
+/** Bytes of pixels the cache holds now. */
+size_t bytesInUse() noexcept;
+/** Number of cached layers. */
+int size() noexcept;
+
+/** The device-pixel box (in user units times scale) covering bounds, or empty when a layer
+    of that size should not be cached. */
+juce::Rectangle<int> deviceBoxFor (juce::Rectangle<float> bounds, float scale) noexcept;
+/** What a panel with a title can touch: its bounds and shadow, and a title that may reach
+    past its right edge. */
+juce::Rectangle<float> titledSurfaceBounds (juce::Rectangle<float> area, const juce::Font& font, const juce::String& title, int titleX);
+/** The key of a titled surface drawn by painter (a number of the caller's choosing). */
+Key titledSurfaceKey (double painter, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX);
+
+/** Composites image, rendered for deviceBox at scale, into g. */
+void blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> deviceBox, float scale);
+
+/** Draws what paint (called with a juce::Graphics&) draws inside bounds, through the cache.
+    Falls back to painting directly when the layer would be empty or too large. */
+template <typename Paint>
+void draw (juce::Graphics& g, juce::Rectangle<float> bounds, const Key& key, Paint&& paint)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto box = deviceBoxFor (bounds, scale);
+    if (box.isEmpty())
+        return paint (g);
+
+    auto* image = find (key, box, scale);
+    if (image == nullptr)
+    {
+        juce::Image layer (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        {
+            juce::Graphics lg (layer);
+            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
+            paint (lg);
+        }
+        image = &store (key, box, scale, std::move (layer));
+    }
+    blit (g, *image, box, scale);
+}
+} // namespace LayerCache
