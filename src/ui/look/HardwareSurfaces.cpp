@@ -366,7 +366,9 @@ void drawHardwareHeader (juce::Graphics& g, juce::Rectangle<int> area)
 {
     // A few of the header's lines and screws sit at fixed places from the origin.
     auto bounds = nonNegative (area.toFloat());
-    bounds = bounds.getUnion ({ 0.0f, 0.0f, bounds.getRight(), bounds.getBottom() });
+    // The band and its shadow keep their height when the area is lower.
+    const auto opaque = bounds.getPosition().isOrigin() && bounds.getHeight() >= 66.0f;
+    bounds = bounds.getUnion ({ 0.0f, 0.0f, bounds.getRight(), juce::jmax (bounds.getBottom(), bounds.getY() + 66.0f) });
     LayerCache::draw (g, bounds, LayerCache::makeKey ({ 13.0, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight() }),
-                      [&] (juce::Graphics& lg) { paintHardwareHeader (lg, area); });
+                      [&] (juce::Graphics& lg) { paintHardwareHeader (lg, area); }, opaque);
 }

@@ -11,6 +11,7 @@ namespace
 {
 struct Entry
 {
+    juce::uint64 hash = 0;
     Key key {};
     juce::Rectangle<int> box;
     float scale = 1.0f;
@@ -31,9 +32,24 @@ Store& theStore()
     return store;
 }
 
+juce::uint64 hashOf (const Key& key, juce::Rectangle<int> box, float scale) noexcept
+{
+    juce::uint64 h = 1469598103934665603ull;
+    const auto mix = [&h] (const void* data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+            h = (h ^ static_cast<const juce::uint8*> (data)[i]) * 1099511628211ull;
+    };
+    mix (key.data(), sizeof (key));
+    const int numbers[] { box.getX(), box.getY(), box.getWidth(), box.getHeight() };
+    mix (numbers, sizeof (numbers));
+    mix (&scale, sizeof (scale));
+    return h;
+}
+
 size_t bytesOf (const juce::Image& image) noexcept
 {
-    return (size_t) image.getWidth() * (size_t) image.getHeight() * 4;
+    return (size_t) image.getWidth() * (size_t) image.getHeight() * (image.getFormat() == juce::Image::RGB ? 3 : 4);
 }
 } // namespace
 
@@ -62,11 +78,18 @@ juce::Rectangle<int> deviceBoxFor (juce::Rectangle<float> bounds, float scale) n
     return box;
 }
 
+bool coversWholePixels (juce::Rectangle<float> bounds, float scale) noexcept
+{
+    const auto whole = [scale] (float v) { return std::abs (v * scale - std::round (v * scale)) < 1.0e-3f; };
+    return whole (bounds.getX()) && whole (bounds.getY()) && whole (bounds.getRight()) && whole (bounds.getBottom());
+}
+
 const juce::Image* find (const Key& key, juce::Rectangle<int> box, float scale) noexcept
 {
     auto& store = theStore();
+    const auto hash = hashOf (key, box, scale);
     for (auto& e : store.entries)
-        if (e.box == box && e.scale == scale && e.key == key)
+        if (e.hash == hash && e.box == box && e.scale == scale && e.key == key)
         {
             e.lastUse = ++store.clock;
             return &e.image;
@@ -88,7 +111,7 @@ const juce::Image& store (const Key& key, juce::Rectangle<int> box, float scale,
         store.entries.erase (oldest);
     }
     store.bytes += incoming;
-    store.entries.push_back ({ key, box, scale, std::move (image), ++store.clock });
+    store.entries.push_back ({ hashOf (key, box, scale), key, box, scale, std::move (image), ++store.clock });
     return store.entries.back().image;
 }
 

@@ -16,7 +16,7 @@
     maxBytes. Message thread only. */
 namespace LayerCache
 {
-constexpr int maxEntries = 64;
+constexpr int maxEntries = 256;
 constexpr size_t maxBytes = (size_t) 48 << 20;
 
 /** Up to 12 numbers naming what the layer depends on besides its bounds and scale. */
@@ -47,10 +47,16 @@ Key titledSurfaceKey (double painter, juce::Rectangle<float> area, juce::Colour 
 /** Composites image, rendered for deviceBox at scale, into g. */
 void blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> deviceBox, float scale);
 
+/** True when bounds times scale lies on whole device pixels, so that a painter that covers
+    all of bounds with opaque paint leaves no partly covered pixel at its edges. */
+bool coversWholePixels (juce::Rectangle<float> bounds, float scale) noexcept;
+
 /** Draws what paint (called with a juce::Graphics&) draws inside bounds, through the cache.
-    Falls back to painting directly when the layer would be empty or too large. */
+    Falls back to painting directly when the layer would be empty or too large. When opaque
+    is true the painter promises to cover all of bounds with opaque paint: the layer is then
+    kept without alpha where that is exact, which halves its memory and copies faster. */
 template <typename Paint>
-void draw (juce::Graphics& g, juce::Rectangle<float> bounds, const Key& key, Paint&& paint)
+void draw (juce::Graphics& g, juce::Rectangle<float> bounds, const Key& key, Paint&& paint, bool opaque = false)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto box = deviceBoxFor (bounds, scale);
@@ -60,7 +66,8 @@ void draw (juce::Graphics& g, juce::Rectangle<float> bounds, const Key& key, Pai
     auto* image = find (key, box, scale);
     if (image == nullptr)
     {
-        juce::Image layer (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        const auto format = opaque && coversWholePixels (bounds, scale) ? juce::Image::RGB : juce::Image::ARGB;
+        juce::Image layer (format, box.getWidth(), box.getHeight(), true);
         {
             juce::Graphics lg (layer);
             lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
