@@ -148,6 +148,11 @@ void BM_PaintFrame (benchmark::State& state)
 }
 BENCHMARK (BM_PaintFrame)->ArgsProduct ({ { 0, 1 }, { 100, 150 } })->Unit (benchmark::kMillisecond)->MinTime (1.0);
 
+/** Fixed counts of warm frames, for instruction counts under callgrind that do not depend
+    on the machine's load: the difference of the 12- and 4-frame runs over 8 is one frame. */
+BENCHMARK (BM_PaintFrame)->Name ("BM_PaintFrameCounted")->ArgsProduct ({ { 0, 1 }, { 100, 150 } })->Iterations (4);
+BENCHMARK (BM_PaintFrame)->Name ("BM_PaintFrameCounted")->ArgsProduct ({ { 0, 1 }, { 100, 150 } })->Iterations (12);
+
 /** The first frame after start-up or a change of size or scale: every cached surface is
     drawn again (the shared textures and knob caps stay built). */
 void BM_PaintFrameCold (benchmark::State& state)
