@@ -6,6 +6,7 @@
 #include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -259,12 +260,28 @@ void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float
                           lg.fillEllipse (disc (c, P));
                       });
 
-    for (int i = 0; i < k.gripLines; ++i)
+    // Grip lines of the same shade fill as one path.
     {
-        const auto a = (float) i * juce::MathConstants<float>::twoPi / (float) k.gripLines + angle;
-        const auto q = 0.5f + 0.5f * std::cos (a);
-        g.setColour (juce::Colours::white.withAlpha (0.11f * q * q + 0.03f));
-        g.drawLine (juce::Line<float> (clockPoint (c, a, 0.8f * P), clockPoint (c, a, 0.97f * P)), 1.0f);
+        std::array<juce::Colour, 44> shades;
+        std::array<juce::Path, 44> lines;
+        size_t used = 0;
+        for (int i = 0; i < k.gripLines; ++i)
+        {
+            const auto a = (float) i * juce::MathConstants<float>::twoPi / (float) k.gripLines + angle;
+            const auto q = 0.5f + 0.5f * std::cos (a);
+            const auto shade = juce::Colours::white.withAlpha (0.11f * q * q + 0.03f);
+            size_t j = 0;
+            while (j < used && shades[j] != shade)
+                ++j;
+            if (j == used && used < shades.size())
+                shades[used++] = shade;
+            lines[juce::jmin (j, shades.size() - 1)].addLineSegment (juce::Line<float> (clockPoint (c, a, 0.8f * P), clockPoint (c, a, 0.97f * P)), 1.0f);
+        }
+        for (size_t j = 0; j < used; ++j)
+        {
+            g.setColour (shades[j]);
+            g.fillPath (lines[j]);
+        }
     }
 
     const auto Z = k.capRadius;

@@ -151,22 +151,30 @@ void drawRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float star
     const auto l = k.ringRadius, s = k.ledRadius;
     const auto n = k.ledCount;
 
+    // The sockets and the unlit lamps each fill as one path; a lit lamp's glow then goes
+    // over its neighbours' sockets, which it barely reaches.
+    juce::Path sockets, unlit;
     for (int i = 0; i < n; ++i)
     {
         const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) (n - 1);
         const auto p = clockPoint (c, a, l);
-        g.setColour (juce::Colour (0x8c000000));
-        g.fillEllipse (disc (p, s + 0.8f));
-        if (RetroGeometry::knobLedLit (a, zeroAngle, angle))
-        {
-            g.setColour (alphaByte (accent, 0x4c));
-            g.fillEllipse (disc (p, 2.3f * s));
-            g.setGradientFill (radial (accent.brighter (0.9f), { p.x - 0.3f * s, p.y - 0.4f * s }, accent, { p.x + s, p.y + s }));
-        }
-        else
-        {
-            g.setColour (RetroColours::unlitLed);
-        }
+        sockets.addEllipse (disc (p, s + 0.8f));
+        if (! RetroGeometry::knobLedLit (a, zeroAngle, angle))
+            unlit.addEllipse (disc (p, s));
+    }
+    g.setColour (juce::Colour (0x8c000000));
+    g.fillPath (sockets);
+    g.setColour (RetroColours::unlitLed);
+    g.fillPath (unlit);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) (n - 1);
+        if (! RetroGeometry::knobLedLit (a, zeroAngle, angle))
+            continue;
+        const auto p = clockPoint (c, a, l);
+        g.setColour (alphaByte (accent, 0x4c));
+        g.fillEllipse (disc (p, 2.3f * s));
+        g.setGradientFill (radial (accent.brighter (0.9f), { p.x - 0.3f * s, p.y - 0.4f * s }, accent, { p.x + s, p.y + s }));
         g.fillEllipse (disc (p, s));
     }
 
@@ -182,12 +190,14 @@ void drawRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float star
 
     if (k.knurlLines > 0)
     {
-        g.setColour (juce::Colour (0x47000000));
+        juce::Path knurl;
         for (int i = 0; i < k.knurlLines; ++i)
         {
             const auto a = angle + (float) i * juce::MathConstants<float>::twoPi / (float) k.knurlLines;
-            g.drawLine (juce::Line<float> (clockPoint (c, a, 0.8f * v), clockPoint (c, a, 0.98f * v)), 0.9f);
+            knurl.addLineSegment (juce::Line<float> (clockPoint (c, a, 0.8f * v), clockPoint (c, a, 0.98f * v)), 0.9f);
         }
+        g.setColour (juce::Colour (0x47000000));
+        g.fillPath (knurl);
     }
 
     const auto F = k.capRadius;
