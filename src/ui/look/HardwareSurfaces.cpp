@@ -357,9 +357,10 @@ void drawHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
 void drawHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent, const juce::String& title, int titleX)
 {
     r = nonNegative (r);
-    LayerCache::draw (g, LayerCache::titledSurfaceBounds (r, makeHardwareFont (12.5f), title, titleX),
-                      LayerCache::titledSurfaceKey (12.0, r, accent, title, titleX),
-                      [&] (juce::Graphics& lg) { paintHardwarePanel (lg, r, accent, title, titleX); });
+    LayerCache::drawWithOpaqueCore (g, LayerCache::titledSurfaceBounds (r, makeHardwareFont (12.5f), title, titleX),
+                                    LayerCache::titledSurfaceKey (12.0, r, accent, title, titleX),
+                                    r.reduced (8.0f, 0.0f),
+                                    [&] (juce::Graphics& lg) { paintHardwarePanel (lg, r, accent, title, titleX); });
 }
 
 void drawHardwareHeader (juce::Graphics& g, juce::Rectangle<int> area)

@@ -84,6 +84,18 @@ bool coversWholePixels (juce::Rectangle<float> bounds, float scale) noexcept
     return whole (bounds.getX()) && whole (bounds.getY()) && whole (bounds.getRight()) && whole (bounds.getBottom());
 }
 
+juce::Rectangle<int> opaqueCoreFor (juce::Rectangle<float> core, float scale) noexcept
+{
+    if (! (scale > 0.0f) || ! std::isfinite (scale) || core.isEmpty() || ! std::isfinite (core.getX() + core.getY() + core.getRight() + core.getBottom()))
+        return {};
+    const auto margin = std::ceil (2.0f / scale);
+    const auto left = std::ceil (core.getX() + margin), top = std::ceil (core.getY() + margin);
+    const auto right = std::floor (core.getRight() - margin), bottom = std::floor (core.getBottom() - margin);
+    if (! (right > left && bottom > top) || std::abs (left) > 1.0e6f || std::abs (top) > 1.0e6f || right - left > 1.0e6f || bottom - top > 1.0e6f)
+        return {};
+    return juce::Rectangle<int>::leftTopRightBottom ((int) left, (int) top, (int) right, (int) bottom);
+}
+
 const juce::Image* find (const Key& key, juce::Rectangle<int> box, float scale) noexcept
 {
     auto& store = theStore();

@@ -44,6 +44,9 @@ juce::Rectangle<float> titledSurfaceBounds (juce::Rectangle<float> area, const j
 /** The key of a titled surface drawn by painter (a number of the caller's choosing). */
 Key titledSurfaceKey (double painter, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX);
 
+/** The whole-unit user rectangle well inside core whose device pixels lie inside core at scale. */
+juce::Rectangle<int> opaqueCoreFor (juce::Rectangle<float> core, float scale) noexcept;
+
 /** Composites image, rendered for deviceBox at scale, into g. */
 void blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> deviceBox, float scale);
 
@@ -76,5 +79,45 @@ void draw (juce::Graphics& g, juce::Rectangle<float> bounds, const Key& key, Pai
         image = &store (key, box, scale, std::move (layer));
     }
     blit (g, *image, box, scale);
+}
+/** As draw, for a painter that promises to cover core (user space, inside bounds) with opaque
+    paint: the pixels inside core are copied from a second image without alpha, and only the
+    rest of the layer is blended. */
+template <typename Paint>
+void drawWithOpaqueCore (juce::Graphics& g, juce::Rectangle<float> bounds, const Key& key, juce::Rectangle<float> core, Paint&& paint)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto box = deviceBoxFor (bounds, scale);
+    const auto inner = box.isEmpty() ? juce::Rectangle<int>() : opaqueCoreFor (core, scale);
+    if (inner.isEmpty() || ! box.contains (deviceBoxFor (inner.toFloat(), scale)))
+        return draw (g, bounds, key, std::forward<Paint> (paint));
+
+    const auto innerBox = deviceBoxFor (inner.toFloat(), scale);
+    juce::Image layer;
+    if (auto* found = find (key, box, scale))
+    {
+        layer = *found;
+    }
+    else
+    {
+        layer = juce::Image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        {
+            juce::Graphics lg (layer);
+            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
+            paint (lg);
+        }
+        layer = store (key, box, scale, layer);
+    }
+    juce::Image coreImage;
+    if (auto* found = find (key, innerBox, scale))
+        coreImage = *found;
+    else
+        coreImage = store (key, innerBox, scale,
+                           layer.getClippedImage (innerBox.translated (-box.getX(), -box.getY())).convertedToFormat (juce::Image::RGB));
+
+    blit (g, coreImage, innerBox, scale);
+    juce::Graphics::ScopedSaveState save (g);
+    g.excludeClipRegion (inner);
+    blit (g, layer, box, scale);
 }
 } // namespace LayerCache

@@ -253,9 +253,10 @@ void drawRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
 void drawRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX)
 {
     area = nonNegative (area);
-    LayerCache::draw (g, LayerCache::titledSurfaceBounds (area, retroPlateFont(), title, titleX),
-                      LayerCache::titledSurfaceKey (2.0, area, accent, title, titleX),
-                      [&] (juce::Graphics& lg) { paintRetroPanel (lg, area, accent, title, titleX); });
+    LayerCache::drawWithOpaqueCore (g, LayerCache::titledSurfaceBounds (area, retroPlateFont(), title, titleX),
+                                    LayerCache::titledSurfaceKey (2.0, area, accent, title, titleX),
+                                    area.reduced (9.0f, 0.0f),
+                                    [&] (juce::Graphics& lg) { paintRetroPanel (lg, area, accent, title, titleX); });
 }
 
 void drawRetroHeader (juce::Graphics& g, juce::Rectangle<int> area)
