@@ -350,8 +350,9 @@ void drawOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juce::Recta
 void drawHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
 {
     r = nonNegative (r);
-    LayerCache::draw (g, r.expanded (4.0f), LayerCache::makeKey ({ 11.0, r.getX(), r.getY(), r.getWidth(), r.getHeight(), c }),
-                      [&] (juce::Graphics& lg) { paintHardwareScreen (lg, r, c); });
+    LayerCache::drawWithOpaqueCore (g, r.expanded (4.0f), LayerCache::makeKey ({ 11.0, r.getX(), r.getY(), r.getWidth(), r.getHeight(), c }),
+                                    nonNegative (r.reduced (juce::jmax (0.0f, c), 0.0f)),
+                                    [&] (juce::Graphics& lg) { paintHardwareScreen (lg, r, c); });
 }
 
 void drawHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent, const juce::String& title, int titleX)

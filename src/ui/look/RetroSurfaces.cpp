@@ -246,8 +246,9 @@ static void paintRetroHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
 void drawRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
 {
     r = nonNegative (r);
-    LayerCache::draw (g, r.expanded (3.0f), LayerCache::makeKey ({ 1.0, r.getX(), r.getY(), r.getWidth(), r.getHeight(), c }),
-                      [&] (juce::Graphics& lg) { paintRetroScreen (lg, r, c); });
+    LayerCache::drawWithOpaqueCore (g, r.expanded (3.0f), LayerCache::makeKey ({ 1.0, r.getX(), r.getY(), r.getWidth(), r.getHeight(), c }),
+                                    nonNegative (r.reduced (juce::jmax (0.0f, c), 0.0f)),
+                                    [&] (juce::Graphics& lg) { paintRetroScreen (lg, r, c); });
 }
 
 void drawRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX)
