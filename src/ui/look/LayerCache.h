@@ -13,11 +13,15 @@
     is associative, so compositing the finished layer gives the pixels the painter would have
     drawn directly (within rounding). Entries are keyed by everything the painter depends on,
     the bounds and the scale; the least recently used are dropped beyond maxEntries or
-    maxBytes. Message thread only. */
+    maxBytes. Message thread only.
+
+    What a full 1600 x 864 editor frame keeps: about 14.5 MB at scale 1.0, 33 MB at 1.5 and
+    60 MB at 2.0 (the header without alpha, ten panels, twenty screens, three small layers per
+    knob). A frame needing more than maxBytes repaints some layers every time. */
 namespace LayerCache
 {
 constexpr int maxEntries = 256;
-constexpr size_t maxBytes = (size_t) 48 << 20;
+constexpr size_t maxBytes = (size_t) 80 << 20;
 
 /** Up to 12 numbers naming what the layer depends on besides its bounds and scale. */
 using Key = std::array<double, 12>;
