@@ -7,6 +7,7 @@
 
 #include "ui/look/HardwareControls.h"
 #include "ui/look/HardwareSurfaces.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/RetroControls.h"
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
@@ -14,6 +15,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -122,6 +125,17 @@ void BM_PaintFrame (benchmark::State& state)
         paintFrame (warm, look);
     }
 
+    // TAVRIN_FRAME_DUMP=<folder> writes the warm frame as a PNG, to compare renders by eye
+    // or pixel by pixel across changes to the painters.
+    if (const auto* folder = std::getenv ("TAVRIN_FRAME_DUMP"))
+    {
+        const auto file = juce::File (folder).getChildFile (juce::String (look == Look::retro ? "retro" : "hardware")
+                                                            + "-" + juce::String (state.range (1)) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
     for (auto _ : state)
     {
         juce::Graphics g (image);
@@ -133,6 +147,36 @@ void BM_PaintFrame (benchmark::State& state)
                     + " at " + juce::String (scale, 1).toStdString());
 }
 BENCHMARK (BM_PaintFrame)->ArgsProduct ({ { 0, 1 }, { 100, 150 } })->Unit (benchmark::kMillisecond)->MinTime (1.0);
+
+/** Fixed counts of warm frames, for instruction counts under callgrind that do not depend
+    on the machine's load: the difference of the 12- and 4-frame runs over 8 is one frame. */
+BENCHMARK (BM_PaintFrame)->Name ("BM_PaintFrameCounted")->ArgsProduct ({ { 0, 1 }, { 100, 150 } })->Iterations (4);
+BENCHMARK (BM_PaintFrame)->Name ("BM_PaintFrameCounted")->ArgsProduct ({ { 0, 1 }, { 100, 150 } })->Iterations (12);
+
+/** The first frame after start-up or a change of size or scale: every cached surface is
+    drawn again (the shared textures and knob caps stay built). */
+void BM_PaintFrameCold (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto look = state.range (0) == 0 ? Look::retro : Look::hardware;
+    const auto scale = (float) state.range (1) / 100.0f;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (canvasWidth * scale), juce::roundToInt (canvasHeight * scale), true);
+    {
+        juce::Graphics warm (image);
+        warm.addTransform (juce::AffineTransform::scale (scale));
+        paintFrame (warm, look);
+    }
+    for (auto _ : state)
+    {
+        LayerCache::clear();
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paintFrame (g, look);
+        benchmark::ClobberMemory();
+    }
+    state.counters["cacheMB"] = (double) LayerCache::bytesInUse() / (1024.0 * 1024.0);
+}
+BENCHMARK (BM_PaintFrameCold)->ArgsProduct ({ { 0, 1 }, { 100, 150 } })->Unit (benchmark::kMillisecond);
 
 void BM_PaintFramePart (benchmark::State& state)
 {

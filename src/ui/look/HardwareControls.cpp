@@ -3,8 +3,10 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareGeometry.h"
 #include "ui/look/HardwareSurfaces.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -197,32 +199,43 @@ void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float
 
     if (k.tickIntervals > 0)
     {
+        // The ticks never touch one another, so each kind fills as one path.
+        juce::Path litGlow, litCore, major, minor;
         const auto N = k.tickIntervals;
         for (int i = 0; i <= N; ++i)
         {
             const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) N;
-            const auto major = i % 5 == 0 || i == N;
-            const juce::Line<float> tick (clockPoint (c, a, (major ? 0.865f : 0.9f) * rho), clockPoint (c, a, 0.995f * rho));
+            const auto isMajor = i % 5 == 0 || i == N;
+            const juce::Line<float> tick (clockPoint (c, a, (isMajor ? 0.865f : 0.9f) * rho), clockPoint (c, a, 0.995f * rho));
             if (HardwareGeometry::knobTickLit (a, zeroAngle, angle))
             {
-                g.setColour (alphaByte (accent, 0x47));
-                g.drawLine (tick, 2.8f);
-                g.setColour (accent.brighter (0.4f));
-                g.drawLine (tick, 1.1f);
+                litGlow.addLineSegment (tick, 2.8f);
+                litCore.addLineSegment (tick, 1.1f);
             }
             else
             {
-                g.setColour (juce::Colours::white.withAlpha (major ? 0.3f : 0.13f));
-                g.drawLine (tick, major ? 1.1f : 0.9f);
+                (isMajor ? major : minor).addLineSegment (tick, isMajor ? 1.1f : 0.9f);
             }
         }
+        g.setColour (juce::Colours::white.withAlpha (0.3f));
+        g.fillPath (major);
+        g.setColour (juce::Colours::white.withAlpha (0.13f));
+        g.fillPath (minor);
+        g.setColour (alphaByte (accent, 0x47));
+        g.fillPath (litGlow);
+        g.setColour (accent.brighter (0.4f));
+        g.fillPath (litCore);
     }
 
-    const auto track = centredArc (c, A, startAngle, endAngle);
-    g.setColour (juce::Colour (0xd9000000));
-    g.strokePath (track, glowStroke (T + 1.2f));
-    g.setColour (juce::Colour (0x0dffffff));
-    g.strokePath (track, glowStroke (0.8f));
+    LayerCache::draw (g, disc (c, A + T + 2.0f), LayerCache::makeKey ({ 21.0, c.x, c.y, A, T, startAngle, endAngle }),
+                      [&] (juce::Graphics& lg)
+                      {
+                          const auto track = centredArc (c, A, startAngle, endAngle);
+                          lg.setColour (juce::Colour (0xd9000000));
+                          lg.strokePath (track, glowStroke (T + 1.2f));
+                          lg.setColour (juce::Colour (0x0dffffff));
+                          lg.strokePath (track, glowStroke (0.8f));
+                      });
 
     if (HardwareGeometry::knobHasValueArc (zeroAngle, angle))
     {
@@ -239,24 +252,47 @@ void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float
         return;
 
     const auto P = k.bodyRadius;
-    drawCircleShadow (g, c, P, 0.14f * P + 1.2f, 1.0f);
-    g.setGradientFill (vertical (juce::Colour (0xff3e4148), c.y - P, juce::Colour (0xff070809), c.y + P, c.x));
-    g.fillEllipse (disc (c, P));
+    LayerCache::draw (g, disc ({ c.x, c.y + 0.14f * P + 1.2f }, P + 7.0f).getUnion (disc (c, P + 1.0f)),
+                      LayerCache::makeKey ({ 22.0, c.x, c.y, P }), [&] (juce::Graphics& lg)
+                      {
+                          drawCircleShadow (lg, c, P, 0.14f * P + 1.2f, 1.0f);
+                          lg.setGradientFill (vertical (juce::Colour (0xff3e4148), c.y - P, juce::Colour (0xff070809), c.y + P, c.x));
+                          lg.fillEllipse (disc (c, P));
+                      });
 
-    for (int i = 0; i < k.gripLines; ++i)
+    // Grip lines of the same shade fill as one path.
     {
-        const auto a = (float) i * juce::MathConstants<float>::twoPi / (float) k.gripLines + angle;
-        const auto q = 0.5f + 0.5f * std::cos (a);
-        g.setColour (juce::Colours::white.withAlpha (0.11f * q * q + 0.03f));
-        g.drawLine (juce::Line<float> (clockPoint (c, a, 0.8f * P), clockPoint (c, a, 0.97f * P)), 1.0f);
+        std::array<juce::Colour, 44> shades;
+        std::array<juce::Path, 44> lines;
+        size_t used = 0;
+        for (int i = 0; i < k.gripLines; ++i)
+        {
+            const auto a = (float) i * juce::MathConstants<float>::twoPi / (float) k.gripLines + angle;
+            const auto q = 0.5f + 0.5f * std::cos (a);
+            const auto shade = juce::Colours::white.withAlpha (0.11f * q * q + 0.03f);
+            size_t j = 0;
+            while (j < used && shades[j] != shade)
+                ++j;
+            if (j == used && used < shades.size())
+                shades[used++] = shade;
+            lines[juce::jmin (j, shades.size() - 1)].addLineSegment (juce::Line<float> (clockPoint (c, a, 0.8f * P), clockPoint (c, a, 0.97f * P)), 1.0f);
+        }
+        for (size_t j = 0; j < used; ++j)
+        {
+            g.setColour (shades[j]);
+            g.fillPath (lines[j]);
+        }
     }
 
-    g.setColour (juce::Colours::black);
-    g.drawEllipse (disc (c, P), 1.0f);
-
     const auto Z = k.capRadius;
+    LayerCache::draw (g, disc (c, P + 2.0f), LayerCache::makeKey ({ 23.0, c.x, c.y, P, Z }), [&] (juce::Graphics& lg)
+                      {
+                          lg.setColour (juce::Colours::black);
+                          lg.drawEllipse (disc (c, P), 1.0f);
+                          lg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                          lg.drawImage (getKnobCapImage (juce::roundToInt (2.0f * Z)), disc (c, Z), juce::RectanglePlacement::stretchToFit);
+                      });
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (getKnobCapImage (juce::roundToInt (2.0f * Z)), disc (c, Z), juce::RectanglePlacement::stretchToFit);
 
     const juce::Line<float> pointer (clockPoint (c, angle, 0.3f * Z), clockPoint (c, angle, 0.93f * P));
     g.setColour (juce::Colour (0x99000000));

@@ -2,6 +2,7 @@
 
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareGeometry.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
 
 #include <cmath>
@@ -80,7 +81,7 @@ void drawScrew (juce::Graphics& g, juce::Point<float> c, float r, float a)
     g.drawEllipse (inset (disc (c, r), 0.5f), 0.6f);
 }
 
-void drawHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent, const juce::String& title, int titleX)
+static void paintHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent, const juce::String& title, int titleX)
 {
     r = nonNegative (r);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
@@ -169,7 +170,7 @@ void drawScreenGraticule (juce::Graphics& g, juce::Rectangle<float> r, int colum
         g.drawHorizontalLine (juce::roundToInt (y + (float) i * h / (float) (5 * rows)), midX - 2.0f, midX + 2.0f);
 }
 
-void drawHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
+static void paintHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
 {
     r = nonNegative (r);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
@@ -239,7 +240,7 @@ void drawHardwareMenuBackground (juce::Graphics& g, int width, int height)
     g.drawRect (juce::Rectangle<int> (0, 0, width, height), 1);
 }
 
-void drawHardwareHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
+static void paintHardwareHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
 {
     const auto area = nonNegative (areaInt.toFloat());
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
@@ -341,4 +342,35 @@ void drawOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juce::Recta
     g.drawLine (O.getX() + 4.0f, O.getY() + 1.2f, O.getRight() - 4.0f, O.getY() + 1.2f, 1.0f);
     g.setColour (juce::Colours::black);
     g.drawRect (inset (I, -1.0f), 1.5f);
+}
+
+//==============================================================================
+// The surfaces draw through LayerCache: each is drawn once per size, place and scale.
+
+void drawHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
+{
+    r = nonNegative (r);
+    LayerCache::drawWithOpaqueCore (g, r.expanded (4.0f), LayerCache::makeKey ({ 11.0, r.getX(), r.getY(), r.getWidth(), r.getHeight(), c }),
+                                    nonNegative (r.reduced (juce::jmax (0.0f, c), 0.0f)),
+                                    [&] (juce::Graphics& lg) { paintHardwareScreen (lg, r, c); });
+}
+
+void drawHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent, const juce::String& title, int titleX)
+{
+    r = nonNegative (r);
+    LayerCache::drawWithOpaqueCore (g, LayerCache::titledSurfaceBounds (r, makeHardwareFont (12.5f), title, titleX),
+                                    LayerCache::titledSurfaceKey (12.0, r, accent, title, titleX),
+                                    r.reduced (8.0f, 0.0f),
+                                    [&] (juce::Graphics& lg) { paintHardwarePanel (lg, r, accent, title, titleX); });
+}
+
+void drawHardwareHeader (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    // A few of the header's lines and screws sit at fixed places from the origin.
+    auto bounds = nonNegative (area.toFloat());
+    // The band and its shadow keep their height when the area is lower.
+    const auto opaque = bounds.getPosition().isOrigin() && bounds.getHeight() >= 66.0f;
+    bounds = bounds.getUnion ({ 0.0f, 0.0f, bounds.getRight(), juce::jmax (bounds.getBottom(), bounds.getY() + 66.0f) });
+    LayerCache::draw (g, bounds, LayerCache::makeKey ({ 13.0, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight() }),
+                      [&] (juce::Graphics& lg) { paintHardwareHeader (lg, area); }, opaque);
 }

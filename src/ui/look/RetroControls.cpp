@@ -1,5 +1,6 @@
 #include "ui/look/RetroControls.h"
 
+#include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
 #include "ui/look/RetroGeometry.h"
 #include "ui/look/RetroSurfaces.h"
@@ -150,54 +151,71 @@ void drawRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float star
     const auto l = k.ringRadius, s = k.ledRadius;
     const auto n = k.ledCount;
 
+    // The sockets and the unlit lamps each fill as one path; a lit lamp's glow then goes
+    // over its neighbours' sockets, which it barely reaches.
+    juce::Path sockets, unlit;
     for (int i = 0; i < n; ++i)
     {
         const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) (n - 1);
         const auto p = clockPoint (c, a, l);
-        g.setColour (juce::Colour (0x8c000000));
-        g.fillEllipse (disc (p, s + 0.8f));
-        if (RetroGeometry::knobLedLit (a, zeroAngle, angle))
-        {
-            g.setColour (alphaByte (accent, 0x4c));
-            g.fillEllipse (disc (p, 2.3f * s));
-            g.setGradientFill (radial (accent.brighter (0.9f), { p.x - 0.3f * s, p.y - 0.4f * s }, accent, { p.x + s, p.y + s }));
-        }
-        else
-        {
-            g.setColour (RetroColours::unlitLed);
-        }
+        sockets.addEllipse (disc (p, s + 0.8f));
+        if (! RetroGeometry::knobLedLit (a, zeroAngle, angle))
+            unlit.addEllipse (disc (p, s));
+    }
+    g.setColour (juce::Colour (0x8c000000));
+    g.fillPath (sockets);
+    g.setColour (RetroColours::unlitLed);
+    g.fillPath (unlit);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) (n - 1);
+        if (! RetroGeometry::knobLedLit (a, zeroAngle, angle))
+            continue;
+        const auto p = clockPoint (c, a, l);
+        g.setColour (alphaByte (accent, 0x4c));
+        g.fillEllipse (disc (p, 2.3f * s));
+        g.setGradientFill (radial (accent.brighter (0.9f), { p.x - 0.3f * s, p.y - 0.4f * s }, accent, { p.x + s, p.y + s }));
         g.fillEllipse (disc (p, s));
     }
 
     const auto v = k.bodyRadius;
-    drawRetroDiscShadow (g, c, v, 0.2f * v + 1.2f, 0.18f);
     const auto body = disc (c, v);
-    g.setGradientFill (makeChromeGradient (body, false));
-    g.fillEllipse (body);
+    LayerCache::draw (g, disc ({ c.x, c.y + 0.2f * v + 1.2f }, v + 5.0f).getUnion (disc (c, v + 1.0f)),
+                      LayerCache::makeKey ({ 31.0, c.x, c.y, v }), [&] (juce::Graphics& lg)
+                      {
+                          drawRetroDiscShadow (lg, c, v, 0.2f * v + 1.2f, 0.18f);
+                          lg.setGradientFill (makeChromeGradient (body, false));
+                          lg.fillEllipse (body);
+                      });
 
     if (k.knurlLines > 0)
     {
-        g.setColour (juce::Colour (0x47000000));
+        juce::Path knurl;
         for (int i = 0; i < k.knurlLines; ++i)
         {
             const auto a = angle + (float) i * juce::MathConstants<float>::twoPi / (float) k.knurlLines;
-            g.drawLine (juce::Line<float> (clockPoint (c, a, 0.8f * v), clockPoint (c, a, 0.98f * v)), 0.9f);
+            knurl.addLineSegment (juce::Line<float> (clockPoint (c, a, 0.8f * v), clockPoint (c, a, 0.98f * v)), 0.9f);
         }
+        g.setColour (juce::Colour (0x47000000));
+        g.fillPath (knurl);
     }
 
-    g.setColour (juce::Colour (0x99000000));
-    g.drawEllipse (body, 1.0f);
-
     const auto F = k.capRadius;
-    g.setGradientFill (juce::ColourGradient (RetroColours::knobCapTop, c.x - 0.6f * F, c.y - F,
-                                             RetroColours::knobCapBottom, c.x + 0.5f * F, c.y + F, false));
-    g.fillEllipse (disc (c, F));
+    LayerCache::draw (g, disc (c, juce::jmax (v, F) + 2.0f), LayerCache::makeKey ({ 32.0, c.x, c.y, v, F }), [&] (juce::Graphics& lg)
+                      {
+                          lg.setColour (juce::Colour (0x99000000));
+                          lg.drawEllipse (body, 1.0f);
 
-    g.setGradientFill (vertical (juce::Colour (0x59ffffff), c.y - F, juce::Colour (0x00ffffff), c.y - 0.1f * F, c.x));
-    g.fillEllipse (c.x - 0.72f * F, c.y - 0.92f * F, 1.44f * F, 0.85f * F);
+                          lg.setGradientFill (juce::ColourGradient (RetroColours::knobCapTop, c.x - 0.6f * F, c.y - F,
+                                                                    RetroColours::knobCapBottom, c.x + 0.5f * F, c.y + F, false));
+                          lg.fillEllipse (disc (c, F));
 
-    g.setColour (juce::Colour (0x2effffff));
-    g.drawEllipse (disc (c, F), 0.8f);
+                          lg.setGradientFill (vertical (juce::Colour (0x59ffffff), c.y - F, juce::Colour (0x00ffffff), c.y - 0.1f * F, c.x));
+                          lg.fillEllipse (c.x - 0.72f * F, c.y - 0.92f * F, 1.44f * F, 0.85f * F);
+
+                          lg.setColour (juce::Colour (0x2effffff));
+                          lg.drawEllipse (disc (c, F), 0.8f);
+                      });
 
     const juce::Line<float> pointer (clockPoint (c, angle, 0.28f * F), clockPoint (c, angle, 0.88f * F));
     g.setColour (juce::Colour (0xb2000000));

@@ -1,6 +1,7 @@
 #include "ui/look/RetroSurfaces.h"
 
 #include "ui/look/FontShim.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
 #include "ui/look/RetroGeometry.h"
 #include "ui/look/Textures.h"
@@ -41,7 +42,7 @@ void drawRetroDiscShadow (juce::Graphics& g, juce::Point<float> c, float radius,
     }
 }
 
-void drawRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
+static void paintRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
 {
     r = nonNegative (r);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
@@ -153,7 +154,7 @@ void drawNamePlate (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
 }
 } // namespace
 
-void drawRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX)
+static void paintRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX)
 {
     area = nonNegative (area);
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
@@ -208,7 +209,7 @@ void drawRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colou
         drawNamePlate (g, area, accent, title, titleX);
 }
 
-void drawRetroHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
+static void paintRetroHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
 {
     const auto area = nonNegative (areaInt.toFloat());
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
@@ -237,4 +238,35 @@ void drawRetroHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
 
     g.setGradientFill (vertical (juce::Colour (0x8c000000), band, juce::Colours::transparentBlack, band + 8.0f, x));
     g.fillRect (juce::Rectangle<float> (x, band, w, 8.0f));
+}
+
+//==============================================================================
+// The surfaces draw through LayerCache: each is drawn once per size, place and scale.
+
+void drawRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
+{
+    r = nonNegative (r);
+    LayerCache::drawWithOpaqueCore (g, r.expanded (3.0f), LayerCache::makeKey ({ 1.0, r.getX(), r.getY(), r.getWidth(), r.getHeight(), c }),
+                                    nonNegative (r.reduced (juce::jmax (0.0f, c), 0.0f)),
+                                    [&] (juce::Graphics& lg) { paintRetroScreen (lg, r, c); });
+}
+
+void drawRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX)
+{
+    area = nonNegative (area);
+    LayerCache::drawWithOpaqueCore (g, LayerCache::titledSurfaceBounds (area, retroPlateFont(), title, titleX),
+                                    LayerCache::titledSurfaceKey (2.0, area, accent, title, titleX),
+                                    area.reduced (9.0f, 0.0f),
+                                    [&] (juce::Graphics& lg) { paintRetroPanel (lg, area, accent, title, titleX); });
+}
+
+void drawRetroHeader (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    // A few of the header's lines and screws sit at fixed places from the origin.
+    auto bounds = nonNegative (area.toFloat());
+    // The band and its shadow keep their height when the area is lower.
+    const auto opaque = bounds.getPosition().isOrigin() && bounds.getHeight() >= 66.0f;
+    bounds = bounds.getUnion ({ 0.0f, 0.0f, bounds.getRight(), juce::jmax (bounds.getBottom(), bounds.getY() + 66.0f) });
+    LayerCache::draw (g, bounds, LayerCache::makeKey ({ 3.0, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight() }),
+                      [&] (juce::Graphics& lg) { paintRetroHeader (lg, area); }, opaque);
 }

@@ -1,0 +1,171 @@
+#include "ui/look/LayerCache.h"
+
+#include "ui/look/FontShim.h"
+
+#include <cmath>
+#include <vector>
+
+namespace LayerCache
+{
+namespace
+{
+struct Entry
+{
+    juce::uint64 hash = 0;
+    Key key {};
+    juce::Rectangle<int> box;
+    float scale = 1.0f;
+    juce::Image image;
+    juce::uint64 lastUse = 0;
+};
+
+struct Store
+{
+    std::vector<Entry> entries;
+    juce::uint64 clock = 0;
+    size_t bytes = 0;
+};
+
+Store& theStore()
+{
+    static Store store;
+    return store;
+}
+
+juce::uint64 hashOf (const Key& key, juce::Rectangle<int> box, float scale) noexcept
+{
+    juce::uint64 h = 1469598103934665603ull;
+    const auto mix = [&h] (const void* data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+            h = (h ^ static_cast<const juce::uint8*> (data)[i]) * 1099511628211ull;
+    };
+    mix (key.data(), sizeof (key));
+    const int numbers[] { box.getX(), box.getY(), box.getWidth(), box.getHeight() };
+    mix (numbers, sizeof (numbers));
+    mix (&scale, sizeof (scale));
+    return h;
+}
+
+size_t bytesOf (const juce::Image& image) noexcept
+{
+    return (size_t) image.getWidth() * (size_t) image.getHeight() * (image.getFormat() == juce::Image::RGB ? 3 : 4);
+}
+} // namespace
+
+Key makeKey (std::initializer_list<double> values) noexcept
+{
+    Key key {};
+    size_t i = 0;
+    for (const auto v : values)
+        if (i < key.size())
+            key[i++] = v;
+    jassert (values.size() <= key.size());
+    return key;
+}
+
+juce::Rectangle<int> deviceBoxFor (juce::Rectangle<float> bounds, float scale) noexcept
+{
+    if (! (scale > 0.0f) || ! std::isfinite (scale) || bounds.isEmpty())
+        return {};
+    const auto left = std::floor (bounds.getX() * scale), top = std::floor (bounds.getY() * scale);
+    const auto right = std::ceil (bounds.getRight() * scale), bottom = std::ceil (bounds.getBottom() * scale);
+    if (! (std::abs (left) < 1.0e6f && std::abs (top) < 1.0e6f && right - left < 8192.0f && bottom - top < 8192.0f))
+        return {};
+    const auto box = juce::Rectangle<int>::leftTopRightBottom ((int) left, (int) top, (int) right, (int) bottom);
+    if (box.isEmpty() || (size_t) box.getWidth() * (size_t) box.getHeight() * 4 > maxBytes / 2)
+        return {};
+    return box;
+}
+
+bool coversWholePixels (juce::Rectangle<float> bounds, float scale) noexcept
+{
+    const auto whole = [scale] (float v) { return std::abs (v * scale - std::round (v * scale)) < 1.0e-3f; };
+    return whole (bounds.getX()) && whole (bounds.getY()) && whole (bounds.getRight()) && whole (bounds.getBottom());
+}
+
+juce::Rectangle<int> opaqueCoreFor (juce::Rectangle<float> core, float scale) noexcept
+{
+    if (! (scale > 0.0f) || ! std::isfinite (scale) || core.isEmpty() || ! std::isfinite (core.getX() + core.getY() + core.getRight() + core.getBottom()))
+        return {};
+    const auto margin = std::ceil (2.0f / scale);
+    const auto left = std::ceil (core.getX() + margin), top = std::ceil (core.getY() + margin);
+    const auto right = std::floor (core.getRight() - margin), bottom = std::floor (core.getBottom() - margin);
+    if (! (right > left && bottom > top) || std::abs (left) > 1.0e6f || std::abs (top) > 1.0e6f || right - left > 1.0e6f || bottom - top > 1.0e6f)
+        return {};
+    return juce::Rectangle<int>::leftTopRightBottom ((int) left, (int) top, (int) right, (int) bottom);
+}
+
+const juce::Image* find (const Key& key, juce::Rectangle<int> box, float scale) noexcept
+{
+    auto& store = theStore();
+    const auto hash = hashOf (key, box, scale);
+    for (auto& e : store.entries)
+        if (e.hash == hash && e.box == box && e.scale == scale && e.key == key)
+        {
+            e.lastUse = ++store.clock;
+            return &e.image;
+        }
+    return nullptr;
+}
+
+const juce::Image& store (const Key& key, juce::Rectangle<int> box, float scale, juce::Image image)
+{
+    auto& store = theStore();
+    const auto incoming = bytesOf (image);
+    while (! store.entries.empty() && ((int) store.entries.size() >= maxEntries || store.bytes + incoming > maxBytes))
+    {
+        auto oldest = store.entries.begin();
+        for (auto it = store.entries.begin(); it != store.entries.end(); ++it)
+            if (it->lastUse < oldest->lastUse)
+                oldest = it;
+        store.bytes -= bytesOf (oldest->image);
+        store.entries.erase (oldest);
+    }
+    store.bytes += incoming;
+    store.entries.push_back ({ hashOf (key, box, scale), key, box, scale, std::move (image), ++store.clock });
+    return store.entries.back().image;
+}
+
+void clear()
+{
+    auto& store = theStore();
+    store.entries.clear();
+    store.bytes = 0;
+}
+
+size_t bytesInUse() noexcept
+{
+    return theStore().bytes;
+}
+
+int size() noexcept
+{
+    return (int) theStore().entries.size();
+}
+
+juce::Rectangle<float> titledSurfaceBounds (juce::Rectangle<float> area, const juce::Font& font, const juce::String& title, int titleX)
+{
+    auto bounds = area.expanded (12.0f);
+    if (title.isNotEmpty())
+        bounds = bounds.getUnion ({ area.getX() + (float) titleX - 12.0f, area.getY(), fontStringWidth (font, title) + 60.0f, 40.0f });
+    return bounds;
+}
+
+Key titledSurfaceKey (double painter, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX)
+{
+    const auto hash = (juce::uint64) title.hashCode64();
+    return makeKey ({ painter, area.getX(), area.getY(), area.getWidth(), area.getHeight(), (double) accent.getARGB(),
+                      (double) (hash >> 32), (double) (hash & 0xffffffffu), (double) title.length(), (double) titleX });
+}
+
+void blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box, float scale)
+{
+    juce::Graphics::ScopedSaveState save (g);
+    // The layer is already at device resolution: a plain copy, never resampled.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) box.getX(), (float) box.getY())
+                                       .scaled (1.0f / scale));
+}
+} // namespace LayerCache

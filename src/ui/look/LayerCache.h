@@ -1,0 +1,127 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <initializer_list>
+
+/** Finished images of the large themed surfaces (header, panels, screens), so that a repaint
+    blits one image in place of many full-area gradient, texture and path layers.
+
+    A layer is what a painter draws into a transparent image covering the user-space bounds
+    it can touch, at the physical pixel scale of the target context. Drawing with source-over
+    is associative, so compositing the finished layer gives the pixels the painter would have
+    drawn directly (within rounding). Entries are keyed by everything the painter depends on,
+    the bounds and the scale; the least recently used are dropped beyond maxEntries or
+    maxBytes. Message thread only.
+
+    What a full 1600 x 864 editor frame keeps: about 14.5 MB at scale 1.0, 33 MB at 1.5 and
+    60 MB at 2.0 (the header without alpha, ten panels, twenty screens, three small layers per
+    knob). A frame needing more than maxBytes repaints some layers every time. */
+namespace LayerCache
+{
+constexpr int maxEntries = 256;
+constexpr size_t maxBytes = (size_t) 80 << 20;
+
+/** Up to 12 numbers naming what the layer depends on besides its bounds and scale. */
+using Key = std::array<double, 12>;
+Key makeKey (std::initializer_list<double> values) noexcept;
+
+/** The layer image for key, bounds and the context's scale, or nullptr when it is not cached. */
+const juce::Image* find (const Key& key, juce::Rectangle<int> deviceBox, float scale) noexcept;
+/** Keeps image under key, dropping the least recently used beyond the bounds; returns it. */
+const juce::Image& store (const Key& key, juce::Rectangle<int> deviceBox, float scale, juce::Image image);
+
+/** Drops every cached layer. */
+void clear();
+/** Bytes of pixels the cache holds now. */
+size_t bytesInUse() noexcept;
+/** Number of cached layers. */
+int size() noexcept;
+
+/** The device-pixel box (in user units times scale) covering bounds, or empty when a layer
+    of that size should not be cached. */
+juce::Rectangle<int> deviceBoxFor (juce::Rectangle<float> bounds, float scale) noexcept;
+/** What a panel with a title can touch: its bounds and shadow, and a title that may reach
+    past its right edge. */
+juce::Rectangle<float> titledSurfaceBounds (juce::Rectangle<float> area, const juce::Font& font, const juce::String& title, int titleX);
+/** The key of a titled surface drawn by painter (a number of the caller's choosing). */
+Key titledSurfaceKey (double painter, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX);
+
+/** The whole-unit user rectangle well inside core whose device pixels lie inside core at scale. */
+juce::Rectangle<int> opaqueCoreFor (juce::Rectangle<float> core, float scale) noexcept;
+
+/** Composites image, rendered for deviceBox at scale, into g. */
+void blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> deviceBox, float scale);
+
+/** True when bounds times scale lies on whole device pixels, so that a painter that covers
+    all of bounds with opaque paint leaves no partly covered pixel at its edges. */
+bool coversWholePixels (juce::Rectangle<float> bounds, float scale) noexcept;
+
+/** Draws what paint (called with a juce::Graphics&) draws inside bounds, through the cache.
+    Falls back to painting directly when the layer would be empty or too large. When opaque
+    is true the painter promises to cover all of bounds with opaque paint: the layer is then
+    kept without alpha where that is exact, which halves its memory and copies faster. */
+template <typename Paint>
+void draw (juce::Graphics& g, juce::Rectangle<float> bounds, const Key& key, Paint&& paint, bool opaque = false)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto box = deviceBoxFor (bounds, scale);
+    if (box.isEmpty())
+        return paint (g);
+
+    auto* image = find (key, box, scale);
+    if (image == nullptr)
+    {
+        const auto format = opaque && coversWholePixels (bounds, scale) ? juce::Image::RGB : juce::Image::ARGB;
+        juce::Image layer (format, box.getWidth(), box.getHeight(), true);
+        {
+            juce::Graphics lg (layer);
+            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
+            paint (lg);
+        }
+        image = &store (key, box, scale, std::move (layer));
+    }
+    blit (g, *image, box, scale);
+}
+/** As draw, for a painter that promises to cover core (user space, inside bounds) with opaque
+    paint: the pixels inside core are copied from a second image without alpha, and only the
+    rest of the layer is blended. */
+template <typename Paint>
+void drawWithOpaqueCore (juce::Graphics& g, juce::Rectangle<float> bounds, const Key& key, juce::Rectangle<float> core, Paint&& paint)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto box = deviceBoxFor (bounds, scale);
+    const auto inner = box.isEmpty() ? juce::Rectangle<int>() : opaqueCoreFor (core, scale);
+    if (inner.isEmpty() || ! box.contains (deviceBoxFor (inner.toFloat(), scale)))
+        return draw (g, bounds, key, std::forward<Paint> (paint));
+
+    const auto innerBox = deviceBoxFor (inner.toFloat(), scale);
+    juce::Image layer;
+    if (auto* found = find (key, box, scale))
+    {
+        layer = *found;
+    }
+    else
+    {
+        layer = juce::Image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        {
+            juce::Graphics lg (layer);
+            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
+            paint (lg);
+        }
+        layer = store (key, box, scale, layer);
+    }
+    juce::Image coreImage;
+    if (auto* found = find (key, innerBox, scale))
+        coreImage = *found;
+    else
+        coreImage = store (key, innerBox, scale,
+                           layer.getClippedImage (innerBox.translated (-box.getX(), -box.getY())).convertedToFormat (juce::Image::RGB));
+
+    blit (g, coreImage, innerBox, scale);
+    juce::Graphics::ScopedSaveState save (g);
+    g.excludeClipRegion (inner);
+    blit (g, layer, box, scale);
+}
+} // namespace LayerCache

@@ -1,0 +1,111 @@
+#include "ui/look/LayerCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+/** Translucent and opaque layers with anti-aliased edges, as the surfaces draw them. */
+void paintSample (juce::Graphics& g)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8a1020), 10.0f, 10.0f, juce::Colour (0xff200408), 10.0f, 70.0f, false));
+    g.fillRoundedRectangle (10.3f, 10.6f, 80.0f, 60.0f, 7.0f);
+    g.setColour (juce::Colour (0x5affffff));
+    g.fillEllipse (30.0f, 20.5f, 33.3f, 29.0f);
+    g.setColour (juce::Colour (0x40000000));
+    g.drawLine (5.0f, 75.0f, 95.0f, 12.0f, 1.3f);
+}
+
+int maxChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            worst = juce::jmax (worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()));
+            worst = juce::jmax (worst, std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+        }
+    return worst;
+}
+
+struct LayerCacheTest : ::testing::Test
+{
+    void SetUp() override { LayerCache::clear(); }
+    void TearDown() override { LayerCache::clear(); }
+};
+} // namespace
+
+TEST_F (LayerCacheTest, CompositesLikePaintingDirectlyAtEachScale)
+{
+    for (const auto scale : { 1.0f, 1.25f, 1.5f, 2.0f })
+    {
+        const auto size = (int) std::ceil (110.0f * scale);
+        juce::Image direct (juce::Image::ARGB, size, size, true), cached (juce::Image::ARGB, size, size, true);
+        for (auto* image : { &direct, &cached })
+            juce::Graphics (*image).fillAll (juce::Colour (0xff305070));
+
+        for (int pass = 0; pass < 2; ++pass) // a miss, then a hit
+        {
+            juce::Graphics g (cached);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (juce::Rectangle<int> (0, 0, 60, 110)); // the clip of the target still applies
+            LayerCache::draw (g, { 0.0f, 0.0f, 100.0f, 80.0f }, LayerCache::makeKey ({ 1.0 }), paintSample);
+        }
+        {
+            juce::Graphics g (direct);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (juce::Rectangle<int> (0, 0, 60, 110));
+            paintSample (g);
+            paintSample (g);
+        }
+        // Two coats of the same translucent paint: the layer differs by rounding only.
+        EXPECT_LE (maxChannelDifference (direct, cached), 3) << "scale " << scale;
+    }
+}
+
+TEST_F (LayerCacheTest, PaintsOncePerKeyBoundsAndScale)
+{
+    juce::Image image (juce::Image::ARGB, 200, 200, true);
+    int painted = 0;
+    const auto paint = [&painted] (juce::Graphics& g) { ++painted; paintSample (g); };
+    const auto drawAt = [&] (float scale, juce::Rectangle<float> bounds, double key)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        LayerCache::draw (g, bounds, LayerCache::makeKey ({ key }), paint);
+    };
+
+    drawAt (1.0f, { 0, 0, 100, 80 }, 1.0);
+    drawAt (1.0f, { 0, 0, 100, 80 }, 1.0);
+    EXPECT_EQ (painted, 1);
+    drawAt (1.5f, { 0, 0, 100, 80 }, 1.0);
+    drawAt (1.0f, { 0, 0, 100, 81 }, 1.0);
+    drawAt (1.0f, { 0, 0, 100, 80 }, 2.0);
+    EXPECT_EQ (painted, 4);
+    EXPECT_EQ (LayerCache::size(), 4);
+}
+
+TEST_F (LayerCacheTest, StaysWithinItsBoundsAndPaintsDirectlyWhenItCannotCache)
+{
+    juce::Image image (juce::Image::ARGB, 64, 64, true);
+    juce::Graphics g (image);
+    int painted = 0;
+    const auto paint = [&painted] (juce::Graphics&) { ++painted; };
+
+    for (int i = 0; i < LayerCache::maxEntries + 20; ++i)
+        LayerCache::draw (g, { 0, 0, 100, 100 }, LayerCache::makeKey ({ (double) i }), paint);
+    EXPECT_EQ (LayerCache::size(), LayerCache::maxEntries);
+    EXPECT_LE (LayerCache::bytesInUse(), LayerCache::maxBytes);
+
+    LayerCache::clear();
+    painted = 0;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto bounds : { juce::Rectangle<float> (0, 0, 9000, 10), juce::Rectangle<float> (0, 0, 5000, 5000),
+                               juce::Rectangle<float> (nan, 0, 10, 10), juce::Rectangle<float> (0, 0, 0, 10) })
+        LayerCache::draw (g, bounds, LayerCache::makeKey ({ 1.0 }), paint);
+    EXPECT_EQ (painted, 4);
+    EXPECT_EQ (LayerCache::size(), 0);
+}
