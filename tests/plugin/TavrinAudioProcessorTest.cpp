@@ -271,7 +271,9 @@ TEST (TavrinAudioProcessor, TenProcessorsInARowBuildAndTearDownCleanly)
     }
 
     if (firstResident > 0)
+    {
         EXPECT_LT (residentBytes() - firstResident, (juce::int64) 64 << 20) << "ten processors in a row keep growing the process";
+    }
 }
 
 TEST (TavrinAudioProcessor, ProcessorBuiltOnAWorkerThreadWorks)
