@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "engine/LazyZeroMemory.h"
 
 /** A two-channel delay line whose length is a power of two, so every index is masked
     instead of tested.
@@ -12,8 +12,13 @@
 class FxDelayLines
 {
 public:
+    FxDelayLines() = default;
+    FxDelayLines (const FxDelayLines&) = delete;
+    FxDelayLines& operator= (const FxDelayLines&) = delete;
+
     /** [message] Makes both channels hold the smallest power of two above
-        lengthSamples + 3 samples, all zero, and starts writing at 0. Allocates. */
+        lengthSamples + 3 samples, all zero, and starts writing at 0. Allocates; the pages
+        are committed only once written, so a line never written costs no resident memory. */
     void prepare (int lengthSamples);
 
     /** [audio] Zeroes both channels; the size and write position stay. */
@@ -24,7 +29,11 @@ public:
     float read (int channel, double delaySamples) const noexcept;
 
     /** [audio] Stores a sample of a channel at the write position. */
-    void write (int channel, float sample) noexcept { lines[channel & 1][(size_t) writePos] = sample; }
+    void write (int channel, float sample) noexcept
+    {
+        lines[channel & 1][writePos] = sample;
+        written = true;
+    }
 
     /** [audio] Moves the write position on by one, after both channels are written. */
     void advance() noexcept { writePos = (writePos + 1) & (size - 1); }
@@ -32,7 +41,10 @@ public:
     int getSize() const noexcept { return size; }
 
 private:
-    std::vector<float> lines[2] { std::vector<float> (1, 0.0f), std::vector<float> (1, 0.0f) };
+    LazyZeroMemory memory;
+    float idle[2] {};                       ///< the one-sample lines before prepare
+    float* lines[2] { idle, idle + 1 };
     int size = 1;
+    bool written = false;                   ///< clear() leaves lines never written alone
     int writePos = 0;
 };

@@ -12,6 +12,42 @@ void TavrinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const juce::ScopedNoDenormals noDenormals;
     const auto n = buffer.getNumSamples();
+
+    if (n <= preparedBlockSize || preparedBlockSize <= 0)
+    {
+        processPiece (buffer, midi);
+        return;
+    }
+
+    // A block longer than announced: every buffer below is sized for the announced length,
+    // so the block runs as pieces of that length (growing them here would allocate).
+    pieceMidiOut.clear();
+    for (int start = 0; start < n; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, n - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+
+        pieceMidi.clear();
+        for (const auto event : midi)
+            if (event.samplePosition >= start && event.samplePosition < start + length)
+                pieceMidi.addEvent (event.data, event.numBytes, event.samplePosition - start);
+
+        pieceOffset = start;
+        processPiece (piece, pieceMidi);
+
+        for (const auto event : pieceMidi)
+            pieceMidiOut.addEvent (event.data, event.numBytes, event.samplePosition + start);
+    }
+    pieceOffset = 0;
+
+    midi.clear();
+    for (const auto event : pieceMidiOut)
+        midi.addEvent (event.data, event.numBytes, event.samplePosition);
+}
+
+void TavrinAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+{
+    const auto n = buffer.getNumSamples();
     blockLength = n;
 
     takeOscillatorContent();
@@ -154,6 +190,9 @@ void TavrinAudioProcessor::readTransport() noexcept
             if (const auto ppq = position->getPpqPosition())
                 blockPpq = *ppq;
             blockPlaying = position->getIsPlaying();
+            // A later piece of a long block starts that many samples after the host's position.
+            if (pieceOffset > 0 && currentSampleRate > 0.0)
+                blockPpq += pieceOffset / currentSampleRate * blockTempoBpm / 60.0;
         }
     }
 
@@ -309,7 +348,7 @@ void TavrinAudioProcessor::publishSequencerStep() noexcept
 
 void TavrinAudioProcessor::prepareInternalBuffers (int numSamples) noexcept
 {
-    // Sized up front in prepareToPlay; a longer block than announced grows them once.
+    // Sized up front in prepareToPlay; processBlock never hands over a longer piece.
     for (auto& b : auxBuffers)
     {
         b.setSize (2, numSamples, false, false, true);

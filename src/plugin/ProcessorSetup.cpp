@@ -6,6 +6,7 @@
 void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const auto m = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    preparedBlockSize = m;
 
     for (auto& channel : keyboardNoteStates)
         channel.fill (0);
@@ -49,6 +50,8 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     // The block's MIDI output buffers must not grow on the audio thread either.
     for (auto& buffer : scratchMidi)
         buffer.ensureSize (8192);
+    pieceMidi.ensureSize (8192);
+    pieceMidiOut.ensureSize (8192);
 
     masterGain.reset (sampleRate, 0.02);
     masterGain.setCurrentAndTargetValue (masterGainFor (ParamRead::value (voiceParamRefs.mainVol)));

@@ -751,6 +751,8 @@ private:
     void runArpeggiator (juce::MidiBuffer& midi, int numSamples) noexcept;
     void runStepSequencer (juce::MidiBuffer& midi, int numSamples) noexcept;
     void publishSequencerStep() noexcept;
+    /** [audio] One block no longer than the prepared size; processBlock cuts longer ones. */
+    void processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void prepareInternalBuffers (int numSamples) noexcept;
     void publishReadOuts (int numSamples) noexcept;
     void runBusesAndMainRack (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
@@ -784,6 +786,13 @@ private:
     double blockTempoBpm = 120.0, blockPpq = 0.0;
     bool blockPlaying = false;
     int blockLength = 0;
+
+    /** The block size announced in prepareToPlay. A longer block is processed in pieces of
+        this size, with its events moved into the piece they fall in and the transport
+        advanced by the piece's offset; the buffers for that are sized in prepareToPlay. */
+    int preparedBlockSize = 0;
+    int pieceOffset = 0;
+    juce::MidiBuffer pieceMidi, pieceMidiOut;
 
     // LFO clocks
     /** The LFO clocks shared by all voices, advanced once per block on the audio thread and

@@ -3,6 +3,21 @@
 #include "engine/EngineState.h"
 #include "engine/voice/SynthVoice.h"
 
+#include <typeinfo>
+
+namespace
+{
+    /** The voice as the engine's own voice type, or null. The voice loops run for every
+        note-on over every voice, and a chord of many notes makes that thousands of casts:
+        the exact type is one comparison, and only another type pays for dynamic_cast. */
+    SynthVoice* asSynthVoice (juce::SynthesiserVoice* voice) noexcept
+    {
+        if (voice != nullptr && typeid (*voice) == typeid (SynthVoice))
+            return static_cast<SynthVoice*> (voice);
+        return dynamic_cast<SynthVoice*> (voice);
+    }
+}
+
 TavrinSynth::~TavrinSynth() = default;
 
 //==============================================================================
@@ -93,7 +108,7 @@ void TavrinSynth::monoNoteOn (int midiChannel, int midiNoteNumber, float velocit
 
     auto* voice = voices.getUnchecked (0);
 
-    if (auto* synthVoice = dynamic_cast<SynthVoice*> (voice); synthVoice != nullptr && voice->isVoiceActive())
+    if (auto* synthVoice = asSynthVoice (voice); synthVoice != nullptr && voice->isVoiceActive())
     {
         const auto retrigger = ! (countBefore > 0 && legatoRef.on());
         synthVoice->legatoNote (midiNoteNumber, velocity, glide, retrigger);
@@ -113,7 +128,7 @@ void TavrinSynth::polyNoteOn (int midiChannel, int midiNoteNumber, float velocit
     // voice out quickly; the note restarts on a fresh voice rather than on the old one.
     for (auto* voice : voices)
         if (voice->isVoiceActive() && voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
-            if (auto* synthVoice = dynamic_cast<SynthVoice*> (voice))
+            if (auto* synthVoice = asSynthVoice (voice))
                 synthVoice->startFadeOut();
 
     const juce::ScopedLock sl (lock);
@@ -140,7 +155,7 @@ void TavrinSynth::monoNoteOff (float velocity, bool allowTailOff, int midiNoteNu
         return;
 
     auto* voice = voices.getUnchecked (0);
-    auto* synthVoice = dynamic_cast<SynthVoice*> (voice);
+    auto* synthVoice = asSynthVoice (voice);
 
     // Releasing a key that is not the sounding one only shortens the stack.
     if (synthVoice == nullptr || ! voice->isVoiceActive() || midiNoteNumber != monoNote)
@@ -195,7 +210,7 @@ juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* soun
         if (! voice->isVoiceActive())
             continue;
 
-        if (auto* synthVoice = dynamic_cast<SynthVoice*> (voice); synthVoice == nullptr || ! synthVoice->isFading())
+        if (auto* synthVoice = asSynthVoice (voice); synthVoice == nullptr || ! synthVoice->isFading())
             ++sounding;
     }
 
@@ -214,7 +229,7 @@ juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* soun
     SynthVoice* victim = nullptr;
     for (auto* voice : voices)
     {
-        auto* candidate = dynamic_cast<SynthVoice*> (voice);
+        auto* candidate = asSynthVoice (voice);
         if (candidate == nullptr || ! candidate->isVoiceActive() || candidate->isFading() || ! candidate->canPlaySound (sound))
             continue;
 
@@ -244,7 +259,7 @@ juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* soun
     SynthVoice* oldestFading = nullptr;
     for (auto* voice : voices)
     {
-        auto* candidate = dynamic_cast<SynthVoice*> (voice);
+        auto* candidate = asSynthVoice (voice);
         if (candidate == nullptr || candidate == victim || ! candidate->isFading() || ! candidate->canPlaySound (sound))
             continue;
 

@@ -8,6 +8,14 @@
 
 namespace
 {
+    /** The process's resident size (Linux), 0 where it cannot be read. */
+    juce::int64 residentBytes()
+    {
+        const auto status = juce::File ("/proc/self/status").loadFileAsString();
+        const auto line = status.fromFirstOccurrenceOf ("VmRSS:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        return line.trim().getLargeIntValue() * 1024;
+    }
+
     juce::MidiBuffer chordAt (int position)
     {
         juce::MidiBuffer midi;
@@ -175,6 +183,42 @@ TEST (TavrinAudioProcessor, BlocksUpToThePreparedSizeDoNotAllocate)
     }
 }
 
+TEST (TavrinAudioProcessor, BlocksLongerThanPreparedRunInPiecesWithoutAllocating)
+{
+    // Prepared for 128, handed 512 at once: the same sound as four blocks of 128, with the
+    // chord landing in the third piece, and no allocation for the longer block.
+    constexpr int prepared = 128, longBlock = 4 * prepared;
+    TavrinAudioProcessor pieces, whole;
+    pieces.prepareToPlay (48000.0, prepared);
+    whole.prepareToPlay (48000.0, prepared);
+
+    juce::AudioBuffer<float> expected (2, longBlock), actual (2, longBlock);
+    for (int block = 0; block < 3; ++block)
+    {
+        for (int start = 0; start < longBlock; start += prepared)
+        {
+            juce::AudioBuffer<float> piece (expected.getArrayOfWritePointers(), 2, start, prepared);
+            auto midi = block == 0 && start == 2 * prepared ? chordAt (17) : juce::MidiBuffer();
+            pieces.processBlock (piece, midi);
+        }
+
+        auto midi = block == 0 ? chordAt (2 * prepared + 17) : juce::MidiBuffer();
+        midi.ensureSize (8192);
+        size_t allocations = 0;
+        {
+            const AllocationCounter counter;
+            whole.processBlock (actual, midi);
+            allocations = counter.count();
+        }
+        EXPECT_EQ (allocations, 0u) << "block " << block;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < longBlock; ++i)
+                ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "block " << block << " channel " << ch << " sample " << i;
+    }
+    EXPECT_GT (actual.getMagnitude (0, longBlock), 0.0f) << "the chord sounds";
+}
+
 TEST (TavrinAudioProcessor, RendersFiniteAudioInMonoAndStereo)
 {
     for (const auto channels : { 1, 2 })
@@ -197,15 +241,39 @@ TEST (TavrinAudioProcessor, RendersFiniteAudioInMonoAndStereo)
 
 TEST (TavrinAudioProcessor, TenProcessorsInARowBuildAndTearDownCleanly)
 {
+    // Each processor holds a sample and plays a chord; once it is gone nothing of it may be
+    // left: the sample is back to the one reference held here, and the process does not
+    // keep growing by what an instance costs.
+    const juce::ReferenceCountedObjectPtr<SampleData> sample (new SampleData());
+    juce::int64 firstResident = 0;
+
     for (int i = 0; i < 10; ++i)
     {
-        auto p = std::make_unique<TavrinAudioProcessor>();
-        p->prepareToPlay (48000.0, 64);
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        p->processBlock (buffer, midi);
+        {
+            auto p = std::make_unique<TavrinAudioProcessor>();
+            OscSources s;
+            s.sample = sample;
+            p->setOscSources (0, s);
+            p->prepareToPlay (48000.0, 64);
+            juce::AudioBuffer<float> buffer (2, 64);
+            auto midi = chordAt (0);
+            for (int block = 0; block < 4; ++block)
+            {
+                p->processBlock (buffer, midi);
+                midi.clear();
+            }
+            EXPECT_GT (sample->getReferenceCount(), 1);
+        }
+        EXPECT_EQ (sample->getReferenceCount(), 1) << "processor " << i << " left its content alive";
+
+        if (i == 0)
+            firstResident = residentBytes();
     }
-    SUCCEED();
+
+    if (firstResident > 0)
+    {
+        EXPECT_LT (residentBytes() - firstResident, (juce::int64) 64 << 20) << "ten processors in a row keep growing the process";
+    }
 }
 
 TEST (TavrinAudioProcessor, ProcessorBuiltOnAWorkerThreadWorks)

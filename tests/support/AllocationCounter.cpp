@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__)
+#if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
  #define TAVRIN_COUNT_MALLOC 1
 extern "C"
 {

@@ -39,11 +39,11 @@ void MultiFilter::prepare (double sampleRateHz)
     // Per channel: one comb line, ten diffusion-length lines (sets A and B, two reverb
     // all-passes) and four long lines, all in one block.
     const auto perChannel = (size_t) combSize + 10 * (size_t) diffuseSize + 4 * (size_t) longSize;
-    lineMemory.assign (2 * perChannel, 0.0f);
+    lineMemory.allocate (2 * perChannel * sizeof (float));
 
     for (size_t c = 0; c < 2; ++c)
     {
-        auto* p = lineMemory.data() + c * perChannel;
+        auto* p = lineMemory.as<float>() + c * perChannel;
         auto& l = lines[c];
         l.comb = p;
         p += combSize;
@@ -70,7 +70,7 @@ void MultiFilter::reset() noexcept
     // Only delay-based types write the lines, so a voice that never used one skips
     // clearing most of a megabyte at every note start.
     if (linesDirty)
-        std::fill (lineMemory.begin(), lineMemory.end(), 0.0f);
+        std::fill_n (lineMemory.as<float>(), lineMemory.size() / sizeof (float), 0.0f);
 
     linesDirty = false;
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/LazyZeroMemory.h"
 #include "engine/filter/DrawSvfNode.h"
 #include "engine/filter/FilterSvf.h"
 #include "engine/filter/FilterTypeCatalogue.h"
@@ -149,7 +150,7 @@ private:
     /** A delay clamped to 1 .. length - 4 samples. */
     static float clampDelay (float delaySamples, int length) noexcept;
 
-    [[nodiscard]] bool linesReady() const noexcept { return ! lineMemory.empty(); }
+    [[nodiscard]] bool linesReady() const noexcept { return lineMemory.data() != nullptr; }
 
     //==============================================================================
     int combSize = 4096;
@@ -208,7 +209,7 @@ private:
     FilterSvf svfMain, svfSecond, svfExp, svfFormant1, svfFormant2, svfFormant3;
     std::array<ChannelState, 2> channels {};
 
-    std::vector<float> lineMemory;
+    LazyZeroMemory lineMemory;   ///< pages committed only once a delay-based type writes them
     std::array<ChannelLines, 2> lines {};
     bool linesDirty = false;
     int combPos = 0;

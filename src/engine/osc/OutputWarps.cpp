@@ -15,6 +15,14 @@ bool OutputWarps::isDelayWarp (int mode) noexcept
     return mode == WarpMode::pdOtherOsc || (mode >= WarpMode::fmFirst && mode < WarpMode::amFirst);
 }
 
+OutputWarps::OutputWarps()
+{
+    using Frame = std::array<float, 2>;
+    lineMemory.allocate (lines.size() * lineLength * sizeof (Frame));
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].frames = { lineMemory.as<Frame>() + i * lineLength, (size_t) lineLength };
+}
+
 void OutputWarps::clear() noexcept
 {
     if (! written)
@@ -22,7 +30,7 @@ void OutputWarps::clear() noexcept
 
     for (auto& line : lines)
     {
-        line.frames.fill ({});
+        std::fill (line.frames.begin(), line.frames.end(), std::array<float, 2> {});
         line.write = 0;
     }
     written = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/LazyZeroMemory.h"
 #include "engine/osc/SlotWarps.h"
 #include "engine/tables/WarpState.h"
 #include "engine/voice/OscRenderSettings.h"
@@ -11,11 +12,15 @@
     line per slot), and the wave warps reshape the left and right samples.
 
     One per oscillator of a voice. Processed per output sample on the audio thread; never
-    allocates. The lines keep their contents from note to note.
+    allocates after construction. The lines keep their contents from note to note; their
+    memory is committed only when a delay warp first writes it, so the many oscillators
+    that never use one hold none.
 */
 class OutputWarps
 {
 public:
+    /** [message] Reserves the two lines (allocates). */
+    OutputWarps();
     static constexpr int lineLength = 8192;
     static constexpr double maxDelay = 8188.0;
 
@@ -36,13 +41,14 @@ public:
 private:
     struct Line
     {
-        std::array<std::array<float, 2>, lineLength> frames {};
+        LazyZeroSpan<std::array<float, 2>> frames;
         int write = 0;
     };
 
     void delay (Line& line, int mode, float amount, float source, double relativeFrequency, bool classic,
                 float& left, float& right) noexcept;
 
+    LazyZeroMemory lineMemory;
     std::array<Line, 2> lines;
     bool written = false;
 };

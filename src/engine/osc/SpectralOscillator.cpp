@@ -31,16 +31,28 @@ namespace
 }
 
 SpectralOscillator::SpectralOscillator()
-    : phases ((size_t) (maxUnison * bins)),
-      smearState ((size_t) (maxUnison * bins)),
-      amp ((size_t) bins), ampFreq ((size_t) bins), envelope ((size_t) bins, 0.000001f), sweep ((size_t) bins, 1.0f),
-      sideAmp ((size_t) bins), sideAmpFreq ((size_t) bins), sidePhase ((size_t) bins),
-      leftRe ((size_t) bins), leftIm ((size_t) bins), rightRe ((size_t) bins), rightIm ((size_t) bins),
-      sideRe ((size_t) bins), sideIm ((size_t) bins),
-      sourceSpectrum ((size_t) fftSize),
-      outLeft ((size_t) fftSize), outRight ((size_t) fftSize), outSide ((size_t) fftSize),
-      sourceRing ((size_t) fftSize), sourceMag ((size_t) bins)
+    : envelope ((size_t) bins, 0.000001f), sweep ((size_t) bins, 1.0f)
 {
+    const auto unisonBins = (size_t) (maxUnison * bins);
+    const auto floatCount = 2 * unisonBins + 12 * (size_t) bins + 4 * (size_t) fftSize;
+    zeroBlock.allocate ((size_t) fftSize * sizeof (Complex) + floatCount * sizeof (float));
+
+    sourceSpectrum = { zeroBlock.as<Complex>(), (size_t) fftSize };
+    auto* next = zeroBlock.as<float> ((size_t) fftSize * sizeof (Complex));
+    const auto take = [&next] (LazyZeroSpan<float>& span, size_t n)
+    {
+        span = { next, n };
+        next += n;
+    };
+
+    take (phases, unisonBins);
+    take (smearState, unisonBins);
+    for (auto* span : { &amp, &ampFreq, &sideAmp, &sideAmpFreq, &sidePhase, &leftRe, &leftIm, &rightRe, &rightIm,
+                        &sideRe, &sideIm, &sourceMag })
+        take (*span, (size_t) bins);
+    for (auto* span : { &outLeft, &outRight, &outSide, &sourceRing })
+        take (*span, (size_t) fftSize);
+    jassert (next == zeroBlock.as<float>() + zeroBlock.size() / sizeof (float));
 }
 
 //==============================================================================

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include "engine/LazyZeroMemory.h"
+
 #include <vector>
 
 struct OscRenderSettings;
@@ -117,14 +119,18 @@ private:
                            const float* reB, const float* imB, float* ringA, float* ringB) noexcept;
 
     std::array<double, maxUnison> specPosition {};
-    std::vector<float> phases;        ///< per unison voice and bin, radians
-    std::vector<float> smearState;    ///< per unison voice and bin
-    std::vector<float> amp, ampFreq, envelope, sweep;
-    std::vector<float> sideAmp, sideAmpFreq, sidePhase;
-    std::vector<float> leftRe, leftIm, rightRe, rightIm, sideRe, sideIm;  ///< the frame's spectra, bins 0..1024
-    std::vector<Complex> sourceSpectrum;   ///< the mask source's transform, and the inverse transform's input
-    std::vector<float> outLeft, outRight, outSide;
-    std::vector<float> sourceRing, sourceMag;
+    // The zero-initialised arrays share one block whose pages are committed only when
+    // written: an oscillator that never turns Spectral costs no resident memory for them.
+    LazyZeroMemory zeroBlock;
+    LazyZeroSpan<float> phases;        ///< per unison voice and bin, radians
+    LazyZeroSpan<float> smearState;    ///< per unison voice and bin
+    LazyZeroSpan<float> amp, ampFreq;
+    std::vector<float> envelope, sweep;
+    LazyZeroSpan<float> sideAmp, sideAmpFreq, sidePhase;
+    LazyZeroSpan<float> leftRe, leftIm, rightRe, rightIm, sideRe, sideIm;  ///< the frame's spectra, bins 0..1024
+    LazyZeroSpan<Complex> sourceSpectrum;   ///< the mask source's transform, and the inverse transform's input
+    LazyZeroSpan<float> outLeft, outRight, outSide;
+    LazyZeroSpan<float> sourceRing, sourceMag;
     std::array<float, displayBands> displayA {}, displayB {};
 
     int sourceWrite = 0;

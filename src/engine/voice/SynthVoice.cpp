@@ -31,6 +31,37 @@ namespace
 
     int roundHalfAway (float x) noexcept { return (int) std::lround (x); }
 
+    /** Unison voice l's share of the playhead spread (-1..1) in a stack of v voices, made
+        once when the library loads: the sine in it would otherwise cost every note start
+        up to 24 calls per oscillator. */
+    struct UnisonSpreads
+    {
+        static constexpr int maxUnison = VoiceOscillator::maxUnison;
+        std::array<std::array<float, maxUnison>, maxUnison + 1> values {};
+
+        UnisonSpreads() noexcept
+        {
+            for (int voices = 2; voices <= maxUnison; ++voices)
+            {
+                for (int l = 1; l < maxUnison; ++l)
+                {
+                    const auto sign = (l % 2) == 1 ? 1.0f : -1.0f;
+                    const auto pair = (l + 1) / 2;
+                    const auto half = voices / 2;
+                    auto sp = (float) pair / (float) juce::jmax (half, 1);
+                    // Read back through a volatile so the compiler cannot fold the sine at
+                    // build time: the library's sinf must give the value, as it did per note.
+                    volatile float angle = 1.1f * sign + 2.7f * (float) pair;
+                    if (pair < half)
+                        sp *= 1.0f + 0.09f * std::sin ((float) angle);
+                    values[(size_t) voices][(size_t) l] = juce::jlimit (0.0f, 1.0f, sp) * sign;
+                }
+            }
+        }
+    };
+
+    const UnisonSpreads unisonSpreads;
+
     /** The length of an oscillator's sample content, 0 without one. */
     double contentLength (const SampleData* sample) noexcept
     {
@@ -288,20 +319,10 @@ void SynthVoice::startOscillators() noexcept
         const auto uniStart = modulatedValue (p.uniStart);
         const auto rand = modulatedValue (p.rand);
 
+        const auto& spreads = unisonSpreads.values[(size_t) voices];
         for (int l = 0; l < VoiceOscillator::maxUnison; ++l)
         {
-            float spread = 0.0f;
-            if (l > 0 && voices > 1)
-            {
-                const auto sign = (l % 2) == 1 ? 1.0f : -1.0f;
-                const auto pair = (l + 1) / 2;
-                const auto half = voices / 2;
-                auto sp = (float) pair / (float) juce::jmax (half, 1);
-                if (pair < half)
-                    sp *= 1.0f + 0.09f * std::sin (1.1f * sign + 2.7f * (float) pair);
-                spread = juce::jlimit (0.0f, 1.0f, sp) * sign;
-            }
-
+            const auto spread = spreads[(size_t) l];
             const auto a = l < voices ? spread * uniStart * 0.25 * length : 0.0;
             const auto draw = random.nextDouble();
             const auto r = (type == 1 || type == 2) ? draw * rand * 0.25 * length : 0.0;

@@ -302,17 +302,6 @@ namespace
         return sums;
     }
 
-    /** The unison stack at phase[k] - offset x increment[k], with no warps, FM or phase
-        advance: the waveform just before the phases, for filling the decimator rings. */
-    Frame renderWavetableTap (const OscRenderSettings& s, const std::array<double, OscRenderSettings::maxUnison>& phases,
-                              const StackReads& reads, double offset) noexcept
-    {
-        Frame sums {};
-        for (size_t k = 0; k < (size_t) s.voices; ++k)
-            addVoice (sums, s, k, reads[k].at (wrap01 (phases[k] - offset * s.increment[k])));
-        return sums;
-    }
-
     /** One warp slot as the stack uses it for one output sample. The per-voice parameters
         live in the voice's scratch, so nothing large is built per sample. */
     struct Slot
@@ -411,12 +400,41 @@ namespace
 
         const auto behind8 = factor == 8 ? 10.0 / 8.0 : 0.0;
         const auto behind4 = factor >= 4 ? 10.0 / 4.0 : 0.0;
-        for (int j = 95; j >= 1; --j)
-            o.ring2.push (renderWavetableTap (s, o.phase, reads, 0.5 * j + behind4 + behind8));
-        for (int j = 23; j >= 1; --j)
+
+        // The unison stack at phase[k] - offset x increment[k], with no warps, FM or phase
+        // advance: the waveform just before the phases. The taps in the order the rings take
+        // them: 95 for the first stage, then the second and third stages' 23 in turn. Each
+        // unison voice reads all of them at once (eight at a time where the table read
+        // allows); each tap then sums the voices in unison order, as one tap at a time did.
+        constexpr int firstTaps = 95, laterTaps = 23, taps = firstTaps + 2 * laterTaps;
+        std::array<double, taps> offsets;
+        auto n = 0;
+        for (int j = firstTaps; j >= 1; --j)
+            offsets[(size_t) n++] = 0.5 * j + behind4 + behind8;
+        for (int j = laterTaps; j >= 1; --j)
         {
-            o.ring4.push (renderWavetableTap (s, o.phase, reads, 0.25 * j + behind8));
-            o.ring8.push (renderWavetableTap (s, o.phase, reads, 0.125 * j));
+            offsets[(size_t) n++] = 0.25 * j + behind8;
+            offsets[(size_t) n++] = 0.125 * j;
+        }
+
+        std::array<Frame, taps> sums {};
+        std::array<double, taps> phases;
+        std::array<float, taps> values;
+        for (size_t k = 0; k < (size_t) s.voices; ++k)
+        {
+            for (size_t t = 0; t < (size_t) taps; ++t)
+                phases[t] = wrap01 (o.phase[k] - offsets[t] * s.increment[k]);
+            reads[k].atEach (phases.data(), taps, values.data());
+            for (size_t t = 0; t < (size_t) taps; ++t)
+                addVoice (sums[t], s, k, values[t]);
+        }
+
+        for (size_t t = 0; t < (size_t) firstTaps; ++t)
+            o.ring2.push (sums[t]);
+        for (size_t t = firstTaps; t < (size_t) taps; t += 2)
+        {
+            o.ring4.push (sums[t]);
+            o.ring8.push (sums[t + 1]);
         }
     }
 

@@ -68,13 +68,22 @@ void FxReverb::prepare (double newSampleRate)
     lineSize = powerOfTwoAtLeast ((int) (0.55 * sampleRate));
     preDelaySize = powerOfTwoAtLeast ((int) (0.45 * sampleRate));
 
+    const auto diffuserSize = (size_t) powerOfTwoAtLeast ((int) (0.03 * sampleRate));
+    lineMemory.allocate ((numLines * (size_t) lineSize + (size_t) preDelaySize + diffusers.size() * diffuserSize) * sizeof (float));
+    linesWritten = false;
+
+    auto* next = lineMemory.as<float>();
+    const auto take = [&next] (LazyZeroSpan<float>& span, size_t n)
+    {
+        span = { next, n };
+        next += n;
+    };
+
     for (auto& line : lines)
-        line.assign ((size_t) lineSize, 0.0f);
-
-    preDelayLine.assign ((size_t) preDelaySize, 0.0f);
-
+        take (line, (size_t) lineSize);
+    take (preDelayLine, (size_t) preDelaySize);
     for (auto& d : diffusers)
-        d.line.assign ((size_t) powerOfTwoAtLeast ((int) (0.03 * sampleRate)), 0.0f);
+        take (d.line, diffuserSize);
 
     for (int k = 0; k < numLines; ++k)
         smoothedLength[(size_t) k] = lineBaseMs[k] * 0.001 * sampleRate;
@@ -84,16 +93,12 @@ void FxReverb::prepare (double newSampleRate)
 
 void FxReverb::reset() noexcept
 {
-    for (auto& line : lines)
-        std::fill (line.begin(), line.end(), 0.0f);
-
-    std::fill (preDelayLine.begin(), preDelayLine.end(), 0.0f);
+    if (linesWritten)
+        std::fill_n (lineMemory.as<float>(), lineMemory.size() / sizeof (float), 0.0f);
+    linesWritten = false;
 
     for (auto& d : diffusers)
-    {
-        std::fill (d.line.begin(), d.line.end(), 0.0f);
         d.writeIndex = 0;
-    }
 
     writeIndex = 0;
     preDelayWriteIndex = 0;
@@ -199,6 +204,7 @@ void FxReverb::process (const float* dryLeft, const float* dryRight, float* wetL
                         const Fx::ReverbParams& params) noexcept
 {
     updateBlockSettings (params);
+    linesWritten = true;
 
     const auto& b = block;
     const auto twoPi = juce::MathConstants<double>::twoPi;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include "engine/LazyZeroMemory.h"
+
 #include <vector>
 
 /** The Reverb unit of one bank: a mono pre-delay, an optional 32-stage dispersion chain
@@ -61,7 +63,7 @@ public:
 private:
     struct Diffuser
     {
-        std::vector<float> line;
+        LazyZeroSpan<float> line;
         int writeIndex = 0;
 
         float process (float x, int delaySamples, float g) noexcept;
@@ -74,8 +76,12 @@ private:
     float readLine (int k, double delaySamples) const noexcept;
 
     double sampleRate = 44100.0;
-    std::array<std::vector<float>, numLines> lines;
-    std::vector<float> preDelayLine;
+    // Every line sits in one block whose pages are committed only when written, and reset()
+    // clears them only after a block has run: a reverb that is never used holds no memory.
+    LazyZeroMemory lineMemory;
+    bool linesWritten = false;
+    std::array<LazyZeroSpan<float>, numLines> lines;
+    LazyZeroSpan<float> preDelayLine;
     std::array<Diffuser, 4> diffusers;
     int lineSize = 1, preDelaySize = 1;
     int writeIndex = 0, preDelayWriteIndex = 0;

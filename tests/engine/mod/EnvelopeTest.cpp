@@ -113,7 +113,7 @@ TEST (Envelope, BlockStepsMatchSingleSteps)
         EnvelopeState single, block;
         single.attackFrom (0.1f);
         block.attackFrom (0.1f);
-        std::array<float, 32> out {};
+        std::array<float, 64> out {}; // block sizes run 1, 8, 15 ... up to 38
         int done = 0, size = 1;
         while (done < 2400)
         {
@@ -122,7 +122,7 @@ TEST (Envelope, BlockStepsMatchSingleSteps)
                 single.release();
                 block.release();
             }
-            const auto n = std::min (size, releaseAt > done ? releaseAt - done : 32);
+            const auto n = std::min ({ size, releaseAt > done ? releaseAt - done : 32, (int) out.size() });
             stepEnvelopeBlock (block, dt, s.a, s.h, s.d, s.s, s.r, curves[0], curves[1], curves[2], out.data(), n);
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ (out[(size_t) i], stepEnvelope (single, dt, s.a, s.h, s.d, s.s, s.r, curves[0], curves[1], curves[2]))

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace FxUnitSignals;
 
 namespace
@@ -117,10 +120,17 @@ TEST (FxTimeUnitsExtremes, DynamicsStayFiniteAndBounded)
             p.below = 20.0f;
             p.gainLDb = p.gainMDb = p.gainHDb = 24.0f * (2.0f * top - 1.0f);
 
+            // The most the gain staging can give a full-scale input: single mode never lifts,
+            // so makeup alone; multiband adds the loudest band level and, with an upward
+            // ratio, the 24 dB lift, on a band that may peak at up to twice the input.
+            const auto maxLevelDb = std::max ({ p.gainLDb, p.gainMDb, p.gainHDb });
+            const auto stagingDb = mode == 0 ? p.makeupDb : p.makeupDb + maxLevelDb + (p.below > 1.001f ? 24.0f : 0.0f);
+            const auto bound = (mode == 0 ? 1.0f : 2.0f) * std::pow (10.0f, stagingDb / 20.0f) * 1.0001f;
+
             FxCompressor compressor;
             compressor.prepare (rate);
             FxDisplayFeed feed;
-            runExtremes ("compressor", [&] (float* l, float* r, int n) { compressor.process (l, r, n, p, feed); }, 16000.0f);
+            runExtremes ("compressor", [&] (float* l, float* r, int n) { compressor.process (l, r, n, p, feed); }, bound);
         }
     }
 

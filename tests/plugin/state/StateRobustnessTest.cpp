@@ -3,6 +3,17 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+    std::vector<float> parameterValues (juce::AudioProcessor& p)
+    {
+        std::vector<float> values;
+        for (auto* parameter : p.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    }
+}
+
 TEST (StateChunk, MutatedChunksNeverCrashOrCorruptThePatch)
 {
     TavrinAudioProcessor p;
@@ -11,6 +22,7 @@ TEST (StateChunk, MutatedChunksNeverCrashOrCorruptThePatch)
     const auto reference = p.apvts.copyState();
 
     juce::Random random (0x5eed);
+    int refused = 0;
     for (int round = 0; round < 400; ++round)
     {
         juce::MemoryBlock chunk (good);
@@ -38,9 +50,24 @@ TEST (StateChunk, MutatedChunksNeverCrashOrCorruptThePatch)
             }
         }
 
+        juce::MemoryBlock before;
+        p.getStateInformation (before);
+        const auto valuesBefore = parameterValues (p);
+
         p.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-        // Whatever got through must still be a usable patch: restore the reference.
+        // A chunk that does not hold a patch is refused and changes nothing at all.
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        if (xml == nullptr || ! xml->hasTagName ("PARAMS"))
+        {
+            ++refused;
+            ASSERT_EQ (parameterValues (p), valuesBefore) << "round " << round;
+            juce::MemoryBlock after;
+            p.getStateInformation (after);
+            ASSERT_EQ (after, before) << "round " << round;
+        }
+
+        // Whatever got through must still be a usable patch.
         ASSERT_EQ (p.apvts.state.getType().toString(), "PARAMS") << "round " << round;
         if (round % 100 == 0)
         {
@@ -51,6 +78,7 @@ TEST (StateChunk, MutatedChunksNeverCrashOrCorruptThePatch)
             ASSERT_TRUE (std::isfinite (buffer.getMagnitude (0, 64)));
         }
     }
+    EXPECT_GT (refused, 100) << "truncated and damaged headers are refused";
 
     p.applyState (reference, false);
     juce::MemoryBlock after;
