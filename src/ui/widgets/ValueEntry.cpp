@@ -3,7 +3,8 @@
 #include "presets/GlobalPrefs.h"
 #include "ui/look/FontShim.h"
 #include "ui/widgets/FocusGuard.h"
-#include "ui/widgets/ValueTextHooks.h"
+#include "ui/widgets/DragNumber.h"
+#include "ui/widgets/ValueField.h"
 
 #include <cwctype>
 
@@ -19,10 +20,6 @@ bool matches (const juce::String& a, const juce::String& t)
     return a.trim().equalsIgnoreCase (t);
 }
 
-ValueTextHooks* hooksOf (juce::Slider& s)
-{
-    return dynamic_cast<ValueTextHooks*> (&s);
-}
 
 /** The text box of the entry; the call-out box owns it. */
 class Entry : public juce::TextEditor
@@ -135,8 +132,11 @@ void ValueEntryListener::detach (juce::WeakReference<juce::Component>& listenedT
 
 juce::String ValueEntryListener::displayText (juce::Slider& s, double v)
 {
-    if (auto* hooks = hooksOf (s); hooks != nullptr && hooks->formatter)
-        if (auto text = hooks->formatter (v); text.isNotEmpty())
+    if (auto* number = dynamic_cast<DragNumber*> (&s); number != nullptr && number->formatValue)
+        if (auto text = number->formatValue (v); text.isNotEmpty())
+            return text;
+    if (auto* field = dynamic_cast<ValueField*> (&s); field != nullptr && field->formatValue)
+        if (auto text = field->formatValue (v); text.isNotEmpty())
             return text;
     return s.getTextFromValue (v);
 }
@@ -224,17 +224,18 @@ bool ValueEntryListener::parseTyped (juce::Slider& s, const juce::String& typed,
 
     const double min = s.getMinimum(), max = s.getMaximum(), interval = s.getInterval();
     const auto clamp = [&] (double v) { return juce::jlimit (min, max, v); };
-    auto* hooks = hooksOf (s);
+    auto* number = dynamic_cast<DragNumber*> (&s);
+    auto* field = dynamic_cast<ValueField*> (&s);
 
-    if (hooks != nullptr && hooks->parser)
-        if (double v = 0.0; hooks->parser (t, v))
+    if (number != nullptr && number->parseText)
+        if (double v = 0.0; number->parseText (t, v))
         {
             result = clamp (v);
             return true;
         }
 
-    if (hooks != nullptr && hooks->choices)
-        for (double c : hooks->choices())
+    if (field != nullptr && field->choices)
+        for (double c : field->choices())
             if (matches (displayText (s, c), t))
             {
                 result = clamp (c);
