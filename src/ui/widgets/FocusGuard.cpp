@@ -1,0 +1,194 @@
+#include "ui/widgets/FocusGuard.h"
+
+#if JUCE_LINUX
+ #include <dlfcn.h>
+#endif
+
+void* hostWindowHandle = nullptr;
+
+namespace
+{
+#if JUCE_LINUX
+// libX11 is loaded at run time (as the GUI library itself does), so the plug-in needs no
+// link-time X11 dependency and does nothing without a display.
+using Window = unsigned long;
+struct XApi
+{
+    void* (*openDisplay) (const char*) = nullptr;
+    int (*closeDisplay) (void*) = nullptr;
+    int (*queryTree) (void*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
+    int (*free) (void*) = nullptr;
+    int (*raiseWindow) (void*, Window) = nullptr;
+    int (*setInputFocus) (void*, Window, int, unsigned long) = nullptr;
+
+    static const XApi& get()
+    {
+        static const XApi api = [] {
+            XApi a;
+            if (auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
+            {
+                a.openDisplay = (decltype (a.openDisplay)) dlsym (lib, "XOpenDisplay");
+                a.closeDisplay = (decltype (a.closeDisplay)) dlsym (lib, "XCloseDisplay");
+                a.queryTree = (decltype (a.queryTree)) dlsym (lib, "XQueryTree");
+                a.free = (decltype (a.free)) dlsym (lib, "XFree");
+                a.raiseWindow = (decltype (a.raiseWindow)) dlsym (lib, "XRaiseWindow");
+                a.setInputFocus = (decltype (a.setInputFocus)) dlsym (lib, "XSetInputFocus");
+            }
+            return a;
+        }();
+        return api;
+    }
+
+    bool usable() const
+    {
+        return openDisplay && closeDisplay && queryTree && free && raiseWindow && setInputFocus;
+    }
+};
+
+void focusRootWindowX11 (void* handle)
+{
+    const auto& x = XApi::get();
+    if (handle == nullptr || ! x.usable())
+        return;
+    auto* display = x.openDisplay (nullptr);
+    if (display == nullptr)
+        return;
+
+    // Walk up to the child of the root window: the host's top-level frame.
+    Window window = (Window) (juce::pointer_sized_uint) handle;
+    bool found = false;
+    for (int depth = 0; depth < 64; ++depth)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (x.queryTree (display, window, &root, &parent, &children, &count) == 0)
+            break;
+        if (children != nullptr)
+            x.free (children);
+        if (parent == 0 || parent == root)
+        {
+            found = true;
+            break;
+        }
+        window = parent;
+    }
+    if (found)
+    {
+        x.raiseWindow (display, window);
+        x.setInputFocus (display, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+    }
+    x.closeDisplay (display);
+}
+#endif
+
+juce::Component& topLevelOf (juce::Component& c)
+{
+    auto* top = &c;
+    while (top->getParentComponent() != nullptr)
+        top = top->getParentComponent();
+    return *top;
+}
+
+bool anyMouseButtonDown()
+{
+    const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
+    return mods.isAnyMouseButtonDown();
+}
+
+bool nativeWindowHasFocus (juce::Component& c)
+{
+    auto* peer = c.getPeer();
+    return peer != nullptr && peer->isFocused();
+}
+} // namespace
+
+std::function<void (void*)> focusNativeRootWindow = [] (void* handle) {
+#if JUCE_LINUX
+    focusRootWindowX11 (handle);
+#else
+    juce::ignoreUnused (handle);
+#endif
+};
+
+bool hasKeepFocus (const juce::Component* c)
+{
+    for (; c != nullptr; c = c->getParentComponent())
+        if (dynamic_cast<const juce::TextEditor*> (c) != nullptr || c->getProperties().contains ("keepFocus"))
+            return true;
+    return false;
+}
+
+void applyNoFocusRule (juce::Component& c)
+{
+    if (dynamic_cast<juce::TextEditor*> (&c) != nullptr || c.getProperties().contains ("keepFocus"))
+        return;
+    c.setWantsKeyboardFocus (false);
+    c.setMouseClickGrabsKeyboardFocus (false);
+    for (auto* child : c.getChildren())
+        applyNoFocusRule (*child);
+}
+
+void bringHostWindowToFront()
+{
+    if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
+        juce::Component::getCurrentlyFocusedComponent()->giveAwayKeyboardFocus();
+    if (hostWindowHandle != nullptr && focusNativeRootWindow)
+        focusNativeRootWindow (hostWindowHandle);
+}
+
+//==============================================================================
+KeyboardFocusGuard::KeyboardFocusGuard (juce::Component& t, bool hostMode) : target (t), hostWindowMode (hostMode)
+{
+    target.addMouseListener (this, true);
+    startTimer (100);
+    timerCallback();
+    topLevelOf (target).setMouseClickGrabsKeyboardFocus (false);
+}
+
+KeyboardFocusGuard::~KeyboardFocusGuard()
+{
+    target.removeMouseListener (this);
+    stopTimer();
+}
+
+void KeyboardFocusGuard::timerCallback()
+{
+    auto& top = topLevelOf (target);
+    if (++tickCount >= 6)
+    {
+        tickCount = 0;
+        const bool grabs = top.getMouseClickGrabsKeyboardFocus();
+        applyNoFocusRule (top);
+        top.setMouseClickGrabsKeyboardFocus (grabs);
+        if (hostWindowMode && top.isOnDesktop())
+            if (auto* peer = top.getPeer())
+                hostWindowHandle = peer->getNativeHandle();
+    }
+    if (hostWindowMode)
+        return;
+
+    if (nativeWindowHasFocus (top) && ! anyMouseButtonDown()
+        && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
+        && ! hasKeepFocus (juce::Component::getCurrentlyFocusedComponent()))
+        bringHostWindowToFront();
+}
+
+void KeyboardFocusGuard::pointerOver (const juce::MouseEvent& e)
+{
+    topLevelOf (target).setMouseClickGrabsKeyboardFocus (hasKeepFocus (e.eventComponent));
+}
+
+void KeyboardFocusGuard::mouseMove (const juce::MouseEvent& e) { pointerOver (e); }
+void KeyboardFocusGuard::mouseEnter (const juce::MouseEvent& e) { pointerOver (e); }
+
+void KeyboardFocusGuard::mouseUp (const juce::MouseEvent& e)
+{
+    if (hasKeepFocus (e.eventComponent))
+        return;
+    juce::Component::SafePointer<juce::Component> top (&topLevelOf (target));
+    juce::Timer::callAfterDelay (handBackDelayMs(), [top] {
+        if (top != nullptr && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
+            && nativeWindowHasFocus (*top))
+            bringHostWindowToFront();
+    });
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/**
+    Keeps a plug-in window from holding the keyboard focus (which would steal the host's
+    shortcuts) except inside text editors and components carrying the "keepFocus" property,
+    and hands the focus back to the host's main window after a click.
+
+    Host-window mode guards the editor inside the host's window; separate-window mode guards
+    a page's own document window, which also hands the focus back on its 100 ms tick.
+    Message thread only. The guard must not outlive its target.
+*/
+class KeyboardFocusGuard : public juce::Timer, public juce::MouseListener
+{
+public:
+    KeyboardFocusGuard (juce::Component& target, bool hostWindowMode);
+    ~KeyboardFocusGuard() override;
+
+    void timerCallback() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    juce::Component& target;
+    const bool hostWindowMode;
+    int tickCount = 6;
+
+    /** [message] Delay of the hand-back check after a mouse-up, in ms. */
+    int handBackDelayMs() const noexcept { return hostWindowMode ? 400 : 60; }
+
+private:
+    void pointerOver (const juce::MouseEvent&);
+};
+
+/** [message] True when c or one of its ancestors is a TextEditor or has "keepFocus". */
+bool hasKeepFocus (const juce::Component* c);
+
+/** [message] Makes c and its subtree stop wanting or grabbing the keyboard focus, sparing
+    TextEditors and "keepFocus" components with everything inside them. */
+void applyNoFocusRule (juce::Component& c);
+
+/** [message] Gives away the keyboard focus and brings the stored host window to the front. */
+void bringHostWindowToFront();
+
+/** Native handle of the editor's top-level window, stored by host-window-mode guards; null
+    until the first one ticks. */
+extern void* hostWindowHandle;
+
+/** The platform step of bringHostWindowToFront: focus the top-level ancestor of a native
+    window. Replaceable so tests can watch it; the default uses X11 when a display exists. */
+extern std::function<void (void* nativeHandle)> focusNativeRootWindow;

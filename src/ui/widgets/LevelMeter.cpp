@@ -1,0 +1,151 @@
+#include "ui/widgets/LevelMeter.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/HardwareControls.h"
+#include "ui/look/PanelPainters.h"
+#include "ui/look/ThemeState.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr juce::uint32 meterRed = 0xffff4d4d;
+constexpr juce::uint32 accentCyan = 0xff36e3d0;
+
+float levelDb (float v, float floorDb)
+{
+    if (! (v > 0.0f))
+        return floorDb;
+    return juce::jmax (floorDb, 20.0f * std::log10 (v));
+}
+} // namespace
+
+float outputPeak (const TavrinAudioProcessor& processor, int channel)
+{
+    // Stage meters 3 and 4 are the output's left and right.
+    const float v = processor.engineMonitor.stageMeters[(size_t) (3 + juce::jlimit (0, 1, channel))].load (std::memory_order_relaxed);
+    return std::isfinite (v) ? v : 0.0f;
+}
+
+float meterFraction (float level, float topDb)
+{
+    return juce::jlimit (0.0f, 1.0f, (levelDb (level, -60.0f) + 60.0f) / (topDb + 60.0f));
+}
+
+//==============================================================================
+LevelMeter::LevelMeter (std::function<float()> fn, juce::Colour c) : source (std::move (fn)), colour (c)
+{
+    startFrames();
+}
+
+void LevelMeter::timerCallback()
+{
+    float in = source ? source() : 0.0f;
+    if (! std::isfinite (in))
+        in = 0.0f;
+    level = juce::jmax (level * (float) std::pow (0.88, frameDelta * 30.0), in);
+    if (level < 1.0e-4f)
+        level = 0.0f;
+    if (std::abs (level - lastShown) > 1.0e-4f)
+    {
+        lastShown = level;
+        repaint();
+    }
+}
+
+void LevelMeter::paint (juce::Graphics& g)
+{
+    const float W = (float) getWidth(), H = (float) getHeight();
+    g.setColour (currentPalette.screen);
+    g.fillRoundedRectangle ({ 0.0f, 0.0f, W, H }, 2.0f);
+
+    const float y = H - H * meterFraction (level, 6.0f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (meterRed), 0.0f, 0.0f, colour, 0.0f, 0.35f * H, false));
+    g.fillRoundedRectangle ({ 0.0f, y, W, juce::jmax (H - y, 0.0f) }, 2.0f);
+}
+
+//==============================================================================
+StereoMeter::StereoMeter (TavrinAudioProcessor& p) : processor (p)
+{
+    startFrames();
+}
+
+void StereoMeter::timerCallback()
+{
+    tick (juce::Time::getMillisecondCounterHiRes() / 1000.0);
+}
+
+void StereoMeter::tick (double now)
+{
+    const float decay = (float) std::pow (0.86, frameDelta * 30.0);
+    for (int c = 0; c < 2; ++c)
+    {
+        const float in = outputPeak (processor, c);
+        level[c] = juce::jmax (level[c] * decay, in);
+        if (in >= peak[c] || now - peakTime[c] > 1.2)
+        {
+            peak[c] = in;
+            peakTime[c] = now;
+        }
+    }
+    const float sum = level[0] + 3.0f * level[1] + 5.0f * peak[0] + 7.0f * peak[1];
+    if (std::abs (sum - lastSum) > 1.0e-4f)
+    {
+        lastSum = sum;
+        repaint();
+    }
+}
+
+void StereoMeter::paint (juce::Graphics& g)
+{
+    const float W = (float) getWidth(), H = (float) getHeight();
+    drawScreen (g, { 0.0f, 0.0f, W, H }, 2.0f);
+
+    const float bw = juce::jmax (0.0f, (W - 5.0f) / 2.0f);
+    const float yb = H - 2.0f;
+    const float sh = juce::jmax (0.0f, H - 4.0f);
+    const auto position = [&] (float v) { return yb - sh * meterFraction (v, 3.0f); };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const float x = (float) c * (bw + 1.0f) + 2.0f;
+        const float top = position (level[c]);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (meterRed), 0.0f, 2.0f, juce::Colour (accentCyan), 0.0f, 0.4f * sh + 2.0f, false));
+        g.fillRect (juce::Rectangle<float> (x, top, bw, juce::jmax (yb - top, 0.0f)));
+
+        g.setColour (peak[c] > 0.98f ? juce::Colour (meterRed) : juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
+        g.fillRect (juce::Rectangle<float> (x, position (peak[c]), bw, 1.5f));
+    }
+
+    if (W > 0.0f)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x59));
+        g.fillRect (juce::Rectangle<float> (0.0f, (float) (int) (yb - sh * 60.0f / 63.0f), W, 1.0f));
+    }
+}
+
+//==============================================================================
+VuMeterView::VuMeterView (TavrinAudioProcessor& p) : processor (p)
+{
+    startFrames();
+}
+
+void VuMeterView::timerCallback()
+{
+    const float a = juce::jmax (outputPeak (processor, 0), outputPeak (processor, 1)) * 0.71f;
+    const float db = levelDb (a, -40.0f);
+    const float dt = (float) juce::jmin (frameDelta, 0.05);
+    velocity += ((db + 3.0f - needle) * 90.0f - velocity * 15.0f) * dt;
+    needle = juce::jlimit (-40.0f, 6.0f, needle + velocity * dt);
+    if (isShowing() && std::abs (needle - lastDrawn) > 0.02f)
+    {
+        lastDrawn = needle;
+        repaint();
+    }
+}
+
+void VuMeterView::paint (juce::Graphics& g)
+{
+    drawVuMeter (g, { 1.0f, 1.0f, juce::jmax ((float) getWidth() - 2.0f, 0.0f), juce::jmax ((float) getHeight() - 2.0f, 0.0f) },
+                 needle, "VU");
+}

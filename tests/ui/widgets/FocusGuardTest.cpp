@@ -1,0 +1,121 @@
+#include "ui/widgets/FocusGuard.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Puts the platform hook and the stored host window back after a test. */
+struct ScopedFocusHook
+{
+    explicit ScopedFocusHook (std::function<void (void*)> fake) : saved (focusNativeRootWindow), savedHandle (hostWindowHandle)
+    {
+        focusNativeRootWindow = std::move (fake);
+    }
+    ~ScopedFocusHook()
+    {
+        focusNativeRootWindow = saved;
+        hostWindowHandle = savedHandle;
+    }
+    std::function<void (void*)> saved;
+    void* savedHandle;
+};
+
+bool blocksFocus (const juce::Component& c)
+{
+    return ! c.getWantsKeyboardFocus() && ! c.getMouseClickGrabsKeyboardFocus();
+}
+} // namespace
+
+TEST (KeyboardFocusGuard, KeepFocusCoversTextEditorsMarkedAreasAndTheirInsides)
+{
+    juce::Component root, plain, marked, insideMarked;
+    juce::TextEditor editor;
+    juce::Component insideEditor;
+    root.addChildComponent (plain);
+    root.addChildComponent (marked);
+    marked.addChildComponent (insideMarked);
+    marked.getProperties().set ("keepFocus", true);
+    root.addChildComponent (editor);
+    editor.addChildComponent (insideEditor);
+
+    struct Case
+    {
+        const juce::Component* c;
+        bool keep;
+    };
+    for (const auto& c : { Case { nullptr, false }, Case { &root, false }, Case { &plain, false }, Case { &marked, true },
+                           Case { &insideMarked, true }, Case { &editor, true }, Case { &insideEditor, true } })
+        EXPECT_EQ (hasKeepFocus (c.c), c.keep);
+}
+
+TEST (KeyboardFocusGuard, NoFocusRuleSparesProtectedSubtreesAndCatchesLateChildren)
+{
+    juce::Component root, plain, marked, insideMarked;
+    juce::TextEditor editor;
+    for (auto* c : { &root, &plain, &marked, &insideMarked })
+    {
+        c->setWantsKeyboardFocus (true);
+        c->setMouseClickGrabsKeyboardFocus (true);
+    }
+    root.addChildComponent (plain);
+    root.addChildComponent (marked);
+    root.addChildComponent (editor);
+    marked.addChildComponent (insideMarked);
+    marked.getProperties().set ("keepFocus", true);
+
+    KeyboardFocusGuard guard (root, true); // the first application runs at once
+    EXPECT_TRUE (blocksFocus (plain));
+    EXPECT_FALSE (root.getMouseClickGrabsKeyboardFocus());
+    EXPECT_TRUE (insideMarked.getWantsKeyboardFocus());
+    EXPECT_TRUE (editor.getWantsKeyboardFocus());
+
+    juce::Component late;
+    late.setWantsKeyboardFocus (true);
+    plain.addChildComponent (late);
+    for (int tick = 0; tick < 5; ++tick)
+        guard.timerCallback();
+    EXPECT_FALSE (blocksFocus (late));
+    guard.timerCallback(); // the sixth tick: 600 ms
+    EXPECT_TRUE (blocksFocus (late));
+}
+
+TEST (KeyboardFocusGuard, PointerOverDecidesWhetherClicksTakeTheFocus)
+{
+    juce::Component root, knob;
+    juce::TextEditor editor;
+    root.addChildComponent (knob);
+    root.addChildComponent (editor);
+    KeyboardFocusGuard guard (root, true);
+
+    const auto now = juce::Time::getCurrentTime();
+    const auto over = [&] (juce::Component& c) {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &c, &c, now, {}, now, 0, false);
+    };
+    guard.mouseEnter (over (editor));
+    EXPECT_TRUE (root.getMouseClickGrabsKeyboardFocus());
+    guard.mouseMove (over (knob));
+    EXPECT_FALSE (root.getMouseClickGrabsKeyboardFocus());
+
+    // The periodic rule keeps what the pointer decided for the top component.
+    guard.mouseMove (over (editor));
+    guard.tickCount = 5;
+    guard.timerCallback();
+    EXPECT_TRUE (root.getMouseClickGrabsKeyboardFocus());
+    EXPECT_EQ (guard.handBackDelayMs(), 400);
+    EXPECT_EQ (KeyboardFocusGuard (knob, false).handBackDelayMs(), 60);
+}
+
+TEST (KeyboardFocusGuard, HandBackFocusesTheStoredWindowOnlyWhenOneIsStored)
+{
+    std::vector<void*> calls;
+    ScopedFocusHook hook ([&] (void* h) { calls.push_back (h); });
+    hostWindowHandle = nullptr;
+    bringHostWindowToFront();
+    EXPECT_TRUE (calls.empty());
+    int window = 0;
+    hostWindowHandle = &window;
+    bringHostWindowToFront();
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0], &window);
+}

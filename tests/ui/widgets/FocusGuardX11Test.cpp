@@ -1,0 +1,85 @@
+// The keyboard focus guard of a separate window on an X display: while the window has the
+// focus, its 100 ms tick and the 60 ms check after a click hand the focus back to the host
+// window, unless a modal component is up. Run by the x11 test entry; skipped without a display.
+
+#include "ui/widgets/FocusGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+void pump (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+struct Window : juce::Component
+{
+    Window()
+    {
+        button.setBounds (10, 10, 60, 24);
+        addAndMakeVisible (button);
+        setSize (160, 80);
+        setTopLeftPosition (80, 80);
+        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        setVisible (true);
+    }
+    ~Window() override { removeFromDesktop(); }
+    juce::TextButton button { "b" };
+};
+} // namespace
+
+TEST (KeyboardFocusGuardX11, SeparateWindowHandsTheFocusBackUnlessAModalIsUp)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    int handBacks = 0;
+    const auto savedHook = focusNativeRootWindow;
+    const auto savedHandle = hostWindowHandle;
+    int fakeHost = 0;
+    hostWindowHandle = &fakeHost;
+    focusNativeRootWindow = [&] (void*) { ++handBacks; };
+
+    {
+        Window window;
+        KeyboardFocusGuard guard (window, false);
+        window.toFront (true);
+        for (int i = 0; i < 100 && ! window.getPeer()->isFocused(); ++i)
+            pump (10);
+        if (! window.getPeer()->isFocused())
+        {
+            focusNativeRootWindow = savedHook;
+            hostWindowHandle = savedHandle;
+            GTEST_SKIP() << "the window manager gave the window no focus";
+        }
+
+        guard.timerCallback();
+        EXPECT_EQ (handBacks, 1);
+
+        // With a modal component up, the tick hands nothing back.
+        juce::Component modal;
+        modal.enterModalState (false);
+        guard.timerCallback();
+        EXPECT_EQ (handBacks, 1);
+        modal.exitModalState (0);
+        pump (20);
+
+        // The one-shot check after a click.
+        guard.stopTimer();
+        const auto now = juce::Time::getCurrentTime();
+        const auto before = handBacks;
+        guard.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                         &window.button, &window.button, now, {}, now, 1, false));
+        window.toFront (true);
+        pump (150);
+        EXPECT_GE (handBacks, before + 1);
+    }
+
+    focusNativeRootWindow = savedHook;
+    hostWindowHandle = savedHandle;
+}

@@ -1,0 +1,175 @@
+#include "ui/widgets/LevelMeter.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/ThemeState.h"
+#include "../look/ThemeTestSupport.h"
+#include "WidgetsTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double frame60 = 1.0 / 60.0;
+
+void setOutput (TavrinAudioProcessor& p, float left, float right)
+{
+    p.engineMonitor.stageMeters[3].store (left);
+    p.engineMonitor.stageMeters[4].store (right);
+}
+
+/** The topmost row with a non-background pixel in column x. */
+int barTop (const juce::Image& image, int x, juce::Colour background)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (colourDistance (image.getPixelAt (x, y), background) > 40)
+            return y;
+    return image.getHeight();
+}
+} // namespace
+
+TEST (LevelMeter, HeldLevelFallsByFrameTimeAndEmptiesAfter145FramesAt60)
+{
+    float input = 1.0f;
+    LevelMeter meter ([&] { return input; }, juce::Colours::green);
+    meter.frameDelta = frame60;
+    meter.timerCallback();
+    EXPECT_FLOAT_EQ (meter.level, 1.0f);
+    input = 0.0f;
+    meter.timerCallback();
+    meter.timerCallback();
+    EXPECT_NEAR (meter.level, 0.88f, 1e-5f);
+    int frames = 2;
+    while (meter.level > 0.0f && frames < 1000)
+    {
+        meter.timerCallback();
+        ++frames;
+    }
+    EXPECT_EQ (frames, 145);
+
+    LevelMeter silent ({}, juce::Colours::green);
+    silent.timerCallback();
+    EXPECT_EQ (silent.level, 0.0f);
+
+    input = std::numeric_limits<float>::quiet_NaN();
+    meter.timerCallback();
+    EXPECT_EQ (meter.level, 0.0f);
+}
+
+TEST (LevelMeter, FillFractionsOfTheTwoScales)
+{
+    EXPECT_NEAR (meterFraction (1.0f, 6.0f), 60.0f / 66.0f, 1e-6f);
+    EXPECT_NEAR (meterFraction (1.0f, 3.0f), 60.0f / 63.0f, 1e-6f);
+    EXPECT_FLOAT_EQ (meterFraction (2.0f, 6.0f), 1.0f);
+    EXPECT_FLOAT_EQ (meterFraction (2.0f, 3.0f), 1.0f);
+    EXPECT_FLOAT_EQ (meterFraction (0.0f, 6.0f), 0.0f);
+    EXPECT_FLOAT_EQ (meterFraction (-1.0f, 6.0f), 0.0f);
+
+    // Painted: a full-scale input tops the bar at 6/66 of a 66 px meter.
+    ScopedTheme theme (0);
+    LevelMeter meter ([] { return 1.0f; }, juce::Colours::green);
+    meter.setSize (6, 66);
+    meter.timerCallback();
+    const auto image = meter.createComponentSnapshot (meter.getLocalBounds(), true, 1.0f);
+    EXPECT_NEAR (barTop (image, 3, currentPalette.screen), 6, 1);
+}
+
+TEST (StereoMeter, PeakHoldsForOnePointTwoSecondsThenFollows)
+{
+    TavrinAudioProcessor processor;
+    StereoMeter meter (processor);
+    meter.frameDelta = 1.0 / 30.0;
+
+    setOutput (processor, 0.5f, 0.99f);
+    meter.tick (10.0);
+    EXPECT_FLOAT_EQ (meter.peak[0], 0.5f);
+    setOutput (processor, 0.0f, 0.0f);
+    meter.tick (11.1);
+    EXPECT_FLOAT_EQ (meter.peak[0], 0.5f);
+    EXPECT_NEAR (meter.level[0], 0.5f * 0.86f, 1e-6f);
+    meter.tick (11.3);
+    EXPECT_FLOAT_EQ (meter.peak[0], 0.0f);
+
+    // A non-finite peak from the audio side reads as silence.
+    setOutput (processor, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN());
+    meter.tick (12.0);
+    EXPECT_TRUE (std::isfinite (meter.level[0]) && std::isfinite (meter.level[1]));
+}
+
+TEST (StereoMeter, PeakMarkerIsRedAboveTheLimitAndSitsOnTheScale)
+{
+    TavrinAudioProcessor processor;
+    StereoMeter meter (processor);
+    meter.setSize (13, 67); // bars 4 px wide at x 2 and 7; scale bottom 65, height 63
+    meter.frameDelta = 1.0 / 30.0;
+    setOutput (processor, 1.0f, 0.5f);
+    meter.tick (1.0);
+    setOutput (processor, 0.0f, 0.0f);
+    for (int i = 0; i < 30; ++i) // the bars fall away, the markers hold
+        meter.tick (1.0 + i / 30.0);
+    ASSERT_FLOAT_EQ (meter.peak[0], 1.0f);
+
+    const auto image = meter.createComponentSnapshot (meter.getLocalBounds(), true, 1.0f);
+    // Full scale sits at 65 - 63 * 60/63 = 5; -6 dB at 65 - 63 * 54/63 = 11.
+    const auto red = image.getPixelAt (4, 5);
+    EXPECT_GT (red.getRed(), 200);
+    EXPECT_LT (red.getGreen(), 170);
+    const auto white = image.getPixelAt (9, 11);
+    EXPECT_GT (white.getGreen(), 180);
+    EXPECT_GT (white.getBlue(), 180);
+}
+
+TEST (VuMeterView, FullScaleSineSettlesNearZeroAndStaysInRange)
+{
+    TavrinAudioProcessor processor;
+    VuMeterView vu (processor);
+    vu.frameDelta = frame60;
+    setOutput (processor, 1.0f, 0.2f);
+    for (int i = 0; i < 600; ++i)
+    {
+        vu.timerCallback();
+        ASSERT_GE (vu.needle, -40.0f);
+        ASSERT_LE (vu.needle, 6.0f);
+    }
+    EXPECT_NEAR (vu.needle, 20.0f * std::log10 (0.71f) + 3.0f, 0.01f);
+
+    // A stalled clock (large deltas) and a NaN block neither overshoot nor poison it.
+    vu.frameDelta = 0.1;
+    setOutput (processor, std::numeric_limits<float>::quiet_NaN(), 0.0f);
+    for (int i = 0; i < 200; ++i)
+    {
+        vu.timerCallback();
+        ASSERT_TRUE (std::isfinite (vu.needle));
+        ASSERT_GE (vu.needle, -40.0f);
+    }
+    EXPECT_NEAR (vu.needle, -37.0f, 0.01f);
+}
+
+TEST (LevelMeters, ShotPerTheme)
+{
+    TavrinAudioProcessor processor;
+    setOutput (processor, 0.9f, 0.3f);
+    for (int t = 0; t < numThemes; ++t)
+    {
+        ScopedTheme theme (t);
+        juce::Image shot (juce::Image::ARGB, 200, 100, true);
+        juce::Graphics g (shot);
+        g.fillAll (currentPalette.background);
+
+        LevelMeter level ([] { return 0.5f; }, juce::Colour (0xff36e3d0));
+        level.setBounds (10, 10, 10, 80);
+        level.timerCallback();
+        StereoMeter stereo (processor);
+        stereo.setBounds (30, 10, 13, 80);
+        stereo.tick (1.0);
+        VuMeterView vu (processor);
+        vu.setBounds (60, 10, 130, 80);
+        vu.frameDelta = frame60;
+        for (int i = 0; i < 120; ++i)
+            vu.timerCallback();
+        for (juce::Component* c : { (juce::Component*) &level, (juce::Component*) &stereo, (juce::Component*) &vu })
+            g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f), c->getX(), c->getY());
+        saveShot (shot, "meters-theme" + juce::String (t));
+    }
+}
