@@ -44,9 +44,9 @@ TEST (KeyboardBar, ControlsFollowTheHostAndSetTheirParameters)
     EXPECT_EQ (bar.keyBox.getText(), "D#");
     EXPECT_EQ (bar.scaleBox.getText(), "Dorian");
 
-    bar.scaleBox.setSelectedId (1);
+    bar.scaleBox.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (state.getRawParameterValue ("scaleType")->load(), 0.0f);
-    bar.transposeSlider.setValue (12.0);
+    bar.transposeSlider.setValue (12.0, juce::sendNotificationSync);
     EXPECT_EQ (state.getRawParameterValue ("transpose")->load(), 12.0f);
 }
 

@@ -8,6 +8,7 @@ namespace
         Box() : SpinBox (juce::Colour (0xff36e3d0))
         {
             setRange (0.0, 48.0, 1.0);
+            updateDragSensitivity();
             setValue (10.0, juce::dontSendNotification);
             setSize (60, 22);
         }
