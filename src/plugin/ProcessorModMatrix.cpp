@@ -100,6 +100,11 @@ void TavrinAudioProcessor::publishModMatrix()
     sendChangeMessage();
 }
 
+std::vector<Mod::Slot> TavrinAudioProcessor::getModSlots() const
+{
+    return { modSlotList.begin(), modSlotList.end() };
+}
+
 //==============================================================================
 void TavrinAudioProcessor::writeModMatrix()
 {

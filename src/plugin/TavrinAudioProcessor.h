@@ -430,6 +430,8 @@ public:
     void publishModMatrix();
     /** [message] Rewrites the state's "MODS" child from modSlotList. */
     void writeModMatrix();
+    /** [message] A copy of modSlotList in list order. Allocates. */
+    std::vector<Mod::Slot> getModSlots() const;
 
     /** [message] Sets LFO lfo's (0..14) shape: normalised, compiled for the voices and
         written into "LFOSHAPES". Allocates. */

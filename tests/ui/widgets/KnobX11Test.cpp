@@ -1,0 +1,205 @@
+// Knobs in a real window on an X display: a right click delivered through the window's peer
+// opens the modulation menu, and a compact knob shows its value pop-up while dragged.
+// Run by the x11 test entry; skipped without a display.
+
+#include "ui/widgets/Knob.h"
+#include "ui/widgets/WidgetTestSupport.h"
+#include "ui/look/TavrinLookAndFeel.h"
+
+#include <cstdlib>
+
+namespace
+{
+    void pump (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    struct Window : juce::Component, juce::DragAndDropContainer
+    {
+        explicit Window (TavrinAudioProcessor& p) : knob (p, "fltCutoff", "CUTOFF", juce::Colours::orange)
+        {
+            setLookAndFeel (&lf);
+            knob.setBounds (20, 20, 80, 90);
+            addAndMakeVisible (knob);
+            setSize (200, 160);
+            setTopLeftPosition (60, 60);
+            addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            setVisible (true);
+            toFront (true);
+        }
+        ~Window() override
+        {
+            removeFromDesktop();
+            setLookAndFeel (nullptr);
+        }
+
+        /** A mouse event through the window's peer at a point in the knob's coordinates. */
+        void send (juce::Point<int> inKnob, juce::ModifierKeys mods)
+        {
+            const auto at = knob.getBounds().getPosition() + inKnob;
+            getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                         juce::MouseInputSource::defaultPressure, 0.0f,
+                                         juce::Time::currentTimeMillis());
+            pump (30);
+        }
+
+        TavrinLookAndFeel lf;
+        Knob knob;
+    };
+
+    juce::Component* waitForMenu()
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            if (auto* menu = juce::Component::getCurrentlyModalComponent())
+                return menu;
+            pump (10);
+        }
+        return nullptr;
+    }
+
+    juce::AccessibilityHandler* menuItem (juce::Component& menu, const juce::String& text)
+    {
+        for (auto* child : menu.getChildren())
+            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+                return handler;
+        return nullptr;
+    }
+}
+
+using KnobX11 = WidgetFixture;
+
+TEST_F (KnobX11, RightClickShowsTheMenuAndRemoveModulatorRemovesTheSlot)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    addSlot (0, "fltCutoff", 0.3f);
+    Window window (*processor);
+    pump (150);
+    ASSERT_EQ (window.knob.mods.size(), 1u);
+
+    juce::Component* menu = nullptr;
+    for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
+    {
+        window.send ({ 40, 50 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        window.send ({ 40, 50 }, {});
+        menu = waitForMenu();
+    }
+    ASSERT_NE (menu, nullptr) << "no menu opened";
+    EXPECT_TRUE (menu->isShowing());
+
+    auto* remove = menuItem (*menu, "Remove Modulator");
+    ASSERT_NE (remove, nullptr);
+    EXPECT_TRUE (remove->getActions().invoke (juce::AccessibilityActionType::press));
+    pump (100);
+
+    EXPECT_TRUE (processor->modSlotList.empty());
+    EXPECT_TRUE (window.knob.mods.empty()) << "the broadcast reached the knob";
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (50);
+}
+
+TEST_F (KnobX11, CompactKnobPopsUpWhileDraggedEvenWithoutValueTips)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    GlobalPrefs::Values noTips;
+    noTips.prefValueTips = false;
+    const ScopedPrefs prefs (noTips);
+
+    Window window (*processor);
+    window.knob.makeCompact();
+    pump (150);
+
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    window.send ({ 40, 50 }, left);
+    window.send ({ 40, 40 }, left);
+    EXPECT_NE (window.knob.slider.getCurrentPopupDisplay(), nullptr);
+    window.send ({ 40, 40 }, {});
+
+    Window plainWindow (*processor);
+    pump (150);
+    plainWindow.send ({ 40, 50 }, left);
+    plainWindow.send ({ 40, 40 }, left);
+    EXPECT_EQ (plainWindow.knob.slider.getCurrentPopupDisplay(), nullptr);
+    plainWindow.send ({ 40, 40 }, {});
+}
+
+TEST_F (KnobX11, MacroKnobKeepsTheUsersValueWhileHeld)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    struct MacroWindow : Window
+    {
+        explicit MacroWindow (TavrinAudioProcessor& p) : Window (p), macro (p, "macro1", "M1", juce::Colours::pink)
+        {
+            macro.setBounds (110, 20, 80, 90);
+            addAndMakeVisible (macro);
+        }
+        Knob macro;
+    } window (*processor);
+    pump (150);
+
+    auto& knob = window.macro;
+    const auto pressAt = juce::Point<int> (knob.getX() + 40, knob.getY() + 50);
+    auto* peer = window.getPeer();
+    const auto press = [&] (juce::ModifierKeys mods)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pressAt.toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+        pump (30);
+    };
+
+    press (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    ASSERT_TRUE (knob.slider.isMouseButtonDown());
+    const auto held = knob.slider.getValue();
+    processor->engineMonitor.expression[0].store (0.9f);
+    knob.timerCallback();
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), held);
+    EXPECT_FALSE (knob.macroOverridden);
+
+    press ({});
+    knob.timerCallback();
+    EXPECT_TRUE (knob.macroOverridden);
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), (double) processor->apvts.getParameter ("macro1")->convertFrom0to1 (0.9f));
+    processor->engineMonitor.expression[0].store (-1.0f);
+}
+
+TEST_F (KnobX11, DraggingTheDialIsAHostGesture)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    struct Gestures : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+        int begins = 0, ends = 0, changes = 0;
+    } gestures;
+
+    auto* cutoff = processor->apvts.getParameter ("fltCutoff");
+    cutoff->setValueNotifyingHost (0.5f);
+    Window window (*processor);
+    pump (150);
+    processor->addListener (&gestures);
+
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    window.send ({ 40, 50 }, left);
+    window.send ({ 40, 30 }, left);
+    window.send ({ 40, 10 }, left);
+    window.send ({ 40, 10 }, {});
+    processor->removeListener (&gestures);
+
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_GT (gestures.changes, 0);
+    EXPECT_GT (cutoff->getValue(), 0.5f);
+}
