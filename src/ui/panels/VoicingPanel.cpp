@@ -2,6 +2,8 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/widgets/Knob.h"
+#include "ui/widgets/SliderPrefs.h"
 
 namespace
 {
@@ -33,6 +35,7 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
     addAndMakeVisible (polyBox);
     polyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "polyVoices", polyBox);
     polyBox.formatValue = [] (double v) { return juce::String (juce::roundToInt (v)); };
+    applySliderPrefs (polyBox);
     polyBox.onRightClick = [this] (const juce::MouseEvent&)
     {
         juce::Component::SafePointer<VoicingPanel> safe (this);
@@ -47,10 +50,7 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
     setPolyMore ((bool) state.state.getProperty (polyMoreKey, false), false);
     startTimer (300);
 
-    // Stand-in for the modulatable knob: a rotary slider bound to the same parameter.
-    portaKnob = std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
-    portaKnob->setName ("PORTA");
-    portaAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "portaTime", *portaKnob);
+    portaKnob = std::make_unique<Knob> (processor, "portaTime", "PORTA", accent);
     addAndMakeVisible (*portaKnob);
     addAndMakeVisible (portaCurveBox);
 }

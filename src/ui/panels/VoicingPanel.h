@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class Knob;
 class TavrinAudioProcessor;
 
 /**
@@ -39,14 +40,12 @@ public:
     juce::TextButton monoButton { "MONO" }, legatoButton { "LEGATO" }, alwaysButton { "ALWAYS" }, scaledButton { "SCALED" };
     SpinBox polyBox { juce::Colour (0xff36e3d0) };
     bool polyMore = false;
-    std::unique_ptr<juce::Slider> portaKnob;
+    std::unique_ptr<Knob> portaKnob;
     PortaCurveBox portaCurveBox;
     juce::Rectangle<int> curveLabelArea;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> monoAttachment, legatoAttachment, alwaysAttachment, scaledAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> polyAttachment;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> portaAttachment;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoicingPanel)
 };

@@ -3,6 +3,8 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/widgets/EditorModSources.h"
+#include "ui/widgets/SliderPrefs.h"
 
 namespace
 {
@@ -39,7 +41,7 @@ void ModWheelBox::mouseDrag (const juce::MouseEvent& e)
         return;
     dragStarted = true;
     repaint();
-    // Seam: hands source 34 to the editor's modulation drag once that exists on this branch.
+    startModSourceDrag (this, modWheelSource);
 }
 
 void ModWheelBox::mouseUp (const juce::MouseEvent&)
@@ -120,6 +122,7 @@ WheelsPanel::WheelsPanel (TavrinAudioProcessor& p) : processor (p)
     for (auto* box : { &bendUpBox, &bendDownBox })
     {
         box->updateDragSensitivity();
+        applySliderPrefs (*box);
         addAndMakeVisible (*box);
     }
 
@@ -146,7 +149,7 @@ void WheelsPanel::timerCallback()
         modBox.wheel.setValue (processor.modWheelReadout.load());
 
     int count = 0;
-    for (const auto& slot : processor.modSlotList)
+    for (const auto& slot : processor.getModSlots())
         if (slot.source == ModWheelBox::modWheelSource)
             ++count;
     if (count != modBox.modCount)

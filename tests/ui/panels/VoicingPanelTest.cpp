@@ -2,6 +2,7 @@
 #include "ui/panels/PanelTestSupport.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/widgets/Knob.h"
 
 namespace
 {
