@@ -5,6 +5,7 @@
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -282,7 +283,26 @@ void VeloPanel::resized()
     noteButton.setBounds (half + 7, 4, juce::jmax (0, w - half - 2), rh);
 }
 
+bool VeloPanel::shownStateChanged()
+{
+    const auto& curve = editVelocity ? processor.velocityCurve : processor.noteCurve;
+    const auto v = veloCurveValue();
+    const auto same = [] (const Mod::ShapePoint& a, const Mod::ShapePoint& b)
+    { return a.x == b.x && a.y == b.y && a.curve == b.curve; };
+
+    if (shownValid && shownEditVelocity == editVelocity && shownVeloCurve == v
+        && std::equal (curve.begin(), curve.end(), shownCurve.begin(), shownCurve.end(), same))
+        return false;
+
+    shownValid = true;
+    shownEditVelocity = editVelocity;
+    shownVeloCurve = v;
+    shownCurve = curve;
+    return true;
+}
+
 void VeloPanel::timerCallback()
 {
-    repaint();
+    if (shownStateChanged())
+        repaint();
 }

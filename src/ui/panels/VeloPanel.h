@@ -15,6 +15,10 @@ class TavrinAudioProcessor;
     Every edit goes straight to the processor (which normalises, stores and bakes it); the panel
     keeps no curve of its own and repaints every frame while showing, so outside changes show.
     Mouse edits are ignored while the plot has no width or height. Message thread only.
+
+    A frame repaints only when the shown curve, the mode or "veloCurve" changed since the last
+    frame (a full paint costs about 1 ms in the textured themes); the panel's own edits and
+    hover changes repaint at once.
 */
 class VeloPanel : public juce::Component, public juce::SettableTooltipClient, public FrameTimer
 {
@@ -40,6 +44,8 @@ public:
     int segmentHandleAt (juce::Point<float> p) const;
     /** The handle position of segment i of the list. */
     juce::Point<float> handlePosition (const std::vector<Mod::ShapePoint>& points, int i) const;
+    /** [frame] True when the shown curve, the mode or "veloCurve" changed since the last call. */
+    bool shownStateChanged();
     float plotWidth() const noexcept { return (float) juce::jmax (0, getWidth() - 24); }
     float plotHeight() const noexcept { return (float) juce::jmax (0, getHeight() - 42); }
 
@@ -52,6 +58,11 @@ public:
     float bendStartY = 0.0f;
 
 private:
+    std::vector<Mod::ShapePoint> shownCurve;
+    float shownVeloCurve = 0.0f;
+    bool shownEditVelocity = true;
+    bool shownValid = false;
+
     void storeCurve (const std::vector<Mod::ShapePoint>& points);
     bool plotIsEmpty() const noexcept { return plotWidth() <= 0.0f || plotHeight() <= 0.0f; }
     float veloCurveValue() const;

@@ -151,6 +151,26 @@ TEST (VeloPanel, EffectiveCurveOnlyInVeloModeWithVeloCurveSet)
     EXPECT_FALSE (differIn (note, snap(), f.panel.getLocalBounds())) << "never in NOTE mode";
 }
 
+TEST (VeloPanel, FramesRepaintOnlyAfterOutsideChanges)
+{
+    Fixture f;
+    EXPECT_TRUE (f.panel.shownStateChanged()) << "the first frame";
+    EXPECT_FALSE (f.panel.shownStateChanged());
+
+    f.processor.setVelocityCurve ({ point (0, 0), point (1, 0.5f) });    // a preset load, say
+    EXPECT_TRUE (f.panel.shownStateChanged());
+    EXPECT_FALSE (f.panel.shownStateChanged());
+
+    auto* veloCurve = f.processor.apvts.getParameter ("veloCurve");
+    veloCurve->setValueNotifyingHost (veloCurve->convertTo0to1 (-0.4f));
+    EXPECT_TRUE (f.panel.shownStateChanged()) << "host automation of veloCurve";
+
+    f.processor.setNoteCurve ({ point (0, 0.2f), point (1, 1) });
+    EXPECT_FALSE (f.panel.shownStateChanged()) << "the note curve is not shown in VELO mode";
+    f.panel.editVelocity = false;
+    EXPECT_TRUE (f.panel.shownStateChanged());
+}
+
 TEST (VeloPanel, LayoutAndPaintsInEveryTheme)
 {
     Fixture f;

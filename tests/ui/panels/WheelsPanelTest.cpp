@@ -129,6 +129,12 @@ TEST (WheelsPanel, ArrowColumnDragNeedsFourPixels)
     box.mouseDrag (panelMouse (box, { 10.0f, 40.0f }, { 10.0f, 10.0f }));
     EXPECT_FALSE (box.dragStarted) << "a press on the wheel itself";
     box.mouseUp (panelMouse (box, { 10.0f, 40.0f }, { 10.0f, 10.0f }));
+
+    box.mouseDown (panelMouse (box, { 30.0f, 10.0f }));
+    box.mouseDrag (panelMouse (box, { 34.0f, 10.0f }, { 30.0f, 10.0f }));
+    EXPECT_TRUE (box.dragStarted) << "4 px from a press in the arrow column";
+    box.mouseUp (panelMouse (box, { 34.0f, 10.0f }, { 30.0f, 10.0f }));
+    EXPECT_FALSE (box.dragStarted);
 }
 
 TEST (WheelsPanel, PaintsInEveryTheme)
