@@ -147,10 +147,10 @@ void Wheel3D::paint (juce::Graphics& g)
     g.setGradientFill (sides);
     g.fillRect (drum);
 
-    juce::ColourGradient spec (juce::Colours::white.withAlpha ((juce::uint8) 0), 3.5f, 0.0f,
+    juce::ColourGradient specular (juce::Colours::white.withAlpha ((juce::uint8) 0), 3.5f, 0.0f,
                                juce::Colours::white.withAlpha ((juce::uint8) 0), 3.5f + dw, 0.0f, false);
-    spec.addColour (0.42, juce::Colours::white.withAlpha ((juce::uint8) 18));
-    g.setGradientFill (spec);
+    specular.addColour (0.42, juce::Colours::white.withAlpha ((juce::uint8) 18));
+    g.setGradientFill (specular);
     g.fillRect (juce::Rectangle<float> (3.5f, 4.0f + 0.25f * dh, dw, 0.35f * dh));
 
     const auto dark = juce::Colours::black.withAlpha ((juce::uint8) 191);
