@@ -1,0 +1,52 @@
+#include "ui/panels/MacroPanel.h"
+
+#include "ui/look/PanelPainters.h"
+#include "ui/widgets/Knob.h"
+#include "ui/widgets/ModSourceChip.h"
+
+namespace
+{
+    const juce::Colour macroPink (0xffff5c8a);
+}
+
+MacroPanel::MacroPanel (TavrinAudioProcessor& processor)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        auto* knob = knobs.add (new Knob (processor, "macro" + juce::String (i + 1), juce::String (i + 1), macroPink));
+        knob->makeCompact();
+        knob->setDragSource (macroSource (i));
+        addAndMakeVisible (knob);
+
+        auto* chip = chips.add (new ModSourceChip (&processor, macroSource (i), true));
+        addAndMakeVisible (chip);
+    }
+}
+
+MacroPanel::~MacroPanel() = default;
+
+void MacroPanel::paint (juce::Graphics& g)
+{
+    const auto W = getWidth(), H = getHeight();
+    drawSectionPanel (g, getLocalBounds(), macroPink, {}, 12);
+    g.setColour (macroPink);
+    g.setFont (juce::Font (12.0f, juce::Font::bold));
+    g.drawText ("MACROS", juce::Rectangle<int> (8, 3, juce::jmax (0, W - 16), juce::jmin (14, juce::jmax (0, H - 6))),
+                juce::Justification::centredLeft, true);
+}
+
+void MacroPanel::resized()
+{
+    const auto h = juce::jmax (0, getHeight() - 4);
+    const auto th = juce::jmin (14, h);
+    const auto cw = juce::jmax (0, getWidth() - 8) / 4;
+    const auto rh = (h - th) / 2;
+    const auto chh = juce::jmin (15, rh);
+    for (int i = 0; i < knobs.size(); ++i)
+    {
+        const auto row = i / 4, column = i % 4;
+        const auto y = th + 2 + row * rh;
+        knobs[i]->setBounds (column * cw + 4, y, cw, juce::jmax (0, rh - chh));
+        chips[i]->setBounds (column * cw + 6, y + rh - chh, juce::jmax (0, cw - 4), juce::jmax (0, chh));
+    }
+}

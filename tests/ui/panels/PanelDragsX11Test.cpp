@@ -1,0 +1,106 @@
+// The panels' modulation drags in a real window on an X display: dragging from the mod wheel
+// box's arrow column, or from a macro chip, onto a knob adds a slot with that source.
+// Run by the x11 test entry; skipped without a display.
+
+#include "ui/panels/MacroPanel.h"
+#include "ui/panels/PanelTestSupport.h"
+#include "ui/panels/WheelsPanel.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/TavrinLookAndFeel.h"
+#include "ui/widgets/Knob.h"
+#include "ui/widgets/ModSourceChip.h"
+
+#include <cstdlib>
+
+namespace
+{
+    void pump (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    struct Window : juce::Component, juce::DragAndDropContainer
+    {
+        explicit Window (TavrinAudioProcessor& p) : wheels (p), macros (p), knob (p, "fltCutoff", "CUTOFF", juce::Colours::orange)
+        {
+            setLookAndFeel (&lf);
+            wheels.setBounds (10, 10, 140, 90);
+            macros.setBounds (10, 110, 248, 184);
+            knob.setBounds (300, 20, 80, 90);
+            addAndMakeVisible (wheels);
+            addAndMakeVisible (macros);
+            addAndMakeVisible (knob);
+            setSize (420, 320);
+            setTopLeftPosition (60, 60);
+            addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            setVisible (true);
+            toFront (true);
+            pump (100);
+        }
+
+        ~Window() override
+        {
+            removeFromDesktop();
+            setLookAndFeel (nullptr);
+        }
+
+        void send (juce::Point<int> at, juce::ModifierKeys mods)
+        {
+            getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                         juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+            pump (30);
+        }
+
+        /** Press at from, move in steps to to, release there. */
+        void dragTo (juce::Point<int> from, juce::Point<int> to)
+        {
+            const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+            send (from, {});
+            send (from, left);
+            for (int i = 1; i <= 8; ++i)
+                send (from + (to - from) * i / 8, left);
+            send (to, {});
+            pump (100);
+        }
+
+        TavrinLookAndFeel lf;
+        WheelsPanel wheels;
+        MacroPanel macros;
+        Knob knob;
+    };
+
+    std::vector<int> sources (TavrinAudioProcessor& p)
+    {
+        std::vector<int> result;
+        for (const auto& slot : p.getModSlots())
+            result.push_back (slot.source);
+        return result;
+    }
+}
+
+TEST (PanelDragsX11, ModWheelArrowsAndMacroChipsDropOnAKnob)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    TavrinAudioProcessor processor;
+    Window window (processor);
+    const auto knobCentre = window.knob.getBounds().getCentre();
+
+    const auto arrows = window.wheels.modBox.arrowArea().getCentre().roundToInt()
+                        + window.wheels.modBox.getPosition() + window.wheels.getPosition();
+    window.dragTo (arrows, knobCentre);
+    EXPECT_EQ (sources (processor), (std::vector<int> { 34 }));
+    pump (100);
+    EXPECT_EQ (window.wheels.modBox.modCount, 1);
+
+    for (int i : { 2, 4 })
+    {
+        auto* chip = window.macros.chips[i];
+        window.dragTo (chip->getBounds().getCentre() + window.macros.getPosition(), knobCentre);
+    }
+    EXPECT_EQ (sources (processor), (std::vector<int> { 34, 38, 42 }));
+}
