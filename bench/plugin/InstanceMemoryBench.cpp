@@ -1,3 +1,4 @@
+#include "platform/ProcessMemory.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -8,24 +9,6 @@
 
 namespace
 {
-    /** Resident memory of this process in megabytes, from the kernel's status page. */
-    double residentMb()
-    {
-        std::ifstream status ("/proc/self/status");
-        std::string key;
-        long value = 0;
-        while (status >> key)
-        {
-            if (key == "VmRSS:")
-            {
-                status >> value;
-                return (double) value / 1024.0;
-            }
-            status.ignore (1 << 12, '\n');
-        }
-        return 0.0;
-    }
-
     /** Resident size of a number of processors of the default patch, each prepared at a
         rate with blocks of 512 and run for a second with a chord, as a host would hold them.
         Reports the process's growth for the first instance (with the shared tables) and
@@ -40,7 +23,7 @@ namespace
         for (auto _ : state)
         {
             malloc_trim (0);
-            const auto before = residentMb();
+            const auto before = (double) ProcessMemory::residentBytes() / 1048576.0;
             double afterFirst = before;
 
             std::vector<std::unique_ptr<TavrinAudioProcessor>> processors;
@@ -60,10 +43,10 @@ namespace
                 processors.push_back (std::move (p));
 
                 if (i == 0)
-                    afterFirst = residentMb();
+                    afterFirst = (double) ProcessMemory::residentBytes() / 1048576.0;
             }
 
-            const auto after = residentMb();
+            const auto after = (double) ProcessMemory::residentBytes() / 1048576.0;
             state.counters["total_mb"] = after - before;
             state.counters["first_mb"] = afterFirst - before;
             state.counters["further_mb"] = instances > 1 ? (after - afterFirst) / (instances - 1) : 0.0;

@@ -1,3 +1,4 @@
+#include "platform/ProcessMemory.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -7,24 +8,6 @@
 
 namespace
 {
-    /** Resident memory of this process in kilobytes, from the kernel's status page. */
-    long residentKb()
-    {
-        std::ifstream status ("/proc/self/status");
-        std::string key;
-        long value = 0;
-        while (status >> key)
-        {
-            if (key == "VmRSS:")
-            {
-                status >> value;
-                return value;
-            }
-            status.ignore (1 << 12, '\n');
-        }
-        return 0;
-    }
-
     void constructProcessor (benchmark::State& state, bool keepFirstAlive)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
@@ -37,10 +20,10 @@ namespace
         long addedKb = -1;
         for (auto _ : state)
         {
-            const auto before = residentKb();
+            const auto before = (long) (ProcessMemory::residentBytes() / 1024);
             auto p = std::make_unique<TavrinAudioProcessor>();
             if (addedKb < 0)
-                addedKb = residentKb() - before;
+                addedKb = (long) (ProcessMemory::residentBytes() / 1024) - before;
             benchmark::DoNotOptimize (p.get());
             state.PauseTiming();
             p.reset();

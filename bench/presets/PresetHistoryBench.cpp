@@ -1,3 +1,4 @@
+#include "platform/ProcessMemory.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
@@ -8,13 +9,6 @@
 
 namespace
 {
-    double residentMb()
-    {
-        const auto status = juce::File ("/proc/self/status").loadFileAsString();
-        const auto line = status.fromFirstOccurrenceOf ("VmRSS:", false, false).upToFirstOccurrenceOf ("\n", false, false);
-        return line.trim().getDoubleValue() / 1024.0;
-    }
-
     /** A heavy patch: three wavetable documents of 256 frames and a 10 s stereo impulse
         response embedded in the state. */
     struct HeavyPatch
@@ -106,7 +100,7 @@ static void BM_HistoryMemory (benchmark::State& state)
     HeavyPatch patch;
     auto& manager = patch.p->getPresetManager();
     manager.pushHistory();
-    const auto before = residentMb();
+    const auto before = (double) ProcessMemory::residentBytes() / 1048576.0;
     const auto heapBefore = ::mallinfo2().uordblks;
 
     for (auto _ : state)
@@ -118,7 +112,7 @@ static void BM_HistoryMemory (benchmark::State& state)
 
     const auto sizeOfState = patch.p->apvts.copyState().createXml()->toString().getNumBytesAsUTF8();
     state.counters["snapshots"] = (double) manager.getHistory().size();
-    state.counters["rss_growth_mb"] = residentMb() - before;
+    state.counters["rss_growth_mb"] = (double) ProcessMemory::residentBytes() / 1048576.0 - before;
     state.counters["heap_held_mb"] = (double) (::mallinfo2().uordblks - heapBefore) / (1024.0 * 1024.0);
     state.counters["state_xml_mb"] = (double) sizeOfState / (1024.0 * 1024.0);
 }

@@ -1,3 +1,4 @@
+#include "platform/ProcessMemory.h"
 #include "engine/LazyZeroMemory.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +8,6 @@
 
 namespace
 {
-    /** The process's resident size in bytes (Linux), 0 where it cannot be read. */
-    juce::int64 residentBytes()
-    {
-        const auto status = juce::File ("/proc/self/status").loadFileAsString();
-        const auto line = status.fromFirstOccurrenceOf ("VmRSS:", false, false).upToFirstOccurrenceOf ("\n", false, false);
-        return line.trim().getLargeIntValue() * 1024;
-    }
-
     constexpr size_t megabytes = 64;
     constexpr size_t blockBytes = megabytes << 20;
 }
@@ -22,7 +15,7 @@ namespace
 TEST (LazyZeroMemory, ReadsZerosAndCommitsOnlyWhatIsWritten)
 {
     LazyZeroMemory block;
-    const auto before = residentBytes();
+    const auto before = ProcessMemory::residentBytes();
     block.allocate (blockBytes);
     ASSERT_NE (block.data(), nullptr);
     EXPECT_EQ (block.size(), blockBytes);
@@ -31,9 +24,9 @@ TEST (LazyZeroMemory, ReadsZerosAndCommitsOnlyWhatIsWritten)
     const auto count = blockBytes / sizeof (float);
     EXPECT_TRUE (std::all_of (floats, floats + count, [] (float x) { return x == 0.0f; })) << "reads as zeros";
 
-    const auto afterReading = residentBytes();
+    const auto afterReading = ProcessMemory::residentBytes();
     std::fill_n (block.as<float>(), count / 2, 1.0f);
-    const auto afterWriting = residentBytes();
+    const auto afterWriting = ProcessMemory::residentBytes();
 
     if (before > 0)
     {

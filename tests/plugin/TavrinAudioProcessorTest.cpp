@@ -1,3 +1,4 @@
+#include "platform/ProcessMemory.h"
 #include "engine/tables/BuiltinTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFolders.h"
@@ -8,14 +9,6 @@
 
 namespace
 {
-    /** The process's resident size (Linux), 0 where it cannot be read. */
-    juce::int64 residentBytes()
-    {
-        const auto status = juce::File ("/proc/self/status").loadFileAsString();
-        const auto line = status.fromFirstOccurrenceOf ("VmRSS:", false, false).upToFirstOccurrenceOf ("\n", false, false);
-        return line.trim().getLargeIntValue() * 1024;
-    }
-
     juce::MidiBuffer chordAt (int position)
     {
         juce::MidiBuffer midi;
@@ -267,12 +260,12 @@ TEST (TavrinAudioProcessor, TenProcessorsInARowBuildAndTearDownCleanly)
         EXPECT_EQ (sample->getReferenceCount(), 1) << "processor " << i << " left its content alive";
 
         if (i == 0)
-            firstResident = residentBytes();
+            firstResident = ProcessMemory::residentBytes();
     }
 
     if (firstResident > 0)
     {
-        EXPECT_LT (residentBytes() - firstResident, (juce::int64) 64 << 20) << "ten processors in a row keep growing the process";
+        EXPECT_LT (ProcessMemory::residentBytes() - firstResident, (juce::int64) 64 << 20) << "ten processors in a row keep growing the process";
     }
 }
 

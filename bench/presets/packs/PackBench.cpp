@@ -1,3 +1,4 @@
+#include "platform/ProcessMemory.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
@@ -21,32 +22,6 @@ namespace
     {
         const auto text = juce::SystemStats::getEnvironmentVariable ("TAVRIN_PACK_BENCH_MB", "128");
         return juce::jmax ((juce::int64) 1, text.getLargeIntValue());
-    }
-
-    /** Resident peak since the last reset, in bytes (VmHWM). */
-    juce::int64 peakResidentBytes()
-    {
-        std::ifstream status ("/proc/self/status");
-        std::string line;
-        while (std::getline (status, line))
-            if (line.rfind ("VmHWM:", 0) == 0)
-                return juce::String (line.substr (6)).trim().getLargeIntValue() * 1024;
-        return 0;
-    }
-
-    juce::int64 residentBytes()
-    {
-        std::ifstream status ("/proc/self/status");
-        std::string line;
-        while (std::getline (status, line))
-            if (line.rfind ("VmRSS:", 0) == 0)
-                return juce::String (line.substr (6)).trim().getLargeIntValue() * 1024;
-        return 0;
-    }
-
-    void resetPeak()
-    {
-        std::ofstream ("/proc/self/clear_refs") << "5";
     }
 
     /** A library in a temporary Documents root, built once per run. */
@@ -123,8 +98,8 @@ namespace
         state.counters["presets"] = presetCount;
         state.counters["sampleMB"] = (double) lib.sampleBytes / 1048576.0;
         state.counters["presetTextMB"] = (double) lib.presetTextBytes / 1048576.0;
-        state.counters["peakGrowthMB"] = (double) (peakResidentBytes() - before) / 1048576.0;
-        state.counters["peakMB"] = (double) peakResidentBytes() / 1048576.0;
+        state.counters["peakGrowthMB"] = (double) (ProcessMemory::peakResidentBytes() - before) / 1048576.0;
+        state.counters["peakMB"] = (double) ProcessMemory::peakResidentBytes() / 1048576.0;
         state.counters["MBperSecond"] = (double) (lib.sampleBytes + lib.presetTextBytes) / 1048576.0 / seconds;
     }
 }
@@ -134,8 +109,8 @@ static void PackExportLibrary (benchmark::State& state)
     auto& lib = library();
     for (auto _ : state)
     {
-        resetPeak();
-        const auto before = residentBytes();
+        ProcessMemory::resetPeak();
+        const auto before = ProcessMemory::residentBytes();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto result = PresetPacks::exportPack (lib.folder, lib.archive, bigPack());
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
@@ -154,8 +129,8 @@ static void PackImportLibrary (benchmark::State& state)
 
     for (auto _ : state)
     {
-        resetPeak();
-        const auto before = residentBytes();
+        ProcessMemory::resetPeak();
+        const auto before = ProcessMemory::residentBytes();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto result = PresetPacks::importPack (lib.archive);
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;

@@ -1,34 +1,9 @@
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/WidgetTestSupport.h"
+#include "plugin/params/LayoutHolder.h"
 
 namespace
 {
-    /** A bare processor holding one parameter, for reading values in their own units. */
-    struct OneParameterProcessor : juce::AudioProcessor
-    {
-        explicit OneParameterProcessor (std::unique_ptr<juce::RangedAudioParameter> parameter)
-            : state (*this, nullptr, "PARAMS", { std::move (parameter) }) {}
-
-        const juce::String getName() const override { return "one"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-
-        juce::AudioProcessorValueTreeState state;
-    };
-
     /** A parameter that reports a normalised value above 1. */
     struct OverrangeParameter : juce::AudioParameterFloat
     {
@@ -111,12 +86,12 @@ TEST (EditorModSources, ParameterValueInItsOwnUnits)
 {
     auto parameter = std::make_unique<juce::AudioParameterFloat> ("amt", "Amt", juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), 0.0f);
     auto* raw = parameter.get();
-    OneParameterProcessor p (std::move (parameter));
+    LayoutHolder p (juce::AudioProcessorValueTreeState::ParameterLayout (std::move (parameter)));
     static_cast<juce::AudioProcessorParameter*> (raw)->setValue (0.255f);
     EXPECT_FLOAT_EQ (getParameterValue (p.state, "amt"), 26.0f);
     EXPECT_FLOAT_EQ (getParameterValue (p.state, "missing"), 0.0f);
 
-    OneParameterProcessor over (std::make_unique<OverrangeParameter>());
+    LayoutHolder over (juce::AudioProcessorValueTreeState::ParameterLayout (std::make_unique<OverrangeParameter>()));
     EXPECT_FLOAT_EQ (getParameterValue (over.state, "over"), 100.0f);
 }
 
