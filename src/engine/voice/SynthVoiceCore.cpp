@@ -114,8 +114,9 @@ namespace
 
     // Loops over the samples first..end-1 of a sub-block's lanes, kept apart so that they
     // vectorise: eight wide where the processor has AVX, four wide elsewhere. Each sample
-    // takes the same plain multiplies and adds either way.
-#if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
+    // takes the same plain multiplies and adds either way. ThreadSanitizer builds keep one
+    // version: their instrumented clone resolvers would run before the sanitizer's runtime.
+#if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__)
  #define TAVRIN_LANE_CLONES __attribute__ ((target_clones ("avx", "default")))
 #else
  #define TAVRIN_LANE_CLONES
