@@ -1,5 +1,6 @@
 #include "SnapshotCommand.h"
 
+#include "CommandLine.h"
 #include "ScreenCapture.h"
 #include "host/PluginHost.h"
 #include "host/StateFile.h"
@@ -28,6 +29,9 @@ const char* const usageText =
 
 namespace
 {
+using CommandLine::resolvePath;
+using CommandLine::parseNumber;
+
 constexpr int exitOk = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
@@ -46,19 +50,6 @@ struct Options
     double scale = 1.0;
     bool child = false;
 };
-
-juce::File resolvePath (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
-std::optional<double> parseNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+"))
-        return std::nullopt;
-    return trimmed.getDoubleValue();
-}
 
 juce::String parseOptions (const juce::StringArray& args, Options& o)
 {

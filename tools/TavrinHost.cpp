@@ -1,6 +1,7 @@
 // tavrin_host: loads a built VST3 bundle the way a host does, describes it, renders a MIDI
 // file or a built-in phrase to a WAV file and optionally round-trips its state chunk.
 
+#include "CommandLine.h"
 #include "SnapshotCommand.h"
 #include "host/PluginHost.h"
 #include "host/StateFile.h"
@@ -12,6 +13,9 @@
 
 namespace
 {
+using CommandLine::resolvePath;
+using CommandLine::parseNumber;
+
 constexpr int exitOk = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
@@ -49,27 +53,6 @@ struct Options
     bool stateRoundTrip = false;
     int listedParameters = defaultListedParameters;
 };
-
-juce::File resolvePath (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
-std::optional<double> parseNumber (const juce::String& text)
-{
-    const auto str = text.trim().toStdString();
-
-    if (str.empty())
-        return std::nullopt;
-
-    char* end = nullptr;
-    const auto value = std::strtod (str.c_str(), &end);
-
-    if (end != str.c_str() + str.size() || ! std::isfinite (value))
-        return std::nullopt;
-
-    return value;
-}
 
 std::optional<int> parseWholeNumber (const juce::String& text)
 {
