@@ -1,28 +1,799 @@
 #include "ui/TavrinAudioProcessorEditor.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "presets/GlobalPrefs.h"
+#include "presets/PresetManager.h"
+#include "ui/FrameClock.h"
+#include "ui/look/FontShim.h"
+#include "ui/look/HardwareSurfaces.h"
+#include "ui/look/PanelPainters.h"
+#include "ui/look/RetroSurfaces.h"
+#include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/widgets/SliderPrefs.h"
 
-TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+#include <cmath>
+
+namespace
 {
-    setLookAndFeel (&lookAndFeel);
+    const char* const pageNames[] = { "OSC", "MIXER", "MOD", "FX", "SEQ", "GLOBAL" };
+    const juce::uint32 tabColours[] = { TavrinAudioProcessorEditor::accentColour, 0xffa77bff, 0xffff9f43,
+                                        0xffff6b4a, 0xff36e3d0, 0xffb98cff };
 
+    /** The first table index within 0.01 of s, tested from the largest entry down; 2 (100 %)
+        when none matches. */
+    int tableIndexFor (float s)
+    {
+        const auto& table = TavrinAudioProcessorEditor::scaleTable;
+        for (int i = (int) table.size() - 1; i >= 0; --i)
+            if (std::abs (table[(size_t) i] - s) < 0.01f)
+                return i;
+        return 2;
+    }
+
+    /** Centres a component of the given height in a slot (and of the given width, when set). */
+    void placeIn (juce::Component& c, juce::Rectangle<int> slot, int height, int width = -1, int xOffset = 0)
+    {
+        const auto w = width < 0 ? slot.getWidth() : width;
+        const auto x = width < 0 ? slot.getX() + xOffset : slot.getX() + xOffset;
+        c.setBounds (x, slot.getY() + (slot.getHeight() - height) / 2, w, height);
+    }
+
+    /** 255 - (255 - c) * k, truncated, per colour channel; alpha kept. */
+    juce::Colour lightenTowardsWhite (juce::Colour c, float k)
+    {
+        auto channel = [k] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) * k); };
+        return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+    }
+
+    juce::Colour scaleChannels (juce::Colour c, float k)
+    {
+        auto channel = [k] (juce::uint8 v) { return (juce::uint8) ((float) v * k); };
+        return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+    }
+
+    void repaintTree (juce::Component& c)
+    {
+        c.repaint();
+        for (auto* child : c.getChildren())
+            repaintTree (*child);
+    }
+
+    void applySliderPrefsToTree (juce::Component& c)
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (&c))
+            applySliderPrefs (*slider);
+        for (auto* child : c.getChildren())
+            applySliderPrefsToTree (*child);
+    }
+}
+
+//==============================================================================
+TavrinAudioProcessorEditor::ResizeGrip::ResizeGrip (TavrinAudioProcessorEditor& owner) : editor (&owner)
+{
+    setMouseCursor (juce::MouseCursor::BottomRightCornerResizeCursor);
+    setTooltip ("Drag to resize Tavrin (double-click: 100 %)");
+}
+
+TavrinAudioProcessorEditor::ResizeGrip::~ResizeGrip() = default;
+
+void TavrinAudioProcessorEditor::ResizeGrip::mouseDown (const juce::MouseEvent& e)
+{
+    startScale = editor->currentScale;
+    startPosition = e.getScreenPosition();
+}
+
+float TavrinAudioProcessorEditor::ResizeGrip::scaleForDrag (juce::Point<int> p) const noexcept
+{
+    const auto dx = (float) (p.x - startPosition.x) / (float) canvasWidth;
+    const auto dy = (float) (p.y - startPosition.y) / (float) canvasHeight;
+    return juce::jlimit (0.5f, 2.0f, startScale + juce::jmax (dx, dy));
+}
+
+void TavrinAudioProcessorEditor::ResizeGrip::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto scale = scaleForDrag (e.getScreenPosition());
+    if (std::abs (scale - editor->currentScale) > 0.002f)
+        editor->setInterfaceScale (scale);
+}
+
+void TavrinAudioProcessorEditor::ResizeGrip::mouseDoubleClick (const juce::MouseEvent&)
+{
+    editor->setInterfaceScale (1.0f);
+}
+
+void TavrinAudioProcessorEditor::ResizeGrip::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto hot = isMouseOverOrDragging();
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto d = 3.5f + 4.0f * (float) i;
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
+        g.drawLine (w - d, h - 1.0f, w - 1.0f, h - d, 1.6f);
+        g.setColour (juce::Colours::white.withAlpha (hot ? 0.75f : 0.4f));
+        g.drawLine (w - d - 1.0f, h - 1.5f, w - 1.5f, h - d - 1.0f, 1.0f);
+    }
+}
+
+//==============================================================================
+TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      oscPage (p),
+      bottomPanel (p),
+      mixerPage (p),
+      modPage (p),
+      fxPage (p),
+      seqPage (p),
+      globalPage (p),
+      keyboard (p, p.keyboardState),
+      clipKeys (p, false),
+      arpKeys (p, true),
+      clipPage (p, false),
+      patternPage (p, true),
+      wheelsPanel (p),
+      keyboardBar (p),
+      oscMapWindow (p),
+      voicingPanel (p),
+      presetBar (p),
+      mainKnob (p, "mainVol", "MAIN", juce::Colour (accentColour)),
+      outputMeter (p),
+      vuMeter (p),
+      presetBrowser (p)
+{
     auto& state = processor.apvts.state;
     requestedView = state.getProperty ("uiView").toString();
     state.removeProperty ("uiView", nullptr);
 
-    setSize (1000, 700);
+    setLookAndFeel (&lookAndFeel);
+    addAndMakeVisible (root);
+    root.paintCallback = [this] (juce::Graphics& g) { paintHeader (*this, g); };
+
+    for (int i = 0; i < 6; ++i)
+    {
+        auto& tab = pageTabs[(size_t) i];
+        tab.setButtonText (pageNames[i]);
+        tab.setClickingTogglesState (true);
+        tab.setRadioGroupId (1002);
+        tab.setColour (juce::TextButton::buttonOnColourId, juce::Colour (tabColours[i]));
+        tab.onClick = [this, i]
+        {
+            if (pageTabs[(size_t) i].getToggleState() || browserOpen)
+            {
+                browserOpen = false;
+                showPage (i);
+            }
+        };
+        root.addAndMakeVisible (tab);
+    }
+
+    for (int i = 0; i < (int) scaleTable.size(); ++i)
+        sizeBox.addItem (juce::String (juce::roundToInt (scaleTable[(size_t) i] * 100.0f)) + "%", i + 1);
+    sizeBox.setTooltip ("Interface size");
+    sizeBox.onChange = [this]
+    {
+        const auto index = juce::jlimit (0, 5, sizeBox.getSelectedId() - 1);
+        setInterfaceScale (scaleTable[(size_t) index]);
+    };
+    root.addAndMakeVisible (sizeBox);
+
+    themesButton.setTooltip ("Interface theme");
+    themesButton.onClick = [this] { showThemeMenu(); };
+    root.addAndMakeVisible (themesButton);
+
+    for (auto* b : { &simpleButton, &advButton })
+    {
+        b->setClickingTogglesState (true);
+        b->setRadioGroupId (1001);
+        b->setColour (juce::TextButton::buttonOnColourId, juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
+        root.addAndMakeVisible (b);
+    }
+    simpleButton.setTooltip ("Simple mode: only the essential oscillator controls");
+    advButton.setTooltip ("Advanced mode: every oscillator control");
+    simpleButton.onClick = [this] { if (simpleButton.getToggleState()) setAdvancedMode (false); };
+    advButton.onClick = [this] { if (advButton.getToggleState()) setAdvancedMode (true); };
+
+    mixerPage.onOpenRack = [this] (int rack)
+    {
+        fxPage.selectRack (rack);
+        showPage (3);
+    };
+    for (auto* c : std::initializer_list<juce::Component*> { &oscPage, &bottomPanel, &mixerPage, &modPage,
+                                                              &fxPage, &seqPage, &globalPage })
+        root.addChildComponent (c);
+
+    keyboard.setAvailableRange (21, 108);
+    keyboard.setScrollButtonsVisible (false);
+    keyboard.setLowestVisibleKey (21);
+    keyboard.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId,
+                        juce::Colour (accentColour).withAlpha ((juce::uint8) 0x99));
+    keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId,
+                        juce::Colour (accentColour).withAlpha ((juce::uint8) 0x40));
+    root.addAndMakeVisible (keyboard);
+
+    root.addAndMakeVisible (clipKeys);
+    root.addAndMakeVisible (arpKeys);
+    clipKeys.onOpen = [this] { toggleClipPage(); };
+    arpKeys.onOpen = [this] { toggleArpPanel(); };
+
+    root.addChildComponent (clipPage);
+    root.addChildComponent (patternPage);
+    root.addChildComponent (waveImportOverlay);
+    for (auto* panel : oscPage.panels())
+        panel->importOverlay = &waveImportOverlay;
+
+    auto& arp = bottomPanel.arpPanel;
+    arp.onShowPattern = [this] (bool show) { showPatternPage (show); };
+    arp.isPatternShown = [this] { return patternPageShown; };
+    arp.onFieldDrag = [this] (bool dragging)
+    {
+        patternPage.dragPreview = patternPage.patternMode && dragging;
+        patternPage.pianoRoll.repaint();
+    };
+    patternPage.onClose = [this] { showPatternPage (false); };
+
+    root.addAndMakeVisible (wheelsPanel);
+    root.addAndMakeVisible (keyboardBar);
+    root.addChildComponent (oscMapWindow);
+    keyboardBar.onOscMap = [this] { toggleOscMap(); };
+    root.addAndMakeVisible (voicingPanel);
+    root.addAndMakeVisible (presetBar);
+    presetBar.onToggleBrowser = [this] { toggleBrowser(); };
+    presetBar.isBrowserOpen = [this] { return browserOpen; };
+    presetBar.getVisiblePresets = [this] { return visiblePresets(); };
+
+    undoButton.onClick = [this] { processor.getPresetManager().undo(); };
+    redoButton.onClick = [this] { processor.getPresetManager().redo(); };
+    root.addAndMakeVisible (undoButton);
+    root.addAndMakeVisible (redoButton);
+
+    mainKnob.makeCompact();
+    mainKnob.headerStyle = true;
+    mainKnob.lookAndFeelChanged();
+    root.addAndMakeVisible (mainKnob);
+    root.addAndMakeVisible (outputMeter);
+    root.addChildComponent (vuMeter);
+    root.addChildComponent (presetBrowser);
+
+    root.addMouseListener (this, true);
+    valueEntryTarget = &root;
+    root.addMouseListener (&valueEntryListener, true);
+
+    focusGuard = std::make_unique<KeyboardFocusGuard> (*this, true);
+
+    {
+        const auto advanced = state.getProperty ("uiMode", "advanced").toString() != "simple";
+        (advanced ? advButton : simpleButton).setToggleState (true, juce::dontSendNotification);
+        for (auto* panel : oscPage.panels())
+        {
+            panel->advanced = advanced;
+            panel->updateVisibility();
+        }
+    }
+
+    processor.addChangeListener (this);
+    GlobalPrefs::broadcaster().addChangeListener (this);
+
+    root.setBounds (0, 0, canvasWidth, canvasHeight);
+    layout();
+
+    {
+        auto s = (float) (double) state.getProperty ("uiScale", 1.0);
+        const auto index = tableIndexFor (s);
+        sizeBox.setSelectedId (index + 1, juce::dontSendNotification);
+        if (! (s >= 0.5f && s <= 2.0f))
+            s = scaleTable[(size_t) index];
+        setInterfaceScale (s);
+    }
+
+    root.addAndMakeVisible (resizeGrip);
+
+    showPage ((int) state.getProperty ("uiPage", 0));
+    applyPrefs();
+    openRequestedView();
 }
 
 TavrinAudioProcessorEditor::~TavrinAudioProcessorEditor()
 {
-    setLookAndFeel (nullptr);
+    GlobalPrefs::broadcaster().removeChangeListener (this);
+    processor.removeChangeListener (this);
+
+    if (&getLookAndFeel() == &lookAndFeel)
+    {
+        setLookAndFeel (nullptr);
+        sendLookAndFeelChange();
+    }
+
+    // Members go in reverse order; the focus guard first. The value-entry listener is
+    // removed from the root while both still exist.
+    focusGuard.reset();
+    root.removeMouseListener (this);
+    ValueEntryListener::detach (valueEntryTarget, valueEntryListener);
 }
 
-void TavrinAudioProcessorEditor::paint (juce::Graphics& g)
+//==============================================================================
+std::array<juce::Component*, 6> TavrinAudioProcessorEditor::pages() noexcept
 {
-    g.fillAll (currentPalette.background);
+    return { &oscPage, &mixerPage, &modPage, &fxPage, &seqPage, &globalPage };
+}
+
+void TavrinAudioProcessorEditor::resized()
+{
+    root.setBounds (0, 0, canvasWidth, canvasHeight);
+}
+
+void TavrinAudioProcessorEditor::layout()
+{
+    const bool hardware2 = currentTheme == 3;
+
+    // Header row.
+    auto row = juce::Rectangle<int> (10, 8, 1580, 42);
+    row.removeFromLeft (140);
+    placeIn (sizeBox, row.removeFromLeft (70), 26);
+    row.removeFromLeft (6);
+    placeIn (themesButton, row.removeFromLeft (70), 26);
+    row.removeFromLeft (12);
+    for (auto& tab : pageTabs)
+        placeIn (tab, row.removeFromLeft (74), 30, 70, 2);
+    row.removeFromLeft (12);
+
+    placeIn (outputMeter, row.removeFromRight (14), 40);
+    row.removeFromRight (4);
+    placeIn (mainKnob, row.removeFromRight (48), 46);
+    row.removeFromRight (8);
+    vuMeter.setVisible (hardware2);
+    if (hardware2)
+    {
+        placeIn (vuMeter, row.removeFromRight (78), 46);
+        row.removeFromRight (8);
+    }
+    const auto modeSlot = row.removeFromRight (116);
+    placeIn (simpleButton, modeSlot, 26, 60, 2);
+    placeIn (advButton, modeSlot, 26, 48, 66);
+    row.removeFromRight (40);
+    placeIn (redoButton, row.removeFromRight (28), 26);
+    row.removeFromRight (3);
+    placeIn (undoButton, row.removeFromRight (28), 26);
+    row.removeFromRight (10);
+    row.removeFromRight (10);
+    placeIn (presetBar, row, 42);
+
+    // Bottom row.
+    auto bottom = juce::Rectangle<int> (10, canvasHeight - 8 - 76, 1580, 76);
+    wheelsPanel.setBounds (bottom.removeFromLeft (118));
+    bottom.removeFromLeft (6);
+    clipKeys.setBounds (bottom.removeFromLeft (124));
+    bottom.removeFromLeft (4);
+    arpKeys.setBounds (bottom.removeFromLeft (124));
+    bottom.removeFromLeft (6);
+    voicingPanel.setBounds (bottom.removeFromRight (330));
+    bottom.removeFromRight (6);
+    keyboardBar.setBounds (bottom.removeFromTop (20));
+    keyboard.setBounds (bottom);
+
+    const auto keyWidth = (float) keyboard.getWidth() / 52.0f;
+    if (std::abs (keyboard.getKeyWidth() - keyWidth) > 1.0e-4f)
+        keyboard.setKeyWidth (keyWidth);
+    keyboard.setLowestVisibleKey (21);
+
+    // Content area.
+    auto content = juce::Rectangle<int> (10, headerHeight + 8, 1580, canvasHeight - 8 - 76 - 8 - (headerHeight + 8));
+    const auto full = content;
+    bottomPanel.setBounds (content.removeFromBottom (248));
+    content.removeFromBottom (8);
+    for (auto* c : std::initializer_list<juce::Component*> { &oscPage, &patternPage, &mixerPage, &fxPage })
+        c->setBounds (content);
+    for (auto* c : std::initializer_list<juce::Component*> { &modPage, &seqPage, &globalPage, &presetBrowser, &clipPage })
+        c->setBounds (full);
+
+    waveImportOverlay.setBounds (0, 0, canvasWidth, canvasHeight);
+    const auto mapWidth = juce::jmin (canvasWidth - 40, 1180);
+    oscMapWindow.setBounds ((canvasWidth - mapWidth) / 2, 128, mapWidth, 380);
+    resizeGrip.setBounds (canvasWidth - 15, canvasHeight - 15, 14, 14);
+}
+
+//==============================================================================
+void TavrinAudioProcessorEditor::showPage (int page)
+{
+    currentPage = juce::jlimit (0, 5, page);
+    pageTabs[(size_t) currentPage].setToggleState (true, juce::dontSendNotification);
+
+    if (clipPageShown)
+    {
+        clipPageShown = false;
+        clipPage.setVisible (false);
+    }
+    if (patternPageShown)
+    {
+        patternPageShown = false;
+        patternPage.setVisible (false);
+    }
+
+    const auto all = pages();
+    for (int i = 0; i < 6; ++i)
+        all[(size_t) i]->setVisible (! browserOpen && i == currentPage);
+
+    if (currentPage == 5)
+        globalPage.changeListenerCallback (nullptr);
+
+    bottomPanel.setVisible (! browserOpen && (currentPage == 0 || currentPage == 1 || currentPage == 3));
+    presetBrowser.setVisible (browserOpen);
+
+    presetBar.repaint();
+    layout();
+
+    simpleButton.setVisible (currentPage == 0);
+    advButton.setVisible (currentPage == 0);
+
+    processor.apvts.state.setProperty ("uiPage", currentPage, nullptr);
+
+    updateLaunchStrips();
+    root.repaint();
+}
+
+void TavrinAudioProcessorEditor::setAdvancedMode (bool advanced)
+{
+    processor.apvts.state.setProperty ("uiMode", advanced ? "advanced" : "simple", nullptr);
+    (advanced ? advButton : simpleButton).setToggleState (true, juce::dontSendNotification);
+    for (auto* panel : oscPage.panels())
+    {
+        panel->advanced = advanced;
+        panel->updateVisibility();
+    }
+}
+
+void TavrinAudioProcessorEditor::showClipPage (bool show)
+{
+    if (show)
+    {
+        if (browserOpen)
+        {
+            browserOpen = false;
+            showPage (currentPage);
+        }
+        if (patternPageShown)
+        {
+            patternPageShown = false;
+            patternPage.setVisible (false);
+        }
+        for (auto* page : pages())
+            page->setVisible (false);
+        bottomPanel.setVisible (false);
+        for (auto& tab : pageTabs)
+            tab.setToggleState (false, juce::dontSendNotification);
+
+        clipPageShown = true;
+        clipPage.setVisible (true);
+        clipPage.toFront (false);
+    }
+    else
+    {
+        clipPageShown = false;
+        clipPage.setVisible (false);
+        showPage (currentPage);
+    }
+    updateLaunchStrips();
+}
+
+void TavrinAudioProcessorEditor::showPatternPage (bool show)
+{
+    const auto wanted = show && ! clipPageShown && ! browserOpen && bottomPanel.isVisible() && bottomPanel.arpShown;
+    if (wanted == patternPageShown)
+        return;
+
+    patternPageShown = wanted;
+    if (wanted)
+    {
+        oscPage.setVisible (false);
+        mixerPage.setVisible (false);
+        fxPage.setVisible (false);
+        patternPage.setVisible (true);
+        patternPage.toFront (false);
+    }
+    else
+    {
+        patternPage.setVisible (false);
+        showPage (currentPage);
+    }
+}
+
+void TavrinAudioProcessorEditor::toggleArpPanel()
+{
+    const auto hide = ! clipPageShown && bottomPanel.isVisible() && ! browserOpen && bottomPanel.arpShown;
+    if (! hide)
+    {
+        if (browserOpen)
+        {
+            browserOpen = false;
+            showPage (currentPage);
+        }
+        if (! bottomPanel.isVisible())
+            showPage (0);
+    }
+
+    bottomPanel.setArpShown (! hide);
+
+    if (hide && patternPageShown)
+        showPatternPage (false);
+
+    updateLaunchStrips();
+}
+
+void TavrinAudioProcessorEditor::toggleClipPage()
+{
+    showClipPage (! (clipPageShown && ! browserOpen));
+}
+
+void TavrinAudioProcessorEditor::toggleBrowser()
+{
+    browserOpen = ! browserOpen;
+    showPage (currentPage);
+}
+
+void TavrinAudioProcessorEditor::toggleOscMap()
+{
+    if (oscMapWindow.isShowing() || (oscMapWindow.isVisible() && ! isShowing()))
+    {
+        oscMapWindow.valueEditor.reset();
+        oscMapWindow.setVisible (false);
+    }
+    else
+    {
+        oscMapWindow.setVisible (true);
+        oscMapWindow.toFront (true);
+        oscMapWindow.repaint();
+    }
+}
+
+void TavrinAudioProcessorEditor::updateLaunchStrips()
+{
+    arpKeys.lit = ! clipPageShown && ! browserOpen && bottomPanel.isVisible() && bottomPanel.arpShown;
+    arpKeys.repaint();
+    clipKeys.lit = clipPageShown;
+    clipKeys.repaint();
+}
+
+void TavrinAudioProcessorEditor::openRequestedView()
+{
+    if (requestedView == "browser")
+        toggleBrowser();
+    else if (requestedView == "clip")
+        showClipPage (true);
+    else if (requestedView == "arp")
+        toggleArpPanel();
+    else if (requestedView == "pattern")
+    {
+        if (! bottomPanel.arpShown)
+            toggleArpPanel();
+        showPatternPage (true);
+    }
+}
+
+//==============================================================================
+void TavrinAudioProcessorEditor::setInterfaceScale (float s)
+{
+    currentScale = s;
+    sizeBox.setText (juce::String (juce::roundToInt (s * 100.0f)) + "%", juce::dontSendNotification);
+    processor.apvts.state.setProperty ("uiScale", (double) s, nullptr);
+    root.setTransform (juce::AffineTransform::scale (s));
+    setBounds (getX(), getY(), juce::roundToInt ((float) canvasWidth * s), juce::roundToInt ((float) canvasHeight * s));
+}
+
+//==============================================================================
+void TavrinAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
+{
+    processor.getPresetManager().pushHistory();
+}
+
+void TavrinAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent&) {}
+
+std::vector<int> TavrinAudioProcessorEditor::visiblePresets()
+{
+    if (! presetBrowser.visibleRows.empty())
+        return presetBrowser.visibleRows;
+
+    auto& manager = processor.getPresetManager();
+    if (! manager.isScanned())
+        manager.rescan();
+    std::vector<int> all ((size_t) manager.getPresets().size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = (int) i;
+    return all;
+}
+
+bool TavrinAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (! GlobalPrefs::get().prefShortcuts)
+        return false;
+
+    const auto mods = key.getModifiers();
+    auto code = key.getKeyCode();
+    if (code >= 'a' && code <= 'z')
+        code -= 'a' - 'A';
+
+    if (mods.isCommandDown())
+    {
+        if (code == 'Z')
+        {
+            if (mods.isShiftDown())
+                processor.getPresetManager().redo();
+            else
+                processor.getPresetManager().undo();
+            return true;
+        }
+        if (code == 'Y')
+        {
+            processor.getPresetManager().redo();
+            return true;
+        }
+        if (code == 'B')
+        {
+            toggleBrowser();
+            return true;
+        }
+        if (code >= '1' && code <= '6')
+        {
+            browserOpen = false;
+            showPage (code - '1');
+            return true;
+        }
+        return false;
+    }
+
+    if (mods.isShiftDown() || mods.isAltDown())
+        return false;
+
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        processor.getPresetManager().stepPreset (code == juce::KeyPress::leftKey ? -1 : 1, visiblePresets());
+        return true;
+    }
+    return false;
+}
+
+void TavrinAudioProcessorEditor::applyPrefs()
+{
+    const auto& prefs = GlobalPrefs::get();
+
+    if (! prefs.prefHelpTips)
+        tooltipWindow.reset();
+    else if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 600);
+
+    if (prefs.prefShortcuts)
+        getProperties().set ("keepFocus", true);
+    else
+        getProperties().remove ("keepFocus");
+
+    setWantsKeyboardFocus (prefs.prefShortcuts);
+
+    if (! prefs.prefShortcuts)
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+            if (focused == this || isParentOf (focused))
+                bringHostWindowToFront();
+
+    applySliderPrefsToTree (root);
+}
+
+void TavrinAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &GlobalPrefs::broadcaster())
+        applyPrefs();
+    else
+        modPage.lfoSection.editor.reload();
+}
+
+//==============================================================================
+juce::PopupMenu TavrinAudioProcessorEditor::makeThemeMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("THEME");
+    for (int t = 0; t < numThemes; ++t)
+        menu.addItem (t + 1, themeName (t), true, currentTheme == t);
+    menu.addSeparator();
+
+    juce::PopupMenu fps;
+    const auto choices = frameRateChoices();
+    for (size_t j = 0; j < choices.size(); ++j)
+    {
+        const auto c = choices[j];
+        fps.addItem (100 + (int) j, c == 0 ? juce::String ("Monitor refresh (smoothest)") : juce::String (c) + " FPS",
+                     true, c == animationFps);
+    }
+    menu.addSubMenu ("Animation FPS", fps);
+    return menu;
+}
+
+void TavrinAudioProcessorEditor::showThemeMenu()
+{
+    juce::Component::SafePointer<TavrinAudioProcessorEditor> safe (this);
+    makeThemeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&themesButton),
+                                   [safe] (int result) { handleThemeMenuResult (safe, result); });
+}
+
+void TavrinAudioProcessorEditor::handleThemeMenuResult (juce::Component::SafePointer<TavrinAudioProcessorEditor> editor,
+                                                        int result)
+{
+    if (editor == nullptr)
+        return;
+
+    if (result >= 100 && result <= 105)
+    {
+        const auto choices = frameRateChoices();
+        setAnimationFps (choices[(size_t) (result - 100)]);
+    }
+    else if (result >= 1 && result <= 4)
+    {
+        editor->setTheme (result - 1);
+        saveThemeSetting (result - 1);
+    }
+}
+
+void TavrinAudioProcessorEditor::setTheme (int theme)
+{
+    selectThemePalette (theme);
+    lookAndFeel.applyTheme();
+    sendLookAndFeelChange();
+    layout();
+    repaintTree (root);
+    repaint();
+}
+
+//==============================================================================
+void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor, juce::Graphics& g)
+{
+    const auto P = currentPalette;
+    const juce::Rectangle<int> all (0, 0, canvasWidth, canvasHeight);
+    const juce::Rectangle<int> band (0, 0, canvasWidth, headerHeight);
+
+    switch (currentTheme)
+    {
+        case 2:
+            drawRetroHeader (g, all);
+            break;
+        case 3:
+            drawHardwareHeader (g, all);
+            break;
+        case 1:
+        {
+            g.setGradientFill (juce::ColourGradient::vertical (lightenTowardsWhite (P.background, 0.86956525f), (float) headerHeight,
+                                                               P.background, (float) canvasHeight));
+            g.fillRect (all);
+            g.setTiledImageFill (getFineNoiseTexture(), 0, 0, 1.0f);
+            g.fillRect (all);
+            g.setGradientFill (juce::ColourGradient::vertical (lightenTowardsWhite (P.header, 0.7407407f), 0.0f,
+                                                               scaleChannels (P.header, 0.8333333f), (float) headerHeight));
+            g.fillRect (band);
+            g.setTiledImageFill (getBrushedTexture(), 0, 0, 1.0f);
+            g.fillRect (band);
+            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x24));
+            g.fillRect (0, 0, canvasWidth, 1);
+            g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::black.withAlpha ((juce::uint8) 0x99), (float) headerHeight,
+                                                               juce::Colours::transparentBlack, (float) headerHeight + 8.0f));
+            g.fillRect (0, headerHeight, canvasWidth, 8);
+            for (auto pt : { juce::Point<float> (8, 10), { 8, 48 }, { 1592, 10 }, { 1592, 48 } })
+                drawSlotScrew (g, pt, 3.0f, 0.7f + 0.01f * pt.x + 0.1f * pt.y);
+            break;
+        }
+        default:
+            g.fillAll (P.background);
+            g.setColour (P.header);
+            g.fillRect (band);
+            break;
+    }
+
+    drawLogo (g, { 6.0f, 4.0f, 146.0f, 50.0f });
+
+    const auto& simple = editor.simpleButton;
+    if (simple.isVisible())
+    {
+        g.setColour (currentTheme == 2 ? juce::Colour (0xff1e1612).withAlpha ((juce::uint8) 0x99)
+                                       : juce::Colours::white.withAlpha ((juce::uint8) 0x59));
+        g.setFont (juce::FontOptions ({}, "Bold", 10.5f));
+        g.drawText ("VIEW", juce::Rectangle<int> (simple.getX() - 44, simple.getY(), 40, simple.getHeight()),
+                    juce::Justification::centredRight, true);
+    }
 }
 
 juce::AudioProcessorEditor* TavrinAudioProcessor::createEditor()

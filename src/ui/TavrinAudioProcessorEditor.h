@@ -1,33 +1,203 @@
 #pragma once
 
 #include "ui/look/TavrinLookAndFeel.h"
+#include "ui/pages/clip/ClipPage.h"
+#include "ui/pages/fx/FxPage.h"
+#include "ui/pages/global/GlobalPage.h"
+#include "ui/pages/keys/MiniLaunchKeys.h"
+#include "ui/pages/keys/TavrinKeyboard.h"
+#include "ui/pages/mixer/MixerPage.h"
+#include "ui/pages/mod/ModPage.h"
+#include "ui/pages/osc/BottomPanel.h"
+#include "ui/pages/osc/OscPage.h"
+#include "ui/pages/osc/WaveImportOverlay.h"
+#include "ui/pages/oscmap/OscMapWindow.h"
+#include "ui/pages/presets/PresetBar.h"
+#include "ui/pages/presets/PresetBrowser.h"
+#include "ui/pages/seq/SeqPage.h"
+#include "ui/panels/KeyboardBar.h"
+#include "ui/panels/VoicingPanel.h"
+#include "ui/panels/WheelsPanel.h"
+#include "ui/widgets/FocusGuard.h"
+#include "ui/widgets/IconButton.h"
+#include "ui/widgets/Knob.h"
+#include "ui/widgets/LevelMeter.h"
+#include "ui/widgets/ValueEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
 class TavrinAudioProcessor;
 
-/** The editor window of one processor. Created when the host opens it, destroyed when
-    the host closes it; message thread only. Owns the look-and-feel that draws every
-    stock control inside it. */
-class TavrinAudioProcessorEditor : public juce::AudioProcessorEditor
+/**
+    The editor window of one processor. Created when the host opens it, destroyed when the
+    host closes it; message thread only.
+
+    Everything lives in one root component laid out on a fixed 1600 x 864 design canvas; the
+    root carries a uniform scale transform and the editor is sized to the scaled canvas. The
+    page, the oscillator view mode and the scale are kept in the patch state tree ("uiPage",
+    "uiMode", "uiScale"), so they travel with the host's saved state but not with presets.
+    Members are built in declaration order and destroyed in reverse.
+*/
+class TavrinAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   public juce::DragAndDropContainer,
+                                   public juce::ChangeListener
 {
 public:
+    /** The root of every component: always 0, 0, 1600, 864, scaled by a transform. */
+    class Root : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics& g) override
+        {
+            if (paintCallback)
+                paintCallback (g);
+        }
+
+        std::function<void (juce::Graphics&)> paintCallback;
+    };
+
+    /** The bottom-right drag corner: drags scale the whole interface, a double-click
+        returns to 100 %. */
+    class ResizeGrip : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        explicit ResizeGrip (TavrinAudioProcessorEditor& owner);
+        ~ResizeGrip() override;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+
+        /** The scale a drag from startPosition to the screen point p asks for, clamped. */
+        float scaleForDrag (juce::Point<int> screenPosition) const noexcept;
+
+        TavrinAudioProcessorEditor* editor;
+        float startScale = 1.0f;
+        juce::Point<int> startPosition;
+    };
+
     explicit TavrinAudioProcessorEditor (TavrinAudioProcessor& processor);
     ~TavrinAudioProcessorEditor() override;
 
-    void paint (juce::Graphics&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-    /** The view asked for through the state key "uiView" when the editor opened (a view the
-        state does not keep, such as an open browser); empty when none. The key is removed
-        from the state as it is read, so it applies to this opening only. */
+    //==============================================================================
+    /** Places every child of the root for the current theme. */
+    void layout();
+
+    /** Shows page 0 .. 5 (clamped), or hides all pages while the browser is open; closes the
+        clip and pattern pages; stores the page as "uiPage". */
+    void showPage (int page);
+    /** Switches the oscillator panels between simple and advanced; stores "uiMode". */
+    void setAdvancedMode (bool advanced);
+    /** Opens or closes the clip page over the whole content area. */
+    void showClipPage (bool show);
+    /** Opens or closes the pattern page; it opens only while the arpeggiator panel shows. */
+    void showPatternPage (bool show);
+    /** The ARP strip's action: shows or hides the arpeggiator panel in the bottom panel. */
+    void toggleArpPanel();
+    /** The CLIP strip's action. */
+    void toggleClipPage();
+    /** The browser button's and Ctrl+B's action. */
+    void toggleBrowser();
+    /** The KeyboardBar's OSC MAP action: shows or hides the key map window. */
+    void toggleOscMap();
+    /** Sets the launch strips' lit flags from the view state. */
+    void updateLaunchStrips();
+
+    /** Applies a scale: size box text, "uiScale", the root's transform and the editor's size. */
+    void setInterfaceScale (float scale);
+
+    /** Applies the user preferences: tooltips, shortcuts, keyboard focus, slider settings. */
+    void applyPrefs();
+
+    /** The theme menu: "THEME" with the four themes, then "Animation FPS" (ids 100 .. 105). */
+    juce::PopupMenu makeThemeMenu() const;
+    /** Shows the theme menu from the THEMES button. */
+    void showThemeMenu();
+    /** What choosing a theme menu item does; 0 = dismissed. Static so that the asynchronous
+        menu can hand in an editor that no longer exists (null). */
+    static void handleThemeMenuResult (juce::Component::SafePointer<TavrinAudioProcessorEditor> editor, int result);
+    /** Restyles this editor in a theme (0 .. 3); saves nothing. */
+    void setTheme (int theme);
+
+    /** The root's painter: background, header band, logo and the "VIEW" caption. */
+    static void paintHeader (TavrinAudioProcessorEditor& editor, juce::Graphics& g);
+
+    /** The preset indices the preset bar and the arrow keys step through. */
+    std::vector<int> visiblePresets();
+
+    /** The view asked for through the state key "uiView" when the editor opened ("browser",
+        "clip", "pattern", "arp"); empty when none. The key is removed from the state as it is
+        read, so it applies to this opening only. */
     const juce::String& getRequestedView() const noexcept { return requestedView; }
 
     /** The editor's look-and-feel. */
     TavrinLookAndFeel& getTavrinLookAndFeel() noexcept { return lookAndFeel; }
 
-private:
+    /** The scale table of the size box (item ids 1 .. 6). */
+    static constexpr std::array<float, 6> scaleTable { 0.75f, 0.85f, 1.0f, 1.15f, 1.25f, 1.5f };
+    static constexpr int canvasWidth = 1600, canvasHeight = 864, headerHeight = 58;
+    static constexpr juce::uint32 accentColour = 0xff36e3d0;
+
     TavrinAudioProcessor& processor;
+
+    // Members in construction order; destruction runs in reverse.
+    juce::WeakReference<juce::Component> valueEntryTarget;
+    ValueEntryListener valueEntryListener;
     TavrinLookAndFeel lookAndFeel;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    Root root;
+    float currentScale = 1.0f;
+    juce::ComboBox sizeBox;
+    ResizeGrip resizeGrip { *this };
+    juce::TextButton themesButton { "THEMES" };
+    std::array<juce::TextButton, 6> pageTabs;
+    juce::TextButton simpleButton { "SIMPLE" }, advButton { "ADV" };
+    OscPage oscPage;
+    BottomPanel bottomPanel;
+    MixerPage mixerPage;
+    ModPage modPage;
+    FxPage fxPage;
+    SeqPage seqPage;
+    GlobalPage globalPage;
+    TavrinKeyboard keyboard;
+    MiniLaunchKeys clipKeys, arpKeys;
+    ClipPage clipPage;
+    WaveImportOverlay waveImportOverlay;
+    ClipPage patternPage;
+    bool patternPageShown = false;
+    bool clipPageShown = false;
+    WheelsPanel wheelsPanel;
+    KeyboardBar keyboardBar;
+    OscMapWindow oscMapWindow;
+    VoicingPanel voicingPanel;
+    PresetBar presetBar;
+    IconButton undoButton { 2, "Undo" }, redoButton { 3, "Redo" };
+    Knob mainKnob;
+    StereoMeter outputMeter;
+    VuMeterView vuMeter;
+    PresetBrowser presetBrowser;
+    std::unique_ptr<KeyboardFocusGuard> focusGuard;
+    bool browserOpen = false;
+    int currentPage = 0;
+
+private:
+    /** The six pages by number. */
+    std::array<juce::Component*, 6> pages() noexcept;
+    /** Opens the view named by "uiView". */
+    void openRequestedView();
+
     juce::String requestedView;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinAudioProcessorEditor)
