@@ -233,6 +233,7 @@ TEST (FactorySamplesTool, WritesANamedDefinitionToAWav)
     juce::ChildProcess tool;
     ASSERT_TRUE (tool.start (juce::StringArray { TAVRIN_FACTORY_WAV_EXE, "Trap 140 BPM", out.getFullPathName() }));
     tool.readAllProcessOutput();
+    ASSERT_TRUE (tool.waitForProcessToFinish (60000));
     ASSERT_EQ (tool.getExitCode(), 0u);
 
     double rate = 0;
@@ -264,5 +265,6 @@ TEST (FactorySamplesTool, WritesANamedDefinitionToAWav)
     juce::ChildProcess unknown;
     ASSERT_TRUE (unknown.start (juce::StringArray { TAVRIN_FACTORY_WAV_EXE, "No Such Sound", out.getFullPathName() }));
     unknown.readAllProcessOutput();
+    ASSERT_TRUE (unknown.waitForProcessToFinish (60000));
     EXPECT_EQ (unknown.getExitCode(), 2u);
 }
