@@ -212,7 +212,7 @@ void fillGripLines (juce::Graphics& g, juce::Point<float> c, float P, const juce
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto placed = LayerCache::placementFor (c, scale);
-    const auto box = placed.valid ? LayerCache::deviceBoxFor (disc (placed.anchor, P + 1.0f), scale) : juce::Rectangle<int>();
+    const auto box = placed.valid && std::isfinite (P) ? LayerCache::deviceBoxFor (disc (placed.anchor, P + 1.0f), scale) : juce::Rectangle<int>();
     if (box.isEmpty())
     {
         g.setColour (juce::Colours::white.withAlpha (0.07f));
@@ -360,6 +360,12 @@ void paintHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, floa
 void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float startAngle, float endAngle,
                        float zeroAngle, float angle, juce::Colour accent)
 {
+    // A value that is not a number shows the knob at its zero.
+    if (! std::isfinite (zeroAngle))
+        zeroAngle = startAngle;
+    if (! std::isfinite (angle))
+        angle = zeroAngle;
+
     // A knob whose value has not changed since its last paint is one blit: the whole knob is
     // a layer per size, range, value and accent, shared by knobs that look alike.
     const auto k = HardwareGeometry::knob (rho);

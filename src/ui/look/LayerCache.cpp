@@ -2,6 +2,7 @@
 
 #include "ui/look/FontShim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -64,6 +65,11 @@ Key makeKey (std::initializer_list<double> values) noexcept
             key[i++] = v;
     jassert (values.size() <= key.size());
     return key;
+}
+
+bool isFinite (const Key& key) noexcept
+{
+    return std::all_of (key.begin(), key.end(), [] (double v) { return std::isfinite (v); });
 }
 
 juce::Rectangle<int> deviceBoxFor (juce::Rectangle<float> bounds, float scale) noexcept

@@ -5,8 +5,10 @@
 #include <array>
 #include <initializer_list>
 
-/** Finished images of the large themed surfaces (header, panels, screens), so that a repaint
-    blits one image in place of many full-area gradient, texture and path layers.
+/** Finished images of the themed surfaces (header, panels, screens) and controls (knobs,
+    buttons, fader parts), so that a repaint blits one image in place of many gradient,
+    texture and path layers. Controls use drawAnchored: their layers move with them, so
+    every knob or button of one size and state shares one.
 
     A layer is what a painter draws into a transparent image covering the user-space bounds
     it can touch, at the physical pixel scale of the target context. Drawing with source-over
@@ -16,8 +18,10 @@
     maxBytes. Message thread only.
 
     What a full 1600 x 864 editor frame keeps: about 14.5 MB at scale 1.0, 33 MB at 1.5 and
-    60 MB at 2.0 (the header without alpha, ten panels, twenty screens, three small layers per
-    knob). A frame needing more than maxBytes repaints some layers every time. */
+    60 MB at 2.0 (the header without alpha, ten panels, twenty screens, a small layer per knob
+    value and per button state). A frame needing more than maxBytes or maxEntries repaints
+    some layers every time; turning knobs add a layer per new value, which the least
+    recently used rule drops first. */
 namespace LayerCache
 {
 constexpr int maxEntries = 512;
@@ -26,6 +30,9 @@ constexpr size_t maxBytes = (size_t) 80 << 20;
 /** Up to 12 numbers naming what the layer depends on besides its bounds and scale. */
 using Key = std::array<double, 12>;
 Key makeKey (std::initializer_list<double> values) noexcept;
+
+/** True when every number of key is finite. */
+bool isFinite (const Key& key) noexcept;
 
 /** The layer image for key, bounds and the context's scale, or nullptr when it is not cached. */
 const juce::Image* find (const Key& key, juce::Rectangle<int> deviceBox, float scale) noexcept;
@@ -106,7 +113,8 @@ void drawAnchored (juce::Graphics& g, juce::Point<float> anchor, juce::Rectangle
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto placed = placementFor (anchor, scale);
-    const auto box = placed.valid ? deviceBoxFor (reach + placed.anchor, scale) : juce::Rectangle<int>();
+    // A key holding NaN never matches itself: such a picture is drawn, not kept.
+    const auto box = placed.valid && isFinite (key) ? deviceBoxFor (reach + placed.anchor, scale) : juce::Rectangle<int>();
     if (box.isEmpty())
         return paint (g, anchor);
 

@@ -269,6 +269,12 @@ void paintRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float sta
 void drawRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float startAngle, float endAngle,
                     float zeroAngle, float angle, juce::Colour accent)
 {
+    // A value that is not a number shows the knob at its zero.
+    if (! std::isfinite (zeroAngle))
+        zeroAngle = startAngle;
+    if (! std::isfinite (angle))
+        angle = zeroAngle;
+
     // A knob whose value has not changed since its last paint is one blit: the whole knob is
     // a layer per size, range, value and accent, shared by knobs that look alike.
     const auto k = RetroGeometry::knob (R);
