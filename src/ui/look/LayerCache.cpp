@@ -194,7 +194,9 @@ float titleWidth (const juce::Font& font, const juce::String& title)
 
 juce::Rectangle<float> titledSurfaceBounds (juce::Rectangle<float> area, const juce::Font& font, const juce::String& title, int titleX)
 {
-    auto bounds = area.expanded (12.0f);
+    // The drop shadows of both looks reach under 3 units beside a panel and under 6 below
+    // it; every pixel of margin is blended again on each repaint.
+    auto bounds = juce::Rectangle<float>::leftTopRightBottom (area.getX() - 4.0f, area.getY() - 2.0f, area.getRight() + 4.0f, area.getBottom() + 8.0f);
     if (title.isNotEmpty())
         bounds = bounds.getUnion ({ area.getX() + (float) titleX - 12.0f, area.getY(), titleWidth (font, title) + 60.0f, 40.0f });
     return bounds;
