@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -196,6 +197,37 @@ void BM_PaintFramePart (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PaintFramePart)->ArgsProduct ({ { 0, 1 }, { header, panels, screens, knobs, buttons, faders } })->Unit (benchmark::kMillisecond);
+
+/** The 40 knobs of a frame with every value changed since the last frame, as while a host
+    automates them all: no knob finds its finished layer, each draws its parts again. */
+void BM_PaintKnobsTurning (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto retro = state.range (0) == 0;
+    const auto scale = (float) state.range (1) / 100.0f;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (canvasWidth * scale), juce::roundToInt (canvasHeight * scale), true);
+    int frame = 0;
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        const auto turn = 0.013f * (float) (++frame % 300);
+        for (int i = 0; i < 10; ++i)
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto p = panelBounds (i);
+                const juce::Point<float> c (p.getX() + 40.0f + 60.0f * (float) k, p.getY() + 250.0f);
+                const auto value = juce::jmin (endAngle, startAngle + std::fmod (0.9f * (float) (k + i) + turn, endAngle - startAngle));
+                inComponent (g, juce::Rectangle<float> (44.0f, 44.0f).withCentre (c), [&]
+                {
+                    retro ? drawRetroKnob (g, c, 22.0f, startAngle, endAngle, startAngle, value, accent)
+                          : drawHardwareKnob (g, c, 22.0f, startAngle, endAngle, startAngle, value, accent);
+                });
+            }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_PaintKnobsTurning)->ArgsProduct ({ { 0, 1 }, { 100, 150 } })->Unit (benchmark::kMillisecond);
 
 template <juce::Image (*Make)()>
 void BM_BuildTexture (benchmark::State& state)

@@ -6,7 +6,6 @@
 #include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
 
-#include <array>
 #include <cmath>
 #include <map>
 
@@ -30,9 +29,8 @@ juce::Path centredArc (juce::Point<float> c, float radius, float from, float to)
 }
 } // namespace
 
-void drawHardwareButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
+static void paintHardwareButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
 {
-    r = nonNegative (r);
     auto F = buttonFace (r);
     const auto e = juce::jmin (0.28f * r.getHeight(), 5.0f);
 
@@ -68,6 +66,19 @@ void drawHardwareButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, j
     g.drawLine (F.getX() + e, F.getY() + 0.9f, F.getRight() - e, F.getY() + 0.9f, 1.0f);
     g.setColour (juce::Colour (0xb2000000));
     g.drawRoundedRectangle (F, e, 1.0f);
+}
+
+void drawHardwareButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
+{
+    r = nonNegative (r);
+    // One layer per size, state and accent, shared by every button that looks alike.
+    LayerCache::drawAnchored (g, r.getPosition(), { -8.0f, -8.0f, r.getWidth() + 16.0f, r.getHeight() + 16.0f },
+                              LayerCache::makeKey ({ 41.0, r.getWidth(), r.getHeight(), on ? 1.0 : 0.0, (double) accent.getARGB(),
+                                                     highlighted ? 1.0 : 0.0, down ? 1.0 : 0.0 }),
+                              [&] (juce::Graphics& lg, juce::Point<float> p)
+                              {
+                                  paintHardwareButton (lg, r.withPosition (p), on, accent, highlighted, down);
+                              });
 }
 
 void drawHardwareArrowButton (juce::Graphics& g, juce::Rectangle<float> r, float turns, juce::Colour accent, bool highlighted, bool down)
@@ -191,107 +202,149 @@ const juce::Image& getKnobCapImage (int diameter)
     return cache.emplace (diameter, renderKnobCapImage (diameter)).first->second;
 }
 
-void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float startAngle, float endAngle,
-                       float zeroAngle, float angle, juce::Colour accent)
+namespace
+{
+/** The grip lines' shade as a fill: white whose alpha follows the angle of each pixel about
+    the anchor, brightest at twelve o'clock. Filling the turned grip lines with it gives each
+    line the shade of its angle in one pass, where a colour per line took a fill per line.
+    Kept in the layer cache per body size, scale and phase; placed like a layer there. */
+void fillGripLines (juce::Graphics& g, juce::Point<float> c, float P, const juce::Path& lines)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto placed = LayerCache::placementFor (c, scale);
+    const auto box = placed.valid && std::isfinite (P) ? LayerCache::deviceBoxFor (disc (placed.anchor, P + 1.0f), scale) : juce::Rectangle<int>();
+    if (box.isEmpty())
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.07f));
+        g.fillPath (lines);
+        return;
+    }
+
+    const auto ax = placed.anchor.x * scale, ay = placed.anchor.y * scale;
+    const auto key = LayerCache::makeKey ({ 24.0, P, ax, ay });
+    auto* mask = LayerCache::find (key, box, scale);
+    if (mask == nullptr)
+    {
+        juce::Image image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        {
+            juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < box.getHeight(); ++y)
+                for (int x = 0; x < box.getWidth(); ++x)
+                {
+                    const auto dx = (float) (box.getX() + x) + 0.5f - ax, dy = (float) (box.getY() + y) + 0.5f - ay;
+                    const auto d = std::sqrt (dx * dx + dy * dy);
+                    const auto q = d > 0.0f ? 0.5f - 0.5f * dy / d : 1.0f; // 0.5 + 0.5 cos of the clock angle
+                    data.setPixelColour (x, y, juce::Colours::white.withAlpha (0.11f * q * q + 0.03f));
+                }
+        }
+        mask = &LayerCache::store (key, box, scale, std::move (image));
+    }
+    const auto at = box + placed.offset;
+    g.setFillType (juce::FillType (*mask, juce::AffineTransform::translation ((float) at.getX(), (float) at.getY()).scaled (1.0f / scale)));
+    g.fillPath (lines);
+}
+
+/** The knob drawn part by part: the fixed parts from shared layers, the turning ones live. */
+void paintHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float startAngle, float endAngle,
+                        float zeroAngle, float angle, juce::Colour accent)
 {
     const auto k = HardwareGeometry::knob (rho);
     const auto A = k.arcRadius, T = k.arcWidth, B = k.pointerWidth;
 
-    if (k.tickIntervals > 0)
-    {
-        // The ticks never touch one another, so each kind fills as one path.
-        juce::Path litGlow, litCore, major, minor;
-        const auto N = k.tickIntervals;
-        for (int i = 0; i <= N; ++i)
-        {
-            const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) N;
-            const auto isMajor = i % 5 == 0 || i == N;
-            const juce::Line<float> tick (clockPoint (c, a, (isMajor ? 0.865f : 0.9f) * rho), clockPoint (c, a, 0.995f * rho));
-            if (HardwareGeometry::knobTickLit (a, zeroAngle, angle))
-            {
-                litGlow.addLineSegment (tick, 2.8f);
-                litCore.addLineSegment (tick, 1.1f);
-            }
-            else
-            {
-                (isMajor ? major : minor).addLineSegment (tick, isMajor ? 1.1f : 0.9f);
-            }
-        }
-        g.setColour (juce::Colours::white.withAlpha (0.3f));
-        g.fillPath (major);
-        g.setColour (juce::Colours::white.withAlpha (0.13f));
-        g.fillPath (minor);
-        g.setColour (alphaByte (accent, 0x47));
-        g.fillPath (litGlow);
-        g.setColour (accent.brighter (0.4f));
-        g.fillPath (litCore);
-    }
+    // The tick scale and the track come from one layer per set of lit ticks.
+    const auto N = k.tickIntervals;
+    double litTicks = 0.0;
+    for (int i = 0; i <= N && N > 0; ++i)
+        if (HardwareGeometry::knobTickLit (startAngle + (float) i * (endAngle - startAngle) / (float) N, zeroAngle, angle))
+            litTicks += std::ldexp (1.0, i);
+    LayerCache::drawAnchored (g, c, disc ({}, juce::jmax (rho + 3.0f, A + T + 2.0f)),
+                              LayerCache::makeKey ({ 21.0, rho, startAngle, endAngle, (double) accent.getARGB(), litTicks }),
+                              [&] (juce::Graphics& lg, juce::Point<float> p)
+                              {
+                                  if (N > 0)
+                                  {
+                                      // The ticks never touch one another, so each kind fills as one path.
+                                      juce::Path litGlow, litCore, major, minor;
+                                      for (int i = 0; i <= N; ++i)
+                                      {
+                                          const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) N;
+                                          const auto isMajor = i % 5 == 0 || i == N;
+                                          const juce::Line<float> tick (clockPoint (p, a, (isMajor ? 0.865f : 0.9f) * rho), clockPoint (p, a, 0.995f * rho));
+                                          if (HardwareGeometry::knobTickLit (a, zeroAngle, angle))
+                                          {
+                                              litGlow.addLineSegment (tick, 2.8f);
+                                              litCore.addLineSegment (tick, 1.1f);
+                                          }
+                                          else
+                                          {
+                                              (isMajor ? major : minor).addLineSegment (tick, isMajor ? 1.1f : 0.9f);
+                                          }
+                                      }
+                                      lg.setColour (juce::Colours::white.withAlpha (0.3f));
+                                      lg.fillPath (major);
+                                      lg.setColour (juce::Colours::white.withAlpha (0.13f));
+                                      lg.fillPath (minor);
+                                      lg.setColour (alphaByte (accent, 0x47));
+                                      lg.fillPath (litGlow);
+                                      lg.setColour (accent.brighter (0.4f));
+                                      lg.fillPath (litCore);
+                                  }
 
-    LayerCache::draw (g, disc (c, A + T + 2.0f), LayerCache::makeKey ({ 21.0, c.x, c.y, A, T, startAngle, endAngle }),
-                      [&] (juce::Graphics& lg)
-                      {
-                          const auto track = centredArc (c, A, startAngle, endAngle);
-                          lg.setColour (juce::Colour (0xd9000000));
-                          lg.strokePath (track, glowStroke (T + 1.2f));
-                          lg.setColour (juce::Colour (0x0dffffff));
-                          lg.strokePath (track, glowStroke (0.8f));
-                      });
+                                  const auto track = centredArc (p, A, startAngle, endAngle);
+                                  lg.setColour (juce::Colour (0xd9000000));
+                                  lg.strokePath (track, glowStroke (T + 1.2f));
+                                  lg.setColour (juce::Colour (0x0dffffff));
+                                  lg.strokePath (track, glowStroke (0.8f));
+                              });
 
     if (HardwareGeometry::knobHasValueArc (zeroAngle, angle))
     {
-        const auto value = centredArc (c, A, juce::jmin (zeroAngle, angle), juce::jmax (zeroAngle, angle));
-        g.setColour (alphaByte (accent, 0x38));
-        g.strokePath (value, glowStroke (2.8f * T));
-        g.setColour (accent);
-        g.strokePath (value, glowStroke (T));
-        g.setColour (alphaByte (accent.brighter (0.9f), 0xbf));
-        g.strokePath (value, glowStroke (0.35f * T));
+        const auto from = juce::jmin (zeroAngle, angle), to = juce::jmax (zeroAngle, angle);
+        const auto stroke = [&] (juce::Colour colour, float width)
+        {
+            g.setColour (colour);
+            const auto band = strokedArc (c, A, width, from, to);
+            if (band.isEmpty())
+                g.strokePath (centredArc (c, A, from, to), glowStroke (width));
+            else
+                g.fillPath (band);
+        };
+        stroke (alphaByte (accent, 0x38), 2.8f * T);
+        stroke (accent, T);
+        stroke (alphaByte (accent.brighter (0.9f), 0xbf), 0.35f * T);
     }
 
     if (! k.hasBody)
         return;
 
     const auto P = k.bodyRadius;
-    LayerCache::draw (g, disc ({ c.x, c.y + 0.14f * P + 1.2f }, P + 7.0f).getUnion (disc (c, P + 1.0f)),
-                      LayerCache::makeKey ({ 22.0, c.x, c.y, P }), [&] (juce::Graphics& lg)
-                      {
-                          drawCircleShadow (lg, c, P, 0.14f * P + 1.2f, 1.0f);
-                          lg.setGradientFill (vertical (juce::Colour (0xff3e4148), c.y - P, juce::Colour (0xff070809), c.y + P, c.x));
-                          lg.fillEllipse (disc (c, P));
-                      });
+    LayerCache::drawAnchored (g, c, disc ({ 0.0f, 0.14f * P + 1.2f }, P + 7.0f).getUnion (disc ({}, P + 1.0f)),
+                              LayerCache::makeKey ({ 22.0, P }), [&] (juce::Graphics& lg, juce::Point<float> p)
+                              {
+                                  drawCircleShadow (lg, p, P, 0.14f * P + 1.2f, 1.0f);
+                                  lg.setGradientFill (vertical (juce::Colour (0xff3e4148), p.y - P, juce::Colour (0xff070809), p.y + P, p.x));
+                                  lg.fillEllipse (disc (p, P));
+                              });
 
-    // Grip lines of the same shade fill as one path.
+    if (k.gripLines > 0)
     {
-        std::array<juce::Colour, 44> shades;
-        std::array<juce::Path, 44> lines;
-        size_t used = 0;
+        juce::Path lines;
         for (int i = 0; i < k.gripLines; ++i)
         {
             const auto a = (float) i * juce::MathConstants<float>::twoPi / (float) k.gripLines + angle;
-            const auto q = 0.5f + 0.5f * std::cos (a);
-            const auto shade = juce::Colours::white.withAlpha (0.11f * q * q + 0.03f);
-            size_t j = 0;
-            while (j < used && shades[j] != shade)
-                ++j;
-            if (j == used && used < shades.size())
-                shades[used++] = shade;
-            lines[juce::jmin (j, shades.size() - 1)].addLineSegment (juce::Line<float> (clockPoint (c, a, 0.8f * P), clockPoint (c, a, 0.97f * P)), 1.0f);
+            lines.addLineSegment (juce::Line<float> (clockPoint (c, a, 0.8f * P), clockPoint (c, a, 0.97f * P)), 1.0f);
         }
-        for (size_t j = 0; j < used; ++j)
-        {
-            g.setColour (shades[j]);
-            g.fillPath (lines[j]);
-        }
+        fillGripLines (g, c, P, lines);
     }
 
     const auto Z = k.capRadius;
-    LayerCache::draw (g, disc (c, P + 2.0f), LayerCache::makeKey ({ 23.0, c.x, c.y, P, Z }), [&] (juce::Graphics& lg)
-                      {
-                          lg.setColour (juce::Colours::black);
-                          lg.drawEllipse (disc (c, P), 1.0f);
-                          lg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                          lg.drawImage (getKnobCapImage (juce::roundToInt (2.0f * Z)), disc (c, Z), juce::RectanglePlacement::stretchToFit);
-                      });
+    LayerCache::drawAnchored (g, c, disc ({}, P + 2.0f), LayerCache::makeKey ({ 23.0, P, Z }), [&] (juce::Graphics& lg, juce::Point<float> p)
+                              {
+                                  lg.setColour (juce::Colours::black);
+                                  lg.drawEllipse (disc (p, P), 1.0f);
+                                  lg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                                  lg.drawImage (getKnobCapImage (juce::roundToInt (2.0f * Z)), disc (p, Z), juce::RectanglePlacement::stretchToFit);
+                              });
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     const juce::Line<float> pointer (clockPoint (c, angle, 0.3f * Z), clockPoint (c, angle, 0.93f * P));
@@ -302,10 +355,35 @@ void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float
     g.setColour (accent.brighter (0.9f));
     g.drawLine (pointer, B);
 }
+} // namespace
 
-void drawHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)
+void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float startAngle, float endAngle,
+                       float zeroAngle, float angle, juce::Colour accent)
 {
-    r = nonNegative (r);
+    // A value that is not a number shows the knob at its zero.
+    if (! std::isfinite (zeroAngle))
+        zeroAngle = startAngle;
+    if (! std::isfinite (angle))
+        angle = zeroAngle;
+
+    // A knob whose value has not changed since its last paint is one blit: the whole knob is
+    // a layer per size, range, value and accent, shared by knobs that look alike.
+    const auto k = HardwareGeometry::knob (rho);
+    const auto P = k.bodyRadius;
+    auto reach = disc ({}, juce::jmax (rho + 3.0f, k.arcRadius + 2.0f * k.arcWidth + 2.0f));
+    if (k.hasBody)
+        reach = reach.getUnion (disc ({ 0.0f, 0.14f * P + 1.2f }, P + 7.0f));
+    LayerCache::drawAnchored (g, c, reach,
+                              LayerCache::makeKey ({ 20.0, rho, startAngle, endAngle, zeroAngle, angle, (double) accent.getARGB() }),
+                              [&] (juce::Graphics& lg, juce::Point<float> p)
+                              {
+                                  paintHardwareKnob (lg, p, rho, startAngle, endAngle, zeroAngle, angle, accent);
+                              });
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+}
+
+static void paintHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)
+{
     drawDropShadow (g, r, 3.0f, 3.0f, 1.1f);
     g.setGradientFill (vertical (juce::Colour (0xffa9aeb6), r.getY(), juce::Colour (0xff303237), r.getBottom(), r.getX()));
     g.fillRoundedRectangle (r, 3.0f);
@@ -333,10 +411,16 @@ void drawHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, juce::Co
     g.drawLine (r.getX() + 3.0f, r.getY() + 0.8f, r.getRight() - 3.0f, r.getY() + 0.8f, 1.0f);
 }
 
-void drawHardwareFaderTrack (juce::Graphics& g, juce::Rectangle<float> slot, juce::Rectangle<float> scale)
+void drawHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)
 {
-    slot = nonNegative (slot);
-    scale = nonNegative (scale);
+    r = nonNegative (r);
+    LayerCache::drawAnchored (g, r.getPosition(), { -8.0f, -8.0f, r.getWidth() + 16.0f, r.getHeight() + 16.0f },
+                              LayerCache::makeKey ({ 52.0, r.getWidth(), r.getHeight(), (double) accent.getARGB() }),
+                              [&] (juce::Graphics& lg, juce::Point<float> p) { paintHardwareFaderCap (lg, r.withPosition (p), accent); });
+}
+
+static void paintHardwareFaderTrack (juce::Graphics& g, juce::Rectangle<float> slot, juce::Rectangle<float> scale)
+{
     if (! scale.isEmpty())
     {
         for (int i = 0; i <= 10; ++i)
@@ -355,6 +439,23 @@ void drawHardwareFaderTrack (juce::Graphics& g, juce::Rectangle<float> slot, juc
     g.fillRoundedRectangle (slot, corner);
     g.setColour (juce::Colour (0x14ffffff));
     g.drawLine (slot.getRight() + 1.2f, slot.getY() + 2.0f, slot.getRight() + 1.2f, slot.getBottom() - 2.0f, 1.0f);
+}
+
+void drawHardwareFaderTrack (juce::Graphics& g, juce::Rectangle<float> slot, juce::Rectangle<float> scale)
+{
+    slot = nonNegative (slot);
+    scale = nonNegative (scale);
+    const auto origin = slot.getPosition();
+    auto reach = slot.expanded (3.0f) - origin;
+    if (! scale.isEmpty())
+        reach = reach.getUnion (scale.expanded (3.0f) - origin);
+    LayerCache::drawAnchored (g, origin, reach,
+                              LayerCache::makeKey ({ 51.0, slot.getWidth(), slot.getHeight(), scale.getX() - origin.x, scale.getY() - origin.y,
+                                                     scale.getWidth(), scale.getHeight() }),
+                              [&] (juce::Graphics& lg, juce::Point<float> p)
+                              {
+                                  paintHardwareFaderTrack (lg, slot + (p - origin), scale + (p - origin));
+                              });
 }
 
 void drawHardwareFaderFill (juce::Graphics& g, juce::Rectangle<float> column, float y1, float y2, juce::Colour accent)

@@ -2,7 +2,9 @@
 
 #include "ui/look/FontShim.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace LayerCache
@@ -11,7 +13,6 @@ namespace
 {
 struct Entry
 {
-    juce::uint64 hash = 0;
     Key key {};
     juce::Rectangle<int> box;
     float scale = 1.0f;
@@ -21,6 +22,8 @@ struct Entry
 
 struct Store
 {
+    // The hashes apart from the entries, so that a look-up scans one small array.
+    std::vector<juce::uint64> hashes;
     std::vector<Entry> entries;
     juce::uint64 clock = 0;
     size_t bytes = 0;
@@ -64,6 +67,11 @@ Key makeKey (std::initializer_list<double> values) noexcept
     return key;
 }
 
+bool isFinite (const Key& key) noexcept
+{
+    return std::all_of (key.begin(), key.end(), [] (double v) { return std::isfinite (v); });
+}
+
 juce::Rectangle<int> deviceBoxFor (juce::Rectangle<float> bounds, float scale) noexcept
 {
     if (! (scale > 0.0f) || ! std::isfinite (scale) || bounds.isEmpty())
@@ -76,6 +84,24 @@ juce::Rectangle<int> deviceBoxFor (juce::Rectangle<float> bounds, float scale) n
     if (box.isEmpty() || (size_t) box.getWidth() * (size_t) box.getHeight() * 4 > maxBytes / 2)
         return {};
     return box;
+}
+
+Placement placementFor (juce::Point<float> anchor, float scale) noexcept
+{
+    if (! (scale > 0.0f) || ! std::isfinite (scale))
+        return {};
+    const auto x = (double) anchor.x * (double) scale, y = (double) anchor.y * (double) scale;
+    if (! (std::abs (x) < 1.0e6 && std::abs (y) < 1.0e6))
+        return {};
+    const auto wholeX = std::floor (x), wholeY = std::floor (y);
+    // The fraction in 64ths: a 64th of a pixel moves no edge visibly, and the layers of one
+    // painter then come in a bounded number of phases.
+    const auto fx = std::round ((x - wholeX) * 64.0) / 64.0, fy = std::round ((y - wholeY) * 64.0) / 64.0;
+    Placement p;
+    p.offset = { (int) wholeX, (int) wholeY };
+    p.anchor = { (float) (fx / (double) scale), (float) (fy / (double) scale) };
+    p.valid = true;
+    return p;
 }
 
 bool coversWholePixels (juce::Rectangle<float> bounds, float scale) noexcept
@@ -100,12 +126,13 @@ const juce::Image* find (const Key& key, juce::Rectangle<int> box, float scale) 
 {
     auto& store = theStore();
     const auto hash = hashOf (key, box, scale);
-    for (auto& e : store.entries)
-        if (e.hash == hash && e.box == box && e.scale == scale && e.key == key)
-        {
-            e.lastUse = ++store.clock;
-            return &e.image;
-        }
+    for (size_t i = 0; i < store.hashes.size(); ++i)
+        if (store.hashes[i] == hash)
+            if (auto& e = store.entries[i]; e.box == box && e.scale == scale && e.key == key)
+            {
+                e.lastUse = ++store.clock;
+                return &e.image;
+            }
     return nullptr;
 }
 
@@ -120,10 +147,13 @@ const juce::Image& store (const Key& key, juce::Rectangle<int> box, float scale,
             if (it->lastUse < oldest->lastUse)
                 oldest = it;
         store.bytes -= bytesOf (oldest->image);
+        store.hashes.erase (store.hashes.begin() + (oldest - store.entries.begin()));
         store.entries.erase (oldest);
     }
     store.bytes += incoming;
-    store.entries.push_back ({ hashOf (key, box, scale), key, box, scale, std::move (image), ++store.clock });
+    const auto hash = hashOf (key, box, scale);
+    store.hashes.push_back (hash);
+    store.entries.push_back ({ key, box, scale, std::move (image), ++store.clock });
     return store.entries.back().image;
 }
 
@@ -131,6 +161,7 @@ void clear()
 {
     auto& store = theStore();
     store.entries.clear();
+    store.hashes.clear();
     store.bytes = 0;
 }
 
@@ -144,11 +175,30 @@ int size() noexcept
     return (int) theStore().entries.size();
 }
 
+namespace
+{
+/** The width of a title in a font, remembered: laying out a title costs more than blitting
+    a cached panel, and every repaint of a panel asks again. */
+float titleWidth (const juce::Font& font, const juce::String& title)
+{
+    static std::map<juce::String, float> widths;
+    const auto name = font.getTypefaceName() + "|" + font.getTypefaceStyle() + "|" + juce::String (font.getHeight(), 4) + "|"
+                    + juce::String (font.getExtraKerningFactor(), 4) + "|" + juce::String (font.getHorizontalScale(), 4) + "|" + title;
+    if (const auto found = widths.find (name); found != widths.end())
+        return found->second;
+    if (widths.size() >= 512)
+        widths.clear();
+    return widths.emplace (name, fontStringWidth (font, title)).first->second;
+}
+} // namespace
+
 juce::Rectangle<float> titledSurfaceBounds (juce::Rectangle<float> area, const juce::Font& font, const juce::String& title, int titleX)
 {
-    auto bounds = area.expanded (12.0f);
+    // The drop shadows of both looks reach under 3 units beside a panel and under 6 below
+    // it; every pixel of margin is blended again on each repaint.
+    auto bounds = juce::Rectangle<float>::leftTopRightBottom (area.getX() - 4.0f, area.getY() - 2.0f, area.getRight() + 4.0f, area.getBottom() + 8.0f);
     if (title.isNotEmpty())
-        bounds = bounds.getUnion ({ area.getX() + (float) titleX - 12.0f, area.getY(), fontStringWidth (font, title) + 60.0f, 40.0f });
+        bounds = bounds.getUnion ({ area.getX() + (float) titleX - 12.0f, area.getY(), titleWidth (font, title) + 60.0f, 40.0f });
     return bounds;
 }
 

@@ -5,8 +5,10 @@
 #include <array>
 #include <initializer_list>
 
-/** Finished images of the large themed surfaces (header, panels, screens), so that a repaint
-    blits one image in place of many full-area gradient, texture and path layers.
+/** Finished images of the themed surfaces (header, panels, screens) and controls (knobs,
+    buttons, fader parts), so that a repaint blits one image in place of many gradient,
+    texture and path layers. Controls use drawAnchored: their layers move with them, so
+    every knob or button of one size and state shares one.
 
     A layer is what a painter draws into a transparent image covering the user-space bounds
     it can touch, at the physical pixel scale of the target context. Drawing with source-over
@@ -16,16 +18,21 @@
     maxBytes. Message thread only.
 
     What a full 1600 x 864 editor frame keeps: about 14.5 MB at scale 1.0, 33 MB at 1.5 and
-    60 MB at 2.0 (the header without alpha, ten panels, twenty screens, three small layers per
-    knob). A frame needing more than maxBytes repaints some layers every time. */
+    60 MB at 2.0 (the header without alpha, ten panels, twenty screens, a small layer per knob
+    value and per button state). A frame needing more than maxBytes or maxEntries repaints
+    some layers every time; turning knobs add a layer per new value, which the least
+    recently used rule drops first. */
 namespace LayerCache
 {
-constexpr int maxEntries = 256;
+constexpr int maxEntries = 512;
 constexpr size_t maxBytes = (size_t) 80 << 20;
 
 /** Up to 12 numbers naming what the layer depends on besides its bounds and scale. */
 using Key = std::array<double, 12>;
 Key makeKey (std::initializer_list<double> values) noexcept;
+
+/** True when every number of key is finite. */
+bool isFinite (const Key& key) noexcept;
 
 /** The layer image for key, bounds and the context's scale, or nullptr when it is not cached. */
 const juce::Image* find (const Key& key, juce::Rectangle<int> deviceBox, float scale) noexcept;
@@ -50,6 +57,18 @@ Key titledSurfaceKey (double painter, juce::Rectangle<float> area, juce::Colour 
 
 /** The whole-unit user rectangle well inside core whose device pixels lie inside core at scale. */
 juce::Rectangle<int> opaqueCoreFor (juce::Rectangle<float> core, float scale) noexcept;
+
+/** Where a layer that moves with an anchor point lands on the device: the whole device
+    pixels to move it by, and the anchor (user units) inside the layer's own frame, which
+    keeps the anchor's fraction of a device pixel (to 1/64). valid is false for an anchor
+    or scale that cannot be placed. */
+struct Placement
+{
+    juce::Point<int> offset;
+    juce::Point<float> anchor;
+    bool valid = false;
+};
+Placement placementFor (juce::Point<float> anchor, float scale) noexcept;
 
 /** Composites image, rendered for deviceBox at scale, into g. */
 void blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> deviceBox, float scale);
@@ -84,6 +103,38 @@ void draw (juce::Graphics& g, juce::Rectangle<float> bounds, const Key& key, Pai
     }
     blit (g, *image, box, scale);
 }
+/** As draw, for a painter whose picture depends on its place only through anchor, so that
+    one layer serves every place with the same fraction of a device pixel (knobs and buttons
+    of one size and state share it wherever they sit). paint is called with a
+    juce::Graphics& and the anchor to draw at; reach is what it can touch, relative to that
+    anchor. The last two numbers of key must be left 0: they hold the anchor's fraction. */
+template <typename Paint>
+void drawAnchored (juce::Graphics& g, juce::Point<float> anchor, juce::Rectangle<float> reach, Key key, Paint&& paint)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto placed = placementFor (anchor, scale);
+    // A key holding NaN never matches itself: such a picture is drawn, not kept.
+    const auto box = placed.valid && isFinite (key) ? deviceBoxFor (reach + placed.anchor, scale) : juce::Rectangle<int>();
+    if (box.isEmpty())
+        return paint (g, anchor);
+
+    jassert (key[10] == 0.0 && key[11] == 0.0);
+    key[10] = (double) placed.anchor.x * (double) scale;
+    key[11] = (double) placed.anchor.y * (double) scale;
+    auto* image = find (key, box, scale);
+    if (image == nullptr)
+    {
+        juce::Image layer (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        {
+            juce::Graphics lg (layer);
+            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
+            paint (lg, placed.anchor);
+        }
+        image = &store (key, box, scale, std::move (layer));
+    }
+    blit (g, *image, box + placed.offset, scale);
+}
+
 /** As draw, for a painter that promises to cover core (user space, inside bounds) with opaque
     paint: the pixels inside core are copied from a second image without alpha, and only the
     rest of the layer is blended. */

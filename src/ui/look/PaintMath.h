@@ -79,6 +79,61 @@ void beneathOpaqueRoundedRect (juce::Graphics& g, juce::Rectangle<float> r, floa
     paint();
 }
 
+/** The outline of the arc of radius about c from angle a0 to a1 (clock angles) stroked
+    width wide with round ends, as a closed band: two concentric arcs joined by half discs.
+    It fills the pixels strokePath would with a rounded stroke, at a fraction of the cost:
+    the stroker joins every short segment of a flattened arc, and here each chord keeps
+    within tolerance (user units) of its circle, so that long arcs take few points. A span
+    of a full turn or more gives the whole ring, as the stroke does. Empty when the band
+    would reach the centre or the angles are not finite (the caller strokes such an arc). */
+inline juce::Path strokedArc (juce::Point<float> c, float radius, float width, float a0, float a1, float tolerance = 0.04f)
+{
+    juce::Path band;
+    const auto half = 0.5f * width;
+    if (! (half > 0.0f) || ! (radius - half > 0.5f) || ! std::isfinite (radius + half) || ! std::isfinite (a0) || ! std::isfinite (a1))
+        return band;
+    if (a1 < a0)
+        std::swap (a0, a1);
+    constexpr auto pi = juce::MathConstants<double>::pi;
+    // Past a full turn the ends lie inside the ring.
+    const auto span = juce::jmin ((double) a1 - (double) a0, 2.0 * pi + 0.02);
+    const auto stepFor = [tolerance] (double r)
+    {
+        return juce::jlimit (0.01, 0.5, 2.0 * std::acos (juce::jlimit (0.0, 1.0, 1.0 - (double) tolerance / r)));
+    };
+    const auto outer = (double) radius + half, inner = (double) radius - half;
+    const auto arcSteps = juce::jmax (1, (int) std::ceil (span / stepFor (outer)));
+    const auto capSteps = juce::jmax (4, (int) std::ceil (pi / stepFor (half)));
+    band.preallocateSpace (3 * (2 * arcSteps + 2 * capSteps + 4) + 1);
+
+    // Points along an arc of radius r about (x, y) from angle from, turning by step each time
+    // (a rotation per point in place of a sine and cosine).
+    const auto addArc = [&band] (double x, double y, double r, double from, double step, int steps, bool startNew)
+    {
+        auto s = std::sin (from), co = std::cos (from);
+        const auto ds = std::sin (step), dc = std::cos (step);
+        for (int i = 0; i <= steps; ++i)
+        {
+            const juce::Point<float> p { (float) (x + r * s), (float) (y - r * co) };
+            if (i == 0 && startNew)
+                band.startNewSubPath (p);
+            else
+                band.lineTo (p);
+            const auto ns = s * dc + co * ds;
+            co = co * dc - s * ds;
+            s = ns;
+        }
+    };
+    const auto b = (double) a0, e = (double) a0 + span;
+    const auto cx = (double) c.x, cy = (double) c.y;
+    addArc (cx, cy, outer, b, span / arcSteps, arcSteps, true);
+    addArc (cx + radius * std::sin (e), cy - radius * std::cos (e), half, e, pi / capSteps, capSteps, false);
+    addArc (cx, cy, inner, e, -span / arcSteps, arcSteps, false);
+    addArc (cx + radius * std::sin (b), cy - radius * std::cos (b), half, b + pi, pi / capSteps, capSteps, false);
+    band.closeSubPath();
+    return band;
+}
+
 /** c with its alpha byte replaced. */
 inline juce::Colour alphaByte (juce::Colour c, int alpha) noexcept
 {

@@ -5,11 +5,12 @@
 #include "ui/look/RetroGeometry.h"
 #include "ui/look/RetroSurfaces.h"
 
+#include <cmath>
+
 using namespace PaintMath;
 
-void drawRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
+static void paintRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
 {
-    r = nonNegative (r);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     const auto key = RetroGeometry::keyCap (r, on, down);
     const auto e = key.corner, T = key.faceTop, F = key.faceHeight;
@@ -43,6 +44,19 @@ void drawRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce
         g.setColour (accent.brighter (0.3f));
         g.fillRoundedRectangle (rect (x + m, T + 2.0f, w - 2.0f * m, 2.4f), 1.2f);
     }
+}
+
+void drawRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
+{
+    r = nonNegative (r);
+    // One layer per size, state and accent, shared by every key cap that looks alike.
+    LayerCache::drawAnchored (g, r.getPosition(), { -8.0f, -8.0f, r.getWidth() + 16.0f, r.getHeight() + 16.0f },
+                              LayerCache::makeKey ({ 42.0, r.getWidth(), r.getHeight(), on ? 1.0 : 0.0, (double) accent.getARGB(),
+                                                     highlighted ? 1.0 : 0.0, down ? 1.0 : 0.0 }),
+                              [&] (juce::Graphics& lg, juce::Point<float> p)
+                              {
+                                  paintRetroButton (lg, r.withPosition (p), on, accent, highlighted, down);
+                              });
 }
 
 void drawRetroArrowButton (juce::Graphics& g, juce::Rectangle<float> r, float turns, juce::Colour colour, bool highlighted, bool down)
@@ -114,9 +128,8 @@ void drawRetroPowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool on,
     g.strokePath (symbol, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void drawRetroSlot (juce::Graphics& g, juce::Rectangle<float> r, float corner)
+static void paintRetroSlot (juce::Graphics& g, juce::Rectangle<float> r, float corner)
 {
-    r = nonNegative (r);
     g.setColour (RetroColours::slot);
     g.fillRoundedRectangle (r, corner);
     g.setGradientFill (vertical (juce::Colour (0xcc000000), r.getY(), juce::Colours::transparentBlack,
@@ -126,9 +139,16 @@ void drawRetroSlot (juce::Graphics& g, juce::Rectangle<float> r, float corner)
     g.drawLine (r.getX() + corner, r.getBottom() + 0.6f, r.getRight() - corner, r.getBottom() + 0.6f, 1.0f);
 }
 
-void drawRetroFaderCap (juce::Graphics& g, juce::Rectangle<float> r)
+void drawRetroSlot (juce::Graphics& g, juce::Rectangle<float> r, float corner)
 {
     r = nonNegative (r);
+    LayerCache::drawAnchored (g, r.getPosition(), { -3.0f, -3.0f, r.getWidth() + 6.0f, r.getHeight() + 6.0f },
+                              LayerCache::makeKey ({ 61.0, r.getWidth(), r.getHeight(), corner }),
+                              [&] (juce::Graphics& lg, juce::Point<float> p) { paintRetroSlot (lg, r.withPosition (p), corner); });
+}
+
+static void paintRetroFaderCap (juce::Graphics& g, juce::Rectangle<float> r)
+{
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
 
     drawRetroDropShadow (g, r, 3.0f, 2.5f, 0.5f);
@@ -144,53 +164,74 @@ void drawRetroFaderCap (juce::Graphics& g, juce::Rectangle<float> r)
     g.fillRect (rect (x + 3.0f, grooveY, RetroGeometry::faderCapMarkEnd (r) - (x + 3.0f), 2.0f));
 }
 
-void drawRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float startAngle, float endAngle,
-                    float zeroAngle, float angle, juce::Colour accent)
+void drawRetroFaderCap (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    r = nonNegative (r);
+    LayerCache::drawAnchored (g, r.getPosition(), { -8.0f, -8.0f, r.getWidth() + 16.0f, r.getHeight() + 16.0f },
+                              LayerCache::makeKey ({ 62.0, r.getWidth(), r.getHeight() }),
+                              [&] (juce::Graphics& lg, juce::Point<float> p) { paintRetroFaderCap (lg, r.withPosition (p)); });
+}
+
+namespace
+{
+/** The knob drawn part by part: the lamp ring, body and cap from shared layers, the
+    knurl and pointer live. */
+void paintRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float startAngle, float endAngle,
+                     float zeroAngle, float angle, juce::Colour accent)
 {
     const auto k = RetroGeometry::knob (R);
     const auto l = k.ringRadius, s = k.ledRadius;
     const auto n = k.ledCount;
+    const auto lampAngle = [&] (int i) { return startAngle + (float) i * (endAngle - startAngle) / (float) (n - 1); };
 
-    // The sockets and the unlit lamps each fill as one path; a lit lamp's glow then goes
-    // over its neighbours' sockets, which it barely reaches.
-    juce::Path sockets, unlit;
+    // The lamp ring is a layer per set of lit lamps.
+    double litLamps = 0.0;
     for (int i = 0; i < n; ++i)
-    {
-        const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) (n - 1);
-        const auto p = clockPoint (c, a, l);
-        sockets.addEllipse (disc (p, s + 0.8f));
-        if (! RetroGeometry::knobLedLit (a, zeroAngle, angle))
-            unlit.addEllipse (disc (p, s));
-    }
-    g.setColour (juce::Colour (0x8c000000));
-    g.fillPath (sockets);
-    g.setColour (RetroColours::unlitLed);
-    g.fillPath (unlit);
-    for (int i = 0; i < n; ++i)
-    {
-        const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) (n - 1);
-        if (! RetroGeometry::knobLedLit (a, zeroAngle, angle))
-            continue;
-        const auto p = clockPoint (c, a, l);
-        g.setColour (alphaByte (accent, 0x4c));
-        g.fillEllipse (disc (p, 2.3f * s));
-        g.setGradientFill (radial (accent.brighter (0.9f), { p.x - 0.3f * s, p.y - 0.4f * s }, accent, { p.x + s, p.y + s }));
-        g.fillEllipse (disc (p, s));
-    }
+        if (RetroGeometry::knobLedLit (lampAngle (i), zeroAngle, angle))
+            litLamps += std::ldexp (1.0, i);
+    LayerCache::drawAnchored (g, c, disc ({}, l + 2.3f * s + 2.0f),
+                              LayerCache::makeKey ({ 30.0, R, startAngle, endAngle, (double) accent.getARGB(), litLamps }),
+                              [&] (juce::Graphics& lg, juce::Point<float> o)
+                              {
+                                  // The sockets and the unlit lamps each fill as one path; a lit lamp's glow
+                                  // then goes over its neighbours' sockets, which it barely reaches.
+                                  juce::Path sockets, unlit;
+                                  for (int i = 0; i < n; ++i)
+                                  {
+                                      const auto p = clockPoint (o, lampAngle (i), l);
+                                      sockets.addEllipse (disc (p, s + 0.8f));
+                                      if (! RetroGeometry::knobLedLit (lampAngle (i), zeroAngle, angle))
+                                          unlit.addEllipse (disc (p, s));
+                                  }
+                                  lg.setColour (juce::Colour (0x8c000000));
+                                  lg.fillPath (sockets);
+                                  lg.setColour (RetroColours::unlitLed);
+                                  lg.fillPath (unlit);
+                                  for (int i = 0; i < n; ++i)
+                                  {
+                                      if (! RetroGeometry::knobLedLit (lampAngle (i), zeroAngle, angle))
+                                          continue;
+                                      const auto p = clockPoint (o, lampAngle (i), l);
+                                      lg.setColour (alphaByte (accent, 0x4c));
+                                      lg.fillEllipse (disc (p, 2.3f * s));
+                                      lg.setGradientFill (radial (accent.brighter (0.9f), { p.x - 0.3f * s, p.y - 0.4f * s }, accent, { p.x + s, p.y + s }));
+                                      lg.fillEllipse (disc (p, s));
+                                  }
+                              });
 
     const auto v = k.bodyRadius;
-    const auto body = disc (c, v);
-    LayerCache::draw (g, disc ({ c.x, c.y + 0.2f * v + 1.2f }, v + 5.0f).getUnion (disc (c, v + 1.0f)),
-                      LayerCache::makeKey ({ 31.0, c.x, c.y, v }), [&] (juce::Graphics& lg)
-                      {
-                          drawRetroDiscShadow (lg, c, v, 0.2f * v + 1.2f, 0.18f);
-                          lg.setGradientFill (makeChromeGradient (body, false));
-                          lg.fillEllipse (body);
-                      });
+    LayerCache::drawAnchored (g, c, disc ({ 0.0f, 0.2f * v + 1.2f }, v + 5.0f).getUnion (disc ({}, v + 1.0f)),
+                              LayerCache::makeKey ({ 31.0, v }), [&] (juce::Graphics& lg, juce::Point<float> o)
+                              {
+                                  drawRetroDiscShadow (lg, o, v, 0.2f * v + 1.2f, 0.18f);
+                                  lg.setGradientFill (makeChromeGradient (disc (o, v), false));
+                                  lg.fillEllipse (disc (o, v));
+                              });
 
     if (k.knurlLines > 0)
     {
         juce::Path knurl;
+        knurl.preallocateSpace (k.knurlLines * 16);
         for (int i = 0; i < k.knurlLines; ++i)
         {
             const auto a = angle + (float) i * juce::MathConstants<float>::twoPi / (float) k.knurlLines;
@@ -201,25 +242,49 @@ void drawRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float star
     }
 
     const auto F = k.capRadius;
-    LayerCache::draw (g, disc (c, juce::jmax (v, F) + 2.0f), LayerCache::makeKey ({ 32.0, c.x, c.y, v, F }), [&] (juce::Graphics& lg)
-                      {
-                          lg.setColour (juce::Colour (0x99000000));
-                          lg.drawEllipse (body, 1.0f);
+    LayerCache::drawAnchored (g, c, disc ({}, juce::jmax (v, F) + 2.0f), LayerCache::makeKey ({ 32.0, v, F }), [&] (juce::Graphics& lg, juce::Point<float> o)
+                              {
+                                  lg.setColour (juce::Colour (0x99000000));
+                                  lg.drawEllipse (disc (o, v), 1.0f);
 
-                          lg.setGradientFill (juce::ColourGradient (RetroColours::knobCapTop, c.x - 0.6f * F, c.y - F,
-                                                                    RetroColours::knobCapBottom, c.x + 0.5f * F, c.y + F, false));
-                          lg.fillEllipse (disc (c, F));
+                                  lg.setGradientFill (juce::ColourGradient (RetroColours::knobCapTop, o.x - 0.6f * F, o.y - F,
+                                                                            RetroColours::knobCapBottom, o.x + 0.5f * F, o.y + F, false));
+                                  lg.fillEllipse (disc (o, F));
 
-                          lg.setGradientFill (vertical (juce::Colour (0x59ffffff), c.y - F, juce::Colour (0x00ffffff), c.y - 0.1f * F, c.x));
-                          lg.fillEllipse (c.x - 0.72f * F, c.y - 0.92f * F, 1.44f * F, 0.85f * F);
+                                  lg.setGradientFill (vertical (juce::Colour (0x59ffffff), o.y - F, juce::Colour (0x00ffffff), o.y - 0.1f * F, o.x));
+                                  lg.fillEllipse (o.x - 0.72f * F, o.y - 0.92f * F, 1.44f * F, 0.85f * F);
 
-                          lg.setColour (juce::Colour (0x2effffff));
-                          lg.drawEllipse (disc (c, F), 0.8f);
-                      });
+                                  lg.setColour (juce::Colour (0x2effffff));
+                                  lg.drawEllipse (disc (o, F), 0.8f);
+                              });
 
     const juce::Line<float> pointer (clockPoint (c, angle, 0.28f * F), clockPoint (c, angle, 0.88f * F));
     g.setColour (juce::Colour (0xb2000000));
     g.drawLine (pointer, 3.4f);
     g.setColour (RetroColours::cream);
     g.drawLine (pointer, 2.0f);
+}
+} // namespace
+
+void drawRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float startAngle, float endAngle,
+                    float zeroAngle, float angle, juce::Colour accent)
+{
+    // A value that is not a number shows the knob at its zero.
+    if (! std::isfinite (zeroAngle))
+        zeroAngle = startAngle;
+    if (! std::isfinite (angle))
+        angle = zeroAngle;
+
+    // A knob whose value has not changed since its last paint is one blit: the whole knob is
+    // a layer per size, range, value and accent, shared by knobs that look alike.
+    const auto k = RetroGeometry::knob (R);
+    const auto v = k.bodyRadius;
+    const auto reach = disc ({}, k.ringRadius + 2.3f * k.ledRadius + 2.0f)
+                           .getUnion (disc ({ 0.0f, 0.2f * v + 1.2f }, v + 5.0f))
+                           .getUnion (disc ({}, juce::jmax (v, k.capRadius) + 2.0f));
+    LayerCache::drawAnchored (g, c, reach, LayerCache::makeKey ({ 33.0, R, startAngle, endAngle, zeroAngle, angle, (double) accent.getARGB() }),
+                              [&] (juce::Graphics& lg, juce::Point<float> p)
+                              {
+                                  paintRetroKnob (lg, p, R, startAngle, endAngle, zeroAngle, angle, accent);
+                              });
 }

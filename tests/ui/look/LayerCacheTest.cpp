@@ -109,3 +109,61 @@ TEST_F (LayerCacheTest, StaysWithinItsBoundsAndPaintsDirectlyWhenItCannotCache)
     EXPECT_EQ (painted, 4);
     EXPECT_EQ (LayerCache::size(), 0);
 }
+
+TEST_F (LayerCacheTest, AnchoredLayersAreSharedByPlacesOfOnePhaseAndCompositeLikeDirectPainting)
+{
+    // A picture about its anchor, with edges off the pixel grid.
+    const auto paintAbout = [] (juce::Graphics& g, juce::Point<float> p)
+    {
+        g.setColour (juce::Colour (0xc0e8303a));
+        g.fillEllipse (p.x - 9.3f, p.y - 7.7f, 18.6f, 15.4f);
+        g.setColour (juce::Colour (0x60ffffff));
+        g.drawLine (p.x - 10.0f, p.y + 4.0f, p.x + 11.0f, p.y - 6.5f, 1.4f);
+    };
+    const juce::Rectangle<float> reach (-12.0f, -10.0f, 24.0f, 20.0f);
+
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        LayerCache::clear();
+        const auto size = (int) std::ceil (200.0f * scale);
+        juce::Image direct (juce::Image::ARGB, size, size, true), cached (juce::Image::ARGB, size, size, true);
+        for (auto* image : { &direct, &cached })
+            juce::Graphics (*image).fillAll (juce::Colour (0xff305070));
+        int painted = 0;
+        // Whole units apart, and at scale 1.5 both halves of a pixel; then a third of a unit off.
+        const juce::Point<float> anchors[] { { 20.0f, 20.0f }, { 61.0f, 20.0f }, { 20.0f, 57.0f }, { 90.33f, 90.7f } };
+        for (const auto anchor : anchors)
+        {
+            {
+                juce::Graphics g (cached);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                LayerCache::drawAnchored (g, anchor, reach, LayerCache::makeKey ({ 7.0 }), [&] (juce::Graphics& lg, juce::Point<float> p)
+                {
+                    ++painted;
+                    paintAbout (lg, p);
+                });
+            }
+            juce::Graphics g (direct);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            paintAbout (g, anchor);
+        }
+        // Rounding of translucent paint, and the anchor kept to a 64th of a pixel.
+        EXPECT_LE (maxChannelDifference (direct, cached), 6) << "scale " << scale;
+        // One layer per fraction of a device pixel: at scale 1.5 odd units fall on half pixels.
+        EXPECT_EQ (painted, scale == 1.0f ? 2 : 4) << "scale " << scale;
+        EXPECT_EQ (LayerCache::size(), painted);
+    }
+}
+
+TEST_F (LayerCacheTest, AnchoredLayerWithNaNInItsKeyIsDrawnButNotKept)
+{
+    juce::Image image (juce::Image::ARGB, 60, 60, true);
+    juce::Graphics g (image);
+    int painted = 0;
+    for (int i = 0; i < 3; ++i)
+        LayerCache::drawAnchored (g, { 30.0f, 30.0f }, { -5.0f, -5.0f, 10.0f, 10.0f },
+                                  LayerCache::makeKey ({ 1.0, std::numeric_limits<double>::quiet_NaN() }),
+                                  [&] (juce::Graphics&, juce::Point<float>) { ++painted; });
+    EXPECT_EQ (painted, 3);
+    EXPECT_EQ (LayerCache::size(), 0);
+}

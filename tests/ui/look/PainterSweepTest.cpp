@@ -3,11 +3,14 @@
 #include "ui/look/HardwareControls.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/Icons.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/RetroControls.h"
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 // Every painter at degenerate, nominal and large sizes with every flag combination, into a
 // plain image without a display: it must not crash, must paint inside its bounds when it
@@ -170,4 +173,63 @@ TEST (PainterSweep, PaintersKeepNoClipOrTransformBehind)
         g.fillRect (295, 195, 5, 5);
     });
     EXPECT_EQ (probe.alphaAt (297, 197), 255);
+}
+
+TEST (PainterSweep, AlikeControlsShareOneLayerAndChangedOnesGetTheirOwn)
+{
+    // Knobs and buttons of one size and state look the same wherever they sit: the second
+    // is a copy of the first's layer, and a new value or state is a picture of its own.
+    constexpr float start = -2.356f, end = 2.356f;
+    using Draw = std::function<void (juce::Graphics&, juce::Point<float> at, float value)>;
+    const std::pair<const char*, Draw> controls[] {
+        { "drawHardwareKnob", [=] (auto& g, auto at, float v) { drawHardwareKnob (g, at + juce::Point<float> (30, 30), 22.0f, start, end, start, v, accent); } },
+        { "drawRetroKnob", [=] (auto& g, auto at, float v) { drawRetroKnob (g, at + juce::Point<float> (30, 30), 22.0f, start, end, start, v, accent); } },
+        { "drawHardwareButton", [] (auto& g, auto at, float v) { drawHardwareButton (g, { at.x + 5, at.y + 20, 50, 20 }, v > 0.0f, accent, false, false); } },
+        { "drawRetroButton", [] (auto& g, auto at, float v) { drawRetroButton (g, { at.x + 5, at.y + 20, 50, 20 }, v > 0.0f, accent, false, false); } },
+    };
+    for (const auto& [name, draw] : controls)
+    {
+        SCOPED_TRACE (name);
+        LayerCache::clear();
+        PaintProbe probe (200, 60);
+        probe.paint ([&] (juce::Graphics& g) { draw (g, { 0, 0 }, 0.5f); });
+        const auto layers = LayerCache::size();
+        probe.paint ([&] (juce::Graphics& g) { draw (g, { 70, 0 }, 0.5f); });
+        EXPECT_EQ (LayerCache::size(), layers);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                ASSERT_EQ (probe.colourAt (x, y).getARGB(), probe.colourAt (x + 70, y).getARGB()) << x << ", " << y;
+
+        probe.paint ([&] (juce::Graphics& g) { draw (g, { 140, 0 }, -0.5f); });
+        EXPECT_GT (LayerCache::size(), layers);
+        bool differs = false;
+        for (int y = 0; y < 60 && ! differs; ++y)
+            for (int x = 0; x < 60 && ! differs; ++x)
+                differs = probe.colourAt (x, y) != probe.colourAt (x + 140, y);
+        EXPECT_TRUE (differs);
+    }
+    LayerCache::clear();
+}
+
+TEST (PainterSweep, KnobsWithNaNValuesDrawAtTheirZeroAndKeepNoMoreLayers)
+{
+    LayerCache::clear();
+    constexpr float start = -2.356f, end = 2.356f;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    using Knob = void (*) (juce::Graphics&, juce::Point<float>, float, float, float, float, float, juce::Colour);
+    for (const auto knob : { (Knob) drawHardwareKnob, (Knob) drawRetroKnob })
+    {
+        PaintProbe probe (140, 60);
+        probe.paint ([&] (juce::Graphics& g) { knob (g, { 30, 30 }, 22.0f, start, end, -0.5f, -0.5f, accent); });
+        const auto layers = LayerCache::size();
+        probe.paint ([&] (juce::Graphics& g) { knob (g, { 100, 30 }, 22.0f, start, end, -0.5f, nan, accent); });
+        PaintProbe again (140, 60);
+        for (int i = 0; i < 3; ++i)
+            again.paint ([&] (juce::Graphics& g) { knob (g, { 100, 30 }, 22.0f, start, end, -0.5f, nan, accent); });
+        EXPECT_EQ (LayerCache::size(), layers);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                ASSERT_EQ (probe.colourAt (x, y).getARGB(), probe.colourAt (x + 70, y).getARGB()) << x << ", " << y;
+    }
+    LayerCache::clear();
 }
