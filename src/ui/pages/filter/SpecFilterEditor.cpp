@@ -205,10 +205,8 @@ void SpecFilterEditor::paintSpectrumLines (juce::Graphics& g, const Plot& area) 
         path.preallocateSpace (3 * bands + 4);
         for (int i = 0; i < bands; ++i)
         {
-            const auto ratio = values[(size_t) i] / peak;
-            const auto db = ratio > 0.0f ? juce::jmax (-dbRange, 20.0f * std::log10 (ratio)) : -dbRange;
             const juce::Point<float> p (area.left + ((float) i + 0.5f) * area.width / (float) bands,
-                                        area.top + area.height - juce::jlimit (0.0f, 1.0f, db / dbRange + 1.0f) * 0.85f * area.height);
+                                        area.top + area.height - spectrumLevel (values[(size_t) i], peak) * area.height);
             if (i == 0)
                 path.startNewSubPath (p);
             else
@@ -220,6 +218,13 @@ void SpecFilterEditor::paintSpectrumLines (juce::Graphics& g, const Plot& area) 
 
     line (spectrumIn, inputLineColour);
     line (spectrumOut, outputLineColour);
+}
+
+float SpecFilterEditor::spectrumLevel (float value, float peak) noexcept
+{
+    const auto ratio = value / juce::jmax (1.0e-6f, peak);
+    const auto db = ratio > 0.0f ? juce::jmax (-dbRange, 20.0f * std::log10 (ratio)) : -dbRange;
+    return juce::jlimit (0.0f, 1.0f, db / dbRange + 1.0f) * 0.85f;
 }
 
 void SpecFilterEditor::paintCurve (juce::Graphics& g, const Plot& area, juce::Colour curveColour, bool flat) const

@@ -37,6 +37,11 @@ public:
     /** True while the dashed CUT preview is drawn. */
     bool showsCutPreview() const;
 
+    /** Height of a spectrum line's point as a fraction of the plot (0..0.85): the band's
+        level against the peak over a 60 dB range; silence and anything 60 dB down lie on
+        the bottom edge. */
+    static float spectrumLevel (float value, float peak) noexcept;
+
     static constexpr int bands = 64;
     std::array<float, bands> spectrumIn {}, spectrumOut {};
     float lastCut = -1.0f;
