@@ -99,6 +99,12 @@ juce::Point<float> CurvePointEditor::pointAt (juce::Point<float> position, bool 
     return { x, y };
 }
 
+bool CurvePointEditor::hasPlotArea() const
+{
+    const auto area = plot();
+    return area.width > 0.0f && area.height > 0.0f;
+}
+
 bool CurvePointEditor::showsHandle (int segment) const
 {
     const auto& a = points[(size_t) segment];
@@ -123,9 +129,14 @@ void CurvePointEditor::mouseMove (const juce::MouseEvent& e)
 void CurvePointEditor::mouseDown (const juce::MouseEvent& e)
 {
     reloadIfChangedElsewhere();
+    dragPoint = dragSegment = -1;
+
+    // Positions on a plot without width or height mean nothing (the windows' limits keep
+    // it from happening there).
+    if (! hasPlotArea())
+        return;
 
     dragPoint = hitPoint (e.position);
-    dragSegment = -1;
 
     if (dragPoint < 0)
     {
@@ -141,6 +152,8 @@ void CurvePointEditor::mouseDown (const juce::MouseEvent& e)
 void CurvePointEditor::mouseDrag (const juce::MouseEvent& e)
 {
     const auto count = (int) points.size();
+    if (! hasPlotArea())
+        return;
 
     if (dragPoint >= 0 && dragPoint < count)
     {
@@ -185,6 +198,8 @@ void CurvePointEditor::mouseUp (const juce::MouseEvent&)
 void CurvePointEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
     reloadIfChangedElsewhere();
+    if (! hasPlotArea())
+        return;
 
     const auto i = hitPoint (e.position);
     const auto count = (int) points.size();

@@ -53,6 +53,8 @@ public:
     juce::Point<float> handlePosition (int segment) const;
     /** The curve position (x, y in 0..1) under a position; snapped to the grid when snap. */
     juce::Point<float> pointAt (juce::Point<float> position, bool snap) const;
+    /** True when the plot has a width and a height; mouse edits need both. */
+    bool hasPlotArea() const;
     /** True when segment i is wide and high enough (0.01 each) to show its handle. */
     bool showsHandle (int segment) const;
 

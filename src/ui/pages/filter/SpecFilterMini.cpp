@@ -94,6 +94,8 @@ void SpecFilterMini::paint (juce::Graphics& g)
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto b = juce::jmin (h - 14.0f, 24.0f);
     const auto t = (h - b - 11.0f) / 2.0f;
+    if (b <= 0.0f || w <= 2.0f)
+        return;
     drawScreen (g, { 1.0f, t, w - 2.0f, b }, 4.0f);
 
     const auto e = juce::jmax (0.0f, b - 6.0f);

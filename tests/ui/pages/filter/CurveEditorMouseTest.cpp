@@ -198,3 +198,17 @@ TEST (CurveEditorMouse, APressReloadsACurveChangedElsewhereInsteadOfWritingAStal
         EXPECT_FALSE (rig.editor->reloadIfChangedElsewhere()) << k.name;
     }
 }
+
+TEST (CurveEditorMouse, APlotWithoutAreaIgnoresTheMouse)
+{
+    for (const auto& k : kinds)
+    {
+        Rig rig (k);
+        rig.load (curveOf ({ { 0, 0.2f, 0 }, { 0.5f, 0.6f, 0 }, { 1, 0.3f, 0 } }));
+        const auto before = Mod::shapeToString (rig.stored());
+        rig.editor->setSize (16, 40);
+        panelDrag (*rig.editor, { 10.0f, 10.0f }, { { 5.0f, 30.0f } });
+        doubleClickAt (*rig.editor, { 8.0f, 8.0f });
+        EXPECT_EQ (Mod::shapeToString (rig.stored()), before) << k.name;
+    }
+}
