@@ -16,16 +16,17 @@ namespace
 {
     bool haveDisplay() { return std::getenv ("DISPLAY") != nullptr; }
 
-    /** Runs show, waits up to a second for a menu window to appear, then dismisses every
-        open menu; true when one was open. */
+    /** Runs show, waits up to a second for a window to appear, then dismisses every open
+        menu; true when one was open. */
     bool menuOpens (const std::function<void()>& show)
     {
         auto& desktop = juce::Desktop::getInstance();
         const auto before = desktop.getNumComponents();
         show();
-        for (int i = 0; i < 50 && desktop.getNumComponents() == before; ++i)
-            runMessages (20);
-        runMessages (20);
+        // A menu shown from a synthetic click may close itself once it sees no real mouse
+        // press: look as soon as its window exists.
+        for (int i = 0; i < 200 && desktop.getNumComponents() == before; ++i)
+            runMessages (5);
         const auto dismissed = juce::PopupMenu::dismissAllActiveMenus();
         runMessages (50);
         return dismissed;
@@ -80,6 +81,7 @@ TEST (CurveWindowsX11, SpectralWindowOpensOnceAndShowsTheCurrentCurveEachTime)
     EXPECT_TRUE (second->isVisible());
     EXPECT_EQ (second->getWidth(), 700) << "keeps its last size";
     EXPECT_EQ (second->editor->points.size(), 16u);
+    savePng (second->createComponentSnapshot (second->getLocalBounds()), "specfilter-window");
 
     window.reset();
     panel.setLookAndFeel (nullptr);
@@ -105,6 +107,7 @@ TEST (CurveWindowsX11, RemapWindowOpensOnceAndShowsTheCurrentCurveEachTime)
     EXPECT_EQ (&RemapWindow::open (window, panel, processor, 2, juce::Colours::orange), first);
     EXPECT_TRUE (first->isVisible());
     EXPECT_EQ (first->editor->points.size(), 17u);
+    savePng (first->createComponentSnapshot (first->getLocalBounds()), "remap-window");
     window.reset();
 }
 
@@ -127,6 +130,18 @@ TEST (CurveWindowsX11, RealPopupMenusShowAndDismissWithoutAChange)
     juce::Component panel;
     auto& spec = SpecFilterWindow::open (specWindow, panel, processor, 0, juce::Colours::orange);
     auto& remap = RemapWindow::open (remapWindow, panel, processor, 0, juce::Colours::orange);
+
+    // A menu closes at once while none of the process's windows has the focus.
+    remap.toFront (true);
+    for (int i = 0; i < 100 && ! juce::Process::isForegroundProcess(); ++i)
+        runMessages (10);
+    if (! juce::Process::isForegroundProcess())
+    {
+        specWindow.reset();
+        remapWindow.reset();
+        mini.removeFromDesktop();
+        GTEST_SKIP() << "the window manager gave the windows no focus";
+    }
 
     const auto rightClick = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
     EXPECT_TRUE (menuOpens ([&] { mini.mouseDown (panelMouse (mini, { 20.0f, 10.0f }, { 20.0f, 10.0f }, rightClick)); }))
