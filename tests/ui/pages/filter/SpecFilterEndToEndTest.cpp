@@ -69,6 +69,8 @@ TEST (SpecFilterEndToEnd, LowPassFromTheMiniMenuCutsTheTopAndSurvivesTheStateChu
     ASSERT_TRUE (filtered.p.spectralFilterActive (0));
     const auto [low, high] = filtered.bandEnergiesDb (3500.0);
 
+    RecordProperty ("cutAbove3500HzDb", juce::String (flatHigh - high, 1).toStdString());
+    RecordProperty ("lowBandChangeDb", juce::String (low - flatLow, 1).toStdString());
     EXPECT_GT (flatHigh - flatLow, -30.0) << "the saw is bright to begin with";
     EXPECT_LE (high, flatHigh - 20.0) << "above 3.5 kHz: " << flatHigh << " dB -> " << high << " dB";
     EXPECT_GT (low, flatLow - 12.0) << "the low band stays";
