@@ -128,7 +128,7 @@ TEST (CurveWindowsX11, RealPopupMenusShowAndDismissWithoutAChange)
     std::unique_ptr<SpecFilterWindow> specWindow;
     std::unique_ptr<RemapWindow> remapWindow;
     juce::Component panel;
-    auto& spec = SpecFilterWindow::open (specWindow, panel, processor, 0, juce::Colours::orange);
+    auto& spectral = SpecFilterWindow::open (specWindow, panel, processor, 0, juce::Colours::orange);
     auto& remap = RemapWindow::open (remapWindow, panel, processor, 0, juce::Colours::orange);
 
     // A menu closes at once while none of the process's windows has the focus.
@@ -147,7 +147,7 @@ TEST (CurveWindowsX11, RealPopupMenusShowAndDismissWithoutAChange)
     EXPECT_TRUE (menuOpens ([&] { mini.mouseDown (panelMouse (mini, { 20.0f, 10.0f }, { 20.0f, 10.0f }, rightClick)); }))
         << "the mini view's menu";
     EXPECT_FALSE (menuOpens ([&] { mini.mouseDown (panelMouse (mini, { 20.0f, 10.0f })); })) << "a left click shows nothing";
-    EXPECT_TRUE (menuOpens ([&] { spec.editor->presetsButton.triggerClick(); })) << "the spectral presets";
+    EXPECT_TRUE (menuOpens ([&] { spectral.editor->presetsButton.triggerClick(); })) << "the spectral presets";
     EXPECT_TRUE (menuOpens ([&] { remap.editor->presetsButton.triggerClick(); })) << "the remap presets";
 
     EXPECT_EQ (Mod::shapeToString (processor.spectralCurve (0)), before);
