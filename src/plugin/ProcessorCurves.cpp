@@ -70,6 +70,21 @@ void TavrinAudioProcessor::setNoteCurve (const std::vector<Mod::ShapePoint>& poi
     bakeKeyCurve (false);
 }
 
+std::vector<Mod::ShapePoint> TavrinAudioProcessor::spectralCurve (int oscillator) const
+{
+    return spectralCurves[(size_t) juce::jlimit (0, 2, oscillator)];
+}
+
+std::vector<Mod::ShapePoint> TavrinAudioProcessor::remapCurve (int oscillator) const
+{
+    return remapCurves[(size_t) juce::jlimit (0, 2, oscillator)];
+}
+
+bool TavrinAudioProcessor::spectralFilterActive (int oscillator) const noexcept
+{
+    return spectralTables[(size_t) juce::jlimit (0, 2, oscillator)].isPresent();
+}
+
 //==============================================================================
 void TavrinAudioProcessor::restoreRemapCurves()
 {

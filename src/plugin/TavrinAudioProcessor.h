@@ -259,6 +259,16 @@ public:
     void setVelocityCurve (const std::vector<Mod::ShapePoint>& points);
     void setNoteCurve (const std::vector<Mod::ShapePoint>& points);
 
+    /** [message] A copy of an oscillator's (clamped to 0..2) spectral filter curve: the flat
+        curve while the patch holds none. Allocates. */
+    std::vector<Mod::ShapePoint> spectralCurve (int oscillator) const;
+    /** [message] A copy of an oscillator's (clamped to 0..2) warp remap curve: the identity
+        while the patch holds none. Allocates. */
+    std::vector<Mod::ShapePoint> remapCurve (int oscillator) const;
+    /** [any] True when the last bake of an oscillator's (clamped to 0..2) spectral filter
+        found the curve not flat, so the voices apply it. */
+    bool spectralFilterActive (int oscillator) const noexcept;
+
     /** Sets or clears bit (taken modulo 32) of envelope index's (0..14) option mask and
         stores "env<n>Opts" while the mask is not 0; other indices are ignored. */
     void setEnvelopeOption (int envelope, int bit, bool on);

@@ -1,0 +1,47 @@
+#include "ui/pages/filter/CurveWindow.h"
+
+#include "ui/look/ThemeState.h"
+
+CurveWindow::CurveWindow (const juce::String& title, juce::Component* editor, juce::LookAndFeel* lookAndFeel, Size size)
+    : juce::DocumentWindow (title, currentPalette.header, juce::DocumentWindow::closeButton, true)
+{
+    if (lookAndFeel != nullptr)
+        setLookAndFeel (lookAndFeel);
+
+    setContentOwned (editor, false);
+    listenedEditor = editor;
+    editor->addMouseListener (&valueEntry, true);
+
+    setUsingNativeTitleBar (false);
+    setTitleBarHeight (24);
+    setResizable (true, false);
+    setResizeLimits (size.minWidth, size.minHeight, size.maxWidth, size.maxHeight);
+    setAlwaysOnTop (true);
+    centreWithSize (size.width, size.height);
+    focusGuard = std::make_unique<KeyboardFocusGuard> (*this, false);
+}
+
+CurveWindow::~CurveWindow()
+{
+    setLookAndFeel (nullptr);
+    ValueEntryListener::detach (listenedEditor, valueEntry);
+    focusGuard.reset();
+}
+
+void CurveWindow::closeButtonPressed()
+{
+    setVisible (false);
+}
+
+void CurveWindow::showInFront()
+{
+    setVisible (true);
+    toFront (false);
+}
+
+juce::LookAndFeel* curveWindowLookAndFeel (juce::Component& owner)
+{
+    // A component without a look-and-feel of its own takes its nearest parent's, else the
+    // default one.
+    return &owner.getLookAndFeel();
+}

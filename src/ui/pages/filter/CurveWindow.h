@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/widgets/FocusGuard.h"
+#include "ui/widgets/ValueEntry.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/**
+    The floating window of a curve editor: close button only, a 24-pixel title bar of our own,
+    a corner resizer within fixed limits, always on top, centred at its start size, in the
+    theme's window colour. It owns its editor, a keyboard focus guard and typed value entry
+    for the editor's controls. Closing only hides it: its owner creates it once and shows the
+    same window on every request. Message thread only; needs a display.
+*/
+class CurveWindow : public juce::DocumentWindow
+{
+public:
+    struct Size
+    {
+        int width, height, minWidth, minHeight, maxWidth, maxHeight;
+    };
+
+    /** Takes ownership of editor. A null look-and-feel keeps the default one. */
+    CurveWindow (const juce::String& title, juce::Component* editor, juce::LookAndFeel* lookAndFeel, Size size);
+    ~CurveWindow() override;
+
+    /** Hides the window. */
+    void closeButtonPressed() override;
+
+    /** [message] Shows the window in front without taking the keyboard focus. */
+    void showInFront();
+
+    std::unique_ptr<KeyboardFocusGuard> focusGuard;
+    ValueEntryListener valueEntry;
+
+private:
+    juce::WeakReference<juce::Component> listenedEditor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveWindow)
+};
+
+/** [message] The look-and-feel a window opened from owner takes: that of owner or of its
+    nearest parent that has one, else the default one. */
+juce::LookAndFeel* curveWindowLookAndFeel (juce::Component& owner);
