@@ -14,12 +14,13 @@ namespace
     void BM_FilterCurveMiss (benchmark::State& state)
     {
         const auto type = (int) state.range (0);
-        float cutoff = 1000.0f;
+        filterResponseCurve (type, 500.0f, 0.5f, 0.3f, nullptr);   // the measuring filter exists
         for (auto _ : state)
         {
-            // A new cutoff step each time: always a miss.
-            cutoff = cutoff > 15000.0f ? 100.0f : cutoff * 1.02f;
-            benchmark::DoNotOptimize (filterResponseCurve (type, cutoff, 0.5f, 0.3f, nullptr).magnitudeDb.data());
+            state.PauseTiming();
+            clearFilterCurveCache();
+            state.ResumeTiming();
+            benchmark::DoNotOptimize (filterResponseCurve (type, 1000.0f, 0.5f, 0.3f, nullptr).magnitudeDb.data());
         }
         state.SetLabel (FilterTypes::name (type));
     }
@@ -62,10 +63,13 @@ namespace
             processor.processBlock (block, none);
             state.ResumeTiming();
             view.timerCallback();
-            juce::Graphics g (image);
-            view.paintEntireComponent (g, false);
+            if (state.range (1) != 0)
+            {
+                juce::Graphics g (image);
+                view.paintEntireComponent (g, false);
+            }
         }
-        state.SetLabel ("theme " + std::to_string (state.range (0)));
+        state.SetLabel ("theme " + std::to_string (state.range (0)) + (state.range (1) != 0 ? " tick and paint" : " tick only"));
     }
-    BENCHMARK (BM_FilterResponseSpectrumFrame)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+    BENCHMARK (BM_FilterResponseSpectrumFrame)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
 }
