@@ -50,6 +50,27 @@ TEST (FilterTypeMenu, GroupsHoldEveryTypeOnceAndClamp)
     EXPECT_STREQ (filterVarLabel (400), "Fat");
 }
 
+TEST (FilterPanel, TypeMenuListsEveryTypeOnceInItsGroup)
+{
+    Fixture f;
+    std::multiset<int> ids;
+    juce::StringArray groups;
+    for (juce::PopupMenu::MenuItemIterator top (*f.panel.controls[1].typeBox.getRootMenu()); top.next();)
+    {
+        groups.add (top.getItem().text);
+        ASSERT_NE (top.getItem().subMenu, nullptr);
+        for (juce::PopupMenu::MenuItemIterator it (*top.getItem().subMenu); it.next();)
+        {
+            ids.insert (it.getItem().itemID);
+            EXPECT_EQ (it.getItem().text, FilterTypes::name (it.getItem().itemID - 1));
+        }
+    }
+    EXPECT_EQ (groups, filterTypeGroupNames());
+    ASSERT_EQ (ids.size(), 119u);
+    for (int t = 0; t < 119; ++t)
+        EXPECT_EQ (ids.count (t + 1), 1u) << t;
+}
+
 TEST (FilterPanel, DrawSvfShowsEditNfAndNarrowsTheTypeBox)
 {
     Fixture f;
