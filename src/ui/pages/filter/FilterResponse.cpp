@@ -385,9 +385,10 @@ void FilterResponse::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    // The second press of a double-click starts no drag: the reset is its only gesture.
     auto* cutoffParam = param ("Cutoff");
     auto* resParam = param ("Res");
-    if (cutoffParam == nullptr || resParam == nullptr)
+    if (cutoffParam == nullptr || resParam == nullptr || e.getNumberOfClicks() > 1)
         return;
 
     const auto& range = cutoffParam->getNormalisableRange();

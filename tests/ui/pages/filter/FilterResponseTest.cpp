@@ -156,7 +156,10 @@ TEST (FilterResponse, DragsSpanTheAxesAndResetIsOneGesturePerParameter)
 
     GestureCounter gestures;
     f.processor.addListener (&gestures);
-    f.view.mouseDoubleClick (panelMouse (f.view, start, start, juce::ModifierKeys::leftButtonModifier, 2));
+    const auto second = panelMouse (f.view, start, start, juce::ModifierKeys::leftButtonModifier, 2);
+    f.view.mouseDown (second);
+    f.view.mouseDoubleClick (second);
+    f.view.mouseUp (second);
     f.processor.removeListener (&gestures);
     EXPECT_NEAR (f.real ("f1Cutoff"), 2000.0f, 1.0f);
     EXPECT_NEAR (f.real ("f1Res"), 0.2f, 1e-4f);
