@@ -10,6 +10,7 @@
 #include "ui/pages/presets/PresetSaveDialog.h"
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -36,13 +37,13 @@ PresetBar::PresetBar (TavrinAudioProcessor& p) : audioProcessor (p)
     menuButton.onClick = [this] { showMainMenu (audioProcessor, menuButton); };
 
     audioProcessor.getPresetManager().addChangeListener (this);
-    startTimer (refreshMs);
 
     // The editor reads and removes this key after building its members; the bar's own
-    // views are opened by the bar.
+    // views are opened by the bar once it is on screen.
     const auto view = audioProcessor.apvts.state.getProperty ("uiView").toString();
     if (view == "preset-menu" || view == "save-dialog")
         pendingView = view;
+    startTimer (pendingView.isEmpty() ? refreshMs : 20);
 }
 
 PresetBar::~PresetBar()
@@ -125,25 +126,26 @@ void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void PresetBar::timerCallback()
 {
+    if (pendingView.isNotEmpty())
+        openPendingView();
     repaint();
 }
 
-void PresetBar::parentHierarchyChanged()
+void PresetBar::openPendingView()
 {
-    if (pendingView.isEmpty() || getPeer() == nullptr)
+    // A pop-up menu closes at once while none of the process's windows has the focus, so
+    // the view waits for the focus, or opens anyway after about two seconds.
+    ++pendingViewTicks;
+    if (! isShowing() || (! juce::Process::isForegroundProcess() && pendingViewTicks < 100))
         return;
 
     const auto view = std::exchange (pendingView, {});
-    juce::Component::SafePointer<PresetBar> safe (this);
-    juce::MessageManager::callAsync ([safe, view]
-                                     {
-                                         if (safe == nullptr)
-                                             return;
-                                         if (view == "preset-menu")
-                                             safe->showPresetMenu();
-                                         else
-                                             showSaveDialog (safe->audioProcessor, safe.getComponent());
-                                     });
+    startTimer (refreshMs);
+
+    if (view == "preset-menu")
+        showPresetMenu();
+    else
+        showSaveDialog (audioProcessor, this);
 }
 
 //==============================================================================

@@ -32,7 +32,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void parentHierarchyChanged() override;
 
     //==============================================================================
     /** Opens the main menu attached to a component. */
@@ -81,10 +80,12 @@ public:
 private:
     void timerCallback() override;
     void step (int delta);
+    void openPendingView();
 
     /** A view the snapshot tool asked for ("preset-menu", "save-dialog"), opened once the
         bar is first on screen. */
     juce::String pendingView;
+    int pendingViewTicks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

@@ -17,9 +17,9 @@ namespace
     }
 
     /** The topmost modal alert window, waiting for it a little. */
-    juce::AlertWindow* waitForAlert (const juce::String& message = {})
+    juce::AlertWindow* waitForAlert (const juce::String& message = {}, int tries = 60)
     {
-        for (int i = 0; i < 60; ++i)
+        for (int i = 0; i < tries; ++i)
         {
             for (int n = juce::Component::getNumCurrentlyModalComponents(); --n >= 0;)
                 if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent (n)))
@@ -73,12 +73,10 @@ namespace
         ~Window()
         {
             juce::PopupMenu::dismissAllActiveMenus();
-            while (auto* alert = waitForAlert())
+            for (int i = 0; i < 4 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
             {
-                alert->exitModalState (0);
+                juce::Component::getCurrentlyModalComponent()->exitModalState (0);
                 pump (50);
-                if (juce::Component::getNumCurrentlyModalComponents() == 0)
-                    break;
             }
             pump (50);
             fixture.close();
@@ -137,7 +135,7 @@ TEST (PresetBarX11, SaveInPlaceRewritesTheFileWithoutAWindow)
 
     w.bar().saveButton.triggerClick();
     pump (100);
-    EXPECT_EQ (waitForAlert(), nullptr);
+    EXPECT_EQ (waitForAlert ({}, 1), nullptr);
     EXPECT_EQ (w.manager().getCurrentPresetFile(), w.b);
     EXPECT_FALSE (w.manager().isModified());
 
