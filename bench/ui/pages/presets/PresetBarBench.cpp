@@ -76,30 +76,3 @@ namespace
 BENCHMARK (BM_PresetMenuBuild)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PresetBarPaint)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
 
-// The browser's list over 5000 presets: a two-word search, one tag and the date sort.
-#include "ui/pages/presets/PresetListFilter.h"
-
-namespace
-{
-    void BM_PresetListRefresh (benchmark::State& state)
-    {
-        auto entries = makeLibrary (5000, 200);
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            entries[i].tags = i % 3 == 0 ? "warm, deep" : "bright";
-            entries[i].modificationTime = (juce::int64) (1700000000000 + (juce::int64) i * 7919 % 100000);
-            entries[i].description = "A sound for the benchmark";
-        }
-
-        PresetListFilter::Filter filter;
-        filter.search = "sound group";
-        filter.tags = { "warm" };
-        for (auto _ : state)
-        {
-            const auto rows = PresetListFilter::visibleIndices (entries, filter, PresetListFilter::dateColumn, true);
-            benchmark::DoNotOptimize (rows.data());
-        }
-    }
-}
-
-BENCHMARK (BM_PresetListRefresh)->Unit (benchmark::kMillisecond);
