@@ -34,7 +34,8 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     //==============================================================================
-    /** Opens the main menu attached to a component. */
+    /** The "MENU" button's action: the main menu of library, MIDI-map and tuning actions,
+        attached to a component. Those actions do not exist yet, so it shows nothing. */
     static void showMainMenu (TavrinAudioProcessor& processor, juce::Component& attachTo);
     /** Opens the "Save Preset" dialog for the current sound; owner may be null. */
     static void showSaveDialog (TavrinAudioProcessor& processor, juce::Component* owner);
