@@ -1,26 +1,247 @@
 #include "ui/pages/presets/PresetBar.h"
 
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
+#include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/ThemeState.h"
+#include "ui/pages/presets/PresetMenu.h"
+#include "ui/pages/presets/PresetSaveDialog.h"
 
-PresetBar::PresetBar (TavrinAudioProcessor& p) : processor (p)
+#include <memory>
+#include <utility>
+
+namespace
 {
+    constexpr juce::uint32 accent = 0xff36e3d0;
+    constexpr int refreshMs = 250;
+}
+
+PresetBar::PresetBar (TavrinAudioProcessor& p) : audioProcessor (p)
+{
+    for (auto* b : std::initializer_list<juce::Button*> { &saveButton, &prevButton, &nextButton, &browserButton, &menuButton })
+        addAndMakeVisible (b);
+
+    menuButton.setTooltip ("Preset menu: init, save, import / export, copy / paste...");
+
+    saveButton.onClick = [this] { save(); };
+    prevButton.onClick = [this] { step (-1); };
+    nextButton.onClick = [this] { step (+1); };
     browserButton.onClick = [this]
     {
         if (onToggleBrowser)
             onToggleBrowser();
+        repaint();
     };
-    addAndMakeVisible (browserButton);
+    menuButton.onClick = [this] { showMainMenu (audioProcessor, menuButton); };
+
+    audioProcessor.getPresetManager().addChangeListener (this);
+
+    // The editor reads and removes this key after building its members; the bar's own
+    // views are opened by the bar once it is on screen.
+    const auto view = audioProcessor.apvts.state.getProperty ("uiView").toString();
+    if (view == "preset-menu" || view == "save-dialog")
+        pendingView = view;
+    startTimer (pendingView.isEmpty() ? refreshMs : 20);
 }
 
-PresetBar::~PresetBar() = default;
+PresetBar::~PresetBar()
+{
+    stopTimer();
+    audioProcessor.getPresetManager().removeChangeListener (this);
+}
+
+//==============================================================================
+juce::File PresetBar::inPlaceSaveTarget (TavrinAudioProcessor& processor)
+{
+    const auto file = processor.getPresetManager().getCurrentPresetFile();
+    const auto user = getPresetsRoot().getChildFile ("User");
+
+    if (file.existsAsFile() && file.isAChildOf (user))
+        return file;
+    return {};
+}
+
+void PresetBar::save()
+{
+    if (const auto target = inPlaceSaveTarget (audioProcessor); target != juce::File())
+    {
+        auto& manager = audioProcessor.getPresetManager();
+        manager.saveCurrentAs (target, manager.getCurrentInfo());
+        return;
+    }
+
+    showSaveDialog (audioProcessor, this);
+}
+
+void PresetBar::step (int delta)
+{
+    audioProcessor.getPresetManager().stepPreset (delta, getVisiblePresets ? getVisiblePresets() : std::vector<int>());
+}
+
+void PresetBar::showMainMenu (TavrinAudioProcessor&, juce::Component&) {}
+
+void PresetBar::showSaveDialog (TavrinAudioProcessor& processor, juce::Component* owner)
+{
+    PresetSaveDialog::show (processor, owner);
+}
+
+void PresetBar::showPresetMenu()
+{
+    auto& manager = audioProcessor.getPresetManager();
+    auto built = PresetMenu::build (manager);
+    auto files = std::make_shared<std::vector<juce::File>> (std::move (built.files));
+    juce::Component::SafePointer<PresetBar> safe (this);
+
+    built.menu.showMenuAsync (juce::PopupMenu::Options()
+                                  .withTargetComponent (this)
+                                  .withMinimumWidth (nameArea.getWidth()),
+                              [safe, files] (int result)
+                              {
+                                  if (safe != nullptr && result > 0)
+                                      PresetMenu::handleResult (safe->audioProcessor.getPresetManager(), *files, result);
+                              });
+}
+
+//==============================================================================
+void PresetBar::mouseDown (const juce::MouseEvent&)
+{
+    namePressed = true;
+}
+
+void PresetBar::mouseUp (const juce::MouseEvent& e)
+{
+    const auto pressed = namePressed;
+    namePressed = false;
+
+    if (pressed && nameArea.contains (e.getPosition()))
+        showPresetMenu();
+}
+
+void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    repaint();
+}
+
+void PresetBar::timerCallback()
+{
+    if (pendingView.isNotEmpty())
+        openPendingView();
+    repaint();
+}
+
+void PresetBar::openPendingView()
+{
+    // A pop-up menu closes at once while none of the process's windows has the focus, so
+    // the view waits for the focus, or opens anyway after about two seconds.
+    ++pendingViewTicks;
+    if (! isShowing() || (! juce::Process::isForegroundProcess() && pendingViewTicks < 100))
+        return;
+
+    const auto view = std::exchange (pendingView, {});
+    startTimer (refreshMs);
+
+    if (view == "preset-menu")
+        showPresetMenu();
+    else
+        showSaveDialog (audioProcessor, this);
+}
+
+//==============================================================================
+void PresetBar::resized()
+{
+    auto bounds = getLocalBounds();
+    auto top = bounds.removeFromTop (juce::jmin (getHeight(), 24));
+
+    menuButton.setBounds (top.removeFromRight (48));
+    top.removeFromRight (3);
+    browserButton.setBounds (top.removeFromRight (28));
+    top.removeFromRight (6);
+    nextButton.setBounds (top.removeFromRight (22));
+    top.removeFromRight (2);
+    prevButton.setBounds (top.removeFromRight (22));
+    top.removeFromRight (4);
+
+    saveButton.setBounds (top.removeFromLeft (26));
+    top.removeFromLeft (4);
+    nameArea = top;
+
+    bounds.removeFromTop (3);
+    infoArea = juce::Rectangle<int> (2, bounds.getY(), juce::jmax (0, getWidth() - 4), bounds.getHeight());
+}
+
+juce::String PresetBar::nameText (const juce::String& name, bool modified)
+{
+    return "- " + name + " -" + (modified ? "  *" : "");
+}
+
+juce::String PresetBar::authorText (const juce::String& author)
+{
+    return author.isEmpty() ? juce::String ("-") : "@" + author;
+}
+
+juce::Colour PresetBar::infoColour()
+{
+    return juce::Colour (currentTheme == 2 ? 0xff1e1612u : 0xffffffffu);
+}
 
 void PresetBar::paint (juce::Graphics& g)
 {
-    drawScreen (g, getLocalBounds().toFloat(), 4.0f);
     browserButton.setToggleState (isBrowserOpen && isBrowserOpen(), juce::dontSendNotification);
-}
 
-void PresetBar::resized()
-{
-    browserButton.setBounds (getLocalBounds().removeFromLeft (34).reduced (4));
+    auto& manager = audioProcessor.getPresetManager();
+    const auto info = manager.getCurrentInfo();
+
+    drawScreen (g, nameArea.toFloat(), 3.0f);
+
+    auto textArea = nameArea.withTrimmedLeft (10).withTrimmedRight (28);
+    if (textArea.getWidth() > 0)
+    {
+        g.setColour (juce::Colour (accent));
+        g.setFont (juce::FontOptions ({}, "Bold", 13.5f));
+        g.drawText (nameText (info.name, manager.isModified()), textArea,
+                    juce::Justification::centredLeft, true);
+    }
+
+    {
+        const auto cx = (float) (nameArea.getRight() - 14);
+        const auto cy = (float) (nameArea.getY() + nameArea.getHeight() / 2);
+        juce::Path triangle;
+        triangle.addTriangle (cx - 4.0f, cy - 2.0f, cx + 4.0f, cy - 2.0f, cx, cy + 3.0f);
+        g.setColour (juce::Colour (0x99ffffffu));
+        g.fillPath (triangle);
+    }
+
+    if (infoArea.isEmpty())
+        return;
+
+    const auto base = infoColour();
+    const auto labelAlpha = (juce::uint8) (currentTheme == 2 ? 0x99 : 0x66);
+    const juce::Font bold (juce::FontOptions ({}, "Bold", 10.5f));
+    const juce::Font regular (juce::FontOptions ({}, "Regular", 10.5f));
+    auto line = infoArea;
+
+    const auto piece = [&] (int width, const juce::Font& font, juce::uint8 alpha, const juce::String& text)
+    {
+        const auto box = line.removeFromLeft (width);
+        g.setColour (base.withAlpha (alpha));
+        g.setFont (font);
+        g.drawText (text, box, juce::Justification::centredLeft, true);
+        return box;
+    };
+
+    piece (48, bold, labelAlpha, "ARTIST:");
+    const auto authorBox = piece (110, regular, 0xcc, authorText (info.author));
+
+    const auto dividerX = authorBox.getRight() + 2;
+    if (dividerX < infoArea.getRight())
+    {
+        g.setColour (base.withAlpha ((juce::uint8) 0x26));
+        g.fillRect (juce::Rectangle<int> (dividerX, infoArea.getY() + 2, 1, juce::jmax (0, infoArea.getHeight() - 4)));
+    }
+
+    line.removeFromLeft (8);
+    piece (38, bold, labelAlpha, "DESC:");
+    piece (line.getWidth(), regular, 0xcc, info.description);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/IconButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -8,30 +10,83 @@
 class TavrinAudioProcessor;
 
 /**
-    The preset bar in the editor's header: the current sound's name, stepping, menus and the
-    "Preset browser" button. Placeholder: the browser button and an empty screen.
-    Message thread only.
+    The preset bar in the editor's header: a screen with the current sound's name (and "  *"
+    while modified), an "ARTIST:" / "DESC:" line below it, and the save, previous, next,
+    preset browser and "MENU" buttons. Clicking the name lists the library.
+
+    Everything shown is read from the processor's preset library when painting; the bar
+    repaints on every change message of the library and every 250 ms. Created once by the
+    editor, which wires the three callbacks. Message thread only.
 */
-class PresetBar : public juce::Component
+class PresetBar : public juce::Component,
+                  public juce::ChangeListener,
+                  private juce::Timer
 {
 public:
     explicit PresetBar (TavrinAudioProcessor& processor);
     ~PresetBar() override;
 
+    //==============================================================================
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-    TavrinAudioProcessor& processor;
+    //==============================================================================
+    /** The "MENU" button's action: the main menu of library, MIDI-map and tuning actions,
+        attached to a component. Those actions do not exist yet, so it shows nothing. */
+    static void showMainMenu (TavrinAudioProcessor& processor, juce::Component& attachTo);
+    /** Opens the "Save Preset" dialog for the current sound; owner may be null. */
+    static void showSaveDialog (TavrinAudioProcessor& processor, juce::Component* owner);
 
-    /** Called by the "Preset browser" button. */
+    /** [message] The file the save button writes over without asking: the current preset
+        file when it exists and lies below Presets/User; otherwise an empty file, and the
+        button opens the save dialog. */
+    static juce::File inPlaceSaveTarget (TavrinAudioProcessor& processor);
+
+    /** What the save button does: overwrite in place, or open the dialog. */
+    void save();
+    /** Opens the preset menu below the name screen (a test may stand in for the window). */
+    virtual void showPresetMenu();
+
+    //==============================================================================
+    bool namePressed = false;
+
+    /** Shows or hides the preset browser; empty does nothing. */
     std::function<void()> onToggleBrowser;
-    /** Read when the bar paints its browser button. */
+    /** True while the preset browser is shown; empty counts as false. */
     std::function<bool()> isBrowserOpen;
-    /** The preset indices for the previous and next buttons. */
+    /** Indices into the library's list in the browser's order; empty counts as none. */
     std::function<std::vector<int>()> getVisiblePresets;
 
-    juce::TextButton browserButton { "Preset browser" };
+    TavrinAudioProcessor& audioProcessor;
+
+    IconButton saveButton { 0, "Save preset" };
+    IconButton prevButton { 4, "Previous preset" };
+    IconButton nextButton { 5, "Next preset" };
+    IconButton browserButton { 1, "Preset browser" };
+    juce::TextButton menuButton { "MENU" };
+
+    juce::Rectangle<int> nameArea;
+    juce::Rectangle<int> infoArea;
+
+    /** Text colour of the info line in the current theme (alpha to be applied). */
+    static juce::Colour infoColour();
+    /** The name screen's text: "- name -", then "  *" while modified. */
+    static juce::String nameText (const juce::String& name, bool modified);
+    /** The author piece of the info line: "@" + author, or "-" without one. */
+    static juce::String authorText (const juce::String& author);
 
 private:
+    void timerCallback() override;
+    void step (int delta);
+    void openPendingView();
+
+    /** A view the snapshot tool asked for ("preset-menu", "save-dialog"), opened once the
+        bar is first on screen. */
+    juce::String pendingView;
+    int pendingViewTicks = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

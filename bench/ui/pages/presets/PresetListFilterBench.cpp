@@ -1,0 +1,36 @@
+// The browser's list over 5000 presets in 200 folders: a two-word search, one tag and the
+// date sort, as one refresh of the table computes it.
+
+#include "ui/pages/presets/PresetListFilter.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    void BM_PresetListRefresh (benchmark::State& state)
+    {
+        std::vector<PresetEntry> entries (5000);
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            auto& e = entries[i];
+            e.folder = (i % 2 == 0 ? "Factory/Group " : "User/Group ") + juce::String ((int) (i % 200));
+            e.isFactory = i % 2 == 0;
+            e.name = "Sound " + juce::String ((int) i);
+            e.file = juce::File ("/presets").getChildFile (e.folder).getChildFile (e.name + ".tavrin");
+            e.tags = i % 3 == 0 ? "warm, deep" : "bright";
+            e.description = "A sound for the benchmark";
+            e.modificationTime = (juce::int64) 1700000000000 + (juce::int64) ((i * 7919) % 100000);
+        }
+
+        PresetListFilter::Filter filter;
+        filter.search = "sound group";
+        filter.tags = { "warm" };
+        for (auto _ : state)
+        {
+            const auto rows = PresetListFilter::visibleIndices (entries, filter, PresetListFilter::dateColumn, true);
+            benchmark::DoNotOptimize (rows.data());
+        }
+    }
+}
+
+BENCHMARK (BM_PresetListRefresh)->Unit (benchmark::kMillisecond);

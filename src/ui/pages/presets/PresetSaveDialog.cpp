@@ -1,0 +1,157 @@
+#include "ui/pages/presets/PresetSaveDialog.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetCategories.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
+
+namespace PresetSaveDialog
+{
+Fields initialFields (const PresetInfo& current)
+{
+    Fields f;
+    f.name = current.name == "Init" ? juce::String() : current.name;
+    f.author = current.author;
+    f.category = current.category.isEmpty() ? juce::String ("Synth") : current.category;
+    f.tags = current.tags;
+    f.description = current.description;
+    return f;
+}
+
+juce::String authorLabel (bool locked)
+{
+    return locked ? "Author (locked by the pack):" : "Author:";
+}
+
+Request makeRequest (const Fields& fields, const PresetInfo& current)
+{
+    Request r;
+    r.info.name = fields.name.trim();
+    if (r.info.name.isEmpty())
+        r.info.name = "Untitled";
+
+    r.info.authorLocked = current.authorLocked;
+    r.info.author = current.authorLocked ? current.author : fields.author.trim();
+    r.info.category = fields.category;
+    r.info.tags = fields.tags.trim();
+    r.info.description = fields.description.trim();
+    r.info.notes = current.notes;
+
+    r.target = makeUserPresetFile (r.info.name, r.info.category);
+    return r;
+}
+
+juce::String replaceQuestion (const juce::String& name)
+{
+    return "\"" + name + "\" already exists. Replace it?";
+}
+
+bool needsReplace (const Request& request)
+{
+    return request.target.existsAsFile();
+}
+
+bool save (PresetManager& manager, const Request& request)
+{
+    return manager.saveCurrentAs (request.target, request.info);
+}
+
+std::unique_ptr<juce::AlertWindow> createWindow (const PresetInfo& current, juce::Component* associated)
+{
+    const auto fields = initialFields (current);
+    auto window = std::make_unique<juce::AlertWindow> (title, "Saved in Documents / Tavrin / Presets / User",
+                                                       juce::MessageBoxIconType::NoIcon, associated);
+    if (associated != nullptr)
+        window->setLookAndFeel (&associated->getLookAndFeel());
+
+    window->addTextEditor ("name", fields.name, "Preset name:");
+    window->addTextEditor ("author", fields.author, authorLabel (current.authorLocked));
+    if (current.authorLocked)
+        window->getTextEditor ("author")->setReadOnly (true);
+
+    const auto categories = presetCategories();
+    window->addComboBox ("category", categories, "Category:");
+    auto* box = window->getComboBoxComponent ("category");
+    if (const auto index = categories.indexOf (fields.category); index >= 0)
+        box->setSelectedItemIndex (index, juce::dontSendNotification);
+    else
+        box->setText (fields.category, juce::dontSendNotification);
+
+    window->addTextEditor ("tags", fields.tags, "Tags (comma separated):");
+    window->addTextEditor ("desc", fields.description, "Description:");
+
+    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    return window;
+}
+
+Fields readFields (juce::AlertWindow& window)
+{
+    Fields f;
+    f.name = window.getTextEditorContents ("name");
+    f.author = window.getTextEditorContents ("author");
+    if (auto* box = window.getComboBoxComponent ("category"))
+        f.category = box->getText();
+    f.tags = window.getTextEditorContents ("tags");
+    f.description = window.getTextEditorContents ("desc");
+    return f;
+}
+
+namespace
+{
+    /** Runs a function on the processor later unless the component the dialog belonged to
+        has gone with its editor (the processor may have gone with it). */
+    struct ProcessorGuard
+    {
+        ProcessorGuard (TavrinAudioProcessor& p, juce::Component* owner) : processor (&p), component (owner), hadOwner (owner != nullptr) {}
+
+        TavrinAudioProcessor* get() const { return hadOwner && component == nullptr ? nullptr : processor; }
+
+        TavrinAudioProcessor* processor;
+        juce::Component::SafePointer<juce::Component> component;
+        bool hadOwner;
+    };
+}
+
+void handleResult (TavrinAudioProcessor& processor, int result, const Fields& fields, const PresetInfo& current,
+                   juce::Component* owner)
+{
+    if (result != 1)
+        return;
+
+    const auto request = makeRequest (fields, current);
+    auto& manager = processor.getPresetManager();
+
+    if (! needsReplace (request))
+    {
+        save (manager, request);
+        return;
+    }
+
+    const ProcessorGuard guard (processor, owner);
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, replaceQuestion (request.info.name),
+                                        "Replace", "Cancel", nullptr,
+                                        juce::ModalCallbackFunction::create ([guard, request] (int answer)
+                                                                             {
+                                                                                 if (auto* p = guard.get(); p != nullptr && answer == 1)
+                                                                                     save (p->getPresetManager(), request);
+                                                                             }));
+}
+
+void show (TavrinAudioProcessor& processor, juce::Component* associated)
+{
+    const auto current = processor.getPresetManager().getCurrentInfo();
+    auto* window = createWindow (current, associated).release();
+    const ProcessorGuard guard (processor, associated);
+    juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
+
+    window->enterModalState (true,
+                             juce::ModalCallbackFunction::create ([guard, safeWindow, current] (int result)
+                                                                  {
+                                                                      if (auto* p = guard.get(); p != nullptr && safeWindow != nullptr)
+                                                                          handleResult (*p, result, readFields (*safeWindow), current,
+                                                                                        guard.component.getComponent());
+                                                                  }),
+                             true);
+}
+}

@@ -1,0 +1,226 @@
+// The preset bar in a real editor window, with its pop-up menu, the "Save Preset" window and
+// the replace question: run by the x11 test entry on a virtual display with a window manager.
+
+#include "ui/pages/presets/PresetBarTestSupport.h"
+#include "ui/pages/presets/PresetMenu.h"
+#include "ui/pages/presets/PresetSaveDialog.h"
+
+#include <cstdlib>
+
+namespace
+{
+    void pump (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    /** The topmost modal alert window, waiting for it a little. */
+    juce::AlertWindow* waitForAlert (const juce::String& message = {}, int tries = 60)
+    {
+        for (int i = 0; i < tries; ++i)
+        {
+            for (int n = juce::Component::getNumCurrentlyModalComponents(); --n >= 0;)
+                if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent (n)))
+                    if (message.isEmpty() || alert->getDescription() == alert->getName() + ". " + message)
+                        return alert;
+            pump (10);
+        }
+        return nullptr;
+    }
+
+    juce::Button* buttonNamed (juce::Component& window, const juce::String& text)
+    {
+        for (auto* child : window.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+        return nullptr;
+    }
+
+    juce::File snapshotFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("snapshots/presetbar");
+    }
+
+    void writePng (const juce::Image& image, const juce::String& name)
+    {
+        const auto file = snapshotFolder().getChildFile (name + ".png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    /** An editor on screen over a library of three user presets. */
+    struct Window
+    {
+        explicit Window (const juce::String& name, int theme = 3) : fixture ("presetbar-x11-" + name, theme)
+        {
+            fixture.processor.getPresetManager().setFactoryWriter ({});
+            a = write ("User/A.tavrin", { "A", "Ana", "Pad", "first" });
+            b = write ("User/B.tavrin", { "B", "Ana", "Pad", "second" });
+            c = write ("User/C.tavrin", { "C", "Ana", "Pad", "third" });
+
+            auto& editor = fixture.open();
+            editor.setTopLeftPosition (0, 0);
+            editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            editor.setVisible (true);
+            editor.toFront (true);
+            pump (200);
+        }
+
+        ~Window()
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            for (int i = 0; i < 4 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
+            {
+                juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+                pump (50);
+            }
+            pump (50);
+            fixture.close();
+        }
+
+        juce::File write (const juce::String& path, PresetInfo info)
+        {
+            auto state = fixture.processor.apvts.copyState();
+            stripUiProperties (state);
+            const auto file = getPresetsRoot().getChildFile (path);
+            EXPECT_TRUE (writePresetFile (file, state, info));
+            return file;
+        }
+
+        PresetBar& bar() { return fixture.editor->presetBar; }
+        PresetManager& manager() { return fixture.processor.getPresetManager(); }
+
+        EditorFixture fixture;
+        juce::File a, b, c;
+    };
+}
+
+TEST (PresetBarX11, NextStepsThroughTheWholeLibraryAndWraps)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    Window w ("step");
+    w.bar().nextButton.triggerClick();
+    pump (30);
+    EXPECT_EQ (w.manager().getCurrentPresetFile(), w.a);
+    w.bar().nextButton.triggerClick();
+    pump (30);
+    w.bar().nextButton.triggerClick();
+    pump (30);
+    EXPECT_EQ (w.manager().getCurrentPresetFile(), w.c);
+    w.bar().nextButton.triggerClick();
+    pump (30);
+    EXPECT_EQ (w.manager().getCurrentPresetFile(), w.a) << "wraps";
+    w.bar().prevButton.triggerClick();
+    pump (30);
+    EXPECT_EQ (w.manager().getCurrentPresetFile(), w.c);
+}
+
+TEST (PresetBarX11, SaveInPlaceRewritesTheFileWithoutAWindow)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    Window w ("inplace");
+    ASSERT_TRUE (w.manager().loadPreset (w.b));
+    auto info = w.manager().getCurrentInfo();
+    info.description = "edited";
+    w.manager().setCurrentInfo (info, w.b);
+    w.manager().markModified();
+
+    w.bar().saveButton.triggerClick();
+    pump (100);
+    EXPECT_EQ (waitForAlert ({}, 1), nullptr);
+    EXPECT_EQ (w.manager().getCurrentPresetFile(), w.b);
+    EXPECT_FALSE (w.manager().isModified());
+
+    PresetEntry entry;
+    ASSERT_TRUE (w.manager().readPresetFile (w.b, entry));
+    EXPECT_EQ (entry.description, "edited");
+}
+
+TEST (PresetBarX11, SaveDialogFieldsAndTheReplaceQuestion)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    Window w ("dialog");
+    ASSERT_TRUE (w.manager().loadPreset (w.a));
+    auto info = w.manager().getCurrentInfo();
+    info.name = "Warm Pad";
+    info.category = "Weird Stuff";
+    info.authorLocked = true;
+    w.manager().setCurrentInfo (info, {});
+    const auto existing = w.write ("User/Weird Stuff/Warm Pad.tavrin", { "Warm Pad", "Old", "Weird Stuff", "keep me" });
+    const auto before = existing.loadFileAsString();
+
+    w.bar().saveButton.triggerClick();
+    auto* dialog = waitForAlert ("Saved in Documents / Tavrin / Presets / User");
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Save Preset");
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "Warm Pad");
+    EXPECT_TRUE (dialog->getTextEditor ("author")->isReadOnly());
+    auto* box = dialog->getComboBoxComponent ("category");
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getText(), "Weird Stuff");
+    EXPECT_EQ (box->getSelectedId(), 0);
+    EXPECT_EQ (box->getNumItems(), 32);
+    writePng (dialog->createComponentSnapshot (dialog->getLocalBounds()), "save-dialog");
+
+    ASSERT_NE (buttonNamed (*dialog, "Save"), nullptr);
+    buttonNamed (*dialog, "Save")->triggerClick();
+    auto* question = waitForAlert (PresetSaveDialog::replaceQuestion ("Warm Pad"));
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getName(), "Save Preset");
+    ASSERT_NE (buttonNamed (*question, "Replace"), nullptr);
+    ASSERT_NE (buttonNamed (*question, "Cancel"), nullptr);
+    buttonNamed (*question, "Cancel")->triggerClick();
+    pump (100);
+    EXPECT_EQ (existing.loadFileAsString(), before);
+
+    w.bar().saveButton.triggerClick();
+    dialog = waitForAlert ("Saved in Documents / Tavrin / Presets / User");
+    ASSERT_NE (dialog, nullptr);
+    buttonNamed (*dialog, "Save")->triggerClick();
+    question = waitForAlert (PresetSaveDialog::replaceQuestion ("Warm Pad"));
+    ASSERT_NE (question, nullptr);
+    buttonNamed (*question, "Replace")->triggerClick();
+    pump (100);
+
+    PresetEntry entry;
+    ASSERT_TRUE (w.manager().readPresetFile (existing, entry));
+    EXPECT_EQ (entry.author, "Ana") << "the locked author of the sound";
+    EXPECT_TRUE (entry.authorLocked);
+    EXPECT_EQ (w.manager().getCurrentPresetFile(), existing);
+}
+
+TEST (PresetBarX11, NameClickOpensThePresetMenu)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    Window w ("menu");
+    ASSERT_TRUE (w.manager().loadPreset (w.b));
+
+    juce::Component* menu = nullptr;
+    for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
+    {
+        w.bar().showPresetMenu();
+        for (int i = 0; i < 50 && menu == nullptr; ++i)
+        {
+            pump (10);
+            menu = juce::Component::getCurrentlyModalComponent();
+        }
+    }
+    ASSERT_NE (menu, nullptr);
+    EXPECT_GE (menu->getWidth(), w.bar().nameArea.getWidth());
+    writePng (menu->createComponentSnapshot (menu->getLocalBounds()), "preset-menu");
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (100);
+    EXPECT_EQ (w.manager().getCurrentPresetFile(), w.b) << "a dismissed menu loads nothing";
+}
