@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <typeinfo>
 
 namespace
 {
@@ -83,6 +84,10 @@ SynthVoice::~SynthVoice() = default;
 
 bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
+    // Asked of every voice at every note-on while one is chosen: the exact type is one
+    // comparison, and only another type pays for the cast.
+    if (sound != nullptr && typeid (*sound) == typeid (SynthSound))
+        return true;
     return dynamic_cast<SynthSound*> (sound) != nullptr;
 }
 
