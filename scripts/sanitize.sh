@@ -84,7 +84,7 @@ case "$mode" in
         run tavrin_tests '*'
         ;;
     tsan)
-        run tavrin_engine_tests 'BuiltinTables*:ShapeTable*'
+        run tavrin_engine_tests 'BuiltinTables*:ShapeTable*:LfoPathTable*:DoubleBankGuard*'
         run tavrin_tests 'StateChunk*:TavrinAudioProcessor*:RealtimeHandOff*:DoubleBufferedTable*:KeepAlivePool*:SpinFlag*:CurveTables*:AcknowledgedTable*:ClipBankServices*:ClipBankSnapshot*:ConvolutionFiles*:FxConvolve*:FxShaperTables*:ModMatrix*:OutputStage*:TableDocument*:LfoRates*'
         ;;
 esac

@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -13,7 +14,7 @@ namespace
     /** A chord of many notes arriving in one block of the default patch (polyphony 32, so
         most of them steal a voice): the block that takes them must fit its time. Each run
         starts from silence; the burst block alone is timed (thread CPU time), and the worst
-        run is reported beside the mean. Arguments: block size, note-ons, and 0 for all at
+        and median runs are reported beside the mean. Arguments: block size, note-ons, and 0 for all at
         the block's start or 1 for spread evenly over the block. */
     void BM_NoteBurst (benchmark::State& state)
     {
@@ -36,6 +37,8 @@ namespace
         juce::MidiBuffer none;
 
         double worst = 0.0, total = 0.0;
+        std::vector<double> times;
+        times.reserve (64);
         for (auto _ : state)
         {
             // A few quiet blocks first, as a host would run them before the chord.
@@ -48,6 +51,7 @@ namespace
             const auto seconds = BenchClock::threadSeconds() - start;
             state.SetIterationTime (seconds);
             worst = std::max (worst, seconds);
+            times.push_back (seconds);
             total += seconds;
 
             // Every voice stops at once, without a tail, ready for the next chord.
@@ -58,6 +62,8 @@ namespace
         state.counters["budget_percent"] = 100.0 * total / (double) state.iterations() / budget;
         state.counters["worst_budget_percent"] = 100.0 * worst / budget;
         state.counters["worst_ms"] = 1000.0 * worst;
+        std::nth_element (times.begin(), times.begin() + (long) times.size() / 2, times.end());
+        state.counters["median_ms"] = times.empty() ? 0.0 : 1000.0 * times[times.size() / 2];
     }
 }
 

@@ -16,6 +16,11 @@
     that read; after a few repeats it keeps its last result, which is bounded because every
     read clamps its indexes and values.
 
+    A read may overlap a write of the same bank (it is then thrown away), so every word of a
+    bank is read with loadWord() and written with storeWord(): relaxed atomic accesses,
+    plain loads and stores on the machine, that make the overlap a defined race rather than
+    a data race, with the guard's fences ordering them against the sequence numbers.
+
     Used by ShapeTable and LfoPathTable; one writer thread at a time.
 */
 class DoubleBankGuard
@@ -58,6 +63,23 @@ public:
         }
     }
 
+    /** [audio] Reads one word of a bank (a float, an integer or a bool) inside read(). */
+    template <typename T>
+    static T loadWord (const T& word) noexcept
+    {
+        static_assert (std::atomic_ref<T>::is_always_lock_free);
+        return std::atomic_ref<T> (const_cast<T&> (word)).load (std::memory_order_relaxed);
+    }
+
+    /** [message] Writes one word of the bank returned by beginWrite(). */
+    template <typename T>
+    static void storeWord (T& word, T value) noexcept
+    {
+        static_assert (std::atomic_ref<T>::is_always_lock_free);
+        std::atomic_ref<T> (word).store (value, std::memory_order_relaxed);
+    }
+
+    //==============================================================================
     /** [any] The active bank. */
     int activeBank() const noexcept { return active.load (std::memory_order_acquire); }
 

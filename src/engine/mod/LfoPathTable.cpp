@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 LfoPathTable::LfoPathTable() noexcept
 {
@@ -14,9 +15,18 @@ LfoPathTable::LfoPathTable() noexcept
 
 void LfoPathTable::publish (const LfoPath& path)
 {
+    // Rendered aside first: a voice may be reading the bank while it is rewritten, so each
+    // word goes in through the guard's relaxed store.
+    std::vector<float> x ((size_t) tableSize), y ((size_t) tableSize);
+    path.render (x.data(), y.data(), tableSize);
+
     const auto index = guard.beginWrite();
     auto& bank = banks[(size_t) index];
-    path.render (bank.x.data(), bank.y.data(), tableSize);
+    for (size_t i = 0; i < (size_t) tableSize; ++i)
+    {
+        DoubleBankGuard::storeWord (bank.x[i], x[i]);
+        DoubleBankGuard::storeWord (bank.y[i], y[i]);
+    }
     guard.endWrite (index);
 }
 
@@ -31,8 +41,8 @@ float LfoPathTable::evaluate (double phase01, int axis) const noexcept
     {
         const auto& bank = banks[(size_t) index];
         const auto& table = axis == 0 ? bank.x : bank.y;
-        const auto a = table[(size_t) i];
-        const auto b = table[(size_t) ((i + 1) & (tableSize - 1))];
+        const auto a = DoubleBankGuard::loadWord (table[(size_t) i]);
+        const auto b = DoubleBankGuard::loadWord (table[(size_t) ((i + 1) & (tableSize - 1))]);
         return a + (b - a) * fraction;
     });
 }

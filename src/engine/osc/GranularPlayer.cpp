@@ -43,8 +43,11 @@ GranularPlayer::GranularPlayer() noexcept
 
 void GranularPlayer::reset() noexcept
 {
-    for (auto& g : grains)
-        g.active = false;
+    // Every grain starts through startGrain, which counts it: with none started since the
+    // last reset, all slots are still free and the sweep over them is skipped.
+    if (grainCounter != 0)
+        for (auto& g : grains)
+            g.active = false;
     grainClock = 0.0;
     scanOffset = 0.0;
     grainCounter = 0;

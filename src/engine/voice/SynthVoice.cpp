@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <typeinfo>
 
 namespace
 {
@@ -83,6 +84,10 @@ SynthVoice::~SynthVoice() = default;
 
 bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
+    // Asked of every voice at every note-on while one is chosen: the exact type is one
+    // comparison, and only another type pays for the cast.
+    if (sound != nullptr && typeid (*sound) == typeid (SynthSound))
+        return true;
     return dynamic_cast<SynthSound*> (sound) != nullptr;
 }
 
@@ -231,8 +236,14 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
     lfoStepped = false;
     rampsPrimed = false;
-    destinationSums.fill (0.0f);
-    modulatedMask.fill (0);
+    // Only the destinations the matrix wrote last are non-zero: clearing them clears the
+    // sums and the mask without sweeping all of them (most of a voice's note-start cost).
+    for (int i = 0; i < touchedCount; ++i)
+    {
+        const auto d = (size_t) touchedDestinations[(size_t) i];
+        destinationSums[d] = 0.0f;
+        modulatedMask[d / 64] = 0;
+    }
     slotContributions.fill (0.0f);
     touchedCount = 0;
     updateModulation (0, blockStart);
@@ -273,7 +284,8 @@ void SynthVoice::startOscillators() noexcept
             o.phase[k] = random.nextDouble();
         o.unisonState.fill (1);
         o.unisonFlag.fill (false);
-        o.resetWarps();
+        if (o.warpsTouched)
+            o.resetWarps();
         startSampleSource ((int) i);
 
         o.zoneIndex = -1;

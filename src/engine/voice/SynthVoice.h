@@ -324,6 +324,7 @@ public:
 
     NoiseSettings noiseSettings;
     std::array<NoiseChannel, 2> noiseChannels {};
+    bool noiseTouched = false;              ///< renderNoise ran since the channels were last cleared
     int combWrite = 0;
     double windPhase = 0.0;                 ///< 0..1, the Wind sweep
     double noisePosition = 0.0;             ///< 0..1 through the noise sample

@@ -108,8 +108,11 @@ void SynthVoice::setupNoise (float levelTarget, float rememberedLevel, bool sile
 
 void SynthVoice::startNoise() noexcept
 {
-    for (auto& c : noiseChannels)
-        c = {};
+    // The channels (8 kB with Metallic's comb) are only swept when the noise played since.
+    if (noiseTouched)
+        for (auto& c : noiseChannels)
+            c = {};
+    noiseTouched = false;
     combWrite = 0;
     windPhase = 0.0;
     noisePosition = noiseStart;
@@ -125,6 +128,7 @@ void SynthVoice::startNoise() noexcept
 
 SynthVoice::StereoSample SynthVoice::renderNoise() noexcept
 {
+    noiseTouched = true;
     const auto& s = noiseSettings;
     StereoSample out;
 

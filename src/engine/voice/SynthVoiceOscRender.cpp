@@ -1009,6 +1009,7 @@ void SynthVoice::renderOscillatorSample (int oscIndex, const OscRenderSettings& 
                                          float& left, float& right) noexcept
 {
     auto& o = osc[(size_t) oscIndex];
+    o.warpsTouched = true;
     const auto amount1 = stepSmoother (o.warp1Amount);
     const auto amount2 = stepSmoother (o.warp2Amount);
     const auto source1 = s.warp1Mode != WarpMode::off ? warpSourceValue (oscIndex, s.warp1Mode) : 0.0f;
@@ -1057,6 +1058,7 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
 {
     jassert (oscillatorRendersAsBlock (oscIndex, s));
     auto& o = osc[(size_t) oscIndex];
+    o.warpsTouched = true;
     WavetableRun run (o, s, oscScratch, engine.classic, engine.remapTables[(size_t) oscIndex], sampleRate);
     const auto self1 = s.warp1Mode != WarpMode::off && warpHasSource (s.warp1Mode);
     const auto self2 = s.warp2Mode != WarpMode::off && warpHasSource (s.warp2Mode);

@@ -70,6 +70,10 @@ struct VoiceOscillator
 
     float previousSource1 = 0.0f, previousSource2 = 0.0f, previousFm = 0.0f; ///< last output sample's warp sources and FM input
 
+    /** False while the warp and FM state above is as resetWarps() leaves it: set by every
+        render of the oscillator, so a note start skips the reset of one that did not play. */
+    bool warpsTouched = false;
+
     /** The integrators of the unison bass filter: two high-pass stages per side channel and
         the centre voice's low-pass. */
     struct BassFilterState
@@ -100,5 +104,6 @@ struct VoiceOscillator
             for (auto& st : slot)
                 st.clear();
         previousSource1 = previousSource2 = previousFm = 0.0f;
+        warpsTouched = false;
     }
 };

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 TEST (LfoPathTable, ReadsTheRenderedLapPerAxis)
@@ -40,4 +42,48 @@ TEST (LfoPathTable, ReadsTheRenderedLapPerAxis)
         sum += table->evaluate (i / 100.0, i % 2);
     EXPECT_EQ (0u, counter.count());
     EXPECT_GT (sum, 0.0f);
+}
+
+TEST (LfoPathTable, PublishesDuringReadsNeverGiveAMixOfTwoPaths)
+{
+    // Reads halfway between two entries: one that took its two entries from different
+    // laps gives a value that neither lap gives.
+    constexpr auto n = LfoPathTable::tableSize;
+    const auto first = LfoPath::preset (0), second = LfoPath::preset (3);
+    std::vector<float> x1 (n), y1 (n), x2 (n), y2 (n);
+    first.render (x1.data(), y1.data(), n);
+    second.render (x2.data(), y2.data(), n);
+
+    const auto between = [] (const std::vector<float>& t, int i)
+    {
+        const auto a = t[(size_t) i], b = t[(size_t) ((i + 1) & (n - 1))];
+        return a + (b - a) * 0.5f;
+    };
+
+    auto table = std::make_unique<LfoPathTable>();
+    table->publish (first);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> publishes { 0 };
+    std::thread writer ([&]
+    {
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            table->publish (i % 2 == 0 ? second : first);
+            publishes = i + 1;
+        }
+    });
+
+    // Reads go on until a good number of publishes has landed among them.
+    int mixed = 0;
+    for (int k = 0; k < 200000 || publishes.load() < 2000; ++k)
+    {
+        const auto i = (k * 7) % n;
+        const auto v = table->evaluate ((i + 0.5) / n, 0);
+        mixed += (v == between (x1, i) || v == between (x2, i)) ? 0 : 1;
+    }
+
+    stop = true;
+    writer.join();
+    EXPECT_EQ (0, mixed);
 }
