@@ -533,7 +533,7 @@ void TavrinAudioProcessorEditor::toggleBrowser()
 
 void TavrinAudioProcessorEditor::toggleOscMap()
 {
-    if (oscMapWindow.isShowing() || (oscMapWindow.isVisible() && ! isShowing()))
+    if (oscMapWindow.isVisible())
     {
         oscMapWindow.valueEditor.reset();
         oscMapWindow.setVisible (false);
@@ -741,6 +741,11 @@ void TavrinAudioProcessorEditor::setTheme (int theme)
 }
 
 //==============================================================================
+juce::Colour TavrinAudioProcessorEditor::backgroundGradientTop (juce::Colour background)
+{
+    return lightenTowardsWhite (background, 0.86956525f);
+}
+
 void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor, juce::Graphics& g)
 {
     const auto P = currentPalette;
@@ -757,7 +762,7 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
             break;
         case 1:
         {
-            g.setGradientFill (juce::ColourGradient::vertical (lightenTowardsWhite (P.background, 0.86956525f), (float) headerHeight,
+            g.setGradientFill (juce::ColourGradient::vertical (backgroundGradientTop (P.background), (float) headerHeight,
                                                                P.background, (float) canvasHeight));
             g.fillRect (all);
             g.setTiledImageFill (getFineNoiseTexture(), 0, 0, 1.0f);

@@ -131,6 +131,13 @@ public:
     /** Restyles this editor in a theme (0 .. 3); saves nothing. */
     void setTheme (int theme);
 
+    /** A weak pointer to this editor, as the theme menu's result handler holds it. */
+    juce::Component::SafePointer<TavrinAudioProcessorEditor> editorPointer() { return this; }
+
+    /** The top colour of the "Studio Hardware" background gradient: each colour channel c of
+        the background becomes 255 - (255 - c) * 0.86956525, truncated. */
+    static juce::Colour backgroundGradientTop (juce::Colour background);
+
     /** The root's painter: background, header band, logo and the "VIEW" caption. */
     static void paintHeader (TavrinAudioProcessorEditor& editor, juce::Graphics& g);
 
