@@ -45,7 +45,28 @@ namespace
         }
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
     }
+
+    /** The root's own painting alone: background, header band, logo and caption. */
+    void BM_EditorHeaderPaint (benchmark::State& state)
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        selectThemePalette ((int) state.range (1));
+        TavrinAudioProcessor processor;
+        TavrinAudioProcessorEditor editor (processor);
+        const auto scale = (float) state.range (0) / 100.0f;
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (1600 * scale), juce::roundToInt (864 * scale), true);
+
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            TavrinAudioProcessorEditor::paintHeader (editor, g);
+            benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+        }
+        state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
+    }
 }
 
+BENCHMARK (BM_EditorHeaderPaint)->ArgsProduct ({ { 100, 150 }, { 0, 1, 2, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorOpenAndFirstPaint)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullRepaint)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);

@@ -73,6 +73,9 @@ public:
         void mouseDrag (const juce::MouseEvent&) override;
         void mouseDoubleClick (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
+        /** Hovering brightens the ridges. */
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
 
         /** The scale a drag from startPosition to the screen point p asks for, clamped. */
         float scaleForDrag (juce::Point<int> screenPosition) const noexcept;
