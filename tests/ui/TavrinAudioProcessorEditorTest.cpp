@@ -702,9 +702,15 @@ TEST (TavrinAudioProcessorEditor, ThemeMenuListsThemesAndFrameRates)
     animationFps = 45;
     const auto odd = e.makeThemeMenu();
     for (juce::PopupMenu::MenuItemIterator it (odd); it.next();)
+    {
         if (it.getItem().subMenu != nullptr)
+        {
             for (const auto& r : entries (*it.getItem().subMenu))
+            {
                 EXPECT_FALSE (r.ticked) << r.text;
+            }
+        }
+    }
 }
 
 TEST (TavrinAudioProcessorEditor, ThemeMenuResultsRestyleStoreAndIgnoreAClosedEditor)
