@@ -13,16 +13,19 @@
 namespace SnapshotCommand
 {
 const char* const usageText =
-    "usage: tavrin_host snapshot <bundle.vst3> --out DIR [--state FILE] [--page P] [--view V]\n"
+    "usage: tavrin_host snapshot <bundle.vst3> --out DIR [--state FILE] [--page P|all] [--view V|all]\n"
     "                            [--theme 0..3|all] [--scale S] [--home H]\n"
     "\n"
     "  Opens the plug-in's editor on the X display (run under xvfb-run -a on a headless\n"
-    "  machine) and writes DIR/<page>-<view>-t<theme>-<percent>.png.\n"
+    "  machine) and writes DIR/<page>-<view>-t<theme>-<percent>.png, one image for each\n"
+    "  page and view asked for.\n"
     "\n"
     "  --out DIR      folder for the images (created when missing)\n"
     "  --state FILE   a preset file or a saved state chunk to open (default: a fresh instance)\n"
-    "  --page P       page 0..5 (default 0)\n"
-    "  --view V       \"simple\" or \"advanced\" (default), or another view the editor knows\n"
+    "  --page P       page 0..5 or its name (osc, mixer, mod, fx, seq, global), or all (default 0)\n"
+    "  --view V       \"simple\" or \"advanced\" (default), \"main\" (the mode the state holds), or\n"
+    "                 another view the editor knows (browser, clip, pattern, arp); all gives\n"
+    "                 main, simple, browser, clip, pattern and arp\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n";
@@ -36,16 +39,21 @@ constexpr int exitOk = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
-constexpr int childTimeoutMs = 120000;
+constexpr int childTimeoutMs = 120000;      // per run, plus imageTimeoutMs per image
+constexpr int imageTimeoutMs = 15000;
 constexpr int settleMs = 200;
 constexpr int maxWaitMs = 8000;
+
+const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
+const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
 
 struct Options
 {
     juce::File bundle, outDir;
     std::optional<juce::File> stateFile, home;
-    int page = 0;
-    juce::String view = "advanced";
+    std::vector<int> pages { 0 };
+    juce::StringArray views { "advanced" };
+    juce::String pageArg = "0", viewArg = "advanced";
     std::vector<int> themes { 3 };
     double scale = 1.0;
     bool child = false;
@@ -81,16 +89,24 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         }
         else if (arg == "--page")
         {
+            const auto named = pageNames.indexOf (value.toLowerCase());
             const auto page = parseNumber (value);
-            if (! page || *page != std::floor (*page) || *page < 0 || *page > 5)
-                return "--page needs a page number from 0 to 5: " + value;
-            o.page = (int) *page;
+            if (value == "all")
+                o.pages = { 0, 1, 2, 3, 4, 5 };
+            else if (named >= 0)
+                o.pages = { named };
+            else if (! page || *page != std::floor (*page) || *page < 0 || *page > 5)
+                return "--page needs a page number from 0 to 5, a page name or all: " + value;
+            else
+                o.pages = { (int) *page };
+            o.pageArg = value;
         }
         else if (arg == "--view")
         {
             if (value.isEmpty() || ! value.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"))
                 return "--view needs a name of letters, digits, '-' or '_': " + value;
-            o.view = value;
+            o.views = value == "all" ? allViews : juce::StringArray { value };
+            o.viewArg = value;
         }
         else if (arg == "--theme")
         {
@@ -145,9 +161,9 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
     return {};
 }
 
-juce::String imageName (const Options& o, int theme)
+juce::String imageName (const Options& o, int page, const juce::String& view, int theme)
 {
-    return juce::String (o.page) + "-" + o.view + "-t" + juce::String (theme) + "-"
+    return juce::String (page) + "-" + view + "-t" + juce::String (theme) + "-"
          + juce::String (juce::roundToInt (o.scale * 100.0)) + ".png";
 }
 
@@ -165,15 +181,16 @@ juce::Result readStateTree (const Options& o, PluginHost& host, std::unique_ptr<
     return StateFile::patchFromData (data, "the instance's state", params);
 }
 
-void setViewKeys (const Options& o, juce::XmlElement& params)
+void setViewKeys (const Options& o, int page, const juce::String& view, juce::XmlElement& params)
 {
-    params.setAttribute ("uiPage", o.page);
+    params.setAttribute ("uiPage", page);
     params.setAttribute ("uiScale", o.scale);
+    params.removeAttribute ("uiView");
 
-    if (o.view == "simple" || o.view == "advanced")
-        params.setAttribute ("uiMode", o.view);
-    else
-        params.setAttribute ("uiView", o.view);
+    if (view == "simple" || view == "advanced")
+        params.setAttribute ("uiMode", view);
+    else if (view != "main")
+        params.setAttribute ("uiView", view);
 }
 
 void pumpMessages (int milliseconds)
@@ -260,32 +277,39 @@ int runChild (const Options& o)
     if (const auto read = readStateTree (o, host, params); read.failed())
         return fail (read);
 
-    setViewKeys (o, *params);
-    if (const auto set = host.setPluginChunk (StateFile::toChunk (*params)); set.failed())
-        return fail (set);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (host.getInstance()->createEditorIfNeeded());
-    if (editor == nullptr)
-        return fail (juce::Result::fail ("the plug-in has no editor"));
-
-    juce::Image image;
-    const auto captured = captureEditor (*editor, image);
-    const auto size = editor->getBounds();
-    // The hosted view takes its embedding apart while it is still on the desktop.
-    editor.reset();
-
-    if (captured.failed())
-        return fail (captured);
-
     if (! o.outDir.createDirectory())
         return fail (juce::Result::fail ("cannot create " + o.outDir.getFullPathName()));
 
-    const auto file = o.outDir.getChildFile (imageName (o, theme));
-    if (const auto written = writePng (image, file); written.failed())
-        return fail (written);
+    for (const auto page : o.pages)
+    {
+        for (const auto& view : o.views)
+        {
+            juce::XmlElement viewParams (*params);
+            setViewKeys (o, page, view, viewParams);
+            if (const auto set = host.setPluginChunk (StateFile::toChunk (viewParams)); set.failed())
+                return fail (set);
 
-    std::cout << "Wrote: " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight()
-              << ", editor " << size.getWidth() << " x " << size.getHeight() << ")\n";
+            std::unique_ptr<juce::AudioProcessorEditor> editor (host.getInstance()->createEditorIfNeeded());
+            if (editor == nullptr)
+                return fail (juce::Result::fail ("the plug-in has no editor"));
+
+            juce::Image image;
+            const auto captured = captureEditor (*editor, image);
+            const auto size = editor->getBounds();
+            // The hosted view takes its embedding apart while it is still on the desktop.
+            editor.reset();
+
+            if (captured.failed())
+                return fail (captured);
+
+            const auto file = o.outDir.getChildFile (imageName (o, page, view, theme));
+            if (const auto written = writePng (image, file); written.failed())
+                return fail (written);
+
+            std::cout << "Wrote: " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight()
+                      << ", editor " << size.getWidth() << " x " << size.getHeight() << ")\n";
+        }
+    }
     return exitOk;
 }
 
@@ -336,8 +360,8 @@ int runThemes (const Options& o)
                                     "XDG_CONFIG_HOME=" + scratch.getChildFile (".config").getFullPathName(),
                                     "XDG_DOCUMENTS_DIR=" + scratch.getChildFile ("Documents").getFullPathName(),
                                     self.getFullPathName(), "snapshot", "--child", o.bundle.getFullPathName(),
-                                    "--out", o.outDir.getFullPathName(), "--page", juce::String (o.page),
-                                    "--view", o.view, "--theme", juce::String (theme),
+                                    "--out", o.outDir.getFullPathName(), "--page", o.pageArg,
+                                    "--view", o.viewArg, "--theme", juce::String (theme),
                                     "--scale", juce::String (o.scale) };
         if (o.stateFile)
             command.addArray ({ "--state", o.stateFile->getFullPathName() });
@@ -351,7 +375,7 @@ int runThemes (const Options& o)
         // capacity, so waiting before reading cannot stall.
         if (child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         {
-            finished = child.waitForProcessToFinish (childTimeoutMs);
+            finished = child.waitForProcessToFinish (childTimeoutMs + imageTimeoutMs * (int) (o.pages.size() * (size_t) o.views.size()));
             if (! finished)
                 child.kill();
             output = child.readAllProcessOutput();

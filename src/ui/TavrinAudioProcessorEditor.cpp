@@ -6,6 +6,7 @@
 #include "ui/FrameClock.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
@@ -100,6 +101,16 @@ void TavrinAudioProcessorEditor::ResizeGrip::mouseDrag (const juce::MouseEvent& 
 void TavrinAudioProcessorEditor::ResizeGrip::mouseDoubleClick (const juce::MouseEvent&)
 {
     editor->setInterfaceScale (1.0f);
+}
+
+void TavrinAudioProcessorEditor::ResizeGrip::mouseEnter (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void TavrinAudioProcessorEditor::ResizeGrip::mouseExit (const juce::MouseEvent&)
+{
+    repaint();
 }
 
 void TavrinAudioProcessorEditor::ResizeGrip::paint (juce::Graphics& g)
@@ -299,11 +310,9 @@ TavrinAudioProcessorEditor::~TavrinAudioProcessorEditor()
     GlobalPrefs::broadcaster().removeChangeListener (this);
     processor.removeChangeListener (this);
 
-    if (&getLookAndFeel() == &lookAndFeel)
-    {
-        setLookAndFeel (nullptr);
-        sendLookAndFeelChange();
-    }
+    // Clearing the look-and-feel announces the change to the tree, so no component refers
+    // to lookAndFeel while the members are destroyed.
+    setLookAndFeel (nullptr);
 
     // Members go in reverse order; the focus guard first. The value-entry listener is
     // removed from the root while both still exist.
@@ -533,7 +542,7 @@ void TavrinAudioProcessorEditor::toggleBrowser()
 
 void TavrinAudioProcessorEditor::toggleOscMap()
 {
-    if (oscMapWindow.isShowing() || (oscMapWindow.isVisible() && ! isShowing()))
+    if (oscMapWindow.isVisible())
     {
         oscMapWindow.valueEditor.reset();
         oscMapWindow.setVisible (false);
@@ -741,6 +750,11 @@ void TavrinAudioProcessorEditor::setTheme (int theme)
 }
 
 //==============================================================================
+juce::Colour TavrinAudioProcessorEditor::backgroundGradientTop (juce::Colour background)
+{
+    return lightenTowardsWhite (background, 0.86956525f);
+}
+
 void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor, juce::Graphics& g)
 {
     const auto P = currentPalette;
@@ -757,23 +771,29 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
             break;
         case 1:
         {
-            g.setGradientFill (juce::ColourGradient::vertical (lightenTowardsWhite (P.background, 0.86956525f), (float) headerHeight,
-                                                               P.background, (float) canvasHeight));
-            g.fillRect (all);
-            g.setTiledImageFill (getFineNoiseTexture(), 0, 0, 1.0f);
-            g.fillRect (all);
-            g.setGradientFill (juce::ColourGradient::vertical (lightenTowardsWhite (P.header, 0.7407407f), 0.0f,
-                                                               scaleChannels (P.header, 0.8333333f), (float) headerHeight));
-            g.fillRect (band);
-            g.setTiledImageFill (getBrushedTexture(), 0, 0, 1.0f);
-            g.fillRect (band);
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x24));
-            g.fillRect (0, 0, canvasWidth, 1);
-            g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::black.withAlpha ((juce::uint8) 0x99), (float) headerHeight,
-                                                               juce::Colours::transparentBlack, (float) headerHeight + 8.0f));
-            g.fillRect (0, headerHeight, canvasWidth, 8);
-            for (auto pt : { juce::Point<float> (8, 10), { 8, 48 }, { 1592, 10 }, { 1592, 48 } })
-                drawSlotScrew (g, pt, 3.0f, 0.7f + 0.01f * pt.x + 0.1f * pt.y);
+            // Two full-window texture fills cost many milliseconds at fractional scales: the
+            // finished background is drawn once per scale and palette and then copied.
+            const auto key = LayerCache::makeKey ({ 41.0, (double) P.background.getARGB(), (double) P.header.getARGB() });
+            LayerCache::draw (g, all.toFloat(), key, [&] (juce::Graphics& lg)
+            {
+                lg.setGradientFill (juce::ColourGradient::vertical (backgroundGradientTop (P.background), (float) headerHeight,
+                                                                    P.background, (float) canvasHeight));
+                lg.fillRect (all);
+                lg.setTiledImageFill (getFineNoiseTexture(), 0, 0, 1.0f);
+                lg.fillRect (all);
+                lg.setGradientFill (juce::ColourGradient::vertical (lightenTowardsWhite (P.header, 0.7407407f), 0.0f,
+                                                                    scaleChannels (P.header, 0.8333333f), (float) headerHeight));
+                lg.fillRect (band);
+                lg.setTiledImageFill (getBrushedTexture(), 0, 0, 1.0f);
+                lg.fillRect (band);
+                lg.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x24));
+                lg.fillRect (0, 0, canvasWidth, 1);
+                lg.setGradientFill (juce::ColourGradient::vertical (juce::Colours::black.withAlpha ((juce::uint8) 0x99), (float) headerHeight,
+                                                                    juce::Colours::transparentBlack, (float) headerHeight + 8.0f));
+                lg.fillRect (0, headerHeight, canvasWidth, 8);
+                for (auto pt : { juce::Point<float> (8, 10), { 8, 48 }, { 1592, 10 }, { 1592, 48 } })
+                    drawSlotScrew (lg, pt, 3.0f, 0.7f + 0.01f * pt.x + 0.1f * pt.y);
+            }, true);
             break;
         }
         default:

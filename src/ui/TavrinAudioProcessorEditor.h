@@ -73,6 +73,9 @@ public:
         void mouseDrag (const juce::MouseEvent&) override;
         void mouseDoubleClick (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
+        /** Hovering brightens the ridges. */
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
 
         /** The scale a drag from startPosition to the screen point p asks for, clamped. */
         float scaleForDrag (juce::Point<int> screenPosition) const noexcept;
@@ -130,6 +133,13 @@ public:
     static void handleThemeMenuResult (juce::Component::SafePointer<TavrinAudioProcessorEditor> editor, int result);
     /** Restyles this editor in a theme (0 .. 3); saves nothing. */
     void setTheme (int theme);
+
+    /** A weak pointer to this editor, as the theme menu's result handler holds it. */
+    juce::Component::SafePointer<TavrinAudioProcessorEditor> editorPointer() { return this; }
+
+    /** The top colour of the "Studio Hardware" background gradient: each colour channel c of
+        the background becomes 255 - (255 - c) * 0.86956525, truncated. */
+    static juce::Colour backgroundGradientTop (juce::Colour background);
 
     /** The root's painter: background, header band, logo and the "VIEW" caption. */
     static void paintHeader (TavrinAudioProcessorEditor& editor, juce::Graphics& g);

@@ -55,6 +55,8 @@ TEST (SnapshotCommand, RejectsBadOptions)
         { TAVRIN_VST3_BUNDLE, "--out", out, "--theme", "4" },
         { TAVRIN_VST3_BUNDLE, "--out", out, "--scale", "3" },
         { TAVRIN_VST3_BUNDLE, "--out", out, "--page", "x" },
+        { TAVRIN_VST3_BUNDLE, "--out", out, "--page", "6" },
+        { TAVRIN_VST3_BUNDLE, "--out", out, "--page", "lab" },
         { TAVRIN_VST3_BUNDLE, "--out", out, "--view", "../up" },
         { TAVRIN_VST3_BUNDLE, "--out", out, "--state", temp.child ("missing.tavrin").getFullPathName() },
         { TAVRIN_VST3_BUNDLE, "--out", out, "--home", temp.child ("nowhere").getFullPathName() },
@@ -136,4 +138,39 @@ TEST (SnapshotCommandX11, StateFileViewAndScaleNameTheImage)
     EXPECT_EQ (bad.exitCode, 1);
     EXPECT_TRUE (bad.output.contains ("no patch state")) << bad.output;
     EXPECT_FALSE (temp.child ("bad").exists());
+}
+
+TEST (SnapshotCommandX11, AllPagesAndViewsAtAScaleGiveOneImageEach)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    const ScopedTempFolder temp;
+    const auto run = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("shots").getFullPathName(), "--theme", "3",
+                                    "--page", "all", "--view", "all", "--scale", "1.25" },
+                                  240000);
+    ASSERT_TRUE (run.finished);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const char* views[] = { "main", "simple", "browser", "clip", "pattern", "arp" };
+    for (int page = 0; page < 6; ++page)
+    {
+        for (auto* view : views)
+        {
+            const auto file = temp.child ("shots/" + juce::String (page) + "-" + view + "-t3-125.png");
+            const auto image = juce::ImageFileFormat::loadFrom (file);
+            ASSERT_TRUE (image.isValid()) << file.getFullPathName() << "\n" << run.output;
+            EXPECT_EQ (image.getWidth(), 2000) << file.getFileName();
+            EXPECT_EQ (image.getHeight(), 1080) << file.getFileName();
+        }
+    }
+    EXPECT_EQ (temp.child ("shots").getNumberOfChildFiles (juce::File::findFiles), 36);
+
+    // A page goes in by name as well.
+    const auto named = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("named").getFullPathName(), "--theme", "0",
+                                      "--page", "global" },
+                                    60000);
+    ASSERT_TRUE (named.finished);
+    ASSERT_EQ (named.exitCode, 0) << named.output;
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (temp.child ("named/5-advanced-t0-100.png")).isValid()) << named.output;
 }

@@ -3,6 +3,7 @@
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/GlobalPrefs.h"
+#include "presets/PresetManager.h"
 #include "support/TestFolders.h"
 #include "ui/TavrinAudioProcessorEditor.h"
 #include "ui/look/ThemeTestSupport.h"
@@ -47,7 +48,11 @@ struct ScopedEditorFolders
 /** A processor and its editor for one test, in its own folders and theme. */
 struct EditorFixture
 {
-    explicit EditorFixture (const juce::String& name, int theme = 3) : folders (name), scopedTheme (theme) {}
+    explicit EditorFixture (const juce::String& name, int theme = 3) : folders (name), scopedTheme (theme)
+    {
+        // Only the presets a test writes: the factory set is tested with the factory library.
+        processor.getPresetManager().setFactoryWriter ({});
+    }
 
     TavrinAudioProcessorEditor& open()
     {

@@ -1,0 +1,104 @@
+// The editor in a real window on an X display: mouse-ups anywhere reach the undo history, a
+// tab click switches the page without an undo step, and the grip resizes the window.
+// Run by the x11 test entry; skipped without a display.
+
+#include "ui/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+    void pump (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    /** The editor on the desktop, driven through its peer like a real mouse. */
+    struct OnScreen
+    {
+        explicit OnScreen (TavrinAudioProcessorEditor& e) : editor (e)
+        {
+            editor.setTopLeftPosition (40, 40);
+            editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            editor.setVisible (true);
+            editor.toFront (true);
+            pump (200);
+        }
+
+        ~OnScreen() { editor.removeFromDesktop(); }
+
+        void send (juce::Point<int> at, juce::ModifierKeys mods)
+        {
+            editor.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                                juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+            pump (20);
+        }
+
+        void drag (juce::Point<int> from, juce::Point<int> to)
+        {
+            const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+            send (from, {});
+            send (from, left);
+            for (int i = 1; i <= 8; ++i)
+                send (from + (to - from) * i / 8, left);
+            send (to, {});
+            pump (50);
+        }
+
+        void click (juce::Point<int> at) { drag (at, at); }
+
+        TavrinAudioProcessorEditor& editor;
+    };
+}
+
+TEST (TavrinAudioProcessorEditorX11, MouseUpsPushUndoStepsOnlyForChangedSounds)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    EditorFixture f ("x11mouseup");
+    auto& manager = f.processor.getPresetManager();
+    OnScreen screen (f.open());
+    manager.pushHistory();
+    const auto steps = manager.getHistory().size();
+
+    screen.click (f.editor->pageTabs[2].getBounds().getCentre());
+    EXPECT_EQ (f.editor->currentPage, 2);
+    EXPECT_EQ (manager.getHistory().size(), steps);
+
+    auto* volume = f.processor.apvts.getParameter ("mainVol");
+    const auto before = volume->getValue();
+    const auto knob = f.editor->mainKnob.getBounds().getCentre();
+    screen.drag (knob, knob + juce::Point<int> (0, -40));
+    EXPECT_NE (volume->getValue(), before);
+    EXPECT_EQ (manager.getHistory().size(), steps + 1);
+}
+
+TEST (TavrinAudioProcessorEditorX11, GripDragResizesTheWindowAndDoubleClickReturnsTo100)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    EditorFixture f ("x11grip");
+    OnScreen screen (f.open());
+    const auto grip = f.editor->resizeGrip.getBounds().getCentre();
+
+    screen.drag (grip, grip + juce::Point<int> (160, 200));
+    pump (300); // the window manager's answers to the resizes arrive
+    EXPECT_NEAR (f.editor->currentScale, 1.2315f, 1.0e-3f);
+    EXPECT_EQ (f.editor->getWidth(), juce::roundToInt (1600.0f * f.editor->currentScale));
+    EXPECT_EQ (f.editor->getPeer()->getBounds().getWidth(), f.editor->getWidth());
+
+    // The grip moved with the window: find it anew, in window pixels.
+    const auto moved = f.editor->getLocalArea (&f.editor->root, f.editor->resizeGrip.getBounds()).getCentre();
+    screen.click (moved);
+    screen.send (moved, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    screen.send (moved, {});
+    pump (300);
+    EXPECT_FLOAT_EQ (f.editor->currentScale, 1.0f);
+    EXPECT_EQ (f.editor->getWidth(), 1600);
+}
