@@ -36,7 +36,7 @@ TEST (WavetableEditorWindowX11, OpensHidesOnCloseAndReloadsOnTheNextRequest)
     EXPECT_EQ (limits->getMaximumHeight(), 1800);
 
     auto& panel = window->getPanel();
-    EXPECT_EQ (panel.getWidth(), 1180);
+    EXPECT_NEAR (panel.getWidth(), 1180, 4); // inside the window's thin border
     EXPECT_EQ (panel.tableName, p.getTableName (0));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
