@@ -55,7 +55,7 @@ namespace
             state.ResumeTiming();
         }
         panel.stopTimer();
-        state.SetLabel (juce::String (count) + " frames");
+        state.SetLabel ((juce::String (count) + " frames").toRawUTF8());
     }
     BENCHMARK (BM_WavetableEditorApply)->Arg (1)->Arg (64)->Arg (256)->Unit (benchmark::kMillisecond);
 }

@@ -3,8 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    One of the twelve brush buttons of the wavetable editor: a toggle in the brushes' radio
-    group showing its brush. Owned by the panel; message thread.
+    One of the twelve tool buttons of the wavetable editor: a toggle in the tools' radio
+    group that paints a small picture of its brush's shape. Owned by the panel; message
+    thread.
 */
 class BrushButton : public juce::Button
 {

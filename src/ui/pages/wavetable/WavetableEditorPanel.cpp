@@ -5,6 +5,7 @@
 #include "content/wtedit/WTEditTable.h"
 #include "engine/tables/WavetableNames.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/pages/wavetable/BrushShapes.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/wavetable/WavetableEditorLayout.h"
 #include "ui/widgets/FocusGuard.h"
@@ -20,9 +21,6 @@ constexpr int factoryLoadDelayMs = 50;
 
 constexpr int brushGroup = 7171;
 constexpr int oscillatorGroup = 7272;
-
-const char* const brushNames[12] = { "Pencil", "Flat", "Sine", "Ramp up", "Ramp down", "S-curve up", "S-curve down",
-                                     "Hump", "Dip", "Steps up", "Steps down", "Noise" };
 
 juce::String zoomText (double value)
 {
@@ -153,13 +151,13 @@ void WavetableEditorPanel::buildControls()
     statusLabel.setJustificationType (juce::Justification::centredRight);
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha ((juce::uint8) 140));
 
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < BrushShapes::count; ++i)
     {
         auto* b = brushButtons.add (new BrushButton ("brush", i, accentColour));
         b->setClickingTogglesState (true);
         b->setRadioGroupId (brushGroup, juce::dontSendNotification);
         b->setTooltip (i == 0 ? juce::String ("Pencil: draw freely")
-                              : juce::String (brushNames[i]) + ": paints one grid cell, as high as the mouse");
+                              : juce::String (BrushShapes::name (i)) + ": paints one grid cell, as high as the mouse");
         b->setToggleState (i == 0, juce::dontSendNotification);
         addAndMakeVisible (b);
     }

@@ -80,3 +80,30 @@ TEST (WavetableEditorSound, AnEditedFrameIsHeardAfterTheTimerAndRestoredWithTheS
     restored.set ("osc1Pos", 0.0f); // set raw above, so not part of the chunk
     EXPECT_LT (worstHarmonicDb (restored), -60.0);
 }
+
+TEST (WavetableEditorSound, ASquareDrawnWithTheFlatBrushHasOddHarmonicsOnly)
+{
+    ProcessorRender::Rig rig;
+    playSawAtPositionZero (rig);
+    {
+        WavetableTest::PanelRig panelRig (rig.p);
+        auto& panel = panelRig.panel;
+        auto& view = panel.waveDrawView;
+        view.setSize (400, 216);
+        panel.brushButtons[1]->setToggleState (true, juce::dontSendNotification);
+        for (int cell = 0; cell < 8; ++cell)
+        {
+            const auto value = cell < 4 ? 1.0f : -1.0f;
+            view.drawAt ({ 6.0f + ((float) cell + 0.5f) / 8.0f * 388.0f, 108.0f - value * 100.0f }, true);
+        }
+        panel.frameEdited (true);
+        ASSERT_GE (WavetableTest::waitForApply (panel), 0.0);
+    }
+
+    const auto out = rig.render (24000, ProcessorRender::noteOn (60));
+    const auto fundamental = levelAt (out, 8000, c3Hz);
+    ASSERT_GT (fundamental, 1.0e-3);
+    EXPECT_GT (levelAt (out, 8000, 3.0 * c3Hz), fundamental * 0.2); // a square's third: 1/3
+    for (int k : { 2, 4, 6, 8 })
+        EXPECT_LT (20.0 * std::log10 (levelAt (out, 8000, c3Hz * k) / fundamental), -40.0) << k;
+}
