@@ -8,6 +8,7 @@
 #include "ui/pages/wavetable/BrushShapes.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/wavetable/WavetableEditorLayout.h"
+#include "ui/pages/wavetable/WavetableMenus.h"
 #include "ui/widgets/FocusGuard.h"
 
 #include <algorithm>
@@ -84,17 +85,21 @@ void WavetableEditorPanel::buildControls()
     updateFft.onClick = [this] { harmonicView.refresh(); };
 
     tableButton.setTooltip ("Load a factory table into the editor");
+    tableButton.onClick = [this] { showTableMenu(); };
     previousTable.onClick = [this] { stepFactoryTable (-1); };
     nextTable.onClick = [this] { stepFactoryTable (+1); };
 
     importButton.setTooltip ("Import a WAV as a wavetable");
+    importButton.onClick = [this] { importWav(); };
     exportButton.setTooltip ("Export this table as a WAV (2048 samples per frame)");
+    exportButton.onClick = [this] { exportWav(); };
 
     singleButton.setTooltip ("Processes for the current frame");
     singleButton.onClick = [this] { showSingleMenu(); };
     allButton.setTooltip ("Processes for every frame of the table");
     allButton.onClick = [this] { showAllMenu(); };
     morphButton.setTooltip ("Fill the table up to 256 frames by morphing between the key frames (double-click a frame to make it a key)");
+    morphButton.onClick = [this] { morphMenu(); };
 
     removeFrameButton.setTooltip ("Remove the current frame");
     removeFrameButton.onClick = [this] { removeCurrentFrame(); };
@@ -103,8 +108,12 @@ void WavetableEditorPanel::buildControls()
     copyButton.onClick = [this] { copyFrame(); };
     pasteButton.onClick = [this] { pasteFrame(); };
     removeMenuButton.setTooltip ("Remove frames (current, selection, ranges) or reduce the table");
+    removeMenuButton.onClick = [this] { removeMenu(); };
     sortMenuButton.setTooltip ("Reorder the frames by their spectrum, randomly or backwards");
+    sortMenuButton.onClick = [this] { sortMenu(); };
     examplesButton.setTooltip ("Formula examples");
+    examplesButton.onClick = [this] { showExamplesMenu(); };
+    applyFormulaButton.onClick = [this] { applyFormula(); };
 
     mirrorButton.setColour (juce::TextButton::buttonOnColourId, accentColour.withAlpha ((juce::uint8) 204));
     mirrorButton.setTooltip ("Symmetrical wavetable drawing by mirroring down the centre (click: off / mirror / mirror + invert)");
@@ -144,7 +153,10 @@ void WavetableEditorPanel::buildControls()
                                        juce::Colours::white.withAlpha ((juce::uint8) 89));
     formulaBox.setColour (juce::TextEditor::backgroundColourId, themeFieldColour());
     formulaBox.setColour (juce::TextEditor::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8) 26));
-    formulaBox.onReturnKey = [] { bringHostWindowToFront(); };
+    formulaBox.onReturnKey = [this] {
+        applyFormula();
+        bringHostWindowToFront();
+    };
     formulaBox.onEscapeKey = [] { bringHostWindowToFront(); };
 
     positionLabel.setJustificationType (juce::Justification::centred);
@@ -465,32 +477,29 @@ int WavetableEditorPanel::gridRowCount() const noexcept
 }
 
 //==============================================================================
+void WavetableEditorPanel::showMenu (juce::PopupMenu menu, juce::Component& target,
+                                     void (WavetableEditorPanel::*handler) (int))
+{
+    juce::WeakReference<WavetableEditorPanel> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target), [safe, handler] (int result) {
+        if (auto* panel = safe.get(); panel != nullptr && result > 0)
+            (panel->*handler) (result);
+    });
+}
+
 void WavetableEditorPanel::showSingleMenu()
 {
-    juce::PopupMenu menu;
-    const auto names = wtFrameProcessNames();
-    for (int i = 0; i < names.size(); ++i)
-        menu.addItem (i + 1, names[i]);
-
-    juce::WeakReference<WavetableEditorPanel> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&singleButton), [safe] (int result) {
-        if (auto* panel = safe.get(); panel != nullptr && result > 0)
-            panel->runSingleProcess (result - 1);
-    });
+    showMenu (WavetableMenus::single(), singleButton, &WavetableEditorPanel::runSingleProcessItem);
 }
 
 void WavetableEditorPanel::showAllMenu()
 {
-    juce::PopupMenu menu;
-    const auto names = wtTableProcessNames();
-    for (int i = 0; i < names.size(); ++i)
-        menu.addItem (i + 1, names[i]);
+    showMenu (WavetableMenus::all(), allButton, &WavetableEditorPanel::runTableProcessItem);
+}
 
-    juce::WeakReference<WavetableEditorPanel> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&allButton), [safe] (int result) {
-        if (auto* panel = safe.get(); panel != nullptr && result > 0)
-            panel->runTableProcess (result - 1);
-    });
+void WavetableEditorPanel::setStatus (const juce::String& text)
+{
+    statusLabel.setText (text, juce::dontSendNotification);
 }
 
 //==============================================================================

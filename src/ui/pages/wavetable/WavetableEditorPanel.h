@@ -101,6 +101,43 @@ public:
     /** Installs a changed frame list with frame `index` current; applied 150 ms later. */
     void replaceFrames (std::vector<std::vector<float>> newFrames, int index);
 
+    //==============================================================================
+    // Table, frame and formula commands (menus open asynchronously; the handlers take the
+    // chosen item id, 0 for a dismissed menu)
+
+    void showTableMenu();
+    void handleTableMenu (int id);
+    void removeMenu();
+    void handleRemoveMenu (int id);
+    void sortMenu();
+    void handleSortMenu (int id);
+    void morphMenu();
+    void handleMorphMenu (int id);
+    void showExamplesMenu();
+    void handleExamplesMenu (int id);
+
+    /** Fills the table to 256 frames from its key frames in morph mode 0 … 3. */
+    void morphToFull (int mode);
+
+    /** Keeps only the key frames. */
+    void removeMorphTables();
+
+    /** Compiles the formula box's text and rewrites the current frame, the selection or a
+        one-frame table grown to 256 frames. */
+    void applyFormula();
+
+    /** Opens the import dialog; importFile is what a chosen file leads to. */
+    void importWav();
+    void importFile (const juce::File& file);
+
+    /** Opens the export dialog; exportTo writes the frames as a 32-bit float WAV. */
+    void exportWav();
+    void exportTo (const juce::File& file);
+
+    /** The export dialog's proposed file name: the table name with ( ) / \ : as spaces,
+        trimmed, + ".wav". */
+    juce::String defaultExportName() const;
+
     /** Hands the document to the oscillator when it is edited; reports the time taken. */
     void applyToOscillator();
 
@@ -169,6 +206,10 @@ private:
     void buildControls();
     void showSingleMenu();
     void showAllMenu();
+    void runSingleProcessItem (int id) { runSingleProcess (id - 1); }
+    void runTableProcessItem (int id) { runTableProcess (id - 1); }
+    void showMenu (juce::PopupMenu menu, juce::Component& target, void (WavetableEditorPanel::*handler) (int));
+    void setStatus (const juce::String& text);
     void startApplyTimer (int delayMs);
     std::vector<float>& current();
 
