@@ -268,39 +268,42 @@ void normaliseBuffer (juce::AudioBuffer<float>& buffer, float targetPeak) noexce
         buffer.applyGain (targetPeak / peak);
 }
 
-juce::String writeTableWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
+juce::String writeTableWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
+                           int bitsPerSample)
 {
     const auto failure = "Could not write " + file.getFullPathName();
 
-    if (! file.getParentDirectory().createDirectory() || (file.exists() && ! file.deleteFile()))
+    if (! file.getParentDirectory().createDirectory())
         return failure;
 
-    auto stream = std::make_unique<juce::FileOutputStream> (file, 16384);
-    if (! stream->openedOk())
-        return failure;
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
-                                                                          (unsigned int) buffer.getNumChannels(),
-                                                                          24, {}, 0));
-    if (writer == nullptr)
+    // Written beside the target and moved over it only when complete, so a failed write
+    // never costs the file that was there.
+    juce::TemporaryFile temp (file);
     {
-        stream.reset();
-        file.deleteFile();
-        return failure;
-    }
-    auto* output = stream.release();  // the writer owns it now
+        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile(), 32768);
+        if (! stream->openedOk())
+            return failure;
 
-    // A full disk must not pass for success, nor leave half a file behind.
-    const auto written = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) && writer->flush()
-                      && output->getStatus().wasOk();
-    writer.reset();
+        // 32 bits are written as IEEE float by the WAV format.
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
+                                                                              (unsigned int) buffer.getNumChannels(),
+                                                                              bitsPerSample, {}, 0));
+        if (writer == nullptr)
+            return failure;
+        auto* output = stream.release();  // the writer owns it now
 
-    if (! written)
-    {
-        file.deleteFile();
-        return failure;
+        // A full disk must not pass for success.
+        const auto written = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) && writer->flush()
+                          && output->getStatus().wasOk();
+        writer.reset();
+
+        if (! written)
+            return failure;
     }
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return failure;
     return {};
 }
 

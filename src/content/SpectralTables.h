@@ -64,11 +64,14 @@ namespace SpectralTables
         peak is not above 1e-9 is left as it is. [any] */
     void normaliseBuffer (juce::AudioBuffer<float>& buffer, float targetPeak) noexcept;
 
-    /** Writes the buffer as a 24-bit WAV file at sampleRate, creating missing folders and
-        replacing an existing file. Returns "Could not write " + the full path when the file
-        cannot be opened, no writer can be made or the samples cannot be written (a partly
-        written file is then deleted), else the empty text. [any, not audio] Allocates. */
-    juce::String writeTableWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate);
+    /** Writes the buffer as a WAV file at sampleRate with bitsPerSample bits (32: IEEE
+        float), creating missing folders. The samples go to a temporary file beside the
+        target, which replaces an existing file only once complete. Returns "Could not write "
+        + the full path when the file cannot be opened, no writer can be made or the samples
+        cannot be written (the old file then stays as it was), else the empty text.
+        [any, not audio] Allocates. */
+    juce::String writeTableWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
+                               int bitsPerSample = 24);
 
     //==============================================================================
     /** The width and height a PNG, JPEG or GIF file declares in its header, read without

@@ -37,3 +37,12 @@ juce::StringArray wavetableChoiceNames()
     choices.add ("Imported (WAV)");
     return choices;
 }
+
+juce::StringArray wavetableCategoryNames()
+{
+    juce::StringArray names;
+    for (const auto& entry : factoryWavetableCatalogue())
+        names.addIfNotAlreadyThere (entry.category);
+    names.sort (false);
+    return names;
+}

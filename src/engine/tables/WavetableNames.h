@@ -17,3 +17,7 @@ const std::array<const char*, numFactoryWavetables>& factoryWavetableNames() noe
 /** The 46 factory names followed by "Imported (WAV)", which selects the oscillator's own
     user table (47 entries). [any] Allocates. */
 juce::StringArray wavetableChoiceNames();
+
+/** The factory table categories in menu order ("Analog", "Digital", "FM", "Spectral",
+    "Vowel"), taken from the catalogue. [any] Allocates. */
+juce::StringArray wavetableCategoryNames();

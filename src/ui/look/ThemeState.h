@@ -72,3 +72,13 @@ void saveThemeSetting (int theme);
 
 /** [message] Sets animationFps (unclamped) and writes "fps" = fps to the settings file. */
 void setAnimationFps (int fps);
+
+/** [message] The current theme's page background (the editor's background colour). */
+inline juce::Colour themePageColour() noexcept { return currentPalette.background; }
+
+/** [message] The current theme's background of the plug-in's separate windows (the header
+    colour); read when such a window is built. */
+inline juce::Colour themeWindowColour() noexcept { return currentPalette.header; }
+
+/** [message] The current theme's background of text fields (the screen colour). */
+inline juce::Colour themeFieldColour() noexcept { return currentPalette.screen; }

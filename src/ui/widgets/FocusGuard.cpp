@@ -97,8 +97,10 @@ bool anyMouseButtonDown()
 
 bool nativeWindowHasFocus (juce::Component& c)
 {
+    // A hidden window has no focus; asking the X server anyway walks a focus window the
+    // window manager may just have destroyed, an error that ends the process.
     auto* peer = c.getPeer();
-    return peer != nullptr && peer->isFocused();
+    return peer != nullptr && c.isVisible() && peer->isFocused();
 }
 } // namespace
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/widgets/FocusGuard.h"
+#include "ui/widgets/ValueEntry.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class TavrinAudioProcessor;
+class WavetableEditorPanel;
+
+/**
+    The wavetable editor's own top-level window, always on top, holding one
+    WavetableEditorPanel. The oscillator panel that opens it owns it; closing only hides it,
+    so the document and a pending apply survive until the owner deletes the window.
+    Message thread only.
+*/
+class WavetableEditorWindow : public juce::DocumentWindow
+{
+public:
+    /** Builds the window, centred at 1180 × 700, with its panel for oscillator
+        `oscillatorIndex` (0 … 2); lookAndFeel may be null. Puts it on the desktop. */
+    WavetableEditorWindow (TavrinAudioProcessor& processor, int oscillatorIndex, juce::Colour accent,
+                           juce::LookAndFeel* lookAndFeel);
+    ~WavetableEditorWindow() override;
+
+    /** Hides the window. */
+    void closeButtonPressed() override;
+
+    /** The window's content. */
+    WavetableEditorPanel& getPanel() noexcept { return *panel; }
+
+    /** The title for oscillator index 0 … 2: "Wavetable Editor - OSC A" … "C". */
+    static juce::String titleFor (int oscillatorIndex);
+
+    /** What an oscillator panel's pencil does: the first request creates the window in
+        `window` with the opener's look-and-feel; a later one reloads the table of the
+        oscillator the window edits. Either way the window is shown and brought to the front
+        without taking the keyboard focus. */
+    static void open (std::unique_ptr<WavetableEditorWindow>& window, TavrinAudioProcessor& processor,
+                      int oscillatorIndex, juce::Colour accent, juce::Component& opener);
+
+private:
+    WavetableEditorPanel* panel = nullptr;
+    std::unique_ptr<KeyboardFocusGuard> focusGuard;
+    juce::WeakReference<juce::Component> panelRef;
+    ValueEntryListener valueEntry;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavetableEditorWindow)
+};

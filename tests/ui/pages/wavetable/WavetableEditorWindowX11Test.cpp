@@ -1,0 +1,65 @@
+// The wavetable editor's real window on an X display: opened, closed (hidden) with an edit
+// still pending, which is applied all the same, and reopened with the oscillator's table.
+// Run by the x11 test entry; skipped without a display.
+
+#include "ui/pages/wavetable/WavetableEditorTestSupport.h"
+#include "ui/pages/wavetable/WavetableEditorWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST (WavetableEditorWindowX11, OpensHidesOnCloseAndReloadsOnTheNextRequest)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    TavrinAudioProcessor p;
+    juce::Component opener;
+    std::unique_ptr<WavetableEditorWindow> window;
+
+    WavetableEditorWindow::open (window, p, 0, juce::Colour (0xFF36E3D0), opener);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Wavetable Editor - OSC A");
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_TRUE (window->isAlwaysOnTop());
+    EXPECT_EQ (window->getWidth(), 1180);
+    EXPECT_EQ (window->getHeight(), 700);
+    EXPECT_EQ (window->getTitleBarHeight(), 24);
+    EXPECT_FALSE (window->isUsingNativeTitleBar());
+    auto* limits = window->getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumWidth(), 900);
+    EXPECT_EQ (limits->getMinimumHeight(), 560);
+    EXPECT_EQ (limits->getMaximumWidth(), 3000);
+    EXPECT_EQ (limits->getMaximumHeight(), 1800);
+
+    auto& panel = window->getPanel();
+    EXPECT_NEAR (panel.getWidth(), 1180, 4); // inside the window's thin border
+    EXPECT_EQ (panel.tableName, p.getTableName (0));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    // Closing hides; the pending edit is applied by the hidden window.
+    panel.frames[0] = WavetableTest::sineFrame();
+    panel.frameEdited (true);
+    window->closeButtonPressed();
+    EXPECT_FALSE (window->isVisible());
+    ASSERT_GE (WavetableTest::waitForApply (panel), 0.0);
+    const auto appliedName = p.getTableName (0);
+    EXPECT_TRUE (appliedName.endsWith (" (edited)"));
+
+    // The next request reloads the same window; B retitles it.
+    panel.setTable ({}, "Scratch");
+    auto* before = window.get();
+    WavetableEditorWindow::open (window, p, 0, juce::Colour (0xFF36E3D0), opener);
+    EXPECT_EQ (window.get(), before);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (panel.tableName, appliedName);
+
+    panel.oscButtons[1].triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (window->getName(), "Wavetable Editor - OSC B");
+
+    window.reset();
+}
