@@ -88,7 +88,7 @@ TEST_F (MatrixListTest, CatchesUpInPlaceOrByRebuild)
     auto list = makeList();
     deliverChange();
     ASSERT_EQ (list->rows.size(), 3);
-    auto* first = list->rows[0];
+    juce::Component::SafePointer<MatrixRow> first (list->rows[0]);
 
     // Amount changes of a millionth or less are ignored; larger ones update in place.
     processor().modSlotList[1].amount += 0.0000005f;
@@ -101,7 +101,7 @@ TEST_F (MatrixListTest, CatchesUpInPlaceOrByRebuild)
     processor().modSlotList[2].auxCurve = 0.25f;
     processor().publishModMatrix();
     deliverChange();
-    EXPECT_EQ (list->rows[0], first) << "no rebuild";
+    EXPECT_EQ (first.getComponent(), list->rows[0]) << "no rebuild";
     EXPECT_FLOAT_EQ (list->rows[1]->getSlot().amount, 0.7f);
     EXPECT_DOUBLE_EQ (list->rows[1]->amountSlider.getValue(), 0.7);
     EXPECT_EQ (list->rows[2]->auxCurveView.value, 0.25f);
@@ -110,13 +110,13 @@ TEST_F (MatrixListTest, CatchesUpInPlaceOrByRebuild)
     processor().modSlotList[2].source = 5;
     processor().publishModMatrix();
     deliverChange();
-    EXPECT_NE (list->rows[0], first);
+    EXPECT_EQ (first.getComponent(), nullptr) << "rebuilt";
     EXPECT_EQ (list->rows[2]->sourceBox.getText(), "LFO 6");
 
     first = list->rows[0];
     processor().setLfoCount (6);
     deliverChange();
-    EXPECT_NE (list->rows[0], first);
+    EXPECT_EQ (first.getComponent(), nullptr) << "rebuilt";
     EXPECT_EQ (list->builtLfoCount, 6);
 
     // Removing the middle slot leaves rows 0 and 1.
@@ -132,11 +132,11 @@ TEST_F (MatrixListTest, ARowsOwnEditUpdatesNothing)
 {
     ASSERT_TRUE (processor().addModSlot (0, dest ("osc1Pos"), 0.3f));
     auto list = makeList();
-    auto* row = list->rows[0];
+    juce::Component::SafePointer<MatrixRow> row (list->rows[0]);
     row->amountSlider.setValue (0.6, juce::sendNotificationSync);
     row->destBox.setSelectedId (dest ("osc2Pos") + 1, juce::sendNotificationSync);
     deliverChange();
-    EXPECT_EQ (list->rows[0], row) << "the row's copy matches: no rebuild";
+    EXPECT_EQ (row.getComponent(), list->rows[0]) << "the row's copy matches: no rebuild";
 }
 
 TEST_F (MatrixListTest, LayoutAndScrolling)
