@@ -34,16 +34,78 @@ namespace
 
     using InstanceKey = std::tuple<int, int, int>; // bus, instance, type
 
+    /** What the menu needs of one destination, worked out once: its group, the envelope or
+        LFO number (groups 9 and 10), the effect instance (11..13) and the item text. */
+    struct Prepared
+    {
+        int group = 5;
+        int number = 0;
+        FxDestination fx;
+        juce::String text;
+    };
+
+    /** The prepared entries of a destination list. Every processor builds the same list, so
+        one copy serves them all; it is redone when the list differs in size or end ids. */
+    const std::vector<Prepared>& prepare (const TavrinAudioProcessor& processor)
+    {
+        static std::vector<Prepared> entries;
+        static juce::String firstId, lastId;
+
+        const auto& destinations = processor.modDestinations;
+        if (entries.size() == destinations.size()
+            && (destinations.empty() || (destinations.front().id == firstId && destinations.back().id == lastId)))
+            return entries;
+
+        entries.clear();
+        entries.reserve (destinations.size());
+        for (int j = 0; j < (int) destinations.size(); ++j)
+        {
+            const auto& entry = destinations[(size_t) j];
+            Prepared p;
+            p.group = paramGroupIndex (entry.id);
+
+            if (p.group == 9 || p.group == 10)
+            {
+                p.number = numberAfterPrefix (entry.id);
+                const auto marker = juce::String (p.group == 9 ? "Env " : "LFO ") + juce::String (p.number) + " ";
+                p.text = DestinationMenu::textAfterFirst (entry.name, marker);
+            }
+            else if (p.group >= 11 && p.group <= 13)
+            {
+                p.fx = parseFxDestination (entry);
+                if (p.fx.bus >= 0)
+                {
+                    p.text = destinationDisplayName (processor, j);
+                    juce::String lead;
+                    if (p.fx.bus > 0)
+                        lead << "Bus " << p.fx.bus << ": ";
+                    lead << fxSlotDisplayName (p.fx.type, p.fx.instance) << " ";
+                    if (p.text.startsWith (lead))
+                        p.text = p.text.substring (lead.length());
+                }
+            }
+            else
+            {
+                p.text = entry.name;
+            }
+            entries.push_back (std::move (p));
+        }
+
+        firstId = destinations.empty() ? juce::String() : destinations.front().id;
+        lastId = destinations.empty() ? juce::String() : destinations.back().id;
+        return entries;
+    }
+
     int laneCount (int type) noexcept
     {
         return type == 14 ? 3 : (type == 13 || type == 15 ? 2 : 0);
     }
 }
 
-void DestinationMenu::addSubMenuIfAny (juce::PopupMenu& parent, const juce::String& name, const juce::PopupMenu& sub)
+void DestinationMenu::addSubMenuIfAny (juce::PopupMenu& parent, const juce::String& name, juce::PopupMenu sub)
 {
     if (holdsItem (sub))
-        parent.addSubMenu (name, sub, true);
+        parent.addSubMenu (name, std::move (sub), true);
 }
 
 juce::String DestinationMenu::textAfterFirst (const juce::String& text, const juce::String& marker)
@@ -66,64 +128,53 @@ void buildDestinationMenu (juce::ComboBox& box, TavrinAudioProcessor& processor,
     const auto envCount = processor.getEnvelopeCount();
     const auto lfoCount = processor.getLfoCount();
 
-    for (int j = 0; j < (int) destinations.size(); ++j)
+    const auto& prepared = prepare (processor);
+    for (int j = 0; j < (int) prepared.size(); ++j)
     {
-        const auto& entry = destinations[(size_t) j];
-        const auto g = paramGroupIndex (entry.id);
+        const auto& entry = prepared[(size_t) j];
+        const auto g = entry.group;
 
         if (g == 9 || g == 10)
         {
-            const auto n = numberAfterPrefix (entry.id);
+            const auto n = entry.number;
             const auto count = g == 9 ? envCount : lfoCount;
             if (n < 1 || n > 15 || (n > count && j != present))
                 continue;
-            const auto marker = juce::String (g == 9 ? "Env " : "LFO ") + juce::String (n) + " ";
-            (g == 9 ? envMenus : lfoMenus)[(size_t) n].addItem (j + 1, textAfterFirst (entry.name, marker));
+            (g == 9 ? envMenus : lfoMenus)[(size_t) n].addItem (j + 1, entry.text);
         }
         else if (g >= 11 && g <= 13)
         {
-            const auto fx = parseFxDestination (entry);
-            if (fx.bus < 0)
-                continue;
-
-            auto text = destinationDisplayName (processor, j);
-            juce::String lead;
-            if (fx.bus > 0)
-                lead << "Bus " << fx.bus << ": ";
-            lead << fxSlotDisplayName (fx.type, fx.instance) << " ";
-            if (text.startsWith (lead))
-                text = text.substring (lead.length());
-
-            instanceMenus[{ fx.bus, fx.instance, fx.type }].addItem (j + 1, text);
+            if (entry.fx.bus >= 0)
+                instanceMenus[{ entry.fx.bus, entry.fx.instance, entry.fx.type }].addItem (j + 1, entry.text);
         }
         else
         {
-            groups[(size_t) g].addItem (j + 1, entry.name);
+            groups[(size_t) g].addItem (j + 1, entry.text);
         }
     }
 
     auto& root = *box.getRootMenu();
 
-    addSubMenuIfAny (root, "OSC A", groups[0]);
-    addSubMenuIfAny (root, "OSC B", groups[1]);
-    addSubMenuIfAny (root, "OSC C", groups[2]);
-    addSubMenuIfAny (root, "Noise OSC", groups[4]);
-    addSubMenuIfAny (root, "SUB OSC", groups[3]);
+    addSubMenuIfAny (root, "OSC A", std::move (groups[0]));
+    addSubMenuIfAny (root, "OSC B", std::move (groups[1]));
+    addSubMenuIfAny (root, "OSC C", std::move (groups[2]));
+    addSubMenuIfAny (root, "Noise OSC", std::move (groups[4]));
+    addSubMenuIfAny (root, "SUB OSC", std::move (groups[3]));
     root.addSeparator();
-    addSubMenuIfAny (root, "Filter 1", groups[6]);
-    addSubMenuIfAny (root, "Filter 2", groups[7]);
-    addSubMenuIfAny (root, "Global Filter & Amp", groups[8]);
+    addSubMenuIfAny (root, "Filter 1", std::move (groups[6]));
+    addSubMenuIfAny (root, "Filter 2", std::move (groups[7]));
+    addSubMenuIfAny (root, "Global Filter & Amp", std::move (groups[8]));
     root.addSeparator();
 
     juce::PopupMenu envelopes, lfos;
     for (int n = 1; n <= 15; ++n)
     {
-        addSubMenuIfAny (envelopes, "Env " + juce::String (n), envMenus[(size_t) n]);
-        addSubMenuIfAny (lfos, "LFO " + juce::String (n), lfoMenus[(size_t) n]);
+        addSubMenuIfAny (envelopes, "Env " + juce::String (n), std::move (envMenus[(size_t) n]));
+        addSubMenuIfAny (lfos, "LFO " + juce::String (n), std::move (lfoMenus[(size_t) n]));
     }
-    addSubMenuIfAny (root, "Envelopes", envelopes);
-    addSubMenuIfAny (root, "LFOs", lfos);
-    addSubMenuIfAny (root, "Macros", groups[16]);
+    addSubMenuIfAny (root, "Envelopes", std::move (envelopes));
+    addSubMenuIfAny (root, "LFOs", std::move (lfos));
+    addSubMenuIfAny (root, "Macros", std::move (groups[16]));
 
     juce::PopupMenu lab;
     for (int k = 1; k <= 24; ++k)
@@ -137,11 +188,11 @@ void buildDestinationMenu (juce::ComboBox& box, TavrinAudioProcessor& processor,
             if (index >= 0)
                 branch.addItem (index + 1, text, true, index == present);
         }
-        addSubMenuIfAny (lab, "Branch " + juce::String (k), branch);
+        addSubMenuIfAny (lab, "Branch " + juce::String (k), std::move (branch));
     }
-    addSubMenuIfAny (root, "Tavrin Lab", lab);
+    addSubMenuIfAny (root, "Tavrin Lab", std::move (lab));
 
-    addSubMenuIfAny (root, "Mixer / Ring / FM", groups[5]);
+    addSubMenuIfAny (root, "Mixer / Ring / FM", std::move (groups[5]));
     root.addSeparator();
 
     const bool presentValid = juce::isPositiveAndBelow (present, (int) destinations.size());
@@ -181,11 +232,11 @@ void buildDestinationMenu (juce::ComboBox& box, TavrinAudioProcessor& processor,
         if (! holdsItem (rackMenu))
             rackMenu.addItem (-1, "(no effects in this rack)", false);
 
-        root.addSubMenu (rackNames[r], rackMenu, true);
+        root.addSubMenu (rackNames[r], std::move (rackMenu), true);
     }
 
     root.addSeparator();
-    addSubMenuIfAny (root, "Voice / Sequencer", groups[14]);
-    addSubMenuIfAny (root, "Arpeggiator", groups[15]);
-    addSubMenuIfAny (root, "Clip Player", groups[17]);
+    addSubMenuIfAny (root, "Voice / Sequencer", std::move (groups[14]));
+    addSubMenuIfAny (root, "Arpeggiator", std::move (groups[15]));
+    addSubMenuIfAny (root, "Clip Player", std::move (groups[17]));
 }

@@ -12,7 +12,7 @@ class TavrinAudioProcessor;
 namespace DestinationMenu
 {
     /** Adds sub as a sub-menu named name when it holds an item that is no separator. */
-    void addSubMenuIfAny (juce::PopupMenu& parent, const juce::String& name, const juce::PopupMenu& sub);
+    void addSubMenuIfAny (juce::PopupMenu& parent, const juce::String& name, juce::PopupMenu sub);
 
     /** The text after the first occurrence of marker; the whole text when the marker is
         missing or nothing follows it. */
