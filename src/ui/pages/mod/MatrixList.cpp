@@ -1,14 +1,157 @@
 #include "ui/pages/mod/MatrixList.h"
 
+#include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 
-MatrixList::MatrixList (TavrinAudioProcessor& p) : processor (p) {}
+#include <cmath>
 
-MatrixList::~MatrixList() = default;
+MatrixList::MatrixList (TavrinAudioProcessor& p) : processor (p)
+{
+    addButton.onClick = [this] { addSlot(); };
+    addAndMakeVisible (addButton);
+
+    viewport.setViewedComponent (&rowHolder, false);
+    viewport.setScrollBarsShown (true, false);
+    addAndMakeVisible (viewport);
+
+    processor.addChangeListener (this);
+    rebuildRows();
+}
+
+MatrixList::~MatrixList()
+{
+    processor.removeChangeListener (this);
+    rows.clear();
+    viewport.setViewedComponent (nullptr, false);
+}
+
+void MatrixList::resized()
+{
+    const auto w = getWidth();
+    auto inner = getLocalBounds().reduced (12);
+
+    auto band = inner.removeFromTop (24);
+    addButton.setBounds (band.removeFromRight (70));
+    inner.removeFromTop (24);
+    viewport.setBounds (inner);
+
+    const auto holderWidth = juce::jmax (0, w - 34);
+    const auto holderHeight = juce::jmax (viewport.getHeight(), 34 * rows.size());
+    rowHolder.setSize (holderWidth, holderHeight);
+
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i]->setBounds (0, 34 * i, holderWidth, 34);
+
+}
 
 void MatrixList::paint (juce::Graphics& g)
 {
+    const auto w = getWidth(), h = getHeight();
     drawSectionPanel (g, getLocalBounds(), juce::Colour (0xffff9f43), "MOD MATRIX", 12);
+
+    static const char* const heads[] = { "SOURCE", "CRV", "AMOUNT", "POL", "DESTINATION", "OUT",
+                                         "AUX SOURCE", "INV", "CRV", "OUTPUT", "", "" };
+    const auto columns = matrixColumns (w - 34);
+    {
+        juce::Graphics::ScopedSaveState clip (g);
+        g.reduceClipRegion (getLocalBounds().reduced (12));
+        g.setColour (juce::Colour (0x66ffffff));
+        g.setFont (juce::FontOptions (10.5f).withStyle ("Bold"));
+        for (int c = 0; c < 12; ++c)
+            g.drawFittedText (heads[c], columns.x[(size_t) c] + 8, 42, columns.w[(size_t) c] + 8, 18,
+                              juce::Justification::centred, 1, 0.7f);
+    }
+
+    if (rows.isEmpty())
+    {
+        g.setColour (juce::Colour (0x59ffffff));
+        g.setFont (juce::FontOptions (13.0f));
+        g.drawText ("No modulations yet. Drag a source onto a knob, or press + Add.",
+                    juce::Rectangle<float> (12.0f, 60.0f, (float) juce::jmax (0, w - 24),
+                                            (float) juce::jmax (0, juce::jmin (60, h - 72))),
+                    juce::Justification::centred, true);
+    }
 }
 
-void MatrixList::resized() {}
+void MatrixList::rebuildRows()
+{
+    const auto slots = processor.getModSlots();
+    builtLfoCount = processor.getLfoCount();
+    builtEnvCount = processor.getEnvelopeCount();
+
+    rows.clear();
+    for (int i = 0; i < (int) slots.size(); ++i)
+    {
+        auto* row = rows.add (new MatrixRow (processor, i, slots[(size_t) i]));
+        rowHolder.addAndMakeVisible (row);
+    }
+
+    resized();
+    repaint();
+}
+
+void MatrixList::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    const auto slots = processor.getModSlots();
+
+    bool rebuild = (int) slots.size() != rows.size() || processor.getLfoCount() != builtLfoCount
+                   || processor.getEnvelopeCount() != builtEnvCount;
+
+    for (int i = 0; ! rebuild && i < rows.size(); ++i)
+    {
+        const auto& mine = rows[i]->getSlot();
+        rebuild = mine.source != slots[(size_t) i].source || mine.dest != slots[(size_t) i].dest;
+    }
+
+    if (rebuild)
+    {
+        rebuildRows();
+        return;
+    }
+
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const auto& mine = rows[i]->getSlot();
+        const auto& theirs = slots[(size_t) i];
+        const bool differs = mine.bipolar != theirs.bipolar || mine.bypass != theirs.bypass || mine.aux != theirs.aux
+                             || mine.auxInv != theirs.auxInv || std::abs (mine.amount - theirs.amount) > 0.000001f
+                             || mine.curve != theirs.curve || mine.auxCurve != theirs.auxCurve
+                             || mine.output != theirs.output;
+        if (differs)
+            rows[i]->updateFrom (theirs);
+    }
+}
+
+void MatrixList::addSlot()
+{
+    static const char* const candidates[] = { "osc1Pos", "fltCutoff", "osc2Pos", "osc1Fine", "osc1Pan" };
+
+    for (const auto* id : candidates)
+    {
+        int dest = -1;
+        for (int j = 0; j < (int) processor.modDestinations.size(); ++j)
+            if (processor.modDestinations[(size_t) j].id == id)
+            {
+                dest = j;
+                break;
+            }
+
+        if (dest < 0 || (int) processor.modSlotList.size() >= Mod::maxSlots)
+            continue;
+
+        bool taken = false;
+        for (const auto& s : processor.modSlotList)
+            taken = taken || (s.source == 0 && s.dest == dest);
+        if (taken)
+            continue;
+
+        Mod::Slot slot;
+        slot.source = 0;
+        slot.dest = dest;
+        slot.amount = 0.3f;
+        processor.modSlotList.push_back (slot);
+        processor.publishModMatrix();
+        return;
+    }
+}

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "ui/pages/mod/MatrixRow.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class TavrinAudioProcessor;
 
 /**
-    The modulation matrix list of the MOD page. Placeholder: an empty titled section.
-    Message thread only.
+    The modulation matrix list of the MOD page: a titled panel with "+ Add", the column heads
+    and a scrolling stack of one MatrixRow per slot of the processor. It keeps no slot data of
+    its own: edits go to the processor, whose change broadcast tells the list to catch up,
+    rebuilding its rows only when a source, a destination, the slot count or the LFO or
+    envelope count changed. Message thread only.
 */
-class MatrixList : public juce::Component
+class MatrixList : public juce::Component, public juce::ChangeListener
 {
 public:
     explicit MatrixList (TavrinAudioProcessor& processor);
@@ -16,8 +21,21 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    /** Deletes every row and builds them again from a fresh copy of the slot list. */
+    void rebuildRows();
+
+    /** "+ Add": LFO 1 onto the first free of a few common destinations, at amount 0.3. */
+    void addSlot();
 
     TavrinAudioProcessor& processor;
+    juce::TextButton addButton { "+ Add" };
+    juce::Viewport viewport;
+    juce::Component rowHolder;
+    juce::OwnedArray<MatrixRow> rows;
+    int builtLfoCount = -1;
+    int builtEnvCount = -1;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MatrixList)

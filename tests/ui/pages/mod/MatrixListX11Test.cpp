@@ -1,0 +1,51 @@
+// The matrix list in a real window: a row's source combo box opens its pop-up menu.
+// Run by the x11 test entry; skipped without a display.
+
+#include "ui/pages/mod/MatrixList.h"
+
+#include "ui/look/TavrinLookAndFeel.h"
+#include "ui/pages/mod/MatrixTestSupport.h"
+
+#include <cstdlib>
+
+namespace
+{
+    void pump (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+
+using MatrixListX11 = MatrixFixture;
+
+TEST_F (MatrixListX11, SourceBoxOpensItsMenu)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    ASSERT_TRUE (processor().addModSlot (0, dest ("osc1Pos"), 0.3f));
+    TavrinLookAndFeel lf;
+    MatrixList list (processor());
+    list.setLookAndFeel (&lf);
+    list.setBounds (60, 60, 900, 240);
+    list.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    list.setVisible (true);
+    pump (150);
+    ASSERT_EQ (list.rows.size(), 1);
+
+    list.rows[0]->sourceBox.showPopup();
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < 100 && menu == nullptr; ++i)
+    {
+        menu = juce::Component::getCurrentlyModalComponent();
+        pump (10);
+    }
+    ASSERT_NE (menu, nullptr) << "no menu opened";
+    EXPECT_TRUE (menu->isShowing());
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pump (50);
+    list.removeFromDesktop();
+    list.setLookAndFeel (nullptr);
+}
