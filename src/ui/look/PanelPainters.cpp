@@ -3,6 +3,7 @@
 #include "ui/look/EmbeddedResources.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
@@ -134,7 +135,16 @@ void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, juce::Colou
             }
             break;
         }
-        case 1: drawStudioPanel (g, area, accent, title, titleX); break;
+        case 1:
+        {
+            // The brushed texture tiled through a rounded clip is slow: one layer per panel.
+            const auto r = area.toFloat();
+            LayerCache::drawWithOpaqueCore (g, LayerCache::titledSurfaceBounds (r, titleFont (14.0f, 0.05f), title, titleX),
+                                            LayerCache::titledSurfaceKey (14.0, r, accent, title, titleX),
+                                            r.reduced (6.0f, 1.0f),
+                                            [&] (juce::Graphics& lg) { drawStudioPanel (lg, area, accent, title, titleX); });
+            break;
+        }
         case 2: drawRetroPanel (g, area.toFloat(), accent, title, titleX); break;
         default: drawHardwarePanel (g, area.toFloat(), accent, title, titleX); break;
     }
@@ -150,7 +160,11 @@ void drawScreen (juce::Graphics& g, juce::Rectangle<float> r, float corner)
             g.setColour (currentPalette.screen);
             g.fillRoundedRectangle (r, corner);
             break;
-        case 1: drawStudioScreen (g, r, corner); break;
+        case 1:
+            LayerCache::drawWithOpaqueCore (g, r.expanded (3.0f), LayerCache::makeKey ({ 15.0, r.getX(), r.getY(), r.getWidth(), r.getHeight(), corner }),
+                                            PaintMath::nonNegative (r.reduced (juce::jmax (0.0f, corner) + 1.0f, 1.0f)),
+                                            [&] (juce::Graphics& lg) { drawStudioScreen (lg, r, corner); });
+            break;
         case 2: drawRetroScreen (g, r, corner); break;
         default: drawHardwareScreen (g, r, corner); break;
     }
