@@ -20,6 +20,9 @@ struct XApi
     int (*free) (void*) = nullptr;
     int (*raiseWindow) (void*, Window) = nullptr;
     int (*setInputFocus) (void*, Window, int, unsigned long) = nullptr;
+    using ErrorHandler = int (*) (void*, void*);
+    ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
+    int (*sync) (void*, int) = nullptr;
 
     static const XApi& get()
     {
@@ -33,6 +36,8 @@ struct XApi
                 a.free = (decltype (a.free)) dlsym (lib, "XFree");
                 a.raiseWindow = (decltype (a.raiseWindow)) dlsym (lib, "XRaiseWindow");
                 a.setInputFocus = (decltype (a.setInputFocus)) dlsym (lib, "XSetInputFocus");
+                a.setErrorHandler = (decltype (a.setErrorHandler)) dlsym (lib, "XSetErrorHandler");
+                a.sync = (decltype (a.sync)) dlsym (lib, "XSync");
             }
             return a;
         }();
@@ -41,7 +46,8 @@ struct XApi
 
     bool usable() const
     {
-        return openDisplay && closeDisplay && queryTree && free && raiseWindow && setInputFocus;
+        return openDisplay && closeDisplay && queryTree && free && raiseWindow && setInputFocus
+            && setErrorHandler && sync;
     }
 };
 
@@ -53,6 +59,11 @@ void focusRootWindowX11 (void* handle)
     auto* display = x.openDisplay (nullptr);
     if (display == nullptr)
         return;
+
+    // The window (or one of its parents) may be destroyed while we walk up: Xlib's default
+    // handler would end the process on that BadWindow. Errors are ignored until the requests
+    // have been answered; this runs on the message thread, as all other X calls do.
+    const auto previousHandler = x.setErrorHandler ([] (void*, void*) { return 0; });
 
     // Walk up to the child of the root window: the host's top-level frame.
     Window window = (Window) (juce::pointer_sized_uint) handle;
@@ -77,6 +88,8 @@ void focusRootWindowX11 (void* handle)
         x.raiseWindow (display, window);
         x.setInputFocus (display, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
     }
+    x.sync (display, 0);
+    x.setErrorHandler (previousHandler);
     x.closeDisplay (display);
 }
 #endif
