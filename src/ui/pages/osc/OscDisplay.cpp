@@ -136,6 +136,7 @@ void OscDisplay::timerCallback()
 void OscDisplay::setView3D (bool shouldBe3D)
 {
     view3D = shouldBe3D;
+    (shouldBe3D ? view3DButton : view2DButton).setToggleState (true, juce::dontSendNotification);
     processor.apvts.state.setProperty (viewKey ("View3D"), shouldBe3D, nullptr);
     repaint();
 }

@@ -74,7 +74,7 @@ public:
     bool updateFrame (double nowSeconds);
 
     //==============================================================================
-    /** Stores the view, writes "osc" + N + "View3D" and repaints. */
+    /** Stores the view, shows it on the buttons, writes "osc" + N + "View3D" and repaints. */
     void setView3D (bool shouldBe3D);
 
     /** Shows "2D" / "3D" for wavetable and spectral sources, the bright switch for
@@ -126,6 +126,13 @@ public:
     void paintPhaseMarker (juce::Graphics& g, juce::Rectangle<float> area);
     void paintSampleView (juce::Graphics& g, juce::Rectangle<float> area, int type);
     void paintZoneMap (juce::Graphics& g, juce::Rectangle<float> area, const MultiData& multi);
+
+    /** "frame " + the frame nearest to pos01 (counted from 1, ties to even) + " / " +
+        frameCount: the label of the wavetable views. */
+    static juce::String frameLabel (int frameCount, float pos01);
+
+    /** The number of frames the 3D view draws of a table: all of them up to 32. */
+    static int sliceCount (int frameCount) noexcept { return juce::jlimit (1, 32, frameCount); }
 
     /** The oscillator's two warps as they play now (plain modes, modulated amounts). */
     WarpPreview makeWarpPreview() const;

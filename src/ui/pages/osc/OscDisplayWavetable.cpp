@@ -156,7 +156,7 @@ void OscDisplay::paintWavetable3D (juce::Graphics& g, juce::Rectangle<float> are
     };
 
     const auto theme3 = currentTheme == 3;
-    const auto slices = juce::jmin (table.getFrameCount(), 32);
+    const auto slices = sliceCount (table.getFrameCount());
     for (int k = slices - 1; k >= 0; --k)
     {
         const auto t = slices < 2 ? 0.0f : (float) k / (float) (slices - 1);
@@ -198,14 +198,18 @@ void OscDisplay::paintWavetable3D (juce::Graphics& g, juce::Rectangle<float> are
 
 void OscDisplay::paintTableLabels (juce::Graphics& g, juce::Rectangle<float> area, const Wavetable& table, float pos) const
 {
-    const auto frames = table.getFrameCount();
     const auto r = juce::Rectangle<float> (area.getX() + 2.0f, area.getY() + 2.0f,
                                            juce::jmax (area.getWidth() - 4.0f, 0.0f), juce::jmax (area.getHeight() - 4.0f, 0.0f));
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x73));
     g.setFont (juce::Font (11.0f));
     g.drawText (table.getName(), r, juce::Justification::topLeft, true);
-    const auto frame = roundEven ((double) (frames - 1) * (double) juce::jlimit (0.0f, 1.0f, pos)) + 1;
-    g.drawText ("frame " + juce::String (frame) + " / " + juce::String (frames), r, juce::Justification::bottomRight, true);
+    g.drawText (frameLabel (table.getFrameCount(), pos), r, juce::Justification::bottomRight, true);
+}
+
+juce::String OscDisplay::frameLabel (int frameCount, float pos01)
+{
+    const auto frame = roundEven ((double) (frameCount - 1) * (double) juce::jlimit (0.0f, 1.0f, pos01)) + 1;
+    return "frame " + juce::String (frame) + " / " + juce::String (frameCount);
 }
 
 void OscDisplay::paintPhaseMarker (juce::Graphics& g, juce::Rectangle<float> area)
