@@ -20,7 +20,7 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
-    enum class View { wavetable2D, wavetable3D, longSample };
+    enum class View { wavetable2D, wavetable3D, longSample, wavetable3DCold };
 
     void BM_OscDisplayPaint (benchmark::State& state)
     {
@@ -52,15 +52,21 @@ namespace
 
         OscDisplay display (processor, 0, juce::Colour (0xff36e3d0));
         display.setBounds (0, 0, 400, 220);
-        display.setView3D (view == View::wavetable3D);
+        display.setView3D (view == View::wavetable3D || view == View::wavetable3DCold);
         juce::Image image (juce::Image::ARGB, 400, 220, true);
 
+        // The cold case moves a warp amount before every paint, so the back slices are
+        // drawn anew each time (a modulated warp); otherwise they come from their layer.
+        auto* amount = processor.apvts.getParameter ("osc1Warp2Amt");
+        int frame = 0;
         for (auto _ : state)
         {
+            if (view == View::wavetable3DCold)
+                amount->setValueNotifyingHost ((++frame % 2) == 0 ? 0.5f : 0.52f);
             juce::Graphics g (image);
             display.paintEntireComponent (g, false);
         }
-        static const char* names[] = { "2D two warps", "3D 32 slices", "10-minute sample" };
+        static const char* names[] = { "2D two warps", "3D 32 slices", "10-minute sample", "3D 32 slices, warp moving" };
         state.SetLabel (std::string (names[state.range (0)]) + " theme " + std::to_string (state.range (1)));
     }
 
@@ -95,5 +101,6 @@ namespace
 }
 
 BENCHMARK (BM_OscDisplayPaint)->Args ({ 0, 0 })->Args ({ 0, 3 })->Args ({ 1, 0 })->Args ({ 1, 3 })
-                                ->Args ({ 2, 0 })->Args ({ 2, 3 })->Unit (benchmark::kMicrosecond);
+                                ->Args ({ 2, 0 })->Args ({ 2, 3 })
+                                ->Args ({ 3, 0 })->Args ({ 3, 3 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OscDisplayFrameOfThree)->Unit (benchmark::kMicrosecond);

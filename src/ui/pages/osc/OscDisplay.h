@@ -220,6 +220,12 @@ private:
     void paintTableLabels (juce::Graphics& g, juce::Rectangle<float> area, const Wavetable& table, float pos) const;
     float sampleX (juce::Rectangle<float> area, double v) const noexcept;
 
+    /** What the back slices of the 3D view were drawn from: table, warps, colour, near
+        slices, theme, bounds and scale. */
+    using StackKey = std::array<double, 17>;
+    StackKey stackKey {};
+    juce::Image stackImage;
+
     std::unordered_map<juce::String, ParamSlot> params;
     const ParamSlot* typeParam = nullptr;
     ParamSlot seqModeParam;

@@ -1,11 +1,13 @@
 // The wavetable pictures of the display: the warped current frame in 2D with its position
-// trail, the stack of frames in perspective in 3D, and the start-phase marker. Nothing is
-// kept between paints: the warp preview and every path are made for the paint.
+// trail, the stack of frames in perspective in 3D, and the start-phase marker. The warp
+// preview and every path are made for the paint; only the finished back slices of the 3D
+// view are kept, with everything they were drawn from.
 
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "engine/tables/Wavetable.h"
 #include "ui/look/HardwareSurfaces.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/ThemeState.h"
 
 #include <cmath>
@@ -157,24 +159,68 @@ void OscDisplay::paintWavetable3D (juce::Graphics& g, juce::Rectangle<float> are
 
     const auto theme3 = currentTheme == 3;
     const auto slices = sliceCount (table.getFrameCount());
-    for (int k = slices - 1; k >= 0; --k)
+    const auto depthOf = [slices] (int k) { return slices < 2 ? 0.0f : (float) k / (float) (slices - 1); };
+
+    // The back slices change only with the table, the warps, the colour, the theme, the
+    // size and which slice is near the position, not with the level: they are kept as one
+    // finished layer and redrawn only when one of those changed.
+    uint32_t nearMask = 0;
+    for (int k = 0; k < slices; ++k)
+        if (std::abs (depthOf (k) - pos) < 0.5f / (float) juce::jmax (1, slices - 1))
+            nearMask |= 1u << k;
+
+    double remapSum = 0.0;
+    if (warps.remapTable != nullptr)
+        for (int i = 0; i < 257; ++i)
+            remapSum += (double) (i + 1) * warps.remapTable[i];
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto bounds = area.expanded (8.0f);
+    const StackKey key { (double) reinterpret_cast<uintptr_t> (&table), (double) table.getFrameCount(),
+                         (double) table.getName().hashCode(), (double) warps.mode1, (double) warps.mode2,
+                         (double) warps.params1.amount, (double) warps.params2.amount, warps.params1.classic ? 1.0 : 0.0,
+                         remapSum, (double) colour.getARGB(), (double) nearMask, (double) currentTheme,
+                         bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), scale };
+    const auto box = LayerCache::deviceBoxFor (bounds, scale);
+
+    const auto paintSlices = [&] (juce::Graphics& sg)
     {
-        const auto t = slices < 2 ? 0.0f : (float) k / (float) (slices - 1);
-        const auto near = std::abs (t - pos) < 0.5f / (float) juce::jmax (1, slices - 1);
-        const auto path = slicePath (t, nullptr);
-        if (theme3)
+        for (int k = slices - 1; k >= 0; --k)
         {
-            const auto a = near ? 0.1f : 0.3f * (1.0f - t) * (1.0f - t) + 0.05f;
-            g.setColour (colour.withAlpha (0.35f * a));
-            g.strokePath (path, juce::PathStrokeType (2.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-            g.setColour (colour.interpolatedWith (juce::Colours::white, 0.2f).withAlpha (a));
-            g.strokePath (path, juce::PathStrokeType (0.9f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            const auto t = depthOf (k);
+            const auto near = (nearMask & (1u << k)) != 0;
+            const auto path = slicePath (t, nullptr);
+            if (theme3)
+            {
+                const auto a = near ? 0.1f : 0.3f * (1.0f - t) * (1.0f - t) + 0.05f;
+                sg.setColour (colour.withAlpha (0.35f * a));
+                sg.strokePath (path, juce::PathStrokeType (2.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+                sg.setColour (colour.interpolatedWith (juce::Colours::white, 0.2f).withAlpha (a));
+                sg.strokePath (path, juce::PathStrokeType (0.9f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            }
+            else
+            {
+                sg.setColour (colour.withAlpha (near ? 0.08f : 0.18f * (1.0f - t) + 0.07f));
+                sg.strokePath (path, juce::PathStrokeType (1.0f));
+            }
         }
-        else
+    };
+
+    if (box.isEmpty())
+    {
+        paintSlices (g);
+    }
+    else
+    {
+        if (stackImage.isNull() || key != stackKey)
         {
-            g.setColour (colour.withAlpha (near ? 0.08f : 0.18f * (1.0f - t) + 0.07f));
-            g.strokePath (path, juce::PathStrokeType (1.0f));
+            stackImage = juce::Image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+            juce::Graphics lg (stackImage);
+            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
+            paintSlices (lg);
+            stackKey = key;
         }
+        LayerCache::blit (g, stackImage, box, scale);
     }
 
     juce::Path closed;

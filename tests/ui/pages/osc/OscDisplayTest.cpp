@@ -216,3 +216,24 @@ TEST_F (OscDisplayView, WarpsAndThePhaseMarkerChangeThe2DPicture)
         step (*d);
     EXPECT_FALSE (differIn (warped, paint (*d), { px - 3, 20, 6, 180 }));
 }
+
+TEST_F (OscDisplayView, The3DStackFollowsWarpsAndColourAtOnce)
+{
+    const ScopedTheme theme (3);
+    set ("osc1Table", 5.0f);
+    auto d = makeDisplay();
+    d->setView3D (true);
+    const auto before = paint (*d);
+
+    set ("osc1Warp1Mode", 17.0f);
+    set ("osc1Warp1Amt", 0.9f);
+    d->colour = juce::Colour (0xffff6fd8);
+    const auto after = paint (*d);
+    EXPECT_TRUE (differIn (before, after, { 100, 20, 250, 100 }));
+
+    // A display that never drew the old state paints the same picture.
+    auto fresh = makeDisplay();
+    fresh->setView3D (true);
+    fresh->colour = juce::Colour (0xffff6fd8);
+    EXPECT_FALSE (differIn (after, paint (*fresh), { 0, 0, width, height }));
+}
