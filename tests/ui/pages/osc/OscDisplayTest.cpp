@@ -237,3 +237,52 @@ TEST_F (OscDisplayView, The3DStackFollowsWarpsAndColourAtOnce)
     fresh->colour = juce::Colour (0xffff6fd8);
     EXPECT_FALSE (differIn (after, paint (*fresh), { 0, 0, width, height }));
 }
+
+TEST_F (OscDisplayView, FixtureStatesPaintInEveryTheme)
+{
+    // A wavetable with two warps (2D and 3D), a looped sample and a multisample zone map,
+    // kept as pictures: each theme at 100 %, theme 3 also at 150 %.
+    set ("osc1Table", 9.0f);
+    set ("osc1Pos", 0.35f);
+    set ("osc1Warp1Mode", 3.0f);
+    set ("osc1Warp1Amt", 0.6f);
+    set ("osc1Warp2Mode", 17.0f);
+    set ("osc1Warp2Amt", 0.4f);
+    set ("osc2Type", 1.0f);
+    set ("osc2SmpLoopMode", 1.0f);
+    set ("osc2SmpStart", 0.1f);
+    set ("osc3Type", 2.0f);
+    std::vector<float> decaying (40000);
+    for (size_t i = 0; i < decaying.size(); ++i)
+        decaying[i] = 0.9f * std::exp (-(float) i / 12000.0f) * std::sin ((float) i * 0.05f);
+    setSample (1, decaying, "pluck");
+    setMulti (2, { { 36, 59, 0, 127, 48, 0.5f }, { 60, 83, 0, 63, 72, 0.5f }, { 60, 83, 64, 127, 72, 0.5f }, { 84, 96, 0, 127, 90, 0.5f } });
+    clearVoices (1);
+    clearVoices (2);
+
+    auto wave2D = makeDisplay (0);
+    wave2D->setView3D (false);
+    auto wave3D = makeDisplay (0);
+    wave3D->setView3D (true);
+    auto sample = makeDisplay (1, juce::Colour (0xffa77bff));
+    auto zones = makeDisplay (2, juce::Colour (0xffff6fd8));
+    processor->engineMonitor.zone[2][0].store (1);
+    step (*zones);
+
+    const std::pair<const char*, OscDisplay*> shots[] = { { "wavetable-2d", wave2D.get() }, { "wavetable-3d", wave3D.get() },
+                                                          { "sample-looped", sample.get() }, { "zone-map", zones.get() } };
+    for (int t = 0; t < numThemes; ++t)
+    {
+        const ScopedTheme theme (t);
+        for (const auto& [name, display] : shots)
+        {
+            display->sendLookAndFeelChange();
+            const auto image = paint (*display);
+            EXPECT_TRUE (differIn (image, juce::Image (juce::Image::ARGB, width, height, true), { 20, 30, 360, 160 })) << name;
+            keep (image, juce::String (name) + "-t" + juce::String (t));
+            if (t == 3)
+                keep (display->createComponentSnapshot (display->getLocalBounds(), true, 1.5f), juce::String (name) + "-t3@1.5");
+        }
+    }
+    clearVoices (2);
+}
