@@ -115,6 +115,9 @@ void OscDisplay::paint (juce::Graphics& g)
 
     if (t == 0 && ! view3D)
         paintPhaseMarker (g, { 1.0f, 6.0f, (float) juce::jmax (w - 2, 0), (float) juce::jmax (h - 12, 0) });
+
+    if (unisonOverlay > 0.002f)
+        paintUnisonOverlay (g, content);
 }
 
 void OscDisplay::mouseUp (const juce::MouseEvent& e)

@@ -126,6 +126,12 @@ public:
     void paintPhaseMarker (juce::Graphics& g, juce::Rectangle<float> area);
     void paintSampleView (juce::Graphics& g, juce::Rectangle<float> area, int type);
     void paintZoneMap (juce::Graphics& g, juce::Rectangle<float> area, const MultiData& multi);
+    /** The unison overlay at opacity unisonOverlay over the content area. */
+    void paintUnisonOverlay (juce::Graphics& g, juce::Rectangle<float> area);
+
+    /** "UNISON " + voices + "   DETUNE " + detune in percent (ties to even) + "%   " + the
+        upper-case name of the unison mode (empty when out of range). */
+    static juce::String unisonLabel (int voices, float detune, int mode);
 
     /** "frame " + the frame nearest to pos01 (counted from 1, ties to even) + " / " +
         frameCount: the label of the wavetable views. */
