@@ -494,6 +494,8 @@ void ClipPage::commitEdit (bool writeState)
     {
         processor.setClip (processor.selectedClip, editClip, writeState);
         lastVersion = processor.clipChangeCounter.load();
+        // The write-back marks the bank as changed; show the mark at once.
+        bankBox->setValueText (processor.clipBankName == "Init" ? juce::String() : processor.clipBankName);
     }
     pianoRoll.repaint();
 }
