@@ -1,6 +1,7 @@
 // The clip page's per-frame work and its write-back: the unforced refresh that every frame
 // runs (two integers compared), a forced re-read of a 2000-note clip with every control, and
-// a settings edit with EDIT ALL, which stores, publishes and writes all 12 clips.
+// a settings edit with EDIT ALL (12 clips of 64 or 2000 notes), which stores and publishes
+// every clip and writes the state once.
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/pages/clip/ClipPage.h"
@@ -38,12 +39,12 @@ namespace
             page.refresh (true);
     }
 
-    void BM_ClipPageEditAll2000Notes (benchmark::State& state)
+    void BM_ClipPageEditAll (benchmark::State& state)
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
         for (int i = 0; i < 12; ++i)
-            processor.setClip (i, bigClip (2000), false);
+            processor.setClip (i, bigClip ((int) state.range (0)), false);
         processor.clipEditAll = true;
         ClipPage page (processor, false);
         page.isAltDown = [] { return false; };
@@ -58,4 +59,4 @@ namespace
 
 BENCHMARK (BM_ClipPageUnforcedRefresh);
 BENCHMARK (BM_ClipPageForcedRefresh2000Notes)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_ClipPageEditAll2000Notes)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ClipPageEditAll)->Arg (64)->Arg (2000)->Unit (benchmark::kMillisecond);

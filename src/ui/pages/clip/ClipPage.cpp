@@ -517,7 +517,9 @@ void ClipPage::applyClipEdit (const std::function<void (ClipAdv::Clip&)>& edit)
                 continue;
             auto copy = processor.clips[(size_t) k];
             edit (copy);
-            processor.setClip (k, copy, true);
+            // Stored, marked and published one by one; the write-back below writes the
+            // state of all 12 once, which keeps an edit of big clips quick.
+            processor.setClip (k, copy, false);
         }
     }
     commitEdit (true);
