@@ -31,6 +31,7 @@ struct EngineMonitor
         for (auto& lfo : lfoTrailX) for (auto& v : lfo) v.store (0.5f);
         for (auto& lfo : lfoTrailY) for (auto& v : lfo) v.store (0.5f);
         for (int i = 0; i < 2 * scopeLength; ++i) scope[(size_t) i].store (0.0f);
+        for (int i = 0; i < 2 * scopeLength; ++i) filterScope[(size_t) i].store (0.0f);
     }
 
     /** Per oscillator and voice slot: unison voice 0's playhead as a fraction 0..1 of the
@@ -75,6 +76,11 @@ struct EngineMonitor
     /** The newest voice's output, channel k at k * scopeLength + (write index & 2047). */
     std::unique_ptr<std::atomic<float>[]> scope { new std::atomic<float>[2 * scopeLength] };
     Atomics<int, 2> scopeWriteIndex {};
+
+    /** The newest voice's output of filter 1 and 2 (mean of both channels), filter k at
+        k * scopeLength + (write index & 2047); the write index counts every sample written. */
+    std::unique_ptr<std::atomic<float>[]> filterScope { new std::atomic<float>[2 * scopeLength] };
+    Atomics<int, 2> filterScopeWriteIndex {};
 
     std::atomic<float> tempo { 120.0f };
     std::atomic<float> noisePlayhead { -1.0f };

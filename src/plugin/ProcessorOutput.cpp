@@ -192,6 +192,29 @@ void TavrinAudioProcessor::copyScopes (int newest) noexcept
         }
 
         read = write;
+
+        // The filter lanes keep their last 1024 outputs each, mono.
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const auto& history = voice->filterHistory (k);
+            auto& laneRead = filterScopeReadCounters[(size_t) slot][k];
+            const auto laneWrite = voice->filterHistoryCount (k);
+
+            if (slot == newest)
+            {
+                const auto count = juce::jmin (laneWrite - laneRead, (uint32_t) history.size());
+                auto* scope = engineMonitor.filterScope.get() + k * (size_t) EngineMonitor::scopeLength;
+                auto index = (uint32_t) engineMonitor.filterScopeWriteIndex[k].load (std::memory_order_relaxed);
+
+                for (auto w = laneWrite - count; w != laneWrite; ++w)
+                    scope[index++ & (uint32_t) (EngineMonitor::scopeLength - 1)].store (history[w & (uint32_t) (history.size() - 1)],
+                                                                                        std::memory_order_relaxed);
+
+                engineMonitor.filterScopeWriteIndex[k].store ((int) index, std::memory_order_relaxed);
+            }
+
+            laneRead = laneWrite;
+        }
     }
 }
 

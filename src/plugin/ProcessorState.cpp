@@ -186,6 +186,29 @@ void TavrinAudioProcessor::restoreDrawnFilters()
     drawSvfBroadcaster.sendChangeMessage();
 }
 
+DrawSvfNodes TavrinAudioProcessor::getDrawSvfNodes (int filter)
+{
+    const SpinFlag::ScopedEnter enter (drawSvfFlag);
+    return (*drawSvfPublished)[(size_t) juce::jlimit (0, 1, filter)];
+}
+
+void TavrinAudioProcessor::setDrawSvfNodes (int filter, const DrawSvfNodes& nodes)
+{
+    const auto index = juce::jlimit (0, 1, filter);
+    {
+        const SpinFlag::ScopedEnter enter (drawSvfFlag);
+        (*drawSvfPublished)[(size_t) index] = nodes;
+    }
+    ++drawSvfVersion;
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        apvts.state.setProperty (index == 0 ? "drawSvf1" : "drawSvf2", drawSvfToString (nodes), nullptr);
+    }
+    drawSvfBroadcaster.sendChangeMessage();
+    sendChangeMessage();
+}
+
 // Patch data whose owners read it back from the new state. Each of these rebuilds its part
 // of the processor and publishes it to the audio thread; a part with no stored data yet
 // keeps its defaults.

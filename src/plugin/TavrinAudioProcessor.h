@@ -225,6 +225,13 @@ public:
     void setMtsEnabled (bool enabled);
     /** [message] Publishes the two drawn filters' bands from "drawSvf1" and "drawSvf2". */
     void restoreDrawnFilters();
+    /** [message] A copy of one drawn filter's 32 bands (filter clamped to 0..1), as last
+        published; taken under the store's flag. */
+    DrawSvfNodes getDrawSvfNodes (int filter);
+    /** [message] Publishes one drawn filter's 32 bands (filter clamped to 0..1): copies them into
+        the store under its flag, bumps the version for the audio thread, writes "drawSvf1" or
+        "drawSvf2" and sends the change message (also on drawSvfBroadcaster). */
+    void setDrawSvfNodes (int filter, const DrawSvfNodes& nodes);
     /** [message] Reads the engine options and the voice control from the state. */
     void restoreEngineSettings();
 
@@ -849,6 +856,7 @@ private:
 
     juce::SmoothedValue<float> masterGain;
     std::array<uint32_t, maxScopeVoices> scopeReadCounters {};  ///< per voice slot, wrapping
+    std::array<std::array<uint32_t, 2>, maxScopeVoices> filterScopeReadCounters {};  ///< per slot and filter
 
     /** Lets the tests and benchmarks drive the block's last steps on their own. */
     friend struct OutputStageAccess;

@@ -159,6 +159,10 @@ public:
     std::array<float, 2> filterPeaks {};
     std::array<float, 2 * 1024> scope {};
     uint32_t scopeWrite = 0;
+    /** [audio] Filter k's (0 or 1) last 1024 outputs, and how many it has written in all
+        (wrapping; sample c sits at c & 1023). */
+    const std::array<float, 1024>& filterHistory (size_t k) const noexcept { return filters[k].history; }
+    uint32_t filterHistoryCount (size_t k) const noexcept { return filters[k].historyWrite; }
     float subOutput = 0.0f, noiseOutput = 0.0f;
     std::array<float, 2> filterOutput {};
 
@@ -379,8 +383,8 @@ private:
         float cutoffMemory = 1000.0f;
         int counter = 0;
         int drawVersion = -1;
-        std::array<float, 1024> history {};
-        int historyWrite = 0;
+        std::array<float, 1024> history {};   ///< the last outputs (mean of both channels)
+        uint32_t historyWrite = 0;            ///< running count; the next goes to & 1023
     };
     std::array<FilterLane, 2> filters;
     bool cutoffRampsPrimed = false;

@@ -648,8 +648,8 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                 lane.filter.advance();
 
                 filterOutput[k] = 0.5f * (yL + yR);
-                lane.history[(size_t) lane.historyWrite] = filterOutput[k];
-                lane.historyWrite = (lane.historyWrite + 1) & 1023;
+                lane.history[(size_t) (lane.historyWrite & 1023u)] = filterOutput[k];
+                ++lane.historyWrite;
 
                 auto oL = f.level * (in.l[at] + f.mix * (yL - in.l[at])) * f.pan.left;
                 auto oR = f.level * (in.r[at] + f.mix * (yR - in.r[at])) * f.pan.right;
