@@ -199,3 +199,4 @@ TEST (EnvEditor, PaintsEnvelopeTwoInSecondsAndBeats)
         }
     }
 }
+

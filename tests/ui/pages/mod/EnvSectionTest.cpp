@@ -93,6 +93,8 @@ TEST (EnvSection, SwitchClickConvertsTimesAutomationDoesNot)
     const auto noteBefore = realValue (f.processor, "env1AB");
     setRealValue (f.processor, "env1Bpm", 1.0f);
     EXPECT_TRUE (f.section.bpmMode);
+    EXPECT_EQ (f.section.knobs[0]->paramId, "env1AB");
+    EXPECT_EQ (f.section.knobs[3]->paramId, "env1S");
     EXPECT_EQ (realValue (f.processor, "env1AB"), noteBefore);
     EXPECT_NEAR (realValue (f.processor, "env1A"), 0.7f, 1.0e-4f);
 }
@@ -110,6 +112,7 @@ TEST (EnvSection, LayoutAndSnapshots)
     EXPECT_EQ (f.section.bpmSwitch.getWidth(), 62);
 
     f.section.select (1);
+    EXPECT_EQ (f.section.knobs[7]->paramId, "env2RC");
     setRealValue (f.processor, "env2A", 0.2f);
     setRealValue (f.processor, "env2D", 0.6f);
     setRealValue (f.processor, "env2S", 0.4f);
