@@ -83,6 +83,8 @@ struct EngineMonitor
     Atomics<int, 2> filterScopeWriteIndex {};
 
     std::atomic<float> tempo { 120.0f };
+    /** The step sequencer's current output value, refreshed every block. */
+    std::atomic<float> sequencerValue { 0.0f };
     std::atomic<float> noisePlayhead { -1.0f };
 
     std::array<Atomics<float, trailLength>, numLfos> lfoTrailX, lfoTrailY;

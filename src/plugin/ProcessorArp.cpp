@@ -227,3 +227,8 @@ void TavrinAudioProcessor::readArpState()
     publishArpPatterns();
     pushArpSlotParams();
 }
+
+ArpAdv::Pattern& TavrinAudioProcessor::patternSlot (int i) noexcept
+{
+    return arpPatterns[(size_t) clampSlot (i)];
+}

@@ -343,6 +343,7 @@ int TavrinAudioProcessor::findFirstKey (const juce::MidiBuffer& midi) const noex
 void TavrinAudioProcessor::publishSequencerStep() noexcept
 {
     engineState.sequencerStepMod = stepSequencer.currentModulation;
+    engineMonitor.sequencerValue.store (engineState.sequencerStepMod, std::memory_order_relaxed);
     engineState.sequencerOn = blockRefs.seqMode.index() != 0;
 }
 

@@ -393,3 +393,8 @@ void TavrinAudioProcessor::triggerClip (int index)
     clipPlayer.clipCommands[(size_t) index].exchange (ClipAdv::Player::commandTrigger);
     selectClip (index);
 }
+
+int TavrinAudioProcessor::recordingClipIndex() const noexcept
+{
+    return clipRecording.load() ? recordingClip : -1;
+}

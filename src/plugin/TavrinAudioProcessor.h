@@ -363,6 +363,8 @@ public:
     juce::String getArpSlotName (int slot) const;
     void setArpSlotParams (int slot, const ArpAdv::SlotParams& settings);
     void setArpPattern (int slot, const ArpAdv::Pattern& pattern, bool markChanged);
+    /** [message] Pattern slot i, i clamped to 0..11. */
+    ArpAdv::Pattern& patternSlot (int i) noexcept;
     /** Replaces the "ARPADV" child of the state. */
     void writeArpState();
     /** [any] Writes "ARPADV" into the given tree. */
@@ -430,6 +432,8 @@ public:
     /** [message] Launches an idle clip or stops an active one, and selects it; a running
         recording ends first. */
     void triggerClip (int index);
+    /** [message] The clip being recorded while recording, else -1. */
+    int recordingClipIndex() const noexcept;
 
     //==============================================================================
     // Modulation matrix and shapes

@@ -16,3 +16,16 @@ double applyPhaseWarp (int mode, const WarpParams& params, double phase01, WarpC
 /** The warped sample. Updates the slot's running state. [audio] */
 float applyWaveWarp (int mode, const WarpParams& params, float sample, WarpState& state,
                      const WarpContext& context) noexcept;
+
+/** Odd/Even: moves the wave v (read at the warped phase p) from itself through its odd part
+    (w(p) - w(p + 1/2)) / 2 to its even part, w being the wave read half a cycle on;
+    amount 0..1. The classic variant takes another road between the same ends. [any] */
+inline float applyOddEven (float v, float w, float amount, bool classic) noexcept
+{
+    const auto odd = 0.5f * (v - w);
+    if (! classic)
+        return v - amount * odd;
+    if (amount <= 0.5f)
+        return v + 2.0f * amount * (odd - v);
+    return odd + (0.5f * (v + w) - odd) * (2.0f * amount - 1.0f);
+}

@@ -374,16 +374,6 @@ namespace
         return wrap01 (p + fmPhase);
     }
 
-    /** Odd/Even: from the wave through its odd part (w(p) - w(p + 1/2)) / 2 to its even part. */
-    inline float applyOddEven (float v, float w, float a, bool classic) noexcept
-    {
-        const auto odd = 0.5f * (v - w);
-        if (! classic)
-            return v - a * odd;
-        if (a <= 0.5f)
-            return v + 2.0f * a * (odd - v);
-        return odd + (0.5f * (v + w) - odd) * (2.0f * a - 1.0f);
-    }
     /** Moves the phases ahead by the decimator chain's delay and fills the rings with the
         waveform just before that point, so that a fresh note starts at its start phase
         without the filters' start-up transient. A ring behind an earlier stage holds what

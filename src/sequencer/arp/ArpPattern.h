@@ -40,6 +40,8 @@ namespace ArpAdv
         int wrapPitch = 12;
         /** Wraps transposed by wrapPitch before the count starts again, 0..24. */
         int wrapRange = 2;
+        /** Edited since it was loaded or saved (shown as " *"); never written to files. */
+        bool changed = false;
 
         /** [message] Appends one note on row from startBeats to endBeats (length end - start)
             with the given Velocity attribute. Takes the row first and an end rather than a

@@ -1,22 +1,880 @@
 #include "ui/pages/clip/ClipPage.h"
 
+#include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/pages/clip/ClipPageActions.h"
+#include "ui/pages/clip/ClipPageWidgets.h"
+#include "ui/widgets/DragComboBox.h"
+#include "ui/widgets/EditorModSources.h"
+#include "ui/widgets/Knob.h"
+#include "ui/widgets/ModSourceChip.h"
+#include "ui/widgets/StepArrow.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr int numSlots = 12;
+    const juce::Colour clipColour { 0xff4fd682 };
+    const juce::Colour macroColour { 0xffff5c8a };
+    constexpr int macroSources[8] = { 36, 37, 38, 39, 42, 43, 44, 45 };
+
+    constexpr double gridSteps[12] = { 4.0, 2.0, 4.0 / 3.0, 1.0, 2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125, 1.0 / 12.0, 1.0 / 16.0 };
+
+    /** Member pitch classes above the root, bit k for k semitones, per scale 0..10. */
+    constexpr uint16_t scaleMasks[11] = {
+        0xfff,
+        (1 << 0) | (1 << 2) | (1 << 4) | (1 << 5) | (1 << 7) | (1 << 9) | (1 << 11),
+        (1 << 0) | (1 << 2) | (1 << 3) | (1 << 5) | (1 << 7) | (1 << 8) | (1 << 10),
+        (1 << 0) | (1 << 2) | (1 << 3) | (1 << 5) | (1 << 7) | (1 << 8) | (1 << 11),
+        (1 << 0) | (1 << 2) | (1 << 3) | (1 << 5) | (1 << 7) | (1 << 9) | (1 << 10),
+        (1 << 0) | (1 << 1) | (1 << 3) | (1 << 5) | (1 << 7) | (1 << 8) | (1 << 10),
+        (1 << 0) | (1 << 2) | (1 << 4) | (1 << 6) | (1 << 7) | (1 << 9) | (1 << 11),
+        (1 << 0) | (1 << 2) | (1 << 4) | (1 << 5) | (1 << 7) | (1 << 9) | (1 << 10),
+        (1 << 0) | (1 << 2) | (1 << 4) | (1 << 7) | (1 << 9),
+        (1 << 0) | (1 << 3) | (1 << 5) | (1 << 7) | (1 << 10),
+        (1 << 0) | (1 << 3) | (1 << 5) | (1 << 6) | (1 << 7) | (1 << 10),
+    };
+
+    int clampIndex (int i) { return juce::jlimit (0, numSlots - 1, i); }
+}
+
+//==============================================================================
+double ClipPage::ViewState::gridBeats() const noexcept
+{
+    if (gridIndex < 0)
+        return 4.0;
+    return gridSteps[juce::jmin (gridIndex, 11)];
+}
+
+bool ClipPage::ViewState::isSelected (int id) const noexcept
+{
+    return std::find (selectedIds.begin(), selectedIds.end(), id) != selectedIds.end();
+}
+
+//==============================================================================
 ClipPage::ClipPage (TavrinAudioProcessor& p, bool pattern)
     : processor (p), patternMode (pattern), pianoRoll (p, pattern)
 {
-    addAndMakeVisible (pianoRoll);
+    isAltDown = [] { return juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown(); };
+    buildControls();
+    if (patternMode)
+        buildPatternControls();
+    refresh (true);
+    pianoRoll.fitView();
+    startFrames();
 }
 
-ClipPage::~ClipPage() = default;
+ClipPage::~ClipPage()
+{
+    stopFrames();
+}
 
+//==============================================================================
+ClipPage::Field& ClipPage::addField (std::unique_ptr<Field>& slot, double minimum, double maximum, double interval, double value,
+                                     std::function<juce::String (double)> text, const juce::String& tip,
+                                     std::function<void (double)> onChange)
+{
+    slot = std::make_unique<Field> (minimum, maximum, interval, value, std::move (text));
+    auto* field = slot.get();
+    field->setTooltip (tip);
+    field->onValueChange = [this, field, onChange]
+    {
+        if (! updating)
+            onChange (field->getValue());
+    };
+    addAndMakeVisible (*field);
+    return *field;
+}
+
+ClipPage::Check& ClipPage::addCheck (std::unique_ptr<Check>& slot, const juce::String& caption, const juce::String& tip,
+                                     std::function<void (bool)> onChange)
+{
+    slot = std::make_unique<Check> (caption);
+    auto* check = slot.get();
+    check->setTooltip (tip);
+    check->onClick = [this, check, onChange]
+    {
+        if (! updating)
+            onChange (check->getToggleState());
+    };
+    addAndMakeVisible (*check);
+    return *check;
+}
+
+ClipPage::IconToggle& ClipPage::addToggle (std::unique_ptr<IconToggle>& slot, int icon, bool clickToggles,
+                                           const juce::String& tip, std::function<void()> onClick)
+{
+    slot = std::make_unique<IconToggle> (icon, clickToggles);
+    slot->setTooltip (tip);
+    slot->onClick = [this, onClick]
+    {
+        if (! updating)
+            onClick();
+    };
+    addAndMakeVisible (*slot);
+    return *slot;
+}
+
+DragComboBox& ClipPage::addMenu (std::unique_ptr<DragComboBox>& slot, const juce::StringArray& items,
+                                 const juce::String& tip, std::function<void (int)> onChange)
+{
+    slot = std::make_unique<DragComboBox>();
+    auto* box = slot.get();
+    box->addItemList (items, 1);
+    box->setTooltip (tip);
+    box->onChange = [this, box, onChange]
+    {
+        if (! updating)
+            onChange (box->getSelectedId() - 1);
+    };
+    addAndMakeVisible (*box);
+    return *box;
+}
+
+void ClipPage::buildControls()
+{
+    addCheck (showMacrosCheck, "SHOW MACROS",
+              "Show the 8 macros above the piano roll (drag their circles to assign them; the Macro lanes automate them)",
+              [this] (bool on) { setShowMacros (on); });
+
+    bankBox = std::make_unique<MenuBox> ("BANK:");
+    bankBox->setTooltip ("Clip bank: the 12 clips together (Factory / User banks, Init, Save; * = changed)");
+    bankBox->onClick = [this] { showBankMenu(); };
+    addAndMakeVisible (*bankBox);
+
+    auto arrow = [this] (std::unique_ptr<StepArrow>& slot, const char* name, bool previous, std::function<void()> action)
+    {
+        slot = std::make_unique<StepArrow> (name, previous ? 0.5f : 0.0f, clipColour);
+        slot->onClick = std::move (action);
+        addAndMakeVisible (*slot);
+    };
+    arrow (bankPrev, "bp", true, [this] { stepBank (-1); });
+    arrow (bankNext, "bn", false, [this] { stepBank (1); });
+    arrow (clipPrev, "cp", true, [this] { stepClip (-1); });
+    arrow (clipNext, "cn", false, [this] { stepClip (1); });
+
+    moduleButton = std::make_unique<juce::TextButton> (juce::String::charToString ((juce::juce_wchar) 0x2261));
+    moduleButton->setTooltip ("CLIP menu: Lock Module, MIDI Input Trigger Octave");
+    moduleButton->onClick = [this] { showModuleMenu(); };
+    addAndMakeVisible (*moduleButton);
+
+    triggerSwitch = std::make_unique<Switch> ("MONO", "POLY");
+    triggerSwitch->setTooltip ("TRIGGER MODE: MONO = one clip at a time; POLY = several clips can play together");
+    triggerSwitch->onChange = [this] (bool on) { setPoly (on); };
+    addAndMakeVisible (*triggerSwitch);
+
+    addToggle (editAllToggle, 0, true,
+               "EDIT ALL: changes to the clip settings go to the 12 clips (or hold Alt while changing one)",
+               [this] { setEditAll (editAllToggle->getToggleState()); });
+
+    clipBox = std::make_unique<MenuBox> ("CLIP:");
+    clipBox->setTooltip ("The clip: load a factory or saved clip (or a MIDI file), save it, rename it");
+    clipBox->onClick = [this] { showClipMenu(); };
+    addAndMakeVisible (*clipBox);
+
+    lengthField = std::make_unique<LengthField>();
+    lengthField->setTooltip ("Sets this Clip length in Bars, Beats, 16th Notes (drag each number)");
+    lengthField->onChange = [this] (double beats, bool) { setLength (beats); };
+    addAndMakeVisible (*lengthField);
+
+    addMenu (kbSpanBox, { "Off", "Mono", "Poly", "Offset" },
+             "KB SPAN: whether the Clip is triggered by MIDI notes. Mono and Poly play it transposed by the played note "
+             "(relative to C3); Offset plays it from a different position for each note (the start marker's Quantize); Off",
+             [this] (int index) { applyClipEdit ([index] (ClipAdv::Clip& c) { c.kbSpan = juce::jlimit (0, 3, index); }); });
+
+    addField (transField, -48.0, 48.0, 1.0, 0.0, ClipPageActions::transText,
+              "TRANS: sets the transpose amount for this Clip (semitones)",
+              [this] (double v) { applyClipEdit ([n = juce::roundToInt (v)] (ClipAdv::Clip& c) { c.trans = n; }); });
+
+    addMenu (modeBox, { "Normal", "Reverse", "Pendulum", "Random", "Rand No Dup", "Rand Start", "Rand.End", "One Shot", "Static" },
+             "MODE: the play mode for this Clip (how the playhead moves). Random modes jump between slices of TIME",
+             [this] (int index) { applyClipEdit ([index] (ClipAdv::Clip& c) { c.mode = juce::jlimit (0, 8, index); }); });
+
+    addMenu (timeBox, { "1/32", "1/16", "1/8", "1/4", "1/2", "1 bar", "2 bars", "4 bars" },
+             "TIME: the length of the slices the random modes jump between",
+             [this] (int index) { applyClipEdit ([index] (ClipAdv::Clip& c) { c.time = juce::jlimit (0, 7, index); }); });
+
+    addField (rateField, 0.0, 14.0, 1.0, 7.0, [this] (double v) { return rateText (v); },
+              "RATE: the speed the Clip plays at (BPM off: the time of one beat, 0.1 ms .. 1 s). TRIP / DOT add the triplet / dotted values",
+              [this] (double v) { setRateValue (v); });
+
+    addCheck (bpmCheck, "BPM", "BPM: in time with the song (off: at its own 120 BPM)", [this] (bool on) { setBpm (on); });
+    addToggle (tripToggle, 1, true, "Triplets (plays 3/2 as fast)", [this] { setTrip (tripToggle->getToggleState()); });
+    addToggle (dotToggle, 2, true, "Dotted (plays 2/3 as fast)", [this] { setDot (dotToggle->getToggleState()); });
+
+    addField (quantField, 0.0, 12.0, 1.0, 4.0, ClipPageActions::launchQuantText,
+              "LAUNCH QUANT: the interval at which a triggered clip syncs to the clock / song",
+              [this] (double v) { applyClipEdit ([n = juce::roundToInt (v)] (ClipAdv::Clip& c) { c.quant = juce::jlimit (0, 12, n); }); });
+
+    addCheck (retrigCheck, "RETRIG", "RETRIG: a triggered clip restarts from its start (off: the playhead follows the song)",
+              [this] (bool on) { applyClipEdit ([on] (ClipAdv::Clip& c) { c.retrig = on; }); });
+    addCheck (veloTrigCheck, "VELO TRIG", "VELO TRIG: the clip's velocities are scaled by the velocity of the note that triggers it",
+              [this] (bool on) { applyClipEdit ([on] (ClipAdv::Clip& c) { c.veloTrig = on; }); });
+    addCheck (noteGateCheck, "NOTE GATE", "NOTE GATE: releasing the note that triggered the clip stops it",
+              [this] (bool on) { applyClipEdit ([on] (ClipAdv::Clip& c) { c.noteGate = on; }); });
+
+    addToggle (recordToggle, 4, false,
+               "RECORD: plays the selected clip and records what you play into it (new notes are red until you commit them)",
+               [this] { toggleRecording(); });
+    addToggle (commitToggle, 5, false, "Commit the last take (red notes turn green)", [this] { commitTake(); });
+    addToggle (undoToggle, 6, false, "Undo the last take (the notes not committed yet)", [this] { undoTake(); });
+
+    recordModeSwitch = std::make_unique<Switch> ("OVERDUB", "EXTEND");
+    recordModeSwitch->setTooltip ("OVERDUB loops between the markers, adding notes each pass; EXTEND grows the clip until you stop");
+    recordModeSwitch->onChange = [this] (bool on) { setExtend (on); };
+    addAndMakeVisible (*recordModeSwitch);
+
+    addToggle (metronomeToggle, 3, true, "Metronome while recording", [this] { setMetronome (metronomeToggle->getToggleState()); });
+
+    for (int i = 0; i < 8; ++i)
+    {
+        auto knob = std::make_unique<Knob> (processor, "macro" + juce::String (i + 1), juce::String (i + 1), macroColour);
+        knob->makeCompact();
+        knob->setDragSource (macroSources[i]);
+        addChildComponent (*knob);
+        macroKnobs.push_back (std::move (knob));
+
+        auto chip = std::make_unique<ModSourceChip> (&processor, macroSources[i], true);
+        addChildComponent (*chip);
+        macroChips.push_back (std::move (chip));
+    }
+
+    if (! patternMode)
+    {
+        const char* ids[] = { "clipLength", "clipTranspose", "clipSpeed", "clipQuant" };
+        const char* labels[] = { "LENGTH", "TRANS", "RATE", "L. QUANT" };
+        for (int i = 0; i < 4; ++i)
+        {
+            auto knob = std::make_unique<Knob> (processor, ids[i], labels[i], clipColour);
+            knob->makeCompact();
+            addAndMakeVisible (*knob);
+            playKnobs.push_back (std::move (knob));
+        }
+
+        playButton = std::make_unique<PlayButton> (processor);
+        playButton->setTooltip ("Play / stop the selected clip");
+        playButton->onClick = [this] { processor.triggerClip (processor.selectedClip); };
+        addAndMakeVisible (*playButton);
+    }
+
+    addAndMakeVisible (pianoRoll);
+
+    notesView = std::make_unique<NotesView> (processor);
+    addAndMakeVisible (*notesView);
+
+    addMenu (midiOutBox, { "Off", "Clip Player", "On" },
+             "MIDI OUT: Off; Clip Player = the clips' notes only (no KEY / SCALE); On = the clips through the ARP, with the "
+             "KEY / SCALE. The display shows the notes the clips play",
+             [this] (int index) { setMidiOut (index); });
+}
+
+void ClipPage::buildPatternControls()
+{
+    patternBox = std::make_unique<MenuBox> (juce::String());
+    patternBox->setTooltip ("The pattern: load a factory or saved one, Init, Save, Rename (* = changed since it was loaded)");
+    patternBox->onClick = [this] { showPatternMenu(); };
+    addAndMakeVisible (*patternBox);
+
+    patternPrev = std::make_unique<StepArrow> ("pp", 0.5f, clipColour);
+    patternPrev->onClick = [this] { stepPattern (-1); };
+    addAndMakeVisible (*patternPrev);
+    patternNext = std::make_unique<StepArrow> ("pn", 0.0f, clipColour);
+    patternNext->onClick = [this] { stepPattern (1); };
+    addAndMakeVisible (*patternNext);
+
+    addMenu (stepModeBox, { "Normal", "New Only", "Chord", "Chord (new)" },
+             "STEP MODE: how each step plays. Normal: the held note of its row; New Only: only a step that comes as you press "
+             "a key; Chord: every held note at once, the row = the voicing (1 = the first inversion, -1 = the top note below ...); "
+             "Chord (new): the chord, only as you press a key",
+             [this] (int index)
+             {
+                 editPattern.stepMode = juce::jlimit (0, 3, index);
+                 commitEdit (true);
+                 refresh (true);
+             });
+    addMenu (wrapBox, { "Normal", "Phantom", "Muted" },
+             "WRAP: the steps past the held notes. Normal: around the chord again, PITCH semitones further each time; "
+             "Phantom: the same, as quiet ghost notes; Muted: silent",
+             [this] (int index)
+             {
+                 editPattern.wrap = juce::jlimit (0, 2, index);
+                 commitEdit (true);
+                 refresh (true);
+             });
+    addField (pitchField, 0.0, 24.0, 1.0, 12.0, {}, "PITCH: the wrap transpose, 0 .. 24 semitones (12 = an octave)",
+              [this] (double v)
+              {
+                  editPattern.wrapPitch = juce::jlimit (0, 24, juce::roundToInt (v));
+                  commitEdit (true);
+              });
+    addField (rangeField, 0.0, 24.0, 1.0, 2.0, {},
+              "RANGE: how many wraps are transposed by PITCH; past that it starts again from the chord's own octave",
+              [this] (double v)
+              {
+                  editPattern.wrapRange = juce::jlimit (0, 24, juce::roundToInt (v));
+                  commitEdit (true);
+              });
+
+    closeButton = std::make_unique<juce::TextButton> (juce::String::charToString ((juce::juce_wchar) 0x00d7));
+    closeButton->setTooltip ("Close the pattern editor");
+    closeButton->onClick = [this]
+    {
+        if (onClose)
+            onClose();
+    };
+    addAndMakeVisible (*closeButton);
+
+    lengthField->setTooltip ("LENGTH: the pattern length in Bars, Beats, 16th Notes (drag each number)");
+    modeBox->setTooltip ("MODE: how the playhead moves through the pattern. Random modes jump between slices of TIME");
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             showMacrosCheck.get(), bankBox.get(), bankPrev.get(), bankNext.get(), moduleButton.get(), triggerSwitch.get(),
+             editAllToggle.get(), clipBox.get(), clipPrev.get(), clipNext.get(), kbSpanBox.get(), transField.get(),
+             rateField.get(), bpmCheck.get(), tripToggle.get(), dotToggle.get(), quantField.get(), retrigCheck.get(),
+             veloTrigCheck.get(), noteGateCheck.get(), recordToggle.get(), commitToggle.get(), undoToggle.get(),
+             recordModeSwitch.get(), metronomeToggle.get(), notesView.get(), midiOutBox.get() })
+        c->setVisible (false);
+}
+
+//==============================================================================
+int ClipPage::currentVersion() const noexcept
+{
+    return patternMode ? processor.arpBankVersion.load() : processor.clipChangeCounter.load();
+}
+
+int ClipPage::currentSelection() const noexcept
+{
+    return patternMode ? processor.arpSelectedSlot : processor.selectedClip;
+}
+
+void ClipPage::refresh (bool force)
+{
+    const auto version = currentVersion();
+    const auto selected = currentSelection();
+
+    if (! force && ((version == lastVersion && selected == lastSelected) || pianoRoll.dragMode != 0))
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (updating, true);
+
+    const auto newSelection = selected != lastSelected;
+    if (newSelection)
+    {
+        view.selectedIds.clear();
+        view.rangeStart = view.rangeEnd = -1.0;
+        view.lastAddedId = 0;
+    }
+
+    lastVersion = version;
+    lastSelected = selected;
+    const auto i = clampIndex (selected);
+
+    if (patternMode)
+    {
+        editPattern = processor.patternSlot (i);
+        editClip = editPattern;
+    }
+    else
+    {
+        editClip = processor.clips[(size_t) i];
+    }
+
+    numberNotes();
+    if (std::find (editClip.lanes.begin(), editClip.lanes.end(), view.currentLane) == editClip.lanes.end())
+        view.currentLane = 0;
+
+    const auto n = juce::dontSendNotification;
+    lengthField->setLength (juce::jmax (editClip.end - editClip.start, 1.0 / 16.0));
+    modeBox->setSelectedId (editClip.mode + 1, n);
+    timeBox->setSelectedId (editClip.time + 1, n);
+    timeBox->setEnabled (editClip.mode >= 3 && editClip.mode <= 6);
+
+    if (patternMode)
+    {
+        patternBox->setValueText (editPattern.name + (editPattern.changed ? " *" : ""));
+        stepModeBox->setSelectedId (editPattern.stepMode + 1, n);
+        wrapBox->setSelectedId (editPattern.wrap + 1, n);
+        pitchField->setValue (editPattern.wrapPitch, n);
+        rangeField->setValue (editPattern.wrapRange, n);
+        pitchField->setEnabled (editPattern.wrap != 2);
+        rangeField->setEnabled (editPattern.wrap != 2);
+        pitchField->repaint();
+        rangeField->repaint();
+        if (newSelection)
+            pianoRoll.fitView();
+        pianoRoll.repaint();
+        repaint();
+        return;
+    }
+
+    bankBox->setValueText (processor.clipBankName == "Init" ? juce::String() : processor.clipBankName);
+    clipBox->setValueText (editClip.name.isEmpty() ? juce::String (i + 1) : editClip.name);
+    showMacrosCheck->setToggleState (processor.clipShowMacros, n);
+    if (triggerSwitch->state != processor.clipPoly.load())
+    {
+        triggerSwitch->state = processor.clipPoly.load();
+        triggerSwitch->repaint();
+    }
+    editAllToggle->setToggleState (processor.clipEditAll, n);
+    kbSpanBox->setSelectedId (editClip.kbSpan + 1, n);
+    transField->setValue (editClip.trans, n);
+    refreshRate();
+    bpmCheck->setToggleState (editClip.bpm, n);
+    tripToggle->setToggleState (editClip.trip, n);
+    dotToggle->setToggleState (editClip.dot, n);
+    quantField->setValue (editClip.quant, n);
+    retrigCheck->setToggleState (editClip.retrig, n);
+    veloTrigCheck->setToggleState (editClip.veloTrig, n);
+    noteGateCheck->setToggleState (editClip.noteGate, n);
+    if (recordModeSwitch->state != processor.clipExtend.load())
+    {
+        recordModeSwitch->state = processor.clipExtend.load();
+        recordModeSwitch->repaint();
+    }
+    metronomeToggle->setToggleState (processor.clipMetronome.load(), n);
+    midiOutBox->setSelectedId (processor.midiOut.load() + 1, n);
+    updateRecordButtons();
+    transField->repaint();
+    quantField->repaint();
+
+    if (! macroKnobs.empty() && macroKnobs.front()->isVisible() != processor.clipShowMacros)
+        resized();
+    if (newSelection)
+        pianoRoll.fitView();
+    pianoRoll.repaint();
+    repaint();
+}
+
+void ClipPage::refreshRate()
+{
+    const auto n = juce::dontSendNotification;
+    if (editClip.bpm)
+    {
+        const auto allowed = ClipAdv::allowedRates (editClip.trip, editClip.dot);
+        const auto nearest = ClipAdv::nearestRate (editClip.rateSpeed(), editClip.trip, editClip.dot);
+        const auto straight = ClipAdv::findRate (1.0, ClipAdv::straightRate);
+        int position = 0, home = 0;
+        for (int j = 0; j < (int) allowed.size(); ++j)
+        {
+            if (allowed[(size_t) j] == nearest)
+                position = j;
+            if (allowed[(size_t) j] == straight)
+                home = j;
+        }
+        rateField->setRange (0.0, juce::jmax (1.0, (double) allowed.size() - 1.0), 1.0);
+        rateField->setValue (position, n);
+        rateField->setDoubleClickReturnValue (true, home, juce::ModifierKeys::altModifier);
+    }
+    else
+    {
+        rateField->setRange (0.0, 1.0, 0.0001);
+        rateField->setValue (ClipPageActions::rateMsToPosition (editClip.rateMs), n);
+        rateField->setDoubleClickReturnValue (true, ClipPageActions::rateMsToPosition (500.0), juce::ModifierKeys::altModifier);
+    }
+    rateField->repaint();
+}
+
+//==============================================================================
+void ClipPage::commitEdit (bool writeState)
+{
+    numberNotes();
+    editClip.sortNotes();
+
+    if (patternMode)
+    {
+        static_cast<ClipAdv::Clip&> (editPattern) = editClip;
+        editPattern.changed = true;
+        processor.setArpPattern (processor.arpSelectedSlot, editPattern, writeState);
+        lastVersion = processor.arpBankVersion.load();
+        patternBox->setValueText (editClip.name + " *");
+    }
+    else
+    {
+        processor.setClip (processor.selectedClip, editClip, writeState);
+        lastVersion = processor.clipChangeCounter.load();
+        // The write-back marks the bank as changed; show the mark at once.
+        bankBox->setValueText (processor.clipBankName == "Init" ? juce::String() : processor.clipBankName);
+    }
+    pianoRoll.repaint();
+}
+
+bool ClipPage::editsAll() const
+{
+    return ! patternMode && (processor.clipEditAll || (isAltDown && isAltDown()));
+}
+
+void ClipPage::applyClipEdit (const std::function<void (ClipAdv::Clip&)>& edit)
+{
+    edit (editClip);
+    if (editsAll())
+    {
+        const auto selected = clampIndex (processor.selectedClip);
+        for (int k = 0; k < numSlots; ++k)
+        {
+            if (k == selected)
+                continue;
+            auto copy = processor.clips[(size_t) k];
+            edit (copy);
+            // Stored, marked and published one by one; the write-back below writes the
+            // state of all 12 once, which keeps an edit of big clips quick.
+            processor.setClip (k, copy, false);
+        }
+    }
+    commitEdit (true);
+    refresh (true);
+}
+
+void ClipPage::setGatePreview (bool on)
+{
+    gatePreview = on && patternMode;
+    dragPreview = gatePreview;
+    pianoRoll.repaint();
+}
+
+void ClipPage::updateRecordButtons()
+{
+    const auto recording = processor.clipRecording.load();
+    recordToggle->setToggleState (recording, juce::dontSendNotification);
+    commitToggle->setEnabled (recording);
+    undoToggle->setEnabled (recording);
+}
+
+//==============================================================================
+void ClipPage::numberNotes()
+{
+    for (auto& note : editClip.notes)
+        if (note.editorTag == 0)
+            note.editorTag = nextNoteId++;
+    for (const auto& note : editClip.notes)
+        nextNoteId = juce::jmax (nextNoteId, note.editorTag + 1);
+}
+
+std::vector<int> ClipPage::selectedNoteIndices() const
+{
+    std::vector<int> result;
+    for (int i = 0; i < (int) editClip.notes.size(); ++i)
+        if (view.isSelected (editClip.notes[(size_t) i].editorTag))
+            result.push_back (i);
+    return result;
+}
+
+void ClipPage::selectAllNotes()
+{
+    view.selectedIds.clear();
+    for (const auto& note : editClip.notes)
+        view.selectedIds.push_back (note.editorTag);
+    pianoRoll.repaint();
+}
+
+int ClipPage::scaleIndex() const { return (int) getParameterValue (processor.apvts, "scaleType"); }
+int ClipPage::scaleRoot() const { return (int) getParameterValue (processor.apvts, "scaleKey"); }
+
+bool ClipPage::inScale (int pitch) const
+{
+    const auto s = juce::jlimit (0, 10, scaleIndex());
+    const auto k = ((pitch - scaleRoot()) % 12 + 12) % 12;
+    return ((scaleMasks[s] >> k) & 1) != 0;
+}
+
+juce::String ClipPage::rowName (int row) const
+{
+    if (! patternMode)
+        return ClipPageActions::noteName (row);
+    if (row == ArpAdv::accentRow)
+        return "Accent";
+    if (row == ArpAdv::strumRow)
+        return "Strum";
+    return juce::String (row - 60);
+}
+
+std::vector<int> ClipPage::heldNotes() const
+{
+    std::vector<int> result;
+    if (! patternMode)
+        return result;
+    for (int p = 0; p < 128; ++p)
+        if ((processor.arpEngine.status.heldKeys[(size_t) (p / 32)].load() >> (p % 32)) & 1u)
+            result.push_back (p);
+    return result;
+}
+
+juce::String ClipPage::heldStepNoteName (int step) const
+{
+    const auto held = heldNotes();
+    if (held.empty())
+        return {};
+    const auto& slot = processor.arpBank[clampIndex (processor.arpSelectedSlot)];
+    const auto n = (int) held.size();
+    const auto a = step + slot.offset;
+    const auto d = ((a % n) + n) % n;
+    auto w = (a - d) / n;
+    if (w != 0)
+    {
+        if (editPattern.wrap == 2)
+            return "-";
+        const auto range = juce::jmax (editPattern.wrapRange + 1, 1);
+        w = w > 0 ? w % range : -((-w) % range);
+    }
+    const auto pitch = w * editPattern.wrapPitch + held[(size_t) d] + slot.transp;
+    if (pitch < 0 || pitch > 127)
+        return "-";
+    return ClipPageActions::noteName (pitch);
+}
+
+int ClipPage::rootStep() const
+{
+    return patternMode ? -processor.arpBank[clampIndex (processor.arpSelectedSlot)].offset : 0;
+}
+
+float ClipPage::selectedSlotGate() const
+{
+    return processor.arpBank[clampIndex (processor.arpSelectedSlot)].gate;
+}
+
+uint64_t ClipPage::heldStepMask() const
+{
+    const auto& status = processor.arpEngine.status;
+    if (! patternMode || ! status.playing.load() || status.currentSlot.load() != clampIndex (processor.arpSelectedSlot))
+        return 0;
+    return (uint64_t) status.rowLights.load();
+}
+
+double ClipPage::playPosition() const
+{
+    if (patternMode)
+    {
+        const auto& status = processor.arpEngine.status;
+        if (status.playing.load() && status.currentSlot.load() == clampIndex (processor.arpSelectedSlot))
+            return status.patternPlayhead.load();
+        return -1.0;
+    }
+    return processor.clipPlayer.status.playheads[(size_t) clampIndex (processor.selectedClip)].load();
+}
+
+void ClipPage::setPlayFrom (double beat)
+{
+    if (! patternMode)
+        processor.clipPlayer.jumpRequests[(size_t) clampIndex (processor.selectedClip)].store (juce::jmax (beat, 0.0));
+}
+
+ClipAdv::LaneInfo ClipPage::laneInfo (int lane) const
+{
+    auto info = ClipAdv::laneInfo (juce::jlimit (0, 25, lane));
+    if (patternMode && lane <= 0)
+    {
+        info.minimum = 0.0f;
+        info.maximum = 200.0f;
+        info.defaultValue = 100.0f;
+    }
+    return info;
+}
+
+//==============================================================================
+void ClipPage::visibilityChanged()
+{
+    if (isVisible())
+        refresh (true);
+}
+
+void ClipPage::timerCallback()
+{
+    if (playButton != nullptr && playButton->isShowing())
+        playButton->repaint();
+
+    refresh (false);
+    pianoRoll.autoScroll (juce::Time::getMillisecondCounterHiRes());
+
+    if (patternMode)
+    {
+        pianoRoll.repaint();
+        return;
+    }
+
+    if (processor.clipRecording.load())
+    {
+        const auto recording = processor.recordingClipIndex();
+        if (recording < 0)
+            recordFollow = false;
+        else
+        {
+            if (! recordFollow)
+            {
+                recordStartLength = juce::jmax (editClip.end - editClip.start, 1.0 / 16.0);
+                recordFollow = true;
+            }
+            if (recording == processor.selectedClip && processor.clipExtend.load() && pianoRoll.dragMode == 0)
+            {
+                const auto playhead = processor.clipPlayer.status.playheads[(size_t) clampIndex (recording)].load();
+                const auto span = juce::jmax (1.0, juce::jmax (playhead - editClip.start, recordStartLength));
+                const auto w = (double) pianoRoll.getWidth() - 48.0;
+                if (w > 10.0)
+                {
+                    view.scrollBeat = editClip.start;
+                    view.zoom = w / span;
+                }
+            }
+        }
+    }
+    else
+    {
+        recordFollow = false;
+    }
+
+    pianoRoll.repaint();
+    notesView->repaint();
+    if (processor.clipRecording.load())
+        recordToggle->repaint();
+
+    if (recordToggle->getToggleState() != processor.clipRecording.load())
+        updateRecordButtons();
+}
+
+//==============================================================================
 void ClipPage::paint (juce::Graphics& g)
 {
-    drawSectionPanel (g, getLocalBounds(), juce::Colour (patternMode ? 0xffff6b4a : 0xff36e3d0),
-                      patternMode ? "PATTERN" : "CLIPS", 12);
+    drawSectionPanel (g, getLocalBounds(), patternMode ? ClipPageColours::pattern : ClipPageColours::accent, {}, 12);
+
+    g.setFont (juce::Font (10.0f, juce::Font::bold));
+    g.setColour (juce::Colours::white.withAlpha (0.45f));
+    auto caption = [&] (juce::Component* c, const char* text)
+    {
+        if (c != nullptr && c->isVisible())
+            g.drawText (text, c->getX(), c->getY() - 13, c->getWidth() + 40, 12, juce::Justification::centredLeft, false);
+    };
+    caption (lengthField.get(), "LENGTH");
+    caption (kbSpanBox.get(), "KB SPAN");
+    caption (transField.get(), "TRANS");
+    caption (modeBox.get(), "MODE");
+    caption (timeBox.get(), "TIME");
+    caption (rateField.get(), "RATE");
+    caption (quantField.get(), "LAUNCH QUANT");
+    caption (midiOutBox.get(), "MIDI OUT");
+    caption (stepModeBox.get(), "STEP MODE");
+    caption (wrapBox.get(), "WRAP");
+    caption (pitchField.get(), "PITCH");
+    caption (rangeField.get(), "RANGE");
 }
 
 void ClipPage::resized()
 {
-    pianoRoll.setBounds (getLocalBounds().reduced (10).withTrimmedTop (20));
+    auto area = getLocalBounds().reduced (8);
+    headerArea = area.removeFromTop (28);
+    settingsArea = area.removeFromLeft (196);
+    area.removeFromLeft (8);
+
+    auto header = headerArea;
+    auto place = [] (juce::Component* c, juce::Rectangle<int> r)
+    {
+        if (c != nullptr)
+            c->setBounds (r);
+    };
+
+    if (patternMode)
+    {
+        place (closeButton.get(), header.removeFromRight (28).reduced (2));
+        place (patternPrev.get(), header.removeFromLeft (22).reduced (2));
+        place (patternBox.get(), header.removeFromLeft (220).reduced (2));
+        place (patternNext.get(), header.removeFromLeft (22).reduced (2));
+    }
+    else
+    {
+        place (showMacrosCheck.get(), header.removeFromLeft (110).reduced (2));
+        place (bankPrev.get(), header.removeFromLeft (22).reduced (2));
+        place (bankBox.get(), header.removeFromLeft (200).reduced (2));
+        place (bankNext.get(), header.removeFromLeft (22).reduced (2));
+        place (moduleButton.get(), header.removeFromLeft (28).reduced (2));
+        place (triggerSwitch.get(), header.removeFromLeft (100).reduced (2));
+        place (editAllToggle.get(), header.removeFromLeft (28).reduced (2));
+        place (clipPrev.get(), header.removeFromLeft (22).reduced (2));
+        place (clipBox.get(), header.removeFromLeft (200).reduced (2));
+        place (clipNext.get(), header.removeFromLeft (22).reduced (2));
+        place (playButton.get(), header.removeFromRight (70).reduced (2));
+    }
+
+    auto column = settingsArea.withTrimmedTop (8);
+    auto row = [&column] (int height)
+    {
+        column.removeFromTop (14);
+        return column.removeFromTop (height);
+    };
+    auto halves = [] (juce::Rectangle<int> r, juce::Component* left, juce::Component* right)
+    {
+        auto l = r.removeFromLeft (r.getWidth() / 2);
+        if (left != nullptr) left->setBounds (l.reduced (2, 0));
+        if (right != nullptr) right->setBounds (r.reduced (2, 0));
+    };
+
+    if (patternMode)
+    {
+        place (lengthField.get(), row (22));
+        halves (row (22), modeBox.get(), timeBox.get());
+        halves (row (22), stepModeBox.get(), wrapBox.get());
+        halves (row (22), pitchField.get(), rangeField.get());
+    }
+    else
+    {
+        place (lengthField.get(), row (22));
+        halves (row (22), kbSpanBox.get(), transField.get());
+        halves (row (22), modeBox.get(), timeBox.get());
+        auto rateRow = row (22);
+        place (dotToggle.get(), rateRow.removeFromRight (24).reduced (1));
+        place (tripToggle.get(), rateRow.removeFromRight (24).reduced (1));
+        place (bpmCheck.get(), rateRow.removeFromRight (50));
+        place (rateField.get(), rateRow.reduced (2, 0));
+        place (quantField.get(), row (22));
+        column.removeFromTop (6);
+        place (retrigCheck.get(), column.removeFromTop (18));
+        place (veloTrigCheck.get(), column.removeFromTop (18));
+        place (noteGateCheck.get(), column.removeFromTop (18));
+        column.removeFromTop (8);
+        auto recordRow = column.removeFromTop (26);
+        place (recordToggle.get(), recordRow.removeFromLeft (96).reduced (1));
+        place (commitToggle.get(), recordRow.removeFromLeft (26).reduced (1));
+        place (undoToggle.get(), recordRow.removeFromLeft (26).reduced (1));
+        place (metronomeToggle.get(), recordRow.removeFromLeft (26).reduced (1));
+        column.removeFromTop (4);
+        place (recordModeSwitch.get(), column.removeFromTop (22).reduced (2, 0));
+        column.removeFromTop (8);
+        auto knobs = column.removeFromTop (56);
+        for (auto& knob : playKnobs)
+            knob->setBounds (knobs.removeFromLeft (settingsArea.getWidth() / 4));
+        place (midiOutBox.get(), row (22));
+        column.removeFromTop (6);
+        place (notesView.get(), column.removeFromTop (juce::jmin (90, column.getHeight())));
+    }
+
+    const auto showMacros = ! patternMode && processor.clipShowMacros;
+    if (showMacros)
+    {
+        auto strip = area.removeFromTop (58);
+        const auto w = strip.getWidth() / 8;
+        for (size_t i = 0; i < macroKnobs.size(); ++i)
+        {
+            auto cell = strip.removeFromLeft (w);
+            macroChips[i]->setBounds (cell.removeFromBottom (16).reduced (4, 0));
+            macroKnobs[i]->setBounds (cell);
+        }
+    }
+    for (size_t i = 0; i < macroKnobs.size(); ++i)
+    {
+        macroKnobs[i]->setVisible (showMacros);
+        macroChips[i]->setVisible (showMacros);
+    }
+
+    rollArea = area;
+    laneArea = area.getHeight();
+    pianoRoll.setBounds (area);
 }
+
+//==============================================================================
+// The bank, clip and pattern menus, their arrows and the module menu come with the page's
+// file menus; until then they do nothing.
+void ClipPage::showBankMenu() {}
+void ClipPage::showClipMenu() {}
+void ClipPage::showPatternMenu() {}
+void ClipPage::showModuleMenu() {}
+void ClipPage::stepBank (int) {}
+void ClipPage::stepClip (int) {}
+void ClipPage::stepPattern (int) {}

@@ -1,33 +1,214 @@
 #pragma once
 
+#include "sequencer/arp/ArpPattern.h"
+#include "sequencer/clip/ClipAdv.h"
+#include "ui/FrameTimer.h"
 #include "ui/pages/clip/PianoRoll.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TavrinAudioProcessor;
+class DragComboBox;
+class StepArrow;
+class Knob;
+class ModSourceChip;
 
 /**
-    The clip page: the clip player (patternMode false, covering the whole content area) or the
-    arpeggiator pattern editor (patternMode true, above the bottom panel). Placeholder: a
-    titled section around the piano roll. Message thread only.
+    The clip page: edits the selected one of the processor's 12 clips (patternMode false) or
+    the selected arpeggiator slot's step pattern (patternMode true).
+
+    It keeps a working copy (editClip, and editPattern in pattern mode), re-reads it when the
+    processor's version counter or selected index changes (refresh), and writes every edit
+    back through commitEdit / applyClipEdit. Message thread only.
 */
-class ClipPage : public juce::Component
+class ClipPage : public juce::Component, public FrameTimer
 {
 public:
+    class Field;
+    class Check;
+    class IconToggle;
+    class MenuBox;
+    class Switch;
+    class LengthField;
+    class NotesView;
+    class PlayButton;
+
+    /** Zoom, scroll, grid and selection shared by the piano roll and the lane view. */
+    struct ViewState
+    {
+        double zoom = 120.0;
+        double scrollBeat = 0.0;
+        float rowHeight = 12.0f;
+        float scrollRow = 0.0f;
+        int gridIndex = 7;
+        bool fold = false;
+        bool audition = false;
+        bool editNodes = false;
+        int currentLane = 0;
+        double cursorBeat = 0.0;
+        double rangeStart = -1.0, rangeEnd = -1.0;
+        std::vector<int> selectedIds;
+        int lastAddedId = 0;
+        double newNoteLength = 0.0;
+        float newNoteVelocity = -1.0f;
+        double hoverStart = -1.0, hoverEnd = -1.0;
+
+        /** The grid step in beats: below 0 reads as 4 beats, above 11 as 1/16 beat. */
+        double gridBeats() const noexcept;
+        bool isSelected (int id) const noexcept;
+    };
+
     ClipPage (TavrinAudioProcessor& processor, bool patternMode);
     ~ClipPage() override;
 
+    void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    void timerCallback() override;
 
+    /** Re-reads the working copy and every control; unforced it returns at once when
+        neither the version nor the selection moved, and waits while the roll drags. */
+    void refresh (bool force);
+    /** Writes the working copy back; writeState false during drags. */
+    void commitEdit (bool writeState);
+    /** Applies a settings edit to the working copy and, in clip mode with EDIT ALL or Alt,
+        to the other 11 clips; then commits and refreshes. */
+    void applyClipEdit (const std::function<void (ClipAdv::Clip&)>& edit);
+    void setGatePreview (bool on);
+    void updateRecordButtons();
+
+    void numberNotes();
+    std::vector<int> selectedNoteIndices() const;
+    void selectAllNotes();
+
+    bool inScale (int pitch) const;
+    int scaleIndex() const;
+    int scaleRoot() const;
+    juce::String rowName (int row) const;
+    std::vector<int> heldNotes() const;
+    juce::String heldStepNoteName (int step) const;
+    int rootStep() const;
+    float selectedSlotGate() const;
+    uint64_t heldStepMask() const;
+    double playPosition() const;
+    void setPlayFrom (double beat);
+    ClipAdv::LaneInfo laneInfo (int lane) const;
+
+    /** The data version this page follows: the pattern or the clip counter. */
+    int currentVersion() const noexcept;
+    /** The selected arpeggiator slot or clip. */
+    int currentSelection() const noexcept;
+
+    //==============================================================================
+    // Menus and steppers of the bank, clip and pattern selectors and the module menu.
+    void showBankMenu();
+    void showClipMenu();
+    void showPatternMenu();
+    void showModuleMenu();
+    void stepBank (int delta);
+    void stepClip (int delta);
+    void stepPattern (int delta);
+
+    //==============================================================================
+    // Control callbacks (ClipPageActions.cpp)
+    void setShowMacros (bool on);
+    void setPoly (bool on);
+    void setEditAll (bool on);
+    void setExtend (bool on);
+    void setMetronome (bool on);
+    void setMidiOut (int index);
+    void setLength (double beats);
+    void setRateValue (double value);
+    void setBpm (bool on);
+    void setTrip (bool on);
+    void setDot (bool on);
+    void toggleRecording();
+    void commitTake();
+    void undoTake();
+    /** Text of the RATE field for its value under the working copy's switches. */
+    juce::String rateText (double value) const;
+
+    //==============================================================================
     TavrinAudioProcessor& processor;
     const bool patternMode;
-    /** When set, the piano roll draws its drag preview. */
+    bool gatePreview = false;
+    /** Set by the editor while the arpeggiator's GATE knob is dragged. */
     bool dragPreview = false;
-    /** Called when the page asks to be closed. */
+    ViewState view;
+    int nextNoteId = 1;
     std::function<void()> onClose;
+    /** Whether Alt is held now; tests replace it. */
+    std::function<bool()> isAltDown;
+    bool recordFollow = false;
+    double recordStartLength = 4.0;
+    ClipAdv::Clip editClip;
+    int lastVersion = -1;
+    int lastSelected = -1;
+    bool updating = false;
+
+    // Controls of both modes
+    std::unique_ptr<Check> showMacrosCheck;
+    std::unique_ptr<MenuBox> bankBox;
+    std::unique_ptr<StepArrow> bankPrev, bankNext, clipPrev, clipNext;
+    std::unique_ptr<juce::TextButton> moduleButton;
+    std::unique_ptr<Switch> triggerSwitch;
+    std::unique_ptr<IconToggle> editAllToggle;
+    std::unique_ptr<MenuBox> clipBox;
+    std::unique_ptr<LengthField> lengthField;
+    std::unique_ptr<DragComboBox> kbSpanBox;
+    std::unique_ptr<Field> transField;
+    std::unique_ptr<DragComboBox> modeBox, timeBox;
+    std::unique_ptr<Field> rateField;
+    std::unique_ptr<Check> bpmCheck;
+    std::unique_ptr<IconToggle> tripToggle, dotToggle;
+    std::unique_ptr<Field> quantField;
+    std::unique_ptr<Check> retrigCheck, veloTrigCheck, noteGateCheck;
+    std::unique_ptr<IconToggle> recordToggle, commitToggle, undoToggle;
+    std::unique_ptr<Switch> recordModeSwitch;
+    std::unique_ptr<IconToggle> metronomeToggle;
+    std::vector<std::unique_ptr<Knob>> macroKnobs;
+    std::vector<std::unique_ptr<ModSourceChip>> macroChips;
+    // Clip mode
+    std::vector<std::unique_ptr<Knob>> playKnobs;
+    std::unique_ptr<PlayButton> playButton;
+
     PianoRoll pianoRoll;
+    std::unique_ptr<NotesView> notesView;
+    std::unique_ptr<DragComboBox> midiOutBox;
+
+    int laneHeight = -1;
+    int dragAnchor = -1;
+    int laneArea = 0;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    ArpAdv::Pattern editPattern;
+
+    // Pattern mode
+    std::unique_ptr<MenuBox> patternBox;
+    std::unique_ptr<StepArrow> patternPrev, patternNext;
+    std::unique_ptr<DragComboBox> stepModeBox, wrapBox;
+    std::unique_ptr<Field> pitchField, rangeField;
+    std::unique_ptr<juce::TextButton> closeButton;
+
+    juce::Rectangle<int> headerArea, settingsArea, rollArea;
 
 private:
+    void buildControls();
+    void buildPatternControls();
+    void refreshRate();
+    bool editsAll() const;
+
+    Field& addField (std::unique_ptr<Field>& slot, double minimum, double maximum, double interval, double value,
+                     std::function<juce::String (double)> text, const juce::String& tip,
+                     std::function<void (double)> onChange);
+    Check& addCheck (std::unique_ptr<Check>& slot, const juce::String& caption, const juce::String& tip,
+                     std::function<void (bool)> onChange);
+    IconToggle& addToggle (std::unique_ptr<IconToggle>& slot, int icon, bool clickToggles, const juce::String& tip,
+                           std::function<void()> onClick);
+    DragComboBox& addMenu (std::unique_ptr<DragComboBox>& slot, const juce::StringArray& items,
+                           const juce::String& tip, std::function<void (int)> onChange);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClipPage)
 };

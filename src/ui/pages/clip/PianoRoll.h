@@ -15,6 +15,13 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Fits the view to the edited clip; nothing yet. */
+    void fitView() {}
+    /** Scrolls during a drag that presses against an edge; nothing yet. */
+    void autoScroll (double /*nowMs*/) {}
+    /** The running drag, 0 = none; the page never re-reads the clip during a drag. */
+    int dragMode = 0;
+
     TavrinAudioProcessor& processor;
     const bool patternMode;
 

@@ -1,14 +1,210 @@
 #include "ui/pages/mod/EnvSection.h"
 
+#include "engine/tables/TempoTables.h"
+#include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/pages/mod/NoteLength.h"
+#include "ui/pages/mod/TwoRowLayout.h"
+#include "ui/widgets/EditorModSources.h"
+#include "ui/widgets/Knob.h"
+#include "ui/widgets/ModSourceChip.h"
 
-EnvSection::EnvSection (TavrinAudioProcessor& p) : processor (p) {}
+#include <cmath>
 
-EnvSection::~EnvSection() = default;
+namespace
+{
+    const juce::Colour envColour (0xff7ee06b);
+
+    struct KnobRow
+    {
+        const char* label;
+        const char* freeSuffix;
+        const char* noteSuffix;
+    };
+
+    constexpr KnobRow knobRows[] {
+        { "Attack", "A", "AB" }, { "Hold", "H", "HB" }, { "Decay", "D", "DB" }, { "Sustain", "S", "S" },
+        { "Release", "R", "RB" }, { "A Curve", "AC", "AC" }, { "D Curve", "DC", "DC" }, { "R Curve", "RC", "RC" },
+    };
+
+    void setReal (juce::RangedAudioParameter& p, float value)
+    {
+        const auto& range = p.getNormalisableRange();
+        p.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (juce::jlimit (range.start, range.end, value))));
+    }
+}
+
+EnvSection::EnvSection (TavrinAudioProcessor& p, bool isCompact)
+    : processor (p),
+      compact (isCompact),
+      tabs ("ENV", envColour, 15, true, 15),
+      editor (p),
+      bpmSwitch ("BPM", "ms", envColour)
+{
+    bpmSwitch.setTooltip ("BPM: Attack / Hold / Decay / Release are note lengths (1/4, 1/8 T, 1/16 D...) that follow the song tempo.  ms: times in milliseconds");
+    bpmSwitch.setClickingTogglesState (true);
+
+    tabs.onSelect = [this] (int i) { select (i); };
+    tabs.onCountChange = [this] (int n)
+    {
+        const auto old = processor.getEnvelopeCount();
+        processor.setEnvelopeCount (n);
+        select (n > old ? n - 1 : juce::jmin (n - 1, selected));
+    };
+
+    addAndMakeVisible (tabs);
+    addAndMakeVisible (editor);
+    addAndMakeVisible (bpmSwitch);
+    bpmSwitch.addMouseListener (this, false);
+    processor.addChangeListener (this);
+
+    select (0);
+}
+
+EnvSection::~EnvSection()
+{
+    processor.removeChangeListener (this);
+    bpmSwitch.removeMouseListener (this);
+    bpmWatch.reset();
+    bpmAttachment.reset();
+    chip.reset();
+    knobs.clear();
+}
+
+bool EnvSection::readBpmMode() const
+{
+    return getParameterValue (processor.apvts, "env" + juce::String (selected + 1) + "Bpm") > 0.5f;
+}
+
+void EnvSection::select (int index)
+{
+    selected = index;
+    editor.setEnvIndex (index);
+
+    bpmWatch.reset();
+    bpmAttachment.reset();
+    const auto bpmId = "env" + juce::String (index + 1) + "Bpm";
+    if (auto* bpm = processor.apvts.getParameter (bpmId))
+    {
+        bpmAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, bpmId, bpmSwitch);
+        bpmWatch = std::make_unique<juce::ParameterAttachment> (*bpm, [this] (float v)
+        {
+            if (bpmMode == (v > 0.5f))
+                return;
+            rebuildKnobs (v > 0.5f);
+            resized();
+            editor.repaint();
+        });
+    }
+
+    rebuildKnobs (readBpmMode());
+
+    if (chip != nullptr)
+        removeChildComponent (chip.get());
+    chip = std::make_unique<ModSourceChip> (&processor, 15 + index, false);
+    addAndMakeVisible (*chip);
+
+    tabs.setCount (processor.getEnvelopeCount(), selected);
+    resized();
+}
+
+void EnvSection::rebuildKnobs (bool noteLengths)
+{
+    bpmMode = noteLengths;
+    knobs.clear();
+    const auto colour = modSourceColour (15 + selected);
+    const auto prefix = "env" + juce::String (selected + 1);
+    for (const auto& row : knobRows)
+    {
+        auto* knob = knobs.add (new Knob (processor, prefix + (noteLengths ? row.noteSuffix : row.freeSuffix), row.label, colour));
+        if (compact)
+            knob->makeCompact();
+        addAndMakeVisible (knob);
+    }
+}
+
+void EnvSection::convertTimes (int e, bool toNoteLengths)
+{
+    const auto bpm = juce::jmax (20.0, std::isfinite (processor.engineMonitor.tempo.load()) ? (double) processor.engineMonitor.tempo.load() : 120.0);
+    const auto prefix = "env" + juce::String (e + 1);
+    for (auto* suffix : { "A", "H", "D", "R" })
+    {
+        auto* time = processor.apvts.getParameter (prefix + suffix);
+        auto* note = processor.apvts.getParameter (prefix + suffix + "B");
+        if (time == nullptr || note == nullptr)
+            continue;
+        if (toNoteLengths)
+            setReal (*note, (float) noteLengthIndex (getParameterValue (processor.apvts, prefix + suffix), bpm));
+        else
+            setReal (*time, (float) noteDivisionSeconds (getParameterValue (processor.apvts, prefix + suffix + "B"), bpm));
+    }
+}
+
+void EnvSection::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &bpmSwitch)
+        bpmBeforeClick = readBpmMode();
+}
+
+void EnvSection::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != &bpmSwitch)
+        return;
+    const auto now = readBpmMode();
+    if (now == bpmBeforeClick)
+        return;
+    convertTimes (selected, now);
+    editor.repaint();
+}
+
+void EnvSection::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    const auto count = processor.getEnvelopeCount();
+    if (selected < count)
+        tabs.setCount (count, selected);
+    else
+        select (count - 1);
+}
+
+void EnvSection::lookAndFeelChanged()
+{
+    resized();
+}
 
 void EnvSection::paint (juce::Graphics& g)
 {
-    drawSectionPanel (g, getLocalBounds(), juce::Colour (0xff5aa9ff), "ENVELOPES", 12);
+    drawSectionPanel (g, getLocalBounds(), envColour, "ENVELOPES", 12);
 }
 
-void EnvSection::resized() {}
+void EnvSection::resized()
+{
+    const auto W = getWidth(), H = getHeight();
+    const auto fw = juce::jmax (W - 12, 0);
+    const auto xr = W > 12 ? W - 6 : 6;
+    const auto rowH = juce::jmin (juce::jmax (H - 10, 0), 20);
+    const auto dh = juce::jmax (H - 10, 0) - rowH;
+
+    const auto left = juce::jmin (juce::jmax (sectionTitleWidth ("ENVELOPES") + 2, 88), fw);
+    auto g = fw - left;
+    const auto cw = juce::jmin (g, 74);
+    if (chip != nullptr)
+        chip->setBounds (xr - cw, 5, cw, rowH);
+    g -= cw;
+    g -= juce::jmin (g, 4);
+
+    const auto sw = juce::jmin (g, 62);
+    bpmSwitch.setBounds (left + 6 + g - sw, 5, sw, rowH);
+    auto t = g - sw;
+    t -= juce::jmin (t, 4);
+    tabs.setBounds (left + 6, 5, t, rowH);
+
+    const auto gap = juce::jmin (dh, 3);
+    const auto y = rowH + 5 + gap;
+    const auto lh = dh - gap;
+    const auto kw = juce::jmin (((knobs.size() + 1) / 2) * 50, fw);
+    const auto rem = fw - kw;
+    editor.setBounds (6, y, rem - juce::jmin (rem, 8), lh);
+
+    std::vector<juce::Component*> list (knobs.begin(), knobs.end());
+    layoutTwoRows (list, { xr - kw, y, kw, lh });
+}

@@ -1,24 +1,63 @@
 #pragma once
 
+#include "ui/pages/mod/EnvEditor.h"
+#include "ui/pages/mod/ModTabs.h"
+#include "ui/pages/mod/UnitSwitch.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class TavrinAudioProcessor;
+class Knob;
+class ModSourceChip;
 
 /**
-    The envelope section: envelope tabs, controls and the envelope editor. Placeholder: an
-    empty titled section. Message thread only.
+    The "ENVELOPES" section: numbered tabs that select, add and remove envelopes, the envelope
+    graph, eight knobs for the selected envelope (times, sustain, curves), a BPM/ms switch
+    whose click converts the four times between seconds and note lengths, and a chip that
+    drags the envelope onto knobs. Selecting an envelope rebinds the switch, the knobs and the
+    chip. Listens to the processor's change broadcast for count changes and restores.
+    Message thread only.
 */
-class EnvSection : public juce::Component
+class EnvSection : public juce::Component,
+                   public juce::ChangeListener
 {
 public:
-    explicit EnvSection (TavrinAudioProcessor& processor);
+    explicit EnvSection (TavrinAudioProcessor& processor, bool compact = true);
     ~EnvSection() override;
 
-    void paint (juce::Graphics&) override;
+    /** Makes envelope index (0-based) the edited one and rebinds everything to it. */
+    void select (int index);
+
+    /** Converts the four times of envelope e into note lengths (toNoteLengths) or seconds at
+        the current host tempo (at least 20 BPM). */
+    void convertTimes (int e, bool toNoteLengths);
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void lookAndFeelChanged() override;
 
     TavrinAudioProcessor& processor;
+    const bool compact;
+    int selected = 0;
+    ModTabs tabs;
+    EnvEditor editor;
+    juce::OwnedArray<Knob> knobs;
+    std::unique_ptr<ModSourceChip> chip;
+    UnitSwitch bpmSwitch;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bpmAttachment;
+    std::unique_ptr<juce::ParameterAttachment> bpmWatch;
+    bool bpmMode = false;
+    bool bpmBeforeClick = false;
 
 private:
+    void rebuildKnobs (bool noteLengths);
+    bool readBpmMode() const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvSection)
 };

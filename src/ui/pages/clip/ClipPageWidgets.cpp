@@ -1,0 +1,411 @@
+#include "ui/pages/clip/ClipPageWidgets.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/FontShim.h"
+#include "ui/look/HardwareControls.h"
+#include "ui/look/PanelPainters.h"
+#include "ui/look/ThemeState.h"
+
+#include <cmath>
+
+namespace ClipPageColours
+{
+    juce::Colour lighten (juce::Colour c, float keep)
+    {
+        auto channel = [keep] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) * keep); };
+        return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()));
+    }
+
+    juce::Colour light() { return lighten (accent, 0.8333333f); }
+    juce::Colour bright() { return lighten (accent, 0.6666667f); }
+}
+
+namespace
+{
+    using namespace ClipPageColours;
+
+    juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold); }
+
+    void screen (juce::Graphics& g, juce::Component& c)
+    {
+        drawScreen (g, c.getLocalBounds().toFloat().reduced (0.5f), 3.0f);
+    }
+
+    void hoverOutline (juce::Graphics& g, juce::Component& c, float alpha)
+    {
+        g.setColour (accent.withAlpha (alpha));
+        g.drawRoundedRectangle (c.getLocalBounds().toFloat().reduced (0.5f), 3.0f, 1.0f);
+    }
+
+    double clockMs() { return juce::Time::getMillisecondCounterHiRes(); }
+}
+
+//==============================================================================
+ClipPage::Field::Field (double minimum, double maximum, double interval, double value,
+                        std::function<juce::String (double)> text)
+    : DragNumber ({}, accent, minimum, maximum, interval, value, text), toText (std::move (text))
+{
+}
+
+juce::String ClipPage::Field::shownText() const
+{
+    return toText ? toText (getValue()) : juce::String (juce::roundToInt (getValue()));
+}
+
+void ClipPage::Field::paint (juce::Graphics& g)
+{
+    screen (g, *this);
+    if (isMouseOverOrDragging())
+        hoverOutline (g, *this, 0.45f);
+    g.setFont (boldFont (11.5f));
+    g.setColour (isEnabled() ? light() : juce::Colours::white.withAlpha (0.2f));
+    g.drawText (shownText(), juce::Rectangle<int> (3, 0, getWidth() - 6, getHeight()), juce::Justification::centred, true);
+}
+
+//==============================================================================
+ClipPage::Check::Check (const juce::String& caption) : juce::Button (caption)
+{
+    setClickingTogglesState (true);
+}
+
+void ClipPage::Check::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    const auto box = juce::Rectangle<float> (1.0f, (float) getHeight() / 2.0f - 5.0f, 10.0f, 10.0f);
+    g.setColour (juce::Colour (0xff15161a));
+    g.fillRoundedRectangle (box, 2.0f);
+    const auto on = getToggleState();
+    if (on)
+    {
+        g.setColour (accent);
+        g.fillRoundedRectangle (box.reduced (1.0f), 1.5f);
+    }
+    g.setColour (juce::Colours::white.withAlpha (highlighted ? 0.45f : 0.25f));
+    g.drawRoundedRectangle (box, 2.0f, 1.0f);
+    g.setFont (boldFont (10.5f));
+    g.setColour (juce::Colours::white.withAlpha (on ? 0.9f : highlighted ? 0.7f : 0.55f));
+    g.drawText (getButtonText(), juce::Rectangle<int> (16, 0, getWidth() - 16, getHeight()),
+                juce::Justification::centredLeft, true);
+}
+
+//==============================================================================
+ClipPage::IconToggle::IconToggle (int iconIndex, bool clickToggles)
+    : juce::Button ("icon" + juce::String (iconIndex)), icon (iconIndex)
+{
+    setClickingTogglesState (clickToggles);
+}
+
+void ClipPage::IconToggle::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto on = getToggleState();
+    const auto hardware = currentTheme == 3;
+    const auto pulse = std::sin (clockMs() * 0.006);
+    const auto bounds = getLocalBounds().toFloat();
+
+    if (hardware)
+    {
+        auto colour = icon == 4 ? hardwareRed : accent;
+        if (icon == 4 && on)
+            colour = colour.withBrightness (colour.getBrightness() * (float) (0.85 + 0.15 * pulse));
+        drawHardwareButton (g, bounds.reduced (0.5f), on, colour, highlighted, down);
+    }
+    else
+    {
+        screen (g, *this);
+        if (on)
+        {
+            g.setColour (icon == 4 ? recordRed.withAlpha ((float) (0.25 + 0.2 * pulse)) : accent.withAlpha ((juce::uint8) 0x29));
+            g.fillRoundedRectangle (bounds.reduced (1.5f), 3.0f);
+        }
+        if (highlighted || down)
+            hoverOutline (g, *this, down ? 0.6f : 0.35f);
+    }
+
+    juce::Colour ink;
+    if (! isEnabled() && ! on)
+        ink = juce::Colours::white.withAlpha (0.15f);
+    else if (hardware)
+        ink = on ? juce::Colours::white : juce::Colours::white.withAlpha (highlighted ? 0.85f : 0.6f);
+    else
+        ink = on ? light() : juce::Colours::white.withAlpha (highlighted ? 0.75f : 0.5f);
+
+    const auto w = bounds.getWidth() - 1.0f, h = bounds.getHeight() - 1.0f;
+    const auto r = juce::jmin (w, h) / 2.0f, cx = w / 2.0f + 0.5f, cy = h / 2.0f + 0.5f;
+    const juce::PathStrokeType stroke (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    g.setColour (ink);
+
+    auto noteHead = [&] (float x, float y, float stemHeight)
+    {
+        g.fillEllipse (x - 0.34f * r, y - 0.24f * r, 0.68f * r, 0.48f * r);
+        g.fillRect (x + 0.34f * r - 1.2f, y - stemHeight, 1.2f, stemHeight);
+    };
+
+    switch (icon)
+    {
+        case 0:
+        {
+            juce::Path p;
+            p.startNewSubPath (cx - 1.25f * r, cy + 0.6f * r);
+            p.lineTo (cx - 0.4f * r, cy - 0.6f * r);
+            g.strokePath (p, stroke);
+            for (int i = 0; i < 3; ++i)
+                g.fillRect (cx + 0.15f * r + (float) i * 0.42f * r, cy - 0.6f * r, 0.2f * r, 1.2f * r);
+            break;
+        }
+        case 1:
+            noteHead (cx - 0.55f * r, cy + 0.4f * r, r);
+            noteHead (cx + 0.35f * r, cy + 0.4f * r, r);
+            g.fillRect (cx - 0.55f * r + 0.34f * r - 1.2f, cy + 0.4f * r - r, 0.9f * r + 1.2f, 2.0f);
+            break;
+        case 2:
+            noteHead (cx - 0.3f * r, cy + 0.45f * r, 1.05f * r);
+            g.fillEllipse (cx + 0.35f * r, cy + 0.34f * r, 0.22f * r, 0.22f * r);
+            break;
+        case 3:
+        {
+            juce::Path p;
+            p.startNewSubPath (cx - 0.55f * r, cy + 0.7f * r);
+            p.lineTo (cx + 0.55f * r, cy + 0.7f * r);
+            p.lineTo (cx + 0.25f * r, cy - 0.7f * r);
+            p.lineTo (cx - 0.25f * r, cy - 0.7f * r);
+            p.closeSubPath();
+            p.startNewSubPath (cx, cy + 0.4f * r);
+            p.lineTo (cx + 0.6f * r, cy - 0.75f * r);
+            g.strokePath (p, stroke);
+            break;
+        }
+        case 4:
+        {
+            const auto d = 0.55f * r;
+            g.setColour (hardware && ! on ? juce::Colour (0xffff5a52) : recordRed.withAlpha (on ? 1.0f : 0.8f));
+            g.fillEllipse (18.5f - d / 2.0f, cy - d / 2.0f, d, d);
+            g.setColour (juce::Colours::white.withAlpha (0.85f));
+            g.setFont (boldFont (11.0f));
+            g.drawText (on ? "STOP" : "RECORD", juce::Rectangle<float> (24.5f, 0.0f, bounds.getWidth() - 24.5f, bounds.getHeight()),
+                        juce::Justification::centredLeft, true);
+            break;
+        }
+        case 5:
+            g.fillRect (cx - 0.45f * r, cy - 1.0f, 0.9f * r, 2.0f);
+            g.fillRect (cx - 1.0f, cy - 0.45f * r, 2.0f, 0.9f * r);
+            break;
+        default:
+        {
+            juce::Path p;
+            const auto ax = cx + 0.1f * r, ay = cy + 0.05f * r, ar = 0.45f * r;
+            p.addCentredArc (ax, ay, ar, ar, 0.0f, -2.2f, 1.6f, true);
+            g.strokePath (p, stroke);
+            const auto start = p.getPointAlongPath (0.0f);
+            juce::Path head;
+            head.addTriangle (start.x - 0.25f * r, start.y, start.x + 0.2f * r, start.y - 0.2f * r, start.x + 0.1f * r, start.y + 0.25f * r);
+            g.fillPath (head);
+            break;
+        }
+    }
+}
+
+//==============================================================================
+ClipPage::MenuBox::MenuBox (const juce::String& labelText) : juce::Button (labelText), label (labelText) {}
+
+void ClipPage::MenuBox::setValueText (const juce::String& text)
+{
+    if (text == valueText)
+        return;
+    valueText = text;
+    repaint();
+}
+
+void ClipPage::MenuBox::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    screen (g, *this);
+    if (highlighted)
+        hoverOutline (g, *this, 0.4f);
+    const auto labelFont = boldFont (10.0f);
+    const auto labelWidth = label.isEmpty() ? 0 : juce::jmin (juce::roundToInt (fontStringWidth (labelFont, label)) + 5, getWidth() - 12);
+    g.setFont (labelFont);
+    g.setColour (juce::Colours::white.withAlpha (0.4f));
+    g.drawText (label, 6, 0, labelWidth, getHeight(), juce::Justification::centredLeft, true);
+    const auto x = label.isEmpty() ? 6 : 6 + labelWidth + 6;
+    g.setFont (boldFont (11.0f));
+    g.setColour (light());
+    g.drawText (valueText, x, 0, juce::jmax (0, getWidth() - 6 - x), getHeight(), juce::Justification::centredLeft, true);
+}
+
+//==============================================================================
+ClipPage::Switch::Switch (const juce::String& left, const juce::String& right) : leftLabel (left), rightLabel (right) {}
+
+void ClipPage::Switch::paint (juce::Graphics& g)
+{
+    screen (g, *this);
+    g.setFont (boldFont (10.5f));
+    const auto rightWidth = getWidth() / 2, leftWidth = getWidth() - rightWidth;
+    g.setColour (state ? juce::Colours::white.withAlpha (0.3f) : light());
+    g.drawText (leftLabel, 0, 0, leftWidth, getHeight(), juce::Justification::centred, true);
+    g.setColour (state ? light() : juce::Colours::white.withAlpha (0.3f));
+    g.drawText (rightLabel, leftWidth, 0, rightWidth, getHeight(), juce::Justification::centred, true);
+}
+
+void ClipPage::Switch::mouseDown (const juce::MouseEvent& e)
+{
+    const auto now = e.x >= getWidth() / 2;
+    if (now != state)
+    {
+        state = now;
+        repaint();
+    }
+    if (onChange)
+        onChange (state);
+}
+
+//==============================================================================
+ClipPage::LengthField::LengthField() = default;
+
+juce::StringArray ClipPage::LengthField::partTexts (double beats)
+{
+    const auto bars = std::floor (beats / 4.0 + 1e-9);
+    const auto wholeBeats = std::floor (std::fmod (beats, 4.0) + 1e-9);
+    const auto sixteenths = std::nearbyint ((beats - std::floor (beats + 1e-9)) * 4.0);
+    return { juce::String ((int) bars) + ".", juce::String ((int) wholeBeats) + ".", juce::String ((int) sixteenths) };
+}
+
+void ClipPage::LengthField::setLength (double beats)
+{
+    if (std::abs (beats - length) <= 1e-9)
+        return;
+    length = beats;
+    repaint();
+}
+
+void ClipPage::LengthField::paint (juce::Graphics& g)
+{
+    screen (g, *this);
+    if (isMouseOverOrDragging())
+        hoverOutline (g, *this, 0.45f);
+    g.setFont (boldFont (12.0f));
+    const auto parts = partTexts (length);
+    const auto third = getWidth() / 3;
+    const int xs[] = { 4, third + 1, 2 * third - 2 };
+    for (int i = 0; i < 3; ++i)
+    {
+        g.setColour (i == dragPart ? bright() : light());
+        g.drawText (parts[i], xs[i], 0, third, getHeight(), juce::Justification::centred, false);
+    }
+}
+
+void ClipPage::LengthField::mouseEnter (const juce::MouseEvent&) { repaint(); }
+void ClipPage::LengthField::mouseExit (const juce::MouseEvent&) { repaint(); }
+
+void ClipPage::LengthField::mouseDown (const juce::MouseEvent& e)
+{
+    dragPart = e.x < getWidth() / 3 ? 0 : e.x < getWidth() * 2 / 3 ? 1 : 2;
+    dragStartLength = length;
+    repaint();
+}
+
+void ClipPage::LengthField::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragPart < 0)
+        return;
+    const double step = dragPart == 0 ? 4.0 : dragPart == 1 ? 1.0 : 0.25;
+    const auto steps = std::round (-(double) e.getDistanceFromDragStartY() / 6.0);
+    const auto next = juce::jlimit (0.25, 3996.0, dragStartLength + steps * step);
+    if (std::abs (next - length) <= 1e-9)
+        return;
+    length = next;
+    repaint();
+    if (onChange)
+        onChange (length, false);
+}
+
+void ClipPage::LengthField::mouseUp (const juce::MouseEvent&)
+{
+    dragPart = -1;
+    repaint();
+    if (onChange)
+        onChange (length, true);
+}
+
+//==============================================================================
+ClipPage::NotesView::NotesView (TavrinAudioProcessor& p) : processor (p) {}
+
+void ClipPage::NotesView::paint (juce::Graphics& g)
+{
+    auto& status = processor.clipPlayer.status;
+    const auto clock = status.now.load();
+    const auto wall = clockMs() / 1000.0;
+    if (clock != lastClock)
+    {
+        lastClock = clock;
+        lastWall = wall;
+    }
+    const auto t = juce::jmax (clock, clock + juce::jmin (wall - lastWall, 0.1));
+
+    screen (g, *this);
+
+    struct Entry { int pitch, velocity; double start, length; };
+    std::array<Entry, ClipAdv::Status::ringSize> entries {};
+    int count = 0;
+    uint64_t used[2] = { 0, 0 };
+    for (auto& e : status.ring)
+    {
+        const auto pitch = e.pitch.load();
+        if (pitch < 0 || pitch > 127)
+            continue;
+        const double start = e.time.load(), length = e.length.load();
+        if (start > t + 0.05 || start + length < t - 4.0)
+            continue;
+        entries[(size_t) count++] = { pitch, e.velocity.load(), start, length };
+        used[pitch / 64] |= uint64_t (1) << (pitch % 64);
+    }
+    if (count == 0)
+        return;
+
+    int rowOf[128] {};
+    int rows = 0;
+    for (int p = 0; p < 128; ++p)
+        if ((used[p / 64] >> (p % 64)) & 1)
+            rowOf[p] = rows++;
+
+    const auto inner = juce::Rectangle<float> (4.0f, 4.0f, (float) getWidth() - 7.0f, (float) getHeight() - 7.0f);
+    const auto W = inner.getWidth(), H = inner.getHeight();
+    const auto rowHeight = H / (float) juce::jmax (rows, 6);
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (inner.toNearestInt());
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& e = entries[(size_t) i];
+        const auto x = 3.5f + W - (float) (t - e.start) * W / 4.0f;
+        const auto y = 3.5f + H - (float) (rowOf[e.pitch] + 1) * rowHeight + 1.0f;
+        g.setColour (accent.withAlpha (0.45f + (float) e.velocity * 0.5f / 127.0f));
+        g.fillRoundedRectangle (x, y, juce::jmax ((float) e.length * W / 4.0f - 1.0f, 3.0f), juce::jmax (rowHeight - 2.0f, 2.0f), 1.5f);
+    }
+}
+
+//==============================================================================
+ClipPage::PlayButton::PlayButton (TavrinAudioProcessor& p) : juce::Button ("play"), processor (p) {}
+
+bool ClipPage::PlayButton::isActive() const
+{
+    const auto bit = 1u << (unsigned) juce::jlimit (0, 11, processor.selectedClip);
+    return ((processor.clipPlayer.status.playingClips.load() | processor.clipPlayer.status.pendingClips.load()) & bit) != 0;
+}
+
+void ClipPage::PlayButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto active = isActive();
+    if (currentTheme == 3)
+        drawHardwareButton (g, getLocalBounds().toFloat().reduced (0.5f), active, accent, highlighted, down);
+    else
+    {
+        screen (g, *this);
+        if (active)
+        {
+            g.setColour (accent.withAlpha ((juce::uint8) 0x29));
+            g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (1.5f), 3.0f);
+        }
+        if (highlighted || down)
+            hoverOutline (g, *this, down ? 0.6f : 0.35f);
+    }
+    g.setColour (active ? light() : juce::Colours::white.withAlpha (0.75f));
+    g.setFont (boldFont (11.0f));
+    g.drawText (active ? "STOP" : "PLAY", getLocalBounds(), juce::Justification::centred, false);
+}

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "content/UserTable.h"
+#include "engine/tables/MultiData.h"
+#include "engine/tables/SampleData.h"
+#include "ui/FrameTimer.h"
+#include "ui/pages/osc/WarpPreview.h"
+#include "ui/widgets/WaveIconButton.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+class TavrinAudioProcessor;
+class Wavetable;
+
+/**
+    The animated screen at the top of an oscillator panel: it draws what oscillator
+    oscIndex plays. A wavetable as its warped current frame (2D, with the position trail and
+    the phase marker) or as a stack of up to 32 frames in perspective (3D); a sample, a
+    granular source or one multisample zone as a min / max waveform with loop region, start
+    line, voice playheads and grains; a multisample as its zone map lit by the zones that
+    sound. A click on a multisample display switches between zone map and zone waveform.
+
+    Three child buttons: "2D" and "3D" (wavetable and spectral content) and the bright-wave
+    switch (wavetables). The 2D / 3D, bright-wave and zone-view choices are UI-only keys of
+    the processor's state tree, "osc" + N + "View3D", "Bright" and "ZoneView" (N = oscIndex
+    + 1), written without undo.
+
+    The frame clock calls updateFrame() once per frame while the display is showing; it
+    advances the animation (level, bright colour, zone activity, trails, unison positions
+    and overlay) and repaints only when something visible changed, and at least every
+    0.25 s. Content shared with the audio thread is taken by reference under the
+    processor's content lock and read from that reference; the engine's read-outs are read
+    without locks. Message thread only.
+*/
+class OscDisplay : public juce::Component, public FrameTimer
+{
+public:
+    /** One point of a trail: a phase or a table position, and its age in seconds. */
+    struct TrailPoint
+    {
+        float value = 0.0f;
+        double age = 0.0;
+    };
+
+    /** The peaks of one pixel column of a waveform and how many samples were read for it. */
+    struct ColumnPeak
+    {
+        float lo = 0.0f, hi = 0.0f;
+        int reads = 0;
+    };
+
+    /** Builds the buttons, reads the three view keys and registers with the frame clock. */
+    OscDisplay (TavrinAudioProcessor& processor, int oscIndex, juce::Colour colour);
+    ~OscDisplay() override;
+
+    //==============================================================================
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** One frame at the frame clock's time. */
+    void timerCallback() override;
+
+    /** One frame at time nowSeconds (on the frame clock's time base); the level decay uses
+        the FrameTimer's frameDelta. Returns true when the frame repainted the display. */
+    bool updateFrame (double nowSeconds);
+
+    //==============================================================================
+    /** Stores the view, shows it on the buttons, writes "osc" + N + "View3D" and repaints. */
+    void setView3D (bool shouldBe3D);
+
+    /** Shows "2D" / "3D" for wavetable and spectral sources, the bright switch for
+        wavetables only. */
+    void updateButtons();
+
+    /** The plain value of "osc" + N + suffix (a choice gives its index); 0 when unknown. */
+    float paramValue (const juce::String& suffix) const;
+
+    /** The value the oscillator plays with: the plain value moved by the live modulation
+        offset of its destination, when the offsets are live. */
+    float getModulatedParam (const juce::String& suffix) const;
+
+    /** Sets "osc" + N + suffix to a real value (snapped to the range), notifying the host;
+        nothing when the parameter does not exist. */
+    void setParam (const juce::String& suffix, float value);
+
+    /** "GrPos" for granular, "SpPos" for spectral, else "SmpStart". */
+    juce::String positionParamName() const;
+
+    /** True in 2D for sample, granular and spectral sources. */
+    bool hasSampleView() const;
+
+    /** The first of the oscillator's 16 voice playheads (slot order) that is 0 or more, -1
+        when none is. */
+    float firstVoicePosition() const;
+
+    /** The y of the oscillator's slice-detection threshold in sampleArea. */
+    float thresholdY() const;
+
+    /** The table a wavetable oscillator draws: the user table (kept alive in holder) when
+        "Table" is past the factory tables and one is loaded, else the factory table at the
+        clamped index. The caller keeps holder until it has finished drawing. */
+    const Wavetable& getWavetable (UserTable::Ptr& holder) const;
+
+    /** The state key "uiOsc" + N + name and its reading with a default and writing (which
+        repaints). */
+    juce::Identifier uiKey (const juce::String& name) const;
+    juce::var getUiValue (const juce::String& name, const juce::var& defaultValue) const;
+    void setUiValue (const juce::String& name, const juce::var& value);
+
+    /** The state key "osc" + N + suffix ("View3D", "Bright", "ZoneView"). */
+    juce::Identifier viewKey (const juce::String& suffix) const;
+
+    //==============================================================================
+    /** The wavetable views, the phase marker, the sample view and the zone map. */
+    void paintWavetable2D (juce::Graphics& g, juce::Rectangle<float> area);
+    void paintWavetable3D (juce::Graphics& g, juce::Rectangle<float> area);
+    void paintPhaseMarker (juce::Graphics& g, juce::Rectangle<float> area);
+    void paintSampleView (juce::Graphics& g, juce::Rectangle<float> area, int type);
+    void paintZoneMap (juce::Graphics& g, juce::Rectangle<float> area, const MultiData& multi);
+    /** The unison overlay at opacity unisonOverlay over the content area. */
+    void paintUnisonOverlay (juce::Graphics& g, juce::Rectangle<float> area);
+
+    /** "UNISON " + voices + "   DETUNE " + detune in percent (ties to even) + "%   " + the
+        upper-case name of the unison mode (empty when out of range). */
+    static juce::String unisonLabel (int voices, float detune, int mode);
+
+    /** "frame " + the frame nearest to pos01 (counted from 1, ties to even) + " / " +
+        frameCount: the label of the wavetable views. */
+    static juce::String frameLabel (int frameCount, float pos01);
+
+    /** The number of frames the 3D view draws of a table: all of them up to 32. */
+    static int sliceCount (int frameCount) noexcept { return juce::jlimit (1, 32, frameCount); }
+
+    /** The oscillator's two warps as they play now (plain modes, modulated amounts). */
+    WarpPreview makeWarpPreview() const;
+
+    /** The min / max of waveform column `column` of `columns` across the zoom window
+        viewStart..viewEnd of samples[0 .. length): at most 48 samples are read per column,
+        and 0 is always among the values. */
+    static ColumnPeak columnPeak (const float* samples, int length, double viewStart, double viewEnd,
+                                  int column, int columns) noexcept;
+
+    //==============================================================================
+    juce::TextButton view2DButton { "2D" }, view3DButton { "3D" };
+    WaveIconButton brightButton;
+
+    /** Asked every frame; true keeps the unison overlay up (set by the owning panel). */
+    std::function<bool()> unisonFocus;
+
+    TavrinAudioProcessor& processor;
+    const int oscIndex;
+    juce::Colour colour;
+    const juce::Colour baseColour;
+    bool view3D = false;
+
+    /** Time of the last frame on the frame clock's time base, seconds. */
+    double lastFrameSeconds = 0.0;
+    float level = 0.0f;
+    float animTime = 0.0f;
+    float brightAmount = 0.0f;
+    float stepFlash = 0.0f;
+    int lastStepKey = -1;
+    float lastPhase = -1.0f;
+    double phaseIdleTime = 10.0;
+    std::deque<TrailPoint> phaseTrail;
+    bool showZoneMap = true;
+    int selectedZone = -1;
+    std::vector<float> zoneLevels;
+    double viewStart = 0.0, viewEnd = 1.0;
+    int dragMode = 0, dragSlice = -1;
+    float panStartX = 0.0f;
+    double panStartView = 0.0;
+    juce::Rectangle<float> sampleArea;
+    float unisonOverlay = 0.0f;
+    std::vector<std::atomic<float>*> watchedParams;
+    std::vector<int> watchedModIndices;
+    float lastParamSum = 0.0f, lastModSum = 0.0f;
+    float lastLevel = -1.0f;
+    juce::Colour lastColour { 0 };
+    double sinceRepaint = 0.0;
+    double unisonIdleTime = 10.0;
+    /** The twelve unison settings at the last frame, rounded to four decimals. */
+    std::array<int64_t, 12> unisonKey {};
+    bool unisonKeyValid = false;
+    std::array<float, 16> unisonFast {}, unisonSlow {};
+    bool unisonValid = false;
+    std::deque<TrailPoint> posTrail;
+    float lastPos = -1.0f;
+
+    static constexpr int maxPhaseTrail = 80;
+    static constexpr int maxPosTrail = 14;
+    static constexpr int maxColumnReads = 48;
+
+private:
+    /** A parameter of this oscillator: its object, raw value and modulation destination. */
+    struct ParamSlot
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+        int destination = -1;
+    };
+
+    const ParamSlot* findParam (const juce::String& suffix) const;
+    float plainValue (const ParamSlot* slot) const;
+    float modulatedValue (const ParamSlot* slot) const;
+    void buildWatchedParams();
+    void advanceBrightWave (double dt);
+    void advanceZones (double dt, int type);
+    void advanceTrails (double dt, int type);
+    void advanceUnison (double dt);
+    bool needsRepaint (double dt, int type);
+    void updateCursor (int type);
+
+    void paintWaveform (juce::Graphics& g, juce::Rectangle<float> area, const SampleData& sample, int type,
+                        float mid) const;
+    void paintVoiceMarkers (juce::Graphics& g, juce::Rectangle<float> area, int type, int shownZone, float mid);
+    void paintGrains (juce::Graphics& g, juce::Rectangle<float> area, float mid) const;
+    void paintTableLabels (juce::Graphics& g, juce::Rectangle<float> area, const Wavetable& table, float pos) const;
+    float sampleX (juce::Rectangle<float> area, double v) const noexcept;
+
+    /** What the back slices of the 3D view were drawn from: table, warps, colour, near
+        slices, theme, bounds and scale. */
+    using StackKey = std::array<double, 17>;
+    StackKey stackKey {};
+    juce::Image stackImage;
+
+    std::unordered_map<juce::String, ParamSlot> params;
+    const ParamSlot* typeParam = nullptr;
+    ParamSlot seqModeParam;
+    int cursorType = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscDisplay)
+};
+
+/** "C", "C#" ... "B" by note % 12, followed by note / 12 - 2: note 60 is "C3". */
+juce::String noteName (int note);

@@ -1,0 +1,313 @@
+// The display's frame update: reads the oscillator's live state, advances the animation
+// (level, bright-wave colour, zone activity, trails, unison positions and overlay) and
+// decides whether anything visible changed enough to repaint.
+
+#include "ui/pages/osc/OscDisplay.h"
+
+#include "engine/voice/OscRenderSettings.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/GlobalPrefs.h"
+
+#include <cmath>
+
+namespace
+{
+    /** The unison settings whose change raises the overlay, in a fixed order. */
+    constexpr std::array<const char*, 12> unisonSuffixes {
+        "UniVoices", "UniDetune", "UniBlend", "UniWidth", "UniMode", "UniStack",
+        "UniRange", "UniWTPos", "UniWarp1", "UniWarp2", "UniStart", "UniSpan"
+    };
+
+    float smoothingStep (double dt, double timeConstant)
+    {
+        return (float) (1.0 - std::exp (-dt / timeConstant));
+    }
+
+    /** A voice's shaped spread -1..1 for unison mode m from its linear spread s. */
+    float shapedSpread (float s, int mode, int voice)
+    {
+        const auto a = std::abs (s);
+        const auto sign = s >= 0.0f ? 1.0f : -1.0f;
+        switch (mode)
+        {
+            case 1: return sign * (0.65f * a * a * a + 0.35f * a);
+            case 2: return sign * (std::exp (3.0f * a) - 1.0f) / (std::exp (3.0f) - 1.0f);
+            case 3: return sign * std::sqrt (a);
+            case 4:
+            {
+                if (voice == 0)
+                    return 0.0f;
+                const auto h0 = (uint32_t) voice * 0x9E3779B1u;
+                const auto h1 = (h0 ^ ((h0 ^ 0x5BD1E995u) >> 13) ^ 0x5BD1E995u) * 0x85EBCA6Bu;
+                const auto h = (h1 ^ (h1 >> 16)) & 1023u;
+                return sign * (0.85f * (float) h / 1023.0f + 0.15f);
+            }
+            default: return s;
+        }
+    }
+}
+
+bool OscDisplay::updateFrame (double now)
+{
+    const auto dt = juce::jlimit (0.0, 0.1, now - lastFrameSeconds);
+    lastFrameSeconds = now;
+
+    const auto& monitor = processor.engineMonitor;
+    const auto peak = monitor.oscPeak[(size_t) oscIndex].load (std::memory_order_relaxed);
+    level = juce::jmax (level * (float) std::pow (0.9, 50.0 * frameDelta), peak);
+    animTime += (float) dt;
+
+    const auto type = (int) plainValue (typeParam);
+    advanceBrightWave (dt);
+    advanceZones (dt, type);
+    advanceTrails (dt, type);
+    advanceUnison (dt);
+    updateButtons();
+
+    if (watchedParams.empty())
+        buildWatchedParams();
+
+    return needsRepaint (dt, type);
+}
+
+void OscDisplay::advanceBrightWave (double dt)
+{
+    const auto& monitor = processor.engineMonitor;
+    float target = 0.0f;
+
+    if (brightButton.getToggleState())
+    {
+        float lfoSwing = 0.0f;
+        for (size_t i = 0; i < monitor.lfoInUse.size(); ++i)
+            if (monitor.lfoInUse[i].load (std::memory_order_relaxed))
+                lfoSwing = juce::jmax (lfoSwing, std::abs (2.0f * monitor.lfoValue[i].load (std::memory_order_relaxed) - 1.0f));
+
+        float sequencer = 0.0f;
+        int key = -1;
+        if (plainValue (&seqModeParam) > 0.5f)
+        {
+            sequencer = monitor.sequencerValue.load (std::memory_order_relaxed);
+            key = juce::roundToInt (sequencer * 1000.0f);
+            if (key != lastStepKey && level > 0.05f)
+                stepFlash = 1.0f;
+        }
+        lastStepKey = key;
+        target = (0.22f * lfoSwing + 0.28f * sequencer) * juce::jlimit (0.3f, 1.0f, 2.0f * level);
+    }
+
+    brightAmount += (target - brightAmount) * smoothingStep (dt, 0.08);
+    stepFlash *= (float) std::exp (-dt / 0.18);
+
+    if (brightAmount < 0.0001f && stepFlash < 0.001f)
+        colour = baseColour;
+    else
+        colour = baseColour.withRotatedHue (brightAmount)
+                     .withMultipliedBrightness (1.0f + 0.25f * stepFlash)
+                     .interpolatedWith (juce::Colours::white, 0.25f * stepFlash);
+}
+
+void OscDisplay::advanceZones (double dt, int type)
+{
+    updateCursor (type);
+    if (type != 2)
+        return;
+
+    const auto multi = processor.getMulti (oscIndex);
+    const auto zones = multi != nullptr ? (int) multi->zones.size() : 0;
+
+    if ((int) zoneLevels.size() != zones)
+    {
+        zoneLevels.assign ((size_t) zones, 0.0f);
+        if (selectedZone >= zones)
+            selectedZone = -1;
+    }
+
+    const auto decay = (float) std::exp (-4.0 * dt);
+    for (auto& z : zoneLevels)
+        z *= decay;
+
+    for (const auto& slot : processor.engineMonitor.zone[(size_t) oscIndex])
+    {
+        const auto i = slot.load (std::memory_order_relaxed);
+        if (i >= 0 && i < zones)
+        {
+            zoneLevels[(size_t) i] = 1.0f;
+            selectedZone = i;
+        }
+    }
+}
+
+void OscDisplay::updateCursor (int type)
+{
+    if (type == cursorType)
+        return;
+    cursorType = type;
+    setMouseCursor (type == 2 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void OscDisplay::advanceTrails (double dt, int type)
+{
+    const auto p = getModulatedParam ("Phase");
+    for (auto& point : phaseTrail)
+        point.age += dt;
+    while (! phaseTrail.empty() && phaseTrail.front().age > 0.35)
+        phaseTrail.pop_front();
+
+    if (lastPhase >= 0.0f && std::abs (p - lastPhase) > 0.0001f)
+    {
+        const auto n = juce::jlimit (1, 4, (int) (std::abs (p - lastPhase) * 80.0f));
+        for (int i = 1; i <= n; ++i)
+            phaseTrail.push_back ({ lastPhase + (p - lastPhase) * (float) i / (float) n, 0.0 });
+        while ((int) phaseTrail.size() > maxPhaseTrail)
+            phaseTrail.pop_front();
+        phaseIdleTime = 0.0;
+    }
+    else
+    {
+        phaseIdleTime += dt;
+    }
+    lastPhase = p;
+
+    const auto g = type == 0 ? getModulatedParam ("Pos") : -1.0f;
+    for (auto& point : posTrail)
+        point.age += dt;
+    while (! posTrail.empty() && posTrail.front().age > 0.55)
+        posTrail.pop_front();
+
+    if (GlobalPrefs::get().prefWaveTrail)
+    {
+        if (g >= 0.0f && lastPos >= 0.0f && std::abs (g - lastPos) > 0.006f)
+        {
+            posTrail.push_back ({ lastPos, 0.0 });
+            while ((int) posTrail.size() > maxPosTrail)
+                posTrail.pop_front();
+            lastPos = g;
+        }
+        else if (lastPos < 0.0f)
+        {
+            lastPos = g;
+        }
+    }
+    else
+    {
+        posTrail.clear();
+        lastPos = g;
+    }
+
+    if (g < 0.0f)
+    {
+        posTrail.clear();
+        lastPos = -1.0f;
+    }
+}
+
+void OscDisplay::advanceUnison (double dt)
+{
+    // The twelve settings as they would print with four decimals: a change of any of them
+    // restarts the overlay's hold; the first frame only takes them in.
+    std::array<int64_t, 12> key {};
+    for (size_t i = 0; i < unisonSuffixes.size(); ++i)
+        key[i] = (int64_t) std::llround ((double) paramValue (unisonSuffixes[i]) * 10000.0);
+
+    if (unisonKeyValid && key == unisonKey)
+    {
+        unisonIdleTime += dt;
+    }
+    else
+    {
+        if (unisonKeyValid)
+            unisonIdleTime = 0.0;
+        unisonKey = key;
+        unisonKeyValid = true;
+    }
+
+    const auto focused = unisonFocus != nullptr && unisonFocus();
+    const auto target = (focused || unisonIdleTime < 0.9) ? 1.0f : 0.0f;
+    unisonOverlay += (target - unisonOverlay) * smoothingStep (dt, target > unisonOverlay ? 0.06 : 0.3);
+    if (unisonOverlay < 0.002f && target == 0.0f)
+        unisonOverlay = 0.0f;
+
+    const auto n = juce::jlimit (1, 16, juce::roundToInt (paramValue ("UniVoices")));
+    const auto d = std::pow (paramValue ("UniDetune"), 0.7f);
+    const auto mode = (int) paramValue ("UniMode");
+    const auto fastStep = smoothingStep (dt, 0.05), slowStep = smoothingStep (dt, 0.35);
+
+    for (int k = 0; k < 16; ++k)
+    {
+        const auto o = k < n ? shapedSpread (unisonSpreadPosition (k, n), mode, k) * 0.46f * d + 0.5f : 0.5f;
+        auto& fast = unisonFast[(size_t) k];
+        auto& slow = unisonSlow[(size_t) k];
+        if (unisonValid && k < n)
+        {
+            fast += (o - fast) * fastStep;
+            slow += (fast - slow) * slowStep;
+        }
+        else
+        {
+            fast = slow = o;
+        }
+    }
+    unisonValid = true;
+}
+
+void OscDisplay::buildWatchedParams()
+{
+    const auto prefix = "osc" + juce::String (oscIndex + 1);
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto& id = ranged->getParameterID();
+            if (! id.startsWith (prefix))
+                continue;
+            watchedParams.push_back (processor.apvts.getRawParameterValue (id));
+            if (const auto d = processor.findModDestination (id); d >= 0)
+                watchedModIndices.push_back (d);
+        }
+}
+
+bool OscDisplay::needsRepaint (double dt, int type)
+{
+    const auto& monitor = processor.engineMonitor;
+    float paramSum = 0.0f, modSum = 0.0f, zoneSum = 0.0f;
+
+    int i = 1;
+    for (const auto* value : watchedParams)
+        paramSum += (float) ((i++ % 7) + 1) * (value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f);
+
+    if (monitor.modulationActive.load (std::memory_order_relaxed))
+    {
+        i = 1;
+        for (const auto d : watchedModIndices)
+            modSum += (float) ((i++ % 7) + 1) * monitor.destinationValues[(size_t) d].load (std::memory_order_relaxed);
+    }
+
+    for (const auto z : zoneLevels)
+        zoneSum += z;
+
+    bool repaintNow = false;
+    if (type == 0)
+        repaintNow = std::abs (level - lastLevel) > 0.004f || modSum != lastModSum || colour != lastColour;
+    else
+        repaintNow = level > 0.002f;
+
+    if (! repaintNow)
+        repaintNow = stepFlash > 0.001f || zoneSum > 0.002f || ! phaseTrail.empty() || phaseIdleTime < 0.6
+                     || ! posTrail.empty() || unisonOverlay > 0.0f;
+
+    if (! repaintNow)
+    {
+        sinceRepaint += dt;
+        repaintNow = paramSum != lastParamSum || sinceRepaint > 0.25;
+    }
+
+    if (! repaintNow)
+        return false;
+
+    lastParamSum = paramSum;
+    lastModSum = modSum;
+    lastLevel = level;
+    lastColour = colour;
+    sinceRepaint = 0.0;
+    repaint();
+    return true;
+}
