@@ -1,0 +1,91 @@
+// The unison options box in a real window on an X display: the gear opens one call-out box,
+// the gear's handler closes an open box and opens none, and destroying the control dismisses an open box.
+// Run by the x11 test entry; skipped without a display.
+
+#include "ui/pages/osc/UnisonControl.h"
+#include "ui/pages/osc/UnisonOptions.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+void pump (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+struct Window : juce::Component
+{
+    explicit Window (TavrinAudioProcessor& p) : control (std::make_unique<UnisonControl> (p, 0, juce::Colour (0xff36e3d0)))
+    {
+        control->setBounds (20, 20, 120, 24);
+        addAndMakeVisible (*control);
+        setSize (420, 260);
+        setTopLeftPosition (60, 60);
+        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        setVisible (true);
+        toFront (true);
+    }
+    ~Window() override { removeFromDesktop(); }
+
+    int boxes() const
+    {
+        int n = 0;
+        for (auto* child : getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (child); box != nullptr && box->isVisible())
+                ++n;
+        return n;
+    }
+
+    void clickGear()
+    {
+        const auto at = getLocalPoint (&control->gear, control->gear.getLocalBounds().getCentre()).toFloat();
+        // the box reads the real pointer to tell a click on its gear from one elsewhere
+        juce::Desktop::setMousePosition (localPointToGlobal (at).roundToInt());
+        pump (30);
+        for (auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+        {
+            getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                         juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+            pump (30);
+        }
+        pump (300);     // the box ignores clicks in its first 200 ms
+    }
+
+    std::unique_ptr<UnisonControl> control;
+};
+} // namespace
+
+TEST (UnisonControlX11, SecondGearClickClosesTheBoxAndDestroyingTheControlDismissesIt)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    TavrinAudioProcessor processor;
+    Window window (processor);
+    pump (100);
+
+    window.clickGear();
+    ASSERT_EQ (window.boxes(), 1);
+    ASSERT_NE (window.control->optionsBox.getComponent(), nullptr);
+    EXPECT_NE (dynamic_cast<UnisonOptions*> (window.control->optionsBox->getChildComponent (0)), nullptr);
+
+    // the gear's own click handler while the box is open (a click delivered through the peer
+    // is caught by the modal box before it reaches the gear)
+    window.control->gear.triggerClick();
+    pump (300);
+    EXPECT_EQ (window.boxes(), 0);
+    EXPECT_EQ (window.control->optionsBox.getComponent(), nullptr);
+
+    window.clickGear();     // the next click opens a fresh box
+    ASSERT_EQ (window.boxes(), 1);
+
+    window.control.reset();
+    pump (200);
+    EXPECT_EQ (window.boxes(), 0);
+}
