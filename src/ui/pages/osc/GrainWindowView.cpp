@@ -233,14 +233,8 @@ void GrainWindowView::mouseDoubleClick (const juce::MouseEvent& e)
 
 bool GrainWindowView::signatureChanged()
 {
-    std::array<int64_t, 5> signature {};
-    for (size_t i = 0; i < signatureSuffixes.size(); ++i)
-        signature[i] = (int64_t) std::llround ((double) paramValue (signatureSuffixes[i]) * 10000.0);
-    if (signatureValid && signature == lastSignature)
-        return false;
-    lastSignature = signature;
-    signatureValid = true;
-    return true;
+    // The values as they would print with four decimals.
+    return signature.update ([this] (size_t i) { return paramValue (signatureSuffixes[i]); });
 }
 
 void GrainWindowView::timerCallback()

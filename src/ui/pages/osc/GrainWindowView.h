@@ -3,6 +3,7 @@
 #include "ui/FrameTimer.h"
 #include "ui/widgets/DragComboBox.h"
 #include "ui/widgets/ValueField.h"
+#include "ui/widgets/ValueSignature.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,8 +55,7 @@ public:
     juce::Rectangle<int> curveArea;
     ValueField amountField, amountRandField, skewField, skewRandField;
     DragComboBox shapeBox;
-    std::array<int64_t, 5> lastSignature {};
-    bool signatureValid = false;
+    ValueSignature<5> signature;
     float dragStartAmount = 1.0f, dragStartSkew = 0.0f;
     bool dragging = false;
 

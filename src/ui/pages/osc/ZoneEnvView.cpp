@@ -168,15 +168,7 @@ void ZoneEnvView::paint (juce::Graphics& g)
 bool ZoneEnvView::signatureChanged()
 {
     // The values as they would print with four decimals.
-    std::array<int64_t, 7> signature {};
-    for (size_t i = 0; i < signatureSuffixes.size(); ++i)
-        signature[i] = (int64_t) std::llround ((double) paramValue (signatureSuffixes[i]) * 10000.0);
-
-    if (signatureValid && signature == lastSignature)
-        return false;
-    lastSignature = signature;
-    signatureValid = true;
-    return true;
+    return signature.update ([this] (size_t i) { return paramValue (signatureSuffixes[i]); });
 }
 
 void ZoneEnvView::timerCallback()

@@ -2,6 +2,7 @@
 
 #include "ui/FrameTimer.h"
 #include "ui/widgets/ValueField.h"
+#include "ui/widgets/ValueSignature.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,8 +50,7 @@ public:
     juce::Rectangle<int> graphArea, titleArea;
     juce::ToggleButton overrideSwitch, velocitySwitch;
     ValueField velocityField;
-    std::array<int64_t, 7> lastSignature {};
-    bool signatureValid = false;
+    ValueSignature<7> signature;
 
 private:
     float paramValue (const juce::String& suffix) const;
