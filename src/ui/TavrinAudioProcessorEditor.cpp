@@ -773,7 +773,7 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
         {
             // Two full-window texture fills cost many milliseconds at fractional scales: the
             // finished background is drawn once per scale and palette and then copied.
-            const auto key = LayerCache::makeKey ({ 41.0, (double) P.background.getARGB(), (double) P.header.getARGB() });
+            const auto key = LayerCache::makeKey ({ 71.0, (double) P.background.getARGB(), (double) P.header.getARGB() });
             LayerCache::draw (g, all.toFloat(), key, [&] (juce::Graphics& lg)
             {
                 lg.setGradientFill (juce::ColourGradient::vertical (backgroundGradientTop (P.background), (float) headerHeight,
