@@ -7,6 +7,7 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/LayerCache.h"
+#include "ui/look/PanelOcclusion.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
@@ -774,6 +775,9 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
             // Two full-window texture fills cost many milliseconds at fractional scales: the
             // finished background is drawn once per scale and palette and then copied.
             const auto key = LayerCache::makeKey ({ 71.0, (double) P.background.getARGB(), (double) P.header.getARGB() });
+            // Most of the window is panels whose opaque middles cover the background again.
+            const juce::Graphics::ScopedSaveState save (g);
+            PanelOcclusion::excludeCoveredAreas (g, editor.root);
             LayerCache::draw (g, all.toFloat(), key, [&] (juce::Graphics& lg)
             {
                 lg.setGradientFill (juce::ColourGradient::vertical (backgroundGradientTop (P.background), (float) headerHeight,

@@ -3,6 +3,7 @@
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModSourceChip.h"
+#include "ui/look/PanelOcclusion.h"
 
 namespace
 {
@@ -11,6 +12,7 @@ namespace
 
 MacroPanel::MacroPanel (TavrinAudioProcessor& processor)
 {
+    PanelOcclusion::markSectionPanel (*this);
     for (int i = 0; i < 8; ++i)
     {
         auto* knob = knobs.add (new Knob (processor, "macro" + juce::String (i + 1), juce::String (i + 1), macroPink));

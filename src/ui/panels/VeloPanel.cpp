@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "ui/look/PanelOcclusion.h"
 
 namespace
 {
@@ -20,6 +21,7 @@ namespace
 
 VeloPanel::VeloPanel (TavrinAudioProcessor& p) : processor (p)
 {
+    PanelOcclusion::markSectionPanel (*this);
     for (auto* button : { &veloButton, &noteButton })
     {
         button->setClickingTogglesState (true);

@@ -4,6 +4,7 @@
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/SliderPrefs.h"
+#include "ui/look/PanelOcclusion.h"
 
 namespace
 {
@@ -13,6 +14,7 @@ namespace
 
 VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurveBox (p)
 {
+    PanelOcclusion::markSectionPanel (*this);
     for (auto* button : { &monoButton, &legatoButton, &alwaysButton, &scaledButton })
     {
         button->setClickingTogglesState (true);

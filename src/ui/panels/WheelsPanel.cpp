@@ -5,6 +5,7 @@
 #include "ui/look/ThemeState.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/SliderPrefs.h"
+#include "ui/look/PanelOcclusion.h"
 
 namespace
 {
@@ -95,6 +96,7 @@ void ModWheelBox::resized()
 //==============================================================================
 WheelsPanel::WheelsPanel (TavrinAudioProcessor& p) : processor (p)
 {
+    PanelOcclusion::markSectionPanel (*this);
     pitchWheel.setTooltip ("Pitch bend: drag up / down, it springs back to the centre");
     pitchWheel.onChange = [this] (double v)
     {

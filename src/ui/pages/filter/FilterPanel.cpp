@@ -6,6 +6,7 @@
 #include "ui/look/ThemeState.h"
 #include "ui/pages/filter/FilterTypeMenu.h"
 #include "ui/widgets/EditorModSources.h"
+#include "ui/look/PanelOcclusion.h"
 
 namespace
 {
@@ -24,6 +25,7 @@ const juce::Colour FilterPanel::filterColour[2] = { juce::Colour (0xFFFF8A3D), j
 
 FilterPanel::FilterPanel (TavrinAudioProcessor& p) : processor (p), response (p)
 {
+    PanelOcclusion::markSectionPanel (*this);
     for (int i = 0; i < 2; ++i)
     {
         auto& tab = tabs[(size_t) i];

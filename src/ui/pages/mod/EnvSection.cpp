@@ -10,6 +10,7 @@
 #include "ui/widgets/ModSourceChip.h"
 
 #include <cmath>
+#include "ui/look/PanelOcclusion.h"
 
 namespace
 {
@@ -41,6 +42,7 @@ EnvSection::EnvSection (TavrinAudioProcessor& p, bool isCompact)
       editor (p),
       bpmSwitch ("BPM", "ms", envColour)
 {
+    PanelOcclusion::markSectionPanel (*this);
     bpmSwitch.setTooltip ("BPM: Attack / Hold / Decay / Release are note lengths (1/4, 1/8 T, 1/16 D...) that follow the song tempo.  ms: times in milliseconds");
     bpmSwitch.setClickingTogglesState (true);
 

@@ -1,10 +1,12 @@
 #include "ui/pages/mod/LfoSection.h"
 
 #include "ui/look/PanelPainters.h"
+#include "ui/look/PanelOcclusion.h"
 
 LfoSection::LfoSection (TavrinAudioProcessor& p, bool onModPage)
     : processor (p), modPage (onModPage), editor (p)
 {
+    PanelOcclusion::markSectionPanel (*this);
     addAndMakeVisible (editor);
 }
 

@@ -5,9 +5,11 @@
 #include "ui/look/PanelPainters.h"
 
 #include <cmath>
+#include "ui/look/PanelOcclusion.h"
 
 MatrixList::MatrixList (TavrinAudioProcessor& p) : processor (p)
 {
+    PanelOcclusion::markSectionPanel (*this);
     addButton.onClick = [this] { addSlot(); };
     addAndMakeVisible (addButton);
 

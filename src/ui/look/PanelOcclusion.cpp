@@ -1,0 +1,69 @@
+#include "ui/look/PanelOcclusion.h"
+
+#include "ui/look/LayerCache.h"
+#include "ui/look/ThemeState.h"
+
+namespace PanelOcclusion
+{
+namespace
+{
+const juce::Identifier markId ("tavrinSectionPanel");
+
+void collect (const juce::Component& parent, juce::Point<int> offset, juce::Rectangle<int> clip, float scale,
+              juce::RectangleList<int>& out)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible() || child->isTransformed() || child->getAlpha() < 1.0f)
+            continue;
+
+        const auto bounds = child->getBounds() + offset;
+        const auto childClip = clip.getIntersection (bounds);
+        if (childClip.isEmpty())
+            continue;
+
+        if (isSectionPanel (*child))
+        {
+            const auto core = LayerCache::opaqueCoreFor (sectionPanelCore (child->getLocalBounds()) + bounds.getPosition().toFloat(), scale);
+            const auto covered = core.getIntersection (childClip);
+            if (! covered.isEmpty())
+                out.addWithoutMerging (covered);
+        }
+
+        collect (*child, bounds.getPosition(), childClip, scale, out);
+    }
+}
+} // namespace
+
+void markSectionPanel (juce::Component& c)
+{
+    c.getProperties().set (markId, true);
+}
+
+bool isSectionPanel (const juce::Component& c)
+{
+    return (bool) c.getProperties().getWithDefault (markId, false);
+}
+
+juce::Rectangle<float> sectionPanelCore (juce::Rectangle<int> area)
+{
+    // Only "Studio Hardware" keeps the middle of a panel as one opaque copy (see drawSectionPanel).
+    if (currentTheme != 1 || area.getWidth() <= 12 || area.getHeight() <= 2)
+        return {};
+    return area.toFloat().reduced (6.0f, 1.0f);
+}
+
+juce::RectangleList<int> coveredAreas (const juce::Component& root, float scale)
+{
+    juce::RectangleList<int> out;
+    if (scale > 0.0f && std::isfinite (scale))
+        collect (root, {}, root.getLocalBounds(), scale, out);
+    return out;
+}
+
+void excludeCoveredAreas (juce::Graphics& g, const juce::Component& root)
+{
+    for (const auto& r : coveredAreas (root, g.getInternalContext().getPhysicalPixelScaleFactor()))
+        g.excludeClipRegion (r);
+}
+} // namespace PanelOcclusion
