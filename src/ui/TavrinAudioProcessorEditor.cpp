@@ -226,8 +226,8 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
 
     root.addAndMakeVisible (clipKeys);
     root.addAndMakeVisible (arpKeys);
-    clipKeys.onOpen = [this] { toggleClipPage(); };
-    arpKeys.onOpen = [this] { toggleArpPanel(); };
+    clipKeys.onNameClick = [this] { toggleClipPage(); };
+    arpKeys.onNameClick = [this] { toggleArpPanel(); };
 
     root.addChildComponent (clipPage);
     root.addChildComponent (patternPage);
@@ -558,9 +558,9 @@ void TavrinAudioProcessorEditor::toggleOscMap()
 
 void TavrinAudioProcessorEditor::updateLaunchStrips()
 {
-    arpKeys.lit = ! clipPageShown && ! browserOpen && bottomPanel.isVisible() && bottomPanel.arpShown;
+    arpKeys.panelOpen = ! clipPageShown && ! browserOpen && bottomPanel.isVisible() && bottomPanel.arpShown;
     arpKeys.repaint();
-    clipKeys.lit = clipPageShown;
+    clipKeys.panelOpen = clipPageShown;
     clipKeys.repaint();
 }
 

@@ -115,7 +115,7 @@ public:
     void toggleBrowser();
     /** The KeyboardBar's OSC MAP action: shows or hides the key map window. */
     void toggleOscMap();
-    /** Sets the launch strips' lit flags from the view state. */
+    /** Sets the launch strips' panelOpen flags from the view state. */
     void updateLaunchStrips();
 
     /** Applies a scale: size box text, "uiScale", the root's transform and the editor's size. */

@@ -2,12 +2,21 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <array>
+#include <cstdint>
+
 class TavrinAudioProcessor;
 
 /**
-    The on-screen keyboard: a horizontal MIDI keyboard on the processor's keyboard state, with
-    its own key-repaint timer. The editor sets its range, key width and colours. Placeholder:
-    the stock keyboard. Message thread only.
+    The on-screen keyboard along the editor's bottom edge: a horizontal MIDI keyboard on the
+    processor's keyboard state that plays like the stock one and shows on its keys the notes
+    held down (any MIDI channel) and the notes the arpeggiator and the clip player sound, each
+    source in its own colour (arpeggiator before clip before held).
+
+    The two sounding-note sets are polled by a private 16 ms timer of its own (not the frame
+    clock: it runs whether or not the keyboard shows), and only keys whose bits changed are
+    repainted; drawing a key is skipped when its area misses the clip region. The owner sets
+    the range (21..108), the lowest visible key and the key width. Message thread only.
 */
 class TavrinKeyboard : public juce::MidiKeyboardComponent
 {
@@ -15,8 +24,74 @@ public:
     TavrinKeyboard (TavrinAudioProcessor& processor, juce::MidiKeyboardState& keyboardState);
     ~TavrinKeyboard() override;
 
+    /** What a key shows, in order of precedence. */
+    enum class KeyLook
+    {
+        arp,   ///< the arpeggiator sounds the note
+        clip,  ///< the clip player sounds it
+        down,  ///< the keyboard state has it on in some MIDI channel
+        over,  ///< the mouse is over it
+        idle
+    };
+
+    /** Colours of a white key: top and bottom of its body, and its bevel depth in pixels. */
+    struct WhiteColours
+    {
+        juce::Colour top, bottom;
+        float bevel = 5.0f;
+    };
+
+    /** Colours of a black key: face bottom (main), body (dark) and face top. */
+    struct BlackColours
+    {
+        juce::Colour main, dark, top;
+    };
+
+    static constexpr juce::uint32 arpColour = 0xffb46bff;
+    static constexpr juce::uint32 clipColour = 0xff4fd682;
+    static constexpr juce::uint32 heldColour = 0xff36e3d0;
+
+    //==============================================================================
+    /** [message] Reads both sounding-note sets once, stores them and repaints the keys whose
+        bits changed (each key's area widened by 2 pixels either side for its shadow and
+        separator). Notes outside the available range are ignored. */
+    void repaintChangedKeys();
+
+    /** [message] The look of note from the cached sets and the given held and hover flags. */
+    KeyLook keyLook (int note, bool isDown, bool isOver) const noexcept;
+
+    /** [any] The colours of a white or black key in one look. */
+    static WhiteColours whiteColours (KeyLook look) noexcept;
+    static BlackColours blackColours (KeyLook look) noexcept;
+
+    /** [any] "C" and octave n / 12 - 2 on C keys ("C3" for 60), empty on other keys. */
+    static juce::String octaveLabel (int note);
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void drawWhiteNote (int midiNoteNumber, juce::Graphics&, juce::Rectangle<float> area, bool isDown, bool isOver,
+                        juce::Colour lineColour, juce::Colour textColour) override;
+    void drawBlackNote (int midiNoteNumber, juce::Graphics&, juce::Rectangle<float> area, bool isDown, bool isOver,
+                        juce::Colour noteFillColour) override;
+
     TavrinAudioProcessor& processor;
 
+    /** The last seen sounding-note sets: bit n % 32 of word n / 32 stands for note n. */
+    std::array<std::uint32_t, 4> arpNotes {}, clipNotes {};
+
+    /** Keys actually painted (not skipped by the clip test) since construction. */
+    int keysDrawn = 0;
+
 private:
+    struct RepaintTimer : juce::Timer
+    {
+        explicit RepaintTimer (TavrinKeyboard& k) : owner (k) {}
+        void timerCallback() override { owner.repaintChangedKeys(); }
+        TavrinKeyboard& owner;
+    };
+
+    RepaintTimer repaintTimer { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinKeyboard)
 };

@@ -1,0 +1,62 @@
+// The on-screen keyboard in the editor's real window on an X display: a key pressed through the
+// window's peer plays its note and lights the key, and the release ends both.
+// Run by the x11 test entry; skipped without a display.
+
+#include "ui/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cmath>
+
+namespace
+{
+    void pump (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    void send (TavrinAudioProcessorEditor& editor, juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        editor.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                            juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+        pump (30);
+    }
+}
+
+TEST (TavrinKeyboardX11, KeyPressedInTheRealWindowPlaysAndLightsIt)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    EditorFixture f ("x11keyboard");
+    auto& editor = f.open();
+    editor.setTopLeftPosition (40, 40);
+    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    editor.setVisible (true);
+    editor.toFront (true);
+    pump (200);
+
+    auto& keyboard = editor.keyboard;
+    const auto key = keyboard.getRectangleForKey (64);
+    const auto at = editor.getLocalPoint (&keyboard, juce::Point<float> (key.getCentreX(), key.getBottom() - 6.0f)).roundToInt();
+
+    send (editor, at, {});
+    send (editor, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    EXPECT_TRUE (f.processor.keyboardState.isNoteOn (1, 64));
+    const auto sample = [&]
+    {
+        const auto image = keyboard.createComponentSnapshot (keyboard.getLocalBounds(), true, 1.0f);
+        return image.getPixelAt ((int) key.getCentreX(), (int) (key.getHeight() * 0.85f));
+    };
+    const auto held = sample();
+    EXPECT_GT (held.getGreen(), held.getRed() + 40) << "the held key is drawn in the held colour";
+
+    send (editor, at, {});
+    EXPECT_FALSE (f.processor.keyboardState.isNoteOn (1, 64));
+    const auto released = sample();
+    EXPECT_LT (std::abs (released.getGreen() - released.getRed()), 30) << "back to the idle key";
+    editor.removeFromDesktop();
+}
