@@ -80,7 +80,8 @@ void FxModule::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat().reduced (0.5f);
     const auto on = onButton.getToggleState();
 
-    g.setColour (currentPalette.panel.brighter (0.08f));
+    // The theme's page colour, except on the hardware look, whose page is near black.
+    g.setColour (currentTheme == 3 ? currentPalette.panel.brighter (0.08f) : currentPalette.background);
     g.fillRoundedRectangle (bounds, 6.0f);
     g.setColour (colour.withAlpha (on ? 0.55f : 0.22f));
     g.drawRoundedRectangle (bounds, 6.0f, 1.0f);
