@@ -170,3 +170,26 @@ TEST_F (FxPageTest, PaintsTheSeparatorAboveTheRack)
     if (const auto dir = juce::SystemStats::getEnvironmentVariable ("TAVRIN_TEST_PNG", {}); dir.isNotEmpty())
         GuiTest::savePng (image, juce::File (dir).getChildFile ("fx-page.png"));
 }
+
+TEST_F (FxPageTest, AMoveLandsAfterTheMouseEventThatMadeIt)
+{
+    setRack (0, "Rev:0;Dly:0;Chor:0");
+    auto page = makePage();
+    auto& view = page->rackView;
+    auto* dragged = view.findModule ({ 7, 0 });
+    auto* below = view.findModule ({ 3, 0 });
+    ASSERT_NE (dragged, nullptr);
+    const juce::Component::SafePointer<FxModule> watch (dragged);
+
+    const auto target = juce::Point<int> (below->getX() + 100, below->getBottom() - 4) - dragged->getPosition();
+    GuiTest::drag (*dragged, dragged->headerArea.getCentre().toFloat(), target.toFloat());
+
+    // The module that handled the release is still there; the rack changes on the next message.
+    EXPECT_NE (watch.getComponent(), nullptr);
+    EXPECT_EQ (rackText (0), "Rev:0;Dly:0;Chor:0");
+    settle();
+    EXPECT_EQ (rackText (0), "Rev:0;Chor:0;Dly:0");
+    EXPECT_EQ (watch.getComponent(), nullptr);
+    EXPECT_EQ (view.modules.size(), 3);
+    EXPECT_EQ (view.modules[2]->slot, (Fx::Slot { 7, 0 }));
+}

@@ -84,7 +84,8 @@ TEST_F (FxRackViewTest, AddMenuListsTypesWithTheirUse)
     EXPECT_EQ (lane[lane.size() - 2], "Reverb");
     EXPECT_FALSE (lane.contains ("-"));
 
-    for (juce::PopupMenu::MenuItemIterator it (view->buildAddMenu (-1, 0)); it.next();)
+    const auto menu = view->buildAddMenu (-1, 0);
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         if (! it.getItem().isSeparator)
         {
