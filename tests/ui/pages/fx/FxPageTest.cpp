@@ -93,15 +93,15 @@ TEST_F (FxPageTest, PresetMenuAndItsResults)
 
     const juce::StringArray top { "Init (empty rack)", "-", "#Factory", "Mixing>", "Multiband>", "Creative>", "Space>",
                                   "-", "Save Rack Preset...", "Open FX Presets Folder" };
-    EXPECT_EQ (menuTexts (page->buildPresetMenu ({})), top);
+    EXPECT_EQ (FxTest::menuTexts (page->buildPresetMenu ({})), top);
 
     page->handlePresetMenuResult (FxPage::factoryBaseId, {});
     EXPECT_EQ (rackText (0), "Eq:0;Comp:0;Lim:0");
     EXPECT_EQ (page->presetButton.getButtonText(), "Boost" + arrow);
     const auto menu = page->buildPresetMenu ({});
-    ASSERT_NE (subMenu (menu, "Mixing"), nullptr);
-    EXPECT_EQ (menuTexts (*subMenu (menu, "Mixing")), (juce::StringArray { "Boost*", "Processing", "Clean Up", "Dynamics" }));
-    EXPECT_EQ (menuTexts (*subMenu (menu, "Space")), (juce::StringArray { "Space Echo", "Big Room" }));
+    ASSERT_NE (FxTest::subMenu (menu, "Mixing"), nullptr);
+    EXPECT_EQ (FxTest::menuTexts (*FxTest::subMenu (menu, "Mixing")), (juce::StringArray { "Boost*", "Processing", "Clean Up", "Dynamics" }));
+    EXPECT_EQ (FxTest::menuTexts (*FxTest::subMenu (menu, "Space")), (juce::StringArray { "Space Echo", "Big Room" }));
 
     // A user file: its own sub-menu, ticked once applied.
     ASSERT_EQ (page->saveUnderName ("Mine"), FxPage::SaveOutcome::written);
@@ -114,8 +114,8 @@ TEST_F (FxPageTest, PresetMenuAndItsResults)
     page->handlePresetMenuResult (FxPage::userBaseId, files);
     EXPECT_EQ (rackText (0), "Eq:0;Comp:0;Lim:0");
     const auto withUser = page->buildPresetMenu (files);
-    EXPECT_TRUE (menuTexts (withUser).contains ("User>"));
-    EXPECT_EQ (menuTexts (*subMenu (withUser, "User")), (juce::StringArray { "Mine*" }));
+    EXPECT_TRUE (FxTest::menuTexts (withUser).contains ("User>"));
+    EXPECT_EQ (FxTest::menuTexts (*FxTest::subMenu (withUser, "User")), (juce::StringArray { "Mine*" }));
 
     // Dismissed menus and stale ids do nothing.
     page->handlePresetMenuResult (0, files);

@@ -76,9 +76,9 @@ TEST_F (FxRackViewTest, AddMenuListsTypesWithTheirUse)
     const juce::StringArray top { "Bode", "[Chorus   (3 in use)]", "Compressor", "Convolve", "Delay", "Distortion",
                                   "Equalizer", "Filter", "Flanger", "Hyper/Dimension", "Limiter", "Phaser", "Reverb",
                                   "-", "Splitter L/H", "Splitter L/M/H", "[Splitter M/S   (in use)]", "-", "Utility" };
-    EXPECT_EQ (menuTexts (view->buildAddMenu (-1, 0)), top);
+    EXPECT_EQ (FxTest::menuTexts (view->buildAddMenu (-1, 0)), top);
 
-    const auto lane = menuTexts (view->buildAddMenu (2, 1));
+    const auto lane = FxTest::menuTexts (view->buildAddMenu (2, 1));
     EXPECT_EQ (lane[0], "#Add to SIDE");
     EXPECT_EQ (lane[lane.size() - 1], "Utility");
     EXPECT_EQ (lane[lane.size() - 2], "Reverb");
@@ -95,7 +95,7 @@ TEST_F (FxRackViewTest, AddMenuListsTypesWithTheirUse)
 
     // Chorus 1 freed: the item is enabled again though 0 and 2 remain.
     view = makeView (0, "Chor:0;Chor:2");
-    EXPECT_EQ (menuTexts (view->buildAddMenu (-1, 0))[1], "Chorus");
+    EXPECT_EQ (FxTest::menuTexts (view->buildAddMenu (-1, 0))[1], "Chorus");
 
     view->handleAddResult (4, -1, 0);
     EXPECT_EQ (rackText (0), "Chor:0;Chor:2;Chor:1");

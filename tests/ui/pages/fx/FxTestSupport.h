@@ -46,6 +46,8 @@ struct FxFixture : ::testing::Test
     }
 };
 
+namespace FxTest
+{
 /** A menu's top level as texts: separators "-", headers "#text", disabled "[text]", ticked
     "text*", sub-menus "text>". */
 inline juce::StringArray menuTexts (const juce::PopupMenu& menu)
@@ -73,4 +75,5 @@ inline const juce::PopupMenu* subMenu (const juce::PopupMenu& menu, const juce::
         if (it.getItem().text == text && it.getItem().subMenu != nullptr)
             return it.getItem().subMenu.get();
     return nullptr;
+}
 }
