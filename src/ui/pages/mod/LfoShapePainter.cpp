@@ -155,56 +155,31 @@ namespace
     {
         const auto& e = s.editor;
         const auto px = s.sx (point.x), py = s.sy (point.y);
-        const auto range = LfoBuses::range (e.processor, e.lfoIndex, bus);
-        const auto bothWays = range.lo < -1.0e-4f && range.hi > 1.0e-4f;
         const auto source = e.busSource (bus);
         const auto c = source >= 0 ? modSourceColour (source) : juce::Colour (bus == 1 ? 0xff5aa9ffu : 0xffd36bffu);
         const auto sounding = e.processor.engineMonitor.modulationActive.load (std::memory_order_relaxed);
-        const auto live = LfoBuses::liveValue (e.processor, e.lfoIndex, bus);
-
-        // Bar ends along the link's axis: the screen positions of lo and hi.
-        float endLo, endHi;
-        juce::Point<float> livePos;
-        if (yLink)
+        const auto m = LfoShapePainter::linkMarks (e.plotArea(), point, LfoBuses::range (e.processor, e.lfoIndex, bus),
+                                                   LfoBuses::liveValue (e.processor, e.lfoIndex, bus), yLink);
+        const auto cap = [&m, yLink] (float end)
         {
-            endLo = s.sy (juce::jlimit (0.0f, 1.0f, point.y + range.lo));
-            endHi = s.sy (juce::jlimit (0.0f, 1.0f, point.y + range.hi));
-            livePos = { px, s.sy (juce::jlimit (0.0f, 1.0f, point.y + live)) };
-        }
-        else
-        {
-            endLo = juce::jlimit (left, left + s.w, s.sx (point.x + range.lo / 2.0f));
-            endHi = juce::jlimit (left, left + s.w, s.sx (point.x + range.hi / 2.0f));
-            livePos = { left + s.w * juce::jlimit (0.0f, 1.0f, point.x + live / 2.0f), py };
-        }
-        const auto across = [yLink, px, py] (float at, float depth)
-        {
-            return yLink ? juce::Rectangle<float> (px - 4.0f, at, 8.0f, depth) : juce::Rectangle<float> (at, py - 4.0f, depth, 8.0f);
+            return yLink ? juce::Rectangle<float> (m.bar.getX(), end - 1.0f, 8.0f, 2.0f) : juce::Rectangle<float> (end - 1.0f, m.bar.getY(), 2.0f, 8.0f);
         };
-        const auto a = juce::jmin (endLo, endHi), b = juce::jmax (endLo, endHi);
 
         g.setColour (c.withAlpha ((juce::uint8) 76));
-        g.fillRect (across (a, b - a));
+        g.fillRect (m.bar);
         g.setColour (c.withAlpha ((juce::uint8) 191));
-        g.fillRect (across (endLo - 1.0f, 2.0f));
-        g.fillRect (across (endHi - 1.0f, 2.0f));
+        g.fillRect (cap (m.endLo));
+        g.fillRect (cap (m.endHi));
 
-        if (bothWays)
+        if (m.bothWays)
         {
             g.setColour (s.screen.withAlpha ((juce::uint8) 230));
             g.fillRect (yLink ? juce::Rectangle<float> (px - 4.0f, py - 1.0f, 8.0f, 2.0f) : juce::Rectangle<float> (px - 1.0f, py - 4.0f, 2.0f, 8.0f));
         }
         else
         {
-            // Towards hi when the bus can rise, else towards lo; lo is down (y) or left (x).
-            const auto towardsHi = range.hi > 0.0f;
-            const auto tip = towardsHi ? endHi : endLo;
-            const auto back = (yLink == towardsHi) ? 6.0f : -6.0f; // screen y grows downwards
             juce::Path arrow;
-            if (yLink)
-                arrow.addTriangle (px - 5.0f, tip + back, px + 5.0f, tip + back, px, tip);
-            else
-                arrow.addTriangle (tip + back, py - 5.0f, tip + back, py + 5.0f, tip, py);
+            arrow.addTriangle (m.baseA, m.baseB, m.tip);
             g.setColour (c);
             g.fillPath (arrow);
         }
@@ -212,7 +187,7 @@ namespace
         if (sounding)
         {
             g.setColour (white.withAlpha ((juce::uint8) 217));
-            g.drawEllipse (livePos.x - 4.5f, livePos.y - 4.5f, 9.0f, 9.0f, 1.2f);
+            g.drawEllipse (m.live.x - 4.5f, m.live.y - 4.5f, 9.0f, 9.0f, 1.2f);
         }
 
         g.setColour (c);
@@ -433,6 +408,52 @@ namespace LfoShapePainter
             d = v;
         }
         return shown;
+    }
+
+    LinkMarks linkMarks (juce::Rectangle<float> plot, const Mod::ShapePoint& p, LfoBuses::Range range,
+                         float live, bool yLink) noexcept
+    {
+        const auto w = plot.getWidth(), h = plot.getHeight();
+        const auto sx = [&] (float x) { return plot.getX() + w * x; };
+        const auto sy = [&] (float y) { return plot.getY() + h - h * y; };
+        const auto px = sx (p.x), py = sy (p.y);
+
+        LinkMarks m;
+        m.bothWays = range.lo < -1.0e-4f && range.hi > 1.0e-4f;
+        if (yLink)
+        {
+            m.endLo = sy (juce::jlimit (0.0f, 1.0f, p.y + range.lo));
+            m.endHi = sy (juce::jlimit (0.0f, 1.0f, p.y + range.hi));
+            m.bar = { px - 4.0f, juce::jmin (m.endLo, m.endHi), 8.0f, std::abs (m.endLo - m.endHi) };
+            m.live = { px, sy (juce::jlimit (0.0f, 1.0f, p.y + live)) };
+        }
+        else
+        {
+            // X moves by half the bus value.
+            m.endLo = juce::jlimit (plot.getX(), plot.getRight(), sx (p.x + range.lo / 2.0f));
+            m.endHi = juce::jlimit (plot.getX(), plot.getRight(), sx (p.x + range.hi / 2.0f));
+            m.bar = { juce::jmin (m.endLo, m.endHi), py - 4.0f, std::abs (m.endLo - m.endHi), 8.0f };
+            m.live = { plot.getX() + w * juce::jlimit (0.0f, 1.0f, p.x + live / 2.0f), py };
+        }
+
+        // Towards hi when the bus can rise, else towards lo; the base lies 6 px back along the
+        // bar. Screen y grows downwards, so "up" (y) is a smaller coordinate.
+        const auto towardsHi = range.hi > 0.0f;
+        const auto tip = towardsHi ? m.endHi : m.endLo;
+        const auto back = (yLink == towardsHi) ? 6.0f : -6.0f;
+        if (yLink)
+        {
+            m.tip = { px, tip };
+            m.baseA = { px - 5.0f, tip + back };
+            m.baseB = { px + 5.0f, tip + back };
+        }
+        else
+        {
+            m.tip = { tip, py };
+            m.baseA = { tip + back, py - 5.0f };
+            m.baseB = { tip + back, py + 5.0f };
+        }
+        return m;
     }
 
     bool differs (const std::vector<Mod::ShapePoint>& moved, const std::vector<Mod::ShapePoint>& stored) noexcept

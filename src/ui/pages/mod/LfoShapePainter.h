@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/mod/ShapePoint.h"
+#include "ui/pages/mod/LfoBuses.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -30,6 +31,21 @@ namespace LfoShapePainter
         entries no phase lands on repeat the value before. */
     std::vector<float> smoothedCycle (const std::vector<Mod::ShapePoint>& shape, float smooth,
                                       double periodSeconds, int direction);
+
+    /** Where a point's bus link is drawn: the range bar (8 px across), the arrowhead towards
+        the end the bus can reach (both ways: no arrow) and the live position. */
+    struct LinkMarks
+    {
+        juce::Rectangle<float> bar;
+        float endLo = 0.0f, endHi = 0.0f;   ///< bar ends along the link's axis
+        bool bothWays = false;
+        juce::Point<float> tip, baseA, baseB, live;
+    };
+
+    /** The marks of a y link (yLink) or x link of point p on a plot, for a bus range and the
+        bus's live value. */
+    LinkMarks linkMarks (juce::Rectangle<float> plot, const Mod::ShapePoint& p, LfoBuses::Range range,
+                         float live, bool yLink) noexcept;
 
     /** True when the shape the buses move differs from the stored one by more than 1e-4 in
         some point's x, y or curve. */
