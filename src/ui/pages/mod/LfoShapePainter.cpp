@@ -108,7 +108,7 @@ namespace
             return;
         const auto tempo = (double) s.processor.engineMonitor.tempo.load (std::memory_order_relaxed);
         const auto rate = s.param ("Sync") > 0.5f ? tempo / 60.0 / s.cycleBeats() : (double) s.param ("Rate");
-        const auto period = 1.0 / juce::jmax (rate, 0.01);
+        const auto period = 1.0 / (rate > 0.01 ? rate : 0.01); // also for a NaN tempo
         const auto values = LfoShapePainter::smoothedCycle (shape, smooth, period, (int) s.param ("Dir"));
 
         juce::Path p;
@@ -375,7 +375,7 @@ namespace LfoShapePainter
         };
 
         const auto tau = 0.4 * (double) smooth * (double) smooth;
-        const auto period = juce::jmax (periodSeconds, 1.0e-6);
+        const auto period = periodSeconds > 1.0e-6 ? periodSeconds : 1.0e-6;
         const auto a = tau > 0.0 ? 1.0 - std::exp (-(period / previewSize) / tau) : 1.0;
 
         std::vector<float> raw ((size_t) previewSize), out ((size_t) previewSize), shown ((size_t) previewSize, -1.0f);

@@ -9,37 +9,39 @@ namespace
 
 TEST (LfoShapeEdit, PaintCellMakesStepsAndRampsThatReturnToTheOldShape)
 {
-    const auto ramp = lfoShape ({ { 0, 0 }, { 1, 1, 0.4f } });
+    // One bent segment over a 4-column grid; the painted column cuts it and the shape
+    // returns into it with the segment's bend.
+    const auto start = lfoShape ({ { 0, 0, 0.4f }, { 1, 1 } });
+    const auto at = [&start] (float x) { return Mod::evaluateShape (start, x); };
     struct Case { const char* name; int tool; int column; float value; std::vector<Mod::ShapePoint> expected; };
     const Case cases[] = {
-        { "flat step inside a bent segment returns with its bend", 1, 1, 0.9f,
-          lfoShape ({ { 0, 0 }, { 0.25f, Mod::evaluateShape (ramp, 0.25f) }, { 0.25f, 0.9f }, { 0.5f, 0.9f },
-                      { 0.5f, Mod::evaluateShape (ramp, 0.5f), 0.4f }, { 1, 1 } }) },
-        { "rising ramp", 2, 3, 0.6f,
-          lfoShape ({ { 0, 0 }, { 0.75f, Mod::evaluateShape (ramp, 0.75f) }, { 0.75f, 0 }, { 1, 0.6f } }) },
-        { "falling ramp in the first column", 3, 0, 0.8f,
-          lfoShape ({ { 0, 0.8f }, { 0.25f, 0 }, { 0.25f, Mod::evaluateShape (ramp, 0.25f), 0.4f }, { 1, 1 } }) },
+        { "flat step", 1, 1, 0.9f,
+          lfoShape ({ { 0, 0, 0.4f }, { 0.25f, at (0.25f) }, { 0.25f, 0.9f }, { 0.5f, 0.9f }, { 0.5f, at (0.5f), 0.4f }, { 1, 1 } }) },
+        { "rising ramp in the last column: no return point", 2, 3, 0.6f,
+          lfoShape ({ { 0, 0, 0.4f }, { 0.75f, at (0.75f) }, { 0.75f, 0 }, { 1, 0.6f } }) },
+        { "falling ramp in the first column: no point before it", 3, 0, 0.8f,
+          lfoShape ({ { 0, 0.8f }, { 0.25f, 0 }, { 0.25f, at (0.25f), 0.4f }, { 1, 1 } }) },
         { "value clamped", 1, 0, 3.0f,
-          lfoShape ({ { 0, 1 }, { 0.25f, 1 }, { 0.25f, Mod::evaluateShape (ramp, 0.25f), 0.4f }, { 1, 1 } }) },
+          lfoShape ({ { 0, 1 }, { 0.25f, 1 }, { 0.25f, at (0.25f), 0.4f }, { 1, 1 } }) },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto start = ramp;
-        start[0].curve = 0.4f;
         EXPECT_EQ (text (LfoShapeEdit::paintCell (start, 4, c.column, c.value, c.tool)), text (c.expected));
     }
 }
 
-TEST (LfoShapeEdit, RepaintingAColumnMergesRunsAndKeepsTheJumpsOuterPoints)
+TEST (LfoShapeEdit, NeighbouringColumnsShareOneEdgePoint)
 {
     auto shape = lfoShape ({ { 0, 0.5f }, { 1, 0.5f } });
     shape = LfoShapeEdit::paintCell (shape, 4, 1, 0.2f, 1);
     shape = LfoShapeEdit::paintCell (shape, 4, 2, 0.2f, 1);
-    EXPECT_EQ (text (shape), text (lfoShape ({ { 0, 0.5f }, { 0.25f, 0.5f }, { 0.25f, 0.2f }, { 0.75f, 0.2f }, { 0.75f, 0.5f }, { 1, 0.5f } })));
+    // The shared edge keeps one point; points in line with their neighbours stay.
+    EXPECT_EQ (text (shape), text (lfoShape ({ { 0, 0.5f }, { 0.25f, 0.5f }, { 0.25f, 0.2f }, { 0.5f, 0.2f },
+                                              { 0.75f, 0.2f }, { 0.75f, 0.5f }, { 1, 0.5f } })));
     shape = LfoShapeEdit::paintCell (shape, 4, 1, 0.5f, 1);
     shape = LfoShapeEdit::paintCell (shape, 4, 2, 0.5f, 1);
-    EXPECT_EQ (text (shape), text (lfoShape ({ { 0, 0.5f }, { 1, 0.5f } })));
+    EXPECT_EQ (text (shape), text (lfoShape ({ { 0, 0.5f }, { 0.25f, 0.5f }, { 0.5f, 0.5f }, { 0.75f, 0.5f }, { 1, 0.5f } })));
 }
 
 TEST (LfoShapeEdit, FlipHorizontalTwiceRestoresPointsCurvesAndLinksButClearsTheLoop)

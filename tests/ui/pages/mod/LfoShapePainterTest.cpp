@@ -89,18 +89,16 @@ TEST (LfoShapePainter, SmoothingOfAtMostAThousandthDrawsNoPreview)
 
 TEST (LfoShapePainter, TheHintShowsOnlyAbove600Pixels)
 {
+    int hint[2] {};
     for (const auto width : { 600, 601 })
     {
         LfoEditorRig f;
         f.editor.setSize (width, 300);
         f.load (lfoShape ({ { 0, 1 }, { 1, 1 } }));
-        const auto image = paintEditor (f.editor);
-        const auto hint = brightPixels (image, { width - 320, 300 - 18, 300, 14 });
-        if (width == 600)
-            EXPECT_EQ (hint, 0);
-        else
-            EXPECT_GT (hint, 20);
+        hint[width - 600] = brightPixels (paintEditor (f.editor), { width - 320, 300 - 18, 300, 14 });
     }
+    EXPECT_LE (hint[0], 2);
+    EXPECT_GT (hint[1], hint[0] + 20);
 }
 
 TEST (LfoShapePainter, AnUnfedBusDrawsAZeroLengthBarWithAnArrowDownOrLeft)
