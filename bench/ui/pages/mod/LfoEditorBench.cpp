@@ -33,8 +33,11 @@ namespace
             (void) processor.addModSlot (sources[k - 1], processor.findModDestination ("lfo1Bus" + juce::String (k)), 0.2f);
         if (auto* smooth = processor.apvts.getParameter ("lfo1Smooth"))
             smooth->setValueNotifyingHost (1.0f);
+        // Free-running at 40 Hz: the preview then takes its full 40 filter passes.
         if (auto* sync = processor.apvts.getParameter ("lfo1Sync"))
-            sync->setValueNotifyingHost (1.0f);
+            sync->setValueNotifyingHost (0.0f);
+        if (auto* rate = processor.apvts.getParameter ("lfo1Rate"))
+            rate->setValueNotifyingHost (1.0f);
     }
 
     void BM_LfoEditorRepaint (benchmark::State& state)
