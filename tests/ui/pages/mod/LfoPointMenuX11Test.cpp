@@ -1,0 +1,60 @@
+// The LFO point menu as a real pop-up on an X display: a right press on a point opens it,
+// selects the point and starts no drag; a keyboard pick runs the item. Skipped without a
+// display.
+
+#include "LfoTestSupport.h"
+
+#include <cstdlib>
+
+namespace
+{
+    void pumpFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+
+TEST (LfoPointMenuX11, RightPressOnAPointOpensItsMenu)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    LfoEditorRig f;
+    f.load (lfoShape ({ { 0, 0 }, { 0.5f, 1 }, { 1, 0 } }));
+    f.editor.setTopLeftPosition (60, 60);
+    f.editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    f.editor.setVisible (true);
+    f.editor.toFront (true);
+    pumpFor (150);
+
+    const auto point = LfoEditorRig::at (0.5f, 1);
+    const auto mods = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    juce::Component* menu = nullptr;
+    for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
+    {
+        f.press (point, mods);
+        EXPECT_EQ (f.editor.draggedPoint, -1);
+        f.drag (point.translated (30.0f, 20.0f), mods);
+        f.release (point.translated (30.0f, 20.0f), mods);
+        for (int i = 0; i < 50 && menu == nullptr; ++i)
+        {
+            pumpFor (10);
+            menu = juce::Component::getCurrentlyModalComponent();
+        }
+    }
+    ASSERT_NE (menu, nullptr) << "no menu opened";
+    EXPECT_EQ (f.editor.selection, std::vector<int> { 1 });
+    EXPECT_EQ (f.stored(), Mod::shapeToString (lfoShape ({ { 0, 0 }, { 0.5f, 1 }, { 1, 0 } }))) << "no drag";
+
+    // Down from the top: Flat, Ramp Up (the header is skipped).
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpFor (150);
+    EXPECT_EQ (f.editor.shiftFunction(), 1);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    f.editor.removeFromDesktop();
+}
