@@ -73,7 +73,7 @@ void ChoiceSwitch::paint (juce::Graphics& g)
         return;
     }
 
-    drawScreen (g, { 0.5f, 0.5f, (float) (w - 1), (float) (h - 1) }, 4.0f);
+    drawScreen (g, { 0.5f, 0.5f, (float) juce::jmax (0, w - 1), (float) juce::jmax (0, h - 1) }, 4.0f);
     g.setFont (juce::Font (11.5f, juce::Font::bold));
 
     for (int i = 0; i < 2; ++i)

@@ -187,12 +187,12 @@ void VoiceSlotGrid::showMenu()
 void VoiceSlotGrid::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
-    const auto e = (float) (w - 2) / 8.0f;
+    const auto e = (float) juce::jmax (0, w - 2) / 8.0f;
     const auto zeroY = yForValue (0.0f);
     const auto settings = processor.getVoiceControl();
     const auto& row = settings.s[(size_t) currentLane()];
 
-    drawScreen (g, { 0.5f, 0.5f, (float) (w - 1), (float) (h - 1) }, 4.0f);
+    drawScreen (g, { 0.5f, 0.5f, (float) juce::jmax (0, w - 1), (float) juce::jmax (0, h - 1) }, 4.0f);
 
     for (int i = 0; i < VoiceCtl::columnCount; ++i)
     {
