@@ -196,6 +196,7 @@ TEST (GlobalPage, LockedQualitySurvivesAPresetLoad)
 
     f.page.qualityBox.setSelectedId (3, juce::sendNotificationSync);
     f.page.classicBox.triggerClick();
+    f.page.smoothingBox.triggerClick();
     f.page.qualityLock.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     ASSERT_TRUE (GlobalPrefs::get().prefLockQuality);
@@ -204,6 +205,7 @@ TEST (GlobalPage, LockedQualitySurvivesAPresetLoad)
     f.processor.sendSynchronousChangeMessage();
     EXPECT_EQ (f.page.qualityBox.getSelectedId(), 3);
     EXPECT_TRUE (f.page.classicBox.getToggleState());
+    EXPECT_TRUE (f.page.smoothingBox.getToggleState());
     EXPECT_NEAR (f.page.a4Field->getValue(), 450.0, 1.0e-9);   // the A4 lock is open
 
     f.page.qualityLock.triggerClick();
@@ -212,6 +214,7 @@ TEST (GlobalPage, LockedQualitySurvivesAPresetLoad)
     f.processor.sendSynchronousChangeMessage();
     EXPECT_EQ (f.page.qualityBox.getSelectedId(), 1);
     EXPECT_FALSE (f.page.classicBox.getToggleState());
+    EXPECT_FALSE (f.page.smoothingBox.getToggleState());
 }
 
 TEST (GlobalPage, ModOneSelectsItsLaneOrStartsItsSourceDrag)
