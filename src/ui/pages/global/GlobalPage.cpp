@@ -30,7 +30,7 @@ struct RandomField
     const char* tooltip;
 };
 
-constexpr RandomField randomFieldSpecs[] {
+constexpr RandomField randomFieldRanges[] {
     { 1.0, 0.01, "Random pan per note" },
     { 100.0, 0.1, "Random detune per note (cents)" },
     { 48.0, 0.1, "Random filter cutoff per note (semitones)" },
@@ -157,10 +157,10 @@ void GlobalPage::buildVoiceControls()
 
     for (int i = 0; i < 4; ++i)
     {
-        const auto& spec = randomFieldSpecs[i];
-        auto field = std::make_unique<DragNumber> ("", voiceColour, 0.0, spec.maximum, spec.step, 0.0,
+        const auto& range = randomFieldRanges[i];
+        auto field = std::make_unique<DragNumber> ("", voiceColour, 0.0, range.maximum, range.step, 0.0,
                                                    [i] (double v) { return GlobalTexts::randomText (i, v); });
-        field->setTooltip (spec.tooltip);
+        field->setTooltip (range.tooltip);
         field->onValueChange = [this, i] {
             if (refreshing)
                 return;
