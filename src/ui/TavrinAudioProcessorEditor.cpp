@@ -578,6 +578,8 @@ void TavrinAudioProcessorEditor::openRequestedView()
             toggleArpPanel();
         showPatternPage (true);
     }
+    else if (requestedView.startsWith ("lane"))   // "lane0" .. "lane5": the GLOBAL page's voice-control lane
+        globalPage.selectLane (requestedView.getTrailingIntValue());
 }
 
 //==============================================================================

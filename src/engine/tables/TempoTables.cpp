@@ -248,3 +248,11 @@ double nearestRateRatio (double value) noexcept
 
     return best;
 }
+
+const std::array<const char*, 19>& rateRatioLabels() noexcept
+{
+    static constexpr std::array<const char*, 19> labels { "1/8", "1/7", "1/6", "1/5", "1/4", "1/3", "1/2",
+                                                          "2/3", "3/4", "1", "1.33", "1.5", "2", "3",
+                                                          "4", "5", "6", "7", "8" };
+    return labels;
+}

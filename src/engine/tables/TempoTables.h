@@ -106,3 +106,6 @@ const std::array<double, 19>& rateRatioTable() noexcept;
 /** The ratio of rateRatioTable() nearest to `value` on a logarithmic scale (values at
     or below 0 count as 1e-6). [any] */
 double nearestRateRatio (double value) noexcept;
+
+/** The labels of rateRatioTable(), entry by entry: "1/8" .. "1", "1.33", "1.5", "2" .. "8". [any] */
+const std::array<const char*, 19>& rateRatioLabels() noexcept;

@@ -1,28 +1,115 @@
 #pragma once
 
+#include "presets/GlobalPrefs.h"
+#include "ui/pages/global/ChoiceSwitch.h"
+#include "ui/pages/global/LockButton.h"
+#include "ui/pages/global/TickBox.h"
+#include "ui/pages/global/VoiceSlotGrid.h"
+#include "ui/widgets/DragComboBox.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DragNumber;
 class TavrinAudioProcessor;
+class ValueField;
+class VoiceCtl;
 
 /**
-    Page 5, GLOBAL: voice control, tuning, quality and general settings. Placeholder: an
-    empty titled section. Message thread only.
+    Page 5, GLOBAL: the settings that are not sound parameters. USER INTERFACE and MPE hold
+    the user's preferences (GlobalPrefs); VOICE CONTROL edits the processor's voice-control
+    settings (per-slot lanes, random amounts, source switches) and holds the two scaling
+    fields; QUALITY and TUNING set the engine settings and their preset locks; ABOUT shows
+    the build, quality and tuning.
+
+    The controls keep nothing of their own: every change message of the processor or of the
+    preferences, and every showing of the page, re-reads them all (changeListenerCallback)
+    with `refreshing` set, so values written for display are never stored back. Edits go
+    through GlobalPrefs::save or the processor's setters. Message thread only.
 */
-class GlobalPage : public juce::Component, public juce::ChangeListener
+class GlobalPage : public juce::Component, public juce::ChangeListener, public juce::Timer
 {
 public:
     explicit GlobalPage (TavrinAudioProcessor& processor);
     ~GlobalPage() override;
 
-    /** Re-reads the preferences and the engine settings into the controls; the source is
-        ignored. */
+    /** Re-reads preferences, voice control and engine settings into the controls; the
+        source is ignored. */
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** Every 500 ms: the MTS-ESP status line and the tuning button's text. */
+    void timerCallback() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Stores the preferences with one change applied; the page has refreshed before this
+        returns (the save broadcasts synchronously). */
+    void editPrefs (const std::function<void (GlobalPrefs::Values&)>& change);
+    /** Hands the processor its voice-control settings with one change applied and marks
+        the preset button's name as edited (" *"). */
+    void editVoiceControl (const std::function<void (VoiceCtl&)>& change);
+    /** Shows and edits a lane (clamped to 0..5) in the slot grid. */
+    void selectLane (int lane);
+
+    /** The tuning menu (load and clear a tuning file, MTS-ESP); opened by tuningButton.
+        Defined in GlobalPageTuning.cpp. */
+    void showTuningMenu();
+    /** The voice-control preset dialogs, opened by saveVoiceButton and voicePresetButton.
+        Defined in GlobalPageVoicePresets.cpp. */
+    void saveVoicePreset();
+    void showVoicePresetMenu();
+
+    /** Caption and label layout shared by paint and the tests. */
+    juce::Rectangle<int> switchLabelArea (int row) const;
+    juce::Rectangle<int> aboutScreenArea() const;
+
+    //==============================================================================
     TavrinAudioProcessor& processor;
 
+    juce::Rectangle<int> uiArea, mpeArea, voiceArea, qualityArea, tuningArea, aboutArea;
+
+    struct SwitchRow
+    {
+        juce::String label;
+        std::unique_ptr<ChoiceSwitch> control;
+    };
+    std::vector<SwitchRow> switchRows;
+
+    TickBox mpeDefaultBox, mpeBendBox;
+    juce::TextButton saveVoiceButton, voicePresetButton;
+    std::array<juce::TextButton, 5> sourceToggles;
+    std::array<std::unique_ptr<DragNumber>, 4> randomFields;
+    std::array<std::unique_ptr<juce::Button>, 6> laneButtons;
+    VoiceSlotGrid slotGrid;
+    std::unique_ptr<ValueField> envScaleField, lfoScaleField;
+    juce::TextButton percentButton, rateButton;
+    int selectedLane = 0;
+    LockButton qualityLock, tuningLock;
+    DragComboBox qualityBox;
+    TickBox classicBox, smoothingBox;
+    std::unique_ptr<DragNumber> a4Field;
+    juce::TextButton tuningButton;
+    juce::String mtsStatus;
+    bool refreshing = false;
+
 private:
+    void buildPreferenceControls();
+    void buildVoiceControls();
+    void buildScalingControls();
+    void buildQualityControls();
+    void addSwitchRow (const juce::String& label, const juce::String& option0, const juce::String& option1,
+                       bool GlobalPrefs::Values::*field);
+    /** Moves "lfoScale" to its nearest rate step. */
+    void snapLfoScaleToRate();
+    bool mtsConnected() const;
+    juce::String currentTuningButtonText() const;
+
+    void paintCaptions (juce::Graphics&);
+    void paintAbout (juce::Graphics&);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalPage)
 };
