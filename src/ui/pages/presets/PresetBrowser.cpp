@@ -335,11 +335,6 @@ void PresetBrowser::paint (juce::Graphics& g)
     for (const auto& column : { leftColumn, middleColumn, rightColumn })
         drawSectionPanel (g, column, juce::Colour (accent), {}, 0);
 
-    const auto search = searchField.getBounds();
-    drawIcon (g, 7,
-              box (search.getX() + 4, search.getY() + 4, juce::jmin (search.getWidth(), 26) - 8, search.getHeight() - 8).toFloat(),
-              juce::Colour (0x80ffffff));
-
     g.setFont (boldFont (10.5f));
     g.setColour (juce::Colour (captionColour));
     const std::pair<juce::Component*, const char*> captions[] = {
@@ -369,6 +364,15 @@ void PresetBrowser::paint (juce::Graphics& g)
         g.drawFittedText (lastSaveError, box (saveButton.getX(), b.getBottom() + 6, b.getRight() - saveButton.getX(), 30),
                           juce::Justification::topLeft, 2);
     }
+}
+
+void PresetBrowser::paintOverChildren (juce::Graphics& g)
+{
+    // Over the search field, whose own background would hide it, in the indent kept for it.
+    const auto search = searchField.getBounds();
+    drawIcon (g, 7,
+              box (search.getX() + 4, search.getY() + 4, juce::jmin (search.getWidth(), 26) - 8, search.getHeight() - 8).toFloat(),
+              juce::Colour (0x80ffffff));
 }
 
 //==============================================================================
@@ -435,8 +439,15 @@ void PresetBrowser::visibilityChanged()
         return;
 
     refreshAll();
+
+    // The window may put the browser on screen only after this call: the focus then follows.
     if (isShowing())
         grabKeyboardFocus();
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<PresetBrowser> (this)]
+                                     {
+                                         if (safe != nullptr && safe->isShowing() && ! safe->hasKeyboardFocus (true))
+                                             safe->grabKeyboardFocus();
+                                     });
 }
 
 void PresetBrowser::changeListenerCallback (juce::ChangeBroadcaster*)
