@@ -222,6 +222,17 @@ TEST (PresetBrowser, FolderRowsFollowTheLibraryAndTheSelectionFollowsItsFolder)
     rig.manager.rescan();
     b.rebuildFolders();
     EXPECT_EQ (b.selectedFolder, 0);
+
+    // A right click selects the row, refreshes the list and asks for the folder menu.
+    int menuRow = -1;
+    b.onShowFolderMenu = [&menuRow] (int row) { menuRow = row; };
+    const auto alpha = PresetListFilter::findFolderRow (b.folderRows, "User/Alpha");
+    b.folderModel.listBoxItemClicked (alpha, GuiTest::mouse (b.folderList, {}, {}, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (menuRow, alpha);
+    EXPECT_EQ (rig.rowNames(), juce::StringArray ({ "Two" }));
+    b.folderModel.listBoxItemClicked (0, GuiTest::mouse (b.folderList, {}, {}));
+    EXPECT_EQ (menuRow, alpha) << "a left click opens no menu";
+    EXPECT_EQ (rig.rowNames().size(), 2);
 }
 
 //==============================================================================
@@ -313,6 +324,17 @@ TEST (PresetBrowser, KeysStepRandomiseAndStayOutOfTheWay)
 
     const auto loads = m.loadCount;
     EXPECT_TRUE (b.keyPressed (juce::KeyPress ('7', {}, '7')));
+    EXPECT_EQ (m.loadCount, loads + 1);
+
+    // "9" mixes the selected preset in, "8" a random row; neither loads a file.
+    b.table.deselectAllRows();
+    EXPECT_FALSE (b.keyPressed (juce::KeyPress ('9', {}, '9'))) << "nothing selected";
+    b.table.selectRow (1);
+    EXPECT_TRUE (b.keyPressed (juce::KeyPress ('9', {}, '9')));
+    EXPECT_EQ (m.getCurrentInfo().name, "Hybrid");
+    m.initSound (false);
+    EXPECT_TRUE (b.keyPressed (juce::KeyPress ('8', {}, '8')));
+    EXPECT_EQ (m.getCurrentInfo().name, "Hybrid");
     EXPECT_EQ (m.loadCount, loads + 1);
 
     int deletes = 0;
@@ -594,4 +616,37 @@ TEST (PresetBrowser, EditorBrowseModeLoadsAClickedRowAndTheBlockTakesThePreview)
     EXPECT_FALSE (browser.isVisible());
     fixture.close();
     fixture.processor.releaseResources();
+}
+
+TEST (PresetBrowser, TheBarStepsThroughTheTablesOrder)
+{
+    EditorFixture fixture ("browser-steps");
+    auto state = fixture.processor.apvts.copyState();
+    stripUiProperties (state);
+    for (const auto* name : { "Apple", "Banana", "Cherry" })
+        ASSERT_TRUE (writePresetFile (getPresetsRoot().getChildFile ("User/" + juce::String (name) + ".tavrin"), state, { name }));
+
+    auto& editor = fixture.open();
+    editor.toggleBrowser();
+    auto& browser = editor.presetBrowser;
+    browser.table.getHeader().setSortColumnId (PresetListFilter::nameColumn, false);
+    pump();
+    EXPECT_FALSE (browser.sortForwards) << "the header's sort reaches the list";
+    auto& manager = fixture.processor.getPresetManager();
+    ASSERT_EQ (manager.getPresets()[(size_t) browser.visibleRows[0]].name, "Cherry");
+
+    juce::StringArray loaded;
+    for (int i = 0; i < 3; ++i)
+    {
+        editor.presetBar.nextButton.triggerClick();
+        pump();
+        loaded.add (manager.getCurrentInfo().name);
+    }
+    EXPECT_EQ (loaded, juce::StringArray ({ "Cherry", "Banana", "Apple" })) << loaded.joinIntoString (",").toStdString();
+
+    browser.searchField.setText ("an", juce::sendNotification);
+    pump();
+    EXPECT_EQ (editor.visiblePresets(), browser.visibleRows);
+    EXPECT_EQ (browser.visibleRows.size(), 1u) << "Banana";
+    fixture.close();
 }
