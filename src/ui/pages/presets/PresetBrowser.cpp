@@ -400,7 +400,8 @@ bool PresetBrowser::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (character == '9' && selected >= 0)
+    // The list may have been rescanned since the rows were built: indices are checked.
+    if (character == '9' && juce::isPositiveAndBelow (selected, (int) manager.getPresets().size()))
     {
         manager.hybridize (manager.getPresets()[(size_t) selected], 0.7f);
         return true;
