@@ -14,7 +14,7 @@ namespace SnapshotCommand
 {
 const char* const usageText =
     "usage: tavrin_host snapshot <bundle.vst3> --out DIR [--state FILE] [--page P|all] [--view V|all]\n"
-    "                            [--theme 0..3|all] [--scale S] [--home H]\n"
+    "                            [--theme 0..3|all] [--scale S] [--home H] [--fixture-library]\n"
     "\n"
     "  Opens the plug-in's editor on the X display (run under xvfb-run -a on a headless\n"
     "  machine) and writes DIR/<page>-<view>-t<theme>-<percent>.png, one image for each\n"
@@ -29,7 +29,11 @@ const char* const usageText =
     "                 main, simple, browser, clip, pattern and arp\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
-    "  --home H       a folder copied as the home of each run (its Documents and settings)\n";
+    "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
+    "  --fixture-library\n"
+    "                 adds a small preset library to each run's home (30 presets in Factory,\n"
+    "                 User and Packs folders, with categories, tags, dates and ratings) for\n"
+    "                 the browser view; no factory set is written beside it\n";
 
 namespace
 {
@@ -58,6 +62,7 @@ struct Options
     std::vector<int> themes { 3 };
     double scale = 1.0;
     bool child = false;
+    bool fixtureLibrary = false;
 };
 
 juce::String parseOptions (const juce::StringArray& args, Options& o)
@@ -133,6 +138,10 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         else if (arg == "--child")
         {
             o.child = true;
+        }
+        else if (arg == "--fixture-library")
+        {
+            o.fixtureLibrary = true;
         }
         else if (arg.startsWith ("-"))
         {
@@ -314,6 +323,95 @@ int runChild (const Options& o)
     return exitOk;
 }
 
+/** Writes the browser's fixture library below a Documents folder: presets whose patch is the
+    default sound (an empty state), known dates, and ratings.xml. The Factory folder's marker
+    names the current factory version, so the program writes no factory set beside it. */
+juce::Result writeFixtureLibrary (const juce::File& documents)
+{
+    const auto root = documents.getChildFile ("Tavrin/Presets");
+
+    struct Preset
+    {
+        const char* path;
+        const char* category;
+        const char* tags;
+        const char* description;
+        int stars;
+    };
+    static const Preset presets[] = {
+        { "Factory/Bass/Deep Sub", "Bass", "deep, dark", "A round sine sub", 5 },
+        { "Factory/Bass/Growl 2", "Bass", "dirty", "Filtered saw growl", 3 },
+        { "Factory/Bass/Growl 10", "Bass", "dirty, wide", "", 0 },
+        { "Factory/Lead/Glass Lead", "Lead", "bright", "Glassy sync lead", 4 },
+        { "Factory/Lead/Mono Saw", "Lead", "classic", "", 2 },
+        { "Factory/Pad/Cloud Pad", "Pad", "warm, airy", "Slow evolving texture", 5 },
+        { "Factory/Pad/Dusk", "Pad", "dark, slow", "", 1 },
+        { "Factory/Keys/Soft Keys", "Keys", "warm", "Mellow electric piano", 0 },
+        { "Factory/Pluck/Pluck Bell", "Pluck", "bright, short", "", 3 },
+        { "Factory/Arp/Arp Run", "Arp", "rhythmic", "Runs with the arpeggiator", 0 },
+        { "Factory/FX/Riser", "FX", "noise, long", "An eight bar riser", 2 },
+        { "Factory/Drums/Kick 808", "808", "punchy", "", 4 },
+        { "User/Bass/My Bass", "Bass", "warm, deep", "Made on a Sunday", 4 },
+        { "User/Bass/Sub/Sub Layer", "Bass", "deep", "", 0 },
+        { "User/Bassline/Walking", "Bass", "groove", "", 1 },
+        { "User/Lead/Screamer", "Lead", "dirty, bright", "Loud", 5 },
+        { "User/Pad/Night Pad", "Pad", "dark, warm", "", 3 },
+        { "User/Set 2/Idea A", "Keys", "sketch", "", 0 },
+        { "User/Set 10/Idea B", "Pluck", "sketch", "", 0 },
+        { "User/Imported/Brass Stab", "Brass", "short", "", 2 },
+        { "User/Strings/Slow Strings", "Strings", "warm, slow", "Long attack", 4 },
+        { "Packs/Neon/Neon Lead", "Lead", "bright, retro", "From the Neon pack", 3 },
+        { "Packs/Neon/Neon Pad", "Pad", "retro, wide", "", 0 },
+        { "Packs/Neon/Bass/Neon Bass", "Bass", "retro", "", 5 },
+        { "Packs/Neon/Bass/Low/Neon Sub", "Bass", "retro, deep", "", 1 },
+        { "Packs/Foobar/Foo Bell", "Bell", "glass", "", 2 },
+        { "Packs/Foobar/Foo Chord", "Chord", "wide", "", 0 },
+        { "Packs/Field/Rain Texture", "Texture", "noise", "Field recording feel", 3 },
+        { "Packs/Field/Wind Drone", "Drone", "noise, long", "", 0 },
+        { "Packs/Field/Deep/Deep/Deep/Abyss", "Drone", "dark", "Five folders down", 4 },
+    };
+
+    juce::XmlElement ratings ("Ratings");
+    const auto baseTime = juce::Time (2026, 0, 5, 12, 0).toMilliseconds();
+
+    for (int i = 0; i < (int) std::size (presets); ++i)
+    {
+        const auto& p = presets[i];
+        const auto file = root.getChildFile (juce::String (p.path) + ".tavrin");
+        if (! file.getParentDirectory().createDirectory())
+            return juce::Result::fail ("cannot create " + file.getParentDirectory().getFullPathName());
+
+        juce::XmlElement preset ("TavrinPreset");
+        preset.setAttribute ("version", "1");
+        preset.setAttribute ("name", file.getFileNameWithoutExtension());
+        preset.setAttribute ("author", juce::String (p.path).startsWith ("User/") ? "Me" : "Tavrin");
+        preset.setAttribute ("category", p.category);
+        preset.setAttribute ("description", p.description);
+        preset.setAttribute ("tags", p.tags);
+        preset.createNewChildElement ("PARAMS");
+        if (! preset.writeTo (file))
+            return juce::Result::fail ("cannot write " + file.getFullPathName());
+
+        // Dates spread over months, so the date column sorts visibly.
+        file.setLastModificationTime (juce::Time (baseTime - (juce::int64) ((i * 7919) % 240) * 86400000));
+
+        if (p.stars > 0)
+        {
+            auto* r = ratings.createNewChildElement ("R");
+            r->setAttribute ("file", juce::String (p.path) + ".tavrin");
+            r->setAttribute ("stars", p.stars);
+        }
+    }
+
+    // The factory version the program checks; with it current, no factory set is written.
+    if (! root.getChildFile ("Factory/.version").replaceWithText ("4"))
+        return juce::Result::fail ("cannot write the factory marker");
+    if (! ratings.writeTo (root.getChildFile ("ratings.xml")))
+        return juce::Result::fail ("cannot write ratings.xml");
+
+    return juce::Result::ok();
+}
+
 /** A scratch home for one theme: a copy of the fixture home whose settings name the theme. */
 juce::Result makeScratchHome (const Options& o, int theme, const juce::File& scratch)
 {
@@ -321,6 +419,10 @@ juce::Result makeScratchHome (const Options& o, int theme, const juce::File& scr
         return juce::Result::fail ("cannot copy " + o.home->getFullPathName() + " to " + scratch.getFullPathName());
 
     scratch.getChildFile ("Documents").createDirectory();
+
+    if (o.fixtureLibrary)
+        if (const auto written = writeFixtureLibrary (scratch.getChildFile ("Documents")); written.failed())
+            return written;
 
     const auto settings = scratch.getChildFile (".config/Tavrin/Tavrin.settings");
     if (! settings.getParentDirectory().createDirectory())

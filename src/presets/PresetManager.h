@@ -73,7 +73,8 @@ public:
     /** Loads the current preset file again, or the Init sound (counted) when it is gone. */
     void revertToSaved();
 
-    /** Saves the current sound with the metadata, records them as current and rescans. */
+    /** Saves the current sound with the metadata, records them as current and rescans. A
+        failed write returns false and leaves the current metadata and file as they were. */
     bool saveCurrentAs (const juce::File& file, const PresetInfo& info);
     /** Gives a user preset a new name (and subfolder); refuses files outside User. */
     bool renameUserPreset (const juce::File& file, const juce::String& newName, const juce::String& subfolder);

@@ -26,14 +26,16 @@ namespace
 bool PresetManager::saveCurrentAs (const juce::File& file, const PresetInfo& info)
 {
     processor.storeTableDocuments();
-    setCurrentInfo (info, file);
 
     auto copy = processor.apvts.copyState();
     stripUiProperties (copy);
 
+    // The metadata and file become current only once the file is written: a failed save
+    // leaves the sound as it was, not pointing at a file that does not exist.
     if (! writePresetFile (file, copy, info))
         return false;
 
+    setCurrentInfo (info, file);
     modified = false;
     scanned = false;
     rescan();

@@ -1,5 +1,6 @@
 // The browser's list over 5000 presets in 200 folders: a two-word search, one tag and the
-// date sort, as one refresh of the table computes it.
+// date sort, as one refresh of the table computes it. And the folder rows of a library of
+// 5000 presets in 300 folders, as a rebuild of the folder list computes them.
 
 #include "ui/pages/presets/PresetListFilter.h"
 
@@ -31,6 +32,25 @@ namespace
             benchmark::DoNotOptimize (rows.data());
         }
     }
+
+    void BM_PresetFolderRows (benchmark::State& state)
+    {
+        // 300 leaf folders two levels deep below the three roots ("User/Set 12/Part 3").
+        std::vector<PresetEntry> entries (5000);
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            const auto folder = (int) (i % 300);
+            const juce::String root = folder % 3 == 0 ? "Factory" : (folder % 3 == 1 ? "User" : "Packs");
+            entries[i].folder = root + "/Set " + juce::String (folder / 10) + "/Part " + juce::String (folder % 10);
+        }
+
+        for (auto _ : state)
+        {
+            const auto rows = PresetListFilter::folderRows (entries);
+            benchmark::DoNotOptimize (rows.data());
+        }
+    }
 }
 
 BENCHMARK (BM_PresetListRefresh)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PresetFolderRows)->Unit (benchmark::kMillisecond);

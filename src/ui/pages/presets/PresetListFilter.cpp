@@ -1,6 +1,7 @@
 #include "ui/pages/presets/PresetListFilter.h"
 
 #include <algorithm>
+#include <set>
 
 namespace PresetListFilter
 {
@@ -99,5 +100,84 @@ std::vector<int> visibleIndices (const std::vector<PresetEntry>& entries, const 
     for (const auto& row : rows)
         result.push_back (row.index);
     return result;
+}
+
+//==============================================================================
+bool folderPathLess (const juce::String& a, const juce::String& b)
+{
+    juce::StringArray left, right;
+    left.addTokens (a, "/", "");
+    right.addTokens (b, "/", "");
+
+    const auto shared = juce::jmin (left.size(), right.size());
+    for (int i = 0; i < shared; ++i)
+        if (const auto order = left[i].compareNatural (right[i]); order != 0)
+            return order < 0;
+
+    return left.size() < right.size();
+}
+
+std::vector<FolderRow> folderRows (const std::vector<PresetEntry>& entries)
+{
+    std::vector<FolderRow> rows;
+    rows.push_back ({ "All Presets", {}, 0 });
+
+    std::set<juce::String> folders;
+    for (const auto& entry : entries)
+        folders.insert (entry.folder);
+
+    for (const juce::String root : { "Factory", "User", "Packs" })
+    {
+        rows.push_back ({ root, root, 0 });
+
+        const auto prefix = root + "/";
+        std::set<juce::String> below;
+        for (auto folder : folders)
+            while (folder.startsWith (prefix) && below.insert (folder).second)
+                folder = folder.upToLastOccurrenceOf ("/", false, false);
+
+        // Each segment is split once, not at every comparison.
+        struct Keyed
+        {
+            juce::String path;
+            juce::StringArray segments;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve (below.size());
+        for (const auto& path : below)
+        {
+            Keyed k { path, {} };
+            k.segments.addTokens (path, "/", "");
+            keyed.push_back (std::move (k));
+        }
+
+        std::sort (keyed.begin(), keyed.end(), [] (const Keyed& x, const Keyed& y)
+                   {
+                       const auto shared = juce::jmin (x.segments.size(), y.segments.size());
+                       for (int i = 0; i < shared; ++i)
+                           if (const auto order = x.segments[i].compareNatural (y.segments[i]); order != 0)
+                               return order < 0;
+                       return x.segments.size() < y.segments.size();
+                   });
+
+        for (const auto& k : keyed)
+        {
+            int slashes = 0;
+            for (auto c : k.path)
+                slashes += c == '/' ? 1 : 0;
+            const auto depth = juce::jmin (4, slashes);
+            rows.push_back ({ k.path.fromLastOccurrenceOf ("/", false, false), k.path, depth });
+        }
+    }
+
+    return rows;
+}
+
+int findFolderRow (const std::vector<FolderRow>& rows, const juce::String& path)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].path == path)
+            return (int) i;
+    return -1;
 }
 }

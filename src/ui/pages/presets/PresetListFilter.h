@@ -48,4 +48,25 @@ namespace PresetListFilter
     /** The indices of the entries that pass, in library order, then stable-sorted by the
         column's key (natural order, ignoring case), forwards or backwards. Allocates. */
     std::vector<int> visibleIndices (const std::vector<PresetEntry>& entries, const Filter& filter, int column, bool forwards);
+
+    //==============================================================================
+    /** One row of the browser's folder list. */
+    struct FolderRow
+    {
+        juce::String label;     ///< the text shown: the last segment of the path, or the root's name
+        juce::String path;      ///< relative to the presets root with '/'; "" for all presets
+        int depth = 0;          ///< 0 for the top rows, then the number of '/' in the path, at most 4
+    };
+
+    /** The folder order: segment by segment in natural order, then a folder before the
+        folders inside it ("User/Bass" < "User/Bass/Sub" < "User/Bassline"). */
+    bool folderPathLess (const juce::String& a, const juce::String& b);
+
+    /** The folder rows of a library: "All Presets", then each of "Factory", "User" and
+        "Packs" (always present) followed by every folder below it that holds presets, with
+        its ancestors, in folderPathLess order. Allocates. */
+    std::vector<FolderRow> folderRows (const std::vector<PresetEntry>& entries);
+
+    /** The index of the first row with exactly this path, or -1. */
+    int findFolderRow (const std::vector<FolderRow>& rows, const juce::String& path);
 }
