@@ -58,7 +58,7 @@ TEST (ClipPageLayout, ClipModeBoxesControlsAndSlots)
         EXPECT_EQ (page.dotToggle->getBounds(), R (147, 358, 45, 24));
         EXPECT_EQ (page.retrigCheck->getBounds(), R (14, 418, 90, 18));
         EXPECT_EQ (page.veloTrigCheck->getBounds(), R (104, 418, 90, 18));
-        EXPECT_EQ (page.noteGateCheck->getBounds(), R (14, 440, 100, 18));
+        EXPECT_EQ (page.noteGateCheck->getBounds(), R (14, 440, 100, juce::jmin (18, H - 244 - 440))); // cut by the box on a short page
         EXPECT_EQ (page.playButton->getBounds(), R (34, H - 216, 140, 24));
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ (page.playKnobs[(size_t) k]->getBounds(), R (14 + 90 * (k % 2), H - 188 + 50 * (k / 2), 90, 50)) << k;

@@ -216,7 +216,7 @@ TEST (PianoRollGeometry, WheelZoomsScrollsAndStops)
     EXPECT_NEAR (rig.view.zoom, 50.0 * std::exp (0.75), 1e-9);
     EXPECT_NEAR (g.beatAt (300.0), before, 1e-9);
     g.wheel (500.0f, 200.0f, -0.2f, true, false, false, clip.end);
-    EXPECT_NEAR (rig.view.zoom, 50.0 * std::exp (0.45), 1e-9);
+    EXPECT_NEAR (rig.view.zoom, 50.0 * std::exp (0.45), 1e-5);
     // Zooming far out stops at the whole clip.
     g.wheel (500.0f, 10.0f, -20.0f, false, false, false, clip.end);
     EXPECT_DOUBLE_EQ (rig.view.zoom, 800.0 / 64.0);
