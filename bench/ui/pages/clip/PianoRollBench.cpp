@@ -1,8 +1,10 @@
 // The piano roll's paint, which the clip page asks for every frame while it shows: a
 // 1600 x 900 roll with a 2000-note clip over the 128 pitch rows (the whole clip in view, and
-// zoomed in so most notes lie outside and are skipped), and the page's own paint.
+// zoomed in so most notes lie outside and are skipped), and the page's own paint at the
+// editor's page size next to the theme's background panel alone, which that paint starts with.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/PanelPainters.h"
 #include "ui/pages/clip/ClipPage.h"
 
 #include <benchmark/benchmark.h>
@@ -45,8 +47,8 @@ namespace
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
         ClipPage page (processor, state.range (0) != 0);
-        page.setBounds (0, 0, 1814, 1100);
-        juce::Image image (juce::Image::ARGB, 1814, 1100, true);
+        page.setBounds (0, 0, 1600, 700);
+        juce::Image image (juce::Image::ARGB, 1600, 700, true);
         for (auto _ : state)
         {
             juce::Graphics g (image);
@@ -57,3 +59,18 @@ namespace
 
 BENCHMARK (BM_PianoRollPaint2000Notes)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ClipPageOwnPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+    void BM_ClipPageBackgroundOnly (benchmark::State& state)
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        juce::Image image (juce::Image::ARGB, 1600, 700, true);
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            drawSectionPanel (g, { 0, 0, 1600, 700 }, juce::Colour (0xff4fd682), {}, 12);
+        }
+    }
+}
+BENCHMARK (BM_ClipPageBackgroundOnly)->Unit (benchmark::kMicrosecond);

@@ -898,9 +898,6 @@ void ClipPage::paint (juce::Graphics& g)
         }
     }
 
-    // The lane view comes with its own component; until then its area is a plain screen.
-    if (! laneViewArea.isEmpty())
-        drawScreen (g, laneViewArea.toFloat(), 3.0f);
 }
 
 void ClipPage::resized()

@@ -47,6 +47,21 @@ namespace
     {
         g.fillRect (juce::Rectangle<float> ((float) x, top, w, bottom - top));
     }
+
+    /** The outline of a rounded rectangle, thickness wide and centred on its edge: the ring
+        between two rounded rectangles, filled (much cheaper than stroking, and the same
+        pixels within antialiasing). */
+    void outline (juce::Graphics& g, juce::Rectangle<float> r, float corner, float thickness)
+    {
+        juce::Path ring;
+        ring.setUsingNonZeroWinding (false);
+        const auto half = thickness * 0.5f;
+        ring.addRoundedRectangle (r.expanded (half), corner + half);
+        const auto inner = r.reduced (half);
+        if (! inner.isEmpty())
+            ring.addRoundedRectangle (inner, juce::jmax (corner - half, 0.0f));
+        g.fillPath (ring);
+    }
 }
 
 //==============================================================================
@@ -408,14 +423,14 @@ void PianoRoll::paintNotes (juce::Graphics& g, juce::Rectangle<float> area)
             g.setColour (juce::Colour (0xff2e3943));
             g.fillRoundedRectangle (r, 2.0f);
             g.setColour (black.withAlpha (0.45f));
-            g.drawRoundedRectangle (r, 2.0f, 0.8f);
+            outline (g, r, 2.0f, 0.8f);
             const auto right = juce::jmax ((float) geo.xOfBeat (note.start + page->selectedSlotGate() * note.length) - 1.0f,
                                            r.getX() + 2.0f);
             const auto gated = r.withRight (right);
             g.setColour (white.withAlpha (0.07f));
             g.fillRoundedRectangle (gated, 2.0f);
             g.setColour (juce::Colour (0xffd8dee4).withAlpha (0.9f));
-            g.drawRoundedRectangle (gated, 2.0f, 1.3f);
+            outline (g, gated, 2.0f, 1.3f);
             continue;
         }
 
@@ -428,18 +443,19 @@ void PianoRoll::paintNotes (juce::Graphics& g, juce::Rectangle<float> area)
 
         const auto fraction = juce::jlimit (0.0f, 1.0f, (note.attributes[0] - velocity.minimum) / velocityRange);
         const auto alpha = (v.editNodes ? 0.55f : 1.0f) * (selected ? 1.0f : 0.55f + 0.45f * (0.35f + 0.65f * fraction));
+        // A note a few pixels wide shows no rounding: it is drawn square, which is much
+        // quicker when a zoomed-out view holds thousands of them.
+        const auto tiny = r.getWidth() < 6.0f || r.getHeight() < 4.0f;
         g.setColour (base.withAlpha (alpha));
-        g.fillRoundedRectangle (r, 2.0f);
-        if (selected)
-        {
-            g.setColour (white.withAlpha (0.9f));
-            g.drawRoundedRectangle (r, 2.0f, 1.2f);
-        }
+        if (tiny)
+            g.fillRect (r);
         else
-        {
-            g.setColour (black.withAlpha (0.5f));
-            g.drawRoundedRectangle (r, 2.0f, 0.8f);
-        }
+            g.fillRoundedRectangle (r, 2.0f);
+        g.setColour (selected ? white.withAlpha (0.9f) : black.withAlpha (0.5f));
+        if (tiny)
+            g.drawRect (r, selected ? 1.2f : 0.8f);
+        else
+            outline (g, r, 2.0f, selected ? 1.2f : 0.8f);
 
         const auto hoveredEdge = note.editorTag == hoverId && hoverId != 0
                                  && (hoverPart == PianoRollGeometry::Part::startEdge || hoverPart == PianoRollGeometry::Part::endEdge);
@@ -565,7 +581,7 @@ void PianoRoll::paintRecording (juce::Graphics& g)
         g.setColour (red.withAlpha (0.6f + 0.4f * (float) velocity / 127.0f));
         g.fillRoundedRectangle (r, 2.0f);
         g.setColour (black.withAlpha ((juce::uint8) 128));
-        g.drawRoundedRectangle (r, 2.0f, 0.8f);
+        outline (g, r, 2.0f, 0.8f);
     };
 
     const auto play = extend ? p : wrap (p);
@@ -590,7 +606,7 @@ void PianoRoll::paintFocusSign (juce::Graphics& g)
         return;
     const juce::Rectangle<float> r ((float) getWidth() - 34.0f, 42.0f, 26.0f, 16.0f);
     g.setColour (white.withAlpha ((juce::uint8) 140));
-    g.drawRoundedRectangle (r, 2.0f, 1.0f);
+    outline (g, r, 2.0f, 1.0f);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     for (int row = 0; row < 2; ++row)
         for (int i = 0; i < 5; ++i)
@@ -718,12 +734,12 @@ void PianoRoll::paintPinned (juce::Graphics& g)
         if (page->view.isSelected (note.editorTag))
         {
             g.setColour (white.withAlpha (0.95f));
-            g.drawRoundedRectangle (r, 2.0f, 1.4f);
+            outline (g, r, 2.0f, 1.4f);
         }
         else
         {
             g.setColour (black.withAlpha (0.5f));
-            g.drawRoundedRectangle (r, 2.0f, 0.8f);
+            outline (g, r, 2.0f, 0.8f);
         }
     }
 
