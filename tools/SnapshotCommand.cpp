@@ -30,7 +30,9 @@ const char* const usageText =
     "  --page P       page 0..5 or its name (osc, mixer, mod, fx, seq, global), or all (default 0)\n"
     "  --view V       \"simple\" or \"advanced\" (default), \"main\" (the mode the state holds), or\n"
     "                 another view the editor knows (browser, clip, pattern, arp); all gives\n"
-    "                 main, simple, browser, clip, pattern and arp\n"
+    "                 main, simple, browser, clip, pattern and arp; without --state, clip\n"
+    "                 shows a factory clip with SHOW MACROS and a scale, pattern a factory\n"
+    "                 pattern with Accent and Strum notes\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n";

@@ -297,6 +297,7 @@ TEST (PianoRoll, PlayLineAndRecordingGhostsFollowThePlayer)
     // split in two across the loop end without EXTEND.
     rig.page.editClip.notes.clear();
     p.clipExtend.store (false);
+    EXPECT_TRUE (p.recordingHeldNotes().empty());
     p.startClipRecording();
     juce::MidiBuffer on;
     on.addEvent (juce::MidiMessage::noteOn (1, 100, (juce::uint8) 127), 0);
@@ -332,4 +333,5 @@ TEST (PianoRoll, PlayLineAndRecordingGhostsFollowThePlayer)
     EXPECT_TRUE (isRed (0.5 * (held[0].start + start + length)));                 // key start .. clip end
     EXPECT_FALSE (isRed (0.5 * (play + held[0].start)));                          // the gap between
     p.stopClipRecording();
+    EXPECT_TRUE (p.recordingHeldNotes().empty());
 }
