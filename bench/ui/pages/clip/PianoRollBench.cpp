@@ -1,6 +1,6 @@
 // The piano roll's paint, which the clip page asks for every frame while it shows: a
 // 1600 x 900 roll with a 2000-note clip over the 128 pitch rows (the whole clip in view, and
-// zoomed in so most notes lie outside and are skipped), and the page's own paint at the
+// zoomed in so most notes lie outside and are skipped; and all of them selected), and the page's own paint at the
 // editor's page size next to the theme's background panel alone, which that paint starts with.
 
 #include "plugin/TavrinAudioProcessor.h"
@@ -32,8 +32,10 @@ namespace
         roll.fitView();
         page.view.rowHeight = 7.0f; // all 128 rows, about 124 of them in view
         page.view.scrollRow = 0.0f;
-        if (state.range (0) != 0)
+        if (state.range (0) == 1)
             page.view.zoom = 200.0; // about 8 beats of 250 in view
+        if (state.range (0) == 2)
+            page.selectAllNotes();
         juce::Image image (juce::Image::ARGB, 1600, 900, true);
         for (auto _ : state)
         {
@@ -57,7 +59,7 @@ namespace
     }
 }
 
-BENCHMARK (BM_PianoRollPaint2000Notes)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PianoRollPaint2000Notes)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ClipPageOwnPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 namespace

@@ -5,6 +5,7 @@
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/clip/ClipPageActions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -219,6 +220,11 @@ juce::String PianoRoll::gridName (int index)
     return names[juce::jlimit (0, 11, index)];
 }
 
+bool PianoRoll::isSelectedNow (int id) const
+{
+    return std::binary_search (sortedSelection.begin(), sortedSelection.end(), id);
+}
+
 const ClipAdv::Note* PianoRoll::noteById (int id) const
 {
     if (page == nullptr || id == 0)
@@ -238,6 +244,8 @@ void PianoRoll::paint (juce::Graphics& g)
         return;
 
     geo.clampView (page->editClip.end);
+    sortedSelection.assign (page->view.selectedIds.begin(), page->view.selectedIds.end());
+    std::sort (sortedSelection.begin(), sortedSelection.end());
 
     const auto w = (float) getWidth();
     const auto areaBottom = patternMode ? geo.pinnedTop() : (float) getHeight();
@@ -276,7 +284,7 @@ void PianoRoll::paint (juce::Graphics& g)
             auto any = false;
             for (const auto& note : clip.notes)
             {
-                if (! v.isSelected (note.editorTag))
+                if (! isSelectedNow (note.editorTag))
                     continue;
                 first = any ? juce::jmin (first, note.start) : note.start;
                 last = any ? juce::jmax (last, note.start + note.length) : note.start + note.length;
@@ -434,7 +442,7 @@ void PianoRoll::paintNotes (juce::Graphics& g, juce::Rectangle<float> area)
             continue;
         }
 
-        const auto selected = v.isSelected (note.editorTag);
+        const auto selected = isSelectedNow (note.editorTag);
         auto base = note.justRecorded ? red : ((v.lastAddedId != 0 && note.editorTag == v.lastAddedId) ? orange : green);
         if (selected && ! note.justRecorded)
             base = selectedColour;
@@ -731,7 +739,7 @@ void PianoRoll::paintPinned (juce::Graphics& g)
                 g.drawLine (x, r.getBottom(), x + h, r.getY(), 1.2f);
         }
 
-        if (page->view.isSelected (note.editorTag))
+        if (isSelectedNow (note.editorTag))
         {
             g.setColour (white.withAlpha (0.95f));
             outline (g, r, 2.0f, 1.4f);

@@ -116,11 +116,14 @@ private:
     void paintKeys (juce::Graphics&);
     void paintCorner (juce::Graphics&);
     const ClipAdv::Note* noteById (int id) const;
+    /** Selection test during a paint (the selection sorted once per paint). */
+    bool isSelectedNow (int id) const;
 
     ClipPage* page = nullptr;
     PianoRollViewport ownView;
     PianoRollGeometry geometry;
     std::vector<int> rowScratch;
+    std::vector<int> sortedSelection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRoll)
 };
