@@ -5,6 +5,11 @@
 #include "host/PluginHost.h"
 #include "host/StateFile.h"
 
+#include "sequencer/arp/ArpBankState.h"
+#include "sequencer/arp/ArpFactory.h"
+#include "sequencer/clip/ClipBankState.h"
+#include "sequencer/clip/FactoryClips.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
@@ -26,7 +31,9 @@ const char* const usageText =
     "  --view V       \"simple\" or \"advanced\" (default), \"main\" (the mode the state holds), or\n"
     "                 another view the editor knows (browser, clip, pattern, arp, or lane0..lane5\n"
     "                 for the GLOBAL page's voice-control lane); all gives\n"
-    "                 main, simple, browser, clip, pattern and arp\n"
+    "                 main, simple, browser, clip, pattern and arp; without --state, clip\n"
+    "                 shows a factory clip with SHOW MACROS and a scale, pattern a factory\n"
+    "                 pattern with Accent and Strum notes\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
@@ -191,8 +198,60 @@ juce::Result readStateTree (const Options& o, PluginHost& host, std::unique_ptr<
     return StateFile::patchFromData (data, "the instance's state", params);
 }
 
+/** Replaces the child of params named like tree by tree. */
+void replaceChild (juce::XmlElement& params, const juce::ValueTree& tree)
+{
+    while (auto* old = params.getChildByName (tree.getType()))
+        params.removeChildElement (old, true);
+    if (auto xml = tree.createXml())
+        params.addChildElement (xml.release());
+}
+
+void setParameter (juce::XmlElement& params, const juce::String& id, double value)
+{
+    for (auto* p : params.getChildWithTagNameIterator ("PARAM"))
+        if (p->getStringAttribute ("id") == id)
+        {
+            p->setAttribute ("value", value);
+            return;
+        }
+    auto* p = params.createNewChildElement ("PARAM");
+    p->setAttribute ("id", id);
+    p->setAttribute ("value", value);
+}
+
+/** Without a state file, the clip view shows the first factory clip in slot 1 with SHOW
+    MACROS on and a major scale, and the pattern view a factory pattern with notes on the
+    Accent and Strum rows. */
+void addPageContent (const juce::String& view, juce::XmlElement& params)
+{
+    if (view == "clip")
+    {
+        ClipAdv::ClipArray clips;
+        clips[0] = FactoryClips::all().front().build();
+        ClipAdv::BankSettings settings;
+        settings.showMacros = true;
+        replaceChild (params, ClipAdv::bankStateToTree (clips, settings));
+        setParameter (params, "scaleType", 1.0);
+    }
+    else if (view == "pattern")
+    {
+        ArpAdv::BankContent content;
+        content.reset();
+        for (const auto& entry : ArpAdv::factoryPatterns())
+            if (entry.name == "Bass Pulse")
+                content.patterns[0] = entry.build();
+        content.patterns[0].addNote (ArpAdv::strumRow, 1.0, 3.0, 100.0f);
+        content.patterns[0].sortNotes();
+        replaceChild (params, ArpAdv::stateToTree (content, {}));
+    }
+}
+
 void setViewKeys (const Options& o, int page, const juce::String& view, juce::XmlElement& params)
 {
+    if (! o.stateFile)
+        addPageContent (view, params);
+
     params.setAttribute ("uiPage", page);
     params.setAttribute ("uiScale", o.scale);
     params.removeAttribute ("uiView");

@@ -398,3 +398,14 @@ int TavrinAudioProcessor::recordingClipIndex() const noexcept
 {
     return clipRecording.load() ? recordingClip : -1;
 }
+
+std::vector<TavrinAudioProcessor::HeldRecordingNote> TavrinAudioProcessor::recordingHeldNotes() const
+{
+    std::vector<HeldRecordingNote> held;
+    if (recordingClipIndex() < 0)
+        return held;
+    for (int pitch = 0; pitch < 128; ++pitch)
+        if (const auto& key = recordingNotes[(size_t) pitch]; key.held)
+            held.push_back ({ pitch, key.start, key.velocity });
+    return held;
+}

@@ -434,6 +434,11 @@ public:
     void triggerClip (int index);
     /** [message] The clip being recorded while recording, else -1. */
     int recordingClipIndex() const noexcept;
+    /** One key pressed during the running recording and still held. */
+    struct HeldRecordingNote { int pitch = 0; double start = 0.0; int velocity = 0; };
+    /** [message] The keys pressed during the running recording and still held, in
+        ascending pitch; empty when no recording runs. */
+    std::vector<HeldRecordingNote> recordingHeldNotes() const;
 
     //==============================================================================
     // Modulation matrix and shapes

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/ThemeState.h"
 #include "ui/pages/clip/ClipPageActions.h"
 #include "ui/pages/clip/ClipPageWidgets.h"
 #include "ui/widgets/DragComboBox.h"
@@ -57,6 +58,7 @@ bool ClipPage::ViewState::isSelected (int id) const noexcept
 ClipPage::ClipPage (TavrinAudioProcessor& p, bool pattern)
     : processor (p), patternMode (pattern), pianoRoll (p, pattern)
 {
+    pianoRoll.setPage (*this);
     isAltDown = [] { return juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown(); };
     buildControls();
     if (patternMode)
@@ -732,129 +734,346 @@ void ClipPage::timerCallback()
 }
 
 //==============================================================================
+void drawSectionCaption (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text)
+{
+    const auto font = juce::Font (10.5f, juce::Font::bold);
+    const auto t = juce::roundToInt (font.getStringWidthFloat (text)) + 16;
+    const auto y = r.getY() + r.getHeight() / 2;
+    const auto hardware = currentTheme == 2;
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (hardware ? 89 : 33)));
+    g.fillRect (r.getX() + 4, y, juce::jmax (r.getWidth() / 2 - 4 - t / 2, 0), 1);
+    g.fillRect (r.getX() + r.getWidth() / 2 + t / 2, y, juce::jmax (r.getWidth() - 4 - t / 2 - r.getWidth() / 2, 0), 1);
+    g.setColour (hardware ? juce::Colour (0xfff2fff6) : juce::Colours::white.withAlpha ((juce::uint8) 166));
+    g.setFont (font);
+    g.drawText (text, r, juce::Justification::centred, true);
+}
+
+namespace
+{
+    /** Takes h pixels (at most what is left, never below 0) off the top. */
+    juce::Rectangle<int> takeTop (juce::Rectangle<int>& r, int h) { return r.removeFromTop (juce::jmax (h, 0)); }
+    juce::Rectangle<int> takeBottom (juce::Rectangle<int>& r, int h) { return r.removeFromBottom (juce::jmax (h, 0)); }
+    juce::Rectangle<int> takeLeft (juce::Rectangle<int>& r, int w) { return r.removeFromLeft (juce::jmax (w, 0)); }
+    juce::Rectangle<int> takeRight (juce::Rectangle<int>& r, int w) { return r.removeFromRight (juce::jmax (w, 0)); }
+
+    void place (juce::Component* c, juce::Rectangle<int> r)
+    {
+        if (c != nullptr)
+            c->setBounds (r);
+    }
+}
+
+juce::Identifier ClipPage::laneHeightKey() const
+{
+    return patternMode ? "arpPatLaneH" : "clipLaneH";
+}
+
+juce::Rectangle<int> ClipPage::slotBounds (int slot) const
+{
+    const auto s = slotStrip.getWidth() / numSlots;
+    const auto i = clampIndex (slot);
+    const auto x = slotStrip.getX() + i * s;
+    const auto w = i < numSlots - 1 ? s + 1 : slotStrip.getWidth() - (numSlots - 1) * s;
+    return { x, slotStrip.getY(), juce::jmax (w, 0), slotStrip.getHeight() };
+}
+
 void ClipPage::paint (juce::Graphics& g)
 {
+    const auto white = juce::Colours::white;
+    const auto black = juce::Colours::black;
     drawSectionPanel (g, getLocalBounds(), patternMode ? ClipPageColours::pattern : ClipPageColours::accent, {}, 12);
 
-    g.setFont (juce::Font (10.0f, juce::Font::bold));
-    g.setColour (juce::Colours::white.withAlpha (0.45f));
-    auto caption = [&] (juce::Component* c, const char* text)
+    const auto labelFont = juce::Font (10.5f, juce::Font::bold);
+    const auto label = [&] (juce::Rectangle<int> r, const char* text, int indent, float alpha, int connectorLift)
     {
-        if (c != nullptr && c->isVisible())
-            g.drawText (text, c->getX(), c->getY() - 13, c->getWidth() + 40, 12, juce::Justification::centredLeft, false);
+        if (r.getWidth() <= 0 || r.getHeight() <= 0)
+            return;
+        g.setFont (labelFont);
+        g.setColour (white.withAlpha (alpha));
+        g.drawText (text, r.withTrimmedLeft (indent), juce::Justification::centredLeft, true);
+        if (indent > 0)
+        {
+            const auto x = (float) r.getX() + 4.0f;
+            const auto cy = (float) r.getCentreY();
+            g.setColour (white.withAlpha (0.25f));
+            g.fillRect (juce::Rectangle<float> (x, (float) (r.getY() - connectorLift), 1.0f, cy - (float) (r.getY() - connectorLift)));
+            g.fillRect (juce::Rectangle<float> (x, cy, 6.0f, 1.0f));
+        }
     };
-    caption (lengthField.get(), "LENGTH");
-    caption (kbSpanBox.get(), "KB SPAN");
-    caption (transField.get(), "TRANS");
-    caption (modeBox.get(), "MODE");
-    caption (timeBox.get(), "TIME");
-    caption (rateField.get(), "RATE");
-    caption (quantField.get(), "LAUNCH QUANT");
-    caption (midiOutBox.get(), "MIDI OUT");
-    caption (stepModeBox.get(), "STEP MODE");
-    caption (wrapBox.get(), "WRAP");
-    caption (pitchField.get(), "PITCH");
-    caption (rangeField.get(), "RANGE");
+    const auto timeAlpha = timeBox != nullptr && timeBox->isEnabled() ? 0.75f : 0.3f;
+
+    if (patternMode)
+    {
+        g.setColour (black.withAlpha (0.16f));
+        g.fillRoundedRectangle (settingsPanel.toFloat(), 4.0f);
+        drawSectionCaption (g, { settingsPanel.getX(), settingsPanel.getY() + 1, settingsPanel.getWidth(), 18 }, "PATTERN SETTINGS");
+        const auto wrapAlpha = editPattern.wrap == 2 ? 0.3f : 0.75f;
+        label (labelRects[0], "LENGTH:", 0, 0.75f, 0);
+        label (labelRects[1], "MODE:", 0, 0.75f, 0);
+        label (labelRects[2], "TIME:", 14, timeAlpha, 5);
+        label (labelRects[3], "STEP MODE:", 0, 0.75f, 0);
+        label (labelRects[4], "WRAP:", 0, 0.75f, 0);
+        label (labelRects[5], "PITCH:", 14, wrapAlpha, 5);
+        label (labelRects[6], "RANGE:", 14, wrapAlpha, 8);
+
+        if (! splitter.isEmpty())
+        {
+            g.setColour (black.withAlpha (0.35f));
+            g.fillRect (splitter);
+            g.setColour (white.withAlpha (0.35f));
+            const auto c = splitter.toFloat().getCentre();
+            g.fillRoundedRectangle (c.x - 20.0f, c.y - 1.0f, 40.0f, 2.0f, 1.0f);
+        }
+    }
+    else
+    {
+        g.setColour (black.withAlpha (0.16f));
+        for (const auto& box : { globalBox, clipSettingsBox, recordBox, playBox })
+            g.fillRoundedRectangle (box.toFloat(), 4.0f);
+
+        drawSectionCaption (g, globalBox.withHeight (juce::jmin (18, globalBox.getHeight())), "GLOBAL");
+        drawSectionCaption (g, clipSettingsBox.withHeight (juce::jmin (18, clipSettingsBox.getHeight())), "CLIP SETTINGS");
+        if (! playBox.isEmpty())
+            drawSectionCaption (g, playBox.withHeight (juce::jmin (18, playBox.getHeight())), "PLAY (MODULATABLE)");
+
+        label (labelRects[0], "LENGTH:", 0, 0.75f, 0);
+        label (labelRects[1], "KB SPAN:", 0, 0.75f, 0);
+        label (labelRects[2], "TRANS:", 0, 0.75f, 0);
+        label (labelRects[3], "MODE:", 0, 0.75f, 0);
+        label (labelRects[4], "TIME:", 14, timeAlpha, 4);
+        label (labelRects[5], "RATE:", 0, 0.75f, 0);
+        label (labelRects[7], "LAUNCH QUANT:", 0, 0.75f, 0);
+        if (const auto& square = labelRects[6]; square.getWidth() > 0 && square.getHeight() > 0)
+        {
+            const auto x = (float) square.getX() + 4.0f;
+            const auto cy = (float) square.getCentreY();
+            g.setColour (white.withAlpha (0.25f));
+            g.fillRect (juce::Rectangle<float> (x, (float) square.getY() - 4.0f, 1.0f, cy - (float) square.getY() + 4.0f));
+            g.fillRect (juce::Rectangle<float> (x, cy, 6.0f, 1.0f));
+        }
+
+        g.setFont (juce::Font (9.5f, juce::Font::bold));
+        g.setColour (white.withAlpha (0.6f));
+        if (const auto r = triggerSwitch->getBounds(); ! r.isEmpty())
+            g.drawText ("TRIGGER MODE", r.getX(), r.getBottom() + 1, r.getWidth(), 12, juce::Justification::centred, false);
+        if (const auto r = editAllToggle->getBounds(); ! r.isEmpty())
+            g.drawText ("EDIT ALL", r.getX() - 10, r.getBottom() + 1, r.getWidth() + 20, 12, juce::Justification::centred, false);
+
+        g.setColour (black.withAlpha ((juce::uint8) 76));
+        g.fillRect (midiOutArea);
+        g.setColour (white.withAlpha ((juce::uint8) 26));
+        g.drawRect (midiOutArea.isEmpty() ? slotStrip : slotStrip.getUnion (midiOutArea), 1);
+
+        if (const auto menu = midiOutBox->getBounds(); ! midiOutArea.isEmpty())
+        {
+            g.setFont (juce::Font (10.0f, juce::Font::bold));
+            g.setColour (white.withAlpha ((juce::uint8) 166));
+            const auto x = midiOutArea.getX() + 6;
+            g.drawText ("MIDI OUT:", x, menu.getY(), juce::jmax (menu.getX() - 4 - x, 0), menu.getHeight(),
+                        juce::Justification::centredLeft, false);
+        }
+
+        if (! splitter.isEmpty())
+        {
+            g.setColour (black.withAlpha ((juce::uint8) 89));
+            g.fillRect (splitter);
+            const auto grip = white.withAlpha ((juce::uint8) 89);
+            g.setColour (grip);
+            const auto c = splitter.toFloat().getCentre();
+            g.fillRoundedRectangle (c.x - 20.0f, c.y - 1.0f, 40.0f, 2.0f, 1.0f);
+            juce::Path arrows;
+            arrows.addTriangle (c.x + 30.0f, c.y - 1.0f, c.x + 36.0f, c.y - 1.0f, c.x + 33.0f, c.y - 4.0f);
+            arrows.addTriangle (c.x + 30.0f, c.y + 1.0f, c.x + 36.0f, c.y + 1.0f, c.x + 33.0f, c.y + 4.0f);
+            g.fillPath (arrows);
+        }
+
+        if (processor.clipShowMacros && ! macroStrip.isEmpty())
+        {
+            g.setColour (black.withAlpha (0.2f));
+            g.fillRect (macroStrip);
+            g.setColour (white.withAlpha (0.08f));
+            for (int j = 1; j < 8; ++j)
+                g.fillRect (macroStrip.getX() + j * macroStrip.getWidth() / 8, macroStrip.getY() + 4, 1,
+                            juce::jmax (macroStrip.getHeight() - 8, 0));
+        }
+    }
+
 }
 
 void ClipPage::resized()
 {
-    auto area = getLocalBounds().reduced (8);
-    headerArea = area.removeFromTop (28);
-    settingsArea = area.removeFromLeft (196);
-    area.removeFromLeft (8);
-
-    auto header = headerArea;
-    auto place = [] (juce::Component* c, juce::Rectangle<int> r)
-    {
-        if (c != nullptr)
-            c->setBounds (r);
-    };
-
-    if (patternMode)
-    {
-        place (closeButton.get(), header.removeFromRight (28).reduced (2));
-        place (patternPrev.get(), header.removeFromLeft (22).reduced (2));
-        place (patternBox.get(), header.removeFromLeft (220).reduced (2));
-        place (patternNext.get(), header.removeFromLeft (22).reduced (2));
-    }
-    else
-    {
-        place (showMacrosCheck.get(), header.removeFromLeft (110).reduced (2));
-        place (bankPrev.get(), header.removeFromLeft (22).reduced (2));
-        place (bankBox.get(), header.removeFromLeft (200).reduced (2));
-        place (bankNext.get(), header.removeFromLeft (22).reduced (2));
-        place (moduleButton.get(), header.removeFromLeft (28).reduced (2));
-        place (triggerSwitch.get(), header.removeFromLeft (100).reduced (2));
-        place (editAllToggle.get(), header.removeFromLeft (28).reduced (2));
-        place (clipPrev.get(), header.removeFromLeft (22).reduced (2));
-        place (clipBox.get(), header.removeFromLeft (200).reduced (2));
-        place (clipNext.get(), header.removeFromLeft (22).reduced (2));
-        place (playButton.get(), header.removeFromRight (70).reduced (2));
-    }
-
-    auto column = settingsArea.withTrimmedTop (8);
-    auto row = [&column] (int height)
-    {
-        column.removeFromTop (14);
-        return column.removeFromTop (height);
-    };
-    auto halves = [] (juce::Rectangle<int> r, juce::Component* left, juce::Component* right)
-    {
-        auto l = r.removeFromLeft (r.getWidth() / 2);
-        if (left != nullptr) left->setBounds (l.reduced (2, 0));
-        if (right != nullptr) right->setBounds (r.reduced (2, 0));
-    };
-
-    if (patternMode)
-    {
-        place (lengthField.get(), row (22));
-        halves (row (22), modeBox.get(), timeBox.get());
-        halves (row (22), stepModeBox.get(), wrapBox.get());
-        halves (row (22), pitchField.get(), rangeField.get());
-    }
-    else
-    {
-        place (lengthField.get(), row (22));
-        halves (row (22), kbSpanBox.get(), transField.get());
-        halves (row (22), modeBox.get(), timeBox.get());
-        auto rateRow = row (22);
-        place (dotToggle.get(), rateRow.removeFromRight (24).reduced (1));
-        place (tripToggle.get(), rateRow.removeFromRight (24).reduced (1));
-        place (bpmCheck.get(), rateRow.removeFromRight (50));
-        place (rateField.get(), rateRow.reduced (2, 0));
-        place (quantField.get(), row (22));
-        column.removeFromTop (6);
-        place (retrigCheck.get(), column.removeFromTop (18));
-        place (veloTrigCheck.get(), column.removeFromTop (18));
-        place (noteGateCheck.get(), column.removeFromTop (18));
-        column.removeFromTop (8);
-        auto recordRow = column.removeFromTop (26);
-        place (recordToggle.get(), recordRow.removeFromLeft (96).reduced (1));
-        place (commitToggle.get(), recordRow.removeFromLeft (26).reduced (1));
-        place (undoToggle.get(), recordRow.removeFromLeft (26).reduced (1));
-        place (metronomeToggle.get(), recordRow.removeFromLeft (26).reduced (1));
-        column.removeFromTop (4);
-        place (recordModeSwitch.get(), column.removeFromTop (22).reduced (2, 0));
-        column.removeFromTop (8);
-        auto knobs = column.removeFromTop (56);
-        for (auto& knob : playKnobs)
-            knob->setBounds (knobs.removeFromLeft (settingsArea.getWidth() / 4));
-        place (midiOutBox.get(), row (22));
-        column.removeFromTop (6);
-        place (notesView.get(), column.removeFromTop (juce::jmin (90, column.getHeight())));
-    }
-
+    const auto W = getWidth(), H = getHeight();
+    const auto columnWidth = juce::jmax (juce::jmin (W - 12, 196), 0);
+    const auto Wr = juce::jmax (W - 214, 0);
     const auto showMacros = ! patternMode && processor.clipShowMacros;
+
+    globalBox = clipSettingsBox = recordBox = playBox = settingsPanel = {};
+    labelRects.fill ({});
+    macroStrip = slotStrip = midiOutArea = splitter = laneViewArea = {};
+
+    // The label of a settings row takes the left min(width, 82) pixels, the control the rest.
+    const auto settingsRow = [] (juce::Rectangle<int>& area, int gapBefore, int height, juce::Rectangle<int>& labelRect,
+                                 juce::Component* control)
+    {
+        takeTop (area, gapBefore);
+        auto row = takeTop (area, height);
+        labelRect = takeLeft (row, juce::jmin (row.getWidth(), 82));
+        place (control, row);
+        return row;
+    };
+
+    if (patternMode)
+    {
+        settingsPanel = { 6, 6, columnWidth, juce::jmax (H - 12, 0) };
+        place (closeButton.get(), { columnWidth - 16, 9, 18, 15 });
+        auto inner = juce::Rectangle<int> (14, 8, juce::jmax (columnWidth - 16, 0), juce::jmax (H - 16, 0));
+        takeTop (inner, 24);
+        auto patternRow = takeTop (inner, 22);
+        place (patternNext.get(), takeRight (patternRow, 17));
+        place (patternPrev.get(), takeRight (patternRow, 17));
+        takeRight (patternRow, 3);
+        place (patternBox.get(), patternRow);
+        takeTop (inner, 14);
+
+        settingsRow (inner, 0, 22, labelRects[0], lengthField.get());
+        settingsRow (inner, 11, 22, labelRects[1], modeBox.get());
+        settingsRow (inner, 7, 20, labelRects[2], timeBox.get());
+        settingsRow (inner, 15, 22, labelRects[3], stepModeBox.get());
+        settingsRow (inner, 15, 22, labelRects[4], wrapBox.get());
+        settingsRow (inner, 7, 20, labelRects[5], pitchField.get());
+        settingsRow (inner, 7, 20, labelRects[6], rangeField.get());
+
+        laneArea = juce::jmax (H - 12, 0);
+        if (laneHeight < 0)
+        {
+            const juce::ScopedLock lock (processor.stateLock);
+            laneHeight = (int) processor.apvts.state.getProperty (laneHeightKey(), juce::jmax ((H - 12) / 4, 70));
+        }
+        laneHeight = laneHeight < 60 ? 60 : juce::jmin (laneHeight, juce::jmax (H - 132, 60));
+
+        auto right = juce::Rectangle<int> (208, 6, Wr, laneArea);
+        laneViewArea = takeBottom (right, juce::jmin (laneArea, laneHeight));
+        splitter = takeBottom (right, 7);
+        rollArea = right;
+        pianoRoll.setBounds (rollArea);
+        return;
+    }
+
+    // Clip mode: the settings column.
+    place (showMacrosCheck.get(), { 12, 8, juce::jmax (columnWidth - 12, 0), juce::jmax (juce::jmin (H - 12, 24) - 4, 0) });
+    auto column = juce::Rectangle<int> (6, 6, columnWidth, juce::jmax (H - 12, 0));
+    takeTop (column, 24);
+    takeTop (column, 4);
+    globalBox = takeTop (column, 100);
+    takeTop (column, 6);
+    recordBox = takeBottom (column, 74);
+    takeBottom (column, 6);
+    playBox = takeBottom (column, 152);
+    takeBottom (column, 6);
+    clipSettingsBox = column;
+
+    {
+        const auto inner = globalBox.reduced (8, 0);
+        place (moduleButton.get(), { globalBox.getRight() - 24, globalBox.getY() + 1, juce::jmin (20, globalBox.getWidth()),
+                                     juce::jmin (16, globalBox.getHeight()) });
+        auto area = inner;
+        takeTop (area, 22);
+        auto bankRow = takeTop (area, 22);
+        place (bankNext.get(), takeRight (bankRow, 17));
+        place (bankPrev.get(), takeRight (bankRow, 17));
+        takeRight (bankRow, 3);
+        place (bankBox.get(), bankRow);
+        takeTop (area, 10);
+        auto switchRow = takeTop (area, 24);
+        place (triggerSwitch.get(), takeLeft (switchRow, juce::jmin (inner.getWidth(), (3 * globalBox.getWidth() - 48) / 5)));
+        takeLeft (switchRow, 14);
+        const auto toggleWidth = juce::jmin (46, switchRow.getWidth());
+        place (editAllToggle.get(), switchRow.withSizeKeepingCentre (toggleWidth, switchRow.getHeight()));
+    }
+
+    {
+        auto area = clipSettingsBox.reduced (8, 0);
+        takeTop (area, 22);
+        auto clipRow = takeTop (area, 22);
+        place (clipNext.get(), takeRight (clipRow, 17));
+        place (clipPrev.get(), takeRight (clipRow, 17));
+        takeRight (clipRow, 3);
+        place (clipBox.get(), clipRow);
+
+        settingsRow (area, 8, 22, labelRects[0], lengthField.get());
+        settingsRow (area, 6, 22, labelRects[1], kbSpanBox.get());
+        settingsRow (area, 6, 22, labelRects[2], transField.get());
+        settingsRow (area, 6, 22, labelRects[3], modeBox.get());
+        settingsRow (area, 6, 20, labelRects[4], timeBox.get());
+        settingsRow (area, 6, 22, labelRects[5], rateField.get());
+
+        takeTop (area, 6);
+        auto bpmRow = takeTop (area, 24);
+        labelRects[6] = takeLeft (bpmRow, 14);
+        place (bpmCheck.get(), takeLeft (bpmRow, 68));
+        takeLeft (bpmRow, 2);
+        place (tripToggle.get(), takeLeft (bpmRow, 45));
+        takeLeft (bpmRow, 4);
+        place (dotToggle.get(), takeLeft (bpmRow, 45));
+
+        settingsRow (area, 8, 22, labelRects[7], quantField.get());
+
+        takeTop (area, 6);
+        auto checks = takeTop (area, 18);
+        place (retrigCheck.get(), takeLeft (checks, 90));
+        place (veloTrigCheck.get(), takeLeft (checks, 90));
+        takeTop (area, 4);
+        auto gateRow = takeTop (area, 18);
+        place (noteGateCheck.get(), takeLeft (gateRow, 100));
+    }
+
+    {
+        auto area = playBox;
+        takeTop (area, juce::jmin (playBox.getHeight() - 4, 20));
+        takeTop (area, 2);
+        const auto buttonRow = takeTop (area, 24);
+        place (playButton.get(), buttonRow.withSizeKeepingCentre (juce::jmin (140, buttonRow.getWidth()), buttonRow.getHeight()));
+        takeTop (area, 4);
+        const auto cellHeight = juce::jmax ((area.getHeight() - 2) / 2, 0);
+        for (int k = 0; k < (int) playKnobs.size(); ++k)
+            playKnobs[(size_t) k]->setBounds (juce::Rectangle<int> (playBox.getX() + 8 + 90 * (k % 2), area.getY() + cellHeight * (k / 2),
+                                                                    90, cellHeight)
+                                                  .getIntersection (playBox));
+    }
+
+    {
+        auto area = recordBox.withTrimmedLeft (6).withTrimmedRight (6);
+        takeTop (area, 6);
+        auto top = takeTop (area, 28);
+        place (recordToggle.get(), takeLeft (top, 120));
+        takeLeft (top, 4);
+        place (commitToggle.get(), takeLeft (top, 28));
+        takeLeft (top, 4);
+        place (undoToggle.get(), takeLeft (top, 28));
+        takeTop (area, 6);
+        auto bottom = takeTop (area, 26);
+        place (recordModeSwitch.get(), takeLeft (bottom, 144));
+        takeLeft (bottom, 6);
+        place (metronomeToggle.get(), takeLeft (bottom, 34));
+    }
+
+    // The right area.
+    auto right = juce::Rectangle<int> (208, 6, Wr, juce::jmax (H - 12, 0));
     if (showMacros)
     {
-        auto strip = area.removeFromTop (58);
-        const auto w = strip.getWidth() / 8;
-        for (size_t i = 0; i < macroKnobs.size(); ++i)
+        macroStrip = takeTop (right, 62);
+        takeTop (right, 4);
+        const auto c = Wr / 8;
+        const auto X = juce::jmax (c - 8, 0);
+        const auto Y = juce::jmin (X / 2, 64);
+        const auto K = X - Y;
+        const auto q = juce::jmin (K / 2, 64);
+        for (int i = 0; i < (int) macroKnobs.size(); ++i)
         {
-            auto cell = strip.removeFromLeft (w);
-            macroChips[i]->setBounds (cell.removeFromBottom (16).reduced (4, 0));
-            macroKnobs[i]->setBounds (cell);
+            const auto xi = 208 + i * c;
+            macroKnobs[(size_t) i]->setBounds (xi + 4, 8, K, juce::jmin (58, macroStrip.getHeight()));
+            const auto chipX = c <= 8 ? xi - Y + (Y - q) / 2 + 4 : xi + c - Y - 4 + (Y - q) / 2;
+            macroChips[(size_t) i]->setBounds (chipX, 29, q, juce::jmax (juce::jmin (16, macroStrip.getHeight() - 23), 0));
         }
     }
     for (size_t i = 0; i < macroKnobs.size(); ++i)
@@ -863,9 +1082,68 @@ void ClipPage::resized()
         macroChips[i]->setVisible (showMacros);
     }
 
-    rollArea = area;
-    laneArea = area.getHeight();
-    pianoRoll.setBounds (area);
+    auto bottomStrip = takeBottom (right, 76);
+    takeBottom (right, 4);
+    midiOutArea = takeRight (bottomStrip, juce::jmin (Wr, 150));
+    slotStrip = bottomStrip;
+    {
+        auto box = midiOutArea;
+        auto menuRow = box.withTrimmedBottom (juce::jmin (4, box.getHeight()));
+        menuRow = takeBottom (menuRow, juce::jmin (box.getHeight() - 8, 20));
+        menuRow = menuRow.withTrimmedRight (juce::jmin (5, menuRow.getWidth()));
+        place (midiOutBox.get(), takeRight (menuRow, juce::jmin (box.getWidth() - 10, 82)));
+        auto display = box.withTrimmedLeft (5).withTrimmedRight (5).withTrimmedTop (4);
+        display.setBottom (juce::jmax (display.getY(), midiOutBox->getY() - 3));
+        place (notesView.get(), display);
+    }
+
+    laneArea = right.getHeight();
+    if (laneHeight < 0)
+    {
+        const juce::ScopedLock lock (processor.stateLock);
+        laneHeight = (int) processor.apvts.state.getProperty (laneHeightKey(), laneArea / 5 >= 91 ? laneArea / 5 : 90);
+    }
+    laneHeight = laneHeight < 60 ? 60 : juce::jmin (laneHeight, juce::jmax (laneArea - 160, 60));
+    laneViewArea = takeBottom (right, juce::jmin (laneArea, laneHeight));
+    splitter = takeBottom (right, 7);
+    rollArea = right;
+    pianoRoll.setBounds (rollArea);
+}
+
+//==============================================================================
+void ClipPage::mouseDown (const juce::MouseEvent& e)
+{
+    dragAnchor = splitter.contains (e.getPosition()) ? laneHeight : -1;
+}
+
+void ClipPage::mouseDrag (const juce::MouseEvent& e)
+{
+    dragSplitter (juce::roundToInt ((float) e.getDistanceFromDragStartY()));
+}
+
+void ClipPage::dragSplitter (int dy)
+{
+    if (dragAnchor < 0)
+        return;
+    const auto h = dragAnchor - dy;
+    const auto limit = juce::jmax (laneArea - (patternMode ? 120 : 160), 60);
+    laneHeight = h < 60 ? 60 : juce::jmin (h, limit);
+    {
+        const juce::ScopedLock lock (processor.stateLock);
+        processor.apvts.state.setProperty (laneHeightKey(), laneHeight, nullptr);
+    }
+    resized();
+    repaint();
+}
+
+void ClipPage::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (splitter.contains (e.getPosition()) ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
+}
+
+void ClipPage::mouseExit (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "ui/FrameTimer.h"
 #include "ui/pages/clip/PianoRoll.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,10 @@
 
 class TavrinAudioProcessor;
 class DragComboBox;
+
+/** A section caption: bold 10.5 text centred in r between two thin rules. */
+void drawSectionCaption (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text);
+
 class StepArrow;
 class Knob;
 class ModSourceChip;
@@ -37,12 +42,8 @@ public:
     class PlayButton;
 
     /** Zoom, scroll, grid and selection shared by the piano roll and the lane view. */
-    struct ViewState
+    struct ViewState : PianoRollViewport
     {
-        double zoom = 120.0;
-        double scrollBeat = 0.0;
-        float rowHeight = 12.0f;
-        float scrollRow = 0.0f;
         int gridIndex = 7;
         bool fold = false;
         bool audition = false;
@@ -67,6 +68,13 @@ public:
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** The splitter between the piano roll and the lane view. */
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    /** The splitter drag for a pointer moved dy pixels from the press (tests call it). */
+    void dragSplitter (int dy);
     void timerCallback() override;
 
     /** Re-reads the working copy and every control; unforced it returns at once when
@@ -193,6 +201,17 @@ public:
     std::unique_ptr<juce::TextButton> closeButton;
 
     juce::Rectangle<int> headerArea, settingsArea, rollArea;
+
+    // Layout rectangles (resized); empty where a mode has none.
+    juce::Rectangle<int> globalBox, clipSettingsBox, recordBox, playBox, settingsPanel;
+    /** Clip mode: LENGTH, KB SPAN, TRANS, MODE, TIME, RATE, the BPM square, LAUNCH QUANT;
+        pattern mode: LENGTH, MODE, TIME, STEP MODE, WRAP, PITCH, RANGE. */
+    std::array<juce::Rectangle<int>, 8> labelRects;
+    juce::Rectangle<int> macroStrip, slotStrip, midiOutArea, splitter, laneViewArea;
+    /** Where clip slot i (0..11) goes: the slot strip cut in 12, the rest to the last. */
+    juce::Rectangle<int> slotBounds (int slot) const;
+    /** The patch state property that keeps this page's lane height. */
+    juce::Identifier laneHeightKey() const;
 
 private:
     void buildControls();

@@ -392,20 +392,57 @@ bool ClipPage::PlayButton::isActive() const
 void ClipPage::PlayButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto active = isActive();
+    const auto l = (float) juce::jmax (getWidth() - 2, 0);
+    const auto m = (float) juce::jmax (getHeight() - 2, 0);
+    const juce::Rectangle<float> face (1.0f, 1.0f, l, m);
+    auto font = boldFont (11.0f);
+
     if (currentTheme == 3)
-        drawHardwareButton (g, getLocalBounds().toFloat().reduced (0.5f), active, accent, highlighted, down);
+    {
+        drawHardwareButton (g, face, active, juce::Colour (0xff2f8cff), highlighted, down);
+        const auto u = down ? 2.0f : 1.0f;
+        const auto inner = juce::jmax (m - 2.0f, 0.0f);
+        const auto z = 0.42f * inner;
+        const auto x = (l - z) / 2.0f + 1.0f - 0.16f * l;
+        const auto y = (inner - z) / 2.0f + u;
+        const auto ink = active ? juce::Colours::white : juce::Colour (0xff7fb8ff);
+        g.setColour (ink);
+        if (active)
+            g.fillRoundedRectangle (x, y, z, z, 1.5f);
+        else
+        {
+            juce::Path triangle;
+            triangle.addTriangle (x, y, x, y + z, x + z, y + z / 2.0f);
+            g.fillPath (triangle);
+        }
+        font.setExtraKerningFactor (0.08f);
+        g.setFont (font);
+        const auto tx = 0.42f * l + 1.0f;
+        g.drawText (active ? "STOP" : "PLAY", juce::Rectangle<float> (tx, u - 1.0f, juce::jmax ((float) getWidth() - tx, 0.0f), (float) getHeight()),
+                    juce::Justification::centredLeft, false);
+        return;
+    }
+
+    const auto base = active ? accent : juce::Colours::white;
+    g.setColour (base.withAlpha (down ? 0.45f : ((highlighted || active) ? 0.3f : 0.14f)));
+    g.fillRoundedRectangle (face, 5.0f);
+    g.setColour (active ? accent : juce::Colours::white.withAlpha ((juce::uint8) 153));
+    g.drawRoundedRectangle (face, 5.0f, 1.2f);
+
+    const auto z = 0.42f * m;
+    const auto x = (l - z) / 2.0f + 1.0f - 0.18f * l;
+    const auto y = (m - z) / 2.0f + 1.0f;
+    g.setColour (juce::Colours::white);
+    if (active)
+        g.fillRect (juce::Rectangle<float> (x, y, z, z));
     else
     {
-        screen (g, *this);
-        if (active)
-        {
-            g.setColour (accent.withAlpha ((juce::uint8) 0x29));
-            g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (1.5f), 3.0f);
-        }
-        if (highlighted || down)
-            hoverOutline (g, *this, down ? 0.6f : 0.35f);
+        juce::Path triangle;
+        triangle.addTriangle (x, y, x, y + z, x + z, y + z / 2.0f);
+        g.fillPath (triangle);
     }
-    g.setColour (active ? light() : juce::Colours::white.withAlpha (0.75f));
-    g.setFont (boldFont (11.0f));
-    g.drawText (active ? "STOP" : "PLAY", getLocalBounds(), juce::Justification::centred, false);
+    g.setFont (font);
+    const auto tx = 1.0f + 0.4f * l;
+    g.drawText (active ? "STOP" : "PLAY", juce::Rectangle<float> (tx, 0.0f, juce::jmax ((float) getWidth() - tx, 0.0f), (float) getHeight()),
+                juce::Justification::centredLeft, false);
 }
