@@ -176,7 +176,6 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
 
     // 9. GRAPH and the warp arrows.
     graphButton.setTooltip ("Open the Remap graph: draw how the cycle is read (the warp knob blends it in)");
-    graphButton.setColour (juce::TextButton::buttonColourId, currentPalette.screen);
     graphButton.onClick = [this] { openRemapWindow(); };
     addChildComponent (graphButton);
     const std::array<std::pair<StepArrow*, StepArrow*>, 2> arrows { { { &warpPrev1, &warpNext1 }, { &warpPrev2, &warpNext2 } } };
@@ -212,7 +211,6 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
     // 11. Name label and sound arrows.
     sourceLabel.setFont (juce::Font (12.0f));
     sourceLabel.setJustificationType (juce::Justification::centred);
-    sourceLabel.setColour (juce::Label::backgroundColourId, currentPalette.screen);
     sourceLabel.setColour (juce::Label::outlineColourId, juce::Colour (0x1fffffff));
     sourceLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     sourceLabel.setTooltip ("Click: the sounds of this engine and more (Spectral: wavetables, pictures, Switch to Wavetable)");
@@ -229,12 +227,26 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
 
     // 12. Knobs, then the first visibility pass.
     buildKnobs();
+    applyThemeColours();
     updateVisibility();
 }
 
 OscPanel::~OscPanel()
 {
     sourceLabel.removeMouseListener (&clickListener);
+}
+
+void OscPanel::applyThemeColours()
+{
+    graphButton.setColour (juce::TextButton::buttonColourId, currentPalette.screen);
+    sourceLabel.setColour (juce::Label::backgroundColourId, currentPalette.screen);
+}
+
+void OscPanel::lookAndFeelChanged()
+{
+    applyThemeColours();
+    resized();
+    repaint();
 }
 
 //==============================================================================

@@ -127,6 +127,9 @@ public:
     static juce::String positionText (double value, int frameCount);
     static double positionFromText (const juce::String& text, int frameCount);
 
+    /** The drop hint's text for a source type. */
+    static juce::String dropHintText (int type);
+
     /** The knob of parameter suffix ("Pos", "Oct", "GrSize" ...), null when the panel has none. */
     Knob* knobFor (const juce::String& suffix) const;
 
@@ -137,6 +140,9 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    /** A theme change: the theme's screen colour on the name label and GRAPH, and the
+        theme's layout. */
+    void lookAndFeelChanged() override;
 
     //==============================================================================
     bool fileDragOver = false;                  ///< files are being dragged over the panel
@@ -191,6 +197,7 @@ private:
     void attachComboBox (juce::ComboBox& box, const juce::StringArray& items, const juce::String& suffix, ComboSlot slot);
     Knob& addKnob (std::vector<std::unique_ptr<Knob>>& group, const juce::String& suffix, const juce::String& label);
     void buildTableMenu();
+    void applyThemeColours();
     void buildKnobs();
     void setVisibilities (int type);
     void layoutAdvanced (juce::Rectangle<int> body, int type);

@@ -269,6 +269,11 @@ void OscPanel::paint (juce::Graphics& g)
     }
 }
 
+juce::String OscPanel::dropHintText (int type)
+{
+    return juce::String ("Drop to load the ") + (type == 0 ? "wavetable" : type == 2 ? "multisample" : "sample");
+}
+
 void OscPanel::paintOverChildren (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
@@ -280,9 +285,8 @@ void OscPanel::paintOverChildren (juce::Graphics& g)
         g.fillRoundedRectangle (r, 5.0f);
         g.setColour (colour);
         g.drawRoundedRectangle (r, 5.0f, 2.0f);
-        const auto t = sourceType();
         g.setFont (juce::Font (15.0f, juce::Font::bold));
-        g.drawText (juce::String ("Drop to load the ") + (t == 0 ? "wavetable" : t == 2 ? "multisample" : "sample"),
+        g.drawText (dropHintText (sourceType()),
                     juce::Rectangle<int> (10, 10, juce::jmax (w - 20, 0), juce::jmax (h - 20, 0)),
                     juce::Justification::centred, true);
     }
@@ -294,4 +298,24 @@ void OscPanel::paintOverChildren (juce::Graphics& g)
         g.setColour (currentPalette.background.withAlpha ((juce::uint8) 0x94));
         g.fillRoundedRectangle (2.0f, (float) (y1 + 2), (float) juce::jmax (w - 4, 0), (float) (h4 - y1), 5.0f);
     }
+}
+
+//==============================================================================
+OscPanel::PencilButton::PencilButton() : juce::Button ("edit wavetable") {}
+
+void OscPanel::PencilButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto w = (float) juce::jmax (getWidth() - 1, 0), h = (float) juce::jmax (getHeight() - 1, 0);
+    drawScreen (g, { 0.5f, 0.5f, w, h }, 3.0f);
+
+    const auto cx = 0.5f + w / 2.0f, cy = 0.5f + h / 2.0f, s = 0.32f * juce::jmin (w, h);
+    juce::Path pencil;
+    pencil.startNewSubPath (cx - s, cy + s);
+    pencil.lineTo (cx - 0.55f * s, cy + 0.15f * s);
+    pencil.lineTo (cx + 0.55f * s, cy - 0.95f * s);
+    pencil.lineTo (cx + s, cy - 0.5f * s);
+    pencil.lineTo (cx - 0.15f * s, cy + 0.55f * s);
+    pencil.closeSubPath();
+    g.setColour (highlighted || down ? colour : juce::Colour (0xbfffffff));
+    g.fillPath (pencil);
 }
