@@ -229,11 +229,18 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
     buildKnobs();
     applyThemeColours();
     updateVisibility();
+    processor.addChangeListener (this);
 }
 
 OscPanel::~OscPanel()
 {
+    processor.removeChangeListener (this);
     sourceLabel.removeMouseListener (&clickListener);
+}
+
+void OscPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateVisibility();
 }
 
 void OscPanel::applyThemeColours()

@@ -39,9 +39,12 @@ class WaveImportOverlay;
 
     The wavetable editor, the warp remap editor and the spectral filter editor open in
     windows the panel owns: created on first use, reloaded and raised afterwards, hidden by
-    their close buttons and destroyed with the panel. Message thread only.
+    their close buttons and destroyed with the panel. The processor's change message (sent
+    after a state or preset was applied) runs updateVisibility(), so the name label follows
+    loaded content. Message thread only.
 */
-class OscPanel : public juce::Component
+class OscPanel : public juce::Component,
+                 private juce::ChangeListener
 {
 public:
     /** Builds the panel in its oscillator's colour (colourFor (oscIndex)). */
@@ -196,6 +199,7 @@ public:
 private:
     void attachComboBox (juce::ComboBox& box, const juce::StringArray& items, const juce::String& suffix, ComboSlot slot);
     Knob& addKnob (std::vector<std::unique_ptr<Knob>>& group, const juce::String& suffix, const juce::String& label);
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void buildTableMenu();
     void applyThemeColours();
     void buildKnobs();

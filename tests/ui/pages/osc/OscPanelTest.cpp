@@ -467,6 +467,18 @@ TEST_F (OscPanelTest, NameLabelShowsTheLoadedContent)
     EXPECT_EQ (panel->sourceLabel.getText(), "Glass");
     setParameter ("osc1Type", 2);
     EXPECT_EQ (panel->sourceLabel.getText(), "Keys");
+
+    // New content arrives with a state apply, which the processor announces.
+    sample = new SampleData();
+    multi = new MultiData();
+    multi->name = "Strings";
+    sources.sample = sample;
+    sources.multi = multi;
+    processor->setOscSources (0, sources);
+    EXPECT_EQ (panel->sourceLabel.getText(), "Keys");
+    processor->sendSynchronousChangeMessage();
+    EXPECT_EQ (panel->sourceLabel.getText(), "Strings");
+
     EXPECT_EQ (panel->phaseField.formatValue (1.0), juce::String (juce::CharPointer_UTF8 ("360\xc2\xb0")));
     EXPECT_EQ (panel->phaseField.formatValue (0.0), juce::String (juce::CharPointer_UTF8 ("0\xc2\xb0")));
     EXPECT_EQ (panel->loopXFadeField.formatValue (1.0), "100");
