@@ -10,7 +10,10 @@
 #include "sequencer/clip/ClipBankState.h"
 #include "sequencer/clip/FactoryClips.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
 
 #include <iostream>
 #include <optional>
@@ -20,6 +23,7 @@ namespace SnapshotCommand
 const char* const usageText =
     "usage: tavrin_host snapshot <bundle.vst3> --out DIR [--state FILE] [--page P|all] [--view V|all]\n"
     "                            [--theme 0..3|all] [--scale S] [--home H] [--fixture-library]\n"
+    "                            [--fixture F]\n"
     "\n"
     "  Opens the plug-in's editor on the X display (run under xvfb-run -a on a headless\n"
     "  machine) and writes DIR/<page>-<view>-t<theme>-<percent>.png, one image for each\n"
@@ -40,7 +44,10 @@ const char* const usageText =
     "  --fixture-library\n"
     "                 adds a small preset library to each run's home (30 presets in Factory,\n"
     "                 User and Packs folders, with categories, tags, dates and ratings) for\n"
-    "                 the browser view; no factory set is written beside it\n";
+    "                 the browser view; no factory set is written beside it\n"
+    "  --fixture F    sets up the patch before the images: osc-types (OSC A wavetable with a\n"
+    "                 Remap warp, B granular, C spectral) or osc-loaded (A sample, B multisample\n"
+    "                 on its zone tab, C off); the sounds are generated into the run's home\n";
 
 namespace
 {
@@ -58,6 +65,7 @@ constexpr int maxWaitMs = 8000;
 
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
+const juce::StringArray fixtureNames { "osc-types", "osc-loaded" };
 
 struct Options
 {
@@ -66,6 +74,7 @@ struct Options
     std::vector<int> pages { 0 };
     juce::StringArray views { "advanced" };
     juce::String pageArg = "0", viewArg = "advanced";
+    juce::String fixture;
     std::vector<int> themes { 3 };
     double scale = 1.0;
     bool child = false;
@@ -80,7 +89,7 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
     {
         const auto& arg = args[i];
         const auto needsValue = arg == "--out" || arg == "--state" || arg == "--page" || arg == "--view"
-                             || arg == "--theme" || arg == "--scale" || arg == "--home";
+                             || arg == "--theme" || arg == "--scale" || arg == "--home" || arg == "--fixture";
 
         if (needsValue && i + 1 >= args.size())
             return "missing value after " + arg;
@@ -95,6 +104,12 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         else if (arg == "--state")
         {
             o.stateFile = resolvePath (value);
+        }
+        else if (arg == "--fixture")
+        {
+            if (! fixtureNames.contains (value))
+                return "--fixture needs one of " + fixtureNames.joinIntoString (", ") + ": " + value;
+            o.fixture = value;
         }
         else if (arg == "--home")
         {
@@ -180,7 +195,7 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
 
 juce::String imageName (const Options& o, int page, const juce::String& view, int theme)
 {
-    return juce::String (page) + "-" + view + "-t" + juce::String (theme) + "-"
+    return juce::String (page) + "-" + view + (o.fixture.isEmpty() ? juce::String() : "-" + o.fixture) + "-t" + juce::String (theme) + "-"
          + juce::String (juce::roundToInt (o.scale * 100.0)) + ".png";
 }
 
@@ -260,6 +275,91 @@ void setViewKeys (const Options& o, int page, const juce::String& view, juce::Xm
         params.setAttribute ("uiMode", view);
     else if (view != "main")
         params.setAttribute ("uiView", view);
+}
+
+//==============================================================================
+/** A decaying two-partial tone at `hz`, one second, written as 16-bit mono WAV. */
+juce::Result writeTone (const juce::File& file, double hz)
+{
+    constexpr double rate = 44100.0;
+    juce::AudioBuffer<float> buffer (1, (int) rate);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto t = i / rate;
+        const auto phase = juce::MathConstants<double>::twoPi * hz * t;
+        buffer.setSample (0, i, (float) (std::exp (-3.0 * t) * (0.6 * std::sin (phase) + 0.25 * std::sin (3.01 * phase))));
+    }
+
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> out (file.createOutputStream().release());
+    if (out == nullptr)
+        return juce::Result::fail ("cannot write " + file.getFullPathName());
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), rate, 1, 16, {}, 0));
+    if (writer == nullptr)
+        return juce::Result::fail ("cannot encode " + file.getFullPathName());
+    out.release();
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    return juce::Result::ok();
+}
+
+void setParam (juce::XmlElement& params, const juce::String& id, double value)
+{
+    for (auto* child : params.getChildWithTagNameIterator ("PARAM"))
+        if (child->getStringAttribute ("id") == id)
+        {
+            child->setAttribute ("value", value);
+            return;
+        }
+    auto* added = params.createNewChildElement ("PARAM");
+    added->setAttribute ("id", id);
+    added->setAttribute ("value", value);
+}
+
+/** Sets up the fixture's oscillators in the patch; its sounds go into folder. */
+juce::Result applyFixture (const juce::String& fixture, const juce::File& folder, juce::XmlElement& params)
+{
+    if (fixture.isEmpty())
+        return juce::Result::ok();
+
+    if (! folder.createDirectory())
+        return juce::Result::fail ("cannot create " + folder.getFullPathName());
+
+    const auto pluck = folder.getChildFile ("Glass Pluck.wav");
+    const auto low = folder.getChildFile ("Soft Keys C2.wav"), high = folder.getChildFile ("Soft Keys C4.wav");
+    const auto multi = folder.getChildFile ("Soft Keys.sfz");
+    for (const auto& [file, hz] : { std::pair { pluck, 220.0 }, { low, 65.41 }, { high, 261.63 } })
+        if (const auto written = writeTone (file, hz); written.failed())
+            return written;
+    if (! multi.replaceWithText ("<region> sample=Soft Keys C2.wav lokey=0 hikey=59 pitch_keycenter=36\n"
+                                 "<region> sample=Soft Keys C4.wav lokey=60 hikey=127 pitch_keycenter=60\n"))
+        return juce::Result::fail ("cannot write " + multi.getFullPathName());
+
+    for (int osc = 1; osc <= 3; ++osc)
+        setParam (params, "osc" + juce::String (osc) + "On", 1.0);
+
+    if (fixture == "osc-types")
+    {
+        setParam (params, "osc1Type", 0.0);
+        setParam (params, "osc1Table", 5.0);
+        setParam (params, "osc1Warp1Mode", 24.0);
+        setParam (params, "osc2Type", 3.0);
+        setParam (params, "osc3Type", 4.0);
+        params.setAttribute ("osc2SampleFile", pluck.getFullPathName());
+        params.setAttribute ("osc3SampleFile", pluck.getFullPathName());
+    }
+    else
+    {
+        setParam (params, "osc1Type", 1.0);
+        setParam (params, "osc1SmpLoopMode", 1.0);
+        setParam (params, "osc2Type", 2.0);
+        setParam (params, "osc3On", 0.0);
+        params.setAttribute ("osc1SampleFile", pluck.getFullPathName());
+        params.setAttribute ("osc2MultiFile", multi.getFullPathName());
+        params.setAttribute ("osc2GrainView", 2);
+    }
+    return juce::Result::ok();
 }
 
 void pumpMessages (int milliseconds)
@@ -348,6 +448,10 @@ int runChild (const Options& o)
 
     if (! o.outDir.createDirectory())
         return fail (juce::Result::fail ("cannot create " + o.outDir.getFullPathName()));
+
+    const auto fixtureFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("fixture");
+    if (const auto fixed = applyFixture (o.fixture, fixtureFolder, *params); fixed.failed())
+        return fail (fixed);
 
     for (const auto page : o.pages)
     {
@@ -527,6 +631,8 @@ int runThemes (const Options& o)
                                     "--scale", juce::String (o.scale) };
         if (o.stateFile)
             command.addArray ({ "--state", o.stateFile->getFullPathName() });
+        if (o.fixture.isNotEmpty())
+            command.addArray ({ "--fixture", o.fixture });
 
         juce::ChildProcess child;
         auto finished = false;

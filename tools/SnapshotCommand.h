@@ -4,7 +4,8 @@
 
 /**
     `tavrin_host snapshot`: opens the bundle's real editor on the X display and writes what the
-    screen shows of it to DIR/<page>-<view>-t<theme>-<percent>.png.
+    screen shows of it to DIR/<page>-<view>-t<theme>-<percent>.png (with "-<fixture>" after the
+    view when a fixture set the patch up).
 
     The page, view mode and scale go in through the state chunk (uiPage, uiMode, uiScale); any
     other view through the UI-only key "uiView", which the editor reads once and removes. Each

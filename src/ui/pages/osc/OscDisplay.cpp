@@ -263,7 +263,7 @@ WarpPreview OscDisplay::makeWarpPreview() const
              processor.engClassic.load (std::memory_order_relaxed), processor.getRemapTable (oscIndex) };
 }
 
-juce::String noteName (int note)
+juce::String OscDisplay::noteName (int note)
 {
     return FactoryMultisamples::noteName (note);
 }

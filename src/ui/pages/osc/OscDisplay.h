@@ -137,6 +137,10 @@ public:
         frameCount: the label of the wavetable views. */
     static juce::String frameLabel (int frameCount, float pos01);
 
+    /** "C", "C#" ... "B" by note % 12, followed by note / 12 - 2: note 60 is "C3". (A member,
+        so that pages including this header keep their own note-name helpers.) */
+    static juce::String noteName (int note);
+
     /** The number of frames the 3D view draws of a table: all of them up to 32. */
     static int sliceCount (int frameCount) noexcept { return juce::jlimit (1, 32, frameCount); }
 
@@ -239,6 +243,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscDisplay)
 };
-
-/** "C", "C#" ... "B" by note % 12, followed by note / 12 - 2: note 60 is "C3". */
-juce::String noteName (int note);

@@ -1,20 +1,562 @@
 #include "ui/pages/osc/OscPanel.h"
 
-#include "ui/look/PanelPainters.h"
+#include "engine/tables/FactoryWavetables.h"
+#include "engine/tables/WarpModeNames.h"
+#include "engine/tables/WavetableNames.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/ParamChoices.h"
+#include "plugin/params/ParamIds.h"
+#include "ui/look/ThemeState.h"
+#include "ui/pages/osc/WaveImportOverlay.h"
+#include "ui/widgets/EditorModSources.h"
+#include "ui/widgets/ModMenu.h"
 
-OscPanel::OscPanel (TavrinAudioProcessor& p, int index) : processor (p), oscIndex (index) {}
+namespace
+{
+const juce::StringArray loopModeItems { "ONE-SHOT", "FWD LOOP", "FWD/REV LOOP", "REV LOOP", "TAILED" };
 
-OscPanel::~OscPanel() = default;
+/** The id of the "Imported / Edited" item of the table menu; the table value is id - 1. */
+constexpr int importedTableId = numFactoryWavetables + 1;
+
+std::function<juce::String (double)> percentText()
+{
+    return [] (double v) { return juce::String (juce::roundToInt (v * 100.0)); };
+}
+} // namespace
+
+//==============================================================================
+void OscPanel::ClickListener::mouseDown (const juce::MouseEvent&)
+{
+    armed = true;
+}
+
+void OscPanel::ClickListener::mouseUp (const juce::MouseEvent& e)
+{
+    const auto wasArmed = armed;
+    armed = false;
+    if (wasArmed && ! e.mods.isPopupMenu() && ! e.mouseWasDraggedSinceMouseDown() && onClick)
+        onClick();
+}
+
+void OscPanel::LoopModeBox::showPopup()
+{
+    if (onPopup)
+        onPopup();
+    else
+        DragComboBox::showPopup();
+}
+
+//==============================================================================
+juce::Colour OscPanel::colourFor (int index) noexcept
+{
+    static constexpr juce::uint32 colours[] = { 0xff36e3d0, 0xffa77bff, 0xffff6fd8 };
+    return juce::Colour (colours[juce::jlimit (0, 2, index)]);
+}
+
+juce::String OscPanel::letterFor (int index)
+{
+    return juce::String::charToString ((juce::juce_wchar) ('A' + juce::jlimit (0, 2, index)));
+}
+
+juce::String OscPanel::positionText (double value, int frameCount)
+{
+    const auto frames = juce::jmax (1, frameCount);
+    return juce::String (juce::roundToInt ((frames - 1) * juce::jlimit (0.0, 1.0, value)) + 1);
+}
+
+double OscPanel::positionFromText (const juce::String& text, int frameCount)
+{
+    if (frameCount <= 1)
+        return 0.0;
+    return juce::jlimit (0.0, 1.0, (text.trim().getDoubleValue() - 1.0) / (frameCount - 1));
+}
+
+//==============================================================================
+OscPanel::OscPanel (TavrinAudioProcessor& p, int index) : OscPanel (p, index, colourFor (index)) {}
+
+OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
+    : processor (p),
+      oscIndex (index),
+      colour (c),
+      warpBox1 (p, index, 1),
+      warpBox2 (p, index, 2),
+      warpPrev1 ("prev1", 0.5f, c),
+      warpPrev2 ("prev2", 0.5f, c),
+      warpNext1 ("next1", 0.0f, c),
+      warpNext2 ("next2", 0.0f, c),
+      routeButton (p, index == 2 ? 5 : index, c),
+      soundPrev ("srcPrev", 0.5f, c),
+      soundNext ("srcNext", 0.0f, c),
+      display (p, index, c),
+      unisonControl (p, index, c),
+      phaseField (p, oscId (index, "Phase"), juce::String (juce::CharPointer_UTF8 ("\xcf\x86")), c,
+                  [] (double v) { return juce::String (juce::roundToInt (v * 360.0)) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")); }),
+      randField (p, oscId (index, "Rand"), "RAND", c, percentText()),
+      grainWindowView (p, index, c),
+      zoneEnvView (p, index, c),
+      specFilterMini (p, index, c),
+      viewTab0 (0, c),
+      viewTab1 (1, c),
+      viewTab2 (2, c),
+      loopStartField (p, oscId (index, "SmpLoopStart"), "LS", c, percentText()),
+      loopEndField (p, oscId (index, "SmpLoopEnd"), "LE", c, percentText()),
+      loopXFadeField (p, oscId (index, "SmpXFade"), "XF", c, percentText())
+{
+    // 1. Hidden views, tabs and loop fields.
+    addChildComponent (grainWindowView);
+    addChildComponent (zoneEnvView);
+    for (auto* tab : viewTabs())
+        addChildComponent (tab);
+    for (auto* field : { &loopStartField, &loopEndField, &loopXFadeField })
+        addChildComponent (field);
+    loopStartField.setTooltip ("Loop start (where the loop jumps back to)");
+    loopEndField.setTooltip ("Loop end");
+    loopXFadeField.setTooltip ("Loop X-Fade: smooths the jump at the loop point by fading into the audio before the loop start");
+
+    // 2. The stored view tab; read only here.
+    const juce::Identifier grainViewKey ("osc" + juce::String (oscIndex + 1) + "GrainView");
+    const auto storedView = (int) processor.apvts.state.getProperty (grainViewKey, 0);
+    viewTabs()[(size_t) (storedView == 1 || storedView == 2 ? storedView : 0)]->setToggleState (true, juce::dontSendNotification);
+    for (auto* tab : viewTabs())
+        tab->onClick = [this, grainViewKey]
+        {
+            const auto view = viewTab1.getToggleState() ? 1 : viewTab2.getToggleState() ? 2 : 0;
+            processor.apvts.state.setProperty (grainViewKey, view, nullptr);
+            updateVisibility();
+        };
+
+    // 3. Unison strip and the two wavetable fields.
+    addAndMakeVisible (unisonControl);
+    addAndMakeVisible (phaseField);
+    addAndMakeVisible (randField);
+    phaseField.setTooltip ("Phase: where the wave starts at every note (drag up / down)");
+    randField.setTooltip ("Random phase: how much each note's start point is randomised");
+    display.unisonFocus = [this] { return unisonControl.hovered || unisonControl.optionsBox != nullptr; };
+
+    // 4. Power.
+    powerToggle.setColour (juce::ToggleButton::tickColourId, colour);
+    addAndMakeVisible (powerToggle);
+    if (processor.apvts.getParameter (oscId (oscIndex, "On")) != nullptr)
+        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, oscId (oscIndex, "On"), powerToggle);
+
+    // 5. Type.
+    attachComboBox (typeBox, oscTypeChoices(), "Type", typeSlot);
+
+    // 6, 7. The wavetable menu and its binding.
+    buildTableMenu();
+    addAndMakeVisible (tableBox);
+    if (auto* tableParameter = processor.apvts.getParameter (oscId (oscIndex, "Table")))
+    {
+        tableAttachment = std::make_unique<juce::ParameterAttachment> (
+            *tableParameter, [this] (float value) { tableBox.setSelectedId (juce::roundToInt (value) + 1, juce::dontSendNotification); });
+        tableBox.onChange = [this]
+        {
+            const auto id = tableBox.getSelectedId();
+            if (id >= 1 && tableAttachment != nullptr)
+                tableAttachment->setValueAsCompleteGesture ((float) (id - 1));
+        };
+        tableAttachment->sendInitialUpdate();
+    }
+
+    // 8. Pencil, loop box, warp boxes.
+    pencilButton.colour = colour;
+    pencilButton.setTooltip ("Edit this wavetable (harmonics, drawing, formula, morph)");
+    pencilButton.onClick = [this] { openWavetableEditor(); };
+    addAndMakeVisible (pencilButton);
+    attachComboBox (loopModeBox, loopModeItems, "SmpLoopMode", loopSlot);
+    loopModeBox.setTooltip ("Loop: One-shot, Fwd Loop, Rev Loop, Fwd/Rev Loop, Tailed; Manual (Granular / Spectral); "
+                            "Relative Loop, Link Loop Length, Exit Loop on Release, Loop Grains (Granular). "
+                            "Drag up / down to step the mode");
+    loopModeBox.onPopup = [this] { showLoopMenu(); };
+    const auto warpNames = warpModeNames (oscIndex);
+    attachComboBox (warpBox1, warpNames, "Warp1Mode", warp1Slot);
+    attachComboBox (warpBox2, warpNames, "Warp2Mode", warp2Slot);
+    warpBox1.setTooltip ("Warp 1: click for the list (FM / PD / AM / RM say which signal they use), drag up / down to step");
+    warpBox2.setTooltip ("Warp 2: click for the list (FM / PD / AM / RM say which signal they use), drag up / down to step");
+
+    // 9. GRAPH and the warp arrows.
+    graphButton.setTooltip ("Open the Remap graph: draw how the cycle is read (the warp knob blends it in)");
+    graphButton.onClick = [this] { openRemapWindow(); };
+    addChildComponent (graphButton);
+    const std::array<std::pair<StepArrow*, StepArrow*>, 2> arrows { { { &warpPrev1, &warpNext1 }, { &warpPrev2, &warpNext2 } } };
+    const std::array<WarpBox*, 2> boxes { &warpBox1, &warpBox2 };
+    for (size_t k = 0; k < 2; ++k)
+    {
+        auto* box = boxes[k];
+        arrows[k].first->setTooltip ("Previous warp");
+        arrows[k].second->setTooltip ("Next warp");
+        arrows[k].first->onClick = [box] { WarpBox::step (*box, -1); };
+        arrows[k].second->onClick = [box] { WarpBox::step (*box, 1); };
+        addAndMakeVisible (arrows[k].first);
+        addAndMakeVisible (arrows[k].second);
+        box->onChange = [this] { updateGraphButton(); };
+    }
+
+    // 10. Spectral filter view, route, power veil, type, load.
+    specFilterMini.setTooltip ("Spectral filter: double-click to draw it. CUT moves it, MIX blends it in.");
+    specFilterMini.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    specFilterMini.onOpenEditor = [this] { openSpecFilterWindow(); };
+    specFilterMini.onCurveChanged = [this]
+    {
+        if (specFilterWindow != nullptr && specFilterWindow->editor != nullptr)
+            specFilterWindow->editor->reload();
+    };
+    addChildComponent (specFilterMini);
+    addAndMakeVisible (routeButton);
+    powerToggle.onStateChange = [this] { repaint(); };
+    typeBox.onChange = [this] { updateVisibility(); };
+    loadButton.onClick = [this] { loadClicked(); };
+    addAndMakeVisible (loadButton);
+
+    // 11. Name label and sound arrows.
+    sourceLabel.setFont (juce::Font (12.0f));
+    sourceLabel.setJustificationType (juce::Justification::centred);
+    sourceLabel.setColour (juce::Label::outlineColourId, juce::Colour (0x1fffffff));
+    sourceLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    sourceLabel.setTooltip ("Click: the sounds of this engine and more (Spectral: wavetables, pictures, Switch to Wavetable)");
+    sourceLabel.addMouseListener (&clickListener, false);
+    clickListener.onClick = [this] { showSourceMenu(); };
+    soundPrev.setTooltip ("Previous sound / table of this engine");
+    soundNext.setTooltip ("Next sound / table of this engine");
+    soundPrev.onClick = [this] { stepContent (-1); };
+    soundNext.onClick = [this] { stepContent (1); };
+    addAndMakeVisible (soundPrev);
+    addAndMakeVisible (soundNext);
+    addAndMakeVisible (sourceLabel);
+    addAndMakeVisible (display);
+
+    // 12. Knobs, then the first visibility pass.
+    buildKnobs();
+    applyThemeColours();
+    updateVisibility();
+    processor.addChangeListener (this);
+}
+
+OscPanel::~OscPanel()
+{
+    processor.removeChangeListener (this);
+    sourceLabel.removeMouseListener (&clickListener);
+}
+
+void OscPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateVisibility();
+}
+
+void OscPanel::applyThemeColours()
+{
+    graphButton.setColour (juce::TextButton::buttonColourId, currentPalette.screen);
+    sourceLabel.setColour (juce::Label::backgroundColourId, currentPalette.screen);
+}
+
+void OscPanel::lookAndFeelChanged()
+{
+    applyThemeColours();
+    resized();
+    repaint();
+}
+
+//==============================================================================
+void OscPanel::attachComboBox (juce::ComboBox& box, const juce::StringArray& items, const juce::String& suffix, ComboSlot slot)
+{
+    box.addItemList (items, 1);
+    addAndMakeVisible (box);
+    auto& attachment = comboAttachments[(size_t) slot];
+    attachment.reset();
+    if (processor.apvts.getParameter (oscId (oscIndex, suffix)) != nullptr)
+        attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, suffix), box);
+}
+
+Knob& OscPanel::addKnob (std::vector<std::unique_ptr<Knob>>& group, const juce::String& suffix, const juce::String& label)
+{
+    group.push_back (std::make_unique<Knob> (processor, oscId (oscIndex, suffix), label, colour));
+    addAndMakeVisible (*group.back());
+    return *group.back();
+}
+
+void OscPanel::buildTableMenu()
+{
+    auto* root = tableBox.getRootMenu();
+    const auto& catalogue = factoryWavetableCatalogue();
+    const auto choices = wavetableChoiceNames();
+
+    for (const auto& category : wavetableCategoryNames())
+    {
+        juce::PopupMenu sub;
+        for (int i = 0; i < (int) catalogue.size(); ++i)
+            if (category == catalogue[(size_t) i].category)
+                sub.addItem (i + 1, i < choices.size() ? choices[i] : juce::String(), true, false);
+        root->addSubMenu (category, sub, true);
+    }
+
+    root->addSeparator();
+    root->addItem (importedTableId, "Imported / Edited");
+}
+
+void OscPanel::buildKnobs()
+{
+    auto& position = addKnob (positionKnobs, "Pos", "WT Pos");
+    position.slider.textFromValueFunction = [this] (double v) { return positionText (v, processor.getTableFrameCount (oscIndex)); };
+    position.slider.valueFromTextFunction = [this] (const juce::String& text)
+    { return positionFromText (text, processor.getTableFrameCount (oscIndex)); };
+    position.slider.updateText();
+
+    addKnob (sampleKnobs, "SmpScan", "Scan");
+    addKnob (sampleKnobs, "SmpStart", "Start");
+    addKnob (sampleKnobs, "Rand", "Start Rnd");
+
+    for (const auto& [suffix, label] : { std::pair { "ZoneDelay", "Delay" }, { "ZoneA", "Attack" }, { "ZoneH", "Hold" },
+                                         { "ZoneD", "Decay" }, { "ZoneS", "Sustain" }, { "ZoneR", "Release" } })
+        addKnob (zoneKnobs, suffix, label).makeCompact();
+
+    for (const auto& [suffix, label] : { std::pair { "GrScan", "Scan" }, { "GrPos", "Position" }, { "GrSize", "Size" },
+                                         { "GrDensity", "Density" }, { "GrSpray", "Spray" }, { "GrPitch", "Pitch Rnd" } })
+        addKnob (granularKnobs, suffix, label);
+
+    for (const auto& [suffix, label] : { std::pair { "SpSpeed", "Scan" }, { "SpPos", "Start" }, { "SpCut", "Cut" },
+                                         { "SpMix", "Mix" }, { "SpTilt", "Tilt" }, { "SpShift", "Shift" },
+                                         { "SpStretch", "Stretch" } })
+        addKnob (spectralKnobs, suffix, label);
+    spectralKnobs[2]->makeCompact();
+    spectralKnobs[3]->makeCompact();
+
+    addKnob (warpAmountKnobs, "Warp1Amt", "Amount").makeCompact();
+    addKnob (warpAmountKnobs, "Warp2Amt", "Amount").makeCompact();
+
+    for (const auto& [suffix, label] : { std::pair { "Oct", "Octave" }, { "Semi", "Semi" }, { "Fine", "Fine" },
+                                         { "Coarse", "Coarse" }, { "Level", "Level" }, { "Pan", "Pan" } })
+        addKnob (pitchKnobs, suffix, label);
+
+    addKnob (unisonKnobs, "UniDetune", "Detune");
+    addKnob (unisonKnobs, "UniBlend", "Blend");
+}
+
+Knob* OscPanel::knobFor (const juce::String& suffix) const
+{
+    const auto id = oscId (oscIndex, suffix);
+    for (const auto* group : { &positionKnobs, &sampleKnobs, &zoneKnobs, &granularKnobs, &spectralKnobs,
+                               &warpAmountKnobs, &pitchKnobs, &unisonKnobs })
+        for (const auto& knob : *group)
+            if (knob->paramId == id)
+                return knob.get();
+    return nullptr;
+}
+
+//==============================================================================
+float OscPanel::parameterValue (const juce::String& suffix) const
+{
+    return getParameterValue (processor.apvts, oscId (oscIndex, suffix));
+}
+
+void OscPanel::setPlainValue (const juce::String& suffix, float value)
+{
+    if (auto* parameter = processor.apvts.getParameter (oscId (oscIndex, suffix)))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (parameter->getNormalisableRange().snapToLegalValue (value)));
+}
+
+int OscPanel::sourceType() const
+{
+    return juce::jlimit (0, 4, (int) parameterValue ("Type"));
+}
+
+void OscPanel::setAdvanced (bool shouldBeAdvanced)
+{
+    advanced = shouldBeAdvanced;
+    updateVisibility();
+}
+
+bool OscPanel::isGrainViewShown() const
+{
+    return advanced && sourceType() == 3 && viewTab1.getToggleState();
+}
+
+bool OscPanel::isZoneViewShown() const
+{
+    return advanced && sourceType() == 2 && viewTab2.getToggleState();
+}
+
+bool OscPanel::offersWaveImport() const
+{
+    return importOverlay != nullptr && sourceType() == 0;
+}
+
+void OscPanel::setVisibilities (int t)
+{
+    const auto adv = advanced;
+    const auto sampleBased = t >= 1 && t <= 4;
+    const auto grainView = adv && t == 3 && viewTab1.getToggleState();
+    const auto zoneView = adv && t == 2 && viewTab2.getToggleState();
+
+    typeBox.setVisible (adv);
+    for (juce::Component* c : { (juce::Component*) &tableBox, (juce::Component*) &pencilButton, (juce::Component*) positionKnobs[0].get() })
+        c->setVisible (t == 0);
+    loadButton.setVisible (adv || t != 0);
+    sourceLabel.setVisible (t != 0);
+
+    for (juce::Component* c : { (juce::Component*) &soundPrev, (juce::Component*) &soundNext, (juce::Component*) &unisonControl,
+                                (juce::Component*) knobFor ("Oct"), (juce::Component*) knobFor ("Semi"),
+                                (juce::Component*) knobFor ("Fine"), (juce::Component*) knobFor ("Level") })
+        c->setVisible (true);
+
+    for (juce::Component* c : { (juce::Component*) &loopModeBox, (juce::Component*) &loopStartField,
+                                (juce::Component*) &loopEndField, (juce::Component*) &loopXFadeField })
+        c->setVisible (adv && sampleBased);
+
+    viewTab0.setVisible (adv && (t == 2 || t == 3));
+    viewTab1.setVisible (adv && t == 3);
+    viewTab2.setVisible (adv && t == 2);
+    grainWindowView.setVisible (grainView);
+    zoneEnvView.setVisible (zoneView);
+    for (auto& knob : zoneKnobs)
+        knob->setVisible (zoneView);
+    display.setVisible (! grainView && ! zoneView);
+
+    for (juce::Component* c : { (juce::Component*) &warpBox1, (juce::Component*) &warpBox2, (juce::Component*) &warpPrev1,
+                                (juce::Component*) &warpPrev2, (juce::Component*) &warpNext1, (juce::Component*) &warpNext2,
+                                (juce::Component*) warpAmountKnobs[0].get(), (juce::Component*) warpAmountKnobs[1].get(),
+                                (juce::Component*) knobFor ("Coarse"), (juce::Component*) knobFor ("Pan") })
+        c->setVisible (adv);
+
+    knobFor ("SmpStart")->setVisible (adv && (t == 1 || t == 2));
+    knobFor ("Rand")->setVisible (adv && (t == 1 || t == 2));
+    knobFor ("SmpScan")->setVisible (adv && t == 1);
+    for (auto& knob : granularKnobs)
+        knob->setVisible (adv && t == 3);
+    for (auto& knob : spectralKnobs)
+        knob->setVisible (adv && t == 4);
+    specFilterMini.setVisible (adv && t == 4);
+    phaseField.setVisible (adv && t == 0);
+    randField.setVisible (adv && t == 0);
+    unisonKnobs[0]->setVisible (t == 0 || ! adv);
+    unisonKnobs[1]->setVisible (adv && t == 0);
+    powerToggle.setVisible (true);
+    routeButton.setVisible (true);
+}
 
 void OscPanel::updateVisibility()
 {
+    const auto t = sourceType();
+
+    // The tabs come first: the views they choose follow them.
+    if ((viewTab2.getToggleState() && t != 2) || (viewTab1.getToggleState() && (t == 1 || t == 2)))
+        viewTab0.setToggleState (true, juce::dontSendNotification);
+
+    setVisibilities (t);
+    updateGraphButton();
+
+    juce::String name;
+    {
+        const auto sources = processor.getPendingSources (oscIndex);
+        if (t == 2 && sources.multi != nullptr)
+            name = sources.multi->name;
+        else if (t != 2 && sources.sample != nullptr)
+            name = sources.sample->name;
+    }
+    sourceLabel.setText (name, juce::dontSendNotification);
+
     resized();
+    repaint();
 }
 
-void OscPanel::paint (juce::Graphics& g)
+void OscPanel::updateGraphButton()
 {
-    drawSectionPanel (g, getLocalBounds(), juce::Colour (0xff36e3d0),
-                      juce::String ("OSC ") + juce::String::charToString ((juce::juce_wchar) ('A' + oscIndex)), 12);
+    const auto inRemap = [] (int mode) { return mode >= 23 && mode <= 26; };
+    const auto mode1 = juce::roundToInt (parameterValue ("Warp1Mode"));
+    const auto mode2 = juce::roundToInt (parameterValue ("Warp2Mode"));
+    const WarpBox* box = inRemap (mode1) ? &warpBox1 : inRemap (mode2) ? &warpBox2 : nullptr;
+
+    graphButton.setVisible (advanced && box != nullptr && sourceType() == 0);
+    if (box != nullptr)
+    {
+        const auto b = box->getBounds();
+        graphButton.setBounds (b.getX() - 48, b.getY() + (b.getHeight() - 20) / 2, 46, 20);
+    }
+    repaint();
 }
 
-void OscPanel::resized() {}
+//==============================================================================
+void OscPanel::stepContent (int delta)
+{
+    if (sourceType() != 0)
+        return;
+
+    const auto ids = tableBox.selectableIds();
+    if (ids.empty())
+        return;
+
+    const auto n = (int) ids.size();
+    const auto found = std::find (ids.begin(), ids.end(), tableBox.getSelectedId());
+    const auto position = found == ids.end() ? (delta > 0 ? -1 : 0) : (int) std::distance (ids.begin(), found);
+    tableBox.setSelectedId (ids[(size_t) (((position + delta) % n + n) % n)], juce::sendNotificationSync);
+}
+
+void OscPanel::showSourceMenu() {}
+
+void OscPanel::loadClicked() {}
+
+void OscPanel::openWavetableEditor()
+{
+    WavetableEditorWindow::open (wavetableEditor, processor, oscIndex, colour, *this);
+}
+
+void OscPanel::openRemapWindow()
+{
+    RemapWindow::open (remapWindow, *this, processor, oscIndex, colour);
+}
+
+void OscPanel::openSpecFilterWindow()
+{
+    SpecFilterWindow::open (specFilterWindow, *this, processor, oscIndex, colour);
+}
+
+//==============================================================================
+juce::PopupMenu OscPanel::buildLoopMenu() const
+{
+    const auto t = sourceType();
+    const auto mode = (int) parameterValue ("SmpLoopMode");
+    const auto on = [this] (const char* suffix) { return parameterValue (suffix) > 0.5f; };
+
+    juce::PopupMenu menu;
+    for (const auto& [text, value] : { std::pair { "One-shot", 0 }, { "Fwd Loop", 1 }, { "Rev Loop", 3 },
+                                       { "Fwd/Rev Loop", 2 }, { "Tailed", 4 } })
+        menu.addItem (value + 1, text, true, mode == value);
+    menu.addSeparator();
+    if (t == 3 || t == 4)
+    {
+        menu.addItem (20, "Manual", true, on ("SmpManual"));
+        menu.addSeparator();
+    }
+    menu.addItem (21, "Relative Loop", true, on ("SmpRelLoop"));
+    menu.addItem (22, "Link Loop Length", true, on ("SmpLinkLoop"));
+    menu.addItem (23, "Exit Loop on Release", true, on ("SmpExitLoop"));
+    if (t == 3)
+        menu.addItem (24, "Loop Grains", true, on ("GrLoopGrains"));
+    return menu;
+}
+
+void OscPanel::handleLoopMenuResult (int result)
+{
+    if (result <= 0)
+        return;
+
+    static const char* const switches[] = { "SmpManual", "SmpRelLoop", "SmpLinkLoop", "SmpExitLoop", "GrLoopGrains" };
+
+    if (result >= 1 && result <= 5)
+        setPlainValue ("SmpLoopMode", (float) (result - 1));
+    else if (result >= 20 && result <= 24)
+        setPlainValue (switches[result - 20], parameterValue (switches[result - 20]) > 0.5f ? 0.0f : 1.0f);
+
+    updateVisibility();
+    repaint();
+}
+
+void OscPanel::showLoopMenu()
+{
+    juce::Component::SafePointer<OscPanel> self (this);
+    ModMenu::presenter ({ buildLoopMenu(), [self] (int result)
+                          {
+                              if (self != nullptr && result > 0)
+                                  self->handleLoopMenuResult (result);
+                          } },
+                        &loopModeBox);
+}

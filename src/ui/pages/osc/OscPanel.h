@@ -1,31 +1,212 @@
 #pragma once
 
+#include "ui/pages/filter/RemapWindow.h"
+#include "ui/pages/filter/SpecFilterMini.h"
+#include "ui/pages/filter/SpecFilterWindow.h"
+#include "ui/pages/osc/GrainWindowView.h"
+#include "ui/pages/osc/OscDisplay.h"
+#include "ui/pages/osc/UnisonControl.h"
+#include "ui/pages/osc/ViewTab.h"
+#include "ui/pages/osc/WarpBox.h"
+#include "ui/pages/osc/ZoneEnvView.h"
+#include "ui/pages/wavetable/WavetableEditorWindow.h"
+#include "ui/widgets/DragComboBox.h"
+#include "ui/widgets/Knob.h"
+#include "ui/widgets/RouteButton.h"
+#include "ui/widgets/StepArrow.h"
+#include "ui/widgets/ValueField.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class TavrinAudioProcessor;
 class WaveImportOverlay;
 
 /**
-    One oscillator's panel on the OSC page (oscillators A, B and C). Placeholder: it paints an
-    empty titled section until the panel's controls are built. Message thread only.
+    One oscillator's panel on the OSC page (oscillators A, B and C): power switch, source
+    type, wavetable menu, content name and arrows, the animated display with its view tabs,
+    grain-window and zone-envelope views, unison strip, the knobs of every source type, two
+    warp slots and the route button. Which controls show depends on the source type
+    ("osc" + N + "Type") and the editor's SIMPLE / ADV mode (`advanced`); updateVisibility()
+    recomputes it from scratch. Every control is bound to its parameter, so automation and
+    preset loads show at once; a Type change reaches typeBox, whose change runs
+    updateVisibility().
+
+    The wavetable editor, the warp remap editor and the spectral filter editor open in
+    windows the panel owns: created on first use, reloaded and raised afterwards, hidden by
+    their close buttons and destroyed with the panel. The processor's change message (sent
+    after a state or preset was applied) runs updateVisibility(), so the name label follows
+    loaded content. Message thread only.
 */
-class OscPanel : public juce::Component
+class OscPanel : public juce::Component,
+                 private juce::ChangeListener
 {
 public:
+    /** Builds the panel in its oscillator's colour (colourFor (oscIndex)). */
     OscPanel (TavrinAudioProcessor& processor, int oscIndex);
+    OscPanel (TavrinAudioProcessor& processor, int oscIndex, juce::Colour colour);
     ~OscPanel() override;
 
-    /** Shows and hides the controls for the source type and `advanced`, then lays them out. */
-    void updateVisibility();
+    /** Releases a press on the name label as a click only when it was a plain left click
+        without a drag. */
+    class ClickListener : public juce::MouseListener
+    {
+    public:
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
 
+        std::function<void()> onClick;
+        bool armed = false;
+    };
+
+    /** The loop-mode box: a click calls onPopup (the loop menu) when set; dragging still
+        steps the five modes. */
+    class LoopModeBox : public DragComboBox
+    {
+    public:
+        void showPopup() override;
+
+        std::function<void()> onPopup;
+    };
+
+    /** The "edit wavetable" button: a pencil on a small screen, in its colour while hovered
+        or pressed. */
+    class PencilButton : public juce::Button
+    {
+    public:
+        PencilButton();
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+        juce::Colour colour { 0xffffffff };
+    };
+
+    //==============================================================================
+    /** Shows and hides the controls for the source type and `advanced`, fixes the view tabs,
+        places the GRAPH button, refreshes the name label, lays out and repaints. */
+    void updateVisibility();
+    /** Stores the mode (SIMPLE false, ADV true) and updates the visibility. */
+    void setAdvanced (bool shouldBeAdvanced);
+    /** The source type 0..4 (Wavetable, Sample, Multisample, Granular, Spectral). */
+    int sourceType() const;
+    /** Shows the GRAPH button (ADV, wavetable, a Remap warp mode) beside the warp box of the
+        first slot that holds a Remap mode. */
+    void updateGraphButton();
+    bool isGrainViewShown() const;
+    bool isZoneViewShown() const;
+    /** True when a wavetable drop may go through the import overlay. */
+    bool offersWaveImport() const;
+
+    /** The loop menu for the current source type and loop settings. Allocates. */
+    juce::PopupMenu buildLoopMenu() const;
+    /** Carries out a loop-menu result (0 or less: nothing). */
+    void handleLoopMenuResult (int result);
+    /** Builds the loop menu and shows it next to loopModeBox. */
+    void showLoopMenu();
+
+    /** The source menu of the name label; its items come with the content menus. */
+    void showSourceMenu();
+    /** The previous (-1) or next (+1) item of the wavetable menu, wrapping; the sounds of the
+        other source types come with the content menus. */
+    void stepContent (int delta);
+    /** The "Load..." button's action; it comes with the content loaders. */
+    void loadClicked();
+
+    /** The three editor windows: created on first use, else reloaded; then shown in front. */
+    void openWavetableEditor();
+    void openRemapWindow();
+    void openSpecFilterWindow();
+
+    /** The colour of oscillator 0, 1, 2. */
+    static juce::Colour colourFor (int oscIndex) noexcept;
+    /** "A", "B" or "C". */
+    static juce::String letterFor (int oscIndex);
+    /** The text "WT Pos" shows for a position 0..1 on a table of frameCount frames (1..F)
+        and its reading back (0 on a one-frame table). */
+    static juce::String positionText (double value, int frameCount);
+    static double positionFromText (const juce::String& text, int frameCount);
+
+    /** The drop hint's text for a source type. */
+    static juce::String dropHintText (int type);
+
+    /** The knob of parameter suffix ("Pos", "Oct", "GrSize" ...), null when the panel has none. */
+    Knob* knobFor (const juce::String& suffix) const;
+
+    /** Where the text "WARP 1" / "WARP 2" of slot 1 or 2 is drawn, as placed now. */
+    juce::Rectangle<int> warpLabelArea (int slot) const;
+
+    //==============================================================================
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    /** A theme change: the theme's screen colour on the name label and GRAPH, and the
+        theme's layout. */
+    void lookAndFeelChanged() override;
+
+    //==============================================================================
+    bool fileDragOver = false;                  ///< files are being dragged over the panel
+    WaveImportOverlay* importOverlay = nullptr; ///< the editor's full-window import overlay
+    juce::Rectangle<int> frameArea, screenArea; ///< theme 3 only: the display's frame and screen
 
     TavrinAudioProcessor& processor;
     const int oscIndex;             ///< 0 = A, 1 = B, 2 = C
+    const juce::Colour colour;
     bool advanced = true;           ///< true: every control; false: only the essential ones
-    WaveImportOverlay* importOverlay = nullptr; ///< the editor's full-window import overlay
+
+    juce::ToggleButton powerToggle;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    DragComboBox typeBox;
+    DragComboBox tableBox;
+    LoopModeBox loopModeBox;
+    WarpBox warpBox1, warpBox2;
+    StepArrow warpPrev1, warpPrev2, warpNext1, warpNext2;
+    RouteButton routeButton;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, 4> comboAttachments;
+    juce::TextButton loadButton { "Load..." };
+    PencilButton pencilButton;
+    std::unique_ptr<WavetableEditorWindow> wavetableEditor;
+    std::unique_ptr<juce::ParameterAttachment> tableAttachment;
+    juce::Label sourceLabel;
+    StepArrow soundPrev, soundNext;
+    ClickListener clickListener;
+    OscDisplay display;
+
+    std::vector<std::unique_ptr<Knob>> positionKnobs, sampleKnobs, zoneKnobs, granularKnobs, spectralKnobs,
+                                       warpAmountKnobs, pitchKnobs, unisonKnobs;
+
+    UnisonControl unisonControl;
+    ValueField phaseField, randField;
+    GrainWindowView grainWindowView;
+    ZoneEnvView zoneEnvView;
+    SpecFilterMini specFilterMini;
+    std::unique_ptr<SpecFilterWindow> specFilterWindow;
+    juce::TextButton graphButton { "GRAPH" };
+    std::unique_ptr<RemapWindow> remapWindow;
+    ViewTab viewTab0, viewTab1, viewTab2;
+    ValueField loopStartField, loopEndField, loopXFadeField;
+
+    /** Which comboAttachments slot belongs to which box. */
+    enum ComboSlot { typeSlot = 0, loopSlot = 1, warp1Slot = 2, warp2Slot = 3 };
+
+    /** The view tabs by index 0..2. */
+    std::array<ViewTab*, 3> viewTabs() noexcept { return { &viewTab0, &viewTab1, &viewTab2 }; }
+    std::array<const ViewTab*, 3> viewTabs() const noexcept { return { &viewTab0, &viewTab1, &viewTab2 }; }
 
 private:
+    void attachComboBox (juce::ComboBox& box, const juce::StringArray& items, const juce::String& suffix, ComboSlot slot);
+    Knob& addKnob (std::vector<std::unique_ptr<Knob>>& group, const juce::String& suffix, const juce::String& label);
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void buildTableMenu();
+    void applyThemeColours();
+    void buildKnobs();
+    void setVisibilities (int type);
+    void layoutAdvanced (juce::Rectangle<int> body, int type);
+    void setPlainValue (const juce::String& suffix, float value);
+    float parameterValue (const juce::String& suffix) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscPanel)
 };

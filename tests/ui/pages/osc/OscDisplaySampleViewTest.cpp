@@ -120,9 +120,9 @@ TEST_F (OscSampleView, WithoutAudioAsksForASample)
     setSample (0, {});
     const auto noAudio = paintView (*d, area, 1);
     EXPECT_FALSE (differIn (empty, noAudio, { 0, 0, 400, 220 }));
-    EXPECT_EQ (noteName (60), "C3");
-    EXPECT_EQ (noteName (24), "C0");
-    EXPECT_EQ (noteName (61), "C#3");
+    EXPECT_EQ (OscDisplay::noteName (60), "C3");
+    EXPECT_EQ (OscDisplay::noteName (24), "C0");
+    EXPECT_EQ (OscDisplay::noteName (61), "C#3");
 }
 
 TEST_F (OscSampleView, AZoneViewShowsTheZoneForMiddleCWhenTheSelectionIsOutOfRange)
