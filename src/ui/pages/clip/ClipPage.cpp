@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "ui/look/PanelOcclusion.h"
 
 namespace
 {
@@ -58,6 +59,7 @@ bool ClipPage::ViewState::isSelected (int id) const noexcept
 ClipPage::ClipPage (TavrinAudioProcessor& p, bool pattern)
     : processor (p), patternMode (pattern), pianoRoll (p, pattern)
 {
+    PanelOcclusion::markSectionPanel (*this);
     pianoRoll.setPage (*this);
     isAltDown = [] { return juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown(); };
     buildControls();

@@ -5,6 +5,7 @@
 #include "presets/FxRackPresets.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/PanelOcclusion.h"
 
 namespace
 {
@@ -17,6 +18,7 @@ namespace
 
 FxPage::FxPage (TavrinAudioProcessor& p) : processor (p), rackView (p)
 {
+    PanelOcclusion::markSectionPanel (*this);
     const juce::uint32 onColours[] { mainColour, busColour, busColour };
     for (int i = 0; i < 3; ++i)
     {

@@ -10,6 +10,7 @@
 #include "ui/pages/osc/WaveImportOverlay.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/ModMenu.h"
+#include "ui/look/PanelOcclusion.h"
 
 namespace
 {
@@ -102,6 +103,7 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
       loopEndField (p, oscId (index, "SmpLoopEnd"), "LE", c, percentText()),
       loopXFadeField (p, oscId (index, "SmpXFade"), "XF", c, percentText())
 {
+    PanelOcclusion::markSectionPanel (*this);
     // 1. Hidden views, tabs and loop fields.
     addChildComponent (grainWindowView);
     addChildComponent (zoneEnvView);
