@@ -8,8 +8,6 @@ namespace
 {
     enum Row { pan = 0, pitch, cutoff, envs, mod1, mod2 };
 
-    using Lane = std::array<float, VoiceCtl::columnCount>;
-
     /** Writes a repeating pattern of values into one row. */
     void setRow (VoiceCtl& v, int row, std::initializer_list<float> values)
     {

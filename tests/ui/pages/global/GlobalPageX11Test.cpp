@@ -1,5 +1,6 @@
-// The GLOBAL page's two pop-ups on an X display: the quality combo box's menu and the voice
-// grid's row menu, each opened for real and picked from with the keyboard. Skipped without a
+// The GLOBAL page's pop-ups on an X display, opened for real and answered with the keyboard
+// or their buttons: the quality combo box's menu, the voice grid's row menu, the voice preset
+// menu and save prompt, the tuning menu, file chooser and warning box. Skipped without a
 // display.
 
 #include "GlobalTestSupport.h"
