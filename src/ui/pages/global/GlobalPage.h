@@ -63,6 +63,34 @@ public:
     void saveVoicePreset();
     void showVoicePresetMenu();
 
+    /** The tuning menu for the given state: load, clear (with a name), MTS-ESP (with the
+        library) and note-on only (with the library and MTS-ESP on). */
+    static juce::PopupMenu buildTuningMenu (bool libraryPresent, bool mtsOn, bool noteOnOnly,
+                                            const juce::String& tuningName);
+    /** Acts on a tuning menu result (1 load, 2 clear, 3 MTS-ESP, 4 note-on only), then
+        refreshes the page, whatever the result. */
+    void applyTuningChoice (int result);
+    /** The tuning chooser's completion: loads an existing file and shows the processor's
+        error, if any, as a "Tuning" warning; a folder, a missing path or a cancel
+        (empty file) does nothing. */
+    void tuningFileChosen (const juce::File& file);
+
+    /** The voice-control preset menu: FACTORY 1..12, USER 1000 + index of userFiles
+        (or a disabled "(none saved yet)"), "Save as..." 900, "Open folder" 901. */
+    static juce::PopupMenu buildVoicePresetMenu (const juce::Array<juce::File>& userFiles);
+    /** Acts on a preset menu result against the list the menu was built from; 0 does nothing. */
+    void applyVoicePresetChoice (int result, const juce::Array<juce::File>& userFiles);
+    /** The save dialog's completion: with result 1 and a name that is not blank, writes the
+        settings under that name and hands them to the processor; a failed write shows
+        "Could not write " + the file name and changes nothing. */
+    void finishSaveVoicePreset (int result, const juce::String& typedName);
+
+    /** Outside effects, replaceable by tests: a warning box (title, text), showing a folder
+        in the system's file browser, and opening the tuning file chooser at a folder. */
+    std::function<void (const juce::String&, const juce::String&)> showWarning;
+    std::function<void (const juce::File&)> revealFolder;
+    std::function<void (const juce::File&)> chooseTuningFile;
+
     /** Caption and label layout shared by paint and the tests. */
     juce::Rectangle<int> switchLabelArea (int row) const;
     juce::Rectangle<int> aboutScreenArea() const;
@@ -106,6 +134,8 @@ private:
     /** Moves "lfoScale" to its nearest rate step. */
     void snapLfoScaleToRate();
     bool mtsConnected() const;
+    void launchTuningChooser (const juce::File& startFolder);
+    void warn (const juce::String& title, const juce::String& text);
     juce::String currentTuningButtonText() const;
 
     void paintCaptions (juce::Graphics&);

@@ -1,8 +1,85 @@
 #include "ui/pages/global/GlobalPage.h"
 
-// The tuning button's menu (tuning files and MTS-ESP) is not built yet: a click only
-// brings the page up to date, as every result of that menu will.
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetFolders.h"
+
+namespace
+{
+    enum TuningMenuId { loadId = 1, clearId, mtsId, noteOnId };
+}
+
+juce::PopupMenu GlobalPage::buildTuningMenu (bool libraryPresent, bool mtsOn, bool noteOnOnly,
+                                             const juce::String& tuningName)
+{
+    juce::PopupMenu menu;
+    menu.addItem (loadId, "Load Tuning (.tun / .scl)...");
+    menu.addItem (clearId, "Clear Tuning", tuningName.isNotEmpty());
+    menu.addSeparator();
+    menu.addItem (mtsId, libraryPresent ? "Enable MTS-ESP" : "Enable MTS-ESP  (not installed)",
+                  libraryPresent, mtsOn);
+    menu.addItem (noteOnId, "MTS-ESP Note-On Only", libraryPresent && mtsOn, noteOnOnly);
+    return menu;
+}
+
 void GlobalPage::showTuningMenu()
 {
+    auto menu = buildTuningMenu (processor.mtsClient.isLoaded(), processor.glbMts.load(),
+                                 processor.glbMtsNoteOn.load(), processor.getTuningName());
+    juce::Component::SafePointer<GlobalPage> page (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&tuningButton),
+                        [page] (int result) {
+                            if (page != nullptr)
+                                page->applyTuningChoice (result);
+                        });
+}
+
+void GlobalPage::applyTuningChoice (int result)
+{
+    switch (result)
+    {
+        case loadId:
+        {
+            const auto folder = getPresetsRoot().getChildFile ("Tunings");
+            folder.createDirectory();
+            if (chooseTuningFile)
+                chooseTuningFile (folder);
+            else
+                launchTuningChooser (folder);
+            break;
+        }
+        case clearId:  processor.clearTuning(); break;
+        case mtsId:    processor.setMtsEnabled (! processor.glbMts.load()); break;
+        case noteOnId: processor.setMtsNoteOnOnly (! processor.glbMtsNoteOn.load()); break;
+        default: break;
+    }
     changeListenerCallback (nullptr);
+}
+
+void GlobalPage::launchTuningChooser (const juce::File& startFolder)
+{
+    auto chooser = std::make_shared<juce::FileChooser> ("Load tuning", startFolder, "*.tun;*.scl");
+    juce::Component::SafePointer<GlobalPage> page (this);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [page, chooser] (const juce::FileChooser& fc) {
+                              if (page != nullptr)
+                                  page->tuningFileChosen (fc.getResult());
+                          });
+}
+
+void GlobalPage::tuningFileChosen (const juce::File& file)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+
+    if (const auto error = processor.loadTuningFile (file); error.isNotEmpty())
+        warn ("Tuning", error);
+    changeListenerCallback (nullptr);
+}
+
+void GlobalPage::warn (const juce::String& title, const juce::String& text)
+{
+    if (showWarning)
+        showWarning (title, text);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
 }

@@ -1,8 +1,11 @@
-// The GLOBAL page's two pop-ups on an X display: the quality combo box's menu and the voice
-// grid's row menu, each opened for real and picked from with the keyboard. Skipped without a
+// The GLOBAL page's pop-ups on an X display, opened for real and answered with the keyboard
+// or their buttons: the quality combo box's menu, the voice grid's row menu, the voice preset
+// menu and save prompt, the tuning menu, file chooser and warning box. Skipped without a
 // display.
 
 #include "GlobalTestSupport.h"
+
+#include "presets/PresetFolders.h"
 
 #include <cstdlib>
 
@@ -62,4 +65,107 @@ TEST (GlobalPageX11, QualityMenuAndGridRowMenuPickOnScreen)
     const auto row = f.processor.getVoiceControl().s[1];
     EXPECT_NEAR (row[0], -1.0f, 1.0e-4f);
     EXPECT_NEAR (row[7], 1.0f, 1.0e-4f);
+}
+
+namespace
+{
+    void showOnScreen (GlobalPage& page)
+    {
+        page.setTopLeftPosition (20, 20);
+        page.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        page.setVisible (true);
+        page.toFront (true);
+        pumpFor (150);
+    }
+
+    template <typename Type>
+    Type* findChild (juce::Component& parent, const std::function<bool (Type&)>& matches)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* typed = dynamic_cast<Type*> (child); typed != nullptr && matches (*typed))
+                return typed;
+            if (auto* found = findChild<Type> (*child, matches))
+                return found;
+        }
+        return nullptr;
+    }
+}
+
+TEST (GlobalPageX11, VoicePresetMenuAndSavePromptOnScreen)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    GlobalContentFixture f ("global-x11-voice");
+    showOnScreen (f.page);
+
+    f.page.showVoicePresetMenu();
+    auto* menu = waitForMenu();
+    ASSERT_NE (menu, nullptr) << "no preset menu";
+    press (*menu, 2);   // header, then "Default", "2 Voice Spread"
+    EXPECT_EQ (f.processor.getVoiceControl().getName(), "2 Voice Spread");
+
+    f.page.saveVoicePreset();
+    auto* dialog = dynamic_cast<juce::AlertWindow*> (waitForMenu());
+    ASSERT_NE (dialog, nullptr) << "no save prompt";
+    EXPECT_EQ (dialog->getName(), "Save Voice Control");
+    auto* field = dialog->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), "2 Voice Spread");
+    field->setText ("Wide: pair");
+    static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpFor (150);
+
+    EXPECT_TRUE (getPresetsRoot().getChildFile ("Voice Control").getChildFile ("Wide pair.tvc").existsAsFile());
+    EXPECT_EQ (f.processor.getVoiceControl().getName(), "Wide: pair");
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST (GlobalPageX11, TuningMenuChooserAndWarningOnScreen)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    GlobalContentFixture f ("global-x11-tuning");
+    f.page.showWarning = nullptr;
+    f.page.chooseTuningFile = nullptr;
+    showOnScreen (f.page);
+
+    const auto tunings = getPresetsRoot().getChildFile ("Tunings");
+    tunings.createDirectory();
+    tunings.getChildFile ("bad.tun").replaceWithText ("[Info]\nName = nothing\n");
+
+    // A real warning box for a file that gives no tuning.
+    f.page.tuningFileChosen (tunings.getChildFile ("bad.tun"));
+    auto* box = dynamic_cast<juce::AlertWindow*> (waitForMenu());
+    ASSERT_NE (box, nullptr) << "no warning";
+    EXPECT_EQ (box->getName(), "Tuning");
+    EXPECT_EQ (f.processor.getTuningName(), "");
+    static_cast<juce::Component*> (box)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpFor (150);
+
+    // The menu, dismissed, still refreshes; then "Load Tuning" opens the chooser.
+    f.page.showTuningMenu();
+    auto* menu = waitForMenu();
+    ASSERT_NE (menu, nullptr) << "no tuning menu";
+    press (*menu, 1);   // "Load Tuning (.tun / .scl)..."
+
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a platform file dialog is installed: not driven from a test";
+
+    auto* chooser = waitForMenu();
+    ASSERT_NE (chooser, nullptr) << "no file chooser";
+    tunings.getChildFile ("Fifths.scl").replaceWithText ("! Fifths.scl\n!\nFifths\n 1\n!\n3/2\n");
+    auto* browser = findChild<juce::FileBrowserComponent> (*chooser, [] (auto&) { return true; });
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot(), tunings);
+    browser->setFileName ("Fifths.scl");
+    auto* open = findChild<juce::TextButton> (*chooser, [] (juce::TextButton& b) { return b.getButtonText() == "Open"; });
+    ASSERT_NE (open, nullptr);
+    open->triggerClick();
+    pumpFor (300);
+
+    EXPECT_EQ (f.processor.getTuningName(), "Fifths");
+    EXPECT_EQ (f.page.tuningButton.getButtonText(), "Fifths");
 }

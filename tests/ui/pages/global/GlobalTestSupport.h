@@ -30,3 +30,54 @@ struct GlobalPageFixture
     TavrinAudioProcessor processor;
     GlobalPage page { processor };
 };
+
+/** A GLOBAL page whose preferences and Documents both lie in fresh folders of the test's
+    name, on a processor with the given microtuning client (the platform's own when null).
+    Warnings, folder reveals and tuning choosers are recorded instead of shown. */
+struct GlobalContentFixture
+{
+    explicit GlobalContentFixture (const juce::String& name, std::unique_ptr<MtsClient> client = nullptr)
+        : settings (name),
+          documents (pointDocumentsAt (TestFolders::root().getChildFile ("documents").getChildFile (name), settings)),
+          processor (std::move (client))
+    {
+        page.setSize (1580, 706);
+        page.showWarning = [this] (const juce::String& title, const juce::String& text) { warnings.add (title + ": " + text); };
+        page.revealFolder = [this] (const juce::File& f) { revealed.add (f.getFullPathName()); };
+        page.chooseTuningFile = [this] (const juce::File& f) { chooserFolders.add (f.getFullPathName()); };
+    }
+
+    static juce::File pointDocumentsAt (const juce::File& folder, const ScopedSettingsFile& prefs)
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        UserFolders::setOverrides (folder, prefs.folder);
+        return folder;
+    }
+
+    ScopedSettingsFile settings;
+    ScopedTheme scopedTheme { 3 };
+    juce::File documents;
+    TavrinAudioProcessor processor;
+    GlobalPage page { processor };
+    juce::StringArray warnings, revealed, chooserFolders;
+};
+
+/** One row of a pop-up menu as a test sees it. */
+struct MenuRow
+{
+    int id = 0;
+    juce::String text;
+    bool enabled = false, ticked = false, header = false, separator = false;
+};
+
+inline std::vector<MenuRow> menuRows (const juce::PopupMenu& menu)
+{
+    std::vector<MenuRow> rows;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        rows.push_back ({ item.itemID, item.text, item.isEnabled, item.isTicked, item.isSectionHeader, item.isSeparator });
+    }
+    return rows;
+}
