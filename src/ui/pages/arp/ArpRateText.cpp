@@ -55,7 +55,11 @@ bool parseStepTime (const juce::String& text, double& hz)
     int end = 0;
     bool point = false;
     while (end < t.length() && (juce::CharacterFunctions::isDigit (t[end]) || (t[end] == '.' && ! point)))
-        point = point || t[end++] == '.';
+    {
+        if (t[end] == '.')
+            point = true;
+        ++end;
+    }
 
     const double value = t.substring (0, end).getDoubleValue();
     if (! (value > 0.0) || ! std::isfinite (value))

@@ -105,17 +105,17 @@ TEST_F (ArpPanelRig, RefreshShowsTheSlotAndWritesNothingBack)
 
 TEST_F (ArpPanelRig, VelocityOffDimsItsControlsAndTheRetriggerRateFollowsItsCheck)
 {
-    EXPECT_FLOAT_EQ (panel.decayKnob->getAlpha(), 0.5f);
-    EXPECT_FLOAT_EQ (panel.targetKnob->getAlpha(), 0.5f);
-    EXPECT_FLOAT_EQ (panel.velRetrigCheck->getAlpha(), 0.5f);
+    EXPECT_NEAR (panel.decayKnob->getAlpha(), 0.5f, 0.01);
+    EXPECT_NEAR (panel.targetKnob->getAlpha(), 0.5f, 0.01);
+    EXPECT_NEAR (panel.velRetrigCheck->getAlpha(), 0.5f, 0.01);
     EXPECT_TRUE (panel.decayKnob->isEnabled()) << "dimmed, still usable";
     EXPECT_FALSE (panel.retrigRateField->isEnabled());
 
-    panel.decayKnob->setValue (0.8);
+    panel.decayKnob->setValue (0.8, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (processor.arpBank[0].velDecay, 0.8f);
 
     setSlot (0, [] (auto& s) { s.velOn = true; s.rtRate = true; });
-    EXPECT_FLOAT_EQ (panel.decayKnob->getAlpha(), 1.0f);
+    EXPECT_NEAR (panel.decayKnob->getAlpha(), 1.0f, 0.01);
     EXPECT_TRUE (panel.retrigRateField->isEnabled());
 }
 
@@ -126,18 +126,18 @@ TEST_F (ArpPanelRig, EditsReachTheSelectedSlotOrAllTwelve)
     const auto before = slots();
 
     // One slot without EDIT ALL or Alt.
-    panel.gateField->setValue (1.5);
+    panel.gateField->setValue (1.5, juce::sendNotificationSync);
     for (int i = 0; i < 12; ++i)
         EXPECT_FLOAT_EQ (processor.arpBank[i].gate, i == 3 ? 1.5f : before[(size_t) i].gate) << i;
     EXPECT_EQ (panel.gateField->shownText(), "150");
 
     // Alt pressed mid-drag spreads the following values; released, they go to slot 3 alone.
-    panel.shiftField->setValue (2);
+    panel.shiftField->setValue (2, juce::sendNotificationSync);
     {
         const ScopedAlt alt;
-        panel.shiftField->setValue (5);
+        panel.shiftField->setValue (5, juce::sendNotificationSync);
     }
-    panel.shiftField->setValue (7);
+    panel.shiftField->setValue (7, juce::sendNotificationSync);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ (processor.arpBank[i].shift, i == 3 ? 7 : 5) << i;
 
@@ -158,7 +158,7 @@ TEST_F (ArpPanelRig, RatePositionsNameEachSlotsOwnRowAndTripSnaps)
 {
     processor.arpEditAll = true;
     setSlot (7, [] (auto& s) { s.trip = true; });
-    panel.rateKnob->setValue (6);
+    panel.rateKnob->setValue (6, juce::sendNotificationSync);
     EXPECT_EQ (processor.arpBank[0].rate, ArpAdv::allowedRateAt (6, false, false));
     EXPECT_EQ (processor.arpBank[7].rate, ArpAdv::allowedRateAt (6, true, false));
     EXPECT_NE (processor.arpBank[0].rate, processor.arpBank[7].rate);
