@@ -21,7 +21,7 @@ namespace
         for (auto _ : state)
         {
             position = (position + 1) % 9;
-            panel.rateKnob->setValue (position);
+            panel.rateKnob->setValue (position, juce::sendNotificationSync);
         }
     }
 
