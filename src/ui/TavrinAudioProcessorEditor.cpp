@@ -236,9 +236,9 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
         panel->importOverlay = &waveImportOverlay;
 
     auto& arp = bottomPanel.arpPanel;
-    arp.onShowPattern = [this] (bool show) { showPatternPage (show); };
-    arp.isPatternShown = [this] { return patternPageShown; };
-    arp.onFieldDrag = [this] (bool dragging)
+    arp.onEditPattern = [this] (bool show) { showPatternPage (show); };
+    arp.isPatternEditorShown = [this] { return patternPageShown; };
+    arp.onGateHeld = [this] (bool dragging)
     {
         patternPage.dragPreview = patternPage.patternMode && dragging;
         patternPage.pianoRoll.repaint();

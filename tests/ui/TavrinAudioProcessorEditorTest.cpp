@@ -340,22 +340,22 @@ TEST (TavrinAudioProcessorEditor, ViewSwitchesKeepTheirInvariants)
           { 0, false, true, false, true, false, -1, -1, false, true, true } },
         { "the ARP strip is unlit under the browser", 0, [] (auto& e) { e.arpKeys.onNameClick(); e.toggleBrowser(); },
           { 0, true, false, false, true, false, -1, 0, false, false, true } },
-        { "the pattern page needs the arpeggiator panel", 0, [] (auto& e) { e.bottomPanel.arpPanel.onShowPattern (true); },
+        { "the pattern page needs the arpeggiator panel", 0, [] (auto& e) { e.bottomPanel.arpPanel.onEditPattern (true); },
           { 0, false, false, false, false, true, 0, 0, false, false, true } },
         { "the pattern page opens over the page with the arpeggiator panel", 0,
-          [] (auto& e) { e.arpKeys.onNameClick(); e.bottomPanel.arpPanel.onShowPattern (true); EXPECT_TRUE (e.bottomPanel.arpPanel.isPatternShown()); },
+          [] (auto& e) { e.arpKeys.onNameClick(); e.bottomPanel.arpPanel.onEditPattern (true); EXPECT_TRUE (e.bottomPanel.arpPanel.isPatternEditorShown()); },
           { 0, false, false, true, true, true, -1, 0, true, false, true } },
         { "hiding the arpeggiator panel closes the pattern page", 0,
-          [] (auto& e) { e.arpKeys.onNameClick(); e.bottomPanel.arpPanel.onShowPattern (true); e.arpKeys.onNameClick(); },
+          [] (auto& e) { e.arpKeys.onNameClick(); e.bottomPanel.arpPanel.onEditPattern (true); e.arpKeys.onNameClick(); },
           { 0, false, false, false, false, true, 0, 0, false, false, true } },
         { "the pattern page's close callback closes it", 3,
-          [] (auto& e) { e.arpKeys.onNameClick(); e.bottomPanel.arpPanel.onShowPattern (true); e.patternPage.onClose(); },
+          [] (auto& e) { e.arpKeys.onNameClick(); e.bottomPanel.arpPanel.onEditPattern (true); e.patternPage.onClose(); },
           { 3, false, false, false, true, true, 3, 3, true, false, false } },
         { "the clip page closes the pattern page", 0,
-          [] (auto& e) { e.arpKeys.onNameClick(); e.bottomPanel.arpPanel.onShowPattern (true); e.clipKeys.onNameClick(); },
+          [] (auto& e) { e.arpKeys.onNameClick(); e.bottomPanel.arpPanel.onEditPattern (true); e.clipKeys.onNameClick(); },
           { 0, false, true, false, true, false, -1, -1, false, true, true } },
         { "a page switch closes the pattern page", 0,
-          [] (auto& e) { e.arpKeys.onNameClick(); e.bottomPanel.arpPanel.onShowPattern (true); clickTab (e, 1); },
+          [] (auto& e) { e.arpKeys.onNameClick(); e.bottomPanel.arpPanel.onEditPattern (true); clickTab (e, 1); },
           { 1, false, false, false, true, true, 1, 1, true, false, false } },
         { "the mixer's FX button opens the rack on the FX page", 1, [] (auto& e) { e.mixerPage.onOpenRack (7); },
           { 3, false, false, false, false, true, 3, 3, false, false, false } },
@@ -378,9 +378,9 @@ TEST (TavrinAudioProcessorEditor, PatternDragPreviewFollowsTheArpFieldsAndTheMix
 {
     EditorFixture f ("preview");
     auto& e = f.open();
-    e.bottomPanel.arpPanel.onFieldDrag (true);
+    e.bottomPanel.arpPanel.onGateHeld (true);
     EXPECT_TRUE (e.patternPage.dragPreview);
-    e.bottomPanel.arpPanel.onFieldDrag (false);
+    e.bottomPanel.arpPanel.onGateHeld (false);
     EXPECT_FALSE (e.patternPage.dragPreview);
     EXPECT_FALSE (e.clipPage.patternMode);
     EXPECT_TRUE (e.patternPage.patternMode);
