@@ -12,6 +12,7 @@
 #include "ui/widgets/SliderPrefs.h"
 
 #include <algorithm>
+#include "ui/look/PanelOcclusion.h"
 
 namespace
 {
@@ -28,6 +29,7 @@ ArpPanel::ArpPanel (TavrinAudioProcessor& p)
       shapePrev ("sp", 0.5f, ArpColours::accent), shapeNext ("sn", 0.0f, ArpColours::accent),
       rangeShapePrev ("rp", 0.5f, ArpColours::accent), rangeShapeNext ("rn", 0.0f, ArpColours::accent)
 {
+    PanelOcclusion::markSectionPanel (*this);
     buildControls();
     attachModulation();
     refresh();
