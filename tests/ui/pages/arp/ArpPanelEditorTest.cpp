@@ -47,7 +47,7 @@ TEST (ArpPanelEditor, EditAllRateDragSurvivesTheStateChunkAndPlays)
     {
         EditorFixture f ("arp-rate");
         auto& e = f.open();
-        e.arpKeys.onOpen();
+        e.arpKeys.onNameClick();
         auto& panel = e.bottomPanel.arpPanel;
         ASSERT_TRUE (panel.isShowing() || panel.isVisible());
 
