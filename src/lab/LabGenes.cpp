@@ -42,7 +42,8 @@ LabGenes labBranchGenes (const std::vector<juce::RangedAudioParameter*>& params,
         if (param == nullptr)
             continue;
         const auto id = param->getParameterID();
-        if (! isBreedable (id, excludeMask))
+        const int group = paramGroupIndex (id);
+        if (! isBreedableInGroup (id, group, excludeMask))
             continue;
 
         if (param->isDiscrete())
@@ -78,7 +79,7 @@ LabGenes labBranchGenes (const std::vector<juce::RangedAudioParameter*>& params,
 
         if (id.endsWith ("Level"))
             t = juce::jlimit (-0.12f, 0.12f, t);
-        if (paramGroupIndex (id) == 9)
+        if (group == 9)
             t = juce::jlimit (-0.08f, 0.08f, t);
 
         if (std::abs (t) > 0.0001f)

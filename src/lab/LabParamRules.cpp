@@ -4,28 +4,42 @@
 
 #include <cstring>
 
+namespace
+{
+    // Parameter ids are plain ASCII: the tests run on the raw UTF-8 bytes, without copies.
+    bool startsWith (const char* id, const char* prefix) noexcept
+    {
+        return std::strncmp (id, prefix, std::strlen (prefix)) == 0;
+    }
+}
+
 bool matchesIdPattern (const juce::String& id, const char* pattern)
 {
+    const char* raw = id.toRawUTF8();
     const auto* star = std::strchr (pattern, '*');
     if (star == nullptr)
-        return id == pattern;
+        return std::strcmp (raw, pattern) == 0;
 
-    const auto prefix = juce::String (pattern, (size_t) (star - pattern));
-    const auto suffix = juce::String (star + 1);
-    return id.length() >= prefix.length() + suffix.length() && id.startsWith (prefix) && id.endsWith (suffix);
+    const auto prefixLength = (size_t) (star - pattern);
+    const char* suffix = star + 1;
+    const auto suffixLength = std::strlen (suffix);
+    const auto idLength = std::strlen (raw);
+    return idLength >= prefixLength + suffixLength && std::strncmp (raw, pattern, prefixLength) == 0
+        && std::strcmp (raw + idLength - suffixLength, suffix) == 0;
 }
 
 bool isNeverBred (const juce::String& id)
 {
-    static const juce::String exact[] = { "mainVol",  "polyVoices", "pbUp",      "pbDown",     "transpose",
-                                          "arpAdvOn", "clipOn",     "limiter",   "scaleKey",   "scaleType",
-                                          "voiceMono", "voiceLegato", "seqMode", "envScale",   "lfoScale" };
-    for (const auto& e : exact)
-        if (id == e)
+    static const char* const exact[] = { "mainVol",  "polyVoices", "pbUp",      "pbDown",     "transpose",
+                                         "arpAdvOn", "clipOn",     "limiter",   "scaleKey",   "scaleType",
+                                         "voiceMono", "voiceLegato", "seqMode", "envScale",   "lfoScale" };
+    const char* raw = id.toRawUTF8();
+    for (const char* e : exact)
+        if (std::strcmp (raw, e) == 0)
             return true;
 
     for (const char* prefix : { "macro", "clip", "arpMod", "seq", "labBr", "kmap" })
-        if (id.startsWith (prefix))
+        if (startsWith (raw, prefix))
             return true;
     return false;
 }
@@ -42,9 +56,14 @@ int labGroupBit (int group)
 
 bool isBreedable (const juce::String& id, int excludeMask)
 {
+    return isBreedableInGroup (id, paramGroupIndex (id), excludeMask);
+}
+
+bool isBreedableInGroup (const juce::String& id, int group, int excludeMask)
+{
     if (isNeverBred (id))
         return false;
-    const int bit = labGroupBit (paramGroupIndex (id));
+    const int bit = labGroupBit (group);
     if ((bit & excludeMask) != 0)
         return false;
     return ! (bit == 1 && id.endsWith ("Type"));

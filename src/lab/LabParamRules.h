@@ -22,3 +22,6 @@ int labGroupBit (int group);
 /** Not never-bred, its group's bit not in excludeMask, and not an oscillator, sub or noise
     "Type" selector. */
 bool isBreedable (const juce::String& id, int excludeMask);
+
+/** isBreedable with the id's group (paramGroupIndex) already known. */
+bool isBreedableInGroup (const juce::String& id, int group, int excludeMask);
