@@ -2,7 +2,7 @@
 
 #include "lab/LabDirections.h"
 #include "lab/LabParamRules.h"
-#include "ui/pages/mod/DestinationNames.h"
+#include "plugin/params/DestinationNames.h"
 
 #include <cmath>
 

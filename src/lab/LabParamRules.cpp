@@ -1,6 +1,6 @@
 #include "lab/LabParamRules.h"
 
-#include "ui/pages/mod/DestinationNames.h"
+#include "plugin/params/DestinationNames.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamIds.h"
 #include "presets/PresetManager.h"
-#include "ui/pages/mod/DestinationNames.h"
+#include "plugin/params/DestinationNames.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/fx/FxRackView.h"
-#include "ui/pages/mod/DestinationNames.h"
+#include "plugin/params/DestinationNames.h"
 
 namespace
 {

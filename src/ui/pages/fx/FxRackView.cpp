@@ -4,7 +4,7 @@
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
-#include "ui/pages/mod/DestinationNames.h"
+#include "plugin/params/DestinationNames.h"
 
 namespace
 {

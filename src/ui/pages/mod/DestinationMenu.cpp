@@ -3,7 +3,7 @@
 #include "engine/ModDestination.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "ui/pages/mod/DestinationNames.h"
+#include "plugin/params/DestinationNames.h"
 
 #include <map>
 #include <set>

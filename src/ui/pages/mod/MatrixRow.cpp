@@ -3,7 +3,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/mod/DestinationMenu.h"
-#include "ui/pages/mod/DestinationNames.h"
+#include "plugin/params/DestinationNames.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ui/pages/fx/FxRackView.h"
 
 #include "ui/pages/fx/FxTestSupport.h"
-#include "ui/pages/mod/DestinationNames.h"
+#include "plugin/params/DestinationNames.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "ui/pages/mod/DestinationMenu.h"
 
-#include "ui/pages/mod/DestinationNames.h"
+#include "plugin/params/DestinationNames.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
 
 namespace

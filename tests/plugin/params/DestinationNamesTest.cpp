@@ -1,4 +1,4 @@
-#include "ui/pages/mod/DestinationNames.h"
+#include "plugin/params/DestinationNames.h"
 
 #include "engine/ModDestination.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
