@@ -179,6 +179,18 @@ bool Fx::canSitInLane (int type) noexcept
     return isType (type) && ! isSplitter (type);
 }
 
+std::vector<Fx::Slot> Fx::flattenRack (const Rack& rack)
+{
+    std::vector<Slot> slots;
+    for (const auto& unit : rack)
+    {
+        slots.push_back (unit.slot);
+        for (const auto& lane : unit.lanes)
+            slots.insert (slots.end(), lane.begin(), lane.end());
+    }
+    return slots;
+}
+
 bool Fx::rackContains (const Rack& rack, Slot slot) noexcept
 {
     for (const auto& unit : rack)

@@ -42,6 +42,9 @@ namespace Fx
     /** True when a slot may sit in a splitter lane: types 0..12 and 16. */
     bool canSitInLane (int type) noexcept;
 
+    /** The rack's effects in processing order: each unit, then its lanes' entries, lane 0 first. */
+    std::vector<Slot> flattenRack (const Rack& rack);
+
     /** True when the slot is a top-level unit or a lane entry of the rack. */
     bool rackContains (const Rack& rack, Slot slot) noexcept;
 

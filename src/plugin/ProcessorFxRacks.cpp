@@ -23,18 +23,6 @@ namespace
         const auto b = clampBus (bus);
         return b == 0 ? juce::Identifier (base) : juce::Identifier (base + juce::String (b));
     }
-
-    std::vector<Fx::Slot> allSlots (const Fx::Rack& rack)
-    {
-        std::vector<Fx::Slot> slots;
-        for (const auto& unit : rack)
-        {
-            slots.push_back (unit.slot);
-            for (const auto& lane : unit.lanes)
-                slots.insert (slots.end(), lane.begin(), lane.end());
-        }
-        return slots;
-    }
 }
 
 //==============================================================================
@@ -104,7 +92,7 @@ void TavrinAudioProcessor::setFxRack (int bus, const Fx::Rack& units)
     const auto old = fxRacks[(size_t) b];
     fxRacks[(size_t) b] = Fx::rackFromString (Fx::rackToString (units));
 
-    for (const auto& slot : allSlots (old))
+    for (const auto& slot : Fx::flattenRack (old))
     {
         if (Fx::rackContains (fxRacks[(size_t) b], slot) || ! Fx::hasInstance (slot.type, slot.instance))
             continue;

@@ -94,18 +94,6 @@ juce::Array<juce::File> listFxRackPresetFiles()
     return files;
 }
 
-std::vector<Fx::Slot> flattenFxRack (const Fx::Rack& rack)
-{
-    std::vector<Fx::Slot> slots;
-    for (const auto& unit : rack)
-    {
-        slots.push_back (unit.slot);
-        for (const auto& lane : unit.lanes)
-            slots.insert (slots.end(), lane.begin(), lane.end());
-    }
-    return slots;
-}
-
 juce::String fxSlotText (Fx::Slot slot)
 {
     if (! juce::isPositiveAndBelow (slot.type, Fx::numTypes))
@@ -123,7 +111,7 @@ bool writeFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::F
     root.setAttribute ("name", file.getFileNameWithoutExtension());
     root.setAttribute ("layout", Fx::rackToString (units));
 
-    for (const auto slot : flattenFxRack (units))
+    for (const auto slot : Fx::flattenRack (units))
     {
         if (! juce::isPositiveAndBelow (slot.type, Fx::numTypes))
             continue;
@@ -199,7 +187,7 @@ void applyFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::S
     const auto r = clampRack (rack);
     const auto units = Fx::rackFromString (layoutText);
 
-    for (const auto slot : flattenFxRack (units))
+    for (const auto slot : Fx::flattenRack (units))
         processor.resetFxUnitParameters (r, slot);
 
     for (auto& group : groupBySlot (values))

@@ -34,9 +34,6 @@ juce::File fxPresetsFolder();
     ignoring case; empty when the folder is missing. */
 juce::Array<juce::File> listFxRackPresetFiles();
 
-/** A rack's effects in flattened order: each unit, then its lanes' entries, lane 0 first. */
-std::vector<Fx::Slot> flattenFxRack (const Fx::Rack& rack);
-
 /** The slot text of a value key: "Eq:0" for an equaliser. */
 juce::String fxSlotText (Fx::Slot slot);
 

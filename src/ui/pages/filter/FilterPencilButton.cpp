@@ -7,7 +7,13 @@ void FilterPencilButton::paintButton (juce::Graphics& g, bool highlighted, bool 
     const auto w = (float) juce::jmax (getWidth() - 1, 0), h = (float) juce::jmax (getHeight() - 1, 0);
     drawScreen (g, { 0.5f, 0.5f, w, h }, 3.0f);
 
-    const auto cx = w / 2.0f + 0.5f, cy = h / 2.0f + 0.5f, s = 0.32f * juce::jmin (w, h);
+    g.setColour (highlighted || down ? colour : juce::Colours::white.withAlpha ((juce::uint8) 0xCC));
+    g.fillPath (pencilShape ({ w / 2.0f + 0.5f, h / 2.0f + 0.5f }, 0.32f * juce::jmin (w, h)));
+}
+
+juce::Path FilterPencilButton::pencilShape (juce::Point<float> centre, float s)
+{
+    const auto cx = centre.x, cy = centre.y;
     juce::Path pencil;
     pencil.startNewSubPath (cx - s, cy + s);
     pencil.lineTo (cx - 0.55f * s, cy + 0.15f * s);
@@ -15,6 +21,5 @@ void FilterPencilButton::paintButton (juce::Graphics& g, bool highlighted, bool 
     pencil.lineTo (cx + s, cy - 0.5f * s);
     pencil.lineTo (cx - 0.15f * s, cy + 0.55f * s);
     pencil.closeSubPath();
-    g.setColour (highlighted || down ? colour : juce::Colours::white.withAlpha ((juce::uint8) 0xCC));
-    g.fillPath (pencil);
+    return pencil;
 }

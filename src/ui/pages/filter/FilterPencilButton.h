@@ -9,5 +9,8 @@ public:
     FilterPencilButton() : juce::Button ("EDIT NF") {}
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
+    /** The pencil glyph both editor buttons draw: centred on centre, reaching size from it. */
+    static juce::Path pencilShape (juce::Point<float> centre, float size);
+
     juce::Colour colour { 0xFFFFFFFF };
 };

@@ -6,6 +6,7 @@
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/pages/filter/FilterPencilButton.h"
 #include "ui/pages/osc/WaveImportOverlay.h"
 #include "ui/widgets/RowLayout.h"
 
@@ -308,14 +309,6 @@ void OscPanel::PencilButton::paintButton (juce::Graphics& g, bool highlighted, b
     const auto w = (float) juce::jmax (getWidth() - 1, 0), h = (float) juce::jmax (getHeight() - 1, 0);
     drawScreen (g, { 0.5f, 0.5f, w, h }, 3.0f);
 
-    const auto cx = 0.5f + w / 2.0f, cy = 0.5f + h / 2.0f, s = 0.32f * juce::jmin (w, h);
-    juce::Path pencil;
-    pencil.startNewSubPath (cx - s, cy + s);
-    pencil.lineTo (cx - 0.55f * s, cy + 0.15f * s);
-    pencil.lineTo (cx + 0.55f * s, cy - 0.95f * s);
-    pencil.lineTo (cx + s, cy - 0.5f * s);
-    pencil.lineTo (cx - 0.15f * s, cy + 0.55f * s);
-    pencil.closeSubPath();
     g.setColour (highlighted || down ? colour : juce::Colour (0xbfffffff));
-    g.fillPath (pencil);
+    g.fillPath (FilterPencilButton::pencilShape ({ 0.5f + w / 2.0f, 0.5f + h / 2.0f }, 0.32f * juce::jmin (w, h)));
 }
