@@ -355,7 +355,10 @@ void LabTree::setAiMode (int mode)
 void LabTree::setOn (bool shouldBeOn)
 {
     on = shouldBeOn;
-    processor.apvts.state.setProperty ("labDnaOn", on, nullptr);
+    // Only a change is written: storing the value the patch already reads (on when absent)
+    // would mark the sound modified as soon as the Lab opens.
+    if ((bool) processor.apvts.state.getProperty ("labDnaOn", true) != on)
+        processor.apvts.state.setProperty ("labDnaOn", on, nullptr);
     if (! on)
         evolveOn = false;
     optionsChanged();

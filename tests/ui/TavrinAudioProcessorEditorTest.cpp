@@ -808,3 +808,29 @@ TEST (TavrinAudioProcessorEditor, OpenPaintCloseCyclesLeaveNoFrameClock)
         }
     }
 }
+
+TEST (TavrinAudioProcessorEditor, OpeningAndBrowsingThePagesLeavesTheSoundUnmodified)
+{
+    // Pages that store a setting of their own must not write it back unchanged: a patch
+    // without the property would read as edited as soon as the editor opens.
+    EditorFixture f ("unmodified");
+    auto& presets = f.processor.getPresetManager();
+    ASSERT_FALSE (presets.isModified());
+
+    auto& editor = f.open();
+    for (int page = 0; page < 6; ++page)
+    {
+        editor.showPage (page);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_FALSE (presets.isModified()) << "page " << page;
+    }
+    editor.showPage (0);
+    editor.toggleArpPanel();
+    editor.toggleBrowser();
+    editor.toggleBrowser();
+    editor.showClipPage (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    f.close();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (presets.isModified());
+}

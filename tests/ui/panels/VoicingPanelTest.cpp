@@ -33,7 +33,7 @@ TEST (VoicingPanel, OpeningWithoutMoreLimitsTheVoicesInOneGesture)
         EXPECT_EQ (voices (processor), 32.0f);
         EXPECT_EQ (panel.polyBox.getMaximum(), 32.0);
         EXPECT_EQ (panel.polyBox.dragSensitivityPixels(), 186);
-        EXPECT_FALSE ((bool) processor.apvts.state.getProperty ("polyMore", true));
+        EXPECT_FALSE ((bool) processor.apvts.state.getProperty ("polyMore", false));
         EXPECT_TRUE (panel.polyBox.getTooltip().contains ("up to 32"));
     }
     processor.apvts.getParameter ("polyVoices")->removeListener (&gestures);

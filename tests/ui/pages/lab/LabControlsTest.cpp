@@ -94,7 +94,7 @@ TEST (LabDnaView, OptionsFollowTheTree)
     lab.setBounds (0, 0, 600, 400);
     auto& view = lab.getDnaView();
     EXPECT_TRUE (view.tree.on);
-    EXPECT_TRUE ((bool) processor.apvts.state.getProperty ("labDnaOn"));
+    EXPECT_TRUE ((bool) processor.apvts.state.getProperty ("labDnaOn", true));
 
     view.tree.setAiMode (3);
     EXPECT_EQ (view.aiButton.getButtonText(), "AI: DARK");
