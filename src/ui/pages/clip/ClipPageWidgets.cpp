@@ -43,7 +43,7 @@ namespace
 //==============================================================================
 ClipPage::Field::Field (double minimum, double maximum, double interval, double value,
                         std::function<juce::String (double)> text)
-    : DragNumber ({}, accent, minimum, maximum, interval, value, text), toText (std::move (text))
+    : DragNumber ({}, ClipPageColours::accent, minimum, maximum, interval, value, text), toText (std::move (text))
 {
 }
 

@@ -570,3 +570,10 @@ TEST (ClipPage, PaintsInEveryThemeWithAFactoryClip)
         EXPECT_NE (image.getPixelAt (600, 300).getARGB(), 0u) << theme;
     }
 }
+
+TEST (ClipPage, FieldsTakeThePagesAccent)
+{
+    // The field passed its base class's own, not yet built, colour as the accent.
+    const ClipPage::Field field (0.0, 10.0, 1.0, 5.0, {});
+    EXPECT_EQ (field.accent, ClipPageColours::accent);
+}
