@@ -81,7 +81,8 @@ case "$mode" in
         ;;
     asan)
         run tavrin_engine_tests '*'
-        run tavrin_tests '*'
+        # The suites ending in X11 open real windows: they need a display, as in scripts/test.sh.
+        run tavrin_tests '*:-*X11.*'
         ;;
     tsan)
         run tavrin_engine_tests 'BuiltinTables*:ShapeTable*:LfoPathTable*:DoubleBankGuard*'
