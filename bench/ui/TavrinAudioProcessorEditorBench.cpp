@@ -1,7 +1,9 @@
 // The editor window: building it on a real processor plus its first paint (what the host
 // waits for when it opens the window), and a full repaint of the whole window at the scales
 // 1.0 and 1.5 in the themes 1 ("Studio Hardware") and 3 ("Studio Hardware 2.0"), the two
-// textured finishes. Budgets: under 300 ms to open, under 16 ms per full repaint.
+// textured finishes. Budgets: under 300 ms to open, under 16 ms per full repaint. The pages
+// keep what they painted, so a full repaint with nothing changed mostly copies; the repaint
+// after everything changed shows what redrawing every page costs.
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/TavrinAudioProcessorEditor.h"
@@ -46,6 +48,56 @@ namespace
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
     }
 
+    /** A full repaint after every page and panel changed: their kept images are all redrawn
+        before being copied (what a preset load or a theme change costs). */
+    void BM_EditorRepaintAllChanged (benchmark::State& state)
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        selectThemePalette ((int) state.range (1));
+        TavrinAudioProcessor processor;
+        TavrinAudioProcessorEditor editor (processor);
+        editor.setInterfaceScale ((float) state.range (0) / 100.0f);
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+
+        for (auto _ : state)
+        {
+            for (auto* c : editor.root.getChildren())
+                c->repaint();
+            juce::Graphics g (image);
+            editor.paintEntireComponent (g, false);
+            benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+        }
+        state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
+    }
+
+    /** An animation frame of the three oscillator displays: what the window repaints while
+        they move (the pages' kept images must not make it dearer). */
+    void BM_EditorDisplayFrame (benchmark::State& state)
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        selectThemePalette ((int) state.range (1));
+        TavrinAudioProcessor processor;
+        TavrinAudioProcessorEditor editor (processor);
+        const auto scale = (float) state.range (0) / 100.0f;
+        editor.setInterfaceScale (scale);
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        { juce::Graphics g (image); editor.paintEntireComponent (g, false); }
+        juce::Rectangle<int> area;
+        for (auto* p : editor.oscPage.panels())
+            area = area.getUnion (editor.root.getLocalArea (&p->display, p->display.getLocalBounds()));
+        const auto device = (area.toFloat() * scale).getSmallestIntegerContainer();
+        for (auto _ : state)
+        {
+            for (auto* p : editor.oscPage.panels())
+                p->display.repaint();
+            juce::Graphics g (image);
+            g.reduceClipRegion (device);
+            editor.paintEntireComponent (g, false);
+            benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+        }
+        state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
+    }
+
     /** The root's own painting alone: background, header band, logo and caption. */
     void BM_EditorHeaderPaint (benchmark::State& state)
     {
@@ -70,3 +122,5 @@ namespace
 BENCHMARK (BM_EditorHeaderPaint)->ArgsProduct ({ { 100, 150 }, { 0, 1, 2, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorOpenAndFirstPaint)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullRepaint)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorDisplayFrame)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorRepaintAllChanged)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);

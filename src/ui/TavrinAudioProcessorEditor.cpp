@@ -7,6 +7,7 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/LayerCache.h"
+#include "ui/look/KeptComponentImage.h"
 #include "ui/look/PanelOcclusion.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/RetroSurfaces.h"
@@ -267,6 +268,14 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     root.addAndMakeVisible (outputMeter);
     root.addChildComponent (vuMeter);
     root.addChildComponent (presetBrowser);
+
+    // The pages and panels keep what they last painted: a repaint of the window over them
+    // copies it, while what changes (a display, a knob) still paints straight through. Theme
+    // and scale changes repaint every component, which refreshes them.
+    for (auto* c : std::initializer_list<juce::Component*> { &oscPage, &bottomPanel, &mixerPage, &modPage, &fxPage, &seqPage,
+                                                              &globalPage, &clipPage, &patternPage, &keyboard, &clipKeys, &arpKeys,
+                                                              &wheelsPanel, &keyboardBar, &voicingPanel, &presetBar, &presetBrowser })
+        KeptComponentImage::keep (*c);
 
     root.addMouseListener (this, true);
     valueEntryTarget = &root;
@@ -770,8 +779,13 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
             drawRetroHeader (g, all);
             break;
         case 3:
+        {
+            // Most of the window is panels whose opaque middles cover the background again.
+            const juce::Graphics::ScopedSaveState save (g);
+            PanelOcclusion::excludeCoveredAreas (g, editor.root);
             drawHardwareHeader (g, all);
             break;
+        }
         case 1:
         {
             // Two full-window texture fills cost many milliseconds at fractional scales: the

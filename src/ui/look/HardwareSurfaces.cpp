@@ -304,10 +304,8 @@ void fillBevelQuad (juce::Graphics& g, juce::Point<float> a, juce::Point<float> 
     g.fillPath (quad);
 }
 
-void drawOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juce::Rectangle<float> I)
+static void paintOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juce::Rectangle<float> I)
 {
-    O = nonNegative (O);
-    I = nonNegative (I);
     drawDropShadow (g, O, 5.0f, 2.5f, 1.0f);
 
     fillBevelQuad (g, O.getTopLeft(), O.getTopRight(), I.getTopRight(), I.getTopLeft(),
@@ -346,6 +344,15 @@ void drawOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juce::Recta
 
 //==============================================================================
 // The surfaces draw through LayerCache: each is drawn once per size, place and scale.
+
+void drawOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juce::Rectangle<float> I)
+{
+    O = nonNegative (O);
+    I = nonNegative (I);
+    LayerCache::draw (g, O.expanded (10.0f),
+                      LayerCache::makeKey ({ 16.0, O.getX(), O.getY(), O.getWidth(), O.getHeight(), I.getX(), I.getY(), I.getWidth(), I.getHeight() }),
+                      [&] (juce::Graphics& lg) { paintOscPanelFrame (lg, O, I); });
+}
 
 void drawHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
 {

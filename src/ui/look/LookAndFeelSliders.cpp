@@ -4,6 +4,7 @@
 #include "ui/look/TavrinLookAndFeel.h"
 
 #include "ui/look/HardwareControls.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/RetroControls.h"
@@ -29,6 +30,26 @@ namespace
         juce::Path p;
         p.addCentredArc (c.x, c.y, radius, radius, 0.0f, from, to, true);
         return p;
+    }
+
+    void paintStudioRotary (juce::Graphics& g, juce::Point<float> c, float R, float startAngle, float endAngle,
+                            float from, float to, float theta, juce::Colour K)
+    {
+        const auto track = arc (c, R - 3.0f, startAngle, endAngle);
+        g.setColour (alphaByte (juce::Colours::black, 0xbf));
+        g.strokePath (track, roundStroke (4.0f));
+        g.setColour (alphaByte (juce::Colours::white, 0x0d));
+        g.strokePath (track, roundStroke (1.0f));
+
+        const auto value = arc (c, R - 3.0f, from, to);
+        g.setColour (alphaByte (K, 0x38));
+        g.strokePath (value, roundStroke (7.0f));
+        g.setColour (K);
+        g.strokePath (value, roundStroke (2.6f));
+        g.setColour (alphaByte (K.brighter (0.6f), 0xcc));
+        g.strokePath (value, roundStroke (1.0f));
+
+        drawStudioKnob (g, c, juce::jmax (R - 7.0f, 3.0f), theta);
     }
 
     bool isLinearStyle (juce::Slider::SliderStyle style)
@@ -241,21 +262,15 @@ void TavrinLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
         }
         case 1:
         {
-            const auto track = arc (c, R - 3.0f, startAngle, endAngle);
-            g.setColour (alphaByte (juce::Colours::black, 0xbf));
-            g.strokePath (track, roundStroke (4.0f));
-            g.setColour (alphaByte (juce::Colours::white, 0x0d));
-            g.strokePath (track, roundStroke (1.0f));
-
-            const auto value = arc (c, R - 3.0f, from, to);
-            g.setColour (alphaByte (K, 0x38));
-            g.strokePath (value, roundStroke (7.0f));
-            g.setColour (K);
-            g.strokePath (value, roundStroke (2.6f));
-            g.setColour (alphaByte (K.brighter (0.6f), 0xcc));
-            g.strokePath (value, roundStroke (1.0f));
-
-            drawStudioKnob (g, c, juce::jmax (R - 7.0f, 3.0f), theta);
+            // The whole knob, arcs and shadow included, is one layer per size, range, value
+            // and colour, shared by the knobs that look alike.
+            const auto reach = PaintMath::disc ({}, 1.2f * R + 6.0f);
+            LayerCache::drawAnchored (g, c, reach,
+                                      LayerCache::makeKey ({ 34.0, R, startAngle, endAngle, from, to, theta, (double) K.getARGB() }),
+                                      [&] (juce::Graphics& lg, juce::Point<float> p)
+                                      {
+                                          paintStudioRotary (lg, p, R, startAngle, endAngle, from, to, theta, K);
+                                      });
             break;
         }
         case 2: drawRetroKnob (g, c, R, startAngle, endAngle, theta0, theta, K); break;

@@ -47,10 +47,13 @@ bool isSectionPanel (const juce::Component& c)
 
 juce::Rectangle<float> sectionPanelCore (juce::Rectangle<int> area)
 {
-    // Only "Studio Hardware" keeps the middle of a panel as one opaque copy (see drawSectionPanel).
-    if (currentTheme != 1 || area.getWidth() <= 12 || area.getHeight() <= 2)
-        return {};
-    return area.toFloat().reduced (6.0f, 1.0f);
+    // Two themes keep the middle of a panel as one opaque copy (see drawSectionPanel and
+    // drawHardwarePanel): the others blend the whole panel over what lies beneath.
+    if (currentTheme == 1 && area.getWidth() > 12 && area.getHeight() > 2)
+        return area.toFloat().reduced (6.0f, 1.0f);
+    if (currentTheme == 3 && area.getWidth() > 16 && area.getHeight() > 0)
+        return area.toFloat().reduced (8.0f, 0.0f);
+    return {};
 }
 
 juce::RectangleList<int> coveredAreas (const juce::Component& root, float scale)

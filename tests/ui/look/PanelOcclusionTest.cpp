@@ -74,7 +74,11 @@ TEST (PanelOcclusion, CoversOnlyTheOpaqueMiddlesOfShowingUntransformedOpaquePane
     overhanging.setVisible (false);
     EXPECT_TRUE (PanelOcclusion::coveredAreas (root, 1.0f).isEmpty());
     panel.setBounds (10, 20, 100, 50);
-    for (int other : { 0, 2, 3 })
+    {
+        const ScopedTheme hardware (3);
+        EXPECT_EQ (rectsOf (PanelOcclusion::coveredAreas (root, 1.0f)).front(), juce::Rectangle<int> (20, 22, 80, 46));
+    }
+    for (int other : { 0, 2 })
     {
         const ScopedTheme otherTheme (other);
         EXPECT_TRUE (PanelOcclusion::coveredAreas (root, 1.0f).isEmpty()) << other;
@@ -82,12 +86,14 @@ TEST (PanelOcclusion, CoversOnlyTheOpaqueMiddlesOfShowingUntransformedOpaquePane
     EXPECT_TRUE (PanelOcclusion::coveredAreas (root, 0.0f).isEmpty());
 }
 
-TEST (PanelOcclusion, EditorPaintsTheSamePixelsWithAndWithoutSkippingTheBackground)
+namespace
 {
-    // The pages and views of the editor, painted over magenta: skipping the background under
-    // the marked panels must leave no pixel that the panels do not paint again. The second
-    // editor carries no marks and goes through the same steps.
-    EditorFixture fixture ("occlusion", 1), reference ("occlusion-reference", 1);
+// The pages and views of the editor, painted over magenta: skipping the background under
+// the marked panels must leave no pixel that the panels do not paint again. The second
+// editor carries no marks and goes through the same steps.
+void expectSamePixelsWithAndWithoutMarks (int theme)
+{
+    EditorFixture fixture ("occlusion", theme), reference ("occlusion-reference", theme);
     auto& editor = fixture.open();
     auto& plain = reference.open();
     clearMarks (plain);
@@ -116,7 +122,14 @@ TEST (PanelOcclusion, EditorPaintsTheSamePixelsWithAndWithoutSkippingTheBackgrou
         {
             step (editor);
             step (plain);
-            EXPECT_EQ (differingRows (paintEditor (editor), paintEditor (plain)), 0) << name << " at " << scale;
+            EXPECT_EQ (differingRows (paintEditor (editor), paintEditor (plain)), 0) << name << " at " << scale << " theme " << theme;
         }
     }
+}
+} // namespace
+
+TEST (PanelOcclusion, EditorPaintsTheSamePixelsWithAndWithoutSkippingTheBackground)
+{
+    for (const int theme : { 1, 3 })
+        expectSamePixelsWithAndWithoutMarks (theme);
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Keeps what a page or panel last painted, at the scale it was painted at, so that a repaint
+    of the window over it (uncovered, the background redrawn, a full repaint) copies the image
+    in place of painting its whole tree again.
+
+    Unlike JUCE's own buffering, a repaint of a small part that is not kept (an animated display,
+    a knob being turned) is painted straight into the window, as without the image: refreshing
+    the image first and then copying it would paint that area twice on every animation frame.
+    That part stays out of date in the image until a repaint wants most of the component, which
+    then refreshes every out-of-date part before copying. Message thread only. */
+class KeptComponentImage final : public juce::CachedComponentImage
+{
+public:
+    explicit KeptComponentImage (juce::Component& owner) noexcept;
+
+    /** Gives c a kept image (replacing any other cached image it has). */
+    static void keep (juce::Component& c);
+
+    /** A repaint smaller than this share of the component's area, touching a part that is not
+        kept, is painted straight through. */
+    static constexpr float directShare = 0.5f;
+
+    void paint (juce::Graphics& g) override;
+    bool invalidateAll() override;
+    bool invalidate (const juce::Rectangle<int>& area) override;
+    void releaseResources() override;
+
+    /** How many times the image was (partly) redrawn, for tests. */
+    int refreshCount() const noexcept { return refreshes; }
+
+private:
+    juce::Component& owner;
+    juce::Image image;
+    juce::RectangleList<int> valid;
+    float imageScale = 0.0f;
+    int refreshes = 0;
+};

@@ -1,0 +1,126 @@
+#include "ui/look/KeptComponentImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+/** A panel with gradients, an ellipse and text, counting its paints. */
+struct CountingPanel : juce::Component
+{
+    int paints = 0;
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xc0304050), 0.0f, juce::Colour (0x80a0b0c0), (float) getHeight()));
+        g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (2.5f), 6.0f);
+        g.setColour (juce::Colours::orange.withAlpha (0.7f));
+        g.fillEllipse (20.3f, 10.7f, 30.0f, 21.0f);
+        g.setColour (juce::Colours::white);
+        g.setFont (13.0f);
+        g.drawText ("KEPT", getLocalBounds(), juce::Justification::centred);
+    }
+};
+
+struct Scene
+{
+    juce::Component root;
+    CountingPanel panel;
+    juce::Component dot;
+
+    explicit Scene (bool kept)
+    {
+        root.setBounds (0, 0, 200, 100);
+        root.addAndMakeVisible (panel);
+        panel.setBounds (10, 20, 120, 60);
+        panel.addAndMakeVisible (dot);
+        dot.setBounds (90, 5, 8, 8);
+        if (kept)
+            KeptComponentImage::keep (panel);
+    }
+
+    KeptComponentImage& image() { return *dynamic_cast<KeptComponentImage*> (panel.getCachedComponentImage()); }
+
+    juce::Image paint (float scale, juce::Rectangle<int> clip = {})
+    {
+        juce::Image out (juce::Image::ARGB, juce::roundToInt (200 * scale), juce::roundToInt (100 * scale), true);
+        juce::Graphics g (out);
+        g.fillAll (juce::Colour (0xff202830));
+        if (! clip.isEmpty())
+            g.reduceClipRegion (clip);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        root.paintEntireComponent (g, false);
+        return out;
+    }
+};
+
+/** The largest difference of any channel of any pixel. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            for (auto [u, v] : { std::pair { p.getRed(), q.getRed() }, { p.getGreen(), q.getGreen() }, { p.getBlue(), q.getBlue() } })
+                worst = std::max (worst, std::abs ((int) u - (int) v));
+        }
+    return worst;
+}
+} // namespace
+
+TEST (KeptComponentImage, ARepaintOverAnUnchangedPanelCopiesWhatItPaintedBefore)
+{
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        Scene kept (true), plain (false);
+        const auto reference = plain.paint (scale);
+        const auto first = kept.paint (scale);
+        EXPECT_LE (largestDifference (first, reference), 1) << scale;
+
+        kept.root.repaint();
+        const auto second = kept.paint (scale);
+        EXPECT_EQ (kept.panel.paints, 1) << scale;
+        EXPECT_EQ (kept.image().refreshCount(), 1) << scale;
+        EXPECT_EQ (largestDifference (second, first), 0) << scale;
+    }
+}
+
+TEST (KeptComponentImage, ASmallChangePaintsStraightThroughAndAFullRepaintRefreshesIt)
+{
+    Scene kept (true), plain (false);
+    kept.paint (1.5f);
+
+    // An animated child repaints its few pixels: painted into the window, not into the image.
+    kept.dot.repaint();
+    const auto dotOnDevice = (kept.root.getLocalArea (&kept.dot, kept.dot.getLocalBounds()).toFloat() * 1.5f).getSmallestIntegerContainer();
+    kept.paint (1.5f, dotOnDevice);
+    EXPECT_EQ (kept.panel.paints, 2);
+    EXPECT_EQ (kept.image().refreshCount(), 1);
+
+    // The next repaint of the whole panel brings the image up to date before copying it.
+    const auto full = kept.paint (1.5f);
+    EXPECT_EQ (kept.image().refreshCount(), 2);
+    EXPECT_LE (largestDifference (full, plain.paint (1.5f)), 1);
+
+    // Shown again after being hidden, or resized, the panel is painted afresh.
+    kept.panel.setVisible (false);
+    kept.panel.setVisible (true);
+    kept.paint (1.5f);
+    EXPECT_EQ (kept.image().refreshCount(), 3);
+    kept.panel.setSize (110, 60);
+    kept.paint (1.5f);
+    EXPECT_EQ (kept.image().refreshCount(), 4);
+}
+
+TEST (KeptComponentImage, PanelsOffTheDevicePixelGridAreAlwaysPaintedDirectly)
+{
+    // At 1.25 the panel's left edge falls on 12.5 device pixels: a copy would be resampled.
+    Scene kept (true), plain (false);
+    EXPECT_EQ (largestDifference (kept.paint (1.25f), plain.paint (1.25f)), 0);
+    kept.paint (1.25f);
+    EXPECT_EQ (kept.panel.paints, 2);
+    EXPECT_EQ (kept.image().refreshCount(), 0);
+}
