@@ -12,6 +12,8 @@
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/pages/presets/BrowserGearMenu.h"
+#include "ui/pages/presets/LibraryMenuViews.h"
 #include "ui/widgets/SliderPrefs.h"
 
 #include <cmath>
@@ -267,6 +269,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     root.addAndMakeVisible (outputMeter);
     root.addChildComponent (vuMeter);
     root.addChildComponent (presetBrowser);
+    BrowserGearMenu::attach (presetBrowser);
 
     root.addMouseListener (this, true);
     valueEntryTarget = &root;
@@ -568,6 +571,11 @@ void TavrinAudioProcessorEditor::openRequestedView()
 {
     if (requestedView == "browser")
         toggleBrowser();
+    else if (LibraryMenuViews::isView (requestedView))
+    {
+        toggleBrowser();
+        LibraryMenuViews::open (requestedView, presetBrowser);
+    }
     else if (requestedView == "clip")
         showClipPage (true);
     else if (requestedView == "arp")
