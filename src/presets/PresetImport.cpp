@@ -8,8 +8,6 @@ namespace PresetImport
 {
     namespace
     {
-        const juce::String presetPattern = "*.tavrin";
-
         bool isPresetName (const juce::String& name)
         {
             return name.endsWithIgnoreCase (".tavrin");
@@ -50,17 +48,23 @@ namespace PresetImport
             plan.items.push_back (item);
         }
 
-        /** The presets below a folder in path order, gathered before anything is written. */
+        /** The presets below a folder (extension in any case) in path order, gathered before
+            anything is written. */
         juce::Array<juce::File> presetsBelow (const juce::File& folder)
         {
-            auto files = folder.findChildFiles (juce::File::findFiles, true, presetPattern, juce::File::FollowSymlinks::noCycles);
+            juce::Array<juce::File> files;
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::noCycles))
+                if (isPresetName (entry.getFile().getFileName()))
+                    files.add (entry.getFile());
             files.sort();
             return files;
         }
 
         /** Writes data from a stream into a temporary file beside target and moves it over
-            target once complete; at most maxBytes are taken, and more is a failure. */
-        bool writeStream (juce::InputStream& in, const juce::File& target, juce::int64 maxBytes)
+            target once complete; at most maxBytes are taken, and more is a failure, as is a
+            length other than expectedBytes when that is not negative (a damaged archive
+            entry ends early). */
+        bool writeStream (juce::InputStream& in, const juce::File& target, juce::int64 maxBytes, juce::int64 expectedBytes = -1)
         {
             if (! target.getParentDirectory().createDirectory())
                 return false;
@@ -73,7 +77,8 @@ namespace PresetImport
 
                 const auto written = out.writeFromInputStream (in, maxBytes + 1);
                 out.flush();
-                if (written < 0 || written > maxBytes || out.getStatus().failed() || ! in.isExhausted())
+                if (written < 0 || written > maxBytes || out.getStatus().failed() || ! in.isExhausted()
+                    || (expectedBytes >= 0 && written != expectedBytes))
                     return false;
             }
             return temp.overwriteTargetFileWithTemporary();
@@ -238,7 +243,7 @@ namespace PresetImport
             std::unique_ptr<juce::InputStream> in (entry != nullptr ? zip->createStreamForEntry (item.zipEntry) : nullptr);
             // The entry's stated size is outside input: what is actually read is capped too.
             const auto room = juce::jmin (limits.maxEntryBytes, limits.maxTotalBytes - total);
-            if (in == nullptr || room < 0 || ! writeStream (*in, item.target, room))
+            if (in == nullptr || room < 0 || ! writeStream (*in, item.target, room, entry->uncompressedSize))
             {
                 fail (item);
                 continue;
