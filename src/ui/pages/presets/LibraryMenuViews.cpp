@@ -10,11 +10,22 @@ namespace LibraryMenuViews
     {
         const juce::StringArray views { "gear-menu", "folder-menu", "pack-details", "pack-export" };
 
+        /** A pack folder with a description, else any pack folder, else the first folder. */
         int folderRowForViews (const PresetBrowser& browser)
         {
+            int anyPack = -1;
             for (size_t i = 0; i < browser.folderRows.size(); ++i)
-                if (FolderPackMenu::isPackFolder (browser.folderRows[i].path))
+            {
+                const auto& path = browser.folderRows[i].path;
+                if (! FolderPackMenu::isPackFolder (path))
+                    continue;
+                if (FolderPackMenu::folderFor (path).getChildFile ("pack.xml").existsAsFile())
                     return (int) i;
+                if (anyPack < 0)
+                    anyPack = (int) i;
+            }
+            if (anyPack >= 0)
+                return anyPack;
             return browser.folderRows.size() > 1 ? 1 : 0;
         }
 
@@ -28,6 +39,7 @@ namespace LibraryMenuViews
 
             const auto row = folderRowForViews (browser);
             browser.selectFolderRow (row);
+            browser.folderList.scrollToEnsureRowIsOnscreen (row);
             if (view == "folder-menu")
                 browser.showFolderMenu (row);
             else if (juce::isPositiveAndBelow (row, (int) browser.folderRows.size()))
@@ -45,7 +57,9 @@ namespace LibraryMenuViews
                 ++ticks;
                 if (browser == nullptr || ticks > 400)
                     return finish();
-                if (! browser->isShowing() || (! juce::Process::isForegroundProcess() && ticks < 100))
+                // Only a pop-up menu needs the focus; a dialog opens as soon as the browser shows.
+                const auto isMenu = view.endsWith ("-menu");
+                if (! browser->isShowing() || (isMenu && ! juce::Process::isForegroundProcess() && ticks < 100))
                     return;
 
                 openNow (view, *browser);
