@@ -71,12 +71,13 @@ namespace PresetImport
 
             juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
             {
-                juce::FileOutputStream out (temp.getFile(), 16384);
+                // Unbuffered: every block reaches the file at once, so the status below covers
+                // all of it without a flush (which would sync the disk once per preset).
+                juce::FileOutputStream out (temp.getFile(), 0);
                 if (! out.openedOk())
                     return false;
 
                 const auto written = out.writeFromInputStream (in, maxBytes + 1);
-                out.flush();
                 if (written < 0 || written > maxBytes || out.getStatus().failed() || ! in.isExhausted()
                     || (expectedBytes >= 0 && written != expectedBytes))
                     return false;

@@ -1,6 +1,7 @@
 #include "ui/pages/presets/BrowserGearMenu.h"
 
 #include "platform/FileBrowser.h"
+#include "platform/Trash.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetImport.h"
 #include "presets/PresetManager.h"
@@ -190,10 +191,12 @@ namespace BrowserGearMenu
                              {
                                  if (! yes || safe == nullptr)
                                      return;
-                                 // The manager refuses anything outside User: pack presets stay.
+                                 // Only files inside User move: pack presets stay. One rescan
+                                 // at the end keeps a large selection quick.
                                  for (const auto& file : files)
                                      if (file.isAChildOf (getUserPresetsFolder()))
-                                         safe->manager.deleteUserPreset (file);
+                                         Trash::moveToTrash (file);
+                                 safe->manager.rescan();
                              });
     }
 
