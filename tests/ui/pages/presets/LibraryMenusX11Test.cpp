@@ -137,6 +137,21 @@ TEST (LibraryMenusX11, RealMenusAndQuestionsOpenAndAnswer)
     pump (100);
     EXPECT_FALSE (file.exists());
 
+    // The rename window: its two fields come back as typed on "OK".
+    juce::String answered;
+    LibraryPrompts::askRename ({ "Pad", "Bass", &browser },
+                               [&answered] (const LibraryPrompts::RenameAnswer& a) { answered = a.name + "|" + a.folder; });
+    alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Rename / Move Preset");
+    EXPECT_EQ (alert->getTextEditorContents ("name"), "Pad");
+    EXPECT_EQ (alert->getTextEditorContents ("folder"), "Bass");
+    alert->getTextEditor ("name")->setText (" Pad 2 ");
+    alert->getTextEditor ("folder")->setText ("Leads");
+    alert->exitModalState (1);
+    pump (100);
+    EXPECT_EQ (answered, " Pad 2 |Leads");
+
     editor.removeChildComponent (&browser);
     editor.removeChildComponent (&anchor);
     closeWindows();

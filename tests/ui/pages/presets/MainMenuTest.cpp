@@ -1,6 +1,7 @@
 #include "ui/pages/presets/LibraryMenusTestSupport.h"
 #include "ui/pages/presets/MainMenu.h"
 
+#include "platform/FileBrowser.h"
 #include "support/GuiTestSupport.h"
 
 namespace
@@ -175,6 +176,16 @@ TEST (MainMenu, InitSaveAndRenderReportTheirOutcome)
     MainMenu::handleResult (rig.processor, MainMenu::renderWarpFirstId, nullptr);
     for (const auto& m : prompts.messages)
         EXPECT_TRUE (m.startsWith ("Render OSC Warp: ")) << m;
+
+    // The presets folder is created before it is opened.
+    juce::StringArray launched;
+    FileBrowser::setLauncher ([&launched] (const juce::StringArray& command) { launched.add (command.joinIntoString (" ")); return true; });
+    getPresetsRoot().deleteRecursively();
+    MainMenu::handleResult (rig.processor, MainMenu::openFolderId, nullptr);
+    FileBrowser::setLauncher ({});
+    EXPECT_TRUE (getPresetsRoot().isDirectory());
+    ASSERT_EQ (launched.size(), 1);
+    EXPECT_TRUE (launched[0].endsWith (getPresetsRoot().getFullPathName()));
 
     MainMenu::handleResult (rig.processor, 0, nullptr);
     MainMenu::handleResult (rig.processor, -1, nullptr);
