@@ -34,7 +34,9 @@ const char* const usageText =
     "  --page P       page 0..5 or its name (osc, mixer, mod, fx, seq, global), or all (default 0)\n"
     "  --view V       \"simple\" or \"advanced\" (default), \"main\" (the mode the state holds), or\n"
     "                 another view the editor knows (browser, clip, pattern, arp, or lane0..lane5\n"
-    "                 for the GLOBAL page's voice-control lane); all gives\n"
+    "                 for the GLOBAL page's voice-control lane; preset-menu, main-menu,\n"
+    "                 save-dialog; over the browser gear-menu, folder-menu (a pack folder's\n"
+    "                 row), pack-details and pack-export); all gives\n"
     "                 main, simple, browser, clip, pattern and arp; without --state, clip\n"
     "                 shows a factory clip with SHOW MACROS and a scale, pattern a factory\n"
     "                 pattern with Accent and Strum notes\n"
@@ -369,7 +371,7 @@ void pumpMessages (int milliseconds)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 
-juce::Result captureEditor (juce::AudioProcessorEditor& editor, juce::Image& result)
+juce::Result captureEditor (juce::AudioProcessorEditor& editor, juce::Image& result, int extraSettleMs = 0)
 {
     const auto screen = ScreenCapture::screenArea();
     const auto before = ScreenCapture::grab (screen);
@@ -382,7 +384,7 @@ juce::Result captureEditor (juce::AudioProcessorEditor& editor, juce::Image& res
     juce::Rectangle<int> area;
     const auto start = juce::Time::getMillisecondCounter();
 
-    pumpMessages (settleMs);
+    pumpMessages (settleMs + extraSettleMs);
 
     for (;;)
     {
@@ -467,7 +469,9 @@ int runChild (const Options& o)
                 return fail (juce::Result::fail ("the plug-in has no editor"));
 
             juce::Image image;
-            const auto captured = captureEditor (*editor, image);
+            // Menus and dialogs open once the window has the focus: give them time to appear.
+            const auto opensLater = view.endsWith ("-menu") || view.startsWith ("pack-") || view == "save-dialog";
+            const auto captured = captureEditor (*editor, image, opensLater ? 2500 : 0);
             const auto size = editor->getBounds();
             // The hosted view takes its embedding apart while it is still on the desktop.
             editor.reset();

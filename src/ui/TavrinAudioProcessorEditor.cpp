@@ -13,6 +13,8 @@
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/pages/presets/BrowserGearMenu.h"
+#include "ui/pages/presets/LibraryMenuViews.h"
 #include "ui/widgets/SliderPrefs.h"
 
 #include <cmath>
@@ -268,6 +270,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     root.addAndMakeVisible (outputMeter);
     root.addChildComponent (vuMeter);
     root.addChildComponent (presetBrowser);
+    BrowserGearMenu::attach (presetBrowser);
 
     // The pages and panels keep what they last painted: a repaint of the window over them
     // copies it, while what changes (a display, a knob) still paints straight through. Theme
@@ -577,6 +580,11 @@ void TavrinAudioProcessorEditor::openRequestedView()
 {
     if (requestedView == "browser")
         toggleBrowser();
+    else if (LibraryMenuViews::isView (requestedView))
+    {
+        toggleBrowser();
+        LibraryMenuViews::open (requestedView, presetBrowser);
+    }
     else if (requestedView == "clip")
         showClipPage (true);
     else if (requestedView == "arp")

@@ -6,6 +6,7 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/pages/presets/MainMenu.h"
 #include "ui/pages/presets/PresetMenu.h"
 #include "ui/pages/presets/PresetSaveDialog.h"
 
@@ -41,7 +42,7 @@ PresetBar::PresetBar (TavrinAudioProcessor& p) : audioProcessor (p)
     // The editor reads and removes this key after building its members; the bar's own
     // views are opened by the bar once it is on screen.
     const auto view = audioProcessor.apvts.state.getProperty ("uiView").toString();
-    if (view == "preset-menu" || view == "save-dialog")
+    if (view == "preset-menu" || view == "save-dialog" || view == "main-menu")
         pendingView = view;
     startTimer (pendingView.isEmpty() ? refreshMs : 20);
 }
@@ -80,7 +81,10 @@ void PresetBar::step (int delta)
     audioProcessor.getPresetManager().stepPreset (delta, getVisiblePresets ? getVisiblePresets() : std::vector<int>());
 }
 
-void PresetBar::showMainMenu (TavrinAudioProcessor&, juce::Component&) {}
+void PresetBar::showMainMenu (TavrinAudioProcessor& processor, juce::Component& attachTo)
+{
+    MainMenu::show (processor, attachTo);
+}
 
 void PresetBar::showSaveDialog (TavrinAudioProcessor& processor, juce::Component* owner)
 {
@@ -144,6 +148,8 @@ void PresetBar::openPendingView()
 
     if (view == "preset-menu")
         showPresetMenu();
+    else if (view == "main-menu")
+        showMainMenu (audioProcessor, menuButton);
     else
         showSaveDialog (audioProcessor, this);
 }

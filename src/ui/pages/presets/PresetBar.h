@@ -34,8 +34,8 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     //==============================================================================
-    /** The "MENU" button's action: the main menu of library, MIDI-map and tuning actions,
-        attached to a component. Those actions do not exist yet, so it shows nothing. */
+    /** The "MENU" button's action: the main menu of library, MIDI-map and tuning actions
+        (MainMenu), attached to a component. */
     static void showMainMenu (TavrinAudioProcessor& processor, juce::Component& attachTo);
     /** Opens the "Save Preset" dialog for the current sound; owner may be null. */
     static void showSaveDialog (TavrinAudioProcessor& processor, juce::Component* owner);
@@ -83,7 +83,7 @@ private:
     void step (int delta);
     void openPendingView();
 
-    /** A view the snapshot tool asked for ("preset-menu", "save-dialog"), opened once the
+    /** A view the snapshot tool asked for ("preset-menu", "save-dialog", "main-menu"), opened once the
         bar is first on screen. */
     juce::String pendingView;
     int pendingViewTicks = 0;

@@ -1,0 +1,196 @@
+#include "ui/pages/presets/MainMenu.h"
+
+#include "platform/FileBrowser.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
+#include "ui/pages/presets/LibraryPrompts.h"
+#include "ui/pages/presets/PresetBar.h"
+#include "ui/pages/presets/PresetTransfer.h"
+
+namespace MainMenu
+{
+    namespace
+    {
+        constexpr int bendRanges[] { 12, 24, 36, 48, 60, 72, 96 };
+        const juce::StringArray oscNames { "Osc A", "Osc B", "Osc C" };
+
+        void tell (const juce::String& title, const juce::String& text)
+        {
+            if (text.isNotEmpty())
+                LibraryPrompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, nullptr });
+        }
+
+        juce::File contentFolder (const juce::String& name)
+        {
+            return getPresetsRoot().getChildFile (name);
+        }
+
+        void loadMidiMap (TavrinAudioProcessor& processor)
+        {
+            LibraryPrompts::choose ({ "Load MIDI map", contentFolder ("MIDI Maps"), "*.xml", LibraryPrompts::ChooserMode::openFile },
+                                    [&processor] (const juce::File& file)
+                                    {
+                                        if (file.existsAsFile())
+                                            tell ("MIDI Map", processor.importMidiMap (file));
+                                    });
+        }
+
+        void saveMidiMap (TavrinAudioProcessor& processor)
+        {
+            const auto folder = contentFolder ("MIDI Maps");
+            folder.createDirectory();
+            LibraryPrompts::choose ({ "Save MIDI map", folder.getChildFile ("My MIDI Map.xml"), "*.xml", LibraryPrompts::ChooserMode::save },
+                                    [&processor] (const juce::File& file)
+                                    {
+                                        if (file != juce::File())
+                                            tell ("MIDI Map", processor.exportMidiMap (midiMapTarget (file)));
+                                    });
+        }
+
+        void loadTuning (TavrinAudioProcessor& processor)
+        {
+            const auto folder = contentFolder ("Tunings");
+            folder.createDirectory();
+            LibraryPrompts::choose ({ "Load tuning", folder, "*.tun;*.scl", LibraryPrompts::ChooserMode::openFile },
+                                    [&processor] (const juce::File& file)
+                                    {
+                                        if (file.existsAsFile())
+                                            tell ("Tuning", processor.loadTuningFile (file));
+                                    });
+        }
+
+        void paste (PresetManager& manager)
+        {
+            if (! manager.pasteFromText (juce::SystemClipboard::getTextFromClipboard()))
+                tell ("Tavrin", "The clipboard does not hold a Tavrin preset.");
+        }
+
+        juce::PopupMenu oscillatorMenu (int firstId)
+        {
+            juce::PopupMenu menu;
+            for (int i = 0; i < oscNames.size(); ++i)
+                menu.addItem (firstId + i, oscNames[i]);
+            return menu;
+        }
+    }
+
+    juce::File midiMapTarget (const juce::File& chosen)
+    {
+        return chosen.withFileExtension ("xml");
+    }
+
+    //==============================================================================
+    juce::PopupMenu build (TavrinAudioProcessor& processor)
+    {
+        auto& manager = processor.getPresetManager();
+        const auto mapped = processor.countMappedControllers();
+        const auto tuningName = processor.getTuningName();
+        const auto range = processor.glbMpeRange.load();
+        const auto routing = processor.glbNoteExp.load();
+
+        juce::PopupMenu menu;
+        menu.addItem (initId, "Init Preset");
+        menu.addItem (revertId, "Revert to Saved", manager.getCurrentPresetFile().existsAsFile());
+        menu.addSeparator();
+        menu.addItem (saveId, "Save");
+        menu.addItem (saveAsId, "Save As...");
+        menu.addSeparator();
+        menu.addItem (importFileId, "Import Preset File...");
+        menu.addItem (importPackId, "Import Preset Pack...");
+        menu.addItem (exportFileId, "Export Preset File...");
+        menu.addItem (copyId, "Copy Preset (clipboard)");
+        menu.addItem (pasteId, "Paste Preset (clipboard)");
+        menu.addSeparator();
+        menu.addSubMenu ("Render OSC Warp", oscillatorMenu (renderWarpFirstId));
+        menu.addSubMenu ("Resample to", oscillatorMenu (resampleFirstId));
+        menu.addSeparator();
+        menu.addItem (openFolderId, "Open Tavrin Presets Folder");
+        menu.addItem (rescanId, "Rescan Folders on Disk");
+        menu.addSeparator();
+        menu.addItem (loadMidiMapId, "Load MIDI Map...");
+        menu.addItem (saveMidiMapId, "Save MIDI Map...", mapped > 0);
+        menu.addItem (clearMidiMapId, "Clear MIDI Map (" + juce::String (mapped) + " CC)", mapped > 0);
+        menu.addItem (loadTuningId, "Load Tuning (.tun / .scl)...");
+        if (tuningName.isNotEmpty())
+            menu.addItem (resetTuningId, "Reset Tuning  [" + tuningName + "]");
+        else
+            menu.addItem (resetTuningId, "Standard Tuning (12-TET)", false, true);
+        menu.addSeparator();
+        menu.addItem (mpeId, "MPE Enabled", true, processor.glbMpe.load());
+
+        juce::PopupMenu bend;
+        for (const auto k : bendRanges)
+            bend.addItem (bendRangeBaseId + k, juce::String (k) + " semitones", true, k == range);
+        menu.addSubMenu ("MPE Bend Range (" + juce::String (range) + ")", bend);
+
+        menu.addItem (noteExpFirstId, juce::String (juce::CharPointer_UTF8 ("Note Exp.: XYZ \xe2\x86\x92 Macro 1, 2, 3")), true, routing == 1);
+        menu.addItem (noteExpFirstId + 1, juce::String (juce::CharPointer_UTF8 ("Note Exp.: YZ \xe2\x86\x92 Macro 1, 2")), true, routing == 2);
+        menu.addItem (noteExpFirstId + 2, juce::String (juce::CharPointer_UTF8 ("Note Exp.: Y \xe2\x86\x92 Mod Wheel")), true, routing == 3);
+        return menu;
+    }
+
+    //==============================================================================
+    void handleResult (TavrinAudioProcessor& processor, int id, juce::Component* attachedTo)
+    {
+        auto& manager = processor.getPresetManager();
+
+        if (id >= renderWarpFirstId && id < renderWarpFirstId + 3)
+            return tell ("Render OSC Warp", processor.renderWarpsToTable (id - renderWarpFirstId));
+        if (id >= resampleFirstId && id < resampleFirstId + 3)
+            return tell ("Resample", processor.resampleToWav (id - resampleFirstId));
+        if (id > bendRangeBaseId && id <= bendRangeBaseId + 96)
+            return processor.setMpeBendRange (juce::jlimit (1, 96, id - bendRangeBaseId));
+        if (id >= noteExpFirstId && id <= noteExpLastId)
+        {
+            const auto mode = id - noteExpFirstId + 1;
+            return processor.setNoteExpressionMode (processor.glbNoteExp.load() == mode ? 0 : mode);
+        }
+
+        switch (id)
+        {
+            case initId: manager.initSound (true); break;
+            case revertId:
+                if (const auto file = manager.getCurrentPresetFile(); file.existsAsFile())
+                    manager.loadPreset (file);
+                else
+                    manager.initSound (true);
+                break;
+            case saveId:
+                if (const auto target = PresetBar::inPlaceSaveTarget (processor); target != juce::File())
+                    manager.saveCurrentAs (target, manager.getCurrentInfo());
+                else
+                    PresetBar::showSaveDialog (processor, attachedTo);
+                break;
+            case saveAsId: PresetBar::showSaveDialog (processor, attachedTo); break;
+            case importFileId: PresetTransfer::chooseFileToImport (processor); break;
+            case importPackId: PresetTransfer::choosePackToImport (processor, attachedTo); break;
+            case exportFileId: PresetTransfer::chooseExportTarget (processor); break;
+            case copyId: juce::SystemClipboard::copyTextToClipboard (manager.copyAsText()); break;
+            case pasteId: paste (manager); break;
+            case openFolderId:
+                getPresetsRoot().createDirectory();
+                FileBrowser::openFolder (getPresetsRoot());
+                break;
+            case rescanId: manager.rescan(); break;
+            case loadMidiMapId: loadMidiMap (processor); break;
+            case saveMidiMapId: saveMidiMap (processor); break;
+            case clearMidiMapId: processor.clearMidiMap(); break;
+            case loadTuningId: loadTuning (processor); break;
+            case resetTuningId: processor.clearTuning(); break;
+            case mpeId: processor.setMpeEnabled (! processor.glbMpe.load()); break;
+            default: break;
+        }
+    }
+
+    void show (TavrinAudioProcessor& processor, juce::Component& attachedTo)
+    {
+        juce::Component::SafePointer<juce::Component> weak (&attachedTo);
+        build (processor).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&attachedTo),
+                                         [&processor, weak] (int id)
+                                         {
+                                             if (id > 0)
+                                                 handleResult (processor, id, weak.getComponent());
+                                         });
+    }
+}

@@ -1,0 +1,181 @@
+#include "ui/pages/presets/PresetTransfer.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetImport.h"
+#include "presets/PresetManager.h"
+#include "presets/packs/PackImport.h"
+#include "ui/packs/PackDialogs.h"
+#include "ui/pages/presets/LibraryPrompts.h"
+
+namespace PresetTransfer
+{
+    namespace
+    {
+        constexpr const char* packTitle = "Import Preset Pack";
+
+        void tell (const juce::String& title, const juce::String& text)
+        {
+            LibraryPrompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, nullptr });
+        }
+
+        juce::String failureText (const PresetImport::Outcome& outcome)
+        {
+            return juce::String (outcome.failed) + " preset(s) could not be copied: " + outcome.failedNames.joinIntoString (", ");
+        }
+
+        /** Runs go at once, or after the user agreed to replace the plan's different files. */
+        void askBeforeReplacing (const PresetImport::Plan& plan, const juce::String& title, std::function<void()> go)
+        {
+            const auto replaced = plan.replacements();
+            if (replaced == 0)
+            {
+                go();
+                return;
+            }
+
+            const auto where = plan.destination.getRelativePathFrom (getPresetsRoot()).replaceCharacter ('\\', '/');
+            const auto text = replaced == 1 && plan.items.size() == 1
+                                ? "A different preset \"" + plan.items.front().target.getFileName() + "\" is already in " + where
+                                      + ". Replace it?"
+                                : juce::String (replaced) + " different preset(s) in " + where + " would be replaced. Replace them?";
+            LibraryPrompts::ask ({ juce::MessageBoxIconType::WarningIcon, title, text, "Replace", "Cancel", nullptr },
+                                 [go = std::move (go)] (bool yes)
+                                 {
+                                     if (yes)
+                                         go();
+                                 });
+        }
+    }
+
+    //==============================================================================
+    void chooseFileToImport (TavrinAudioProcessor& processor)
+    {
+        LibraryPrompts::choose ({ "Import preset", {}, "*.tavrin", LibraryPrompts::ChooserMode::openFile },
+                                [&processor] (const juce::File& file) { importPresetFileToUser (processor, file); });
+    }
+
+    void importPresetFileToUser (TavrinAudioProcessor& processor, const juce::File& chosen)
+    {
+        if (chosen == juce::File() || ! chosen.existsAsFile())
+            return;
+
+        const auto plan = PresetImport::planFile (chosen);
+        if (plan.items.empty())
+            return;
+
+        askBeforeReplacing (plan, "Import Preset", [&processor, plan]
+                            {
+                                auto& manager = processor.getPresetManager();
+                                const auto outcome = PresetImport::carryOut (plan);
+                                manager.rescan();
+
+                                if (outcome.failed > 0)
+                                {
+                                    tell ("Import Preset", "Could not copy the preset into User/Imported: " + plan.source.getFileName());
+                                    return;
+                                }
+                                if (! manager.loadPreset (plan.items.front().target))
+                                    tell ("Import Preset", "Could not read the preset: " + plan.source.getFileName());
+                            });
+    }
+
+    //==============================================================================
+    void choosePackToImport (TavrinAudioProcessor& processor, juce::Component* parent)
+    {
+        juce::Component::SafePointer<juce::Component> safeParent (parent);
+        LibraryPrompts::choose ({ "Import preset pack (.TavrinPack, a .zip or a folder)", {},
+                                  juce::String ("*") + PresetPacks::packExtension + ";*.zip",
+                                  LibraryPrompts::ChooserMode::openFileOrFolder },
+                                [&processor, safeParent] (const juce::File& file)
+                                { importPackArchiveOrFolder (processor, file, safeParent.getComponent()); });
+    }
+
+    void importPackArchiveOrFolder (TavrinAudioProcessor& processor, const juce::File& chosen, juce::Component* parent)
+    {
+        if (chosen == juce::File() || ! chosen.exists())
+            return;
+
+        auto& manager = processor.getPresetManager();
+
+        if (chosen.getFileExtension().equalsIgnoreCase (PresetPacks::packExtension))
+        {
+            const auto result = PresetPacks::importPack (chosen);
+            if (! result.ok)
+            {
+                tell (packTitle, result.message);
+                return;
+            }
+            manager.rescan();
+            PresetPacks::showDetailsDialog (result.info, result.folder, "Pack Imported",
+                                            juce::String (result.presetCount) + " presets, " + juce::String (result.sampleCount) + " samples",
+                                            parent);
+            return;
+        }
+
+        const auto plan = PresetImport::planArchiveOrFolder (chosen);
+        const auto run = [&processor, plan]
+        {
+            const auto outcome = PresetImport::carryOut (plan);
+            processor.getPresetManager().rescan();
+
+            auto text = importSummary (outcome.placed, plan.destination.getFileName());
+            if (outcome.failed > 0)
+                text << "\n" << failureText (outcome);
+            tell (packTitle, text);
+        };
+
+        if (plan.items.empty())
+        {
+            run();
+            return;
+        }
+        askBeforeReplacing (plan, packTitle, run);
+    }
+
+    int importPresetArchiveOrFolder (const juce::File& source)
+    {
+        return PresetImport::carryOut (PresetImport::planArchiveOrFolder (source)).placed;
+    }
+
+    juce::String importSummary (int count, const juce::String& folderName)
+    {
+        if (count <= 0)
+            return "No Tavrin presets (.tavrin) were found there.";
+        return juce::String (count) + " presets imported into User/" + folderName;
+    }
+
+    //==============================================================================
+    juce::File proposedExportFile (const juce::String& presetName)
+    {
+        auto name = juce::File::createLegalFileName (presetName.trim());
+        if (name.isEmpty() || name.containsOnly ("."))
+            name = "Untitled";
+        return juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile (name + ".tavrin");
+    }
+
+    void chooseExportTarget (TavrinAudioProcessor& processor)
+    {
+        const auto start = proposedExportFile (processor.getPresetManager().getCurrentInfo().name);
+        LibraryPrompts::choose ({ "Export preset", start, "*.tavrin", LibraryPrompts::ChooserMode::save },
+                                [&processor] (const juce::File& file) { exportCurrentSound (processor, file); });
+    }
+
+    bool exportCurrentSound (TavrinAudioProcessor& processor, const juce::File& chosen)
+    {
+        if (chosen == juce::File())
+            return false;
+
+        const auto target = chosen.withFileExtension (".tavrin");
+        auto state = processor.apvts.copyState();
+        processor.writePendingTableDocuments (state);
+        stripUiProperties (state);
+
+        if (writePresetFile (target, state, processor.getPresetManager().getCurrentInfo()))
+            return true;
+
+        tell ("Export Preset", "Could not write the preset file: " + target.getFullPathName());
+        return false;
+    }
+}

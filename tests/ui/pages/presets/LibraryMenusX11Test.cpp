@@ -1,0 +1,158 @@
+// The library menus with a real display: the system clipboard, real pop-up menus and alert
+// windows. Run by the x11 test entry on a virtual display with a window manager.
+
+#include "ui/pages/presets/BrowserGearMenu.h"
+#include "ui/pages/presets/LibraryMenusTestSupport.h"
+#include "ui/pages/presets/MainMenu.h"
+#include "ui/pages/presets/PresetBrowser.h"
+
+#include "presets/packs/PackExport.h"
+#include "ui/packs/DetailsPanel.h"
+
+namespace
+{
+    void pump (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    juce::AlertWindow* waitForAlert (int tries = 60)
+    {
+        for (int i = 0; i < tries; ++i)
+        {
+            for (int n = juce::Component::getNumCurrentlyModalComponents(); --n >= 0;)
+                if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent (n)))
+                    return alert;
+            pump (10);
+        }
+        return nullptr;
+    }
+
+    void closeWindows()
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        for (int i = 0; i < 4 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
+        {
+            juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+            pump (50);
+        }
+    }
+}
+
+TEST (LibraryMenusX11, ExportedPackImportsThroughTheMainMenuUnderPacks)
+{
+    PresetRig rig ("libmenus-x11-pack");
+    ScopedPrompts prompts;
+    rig.write ("User/Neon/Lead.tavrin", { "Lead" });
+    rig.write ("User/Neon/Bass/Sub.tavrin", { "Sub" });
+
+    PresetPacks::PackInfo info;
+    info.name = "Neon Nights";
+    info.author = "Ann";
+    const auto archive = rig.folders.base.getChildFile ("Neon Nights.TavrinPack");
+    const auto exported = PresetPacks::exportPack (getUserPresetsFolder().getChildFile ("Neon"), archive, info);
+    ASSERT_TRUE (exported.ok) << exported.message;
+
+    prompts.chosenFiles.push_back (archive);
+    MainMenu::handleResult (rig.processor, MainMenu::importPackId, nullptr);
+
+    const auto installed = getPresetsRoot().getChildFile ("Packs/Neon Nights");
+    EXPECT_TRUE (installed.getChildFile ("Bass/Sub.tavrin").existsAsFile());
+    EXPECT_GE (rig.manager.indexOfFile (installed.getChildFile ("Lead.tavrin")), 0) << "listed after the rescan";
+    ASSERT_EQ (prompts.dialogTitles.joinIntoString ("|"), "Pack Imported");
+    auto* details = dynamic_cast<PresetPacks::DetailsPanel*> (prompts.dialogs[0].get());
+    ASSERT_NE (details, nullptr);
+    EXPECT_EQ (details->message, "2 presets, 0 samples");
+    EXPECT_EQ (details->info.name, "Neon Nights");
+}
+
+TEST (LibraryMenusX11, CopyAndPasteThroughTheClipboard)
+{
+    PresetRig rig ("libmenus-x11-clipboard");
+    ScopedPrompts prompts;
+    auto* cutoff = rig.processor.apvts.getParameter ("fltCutoff");
+
+    cutoff->setValueNotifyingHost (0.3f);
+    MainMenu::handleResult (rig.processor, MainMenu::copyId, nullptr);
+    EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().startsWith ("TAVRIN-PRESET:"));
+
+    cutoff->setValueNotifyingHost (0.8f);
+    MainMenu::handleResult (rig.processor, MainMenu::pasteId, nullptr);
+    EXPECT_NEAR (cutoff->getValue(), 0.3f, 1.0e-3f);
+    EXPECT_TRUE (prompts.messages.isEmpty());
+
+    juce::SystemClipboard::copyTextToClipboard ("hello");
+    MainMenu::handleResult (rig.processor, MainMenu::pasteId, nullptr);
+    EXPECT_NEAR (cutoff->getValue(), 0.3f, 1.0e-3f) << "a failed paste leaves the sound";
+    EXPECT_EQ (prompts.messages.joinIntoString ("\n"), "Tavrin: The clipboard does not hold a Tavrin preset.");
+}
+
+TEST (LibraryMenusX11, RealMenusAndQuestionsOpenAndAnswer)
+{
+    EditorFixture fixture ("libmenus-x11-windows");
+    auto& manager = fixture.processor.getPresetManager();
+    PresetInfo info { "Gone Soon" };
+    auto state = fixture.processor.apvts.copyState();
+    stripUiProperties (state);
+    const auto file = getUserPresetsFolder().getChildFile ("Gone Soon.tavrin");
+    ASSERT_TRUE (writePresetFile (file, state, info));
+    manager.rescan();
+
+    auto& editor = fixture.open();
+    editor.setTopLeftPosition (0, 0);
+    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    editor.setVisible (true);
+    editor.toFront (true);
+    pump (200);
+
+    // The main menu and the gear menu open as real pop-ups.
+    juce::TextButton anchor ("MENU");
+    editor.addAndMakeVisible (anchor);
+    anchor.setBounds (10, 10, 40, 20);
+    MainMenu::show (fixture.processor, anchor);
+    pump (100);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pump (50);
+
+    // The delete question is a real alert window: "Delete" moves the preset to the trash.
+    PresetBrowser browser (fixture.processor);
+    BrowserGearMenu::attach (browser);
+    browser.setBounds (0, 0, 1200, 600);
+    editor.addAndMakeVisible (browser);
+    browser.refreshAll();
+    ASSERT_EQ (browser.visibleRows.size(), 1u);
+    browser.table.selectRow (0);
+    BrowserGearMenu::show (browser);
+    pump (100);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pump (50);
+
+    browser.deleteSelected();
+    auto* alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Delete Presets");
+    alert->exitModalState (1);
+    pump (100);
+    EXPECT_FALSE (file.exists());
+
+    // The rename window: its two fields come back as typed on "OK".
+    juce::String answered;
+    LibraryPrompts::askRename ({ "Pad", "Bass", &browser },
+                               [&answered] (const LibraryPrompts::RenameAnswer& a) { answered = a.name + "|" + a.folder; });
+    alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Rename / Move Preset");
+    EXPECT_EQ (alert->getTextEditorContents ("name"), "Pad");
+    EXPECT_EQ (alert->getTextEditorContents ("folder"), "Bass");
+    alert->getTextEditor ("name")->setText (" Pad 2 ");
+    alert->getTextEditor ("folder")->setText ("Leads");
+    alert->exitModalState (1);
+    pump (100);
+    EXPECT_EQ (answered, " Pad 2 |Leads");
+
+    editor.removeChildComponent (&browser);
+    editor.removeChildComponent (&anchor);
+    closeWindows();
+}

@@ -1,0 +1,170 @@
+#include "ui/pages/presets/LibraryMenusTestSupport.h"
+#include "ui/pages/presets/MainMenu.h"
+#include "ui/pages/presets/PresetTransfer.h"
+
+#include "presets/PresetImport.h"
+#include "support/GuiTestSupport.h"
+
+namespace
+{
+    struct TransferRig : PresetRig
+    {
+        explicit TransferRig (const juce::String& name)
+            : PresetRig ("transfer-" + name), outside (folders.base.getChildFile ("outside"))
+        {
+            outside.createDirectory();
+        }
+
+        /** A preset outside the library with a given cutoff (normalised). */
+        juce::File external (const juce::String& path, const juce::String& name, float cutoff)
+        {
+            processor.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (cutoff);
+            auto state = processor.apvts.copyState();
+            stripUiProperties (state);
+            const auto file = outside.getChildFile (path);
+            EXPECT_TRUE (writePresetFile (file, state, { name }));
+            return file;
+        }
+
+        float cutoff() { return processor.apvts.getParameter ("fltCutoff")->getValue(); }
+
+        juce::File outside;
+        ScopedPrompts prompts;
+    };
+}
+
+TEST (PresetTransfer, ImportingAFileTwiceReplacesTheCopyAndLoadsIt)
+{
+    TransferRig rig ("file-twice");
+    const auto source = rig.external ("Stab.tavrin", "Stab", 0.2f);
+    const auto target = PresetImport::importedFolder().getChildFile ("Stab.tavrin");
+
+    rig.prompts.chosenFiles.push_back (source);
+    MainMenu::handleResult (rig.processor, MainMenu::importFileId, nullptr);
+    ASSERT_EQ (rig.prompts.choosers.size(), 1u);
+    EXPECT_EQ (rig.prompts.choosers[0].title, "Import preset");
+    EXPECT_EQ (rig.prompts.choosers[0].patterns, "*.tavrin");
+    EXPECT_EQ (rig.manager.getCurrentPresetFile(), target);
+    EXPECT_NEAR (rig.cutoff(), 0.2f, 1.0e-3f);
+
+    rig.edit ("fltCutoff", 0.9f);
+    PresetTransfer::importPresetFileToUser (rig.processor, source);
+    EXPECT_TRUE (rig.prompts.questions.isEmpty()) << "the same preset again needs no question";
+    EXPECT_NEAR (rig.cutoff(), 0.2f, 1.0e-3f);
+    EXPECT_FALSE (rig.manager.isModified());
+    EXPECT_GE (rig.manager.indexOfFile (target), 0);
+
+    // A different preset of that name: asked first; "Cancel" keeps the old one.
+    rig.external ("Stab.tavrin", "Stab", 0.7f);
+    rig.prompts.answers.push_back (false);
+    PresetTransfer::importPresetFileToUser (rig.processor, source);
+    ASSERT_EQ (rig.prompts.questions.size(), 1);
+    EXPECT_TRUE (rig.prompts.questions[0].endsWith ("[Replace/Cancel]"));
+    rig.manager.loadPreset (target);
+    EXPECT_NEAR (rig.cutoff(), 0.2f, 1.0e-3f) << "the old copy stays";
+
+    rig.prompts.answers.push_back (true);
+    PresetTransfer::importPresetFileToUser (rig.processor, source);
+    EXPECT_NEAR (rig.cutoff(), 0.7f, 1.0e-3f);
+}
+
+TEST (PresetTransfer, AFileInTheLibraryIsLoadedNotCopiedAndAFailedCopyLoadsNothing)
+{
+    TransferRig rig ("file-in-place");
+    const auto inPlace = rig.write ("User/Imported/Here.tavrin", { "Here" });
+    const auto time = inPlace.getLastModificationTime();
+
+    PresetTransfer::importPresetFileToUser (rig.processor, inPlace);
+    EXPECT_EQ (rig.manager.getCurrentPresetFile(), inPlace);
+    EXPECT_EQ (inPlace.getLastModificationTime(), time);
+
+    PresetTransfer::importPresetFileToUser (rig.processor, rig.outside);   // a folder
+    PresetTransfer::importPresetFileToUser (rig.processor, {});
+    EXPECT_EQ (rig.manager.getCurrentPresetFile(), inPlace);
+
+    // The target is taken by a folder, so the copy fails: reported, nothing loaded.
+    const auto source = rig.external ("Blocked.tavrin", "Blocked", 0.4f);
+    PresetImport::importedFolder().getChildFile ("Blocked.tavrin/keep.txt").create();
+    PresetTransfer::importPresetFileToUser (rig.processor, source);
+    EXPECT_EQ (rig.manager.getCurrentPresetFile(), inPlace);
+    ASSERT_EQ (rig.prompts.messages.size(), 1);
+    EXPECT_EQ (rig.prompts.messages[0], "Import Preset: Could not copy the preset into User/Imported: Blocked.tavrin");
+}
+
+TEST (PresetTransfer, ArchiveOrFolderImportReportsItsCount)
+{
+    TransferRig rig ("archive");
+    const auto foo = rig.outside.getChildFile ("Foo");
+    for (const auto* path : { "a.tavrin", "Sub/b.tavrin", "Sub/c.tavrin" })
+        rig.external ("Foo/" + juce::String (path), "x", 0.5f);
+    const auto empty = rig.outside.getChildFile ("Nothing");
+    empty.createDirectory();
+
+    rig.prompts.chosenFiles.push_back (foo);
+    MainMenu::handleResult (rig.processor, MainMenu::importPackId, nullptr);
+    ASSERT_EQ (rig.prompts.choosers.size(), 1u);
+    EXPECT_EQ (rig.prompts.choosers[0].title, "Import preset pack (.TavrinPack, a .zip or a folder)");
+    EXPECT_EQ (rig.prompts.choosers[0].patterns, "*.TavrinPack;*.zip");
+    EXPECT_EQ (rig.prompts.choosers[0].mode, LibraryPrompts::ChooserMode::openFileOrFolder);
+    EXPECT_EQ (rig.prompts.messages.joinIntoString ("\n"), "Import Preset Pack: 3 presets imported into User/Foo");
+    EXPECT_TRUE (getUserPresetsFolder().getChildFile ("Foo/Sub/c.tavrin").existsAsFile());
+    EXPECT_TRUE (rig.manager.isScanned());
+    EXPECT_GE (rig.manager.indexOfFile (getUserPresetsFolder().getChildFile ("Foo/a.tavrin")), 0);
+
+    PresetTransfer::importPackArchiveOrFolder (rig.processor, empty, nullptr);
+    EXPECT_EQ (rig.prompts.messages[1], "Import Preset Pack: No Tavrin presets (.tavrin) were found there.");
+
+    // A broken pack archive: the importer's own message.
+    const auto pack = rig.outside.getChildFile ("Broken.TavrinPack");
+    pack.replaceWithText ("no zip");
+    PresetTransfer::importPackArchiveOrFolder (rig.processor, pack, nullptr);
+    ASSERT_EQ (rig.prompts.messages.size(), 3);
+    EXPECT_TRUE (rig.prompts.messages[2].startsWith ("Import Preset Pack: ")) << rig.prompts.messages[2];
+    EXPECT_TRUE (rig.prompts.dialogs.empty());
+
+    EXPECT_EQ (PresetTransfer::importPresetArchiveOrFolder (foo), 3) << "again, replacing its own copies";
+}
+
+TEST (PresetTransfer, ExportWritesTheCurrentSoundAndChangesNothingElse)
+{
+    TransferRig rig ("export");
+    PresetInfo info { "Big: Pad/2", "Me", "Pad", "Wide and slow", "warm, slow", "Use the mod wheel" };
+    const auto current = rig.write ("User/Pad/Big Pad.tavrin", info);
+    ASSERT_TRUE (rig.manager.loadPreset (current));
+    rig.edit ("fltCutoff", 0.61f);
+    rig.processor.apvts.state.setProperty ("uiPage", 3, nullptr);
+    const auto listSize = rig.manager.getPresets().size();
+
+    const auto chosen = rig.outside.getChildFile ("x.xml");
+    rig.prompts.chosenFiles.push_back (chosen);
+    MainMenu::handleResult (rig.processor, MainMenu::exportFileId, nullptr);
+
+    ASSERT_EQ (rig.prompts.choosers.size(), 1u);
+    EXPECT_EQ (rig.prompts.choosers[0].title, "Export preset");
+    EXPECT_EQ (rig.prompts.choosers[0].mode, LibraryPrompts::ChooserMode::save);
+    EXPECT_EQ (rig.prompts.choosers[0].start,
+               juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile ("Big Pad2.tavrin"));
+    EXPECT_EQ (PresetTransfer::proposedExportFile ("..").getFileName(), "Untitled.tavrin");
+
+    const auto written = rig.outside.getChildFile ("x.tavrin");
+    ASSERT_TRUE (written.existsAsFile());
+    EXPECT_FALSE (chosen.exists());
+    const auto entry = rig.read (written);
+    EXPECT_EQ (juce::StringArray (entry.name, entry.author, entry.category, entry.description, entry.tags, entry.notes)
+                   .joinIntoString ("|"),
+               "Big: Pad/2|Me|Pad|Wide and slow|warm, slow|Use the mod wheel");
+    const auto text = written.loadFileAsString();
+    EXPECT_FALSE (text.contains ("uiPage"));
+    EXPECT_FALSE (text.contains ("presetFile"));
+
+    EXPECT_EQ (rig.manager.getCurrentPresetFile(), current);
+    EXPECT_TRUE (rig.manager.isModified());
+    EXPECT_EQ (rig.manager.getPresets().size(), listSize);
+    EXPECT_TRUE (rig.prompts.messages.isEmpty());
+
+    // A target that cannot be written is reported.
+    rig.outside.getChildFile ("dir.tavrin/keep.txt").create();
+    EXPECT_FALSE (PresetTransfer::exportCurrentSound (rig.processor, rig.outside.getChildFile ("dir.txt")));
+    ASSERT_EQ (rig.prompts.messages.size(), 1);
+    EXPECT_TRUE (rig.prompts.messages[0].startsWith ("Export Preset: Could not write")) << rig.prompts.messages[0];
+}
