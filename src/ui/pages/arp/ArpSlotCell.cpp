@@ -20,7 +20,8 @@ namespace
     }
 }
 
-ArpPanel::SlotCell::SlotCell (ArpPanel& owner, int slotIndex) : panel (&owner), index (slotIndex)
+ArpPanel::SlotCell::SlotCell (ArpPanel& owner, int slotIndex)
+    : panel (&owner), index (slotIndex), numberText (slotIndex + 1)
 {
     setTooltip ("Arp " + juce::String (index + 1)
                 + ": click = select and play it; right-click = rename, copy, paste, erase; drag the number in the lower "
@@ -94,6 +95,14 @@ void ArpPanel::SlotCell::mouseWheelMove (const juce::MouseEvent& e, const juce::
     }
     const int step = wheel.deltaY > 0.0f ? 1 : -1;
     setTranspose (juce::jlimit (-maxTranspose, maxTranspose, panel->processor.arpBank[index].transp + step));
+}
+
+void ArpPanel::SlotCell::resized()
+{
+    const auto b = bands().b;
+    const float cx = (float) getWidth() / 2.0f, cy = (float) (getHeight() - b) + (float) b / 2.0f;
+    playTriangle.clear();
+    playTriangle.addTriangle (cx - 3.5f, cy - 4.0f, cx - 3.5f, cy + 4.0f, cx + 4.0f, cy);
 }
 
 //==============================================================================
@@ -202,7 +211,7 @@ void ArpPanel::SlotCell::paint (juce::Graphics& g)
     g.fillRect (0, 0, w, t);
     g.setFont (juce::Font (10.5f, juce::Font::bold));
     g.setColour (selected ? selectedText : juce::Colours::white.withAlpha (0.55f));
-    g.drawText (juce::String (index + 1), 5, 0, w - 10, t, juce::Justification::centredLeft, false);
+    g.drawText (numberText, 5, 0, w - 10, t, juce::Justification::centredLeft, false);
 
     // Bottom band: the launch state.
     const juce::Rectangle<int> band (0, h - b, w, b);
@@ -214,11 +223,8 @@ void ArpPanel::SlotCell::paint (juce::Graphics& g)
         g.drawRect (band, 1);
     }
 
-    const float cx = (float) w / 2.0f, cy = (float) band.getY() + (float) b / 2.0f;
-    juce::Path triangle;
-    triangle.addTriangle (cx - 3.5f, cy - 4.0f, cx - 3.5f, cy + 4.0f, cx + 4.0f, cy);
     g.setColour (juce::Colours::white.withAlpha (playing || selected ? 0.95f : 0.3f));
-    g.fillPath (triangle);
+    g.fillPath (playTriangle);
 
     // Middle: title and rate, or the pattern's miniature.
     if (showsMiniature())

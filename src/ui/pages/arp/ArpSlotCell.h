@@ -45,6 +45,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
 
     ArpPanel* panel;
     int index;
@@ -72,6 +73,10 @@ private:
     bool miniatureFrame (Miniature& frame) const;
 
     void paintMiniature (juce::Graphics&, bool playing) const;
+
+    /** The slot's number as drawn, and the play triangle of the bottom band (set by resized). */
+    juce::String numberText;
+    juce::Path playTriangle;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlotCell)
 };
