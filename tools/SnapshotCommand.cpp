@@ -39,7 +39,8 @@ const char* const usageText =
     "                 row), pack-details and pack-export); all gives\n"
     "                 main, simple, browser, clip, pattern and arp; without --state, clip\n"
     "                 shows a factory clip with SHOW MACROS and a scale, pattern a factory\n"
-    "                 pattern with Accent and Strum notes\n"
+    "                 pattern with Accent and Strum notes, arp the Basics bank with names\n"
+    "                 shown, a +7 transpose and slot 3 selected\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
@@ -261,6 +262,25 @@ void addPageContent (const juce::String& view, juce::XmlElement& params)
         content.patterns[0].addNote (ArpAdv::strumRow, 1.0, 3.0, 100.0f);
         content.patterns[0].sortNotes();
         replaceChild (params, ArpAdv::stateToTree (content, {}));
+    }
+    else if (view == "arp")
+    {
+        // The "Basics" bank with names shown on two slots, a transposed slot and slot 3
+        // selected; slot 6 plays a pattern, drawn as its miniature.
+        ArpAdv::BankContent content;
+        ArpAdv::bankFromTree (ArpAdv::factoryBankTree (ArpAdv::factoryBanks().front()), content);
+        content.names[0] = "Walk Up";
+        content.names[3] = "Bounce";
+        content.bank[1].transp = 7;
+        content.bank[5].shape = ArpAdv::patternMode;
+        for (const auto& entry : ArpAdv::factoryPatterns())
+            if (entry.name == "Bass Pulse")
+                content.patterns[5] = entry.build();
+        ArpAdv::PanelSettings settings;
+        settings.bankName = "Basics";
+        settings.selected = 2;
+        settings.showNames = true;
+        replaceChild (params, ArpAdv::stateToTree (content, settings));
     }
 }
 

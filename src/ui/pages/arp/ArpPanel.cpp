@@ -8,6 +8,8 @@
 #include "ui/pages/arp/ArpIconToggle.h"
 #include "ui/pages/arp/ArpKnob.h"
 #include "ui/pages/arp/ArpMenuBox.h"
+#include "ui/pages/arp/ArpNotesView.h"
+#include "ui/pages/arp/ArpSlotCell.h"
 #include "ui/pages/arp/ArpUnitPair.h"
 #include "ui/widgets/SliderPrefs.h"
 
@@ -31,6 +33,7 @@ ArpPanel::ArpPanel (TavrinAudioProcessor& p)
 {
     PanelOcclusion::markSectionPanel (*this);
     buildControls();
+    buildSlotRow();
     attachModulation();
     refresh();
     startFrames();
@@ -327,6 +330,15 @@ void ArpPanel::buildControls()
     targetKnob->formatValue = &ArpTexts::percent;
 }
 
+void ArpPanel::buildSlotRow()
+{
+    for (int i = 0; i < numSlots; ++i)
+        addAndMakeVisible (slotCells.add (std::make_unique<SlotCell> (*this, i)));
+
+    notesView = std::make_unique<NotesView> (processor);
+    addAndMakeVisible (*notesView);
+}
+
 void ArpPanel::attachModulation()
 {
     const std::pair<ArpModHook*, const char*> bindings[] {
@@ -467,6 +479,8 @@ void ArpPanel::refresh()
 
     midiOutBox.setSelectedId (processor.midiOut.load() + 1, juce::dontSendNotification);
 
+    for (auto* cell : slotCells)
+        cell->repaint();
     repaint();
     updating = wasUpdating;
 }
@@ -482,4 +496,9 @@ void ArpPanel::timerCallback()
         if (editPatternToggle->getToggleState() != shown)
             editPatternToggle->setToggleState (shown, juce::dontSendNotification);
     }
+
+    // Playback state (playing and queued slot, the notes played) raises no version.
+    for (auto* cell : slotCells)
+        cell->repaint();
+    notesView->repaint();
 }

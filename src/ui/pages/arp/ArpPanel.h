@@ -36,6 +36,8 @@ public:
     class IconToggle;
     class Check;
     class UnitPair;
+    class SlotCell;
+    class NotesView;
 
     explicit ArpPanel (TavrinAudioProcessor& processor);
     ~ArpPanel() override;
@@ -65,10 +67,42 @@ public:
     void stepShape (bool range, int direction);
     /** The shape menu (or range-shape menu) at its box. */
     void showShapeMenu (bool range);
-    /** The bank menu, the bank step and the module menu: not built yet (no action). */
-    void showBankMenu();
-    void stepBank (int direction);
+    /** A shape menu's result: value result - 1 through applyToSlots (0 does nothing). */
+    void handleShapeMenu (bool range, int result);
+
+    //==============================================================================
+    /** The slot menu of a cell (slot clamped to 0..11): rename, copy, paste, erase, names. */
+    void slotMenu (int slot);
+    /** A slot menu's result for that slot alone, whatever EDIT ALL says. */
+    void handleSlotMenu (int slot, int result);
+    /** The rename prompt of a slot; its answer goes to renameArpSlot (trimmed there). */
+    void renameSlot (int slot);
+
+    /** The module menu: Lock Module and the MIDI input trigger octave. */
     void showModuleMenu();
+    void handleModuleMenu (int result);
+
+    /** The bank menu: factory banks, the user's bank files, Init, Save, the folder. */
+    void showBankMenu();
+    /** A bank menu's result; files are the user files listed with the menu. */
+    void handleBankMenu (int result, const juce::Array<juce::File>& files);
+    /** Loads the previous (-1) or next (+1) bank of the factory banks followed by the user's
+        files, wrapping; an unreadable file is passed over. */
+    void stepBank (int direction);
+    /** Loads factory bank index (nothing when out of range). */
+    void loadFactoryBank (int index);
+    /** Loads a user bank file under its name; an error text and no change when it cannot be
+        read or is no arpeggiator bank, else empty. */
+    juce::String loadBankFile (const juce::File& file);
+
+    /** The save prompt, proposing the bank's name ("My Arp Bank" for "Init"). */
+    void saveBank();
+    /** The save prompt's answer: the name trimmed and made a legal file name (nothing when
+        empty), then written, after asking when the file exists. */
+    void saveBankAs (const juce::String& typedName);
+    /** Writes the bank to file and takes name as the bank's name; when the write fails the
+        bank keeps its name and the error is shown. Returns the error text or empty. */
+    juce::String writeBankFile (const juce::File& file, const juce::String& name);
 
     //==============================================================================
     /** Set by the editor: shows (true) or hides (false) the pattern editor page. */
@@ -106,6 +140,9 @@ public:
     std::unique_ptr<Field> retrigRateField;
     std::unique_ptr<Check> velocityCheck, velRetrigCheck;
     std::unique_ptr<ArpKnob> decayKnob, targetKnob;
+    /** One cell per slot, 0..11. */
+    juce::OwnedArray<SlotCell> slotCells;
+    std::unique_ptr<NotesView> notesView;
     DragComboBox midiOutBox;
 
     /** GLOBAL, PATTERN, TRANSPOSE, PLAYBACK, RETRIGGER and the velocity section. */
@@ -115,6 +152,12 @@ public:
 
     /** (control, label) in construction order; paint draws each label under its control. */
     std::vector<std::pair<juce::Component*, juce::String>> controlLabels;
+
+    /** The slot clipboard of the slot menu's Copy and Paste (never the system clipboard). */
+    ArpAdv::SlotParams copiedParams;
+    ArpAdv::Pattern copiedPattern;
+    juce::String copiedName;
+    bool hasCopy = false;
 
 private:
     void makeField (std::unique_ptr<Field>& member, double minimum, double maximum, double step, double value,
@@ -131,6 +174,7 @@ private:
     void wireArrows (StepArrow& previous, StepArrow& next, std::function<void (int)> step);
 
     void buildControls();
+    void buildSlotRow();
     void attachModulation();
     void refreshRate (const ArpAdv::SlotParams& slot);
     void rateEdit (double v);

@@ -2,6 +2,7 @@
 
 #include "ui/pages/arp/ArpPanel.h"
 
+#include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/arp/ArpCheck.h"
@@ -10,6 +11,8 @@
 #include "ui/pages/arp/ArpIconToggle.h"
 #include "ui/pages/arp/ArpKnob.h"
 #include "ui/pages/arp/ArpMenuBox.h"
+#include "ui/pages/arp/ArpNotesView.h"
+#include "ui/pages/arp/ArpSlotCell.h"
 #include "ui/pages/arp/ArpUnitPair.h"
 
 namespace
@@ -194,6 +197,13 @@ void ArpPanel::resized()
     const int bw = juce::jmax (0, juce::jmin (130, U - gw - 82, rw));
     const int bh = juce::jmin (20, juce::jmax (0, rowH - 8));
     midiOutBox.setBounds (W - 14 - bw, rowY + rowH - 4 - bh, bw, bh);
+
+    // Neighbouring cells share their edge pixel.
+    for (int i = 0; i < slotCells.size(); ++i)
+        slotCells[i]->setBounds (8 + i * cw, rowY, cw + 1, rowH);
+
+    const int viewSpace = juce::jmax (0, rowH - 8) - bh;
+    notesView->setBounds (gw + 14, rowY + 4, rw, viewSpace - juce::jmin (4, viewSpace));
 }
 
 void ArpPanel::paint (juce::Graphics& g)
@@ -213,7 +223,7 @@ void ArpPanel::paint (juce::Graphics& g)
     {
         const auto r = sections[i];
         const juce::String title (titles[i]);
-        const int gap = title.isEmpty() ? 96 : juce::roundToInt (titleFont.getStringWidthFloat (title)) + 16;
+        const int gap = title.isEmpty() ? 96 : juce::roundToInt (fontStringWidth (titleFont, title)) + 16;
         const int x = r.getX(), y = r.getY(), w = r.getWidth();
 
         g.setColour (rule);

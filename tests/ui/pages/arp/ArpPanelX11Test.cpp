@@ -1,13 +1,18 @@
 // The arpeggiator panel in a real window on an X display: the CHANCE knob's right click opens
 // the modulation menu with its "Pre" item, and the RATE field takes a typed step time in HZ
-// mode and a rate name in BPM mode. Run by the x11 test entry; skipped without a display.
+// mode and a rate name in BPM mode; a slot cell's menu renames through the real prompt and
+// the bank menu saves a bank file. Run by the x11 test entry; skipped without a display.
 
 #include "ui/pages/arp/ArpPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/TavrinLookAndFeel.h"
+#include "support/ScopedContentRoot.h"
+#include "ui/pages/arp/ArpBankFiles.h"
 #include "ui/pages/arp/ArpField.h"
 #include "ui/pages/arp/ArpKnob.h"
+#include "ui/pages/arp/ArpMenuBox.h"
+#include "ui/pages/arp/ArpSlotCell.h"
 #include "ui/widgets/ValueEntry.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -149,4 +154,73 @@ TEST_F (ArpPanelX11, RateFieldTakesTypedStepTimesAndRateNames)
     EXPECT_FLOAT_EQ (processor->arpBank[0].hz, 20.0f);
     typeInto (*panel.rateField, "2 khz");
     EXPECT_FLOAT_EQ (processor->arpBank[0].hz, 2000.0f);
+}
+
+namespace
+{
+    juce::AlertWindow* waitForAlert()
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+                return alert;
+            pump (10);
+        }
+        return nullptr;
+    }
+
+    /** Right-clicks (or clicks) target until a menu opens, then presses its item text. */
+    bool chooseFromMenu (Window& window, juce::Component& target, juce::ModifierKeys button, const juce::String& text)
+    {
+        juce::Component* menu = nullptr;
+        const auto at = target.getLocalBounds().getCentre();
+        for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
+        {
+            window.send (target, at, button);
+            window.send (target, at, {});
+            menu = waitForMenu();
+        }
+        auto* item = menu != nullptr ? menuItem (*menu, text) : nullptr;
+        const bool pressed = item != nullptr && item->getActions().invoke (juce::AccessibilityActionType::press);
+        pump (100);
+        return pressed;
+    }
+
+    /** Types into the alert's "name" editor and presses Return. */
+    void answerAlert (juce::AlertWindow& alert, const juce::String& text)
+    {
+        auto* editor = alert.getTextEditor ("name");
+        ASSERT_NE (editor, nullptr);
+        editor->setText (text);
+        static_cast<juce::Component&> (alert).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (150);
+    }
+}
+
+TEST_F (ArpPanelX11, SlotMenuRenamesAndBankMenuSavesThroughRealDialogs)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    const ScopedContentRoot root ("ArpPanelX11", "Dialogs");
+    Window window (*processor);
+    pump (150);
+    auto& panel = window.panel;
+
+    ASSERT_TRUE (chooseFromMenu (window, *panel.slotCells[3], juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
+                                 "Rename..."));
+    auto* rename = waitForAlert();
+    ASSERT_NE (rename, nullptr);
+    EXPECT_EQ (rename->getName(), "Rename Slot");
+    answerAlert (*rename, "  Lift ");
+    EXPECT_EQ (processor->arpSlotNames[3], "Lift");
+
+    ASSERT_TRUE (chooseFromMenu (window, *panel.bankBox, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                 "Save Arp Bank..."));
+    auto* save = waitForAlert();
+    ASSERT_NE (save, nullptr);
+    EXPECT_EQ (save->getTextEditorContents ("name"), "My Arp Bank");
+    answerAlert (*save, "Stage");
+    EXPECT_TRUE (ArpBankFiles::folder().getChildFile ("Stage.tavrinarp").existsAsFile());
+    EXPECT_EQ (processor->arpBankName, "Stage");
 }

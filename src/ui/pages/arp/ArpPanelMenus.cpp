@@ -1,0 +1,106 @@
+// ArpPanel: the slot menu of the slot cells, the rename prompt and the module menu.
+
+#include "ui/pages/arp/ArpPanel.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "ui/pages/arp/ArpMenus.h"
+#include "ui/pages/arp/ArpPrompts.h"
+#include "ui/pages/arp/ArpSlotCell.h"
+
+namespace
+{
+    int clampSlot (int slot) { return juce::jlimit (0, ArpAdv::numSlots - 1, slot); }
+}
+
+void ArpPanel::slotMenu (int slot)
+{
+    slot = clampSlot (slot);
+    ArpMenus::show (ArpMenus::slotMenu (hasCopy, processor.arpShowNames), slotCells[slot],
+                    [safe = juce::Component::SafePointer<ArpPanel> (this), slot] (int result)
+                    {
+                        if (safe != nullptr)
+                            safe->handleSlotMenu (slot, result);
+                    });
+}
+
+void ArpPanel::handleSlotMenu (int slot, int result)
+{
+    slot = clampSlot (slot);
+    switch (result)
+    {
+        case ArpMenus::renameId:
+            renameSlot (slot);
+            break;
+
+        case ArpMenus::copyId:
+            copiedParams = processor.arpBank[slot];
+            copiedPattern = processor.patternSlot (slot);
+            copiedName = processor.arpSlotNames[(size_t) slot];
+            hasCopy = true;
+            break;
+
+        case ArpMenus::pasteId:
+            if (! hasCopy)
+                break;
+            processor.setArpSlotParams (slot, copiedParams);
+            processor.setArpPattern (slot, copiedPattern, true);
+            processor.renameArpSlot (slot, copiedName);
+            break;
+
+        case ArpMenus::eraseId:
+            processor.setArpSlotParams (slot, ArpAdv::SlotParams {});
+            processor.setArpPattern (slot, ArpAdv::initPattern(), true);
+            processor.renameArpSlot (slot, {});
+            break;
+
+        case ArpMenus::showNamesId:
+            processor.arpShowNames = ! processor.arpShowNames;
+            processor.writeArpState();
+            for (auto* cell : slotCells)
+                cell->repaint();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void ArpPanel::renameSlot (int slot)
+{
+    slot = clampSlot (slot);
+    ArpPrompts::NameRequest request { "Rename Slot", "Name of slot " + juce::String (slot + 1) + " (empty = its shape):",
+                                      processor.arpSlotNames[(size_t) slot], "OK" };
+    ArpPrompts::askName (request, this,
+                         [safe = juce::Component::SafePointer<ArpPanel> (this), slot] (int result, const juce::String& text)
+                         {
+                             if (safe != nullptr && result == 1)
+                                 safe->processor.renameArpSlot (slot, text);
+                         });
+}
+
+//==============================================================================
+void ArpPanel::showModuleMenu()
+{
+    ArpMenus::show (ArpMenus::moduleMenu (processor.arpLocked, processor.arpTrigOct.load()), &moduleButton,
+                    [safe = juce::Component::SafePointer<ArpPanel> (this)] (int result)
+                    {
+                        if (safe != nullptr)
+                            safe->handleModuleMenu (result);
+                    });
+}
+
+void ArpPanel::handleModuleMenu (int result)
+{
+    if (result == ArpMenus::lockId)
+    {
+        processor.arpLocked = ! processor.arpLocked;
+        processor.writeArpState();
+        return;
+    }
+
+    const int octave = ArpMenus::trigOctaveForId (result);
+    if (octave < -1)
+        return;
+    processor.arpTrigOct.store (octave);
+    processor.writeArpState();
+}
