@@ -37,7 +37,9 @@ const char* const usageText =
     "                 for the GLOBAL page's voice-control lane); all gives\n"
     "                 main, simple, browser, clip, pattern and arp; without --state, clip\n"
     "                 shows a factory clip with SHOW MACROS and a scale, pattern a factory\n"
-    "                 pattern with Accent and Strum notes\n"
+    "                 pattern with Accent and Strum notes; on the OSC page, source-menu (OSC A\n"
+    "                 Spectral, its name label's menu), load-menu (OSC A Sample, its Load menu)\n"
+    "                 and import-overlay (a \"saw.wav\" held over OSC A's wavetable import)\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
@@ -237,7 +239,7 @@ void setParameter (juce::XmlElement& params, const juce::String& id, double valu
 
 /** Without a state file, the clip view shows the first factory clip in slot 1 with SHOW
     MACROS on and a major scale, and the pattern view a factory pattern with notes on the
-    Accent and Strum rows. */
+    Accent and Strum rows; the OSC content views set OSC A's source type. */
 void addPageContent (const juce::String& view, juce::XmlElement& params)
 {
     if (view == "clip")
@@ -259,6 +261,11 @@ void addPageContent (const juce::String& view, juce::XmlElement& params)
         content.patterns[0].addNote (ArpAdv::strumRow, 1.0, 3.0, 100.0f);
         content.patterns[0].sortNotes();
         replaceChild (params, ArpAdv::stateToTree (content, {}));
+    }
+    else if (view == "source-menu" || view == "load-menu" || view == "import-overlay")
+    {
+        setParameter (params, "osc1On", 1.0);
+        setParameter (params, "osc1Type", view == "source-menu" ? 4.0 : view == "load-menu" ? 1.0 : 0.0);
     }
 }
 
@@ -369,7 +376,7 @@ void pumpMessages (int milliseconds)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 
-juce::Result captureEditor (juce::AudioProcessorEditor& editor, juce::Image& result)
+juce::Result captureEditor (juce::AudioProcessorEditor& editor, juce::Image& result, int settleTimeMs = settleMs)
 {
     const auto screen = ScreenCapture::screenArea();
     const auto before = ScreenCapture::grab (screen);
@@ -382,7 +389,7 @@ juce::Result captureEditor (juce::AudioProcessorEditor& editor, juce::Image& res
     juce::Rectangle<int> area;
     const auto start = juce::Time::getMillisecondCounter();
 
-    pumpMessages (settleMs);
+    pumpMessages (settleTimeMs);
 
     for (;;)
     {
@@ -467,7 +474,8 @@ int runChild (const Options& o)
                 return fail (juce::Result::fail ("the plug-in has no editor"));
 
             juce::Image image;
-            const auto captured = captureEditor (*editor, image);
+            // A view that opens a pop-up menu waits for the window's focus first.
+            const auto captured = captureEditor (*editor, image, view.endsWith ("-menu") ? 2500 : settleMs);
             const auto size = editor->getBounds();
             // The hosted view takes its embedding apart while it is still on the desktop.
             editor.reset();
