@@ -45,18 +45,19 @@ juce::StringArray entryNames (const std::vector<FactorySamples::Entry>& entries)
     return names;
 }
 
-/** Waits for the panel to be on screen and the process to have the focus (a pop-up menu
-    closes at once without it), or about two seconds, then opens the view. */
+/** Waits for the panel to be on screen and for the process to have the focus (a pop-up menu
+    closes at once without it) or about two seconds, then opens the view. */
 void openWhenShowing (juce::Component::SafePointer<OscPanel> panel, juce::String view, int tries)
 {
     juce::Timer::callAfterDelay (20, [panel, view, tries]
     {
         if (panel == nullptr)
             return;
-        const auto ready = panel->isShowing() && (juce::Process::isForegroundProcess() || tries >= 100);
-        if (! ready && tries < 400)
+        if (! panel->isShowing() || (! juce::Process::isForegroundProcess() && tries < 100))
         {
-            openWhenShowing (panel, view, tries + 1);
+            // A page that never shows (another page was asked for) gives up after 8 s.
+            if (tries < 400)
+                openWhenShowing (panel, view, tries + 1);
             return;
         }
         if (view == "source-menu")
