@@ -67,6 +67,10 @@ TEST_F (OscContentTest, SpectralSourceMenuLayoutAndEnableRules)
     for (int j = 0; j < 8; ++j)
         EXPECT_EQ (itemWithId (*methods, 800 + j)->text, tableConversionMethodNames()[j]);
 
+    for (const auto& [text, id] : { std::pair { "Show Sample in folder", 900 }, { "Reload Sample", 901 }, { "Load Sample...", 902 },
+                                    { "Import PNG...", 903 } })
+        EXPECT_EQ (findItem (menu, text)->itemID, id) << text;
+
     // No sample.
     for (const auto* text : { "Factory", "Factory Non-Tonal", "Wavetables", "Load Sample...", "Import PNG..." })
         EXPECT_TRUE (enabled (menu, text)) << text;
