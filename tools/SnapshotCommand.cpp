@@ -40,7 +40,10 @@ const char* const usageText =
     "                 main, simple, browser, clip, pattern and arp; without --state, clip\n"
     "                 shows a factory clip with SHOW MACROS and a scale, pattern a factory\n"
     "                 pattern with Accent and Strum notes, arp the Basics bank with names\n"
-    "                 shown, a +7 transpose and slot 3 selected\n"
+    "                 shown, a +7 transpose and slot 3 selected; on the OSC page, source-menu\n"
+    "                 (OSC A Spectral, its name label's menu), load-menu (OSC A Sample, its\n"
+    "                 Load menu) and import-overlay (a \"saw.wav\" held over OSC A's wavetable\n"
+    "                 import)\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
@@ -240,7 +243,7 @@ void setParameter (juce::XmlElement& params, const juce::String& id, double valu
 
 /** Without a state file, the clip view shows the first factory clip in slot 1 with SHOW
     MACROS on and a major scale, and the pattern view a factory pattern with notes on the
-    Accent and Strum rows. */
+    Accent and Strum rows; the OSC content views set OSC A's source type. */
 void addPageContent (const juce::String& view, juce::XmlElement& params)
 {
     if (view == "clip")
@@ -281,6 +284,11 @@ void addPageContent (const juce::String& view, juce::XmlElement& params)
         settings.selected = 2;
         settings.showNames = true;
         replaceChild (params, ArpAdv::stateToTree (content, settings));
+    }
+    else if (view == "source-menu" || view == "load-menu" || view == "import-overlay")
+    {
+        setParameter (params, "osc1On", 1.0);
+        setParameter (params, "osc1Type", view == "source-menu" ? 4.0 : view == "load-menu" ? 1.0 : 0.0);
     }
 }
 

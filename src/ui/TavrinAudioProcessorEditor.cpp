@@ -597,6 +597,8 @@ void TavrinAudioProcessorEditor::openRequestedView()
     }
     else if (requestedView.startsWith ("lane"))   // "lane0" .. "lane5": the GLOBAL page's voice-control lane
         globalPage.selectLane (requestedView.getTrailingIntValue());
+    else   // "source-menu", "load-menu", "import-overlay": OSC A's content views
+        oscPage.panels().front()->openContentView (requestedView);
 }
 
 //==============================================================================

@@ -477,25 +477,6 @@ void OscPanel::updateGraphButton()
 }
 
 //==============================================================================
-void OscPanel::stepContent (int delta)
-{
-    if (sourceType() != 0)
-        return;
-
-    const auto ids = tableBox.selectableIds();
-    if (ids.empty())
-        return;
-
-    const auto n = (int) ids.size();
-    const auto found = std::find (ids.begin(), ids.end(), tableBox.getSelectedId());
-    const auto position = found == ids.end() ? (delta > 0 ? -1 : 0) : (int) std::distance (ids.begin(), found);
-    tableBox.setSelectedId (ids[(size_t) (((position + delta) % n + n) % n)], juce::sendNotificationSync);
-}
-
-void OscPanel::showSourceMenu() {}
-
-void OscPanel::loadClicked() {}
-
 void OscPanel::openWavetableEditor()
 {
     WavetableEditorWindow::open (wavetableEditor, processor, oscIndex, colour, *this);

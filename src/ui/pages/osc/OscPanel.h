@@ -1,5 +1,6 @@
 #pragma once
 
+#include "factory/FactorySampleRecords.h"
 #include "ui/pages/filter/RemapWindow.h"
 #include "ui/pages/filter/SpecFilterMini.h"
 #include "ui/pages/filter/SpecFilterWindow.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TavrinAudioProcessor;
@@ -41,9 +43,16 @@ class WaveImportOverlay;
     windows the panel owns: created on first use, reloaded and raised afterwards, hidden by
     their close buttons and destroyed with the panel. The processor's change message (sent
     after a state or preset was applied) runs updateVisibility(), so the name label follows
-    loaded content. Message thread only.
+    loaded content.
+
+    Content comes in through the name label (a Spectral oscillator's source menu, else the
+    load menu), the sound arrows (factory sounds of the source type, or the wavetable menu),
+    "Load..." and file drops; a single audio file dragged over a wavetable oscillator goes
+    through the editor's import overlay. Every load is the processor's; a failure shows the
+    loader's text in a warning box and keeps the previous content. Message thread only.
 */
 class OscPanel : public juce::Component,
+                 public juce::FileDragAndDropTarget,
                  private juce::ChangeListener
 {
 public:
@@ -108,13 +117,61 @@ public:
     /** Builds the loop menu and shows it next to loopModeBox. */
     void showLoopMenu();
 
-    /** The source menu of the name label; its items come with the content menus. */
+    //==============================================================================
+    /** The name label's click: a Spectral oscillator's source menu, for every other source
+        type the load menu (loadClicked). */
     void showSourceMenu();
-    /** The previous (-1) or next (+1) item of the wavetable menu, wrapping; the sounds of the
-        other source types come with the content menus. */
+    /** The source menu as it stands now (Spectral factory sounds, wavetables, sample actions).
+        Allocates. */
+    juce::PopupMenu buildSourceMenu() const;
+    /** The arrows: the previous (-1) or next (+1) factory sound of the source type (from an
+        unlisted one: the first or the last), or for a wavetable oscillator the previous or
+        next selectable item of the wavetable menu; wrapping at both ends. */
     void stepContent (int delta);
-    /** The "Load..." button's action; it comes with the content loaders. */
+    /** "Load...": a wavetable oscillator opens the file dialog; the others a menu of their
+        factory content, their own file and their content folder. */
     void loadClicked();
+    /** Loads factory multisample (type 2) or factory sample entry `index` of a source type,
+        installing missing factory files first; an index out of range does nothing. */
+    void loadFactoryEntry (int type, int index);
+    /** Loads a factory sample's file; on success applies its settings in order (snapped to
+        each parameter's legal values; unknown ones skipped) and refreshes the panel, on
+        failure reports the error and changes nothing else. */
+    void loadSampleEntry (const FactorySamples::Entry& entry);
+    /** Runs a content operation that answers with an error text, reports a non-empty one,
+        then refreshes the panel. */
+    void runContentJob (const std::function<juce::String()>& job);
+    /** The file dialog for the source type; a chosen file is loaded by the processor. */
+    void chooseFile();
+    /** The picture dialog of "Import PNG...": a chosen picture becomes a spectral table. */
+    void choosePicture();
+    /** Shows an error text: onError when set, else an asynchronous warning box "Tavrin". */
+    void reportError (const juce::String& text);
+
+    /** The dialog's title and file patterns for a source type. */
+    static std::pair<juce::String, juce::String> chooserTitleAndPatterns (int type);
+
+    /** Opens a content view once the panel is on screen (the editor's requested view):
+        "source-menu", "load-menu", or "import-overlay" (a "saw.wav" held over the panel's
+        "2048" choice). Other names do nothing. */
+    void openContentView (const juce::String& view);
+
+    //==============================================================================
+    /** Exactly one audio file (wav, aif, aiff, flac, ogg, mp3; sfz on a multisample
+        oscillator). */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    /** A drop on the import overlay's choice imports 40 ms later (after the overlay showed
+        its message); beside the choices it cancels; without the overlay it loads at once. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    /** The import overlay's chooser area, in the panel's coordinates: under the header, 4 px
+        in from the sides and the bottom. */
+    juce::Rectangle<int> importArea() const;
+    /** Imports a file by an overlay choice 0..10, hides the overlay, reports an error and
+        refreshes. */
+    void runImport (const juce::File& file, int choice);
 
     /** The three editor windows: created on first use, else reloaded; then shown in front. */
     void openWavetableEditor();
@@ -151,6 +208,8 @@ public:
     bool fileDragOver = false;                  ///< files are being dragged over the panel
     WaveImportOverlay* importOverlay = nullptr; ///< the editor's full-window import overlay
     juce::Rectangle<int> frameArea, screenArea; ///< theme 3 only: the display's frame and screen
+    std::unique_ptr<juce::FileChooser> fileChooser;                   ///< the open (or last) dialog
+    std::function<void (const juce::String& error)> onError;           ///< replaces the warning box when set
 
     TavrinAudioProcessor& processor;
     const int oscIndex;             ///< 0 = A, 1 = B, 2 = C
@@ -200,6 +259,8 @@ private:
     void attachComboBox (juce::ComboBox& box, const juce::StringArray& items, const juce::String& suffix, ComboSlot slot);
     Knob& addKnob (std::vector<std::unique_ptr<Knob>>& group, const juce::String& suffix, const juce::String& label);
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void handleSourceMenuResult (int result);
+    void handleLoadMenuResult (int type, int result, int entryCount);
     void buildTableMenu();
     void applyThemeColours();
     void buildKnobs();

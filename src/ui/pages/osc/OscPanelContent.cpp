@@ -1,0 +1,316 @@
+// OscPanel: what the oscillator plays. The name label's source menu, the load menus, the
+// arrows through the factory content, factory loading with each entry's settings, the file
+// dialogs and the error box. Every load is the processor's and runs here, synchronously.
+
+#include "ui/pages/osc/OscPanel.h"
+
+#include "content/SampleToWavetable.h"
+#include "engine/tables/WavetableNames.h"
+#include "factory/FactoryMultisamples.h"
+#include "factory/FactorySamples.h"
+#include "platform/FileBrowser.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "ui/pages/osc/ContentStepping.h"
+#include "ui/pages/osc/OscLoadMenu.h"
+#include "ui/pages/osc/OscSourceMenu.h"
+#include "ui/pages/osc/WaveImportOverlay.h"
+#include "ui/widgets/ModMenu.h"
+
+namespace
+{
+/** The current sample's name and file path, empty when there is none. */
+std::pair<juce::String, juce::String> sampleNameAndPath (const TavrinAudioProcessor& processor, int osc)
+{
+    const auto sample = processor.getSample (osc);
+    return sample == nullptr ? std::pair<juce::String, juce::String>() : std::pair { sample->name, sample->path };
+}
+
+juce::String multisampleName (const TavrinAudioProcessor& processor, int osc)
+{
+    const auto multi = processor.getMulti (osc);
+    return multi == nullptr ? juce::String() : multi->name;
+}
+
+/** A stored sample path as a file, or none when it is not an absolute path. */
+juce::File fileFromPath (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+juce::StringArray entryNames (const std::vector<FactorySamples::Entry>& entries)
+{
+    juce::StringArray names;
+    for (const auto& entry : entries)
+        names.add (entry.name);
+    return names;
+}
+
+/** Waits for the panel to be on screen and for the process to have the focus (a pop-up menu
+    closes at once without it) or about two seconds, then opens the view. */
+void openWhenShowing (juce::Component::SafePointer<OscPanel> panel, juce::String view, int tries)
+{
+    juce::Timer::callAfterDelay (20, [panel, view, tries]
+    {
+        if (panel == nullptr)
+            return;
+        if (! panel->isShowing() || (! juce::Process::isForegroundProcess() && tries < 100))
+        {
+            // A page that never shows (another page was asked for) gives up after 8 s.
+            if (tries < 400)
+                openWhenShowing (panel, view, tries + 1);
+            return;
+        }
+        if (view == "source-menu")
+            panel->showSourceMenu();
+        else if (view == "load-menu")
+            panel->loadClicked();
+        else if (panel->importOverlay != nullptr)
+        {
+            const juce::StringArray files { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("saw.wav").getFullPathName() };
+            panel->fileDragEnter (files, 0, 0);
+            const auto over2048 = panel->getLocalPoint (panel->importOverlay, panel->importOverlay->buttonArea (7).getCentre());
+            panel->fileDragMove (files, over2048.x, over2048.y);
+        }
+    });
+}
+} // namespace
+
+//==============================================================================
+juce::PopupMenu OscPanel::buildSourceMenu() const
+{
+    const auto [name, path] = sampleNameAndPath (processor, oscIndex);
+
+    OscSourceMenu::Inputs inputs;
+    inputs.entries = FactorySamples::entriesOfType (4);
+    inputs.currentName = name;
+    inputs.sampleLoaded = processor.getSample (oscIndex) != nullptr;
+    inputs.sampleFileExists = fileFromPath (path).existsAsFile();
+    inputs.wavetables = wavetableChoiceNames();
+    inputs.wavetables.removeRange (numFactoryWavetables, inputs.wavetables.size());
+    inputs.methods = tableConversionMethodNames();
+    return OscSourceMenu::build (inputs);
+}
+
+void OscPanel::showSourceMenu()
+{
+    if (sourceType() != 4)
+    {
+        loadClicked();
+        return;
+    }
+
+    juce::Component::SafePointer<OscPanel> self (this);
+    ModMenu::presenter ({ buildSourceMenu(), [self] (int result)
+                          {
+                              if (self != nullptr && result > 0)
+                                  self->handleSourceMenuResult (result);
+                          } },
+                        &sourceLabel);
+}
+
+void OscPanel::handleSourceMenuResult (int result)
+{
+    using namespace OscSourceMenu;
+    const auto osc = oscIndex;
+    auto& p = processor;
+
+    if (result >= 1 && result <= lastEntryId)
+        loadFactoryEntry (4, result - 1);
+    else if (result >= wavetableBase && result <= lastWavetableId)
+        runContentJob ([&p, osc, table = result - wavetableBase] { return p.spectralTableFromWavetable (osc, table); });
+    else if (result >= convertBase && result <= lastConvertId)
+        runContentJob ([&p, osc, method = result - convertBase] { return p.convertSampleToTable (osc, method); });
+    else if (result == showInFolderId || result == reloadId)
+    {
+        const auto file = fileFromPath (sampleNameAndPath (processor, oscIndex).second);
+        if (file == juce::File())
+            return;
+        if (result == showInFolderId)
+            FileBrowser::reveal (file);
+        else
+            runContentJob ([&p, osc, file] { return p.loadOscillatorFile (osc, file); });
+    }
+    else if (result == loadSampleId)
+        chooseFile();
+    else if (result == importPictureId)
+        choosePicture();
+}
+
+//==============================================================================
+void OscPanel::loadClicked()
+{
+    const auto type = juce::roundToInt (parameterValue ("Type"));
+    if (type < 1 || type > 4)
+    {
+        chooseFile();
+        return;
+    }
+
+    juce::Component::SafePointer<OscPanel> self (this);
+    if (type == 2)
+    {
+        const auto names = FactoryMultisamples::names();
+        ModMenu::presenter ({ OscLoadMenu::forMultisamples (names, multisampleName (processor, oscIndex)),
+                              [self, count = names.size()] (int result)
+                              {
+                                  if (self != nullptr && result > 0)
+                                      self->handleLoadMenuResult (2, result, count);
+                              } },
+                            &loadButton);
+        return;
+    }
+
+    const auto entries = FactorySamples::entriesOfType (type);
+    ModMenu::presenter ({ OscLoadMenu::forSamples (entries, sampleNameAndPath (processor, oscIndex).first),
+                          [self, count = (int) entries.size()] (int result)
+                          {
+                              // The entry list is the type's at the moment of the choice.
+                              if (self != nullptr && result > 0)
+                                  self->handleLoadMenuResult (self->sourceType(), result, count);
+                          } },
+                        &loadButton);
+}
+
+void OscPanel::handleLoadMenuResult (int type, int result, int entryCount)
+{
+    if (result == OscLoadMenu::loadOwnId)
+        chooseFile();
+    else if (result == OscLoadMenu::openFolderId)
+    {
+        // The folder opens with the factory files in it.
+        if (type == 2)
+        {
+            FactoryMultisamples::ensureInstalled();
+            FileBrowser::openFolder (FactoryMultisamples::folder());
+        }
+        else
+        {
+            FactorySamples::ensureInstalled();
+            FileBrowser::openFolder (FactorySamples::folder());
+        }
+    }
+    else if (result >= 1 && result <= entryCount)
+        loadFactoryEntry (type, result - 1);
+}
+
+//==============================================================================
+void OscPanel::stepContent (int delta)
+{
+    const auto type = sourceType();
+
+    if (type == 0)
+    {
+        const auto ids = tableBox.selectableIds();
+        const auto found = std::find (ids.begin(), ids.end(), tableBox.getSelectedId());
+        const auto position = found == ids.end() ? -1 : (int) std::distance (ids.begin(), found);
+        const auto next = ContentStepping::step ((int) ids.size(), position, delta);
+        if (next >= 0)
+            tableBox.setSelectedId (ids[(size_t) next], juce::sendNotificationSync);
+        return;
+    }
+
+    const auto next = type == 2 ? ContentStepping::stepByName (FactoryMultisamples::names(), multisampleName (processor, oscIndex), delta)
+                                : ContentStepping::stepByName (entryNames (FactorySamples::entriesOfType (type)),
+                                                               sampleNameAndPath (processor, oscIndex).first, delta);
+    if (next >= 0)
+        loadFactoryEntry (type, next);
+}
+
+void OscPanel::loadFactoryEntry (int type, int index)
+{
+    if (type == 2)
+    {
+        const auto names = FactoryMultisamples::names();
+        if (index < 0 || index >= names.size())
+            return;
+        FactoryMultisamples::ensureInstalled();
+        const auto file = FactoryMultisamples::sfzFile (names[index]);
+        runContentJob ([this, file] { return processor.loadOscillatorFile (oscIndex, file); });
+        return;
+    }
+
+    const auto entries = FactorySamples::entriesOfType (type);
+    if (index < 0 || index >= (int) entries.size())
+        return;
+    FactorySamples::ensureInstalled();
+    loadSampleEntry (entries[(size_t) index]);
+}
+
+void OscPanel::loadSampleEntry (const FactorySamples::Entry& entry)
+{
+    const auto error = processor.loadOscillatorFile (oscIndex, FactorySamples::fileFor (entry));
+    if (error.isNotEmpty())
+    {
+        reportError (error);
+        return;
+    }
+
+    for (const auto& setting : entry.settings)
+        setPlainValue (setting.key, setting.value);
+    updateVisibility();
+}
+
+void OscPanel::runContentJob (const std::function<juce::String()>& job)
+{
+    if (const auto error = job(); error.isNotEmpty())
+        reportError (error);
+    updateVisibility();
+}
+
+void OscPanel::reportError (const juce::String& text)
+{
+    if (onError)
+        onError (text);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Tavrin", text);
+}
+
+//==============================================================================
+std::pair<juce::String, juce::String> OscPanel::chooserTitleAndPatterns (int type)
+{
+    if (type == 0)
+        return { "Import wavetable (WAV)", "*.wav;*.aif;*.aiff;*.flac;*.ogg" };
+    if (type == 2)
+        return { "Load sample", "*.sfz;*.wav;*.aif;*.aiff;*.flac;*.ogg" };
+    return { "Load sample", "*.wav;*.aif;*.aiff;*.flac;*.ogg" };
+}
+
+void OscPanel::chooseFile()
+{
+    const auto [title, patterns] = chooserTitleAndPatterns (sourceType());
+    fileChooser = std::make_unique<juce::FileChooser> (title, juce::File(), patterns);
+
+    juce::Component::SafePointer<OscPanel> self (this);
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [self] (const juce::FileChooser& chooser)
+                              {
+                                  const auto file = chooser.getResult();
+                                  if (self == nullptr || file == juce::File())
+                                      return;
+                                  auto* panel = self.getComponent();
+                                  panel->runContentJob ([panel, file] { return panel->processor.loadOscillatorFile (panel->oscIndex, file); });
+                              });
+}
+
+void OscPanel::choosePicture()
+{
+    fileChooser = std::make_unique<juce::FileChooser> ("Import a picture as a spectrogram", juce::File(), "*.png;*.jpg;*.jpeg;*.gif");
+
+    juce::Component::SafePointer<OscPanel> self (this);
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [self] (const juce::FileChooser& chooser)
+                              {
+                                  const auto file = chooser.getResult();
+                                  if (self == nullptr || ! file.existsAsFile())
+                                      return;
+                                  auto* panel = self.getComponent();
+                                  panel->runContentJob ([panel, file] { return panel->processor.importPictureAsSpectralTable (panel->oscIndex, file); });
+                              });
+}
+
+//==============================================================================
+void OscPanel::openContentView (const juce::String& view)
+{
+    if (view == "source-menu" || view == "load-menu" || view == "import-overlay")
+        openWhenShowing (this, view, 0);
+}

@@ -1,0 +1,129 @@
+// The oscillator panel's dialogs in a real editor window: the wavetable file chooser and the
+// warning box of a failed import. Run by the x11 test entry; skipped without a display.
+
+#include "ui/pages/osc/OscContentTestSupport.h"
+
+#include "ui/EditorTestSupport.h"
+#include "ui/pages/osc/WaveImportOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace OscContentTest;
+
+namespace
+{
+void pump (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+juce::Component* desktopWindowNamed (const juce::String& name, int tries = 100)
+{
+    for (int t = 0; t < tries; ++t)
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c->getName() == name && c->isShowing())
+                return c;
+        pump (20);
+    }
+    return nullptr;
+}
+
+juce::AlertWindow* waitForAlert (int tries = 100)
+{
+    for (int t = 0; t < tries; ++t)
+    {
+        for (int n = juce::Component::getNumCurrentlyModalComponents(); --n >= 0;)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent (n)))
+                return alert;
+        pump (20);
+    }
+    return nullptr;
+}
+
+/** The editor on screen. */
+struct Window
+{
+    explicit Window (const juce::String& name) : fixture ("osc-content-x11-" + name)
+    {
+        auto& editor = fixture.open();
+        editor.setTopLeftPosition (0, 0);
+        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor.setVisible (true);
+        editor.toFront (true);
+        pump (200);
+    }
+
+    ~Window()
+    {
+        for (int i = 0; i < 4 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
+        {
+            juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+            pump (50);
+        }
+        pump (50);
+        fixture.close();
+    }
+
+    OscPanel& panel() { return *fixture.editor->oscPage.panels()[0]; }
+
+    /** Drags files over OSC A and drops them on an import choice. */
+    void dropOnChoice (const juce::File& file, int choice)
+    {
+        const juce::StringArray files { file.getFullPathName() };
+        auto& overlay = fixture.editor->waveImportOverlay;
+        panel().fileDragEnter (files, 50, 100);
+        const auto at = panel().getLocalPoint (&overlay, overlay.buttonArea (choice).getCentre());
+        panel().filesDropped (files, at.x, at.y);
+        pump (150);
+    }
+
+    EditorFixture fixture;
+};
+} // namespace
+
+TEST (OscContentX11, WavetableLoadOpensTheImportChooserWithoutAMenu)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    Window w ("chooser");
+    MenuCatcher menus;
+    w.panel().loadClicked();
+    EXPECT_FALSE (MenuCatcher::caught().has_value());
+    EXPECT_NE (desktopWindowNamed ("Import wavetable (WAV)"), nullptr);
+    w.panel().fileChooser.reset();
+    pump (50);
+    EXPECT_EQ (desktopWindowNamed ("Import wavetable (WAV)", 1), nullptr);
+}
+
+TEST (OscContentX11, FailedImportShowsTheLoaderTextAndKeepsTheTable)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    Window w ("corrupt");
+    const auto saw = w.fixture.folders.base.getChildFile ("saw.wav");
+    writeSaw (saw, 110.0, 2.0);
+    w.dropOnChoice (saw, 7);
+    ASSERT_EQ (w.fixture.processor.getTableName (0), "saw (FFT 2048)");
+    EXPECT_EQ (waitForAlert (5), nullptr);
+
+    const auto corrupt = w.fixture.folders.base.getChildFile ("broken.wav");
+    corrupt.replaceWithText ("RIFF this is not a wave file at all");
+    const auto expected = TavrinAudioProcessor().importAudioAsTable (0, corrupt, 7);
+    ASSERT_TRUE (expected.isNotEmpty());
+
+    w.dropOnChoice (corrupt, 7);
+    auto* alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Tavrin");
+    EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (alert->getDescription(), "Tavrin. " + expected);
+    EXPECT_EQ (w.fixture.processor.getTableName (0), "saw (FFT 2048)");
+    EXPECT_EQ (juce::roundToInt (getParameterValue (w.fixture.processor.apvts, "osc1Type")), 0);
+}
