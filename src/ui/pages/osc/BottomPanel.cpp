@@ -79,7 +79,7 @@ void BottomPanel::resized()
 void BottomPanel::layoutSplit (bool store)
 {
     juce::Component* items[] = { &envSection, &bar, &lfoSection };
-    layout.layOutComponents (items, 3, splitArea.getX(), splitArea.getY(), splitArea.getWidth(), splitArea.getHeight(), false, false);
+    layout.layOutComponents (items, 3, splitArea.getX(), splitArea.getY(), splitArea.getWidth(), splitArea.getHeight(), false, true);
 
     if (store && splitArea.getWidth() > 20)
         processor.apvts.state.setProperty (splitKey, (double) envSection.getWidth() / (double) (splitArea.getWidth() - barWidth), nullptr);

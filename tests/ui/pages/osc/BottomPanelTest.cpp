@@ -46,6 +46,7 @@ TEST_F (BottomPanelTest, StoredSplitIsClampedAndADragIsKept)
 {
     processor->apvts.state.setProperty ("oscModSplit", 0.9, nullptr);
     auto& p = make();
+    p.setSize (2400, height);   // wide enough that the LFO minimum of 480 px does not decide
     const auto area = p.splitArea.getWidth();
     EXPECT_NEAR (p.envSection.getWidth(), 0.7 * (area - 10), 1.0);
 
@@ -55,7 +56,7 @@ TEST_F (BottomPanelTest, StoredSplitIsClampedAndADragIsKept)
     const auto stored = (double) split();
     EXPECT_NEAR (stored, (double) p.envSection.getWidth() / (area - 10), 1.0e-9);
     EXPECT_LT (stored, 0.7);
-    p.setSize (width + 200, height);
+    p.setSize (2600, height);
     EXPECT_NEAR (p.envSection.getWidth(), stored * (p.splitArea.getWidth() - 10), 1.0);
 
     // A split area of 20 px or less stores nothing.

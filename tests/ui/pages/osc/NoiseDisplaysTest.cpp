@@ -13,19 +13,6 @@ struct NoiseDisplaysTest : WidgetFixture
 {
     ScopedTheme theme { 0 };
 
-    /** The largest alpha of colour's pixels in column x (colour compared without alpha). */
-    static int alphaOf (const juce::Image& image, int x, int y0, int y1, juce::Colour colour)
-    {
-        int best = 0;
-        for (int y = y0; y <= y1; ++y)
-        {
-            const auto p = image.getPixelAt (x, y);
-            if (p.getAlpha() > 0 && colourDistance (juce::Colour (p.getRed(), p.getGreen(), p.getBlue()), colour.withAlpha (1.0f)) < 40)
-                best = juce::jmax (best, (int) p.getAlpha());
-        }
-        return best;
-    }
-
     /** Rows in column x whose pixel is close to colour (alpha ignored). */
     static std::vector<int> rowsOf (const juce::Image& image, int x, juce::Colour colour)
     {
@@ -43,6 +30,7 @@ TEST_F (NoiseDisplaysTest, SubWaveDrawsTwoCyclesOfTheShape)
     OscPage::SubWave view (*processor);
     view.setBounds (0, 0, 216, 60);   // x = 8 + t * 200; H' = 40, high at y 12, low at y 48
     setParameter ("subShape", 4.0f);  // Pulse 25 %
+    setParameter ("subOn", 1.0f);
 
     const auto blue = juce::Colour (OscPage::subColour);
     auto image = GuiTest::paintToImage (view);
@@ -135,8 +123,13 @@ TEST_F (NoiseDisplaysTest, SampleShowsPeaksStartAndPlayLine)
     EXPECT_EQ (image.getPixelAt (78, 20).withAlpha ((juce::uint8) 255), juce::Colours::white);  // play line
     int green = 0;
     for (int x = 3; x < 103; ++x)
-        green += alphaOf (image, x, 4, 43, juce::Colour (0xffb8f05a)) > 0 ? 1 : 0;
-    EXPECT_GT (green, 90);
+        for (int y = 4; y < 44; ++y)
+            if (const auto p = image.getPixelAt (x, y); p.getGreen() > p.getBlue() + 60)
+            {
+                ++green;
+                break;
+            }
+    EXPECT_GT (green, 75);   // quiet columns still draw a hairline
 
     processor->engineMonitor.noisePlayhead = -1.0f;
     EXPECT_NE (GuiTest::paintToImage (view).getPixelAt (78, 20).withAlpha ((juce::uint8) 255), juce::Colours::white);

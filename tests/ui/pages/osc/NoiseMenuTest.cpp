@@ -178,10 +178,10 @@ TEST_F (NoiseMenuTest, ArrowsStepLibraryFilesThenTypesAndWrap)
     EXPECT_EQ (page.noiseDisplayName(), "Metallic");
 
     // With a user file it follows the last library noise and precedes White.
-    addNoiseFiles ({ "Fizz.wav" });
+    addNoiseFiles ({ "Kettle Hum.wav" });
     processor->selectFactoryNoise (list[(size_t) numLibraryNoises - 1].index);
     page.buildNoiseList (1);
-    EXPECT_EQ (page.noiseDisplayName(), "Fizz");
+    EXPECT_EQ (page.noiseDisplayName(), "Kettle Hum");
     page.buildNoiseList (1);
     EXPECT_EQ (page.noiseDisplayName(), "White");
 
