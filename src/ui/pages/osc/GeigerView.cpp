@@ -146,13 +146,27 @@ void OscPage::GeigerView::paint (juce::Graphics& g)
         }
     }
 
+    // Particles are gathered by life into a few levels, each drawn as one path: the same
+    // picture within an alpha step of 2 %, at a fraction of the fills.
+    for (auto& level : trailPaths)
+        level.clear();
+    for (auto& level : dotPaths)
+        level.clear();
     for (const auto& p : particles)
     {
-        const auto l = juce::jlimit (0.0f, 1.0f, p.life);
+        const auto level = juce::jlimit (0, lifeLevels - 1, juce::roundToInt (juce::jlimit (0.0f, 1.0f, p.life) * (float) (lifeLevels - 1)));
+        trailPaths[(size_t) level].addLineSegment ({ p.x, p.y, p.x - 0.045f * p.vx, p.y - 0.045f * p.vy }, 0.8f * p.size);
+        dotPaths[(size_t) level].addEllipse (juce::Rectangle<float> (p.size, p.size).withCentre ({ p.x, p.y }));
+    }
+    for (int level = 0; level < lifeLevels; ++level)
+    {
+        if (trailPaths[(size_t) level].isEmpty())
+            continue;
+        const auto l = (float) level / (float) (lifeLevels - 1);
         g.setColour (amberColour.withAlpha (0.25f * l));
-        g.drawLine (p.x, p.y, p.x - 0.045f * p.vx, p.y - 0.045f * p.vy, 0.8f * p.size);
+        g.fillPath (trailPaths[(size_t) level]);
         g.setColour (juce::Colours::white.interpolatedWith (amberColour, 1.0f - l).withAlpha (0.9f * l));
-        g.fillEllipse (juce::Rectangle<float> (p.size, p.size).withCentre ({ p.x, p.y }));
+        g.fillPath (dotPaths[(size_t) level]);
     }
 
     g.setColour (juce::Colours::white.withAlpha (active ? 0.6f : 0.35f));

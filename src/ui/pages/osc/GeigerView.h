@@ -3,6 +3,7 @@
 #include "ui/FrameTimer.h"
 #include "ui/pages/osc/OscPage.h"
 
+#include <array>
 #include <vector>
 
 /** The NOISE section's Geiger face: a spinning radiation symbol whose speed follows held
@@ -41,4 +42,8 @@ public:
     double phase = 0.0, clickDebt = 0.0, rate = 0.4;
     float noteLevel = 0.0f, flash = 0.0f;
     juce::Random random;
+
+private:
+    static constexpr int lifeLevels = 48;
+    std::array<juce::Path, lifeLevels> trailPaths, dotPaths;
 };
