@@ -53,7 +53,8 @@ const char* const usageText =
     "                 the browser view; no factory set is written beside it\n"
     "  --fixture F    sets up the patch before the images: osc-types (OSC A wavetable with a\n"
     "                 Remap warp, B granular, C spectral) or osc-loaded (A sample, B multisample\n"
-    "                 on its zone tab, C off); the sounds are generated into the run's home\n";
+    "                 on its zone tab, C off), noise-sample (NOISE plays a loaded sample) or\n"
+    "                 geiger (NOISE on its Geiger face); the sounds are generated into the run's home\n";
 
 namespace
 {
@@ -71,7 +72,7 @@ constexpr int maxWaitMs = 8000;
 
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
-const juce::StringArray fixtureNames { "osc-types", "osc-loaded" };
+const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger" };
 
 struct Options
 {
@@ -355,6 +356,22 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
 
     if (! folder.createDirectory())
         return juce::Result::fail ("cannot create " + folder.getFullPathName());
+
+    if (fixture == "noise-sample" || fixture == "geiger")
+    {
+        const auto drone = folder.getChildFile ("Low Drone.wav");
+        if (const auto written = writeTone (drone, 97.0); written.failed())
+            return written;
+        setParam (params, "noiseOn", 1.0);
+        setParam (params, "noiseType", 5.0);
+        params.setAttribute ("noiseFile", drone.getFullPathName());
+        if (fixture == "geiger")
+        {
+            setParam (params, "geigerOn", 1.0);
+            setParam (params, "geigerCount", 400.0);
+        }
+        return juce::Result::ok();
+    }
 
     const auto pluck = folder.getChildFile ("Glass Pluck.wav");
     const auto low = folder.getChildFile ("Soft Keys C2.wav"), high = folder.getChildFile ("Soft Keys C4.wav");

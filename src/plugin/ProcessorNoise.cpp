@@ -258,3 +258,15 @@ std::vector<float> TavrinAudioProcessor::getNoiseOverview (int count) const
         return {};
     return NoiseSources::overview (noise->samples, count);
 }
+
+TavrinAudioProcessor::NoiseCycle::Ptr TavrinAudioProcessor::getNoiseSource() const
+{
+    const juce::SpinLock::ScopedLockType lock (contentLock);
+    return pendingNoise;
+}
+
+bool TavrinAudioProcessor::hasNoiseSample() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return apvts.state.getProperty ("noiseFile").toString().isNotEmpty() || apvts.state.hasProperty ("noiseEmbedData");
+}

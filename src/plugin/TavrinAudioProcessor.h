@@ -169,6 +169,11 @@ public:
     juce::String getNoiseName() const;
     bool isNoiseSample() const;
     std::vector<float> getNoiseOverview (int count) const;
+    /** [message] A reference to the current noise source (null when none), taken under
+        contentLock. */
+    NoiseCycle::Ptr getNoiseSource() const;
+    /** [message] True when the patch names a noise file or carries embedded noise audio. */
+    bool hasNoiseSample() const;
 
     /** [message] The preset library, created on first request with the ratings loaded. */
     PresetManager& getPresetManager();

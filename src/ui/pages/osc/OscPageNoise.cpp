@@ -1,0 +1,174 @@
+#include "ui/pages/osc/OscPage.h"
+
+#include "platform/FileBrowser.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/ParamChoices.h"
+#include "ui/pages/osc/NoiseButtons.h"
+#include "ui/pages/osc/NoiseMenu.h"
+#include "ui/widgets/ModMenu.h"
+
+// The noise source's choices: the name shown, the menu, the arrows, the file dialog and
+// file drops on the NOISE section.
+
+namespace
+{
+    constexpr int sampleType = 5;
+    const char* const noisePatterns = "*.wav;*.aif;*.aiff;*.flac;*.ogg";
+}
+
+juce::String OscPage::noiseDisplayName() const
+{
+    const auto type = (int) parameter ("noiseType");
+    if (type == sampleType)
+    {
+        const auto noise = processor.getNoiseSource();
+        return noise != nullptr && noise->name.isNotEmpty() ? processor.getNoiseName() : juce::String ("Custom");
+    }
+    return juce::isPositiveAndBelow (type, 13) ? noiseTypeNames()[type] : juce::String();
+}
+
+juce::PopupMenu OscPage::buildNoiseMenu (juce::Array<juce::File>& files) const
+{
+    files = NoiseMenu::userFiles (NoiseMenu::noisesFolder());
+    return NoiseMenu::build ({ (int) parameter ("noiseType"), noiseDisplayName() }, files, processor.hasNoiseSample(),
+                             processor.hasEmbeddedNoise());
+}
+
+void OscPage::showNoiseMenu()
+{
+    auto files = std::make_shared<juce::Array<juce::File>>();
+    auto menu = buildNoiseMenu (*files);
+    juce::Component::SafePointer<OscPage> self (this);
+    ModMenu::presenter ({ std::move (menu), [self, files] (int result)
+                          {
+                              if (self != nullptr && result > 0)
+                                  self->handleNoiseMenuResult (result, *files);
+                          } },
+                        noiseNameBox.get());
+}
+
+void OscPage::handleNoiseMenuResult (int result, const juce::Array<juce::File>& files)
+{
+    if (result <= 0)
+        return;
+
+    if (result == NoiseMenu::showInFolderId)
+    {
+        const juce::File file (processor.apvts.state.getProperty ("noiseFile").toString());
+        const auto path = file.getFullPathName();
+        if (path.isEmpty() || ! file.existsAsFile())
+        {
+            const auto folder = NoiseMenu::noisesFolder();
+            folder.createDirectory();
+            FileBrowser::openFolder (folder);
+        }
+        else
+        {
+            FileBrowser::reveal (file);
+        }
+    }
+    else if (result == NoiseMenu::loadSampleId)
+    {
+        loadNoise();
+    }
+    else if (result == NoiseMenu::embedId)
+    {
+        processor.setNoiseEmbed (! processor.hasEmbeddedNoise());
+    }
+    else if (result >= NoiseMenu::fileBase)
+    {
+        if (juce::isPositiveAndBelow (result - NoiseMenu::fileBase, files.size()))
+            processor.loadNoiseFile (files[result - NoiseMenu::fileBase]);
+    }
+    else if (result >= NoiseMenu::libraryBase)
+    {
+        processor.selectFactoryNoise (result - NoiseMenu::libraryBase);
+    }
+    else if (result >= NoiseMenu::typeBase)
+    {
+        writeParameter (processor.apvts, "noiseType", (float) (result - NoiseMenu::typeBase));
+        writeParameter (processor.apvts, "noiseOn", 1.0f);
+    }
+
+    relayout();
+}
+
+void OscPage::buildNoiseList (int direction)
+{
+    const auto files = NoiseMenu::userFiles (NoiseMenu::noisesFolder());
+    const auto list = NoiseMenu::flatList (files.size());
+    const auto target = NoiseMenu::step (list, { (int) parameter ("noiseType"), noiseDisplayName() }, files, direction);
+    if (target < 0)
+        return;
+
+    const auto& entry = list[(size_t) target];
+    switch (entry.kind)
+    {
+        case NoiseMenu::Entry::Kind::library: processor.selectFactoryNoise (entry.index); break;
+        case NoiseMenu::Entry::Kind::file: processor.loadNoiseFile (files[entry.index]); break;
+        case NoiseMenu::Entry::Kind::type:
+            writeParameter (processor.apvts, "noiseType", (float) entry.index);
+            writeParameter (processor.apvts, "noiseOn", 1.0f);
+            break;
+    }
+    relayout();
+}
+
+void OscPage::loadNoise()
+{
+    noiseChooser = std::make_unique<juce::FileChooser> ("Load a noise / texture sample", juce::File(), noisePatterns);
+    juce::Component::SafePointer<OscPage> self (this);
+    noiseChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                               [self] (const juce::FileChooser& chooser)
+                               {
+                                   const auto file = chooser.getResult();
+                                   if (self == nullptr || file == juce::File())
+                                       return;
+                                   self->applyFileDrop (file);
+                               });
+}
+
+void OscPage::applyFileDrop (const juce::File& file)
+{
+    if (const auto error = processor.loadNoiseFile (file); error.isNotEmpty())
+    {
+        if (showError)
+            showError (error);
+        else
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Tavrin", error);
+    }
+    relayout();
+}
+
+//==============================================================================
+bool OscPage::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return files.size() == 1 && juce::File (files[0]).hasFileExtension ("wav;aif;aiff;flac;ogg;mp3");
+}
+
+void OscPage::fileDragMove (const juce::StringArray&, int x, int y)
+{
+    const auto over = sections[noiseSection].area.contains (x, y);
+    if (over != fileDragOver)
+    {
+        fileDragOver = over;
+        repaint();
+    }
+}
+
+void OscPage::fileDragExit (const juce::StringArray&)
+{
+    if (fileDragOver)
+    {
+        fileDragOver = false;
+        repaint();
+    }
+}
+
+void OscPage::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    fileDragExit (files);
+    if (files.isEmpty() || ! sections[noiseSection].area.contains (x, y))
+        return;
+    applyFileDrop (juce::File (files[0]));
+}
