@@ -151,5 +151,6 @@ TEST (LfoEditPanel, SnapshotsPerTheme)
     f.panel.setSize (900, 436);
     snapshotThemes (f.panel, "lfo-edit-panel");
     f.mode (2);
+    f.panel.editor.timerCallback();
     snapshotThemes (f.panel, "lfo-edit-panel-chaos");
 }

@@ -135,8 +135,15 @@ TEST (LfoShView, SnapshotsPerThemeShowStepsAGapAndTheBar)
     ShRig f (1.0f, 1);
     f.editor.setSize (640, 240);
     juce::Random random (7);
-    for (int k = 0; k < 200; ++k)
-        f.editor.pushShSample (0.005 * (1 + random.nextInt (4)), k > 120 && k < 140 ? 0.0f : random.nextFloat(), ! (k > 120 && k < 140));
+    // Steps of a quarter second in frames of 1/60 s, with a second without a voice.
+    auto value = 0.5f;
+    for (int k = 0; k < 420; ++k)
+    {
+        if (k % 15 == 0)
+            value = random.nextFloat();
+        const auto live = k < 200 || k > 260;
+        f.editor.pushShSample (1.0 / 60.0, value, live);
+    }
     f.processor.engineMonitor.modulationActive = true;
     f.processor.engineMonitor.lfoValue[0] = 0.25f;
     const auto images = snapshotThemes (f.editor, "lfo-sh-view");
