@@ -29,7 +29,8 @@ namespace
         setParameter (processor, "lfo1Type", 2.0f);
         setParameter (processor, "lfo1Sync", 0.0f);
         setParameter (processor, "lfo1Rate", 1.0f);
-        processor.addModSlot (0, processor.findModDestination ("osc1Fine"), 0.5f);
+        if (! processor.addModSlot (0, processor.findModDestination ("osc1Fine"), 0.5f))
+            state.SkipWithError ("no modulation slot");
 
         LfoEditor editor (processor);
         editor.setSize (width, height);

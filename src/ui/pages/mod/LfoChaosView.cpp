@@ -3,7 +3,6 @@
 #include "engine/mod/ChaosAttractor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
-#include "ui/look/HardwareSurfaces.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/mod/LfoEditor.h"
 
@@ -24,6 +23,66 @@ namespace
         g.fillRoundedRectangle (track, 2.0f);
         g.setColour (fill);
         g.fillRoundedRectangle (track.withTop (12.0f + (1.0f - v) * h), 2.0f);
+    }
+
+    constexpr float glowThickness = 0.9f, glowIntensity = 0.32f;
+    constexpr int glowMargin = 4;
+
+    juce::PathStrokeType glowStroke (float width)
+    {
+        return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+    }
+
+    /** Theme 3's faint orbit: the layers strokeGlowPath draws, with the three halo layers of
+        one colour merged into one alpha mask and the pale centre line in another, so that a
+        frame costs two tinted image draws instead of four strokes of 4000 points. */
+    void drawGlow (juce::Graphics& g, const LfoEditor& e, juce::Colour colour)
+    {
+        auto& cache = e.chaosGlow;
+        const auto plot = e.plotArea();
+        const auto scale = juce::jlimit (0.25f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+        const auto w = (int) plot.getWidth(), h = (int) plot.getHeight();
+        if (w <= 0 || h <= 0)
+            return;
+
+        if (cache.version != e.previewVersion || cache.width != w || cache.height != h || cache.scale != scale)
+        {
+            cache = { {}, {}, e.previewVersion, w, h, scale };
+            const auto iw = (int) std::ceil ((float) (w + 2 * glowMargin) * scale);
+            const auto ih = (int) std::ceil ((float) (h + 2 * glowMargin) * scale);
+            auto path = e.chaosPreviewPath;
+            path.applyTransform (juce::AffineTransform::scale ((float) w, (float) h)
+                                     .translated ((float) glowMargin, (float) glowMargin).scaled (scale));
+            const auto t = glowThickness * scale;
+
+            cache.body = juce::Image (juce::Image::SingleChannel, iw, ih, true);
+            {
+                juce::Graphics body (cache.body);
+                for (const auto& [width, alpha] : { std::pair { 6.5f, 0.06f }, std::pair { 3.4f, 0.14f }, std::pair { 1.0f, 0.95f } })
+                {
+                    body.setColour (juce::Colours::white.withAlpha (std::min (1.0f, alpha * glowIntensity)));
+                    body.strokePath (path, glowStroke (width * t));
+                }
+            }
+            cache.core = juce::Image (juce::Image::SingleChannel, iw, ih, true);
+            juce::Graphics core (cache.core);
+            core.setColour (juce::Colours::white.withAlpha (0.75f * glowIntensity));
+            core.strokePath (path, glowStroke (std::max (0.6f * scale, 0.38f * t)));
+        }
+
+        const auto left = (int) plot.getX() - glowMargin, top = (int) plot.getY() - glowMargin;
+        const auto place = juce::AffineTransform::scale (1.0f / scale).translated ((float) left, (float) top);
+        const auto tinted = [&] (const juce::Image& mask, juce::Colour tint)
+        {
+            g.setColour (tint);
+            // At scale 1 the mask lands on whole pixels: the plain blit is much cheaper.
+            if (scale == 1.0f)
+                g.drawImageAt (mask, left, top, true);
+            else
+                g.drawImageTransformed (mask, place, true);
+        };
+        tinted (cache.body, colour);
+        tinted (cache.core, colour.interpolatedWith (juce::Colours::white, 0.65f));
     }
 
     juce::Rectangle<float> textArea (const LfoEditor& e)
@@ -138,20 +197,17 @@ namespace LfoChaosView
         const auto e01 = previewStrength (e.secondsSinceAmountChange);
         const auto toPlot = juce::AffineTransform::scale (plot.getWidth(), plot.getHeight()).translated (plot.getX(), plot.getY());
 
-        if (! e.chaosPreviewPath.isEmpty() && (currentTheme == 3 || e01 > 0.0f))
+        if (! e.chaosPreviewPath.isEmpty() && currentTheme == 3)
+            drawGlow (g, e, colour (0.1f, e.colourPhase));
+        if (! e.chaosPreviewPath.isEmpty() && e01 > 0.0f)
         {
             auto preview = e.chaosPreviewPath;
             preview.applyTransform (toPlot);
-            if (currentTheme == 3)
-                strokeGlowPath (g, preview, colour (0.1f, e.colourPhase), 0.9f, 0.32f);
-            if (e01 > 0.0f)
-            {
-                const auto s = (3.0f - 2.0f * e01) * e01 * e01;
-                g.setColour (juce::Colour (0xff9cc8ffu).withAlpha (0.1f * s));
-                g.strokePath (preview, juce::PathStrokeType (3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-                g.setColour (white.withAlpha (0.42f * s));
-                g.strokePath (preview, juce::PathStrokeType (0.9f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-            }
+            const auto s = (3.0f - 2.0f * e01) * e01 * e01;
+            g.setColour (juce::Colour (0xff9cc8ffu).withAlpha (0.1f * s));
+            g.strokePath (preview, glowStroke (3.5f));
+            g.setColour (white.withAlpha (0.42f * s));
+            g.strokePath (preview, glowStroke (0.9f));
         }
 
         drawTrail (g, e);

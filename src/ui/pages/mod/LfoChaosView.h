@@ -11,6 +11,16 @@ class LfoEditor;
 */
 namespace LfoChaosView
 {
+    /** The faint glowing orbit theme 3 keeps under the view, rendered once per preview, size
+        and scale as two alpha masks (the halo and the pale centre line) that each frame tints
+        with the drifting colour. Kept by the editor; message thread only. */
+    struct GlowLayers
+    {
+        juce::Image body, core;
+        int version = -1, width = 0, height = 0;
+        float scale = 0.0f;
+    };
+
     /** Number of points of the preview orbit. */
     constexpr int previewPoints = 4000;
 

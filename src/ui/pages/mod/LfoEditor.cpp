@@ -160,6 +160,7 @@ void LfoEditor::buildChaosPreview (int mode, float amount)
     previewMode = mode;
     previewAmount = amount;
     chaosPreviewPath = LfoChaosView::buildPreview (mode, amount);
+    ++previewVersion;
 }
 
 void LfoEditor::pushShSample (double seconds, float value, bool live)

@@ -2,6 +2,7 @@
 
 #include "engine/mod/LfoPath.h"
 #include "engine/mod/ShapePoint.h"
+#include "ui/pages/mod/LfoChaosView.h"
 #include "ui/FrameTimer.h"
 #include "ui/widgets/ParamWatcher.h"
 
@@ -174,6 +175,8 @@ public:
     int previewMode = -1;                       ///< mode of chaosPreviewPath, -1 = none
     float previewAmount = -1.0f;
     juce::Path chaosPreviewPath;                ///< unit coordinates, y downwards
+    int previewVersion = 0;                     ///< counts preview rebuilds
+    mutable LfoChaosView::GlowLayers chaosGlow; ///< theme 3's glow of the preview, cached
     double secondsSinceAmountChange = 10.0;
     float colourPhase = 0.0f;                   ///< slow colour drift 0..1
 
