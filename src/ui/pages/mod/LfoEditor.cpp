@@ -2,10 +2,16 @@
 
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "engine/tables/TempoTables.h"
+#include "ui/pages/mod/LfoAnimation.h"
 #include "ui/pages/mod/LfoBuses.h"
+#include "ui/pages/mod/LfoChaosView.h"
+#include "ui/pages/mod/LfoPathEdit.h"
+#include "ui/pages/mod/LfoPathView.h"
 #include "ui/pages/mod/LfoPointMenu.h"
 #include "ui/pages/mod/LfoShapeEdit.h"
 #include "ui/pages/mod/LfoShapePainter.h"
+#include "ui/pages/mod/LfoShView.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <algorithm>
@@ -32,8 +38,9 @@ namespace
 
 LfoEditor::LfoEditor (TavrinAudioProcessor& p) : processor (p)
 {
-    points = processor.lfoShapes[0];
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    // The path tables must exist before the first frame, whatever the shape version is.
+    reload();
     startFrames();
 }
 
@@ -70,6 +77,9 @@ void LfoEditor::reload()
 void LfoEditor::setLfo (int index)
 {
     lfoIndex = juce::jlimit (0, 14, index);
+    pathTrail.clear();
+    chaosTrail.clear();
+    previewMode = -1;
     reload();
 }
 
@@ -88,6 +98,80 @@ void LfoEditor::commitShape()
 {
     processor.setLfoShape (lfoIndex, points);
     repaint();
+}
+
+void LfoEditor::commitPath()
+{
+    processor.setLfoPath (lfoIndex, path);
+    shapeVersionSeen = processor.lfoShapeVersion.load();
+    pathTableX.assign ((size_t) pathTableSize, 0.5f);
+    pathTableY.assign ((size_t) pathTableSize, 0.5f);
+    path.render (pathTableX.data(), pathTableY.data(), pathTableSize);
+    repaint();
+}
+
+void LfoEditor::setGapMode (int mode)
+{
+    gapMode = LfoPathEdit::applyGapMode (path, mode);
+    commitPath();
+    if (onGapModeChanged)
+        onGapModeChanged();
+}
+
+double LfoEditor::currentRateHz() const
+{
+    const auto prefix = "lfo" + juce::String (lfoIndex + 1);
+    const auto value = [this, &prefix] (const char* suffix) { return getParameterValue (processor.apvts, prefix + suffix); };
+    if (value ("Sync") > 0.5f)
+    {
+        const auto tempo = (double) processor.engineMonitor.tempo.load (std::memory_order_relaxed);
+        return tempo / 60.0 / syncRateBeats (value ("Beat"), value ("Trip") > 0.5f, value ("Dot") > 0.5f);
+    }
+    return (double) value ("Rate");
+}
+
+int LfoEditor::outputAxis() const
+{
+    return juce::jlimit (0, 2, (int) getParameterValue (processor.apvts, "lfo" + juce::String (lfoIndex + 1) + "Axis"));
+}
+
+float LfoEditor::liveOutput() const noexcept
+{
+    const auto& monitor = processor.engineMonitor;
+    if (! monitor.modulationActive.load (std::memory_order_relaxed))
+        return 0.0f;
+    const auto v = monitor.lfoValue[(size_t) juce::jlimit (0, 14, lfoIndex)].load (std::memory_order_relaxed);
+    return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f;
+}
+
+//==============================================================================
+int LfoEditor::pathPointAt (juce::Point<float> mouse) const
+{
+    return LfoPathView::pointAt (*this, mouse);
+}
+
+int LfoEditor::segmentAt (juce::Point<float> mouse) const
+{
+    return LfoPathView::segmentAt (*this, mouse);
+}
+
+void LfoEditor::buildChaosPreview (int mode, float amount)
+{
+    previewMode = mode;
+    previewAmount = amount;
+    chaosPreviewPath = LfoChaosView::buildPreview (mode, amount);
+    ++previewVersion;
+}
+
+void LfoEditor::pushShSample (double seconds, float value, bool live)
+{
+    LfoShView::push ({ shHistory, shWriteIndex, shScroll }, seconds, shWindowSeconds(), value, live);
+}
+
+double LfoEditor::shWindowSeconds() const
+{
+    const auto view = intProperty (processor.apvts.state, "lfoView" + juce::String (lfoIndex), 8, 1, 16);
+    return LfoShView::windowSeconds (view, currentRateHz());
 }
 
 //==============================================================================
@@ -220,7 +304,8 @@ void LfoEditor::paintCellWith (int column, float value, int paintTool)
 //==============================================================================
 void LfoEditor::mouseMove (const juce::MouseEvent& e)
 {
-    // Path-mode hovering belongs to the path view.
+    if (lfoType == 1)
+        pathMouseMove (e);
     if (lfoType != 0 || tool != 0)
         return;
     const auto h = pointAt (e.position);
@@ -235,6 +320,8 @@ void LfoEditor::mouseMove (const juce::MouseEvent& e)
 
 void LfoEditor::mouseDown (const juce::MouseEvent& e)
 {
+    if (lfoType == 1)
+        pathMouseDown (e);
     if (lfoType != 0)
         return;
 
@@ -321,6 +408,8 @@ void LfoEditor::pressPoint (const juce::MouseEvent& e)
 
 void LfoEditor::mouseDrag (const juce::MouseEvent& e)
 {
+    if (lfoType == 1)
+        pathMouseDrag (e);
     if (lfoType != 0 || e.mods.isPopupMenu() || ! hasPlot())
         return;
 
@@ -402,6 +491,8 @@ void LfoEditor::mouseUp (const juce::MouseEvent&)
 
 void LfoEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (lfoType == 1)
+        pathMouseDoubleClick (e);
     if (lfoType != 0 || tool != 0 || ! hasPlot())
         return;
 
@@ -421,6 +512,67 @@ void LfoEditor::mouseDoubleClick (const juce::MouseEvent& e)
         points.insert (points.begin() + LfoShapeEdit::insertionIndex (points, p.x), p);
     }
     commitShape();
+}
+
+//==============================================================================
+void LfoEditor::pathMouseMove (const juce::MouseEvent& e)
+{
+    const auto h = pathPointAt (e.position);
+    if (h == hoveredPathPoint)
+        return;
+    hoveredPathPoint = h;
+    setMouseCursor (h < 0 ? juce::MouseCursor::NormalCursor : juce::MouseCursor::DraggingHandCursor);
+    repaint();
+}
+
+void LfoEditor::pathMouseDown (const juce::MouseEvent& e)
+{
+    draggedPathPoint = pathPointAt (e.position);
+    if (e.getNumberOfClicks() != 1)
+        return;
+    lastToggledGap = -1;
+    if (draggedPathPoint >= 0 || gapMode == 0)
+        return;
+    const auto s = segmentAt (e.position);
+    if (! LfoPathEdit::clickSegment (path, gapMode, s))
+        return;
+    lastToggledGap = s;
+    commitPath();
+}
+
+void LfoEditor::pathMouseDrag (const juce::MouseEvent& e)
+{
+    // A state restore during the drag may have shortened the path: the index then names nothing.
+    if (draggedPathPoint < 0 || draggedPathPoint >= (int) path.points.size() || ! hasPlot())
+        return;
+    const auto p = toShape (e.position, e.mods.isShiftDown());
+    path.points[(size_t) draggedPathPoint] = { p.x, p.y };
+    commitPath();
+}
+
+void LfoEditor::pathMouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (! hasPlot())
+        return;
+    if (lastToggledGap >= 0)
+    {
+        if (gapMode == 2)
+            LfoPathEdit::toggleGap (path, lastToggledGap);
+        lastToggledGap = -1;
+    }
+
+    const auto h = pathPointAt (e.position);
+    if (h < 0)
+    {
+        const auto p = toShape (e.position, e.mods.isShiftDown());
+        LfoPathEdit::insertPoint (path, { p.x, p.y });
+    }
+    else
+    {
+        LfoPathEdit::removePoint (path, h);
+    }
+    path.tidyExcluded();
+    commitPath();
 }
 
 //==============================================================================
@@ -529,6 +681,12 @@ std::vector<Mod::ShapePoint> LfoEditor::effectivePoints() const
 void LfoEditor::paint (juce::Graphics& g)
 {
     LfoShapePainter::paint (g, *this);
+    if (lfoType == 1)
+        LfoPathView::paint (g, *this);
+    else if (lfoType == 2 || lfoType == 3)
+        LfoChaosView::paint (g, *this);
+    else if (lfoType == 4)
+        LfoShView::paint (g, *this);
 }
 
 juce::Point<float> LfoEditor::playheadFor (float phase) const
@@ -540,65 +698,5 @@ juce::Point<float> LfoEditor::playheadFor (float phase) const
 
 void LfoEditor::timerCallback()
 {
-    const auto dragging = draggedPoint >= 0 || draggedCurve >= 0 || draggedPathPoint >= 0;
-    if (! dragging && processor.lfoShapeVersion.load() != shapeVersionSeen)
-        reload();
-
-    const auto mode = readLfoType();
-    if (mode != lfoType)
-    {
-        lfoType = mode;
-        if (mode != 0)
-            setMouseCursor (juce::MouseCursor::NormalCursor);
-        else
-            setMouseCursor (tool == 0 ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::PointingHandCursor);
-    }
-
-    const auto i = (size_t) juce::jlimit (0, 14, lfoIndex);
-    const auto& monitor = processor.engineMonitor;
-    const auto live = monitor.modulationActive.load (std::memory_order_relaxed);
-    const auto followsBuses = mode == 0 && hasLinkedPoints();
-
-    // The drag and hover targets, LFO and mode, folded so that any change alters the value.
-    auto key = (juce::uint32) lfoIndex + 8u * (juce::uint32) lfoType;
-    for (const auto v : { draggedPathPoint, draggedCurve, draggedPoint, hoveredPoint, hoveredCurve })
-        key = key * 8u + (juce::uint32) v;
-    const auto signature = (int) (key * 8u);
-
-    const auto changed = watcher.changed (processor.apvts, "lfo" + juce::String (lfoIndex + 1));
-    secondsSinceRepaint += frameDelta;
-
-    auto showPlayhead = false;
-    juce::Point<float> head;
-    const auto phase = monitor.lfoPhase[i].load (std::memory_order_relaxed);
-    if (live && mode == 0 && phase >= 0.0f && std::isfinite (phase))
-    {
-        showPlayhead = true;
-        head = playheadFor (juce::jlimit (0.0f, 1.0f, phase));
-    }
-
-    const auto full = (live && mode != 0) || (! live && (mode == 2 || mode == 3)) || changed
-                   || signature != repaintSignature || shapeVersionSeen != shapeVersionPainted
-                   || secondsSinceRepaint > 0.25;
-    if (full || followsBuses)
-    {
-        if (full)
-        {
-            repaintSignature = signature;
-            shapeVersionPainted = shapeVersionSeen;
-            secondsSinceRepaint = 0.0;
-        }
-        ++fullRepaintCount;
-        repaint();
-    }
-    else if (showPlayhead != playheadVisible || (showPlayhead && head != playheadPosition))
-    {
-        const auto strip = [this] (juce::Point<float> at) { repaint ((int) std::floor (at.x) - 12, 0, 25, getHeight()); };
-        if (playheadVisible)
-            strip (playheadPosition);
-        if (showPlayhead)
-            strip (head);
-    }
-    playheadVisible = showPlayhead;
-    playheadPosition = showPlayhead ? head : juce::Point<float>();
+    LfoAnimation::tick (*this);
 }

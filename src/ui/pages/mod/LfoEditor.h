@@ -2,11 +2,13 @@
 
 #include "engine/mod/LfoPath.h"
 #include "engine/mod/ShapePoint.h"
+#include "ui/pages/mod/LfoChaosView.h"
 #include "ui/FrameTimer.h"
 #include "ui/widgets/ParamWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -23,8 +25,13 @@ class TavrinAudioProcessor;
 
     It keeps working copies of the LFO's point list and path and hands every edit to the
     processor at once (setLfoShape); the frame callback reloads the processor's normalised
-    copy when its shape version changed and no drag holds the copy. The other modes (path,
-    chaos, sample-and-hold) show a grid; their views hook in at paint and frame time.
+    copy when its shape version changed and no drag holds the copy.
+
+    In the "Path" mode it shows and edits the LFO's closed path (LfoPathView, LfoPathEdit):
+    points dragged (Shift snaps), double-click to add or remove, clicks on segments to move
+    or toggle gaps. The chaos modes show a preview orbit and the voice's trail
+    (LfoChaosView), "S&H" a scrolling history of the output (LfoShView). The frame callback
+    (LfoAnimation) feeds the trails and the history from the engine's read-outs.
 
     Owned by each LFO section and by the LFO editor window; ticked by the frame clock.
     Message thread only.
@@ -48,6 +55,20 @@ public:
     /** [message] Hands the working points to the processor and repaints. Leaves
         shapeVersionSeen, so the next frame without a drag reloads the normalised list. */
     void commitShape();
+    /** [message] Hands the working path to the processor, takes its shape version (so no
+        reload follows), renders the path tables and repaints. */
+    void commitPath();
+    /** [message] Gap mode 0 (closed), 1 (one gap that clicks move) or 2 (clicks toggle
+        gaps); other values are clamped. Adjusts the gap list, commits and calls
+        onGapModeChanged. */
+    void setGapMode (int mode);
+    /** [message] The LFO's rate in cycles per second, unmodulated: the synced note length at
+        the engine's tempo, else "Rate". */
+    double currentRateHz() const;
+    /** The output axis the path and chaos views name: "lfo" + n + "Axis" as 0..2. */
+    int outputAxis() const;
+    /** The LFO's present output 0..1 in the newest voice, 0 while no voice sounds. */
+    float liveOutput() const noexcept;
 
     //==============================================================================
     /** Grid columns (1..64) and rows (1..32) of the LFO, from "lfoGridX" / "lfoGridY". */
@@ -65,6 +86,21 @@ public:
     /** The shape position under a mouse position, clamped to 0..1; on the grid when snap. */
     juce::Point<float> toShape (juce::Point<float> mouse, bool snap) const;
 
+    /** Path mode: the first path point less than 9 px from the mouse, else -1. */
+    int pathPointAt (juce::Point<float> mouse) const;
+    /** Path mode: the segment whose curve passes closest to the mouse, if closer than 9 px,
+        else -1. */
+    int segmentAt (juce::Point<float> mouse) const;
+
+    /** Chaos modes: computes the 4000-point preview orbit for a mode and amount. */
+    void buildChaosPreview (int mode, float amount);
+    /** S&H: advances the history by seconds (nothing for <= 0) and writes value (0..1, or -1
+        when not live) into the newest column and every column scrolled in. */
+    void pushShSample (double seconds, float value, bool live);
+    /** S&H: seconds the 1600 history columns span: 8 x "lfoView" (1..16) / rate, in
+        0.05 .. 600. */
+    double shWindowSeconds() const;
+
     /** The first point within 8 px of the mouse, else -1. */
     int pointAt (juce::Point<float> mouse) const;
     /** The curve handle of segment i, on screen. */
@@ -73,6 +109,8 @@ public:
     bool hasCurveHandle (int segment) const;
     /** The first segment whose handle lies within 7 px of the mouse, else -1. */
     int curveHandleAt (juce::Point<float> mouse) const;
+    /** Where the playhead of the drawn shape sits at a phase 0..1, in pixels. */
+    juce::Point<float> playheadFor (float phase) const;
 
     /** Paints the grid column under the mouse with the current tool, filling the columns a
         fast stroke skipped. */
@@ -122,6 +160,26 @@ public:
     std::vector<float> pathTableX, pathTableY;
     int draggedPathPoint = -1;
     int hoveredPathPoint = -1;
+    std::deque<juce::Point<float>> pathTrail;   ///< unit positions, oldest first
+
+    static constexpr int shColumns = 1600;
+    std::vector<float> shHistory;               ///< output 0..1 per column, -1 = no voice
+    int shWriteIndex = 0;                       ///< the newest column
+    double shScroll = 0.0;                      ///< elapsed fraction of the newest column
+    int shReadPos = 0;                          ///< next engine ring sample to take (S&H)
+
+    int chaosResetSeen = 0;                     ///< the last trail reset count seen
+    int chaosReadPos = 0;                       ///< next engine ring sample to take (chaos)
+    double chaosDrain = 0.0;                    ///< entries still to drop, fractional
+    std::deque<juce::Point<float>> chaosTrail;  ///< attractor unit points, oldest first
+    int previewMode = -1;                       ///< mode of chaosPreviewPath, -1 = none
+    float previewAmount = -1.0f;
+    juce::Path chaosPreviewPath;                ///< unit coordinates, y downwards
+    int previewVersion = 0;                     ///< counts preview rebuilds
+    mutable LfoChaosView::GlowLayers chaosGlow; ///< theme 3's glow of the preview, cached
+    double secondsSinceAmountChange = 10.0;
+    float colourPhase = 0.0f;                   ///< slow colour drift 0..1
+
     int lfoType = 0;
     int lastPaintCell = -1;
     float lastPaintValue = 0.0f;
@@ -150,15 +208,19 @@ public:
 
     int reloadCount = 0;       ///< how often reload() ran (tests)
     int fullRepaintCount = 0;  ///< full repaints the frame callback asked for (tests)
+    int stripRepaintCount = 0; ///< frames that repainted only playhead strips (tests)
 
 private:
+    void pathMouseMove (const juce::MouseEvent&);
+    void pathMouseDown (const juce::MouseEvent&);
+    void pathMouseDrag (const juce::MouseEvent&);
+    void pathMouseDoubleClick (const juce::MouseEvent&);
     void dragPoint (const juce::MouseEvent&);
     void dragCurve (const juce::MouseEvent&);
     void dragRubberBand (const juce::MouseEvent&);
     void pressPoint (const juce::MouseEvent&);
     void paintWithTool (juce::Point<float> mouse, int paintTool);
     void paintCellWith (int column, float value, int paintTool);
-    juce::Point<float> playheadFor (float phase) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoEditor)
 };

@@ -1,0 +1,87 @@
+// End to end: a processor in "Chaos Lorenz" renders a held note on a worker thread while
+// this thread ticks an LFO editor, as the frame clock would. The editor's trail fills from
+// the engine's read-outs and drains within 1.2 s of frames once no voice sounds.
+
+#include "LfoTestSupport.h"
+#include "support/ProcessorRender.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+TEST (LfoViewsRender, AChaosTrailFillsWhileANoteSoundsAndDrainsAfter)
+{
+    ProcessorRender::Rig rig;
+    auto& p = rig.p;
+    setRealValue (p, "lfo1Type", 2.0f);
+    setRealValue (p, "lfo1Sync", 0.0f);
+    setRealValue (p, "lfo1Rate", 4.0f);
+    ASSERT_TRUE (p.addModSlot (0, p.findModDestination ("osc1Fine"), 0.5f));
+
+    LfoEditor editor (p);
+    editor.setSize (428, 124);
+    editor.frameDelta = 1.0 / 60.0;
+
+    enum Stage { holding, releasing, stopping };
+    std::atomic<int> stage { holding };
+    std::thread audio ([&p, &stage]
+    {
+        juce::AudioBuffer<float> block (2, ProcessorRender::blockSize);
+        auto midi = ProcessorRender::noteOn (60);
+        auto released = false;
+        while (stage.load() != stopping)
+        {
+            if (stage.load() == releasing && ! released)
+            {
+                midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+                released = true;
+            }
+            p.processBlock (block, midi);
+            midi.clear();
+            // About four times real time: a block of 512 samples lasts 10.7 ms.
+            std::this_thread::sleep_for (std::chrono::microseconds (2500));
+        }
+    });
+
+    const auto tickUntil = [&editor] (const std::function<bool()>& done, int maxFrames)
+    {
+        for (int k = 0; k < maxFrames && ! done(); ++k)
+        {
+            editor.timerCallback();
+            std::this_thread::sleep_for (std::chrono::milliseconds (4));
+        }
+        return done();
+    };
+
+    const auto filled = tickUntil ([&editor] { return editor.chaosTrail.size() >= 400; }, 1000);
+    EXPECT_TRUE (filled) << "trail " << editor.chaosTrail.size();
+    const auto box = [&editor]
+    {
+        auto lo = editor.chaosTrail.front(), hi = lo;
+        for (const auto& q : editor.chaosTrail)
+        {
+            lo = { std::min (lo.x, q.x), std::min (lo.y, q.y) };
+            hi = { std::max (hi.x, q.x), std::max (hi.y, q.y) };
+        }
+        return juce::Rectangle<float> (lo, hi);
+    }();
+    EXPECT_GT (box.getWidth(), 0.05f) << "the trail moves";
+    EXPECT_TRUE (box.getX() >= 0.0f && box.getRight() <= 1.0f && box.getY() >= 0.0f && box.getBottom() <= 1.0f);
+
+    stage = releasing;
+    const auto silent = tickUntil ([&p] { return ! p.engineMonitor.modulationActive.load(); }, 1000);
+    EXPECT_TRUE (silent);
+
+    // 72 frames of 1/60 s are 1.2 s; one more for rounding.
+    auto frames = 0;
+    while (! editor.chaosTrail.empty() && frames < 200)
+    {
+        editor.timerCallback();
+        ++frames;
+    }
+    EXPECT_TRUE (editor.chaosTrail.empty());
+    EXPECT_LE (frames, 73);
+
+    stage = stopping;
+    audio.join();
+}
