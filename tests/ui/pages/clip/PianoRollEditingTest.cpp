@@ -148,6 +148,13 @@ TEST (PianoRollEditing, DragMovesTheSelectionAndCommitsOnceFinal)
     const auto c = rig.addNote (6.0, 1.0, 50);
     rig.page.view.selectedIds = { a, b };
 
+    // Shift+click adds a note to the selection or takes it out, and starts no drag.
+    const auto shift = left.withFlags (Mods::shiftModifier);
+    rig.click ({ EditRig::x (6.5), EditRig::y (50) }, shift);
+    EXPECT_EQ (rig.page.view.selectedIds, (std::vector<int> { a, b, c }));
+    rig.click ({ EditRig::x (6.5), EditRig::y (50) }, shift);
+    EXPECT_EQ (rig.page.view.selectedIds, (std::vector<int> { a, b }));
+
     // A click without moving selects the pressed note alone.
     rig.click ({ EditRig::x (1.5), EditRig::y (60) });
     EXPECT_EQ (rig.page.view.selectedIds, std::vector<int> { a });
