@@ -242,15 +242,22 @@ void setParameter (juce::XmlElement& params, const juce::String& id, double valu
     p->setAttribute ("value", value);
 }
 
-/** Without a state file, the clip view shows the first factory clip in slot 1 with SHOW
-    MACROS on and a major scale, and the pattern view a factory pattern with notes on the
-    Accent and Strum rows; the OSC content views set OSC A's source type. */
+/** Without a state file, the clip view shows the first factory clip in slot 1 (its first two
+    notes sliding) with SHOW MACROS on and a major scale, and the pattern view a factory
+    pattern with notes on the Accent and Strum rows; the OSC content views set OSC A's
+    source type. */
 void addPageContent (const juce::String& view, juce::XmlElement& params)
 {
     if (view == "clip")
     {
         ClipAdv::ClipArray clips;
         clips[0] = FactoryClips::all().front().build();
+        // Two sliding notes, so the snapshot shows the slide curves and their nodes.
+        for (size_t i = 0; i < juce::jmin ((size_t) 2, clips[0].notes.size()); ++i)
+        {
+            const auto length = clips[0].notes[i].length;
+            clips[0].notes[i].slide = { { 0.0, 0.0f }, { length * 0.5, i == 0 ? 2.0f : -3.0f }, { length, i == 0 ? 2.0f : -1.0f } };
+        }
         ClipAdv::BankSettings settings;
         settings.showMacros = true;
         replaceChild (params, ClipAdv::bankStateToTree (clips, settings));

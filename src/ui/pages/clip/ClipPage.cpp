@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include "ui/look/PanelOcclusion.h"
+#include "ui/FrameClock.h"
 
 namespace
 {
@@ -502,6 +503,8 @@ void ClipPage::commitEdit (bool writeState)
         bankBox->setValueText (processor.clipBankName == "Init" ? juce::String() : processor.clipBankName);
     }
     pianoRoll.repaint();
+    if (onCommitEdit)
+        onCommitEdit (writeState);
 }
 
 bool ClipPage::editsAll() const
@@ -688,7 +691,7 @@ void ClipPage::timerCallback()
         playButton->repaint();
 
     refresh (false);
-    pianoRoll.autoScroll (juce::Time::getMillisecondCounterHiRes());
+    pianoRoll.autoScroll (FrameClock::timeSource() * 1000.0);
 
     if (patternMode)
     {

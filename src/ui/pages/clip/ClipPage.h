@@ -121,6 +121,25 @@ public:
     void stepPattern (int delta);
 
     //==============================================================================
+    // Note edit commands and the lane-add menu (ClipPageEditing.cpp)
+    /** Runs note edit command 1..17 on the working copy; other numbers do nothing. */
+    void runEditCommand (int command);
+    void copyNotes (bool cut);
+    void pasteNotes();
+    void duplicateNotes();
+    void deleteSelectedNotes();
+    /** Shows lane under the roll (once) and makes it the current lane. */
+    void addLane (int lane);
+    /** The lane-add menu: result lane + 100, lanes shown already ticked. */
+    juce::PopupMenu buildLaneAddMenu() const;
+    /** Opens the lane-add menu at target and adds the chosen lane when the page still exists. */
+    void showLaneAdd (juce::Component* target);
+    /** The lane-add menu's result: below 100 nothing, else addLane (result - 100). */
+    void handleLaneAddResult (int result);
+    /** Called at the end of every write-back with its flag (tests watch it). */
+    std::function<void (bool)> onCommitEdit;
+
+    //==============================================================================
     // Control callbacks (ClipPageActions.cpp)
     void setShowMacros (bool on);
     void setPoly (bool on);

@@ -30,7 +30,14 @@ public:
         dragZoomBand,
         dragNode,
         dragMarker,
-        dragOther
+        dragOther,
+        dragPan,
+        dragZoomDrag,
+        dragStartMarker,
+        dragEndMarker,
+        dragOffsetMarker,
+        dragGrid,
+        dragCursor
     };
 
     PianoRoll (TavrinAudioProcessor& processor, bool patternMode);
@@ -43,11 +50,48 @@ public:
     void resized() override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
+    // Editing (PianoRollEditing.cpp)
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
     /** Fits the view to the edited clip; stays pending until the note area is larger than
         10 x 10 px (resized retries). */
     void fitView();
-    /** Scrolls during a drag that presses against an edge; comes with the roll's editing. */
-    void autoScroll (double /*nowMs*/) {}
+    /** One auto-scroll step of a note or node drag held against the top or bottom row: at
+        most one row per 100 ms (nowMs on the frame clock's high-resolution time), the
+        dragged notes or node following. */
+    void autoScroll (double nowMs);
+    /** Applies pointer p to the running move or resize (recomputed from the press snapshot). */
+    void dragNotes (juce::Point<float> p, bool free);
+    /** Applies pointer p to the running node drag. */
+    void dragNodeTo (juce::Point<float> p, bool free);
+
+    //==============================================================================
+    // Menus (PianoRollMenus.cpp): builders, handlers and the show functions that join them.
+    juce::PopupMenu buildNoteMenu() const;
+    juce::PopupMenu buildEmptyMenu() const;
+    juce::PopupMenu buildGridMenu() const;
+    juce::PopupMenu buildMarkerMenu() const;
+    static juce::PopupMenu buildNodeMenu();
+    void handleCommandMenuResult (int result);
+    void handleGridMenuResult (int result);
+    void handleMarkerMenuResult (int result);
+    void handleNodeMenuResult (int result, int noteId, int node);
+    /** The node menu's action on one note's slide: 1 deletes node (a slide never keeps a
+        single node), 2 resets its value to 0; invalid nodes are ignored. */
+    static void applyNodeMenu (ClipAdv::Note& note, int result, int node);
+    void showNoteMenu();
+    void showEmptyMenu();
+    void showGridMenu();
+    void showMarkerMenu();
+    void showNodeMenu (int noteId, int node);
+    /** When set, menus go here instead of opening (tests drive the handlers). */
+    std::function<void (const juce::PopupMenu&, std::function<void (int)>)> menuHook;
 
     /** One wheel step (the handler's logic, for callers without a mouse event). */
     void wheel (juce::Point<float> position, float deltaX, float deltaY, juce::ModifierKeys mods);
@@ -98,6 +142,8 @@ public:
     int dragNodeNoteId = 0, dragNodeIndex = -1;
     /** A fit still to be done once the roll has a usable size. */
     bool fitPending = true;
+    /** The note made by the first click of a possible double-click, 0 = none. */
+    int justAddedId = 0;
 
     TavrinAudioProcessor& processor;
     const bool patternMode;
@@ -116,6 +162,15 @@ private:
     void paintKeys (juce::Graphics&);
     void paintCorner (juce::Graphics&);
     const ClipAdv::Note* noteById (int id) const;
+    ClipAdv::Note* editNoteById (int id);
+    void addNoteAt (juce::Point<float> p);
+    bool pressNodes (const juce::MouseEvent& e);
+    void startNoteDrag (int id, int mode, juce::Point<float> p);
+    void releaseBand (bool moved, float x);
+    void updateHover (juce::Point<float> p);
+    void preview (int pitch, float velocity);
+    void launchMenu (juce::PopupMenu menu, juce::PopupMenu::Options options, std::function<void (int)> handler);
+    double snap (double beat) const;
     /** Selection test during a paint (the selection sorted once per paint). */
     bool isSelectedNow (int id) const;
 
@@ -124,6 +179,21 @@ private:
     PianoRollGeometry geometry;
     std::vector<int> rowScratch;
     std::vector<int> sortedSelection;
+
+    // The running gesture.
+    juce::Point<float> pressPos, lastPos;
+    bool moved = false, freeDrag = false, additive = false;
+    int pressRow = 0, pressGrid = 0;
+    double pressScrollBeat = 0.0, pressZoom = 1.0, pressBeat = 0.0;
+    float pressScrollRow = 0.0f, pressRowHeight = 12.0f;
+    /** The notes at the press, and (tag, index) pairs into it sorted by tag. */
+    std::vector<ClipAdv::Note> snapshot;
+    std::vector<std::pair<int, int>> snapshotTags;
+    std::vector<int> dragRows;
+    int lastPreviewPitch = -1;
+    /** The edge the last move step was held at: -1 top, +1 bottom, 0 none. */
+    int verticalLimit = 0;
+    double lastScrollMs = -1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRoll)
 };

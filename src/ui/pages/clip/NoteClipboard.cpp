@@ -1,0 +1,7 @@
+#include "ui/pages/clip/NoteClipboard.h"
+
+NoteClipboard& NoteClipboard::shared()
+{
+    static NoteClipboard clipboard;
+    return clipboard;
+}

@@ -1,0 +1,63 @@
+// The piano roll's menus opened for real on the clip page of the editor's window: each one
+// appears as a pop-up, and dismissing it changes nothing. Run by the x11 test entry;
+// skipped without a display.
+
+#include "sequencer/clip/FactoryClips.h"
+#include "ui/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+    void pumpFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+
+TEST (PianoRollMenusX11, EveryMenuOpensAndADismissChangesNothing)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    EditorFixture f ("x11rollmenus");
+    f.processor.setClip (0, FactoryClips::all().front().build(), true);
+    auto& editor = f.open();
+    editor.setTopLeftPosition (40, 40);
+    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    editor.setVisible (true);
+    editor.showClipPage (true);
+    pumpFor (150);
+
+    auto& page = editor.clipPage;
+    auto& roll = page.pianoRoll;
+    ASSERT_TRUE (roll.isShowing());
+    const auto notes = page.editClip.notes.size();
+    const auto grid = page.view.gridIndex;
+
+    const std::function<void()> opens[] = {
+        [&] { roll.showNoteMenu(); },
+        [&] { roll.showEmptyMenu(); },
+        [&] { roll.showGridMenu(); },
+        [&] { roll.showMarkerMenu(); },
+        [&] { roll.showNodeMenu (page.editClip.notes.front().editorTag, -1); },
+        [&] { page.showLaneAdd (&roll); },
+    };
+    for (size_t i = 0; i < std::size (opens); ++i)
+    {
+        opens[i]();
+        pumpFor (100);
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "menu " << i << " was showing";
+        pumpFor (100);
+    }
+    EXPECT_EQ (page.editClip.notes.size(), notes);
+    EXPECT_EQ (page.view.gridIndex, grid);
+    EXPECT_EQ (page.editClip.lanes, std::vector<int> { 0 });
+
+    editor.showClipPage (false);
+    editor.removeFromDesktop();
+}
