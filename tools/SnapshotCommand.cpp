@@ -47,7 +47,8 @@ const char* const usageText =
     "                 the browser view; no factory set is written beside it\n"
     "  --fixture F    sets up the patch before the images: osc-types (OSC A wavetable with a\n"
     "                 Remap warp, B granular, C spectral) or osc-loaded (A sample, B multisample\n"
-    "                 on its zone tab, C off); the sounds are generated into the run's home\n";
+    "                 on its zone tab, C off); the sounds are generated into the run's home;\n"
+    "                 mixer-routed (OSC A routed to BUS 1, FILTER 1 on, a reverb on BUS 1)\n";
 
 namespace
 {
@@ -65,7 +66,7 @@ constexpr int maxWaitMs = 8000;
 
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
-const juce::StringArray fixtureNames { "osc-types", "osc-loaded" };
+const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "mixer-routed" };
 
 struct Options
 {
@@ -322,6 +323,15 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
 {
     if (fixture.isEmpty())
         return juce::Result::ok();
+
+    if (fixture == "mixer-routed")
+    {
+        setParam (params, "osc1Route", 2.0);
+        setParam (params, "f1On", 1.0);
+        setParam (params, "fb1RevOn", 1.0);
+        params.setAttribute ("fxLayout1", "Rev:0");
+        return juce::Result::ok();
+    }
 
     if (! folder.createDirectory())
         return juce::Result::fail ("cannot create " + folder.getFullPathName());
