@@ -38,10 +38,26 @@ namespace
 }
 
 //==============================================================================
+void ChannelStrip::LevelFader::lookAndFeelChanged()
+{
+    ModDropSlider::lookAndFeelChanged();
+    for (auto* child : getChildren())
+        if (auto* text = dynamic_cast<juce::Label*> (child))
+        {
+            text->setFont (juce::Font (11.0f));
+            text->setBorderSize ({ 1, 0, 1, 0 });
+            text->setMinimumHorizontalScale (0.8f);
+        }
+}
+
+//==============================================================================
 ChannelStrip::ChannelStrip (TavrinAudioProcessor& p, Kind k, int i, const juce::String& n, juce::Colour c)
     : processor (p), kind (k), index (i), name (n), colour (c), sendKnob1 (p), sendKnob2 (p), levelFader (p), envButton (c)
 {
     PanelOcclusion::markSectionPanel (*this);
+    // A strip is mostly still: a full repaint of the page blits it, and a meter frame or a
+    // turned knob renders only its own area again.
+    setBufferedToImage (true);
     envButton.setClickingTogglesState (true);
 
     const auto addPan = [this]

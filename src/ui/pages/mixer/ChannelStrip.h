@@ -38,6 +38,15 @@ public:
         Filter = 4  ///< index: filter 0..1
     };
 
+    /** The level fader: its value text uses a small font so that dB texts fit the narrow
+        column (the text box is made again whenever the look changes). */
+    class LevelFader : public ModDropSlider
+    {
+    public:
+        using ModDropSlider::ModDropSlider;
+        void lookAndFeelChanged() override;
+    };
+
     ChannelStrip (TavrinAudioProcessor& processor, Kind kind, int index, const juce::String& name, juce::Colour colour);
     ~ChannelStrip() override;
 
@@ -86,7 +95,7 @@ public:
     juce::TextButton muteButton { "M" }, soloButton { "S" }, limitButton { "LIMIT" }, fxButton { "FX" };
     std::unique_ptr<Knob> panKnob, mixKnob;
     std::unique_ptr<FilterResponse> filterPad;
-    ModDropSlider levelFader;
+    LevelFader levelFader;
     EnvIconButton envButton;
     std::unique_ptr<LevelMeter> meter, meter2;
 

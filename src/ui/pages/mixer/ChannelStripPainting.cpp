@@ -3,6 +3,7 @@
 
 #include "ui/pages/mixer/ChannelStrip.h"
 
+#include "ui/look/LayerCache.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
 
@@ -12,6 +13,7 @@ namespace
     constexpr juce::uint32 plateBottom = 0xff1d1f23;
     constexpr juce::uint32 plateText = 0xffe8edf2;
     constexpr int headerHeight = 26;
+    constexpr double backgroundPainterId = 16102.0;
 
     juce::Font boldFont (float height, float kerning)
     {
@@ -25,17 +27,25 @@ void ChannelStrip::paint (juce::Graphics& g)
 {
     const auto on = isOn();
 
-    if (currentTheme == 0)
+    // Panel, tint and header change only with the theme, the size and the power: one cached
+    // layer in place of a gradient over the whole strip on every repaint.
+    const auto key = LayerCache::makeKey ({ backgroundPainterId, (double) currentTheme, (double) colour.getARGB(), on ? 1.0 : 0.0,
+                                            hasPower() ? 1.0 : 0.0, (double) name.hashCode() });
+    // Every theme paints the panel opaque 6 px in from its edges, so that part is copied.
+    const auto bounds = getLocalBounds().toFloat();
+    LayerCache::drawWithOpaqueCore (g, bounds, key, bounds.reduced (6.0f), [this, on] (juce::Graphics& lg)
     {
-        g.setColour (currentPalette.panel);
-        g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
-    }
-    else
-    {
-        drawSectionPanel (g, getLocalBounds(), colour, {}, 12);
-    }
-
-    paintHeader (g, on);
+        if (currentTheme == 0)
+        {
+            lg.setColour (currentPalette.panel);
+            lg.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
+        }
+        else
+        {
+            drawSectionPanel (lg, getLocalBounds(), colour, {}, 12);
+        }
+        paintHeader (lg, on);
+    });
 
     if (kind == Kind::Source || kind == Kind::Filter)
         paintSends (g);
@@ -156,7 +166,16 @@ void ChannelStrip::paintOverChildren (juce::Graphics& g)
     if (isOn())
         return;
 
+    // A rounded rectangle in three pieces: only the corners need edge antialiasing, the
+    // middle is a plain fill (much cheaper over a tall strip).
+    const auto w = (float) getWidth(), top = (float) headerHeight, bottom = (float) getHeight();
+    const auto corner = juce::jmin (6.0f, (bottom - top) / 2.0f, w / 2.0f);
+    if (corner <= 0.0f)
+        return;
     g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.fillRoundedRectangle (juce::Rectangle<float> (0.0f, (float) headerHeight, (float) getWidth(),
-                                                    juce::jmax (0.0f, (float) getHeight() - headerHeight)), 6.0f);
+    juce::Path ends;
+    ends.addRoundedRectangle (0.0f, top, w, corner, corner, corner, true, true, false, false);
+    ends.addRoundedRectangle (0.0f, bottom - corner, w, corner, corner, corner, false, false, true, true);
+    g.fillPath (ends);
+    g.fillRect (juce::Rectangle<float> (0.0f, top + corner, w, bottom - top - 2.0f * corner));
 }

@@ -23,6 +23,7 @@ namespace
         {
             auto strip = std::make_unique<ChannelStrip> (processor(), kind, index, "STRIP", c);
             strip->setBounds (0, 0, w, h);
+            strip->setVisible (true); // as on the page: repaints reach its buffered image
             return strip;
         }
 
@@ -318,6 +319,23 @@ TEST_F (ChannelStripTest, LayoutOfEachKindAndOfAStripTooNarrow)
     EXPECT_EQ (main->meter2->getBounds(), juce::Rectangle<int> (103, 200, 6, 162));
     EXPECT_EQ (main->meter->getBounds(), juce::Rectangle<int> (95, 200, 6, 162));
     EXPECT_EQ (main->levelFader.getX(), 32);
+
+    // The fader's dB text fits its narrow column, also after a change of look.
+    auto bus = makeStrip (Kind::Bus, 1, 129, 380);
+    juce::LookAndFeel_V4 otherLook;
+    bus->setLookAndFeel (&otherLook);
+    set ("bus2Level", 0.8f);
+    const juce::Label* valueText = nullptr;
+    for (auto* child : bus->levelFader.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            valueText = label;
+    ASSERT_NE (valueText, nullptr);
+    EXPECT_EQ (valueText->getText(), "-1.9 dB");
+    // A label squeezes text down to its minimum scale (0 stands for 0.7), then cuts it short.
+    const auto scale = valueText->getMinimumHorizontalScale() > 0.0f ? valueText->getMinimumHorizontalScale() : 0.7f;
+    const auto room = valueText->getBorderSize().subtractedFrom (valueText->getLocalBounds()).getWidth();
+    EXPECT_LE (valueText->getFont().getStringWidthFloat (valueText->getText()) * scale, (float) room);
+    bus->setLookAndFeel (nullptr);
 
     auto filter = makeStrip (Kind::Filter, 0, 129, 380);
     EXPECT_EQ (filter->filterPad->getBounds(), juce::Rectangle<int> (4, 60, 121, 58));
