@@ -52,9 +52,13 @@ const char* const usageText =
     "                 User and Packs folders, with categories, tags, dates and ratings) for\n"
     "                 the browser view; no factory set is written beside it\n"
     "  --fixture F    sets up the patch before the images: osc-types (OSC A wavetable with a\n"
-    "                 Remap warp, B granular, C spectral) or osc-loaded (A sample, B multisample\n"
-    "                 on its zone tab, C off), noise-sample (NOISE plays a loaded sample) or\n"
-    "                 geiger (NOISE on its Geiger face); the sounds are generated into the run's home\n";
+    "                 Remap warp, B granular, C spectral), osc-loaded (A sample, B multisample\n"
+    "                 on its zone tab, C off), osc-sliced (A an auto-sliced sample, B spectral\n"
+    "                 with a Smear warp, C off) or osc-sliced-3d (the same, B in 3D),\n"
+    "                 noise-sample (NOISE plays a loaded sample), geiger (NOISE on its Geiger\n"
+    "                 face), mixer-routed (OSC A routed to BUS 1, FILTER 1 on, a reverb on\n"
+    "                 BUS 1) or fx-types (MAIN holds one unit of each effect type); the sounds\n"
+    "                 are generated into the run's home\n";
 
 namespace
 {
@@ -72,7 +76,7 @@ constexpr int maxWaitMs = 8000;
 
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
-const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger" };
+const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger", "mixer-routed" };
 
 struct Options
 {
@@ -360,6 +364,15 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
 {
     if (fixture.isEmpty())
         return juce::Result::ok();
+
+    if (fixture == "mixer-routed")
+    {
+        setParam (params, "osc1Route", 2.0);
+        setParam (params, "f1On", 1.0);
+        setParam (params, "fb1RevOn", 1.0);
+        params.setAttribute ("fxLayout1", "Rev:0");
+        return juce::Result::ok();
+    }
 
     if (! folder.createDirectory())
         return juce::Result::fail ("cannot create " + folder.getFullPathName());

@@ -863,9 +863,11 @@ private:
     /** [audio] Continues the click in progress over the output positions from..to - 1. */
     void mixMetronomeClick (juce::AudioBuffer<float>& buffer, int from, int to) noexcept;
 
+public:
     /** [any] The master gain (linear) for a "mainVol" value, clamped to 0..1: 1.57 at full scale. */
     static float masterGainFor (float mainVol) noexcept;
 
+private:
     static constexpr int maxScopeVoices = 64;
 
     juce::SmoothedValue<float> masterGain;

@@ -1,14 +1,139 @@
 #include "ui/pages/mixer/MixerPage.h"
 
+#include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 
-MixerPage::MixerPage (TavrinAudioProcessor& p) : processor (p) {}
+namespace
+{
+    constexpr juce::uint32 crossModColour = 0xffa77bff;
+    constexpr juce::uint32 busOneColour = 0xff6fa8dc;
+    constexpr int stripGap = 4;
+    constexpr int maxStripHeight = 380;
+    constexpr int bottomBandMin = 104; // band height below the strips while they shrink
+    constexpr int legendLineHeight = 15;
 
-MixerPage::~MixerPage() = default;
+    struct CrossModSpec
+    {
+        const char* label;
+        const char* paramId;
+        juce::uint32 colour;
+    };
+
+    constexpr CrossModSpec crossModTable[] {
+        { "FM  B > A", "fmAmount", 0xffa77bff },
+        { "FM  A > B", "fmAB", 0xff36e3d0 },
+        { "AM  B > A", "amBA", 0xffa77bff },
+        { "Ring A x B", "ringLevel", 0xffffc94a },
+    };
+}
+
+std::array<MixerPage::StripSpec, 12> MixerPage::stripTable()
+{
+    using K = ChannelStrip::Kind;
+    const auto busOne = juce::Colour (busOneColour);
+    return { {
+        { K::Source, 2, "SUB", juce::Colour (0xff5aa9ff) },
+        { K::Source, 0, "OSC A", juce::Colour (0xff36e3d0) },
+        { K::Source, 1, "OSC B", juce::Colour (0xffa77bff) },
+        { K::Source, 5, "OSC C", juce::Colour (0xffff6fd8) },
+        { K::Source, 3, "NOISE", juce::Colour (0xffd8d8d8) },
+        { K::Source, 4, "RING", juce::Colour (0xffffc94a) },
+        { K::Filter, 0, "FILTER 1", juce::Colour (0xffff8a3d) },
+        { K::Filter, 1, "FILTER 2", juce::Colour (0xffff5f7e) },
+        { K::Bus, 0, "BUS 1", busOne },
+        { K::Bus, 1, "BUS 2", busOne.withRotatedHue (0.08f) },
+        { K::Main, -1, "MAIN", juce::Colour (0xffff5c8a) },
+        { K::Direct, -1, "DIRECT", juce::Colour (0xffb8c0cc) },
+    } };
+}
+
+const juce::StringArray& MixerPage::legendLines()
+{
+    static const juce::StringArray lines {
+        "Channel  ->  GLOBAL FLT / MAIN / BUS 1 / BUS 2 / DIRECT   (+ BUS 1 / BUS 2 sends, the small knobs)",
+        "FILTER 1 / 2  <-  channels ticked S A B N on the OSC page  ->  MAIN / GLOBAL FLT / BUS / DIRECT (F1 can feed F2)",
+        "BUS 1 / BUS 2  ->  their own FX rack  ->  MAIN, DIRECT or the other bus  (FX button opens the rack)",
+        "MAIN  ->  main FX rack  ->  Master + Limiter.      DIRECT  ->  output, without any effect",
+        "Power: on / off (off = darker).   Envelope button (1): follow Env 1.",
+    };
+    return lines;
+}
+
+//==============================================================================
+MixerPage::MixerPage (TavrinAudioProcessor& p) : processor (p)
+{
+    for (const auto& spec : stripTable())
+    {
+        auto* s = strips.add (new ChannelStrip (processor, spec.kind, spec.index, spec.name, spec.colour));
+        s->onOpenFxRack = [this] (int rack)
+        {
+            if (onOpenRack)
+                onOpenRack (rack);
+        };
+        addAndMakeVisible (s);
+    }
+
+    for (const auto& spec : crossModTable)
+    {
+        auto* knob = crossModKnobs.add (new Knob (processor, spec.paramId, spec.label, juce::Colour (spec.colour)));
+        knob->makeCompact();
+        addAndMakeVisible (knob);
+    }
+}
+
+MixerPage::~MixerPage()
+{
+    crossModKnobs.clear();
+    strips.clear();
+}
+
+ChannelStrip* MixerPage::strip (const juce::String& stripName) const
+{
+    for (auto* s : strips)
+        if (s->name == stripName)
+            return s;
+    return nullptr;
+}
+
+//==============================================================================
+void MixerPage::resized()
+{
+    const auto w = getWidth(), h = getHeight();
+    const auto stripHeight = juce::jlimit (0, maxStripHeight, h - (bottomBandMin + 8));
+    const auto stripWidth = juce::jmax (0, (w - 12 * stripGap + stripGap) / 12);
+
+    for (int i = 0; i < strips.size(); ++i)
+    {
+        const auto x = i * (stripWidth + stripGap);
+        const auto width = i == strips.size() - 1 ? juce::jmax (0, w - x) : stripWidth;
+        strips[i]->setBounds (x, 0, width, stripHeight);
+    }
+
+    auto band = juce::Rectangle<int> (0, stripHeight + 8, juce::jmax (0, w), juce::jmax (0, h - stripHeight - 8));
+    crossModArea = band.removeFromLeft (juce::jmin (w, 520));
+    band.removeFromLeft (10);
+    signalFlowArea = band;
+
+    const auto knobWidth = juce::jmax (0, juce::jmin (120, (crossModArea.getWidth() - 24) / 4));
+    const auto knobTop = crossModArea.getY() + 30;
+    const auto knobHeight = juce::jmax (0, crossModArea.getBottom() - 8 - knobTop);
+    for (int i = 0; i < crossModKnobs.size(); ++i)
+        crossModKnobs[i]->setBounds (crossModArea.getX() + 12 + i * knobWidth, knobTop, knobWidth, knobHeight);
+}
 
 void MixerPage::paint (juce::Graphics& g)
 {
-    drawSectionPanel (g, getLocalBounds(), juce::Colour (0xffa77bff), "MIXER", 12);
-}
+    drawSectionPanel (g, crossModArea, juce::Colour (crossModColour), "CROSS MODULATION", 12);
+    drawSectionPanel (g, signalFlowArea, juce::Colours::white.withAlpha (0.6f), "SIGNAL FLOW", 12);
 
-void MixerPage::resized() {}
+    g.setColour (juce::Colours::white.withAlpha (0.5f));
+    g.setFont (juce::Font (11.0f));
+    const auto x = signalFlowArea.getX() + 14;
+    const auto width = juce::jmax (0, signalFlowArea.getWidth() - 28);
+    auto y = signalFlowArea.getY() + juce::jmin (signalFlowArea.getHeight() - 12, 24) + 6;
+    for (const auto& line : legendLines())
+    {
+        g.drawText (line, juce::Rectangle<int> (x, y, width, legendLineHeight), juce::Justification::centredLeft, true);
+        y += legendLineHeight;
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "fx/FxRackLayout.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "support/GuiTestSupport.h"
+#include "ui/look/ThemeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+/** One processor shared by a suite's tests (building one takes a while). Every test starts
+    with three empty racks and puts back each parameter it set through set(). */
+struct MixerFixture : ::testing::Test
+{
+    static void SetUpTestSuite() { shared() = std::make_unique<TavrinAudioProcessor>(); }
+    static void TearDownTestSuite() { shared().reset(); }
+
+    static std::unique_ptr<TavrinAudioProcessor>& shared()
+    {
+        static std::unique_ptr<TavrinAudioProcessor> p;
+        return p;
+    }
+
+    void SetUp() override
+    {
+        for (int rack = 0; rack < 3; ++rack)
+            processor().setFxRack (rack, {});
+        settle();
+    }
+
+    void TearDown() override
+    {
+        for (const auto& id : touched)
+            if (auto* p = processor().apvts.getParameter (id))
+                p->setValueNotifyingHost (p->getDefaultValue());
+        processor().modSlotList.clear();
+        processor().publishModMatrix();
+        settle();
+    }
+
+    TavrinAudioProcessor& processor() { return *shared(); }
+
+    juce::RangedAudioParameter& param (const juce::String& id)
+    {
+        auto* p = processor().apvts.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    /** Sets a parameter to a plain value, as the host would. */
+    void set (const juce::String& id, float plainValue)
+    {
+        touched.insert (id);
+        auto& p = param (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
+    }
+
+    /** A parameter's plain value. */
+    float get (const juce::String& id)
+    {
+        auto& p = param (id);
+        return p.convertFrom0to1 (p.getValue());
+    }
+
+    void setRack (int rack, const juce::String& layout) { processor().setFxRack (rack, Fx::rackFromString (layout)); }
+
+    /** Runs posted calls and delivers pending broadcasts. */
+    void settle()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        processor().fxRackBroadcaster.dispatchPendingMessages();
+        processor().dispatchPendingMessages();
+    }
+
+    std::set<juce::String> touched;
+};
