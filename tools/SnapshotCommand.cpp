@@ -47,7 +47,8 @@ const char* const usageText =
     "                 the browser view; no factory set is written beside it\n"
     "  --fixture F    sets up the patch before the images: osc-types (OSC A wavetable with a\n"
     "                 Remap warp, B granular, C spectral) or osc-loaded (A sample, B multisample\n"
-    "                 on its zone tab, C off); the sounds are generated into the run's home\n";
+    "                 on its zone tab, C off); the sounds are generated into the run's home;\n"
+    "                 fx-types puts one unit of each of the 17 effect types in the MAIN rack\n";
 
 namespace
 {
@@ -65,7 +66,7 @@ constexpr int maxWaitMs = 8000;
 
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
-const juce::StringArray fixtureNames { "osc-types", "osc-loaded" };
+const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "fx-types" };
 
 struct Options
 {
@@ -322,6 +323,20 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
 {
     if (fixture.isEmpty())
         return juce::Result::ok();
+
+    if (fixture == "fx-types")
+    {
+        const char* const units[] { "Dist", "Flt", "Eq", "Chor", "Flan", "Phas", "Dim", "Dly", "Rev",
+                                    "Comp", "Lim", "Bode", "Util", "SpLH", "SpLMH", "SpMS", "Conv" };
+        juce::StringArray layout;
+        for (const auto* unit : units)
+        {
+            layout.add (juce::String (unit) + ":0");
+            setParam (params, "fx" + juce::String (unit) + "On", 1.0);
+        }
+        params.setAttribute ("fxLayout", layout.joinIntoString (";"));
+        return juce::Result::ok();
+    }
 
     if (! folder.createDirectory())
         return juce::Result::fail ("cannot create " + folder.getFullPathName());
