@@ -76,7 +76,7 @@ constexpr int maxWaitMs = 8000;
 
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
-const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger", "mixer-routed" };
+const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger", "mixer-routed", "fx-types" };
 
 struct Options
 {
@@ -371,6 +371,20 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
         setParam (params, "f1On", 1.0);
         setParam (params, "fb1RevOn", 1.0);
         params.setAttribute ("fxLayout1", "Rev:0");
+        return juce::Result::ok();
+    }
+
+    if (fixture == "fx-types")
+    {
+        const char* const units[] { "Dist", "Flt", "Eq", "Chor", "Flan", "Phas", "Dim", "Dly", "Rev",
+                                    "Comp", "Lim", "Bode", "Util", "SpLH", "SpLMH", "SpMS", "Conv" };
+        juce::StringArray layout;
+        for (const auto* unit : units)
+        {
+            layout.add (juce::String (unit) + ":0");
+            setParam (params, "fx" + juce::String (unit) + "On", 1.0);
+        }
+        params.setAttribute ("fxLayout", layout.joinIntoString (";"));
         return juce::Result::ok();
     }
 

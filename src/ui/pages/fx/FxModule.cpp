@@ -3,23 +3,44 @@
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/DestinationNames.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
+#include "ui/pages/filter/FilterTypeMenu.h"
+#include "ui/pages/filter/RemapWindow.h"
+#include "ui/pages/fx/FxDisplay.h"
+#include "ui/pages/fx/FxModulePresets.h"
 #include "ui/pages/fx/FxRackView.h"
-#include "plugin/params/DestinationNames.h"
+#include "ui/pages/fx/FxSegments.h"
+#include "ui/widgets/DragComboBox.h"
+#include "ui/widgets/EditorModSources.h"
+#include "ui/widgets/Knob.h"
+
+#include <algorithm>
 
 namespace
 {
+    constexpr int rowHeight = 74;
+    constexpr float disabledAlpha = 0.38f;
+
     juce::Colour typeColour (int type)
     {
         return juce::isPositiveAndBelow (type, Fx::numTypes) ? juce::Colour (Fx::registry()[(size_t) type].colour)
                                                              : juce::Colours::grey;
     }
 
-    /** Splitters own their parameters as instance 0. */
-    int parameterInstance (Fx::Slot slot)
+    bool typeHasMix (int type)
     {
-        return Fx::isSplitter (slot.type) ? 0 : slot.instance;
+        if (! juce::isPositiveAndBelow (type, Fx::numTypes))
+            return false;
+        const auto& params = Fx::registry()[(size_t) type].params;
+        return std::any_of (params.begin(), params.end(), [] (const Fx::ParamInfo& p) { return p.id == "Mix"; });
+    }
+
+    /** A rectangle whose negative sizes become 0. */
+    juce::Rectangle<int> box (int x, int y, int w, int h)
+    {
+        return { x, y, juce::jmax (0, w), juce::jmax (0, h) };
     }
 }
 
@@ -31,34 +52,196 @@ FxModule::FxModule (TavrinAudioProcessor& p, FxRackView& view, int b, Fx::Slot s
     onButton.onStateChange = [this] { repaint(); };
     addAndMakeVisible (onButton);
 
-    if (juce::isPositiveAndBelow (slot.type, Fx::numTypes))
-    {
-        const auto id = Fx::paramId (slot.type, "On", bus, parameterInstance (slot));
-        if (processor.apvts.getParameter (id) != nullptr)
-            onAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, id, onButton);
-    }
+    const auto validType = juce::isPositiveAndBelow (slot.type, Fx::numTypes);
+    if (validType && processor.apvts.getParameter (paramId ("On")) != nullptr)
+        onAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, paramId ("On"), onButton);
+
+    presetsButton.colour = colour;
+    presetsButton.setTooltip ("Presets / reset this effect");
+    presetsButton.onClick = [this] { showMenu(); };
+    addAndMakeVisible (presetsButton);
 
     removeButton.setTooltip ("Remove from the rack");
-    removeButton.onClick = [this]
-    {
-        // Posted: the rack change that follows rebuilds the view, which deletes this module.
-        juce::MessageManager::callAsync ([safeView = juce::Component::SafePointer<FxRackView> (&rackView), b = bus, s = slot]
-                                         {
-                                             if (safeView != nullptr)
-                                                 safeView->processor.removeFxUnit (b, s);
-                                         });
-    };
+    removeButton.onClick = [this] { postRemoval(); };
     addAndMakeVisible (removeButton);
+
+    buildCells();
+
+    if (typeHasMix (slot.type))
+        mixKnob = makeKnob ("Mix", "MIX");
+
+    if (validType)
+    {
+        for (const auto& info : Fx::registry()[(size_t) slot.type].params)
+        {
+            if (info.kind == Fx::ParamKind::continuous)
+                continue;
+            const auto id = paramId (info.id);
+            if (processor.apvts.getParameter (id) == nullptr)
+                continue;
+            processor.apvts.addParameterListener (id, this);
+            listenedIds.add (id);
+        }
+    }
+
+    refreshControls();
+    startFrames();
 }
 
 FxModule::~FxModule()
 {
+    for (const auto& id : listenedIds)
+        processor.apvts.removeParameterListener (id, this);
+    cancelPendingUpdate();
+    shaperWindow.reset();
+
     onAttachment.reset();
+    comboAttachments.clear();
+    buttonAttachments.clear();
+    sliderAttachments.clear();
+    controls.clear();
 }
 
-int FxModule::preferredHeight (int) const
+juce::String FxModule::paramId (const juce::String& suffix) const
 {
-    return placeholderHeight;
+    return Fx::paramId (juce::jlimit (0, Fx::numTypes - 1, slot.type), suffix, bus, Fx::isSplitter (slot.type) ? 0 : slot.instance);
+}
+
+float FxModule::paramValue (const char* suffix) const
+{
+    return getParameterValue (processor.apvts, paramId (suffix));
+}
+
+void FxModule::postRemoval()
+{
+    // Posted: the rack change that follows rebuilds the view, which deletes this module.
+    juce::MessageManager::callAsync ([safeView = juce::Component::SafePointer<FxRackView> (&rackView), b = bus, s = slot]
+                                     {
+                                         if (safeView != nullptr)
+                                             safeView->processor.removeFxUnit (b, s);
+                                     });
+}
+
+//==============================================================================
+int FxModule::flowCells (juce::Rectangle<int> area, std::vector<juce::Rectangle<int>>* placed) const
+{
+    const auto left = area.getX() + 8;
+    const auto right = area.getRight() - 6;
+    auto x = left, y = area.getY() + 4;
+    auto rowEmpty = true;
+
+    if (placed != nullptr)
+        placed->assign (cells.size(), {});
+
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        const auto& cell = cells[i];
+        if (cell.isVisible && ! cell.isVisible())
+            continue;
+
+        const auto isSeparator = cell.kind == Cell::separator;
+        if (isSeparator && rowEmpty)
+            continue;
+
+        if (! rowEmpty && x + cell.width > right)
+        {
+            y += rowHeight;
+            x = left;
+            rowEmpty = true;
+            if (isSeparator)
+                continue;
+        }
+
+        if (placed != nullptr)
+            (*placed)[i] = { x, y, cell.width, rowHeight };
+        x += cell.width + 4;
+        rowEmpty = false;
+    }
+
+    return y - area.getY() + 78;
+}
+
+int FxModule::layoutCells (juce::Rectangle<int> area, bool apply)
+{
+    if (! apply)
+        return flowCells (area, nullptr);
+
+    std::vector<juce::Rectangle<int>> placed;
+    const auto used = flowCells (area, &placed);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        cells[i].bounds = placed[i];
+        placeCell (cells[i]);
+    }
+    return used;
+}
+
+void FxModule::placeCell (Cell& cell) const
+{
+    if (cell.bounds.isEmpty())
+        return;
+
+    const auto x = cell.bounds.getX(), y = cell.bounds.getY(), w = cell.bounds.getWidth();
+    auto& c = cell.components;
+    const auto place = [&c] (size_t i, juce::Rectangle<int> r) {
+        if (i < c.size())
+            c[i]->setBounds (r);
+    };
+
+    switch (cell.kind)
+    {
+        case Cell::knob:
+            place (0, box (x + (w - 56) / 2, y + (cell.valueParamId.isNotEmpty() ? 12 : 4), 56, 62));
+            break;
+        case Cell::tempoKnob:
+            place (0, box (x, y + 4, 56, 62));
+            place (1, box (x, y + 4, 56, 62));
+            place (2, box (x + 56, y + 22, 46, 18));
+            break;
+        case Cell::combo:
+        {
+            const auto u = w - 4;
+            place (0, box (x + 2, y + 16, w - 4, 24));
+            place (1, box (x + 4, y + 43, u / 2 - 4, 16));
+            place (2, box (x + 4 + u / 2, y + 43, u - u / 2 - 4, 16));
+            break;
+        }
+        case Cell::buttonColumn:
+        {
+            const auto textButtons = ! c.empty() && dynamic_cast<juce::TextButton*> (c[0]) != nullptr;
+            const auto h = textButtons ? 22 : 18, pitch = textButtons ? 30 : 26;
+            const auto top = y + 35 - (pitch * (int) c.size() - 8) / 2;
+            for (size_t i = 0; i < c.size(); ++i)
+                place (i, box (x, top + (int) i * pitch, w - 4, h));
+            break;
+        }
+        case Cell::number:
+            place (0, box (x + 2, y + 16, w - 4, 26));
+            break;
+        case Cell::display:
+            place (0, box (x + 2, y + 5, w - 4, 64));
+            break;
+        case Cell::segments:
+            place (0, box (x + 2, y + 6, w - 4, 62));
+            break;
+        case Cell::delayChannel:
+            place (0, box (x + 2, y + 22, 64, 24));
+            place (1, box (x + 6, y + 4, 56, 62));
+            place (2, box (x + 68 + (w - 124) / 2, y + 4, 56, 62));
+            break;
+        case Cell::bandBlock:
+            place (0, box (x + 4, y + 22, w - 8, 28));
+            place (1, box (x + 4, y + 54, w - 8, 14));
+            break;
+        default:
+            break;
+    }
+}
+
+int FxModule::preferredHeight (int width) const
+{
+    const auto contentWidth = juce::jmax (120, width - (mixKnob != nullptr ? 66 : 18) - (width < 760 ? 92 : 132) - 36);
+    return juce::jmax (92, flowCells ({ 0, 0, contentWidth, 4000 }, nullptr) + 12);
 }
 
 void FxModule::resized()
@@ -68,39 +251,290 @@ void FxModule::resized()
     const auto top = juce::jmin (h, 26);
     const auto bottom = juce::jmin (h - top, 24);
 
-    onButton.setBounds (1, 3, juce::jmax (0, c - 2), juce::jmax (0, top - 6));
-    removeButton.setBounds (2, h - bottom + 2, juce::jmax (0, c - 4), juce::jmax (0, bottom - 4));
+    onButton.setBounds (box (1, 3, c - 2, top - 6));
+    removeButton.setBounds (box (2, h - bottom + 2, c - 4, bottom - 4));
+    presetsButton.setBounds (box (w < 24 ? (w - 24) / 2 : 0, top + (h - top - bottom - 22) / 2, 24, 22));
 
     const auto d = juce::jmin (w < 760 ? 92 : 132, w - c);
-    headerArea = { c + 4, 6, juce::jmax (0, d - 8), juce::jmax (0, h - 12) };
+    headerArea = box (c + 4, 6, d - 8, h - 12);
+
+    const auto m = juce::jmin (w - c - d, mixKnob != nullptr ? 66 : 18);
+    const auto n = juce::jmin (m, 8);
+    rightColumn = box (w - m, 0, m - n, h);
+    if (mixKnob != nullptr)
+        mixKnob->setBounds (box (w - m + (m - n - 56) / 2, (h - 64) / 2, 56, 64));
+    meterStrip = box (w - n + 1, 12, n - 2, h - 24);
+    contentArea = box (c + d + 4, 6, w - c - d - m - 8, h - 12);
+
+    layoutCells (contentArea, true);
 }
 
+//==============================================================================
+void FxModule::refreshControls()
+{
+    for (auto& [combo, id] : manualCombos)
+        combo->setSelectedId (juce::roundToInt (getParameterValue (processor.apvts, id)) + 1, juce::dontSendNotification);
+
+    for (auto& cell : cells)
+    {
+        const auto enabled = ! cell.isEnabled || cell.isEnabled();
+        const auto visible = ! cell.isVisible || cell.isVisible();
+
+        for (auto* c : cell.components)
+        {
+            c->setEnabled (enabled);
+            c->setAlpha (enabled ? 1.0f : disabledAlpha);
+            c->setVisible (visible);
+        }
+
+        // The BPM switch picks which of the two knobs shows; it is read from the parameter,
+        // since the switch's own attachment may not have caught up yet.
+        if (cell.kind == Cell::tempoKnob && cell.components.size() == 3)
+        {
+            const auto synced = getParameterValue (processor.apvts, cell.switchParamId) > 0.5f;
+            cell.components[0]->setVisible (visible && ! synced);
+            cell.components[1]->setVisible (visible && synced);
+        }
+        else if (cell.kind == Cell::delayChannel && cell.components.size() == 3)
+        {
+            const auto synced = paramValue ("Sync") > 0.5f;
+            cell.components[0]->setVisible (visible && synced);
+            cell.components[1]->setVisible (visible && ! synced);
+        }
+    }
+
+    if (slot.type == 1 && cells.size() > 4 && ! cells[4].components.empty())
+        if (auto* var = dynamic_cast<Knob*> (cells[4].components[0]))
+            var->setLabel (juce::String (filterVarLabel ((int) paramValue ("Type"))).toUpperCase());
+
+    for (auto* child : getChildren())
+        if (dynamic_cast<FxSegments*> (child) != nullptr)
+            child->repaint();
+}
+
+void FxModule::parameterChanged (const juce::String&, float)
+{
+    triggerAsyncUpdate();
+}
+
+void FxModule::handleAsyncUpdate()
+{
+    refreshControls();
+    const auto height = getHeight();
+    resized();
+
+    if (preferredHeight (getWidth()) != height)
+    {
+        if (rackView.onContentChanged)
+            rackView.onContentChanged();
+        rackView.layoutModules (rackView.getWidth(), true);
+        rackView.repaint();
+    }
+    repaint();
+}
+
+void FxModule::timerCallback()
+{
+    for (auto* live : liveComponents)
+        live->repaint();
+
+    for (const auto& cell : cells)
+        if (cell.valueParamId.isNotEmpty() && ! cell.bounds.isEmpty())
+            repaint (cell.bounds.getX(), cell.bounds.getY() - 1, cell.bounds.getWidth(), 14);
+
+    repaint (meterStrip);
+}
+
+//==============================================================================
+void FxModule::stepCombo (juce::ComboBox& combo, int step)
+{
+    std::vector<int> ids;
+    for (juce::PopupMenu::MenuItemIterator it (*combo.getRootMenu(), true); it.next();)
+        if (it.getItem().itemID > 0 && it.getItem().subMenu == nullptr)
+            ids.push_back (it.getItem().itemID);
+
+    const auto count = (int) ids.size();
+    if (count == 0)
+        return;
+
+    const auto found = std::find (ids.begin(), ids.end(), combo.getSelectedId());
+    int target = 0;
+    if (found == ids.end())
+        target = step > 0 ? 0 : count - 1; // nothing selected: "next" starts at the top, "prev" at the bottom
+    else
+        target = ((count + (int) (found - ids.begin()) + step) % count + count) % count;
+
+    combo.setSelectedId (ids[(size_t) target], juce::sendNotificationSync);
+}
+
+//==============================================================================
+juce::PopupMenu FxModule::buildMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (initId, "Init (default values)");
+    if (slot.type == 16)
+        menu.addItem (loadImpulseId, "Load Impulse (WAV)...");
+    if (slot.type == Fx::distortionType)
+    {
+        menu.addItem (editCurveAId, "Edit X-Shaper curve A...");
+        menu.addItem (editCurveBId, "Edit X-Shaper curve B...");
+    }
+
+    const auto& presets = fxTypePresets (slot.type);
+    if (! presets.empty())
+    {
+        menu.addSeparator();
+        menu.addSectionHeader (fxTypeDisplayName (slot.type) + " presets");
+        for (size_t i = 0; i < presets.size(); ++i)
+            menu.addItem (presetBaseId + (int) i, presets[i].name);
+    }
+
+    menu.addSeparator();
+    menu.addItem (removeId, "Remove from the rack");
+    return menu;
+}
+
+void FxModule::showMenu()
+{
+    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetsButton),
+                               [safe = juce::Component::SafePointer<FxModule> (this)] (int result)
+                               {
+                                   if (safe != nullptr)
+                                       safe->handleMenuResult (result);
+                               });
+}
+
+void FxModule::handleMenuResult (int result)
+{
+    if (result < 1)
+        return;
+
+    if (result == initId)
+        processor.resetFxUnitParameters (bus, slot);
+    else if (result == removeId)
+        postRemoval();
+    else if (result == loadImpulseId)
+    {
+        for (auto* live : liveComponents)
+            if (auto* display = dynamic_cast<FxDisplay*> (live); display != nullptr && display->kind == 3)
+                display->chooseIrFile();
+    }
+    else if (result == editCurveAId || result == editCurveBId)
+        openShaper (result == editCurveAId ? 0 : 1);
+    else if (result >= presetBaseId)
+        applyPreset (result - presetBaseId);
+}
+
+void FxModule::applyPreset (int index)
+{
+    const auto& presets = fxTypePresets (slot.type);
+    if (! juce::isPositiveAndBelow (index, (int) presets.size()))
+        return;
+
+    for (const auto& [suffix, value] : presets[(size_t) index].values)
+    {
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (processor.apvts.getParameter (paramId (suffix))))
+        {
+            const auto& range = p->getNormalisableRange();
+            p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+        }
+    }
+}
+
+//==============================================================================
+juce::String FxModule::shaperTitle (int instance, int curve)
+{
+    return fxSlotDisplayName (Fx::distortionType, instance) + " - X-Shaper " + (curve == 0 ? "A (drive 0)" : "B (drive 100%)");
+}
+
+void FxModule::bindShaperEditor (RemapEditor& editor, int curve) const
+{
+    const auto b = juce::jlimit (0, 2, bus), instance = juce::jlimit (0, 2, slot.instance), k = juce::jlimit (0, 1, curve);
+    auto& p = processor;
+    editor.curveSource = [&p, b, instance, k] { return p.getShaperCurve (b, instance, k); };
+    editor.curveSink = [&p, b, instance, k] (const std::vector<Mod::ShapePoint>& points) { p.setShaperCurve (b, instance, k, points); };
+}
+
+void FxModule::openShaper (int curve)
+{
+    shaperCurve = juce::jlimit (0, 1, curve);
+    if (shaperWindow == nullptr)
+        shaperWindow = std::make_unique<RemapWindow> (processor, 0, colour, &getLookAndFeel());
+
+    if (shaperWindow->editor != nullptr)
+    {
+        bindShaperEditor (*shaperWindow->editor, shaperCurve);
+        shaperWindow->editor->reload();
+    }
+    shaperWindow->setName (shaperTitle (slot.instance, shaperCurve));
+    shaperWindow->setVisible (true);
+    shaperWindow->toFront (true);
+}
+
+//==============================================================================
 void FxModule::paint (juce::Graphics& g)
 {
+    // A plain face: panel, plate with the effect's name, content well, captions and the
+    // values of the cells that print one.
     const auto bounds = getLocalBounds().toFloat().reduced (0.5f);
     const auto on = onButton.getToggleState();
 
-    // The theme's page colour, except on the hardware look, whose page is near black.
     g.setColour (currentTheme == 3 ? currentPalette.panel.brighter (0.08f) : currentPalette.background);
     g.fillRoundedRectangle (bounds, 6.0f);
-    g.setColour (colour.withAlpha (on ? 0.55f : 0.22f));
+    g.setColour (juce::Colours::black.withAlpha (0.25f));
+    g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, 24.0f, bounds.getHeight()));
+    g.setColour (colour.withAlpha (on ? 0.5f : 0.14f));
     g.drawRoundedRectangle (bounds, 6.0f, 1.0f);
 
-    // The header plate: the handle the page's hint calls the logo.
     const auto plate = headerArea.toFloat();
-    g.setColour (colour.withAlpha (on ? 0.22f : 0.10f));
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 71));
     g.fillRoundedRectangle (plate, 5.0f);
     g.setColour (colour.withAlpha (on ? 0.9f : 0.4f));
-    g.drawRoundedRectangle (plate.reduced (0.5f), 5.0f, 1.0f);
-
     g.setFont (juce::FontOptions (12.0f).withStyle ("Bold"));
-    g.drawFittedText (fxSlotDisplayName (slot.type, slot.instance), headerArea.reduced (6, 4),
+    g.drawFittedText (fxSlotDisplayName (slot.type, slot.instance).toUpperCase(), headerArea.reduced (6, 4),
                       juce::Justification::centred, 3);
 
-    const auto rest = getLocalBounds().withLeft (headerArea.getRight() + 12).reduced (0, 6);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
-    g.setFont (juce::FontOptions (11.0f));
-    g.drawText ("controls follow", rest, juce::Justification::centredLeft, true);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 56));
+    g.fillRoundedRectangle (contentArea.toFloat(), 5.0f);
+
+    for (const auto& cell : cells)
+    {
+        if (cell.bounds.isEmpty())
+            continue;
+        const auto a = (! cell.isEnabled || cell.isEnabled()) ? 1.0f : disabledAlpha;
+        const auto r = cell.bounds;
+
+        if (cell.kind == Cell::combo || cell.kind == Cell::number || cell.kind == Cell::bandBlock)
+        {
+            if (cell.kind == Cell::bandBlock)
+            {
+                g.setColour (FxRackView::splitterLaneColour (slot.type, cell.index).withAlpha (0.2f));
+                g.fillRoundedRectangle (r.reduced (2, 3).toFloat(), 5.0f);
+            }
+            g.setColour (juce::Colours::white.withAlpha (a * 0.45f));
+            g.setFont (juce::FontOptions (9.5f).withStyle ("Bold"));
+            g.drawText (cell.caption, box (r.getX() + 3, r.getY(), r.getWidth() - 6, 16), juce::Justification::centredLeft, true);
+        }
+        else if (cell.kind == Cell::separator)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.07f));
+            g.fillRect (r.getCentreX(), r.getY() + 6, 1, r.getHeight() - 12);
+        }
+
+        if (cell.valueParamId.isNotEmpty())
+            if (auto* p = processor.apvts.getParameter (cell.valueParamId))
+            {
+                g.setColour (colour.interpolatedWith (juce::Colours::white, 0.23f).withAlpha (a * 0.85f));
+                g.setFont (juce::FontOptions (10.0f).withStyle ("Bold"));
+                g.drawText (p->getCurrentValueAsText(), box (r.getX(), r.getY(), r.getWidth(), 13), juce::Justification::centred, true);
+            }
+    }
+
+    if (! meterStrip.isEmpty())
+    {
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 115));
+        g.fillRoundedRectangle (meterStrip.toFloat(), 2.0f);
+    }
 }
 
 //==============================================================================

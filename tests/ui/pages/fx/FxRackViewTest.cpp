@@ -58,8 +58,9 @@ TEST_F (FxRackViewTest, LayoutMeasuresEmptySingleAndSplitRacks)
         EXPECT_EQ (view->lanes[(size_t) k].header, juce::Rectangle<int> (26 + 325 * k, top, 317, 20));
         EXPECT_EQ (view->laneAddButtons[k]->getBounds(), juce::Rectangle<int> (26 + 325 * k + 291, top + 1, 24, 18));
     }
-    EXPECT_EQ (view->findModule ({ 7, 0 })->getBounds(), juce::Rectangle<int> (676, top + 24, 317, 92));
-    EXPECT_EQ (view->lanes[0].body.getHeight(), 24 + 92 + 6);
+    const auto laneHeight = juce::jmax (92, view->findModule ({ 7, 0 })->preferredHeight (317));
+    EXPECT_EQ (view->findModule ({ 7, 0 })->getBounds(), juce::Rectangle<int> (676, top + 24, 317, laneHeight));
+    EXPECT_EQ (view->lanes[0].body.getHeight(), 24 + laneHeight + 6);
 
     view = makeView (0, "SpLMH:0");
     EXPECT_EQ (view->lanes[0].body.getHeight(), 70);
