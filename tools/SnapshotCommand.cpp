@@ -47,7 +47,9 @@ const char* const usageText =
     "                 the browser view; no factory set is written beside it\n"
     "  --fixture F    sets up the patch before the images: osc-types (OSC A wavetable with a\n"
     "                 Remap warp, B granular, C spectral) or osc-loaded (A sample, B multisample\n"
-    "                 on its zone tab, C off); the sounds are generated into the run's home\n";
+    "                 on its zone tab, C off); the sounds are generated into the run's home;\n"
+    "                 osc-sliced (A an auto-sliced sample, B spectral with a Smear warp\n"
+    "                 as a spectrogram, C off) or osc-sliced-3d (the same, B as a 3D stack)\n";
 
 namespace
 {
@@ -65,7 +67,7 @@ constexpr int maxWaitMs = 8000;
 
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
-const juce::StringArray fixtureNames { "osc-types", "osc-loaded" };
+const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "osc-sliced", "osc-sliced-3d" };
 
 struct Options
 {
@@ -348,6 +350,21 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
         setParam (params, "osc3Type", 4.0);
         params.setAttribute ("osc2SampleFile", pluck.getFullPathName());
         params.setAttribute ("osc3SampleFile", pluck.getFullPathName());
+    }
+    else if (fixture.startsWith ("osc-sliced"))
+    {
+        setParam (params, "osc1Type", 1.0);
+        setParam (params, "osc1SmpStart", 0.1);
+        setParam (params, "osc2Type", 4.0);
+        setParam (params, "osc2Warp1Mode", 66.0);
+        setParam (params, "osc2Warp1Amt", 0.5);
+        setParam (params, "osc3On", 0.0);
+        params.setAttribute ("osc1SampleFile", pluck.getFullPathName());
+        params.setAttribute ("osc2SampleFile", pluck.getFullPathName());
+        params.setAttribute ("osc1SliceMode", 1);
+        params.setAttribute ("osc1SliceThr", 0.3);
+        params.setAttribute ("osc1SlicePlay", 0);
+        params.setAttribute ("osc2View3D", fixture == "osc-sliced-3d");
     }
     else
     {

@@ -134,6 +134,9 @@ public:
         sample view or the spectrogram, clipped to rect grown by 1 pixel. */
     void paintSampleOverlay (juce::Graphics& g, juce::Rectangle<float> rect, int type);
 
+    /** The slice summary: count + " slices from " + root name + "  (single)" or "  (to end)". */
+    static juce::String sliceSummary (int count, int rootNote, int play);
+
     /** The Y-axis targets of the X/Y control: (label, parameter suffix) pairs; the granular
         list for type 3, the spectral list for any other type. */
     static std::vector<std::pair<juce::String, juce::String>> xyAxisChoices (int type);

@@ -41,6 +41,11 @@ namespace
     }
 }
 
+juce::String OscDisplay::sliceSummary (int count, int rootNote, int play)
+{
+    return juce::String (count) + " slices from " + noteName (rootNote) + (play == 1 ? "  (single)" : "  (to end)");
+}
+
 juce::String OscDisplay::xyAxisParam() const
 {
     return chosenAxis (xyAxisChoices ((int) paramValue ("Type")), (int) getUiValue ("XYAxis", 1)).second;
@@ -103,9 +108,7 @@ void OscDisplay::paintSampleOverlay (juce::Graphics& g, juce::Rectangle<float> r
 
         g.setColour (summaryColour);
         g.setFont (juce::Font (10.0f));
-        g.drawText (juce::String ((int) slicing.points.size()) + " slices from " + noteName (slicing.rootNote)
-                        + (slicing.play == 1 ? "  (single)" : "  (to end)"),
-                    textArea, juce::Justification::bottomRight, true);
+        g.drawText (sliceSummary ((int) slicing.points.size(), slicing.rootNote, slicing.play), textArea, juce::Justification::bottomRight, true);
     }
 
     if (slicing.mode == 1)
