@@ -363,6 +363,7 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
         params.setAttribute ("osc2SampleFile", pluck.getFullPathName());
         params.setAttribute ("osc1SliceMode", 1);
         params.setAttribute ("osc1SliceThr", 0.3);
+        params.setAttribute ("osc1SlicePoints", "0,0.18,0.41,0.66");
         params.setAttribute ("osc1SlicePlay", 0);
         params.setAttribute ("osc2View3D", fixture == "osc-sliced-3d");
     }
