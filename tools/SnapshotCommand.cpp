@@ -54,7 +54,7 @@ const char* const usageText =
     "  --fixture F    sets up the patch before the images: osc-types (OSC A wavetable with a\n"
     "                 Remap warp, B granular, C spectral), osc-loaded (A sample, B multisample\n"
     "                 on its zone tab, C off), osc-sliced (A an auto-sliced sample, B spectral\n"
-    "                 with a Smear warp, C off) or osc-sliced-3d (the same, B in 3D),\n"
+    "                 with a Smear warp, C off) or osc-sliced-3d (the same, B as a 3D stack),\n"
     "                 noise-sample (NOISE plays a loaded sample), geiger (NOISE on its Geiger\n"
     "                 face), mixer-routed (OSC A routed to BUS 1, FILTER 1 on, a reverb on\n"
     "                 BUS 1) or fx-types (MAIN holds one unit of each effect type); the sounds\n"
@@ -76,7 +76,7 @@ constexpr int maxWaitMs = 8000;
 
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
-const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger", "mixer-routed", "fx-types" };
+const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger", "mixer-routed", "fx-types", "osc-sliced", "osc-sliced-3d" };
 
 struct Options
 {
@@ -429,6 +429,22 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
         setParam (params, "osc3Type", 4.0);
         params.setAttribute ("osc2SampleFile", pluck.getFullPathName());
         params.setAttribute ("osc3SampleFile", pluck.getFullPathName());
+    }
+    else if (fixture.startsWith ("osc-sliced"))
+    {
+        setParam (params, "osc1Type", 1.0);
+        setParam (params, "osc1SmpStart", 0.1);
+        setParam (params, "osc2Type", 4.0);
+        setParam (params, "osc2Warp1Mode", 66.0);
+        setParam (params, "osc2Warp1Amt", 0.5);
+        setParam (params, "osc3On", 0.0);
+        params.setAttribute ("osc1SampleFile", pluck.getFullPathName());
+        params.setAttribute ("osc2SampleFile", pluck.getFullPathName());
+        params.setAttribute ("osc1SliceMode", 1);
+        params.setAttribute ("osc1SliceThr", 0.3);
+        params.setAttribute ("osc1SlicePoints", "0,0.18,0.41,0.66");
+        params.setAttribute ("osc1SlicePlay", 0);
+        params.setAttribute ("osc2View3D", fixture == "osc-sliced-3d");
     }
     else
     {

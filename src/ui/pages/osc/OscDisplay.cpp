@@ -105,13 +105,20 @@ void OscDisplay::paint (juce::Graphics& g)
     }
     else if (t == 4)
     {
-        if (! view3D && (bool) getUiValue ("SpecWave", false))
+        if (view3D)
+            paintSpectrum3D (g, content);
+        else if ((bool) getUiValue ("SpecWave", false))
             paintSampleView (g, content, 4);
+        else
+            paintSpectrogram (g, content);
     }
     else if (t >= 1 && t <= 3)
     {
         paintSampleView (g, content, t);
     }
+
+    if (hasSampleView() && processor.getSample (oscIndex) != nullptr)
+        paintSampleOverlay (g, sampleArea.getWidth() > 0.0f && sampleArea.getHeight() > 0.0f ? sampleArea : content, t);
 
     if (t == 0 && ! view3D)
         paintPhaseMarker (g, { 1.0f, 6.0f, (float) juce::jmax (w - 2, 0), (float) juce::jmax (h - 12, 0) });

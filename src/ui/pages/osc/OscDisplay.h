@@ -63,6 +63,10 @@ public:
 
     //==============================================================================
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -126,6 +130,64 @@ public:
     void paintPhaseMarker (juce::Graphics& g, juce::Rectangle<float> area);
     void paintSampleView (juce::Graphics& g, juce::Rectangle<float> area, int type);
     void paintZoneMap (juce::Graphics& g, juce::Rectangle<float> area, const MultiData& multi);
+    /** The start and loop flags, slices, threshold, X/Y control and zoom bar over the
+        sample view or the spectrogram, clipped to rect grown by 1 pixel. */
+    void paintSampleOverlay (juce::Graphics& g, juce::Rectangle<float> rect, int type);
+
+    /** The slice summary: count + " slices from " + root name + "  (single)" or "  (to end)". */
+    static juce::String sliceSummary (int count, int rootNote, int play);
+
+    /** The Y-axis targets of the X/Y control: (label, parameter suffix) pairs; the granular
+        list for type 3, the spectral list for any other type. */
+    static std::vector<std::pair<juce::String, juce::String>> xyAxisChoices (int type);
+    /** The suffix of the chosen Y-axis target ("XYAxis", clamped into the list); empty for
+        "None". */
+    juce::String xyAxisParam() const;
+    /** The label of the chosen Y-axis target. */
+    juce::String xyAxisLabel() const;
+
+    /** The sample position (0..1) that a raw position snaps to under the "Snap" key. */
+    double snapPosition (double v) const;
+    /** The sample position under x in sampleArea (unclamped) and the x of a position. */
+    double positionAt (float x) const noexcept;
+    float positionX (double v) const noexcept { return sampleX (sampleArea, v); }
+
+    /** Builds the display menu from the current state; item ids as handled by
+        handleWaveMenu. */
+    juce::PopupMenu buildWaveMenu();
+    /** Opens the display menu at the mouse; its result goes to handleWaveMenu. */
+    void showWaveMenu();
+    /** Applies one display-menu choice; ids 0 or less do nothing. */
+    void handleWaveMenu (int id);
+    /** Shows an edit or send failure; replaceable so that tests see the text. */
+    std::function<void (const juce::String& title, const juce::String& message)> showMessage;
+
+    /** A spectral oscillator's content as a cached spectrogram (time across, 20 Hz .. 20 kHz
+        up) and as a stack of up to 32 spectrum slices in perspective, both reshaped by the
+        oscillator's spectral warps. */
+    void paintSpectrogram (juce::Graphics& g, juce::Rectangle<float> area);
+    void paintSpectrum3D (juce::Graphics& g, juce::Rectangle<float> area);
+    /** Fills out with the 1025 magnitudes of frame `frame` as the oscillator's spectral
+        warps make them; history (may be null) carries "Smear" from frame to frame. */
+    void warpSpectralFrame (const SampleData& sample, int frame, std::vector<float>& out,
+                            std::vector<float>* history) const;
+    /** The closed outline of the 3D slice at position 0..1 in the area last painted. */
+    juce::Path spectrumSlicePath (float position) const;
+    /** True when warp 1 or 2 is a spectral warp (modes 65..98). */
+    bool hasSpectralWarp() const;
+    /** What the spectrogram's warped frames depend on; empty without a spectral warp. */
+    juce::String warpCacheKey() const;
+    /** The display level 0..1 of a frame (1025 magnitudes) at frequency hz: 80 dB range. */
+    static float spectrumLevel (const float* frame, float hz, float binHz) noexcept;
+
+    juce::Image spectrogramImage;
+    SampleData::Ptr spectrogramSource;
+    juce::Colour spectrogramColour;
+    juce::String spectrogramWarpKey;
+    /** Rebuilds of the spectrogram image so far. */
+    int spectrogramBuilds = 0;
+    juce::Rectangle<float> spectrumArea;
+
     /** The unison overlay at opacity unisonOverlay over the content area. */
     void paintUnisonOverlay (juce::Graphics& g, juce::Rectangle<float> area);
 
