@@ -37,7 +37,8 @@ const char* const usageText =
     "                 for the GLOBAL page's voice-control lane); all gives\n"
     "                 main, simple, browser, clip, pattern and arp; without --state, clip\n"
     "                 shows a factory clip with SHOW MACROS and a scale, pattern a factory\n"
-    "                 pattern with Accent and Strum notes\n"
+    "                 pattern with Accent and Strum notes; oscmap and oscmap-vel open the\n"
+    "                 OSC MAP window in KEY or VEL view\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
@@ -237,7 +238,7 @@ void setParameter (juce::XmlElement& params, const juce::String& id, double valu
 
 /** Without a state file, the clip view shows the first factory clip in slot 1 with SHOW
     MACROS on and a major scale, and the pattern view a factory pattern with notes on the
-    Accent and Strum rows. */
+    Accent and Strum rows; the oscmap views put OSC A on keys 48..72 with Fold on. */
 void addPageContent (const juce::String& view, juce::XmlElement& params)
 {
     if (view == "clip")
@@ -259,6 +260,12 @@ void addPageContent (const juce::String& view, juce::XmlElement& params)
         content.patterns[0].addNote (ArpAdv::strumRow, 1.0, 3.0, 100.0f);
         content.patterns[0].sortNotes();
         replaceChild (params, ArpAdv::stateToTree (content, {}));
+    }
+    else if (view == "oscmap" || view == "oscmap-vel")
+    {
+        setParameter (params, "kmapALo", 48.0);
+        setParameter (params, "kmapAHi", 72.0);
+        setParameter (params, "kmapAFold", 1.0);
     }
 }
 

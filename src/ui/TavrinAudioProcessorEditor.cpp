@@ -553,16 +553,9 @@ void TavrinAudioProcessorEditor::toggleBrowser()
 void TavrinAudioProcessorEditor::toggleOscMap()
 {
     if (oscMapWindow.isVisible())
-    {
-        oscMapWindow.valueEditor.reset();
-        oscMapWindow.setVisible (false);
-    }
+        oscMapWindow.close();
     else
-    {
-        oscMapWindow.setVisible (true);
-        oscMapWindow.toFront (true);
-        oscMapWindow.repaint();
-    }
+        oscMapWindow.open();
 }
 
 void TavrinAudioProcessorEditor::updateLaunchStrips()
@@ -589,6 +582,11 @@ void TavrinAudioProcessorEditor::openRequestedView()
     }
     else if (requestedView.startsWith ("lane"))   // "lane0" .. "lane5": the GLOBAL page's voice-control lane
         globalPage.selectLane (requestedView.getTrailingIntValue());
+    else if (requestedView == "oscmap" || requestedView == "oscmap-vel")
+    {
+        oscMapWindow.velocityMode = requestedView == "oscmap-vel";
+        toggleOscMap();
+    }
 }
 
 //==============================================================================
