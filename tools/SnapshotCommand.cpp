@@ -43,7 +43,7 @@ const char* const usageText =
     "                 shown, a +7 transpose and slot 3 selected; on the OSC page, source-menu\n"
     "                 (OSC A Spectral, its name label's menu), load-menu (OSC A Sample, its\n"
     "                 Load menu) and import-overlay (a \"saw.wav\" held over OSC A's wavetable\n"
-    "                 import)\n"
+    "                 import); oscmap and oscmap-vel open the OSC MAP window in KEY or VEL view\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
@@ -249,7 +249,8 @@ void setParameter (juce::XmlElement& params, const juce::String& id, double valu
 /** Without a state file, the clip view shows the first factory clip in slot 1 (its first two
     notes sliding) with SHOW MACROS on and a major scale, and the pattern view a factory
     pattern with notes on the Accent and Strum rows; the OSC content views set OSC A's
-    source type. */
+    source type; the oscmap views put OSC A on keys 48..72
+    with Fold on. */
 void addPageContent (const juce::String& view, juce::XmlElement& params)
 {
     if (view == "clip")
@@ -301,6 +302,12 @@ void addPageContent (const juce::String& view, juce::XmlElement& params)
     {
         setParameter (params, "osc1On", 1.0);
         setParameter (params, "osc1Type", view == "source-menu" ? 4.0 : view == "load-menu" ? 1.0 : 0.0);
+    }
+    else if (view == "oscmap" || view == "oscmap-vel")
+    {
+        setParameter (params, "kmapALo", 48.0);
+        setParameter (params, "kmapAHi", 72.0);
+        setParameter (params, "kmapAFold", 1.0);
     }
 }
 

@@ -556,16 +556,9 @@ void TavrinAudioProcessorEditor::toggleBrowser()
 void TavrinAudioProcessorEditor::toggleOscMap()
 {
     if (oscMapWindow.isVisible())
-    {
-        oscMapWindow.valueEditor.reset();
-        oscMapWindow.setVisible (false);
-    }
+        oscMapWindow.close();
     else
-    {
-        oscMapWindow.setVisible (true);
-        oscMapWindow.toFront (true);
-        oscMapWindow.repaint();
-    }
+        oscMapWindow.open();
 }
 
 void TavrinAudioProcessorEditor::updateLaunchStrips()
@@ -597,6 +590,11 @@ void TavrinAudioProcessorEditor::openRequestedView()
     }
     else if (requestedView.startsWith ("lane"))   // "lane0" .. "lane5": the GLOBAL page's voice-control lane
         globalPage.selectLane (requestedView.getTrailingIntValue());
+    else if (requestedView == "oscmap" || requestedView == "oscmap-vel")
+    {
+        oscMapWindow.velocityMode = requestedView == "oscmap-vel";
+        toggleOscMap();
+    }
     else   // "source-menu", "load-menu", "import-overlay": OSC A's content views
         oscPage.panels().front()->openContentView (requestedView);
 }

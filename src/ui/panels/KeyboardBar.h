@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pages/oscmap/OscMapButton.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -26,8 +28,8 @@ public:
     std::function<void()> onOscMap;
 
     TavrinAudioProcessor& processor;
-    /** Stands in for the oscillator map's own drawn button: the text "OSC MAP", click forwarded. */
-    juce::TextButton oscMapButton { "OSC MAP" };
+    /** The text "OSC MAP" with its icon; the click is forwarded. */
+    OscMapButton oscMapButton;
     juce::Slider transposeSlider, swingSlider;
     juce::ComboBox keyBox, scaleBox;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> transposeAttachment, swingAttachment;

@@ -328,7 +328,7 @@ TEST_F (OscPanelTest, WavetablePositionReadsFramesAndParsesBack)
     EXPECT_EQ (slider.getTextFromValue (0.0), "1");
 }
 
-TEST_F (OscPanelTest, WarpBoxesListAndStepTheModesInParameterOrder)
+TEST_F (OscPanelTest, WarpBoxesListTheModesAndStepInMenuOrder)
 {
     auto panel = makePanel (1);
     const auto names = warpModeNames (1);
@@ -336,16 +336,16 @@ TEST_F (OscPanelTest, WarpBoxesListAndStepTheModesInParameterOrder)
     for (int i = 0; i < names.size(); ++i)
         EXPECT_EQ (panel->warpBox2.getItemText (i), names[i]);
 
-    setParameter ("osc2Warp1Mode", 98);
+    setParameter ("osc2Warp1Mode", 63);
     panel->warpNext1.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (juce::roundToInt (value ("osc2Warp1Mode")), 0);
     EXPECT_EQ (panel->warpBox1.getSelectedId(), 1);
     panel->warpPrev1.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    EXPECT_EQ (juce::roundToInt (value ("osc2Warp1Mode")), 98);
+    EXPECT_EQ (juce::roundToInt (value ("osc2Warp1Mode")), 63);
     WarpBox::step (panel->warpBox2, 3);
-    EXPECT_EQ (juce::roundToInt (value ("osc2Warp2Mode")), 3);
+    EXPECT_EQ (juce::roundToInt (value ("osc2Warp2Mode")), 4);
 }
 
 TEST_F (OscPanelTest, LoopMenuPerSourceType)

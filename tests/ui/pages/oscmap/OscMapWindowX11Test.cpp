@@ -1,0 +1,66 @@
+// The OSC MAP window in a real window on an X display: the typed-entry field takes focus,
+// Return applies its text and Escape removes only the field. Skipped without a display.
+
+#include "ui/pages/oscmap/OscMapWindow.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "support/GuiTestSupport.h"
+#include "ui/widgets/EditorModSources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+void pump (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+void doubleClickBar (OscMapWindow& window, int row)
+{
+    const auto p = window.barBounds (row).getCentre();
+    window.mouseDoubleClick (GuiTest::mouse (window, p, p, juce::ModifierKeys::leftButtonModifier, 2));
+    pump (50);
+}
+} // namespace
+
+TEST (OscMapWindowX11, TypedEntryTakesFocusReturnAppliesEscapeCancels)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    TavrinAudioProcessor processor;
+    OscMapWindow window (processor);
+    window.setBounds (20, 20, 1000, 380);
+    window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.open();
+    pump (100);
+
+    doubleClickBar (window, 2);
+    ASSERT_NE (window.valueEditor, nullptr);
+    EXPECT_TRUE (window.valueEditor->hasKeyboardFocus (false));
+    window.valueEditor->setText ("C2 - C4");
+    window.valueEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (50);
+    EXPECT_EQ (window.valueEditor, nullptr);
+    EXPECT_EQ (juce::roundToInt (getParameterValue (processor.apvts, "kmapBLo")), 48);
+    EXPECT_EQ (juce::roundToInt (getParameterValue (processor.apvts, "kmapBHi")), 72);
+
+    doubleClickBar (window, 2);
+    ASSERT_NE (window.valueEditor, nullptr);
+    window.valueEditor->setText ("C3");
+    window.valueEditor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    pump (50);
+    EXPECT_EQ (window.valueEditor, nullptr);
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_EQ (juce::roundToInt (getParameterValue (processor.apvts, "kmapBLo")), 48);
+
+    window.grabKeyboardFocus();
+    EXPECT_TRUE (window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (window.isVisible());
+    window.removeFromDesktop();
+}
