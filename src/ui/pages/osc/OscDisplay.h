@@ -287,10 +287,13 @@ private:
 
     void paintWaveform (juce::Graphics& g, juce::Rectangle<float> area, const SampleData& sample, int type,
                         float mid) const;
-    void paintVoiceMarkers (juce::Graphics& g, juce::Rectangle<float> area, int type, int shownZone, float mid);
+    void paintVoiceMarkers (juce::Graphics& g, juce::Rectangle<float> area, int type, int shownZone);
     void paintGrains (juce::Graphics& g, juce::Rectangle<float> area, float mid) const;
     void paintTableLabels (juce::Graphics& g, juce::Rectangle<float> area, const Wavetable& table, float pos) const;
     float sampleX (juce::Rectangle<float> area, double v) const noexcept;
+    /** One voice's play mark at x: a red dot on the middle line in manual slicing, else a
+        line with a glow of the oscillator's colour down the whole area. */
+    void paintPlayMark (juce::Graphics& g, juce::Rectangle<float> area, float x, bool manualDot) const;
 
     /** What the back slices of the 3D view were drawn from: table, warps, colour, near
         slices, theme, bounds and scale. */

@@ -126,7 +126,7 @@ void OscDisplay::paintSampleView (juce::Graphics& g, juce::Rectangle<float> area
 
     const auto markers = (bool) getUiValue ("Markers", true);
     if (markers)
-        paintVoiceMarkers (g, area, type, shownZone, mid);
+        paintVoiceMarkers (g, area, type, shownZone);
     if (markers && type == 3)
         paintGrains (g, area, mid);
 
@@ -167,7 +167,7 @@ void OscDisplay::paintWaveform (juce::Graphics& g, juce::Rectangle<float> area, 
     }
 }
 
-void OscDisplay::paintVoiceMarkers (juce::Graphics& g, juce::Rectangle<float> area, int type, int shownZone, float mid)
+void OscDisplay::paintVoiceMarkers (juce::Graphics& g, juce::Rectangle<float> area, int type, int shownZone)
 {
     const auto& monitor = processor.engineMonitor;
     const auto manualDot = type == 3 && paramValue ("SmpManual") > 0.5f;
@@ -180,21 +180,7 @@ void OscDisplay::paintVoiceMarkers (juce::Graphics& g, juce::Rectangle<float> ar
         if (shownZone >= 0 && monitor.zone[(size_t) oscIndex][(size_t) slot].load (std::memory_order_relaxed) != shownZone)
             continue;
 
-        const auto x = sampleX (area, head);
-        if (manualDot)
-        {
-            g.setColour (juce::Colour (0x4cff4a4a));
-            g.fillEllipse (juce::Rectangle<float> (16.0f, 16.0f).withCentre ({ x, mid }));
-            g.setColour (juce::Colour (0xffff4a4a));
-            g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre ({ x, mid }));
-        }
-        else
-        {
-            g.setColour (colour.withAlpha ((juce::uint8) 0x40));
-            g.fillRect (x - 3.0f, area.getY(), 6.0f, area.getHeight());
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xf2));
-            g.fillRect (x, area.getY(), 1.0f, area.getHeight());
-        }
+        paintPlayMark (g, area, sampleX (area, head), manualDot);
     }
 }
 
@@ -287,4 +273,22 @@ void OscDisplay::paintZoneMap (juce::Graphics& g, juce::Rectangle<float> area, c
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x59));
     g.setFont (juce::Font (10.0f));
     g.drawText ("click: waveform", band, juce::Justification::centredRight, true);
+}
+
+void OscDisplay::paintPlayMark (juce::Graphics& g, juce::Rectangle<float> area, float x, bool manualDot) const
+{
+    if (manualDot)
+    {
+        const auto mid = area.getCentreY();
+        g.setColour (juce::Colour (0x4cff4a4a));
+        g.fillEllipse (juce::Rectangle<float> (16.0f, 16.0f).withCentre ({ x, mid }));
+        g.setColour (juce::Colour (0xffff4a4a));
+        g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre ({ x, mid }));
+        return;
+    }
+
+    g.setColour (colour.withAlpha ((juce::uint8) 0x40));
+    g.fillRect (x - 3.0f, area.getY(), 6.0f, area.getHeight());
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xf2));
+    g.fillRect (x, area.getY(), 1.0f, area.getHeight());
 }

@@ -238,27 +238,12 @@ void OscDisplay::paintSpectrogram (juce::Graphics& g, juce::Rectangle<float> are
     g.fillRect (sampleX (area, getModulatedParam ("SpPos")), area.getY(), 1.0f, area.getHeight());
 
     const auto manual = paramValue ("SmpManual") > 0.5f;
-    const auto mid = area.getCentreY();
     for (int slot = 0; slot < EngineMonitor::shownVoices; ++slot)
     {
         const auto head = processor.engineMonitor.playhead[(size_t) oscIndex][(size_t) slot].load (std::memory_order_relaxed);
         if (head < 0.0f)
             continue;
-        const auto x = sampleX (area, head);
-        if (manual)
-        {
-            g.setColour (juce::Colour (0x4cff4a4a));
-            g.fillEllipse (juce::Rectangle<float> (16.0f, 16.0f).withCentre ({ x, mid }));
-            g.setColour (juce::Colour (0xffff4a4a));
-            g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre ({ x, mid }));
-        }
-        else
-        {
-            g.setColour (colour.withAlpha ((juce::uint8) 0x40));
-            g.fillRect (x - 3.0f, area.getY(), 6.0f, area.getHeight());
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xf2));
-            g.fillRect (x, area.getY(), 1.0f, area.getHeight());
-        }
+        paintPlayMark (g, area, sampleX (area, head), manual);
     }
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x73));
