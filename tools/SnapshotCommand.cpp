@@ -353,19 +353,6 @@ juce::Result writeTone (const juce::File& file, double hz)
     return juce::Result::ok();
 }
 
-void setParam (juce::XmlElement& params, const juce::String& id, double value)
-{
-    for (auto* child : params.getChildWithTagNameIterator ("PARAM"))
-        if (child->getStringAttribute ("id") == id)
-        {
-            child->setAttribute ("value", value);
-            return;
-        }
-    auto* added = params.createNewChildElement ("PARAM");
-    added->setAttribute ("id", id);
-    added->setAttribute ("value", value);
-}
-
 /** Sets up the fixture's oscillators in the patch; its sounds go into folder. */
 juce::Result applyFixture (const juce::String& fixture, const juce::File& folder, juce::XmlElement& params)
 {
@@ -374,9 +361,9 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
 
     if (fixture == "mixer-routed")
     {
-        setParam (params, "osc1Route", 2.0);
-        setParam (params, "f1On", 1.0);
-        setParam (params, "fb1RevOn", 1.0);
+        setParameter (params, "osc1Route", 2.0);
+        setParameter (params, "f1On", 1.0);
+        setParameter (params, "fb1RevOn", 1.0);
         params.setAttribute ("fxLayout1", "Rev:0");
         return juce::Result::ok();
     }
@@ -389,7 +376,7 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
         for (const auto* unit : units)
         {
             layout.add (juce::String (unit) + ":0");
-            setParam (params, "fx" + juce::String (unit) + "On", 1.0);
+            setParameter (params, "fx" + juce::String (unit) + "On", 1.0);
         }
         params.setAttribute ("fxLayout", layout.joinIntoString (";"));
         return juce::Result::ok();
@@ -403,13 +390,13 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
         const auto drone = folder.getChildFile ("Low Drone.wav");
         if (const auto written = writeTone (drone, 97.0); written.failed())
             return written;
-        setParam (params, "noiseOn", 1.0);
-        setParam (params, "noiseType", 5.0);
+        setParameter (params, "noiseOn", 1.0);
+        setParameter (params, "noiseType", 5.0);
         params.setAttribute ("noiseFile", drone.getFullPathName());
         if (fixture == "geiger")
         {
-            setParam (params, "geigerOn", 1.0);
-            setParam (params, "geigerCount", 400.0);
+            setParameter (params, "geigerOn", 1.0);
+            setParameter (params, "geigerCount", 400.0);
         }
         return juce::Result::ok();
     }
@@ -425,26 +412,26 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
         return juce::Result::fail ("cannot write " + multi.getFullPathName());
 
     for (int osc = 1; osc <= 3; ++osc)
-        setParam (params, "osc" + juce::String (osc) + "On", 1.0);
+        setParameter (params, "osc" + juce::String (osc) + "On", 1.0);
 
     if (fixture == "osc-types")
     {
-        setParam (params, "osc1Type", 0.0);
-        setParam (params, "osc1Table", 5.0);
-        setParam (params, "osc1Warp1Mode", 24.0);
-        setParam (params, "osc2Type", 3.0);
-        setParam (params, "osc3Type", 4.0);
+        setParameter (params, "osc1Type", 0.0);
+        setParameter (params, "osc1Table", 5.0);
+        setParameter (params, "osc1Warp1Mode", 24.0);
+        setParameter (params, "osc2Type", 3.0);
+        setParameter (params, "osc3Type", 4.0);
         params.setAttribute ("osc2SampleFile", pluck.getFullPathName());
         params.setAttribute ("osc3SampleFile", pluck.getFullPathName());
     }
     else if (fixture.startsWith ("osc-sliced"))
     {
-        setParam (params, "osc1Type", 1.0);
-        setParam (params, "osc1SmpStart", 0.1);
-        setParam (params, "osc2Type", 4.0);
-        setParam (params, "osc2Warp1Mode", 66.0);
-        setParam (params, "osc2Warp1Amt", 0.5);
-        setParam (params, "osc3On", 0.0);
+        setParameter (params, "osc1Type", 1.0);
+        setParameter (params, "osc1SmpStart", 0.1);
+        setParameter (params, "osc2Type", 4.0);
+        setParameter (params, "osc2Warp1Mode", 66.0);
+        setParameter (params, "osc2Warp1Amt", 0.5);
+        setParameter (params, "osc3On", 0.0);
         params.setAttribute ("osc1SampleFile", pluck.getFullPathName());
         params.setAttribute ("osc2SampleFile", pluck.getFullPathName());
         params.setAttribute ("osc1SliceMode", 1);
@@ -455,10 +442,10 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
     }
     else
     {
-        setParam (params, "osc1Type", 1.0);
-        setParam (params, "osc1SmpLoopMode", 1.0);
-        setParam (params, "osc2Type", 2.0);
-        setParam (params, "osc3On", 0.0);
+        setParameter (params, "osc1Type", 1.0);
+        setParameter (params, "osc1SmpLoopMode", 1.0);
+        setParameter (params, "osc2Type", 2.0);
+        setParameter (params, "osc3On", 0.0);
         params.setAttribute ("osc1SampleFile", pluck.getFullPathName());
         params.setAttribute ("osc2MultiFile", multi.getFullPathName());
         params.setAttribute ("osc2GrainView", 2);
