@@ -13,7 +13,10 @@ namespace PresetPacks
 
     DetailsPanel::DetailsPanel (const PackInfo& packInfo, const juce::File& packFolder, const juce::String& heading,
                                 const juce::String& note)
-        : info (packInfo), folder (packFolder), title (heading), message (note)
+        : info (packInfo), folder (packFolder), title (heading), message (note),
+          // The address is given at construction: assigning a URL later copies its empty post
+          // data block with memcpy from a null pointer inside JUCE 7.0.5.
+          link ({}, linkTarget (packInfo.url))
     {
         styleButton (showLocation, false);
         showLocation.onClick = [this] { FileBrowser::reveal (folder); };
@@ -25,7 +28,6 @@ namespace PresetPacks
         if (const auto target = linkTarget (info.url); ! target.isEmpty())
         {
             link.setButtonText (info.url);
-            link.setURL (target);
             link.setFont (plain (13.0f), false, juce::Justification::centredLeft);
             link.setColour (juce::HyperlinkButton::textColourId, PackColours::accent);
             addAndMakeVisible (link);

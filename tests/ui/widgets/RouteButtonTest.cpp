@@ -50,7 +50,8 @@ TEST (RouteButton, ChoosingARouteWhileMutedUnmutesThenRoutes)
     EXPECT_EQ (button.getTooltip(), "Output of OSC A: Global Filter, Main, Bus 1, Bus 2, Direct or None (click)");
 
     // The menu of a muted source ticks only "None (muted)".
-    for (juce::PopupMenu::MenuItemIterator it (button.buildMenu()); it.next();)
+    const auto menu = button.buildMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         EXPECT_EQ (it.getItem().isTicked, it.getItem().itemID == 100) << it.getItem().itemID;
 
     auto* mute = processor.apvts.getParameter ("osc1Mute");
