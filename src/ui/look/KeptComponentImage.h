@@ -9,8 +9,10 @@
     Unlike JUCE's own buffering, a repaint of a small part that is not kept (an animated display,
     a knob being turned) is painted straight into the window, as without the image: refreshing
     the image first and then copying it would paint that area twice on every animation frame.
-    That part stays out of date in the image until a repaint wants most of the component, which
-    then refreshes every out-of-date part before copying. Message thread only. */
+    That part stays out of date in the image until a repaint covers nearly all of the component,
+    which then refreshes every out-of-date part before copying: several displays animating at
+    once repaint a clip whose bounds span much of a panel, and must not refresh it every frame.
+    Message thread only. */
 class KeptComponentImage final : public juce::CachedComponentImage
 {
 public:
@@ -19,9 +21,9 @@ public:
     /** Gives c a kept image (replacing any other cached image it has). */
     static void keep (juce::Component& c);
 
-    /** A repaint smaller than this share of the component's area, touching a part that is not
-        kept, is painted straight through. */
-    static constexpr float directShare = 0.5f;
+    /** A repaint whose bounds cover less than this share of the component's area, touching a
+        part that is not kept, is painted straight through. */
+    static constexpr float directShare = 0.9f;
 
     void paint (juce::Graphics& g) override;
     bool invalidateAll() override;

@@ -100,6 +100,15 @@ TEST (KeptComponentImage, ASmallChangePaintsStraightThroughAndAFullRepaintRefres
     EXPECT_EQ (kept.panel.paints, 2);
     EXPECT_EQ (kept.image().refreshCount(), 1);
 
+    // Two far apart parts changing at once: their bounds span much of the panel, but still
+    // paint straight through rather than refreshing the image on every frame.
+    kept.panel.repaint (0, 0, 8, 8);
+    kept.panel.repaint (80, 40, 8, 8);
+    const auto spanOnDevice = (kept.root.getLocalArea (&kept.panel, juce::Rectangle<int> (0, 0, 88, 48)).toFloat() * 1.5f).getSmallestIntegerContainer();
+    kept.paint (1.5f, spanOnDevice);
+    EXPECT_EQ (kept.panel.paints, 3);
+    EXPECT_EQ (kept.image().refreshCount(), 1);
+
     // The next repaint of the whole panel brings the image up to date before copying it.
     const auto full = kept.paint (1.5f);
     EXPECT_EQ (kept.image().refreshCount(), 2);
