@@ -2,6 +2,8 @@
 // 1600 x 900 roll with a 2000-note clip over the 128 pitch rows (the whole clip in view, and
 // zoomed in so most notes lie outside and are skipped; and all of them selected), and the page's own paint at the
 // editor's page size next to the theme's background panel alone, which that paint starts with.
+// Arg 3 zooms a little before every paint, so the roll's kept background is never reused:
+// the cost of a frame while the view moves.
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
@@ -37,8 +39,12 @@ namespace
         if (state.range (0) == 2)
             page.selectAllNotes();
         juce::Image image (juce::Image::ARGB, 1600, 900, true);
+        const auto scrolling = state.range (0) == 3;
+        auto frame = 0;
         for (auto _ : state)
         {
+            if (scrolling)
+                page.view.zoom *= (++frame % 2) != 0 ? 1.001 : 1.0 / 1.001;
             juce::Graphics g (image);
             roll.paintEntireComponent (g, false);
         }
@@ -54,12 +60,16 @@ namespace
         for (auto _ : state)
         {
             juce::Graphics g (image);
+            // As the window paints it: what its opaque children cover is left to them.
+            for (auto* child : page.getChildren())
+                if (child->isVisible() && child->isOpaque())
+                    g.excludeClipRegion (child->getBounds());
             page.paint (g);
         }
     }
 }
 
-BENCHMARK (BM_PianoRollPaint2000Notes)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PianoRollPaint2000Notes)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ClipPageOwnPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 namespace

@@ -4,6 +4,7 @@
 #include "sequencer/arp/ArpPattern.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/clip/ClipPageActions.h"
+#include "ui/look/LayerCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@ namespace
     const juce::Colour nodeColour { 0xffd9a25a };
     const juce::Colour boxColour { 0xff23262c };
     const juce::Colour gridTextColour { 0xff6cdc96 };
+    const juce::Colour backgroundColour { 0xff15171c };
 
     constexpr float keysW = PianoRollGeometry::keysWidth;
     constexpr float rulerH = PianoRollGeometry::rulerHeight;
@@ -69,6 +71,8 @@ namespace
 PianoRoll::PianoRoll (TavrinAudioProcessor& p, bool pattern)
     : processor (p), patternMode (pattern), geometry (ownView, pattern)
 {
+    // Every pixel is painted, so the page behind is not painted again when the roll repaints.
+    setOpaque (true);
     getProperties().set ("keepFocus", true);
     setWantsKeyboardFocus (true);
     setTooltip (patternMode
@@ -239,9 +243,11 @@ const ClipAdv::Note* PianoRoll::noteById (int id) const
 void PianoRoll::paint (juce::Graphics& g)
 {
     auto& geo = currentGeometry();
-    g.fillAll (juce::Colour (0xff15171c));
     if (page == nullptr)
+    {
+        g.fillAll (backgroundColour);
         return;
+    }
 
     geo.clampView (page->editClip.end);
     sortedSelection.assign (page->view.selectedIds.begin(), page->view.selectedIds.end());
@@ -251,55 +257,23 @@ void PianoRoll::paint (juce::Graphics& g)
     const auto areaBottom = patternMode ? geo.pinnedTop() : (float) getHeight();
     const juce::Rectangle<float> area (keysW, rulerH, juce::jmax (w - keysW, 0.0f), juce::jmax (areaBottom - rulerH, 0.0f));
 
+    // The background everywhere but the note area, which paintBackground covers.
+    const auto areaBox = area.isEmpty() ? juce::Rectangle<int>() : area.getSmallestIntegerContainer();
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        // Off the device pixel grid the area's edge pixels are shared: fill them too.
+        if (! areaBox.isEmpty() && LayerCache::coversWholePixels (areaBox.toFloat(), g.getInternalContext().getPhysicalPixelScaleFactor()))
+            g.excludeClipRegion (areaBox);
+        g.fillAll (backgroundColour);
+    }
+
     if (! area.isEmpty())
     {
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (area.getSmallestIntegerContainer());
-        paintRows (g, areaBottom);
-        paintGrid (g, areaBottom);
+        g.reduceClipRegion (areaBox);
+        paintBackground (g, area, areaBottom);
 
         const auto& v = page->view;
-        const auto& clip = page->editClip;
-
-        // Outside the clip.
-        g.setColour (black.withAlpha (0.35f));
-        const auto xs = (float) geo.xOfBeat (clip.start), xe = (float) geo.xOfBeat (clip.end);
-        if (xs > keysW)
-            g.fillRect (juce::Rectangle<float> (keysW, rulerH, xs - keysW, area.getHeight()));
-        if (xe < w)
-            g.fillRect (juce::Rectangle<float> (xe, rulerH, w - xe, area.getHeight()));
-
-        // Time range.
-        if (v.rangeStart >= 0.0 && v.rangeStart < v.rangeEnd)
-        {
-            const auto x0 = (float) geo.xOfBeat (v.rangeStart);
-            g.setColour (orange.withAlpha (0.1f));
-            g.fillRect (juce::Rectangle<float> (x0, rulerH, (float) geo.xOfBeat (v.rangeEnd) - x0, area.getHeight()));
-        }
-
-        // Span of the selected notes.
-        if (! v.selectedIds.empty())
-        {
-            auto first = 0.0, last = 0.0;
-            auto any = false;
-            for (const auto& note : clip.notes)
-            {
-                if (! isSelectedNow (note.editorTag))
-                    continue;
-                first = any ? juce::jmin (first, note.start) : note.start;
-                last = any ? juce::jmax (last, note.start + note.length) : note.start + note.length;
-                any = true;
-            }
-            if (any && last > first)
-            {
-                const auto x0 = (float) geo.xOfBeat (first), x1 = (float) geo.xOfBeat (last);
-                g.setColour (white.withAlpha (0.055f));
-                g.fillRect (juce::Rectangle<float> (x0, rulerH, x1 - x0, area.getHeight()));
-                g.setColour (white.withAlpha (0.25f));
-                vLine (g, x0, rulerH, areaBottom, 1.0f);
-                vLine (g, x1 - 1.0f, rulerH, areaBottom, 1.0f);
-            }
-        }
 
         paintNotes (g, area);
         paintCurves (g, area);
@@ -335,6 +309,129 @@ void PianoRoll::paint (juce::Graphics& g)
     paintCorner (g);
 }
 
+juce::Colour PianoRoll::rowFill (int pitch) const
+{
+    if (patternMode)
+        return juce::Colour (pitch == page->rootStep() + 60 ? 0xff4a5560 : ((pitch & 1) != 0 ? 0xff1f272e : 0xff222b33));
+    if (page->scaleIndex() >= 1)
+        return juce::Colour (page->inScale (pitch) ? 0xff22303a : 0xff1a1c20);
+    return juce::Colour (isBlackKey (pitch) ? 0xff1b1f25 : 0xff22272e);
+}
+
+void PianoRoll::paintBackground (juce::Graphics& g, juce::Rectangle<float> area, float areaBottom)
+{
+    const auto& geo = geometry;
+    const auto& v = page->view;
+    const auto& clip = page->editClip;
+    const auto w = (float) getWidth();
+    const auto areaBox = area.getSmallestIntegerContainer();
+
+    // The span of the selected notes.
+    auto first = 0.0, last = 0.0;
+    auto any = false;
+    if (! v.selectedIds.empty())
+        for (const auto& note : clip.notes)
+        {
+            if (! isSelectedNow (note.editorTag))
+                continue;
+            first = any ? juce::jmin (first, note.start) : note.start;
+            last = any ? juce::jmax (last, note.start + note.length) : note.start + note.length;
+            any = true;
+        }
+    const auto span = any && last > first;
+    const auto range = v.rangeStart >= 0.0 && v.rangeStart < v.rangeEnd;
+
+    // Everything the picture depends on: the view, the clip's span, the time range, the
+    // selection's span, and each row in view with its place and colour folded into one number.
+    auto rowsHash = (juce::uint64) 1469598103934665603ull;
+    const auto mix = [&rowsHash] (juce::uint64 x) { rowsHash = (rowsHash ^ x) * 1099511628211ull; };
+    const auto& rows = geo.rows();
+    const auto n = geo.scrollingRows();
+    for (int r = juce::jmax ((int) std::floor (v.scrollRow), 0); r < n; ++r)
+    {
+        if (geo.rowTop (r) >= areaBottom)
+            break;
+        const auto pitch = rows[(size_t) r];
+        mix ((juce::uint64) (juce::int64) r);
+        mix ((juce::uint64) (juce::int64) pitch);
+        mix ((juce::uint64) rowFill (pitch).getARGB());
+    }
+
+    BackgroundKey key;
+    key.scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    key.deviceBox = LayerCache::deviceBoxFor (area, key.scale);
+    key.view = { v.scrollBeat, v.zoom, (double) v.scrollRow, (double) v.rowHeight, v.gridBeats(), clip.start, clip.end,
+                 (double) areaBottom, w, (double) getHeight(), (double) (rowsHash >> 11), patternMode ? 1.0 : 0.0,
+                 range ? v.rangeStart : -1.0, range ? v.rangeEnd : -1.0, span ? first : -1.0, span ? last : -1.0 };
+
+    const auto keepable = ! key.deviceBox.isEmpty() && std::all_of (key.view.begin(), key.view.end(), [] (double x) { return std::isfinite (x); });
+    if (keepable && key == keptKey && keptBackground.isValid())
+        return LayerCache::blit (g, keptBackground, key.deviceBox, key.scale);
+
+    const auto second = keepable && key == lastKey;
+    lastKey = key;
+    if (second)
+    {
+        // The same view twice in a row: keep its picture for the frames that follow.
+        const auto opaque = LayerCache::coversWholePixels (areaBox.toFloat(), key.scale);
+        juce::Image layer (opaque ? juce::Image::RGB : juce::Image::ARGB, key.deviceBox.getWidth(), key.deviceBox.getHeight(), true);
+        {
+            juce::Graphics lg (layer);
+            lg.addTransform (juce::AffineTransform::scale (key.scale).translated ((float) -key.deviceBox.getX(), (float) -key.deviceBox.getY()));
+            lg.reduceClipRegion (areaBox);
+            paintBackgroundLayers (lg, area, areaBottom, range, span, first, last);
+        }
+        keptBackground = std::move (layer);
+        keptKey = key;
+        return LayerCache::blit (g, keptBackground, key.deviceBox, key.scale);
+    }
+
+    keptBackground = {};
+    keptKey = {};
+    paintBackgroundLayers (g, area, areaBottom, range, span, first, last);
+}
+
+void PianoRoll::paintBackgroundLayers (juce::Graphics& g, juce::Rectangle<float> area, float areaBottom, bool range, bool span,
+                                       double first, double last)
+{
+    const auto& geo = geometry;
+    const auto& v = page->view;
+    const auto& clip = page->editClip;
+    const auto w = (float) getWidth();
+    const auto areaBox = area.getSmallestIntegerContainer();
+
+    g.setColour (backgroundColour);
+    g.fillRect (areaBox);
+    paintRows (g, areaBottom);
+    paintGrid (g, areaBottom);
+
+    // Outside the clip.
+    g.setColour (black.withAlpha (0.35f));
+    const auto xs = (float) geo.xOfBeat (clip.start), xe = (float) geo.xOfBeat (clip.end);
+    if (xs > keysW)
+        g.fillRect (juce::Rectangle<float> (keysW, rulerH, xs - keysW, area.getHeight()));
+    if (xe < w)
+        g.fillRect (juce::Rectangle<float> (xe, rulerH, w - xe, area.getHeight()));
+
+    // Time range.
+    if (range)
+    {
+        const auto x0 = (float) geo.xOfBeat (v.rangeStart);
+        g.setColour (orange.withAlpha (0.1f));
+        g.fillRect (juce::Rectangle<float> (x0, rulerH, (float) geo.xOfBeat (v.rangeEnd) - x0, area.getHeight()));
+    }
+
+    if (span)
+    {
+        const auto x0 = (float) geo.xOfBeat (first), x1 = (float) geo.xOfBeat (last);
+        g.setColour (white.withAlpha (0.055f));
+        g.fillRect (juce::Rectangle<float> (x0, rulerH, x1 - x0, area.getHeight()));
+        g.setColour (white.withAlpha (0.25f));
+        vLine (g, x0, rulerH, areaBottom, 1.0f);
+        vLine (g, x1 - 1.0f, rulerH, areaBottom, 1.0f);
+    }
+}
+
 void PianoRoll::paintRows (juce::Graphics& g, float areaBottom)
 {
     const auto& geo = geometry;
@@ -342,8 +439,6 @@ void PianoRoll::paintRows (juce::Graphics& g, float areaBottom)
     const auto rh = page->view.rowHeight;
     const auto n = geo.scrollingRows();
     const auto w = (float) getWidth() - keysW;
-    const auto scale = ! patternMode && page->scaleIndex() >= 1;
-    const auto root = page->rootStep() + 60;
 
     for (int r = juce::jmax ((int) std::floor (page->view.scrollRow), 0); r < n; ++r)
     {
@@ -351,14 +446,7 @@ void PianoRoll::paintRows (juce::Graphics& g, float areaBottom)
         if (top >= areaBottom)
             break;
         const auto pitch = rows[(size_t) r];
-        juce::Colour fill;
-        if (patternMode)
-            fill = juce::Colour (pitch == root ? 0xff4a5560 : ((pitch & 1) != 0 ? 0xff1f272e : 0xff222b33));
-        else if (scale)
-            fill = juce::Colour (page->inScale (pitch) ? 0xff22303a : 0xff1a1c20);
-        else
-            fill = juce::Colour (isBlackKey (pitch) ? 0xff1b1f25 : 0xff22272e);
-        g.setColour (fill);
+        g.setColour (rowFill (pitch));
         g.fillRect (juce::Rectangle<float> (keysW, top, w, rh));
 
         const auto alpha = patternMode ? 0.3f : (pitch % 12 == 0 ? 0.55f : 0.25f);

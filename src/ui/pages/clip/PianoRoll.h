@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "ui/pages/clip/PianoRollGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -152,6 +154,12 @@ private:
     void updateRows();
     void paintRows (juce::Graphics&, float areaBottom);
     void paintGrid (juce::Graphics&, float areaBottom);
+    /** What lies under the notes: rows, grid, the shade outside the clip, the time range and
+        the selection's span. */
+    void paintBackground (juce::Graphics&, juce::Rectangle<float> area, float areaBottom);
+    void paintBackgroundLayers (juce::Graphics&, juce::Rectangle<float> area, float areaBottom, bool range, bool span,
+                                double spanFirst, double spanLast);
+    juce::Colour rowFill (int pitch) const;
     void paintNotes (juce::Graphics&, juce::Rectangle<float> area);
     void paintCurves (juce::Graphics&, juce::Rectangle<float> area);
     void paintRecording (juce::Graphics&);
@@ -179,6 +187,20 @@ private:
     PianoRollGeometry geometry;
     std::vector<int> rowScratch;
     std::vector<int> sortedSelection;
+
+    /** The kept background: what it shows (view, rows, size, scale) and its device pixels.
+        A picture is kept once two paints in a row show it, so a view that changes every
+        frame (scrolling, zooming) paints directly and does not pay for the copy. */
+    struct BackgroundKey
+    {
+        std::array<double, 16> view {};
+        juce::Rectangle<int> deviceBox;
+        float scale = 0.0f;
+        bool operator== (const BackgroundKey&) const = default;
+    };
+    BackgroundKey keptKey, lastKey;
+    juce::Image keptBackground;
+
 
     // The running gesture.
     juce::Point<float> pressPos, lastPos;

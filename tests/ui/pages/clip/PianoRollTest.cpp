@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -334,4 +336,65 @@ TEST (PianoRoll, PlayLineAndRecordingGhostsFollowThePlayer)
     EXPECT_FALSE (isRed (0.5 * (play + held[0].start)));                          // the gap between
     p.stopClipRecording();
     EXPECT_TRUE (p.recordingHeldNotes().empty());
+}
+
+TEST (PianoRoll, KeptBackgroundFollowsEveryChange)
+{
+    // The roll keeps its background once a view is painted twice; each change below must show
+    // at the next paint exactly as a roll that never kept anything paints it.
+    struct Case
+    {
+        const char* what;
+        std::function<void (ClipPage&)> change;
+    };
+    const std::vector<Case> cases {
+        { "zoom", [] (ClipPage& p) { p.view.zoom = 120.0; } },
+        { "scroll", [] (ClipPage& p) { p.view.scrollBeat = 2.0; } },
+        { "rows", [] (ClipPage& p) { p.view.rowHeight = 14.0f; } },
+        { "time range", [] (ClipPage& p) { p.view.rangeStart = 2.0; p.view.rangeEnd = 4.0; } },
+        { "selection", [] (ClipPage& p) { p.view.selectedIds = { p.editClip.notes[1].editorTag }; } },
+        { "clip end", [] (ClipPage& p) { p.editClip.end = 6.0; } },
+        { "grid", [] (ClipPage& p) { p.view.gridIndex = 3; } },
+    };
+
+    const auto prepare = [] (RollRig& rig)
+    {
+        auto clip = emptyClip (16.0);
+        clip.addNote (1.0, 1.0, 62, 0.8f);
+        clip.addNote (3.0, 0.5, 65, 0.5f);
+        rig.setClip (clip);
+        auto& v = rig.page.view;
+        v.zoom = 90.0;
+        v.scrollBeat = 0.0;
+        v.rowHeight = 10.0f;
+        v.gridIndex = 7;
+        v.scrollRow = (float) rig.roll().rowOfPitch (62) - 8.0f;
+    };
+
+    for (const auto& c : cases)
+    {
+        RollRig kept;
+        prepare (kept);
+        kept.paint();
+        kept.paint();
+        const auto before = kept.paint(); // from the kept picture
+        c.change (kept.page);
+        const auto after = kept.paint();
+
+        RollRig fresh;
+        prepare (fresh);
+        c.change (fresh.page);
+        const auto expected = fresh.paint();
+
+        const auto differing = [] (const juce::Image& a, const juce::Image& b)
+        {
+            auto count = 0;
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                    count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+            return count;
+        };
+        EXPECT_GT (differing (before, expected), 0) << c.what << " changes nothing";
+        EXPECT_EQ (differing (after, expected), 0) << c.what;
+    }
 }
