@@ -147,7 +147,8 @@ void OscPage::GeigerView::paint (juce::Graphics& g)
     }
 
     // Particles are gathered by life into a few levels, each drawn as one path: the same
-    // picture within an alpha step of 2 %, at a fraction of the fills.
+    // picture within an alpha step of 2 %, at a fraction of the fills. A dot is 1 to 3 px
+    // across, where a square of the circle's area looks the same and fills much faster.
     for (auto& level : trailPaths)
         level.clear();
     for (auto& level : dotPaths)
@@ -156,7 +157,7 @@ void OscPage::GeigerView::paint (juce::Graphics& g)
     {
         const auto level = juce::jlimit (0, lifeLevels - 1, juce::roundToInt (juce::jlimit (0.0f, 1.0f, p.life) * (float) (lifeLevels - 1)));
         trailPaths[(size_t) level].addLineSegment ({ p.x, p.y, p.x - 0.045f * p.vx, p.y - 0.045f * p.vy }, 0.8f * p.size);
-        dotPaths[(size_t) level].addEllipse (juce::Rectangle<float> (p.size, p.size).withCentre ({ p.x, p.y }));
+        dotPaths[(size_t) level].addRectangle (juce::Rectangle<float> (0.886f * p.size, 0.886f * p.size).withCentre ({ p.x, p.y }));
     }
     for (int level = 0; level < lifeLevels; ++level)
     {
