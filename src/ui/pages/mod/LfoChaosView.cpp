@@ -7,6 +7,7 @@
 #include "ui/pages/mod/LfoEditor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -47,7 +48,7 @@ namespace
 
         if (cache.version != e.previewVersion || cache.width != w || cache.height != h || cache.scale != scale)
         {
-            cache = { {}, {}, e.previewVersion, w, h, scale };
+            cache = { {}, {}, e.previewVersion, w, h, scale, {}, 0 };
             const auto iw = (int) std::ceil ((float) (w + 2 * glowMargin) * scale);
             const auto ih = (int) std::ceil ((float) (h + 2 * glowMargin) * scale);
             auto path = e.chaosPreviewPath;
@@ -70,19 +71,21 @@ namespace
             core.strokePath (path, glowStroke (std::max (0.6f * scale, 0.38f * t)));
         }
 
-        const auto left = (int) plot.getX() - glowMargin, top = (int) plot.getY() - glowMargin;
-        const auto place = juce::AffineTransform::scale (1.0f / scale).translated ((float) left, (float) top);
-        const auto tinted = [&] (const juce::Image& mask, juce::Colour tint)
+        // The colour drifts by a step every few frames: tint both masks into one picture then.
+        if (! cache.tinted.isValid() || cache.tint != colour.getARGB())
         {
-            g.setColour (tint);
-            // At scale 1 the mask lands on whole pixels: the plain blit is much cheaper.
-            if (scale == 1.0f)
-                g.drawImageAt (mask, left, top, true);
-            else
-                g.drawImageTransformed (mask, place, true);
-        };
-        tinted (cache.body, colour);
-        tinted (cache.core, colour.interpolatedWith (juce::Colours::white, 0.65f));
+            cache.tinted = LfoChaosView::tintGlow (cache.body, cache.core, colour, colour.interpolatedWith (juce::Colours::white, 0.65f));
+            cache.tint = colour.getARGB();
+        }
+
+        const auto left = (int) plot.getX() - glowMargin, top = (int) plot.getY() - glowMargin;
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
+        // At scale 1 the picture lands on whole pixels: the plain blit is much cheaper.
+        if (scale == 1.0f)
+            g.drawImageAt (cache.tinted, left, top);
+        else
+            g.drawImageTransformed (cache.tinted, juce::AffineTransform::scale (1.0f / scale).translated ((float) left, (float) top));
     }
 
     juce::Rectangle<float> textArea (const LfoEditor& e)
@@ -158,6 +161,39 @@ namespace LfoChaosView
                 path.lineTo (p);
         }
         return path;
+    }
+
+    juce::Image tintGlow (const juce::Image& body, const juce::Image& core, juce::Colour colour, juce::Colour centre)
+    {
+        const auto w = juce::jmin (body.getWidth(), core.getWidth()), h = juce::jmin (body.getHeight(), core.getHeight());
+        if (w <= 0 || h <= 0)
+            return {};
+        juce::Image result (juce::Image::ARGB, w, h, true);
+        const juce::Image::BitmapData b (body, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData c (core, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+        const auto channels = [] (juce::Colour k) { return std::array<float, 3> { k.getFloatRed(), k.getFloatGreen(), k.getFloatBlue() }; };
+        const auto outer = channels (colour), inner = channels (centre);
+        // Outer alpha and inner alpha per mask level, folded with the colours' own alphas.
+        const auto outerAlpha = colour.getFloatAlpha(), innerAlpha = centre.getFloatAlpha();
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* bodyRow = b.getLinePointer (y);
+            const auto* coreRow = c.getLinePointer (y);
+            auto* pixel = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
+            for (int x = 0; x < w; ++x)
+            {
+                const auto ab = outerAlpha * (float) bodyRow[x * b.pixelStride] / 255.0f;
+                const auto ac = innerAlpha * (float) coreRow[x * c.pixelStride] / 255.0f;
+                if (ab <= 0.0f && ac <= 0.0f)
+                    continue;
+                // The centre drawn over the halo: premultiplied source-over of the two.
+                const auto keep = 1.0f - ac;
+                const auto channel = [&] (int i) { return (juce::uint8) juce::roundToInt (255.0f * (inner[(size_t) i] * ac + outer[(size_t) i] * ab * keep)); };
+                pixel[x].setARGB ((juce::uint8) juce::roundToInt (255.0f * (1.0f - (1.0f - ab) * keep)), channel (0), channel (1), channel (2));
+            }
+        }
+        return result;
     }
 
     juce::Colour colour (float t, float colourPhase) noexcept

@@ -12,14 +12,22 @@ class LfoEditor;
 namespace LfoChaosView
 {
     /** The faint glowing orbit theme 3 keeps under the view, rendered once per preview, size
-        and scale as two alpha masks (the halo and the pale centre line) that each frame tints
-        with the drifting colour. Kept by the editor; message thread only. */
+        and scale as two alpha masks (the halo and the pale centre line), and both tinted with
+        the drifting colour into one picture, made again when that colour changes. Kept by the
+        editor; message thread only. */
     struct GlowLayers
     {
         juce::Image body, core;
         int version = -1, width = 0, height = 0;
         float scale = 0.0f;
+        juce::Image tinted;
+        juce::uint32 tint = 0;
     };
+
+    /** The picture of the halo mask tinted with colour under the centre mask tinted with
+        centre, as one premultiplied image: drawn over a background it gives what the two
+        tinted masks drawn one after the other give. Both masks have the same size. */
+    juce::Image tintGlow (const juce::Image& body, const juce::Image& core, juce::Colour colour, juce::Colour centre);
 
     /** Number of points of the preview orbit. */
     constexpr int previewPoints = 4000;

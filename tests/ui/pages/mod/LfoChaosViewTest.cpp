@@ -164,3 +164,41 @@ TEST (LfoChaosView, SnapshotsPerThemeShowTheOrbitAndATrail)
     const auto barX = 640 - 8;
     EXPECT_GT (image.getPixelAt (barX, 12 + 216 / 2).getBrightness(), image.getPixelAt (barX, 12 + 216 / 5).getBrightness() + 0.1f);
 }
+
+TEST (LfoChaosView, TheTintedGlowMatchesBothMasksDrawnInTurn)
+{
+    // Masks with every mix of halo and centre levels, over an opaque background.
+    juce::Image body (juce::Image::SingleChannel, 16, 16, true), core (juce::Image::SingleChannel, 16, 16, true);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            body.setPixelAt (x, y, juce::Colour::fromRGBA (0, 0, 0, (juce::uint8) (x * 17)));
+            core.setPixelAt (x, y, juce::Colour::fromRGBA (0, 0, 0, (juce::uint8) (y * 17)));
+        }
+    const auto colour = LfoChaosView::colour (0.1f, 0.37f);
+    const auto centre = colour.interpolatedWith (juce::Colours::white, 0.65f);
+    const auto background = juce::Colour (0xff203040);
+
+    juce::Image direct (juce::Image::ARGB, 16, 16, true), tinted (juce::Image::ARGB, 16, 16, true);
+    {
+        juce::Graphics g (direct);
+        g.fillAll (background);
+        g.setColour (colour);
+        g.drawImageAt (body, 0, 0, true);
+        g.setColour (centre);
+        g.drawImageAt (core, 0, 0, true);
+    }
+    {
+        juce::Graphics g (tinted);
+        g.fillAll (background);
+        g.drawImageAt (LfoChaosView::tintGlow (body, core, colour, centre), 0, 0);
+    }
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const auto a = direct.getPixelAt (x, y), b = tinted.getPixelAt (x, y);
+            ASSERT_NEAR (a.getRed(), b.getRed(), 2) << x << "," << y;
+            ASSERT_NEAR (a.getGreen(), b.getGreen(), 2) << x << "," << y;
+            ASSERT_NEAR (a.getBlue(), b.getBlue(), 2) << x << "," << y;
+        }
+}
