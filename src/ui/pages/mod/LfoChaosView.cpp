@@ -97,18 +97,33 @@ namespace
     {
         const auto n = (int) e.chaosTrail.size();
         const auto d = LfoChaosView::trailStep (n);
+        // The segments fade in colour and alpha along the trail. They are gathered into
+        // bands of one colour and alpha each, every segment keeping its own width: a band is
+        // one fill instead of two per segment, with steps under 2 % of alpha.
+        constexpr int bands = 48;
+        std::array<juce::Path, bands> halo, line;
         for (int i = d; i < n; i += d)
         {
             const auto q = (float) i / (float) n;
             const auto u = std::pow (q, 1.7f);
-            const auto k = LfoChaosView::colour (0.18f * q, e.colourPhase);
+            const auto band = juce::jlimit (0, bands - 1, (int) (q * (float) bands));
             const auto& a = e.chaosTrail[(size_t) (i - d)];
             const auto& b = e.chaosTrail[(size_t) i];
-            const juce::Line<float> line (e.toScreen (a.x, a.y), e.toScreen (b.x, b.y));
+            const juce::Line<float> segment (e.toScreen (a.x, a.y), e.toScreen (b.x, b.y));
+            halo[(size_t) band].addLineSegment (segment, 2.6f * u + 1.0f);
+            line[(size_t) band].addLineSegment (segment, 0.9f * u + 0.6f);
+        }
+        for (int band = 0; band < bands; ++band)
+        {
+            if (line[(size_t) band].isEmpty())
+                continue;
+            const auto q = ((float) band + 0.5f) / (float) bands;
+            const auto u = std::pow (q, 1.7f);
+            const auto k = LfoChaosView::colour (0.18f * q, e.colourPhase);
             g.setColour (k.withAlpha (std::min (1.0f, 0.18f * u)));
-            g.drawLine (line, 2.6f * u + 1.0f);
+            g.fillPath (halo[(size_t) band]);
             g.setColour (k.withAlpha (std::min (1.0f, 0.9f * u + 0.04f)));
-            g.drawLine (line, 0.9f * u + 0.6f);
+            g.fillPath (line[(size_t) band]);
         }
 
         if (n == 0)
