@@ -43,7 +43,9 @@ const char* const usageText =
     "                 shown, a +7 transpose and slot 3 selected; on the OSC page, source-menu\n"
     "                 (OSC A Spectral, its name label's menu), load-menu (OSC A Sample, its\n"
     "                 Load menu) and import-overlay (a \"saw.wav\" held over OSC A's wavetable\n"
-    "                 import); oscmap and oscmap-vel open the OSC MAP window in KEY or VEL view\n"
+    "                 import); oscmap and oscmap-vel open the OSC MAP window in KEY or VEL view;\n"
+    "                 on the MOD page, lab-light shows the Lab in LIGHT mode after AUTO-WIRE with\n"
+    "                 the light between rays M1 and M3, lab-light-off with the light switched off\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
@@ -302,6 +304,10 @@ void addPageContent (const juce::String& view, juce::XmlElement& params)
     {
         setParameter (params, "osc1On", 1.0);
         setParameter (params, "osc1Type", view == "source-menu" ? 4.0 : view == "load-menu" ? 1.0 : 0.0);
+    }
+    else if (view == "lab-light-off")
+    {
+        params.setAttribute ("labLightOn", false);
     }
     else if (view == "oscmap" || view == "oscmap-vel")
     {

@@ -13,6 +13,7 @@
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/pages/lab/LightView.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
 #include "ui/pages/presets/LibraryMenuViews.h"
 #include "ui/widgets/SliderPrefs.h"
@@ -595,6 +596,17 @@ void TavrinAudioProcessorEditor::openRequestedView()
     {
         oscMapWindow.velocityMode = requestedView == "oscmap-vel";
         toggleOscMap();
+    }
+    else if (requestedView == "lab-light" || requestedView == "lab-light-off")   // the Lab in LIGHT mode
+    {
+        modPage.tavrinLab.setMode (1);
+        auto& light = modPage.tavrinLab.getLightView();
+        if (requestedView == "lab-light")   // wired, the light between M1 and M3
+        {
+            light.autoWire();
+            light.lightPos = 0.2f;
+            light.applyLight();
+        }
     }
     else   // "source-menu", "load-menu", "import-overlay": OSC A's content views
         oscPage.panels().front()->openContentView (requestedView);

@@ -1,38 +1,170 @@
 #include "ui/pages/lab/TavrinLab.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "ui/look/PanelPainters.h"
+#include "presets/PresetManager.h"
 #include "ui/pages/lab/DnaView.h"
+#include "ui/pages/lab/LabDrawing.h"
+#include "ui/pages/lab/LightView.h"
+#include "ui/widgets/LevelMeter.h"
 
-TavrinLab::TavrinLab (TavrinAudioProcessor& p) : processor (p), dnaView (std::make_unique<DnaView> (p))
+namespace
 {
+    const std::array<juce::Colour, 6> spectrumColours { juce::Colour (0xffff4d5e), juce::Colour (0xffff9a3c),
+                                                        juce::Colour (0xffffe14d), juce::Colour (0xff4dff88),
+                                                        juce::Colour (0xff4db8ff), juce::Colour (0xffb06bff) };
+}
+
+TavrinLab::TavrinLab (TavrinAudioProcessor& p) : processor (p)
+{
+    presetLoadCount = processor.getPresetManager().loadCount;
+
+    dnaButton = std::make_unique<LabButton> ("DNA", juce::Colour (cyan), true);
+    lightButton = std::make_unique<LabButton> ("LIGHT", juce::Colour (gold), true);
+    dnaButton->setTooltip ("DNA: breed two sounds into six children");
+    lightButton->setTooltip ("LIGHT: a prism splits light into six rays, one per macro; move the light to morph the sound");
+    dnaButton->onClick = [this] { setMode (0); };
+    lightButton->onClick = [this] { setMode (1); };
+
+    dnaView = std::make_unique<DnaView> (p);
+    dnaView->onOriginal = [this] { reloadStoredPreset(); };
+    lightView = std::make_unique<LightView> (p);
+
+    addAndMakeVisible (*dnaButton);
+    addAndMakeVisible (*lightButton);
     addAndMakeVisible (*dnaView);
+    addAndMakeVisible (*lightView);
+    setMode (0);
+
     alwaysTick = true;
     startFrames();
 }
 
-TavrinLab::~TavrinLab() = default;
+TavrinLab::~TavrinLab()
+{
+    stopFrames();
+    lightView.reset();
+    dnaView.reset();
+    lightButton.reset();
+    dnaButton.reset();
+}
+
+//==============================================================================
+void TavrinLab::setMode (int m)
+{
+    mode = juce::jlimit (0, 1, m);
+    dnaButton->setToggleState (mode == 0, juce::dontSendNotification);
+    lightButton->setToggleState (mode == 1, juce::dontSendNotification);
+    dnaView->setVisible (mode == 0);
+    lightView->setVisible (mode == 1);
+    repaint();
+}
+
+void TavrinLab::reloadStoredPreset()
+{
+    auto& presets = processor.getPresetManager();
+    const auto file = presets.getCurrentPresetFile();
+    // A file that is gone, a folder or a file that does not read falls back to Init.
+    if (! (file.existsAsFile() && presets.loadPreset (file)))
+        presets.initSound (true);
+    presetLoadCount = presets.loadCount;
+    dnaView->tree.resetTree();
+}
+
+void TavrinLab::resetLab()
+{
+    auto& view = *dnaView;
+    auto& tree = view.tree;
+    tree.resetTree();
+    tree.setAiMode (0);
+    view.amountSlider.setValue (0.4f);
+
+    // The toggles go off without their click handlers; the tree's options follow directly.
+    for (auto& b : view.lockButtons)
+        b.setToggleState (false, juce::dontSendNotification);
+    for (juce::Button* b : std::initializer_list<juce::Button*> { &view.envButton, &view.keysButton, &view.audioButton, &view.evolveButton })
+        b->setToggleState (false, juce::dontSendNotification);
+    tree.locks = {};
+    tree.envOn = tree.keysOn = tree.audioOn = tree.evolveOn = false;
+    tree.evolveTimer = 0.0f;
+    tree.audioBlend = 0.0f;
+    tree.setOn (true);
+    tree.camera.yaw = 0.5f;
+    tree.camera.pitch = 0.22f;
+    view.repaint();
+
+    lightView->resetLight();
+    setMode (0);
+}
+
+//==============================================================================
+void TavrinLab::resized()
+{
+    auto inner = getLocalBounds().reduced (9);
+    auto top = inner.removeFromTop (22);
+    top.removeFromLeft (118);
+    dnaButton->setBounds (top.removeFromLeft (70));
+    top.removeFromLeft (6);
+    lightButton->setBounds (top.removeFromLeft (70));
+
+    inner.removeFromTop (5);
+    dnaView->setBounds (inner);
+    lightView->setBounds (inner);
+}
 
 void TavrinLab::paint (juce::Graphics& g)
 {
-    drawSectionPanel (g, getLocalBounds(), juce::Colour (0xff36e3d0), "LAB", 12);
-}
+    const float w = (float) getWidth(), h = (float) getHeight();
 
-void TavrinLab::resized()
-{
-    dnaView->setBounds (getLocalBounds().reduced (6).withTrimmedTop (18));
+    const auto outline = chamferedPanelPath (1, 1, w - 2, h - 2, 14);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff20242e), 1, 1, juce::Colour (0xff0d0f15), 1, h - 1, false));
+    g.fillPath (outline);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 26));
+    g.strokePath (outline, juce::PathStrokeType (1.0f));
+
+    const juce::Colour c (mode == 1 ? gold : cyan);
+    const float middle = (w - 2) / 2 + 1, half = (w - 2) / 2 - 14;
+    if (half > 0)
+    {
+        g.setGradientFill (juce::ColourGradient (c.withAlpha ((juce::uint8) 0), 15, 0, c.withAlpha ((juce::uint8) 204), middle, 0, false));
+        g.fillRect (15.0f, 1.0f, half, 1.5f);
+        g.setGradientFill (juce::ColourGradient (c.withAlpha ((juce::uint8) 204), middle, 0, c.withAlpha ((juce::uint8) 0), w - 15, 0, false));
+        g.fillRect (middle, 1.0f, half, 1.5f);
+    }
+
+    g.setFont (labFont (13.5f, juce::Font::bold));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 235));
+    g.drawText ("TAVRIN LAB", juce::Rectangle<float> (15, 9, 110, 18), juce::Justification::centredLeft, false);
+
+    for (int i = 0; i < 6; ++i)
+    {
+        g.setColour (spectrumColours[(size_t) i]);
+        g.fillRect (15.0f + 12.0f * (float) i, 28.0f, 10.0f, 2.0f);
+    }
+
+    g.setColour (c.withAlpha ((juce::uint8) 89));
+    g.drawRect (dnaView->getBounds().toFloat().expanded (1.5f), 1.0f);
 }
 
 void TavrinLab::timerCallback()
 {
-    const auto dt = (float) frameDelta;
-    labTime += dt;
+    const auto dt = frameDelta;
+    const int loads = processor.getPresetManager().loadCount;
     if (isShowing())
     {
-        const auto& meters = processor.engineMonitor.stageMeters;
-        const float level = juce::jlimit (0.0f, 1.0f, std::max (meters[3].load (std::memory_order_relaxed),
-                                                                meters[4].load (std::memory_order_relaxed)));
-        dnaView->update (labTime, dt, level);
+        time += dt;
+        if (loads != presetLoadCount)
+        {
+            presetLoadCount = loads;
+            resetLab();
+        }
+        const float level = juce::jlimit (0.0f, 1.0f, std::max (outputPeak (processor, 0), outputPeak (processor, 1)) * 1.6f);
+        dnaView->update ((float) time, (float) dt, level);
+        lightView->frameUpdate ((float) time, (float) dt, level);
+    }
+    else if (loads != presetLoadCount)
+    {
+        presetLoadCount = loads;
+        resetLab();
     }
     else
     {

@@ -9,10 +9,12 @@
 class TavrinAudioProcessor;
 
 /**
-    The Lab of the MOD page: breeds and morphs variations of the current sound. It is ticked
-    by the frame clock also while hidden (alwaysTick): showing, it runs the DNA view's frame
-    update; hidden, only the branch modulation, so modulated branches keep morphing the sound.
-    Message thread only.
+    The Lab of the MOD page: a framed panel headed "TAVRIN LAB" with two modes, DNA (breeds
+    a tree of variations of the current sound) and LIGHT (morphs the sound by sweeping a light
+    over the six macro rays), one view visible at a time. One frame tick drives both views
+    while the panel is showing. The tick runs also while hidden (alwaysTick): a preset load
+    then still resets the Lab on the next frame, and otherwise the DNA tree's branch
+    modulation keeps morphing the sound. Message thread only.
 */
 class TavrinLab : public juce::Component, public FrameTimer
 {
@@ -20,24 +22,52 @@ public:
     explicit TavrinLab (TavrinAudioProcessor& processor);
     ~TavrinLab() override;
 
+    class LabButton;
+    class LabSlider;
+    class DnaView;
+    class LightView;
+
+    //==============================================================================
+    /** [message] 0 shows the DNA view, 1 the Light view (clamped); the buttons follow
+        without notification. */
+    void setMode (int m);
+    int getMode() const noexcept { return mode; }
+
+    /** [message] The DNA view's ORIGINAL: loads the current preset file again, or the Init
+        sound when there is none, it is gone or it does not load; then forgets the tree (only
+        the tree: this load does not reset the rest of the Lab). */
+    void reloadStoredPreset();
+
+    /** [message] Returns the Lab to its start state: a fresh tree with the default options,
+        the light's default settings switched on, DNA mode. */
+    void resetLab();
+
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
 
-    class LabButton;
-    class LabSlider;
-    class DnaView;
-
+    //==============================================================================
     TavrinAudioProcessor& processor;
 
-    /** [message] The DNA view (never null). */
+    /** [message] The views and buttons (never null). */
     DnaView& getDnaView() noexcept { return *dnaView; }
+    LightView& getLightView() noexcept { return *lightView; }
+    LabButton& getDnaButton() noexcept { return *dnaButton; }
+    LabButton& getLightButton() noexcept { return *lightButton; }
 
-    /** The Lab clock in seconds, advanced by every frame. */
-    float labTime = 0.0f;
+    /** The preset manager's load counter when the Lab last followed the sound. */
+    int presetLoadCount = 0;
+    /** Seconds the panel has been showing, summed from frame deltas. */
+    double time = 0.0;
+
+    static constexpr juce::uint32 cyan = 0xff3de8e0, gold = 0xffffc94a, violet = 0xff9b6bff, pink = 0xffff5fa8,
+                                  deepNavy = 0xff070a14;
 
 private:
+    std::unique_ptr<LabButton> dnaButton, lightButton;
     std::unique_ptr<DnaView> dnaView;
+    std::unique_ptr<LightView> lightView;
+    int mode = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinLab)
 };
