@@ -13,6 +13,7 @@
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/pages/mod/LfoWindow.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
 #include "ui/pages/presets/LibraryMenuViews.h"
 #include "ui/widgets/SliderPrefs.h"
@@ -595,6 +596,15 @@ void TavrinAudioProcessorEditor::openRequestedView()
     {
         oscMapWindow.velocityMode = requestedView == "oscmap-vel";
         toggleOscMap();
+    }
+    else if (requestedView == "lfowin")   // the MOD page's LFO window, moved over the editor once shown
+    {
+        modPage.lfoSection.openWindow();
+        juce::Timer::callAfterDelay (600, [safe = juce::Component::SafePointer<TavrinAudioProcessorEditor> (this)]
+        {
+            if (safe != nullptr && safe->isShowing() && safe->modPage.lfoSection.window != nullptr)
+                safe->modPage.lfoSection.window->setCentrePosition (safe->getScreenBounds().getCentre());
+        });
     }
     else   // "source-menu", "load-menu", "import-overlay": OSC A's content views
         oscPage.panels().front()->openContentView (requestedView);
