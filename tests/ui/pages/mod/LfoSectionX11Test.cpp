@@ -40,24 +40,32 @@ TEST (LfoSectionX11, EditOpensOneWindowOnTheSelectedLfo)
     EXPECT_TRUE (window->isVisible());
 }
 
-TEST (LfoSectionX11, RateBoxMenuOpensAndDismisses)
+TEST (LfoSectionX11, RateBoxMenuPicksARow)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display";
 
     TavrinAudioProcessor processor;
     LfoSection section (processor, true);
-    section.setSize (720, 250);
-    section.addToDesktop (0);
+    section.setBounds (40, 40, 720, 250);
+    section.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     section.setVisible (true);
-    runMessages (50);
+    runMessages (150);
 
     section.rateBox.showPopup();
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < 100 && menu == nullptr; ++i)
+    {
+        menu = juce::Component::getCurrentlyModalComponent();
+        runMessages (10);
+    }
+    ASSERT_NE (menu, nullptr) << "no pop-up list opened";
+
+    // The list opens on "1/4"; with TRIP and DOT off the row above is "1/8".
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     runMessages (100);
-    EXPECT_TRUE (section.rateBox.isPopupActive());
-    EXPECT_GT (juce::PopupMenu::dismissAllActiveMenus(), false);
-    runMessages (50);
-    EXPECT_FALSE (section.rateBox.isPopupActive());
-    EXPECT_EQ (realValue (processor, "lfo1Beat"), (float) syncRateIndexForBeats (1.0)) << "dismissed: nothing changes";
+    EXPECT_EQ (section.rateBox.getText(), "1/8");
+    EXPECT_EQ (realValue (processor, "lfo1Beat"), (float) syncRateNames().indexOf ("1/8"));
     section.removeFromDesktop();
 }
