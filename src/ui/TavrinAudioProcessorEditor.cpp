@@ -602,8 +602,12 @@ void TavrinAudioProcessorEditor::openRequestedView()
         modPage.lfoSection.openWindow();
         juce::Timer::callAfterDelay (600, [safe = juce::Component::SafePointer<TavrinAudioProcessorEditor> (this)]
         {
-            if (safe != nullptr && safe->isShowing() && safe->modPage.lfoSection.window != nullptr)
-                safe->modPage.lfoSection.window->setCentrePosition (safe->getScreenBounds().getCentre());
+            if (safe != nullptr && safe->modPage.lfoSection.window != nullptr)
+            {
+                auto& window = *safe->modPage.lfoSection.window;
+                window.setCentrePosition (safe->getScreenBounds().getCentre());
+                window.showInFront();
+            }
         });
     }
     else   // "source-menu", "load-menu", "import-overlay": OSC A's content views
