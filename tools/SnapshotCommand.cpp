@@ -17,6 +17,7 @@
 
 #include <iostream>
 #include <optional>
+#include <tuple>
 
 namespace SnapshotCommand
 {
@@ -46,6 +47,7 @@ const char* const usageText =
     "                 import); oscmap and oscmap-vel open the OSC MAP window in KEY or VEL view;\n"
     "                 on the MOD page, lab-light shows the Lab in LIGHT mode after AUTO-WIRE with\n"
     "                 the light between rays M1 and M3, lab-light-off with the light switched off\n"
+    "                 lfowin opens the MOD page's LFO window over the editor\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
@@ -59,7 +61,9 @@ const char* const usageText =
     "                 with a Smear warp, C off) or osc-sliced-3d (the same, B as a 3D stack),\n"
     "                 noise-sample (NOISE plays a loaded sample), geiger (NOISE on its Geiger\n"
     "                 face), mixer-routed (OSC A routed to BUS 1, FILTER 1 on, a reverb on\n"
-    "                 BUS 1) or fx-types (MAIN holds one unit of each effect type); the sounds\n"
+    "                 BUS 1), fx-types (MAIN holds one unit of each effect type) or lfo-shape,\n"
+    "                 lfo-path, lfo-chaos, lfo-sh (three LFOs, three matrix slots, LFO 1 in\n"
+    "                 that mode; lfo-shape in BPM with TRIP on a triplet rate); the sounds\n"
     "                 are generated into the run's home\n";
 
 namespace
@@ -78,7 +82,8 @@ constexpr int maxWaitMs = 8000;
 
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
-const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger", "mixer-routed", "fx-types", "osc-sliced", "osc-sliced-3d" };
+const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger", "mixer-routed", "fx-types", "osc-sliced", "osc-sliced-3d",
+                                       "lfo-shape", "lfo-path", "lfo-chaos", "lfo-sh" };
 
 struct Options
 {
@@ -388,6 +393,32 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
         return juce::Result::ok();
     }
 
+    if (fixture.startsWith ("lfo-"))
+    {
+        // Three LFOs and three matrix slots; LFO 1 in the fixture's mode.
+        params.setAttribute ("lfoCount", 3);
+        while (auto* old = params.getChildByName ("MODS"))
+            params.removeChildElement (old, true);
+        auto* mods = params.createNewChildElement ("MODS");
+        mods->setAttribute ("v", 4);
+        for (const auto& [source, dest, amount] : { std::tuple { 0, "osc1Pos", 0.5 }, { 15, "osc1Pan", -0.3 }, { 2, "osc2Level", 0.25 } })
+        {
+            auto* row = mods->createNewChildElement ("MOD");
+            row->setAttribute ("source", source);
+            row->setAttribute ("dest", dest);
+            row->setAttribute ("amount", amount);
+        }
+        const auto mode = fixture == "lfo-path" ? 1.0 : fixture == "lfo-chaos" ? 2.0 : fixture == "lfo-sh" ? 4.0 : 0.0;
+        setParameter (params, "lfo1Type", mode);
+        if (fixture == "lfo-shape")
+        {
+            setParameter (params, "lfo1Sync", 1.0);
+            setParameter (params, "lfo1Trip", 1.0);
+            setParameter (params, "lfo1Beat", 19.0);   // "1/4 t"
+        }
+        return juce::Result::ok();
+    }
+
     if (! folder.createDirectory())
         return juce::Result::fail ("cannot create " + folder.getFullPathName());
 
@@ -565,7 +596,7 @@ int runChild (const Options& o)
 
             juce::Image image;
             // Menus and dialogs open once the window has the focus: give them time to appear.
-            const auto opensLater = view.endsWith ("-menu") || view.startsWith ("pack-") || view == "save-dialog";
+            const auto opensLater = view.endsWith ("-menu") || view.startsWith ("pack-") || view == "save-dialog" || view == "lfowin";
             const auto captured = captureEditor (*editor, image, opensLater ? 2500 : 0);
             const auto size = editor->getBounds();
             // The hosted view takes its embedding apart while it is still on the desktop.

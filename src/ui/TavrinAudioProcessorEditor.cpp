@@ -14,6 +14,7 @@
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/lab/LightView.h"
+#include "ui/pages/mod/LfoWindow.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
 #include "ui/pages/presets/LibraryMenuViews.h"
 #include "ui/widgets/SliderPrefs.h"
@@ -599,14 +600,27 @@ void TavrinAudioProcessorEditor::openRequestedView()
     }
     else if (requestedView == "lab-light" || requestedView == "lab-light-off")   // the Lab in LIGHT mode
     {
-        modPage.tavrinLab.setMode (1);
-        auto& light = modPage.tavrinLab.getLightView();
+        modPage.lab.setMode (1);
+        auto& light = modPage.lab.getLightView();
         if (requestedView == "lab-light")   // wired, the light between M1 and M3
         {
             light.autoWire();
             light.lightPos = 0.2f;
             light.applyLight();
         }
+    }
+    else if (requestedView == "lfowin")   // the MOD page's LFO window, moved over the editor once shown
+    {
+        modPage.lfoSection.openWindow();
+        juce::Timer::callAfterDelay (600, [safe = juce::Component::SafePointer<TavrinAudioProcessorEditor> (this)]
+        {
+            if (safe != nullptr && safe->modPage.lfoSection.window != nullptr)
+            {
+                auto& window = *safe->modPage.lfoSection.window;
+                window.setCentrePosition (safe->getScreenBounds().getCentre());
+                window.showInFront();
+            }
+        });
     }
     else   // "source-menu", "load-menu", "import-overlay": OSC A's content views
         oscPage.panels().front()->openContentView (requestedView);

@@ -1,23 +1,516 @@
 #include "ui/pages/mod/LfoSection.h"
 
-#include "ui/look/PanelPainters.h"
+#include "engine/mod/LfoModes.h"
+#include "engine/mod/ModShape.h"
+#include "engine/tables/TempoTables.h"
+#include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelOcclusion.h"
+#include "ui/pages/filter/CurveWindow.h"
+#include "ui/pages/mod/LfoPresetNames.h"
+#include "ui/pages/mod/LfoRate.h"
+#include "ui/pages/mod/LfoWindow.h"
+#include "ui/widgets/EditorModSources.h"
+#include "ui/widgets/Knob.h"
+#include "ui/widgets/ModSourceChip.h"
 
-LfoSection::LfoSection (TavrinAudioProcessor& p, bool onModPage)
-    : processor (p), modPage (onModPage), editor (p)
+namespace
+{
+    const juce::Colour accent (0xffff9f43);
+
+    struct KnobRow
+    {
+        const char* suffix;
+        const char* label;
+    };
+
+    /** The nine knobs, in the order the section keeps them. */
+    constexpr KnobRow knobRows[] {
+        { "Rate", "Rate" }, { "Phase", "Phase" }, { "Rise", "Rise" }, { "Delay", "Delay" }, { "Smooth", "Smooth" },
+        { "Chaos", "Chaos" }, { "Beat", "Rate" }, { "RiseB", "Rise" }, { "DelayB", "Delay" },
+    };
+
+    const char* const toolTips[] {
+        "Edit points (drag / double-click to add or remove)",
+        "Paint flat steps in the grid cells (click again: back to editing points)",
+        "Paint rising ramps in the grid cells (click again: back to editing points)",
+        "Paint falling ramps in the grid cells (click again: back to editing points)",
+    };
+
+    const char* const gapTips[] {
+        "Closed path: the ball goes round the whole loop",
+        "Open path: one segment is left out (click a segment to move the gap there); the ball jumps over it",
+        "Pieces: click segments to take them out or put them back (one at least stays); the ball jumps over the gaps",
+    };
+
+    /** Shape presets whose points are drawn anew each time: an edit cannot be told apart
+        from choosing them again, so the box keeps their name. */
+    bool isRandomPreset (int p) noexcept { return p >= 9 && p <= 11; }
+
+    /** TRIP or DOT of the selected LFO. The toggle follows the parameter, but a host's
+        parameter updates can reach the two in either order, so the parameter decides while
+        it exists. */
+    bool switchOn (const LfoSection& s, const char* suffix, const juce::Button& toggle)
+    {
+        const auto id = "lfo" + juce::String (s.selected + 1) + suffix;
+        if (s.processor.apvts.getParameter (id) == nullptr)
+            return toggle.getToggleState();
+        return getParameterValue (s.processor.apvts, id) > 0.5f;
+    }
+
+    void fill (juce::ComboBox& box, const juce::StringArray& items)
+    {
+        box.clear (juce::dontSendNotification);
+        box.addItemList (items, 1);
+    }
+}
+
+LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
+    : processor (p),
+      compact (isCompact),
+      tabs ("LFO", modSourceColour (0), 15, true, 0),
+      editor (p),
+      unitSwitch ("BPM", "Hz", accent),
+      hostButton (accent),
+      monoCheck ("MONO", accent),
+      tripToggle (0, accent),
+      dotToggle (1, accent),
+      prevButton ("prevShape", 0.5f, accent),
+      nextButton ("nextShape", 0.0f, accent),
+      gridX ({}, accent, 1.0, 64.0, 1.0, 8.0, nullptr),
+      gridY ({}, accent, 1.0, 32.0, 1.0, 8.0, nullptr),
+      viewPicker (&p)
 {
     PanelOcclusion::markSectionPanel (*this);
+    viewPicker.setTooltip ("VIEW: how far the S&H display looks back (1 = 8 cycles, close; 16 = 128 cycles, far away)");
+    for (int i = 0; i < 4; ++i)
+        toolButtons[(size_t) i] = std::make_unique<LfoToolButton> (i, false);
+    for (int i = 0; i < 3; ++i)
+        gapButtons[(size_t) i] = std::make_unique<LfoToolButton> (10 + i, false);
+
+    tabs.onSelect = [this] (int i) { select (i); };
+    tabs.hasXY = [this] (int i)
+    {
+        const auto type = (int) getParameterValue (processor.apvts, "lfo" + juce::String (i + 1) + "Type");
+        return type == 2 || type == 3;
+    };
+    tabs.onCountChange = [this] (int c)
+    {
+        const auto old = processor.getLfoCount();
+        processor.setLfoCount (c);
+        select (c > old ? c - 1 : juce::jmin (c - 1, selected));
+    };
+    addAndMakeVisible (tabs);
     addAndMakeVisible (editor);
+
+    presetBox.setTextWhenNothingSelected ("Custom");
+    presetBox.onChange = [this]
+    {
+        if (presetBox.getSelectedId() > 0)
+            applyPreset (presetBox.getSelectedId() - 1);
+    };
+    addAndMakeVisible (presetBox);
+
+    fill (modeBox, lfoModeNames());
+    modeBox.setTooltip ("LFO mode: Normal (drawn shape), Path (a ball travels a drawn loop), Chaos Lorenz / Rossler (chaotic "
+                        "attractors), S&H (sample and hold: a new random value every cycle of the RATE, held until the next "
+                        "one; SMOOTH glides between them)");
+    modeBox.onChange = [this] { updateMode(); };
+    addAndMakeVisible (modeBox);
+
+    fill (axisBox, { "Out X", "Out Y", "Out Z" });
+    axisBox.setTooltip ("Which coordinate of the path / attractor is the LFO output");
+    addChildComponent (axisBox);
+    fill (startBox, { "Start Left", "Start Right" });
+    startBox.setTooltip ("Where Trigger / Envelope start: a small orbit next to the left or right wing (Lorenz) or the "
+                         "spiral centre (Rossler), growing until it crosses over");
+    addChildComponent (startBox);
+
+    rateBox.setTooltip ("Note length of one LFO cycle (the RATE knob moves through the same list, and can be modulated).  "
+                        "TRIP / DOT add the triplet / dotted lengths");
+    rateBox.onChange = [this]
+    {
+        if (beatWatch != nullptr && rateBox.getSelectedId() > 0)
+            beatWatch->setValueAsCompleteGesture ((float) (rateBox.getSelectedId() - 1));
+    };
+    addAndMakeVisible (rateBox);
+
+    tripToggle.setTooltip ("TRIP: the RATE also offers the triplet lengths (32 bar t ... 1/256 t)");
+    dotToggle.setTooltip ("DOT: the RATE also offers the dotted lengths (24 bar, 12 bar ... 1/512.)");
+    // Only a click snaps "Beat" (see mouseUp): the attachments also fire the toggles' click
+    // callbacks when they follow the parameter, and automation must not write "Beat".
+    for (auto* t : { &tripToggle, &dotToggle })
+    {
+        t->addMouseListener (this, false);
+        addAndMakeVisible (*t);
+    }
+
+    fill (dirBox, { "Forward", "Reverse", "Ping-Pong" });
+    dirBox.setTooltip ("Playback direction of the shape");
+    addAndMakeVisible (dirBox);
+
+    prevButton.setTooltip ("Previous shape");
+    nextButton.setTooltip ("Next shape");
+    prevButton.onClick = [this] { applyPreset ((presetCount() + presetIndex - 1) % presetCount()); };
+    nextButton.onClick = [this] { applyPreset ((presetIndex + 1) % presetCount()); };
+    addAndMakeVisible (prevButton);
+    addAndMakeVisible (nextButton);
+
+    gridX.gripStyle = 2;
+    gridY.gripStyle = 1;
+    gridX.setTooltip ("Grid columns: how many cells (steps / ramps) the cycle has.  Drag up / down");
+    gridY.setTooltip ("Grid rows (height steps for snapping points).  Drag up / down");
+    gridX.onValueChange = [this]
+    {
+        processor.apvts.state.setProperty ("lfoGridX" + juce::String (selected), (int) gridX.getValue(), nullptr);
+        editor.repaint();
+    };
+    gridY.onValueChange = [this]
+    {
+        processor.apvts.state.setProperty ("lfoGridY" + juce::String (selected), (int) gridY.getValue(), nullptr);
+        editor.repaint();
+    };
+    addAndMakeVisible (gridX);
+    addAndMakeVisible (gridY);
+
+    fill (triggerBox, { "Trigger", "Free", "Envelope" });
+    triggerBox.setTooltip ("Trigger: restarts on each note.  Free: runs continuously.  Envelope: plays once.");
+    addAndMakeVisible (triggerBox);
+
+    unitSwitch.setTooltip ("BPM: the RATE is a note length that follows the song tempo (with triplets and dotted notes).  "
+                           "Hz: cycles per second");
+    unitSwitch.onStateChange = [this]
+    {
+        if (unitSwitch.getToggleState() != syncShown)
+            resized();
+    };
+    unitSwitch.addMouseListener (this, false);
+    addAndMakeVisible (unitSwitch);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& b = *toolButtons[(size_t) i];
+        b.setTooltip (toolTips[i]);
+        b.onClick = [this, i] { setTool (i); };
+        addAndMakeVisible (b);
+    }
+    toolButtons[0]->setToggleState (true, juce::dontSendNotification);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& b = *gapButtons[(size_t) i];
+        b.setTooltip (gapTips[i]);
+        b.onClick = [this, i]
+        {
+            editor.setGapMode (i);
+            syncGapButtons();
+        };
+        addChildComponent (b);
+    }
+    editor.onGapModeChanged = [this] { syncGapButtons(); };
+
+    viewPicker.onChange = [this] { editor.repaint(); };
+    addChildComponent (viewPicker);
+
+    hostButton.setTooltip ("HOST: while the song plays, the LFO's phase follows the song position (Free mode), so it always "
+                           "lines up with the bars");
+    addAndMakeVisible (hostButton);
+    seqButton.setClickingTogglesState (true);
+    seqButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff36e3d0));
+    seqButton.setTooltip ("ON: with the arpeggiator / sequencer running, Trigger and Envelope restart on every step.  "
+                          "OFF: they restart only when you press a key.");
+    addAndMakeVisible (seqButton);
+    monoCheck.setTooltip ("MONO: sets whether the LFO is monophonic. ON: one LFO for all the voices (the same modulation on "
+                          "every note, restarted by each new key). OFF: every voice has its own LFO");
+    addAndMakeVisible (monoCheck);
+    editButton.setTooltip ("Open the big LFO editor (drawing tools, presets, direction, grid) in its own window");
+    editButton.setColour (juce::TextButton::buttonColourId, accent.withAlpha ((juce::uint8) 0x4c));
+    editButton.onClick = [this] { openWindow(); };
+    addAndMakeVisible (editButton);
+
+    processor.addChangeListener (this);
+    select (0);
+    startTimer (250);
 }
 
-LfoSection::~LfoSection() = default;
-
-void LfoSection::paint (juce::Graphics& g)
+LfoSection::~LfoSection()
 {
-    drawSectionPanel (g, getLocalBounds(), juce::Colour (0xffff9f43), "LFO", 12);
+    processor.removeChangeListener (this);
+    unitSwitch.removeMouseListener (this);
+    tripToggle.removeMouseListener (this);
+    dotToggle.removeMouseListener (this);
+    stopTimer();
+    // Watches and attachments go before the controls they are bound to (declaration order
+    // already does that); the knobs' snapping calls back into the section, so they go first.
+    chip.reset();
+    knobs.clear();
 }
 
-void LfoSection::resized()
+//==============================================================================
+juce::String LfoSection::paramId (const char* suffix) const
 {
-    editor.setBounds (getLocalBounds().reduced (10).withTrimmedTop (20));
+    return "lfo" + juce::String (selected + 1) + suffix;
+}
+
+float LfoSection::readParam (const char* suffix) const
+{
+    return getParameterValue (processor.apvts, paramId (suffix));
+}
+
+Knob* LfoSection::knobFor (const juce::String& suffix) const
+{
+    const auto id = "lfo" + juce::String (selected + 1) + suffix;
+    for (auto* k : knobs)
+        if (k->paramId == id)
+            return k;
+    return nullptr;
+}
+
+void LfoSection::select (int index)
+{
+    selected = juce::jlimit (0, 14, index);
+    editor.setLfo (selected);
+    if (window != nullptr)
+        window->setLfo (selected);
+
+    makeAttachments();
+
+    gridX.setValue (editor.gridColumns(), juce::dontSendNotification);
+    gridY.setValue (editor.gridRows(), juce::dontSendNotification);
+
+    presetIndex = -1;
+    presetBox.setSelectedId (0, juce::dontSendNotification);
+
+    auto& apvts = processor.apvts;
+    triggerAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Mode"), triggerBox);
+    syncAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Sync"), unitSwitch);
+    seqAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Seq"), seqButton);
+    monoAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Mono"), monoCheck);
+
+    rebuildKnobs();
+    setTool (0);
+
+    if (chip != nullptr)
+        removeChildComponent (chip.get());
+    chip = std::make_unique<ModSourceChip> (&processor, selected, false);
+    addAndMakeVisible (*chip);
+
+    tabs.setCount (processor.getLfoCount(), selected);
+
+    shownMode = -1;
+    updateMode();
+}
+
+void LfoSection::makeAttachments()
+{
+    beatWatch.reset();
+    tripWatch.reset();
+    dotWatch.reset();
+    triggerAttachment.reset();
+    typeAttachment.reset();
+    axisAttachment.reset();
+    startAttachment.reset();
+    dirAttachment.reset();
+    syncAttachment.reset();
+    seqAttachment.reset();
+    hostAttachment.reset();
+    monoAttachment.reset();
+    tripAttachment.reset();
+    dotAttachment.reset();
+
+    auto& apvts = processor.apvts;
+    hostAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Host"), hostButton);
+    startAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Start"), startBox);
+    typeAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Type"), modeBox);
+    axisAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Axis"), axisBox);
+    dirAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Dir"), dirBox);
+    tripAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Trip"), tripToggle);
+    dotAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Dot"), dotToggle);
+
+    if (auto* beat = apvts.getParameter (paramId ("Beat")))
+        beatWatch = std::make_unique<juce::ParameterAttachment> (*beat, [this] (float v)
+        {
+            rateBox.setSelectedId (nearestSyncRate (v, switchOn (*this, "Trip", tripToggle), switchOn (*this, "Dot", dotToggle)) + 1, juce::dontSendNotification);
+        });
+
+    // TRIP / DOT changes from elsewhere (automation, the other section) refresh the list
+    // once their toggle followed; the section may be gone by then.
+    const auto refreshLater = [safe = juce::Component::SafePointer<LfoSection> (this)] (float)
+    {
+        juce::MessageManager::callAsync ([safe]
+        {
+            if (safe != nullptr)
+                safe->rebuildRateList();
+        });
+    };
+    if (auto* trip = apvts.getParameter (paramId ("Trip")))
+        tripWatch = std::make_unique<juce::ParameterAttachment> (*trip, refreshLater);
+    if (auto* dot = apvts.getParameter (paramId ("Dot")))
+        dotWatch = std::make_unique<juce::ParameterAttachment> (*dot, refreshLater);
+
+    rebuildRateList();
+}
+
+void LfoSection::rebuildKnobs()
+{
+    for (auto* k : knobs)
+        removeChildComponent (k);
+    knobs.clear();
+
+    const auto colour = modSourceColour (selected);
+    for (const auto& row : knobRows)
+    {
+        auto* knob = knobs.add (new Knob (processor, paramId (row.suffix), row.label, colour));
+        if (compact)
+            knob->makeCompact();
+        addChildComponent (knob);
+    }
+    if (auto* beat = knobs[6])
+        beat->slider.snapFunction = [this] (double a, double c, bool dragging) { return snapBeatValue (a, c, dragging); };
+}
+
+//==============================================================================
+void LfoSection::updateMode()
+{
+    const auto m = juce::jmax (modeBox.getSelectedId() - 1, 0);
+    if (m != shownMode)
+    {
+        shownMode = m;
+        fill (presetBox, m == 1 ? lfoPathShapeNames() : lfoShapeNames());
+        presetBox.setTextWhenNothingSelected ("Custom");
+        presetIndex = -1;
+    }
+    resized();
+    repaint();
+}
+
+int LfoSection::presetCount() const noexcept
+{
+    return shownMode == 1 ? 8 : 20;
+}
+
+void LfoSection::applyPreset (int p)
+{
+    presetIndex = p;
+    if (shownMode == 1)
+        processor.setLfoPath (selected, LfoPath::preset (p));
+    else
+        processor.setLfoShape (selected, Mod::shapePreset (p));
+    editor.reload();
+    presetBox.setSelectedId (p + 1, juce::dontSendNotification);
+}
+
+void LfoSection::setTool (int t)
+{
+    currentTool = t == currentTool ? 0 : t;
+    for (int i = 0; i < 4; ++i)
+        toolButtons[(size_t) i]->setToggleState (i == currentTool, juce::dontSendNotification);
+    editor.setTool (currentTool);
+}
+
+void LfoSection::syncGapButtons()
+{
+    for (int j = 0; j < 3; ++j)
+        gapButtons[(size_t) j]->setToggleState (j == editor.gapMode, juce::dontSendNotification);
+}
+
+void LfoSection::openWindow()
+{
+    if (window == nullptr)
+        window = std::make_unique<LfoWindow> (processor, curveWindowLookAndFeel (*this));
+    window->setLfo (selected);
+    window->showInFront();
+}
+
+//==============================================================================
+void LfoSection::rebuildRateList()
+{
+    const auto trip = switchOn (*this, "Trip", tripToggle), dot = switchOn (*this, "Dot", dotToggle);
+    rateBox.clear (juce::dontSendNotification);
+    const auto& table = syncRateTable();
+    for (int i = 0; i < (int) table.size(); ++i)
+        if (isSyncRateAllowed (i, trip, dot) && juce::String (table[(size_t) i].name).isNotEmpty())
+            rateBox.addItem (table[(size_t) i].name, i + 1);
+    rateBox.setSelectedId (nearestSyncRate (readParam ("Beat"), trip, dot) + 1, juce::dontSendNotification);
+}
+
+void LfoSection::snapBeatToAllowedRate()
+{
+    auto* beat = processor.apvts.getParameter (paramId ("Beat"));
+    if (beat == nullptr)
+        return;
+    const auto v = readParam ("Beat");
+    const auto a = nearestSyncRate (v, switchOn (*this, "Trip", tripToggle), switchOn (*this, "Dot", dotToggle));
+    if (a == juce::roundToInt (v))
+        return;
+    const auto& range = beat->getNormalisableRange();
+    beat->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (juce::jlimit (range.start, range.end, (float) a))));
+}
+
+double LfoSection::snapBeatValue (double attempted, double current, bool dragging) const
+{
+    return (double) snapSyncRate (attempted, current, dragging, switchOn (*this, "Trip", tripToggle), switchOn (*this, "Dot", dotToggle));
+}
+
+
+void LfoSection::noteToggleClicked()
+{
+    snapBeatToAllowedRate();
+    rebuildRateList();
+}
+
+void LfoSection::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &unitSwitch)
+        syncBeforeClick = readParam ("Sync") > 0.5f;
+    else if (e.eventComponent == &tripToggle || e.eventComponent == &dotToggle)
+        toggleBeforeClick = dynamic_cast<juce::Button*> (e.eventComponent)->getToggleState();
+}
+
+void LfoSection::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &tripToggle || e.eventComponent == &dotToggle)
+    {
+        if (dynamic_cast<juce::Button*> (e.eventComponent)->getToggleState() != toggleBeforeClick)
+            noteToggleClicked();
+        return;
+    }
+    if (e.eventComponent != &unitSwitch)
+        return;
+    const auto s = readParam ("Sync") > 0.5f;
+    if (s == syncBeforeClick)
+        return;
+    convertLfoTimes (processor, selected, s);
+    resized();
+}
+
+//==============================================================================
+void LfoSection::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    const auto count = processor.getLfoCount();
+    if (selected < count)
+        tabs.setCount (count, selected);
+    else
+        select (count - 1);
+}
+
+void LfoSection::timerCallback()
+{
+    if ((int) gridX.getValue() != editor.gridColumns())
+        gridX.setValue (editor.gridColumns(), juce::dontSendNotification);
+    if ((int) gridY.getValue() != editor.gridRows())
+        gridY.setValue (editor.gridRows(), juce::dontSendNotification);
+
+    if (shownMode != 0 || presetIndex < 0 || presetBox.getSelectedId() != presetIndex + 1 || isRandomPreset (presetIndex))
+        return;
+    const auto& stored = processor.lfoShapes[(size_t) selected];
+    if (Mod::shapeToString (Mod::shapePreset (presetIndex)) != Mod::shapeToString (stored))
+    {
+        presetIndex = -1;
+        presetBox.setSelectedId (0, juce::dontSendNotification);
+    }
+}
+
+void LfoSection::lookAndFeelChanged()
+{
+    resized();
 }

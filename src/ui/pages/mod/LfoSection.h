@@ -1,27 +1,136 @@
 #pragma once
 
+#include "ui/pages/mod/HostButton.h"
+#include "ui/pages/mod/LabelCheck.h"
 #include "ui/pages/mod/LfoEditor.h"
+#include "ui/pages/mod/LfoToolButton.h"
+#include "ui/pages/mod/LfoViewPicker.h"
+#include "ui/pages/mod/ModTabs.h"
+#include "ui/pages/mod/NoteToggle.h"
+#include "ui/pages/mod/UnitSwitch.h"
+#include "ui/widgets/DragComboBox.h"
+#include "ui/widgets/DragNumber.h"
+#include "ui/widgets/StepArrow.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
 
 class TavrinAudioProcessor;
+class Knob;
+class ModSourceChip;
+class LfoWindow;
 
 /**
-    The LFO section: LFO tabs, rate controls and the LFO editor. Built twice: in the bottom
-    panel and, with modPage true, on the MOD page. Placeholder: a titled section around the
-    editor. Message thread only.
+    The "LFO" section: numbered tabs that select, add and remove LFOs; the LFO editor with a
+    tool column (drawing tools, or the gap modes of a path) and a bottom row (shape or path
+    presets with arrows, direction and grid size, or the S&H view picker); a control column
+    (mode, BPM/Hz, the tempo-sync rate with TRIP and DOT or the chaos start side, trigger,
+    output axis, SEQ, HOST, EDIT); the rate, phase or chaos, rise, delay and smooth knobs; a
+    MONO check box and the LFO's drag chip in the header. EDIT opens the LFO window.
+
+    Built on the MOD page and in the OSC page's bottom panel; each keeps its own selection.
+    Selecting an LFO rebinds every control to it. Listens to the processor's change broadcast
+    for count changes and restores; a 250 ms timer follows grid sizes edited elsewhere and
+    shows "Custom" once a chosen shape was edited. Message thread only.
 */
-class LfoSection : public juce::Component
+class LfoSection : public juce::Component,
+                   public juce::ChangeListener,
+                   public juce::Timer
 {
 public:
-    LfoSection (TavrinAudioProcessor& processor, bool modPage);
+    LfoSection (TavrinAudioProcessor& processor, bool compact);
     ~LfoSection() override;
 
-    void paint (juce::Graphics&) override;
+    /** Makes LFO index (0-based) the edited one and rebinds everything to it. */
+    void select (int index);
+
+    //==============================================================================
+    /** Follows the mode box: refills the preset list when the mode changed, lays out. */
+    void updateMode();
+    /** Stores preset p of the current list (shapes, or paths in Path mode) as the LFO's. */
+    void applyPreset (int p);
+    /** 8 in Path mode, else 20. */
+    int presetCount() const noexcept;
+    /** Tool t (0 edit points, 1..3 paint); t again returns to 0. */
+    void setTool (int t);
+    /** Turns on the gap button of the editor's gap mode. */
+    void syncGapButtons();
+    /** Opens (creating once) the LFO window on the selected LFO, in front, without focus. */
+    void openWindow();
+
+    //==============================================================================
+    /** Refills the rate box with the rows TRIP / DOT allow and selects the current one. */
+    void rebuildRateList();
+    /** Moves "Beat" onto the nearest allowed row when it sits on another. */
+    void snapBeatToAllowedRate();
+    /** The "Beat" knob's snapping: a drag lands on the nearest allowed row, a step (wheel,
+        keys) on the next allowed row in its direction. */
+    double snapBeatValue (double attempted, double current, bool dragging) const;
+    /** A click turned TRIP or DOT over: snaps "Beat" to an allowed row, refills the list. */
+    void noteToggleClicked();
+
+    //==============================================================================
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void resized() override;
+    void paint (juce::Graphics&) override;
+    void lookAndFeelChanged() override;
+
+    /** The knob of a parameter suffix ("Rate", "Beat", ...), null when there is none. */
+    Knob* knobFor (const juce::String& suffix) const;
+
+    //==============================================================================
+    using ComboAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
     TavrinAudioProcessor& processor;
-    const bool modPage;
+    const bool compact;
+    int selected = 0;
+    ModTabs tabs;
     LfoEditor editor;
+    DragComboBox presetBox, rateBox, triggerBox, modeBox, axisBox, startBox;
+    UnitSwitch unitSwitch;
+    HostButton hostButton;
+    int shownMode = -1;
+    juce::TextButton seqButton { "SEQ" }, editButton { "EDIT" };
+    LabelCheck monoCheck;
+    std::unique_ptr<LfoWindow> window;
+    std::unique_ptr<ComboAttachment> triggerAttachment, typeAttachment, axisAttachment, startAttachment;
+    std::unique_ptr<ButtonAttachment> syncAttachment, seqAttachment, hostAttachment, monoAttachment;
+    juce::OwnedArray<Knob> knobs;
+    NoteToggle tripToggle, dotToggle;
+    std::unique_ptr<ButtonAttachment> tripAttachment, dotAttachment;
+    std::unique_ptr<juce::ParameterAttachment> beatWatch, tripWatch, dotWatch;
+    DragComboBox dirBox;
+    std::unique_ptr<ComboAttachment> dirAttachment;
+    StepArrow prevButton, nextButton;
+    DragNumber gridX, gridY;
+    int presetIndex = -1;
+    juce::Rectangle<int> bottomRow;
+    LfoViewPicker viewPicker;
+    std::array<std::unique_ptr<LfoToolButton>, 4> toolButtons;
+    std::array<std::unique_ptr<LfoToolButton>, 3> gapButtons;
+    int currentTool = 0;
+    juce::Rectangle<int> toolColumn;
+    bool syncShown = false;
+    bool syncBeforeClick = false;
+    bool toggleBeforeClick = false;
+    std::unique_ptr<ModSourceChip> chip;
 
 private:
+    juce::String paramId (const char* suffix) const;
+    float readParam (const char* suffix) const;
+    void makeAttachments();
+    void rebuildKnobs();
+    void layoutToolColumn (juce::Rectangle<int>& area);
+    void layoutBottomRow (juce::Rectangle<int>& area);
+    void layoutControlColumn (int x0, int y, int col, int height, bool sync, bool chaos);
+    void layoutKnobs (juce::Rectangle<int> area, bool sync, bool chaos);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoSection)
 };

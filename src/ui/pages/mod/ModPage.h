@@ -8,10 +8,11 @@
 class TavrinAudioProcessor;
 
 /**
-    Page 2, MOD: the modulation matrix, the LFO section, the sound cloner panel and the Lab.
-    The parts are visible children in the order matrix, LFO section, cloner, Lab, and are
-    destroyed in the order LFO section, Lab, cloner, matrix. Placeholder layout.
-    Message thread only.
+    Page 2, MOD: a plain container. The right column (45 % of the width) holds the modulation
+    matrix above an LFO section (37 % of the height, at most 250 px); the left column holds
+    the sound cloner's panel (58 % of the height) above the Lab. The parts are visible
+    children in the order matrix, LFO section, cloner, Lab, and are destroyed in the order
+    LFO section, Lab, cloner, matrix. No painting or state of its own. Message thread only.
 */
 class ModPage : public juce::Component
 {
@@ -19,14 +20,13 @@ public:
     explicit ModPage (TavrinAudioProcessor& processor);
     ~ModPage() override;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
-    TavrinAudioProcessor* processor;
+    TavrinAudioProcessor& processor;
     // Declared in reverse destruction order.
-    MatrixList matrixList;
-    TavrinPanel tavrinPanel;
-    TavrinLab tavrinLab;
+    MatrixList list;
+    TavrinPanel panel;
+    TavrinLab lab;
     LfoSection lfoSection;
 
 private:

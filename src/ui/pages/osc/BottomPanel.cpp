@@ -26,7 +26,7 @@ void BottomPanel::Bar::hasBeenMoved()
 
 //==============================================================================
 BottomPanel::BottomPanel (TavrinAudioProcessor& p)
-    : processor (p), sourceStrip (p), macroPanel (p), veloPanel (p), envSection (p), lfoSection (p, false), bar (layout, *this),
+    : processor (p), sourceStrip (p), macroPanel (p), veloPanel (p), envSection (p), lfoSection (p, true), bar (layout, *this),
       arpPanel (p)
 {
     addChildComponent (arpPanel);
