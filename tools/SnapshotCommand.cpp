@@ -61,9 +61,10 @@ const char* const usageText =
     "                 with a Smear warp, C off) or osc-sliced-3d (the same, B as a 3D stack),\n"
     "                 noise-sample (NOISE plays a loaded sample), geiger (NOISE on its Geiger\n"
     "                 face), mixer-routed (OSC A routed to BUS 1, FILTER 1 on, a reverb on\n"
-    "                 BUS 1), fx-types (MAIN holds one unit of each effect type) or lfo-shape,\n"
+    "                 BUS 1), fx-types (MAIN holds one unit of each effect type), lfo-shape,\n"
     "                 lfo-path, lfo-chaos, lfo-sh (three LFOs, three matrix slots, LFO 1 in\n"
-    "                 that mode; lfo-shape in BPM with TRIP on a triplet rate); the sounds\n"
+    "                 that mode; lfo-shape in BPM with TRIP on a triplet rate) or seq-random\n"
+    "                 (8 steps in the loop, random steps from a fixed seed); the sounds\n"
     "                 are generated into the run's home\n";
 
 namespace
@@ -83,7 +84,7 @@ constexpr int maxWaitMs = 8000;
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
 const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger", "mixer-routed", "fx-types", "osc-sliced", "osc-sliced-3d",
-                                       "lfo-shape", "lfo-path", "lfo-chaos", "lfo-sh" };
+                                       "lfo-shape", "lfo-path", "lfo-chaos", "lfo-sh", "seq-random" };
 
 struct Options
 {
@@ -254,7 +255,7 @@ void setParameter (juce::XmlElement& params, const juce::String& id, double valu
 }
 
 /** Without a state file, the clip view shows the first factory clip in slot 1 (its first two
-    notes sliding) with SHOW MACROS on and a major scale, and the pattern view a factory
+    notes sliding, the Macro 1 lane beside Velocity) with SHOW MACROS on and a major scale, and the pattern view a factory
     pattern with notes on the Accent and Strum rows; the OSC content views set OSC A's
     source type; the oscmap views put OSC A on keys 48..72
     with Fold on. */
@@ -270,6 +271,9 @@ void addPageContent (const juce::String& view, juce::XmlElement& params)
             const auto length = clips[0].notes[i].length;
             clips[0].notes[i].slide = { { 0.0, 0.0f }, { length * 0.5, i == 0 ? 2.0f : -3.0f }, { length, i == 0 ? 2.0f : -1.0f } };
         }
+        // The Macro 1 lane beside Velocity under the roll, with a few points.
+        clips[0].lanes = { 0, 12 };
+        clips[0].automation[0] = { { 0.0, 0.2f }, { 1.0, 0.8f }, { 2.5, 0.5f }, { 3.5, 0.9f } };
         ClipAdv::BankSettings settings;
         settings.showMacros = true;
         replaceChild (params, ClipAdv::bankStateToTree (clips, settings));
@@ -376,6 +380,26 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
         setParameter (params, "f1On", 1.0);
         setParameter (params, "fb1RevOn", 1.0);
         params.setAttribute ("fxLayout1", "Rev:0");
+        return juce::Result::ok();
+    }
+
+    if (fixture == "seq-random")
+    {
+        // What Randomize gives, from a fixed seed so the images repeat.
+        static constexpr int pitches[] = { 0, 3, 5, 7, 10, 12, -2, -5 };
+        juce::Random random (64);
+        juce::StringArray steps;
+        for (int i = 0; i < 16; ++i)
+        {
+            const auto mod = random.nextFloat();
+            const auto velocity = 0.5f + 0.5f * random.nextFloat();
+            const auto pitch = pitches[random.nextInt (8)];
+            const auto on = random.nextFloat() < 0.75f ? 1 : 0;
+            steps.add (juce::String (on) + "," + juce::String (pitch) + "," + juce::String (velocity, 3) + ","
+                       + juce::String (mod, 3));
+        }
+        setParameter (params, "seqSteps", 8.0);
+        replaceChild (params, juce::ValueTree ("SEQSTEPS", { { "steps", steps.joinIntoString (";") } }));
         return juce::Result::ok();
     }
 

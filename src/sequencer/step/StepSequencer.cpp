@@ -40,6 +40,7 @@ void StepSequencer::prepare (double newSampleRate) noexcept
     soundingCount = 0;
     running = false;
     stepIndex = -1;
+    currentStep.store (-1, std::memory_order_relaxed);
     lastHostStepFired = lastStepNone;
 }
 
@@ -236,7 +237,7 @@ void StepSequencer::fireStep (int step, int position, const BlockValues& values)
 
     // The step and its modulation value follow the clock even with no key held or the
     // mode "Off": LFOs and the editor read them.
-    currentStep = step;
+    currentStep.store (step, std::memory_order_relaxed);
     currentModulation = s.modulation.load (std::memory_order_relaxed);
 
     if (heldCount == 0 || values.mode == modeOff)

@@ -80,7 +80,10 @@ public:
 
     //==============================================================================
     std::array<Step, numSteps> steps;
-    int currentStep = -1;                   ///< the step fired last, for the editor and the block
+    /** The step fired last (-1 before the first one since prepare): written by the audio
+        thread, read by the editor's step grid. Lock-free. */
+    std::atomic<int> currentStep { -1 };
+    static_assert (std::atomic<int>::is_always_lock_free);
     float currentModulation = 0.0f;         ///< that step's modulation value
     double sampleRate = 44100.0;
     juce::MidiBuffer output;

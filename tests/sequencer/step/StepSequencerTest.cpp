@@ -142,7 +142,7 @@ TEST (StepSequencer, HostPositionChoosesTheNextStepAndWhenItFires)
 
         ASSERT_FALSE (run.onTimes().empty()) << "ppq " << c.ppq;
         EXPECT_EQ (run.onTimes().front(), c.firstOn) << "ppq " << c.ppq << " steps " << c.steps;
-        EXPECT_EQ (run.seq.currentStep, c.step) << "ppq " << c.ppq << " steps " << c.steps;
+        EXPECT_EQ (run.seq.currentStep.load(), c.step) << "ppq " << c.ppq << " steps " << c.steps;
     }
 }
 
@@ -260,9 +260,12 @@ TEST (StepSequencer, ModeOffPassesKeysAndStillFollowsTheHost)
 
     run.blocksUntil (3 * sixteenthSamples + 1);
     EXPECT_EQ (run.notes.size(), 1u) << "no generated notes";
-    EXPECT_EQ (run.seq.currentStep, 3);
+    EXPECT_EQ (run.seq.currentStep.load(), 3);
     EXPECT_FLOAT_EQ (run.seq.currentModulation, 3.0f / 15.0f);
     EXPECT_EQ (run.seq.heldCount, 1) << "the held list stays current";
+
+    run.seq.prepare (sr);
+    EXPECT_EQ (run.seq.currentStep.load(), -1) << "the editor's played step: none before the first step";
 }
 
 TEST (StepSequencer, ModeChangeEndsSoundingNotesAtTheBlockStart)
@@ -350,7 +353,7 @@ TEST (StepSequencer, ProcessorRunsItOnTheHostTransport)
             onPositions.push_back (event.samplePosition);
 
     EXPECT_EQ (onPositions, std::vector<int> { 2400 }) << "0.1 beat after the block start";
-    EXPECT_EQ (p.stepSequencer.currentStep, 4);
+    EXPECT_EQ (p.stepSequencer.currentStep.load(), 4);
     EXPECT_FLOAT_EQ (p.engineState.sequencerStepMod, 4.0f / 15.0f);
     EXPECT_TRUE (p.engineState.sequencerOn);
 }

@@ -5,6 +5,7 @@
 #include "ui/look/ThemeState.h"
 #include "ui/pages/clip/ClipPageActions.h"
 #include "ui/pages/clip/ClipPageWidgets.h"
+#include "ui/pages/clip/LaneView.h"
 #include "ui/widgets/DragComboBox.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/Knob.h"
@@ -265,6 +266,8 @@ void ClipPage::buildControls()
     }
 
     addAndMakeVisible (pianoRoll);
+    laneView = std::make_unique<LaneView> (*this);
+    addAndMakeVisible (*laneView);
 
     notesView = std::make_unique<NotesView> (processor);
     addAndMakeVisible (*notesView);
@@ -503,6 +506,8 @@ void ClipPage::commitEdit (bool writeState)
         bankBox->setValueText (processor.clipBankName == "Init" ? juce::String() : processor.clipBankName);
     }
     pianoRoll.repaint();
+    if (laneView != nullptr)
+        laneView->repaint();
     if (onCommitEdit)
         onCommitEdit (writeState);
 }
@@ -692,6 +697,8 @@ void ClipPage::timerCallback()
 
     refresh (false);
     pianoRoll.autoScroll (FrameClock::timeSource() * 1000.0);
+    if (laneView != nullptr)
+        laneView->repaint();
 
     if (patternMode)
     {
@@ -961,6 +968,7 @@ void ClipPage::resized()
         splitter = takeBottom (right, 7);
         rollArea = right;
         pianoRoll.setBounds (rollArea);
+        place (laneView.get(), laneViewArea);
         return;
     }
 
@@ -1113,6 +1121,7 @@ void ClipPage::resized()
     splitter = takeBottom (right, 7);
     rollArea = right;
     pianoRoll.setBounds (rollArea);
+    place (laneView.get(), laneViewArea);
 }
 
 //==============================================================================

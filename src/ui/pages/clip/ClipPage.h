@@ -18,6 +18,7 @@ class DragComboBox;
 void drawSectionCaption (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text);
 
 class StepArrow;
+class LaneView;
 class Knob;
 class ModSourceChip;
 
@@ -104,6 +105,11 @@ public:
     double playPosition() const;
     void setPlayFrom (double beat);
     ClipAdv::LaneInfo laneInfo (int lane) const;
+    /** The lane's value at a fraction of its range (clamped to 0..1); a stepped lane's
+        value is rounded to a whole number, halves away from zero. */
+    float laneValueAt (int lane, double fraction) const;
+    /** The inverse of laneValueAt, unclamped. */
+    double laneFraction (int lane, float value) const;
 
     /** The data version this page follows: the pattern or the clip counter. */
     int currentVersion() const noexcept;
@@ -203,6 +209,8 @@ public:
     std::unique_ptr<PlayButton> playButton;
 
     PianoRoll pianoRoll;
+    /** The lanes under the roll. */
+    std::unique_ptr<LaneView> laneView;
     std::unique_ptr<NotesView> notesView;
     std::unique_ptr<DragComboBox> midiOutBox;
 

@@ -8,6 +8,7 @@
 #include "ui/pages/clip/NoteEditCommands.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -44,6 +45,21 @@ void ClipPage::copyNotes (bool cut) { runEditCommand (cut ? NoteEditCommands::cu
 void ClipPage::pasteNotes() { runEditCommand (NoteEditCommands::paste); }
 void ClipPage::duplicateNotes() { runEditCommand (NoteEditCommands::duplicate); }
 void ClipPage::deleteSelectedNotes() { runEditCommand (NoteEditCommands::remove); }
+
+//==============================================================================
+float ClipPage::laneValueAt (int lane, double fraction) const
+{
+    const auto info = laneInfo (lane);
+    const auto f = juce::jlimit (0.0, 1.0, fraction);
+    const auto value = (double) info.minimum + f * (double) (info.maximum - info.minimum);
+    return (float) (info.stepped ? std::round (value) : value);
+}
+
+double ClipPage::laneFraction (int lane, float value) const
+{
+    const auto info = laneInfo (lane);
+    return (double) (value - info.minimum) / juce::jmax ((double) (info.maximum - info.minimum), 0.000001);
+}
 
 //==============================================================================
 juce::PopupMenu ClipPage::buildLaneAddMenu() const
