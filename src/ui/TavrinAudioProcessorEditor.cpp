@@ -13,6 +13,7 @@
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/pages/lab/DnaViewFixtures.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
 #include "ui/pages/presets/LibraryMenuViews.h"
 #include "ui/widgets/SliderPrefs.h"
@@ -596,6 +597,8 @@ void TavrinAudioProcessorEditor::openRequestedView()
         oscMapWindow.velocityMode = requestedView == "oscmap-vel";
         toggleOscMap();
     }
+    else if (DnaViewFixtures::isView (requestedView))   // "dna-seed", "dna-tree", "dna-audio", "dna-off"
+        DnaViewFixtures::open (requestedView, modPage.tavrinLab.getDnaView());
     else   // "source-menu", "load-menu", "import-overlay": OSC A's content views
         oscPage.panels().front()->openContentView (requestedView);
 }
