@@ -509,6 +509,8 @@ void LabTree::resetTree()
     anyOffsetLastFrame = false;
     camera.userZoom = 1.0f;
     camera.panX = camera.panY = 0.0f;
+    if (onReset)
+        onReset();
     changed();
 }
 

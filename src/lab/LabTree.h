@@ -122,6 +122,8 @@ public:
     std::function<void()> onChanged;
     /** Called when on, EVOLVE or the AI mode changed from inside the model. */
     std::function<void()> onOptionsChanged;
+    /** Called by resetTree before its repaint (the view forgets its own per-tree state). */
+    std::function<void()> onReset;
 
 private:
     void changed();

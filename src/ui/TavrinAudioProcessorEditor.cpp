@@ -15,6 +15,7 @@
 #include "ui/look/ThemeState.h"
 #include "ui/pages/lab/LightView.h"
 #include "ui/pages/mod/LfoWindow.h"
+#include "ui/pages/lab/DnaViewFixtures.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
 #include "ui/pages/presets/LibraryMenuViews.h"
 #include "ui/widgets/SliderPrefs.h"
@@ -622,6 +623,8 @@ void TavrinAudioProcessorEditor::openRequestedView()
             }
         });
     }
+    else if (DnaViewFixtures::isView (requestedView))   // "dna-seed", "dna-tree", "dna-audio", "dna-off"
+        DnaViewFixtures::open (requestedView, modPage.lab.getDnaView());
     else   // "source-menu", "load-menu", "import-overlay": OSC A's content views
         oscPage.panels().front()->openContentView (requestedView);
 }
