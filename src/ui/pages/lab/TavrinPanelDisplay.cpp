@@ -6,6 +6,7 @@
 #include "lab/LabVec3.h"
 #include "ui/pages/lab/LabDrawing.h"
 #include "ui/pages/lab/TavrinPanelPalette.h"
+#include "ui/pages/lab/TavrinPanelPrisms.h"
 
 #include <cmath>
 
@@ -218,6 +219,52 @@ void TavrinPanel::FutureButton::paintButton (juce::Graphics& g, bool highlighted
     g.drawText (getButtonText(), juce::Rectangle<float> (1.0f, 1.0f, W, H), juce::Justification::centred, true);
 }
 
-void TavrinPanel::paintPrisms (juce::Graphics&, juce::Rectangle<float>, float)
+//==============================================================================
+std::vector<PrismStyle> clonePrismStyles (float s, float alpha, float time, float glow)
 {
+    const auto colour1 = TavrinPalette::clonePink.interpolatedWith (TavrinPalette::cyanAccent, smoothstep ((s - 0.6f) / 0.4f));
+    const auto U = smoothstep ((s - 0.9f) / 0.1f);
+    std::vector<PrismStyle> styles;
+    if (U < 1.0f)
+        styles.push_back ({ s, glow, (1.0f - U) * alpha, time, juce::roundToInt (4.0f * s) + 2, colour1, TavrinPalette::violetAccent });
+    if (U > 0.0f)
+        styles.push_back ({ 1.0f, glow, U * alpha, time, 1, colour1, TavrinPalette::violetAccent });
+    return styles;
+}
+
+void TavrinPanel::paintPrisms (juce::Graphics& g, juce::Rectangle<float> V, float M)
+{
+    if (! isOn() && ! hasSound())
+        return;
+
+    const auto size = prismRadius();
+    const auto A = isOn() ? 1.0f : 0.35f;
+    const auto t = (float) clock;
+    constexpr float pitch = 0.22f;
+
+    // The reflection: mirrored about the horizon, squashed to half height, faint.
+    auto withReflection = [&] (juce::Point<float> centre, const PrismStyle& style, float prismYaw) {
+        {
+            const juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (juce::Rectangle<float> (V.getX(), M + 2.0f, V.getWidth(), juce::jmax (0.0f, V.getBottom() - (M + 2.0f)))
+                                    .toNearestIntEdges());
+            g.addTransform (juce::AffineTransform (1.0f, 0.0f, 0.0f, 0.0f, -0.5f, 1.5f * M));
+            auto mirrored = style;
+            mirrored.alpha *= 0.2f;
+            mirrored.subdivisions = juce::jmin (mirrored.subdivisions, 2);
+            mirrored.pulse *= 0.5f;
+            drawPrism (g, centre, size, prismYaw, pitch, mirrored);
+        }
+        drawPrism (g, centre, size, prismYaw, pitch, style);
+    };
+
+    withReflection (prismCentre (0), { 1.0f, sourceGlow, A, t, 1, cyanAccent, violetAccent }, yaw);
+
+    if (hasSound())
+    {
+        const auto U = smoothstep ((shownScore - 0.9f) / 0.1f);
+        const auto cloneYaw = yaw + 0.9f * (1.0f - U);
+        for (const auto& style : clonePrismStyles (shownScore, A, t, cloneGlow))
+            withReflection (prismCentre (1), style, cloneYaw);
+    }
 }

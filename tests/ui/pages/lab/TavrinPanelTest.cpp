@@ -5,6 +5,7 @@
 #include "support/ScopedContentRoot.h"
 #include "support/TestFolders.h"
 #include "ui/pages/lab/TavrinPanel.h"
+#include "ui/pages/lab/TavrinPanelPrisms.h"
 
 #include <gtest/gtest.h>
 
@@ -396,3 +397,68 @@ TEST_F (TavrinPanelTest, PrismsPlayTheSoundAndTheClone)
     processor->keyboardState.removeListener (&notes);
 }
 
+TEST (TavrinPanelPrisms, CloneStylesFollowTheScore)
+{
+    struct Case
+    {
+        float score;
+        std::vector<int> subdivisions;
+    };
+    const Case cases[] = { { 0.0f, { 2 } }, { 0.5f, { 4 } }, { 0.9f, { 6 } }, { 0.95f, { 6, 1 } }, { 1.0f, { 1 } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.score);
+        const auto styles = clonePrismStyles (c.score, 0.35f, 2.0f, 0.5f);
+        ASSERT_EQ (styles.size(), c.subdivisions.size());
+        float alpha = 0.0f;
+        for (size_t i = 0; i < styles.size(); ++i)
+        {
+            EXPECT_EQ (styles[i].subdivisions, c.subdivisions[i]);
+            EXPECT_EQ (styles[i].pulse, 0.5f);
+            alpha += styles[i].alpha;
+        }
+        EXPECT_NEAR (alpha, 0.35f, 1.0e-6f);
+    }
+    EXPECT_EQ (clonePrismStyles (0.0f, 1.0f, 0.0f, 0.0f)[0].colourA, juce::Colour (0xffff9fd8));
+    EXPECT_EQ (clonePrismStyles (1.0f, 1.0f, 0.0f, 0.0f)[0].colourA, juce::Colour (0xff3de8e0));
+}
+
+/** Writes the panel's looks as PNGs at 100 % and 150 %, beside the test files or into the
+    folder TAVRIN_LOOKS_DIR names. */
+TEST_F (TavrinPanelTest, PaintsItsViews)
+{
+    const auto looks = juce::SystemStats::getEnvironmentVariable ("TAVRIN_LOOKS_DIR", {});
+    const auto out = looks.isNotEmpty() ? juce::File (looks) : TestFolders::root().getChildFile ("lab").getChildFile ("TavrinPanelLooks");
+    out.createDirectory();
+    auto save = [&] (const juce::String& name) {
+        for (const auto scale : { 1.0f, 1.5f })
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (640 * scale), juce::roundToInt (360 * scale), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            panel->paintEntireComponent (g, true);
+            GuiTest::savePng (image, out.getChildFile (name + "-" + juce::String (juce::roundToInt (scale * 100)) + ".png"));
+        }
+        return GuiTest::paintToImage (*panel);
+    };
+
+    const auto off = save ("off-empty");
+    panel->onButton.setToggleState (true, juce::sendNotificationSync);
+    panel->clock = 1.2;
+    const auto empty = save ("on-empty");
+    // An empty, switched-on stage shows the single prism in its middle.
+    const auto c = panel->prismCentre (0).toInt();
+    EXPECT_NE (empty.getPixelAt (c.x, c.y), off.getPixelAt (c.x, c.y));
+
+    ASSERT_TRUE (panel->loadSound (toneFile ("Bell.wav")));
+    for (int i = 0; i < 30; ++i)
+        panel->pollClone (0.1);
+    panel->sparkles.clear();
+    save ("sound");
+    panel->shownScore = 0.5f;
+    save ("score50");
+    panel->shownScore = 1.0f;
+    const auto whole = save ("score100");
+    const auto k = panel->prismCentre (1).toInt();
+    EXPECT_GT (whole.getPixelAt (k.x, k.y).getBrightness(), 0.2f);
+}
