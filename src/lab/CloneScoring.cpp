@@ -266,6 +266,12 @@ void TavrinClone::renderNote (TavrinAudioProcessor& processor, int note, int num
 
 float TavrinClone::evaluate (TavrinAudioProcessor& processor, const CloneGenome& genome)
 {
+    if (rawScoreOverride)
+    {
+        tried.fetch_add (1);
+        return rawScoreOverride (genome);
+    }
+
     writeGenome (processor, genome, target, true);
 
     std::vector<float> left, right;

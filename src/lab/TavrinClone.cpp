@@ -5,7 +5,10 @@
 
 TavrinClone::TavrinClone() = default;
 
-TavrinClone::~TavrinClone() = default;
+TavrinClone::~TavrinClone()
+{
+    stopWorkers();
+}
 
 void TavrinClone::resetToInitSound (TavrinAudioProcessor& processor)
 {

@@ -2,11 +2,13 @@
 
 #include "lab/CloneFeatures.h"
 #include "lab/CloneGenome.h"
+#include "lab/CloneSearch.h"
 #include "lab/CloneTarget.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,9 +18,12 @@ class TavrinAudioProcessor;
     play on, and the routines that turn a genome of 88 numbers into a patch, play it and
     score it against the target.
 
-    Owned by the cloner panel. The analysis, processor preparation and starting genomes run
-    on the message thread while no worker runs; evaluate() runs on the worker threads, each
-    on its own processor, and reads the target only. Not copyable.
+    Owned by the cloner panel. start() analyses the target, prepares one private processor
+    per worker and launches the workers, which take candidates from the shared CloneSearch,
+    score them on their own processor and publish every new best; the panel takes the best
+    through takeNewBest() and reads tried and bestRaw without a lock. The analysis,
+    processor preparation and starting genomes run on the message thread while no worker
+    runs; evaluate() runs on the worker threads and reads the target only. Not copyable.
 */
 class TavrinClone
 {
@@ -33,6 +38,62 @@ public:
     static constexpr int blockSize = 512;
     /** The longest target and candidate render: 2.5 s at sampleRate. */
     static constexpr int maxLength = 80000;
+
+    //==============================================================================
+    // Search and workers
+
+    /** One search thread, named "Tavrin clone " and its number, driving one processor. */
+    class Worker : public juce::Thread
+    {
+    public:
+        Worker (TavrinClone& owner, TavrinAudioProcessor& processor, int number);
+        /** Asks the thread to stop and waits for it to finish its candidate; never kills it. */
+        ~Worker() override;
+        void run() override;
+
+    private:
+        TavrinClone& owner;
+        TavrinAudioProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Worker)
+    };
+
+    /** [message] Stops any search, analyses the sound, prepares one processor per worker
+        (one in ECO; in TURBO two, or logical processors - 2 up to six), builds the starting
+        genomes and starts the workers at low priority. Returns the analysis's error text,
+        empty on success; on an error no worker runs. Allocates. */
+    [[nodiscard]] juce::String start (const juce::File& file, const juce::AudioBuffer<float>& buffer,
+                                      double sourceSampleRate, bool turbo, bool hybrid);
+
+    /** [message] Asks every worker to stop, then waits for each to finish the candidate it
+        is scoring and deletes them. No thread is ever killed: a killed thread could leave a
+        lock of its processor held. Safe when none runs. */
+    void stopWorkers();
+
+    /** [message] True while any worker thread runs. */
+    bool isRunning() const;
+
+    /** [message] Under bestLock: raw receives bestRaw; when a new best arrived since the last
+        call, genome receives it and the answer is true. */
+    bool takeNewBest (CloneGenome& genome, float& raw);
+
+    /** [any] The number of workers a start makes: 1 in ECO; in TURBO 2 below four logical
+        processors, else logicalProcessors - 2, at most 6. */
+    static int workerCount (bool turbo, int logicalProcessors) noexcept;
+
+    /** [worker] Takes, scores and files candidates until shouldStop answers true. */
+    static void searchLoop (TavrinClone& clone, TavrinAudioProcessor& processor,
+                            const std::function<bool()>& shouldStop);
+
+    /** [worker] Makes genome the best when score beats bestScore (checked again under
+        bestLock). */
+    void offerBest (const CloneGenome& genome, float raw, float score);
+
+    /** Logical processors the worker count is based on; 0 asks the system. */
+    int logicalProcessors = 0;
+
+    /** When set, evaluate() returns this function's raw score for a genome in place of
+        rendering it (it must be safe to call from several workers at once). */
+    std::function<float (const CloneGenome&)> rawScoreOverride;
 
     //==============================================================================
     // Target analysis
@@ -130,6 +191,23 @@ public:
 
     /** Candidates evaluated since the last start. [any] */
     std::atomic<int> tried { 0 };
+
+    /** The running search threads. [message] */
+    std::vector<std::unique_ptr<Worker>> workers;
+
+    /** Guards search and everything in it. */
+    juce::CriticalSection searchLock;
+    /** The search state, replaced at each start. */
+    std::unique_ptr<CloneSearch> search;
+
+    /** Guards bestGenome and newBest; never held together with searchLock. */
+    juce::SpinLock bestLock;
+    CloneGenome bestGenome;
+    bool newBest = false;
+    /** Raw score of bestGenome, 0 at start. [any] */
+    std::atomic<float> bestRaw { 0.0f };
+    /** Ranking score of bestGenome, -1 at start. [any] */
+    std::atomic<float> bestScore { -1.0f };
 
 private:
     /** [message] Resets the processor's patch to the Init sound with one undo snapshot,
