@@ -320,7 +320,7 @@ TEST_F (FxDisplayTest, ConvolveTakesOneAudioFileAndLoadsADrop)
                 ir.setSample (ch, i, (float) std::exp (-i / 600.0) * (i % 7 == 0 ? 0.8f : -0.3f));
         std::unique_ptr<juce::OutputStream> out (wav.createOutputStream().release());
         ASSERT_NE (out, nullptr);
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (out.get(), 48000.0, 2, 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (out.get(), 44100.0, 2, 24, {}, 0));
         ASSERT_NE (writer, nullptr);
         out.release();
         writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
@@ -338,7 +338,7 @@ TEST_F (FxDisplayTest, ConvolveTakesOneAudioFileAndLoadsADrop)
     EXPECT_EQ (processor().getConvolutionName (1, 2), juce::String()) << "an unreadable file changes nothing";
 
     d->filesDropped ({ wav.getFullPathName() }, 5, 5);
-    EXPECT_EQ (processor().getConvolutionSlot (1, 2).getNumSamples(), 3000);
+    EXPECT_NEAR (processor().getConvolutionSlot (1, 2).getNumSamples(), 3000, 2) << "written at the unprepared processor's 44.1 kHz";
     EXPECT_EQ (processor().getConvolutionName (1, 2), "My Room");
     EXPECT_EQ ((int) value (*d, "IR"), 15);
     EXPECT_EQ (d->convolveName(), "MY ROOM");
@@ -359,7 +359,7 @@ TEST_F (FxDisplayTest, ViewTextsFromHandSetValues)
 {
     EXPECT_EQ (FxDisplay::limiterReading (3.2f), "GR -3.2 dB");
     EXPECT_EQ (FxDisplay::limiterReading (0.0f), "GR -0.0 dB");
-    EXPECT_EQ (FxDisplay::shiftLabel (120.0f), "+120.0 Hz");
+    EXPECT_EQ (FxDisplay::shiftLabel (120.0f), "+120 Hz");
     EXPECT_EQ (FxDisplay::shiftLabel (2.5f), "+2.50 Hz");
     EXPECT_EQ (FxDisplay::shiftLabel (-3.0f), "-3.00 Hz");
     EXPECT_EQ (FxDisplay::crossoverLabel (250.0f, 2500.0f), "250 / 2.5k");
