@@ -63,11 +63,13 @@ const char* const usageText =
     "                 with a Smear warp, C off) or osc-sliced-3d (the same, B as a 3D stack),\n"
     "                 noise-sample (NOISE plays a loaded sample), geiger (NOISE on its Geiger\n"
     "                 face), mixer-routed (OSC A routed to BUS 1, FILTER 1 on, a reverb on\n"
-    "                 BUS 1), fx-types (MAIN holds one unit of each effect type), lfo-shape,\n"
-    "                 lfo-path, lfo-chaos, lfo-sh (three LFOs, three matrix slots, LFO 1 in\n"
-    "                 that mode; lfo-shape in BPM with TRIP on a triplet rate) or seq-random\n"
-    "                 (8 steps in the loop, random steps from a fixed seed); the sounds\n"
-    "                 are generated into the run's home\n";
+    "                 BUS 1), fx-types (MAIN holds one unit of each effect type), fx-live\n"
+    "                 (the same with Chorus, Reverb and Utility off and a held saw played\n"
+    "                 through the rack before each image, so meters and read-outs show signal),\n"
+    "                 lfo-shape, lfo-path, lfo-chaos, lfo-sh (three LFOs, three matrix slots,\n"
+    "                 LFO 1 in that mode; lfo-shape in BPM with TRIP on a triplet rate) or\n"
+    "                 seq-random (8 steps in the loop, random steps from a fixed seed); the\n"
+    "                 sounds are generated into the run's home\n";
 
 namespace
 {
@@ -85,8 +87,8 @@ constexpr int maxWaitMs = 8000;
 
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
-const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger", "mixer-routed", "fx-types", "osc-sliced", "osc-sliced-3d",
-                                       "lfo-shape", "lfo-path", "lfo-chaos", "lfo-sh", "seq-random" };
+const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger", "mixer-routed", "fx-types", "fx-live", "osc-sliced",
+                                       "osc-sliced-3d", "lfo-shape", "lfo-path", "lfo-chaos", "lfo-sh", "seq-random" };
 
 struct Options
 {
@@ -405,7 +407,7 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
         return juce::Result::ok();
     }
 
-    if (fixture == "fx-types")
+    if (fixture == "fx-types" || fixture == "fx-live")
     {
         const char* const units[] { "Dist", "Flt", "Eq", "Chor", "Flan", "Phas", "Dim", "Dly", "Rev",
                                     "Comp", "Lim", "Bode", "Util", "SpLH", "SpLMH", "SpMS", "Conv" };
@@ -416,6 +418,15 @@ juce::Result applyFixture (const juce::String& fixture, const juce::File& folder
             setParameter (params, "fx" + juce::String (unit) + "On", 1.0);
         }
         params.setAttribute ("fxLayout", layout.joinIntoString (";"));
+        if (fixture == "fx-live")
+        {
+            for (const auto* unit : { "Chor", "Rev", "Util" })
+                setParameter (params, "fx" + juce::String (unit) + "On", 0.0);
+            setParameter (params, "fxCompThresh", -30.0);
+            setParameter (params, "fxLimThresh", -6.0);
+            setParameter (params, "fxDistFiltMode", 1.0);
+            setParameter (params, "fxDimHypUnison", 3.0);
+        }
         return juce::Result::ok();
     }
 
@@ -615,6 +626,15 @@ int runChild (const Options& o)
             setViewKeys (o, page, view, viewParams);
             if (const auto set = host.setPluginChunk (StateFile::toChunk (viewParams)); set.failed())
                 return fail (set);
+            if (o.fixture == "fx-live")
+            {
+                // A held saw through the racks, so the meters and display read-outs have signal.
+                juce::MidiBuffer notes;
+                notes.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 120), 0);
+                PluginHost::RenderResult rendered;
+                if (const auto played = host.render (notes, 40, rendered); played.failed())
+                    return fail (played);
+            }
 
             std::unique_ptr<juce::AudioProcessorEditor> editor (host.getInstance()->createEditorIfNeeded());
             if (editor == nullptr)

@@ -129,6 +129,10 @@ public:
     /** The full id of this effect's parameter with a suffix (instance 0 for splitters). */
     juce::String paramId (const juce::String& suffix) const;
 
+    /** [message] The meter's level: the running output peak of this unit in its rack's
+        display feed (linear). */
+    float meterLevel() const noexcept;
+
     //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -169,6 +173,7 @@ public:
     juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
 
 private:
+    void paintCell (juce::Graphics& g, const Cell& cell, bool on) const;
     int flowCells (juce::Rectangle<int> area, std::vector<juce::Rectangle<int>>* placed) const;
     void placeCell (Cell& cell) const;
     void buildCells();

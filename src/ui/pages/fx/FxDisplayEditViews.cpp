@@ -1,0 +1,406 @@
+// The views of the displays that edit or load something: Convolve, the delay's echo band,
+// the distortion's filter and transfer curve, the equaliser and the filter.
+
+#include "ui/pages/fx/FxDisplay.h"
+
+#include "fx/FxChoiceLists.h"
+#include "fx/FxRegistry.h"
+#include "fx/FxUnitBank.h"
+#include "fx/units/FxDistortionCurves.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/FontShim.h"
+#include "ui/pages/filter/FilterResponseCurves.h"
+#include "ui/pages/fx/FxDisplayDrawing.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+#include <complex>
+
+namespace
+{
+    juce::Font boldFont (float height) { return juce::FontOptions (height).withStyle ("Bold"); }
+
+    /** The magnitude of a biquad (b0 b1 b2 a0 a1 a2) at hz for a sample rate. */
+    double biquadMagnitude (const std::array<double, 6>& c, double hz, double rate)
+    {
+        const auto w = juce::MathConstants<double>::twoPi * hz / rate;
+        const std::complex<double> z1 = std::polar (1.0, -w), z2 = z1 * z1;
+        const auto num = c[0] + c[1] * z1 + c[2] * z2;
+        const auto den = c[3] + c[4] * z1 + c[5] * z2;
+        return std::abs (den) > 0.0 ? std::abs (num) / std::abs (den) : 0.0;
+    }
+
+    constexpr double eqRate = 48000.0;
+}
+
+//==============================================================================
+void FxDisplay::drawConvolve (juce::Graphics& g, const Frame& f) const
+{
+    const auto& ir = processor.getConvolutionSlot (bus, slot.instance);
+    const auto r = f.r;
+    const auto n = ir.getNumSamples(), channels = ir.getNumChannels();
+
+    if (n >= 2 && channels > 0)
+    {
+        auto peak = 1.0e-6f;
+        for (int ch = 0; ch < channels; ++ch)
+            peak = juce::jmax (peak, ir.getMagnitude (ch, 0, n));
+
+        const auto cols = juce::jmax (8, (int) r.getWidth());
+        const auto centreY = r.getCentreY();
+        juce::Path outline, fill;
+        std::vector<juce::Point<float>> lower ((size_t) cols + 1);
+
+        for (int k = 0; k <= cols; ++k)
+        {
+            auto start = juce::jlimit (0, n - 1, (int) ((double) k / cols * n));
+            auto end = juce::jmin (n, (int) ((double) (k + 1) / cols * n) + 1);
+            end = juce::jmax (end, start + 1);
+            auto m = 0.0f;
+            for (int ch = 0; ch < channels; ++ch)
+                m = juce::jmax (m, ir.getMagnitude (ch, start, end - start));
+            const auto a = std::pow (m / peak, 0.6f) * r.getHeight() * 0.48f;
+            const auto x = r.getX() + r.getWidth() * (float) k / (float) cols;
+            if (k == 0)
+            {
+                outline.startNewSubPath (x, centreY - a);
+                fill.startNewSubPath (x, centreY - a);
+            }
+            else
+            {
+                outline.lineTo (x, centreY - a);
+                fill.lineTo (x, centreY - a);
+            }
+            lower[(size_t) k] = { x, centreY + a };
+        }
+        for (int k = cols; k >= 0; --k)
+            fill.lineTo (lower[(size_t) k]);
+        fill.closeSubPath();
+
+        g.setGradientFill (juce::ColourGradient (f.c.withAlpha (0.55f), r.getX(), 0.0f, f.c.withAlpha (0.12f), r.getRight(), 0.0f, false));
+        g.fillPath (fill);
+        strokeFxCurve (g, outline, f.c, 1.2f);
+
+        if (f.on)
+        {
+            const auto p = (float) std::fmod (f.t * 0.5, 1.0);
+            g.setColour (juce::Colours::white.withAlpha ((1.0f - p) * 0.35f));
+            g.drawVerticalLine (juce::roundToInt (r.getX() + r.getWidth() * p), r.getY(), r.getBottom());
+        }
+    }
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xA6));
+    g.setFont (boldFont (10.0f));
+    g.drawText (convolveName(), r.reduced (2.0f, 0.0f), juce::Justification::topRight, true);
+}
+
+juce::String FxDisplay::convolveName() const
+{
+    const auto irKind = (int) paramValue ("IR");
+    juce::String name;
+    if (irKind == 15)
+    {
+        name = processor.getConvolutionName (bus, slot.instance);
+        if (name.isEmpty())
+            name = "drop a WAV here";
+    }
+    else
+    {
+        name = Fx::irPresetNames()[juce::jlimit (0, 15, irKind)];
+    }
+    return name.toUpperCase();
+}
+
+//==============================================================================
+void FxDisplay::drawDelayBand (juce::Graphics& g, const Frame& f) const
+{
+    const auto r = f.r;
+    const auto f0 = paramValue ("Freq"), q = paramValue ("Q");
+    const auto o = (q * 9.7f + 0.3f) * 0.5f;
+    const auto fl = f0 / std::exp2 (o), fh = f0 * std::exp2 (o);
+    const auto base = r.getBottom() + 4.0f, top = r.getY() + r.getHeight() * 0.32f;
+
+    juce::Path curve, fill;
+    for (int i = 0; i <= 160; ++i)
+    {
+        const auto hz = 20.0f * std::pow (1000.0f, (float) i / 160.0f);
+        const auto a = fl / hz, b = hz / juce::jmax (fh, 1.0e-6f);
+        const auto gain = 1.0f / std::sqrt (1.0f + a * a) / std::sqrt (1.0f + b * b);
+        const juce::Point<float> p (xOfFrequency (hz), base + (top - base) * gain);
+        if (i == 0)
+        {
+            curve.startNewSubPath (p);
+            fill.startNewSubPath (p.x, base);
+        }
+        else
+        {
+            curve.lineTo (p);
+        }
+        fill.lineTo (p);
+    }
+    fill.lineTo (r.getRight(), base);
+    fill.closeSubPath();
+
+    g.setGradientFill (juce::ColourGradient (f.c.withAlpha (0.55f), 0.0f, top, f.c.withAlpha (0.15f), 0.0f, r.getBottom(), false));
+    g.fillPath (fill);
+
+    if (liveSpectrum)
+        drawLiveSpectrum (g, f, 0.8f);
+
+    strokeFxCurve (g, curve, f.c.brighter (0.25f), 1.6f);
+
+    const auto hy = r.getBottom() - 6.0f + (r.getY() + 4.0f - (r.getBottom() - 6.0f)) * q;
+    g.setColour (juce::Colours::white);
+    g.drawEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre ({ xOfFrequency (f0), hy }), 1.6f);
+}
+
+//==============================================================================
+void FxDisplay::drawDistortionFilter (juce::Graphics& g, const Frame& f) const
+{
+    const auto r = f.r;
+    const auto mode = (int) paramValue ("FiltMode");
+    const auto f0 = juce::jmax (1.0f, paramValue ("Freq")), Q = paramValue ("Q"), morph = paramValue ("FiltType");
+    const auto P = r.withTrimmedBottom (14.0f);
+    const auto q = juce::jmax (0.05f, Q), m = 2.0f * morph;
+
+    juce::Path curve, fill;
+    for (int j = 0; j <= 140; ++j)
+    {
+        const auto hz = 20.0f * std::pow (1000.0f, (float) j / 140.0f);
+        const auto w = hz / f0;
+        const auto d = std::sqrt ((w / q) * (w / q) + (1.0f - w * w) * (1.0f - w * w));
+        const auto lp = 1.0f / d, bp = (w / q) / d, hp = w * w / d;
+        const auto gain = m < 1.0f ? std::abs (lp + (bp - lp) * m) : std::abs (bp + (hp - bp) * (m - 1.0f));
+        const auto level = juce::jlimit (-36.0f, 18.0f, juce::Decibels::gainToDecibels (gain, -48.0f));
+        const juce::Point<float> p (xOfFrequency (hz), P.getBottom() + (P.getY() - P.getBottom()) * (level + 36.0f) / 54.0f);
+        if (j == 0)
+        {
+            curve.startNewSubPath (p);
+            fill.startNewSubPath (p.x, P.getBottom());
+        }
+        else
+        {
+            curve.lineTo (p);
+        }
+        fill.lineTo (p);
+    }
+    fill.lineTo (xOfFrequency (20000.0f), P.getBottom());
+    fill.closeSubPath();
+
+    const auto k = mode == 0 ? juce::Colour (0xff808080) : f.c;
+    g.setColour (k.withAlpha (0.18f));
+    g.fillPath (fill);
+    strokeFxCurve (g, curve, k.withAlpha (mode == 0 ? 0.45f : 1.0f), 1.5f);
+
+    const auto hy = P.getBottom() - 4.0f
+                    + (P.getY() + 4.0f - (P.getBottom() - 4.0f)) * std::log (juce::jmax (Q, 1.0e-6f) / 0.1f) / std::log (200.0f);
+    g.setColour (juce::Colours::white.withAlpha (mode == 0 ? 0.3f : 0.9f));
+    g.drawEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre ({ xOfFrequency (f0), hy }), 1.5f);
+
+    // The morph strip.
+    const auto S = r.withTop (r.getBottom() - 10.0f);
+    const auto cy = S.getCentreY();
+    const auto track = juce::Rectangle<float> (juce::jmax (0.0f, S.getWidth() - 20.0f), 2.0f).withCentre (S.getCentre());
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    g.fillRoundedRectangle (track, 1.0f);
+    const auto kx = S.getX() + 10.0f + juce::jmax (0.0f, S.getWidth() - 20.0f) * morph;
+    g.setColour (f.c);
+    g.fillRoundedRectangle (juce::Rectangle<float> (S.getX() + 10.0f, cy - 1.0f, juce::jmax (0.0f, kx - S.getX() - 10.0f), 2.0f), 1.0f);
+    g.fillRect (juce::Rectangle<float> (3.0f, 9.0f).withCentre ({ kx, cy }));
+
+    g.setColour (juce::Colours::white.withAlpha (0.4f));
+    g.setFont (boldFont (8.5f));
+    g.drawText ("LP", S.withWidth (12.0f).translated (-2.0f, 0.0f), juce::Justification::centredLeft, false);
+    g.drawText ("HP", S.withTrimmedLeft (S.getWidth() - 12.0f).translated (3.0f, 0.0f), juce::Justification::centredRight, false);
+}
+
+//==============================================================================
+float FxDisplay::distortionShape (int mode, float x, float drive) const
+{
+    if (Fx::isXShaperMode (mode))
+        return Fx::xShaperCurve (processor.fxBuses[(size_t) bus].bank (slot.instance), mode, x, drive);
+    if (Fx::isFoldMode (mode))
+        return Fx::foldCurve (mode, x, drive);
+    if (mode == 6)
+    {
+        const auto steps = (1.0f - drive) * 30.0f + 2.0f;
+        return std::round (x * steps) / steps;
+    }
+    const auto plain = mode == 5;
+    const auto pre = plain ? 1.0f : juce::Decibels::decibelsToGain (drive * 36.0f);
+    const auto post = plain ? 1.0f : 1.0f / (drive * 0.6f + 1.0f);
+    return Fx::distortionCurve (mode, x * pre, drive) * post;
+}
+
+void FxDisplay::drawDistortionCurve (juce::Graphics& g, const Frame& f) const
+{
+    const auto r = f.r;
+    const auto mode = (int) paramValue ("Mode");
+    const auto drive = paramValue ("Drive");
+    const auto pointAt = [&] (float x) {
+        const auto y = juce::jlimit (-1.1f, 1.1f, distortionShape (mode, x, drive));
+        return juce::Point<float> (r.getCentreX() + r.getWidth() * x * 0.5f, r.getCentreY() - r.getHeight() * y * 0.45f);
+    };
+
+    juce::Path curve, fill;
+    fill.startNewSubPath (r.getX(), r.getCentreY());
+    for (int k = 0; k <= 100; ++k)
+    {
+        const auto p = pointAt ((float) k * 2.0f / 100.0f - 1.0f);
+        if (k == 0)
+            curve.startNewSubPath (p);
+        else
+            curve.lineTo (p);
+        fill.lineTo (p);
+    }
+    fill.lineTo (r.getRight(), r.getCentreY());
+    fill.closeSubPath();
+
+    g.setGradientFill (juce::ColourGradient (f.c.withAlpha (0.6f), r.getRight(), r.getY(), f.c.withAlpha (0.1f), r.getCentreX(), r.getCentreY(), false));
+    g.fillPath (fill);
+    strokeFxCurve (g, curve, f.c.brighter (0.2f), 1.4f);
+
+    const auto dot = pointAt ((float) std::sin (f.t * 2.2));
+    g.setColour (juce::Colours::white);
+    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (dot));
+}
+
+//==============================================================================
+void FxDisplay::drawEqualizer (juce::Graphics& g, const Frame& f) const
+{
+    using Coefficients = juce::dsp::IIR::ArrayCoefficients<double>;
+    const auto r = f.r;
+    const auto value = [this] (const char* s) { return (double) paramValue (s); };
+    const auto gainOf = [] (double dB) { return (double) juce::Decibels::decibelsToGain ((float) dB, -100.0f); };
+    const auto freq = [] (double hz) { return juce::jlimit (1.0, eqRate * 0.5, hz); };
+    const auto qOf = [] (double q) { return juce::jmax (0.01, q); };
+
+    std::array<double, 6> low {}, mid {}, high {};
+    switch ((int) value ("LowType"))
+    {
+        case 1: low = Coefficients::makePeakFilter (eqRate, freq (value ("LowFreq")), qOf (value ("LowQ")), gainOf (value ("LowGain"))); break;
+        case 2: low = Coefficients::makeHighPass (eqRate, freq (value ("LowFreq")), qOf (value ("LowQ"))); break;
+        default: low = Coefficients::makeLowShelf (eqRate, freq (value ("LowFreq")), qOf (value ("LowQ")), gainOf (value ("LowGain"))); break;
+    }
+    mid = Coefficients::makePeakFilter (eqRate, freq (value ("MidFreq")), qOf (value ("MidQ")), gainOf (value ("MidGain")));
+    switch ((int) value ("HighType"))
+    {
+        case 1: high = Coefficients::makePeakFilter (eqRate, freq (value ("HighFreq")), qOf (value ("HighQ")), gainOf (value ("HighGain"))); break;
+        case 2: high = Coefficients::makeLowPass (eqRate, freq (juce::jmin (value ("HighFreq"), 20000.0)), qOf (value ("HighQ"))); break;
+        default: high = Coefficients::makeHighShelf (eqRate, freq (value ("HighFreq")), qOf (value ("HighQ")), gainOf (value ("HighGain"))); break;
+    }
+
+    if (liveSpectrum)
+        drawLiveSpectrum (g, f, 0.55f);
+
+    const auto zeroY = yOfValue (0.0f, -18.0f, 18.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.1f));
+    g.drawHorizontalLine (juce::roundToInt (zeroY), r.getX(), r.getRight());
+
+    juce::Path curve, fill;
+    for (int i = 0; i <= 200; ++i)
+    {
+        const auto hz = 20.0 * std::pow (1000.0, i / 200.0);
+        const auto gain = biquadMagnitude (mid, hz, eqRate) * biquadMagnitude (low, hz, eqRate) * biquadMagnitude (high, hz, eqRate);
+        const auto level = juce::Decibels::gainToDecibels ((float) gain, -60.0f);
+        const juce::Point<float> p (xOfFrequency ((float) hz), yOfValue (level, -18.0f, 18.0f));
+        if (i == 0)
+        {
+            curve.startNewSubPath (p);
+            fill.startNewSubPath (p.x, zeroY);
+        }
+        else
+        {
+            curve.lineTo (p);
+        }
+        fill.lineTo (p);
+    }
+    fill.lineTo (xOfFrequency (20000.0f), zeroY);
+    fill.closeSubPath();
+
+    g.setColour (f.c.withAlpha (0.14f));
+    g.fillPath (fill);
+    strokeFxCurve (g, curve, f.c, 1.8f);
+
+    const char* const freqs[] { "LowFreq", "MidFreq", "HighFreq" };
+    const char* const gains[] { "LowGain", "MidGain", "HighGain" };
+    const auto halo = (float) ((std::sin (f.t * 3.0) * 0.5 + 0.5) * 0.15 + 0.15);
+    for (int b = 0; b < 3; ++b)
+    {
+        const juce::Point<float> centre (xOfFrequency (paramValue (freqs[b])), yOfValue (paramValue (gains[b]), -18.0f, 18.0f));
+        g.setColour (f.c.withAlpha (halo));
+        g.fillEllipse (juce::Rectangle<float> (16.0f, 16.0f).withCentre (centre));
+        g.setColour (b == 1 ? f.c.brighter (0.5f) : juce::Colours::white);
+        g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (centre));
+    }
+}
+
+//==============================================================================
+void FxDisplay::drawFilter (juce::Graphics& g, const Frame& f) const
+{
+    const auto r = f.r;
+    const auto type = juce::jlimit (0, 118, (int) paramValue ("Type"));
+    const auto cutoff = paramValue ("ACut"), resonance = paramValue ("ARes"), var = paramValue ("Var");
+
+    if (liveSpectrum)
+        drawLiveSpectrum (g, f, 0.5f);
+
+    // One cache look-up serves all 201 points.
+    const auto& response = filterResponseCurve (type, cutoff, resonance, var, nullptr);
+
+    if (phaseView)
+    {
+        const auto& phase = response.phaseDeg;
+        juce::Path curve;
+        auto previous = 0.0f;
+        for (int i = 0; i <= 200; ++i)
+        {
+            const auto hz = 20.0f * std::pow (1000.0f, (float) i / 200.0f);
+            auto phi = 0.0f;
+            if (! phase.empty())
+            {
+                const auto bin = juce::roundToInt (hz / (float) FilterCurve::measureRate * (float) FilterCurve::fftSize);
+                phi = phase[(size_t) juce::jlimit (0, (int) phase.size() - 1, bin)];
+            }
+            const juce::Point<float> p (xOfFrequency (hz), r.getY() + 4.0f + (r.getBottom() - 4.0f - (r.getY() + 4.0f)) * (180.0f - phi) / 360.0f);
+            if (i == 0 || std::abs (phi - previous) > 180.0f)
+                curve.startNewSubPath (p);
+            else
+                curve.lineTo (p);
+            previous = phi;
+        }
+        strokeFxCurve (g, curve, f.c, 1.8f);
+        g.setColour (juce::Colours::white.withAlpha (0.85f));
+        g.setFont (boldFont (11.0f));
+        g.drawText ("Phase", r.reduced (6.0f, 3.0f), juce::Justification::topRight, false);
+        return;
+    }
+
+    juce::Path curve, fill;
+    for (int i = 0; i <= 200; ++i)
+    {
+        const auto hz = 20.0f * std::pow (1000.0f, (float) i / 200.0f);
+        const auto level = readFilterResponse (response.magnitudeDb, hz);
+        const juce::Point<float> p (xOfFrequency (hz), yOfValue (level, -42.0f, 24.0f));
+        if (i == 0)
+        {
+            curve.startNewSubPath (p);
+            fill.startNewSubPath (p.x, r.getBottom());
+        }
+        else
+        {
+            curve.lineTo (p);
+        }
+        fill.lineTo (p);
+    }
+    fill.lineTo (xOfFrequency (20000.0f), r.getBottom());
+    fill.closeSubPath();
+
+    g.setGradientFill (juce::ColourGradient (f.c.withAlpha (0.4f), 0.0f, r.getY(), f.c.withAlpha (0.05f), 0.0f, r.getBottom(), false));
+    g.fillPath (fill);
+    strokeFxCurve (g, curve, f.c, 1.8f);
+
+    g.setColour (juce::Colours::white.withAlpha (0.85f));
+    g.drawEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre ({ xOfFrequency (cutoff), yOfValue (0.0f, -42.0f, 24.0f) }), 1.5f);
+}

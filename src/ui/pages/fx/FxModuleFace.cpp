@@ -1,0 +1,238 @@
+// What an effect module paints behind its controls: the panel, the control column, the
+// header plate with the effect's icon and title, the instance number, the content well,
+// the cell decorations with their live value read-outs, and the level meter.
+//
+// The module repaints its meter, displays and value strips every frame; each step checks
+// the clip first, so those small repaints skip the header and the other cells.
+
+#include "ui/pages/fx/FxModule.h"
+
+#include "fx/FxDisplayFeed.h"
+#include "fx/FxRegistry.h"
+#include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/FontShim.h"
+#include "ui/look/HardwareSurfaces.h"
+#include "ui/look/ThemeState.h"
+#include "ui/pages/fx/FxDisplayDrawing.h"
+#include "ui/pages/fx/FxHeader.h"
+#include "ui/pages/fx/FxRackView.h"
+#include "ui/widgets/EditorModSources.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr float disabledAlpha = 0.38f;
+
+    juce::Font bold (float height) { return juce::FontOptions (height).withStyle ("Bold"); }
+
+    juce::Rectangle<float> boxF (float x, float y, float w, float h)
+    {
+        return { x, y, juce::jmax (0.0f, w), juce::jmax (0.0f, h) };
+    }
+
+    /** The panel colour with red, green and blue multiplied by f. */
+    juce::Colour scaled (juce::Colour c, float f)
+    {
+        return juce::Colour ((juce::uint8) ((float) c.getRed() * f), (juce::uint8) ((float) c.getGreen() * f),
+                             (juce::uint8) ((float) c.getBlue() * f), c.getAlpha());
+    }
+}
+
+float FxModule::meterLevel() const noexcept
+{
+    const auto type = juce::jlimit (0, Fx::numTypes - 1, slot.type);
+    const auto instance = Fx::isSplitter (type) ? 0 : juce::jlimit (0, 2, slot.instance);
+    return processor.fxDisplayFeeds[(size_t) (juce::jlimit (0, 2, bus) * 3 + instance)].peak[(size_t) type].load (std::memory_order_relaxed);
+}
+
+void FxModule::paint (juce::Graphics& g)
+{
+    const auto W = (float) juce::jmax (getWidth() - 1, 0), H = (float) juce::jmax (getHeight() - 1, 0);
+    const auto on = onButton.getToggleState();
+    const auto k = colour;
+    const auto whole = juce::Rectangle<float> (0.5f, 0.5f, W, H);
+
+    // 1. Panel.
+    if (currentTheme == 3)
+    {
+        drawHardwarePanel (g, whole, k, {}, 12);
+        g.setColour (k.withAlpha (on ? 0.85f : 0.15f));
+        g.fillRoundedRectangle (boxF (2.0f, 8.5f, 3.0f, H - 16.0f), 1.5f);
+        if (on)
+        {
+            g.setColour (k.withAlpha (0.25f));
+            g.fillRoundedRectangle (boxF (0.5f, 6.5f, 7.0f, H - 12.0f), 3.0f);
+        }
+    }
+    else
+    {
+        const auto panel = currentPalette.panel;
+        g.setGradientFill (juce::ColourGradient (panel.brighter (0.07f), 0.0f, 0.5f, scaled (panel, 0.9259f), 0.0f, H + 0.5f, false));
+        g.fillRoundedRectangle (whole, 6.0f);
+    }
+
+    // 2. Control column, 3. outline, 4. rings.
+    {
+        juce::Path column;
+        column.addRoundedRectangle (0.5f, 0.5f, 24.0f, H, 6.0f, 6.0f, true, false, true, false);
+        g.setColour (juce::Colours::black.withAlpha (0.25f));
+        g.fillPath (column);
+    }
+    g.setColour (k.withAlpha (on ? 0.5f : 0.14f));
+    g.drawRoundedRectangle (whole, 6.0f, 1.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    g.drawEllipse (13.0f, 3.5f, 4.0f, 4.0f, 0.8f);
+    g.drawEllipse (13.0f, H - 10.5f, 4.0f, 4.0f, 0.8f);
+
+    // 5.-7. Header plate, icon and title, instance number.
+    const auto plate = headerArea.toFloat();
+    if (! headerArea.isEmpty() && g.clipRegionIntersects (headerArea))
+    {
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 71));
+        g.fillRoundedRectangle (plate, 5.0f);
+        if (on)
+        {
+            g.setGradientFill (juce::ColourGradient (k.withAlpha ((juce::uint8) 31), plate.getCentreX(), plate.getCentreY(),
+                                                     k.withAlpha ((juce::uint8) 0), plate.getX(), plate.getY(), true));
+            g.fillRoundedRectangle (plate, 5.0f);
+        }
+
+        drawFxHeader (g, boxF (plate.getX() + 6.0f, plate.getY() + 4.0f, plate.getWidth() - 12.0f, plate.getHeight() - 8.0f),
+                      slot.type, k, on);
+
+        if (slot.instance > 0)
+        {
+            g.setColour (k.withAlpha ((juce::uint8) 204));
+            g.setFont (bold (10.0f));
+            g.drawText (juce::String (slot.instance + 1), boxF (plate.getX() + 5.0f, plate.getY() + 3.0f, plate.getWidth() - 10.0f, plate.getHeight() - 6.0f),
+                        juce::Justification::topRight, false);
+        }
+    }
+
+    // 8. Content well.
+    if (! contentArea.isEmpty())
+    {
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 56));
+        g.fillRoundedRectangle (contentArea.toFloat(), 5.0f);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 13));
+        g.drawRoundedRectangle (contentArea.toFloat(), 5.0f, 1.0f);
+    }
+
+    // 9. Cells.
+    for (const auto& cell : cells)
+        if (! cell.bounds.isEmpty() && g.clipRegionIntersects (cell.bounds))
+            paintCell (g, cell, on);
+
+    // 10. Meter.
+    if (! meterStrip.isEmpty())
+    {
+        const auto M = meterStrip.toFloat();
+        const auto level = meterLevel();
+        const auto d = level > 0.0f ? juce::jmax (-60.0f, 20.0f * std::log10 (level)) : -60.0f;
+        const auto fraction = on && std::isfinite (d) ? juce::jlimit (0.0f, 1.0f, (d + 60.0f) / 60.0f) : 0.0f;
+
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 115));
+        g.fillRoundedRectangle (M, 2.0f);
+        if (fraction > 0.0f)
+        {
+            g.setGradientFill (juce::ColourGradient (k, 0.0f, M.getBottom(), juce::Colour (0xffff5050), 0.0f, M.getY(), false));
+            g.fillRoundedRectangle (M.withTop (M.getY() + (1.0f - fraction) * M.getHeight()), 2.0f);
+        }
+    }
+}
+
+void FxModule::paintCell (juce::Graphics& g, const Cell& cell, bool on) const
+{
+    const auto a = (! cell.isEnabled || cell.isEnabled()) ? 1.0f : disabledAlpha;
+    const auto x = (float) cell.bounds.getX(), y = (float) cell.bounds.getY();
+    const auto w = (float) cell.bounds.getWidth(), h = (float) cell.bounds.getHeight();
+    const auto k = colour;
+
+    switch (cell.kind)
+    {
+        case Cell::combo:
+        case Cell::number:
+            g.setColour (juce::Colours::white.withAlpha (a * 0.45f));
+            g.setFont (bold (9.5f));
+            g.drawText (cell.caption, boxF (x + 3.0f, y, w - 6.0f, 16.0f), juce::Justification::centredLeft, true);
+            if (cell.kind == Cell::combo)
+            {
+                g.setColour (juce::Colours::black.withAlpha (0.2f));
+                g.fillRoundedRectangle (x, y + 15.0f, w, 50.0f, 4.0f);
+            }
+            break;
+
+        case Cell::separator:
+        {
+            const auto area = boxF (x + 3.0f, y + 6.0f, w - 6.0f, h - 12.0f).toNearestInt();
+            if (area.isEmpty())
+                break;
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (area);
+            g.setColour (juce::Colours::white.withAlpha (0.07f));
+            const auto left = (float) area.getX(), top = (float) area.getY();
+            const auto width = (float) area.getWidth(), height = (float) area.getHeight();
+            for (auto s = top - width; s < top + height; s += 4.0f)
+                g.drawLine (left, s + width, left + width, s, 1.0f);
+            break;
+        }
+
+        case Cell::delayChannel:
+            if (paramValue ("Sync") > 0.5f)
+            {
+                g.setColour (juce::Colours::white.withAlpha (a * 0.55f));
+                g.setFont (bold (11.0f));
+                g.drawText (cell.caption, boxF (x, y, 68.0f, 20.0f), juce::Justification::centred, false);
+            }
+            break;
+
+        case Cell::bandBlock:
+        {
+            const auto bypassed = getParameterValue (processor.apvts, paramId (Fx::splitterLaneBypassId (slot.type, cell.index))) > 0.5f;
+            g.setColour (FxRackView::splitterLaneColour (slot.type, cell.index).withAlpha (bypassed ? 0.08f : 0.2f));
+            g.fillRoundedRectangle (boxF (x + 2.0f, y + 3.0f, w - 4.0f, h - 6.0f), 5.0f);
+            g.setColour (juce::Colours::white.withAlpha (bypassed ? 0.4f : 0.9f));
+            g.setFont (bold (11.0f));
+            g.drawText (cell.caption, boxF (x + 8.0f, y + 3.0f, w - 16.0f, 18.0f), juce::Justification::centredLeft, true);
+            break;
+        }
+
+        case Cell::ornament:
+        {
+            const auto O = boxF (x + 2.0f, y + 6.0f, w - 4.0f, h - 12.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.25f));
+            g.fillRoundedRectangle (O, 5.0f);
+            const auto left = O.getX() + 10.0f, top = O.getY() + 8.0f;
+            const auto iw = juce::jmax (O.getWidth() - 20.0f, 0.0f);
+            const auto ih = juce::jmax (juce::jmax (O.getHeight() - 16.0f, 0.0f) - 18.0f, 0.0f);
+            const auto baseY = top + ih * 0.5f, centreX = left + iw * 0.5f;
+            for (int i = 0; i < 4; ++i)
+            {
+                juce::Path triangle;
+                triangle.addTriangle (left + (float) i * 0.09f * iw, baseY, centreX, top + 3.0f * (float) i,
+                                      left + iw - (float) i * 0.09f * iw, baseY);
+                g.setColour (k.withAlpha ((on ? 0.25f : 0.1f) + 0.15f * (float) i));
+                g.fillPath (triangle);
+            }
+            g.setColour (on ? towardWhite (k, 0.2f) : k.withAlpha (0.5f));
+            g.setFont (juce::FontOptions (12.0f).withStyle ("Bold").withKerningFactor (0.1f));
+            const auto textHeight = juce::jmin (O.getHeight(), 18.0f);
+            g.drawText ("DIMENSION", O.withTop (O.getBottom() - textHeight), juce::Justification::centred, false);
+            break;
+        }
+
+        default:
+            break;
+    }
+
+    if (cell.valueParamId.isNotEmpty())
+    {
+        if (auto* p = processor.apvts.getParameter (cell.valueParamId))
+        {
+            g.setColour ((cell.kind == Cell::knob ? towardWhite (k, 0.23f) : juce::Colours::white).withAlpha (a * 0.85f));
+            g.setFont (bold (10.0f));
+            g.drawText (p->getCurrentValueAsText(), boxF (x, y, w, 13.0f), juce::Justification::centred, true);
+        }
+    }
+}

@@ -1,0 +1,176 @@
+#include "ui/pages/fx/FxModule.h"
+
+#include "fx/FxRegistry.h"
+#include "ui/look/ThemeState.h"
+#include "ui/pages/fx/FxHeader.h"
+#include "ui/pages/fx/FxRackView.h"
+#include "ui/pages/fx/FxTestSupport.h"
+
+#include <cmath>
+
+namespace
+{
+    struct FxModuleFaceTest : FxFixture
+    {
+        FxRackView view { processor() };
+
+        std::unique_ptr<FxModule> make (int type, int instance = 0, int width = 800)
+        {
+            processor().resetFxUnitParameters (0, { type, instance });
+            auto m = std::make_unique<FxModule> (processor(), view, 0, Fx::Slot { type, instance });
+            m->setSize (width, m->preferredHeight (width));
+            return m;
+        }
+
+        void SetUp() override
+        {
+            FxFixture::SetUp();
+            selectThemePalette (0);
+        }
+
+        void TearDown() override
+        {
+            for (auto& f : processor().fxDisplayFeeds)
+                for (auto& p : f.peak)
+                    p = 0.0f;
+            selectThemePalette (3);
+        }
+
+        /** The module's own face, children left out. */
+        static juce::Image face (FxModule& m)
+        {
+            juce::Image image (juce::Image::ARGB, m.getWidth(), m.getHeight(), true);
+            juce::Graphics g (image);
+            m.paint (g);
+            return image;
+        }
+
+        /** Summed colour difference of two images over an area. */
+        static float difference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+        {
+            auto sum = 0.0f;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                    sum += std::abs (p.getFloatRed() - q.getFloatRed()) + std::abs (p.getFloatGreen() - q.getFloatGreen())
+                           + std::abs (p.getFloatBlue() - q.getFloatBlue());
+                }
+            return sum;
+        }
+    };
+}
+
+TEST (FxHeader, TitlesAndShrinking)
+{
+    const std::pair<int, const char*> titles[] { { 0, "DISTORTION" }, { 1, "FILTER" }, { 2, "EQUALIZER" }, { 6, "HYPER" },
+                                                  { 9, "COMPRESSOR" }, { 11, "BODE" }, { 13, "SPLITTER L/H" },
+                                                  { 14, "SPLITTER L/M/H" }, { 15, "SPLITTER M/S" }, { 16, "CONVOLVE" } };
+    for (const auto& [type, title] : titles)
+        EXPECT_EQ (fxHeaderTitle (type), title) << type;
+
+    EXPECT_FLOAT_EQ (fxHeaderTitleHeight ("HYPER", 20.0f, 500.0f), 15.0f);
+    EXPECT_FLOAT_EQ (fxHeaderTitleHeight ("HYPER", 10.0f, 500.0f), 8.0f);
+    EXPECT_NEAR (fxHeaderTitleHeight ("SPLITTER L/M/H", 20.0f, 4.0f), 15.0f * std::pow (0.92f, 12.0f), 1.0e-4f) << "at most 12 steps";
+
+    const auto fitted = fxHeaderTitleHeight ("SPLITTER L/M/H", 20.0f, 70.0f);
+    EXPECT_LT (fitted, 15.0f);
+    const auto steps = std::log (fitted / 15.0f) / std::log (0.92f);
+    EXPECT_NEAR (steps, std::round (steps), 1.0e-3f) << "whole 8 % steps";
+}
+
+TEST_F (FxModuleFaceTest, MeterFollowsTheFeedAndEmptiesWhenOff)
+{
+    auto m = make (9);
+    const auto M = m->meterStrip;
+    ASSERT_FALSE (M.isEmpty());
+    const auto probe = juce::Rectangle<int> (M.getX(), M.getBottom() - 20, M.getWidth(), 10);
+
+    const auto silent = face (*m);
+    processor().fxDisplayFeeds[0].peak[9] = 0.5f;
+    EXPECT_FLOAT_EQ (m->meterLevel(), 0.5f);
+    const auto loud = face (*m);
+    EXPECT_GT (difference (loud, silent, probe), 5.0f);
+    EXPECT_LT (difference (loud, silent, { M.getX(), M.getY(), M.getWidth(), 4 }), 0.01f) << "-6 dB leaves the top dark";
+
+    m->onButton.setToggleState (false, juce::dontSendNotification);
+    const auto offLoud = face (*m);
+    processor().fxDisplayFeeds[0].peak[9] = 0.0f;
+    const auto offSilent = face (*m);
+    EXPECT_LT (difference (offLoud, offSilent, M), 0.01f);
+
+    // A splitter reads its rack's entry 0 whatever its instance.
+    auto splitter = make (13);
+    processor().fxDisplayFeeds[0].peak[13] = 0.25f;
+    EXPECT_FLOAT_EQ (splitter->meterLevel(), 0.25f);
+}
+
+TEST_F (FxModuleFaceTest, OffDimsOutlineAndIcon)
+{
+    auto m = make (7);
+    const auto on = face (*m);
+    m->onButton.setToggleState (false, juce::dontSendNotification);
+    const auto off = face (*m);
+
+    const auto panel = on.getPixelAt (m->getWidth() / 2, 3);
+    const auto edgeOn = on.getPixelAt (m->getWidth() / 2, 0), edgeOff = off.getPixelAt (m->getWidth() / 2, 0);
+    const auto distance = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getFloatRed() - b.getFloatRed()) + std::abs (a.getFloatGreen() - b.getFloatGreen()) + std::abs (a.getFloatBlue() - b.getFloatBlue());
+    };
+    EXPECT_LT (distance (edgeOff, panel), distance (edgeOn, panel) * 0.5f);
+    EXPECT_GT (difference (on, off, m->headerArea), 20.0f);
+}
+
+TEST_F (FxModuleFaceTest, SecondInstanceShowsItsNumber)
+{
+    auto first = make (3, 0), second = make (3, 1);
+    const auto plate = first->headerArea;
+    const auto corner = juce::Rectangle<int> (plate.getRight() - 16, plate.getY() + 2, 12, 14);
+    EXPECT_GT (difference (face (*second), face (*first), corner), 2.0f);
+    EXPECT_LT (difference (face (*second), face (*first), plate.withTrimmedTop (20)), 0.01f);
+}
+
+TEST_F (FxModuleFaceTest, DisabledCaptionsDrawAt38Percent)
+{
+    auto m = make (16);
+    auto* combo = [&]() -> FxModule::Cell* {
+        for (auto& cell : m->cells)
+            if (cell.kind == FxModule::Cell::combo && ! cell.bounds.isEmpty())
+                return &cell;
+        return nullptr;
+    }();
+    ASSERT_NE (combo, nullptr);
+    const auto captionBox = juce::Rectangle<int> (combo->bounds.getX(), combo->bounds.getY(), combo->bounds.getWidth(), 15);
+
+    const auto caption = combo->caption;
+    const auto shown = face (*m);
+    combo->caption = {};
+    const auto none = face (*m);
+    combo->caption = caption;
+    combo->isEnabled = [] { return false; };
+    const auto disabled = face (*m);
+
+    const auto full = difference (shown, none, captionBox), dim = difference (disabled, none, captionBox);
+    ASSERT_GT (full, 1.0f);
+    EXPECT_NEAR (dim / full, 0.38f, 0.06f);
+}
+
+TEST_F (FxModuleFaceTest, EveryTypeAndThemePaintsItsHeader)
+{
+    for (const auto theme : { 0, 1, 2, 3 })
+    {
+        selectThemePalette (theme);
+        for (int type = 0; type < Fx::numTypes; ++type)
+        {
+            auto m = make (type, 0, 700);
+            const auto image = face (*m);
+            juce::Image plain (juce::Image::ARGB, m->getWidth(), m->getHeight(), true);
+            {
+                juce::Graphics g (plain);
+                g.reduceClipRegion (m->meterStrip);
+                m->paint (g);
+            }
+            EXPECT_GT (difference (image, plain, m->headerArea), 50.0f) << theme << " " << type;
+        }
+    }
+}
