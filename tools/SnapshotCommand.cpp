@@ -247,7 +247,8 @@ void setParameter (juce::XmlElement& params, const juce::String& id, double valu
 }
 
 /** Without a state file, the clip view shows the first factory clip in slot 1 (its first two
-    notes sliding) with SHOW MACROS on and a major scale, and the pattern view a factory
+    notes sliding), two more clips in slots 2 (the preview clip) and 3, with SHOW MACROS on
+    and a major scale, and the pattern view a factory
     pattern with notes on the Accent and Strum rows; the OSC content views set OSC A's
     source type; the oscmap views put OSC A on keys 48..72
     with Fold on. */
@@ -263,8 +264,12 @@ void addPageContent (const juce::String& view, juce::XmlElement& params)
             const auto length = clips[0].notes[i].length;
             clips[0].notes[i].slide = { { 0.0, 0.0f }, { length * 0.5, i == 0 ? 2.0f : -3.0f }, { length, i == 0 ? 2.0f : -1.0f } };
         }
+        // Clips in slots 2 and 3 too, slot 4 empty, and slot 2 the preview clip.
+        clips[1] = FactoryClips::find ("Walking Bass");
+        clips[2] = FactoryClips::find ("Four On The Floor");
         ClipAdv::BankSettings settings;
         settings.showMacros = true;
+        settings.preview = 1;
         replaceChild (params, ClipAdv::bankStateToTree (clips, settings));
         setParameter (params, "scaleType", 1.0);
     }
