@@ -74,7 +74,7 @@ namespace
         const auto saved = currentTheme;
         selectThemePalette ((int) state.range (1));
         juce::Image image (juce::Image::ARGB, page.slotStrip.getWidth(), page.slotStrip.getHeight(), true);
-        for (auto _ : state)
+        const auto frame = [&image, &page]
         {
             juce::Graphics g (image);
             for (auto& slot : page.clipSlots)
@@ -83,6 +83,17 @@ namespace
                 g.setOrigin (slot->getX() - page.slotStrip.getX(), 0);
                 slot->paint (g);
             }
+        };
+
+        // range(2) set: every frame follows an edit of the clips (a drag), so the cells draw
+        // their notes anew; otherwise the frames of a playing page, from the cached pictures.
+        const auto edits = state.range (2) != 0;
+        frame();
+        for (auto _ : state)
+        {
+            if (edits)
+                ++processor.clipChangeCounter;
+            frame();
         }
         selectThemePalette (saved);
         state.counters["notesPerClip"] = notes;
@@ -90,5 +101,7 @@ namespace
 }
 
 BENCHMARK (BM_ClipMenuOver1000UserClips)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_ClipSlotsPaint)->Args ({ 16, 0 })->Args ({ 16, 3 })->Args ({ 4096, 0 })->Args ({ 65536, 0 })->Args ({ 65536, 3 })
+BENCHMARK (BM_ClipSlotsPaint)
+    ->Args ({ 16, 0, 0 })->Args ({ 16, 3, 0 })->Args ({ 16, 0, 1 })->Args ({ 4096, 0, 0 })->Args ({ 4096, 0, 1 })
+    ->Args ({ 65536, 0, 0 })->Args ({ 65536, 3, 0 })->Args ({ 65536, 3, 1 })
     ->Unit (benchmark::kMillisecond);

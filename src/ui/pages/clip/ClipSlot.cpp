@@ -168,6 +168,41 @@ void ClipSlot::paintNotes (juce::Graphics& g, const Picture& picture, float alph
     g.fillRectList (lit);
 }
 
+bool ClipSlot::paintPicture (juce::Graphics& g, Picture& picture, float alpha, float mutedAlpha, float glowAlpha,
+                             float mutedGlowAlpha)
+{
+    const auto scale = juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto version = page.processor.clipChangeCounter.load();
+    const auto bounds = getLocalBounds();
+
+    if (version != pictureVersion || currentTheme != pictureTheme || scale != pictureScale || bounds != pictureBounds)
+    {
+        pictureVersion = version;
+        pictureTheme = currentTheme;
+        pictureScale = scale;
+        pictureBounds = bounds;
+        pictureImage = {};
+        hasPicture = pictureFrame (cachedFrame);
+
+        if (hasPicture)
+        {
+            const auto w = juce::jmax (1, juce::roundToInt ((float) bounds.getWidth() * scale));
+            const auto h = juce::jmax (1, juce::roundToInt ((float) bounds.getHeight() * scale));
+            pictureImage = juce::Image (juce::Image::ARGB, w, h, true);
+            juce::Graphics ig (pictureImage);
+            ig.addTransform (juce::AffineTransform::scale (scale));
+            paintNotes (ig, cachedFrame, alpha, mutedAlpha, glowAlpha, mutedGlowAlpha);
+        }
+    }
+
+    if (! hasPicture)
+        return false;
+
+    picture = cachedFrame;
+    g.drawImageTransformed (pictureImage, juce::AffineTransform::scale (1.0f / scale));
+    return true;
+}
+
 void ClipSlot::paintDefault (juce::Graphics& g, bool selected, bool playing, bool queued, double playhead)
 {
     const auto W = getWidth(), H = getHeight();
@@ -210,9 +245,8 @@ void ClipSlot::paintDefault (juce::Graphics& g, bool selected, bool playing, boo
     }
 
     Picture picture;
-    if (pictureFrame (picture))
+    if (paintPicture (g, picture, 0.85f, 0.25f, 0.0f, 0.0f))
     {
-        paintNotes (g, picture, 0.85f, 0.25f, 0.0f, 0.0f);
         if (playing && playhead >= 0.0)
         {
             const auto& a = picture.area;
@@ -262,9 +296,8 @@ void ClipSlot::paintHardware (juce::Graphics& g, bool selected, bool playing, bo
     }
 
     Picture picture;
-    if (pictureFrame (picture))
+    if (paintPicture (g, picture, 0.95f, 0.25f, 0.25f, 0.08f))
     {
-        paintNotes (g, picture, 0.95f, 0.25f, 0.25f, 0.08f);
         if (playing && playhead >= 0.0)
         {
             const auto& a = picture.area;

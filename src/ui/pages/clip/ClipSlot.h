@@ -62,8 +62,22 @@ private:
     void paintNotes (juce::Graphics&, const Picture&, float alpha, float mutedAlpha, float glowAlpha,
                      float mutedGlowAlpha);
 
+    /** Draws the note picture from a cached image of the notes, rendered again only when
+        the clip data version, the cell's size, the theme or the pixel scale changed: the
+        page repaints every cell every frame, and a large clip's notes cost far more than a
+        frame. False, drawing nothing, when the clip has no notes; else picture is its frame. */
+    bool paintPicture (juce::Graphics&, Picture& picture, float alpha, float mutedAlpha, float glowAlpha,
+                       float mutedGlowAlpha);
+
     /** Reused note rectangles, so a repaint of a large clip allocates once. */
     juce::RectangleList<float> lit, muted, litGlow, mutedGlow;
+
+    juce::Image pictureImage;
+    Picture cachedFrame;
+    bool hasPicture = false;
+    int pictureVersion = -1, pictureTheme = -1;
+    float pictureScale = 0.0f;
+    juce::Rectangle<int> pictureBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClipSlot)
 };
