@@ -259,7 +259,8 @@ void setParameter (juce::XmlElement& params, const juce::String& id, double valu
 }
 
 /** Without a state file, the clip view shows the first factory clip in slot 1 (its first two
-    notes sliding, the Macro 1 lane beside Velocity) with SHOW MACROS on and a major scale, and the pattern view a factory
+    notes sliding, the Macro 1 lane beside Velocity), two more clips in slots 2 (the preview
+    clip) and 3, with SHOW MACROS on and a major scale, and the pattern view a factory
     pattern with notes on the Accent and Strum rows; the OSC content views set OSC A's
     source type; the oscmap views put OSC A on keys 48..72
     with Fold on. */
@@ -278,8 +279,12 @@ void addPageContent (const juce::String& view, juce::XmlElement& params)
         // The Macro 1 lane beside Velocity under the roll, with a few points.
         clips[0].lanes = { 0, 12 };
         clips[0].automation[0] = { { 0.0, 0.2f }, { 1.0, 0.8f }, { 2.5, 0.5f }, { 3.5, 0.9f } };
+        // Clips in slots 2 and 3 too, slot 4 empty, and slot 2 the preview clip.
+        clips[1] = FactoryClips::find ("Walking Bass");
+        clips[2] = FactoryClips::find ("Four On The Floor");
         ClipAdv::BankSettings settings;
         settings.showMacros = true;
+        settings.preview = 1;
         replaceChild (params, ClipAdv::bankStateToTree (clips, settings));
         setParameter (params, "scaleType", 1.0);
     }

@@ -6,6 +6,7 @@
 #include "ui/pages/clip/ClipPageActions.h"
 #include "ui/pages/clip/ClipPageWidgets.h"
 #include "ui/pages/clip/LaneView.h"
+#include "ui/pages/clip/ClipSlot.h"
 #include "ui/widgets/DragComboBox.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/Knob.h"
@@ -268,6 +269,10 @@ void ClipPage::buildControls()
     addAndMakeVisible (pianoRoll);
     laneView = std::make_unique<LaneView> (*this);
     addAndMakeVisible (*laneView);
+
+    if (! patternMode)
+        for (int i = 0; i < numSlots; ++i)
+            addAndMakeVisible (*clipSlots.emplace_back (std::make_unique<ClipSlot> (*this, i)));
 
     notesView = std::make_unique<NotesView> (processor);
     addAndMakeVisible (*notesView);
@@ -738,6 +743,8 @@ void ClipPage::timerCallback()
 
     pianoRoll.repaint();
     notesView->repaint();
+    for (auto& slot : clipSlots)
+        slot->repaint();
     if (processor.clipRecording.load())
         recordToggle->repaint();
 
@@ -1099,6 +1106,8 @@ void ClipPage::resized()
     takeBottom (right, 4);
     midiOutArea = takeRight (bottomStrip, juce::jmin (Wr, 150));
     slotStrip = bottomStrip;
+    for (int i = 0; i < (int) clipSlots.size(); ++i)
+        clipSlots[(size_t) i]->setBounds (slotBounds (i));
     {
         auto box = midiOutArea;
         auto menuRow = box.withTrimmedBottom (juce::jmin (4, box.getHeight()));
@@ -1159,14 +1168,3 @@ void ClipPage::mouseExit (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }
-
-//==============================================================================
-// The bank, clip and pattern menus, their arrows and the module menu come with the page's
-// file menus; until then they do nothing.
-void ClipPage::showBankMenu() {}
-void ClipPage::showClipMenu() {}
-void ClipPage::showPatternMenu() {}
-void ClipPage::showModuleMenu() {}
-void ClipPage::stepBank (int) {}
-void ClipPage::stepClip (int) {}
-void ClipPage::stepPattern (int) {}

@@ -20,6 +20,7 @@ void drawSectionCaption (juce::Graphics& g, juce::Rectangle<int> r, const juce::
 class StepArrow;
 class LaneView;
 class Knob;
+class ClipSlot;
 class ModSourceChip;
 
 /**
@@ -117,14 +118,72 @@ public:
     int currentSelection() const noexcept;
 
     //==============================================================================
-    // Menus and steppers of the bank, clip and pattern selectors and the module menu.
+    // The CLIP, PATTERN and BANK menus, their arrows and loading (ClipPageFiles.cpp).
+    // Menus open at their selector and hand their result, with the user files listed when
+    // they opened, to the handle... functions (tests call those directly).
     void showBankMenu();
     void showClipMenu();
     void showPatternMenu();
+    void handleClipMenu (int result, const juce::Array<juce::File>& userFiles);
+    void handlePatternMenu (int result, const juce::Array<juce::File>& userFiles);
+    void handleBankMenu (int result, const juce::Array<juce::File>& userFiles);
+    /** Loads the previous (-1) or next (+1) entry of the factory list followed by the user
+        files, wrapping; from no match, next gives the first entry and previous the last. */
+    void stepBank (int direction);
+    void stepClip (int direction);
+    void stepPattern (int direction);
+    /** Reads a clip or MIDI file into the selected slot, marks the bank, refreshes and fits
+        the roll. An error text, and nothing changed, when the file cannot be read. */
+    juce::String importClipFile (const juce::File& file);
+    /** Puts a clip into the selected slot (marking the bank), refreshes and fits the roll. */
+    void loadClip (const ClipAdv::Clip& clip);
+    /** Reads a pattern file and installs it; nameFromFile names it after the file, otherwise
+        only a pattern without a name takes the file's name. */
+    juce::String loadPatternFile (const juce::File& file, bool nameFromFile);
+    /** Clears the changed flag and stores the pattern in the selected arpeggiator slot,
+        marking the arpeggiator bank; refreshes and fits the roll. */
+    void installPattern (ArpAdv::Pattern pattern);
+    void loadFactoryBank (int index);
+    juce::String loadBankFile (const juce::File& file);
+    /** Opens the "Load Clip" (clips and MIDI files) or, in pattern mode, "Load Pattern"
+        chooser; its answer goes to loadChosenFile. */
+    void openLoadChooser();
+    void loadChosenFile (const juce::File& file);
+
+    //==============================================================================
+    // Save and Rename dialogs (ClipPageSaving.cpp)
+    enum class SaveKind
+    {
+        clip,
+        pattern,
+        bank
+    };
+    void saveClip();
+    void savePattern();
+    void saveBank();
+    /** The name the Save dialog of a kind proposes. */
+    juce::String defaultSaveName (SaveKind kind) const;
+    /** The Save dialog's answer: writes the file of the typed name, asking before replacing
+        an existing one; an empty legal name does nothing. */
+    void saveAs (SaveKind kind, const juce::String& typedName);
+    /** Writes the file and takes the saved name; on failure reports "Could not save " and the
+        file name and changes nothing. An error text, empty on success. */
+    juce::String writeSaved (SaveKind kind, const juce::File& file, const juce::String& name);
+    void renameClip (int slot);
+    void renamePattern();
+    /** The Rename dialogs' answers (the typed text untrimmed). */
+    void applyClipRename (int slot, const juce::String& typed);
+    void applyPatternRename (const juce::String& typed);
+
+    //==============================================================================
+    // The module menu and the clip slots' menu (ClipPageSlotMenus.cpp)
     void showModuleMenu();
-    void stepBank (int delta);
-    void stepClip (int delta);
-    void stepPattern (int delta);
+    void handleModuleMenu (int result);
+    /** Opens the slot menu of slot (0..11) at its cell. */
+    void slotMenu (int slot);
+    void handleSlotMenu (int slot, int result);
+    /** Clip mode: the twelve clip slots, placed on slotBounds; empty in pattern mode. */
+    std::vector<std::unique_ptr<ClipSlot>> clipSlots;
 
     //==============================================================================
     // Note edit commands and the lane-add menu (ClipPageEditing.cpp)

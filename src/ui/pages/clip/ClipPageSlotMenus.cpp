@@ -1,0 +1,93 @@
+// ClipPage: the module menu (lock and MIDI trigger octave) and the slot menu of the clip
+// slots (rename, copy, paste, erase, preview clip).
+
+#include "ui/pages/clip/ClipPage.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "ui/pages/arp/ArpMenus.h"
+#include "ui/pages/clip/ClipClipboard.h"
+#include "ui/pages/clip/ClipMenus.h"
+#include "ui/pages/clip/ClipSlot.h"
+
+namespace
+{
+    using SafePage = juce::Component::SafePointer<ClipPage>;
+}
+
+void ClipPage::showModuleMenu()
+{
+    ArpMenus::show (ClipMenus::moduleMenu (processor.clipLocked, processor.clipTrigOct.load()), moduleButton.get(),
+                    [safe = SafePage (this)] (int result)
+                    {
+                        if (safe != nullptr)
+                            safe->handleModuleMenu (result);
+                    });
+}
+
+void ClipPage::handleModuleMenu (int result)
+{
+    if (result == ClipMenus::lockId)
+    {
+        processor.clipLocked = ! processor.clipLocked;
+        processor.writeClipState();
+        return;
+    }
+
+    const auto octave = ClipMenus::trigOctaveForId (result);
+    if (octave < -1)
+        return;
+    processor.clipTrigOct.exchange (juce::jlimit (-1, 10, octave));
+    processor.writeClipState();
+}
+
+//==============================================================================
+void ClipPage::slotMenu (int slot)
+{
+    juce::Component* target = juce::isPositiveAndBelow (slot, (int) clipSlots.size()) ? clipSlots[(size_t) slot].get() : nullptr;
+    ArpMenus::show (ClipMenus::slotMenu (ClipClipboard::shared().full, processor.clipPreview == slot), target,
+                    [safe = SafePage (this), slot] (int result)
+                    {
+                        if (safe != nullptr)
+                            safe->handleSlotMenu (slot, result);
+                    });
+}
+
+void ClipPage::handleSlotMenu (int slot, int result)
+{
+    const auto s = juce::jlimit (0, ClipAdv::numClips - 1, slot);
+    auto& clipboard = ClipClipboard::shared();
+
+    switch (result)
+    {
+        case ClipMenus::renameSlotId:
+            renameClip (s);
+            break;
+
+        case ClipMenus::copySlotId:
+            clipboard.clip = processor.clips[(size_t) s];
+            clipboard.full = true;
+            break;
+
+        case ClipMenus::pasteSlotId:
+            if (! clipboard.full)
+                break;
+            processor.setClip (s, clipboard.clip, true);
+            refresh (true);
+            break;
+
+        case ClipMenus::eraseSlotId:
+            processor.stopClip (s);
+            processor.setClip (s, ClipAdv::Clip {}, true);
+            refresh (true);
+            break;
+
+        case ClipMenus::previewSlotId:
+            processor.clipPreview = processor.clipPreview == s ? -1 : s;
+            processor.writeClipState();
+            ++processor.clipChangeCounter;
+            break;
+
+        default:
+            break;
+    }
+}

@@ -1,0 +1,121 @@
+// The clip page's Save Clip dialog in a real window on an X display: the name typed into the
+// real alert window and Return save the file; saving the same name again asks through the
+// real question box, whose "Replace" writes it. Run by the x11 test entry; skipped without a
+// display.
+
+#include "ui/pages/clip/ClipPage.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "sequencer/clip/ClipFiles.h"
+#include "support/ScopedContentRoot.h"
+#include "ui/look/TavrinLookAndFeel.h"
+#include "ui/pages/clip/ClipUserFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+    void pump (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    struct Window : juce::Component
+    {
+        explicit Window (TavrinAudioProcessor& p) : page (p, false)
+        {
+            setLookAndFeel (&lf);
+            page.setBounds (0, 0, 1600, 700);
+            addAndMakeVisible (page);
+            setSize (1600, 700);
+            setTopLeftPosition (20, 20);
+            addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            setVisible (true);
+            toFront (true);
+        }
+        ~Window() override
+        {
+            removeFromDesktop();
+            setLookAndFeel (nullptr);
+        }
+
+        TavrinLookAndFeel lf;
+        ClipPage page;
+    };
+
+    juce::AlertWindow* waitForAlert()
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+                return alert;
+            pump (10);
+        }
+        return nullptr;
+    }
+
+    juce::Button* buttonOf (juce::Component& alert, const juce::String& text)
+    {
+        for (auto* child : alert.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+        return nullptr;
+    }
+}
+
+TEST (ClipPageFilesX11, SaveClipTypesReturnsAndReplacesThroughRealDialogs)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    const ScopedContentRoot root ("ClipPageFilesX11", "Save");
+    TavrinAudioProcessor processor;
+    ClipAdv::Clip clip;
+    clip.addNote (0.0, 1.0, 60, 100.0f);
+    processor.setClip (0, clip, true);
+    Window window (processor);
+    pump (150);
+
+    window.page.saveClip();
+    auto* save = waitForAlert();
+    ASSERT_NE (save, nullptr);
+    EXPECT_EQ (save->getName(), "Save Clip");
+    EXPECT_EQ (save->getTextEditorContents ("name"), "My Clip");
+    ASSERT_NE (buttonOf (*save, "Cancel"), nullptr);
+    save->getTextEditor ("name")->setText (" Bass: 1/2 ");
+    static_cast<juce::Component&> (*save).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (150);
+
+    const auto file = clipsFolder().getChildFile ("Bass 12.tavrinclip");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (processor.clips[0].name, "Bass 12");
+
+    // The same name again: the question, answered with "Replace".
+    clip.addNote (1.0, 1.0, 62, 100.0f);
+    clip.name = "Bass 12";
+    processor.setClip (0, clip, true);
+    window.page.refresh (true);
+    window.page.saveClip();
+    auto* again = waitForAlert();
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->getTextEditorContents ("name"), "Bass 12");
+    static_cast<juce::Component&> (*again).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (150);
+
+    auto* question = waitForAlert();
+    ASSERT_NE (question, nullptr);
+    auto* replace = buttonOf (*question, "Replace");
+    ASSERT_NE (replace, nullptr);
+    EXPECT_NE (buttonOf (*question, "Cancel"), nullptr);
+    replace->triggerClick();
+    pump (150);
+
+    ClipAdv::Clip reread;
+    ASSERT_TRUE (ClipAdv::readClipFile (file, reread).isEmpty());
+    EXPECT_EQ (reread.notes.size(), 2u);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
