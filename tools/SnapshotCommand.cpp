@@ -42,8 +42,10 @@ const char* const usageText =
     "                 pattern with Accent and Strum notes, arp the Basics bank with names\n"
     "                 shown, a +7 transpose and slot 3 selected; on the OSC page, source-menu\n"
     "                 (OSC A Spectral, its name label's menu), load-menu (OSC A Sample, its\n"
-    "                 Load menu) and import-overlay (a \"saw.wav\" held over OSC A's wavetable\n"
-    "                 import); oscmap and oscmap-vel open the OSC MAP window in KEY or VEL view\n"
+    "                 Load menu), display-menu (OSC A's display menu), display-zoom (OSC A's\n"
+    "                 display zoomed in) and import-overlay (a \"saw.wav\" held over OSC A's\n"
+    "                 wavetable import); oscmap and oscmap-vel open the OSC MAP window in KEY or\n"
+    "                 VEL view\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
@@ -559,7 +561,8 @@ int runChild (const Options& o)
 
             juce::Image image;
             // Menus and dialogs open once the window has the focus: give them time to appear.
-            const auto opensLater = view.endsWith ("-menu") || view.startsWith ("pack-") || view == "save-dialog";
+            const auto opensLater = view.endsWith ("-menu") || view.startsWith ("pack-") || view == "save-dialog"
+                                    || view == "display-zoom";
             const auto captured = captureEditor (*editor, image, opensLater ? 2500 : 0);
             const auto size = editor->getBounds();
             // The hosted view takes its embedding apart while it is still on the desktop.

@@ -596,7 +596,7 @@ void TavrinAudioProcessorEditor::openRequestedView()
         oscMapWindow.velocityMode = requestedView == "oscmap-vel";
         toggleOscMap();
     }
-    else   // "source-menu", "load-menu", "import-overlay": OSC A's content views
+    else   // "source-menu", "load-menu", "display-menu", "display-zoom", "import-overlay": OSC A's content views
         oscPage.panels().front()->openContentView (requestedView);
 }
 
