@@ -43,13 +43,14 @@ const char* const usageText =
     "                 pattern with Accent and Strum notes, arp the Basics bank with names\n"
     "                 shown, a +7 transpose and slot 3 selected; on the OSC page, source-menu\n"
     "                 (OSC A Spectral, its name label's menu), load-menu (OSC A Sample, its\n"
-    "                 Load menu) and import-overlay (a \"saw.wav\" held over OSC A's wavetable\n"
-    "                 import); oscmap and oscmap-vel open the OSC MAP window in KEY or VEL view;\n"
-    "                 on the MOD page, lab-light shows the Lab in LIGHT mode after AUTO-WIRE with\n"
-    "                 the light between rays M1 and M3, lab-light-off with the light switched off,\n"
-    "                 lfowin opens the LFO window over the editor, dna-seed (the Lab's bare seed),\n"
-    "                 dna-tree (40 branches grown from a fixed seed, one selected), dna-audio (the\n"
-    "                 AUDIO vine) and dna-off (the tree switched off)\n"
+    "                 Load menu), display-menu (OSC A's display menu), display-zoom (OSC A's\n"
+    "                 display zoomed in) and import-overlay (a \"saw.wav\" held over OSC A's\n"
+    "                 wavetable import); oscmap and oscmap-vel open the OSC MAP window in KEY or\n"
+    "                 VEL view; on the MOD page, lab-light shows the Lab in LIGHT mode after\n"
+    "                 AUTO-WIRE with the light between rays M1 and M3, lab-light-off with the\n"
+    "                 light switched off, lfowin opens the LFO window over the editor, dna-seed\n"
+    "                 (the Lab's bare seed), dna-tree (40 branches grown from a fixed seed, one\n"
+    "                 selected), dna-audio (the AUDIO vine) and dna-off (the tree switched off)\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
@@ -647,7 +648,8 @@ int runChild (const Options& o)
 
             juce::Image image;
             // Menus and dialogs open once the window has the focus: give them time to appear.
-            const auto opensLater = view.endsWith ("-menu") || view.startsWith ("pack-") || view == "save-dialog" || view == "lfowin";
+            const auto opensLater = view.endsWith ("-menu") || view.startsWith ("pack-") || view == "save-dialog" || view == "lfowin"
+                                    || view == "display-zoom";
             const auto captured = captureEditor (*editor, image, opensLater ? 2500 : 0);
             const auto size = editor->getBounds();
             // The hosted view takes its embedding apart while it is still on the desktop.

@@ -625,7 +625,7 @@ void TavrinAudioProcessorEditor::openRequestedView()
     }
     else if (DnaViewFixtures::isView (requestedView))   // "dna-seed", "dna-tree", "dna-audio", "dna-off"
         DnaViewFixtures::open (requestedView, modPage.lab.getDnaView());
-    else   // "source-menu", "load-menu", "import-overlay": OSC A's content views
+    else   // "source-menu", "load-menu", "display-menu", "display-zoom", "import-overlay": OSC A's content views
         oscPage.panels().front()->openContentView (requestedView);
 }
 

@@ -9,10 +9,47 @@
 
 /*  Headless helpers for editor tests: paint a component into an image, synthetic mouse
     events, a frame clock ticked by hand, a recorder of parameter values and gestures, and
-    engine read-outs scripted into the processor's monitor.
+    engine read-outs scripted into the processor's monitor. For the tests with real windows:
+    running the message loop for a while and waiting for a modal menu or message box.
 */
 namespace GuiTest
 {
+    /** Runs the message loop for about `milliseconds`: window-manager answers, timers and
+        asynchronous calls arrive. */
+    inline void pump (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    /** The topmost modal component (a menu or a dialog), pumping 10 ms between up to `tries`
+        looks; nullptr when none opened. */
+    inline juce::Component* waitForModal (int tries = 100)
+    {
+        juce::Component* modal = nullptr;
+        for (int i = 0; i < tries && modal == nullptr; ++i)
+        {
+            modal = juce::Component::getCurrentlyModalComponent();
+            pump (10);
+        }
+        return modal;
+    }
+
+    /** The topmost modal alert window at any modal level, pumping `pumpMs` between up to
+        `tries` looks; nullptr when none opened. */
+    inline juce::AlertWindow* waitForAlert (int tries = 100, int pumpMs = 10)
+    {
+        for (int i = 0; i < tries; ++i)
+        {
+            for (int n = juce::Component::getNumCurrentlyModalComponents(); --n >= 0;)
+                if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent (n)))
+                    return alert;
+            pump (pumpMs);
+        }
+        return nullptr;
+    }
+
     /** The component and its children painted into a fresh ARGB image of its size
         (at least 1 x 1). */
     inline juce::Image paintToImage (juce::Component& c)

@@ -2,6 +2,7 @@
 // tab click switches the page without an undo step, and the grip resizes the window.
 // Run by the x11 test entry; skipped without a display.
 
+#include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 
     /** The editor on the desktop, driven through its peer like a real mouse. */
     struct OnScreen

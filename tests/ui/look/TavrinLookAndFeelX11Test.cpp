@@ -1,6 +1,7 @@
 // Real windows on an X display: run by the x11 test entry on a virtual display with a window
 // manager; skipped without a display.
 
+#include "support/GuiTestSupport.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/look/ThemeTestSupport.h"
 
@@ -10,12 +11,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 }
 
 TEST (LookAndFeelX11, RealMenuAndComboBoxInEveryTheme)

@@ -7,6 +7,7 @@
 #include "ui/panels/WheelsPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/GuiTestSupport.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModSourceChip.h"
@@ -15,12 +16,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 
     struct Window : juce::Component, juce::DragAndDropContainer
     {

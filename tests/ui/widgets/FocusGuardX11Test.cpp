@@ -2,6 +2,7 @@
 // focus, its 100 ms tick and the 60 ms check after a click hand the focus back to the host
 // window, unless a modal component is up. Run by the x11 test entry; skipped without a display.
 
+#include "support/GuiTestSupport.h"
 #include "ui/widgets/FocusGuard.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,7 @@
 
 namespace
 {
-void pump (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
+using GuiTest::pump;
 
 struct Window : juce::Component
 {

@@ -2,6 +2,7 @@
 // opens the modulation menu, and a compact knob shows its value pop-up while dragged.
 // Run by the x11 test entry; skipped without a display.
 
+#include "support/GuiTestSupport.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/WidgetTestSupport.h"
 #include "ui/look/TavrinLookAndFeel.h"
@@ -10,12 +11,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 
     struct Window : juce::Component, juce::DragAndDropContainer
     {

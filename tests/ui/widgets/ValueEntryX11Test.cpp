@@ -6,6 +6,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "WidgetsTestKit.h"
+#include "support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@
 
 namespace
 {
-void pump (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
+using GuiTest::pump;
 
 int countCallOuts()
 {

@@ -64,6 +64,25 @@ void openWhenShowing (juce::Component::SafePointer<OscPanel> panel, juce::String
             panel->showSourceMenu();
         else if (view == "load-menu")
             panel->loadClicked();
+        else if (view == "display-menu")
+        {
+            // The display's right-click menu, under the display.
+            auto& display = panel->display;
+            juce::Component::SafePointer<OscDisplay> safe (&display);
+            display.buildWaveMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&display),
+                                                   [safe] (int id)
+                                                   {
+                                                       if (safe != nullptr)
+                                                           safe->handleWaveMenu (id);
+                                                   });
+        }
+        else if (view == "display-zoom")
+        {
+            // The sample view zoomed to the middle part of the sample: zoom bar and zoomed overlay.
+            panel->display.viewStart = 0.15;
+            panel->display.viewEnd = 0.55;
+            panel->display.repaint();
+        }
         else if (panel->importOverlay != nullptr)
         {
             const juce::StringArray files { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("saw.wav").getFullPathName() };
@@ -311,6 +330,7 @@ void OscPanel::choosePicture()
 //==============================================================================
 void OscPanel::openContentView (const juce::String& view)
 {
-    if (view == "source-menu" || view == "load-menu" || view == "import-overlay")
+    if (view == "source-menu" || view == "load-menu" || view == "display-menu" || view == "display-zoom"
+        || view == "import-overlay")
         openWhenShowing (this, view, 0);
 }

@@ -6,6 +6,7 @@
 #include "ui/pages/arp/ArpPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/GuiTestSupport.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "support/ScopedContentRoot.h"
 #include "ui/pages/arp/ArpBankFiles.h"
@@ -20,12 +21,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 
     struct Window : juce::Component, juce::DragAndDropContainer
     {

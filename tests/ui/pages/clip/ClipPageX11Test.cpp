@@ -2,6 +2,7 @@
 // the frame clock and its play position follows the transport, stops with it and comes back.
 // Run by the x11 test entry; skipped without a display.
 
+#include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 
     /** A host transport the test moves block by block. */
     struct TestPlayHead : juce::AudioPlayHead

@@ -3,6 +3,7 @@
 // skipped without a display.
 
 #include "sequencer/clip/FactoryClips.h"
+#include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,7 @@
 
 namespace
 {
-    void pumpFor (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 }
 
 TEST (PianoRollMenusX11, EveryMenuOpensAndADismissChangesNothing)
@@ -31,7 +27,7 @@ TEST (PianoRollMenusX11, EveryMenuOpensAndADismissChangesNothing)
     editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     editor.setVisible (true);
     editor.showClipPage (true);
-    pumpFor (150);
+    pump (150);
 
     auto& page = editor.clipPage;
     auto& roll = page.pianoRoll;
@@ -50,9 +46,9 @@ TEST (PianoRollMenusX11, EveryMenuOpensAndADismissChangesNothing)
     for (size_t i = 0; i < std::size (opens); ++i)
     {
         opens[i]();
-        pumpFor (100);
+        pump (100);
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "menu " << i << " was showing";
-        pumpFor (100);
+        pump (100);
     }
     EXPECT_EQ (page.editClip.notes.size(), notes);
     EXPECT_EQ (page.view.gridIndex, grid);

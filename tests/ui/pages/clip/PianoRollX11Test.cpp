@@ -3,6 +3,7 @@
 // window paints. Run by the x11 test entry; skipped without a display.
 
 #include "sequencer/clip/FactoryClips.h"
+#include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 }
 
 TEST (PianoRollX11, BothPagesInTheWindowAtTwoSizes)

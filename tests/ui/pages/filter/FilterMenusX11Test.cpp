@@ -8,17 +8,13 @@
 #include "ui/panels/PanelTestSupport.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/GuiTestSupport.h"
 
 #include <cstdlib>
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 
     /** Shows c in a window of its own and returns once it is on screen. */
     void showInWindow (juce::Component& c)

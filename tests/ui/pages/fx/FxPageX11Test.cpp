@@ -4,6 +4,7 @@
 #include "ui/pages/fx/FxPage.h"
 
 #include "presets/FxRackPresets.h"
+#include "support/GuiTestSupport.h"
 #include "support/ScopedContentRoot.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/pages/fx/FxTestSupport.h"
@@ -12,23 +13,8 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
-    juce::Component* waitForModal()
-    {
-        juce::Component* modal = nullptr;
-        for (int i = 0; i < 100 && modal == nullptr; ++i)
-        {
-            modal = juce::Component::getCurrentlyModalComponent();
-            pump (10);
-        }
-        return modal;
-    }
+    using GuiTest::pump;
+    using GuiTest::waitForModal;
 
     struct FxPageX11 : FxFixture
     {

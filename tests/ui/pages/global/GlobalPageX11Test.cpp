@@ -6,23 +6,19 @@
 #include "GlobalTestSupport.h"
 
 #include "presets/PresetFolders.h"
+#include "support/GuiTestSupport.h"
 
 #include <cstdlib>
 
 namespace
 {
-    void pumpFor (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 
     juce::Component* waitForMenu()
     {
         for (int i = 0; i < 100; ++i)
         {
-            pumpFor (10);
+            pump (10);
             if (auto* menu = juce::Component::getCurrentlyModalComponent())
                 return menu;
         }
@@ -34,7 +30,7 @@ namespace
         for (int i = 0; i < downs; ++i)
             menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpFor (150);
+        pump (150);
     }
 }
 
@@ -48,7 +44,7 @@ TEST (GlobalPageX11, QualityMenuAndGridRowMenuPickOnScreen)
     f.page.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     f.page.setVisible (true);
     f.page.toFront (true);
-    pumpFor (150);
+    pump (150);
 
     f.page.qualityBox.showPopup();
     auto* menu = waitForMenu();
@@ -75,7 +71,7 @@ namespace
         page.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         page.setVisible (true);
         page.toFront (true);
-        pumpFor (150);
+        pump (150);
     }
 
     template <typename Type>
@@ -115,7 +111,7 @@ TEST (GlobalPageX11, VoicePresetMenuAndSavePromptOnScreen)
     EXPECT_EQ (field->getText(), "2 Voice Spread");
     field->setText ("Wide: pair");
     static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpFor (150);
+    pump (150);
 
     EXPECT_TRUE (getPresetsRoot().getChildFile ("Voice Control").getChildFile ("Wide pair.tvc").existsAsFile());
     EXPECT_EQ (f.processor.getVoiceControl().getName(), "Wide: pair");
@@ -143,7 +139,7 @@ TEST (GlobalPageX11, TuningMenuChooserAndWarningOnScreen)
     EXPECT_EQ (box->getName(), "Tuning");
     EXPECT_EQ (f.processor.getTuningName(), "");
     static_cast<juce::Component*> (box)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpFor (150);
+    pump (150);
 
     // The menu, dismissed, still refreshes; then "Load Tuning" opens the chooser.
     f.page.showTuningMenu();
@@ -164,7 +160,7 @@ TEST (GlobalPageX11, TuningMenuChooserAndWarningOnScreen)
     auto* open = findChild<juce::TextButton> (*chooser, [] (juce::TextButton& b) { return b.getButtonText() == "Open"; });
     ASSERT_NE (open, nullptr);
     open->triggerClick();
-    pumpFor (300);
+    pump (300);
 
     EXPECT_EQ (f.processor.getTuningName(), "Fifths");
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "Fifths");

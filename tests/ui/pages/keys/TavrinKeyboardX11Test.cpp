@@ -2,6 +2,7 @@
 // window's peer plays its note and lights the key, and the release ends both.
 // Run by the x11 test entry; skipped without a display.
 
+#include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 
     void send (TavrinAudioProcessorEditor& editor, juce::Point<int> at, juce::ModifierKeys mods)
     {

@@ -4,6 +4,7 @@
 
 #include "ui/pages/mixer/MixerPage.h"
 
+#include "support/GuiTestSupport.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/pages/mixer/MixerTestSupport.h"
 
@@ -11,12 +12,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 
     struct MixerPageX11 : MixerFixture {};
 }

@@ -4,17 +4,13 @@
 #include "ui/pages/mod/EnvEditor.h"
 
 #include "ModTestSupport.h"
+#include "support/GuiTestSupport.h"
 
 #include <cstdlib>
 
 namespace
 {
-    void pumpFor (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 }
 
 TEST (EnvEditorMenuX11, RightPressOpensTheMenuWithoutADrag)
@@ -31,7 +27,7 @@ TEST (EnvEditorMenuX11, RightPressOpensTheMenuWithoutADrag)
     editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     editor.setVisible (true);
     editor.toFront (true);
-    pumpFor (150);
+    pump (150);
 
     const auto g = editor.geometry();
     const juce::Point<float> attack (g.xH, g.yTop);
@@ -45,7 +41,7 @@ TEST (EnvEditorMenuX11, RightPressOpensTheMenuWithoutADrag)
         editor.mouseUp (panelMouse (editor, attack.translated (30.0f, 0.0f), attack, mods));
         for (int i = 0; i < 50 && menu == nullptr; ++i)
         {
-            pumpFor (10);
+            pump (10);
             menu = juce::Component::getCurrentlyModalComponent();
         }
     }
@@ -55,7 +51,7 @@ TEST (EnvEditorMenuX11, RightPressOpensTheMenuWithoutADrag)
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpFor (150);
+    pump (150);
     EXPECT_TRUE (processor.hasEnvelopeOption (0, 0));
 
     juce::PopupMenu::dismissAllActiveMenus();

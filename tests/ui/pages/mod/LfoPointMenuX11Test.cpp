@@ -3,17 +3,13 @@
 // display.
 
 #include "LfoTestSupport.h"
+#include "support/GuiTestSupport.h"
 
 #include <cstdlib>
 
 namespace
 {
-    void pumpFor (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 }
 
 TEST (LfoPointMenuX11, RightPressOnAPointOpensItsMenu)
@@ -27,7 +23,7 @@ TEST (LfoPointMenuX11, RightPressOnAPointOpensItsMenu)
     f.editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     f.editor.setVisible (true);
     f.editor.toFront (true);
-    pumpFor (150);
+    pump (150);
 
     const auto point = LfoEditorRig::at (0.5f, 1);
     const auto mods = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
@@ -40,7 +36,7 @@ TEST (LfoPointMenuX11, RightPressOnAPointOpensItsMenu)
         f.release (point.translated (30.0f, 20.0f), mods);
         for (int i = 0; i < 50 && menu == nullptr; ++i)
         {
-            pumpFor (10);
+            pump (10);
             menu = juce::Component::getCurrentlyModalComponent();
         }
     }
@@ -52,7 +48,7 @@ TEST (LfoPointMenuX11, RightPressOnAPointOpensItsMenu)
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpFor (150);
+    pump (150);
     EXPECT_EQ (f.editor.shiftFunction(), 1);
 
     juce::PopupMenu::dismissAllActiveMenus();

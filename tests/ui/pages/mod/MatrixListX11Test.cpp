@@ -3,6 +3,7 @@
 
 #include "ui/pages/mod/MatrixList.h"
 
+#include "support/GuiTestSupport.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
 
@@ -10,12 +11,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 }
 
 using MatrixListX11 = MatrixFixture;

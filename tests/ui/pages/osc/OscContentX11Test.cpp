@@ -3,6 +3,7 @@
 
 #include "ui/pages/osc/OscContentTestSupport.h"
 
+#include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
 #include "ui/pages/osc/WaveImportOverlay.h"
 
@@ -14,12 +15,7 @@ using namespace OscContentTest;
 
 namespace
 {
-void pump (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
+using GuiTest::pump;
 
 juce::Component* desktopWindowNamed (const juce::String& name, int tries = 100)
 {
@@ -28,18 +24,6 @@ juce::Component* desktopWindowNamed (const juce::String& name, int tries = 100)
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
             if (auto* c = juce::Desktop::getInstance().getComponent (i); c->getName() == name && c->isShowing())
                 return c;
-        pump (20);
-    }
-    return nullptr;
-}
-
-juce::AlertWindow* waitForAlert (int tries = 100)
-{
-    for (int t = 0; t < tries; ++t)
-    {
-        for (int n = juce::Component::getNumCurrentlyModalComponents(); --n >= 0;)
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent (n)))
-                return alert;
         pump (20);
     }
     return nullptr;
@@ -111,7 +95,7 @@ TEST (OscContentX11, FailedImportShowsTheLoaderTextAndKeepsTheTable)
     writeSaw (saw, 110.0, 2.0);
     w.dropOnChoice (saw, 7);
     ASSERT_EQ (w.fixture.processor.getTableName (0), "saw (FFT 2048)");
-    EXPECT_EQ (waitForAlert (5), nullptr);
+    EXPECT_EQ (GuiTest::waitForAlert (5, 20), nullptr);
 
     const auto corrupt = w.fixture.folders.base.getChildFile ("broken.wav");
     corrupt.replaceWithText ("RIFF this is not a wave file at all");
@@ -119,7 +103,7 @@ TEST (OscContentX11, FailedImportShowsTheLoaderTextAndKeepsTheTable)
     ASSERT_TRUE (expected.isNotEmpty());
 
     w.dropOnChoice (corrupt, 7);
-    auto* alert = waitForAlert();
+    auto* alert = GuiTest::waitForAlert (100, 20);
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Tavrin");
     EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);

@@ -13,12 +13,7 @@
 
 namespace
 {
-void pump (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
+using GuiTest::pump;
 
 void doubleClickBar (OscMapWindow& window, int row)
 {

@@ -7,28 +7,13 @@
 #include "ui/pages/presets/PresetBrowser.h"
 
 #include "presets/packs/PackExport.h"
+#include "support/GuiTestSupport.h"
 #include "ui/packs/DetailsPanel.h"
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
-    juce::AlertWindow* waitForAlert (int tries = 60)
-    {
-        for (int i = 0; i < tries; ++i)
-        {
-            for (int n = juce::Component::getNumCurrentlyModalComponents(); --n >= 0;)
-                if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent (n)))
-                    return alert;
-            pump (10);
-        }
-        return nullptr;
-    }
+    using GuiTest::pump;
+    using GuiTest::waitForAlert;
 
     void closeWindows()
     {

@@ -1,6 +1,7 @@
 // The preset bar in a real editor window, with its pop-up menu, the "Save Preset" window and
 // the replace question: run by the x11 test entry on a virtual display with a window manager.
 
+#include "support/GuiTestSupport.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/pages/presets/PresetMenu.h"
 #include "ui/pages/presets/PresetSaveDialog.h"
@@ -9,12 +10,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 
     /** The topmost modal alert window, waiting for it a little. */
     juce::AlertWindow* waitForAlert (const juce::String& message = {}, int tries = 60)

@@ -1,6 +1,7 @@
 // The preset browser in a real editor window: "SAVE AS NEW" over an existing file asks with
 // the real question box. Run by the x11 test entry on a virtual display with a window manager.
 
+#include "support/GuiTestSupport.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/pages/presets/PresetBrowser.h"
 
@@ -8,12 +9,7 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 
     juce::AlertWindow* waitForAlert (const juce::String& message, int tries = 60)
     {
