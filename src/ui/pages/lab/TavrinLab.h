@@ -60,8 +60,9 @@ public:
     /** Seconds the panel has been showing, summed from frame deltas. */
     double time = 0.0;
 
-    static constexpr juce::uint32 cyan = 0xff3de8e0, gold = 0xffffc94a, violet = 0xff9b6bff, pink = 0xffff5fa8,
-                                  deepNavy = 0xff070a14;
+    // Colours, so that the Lab's nested views can use them as they are.
+    static inline const juce::Colour cyan { 0xff3de8e0 }, gold { 0xffffc94a }, violet { 0xff9b6bff }, pink { 0xffff5fa8 },
+                                     deepNavy { 0xff070a14 };
 
 private:
     std::unique_ptr<LabButton> dnaButton, lightButton;
