@@ -86,11 +86,9 @@ void TavrinLab::resetLab()
     tree.locks = {};
     tree.envOn = tree.keysOn = tree.audioOn = tree.evolveOn = false;
     tree.evolveTimer = 0.0f;
-    tree.audioBlend = 0.0f;
     tree.setOn (true);
-    tree.camera.yaw = 0.5f;
-    tree.camera.pitch = 0.22f;
-    view.repaint();
+    // Unfolded, no vine, the camera back at its start angles.
+    view.resetAnimations();
 
     lightView->resetLight();
     setMode (0);

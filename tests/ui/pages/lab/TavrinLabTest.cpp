@@ -36,6 +36,9 @@ namespace
                                                                           &dna.audioButton, &dna.evolveButton })
                 b->setToggleState (true, juce::sendNotificationSync);
             dna.onButton.setToggleState (false, juce::sendNotificationSync);
+            dna.fold = 0.7f;
+            dna.yawTarget = dna.tree.camera.yaw = 2.0f;
+            dna.pitchTarget = dna.tree.camera.pitch = 0.9f;
 
             auto& light = lab.getLightView();
             light.spreadSlider.setValue (0.1f);
@@ -59,6 +62,11 @@ namespace
                           || dna.audioButton.getToggleState() || dna.evolveButton.getToggleState());
             EXPECT_FALSE (dna.tree.locks[1] || dna.tree.envOn || dna.tree.keysOn || dna.tree.audioOn || dna.tree.evolveOn);
             EXPECT_TRUE (dna.tree.on);
+            EXPECT_EQ (dna.fold, 0.0f);
+            EXPECT_FLOAT_EQ (dna.yawTarget, 0.5f);
+            EXPECT_FLOAT_EQ (dna.tree.camera.yaw, 0.5f);
+            EXPECT_FLOAT_EQ (dna.pitchTarget, 0.22f);
+            EXPECT_FLOAT_EQ (dna.tree.camera.pitch, 0.22f);
 
             auto& light = lab.getLightView();
             EXPECT_FLOAT_EQ (light.spreadSlider.value, 0.35f);
