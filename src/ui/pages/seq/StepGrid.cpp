@@ -126,8 +126,8 @@ void StepGrid::editAt (juce::Point<float> p, bool isPress)
 //==============================================================================
 void StepGrid::paint (juce::Graphics& g)
 {
-    // Repainted on every frame, the grid mostly finds nothing changed: its picture is kept,
-    // keyed on everything it is drawn from.
+    // Repainted on every change of the played step, the grid mostly finds the rest unchanged:
+    // its picture is kept, keyed on everything it is drawn from.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     PictureKey key;
     key.scale = scale;
@@ -135,7 +135,9 @@ void StepGrid::paint (juce::Graphics& g)
     key.hash = pictureHash();
     paintedHash = key.hash;
 
-    const auto keepable = ! key.deviceBox.isEmpty();
+    // The flat themes' cells are solid fills, quicker to draw than a kept picture is to
+    // blend: only the hardware cells' layered surfaces are kept.
+    const auto keepable = currentTheme == 3 && ! key.deviceBox.isEmpty();
     if (keepable && key == keptKey && keptPicture.isValid())
     {
         LayerCache::blit (g, keptPicture, key.deviceBox, scale);
