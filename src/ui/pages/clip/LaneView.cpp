@@ -1,7 +1,10 @@
 #include "ui/pages/clip/LaneView.h"
 
+#include "ui/look/LayerCache.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -23,6 +26,8 @@ namespace
 LaneView::LaneView (ClipPage& p) : page (p), view (p.view)
 {
     setWantsKeyboardFocus (true);
+    // paint covers every pixel.
+    setOpaque (true);
     getProperties().set ("keepFocus", true);
     setTooltip ("Velocity and the other lanes: drag a note's dot (or paint across), double-click to reset it. Automation "
                 "lanes: double-click to add / remove a point. + adds lanes. The button on the right: Edit the nodes of a "
@@ -487,6 +492,141 @@ std::vector<LaneView::ScaleMark> LaneView::scaleMarks (const ClipAdv::LaneInfo& 
 void LaneView::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
+    const juce::Rectangle<int> area (scaleWidth, headerHeight, juce::jmax (w - scaleWidth, 0), juce::jmax (h - headerHeight, 0));
+
+    // The frame repaints mostly find nothing changed but the play line: the rest of the
+    // picture is kept, keyed on everything it is drawn from.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto bounds = getLocalBounds().toFloat();
+    PictureKey key;
+    key.scale = scale;
+    key.deviceBox = LayerCache::deviceBoxFor (bounds, scale);
+    key.hash = pictureHash (area);
+
+    const auto keepable = ! key.deviceBox.isEmpty() && key.hash != 0;
+    if (keepable && key == keptKey && keptPicture.isValid())
+    {
+        LayerCache::blit (g, keptPicture, key.deviceBox, scale);
+    }
+    else if (keepable && key == lastKey)
+    {
+        // The same picture twice in a row: keep it for the frames that follow.
+        const auto opaque = LayerCache::coversWholePixels (bounds, scale);
+        juce::Image layer (opaque ? juce::Image::RGB : juce::Image::ARGB, key.deviceBox.getWidth(), key.deviceBox.getHeight(), true);
+        {
+            juce::Graphics lg (layer);
+            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -key.deviceBox.getX(), (float) -key.deviceBox.getY()));
+            paintPicture (lg, area);
+        }
+        keptPicture = std::move (layer);
+        keptKey = key;
+        LayerCache::blit (g, keptPicture, key.deviceBox, scale);
+    }
+    else
+    {
+        keptPicture = {};
+        keptKey = {};
+        paintPicture (g, area);
+    }
+    lastKey = keepable ? key : PictureKey();
+
+    if (area.isEmpty())
+        return;
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (area);
+    const auto play = page.playPosition();
+    if (play >= 0.0)
+    {
+        const auto x = (float) xOfBeat (play);
+        g.setColour (white.withAlpha (0.6f));
+        g.fillRect (juce::Rectangle<float> (x - 0.6f, (float) area.getY(), 1.2f, (float) area.getHeight()));
+    }
+
+    paintFocusBadge (g);
+}
+
+juce::uint64 LaneView::pictureHash (juce::Rectangle<int> area)
+{
+    auto hash = (juce::uint64) 1469598103934665603ull;
+    const auto mix = [&hash] (double x)
+    {
+        juce::uint64 bits;
+        static_assert (sizeof (bits) == sizeof (x));
+        std::memcpy (&bits, &x, sizeof (bits));
+        for (int i = 0; i < 8; ++i)
+            hash = (hash ^ ((bits >> (8 * i)) & 0xff)) * 1099511628211ull;
+    };
+
+    const auto info = page.laneInfo (view.currentLane);
+    for (const auto x : { (double) getWidth(), (double) getHeight(), view.zoom, view.scrollBeat, (double) view.currentLane,
+                          view.editNodes ? 1.0 : 0.0, page.patternMode ? 1.0 : 0.0, page.editClip.end, (double) info.minimum,
+                          (double) info.maximum, (double) info.defaultValue, info.stepped ? 1.0 : 0.0 })
+        mix (x);
+    mix ((double) page.editClip.lanes.size());
+    for (const auto lane : page.editClip.lanes)
+        mix ((double) lane);
+
+    if (isAutomationLane())
+    {
+        if (view.currentLane < ClipAdv::numLaneRows)
+        {
+            const auto& points = page.editClip.automation[(size_t) (view.currentLane - ClipAdv::firstAutomationRow)];
+            mix ((double) points.size());
+            for (const auto& point : points)
+            {
+                mix (point.beat);
+                mix ((double) point.value);
+            }
+        }
+    }
+    else
+    {
+        collectDots (area);
+        mix ((double) dots.size());
+        for (const auto& dot : dots)
+        {
+            mix (dot.x0);
+            mix (dot.x1);
+            mix ((double) dot.y);
+            mix ((double) dot.colour.getARGB());
+            mix (dot.selected ? 1.0 : 0.0);
+        }
+    }
+
+    for (const auto x : { (double) getWidth(), (double) getHeight() })
+        if (! std::isfinite (x))
+            return 0;
+    if (! std::isfinite (view.zoom) || ! std::isfinite (view.scrollBeat))
+        return 0;
+    return hash == 0 ? 1 : hash;
+}
+
+void LaneView::collectDots (juce::Rectangle<int> area)
+{
+    dots.clear();
+    sortedSelection.assign (view.selectedIds.begin(), view.selectedIds.end());
+    std::sort (sortedSelection.begin(), sortedSelection.end());
+
+    const auto left = (double) area.getX() - 5.0, right = (double) area.getRight() + 5.0;
+    for (const auto& note : page.editClip.notes)
+    {
+        const auto x0 = xOfBeat (note.start);
+        const auto x1 = xOfBeat (note.start + note.length);
+        if (x1 < left || x0 > right)
+            continue;
+        const auto selected = std::binary_search (sortedSelection.begin(), sortedSelection.end(), note.editorTag);
+        const auto colour = note.muted ? juce::Colour (0xff6b7078)
+                          : note.justRecorded ? juce::Colour (0xffff5a5a)
+                          : selected ? juce::Colour (0xffffa53d)
+                                     : accent;
+        dots.push_back ({ x0, x1, yOfValue (laneValueOf (note)), colour, selected });
+    }
+}
+
+void LaneView::paintPicture (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const auto w = getWidth();
     g.fillAll (juce::Colour (0xff15171c));
     g.setColour (juce::Colour (0xff111317));
     g.fillRect (0, 0, w, headerHeight);
@@ -496,7 +636,6 @@ void LaneView::paint (juce::Graphics& g)
     const auto info = page.laneInfo (view.currentLane);
     paintScale (g, info);
 
-    const juce::Rectangle<int> area (scaleWidth, headerHeight, juce::jmax (w - scaleWidth, 0), juce::jmax (h - headerHeight, 0));
     if (area.isEmpty())
         return;
 
@@ -517,16 +656,6 @@ void LaneView::paint (juce::Graphics& g)
         paintAutomation (g, info, area);
     else
         paintNotes (g, info, area);
-
-    const auto play = page.playPosition();
-    if (play >= 0.0)
-    {
-        const auto x = (float) xOfBeat (play);
-        g.setColour (white.withAlpha (0.6f));
-        g.fillRect (juce::Rectangle<float> (x - 0.6f, (float) area.getY(), 1.2f, (float) area.getHeight()));
-    }
-
-    paintFocusBadge (g);
 }
 
 void LaneView::paintHeader (juce::Graphics& g)
@@ -647,28 +776,15 @@ void LaneView::paintAutomation (juce::Graphics& g, const ClipAdv::LaneInfo& info
 
 void LaneView::paintNotes (juce::Graphics& g, const ClipAdv::LaneInfo&, juce::Rectangle<int> area)
 {
-    sortedSelection.assign (view.selectedIds.begin(), view.selectedIds.end());
-    std::sort (sortedSelection.begin(), sortedSelection.end());
-
-    const auto left = (double) area.getX() - 5.0, right = (double) area.getRight() + 5.0;
-    for (const auto& note : page.editClip.notes)
+    collectDots (area);
+    for (const auto& dot : dots)
     {
-        const auto x0 = xOfBeat (note.start);
-        const auto x1 = xOfBeat (note.start + note.length);
-        if (x1 < left || x0 > right)
-            continue;
-        const auto selected = std::binary_search (sortedSelection.begin(), sortedSelection.end(), note.editorTag);
-        const auto colour = note.muted ? juce::Colour (0xff6b7078)
-                          : note.justRecorded ? juce::Colour (0xffff5a5a)
-                          : selected ? juce::Colour (0xffffa53d)
-                                     : accent;
-        const auto y = yOfValue (laneValueOf (note));
-        const auto x = (float) x0;
-        g.setColour (colour.withAlpha (0.8f));
-        g.fillRect (juce::Rectangle<float> (x, y - 0.6f, (float) juce::jmax (x1 - x0 - 1.0, 2.0), 1.2f));
-        g.setColour (colour);
+        const auto x = (float) dot.x0, y = dot.y;
+        g.setColour (dot.colour.withAlpha (0.8f));
+        g.fillRect (juce::Rectangle<float> (x, y - 0.6f, (float) juce::jmax (dot.x1 - dot.x0 - 1.0, 2.0), 1.2f));
+        g.setColour (dot.colour);
         g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre ({ x, y }));
-        if (selected)
+        if (dot.selected)
         {
             g.setColour (white);
             g.drawEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre ({ x, y }), 0.5f);

@@ -114,6 +114,33 @@ private:
     void paintAutomation (juce::Graphics& g, const ClipAdv::LaneInfo& info, juce::Rectangle<int> area);
     void paintNotes (juce::Graphics& g, const ClipAdv::LaneInfo& info, juce::Rectangle<int> area);
     void paintFocusBadge (juce::Graphics& g);
+    /** All but the play line and the focus badge. */
+    void paintPicture (juce::Graphics& g, juce::Rectangle<int> area);
+    /** Fills dots with the notes in view over area, in the clip's order. */
+    void collectDots (juce::Rectangle<int> area);
+    /** A number folding everything paintPicture draws from (0 = not keepable). */
+    juce::uint64 pictureHash (juce::Rectangle<int> area);
+
+    /** A note as drawn: its start and end x, the y of its value, its colour. */
+    struct Dot
+    {
+        double x0, x1;
+        float y;
+        juce::Colour colour;
+        bool selected;
+    };
+    std::vector<Dot> dots;
+
+    /** The picture kept between frames: the second paint of one key keeps it. */
+    struct PictureKey
+    {
+        juce::uint64 hash = 0;
+        juce::Rectangle<int> deviceBox;
+        float scale = 0.0f;
+        bool operator== (const PictureKey& o) const noexcept { return hash == o.hash && deviceBox == o.deviceBox && scale == o.scale; }
+    };
+    PictureKey keptKey, lastKey;
+    juce::Image keptPicture;
 
     float pressX = 0.0f;
     /** A step of the running gesture wrote the clip back (the release then finishes it). */

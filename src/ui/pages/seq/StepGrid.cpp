@@ -3,10 +3,12 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/HardwareControls.h"
 #include "ui/look/HardwareSurfaces.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/ThemeState.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -30,7 +32,9 @@ StepGrid::~StepGrid()
 
 void StepGrid::timerCallback()
 {
-    repaint();
+    // Nothing to draw when nothing the picture shows has changed since the last paint.
+    if (pictureHash() != paintedHash)
+        repaint();
 }
 
 //==============================================================================
@@ -121,6 +125,79 @@ void StepGrid::editAt (juce::Point<float> p, bool isPress)
 
 //==============================================================================
 void StepGrid::paint (juce::Graphics& g)
+{
+    // Repainted on every change of the played step, the grid mostly finds the rest unchanged:
+    // its picture is kept, keyed on everything it is drawn from.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    PictureKey key;
+    key.scale = scale;
+    key.deviceBox = LayerCache::deviceBoxFor (getLocalBounds().toFloat(), scale);
+    key.hash = pictureHash();
+    paintedHash = key.hash;
+
+    // The flat themes' cells are solid fills, quicker to draw than a kept picture is to
+    // blend: only the hardware cells' layered surfaces are kept.
+    const auto keepable = currentTheme == 3 && ! key.deviceBox.isEmpty();
+    if (keepable && key == keptKey && keptPicture.isValid())
+    {
+        LayerCache::blit (g, keptPicture, key.deviceBox, scale);
+    }
+    else if (keepable && key == lastKey)
+    {
+        // The same picture twice in a row: keep it for the frames that follow.
+        juce::Image layer (juce::Image::ARGB, key.deviceBox.getWidth(), key.deviceBox.getHeight(), true);
+        {
+            juce::Graphics lg (layer);
+            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -key.deviceBox.getX(), (float) -key.deviceBox.getY()));
+            paintPicture (lg);
+        }
+        keptPicture = std::move (layer);
+        keptKey = key;
+        LayerCache::blit (g, keptPicture, key.deviceBox, scale);
+    }
+    else
+    {
+        keptPicture = {};
+        keptKey = {};
+        paintPicture (g);
+    }
+    lastKey = keepable ? key : PictureKey();
+}
+
+juce::uint64 StepGrid::pictureHash() const
+{
+    auto hash = (juce::uint64) 1469598103934665603ull;
+    const auto mix = [&hash] (juce::uint64 bits)
+    {
+        for (int i = 0; i < 8; ++i)
+            hash = (hash ^ ((bits >> (8 * i)) & 0xff)) * 1099511628211ull;
+    };
+    const auto mixFloat = [&mix] (float x)
+    {
+        juce::uint32 bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        mix (bits);
+    };
+
+    mix ((juce::uint64) (juce::int64) (int) getParameterValue (processor.apvts, "seqSteps"));
+    mix ((juce::uint64) (juce::int64) processor.stepSequencer.currentStep.load (std::memory_order_relaxed));
+    mix ((juce::uint64) (juce::int64) currentTheme);
+    const auto& palette = currentPalette;
+    for (const auto colour : { palette.panel, palette.background, palette.screen, palette.header, palette.control, palette.track })
+        mix ((juce::uint64) colour.getARGB());
+    mix ((juce::uint64) (juce::int64) getWidth());
+    mix ((juce::uint64) (juce::int64) getHeight());
+    for (const auto& step : processor.stepSequencer.steps)
+    {
+        mix ((juce::uint64) (juce::int64) step.on.load (std::memory_order_relaxed));
+        mix ((juce::uint64) (juce::int64) step.pitch.load (std::memory_order_relaxed));
+        mixFloat (step.velocity.load (std::memory_order_relaxed));
+        mixFloat (step.modulation.load (std::memory_order_relaxed));
+    }
+    return hash;
+}
+
+void StepGrid::paintPicture (juce::Graphics& g)
 {
     const auto steps = (int) getParameterValue (processor.apvts, "seqSteps");
     const auto played = processor.stepSequencer.currentStep.load (std::memory_order_relaxed);

@@ -16,7 +16,7 @@ class TavrinAudioProcessor;
     the steps it crosses in that lane (ON paints the state the first click produced). The
     steps are the sequencer's atomics: each value is written with one atomic exchange, then
     the processor stores them into the patch. Steps past "seqSteps" are drawn at 30 %; the
-    step the audio thread played last is highlighted, repainted on every frame. Message
+    step the audio thread played last is highlighted, checked on every frame. Message
     thread only.
 */
 class StepGrid : public juce::Component, public FrameTimer
@@ -30,7 +30,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-    /** A repaint on every frame, so the played step follows the audio thread. */
+    /** A repaint on every frame where the picture changed, so the played step follows the
+        audio thread. */
     void timerCallback() override;
 
     /** The edit of a press (isPress true) or drag at point p. */
@@ -58,6 +59,24 @@ public:
     bool paintOn = true;
 
 private:
+    /** The whole picture, drawn directly. */
+    void paintPicture (juce::Graphics& g);
+    /** A number folding everything the picture is drawn from. */
+    juce::uint64 pictureHash() const;
+
+    /** The picture kept between frames: the second paint of one key keeps it. */
+    struct PictureKey
+    {
+        juce::uint64 hash = 0;
+        juce::Rectangle<int> deviceBox;
+        float scale = 0.0f;
+        bool operator== (const PictureKey& o) const noexcept { return hash == o.hash && deviceBox == o.deviceBox && scale == o.scale; }
+    };
+    PictureKey keptKey, lastKey;
+    /** The hash of the last paint: the frame timer repaints only when it changes. */
+    juce::uint64 paintedHash = 0;
+    juce::Image keptPicture;
+
     void paintCells (juce::Graphics& g, int lane, int steps, int played);
     void paintHardwareCells (juce::Graphics& g, int lane, int steps, int played);
 

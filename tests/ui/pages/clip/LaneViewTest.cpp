@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace
 {
     using Mods = juce::ModifierKeys;
@@ -432,5 +435,81 @@ TEST (LaneView, SitsUnderTheRollOnBothPages)
         EXPECT_TRUE (page.laneView->isVisible());
         EXPECT_TRUE (page.laneView->getWantsKeyboardFocus());
         EXPECT_TRUE ((bool) page.laneView->getProperties()["keepFocus"]);
+    }
+}
+
+//==============================================================================
+namespace
+{
+    juce::Image paintedLanes (LaneView& lanes)
+    {
+        juce::Image image (juce::Image::ARGB, lanes.getWidth(), lanes.getHeight(), true);
+        juce::Graphics g (image);
+        lanes.paintEntireComponent (g, false);
+        return image;
+    }
+
+    int largestDifference (const juce::Image& a, const juce::Image& b)
+    {
+        auto most = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                for (const auto d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(), p.getAlpha() - q.getAlpha() })
+                    most = juce::jmax (most, std::abs (d));
+            }
+        return most;
+    }
+}
+
+TEST (LaneView, KeptPictureFollowsEveryChangeItIsDrawnFrom)
+{
+    const ScopedTheme theme (0);
+    const std::vector<std::pair<const char*, std::function<void (LaneRig&)>>> changes {
+        { "a note's value", [] (LaneRig& rig) { rig.clip().notes[1].attributes[0] = 20.0f; } },
+        { "a note's start", [] (LaneRig& rig) { rig.clip().notes[0].start = 1.5; } },
+        { "a note muted", [] (LaneRig& rig) { rig.clip().notes[2].muted = true; } },
+        { "the selection", [] (LaneRig& rig) { rig.page.view.selectedIds = { rig.clip().notes[0].editorTag }; } },
+        { "the scroll", [] (LaneRig& rig) { rig.page.view.scrollBeat = 0.5; } },
+        { "the zoom", [] (LaneRig& rig) { rig.page.view.zoom = 80.0; } },
+        { "the clip's end", [] (LaneRig& rig) { rig.clip().end = 6.0; } },
+        { "the node switch", [] (LaneRig& rig) { rig.page.view.editNodes = ! rig.page.view.editNodes; } },
+        { "the current lane", [] (LaneRig& rig) { rig.page.view.currentLane = 12; } },
+        { "a shown lane", [] (LaneRig& rig) { rig.clip().lanes.push_back (13); } },
+        { "an automation point", [] (LaneRig& rig) {
+             rig.page.view.currentLane = 12;
+             rig.clip().automation[0][1].value = 0.2f;
+         } },
+        { "the size", [] (LaneRig& rig) { rig.lanes().setSize (1000, 120); } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        LaneRig rig;
+        rig.clip().lanes = { 0, 12 };
+        rig.clip().end = 8.0;
+        rig.addNote (1.0, 1.0, 60, 64.0f);
+        rig.addNote (2.0, 1.0, 62, 100.0f);
+        rig.addNote (3.0, 0.5, 64, 30.0f);
+        rig.clip().automation[0] = { { 2.0, 0.5f }, { 4.0, 1.0f } };
+        if (std::string (what) == "an automation point")
+            rig.page.view.currentLane = 12;
+
+        // Two paints of one picture keep it; the third after the change must not show it.
+        paintedLanes (rig.lanes());
+        const auto before = paintedLanes (rig.lanes());
+        change (rig);
+        const auto after = paintedLanes (rig.lanes());
+
+        LaneView fresh (rig.page);
+        fresh.setBounds (rig.lanes().getBounds());
+        const auto expected = paintedLanes (fresh);
+        EXPECT_LE (largestDifference (after, expected), 1) << what;
+        EXPECT_GT (largestDifference (after, before), 8) << what << ": the change shows at all";
+
+        // And the kept picture of the new state is the same again.
+        paintedLanes (rig.lanes());
+        EXPECT_LE (largestDifference (paintedLanes (rig.lanes()), expected), 1) << what << ", kept";
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace
@@ -309,4 +310,66 @@ TEST (SeqPage, FirstStepPitchFromTheGridPlaysThroughTheProcessor)
     TavrinAudioProcessor other;
     other.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (other.stepSequencer.steps[0].pitch.load(), 12);
+}
+
+//==============================================================================
+namespace
+{
+    juce::Image paintedGrid (StepGrid& grid)
+    {
+        juce::Image image (juce::Image::ARGB, grid.getWidth(), grid.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff202428));
+        grid.paintEntireComponent (g, false);
+        return image;
+    }
+
+    int largestDifference (const juce::Image& a, const juce::Image& b)
+    {
+        auto most = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                for (const auto d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(), p.getAlpha() - q.getAlpha() })
+                    most = juce::jmax (most, std::abs (d));
+            }
+        return most;
+    }
+}
+
+TEST (StepGrid, KeptPictureFollowsEveryChangeItIsDrawnFrom)
+{
+    for (const auto themeIndex : { 0, 3 })
+    {
+        const std::vector<std::pair<const char*, std::function<void (GridRig&)>>> changes {
+            { "a step off", [] (GridRig& rig) { rig.step (2).on.store (0); } },
+            { "a pitch", [] (GridRig& rig) { rig.step (3).pitch.store (12); } },
+            { "a velocity", [] (GridRig& rig) { rig.step (4).velocity.store (0.1f); } },
+            { "a modulation", [] (GridRig& rig) { rig.step (5).modulation.store (0.9f); } },
+            { "the played step", [] (GridRig& rig) { rig.processor.stepSequencer.currentStep.store (7); } },
+            { "the loop length", [] (GridRig& rig) { setParameter (rig.processor, "seqSteps", 6.0f); } },
+            { "the size", [] (GridRig& rig) { rig.grid.setSize (800, 434); } },
+            { "the theme", [themeIndex] (GridRig&) { selectThemePalette (themeIndex == 0 ? 1 : 2); } },
+        };
+        for (const auto& [what, change] : changes)
+        {
+            const ScopedTheme theme (themeIndex);
+            GridRig rig;
+            rig.processor.stepSequencer.currentStep.store (1);
+            paintedGrid (rig.grid);
+            const auto before = paintedGrid (rig.grid);
+            change (rig);
+            const auto after = paintedGrid (rig.grid);
+
+            StepGrid fresh (rig.processor);
+            fresh.setBounds (rig.grid.getBounds());
+            const auto expected = paintedGrid (fresh);
+            EXPECT_LE (largestDifference (after, expected), 1) << what << " in theme " << themeIndex;
+            EXPECT_GT (largestDifference (after, before), 8) << what << ": the change shows at all";
+
+            paintedGrid (rig.grid);
+            EXPECT_LE (largestDifference (paintedGrid (rig.grid), expected), 1) << what << ", kept, in theme " << themeIndex;
+        }
+    }
 }
