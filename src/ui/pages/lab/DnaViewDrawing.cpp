@@ -335,6 +335,8 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
 
     // 7. Branches: glow under the selected path, then the bodies with their sparks.
     std::vector<juce::Point<float>> twoPoints (2);
+    juce::Path body, seg, outline;
+    const float accuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
     for (int pass = 0; pass < 2; ++pass)
     {
         for (int i = 1; i < count; ++i)
@@ -370,16 +372,21 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
                 c = labAlpha (path ? colour.interpolatedWith (juce::Colours::white, 0.15f * level) : colour, (path ? 0.95f : 0.42f) * F);
             g.setColour (c);
 
+            // The tapering segments' outlines go into one path, filled once: one edge table
+            // per branch in place of one per segment.
+            body.clear();
             for (int j = 0; j < shown; ++j)
             {
                 float segWidth = b + (k * b - b) * (float) j / (float) segments;
                 if (pass == 0)
                     segWidth *= 3.5f;
-                juce::Path seg;
+                seg.clear();
                 seg.startNewSubPath ((*pts)[(size_t) j]);
                 seg.lineTo ((*pts)[(size_t) j + 1]);
-                g.strokePath (seg, juce::PathStrokeType (segWidth, joint, juce::PathStrokeType::rounded));
+                juce::PathStrokeType (segWidth, joint, juce::PathStrokeType::rounded).createStrokedPath (outline, seg, {}, accuracy);
+                body.addPath (outline);
             }
+            g.fillPath (body);
 
             if (pass == 1 && path && grown >= 1.0f && ! morphing)
             {

@@ -1,5 +1,7 @@
 #include "ui/pages/lab/LabDrawing.h"
 
+#include "ui/look/LayerCache.h"
+
 #include <cmath>
 
 juce::Font labFont (float height, int styleFlags)
@@ -29,9 +31,12 @@ juce::Path chamferedPanelPath (float x, float y, float w, float h, float c)
 
 void drawLabStarfield (juce::Graphics& g, juce::Rectangle<float> b, float time)
 {
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0c1328), b.getX() + 0.5f * b.getWidth(), b.getY() + 0.35f * b.getHeight(),
-                                             juce::Colour (0xff070a14), b.getRight(), b.getBottom(), true));
-    g.fillRect (b);
+    // The gradient covers every pixel of the view: it is kept as a finished layer.
+    LayerCache::draw (g, b, LayerCache::makeKey ({ 81.0, b.getX(), b.getY(), b.getWidth(), b.getHeight() }), [&] (juce::Graphics& lg) {
+        lg.setGradientFill (juce::ColourGradient (juce::Colour (0xff0c1328), b.getX() + 0.5f * b.getWidth(), b.getY() + 0.35f * b.getHeight(),
+                                                  juce::Colour (0xff070a14), b.getRight(), b.getBottom(), true));
+        lg.fillRect (b);
+    }, true);
 
     juce::Random random (7);
     for (int i = 0; i < 70; ++i)
@@ -62,17 +67,25 @@ void drawLabStrand (juce::Graphics& g, const std::vector<juce::Point<float>>& po
     std::vector<Piece> pieces;
     for (int start = 0; start < n; start += 3)
     {
+        // The piece's box first: most pieces of a long trail lie far outside the view.
         const int end = std::min (start + 3, n);
-        juce::Rectangle<float> box (points[(size_t) start], points[(size_t) start]);
-        juce::Path path;
-        path.startNewSubPath (points[(size_t) start]);
+        float left = points[(size_t) start].x, right = left, top = points[(size_t) start].y, bottom = top;
         for (int k = start + 1; k <= end; ++k)
         {
-            path.lineTo (points[(size_t) k]);
-            box = box.getUnion (juce::Rectangle<float> (points[(size_t) k], points[(size_t) k]));
+            const auto q = points[(size_t) k];
+            left = std::min (left, q.x);
+            right = std::max (right, q.x);
+            top = std::min (top, q.y);
+            bottom = std::max (bottom, q.y);
         }
-        if (! box.expanded (1.0f).intersects (cull))
+        if (! juce::Rectangle<float> (left, top, right - left, bottom - top).expanded (1.0f).intersects (cull))
             continue;
+
+        juce::Path path;
+        path.preallocateSpace (3 * (end - start + 1));
+        path.startNewSubPath (points[(size_t) start]);
+        for (int k = start + 1; k <= end; ++k)
+            path.lineTo (points[(size_t) k]);
 
         float turns = ((float) start + 1.5f) / (float) n * 0.38f + phase + 10.0f;
         turns -= std::floor (turns);
