@@ -50,6 +50,12 @@ namespace ArpMenus
 
     juce::PopupMenu moduleMenu (bool locked, int trigOctave)
     {
+        return moduleMenu (locked, trigOctave, "Lock Module: loading a preset keeps this arpeggiator",
+                           "Trigger Octave: its 12 keys launch the 12 slots");
+    }
+
+    juce::PopupMenu moduleMenu (bool locked, int trigOctave, const juce::String& lockNote, const juce::String& trigNote)
+    {
         juce::PopupMenu octaves;
         octaves.addItem (trigOffId, "Off", true, trigOctave < 0);
         for (int k = 0; k < numOctaves; ++k)
@@ -59,8 +65,8 @@ namespace ArpMenus
         menu.addItem (lockId, "Lock Module", true, locked);
         menu.addSubMenu ("MIDI Input Trigger Octave", octaves);
         menu.addSeparator();
-        menu.addItem (lockNoteId, "Lock Module: loading a preset keeps this arpeggiator", false, false);
-        menu.addItem (trigNoteId, "Trigger Octave: its 12 keys launch the 12 slots", false, false);
+        menu.addItem (lockNoteId, lockNote, false, false);
+        menu.addItem (trigNoteId, trigNote, false, false);
         return menu;
     }
 

@@ -62,6 +62,9 @@ namespace ArpMenus
     /** "Lock Module" (ticked with locked), the trigger octave submenu (ticked at trigOctave,
         Off when negative) and the two explanations. */
     juce::PopupMenu moduleMenu (bool locked, int trigOctave);
+    /** The module menu of a module whose explanations are lockNote and trigNote (the clip
+        page's module shares the arpeggiator's). */
+    juce::PopupMenu moduleMenu (bool locked, int trigOctave, const juce::String& lockNote, const juce::String& trigNote);
 
     /** The trigger octave an id of the module menu stands for (-1 for Off), or -2 when the id
         is no octave item. */

@@ -4,9 +4,6 @@ namespace ClipMenus
 {
     namespace
     {
-        constexpr int lowestOctave = -2; // octave 0 is named C-2
-        constexpr int numOctaves = 11;
-
         juce::PopupMenu userSubMenu (const juce::String& current, const juce::StringArray& userNames,
                                      const char* placeholder)
         {
@@ -88,23 +85,8 @@ namespace ClipMenus
 
     juce::PopupMenu moduleMenu (bool locked, int trigOctave)
     {
-        juce::PopupMenu octaves;
-        octaves.addItem (trigOffId, "Off", true, trigOctave < 0);
-        for (int k = 0; k < numOctaves; ++k)
-            octaves.addItem (trigOctaveBaseId + k, "C" + juce::String (k + lowestOctave), true, trigOctave == k);
-
-        juce::PopupMenu menu;
-        menu.addItem (lockId, "Lock Module", true, locked);
-        menu.addSubMenu ("MIDI Input Trigger Octave", octaves);
-        menu.addSeparator();
-        menu.addItem (lockNoteId, "Lock Module: loading a preset keeps these clips", false, false);
-        menu.addItem (trigNoteId, "Trigger Octave: its 12 keys launch the 12 clips", false, false);
-        return menu;
-    }
-
-    int trigOctaveForId (int id)
-    {
-        return id >= trigOffId && id < trigOctaveBaseId + numOctaves ? id - trigOctaveBaseId : -2;
+        return ArpMenus::moduleMenu (locked, trigOctave, "Lock Module: loading a preset keeps these clips",
+                                     "Trigger Octave: its 12 keys launch the 12 clips");
     }
 
     juce::PopupMenu slotMenu (bool canPaste, bool isPreview)

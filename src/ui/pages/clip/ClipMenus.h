@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pages/arp/ArpMenus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
@@ -47,16 +49,9 @@ namespace ClipMenus
         showBanksFolderId = 3
     };
 
-    /** Module menu ids: the lock, two disabled explanations, and the trigger octave items
-        (Off, then C-2 .. C8 at trigOctaveBaseId + 0 .. 10). */
-    enum ModuleIds
-    {
-        lockId = 1,
-        lockNoteId = 2,
-        trigNoteId = 3,
-        trigOffId = 200,
-        trigOctaveBaseId = 201
-    };
+    /** Module menu ids: the arpeggiator module's (the lock, two explanations, Off and the
+        trigger octaves). */
+    using enum ArpMenus::ModuleIds;
 
     /** Slot menu ids. */
     enum SlotIds
@@ -92,7 +87,7 @@ namespace ClipMenus
 
     /** The trigger octave an id of the module menu stands for (-1 for Off), or -2 when the id
         is no octave item. */
-    int trigOctaveForId (int id);
+    using ArpMenus::trigOctaveForId;
 
     /** Rename, Copy, Paste (enabled with canPaste), Erase, then "Set as Preview Clip" ticked
         with isPreview. */

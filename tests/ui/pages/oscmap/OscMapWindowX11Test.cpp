@@ -19,6 +19,8 @@ void doubleClickBar (OscMapWindow& window, int row)
 {
     const auto p = window.barBounds (row).getCentre();
     window.mouseDoubleClick (GuiTest::mouse (window, p, p, juce::ModifierKeys::leftButtonModifier, 2));
+    for (int i = 0; i < 50 && window.valueEditor == nullptr; ++i)
+        pump (10);
     pump (50);
 }
 } // namespace
@@ -33,6 +35,9 @@ TEST (OscMapWindowX11, TypedEntryTakesFocusReturnAppliesEscapeCancels)
     window.setBounds (20, 20, 1000, 380);
     window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     window.open();
+    // The typed entry opens only on a window that is on screen: wait for the window manager.
+    for (int i = 0; i < 200 && ! window.isShowing(); ++i)
+        pump (10);
     pump (100);
 
     doubleClickBar (window, 2);
