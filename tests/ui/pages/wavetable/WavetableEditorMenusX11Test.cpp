@@ -36,6 +36,19 @@ juce::Component* openMenuWindow()
     return nullptr;
 }
 
+/** Waits up to about two seconds for a menu window other than `other` to show (a loaded
+    machine may map it late); nullptr when none did. */
+juce::Component* waitForMenuWindow (juce::Component* other = nullptr)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        if (auto* window = openMenuWindow(); window != nullptr && window != other)
+            return window;
+        pump (10);
+    }
+    return nullptr;
+}
+
 /** Where the keys reach id: per menu level, the place among the items the keyboard stops
     at (enabled items and submenus). */
 bool keyPathTo (const juce::PopupMenu& menu, int id, std::vector<int>& path)
@@ -66,8 +79,7 @@ void chooseFromMenu (juce::Button& button, const juce::PopupMenu& sameMenu, int 
 
     juce::Desktop::setMousePosition ({ 0, 0 }); // no hover moves the highlight
     button.triggerClick();
-    pump (30);
-    auto* window = openMenuWindow();
+    auto* window = waitForMenuWindow();
     ASSERT_NE (window, nullptr) << "the menu did not open";
 
     for (size_t level = 0; level < path.size(); ++level)
@@ -79,14 +91,14 @@ void chooseFromMenu (juce::Button& button, const juce::PopupMenu& sameMenu, int 
         if (level + 1 < path.size())
         {
             window->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
-            pump (20);
-            auto* sub = openMenuWindow();
-            ASSERT_NE (sub, window) << "the submenu did not open";
+            auto* sub = waitForMenuWindow (window);
+            ASSERT_NE (sub, nullptr) << "the submenu did not open";
             window = sub;
         }
     }
     window->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (40);
+    for (int i = 0; i < 200 && openMenuWindow() != nullptr; ++i)
+        pump (10);
     EXPECT_EQ (openMenuWindow(), nullptr) << "the menu stayed open";
 }
 
@@ -159,8 +171,9 @@ TEST (WavetableEditorMenusX11, MenusShownAndChosenAndTheExportDialogWrites)
     const auto folder = TestFolders::root().getChildFile ("wavetable").getChildFile ("menusX11");
     panel.setTable ({ WavetableTest::sineFrame(), WavetableTest::sineFrame (0.5f, 3) }, "Two (edited)");
     chooseFromMenu (panel.tableButton, WavetableMenus::table(), 3);
-    pump (100);
     auto* box = openFileDialog();
+    for (int i = 0; i < 200 && box == nullptr; ++i, box = openFileDialog())
+        pump (10);
     ASSERT_TRUE (box != nullptr || juce::FileChooser::isPlatformDialogAvailable()) << "no export dialog";
     if (box != nullptr)
     {
@@ -172,7 +185,8 @@ TEST (WavetableEditorMenusX11, MenusShownAndChosenAndTheExportDialogWrites)
         auto* save = findChild<juce::TextButton> (*box, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; });
         ASSERT_NE (save, nullptr);
         save->triggerClick();
-        pump (100);
+        for (int i = 0; i < 200 && openFileDialog() != nullptr; ++i)
+            pump (10);
         EXPECT_EQ (openFileDialog(), nullptr);
         EXPECT_EQ (panel.getStatusText(), "Exported chosen.wav");
         EXPECT_TRUE (folder.getChildFile ("chosen.wav").existsAsFile());
