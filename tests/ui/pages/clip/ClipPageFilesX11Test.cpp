@@ -7,6 +7,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "sequencer/clip/ClipFiles.h"
+#include "support/GuiTestSupport.h"
 #include "support/ScopedContentRoot.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/pages/clip/ClipUserFiles.h"
@@ -17,12 +18,8 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
+    using GuiTest::waitForAlert;
 
     struct Window : juce::Component
     {
@@ -46,17 +43,6 @@ namespace
         TavrinLookAndFeel lf;
         ClipPage page;
     };
-
-    juce::AlertWindow* waitForAlert()
-    {
-        for (int i = 0; i < 100; ++i)
-        {
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
-                return alert;
-            pump (10);
-        }
-        return nullptr;
-    }
 
     juce::Button* buttonOf (juce::Component& alert, const juce::String& text)
     {
