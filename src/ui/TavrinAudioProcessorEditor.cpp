@@ -16,6 +16,7 @@
 #include "ui/pages/lab/LightView.h"
 #include "ui/pages/mod/LfoWindow.h"
 #include "ui/pages/lab/DnaViewFixtures.h"
+#include "ui/pages/lab/TavrinPanelFixtures.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
 #include "ui/pages/presets/LibraryMenuViews.h"
 #include "ui/widgets/SliderPrefs.h"
@@ -625,6 +626,8 @@ void TavrinAudioProcessorEditor::openRequestedView()
     }
     else if (DnaViewFixtures::isView (requestedView))   // "dna-seed", "dna-tree", "dna-audio", "dna-off"
         DnaViewFixtures::open (requestedView, modPage.lab.getDnaView());
+    else if (TavrinPanelFixtures::isView (requestedView))   // "cloner-empty", "cloner-sound", "cloner-score50", "cloner-score100"
+        TavrinPanelFixtures::open (requestedView, modPage.panel);
     else   // "source-menu", "load-menu", "display-menu", "display-zoom", "import-overlay": OSC A's content views
         oscPage.panels().front()->openContentView (requestedView);
 }

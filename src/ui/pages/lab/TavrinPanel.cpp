@@ -138,6 +138,15 @@ bool TavrinPanel::loadSound (const juce::File& file)
             buffer->setSample (1, i, m - s);
     }
 
+    setSound (std::move (buffer), rate, file);
+    return true;
+}
+
+void TavrinPanel::setSound (std::shared_ptr<juce::AudioBuffer<float>> buffer, double rate, const juce::File& file)
+{
+    if (buffer == nullptr || buffer->getNumSamples() == 0)
+        return;
+
     clone.stopWorkers();
     stopButton.setEnabled (false);
     stopButton.pulse = 0.0f;
@@ -168,7 +177,6 @@ bool TavrinPanel::loadSound (const juce::File& file)
     clearButton.setVisible (true);
     resized();
     repaint();
-    return true;
 }
 
 void TavrinPanel::openChooser()

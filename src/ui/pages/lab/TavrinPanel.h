@@ -51,6 +51,10 @@ public:
         Stops a search without applying its last result. Allocates. */
     bool loadSound (const juce::File& file);
 
+    /** Makes buffer (one or two channels at rate) the loaded sound, named after file, as
+        loadSound does once the file is read. */
+    void setSound (std::shared_ptr<juce::AudioBuffer<float>> buffer, double rate, const juce::File& file);
+
     /** Starts a search on the loaded sound; true when it started. An analysis error is
         shown in a warning box. */
     bool startClone();

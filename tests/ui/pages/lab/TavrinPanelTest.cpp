@@ -1,15 +1,24 @@
 #include "content/ContentFixtures.h"
+#include "factory/FactoryLibrary.h"
+#include "factory/FactorySoundList.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScopedContentRoot.h"
 #include "support/TestFolders.h"
 #include "ui/pages/lab/TavrinPanel.h"
+#include "ui/pages/lab/TavrinPanelFixtures.h"
 #include "ui/pages/lab/TavrinPanelPrisms.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -461,4 +470,172 @@ TEST_F (TavrinPanelTest, PaintsItsViews)
     const auto whole = save ("score100");
     const auto k = panel->prismCentre (1).toInt();
     EXPECT_GT (whole.getPixelAt (k.x, k.y).getBrightness(), 0.2f);
+}
+
+TEST_F (TavrinPanelTest, SnapshotViewsSetTheirStates)
+{
+    struct Case
+    {
+        const char* view;
+        bool sound;
+        float score;
+        const char* status;
+    };
+    const Case cases[] = { { "cloner-empty", false, 0.0f, "press CLONE" },
+                           { "cloner-sound", true, 0.0f, "press CLONE" },
+                           { "cloner-score50", true, 0.5f, "click to play  (1840 sounds tried)" },
+                           { "cloner-score100", true, 1.0f, "click to play  (1840 sounds tried)" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.view);
+        TavrinAudioProcessor p;
+        TavrinPanel view (p);
+        view.setBounds (0, 0, 640, 360);
+        ASSERT_TRUE (TavrinPanelFixtures::isView (c.view));
+        TavrinPanelFixtures::open (c.view, view);
+
+        EXPECT_EQ (view.onButton.getButtonText(), "ON");
+        EXPECT_EQ (view.hasSound(), c.sound);
+        EXPECT_TRUE (view.sparkles.empty());
+        EXPECT_FALSE (view.clone.isRunning());
+        EXPECT_EQ (view.shownScore, c.score);
+        EXPECT_EQ (view.statusText(), c.status);
+        if (c.sound)
+        {
+            EXPECT_EQ (view.soundName, "Bell");
+            EXPECT_TRUE (view.cloneButton.isEnabled());
+            // Settled: the prisms stand at their resting distance.
+            EXPECT_NEAR (view.prismCentre (1).x - view.prismCentre (0).x, 2.0f * 0.26f * view.stageArea().getWidth(), 0.5f);
+        }
+    }
+    EXPECT_FALSE (TavrinPanelFixtures::isView ("dna-tree"));
+}
+
+namespace
+{
+    /** Ends the test program with a message when a test is still running after its time. */
+    class Watchdog
+    {
+    public:
+        Watchdog (int seconds, const char* what)
+            : thread ([this, seconds, what] {
+                  std::unique_lock lock (mutex);
+                  if (! done.wait_for (lock, std::chrono::seconds (seconds), [this] { return finished; }))
+                  {
+                      std::fprintf (stderr, "%s: still running after %d s\n", what, seconds);
+                      std::abort();
+                  }
+              })
+        {
+        }
+
+        ~Watchdog()
+        {
+            {
+                const std::lock_guard lock (mutex);
+                finished = true;
+            }
+            done.notify_all();
+            thread.join();
+        }
+
+    private:
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::thread thread;
+    };
+}
+
+/** A factory bell rendered to a WAV, cloned in ECO for ten seconds on the live processor and
+    stopped: the live patch is what the slow genome write gives on a fresh processor. */
+TEST (TavrinPanelEndToEnd, ClonesARenderedFactoryBell)
+{
+    const Watchdog watchdog (120, "TavrinPanelEndToEnd.ClonesARenderedFactoryBell");
+    const ScopedContentRoot root ("lab", "TavrinPanelEndToEnd");
+    const auto folder = TestFolders::root().getChildFile ("lab").getChildFile ("TavrinPanelEndToEnd").getChildFile ("Work");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto sounds = library();
+    const auto bell = std::find_if (sounds.begin(), sounds.end(), [] (const Def& d) { return juce::String (d.name) == "PL - Bell"; });
+    ASSERT_NE (bell, sounds.end());
+    ASSERT_TRUE (FactoryLibrary::writeSounds (folder, { *bell }, {}));
+
+    TavrinAudioProcessor processor;
+    ASSERT_TRUE (processor.getPresetManager().loadPreset (folder.getChildFile ("Pluck").getChildFile ("PL - Bell.tavrin")));
+    const auto audio = processor.renderSoundOffline (44100.0);
+    ASSERT_EQ (audio.getNumChannels(), 2);
+    ASSERT_GT (audio.getNumSamples(), 44100);
+    std::vector<std::vector<float>> channels;
+    for (int ch = 0; ch < 2; ++ch)
+        channels.emplace_back (audio.getReadPointer (ch), audio.getReadPointer (ch) + audio.getNumSamples());
+    const auto wav = folder.getChildFile ("PL - Bell.wav");
+    ASSERT_TRUE (ContentFixtures::writeWav (wav, channels, 44100.0, 24));
+
+    TavrinPanel panel (processor);
+    panel.setBounds (0, 0, 640, 360);
+    panel.onButton.setToggleState (true, juce::sendNotificationSync);
+    ASSERT_FALSE (panel.turboButton.getToggleState());
+    ASSERT_TRUE (panel.loadSound (wav));
+    ASSERT_TRUE (panel.startClone());
+    ASSERT_EQ (panel.clone.workers.size(), 1u);
+
+    // Ten seconds of the message loop with the panel's frame step, so new bests reach the
+    // live processor as they would in the editor.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto last = start;
+    while (juce::Time::getMillisecondCounterHiRes() - start < 10000.0)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        panel.pollClone ((now - last) / 1000.0);
+        last = now;
+    }
+    ASSERT_TRUE (panel.clone.isRunning());
+    panel.stopClone();
+    ASSERT_FALSE (panel.clone.isRunning());
+
+    const auto tried = panel.clone.tried.load();
+    const auto bestRaw = panel.clone.bestRaw.load();
+    std::printf ("[ clone    ] PL - Bell, ECO, 10 s: %d sounds tried, bestRaw %.4f, bestScore %.4f\n", tried, bestRaw,
+                 panel.clone.bestScore.load());
+    EXPECT_GT (tried, 0);
+    EXPECT_GT (bestRaw, 0.0f);
+    EXPECT_EQ (panel.rawScore, bestRaw);
+    EXPECT_TRUE (panel.statusText().startsWith ("click to play  (")) << panel.statusText();
+
+    TavrinAudioProcessor fresh;
+    TavrinClone::prepareProcessor (fresh, panel.target, panel.clone.tableFrames, panel.clone.tableName);
+    TavrinClone::writeGenome (fresh, panel.clone.bestGenome, panel.target, false);
+
+    int compared = 0;
+    for (auto* live : processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (live);
+        ASSERT_NE (ranged, nullptr);
+        const auto* other = fresh.apvts.getParameter (ranged->getParameterID());
+        ASSERT_NE (other, nullptr) << ranged->getParameterID();
+        EXPECT_NEAR (live->getValue(), other->getValue(), 2.0e-6f) << ranged->getParameterID();
+        ++compared;
+    }
+    EXPECT_GT (compared, 100);
+
+    // The same slots, in any order; an amount is rewritten only when it moves by 1e-4 or more.
+    auto slots = [] (const TavrinAudioProcessor& p) {
+        std::vector<std::tuple<int, int, bool, float>> list;
+        for (const auto& s : p.modSlotList)
+            list.emplace_back (s.source, s.dest, s.bipolar, s.amount);
+        std::sort (list.begin(), list.end());
+        return list;
+    };
+    const auto liveSlots = slots (processor), freshSlots = slots (fresh);
+    ASSERT_EQ (liveSlots.size(), freshSlots.size());
+    for (size_t i = 0; i < liveSlots.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (std::get<0> (liveSlots[i]), std::get<0> (freshSlots[i]));
+        EXPECT_EQ (std::get<1> (liveSlots[i]), std::get<1> (freshSlots[i]));
+        EXPECT_EQ (std::get<2> (liveSlots[i]), std::get<2> (freshSlots[i]));
+        EXPECT_NEAR (std::get<3> (liveSlots[i]), std::get<3> (freshSlots[i]), 1.0e-4f);
+    }
 }
