@@ -173,7 +173,11 @@ public:
     juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
 
 private:
+    /** What the face layer depends on besides size, theme and colour: layout, switches. */
+    juce::uint64 faceHash (bool on) const;
+    void paintFace (juce::Graphics& g, bool on) const;
     void paintCell (juce::Graphics& g, const Cell& cell, bool on) const;
+    void paintReadout (juce::Graphics& g, const Cell& cell) const;
     int flowCells (juce::Rectangle<int> area, std::vector<juce::Rectangle<int>>* placed) const;
     void placeCell (Cell& cell) const;
     void buildCells();
