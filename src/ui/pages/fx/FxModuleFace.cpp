@@ -95,7 +95,15 @@ void FxModule::paint (juce::Graphics& g)
     const auto key = LayerCache::makeKey ({ 720.0, (double) currentTheme, (double) currentPalette.panel.getARGB(),
                                             (double) colour.getARGB(), (double) getWidth(), (double) getHeight(),
                                             (double) (hash >> 32), (double) (hash & 0xffffffffu) });
-    LayerCache::draw (g, getLocalBounds().toFloat(), key, [this, on] (juce::Graphics& lg) { paintFace (lg, on); });
+    {
+        // Every theme's screen is opaque well inside its rounded edge, and a display paints
+        // after the face: the face under it would only be painted over.
+        const juce::Graphics::ScopedSaveState saved (g);
+        for (auto* live : liveComponents)
+            if (live->isVisible() && live->getAlpha() >= 1.0f)
+                g.excludeClipRegion (live->getBounds().reduced (8, 4));
+        LayerCache::draw (g, getLocalBounds().toFloat(), key, [this, on] (juce::Graphics& lg) { paintFace (lg, on); });
+    }
 
     for (const auto& cell : cells)
         if (! cell.bounds.isEmpty() && cell.valueParamId.isNotEmpty() && g.clipRegionIntersects (cell.bounds.withHeight (13)))

@@ -425,7 +425,13 @@ void FxRackView::paint (juce::Graphics& g)
 
     // A frame repaints many small rectangles of the modules over the band boxes; a path is
     // filled over the whole clip's bounds, so the boxes are kept as layers and the lane
-    // pictures drawn only where the clip reaches them.
+    // pictures drawn only where the clip reaches them. A module's panel is opaque well inside
+    // its edge in every theme (unless it is faded while dragged), so nothing under it is drawn.
+    const juce::Graphics::ScopedSaveState saved (g);
+    for (auto* module : modules)
+        if (module->isVisible() && module->getAlpha() >= 1.0f)
+            g.excludeClipRegion (module->getBounds().reduced (12, 4));
+
     for (const auto& box : bandBoxes)
     {
         if (! g.clipRegionIntersects (box))
