@@ -84,6 +84,13 @@ juce::uint64 FxModule::faceHash (bool on) const
     return h;
 }
 
+float FxModule::meterFraction (bool on) const noexcept
+{
+    const auto level = meterLevel();
+    const auto d = level > 0.0f ? juce::jmax (-60.0f, 20.0f * std::log10 (level)) : -60.0f;
+    return on && std::isfinite (d) ? juce::jlimit (0.0f, 1.0f, (d + 60.0f) / 60.0f) : 0.0f;
+}
+
 void FxModule::paint (juce::Graphics& g)
 {
     const auto on = onButton.getToggleState();
@@ -114,9 +121,7 @@ void FxModule::paint (juce::Graphics& g)
     {
         const auto M = meterStrip.toFloat();
         const auto k = colour;
-        const auto level = meterLevel();
-        const auto d = level > 0.0f ? juce::jmax (-60.0f, 20.0f * std::log10 (level)) : -60.0f;
-        const auto fraction = on && std::isfinite (d) ? juce::jlimit (0.0f, 1.0f, (d + 60.0f) / 60.0f) : 0.0f;
+        const auto fraction = meterFraction (on);
 
         // The strip bounds the fills: a path's coverage is worked out over the whole clip.
         const juce::Graphics::ScopedSaveState saved (g);
