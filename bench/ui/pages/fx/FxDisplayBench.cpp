@@ -1,7 +1,7 @@
 // Effect displays and faces per animation frame: each display kind painted at its module
-// size (themes 0 and 3), and one frame of a 24-unit rack: what the modules' frame tick
-// asks to repaint (every display, value strip and meter) painted through the rack view
-// under that region's clip, as a window would.
+// size (themes 0 and 3), and one frame of a 24-unit rack: the most the modules' frame tick
+// asks to repaint (every display, and every value strip and meter, as when all of them
+// change at once) painted through the rack view under that region's clip, as a window would.
 
 #include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
@@ -66,7 +66,7 @@ namespace
                                  "SpLH:0{Dist:2|Flt:2};SpLMH:0{Eq:2|Chor:2|Flan:2};SpMS:0{Phas:2|Dim:2};Conv:0;"
                                  "Dist:1;Flt:1;Eq:1;Chor:1;Flan:1;Phas:1;Dim:1";
 
-    /** One animation frame of the rack: the region the modules' frame tick repaints. */
+    /** One animation frame of the rack: the largest region the modules' frame tick repaints. */
     void BM_FxRackFrame24Units (benchmark::State& state)
     {
         const juce::ScopedJuceInitialiser_GUI gui;

@@ -338,11 +338,28 @@ void FxModule::timerCallback()
     for (auto* live : liveComponents)
         live->repaint();
 
-    for (const auto& cell : cells)
-        if (cell.valueParamId.isNotEmpty() && ! cell.bounds.isEmpty())
-            repaint (cell.bounds.getX(), cell.bounds.getY() - 1, cell.bounds.getWidth(), 14);
+    // A read-out or the meter is repainted only when what it shows has changed since the
+    // last frame: with the audio quiet and nothing automated, a frame is only the displays.
+    for (auto& cell : cells)
+    {
+        if (cell.valueParamId.isEmpty() || cell.bounds.isEmpty())
+            continue;
+        auto* parameter = processor.apvts.getParameter (cell.valueParamId);
+        auto text = parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
+        if (text == cell.shownText && cell.bounds == cell.shownBounds)
+            continue;
+        cell.shownText = std::move (text);
+        cell.shownBounds = cell.bounds;
+        repaint (cell.bounds.getX(), cell.bounds.getY() - 1, cell.bounds.getWidth(), 14);
+    }
 
-    repaint (meterStrip);
+    const auto fraction = meterFraction (onButton.getToggleState());
+    if (fraction != shownMeter || meterStrip != shownMeterStrip)
+    {
+        shownMeter = fraction;
+        shownMeterStrip = meterStrip;
+        repaint (meterStrip);
+    }
 }
 
 //==============================================================================

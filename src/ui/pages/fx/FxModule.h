@@ -75,6 +75,8 @@ public:
         int index = 0;                               ///< delay channel, splitter band, 6 for the ornament
         juce::String switchParamId;                  ///< tempo knob: its "BPM" switch
         juce::Rectangle<int> bounds;                 ///< after layout; empty while hidden
+        juce::String shownText;                      ///< the read-out the frame tick last saw
+        juce::Rectangle<int> shownBounds;            ///< and where
     };
 
     /** [message] The height the module wants at a width: its cells flowed into the content
@@ -94,7 +96,8 @@ public:
     /** [message] refreshControls, re-flow, and a new rack layout when the height changed. */
     void handleAsyncUpdate() override;
 
-    /** [message] Per frame while showing: repaints displays, value strips and the meter. */
+    /** [message] Per frame while showing: repaints the displays, and the value strips and
+        the meter whose reading changed since the last frame. */
     void timerCallback() override;
 
     //==============================================================================
@@ -132,6 +135,8 @@ public:
     /** [message] The meter's level: the running output peak of this unit in its rack's
         display feed (linear). */
     float meterLevel() const noexcept;
+    /** [message] The share of the meter strip lit: 0 when off, else -60..0 dB of meterLevel. */
+    float meterFraction (bool on) const noexcept;
 
     //==============================================================================
     void paint (juce::Graphics&) override;
@@ -163,6 +168,8 @@ public:
     juce::StringArray listenedIds;
     /** True while a header drag is in progress. */
     bool dragging = false;
+    float shownMeter = -1.0f;                   ///< the meter the frame tick last saw
+    juce::Rectangle<int> shownMeterStrip;
     std::unique_ptr<RemapWindow> shaperWindow;
     int shaperCurve = 0;
 
@@ -173,7 +180,11 @@ public:
     juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
 
 private:
+    /** What the face layer depends on besides size, theme and colour: layout, switches. */
+    juce::uint64 faceHash (bool on) const;
+    void paintFace (juce::Graphics& g, bool on) const;
     void paintCell (juce::Graphics& g, const Cell& cell, bool on) const;
+    void paintReadout (juce::Graphics& g, const Cell& cell) const;
     int flowCells (juce::Rectangle<int> area, std::vector<juce::Rectangle<int>>* placed) const;
     void placeCell (Cell& cell) const;
     void buildCells();

@@ -2,8 +2,8 @@
 // header plate with the effect's icon and title, the instance number, the content well,
 // the cell decorations with their live value read-outs, and the level meter.
 //
-// The module repaints its meter, displays and value strips every frame; each step checks
-// the clip first, so those small repaints skip the header and the other cells.
+// The module repaints its meter, displays and value strips every frame. The still parts are
+// one cached layer; the read-outs and the meter are drawn over it only where the clip asks.
 
 #include "ui/pages/fx/FxModule.h"
 
@@ -12,6 +12,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/fx/FxDisplayDrawing.h"
 #include "ui/pages/fx/FxHeader.h"
@@ -46,10 +47,98 @@ float FxModule::meterLevel() const noexcept
     return processor.fxDisplayFeeds[(size_t) (juce::jlimit (0, 2, bus) * 3 + instance)].peak[(size_t) type].load (std::memory_order_relaxed);
 }
 
+juce::uint64 FxModule::faceHash (bool on) const
+{
+    juce::uint64 h = 1469598103934665603ull;
+    const auto mix = [&h] (juce::int64 v)
+    {
+        for (int i = 0; i < 8; ++i, v >>= 8)
+            h = (h ^ (juce::uint64) (v & 0xff)) * 1099511628211ull;
+    };
+    const auto mixBox = [&mix] (juce::Rectangle<int> r)
+    {
+        mix (r.getX());
+        mix (r.getY());
+        mix (r.getWidth());
+        mix (r.getHeight());
+    };
+
+    mix (slot.type);
+    mix (slot.instance);
+    mix (on ? 1 : 0);
+    mixBox (headerArea);
+    mixBox (contentArea);
+    for (const auto& cell : cells)
+    {
+        mix (cell.kind);
+        mixBox (cell.bounds);
+        if (cell.bounds.isEmpty())
+            continue;
+        mix (! cell.isEnabled || cell.isEnabled() ? 1 : 0);
+        mix ((juce::int64) cell.caption.hashCode64());
+        if (cell.kind == Cell::delayChannel)
+            mix (paramValue ("Sync") > 0.5f ? 1 : 0);
+        else if (cell.kind == Cell::bandBlock)
+            mix (getParameterValue (processor.apvts, paramId (Fx::splitterLaneBypassId (slot.type, cell.index))) > 0.5f ? 1 : 0);
+    }
+    return h;
+}
+
+float FxModule::meterFraction (bool on) const noexcept
+{
+    const auto level = meterLevel();
+    const auto d = level > 0.0f ? juce::jmax (-60.0f, 20.0f * std::log10 (level)) : -60.0f;
+    return on && std::isfinite (d) ? juce::jlimit (0.0f, 1.0f, (d + 60.0f) / 60.0f) : 0.0f;
+}
+
 void FxModule::paint (juce::Graphics& g)
 {
-    const auto W = (float) juce::jmax (getWidth() - 1, 0), H = (float) juce::jmax (getHeight() - 1, 0);
     const auto on = onButton.getToggleState();
+
+    // Everything but the read-outs and the meter changes only with the layout, the theme and
+    // a few switches: it is kept as one layer, so a frame's many small repaints blit it in
+    // place of filling the panel's paths under a clip of many rectangles.
+    const auto hash = faceHash (on);
+    const auto key = LayerCache::makeKey ({ 720.0, (double) currentTheme, (double) currentPalette.panel.getARGB(),
+                                            (double) colour.getARGB(), (double) getWidth(), (double) getHeight(),
+                                            (double) (hash >> 32), (double) (hash & 0xffffffffu) });
+    {
+        // Every theme's screen is opaque well inside its rounded edge, and a display paints
+        // after the face: the face under it would only be painted over.
+        const juce::Graphics::ScopedSaveState saved (g);
+        for (auto* live : liveComponents)
+            if (live->isVisible() && live->getAlpha() >= 1.0f)
+                g.excludeClipRegion (live->getBounds().reduced (8, 4));
+        LayerCache::draw (g, getLocalBounds().toFloat(), key, [this, on] (juce::Graphics& lg) { paintFace (lg, on); });
+    }
+
+    for (const auto& cell : cells)
+        if (! cell.bounds.isEmpty() && cell.valueParamId.isNotEmpty() && g.clipRegionIntersects (cell.bounds.withHeight (13)))
+            paintReadout (g, cell);
+
+    // 10. Meter.
+    if (! meterStrip.isEmpty() && g.clipRegionIntersects (meterStrip))
+    {
+        const auto M = meterStrip.toFloat();
+        const auto k = colour;
+        const auto fraction = meterFraction (on);
+
+        // The strip bounds the fills: a path's coverage is worked out over the whole clip.
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (meterStrip);
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 115));
+        g.fillRoundedRectangle (M, 2.0f);
+        if (fraction > 0.0f)
+        {
+            g.setGradientFill (juce::ColourGradient (k, 0.0f, M.getBottom(), juce::Colour (0xffff5050), 0.0f, M.getY(), false));
+            g.fillRoundedRectangle (M.withTop (M.getY() + (1.0f - fraction) * M.getHeight()), 2.0f);
+        }
+    }
+}
+
+void FxModule::paintFace (juce::Graphics& g, bool on) const
+{
+    const auto W = (float) juce::jmax (getWidth() - 1, 0), H = (float) juce::jmax (getHeight() - 1, 0);
     const auto k = colour;
     const auto whole = juce::Rectangle<float> (0.5f, 0.5f, W, H);
 
@@ -87,7 +176,7 @@ void FxModule::paint (juce::Graphics& g)
 
     // 5.-7. Header plate, icon and title, instance number.
     const auto plate = headerArea.toFloat();
-    if (! headerArea.isEmpty() && g.clipRegionIntersects (headerArea))
+    if (! headerArea.isEmpty())
     {
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 71));
         g.fillRoundedRectangle (plate, 5.0f);
@@ -119,27 +208,10 @@ void FxModule::paint (juce::Graphics& g)
         g.drawRoundedRectangle (contentArea.toFloat(), 5.0f, 1.0f);
     }
 
-    // 9. Cells.
+    // 9. Cells (their read-outs are drawn over the layer).
     for (const auto& cell : cells)
-        if (! cell.bounds.isEmpty() && g.clipRegionIntersects (cell.bounds))
+        if (! cell.bounds.isEmpty())
             paintCell (g, cell, on);
-
-    // 10. Meter.
-    if (! meterStrip.isEmpty())
-    {
-        const auto M = meterStrip.toFloat();
-        const auto level = meterLevel();
-        const auto d = level > 0.0f ? juce::jmax (-60.0f, 20.0f * std::log10 (level)) : -60.0f;
-        const auto fraction = on && std::isfinite (d) ? juce::jlimit (0.0f, 1.0f, (d + 60.0f) / 60.0f) : 0.0f;
-
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 115));
-        g.fillRoundedRectangle (M, 2.0f);
-        if (fraction > 0.0f)
-        {
-            g.setGradientFill (juce::ColourGradient (k, 0.0f, M.getBottom(), juce::Colour (0xffff5050), 0.0f, M.getY(), false));
-            g.fillRoundedRectangle (M.withTop (M.getY() + (1.0f - fraction) * M.getHeight()), 2.0f);
-        }
-    }
 }
 
 void FxModule::paintCell (juce::Graphics& g, const Cell& cell, bool on) const
@@ -226,13 +298,16 @@ void FxModule::paintCell (juce::Graphics& g, const Cell& cell, bool on) const
             break;
     }
 
-    if (cell.valueParamId.isNotEmpty())
+}
+
+void FxModule::paintReadout (juce::Graphics& g, const Cell& cell) const
+{
+    if (auto* p = processor.apvts.getParameter (cell.valueParamId))
     {
-        if (auto* p = processor.apvts.getParameter (cell.valueParamId))
-        {
-            g.setColour ((cell.kind == Cell::knob ? towardWhite (k, 0.23f) : juce::Colours::white).withAlpha (a * 0.85f));
-            g.setFont (bold (10.0f));
-            g.drawText (p->getCurrentValueAsText(), boxF (x, y, w, 13.0f), juce::Justification::centred, true);
-        }
+        const auto a = (! cell.isEnabled || cell.isEnabled()) ? 1.0f : disabledAlpha;
+        g.setColour ((cell.kind == Cell::knob ? towardWhite (colour, 0.23f) : juce::Colours::white).withAlpha (a * 0.85f));
+        g.setFont (bold (10.0f));
+        g.drawText (p->getCurrentValueAsText(), boxF ((float) cell.bounds.getX(), (float) cell.bounds.getY(), (float) cell.bounds.getWidth(), 13.0f),
+                    juce::Justification::centred, true);
     }
 }

@@ -4,6 +4,7 @@
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
+#include "ui/look/LayerCache.h"
 #include "plugin/params/DestinationNames.h"
 
 namespace
@@ -422,16 +423,34 @@ void FxRackView::paint (juce::Graphics& g)
         return;
     }
 
+    // A frame repaints many small rectangles of the modules over the band boxes; a path is
+    // filled over the whole clip's bounds, so the boxes are kept as layers and the lane
+    // pictures drawn only where the clip reaches them. A module's panel is opaque well inside
+    // its edge in every theme (unless it is faded while dragged), so nothing under it is drawn.
+    const juce::Graphics::ScopedSaveState saved (g);
+    for (auto* module : modules)
+        if (module->isVisible() && module->getAlpha() >= 1.0f)
+            g.excludeClipRegion (module->getBounds().reduced (12, 4));
+
     for (const auto& box : bandBoxes)
     {
-        g.setColour (juce::Colour (amber).withAlpha ((juce::uint8) 0x0f));
-        g.fillRoundedRectangle (box.toFloat(), 6.0f);
-        g.setColour (juce::Colour (amber).withAlpha ((juce::uint8) 0x80));
-        g.fillRect (box.withWidth (2));
+        if (! g.clipRegionIntersects (box))
+            continue;
+        LayerCache::draw (g, box.toFloat(), LayerCache::makeKey ({ 721.0, (double) box.getWidth(), (double) box.getHeight() }),
+                          [box] (juce::Graphics& lg) {
+                              lg.setColour (juce::Colour (amber).withAlpha ((juce::uint8) 0x0f));
+                              lg.fillRoundedRectangle (box.toFloat(), 6.0f);
+                              lg.setColour (juce::Colour (amber).withAlpha ((juce::uint8) 0x80));
+                              lg.fillRect (box.withWidth (2));
+                          });
     }
 
     for (const auto& lane : lanes)
     {
+        const auto emptyBox = juce::Rectangle<int> (lane.body.getX(), lane.header.getBottom() + 4, lane.body.getWidth(), 40);
+        if (! g.clipRegionIntersects (lane.header) && ! (lane.modules.empty() && g.clipRegionIntersects (emptyBox)))
+            continue;
+
         const auto type = juce::isPositiveAndBelow (lane.unit, (int) units.size()) ? units[(size_t) lane.unit].slot.type : -1;
         const auto colour = splitterLaneColour (type, lane.lane);
 

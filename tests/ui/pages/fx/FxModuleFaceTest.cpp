@@ -1,11 +1,13 @@
 #include "ui/pages/fx/FxModule.h"
 
 #include "fx/FxRegistry.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/fx/FxHeader.h"
 #include "ui/pages/fx/FxRackView.h"
 #include "ui/pages/fx/FxTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -44,6 +46,16 @@ namespace
             m.paint (g);
             return image;
         }
+
+        /** Records the areas a component asks to repaint. */
+        struct RepaintLog final : juce::CachedComponentImage
+        {
+            juce::RectangleList<int> areas;
+            void paint (juce::Graphics&) override {}
+            bool invalidateAll() override { areas.add ({ 0, 0, 1 << 20, 1 << 20 }); return true; }
+            bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return true; }
+            void releaseResources() override {}
+        };
 
         /** Summed colour difference of two images over an area. */
         static float difference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
@@ -173,4 +185,65 @@ TEST_F (FxModuleFaceTest, EveryTypeAndThemePaintsItsHeader)
             EXPECT_GT (difference (image, plain, m->headerArea), 50.0f) << theme << " " << type;
         }
     }
+}
+
+TEST_F (FxModuleFaceTest, KeptFaceFollowsTheSwitchesItShows)
+{
+    // Each switch changes what the kept face layer shows; the layer painted after the change
+    // must be the one a cold cache paints.
+    struct Case { int type; juce::String suffix; float value; };
+    const Case cases[] { { 7, "Sync", 0.0f }, { 13, Fx::splitterLaneBypassId (13, 0), 1.0f }, { 7, "On", 0.0f } };
+    for (const auto& c : cases)
+    {
+        auto m = make (c.type);
+        const auto before = face (*m);
+        auto* p = processor().apvts.getParameter (m->paramId (c.suffix));
+        ASSERT_NE (p, nullptr) << c.suffix;
+        p->setValueNotifyingHost (p->convertTo0to1 (c.value));
+        m->handleAsyncUpdate();
+        const auto kept = face (*m);
+        LayerCache::clear();
+        const auto cold = face (*m);
+        const auto whole = m->getLocalBounds();
+        EXPECT_GT (difference (before, kept, whole), 1.0f) << c.suffix << ": the change shows";
+        EXPECT_LT (difference (kept, cold, whole), 0.01f) << c.suffix;
+    }
+}
+
+TEST_F (FxModuleFaceTest, FrameTickRepaintsReadoutsAndMeterOnlyWhenTheyChange)
+{
+    auto m = make (2);
+    m->setVisible (true);
+    auto* log = new RepaintLog();
+    m->setCachedComponentImage (log);
+
+    const auto strip = [&]() -> juce::Rectangle<int> {
+        for (const auto& cell : m->cells)
+            if (cell.valueParamId.isNotEmpty() && ! cell.bounds.isEmpty())
+                return { cell.bounds.getX(), cell.bounds.getY() - 1, cell.bounds.getWidth(), 14 };
+        return {};
+    }();
+    ASSERT_FALSE (strip.isEmpty());
+    const auto touched = [&] (juce::Rectangle<int> r) { return log->areas.intersectsRectangle (r); };
+
+    m->timerCallback();
+    EXPECT_TRUE (touched (strip)) << "the first frame shows every read-out";
+    EXPECT_TRUE (touched (m->meterStrip));
+
+    log->areas.clear();
+    m->timerCallback();
+    EXPECT_FALSE (touched (strip));
+    EXPECT_FALSE (touched (m->meterStrip));
+    for (auto* live : m->liveComponents)
+        EXPECT_TRUE (touched (live->getBounds())) << "displays animate every frame";
+
+    const auto* cell = &*std::find_if (m->cells.begin(), m->cells.end(), [] (const FxModule::Cell& c) { return c.valueParamId.isNotEmpty() && ! c.bounds.isEmpty(); });
+    auto* p = processor().apvts.getParameter (cell->valueParamId);
+    p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.1f : 0.9f);
+    processor().fxDisplayFeeds[0].peak[2] = 0.5f;
+    log->areas.clear();
+    m->timerCallback();
+    EXPECT_TRUE (touched (strip)) << "a changed value is shown";
+    EXPECT_TRUE (touched (m->meterStrip)) << "a changed level is shown";
+    m->setCachedComponentImage (nullptr);
 }
