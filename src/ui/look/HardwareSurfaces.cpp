@@ -274,19 +274,25 @@ static void paintHardwareHeader (juce::Graphics& g, juce::Rectangle<int> areaInt
     }
 }
 
+void glowPasses (juce::Graphics& g, juce::Colour colour, float thickness, float intensity,
+                 const std::function<void (float width)>& stroke)
+{
+    g.setColour (colour.withAlpha (0.06f * intensity));
+    stroke (6.5f * thickness);
+    g.setColour (colour.withAlpha (0.14f * intensity));
+    stroke (3.4f * thickness);
+    g.setColour (colour.withMultipliedAlpha (juce::jmin (1.0f, 0.95f * intensity)));
+    stroke (thickness);
+    g.setColour (colour.interpolatedWith (juce::Colours::white, 0.65f).withAlpha (0.75f * intensity));
+    stroke (juce::jmax (0.6f, 0.38f * thickness));
+}
+
 void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness, float intensity)
 {
     if (path.isEmpty() || g.getClipBounds().isEmpty())
         return;
 
-    g.setColour (colour.withAlpha (0.06f * intensity));
-    g.strokePath (path, glowStroke (6.5f * thickness));
-    g.setColour (colour.withAlpha (0.14f * intensity));
-    g.strokePath (path, glowStroke (3.4f * thickness));
-    g.setColour (colour.withMultipliedAlpha (juce::jmin (1.0f, 0.95f * intensity)));
-    g.strokePath (path, glowStroke (thickness));
-    g.setColour (colour.interpolatedWith (juce::Colours::white, 0.65f).withAlpha (0.75f * intensity));
-    g.strokePath (path, glowStroke (juce::jmax (0.6f, 0.38f * thickness)));
+    glowPasses (g, colour, thickness, intensity, [&] (float width) { g.strokePath (path, glowStroke (width)); });
 }
 
 void fillBevelQuad (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, juce::Point<float> c,

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 // Painters for the surfaces of the "Studio Hardware 2.0" look: anodised metal panels with
 // screws, recessed display screens with a graticule, menus, the editor header, bevelled
 // display frames, soft shadows and glowing strokes. Each paints into the caller's Graphics,
@@ -62,8 +64,12 @@ void drawHardwareMenuBackground (juce::Graphics& g, int width, int height);
 /** The editor's background and 58-pixel header band over the whole design area. */
 void drawHardwareHeader (juce::Graphics& g, juce::Rectangle<int> area);
 
-/** Strokes path four times (halo, glow, core, pale centre) in colour; nothing for an
-    empty path or an empty clip. */
+/** The four passes of a glowing stroke (halo, glow, core, pale centre): sets each pass's
+    colour on g, then calls stroke with its width. */
+void glowPasses (juce::Graphics& g, juce::Colour colour, float thickness, float intensity,
+                 const std::function<void (float width)>& stroke);
+
+/** Strokes path with glowPasses; nothing for an empty path or an empty clip. */
 void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness, float intensity);
 
 /** A bevelled metal frame between the outer rectangle and the inner display rectangle. */

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <vector>
 
 // Small drawing helpers shared by the effect displays and the effect module faces: the
 // themed curve stroke, a pinned hash for dotted and grainy pictures, and the band weights
@@ -13,6 +14,14 @@
     alpha 41/255 and 3.2 x width, then in colour at width. Nothing for an empty path or an
     empty clip. */
 void strokeFxCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width);
+
+/** Fills, in the current colour, what a round-jointed stroke `width` wide along the graph
+    through points (running left to right) covers, one span per device-pixel column: for a
+    dense, steep curve a fraction of the cost of stroking its path. */
+void fillGraphStroke (juce::Graphics& g, const std::vector<juce::Point<float>>& points, float width);
+
+/** strokeFxCurve's passes, each drawn with fillGraphStroke. */
+void strokeFxGraph (juce::Graphics& g, const std::vector<juce::Point<float>>& points, juce::Colour colour, float width);
 
 /** A value 0..1 from n: x = n x 0x9E3779B1, x ^= x >> 13, x x= 0x5BD1E995, x ^= x >> 15,
     (x & 0x3FF) / 1023, all in wrapping 32-bit arithmetic. */

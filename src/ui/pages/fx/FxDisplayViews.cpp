@@ -223,17 +223,20 @@ void FxDisplay::drawFlanger (juce::Graphics& g, const Frame& f) const
     {
         const auto s = std::sin ((lfo + (float) n * ph + drift) * twoPi);
         const auto delayMs = D * (s * 0.5f + 0.5f) + 0.5f;
-        const auto path = polyline (260, [&] (int i) {
+        // The comb crosses the display dozens of times: drawn column by column, not as a path.
+        std::vector<juce::Point<float>> points (261);
+        for (int i = 0; i <= 260; ++i)
+        {
             const auto u = (float) i / 260.0f;
             const auto w = twoPi * (u * 8000.0f + 20.0f) * delayMs / 1000.0f;
             const auto re = gain * std::cos (w) + 1.0f, im = gain * std::sin (w);
             const auto mag = std::sqrt (re * re + im * im) / (gain + 1.0f);
-            return juce::Point<float> (r.getX() + r.getWidth() * u, r.getBottom() - juce::jlimit (0.0f, 1.0f, mag) * r.getHeight() * 0.9f);
-        });
+            points[(size_t) i] = { r.getX() + r.getWidth() * u, r.getBottom() - juce::jlimit (0.0f, 1.0f, mag) * r.getHeight() * 0.9f };
+        }
         if (n == 0)
-            strokeFxCurve (g, path, f.c, 1.8f);
+            strokeFxGraph (g, points, f.c, 1.8f);
         else
-            strokeFxCurve (g, path, f.c.withRotatedHue (0.12f).withMultipliedAlpha (0.7f), 1.2f);
+            strokeFxGraph (g, points, f.c.withRotatedHue (0.12f).withMultipliedAlpha (0.7f), 1.2f);
     }
 }
 
