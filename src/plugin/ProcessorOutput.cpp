@@ -3,6 +3,7 @@
 #include "engine/voice/SynthVoice.h"
 
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 // The end of the block: the editor's read-outs of the voices, then the output stage that
@@ -20,9 +21,15 @@ namespace
     // The monitor's stage meters hold bus 1, bus 2 and the direct path first.
     constexpr size_t outputMeterBase = 3, lowBandMeterIndex = 5;
 
+    /** The voice in a slot as the engine's voice type. Three loops over every voice run at
+        the end of every block: the exact type is one comparison, and only another type
+        pays for dynamic_cast. */
     SynthVoice* voiceAt (const TavrinSynth& synth, int slot) noexcept
     {
-        return dynamic_cast<SynthVoice*> (synth.getVoice (slot));
+        auto* voice = synth.getVoice (slot);
+        if (voice != nullptr && typeid (*voice) == typeid (SynthVoice))
+            return static_cast<SynthVoice*> (voice);
+        return dynamic_cast<SynthVoice*> (voice);
     }
 
     float decayedPeak (float previous, float peak) noexcept

@@ -127,7 +127,7 @@ void TavrinSynth::polyNoteOn (int midiChannel, int midiNoteNumber, float velocit
     // A key struck again while its old voice still sounds (released or pedalled) fades the old
     // voice out quickly; the note restarts on a fresh voice rather than on the old one.
     for (auto* voice : voices)
-        if (voice->isVoiceActive() && voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
+        if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isVoiceActive() && voice->isPlayingChannel (midiChannel))
             if (auto* synthVoice = asSynthVoice (voice))
                 synthVoice->startFadeOut();
 
@@ -204,34 +204,34 @@ juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* soun
 
     const auto limit = juce::jlimit (1, juce::jmax (1, voices.size()), polyVoicesRef.index());
 
+    // One pass over the voices finds what the choice below needs: how many sound and are
+    // not on their way out, the victim (a released voice before a held one, an older one
+    // before a newer one) and the oldest voice already fading. Fading the victim changes
+    // neither for the other voices.
     auto sounding = 0;
-    for (auto* voice : voices)
-    {
-        if (! voice->isVoiceActive())
-            continue;
-
-        if (auto* synthVoice = asSynthVoice (voice); synthVoice == nullptr || ! synthVoice->isFading())
-            ++sounding;
-    }
-
-    if (sounding < limit)
-    {
-        if (auto* free = firstFreeVoice (sound))
-            return free;
-
-        return stealIfNoneAvailable ? stealOldest (sound, midiNoteNumber) : nullptr;
-    }
-
-    if (! stealIfNoneAvailable)
-        return nullptr;
-
-    // At the limit: a released voice goes before a held one, an older one before a newer one.
     SynthVoice* victim = nullptr;
+    SynthVoice* oldestFading = nullptr;
+
     for (auto* voice : voices)
     {
         auto* candidate = asSynthVoice (voice);
-        if (candidate == nullptr || ! candidate->isVoiceActive() || candidate->isFading() || ! candidate->canPlaySound (sound))
+
+        if (! (candidate != nullptr ? candidate->isVoiceActive() : voice->isVoiceActive()))
             continue;
+
+        const auto fading = candidate != nullptr && candidate->isFading();
+        if (! fading)
+            ++sounding;
+
+        if (candidate == nullptr || ! candidate->canPlaySound (sound))
+            continue;
+
+        if (fading)
+        {
+            if (oldestFading == nullptr || candidate->noteStamp < oldestFading->noteStamp)
+                oldestFading = candidate;
+            continue;
+        }
 
         if (victim == nullptr)
         {
@@ -246,6 +246,17 @@ juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* soun
             victim = candidate;
     }
 
+    if (sounding < limit)
+    {
+        if (auto* free = firstFreeVoice (sound))
+            return free;
+
+        return stealIfNoneAvailable ? stealOldest (sound, midiNoteNumber) : nullptr;
+    }
+
+    if (! stealIfNoneAvailable)
+        return nullptr;
+
     if (victim == nullptr)
         return stealOldest (sound, midiNoteNumber);
 
@@ -256,17 +267,6 @@ juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* soun
 
     // Cutting a voice that is already on its way out is less audible than cutting the
     // victim, which is left to finish its fade.
-    SynthVoice* oldestFading = nullptr;
-    for (auto* voice : voices)
-    {
-        auto* candidate = asSynthVoice (voice);
-        if (candidate == nullptr || candidate == victim || ! candidate->isFading() || ! candidate->canPlaySound (sound))
-            continue;
-
-        if (oldestFading == nullptr || candidate->noteStamp < oldestFading->noteStamp)
-            oldestFading = candidate;
-    }
-
     if (oldestFading != nullptr)
         return oldestFading;
 
@@ -276,8 +276,11 @@ juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* soun
 juce::SynthesiserVoice* TavrinSynth::firstFreeVoice (juce::SynthesiserSound* sound) const noexcept
 {
     for (auto* voice : voices)
-        if (! voice->isVoiceActive() && voice->canPlaySound (sound))
+    {
+        const auto* synthVoice = asSynthVoice (voice);
+        if (! (synthVoice != nullptr ? synthVoice->isVoiceActive() : voice->isVoiceActive()) && voice->canPlaySound (sound))
             return voice;
+    }
 
     return nullptr;
 }

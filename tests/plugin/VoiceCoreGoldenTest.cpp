@@ -25,6 +25,7 @@ namespace
         const char* what;
         std::vector<std::pair<const char*, float>> settings;
         bool restrike = false;
+        int chord = 0; ///< keys struck at once in the first block, and again spread over block 10
     };
 
     const Patch patches[] = {
@@ -46,6 +47,7 @@ namespace
         { "Osc A's warp FM from the sub, through f1: the mix goes sample by sample",
           { { "subOn", 1.0f }, { "osc1Warp1Mode", 42.0f }, { "osc1Warp1Amt", 0.3f }, { "f1On", 1.0f }, { "f1InSub", 1.0f },
             { "fltOn", 1.0f }, { "fltCutoff", 2500.0f } } },
+        { "chords of 40 keys at polyphony 32: stolen voices fade out while new ones fade in", {}, false, 40 },
     };
 
     Figures renderPatch (const Patch& patch)
@@ -64,10 +66,23 @@ namespace
         for (int b = 0; b < totalBlocks; ++b)
         {
             juce::MidiBuffer midi;
-            if (b == 0 || (patch.restrike && b == 10))
-                midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), b == 0 ? 0 : 77);
-            if (b == heldBlocks)
-                midi.addEvent (juce::MidiMessage::noteOff (1, 45), 100);
+            if (patch.chord > 0)
+            {
+                if (b == 0 || b == 10)
+                    for (int k = 0; k < patch.chord; ++k)
+                        midi.addEvent (juce::MidiMessage::noteOn (1, (b == 0 ? 30 : 50) + k, (juce::uint8) (60 + k)),
+                                       b == 0 ? 0 : k * blockSize / patch.chord);
+                if (b == heldBlocks)
+                    for (int k = 0; k < patch.chord + 20; ++k)
+                        midi.addEvent (juce::MidiMessage::noteOff (1, 30 + k), 100);
+            }
+            else
+            {
+                if (b == 0 || (patch.restrike && b == 10))
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), b == 0 ? 0 : 77);
+                if (b == heldBlocks)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, 45), 100);
+            }
             rig.p.processBlock (block, midi);
 
             for (int i = 0; i < blockSize; ++i)

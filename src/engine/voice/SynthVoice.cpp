@@ -96,6 +96,13 @@ void SynthVoice::prepare (double newSampleRate)
     Decimator::prepareTables();
     sampleRate = newSampleRate;
     globalCutoffBase = -1.0f; // coefficients depend on the rate
+
+    killFadeGains.resize ((size_t) killFadeLength (newSampleRate));
+    for (size_t c = 0; c < killFadeGains.size(); ++c)
+        killFadeGains[c] = killFadeGain ((int) c, (int) killFadeGains.size());
+    fadeInGains.resize ((size_t) fadeInFadeLength (newSampleRate));
+    for (size_t c = 0; c < fadeInGains.size(); ++c)
+        fadeInGains[c] = fadeInGain ((int) c, (int) fadeInGains.size());
     filterEnv.setSampleRate (newSampleRate);
 
     for (auto& lane : filters)

@@ -16,7 +16,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 struct EngineState;
 struct EngineMonitor;
@@ -30,7 +32,7 @@ struct VoiceParamRefs;
     the voice then clears its own note. Blocks are rendered in sub-blocks of at most 32
     samples; the modulation step runs once per sub-block, the amplitude envelope per sample.
 */
-class SynthVoice : public juce::SynthesiserVoice
+class SynthVoice final : public juce::SynthesiserVoice
 {
 public:
     static constexpr int numSources = 84;
@@ -42,6 +44,8 @@ public:
     ~SynthVoice() override;
 
     bool canPlaySound (juce::SynthesiserSound*) override;
+    /** The base class's test, here where the voice loops of every note-on can inline it. */
+    bool isVoiceActive() const override { return getCurrentlyPlayingNote() >= 0; }
     void startNote (int midiNote, float velocity, juce::SynthesiserSound*, int pitchWheel) override;
     void stopNote (float velocity, bool allowTailOff) override;
     void pitchWheelMoved (int value) override;
@@ -389,6 +393,22 @@ private:
     };
     std::array<FilterLane, 2> filters;
     bool cutoffRampsPrimed = false;
+
+    /** The gain of the kill fade-out and of the note-start fade-in at sample c of a fade of
+        length samples. [any] */
+    static int killFadeLength (double rate) noexcept   { return juce::jmax ((int) (0.003 * rate), 1); }
+    static int fadeInFadeLength (double rate) noexcept { return juce::jmax ((int) (0.0005 * rate), 1); }
+    static float killFadeGain (int c, int length) noexcept
+    {
+        return 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * (float) c / (float) length);
+    }
+    static float fadeInGain (int c, int length) noexcept
+    {
+        return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float) c / (float) length);
+    }
+    /** Both fades' gains, sample by sample, at the rate of the last prepare: a chord that
+        steals voices runs both fades in many voices at once. */
+    std::vector<float> killFadeGains, fadeInGains;
 
     SvfCoefficients globalFilter;
     float globalCutoffBase = -1.0f, globalCutoffExponent = 0.0f, globalResonance = -1.0f; ///< what the coefficients were made from

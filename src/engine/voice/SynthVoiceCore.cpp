@@ -361,8 +361,10 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                             { engine.directLeft, engine.directRight } };
 
     const auto dt = 1.0 / sr;
-    const auto killLength = juce::jmax ((int) (0.003 * sr), 1);
-    const auto fadeInLength = juce::jmax ((int) (0.0005 * sr), 1);
+    const auto killLength = killFadeLength (sr);
+    const auto fadeInLength = fadeInFadeLength (sr);
+    const auto* killGains = (int) killFadeGains.size() == killLength ? killFadeGains.data() : nullptr;
+    const auto* fadeInGainTable = (int) fadeInGains.size() == fadeInLength ? fadeInGains.data() : nullptr;
     const auto tailAtStart = tailCounter;
 
     // With no FM between the oscillators and no warp reading another source, the
@@ -467,7 +469,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                 {
                     if (fadeOutCounter < killLength)
                     {
-                        v *= 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * (float) fadeOutCounter / (float) killLength);
+                        v *= killGains != nullptr ? killGains[fadeOutCounter] : killFadeGain (fadeOutCounter, killLength);
                         ++fadeOutCounter;
                     }
                     else
@@ -481,7 +483,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                 {
                     if (fadeInCounter < fadeInLength)
                     {
-                        v *= 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float) fadeInCounter / (float) fadeInLength);
+                        v *= fadeInGainTable != nullptr ? fadeInGainTable[fadeInCounter] : fadeInGain (fadeInCounter, fadeInLength);
                         ++fadeInCounter;
                     }
                     else
