@@ -222,7 +222,7 @@ void StepGrid::paint (juce::Graphics& g)
     const auto steps = (int) getParameterValue (processor.apvts, "seqSteps");
     const auto played = processor.stepSequencer.currentStep.load (std::memory_order_relaxed);
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! keepLayers || ! (scale > 0.0f && std::isfinite (scale)))
+    if (! keepLayers || LayerCache::deviceBoxFor (getLocalBounds().toFloat(), scale).isEmpty())
         return paintDirect (g, steps, played);
 
     // The labels and numbers hold nothing but text: each a layer of the shared cache, drawn
@@ -232,7 +232,7 @@ void StepGrid::paint (juce::Graphics& g)
     const auto labels = juce::Rectangle<float> (0.0f, 0.0f, 86.0f, (float) (numbersY - 1));
     const auto textKey = sharedKey();
     if (g.clipRegionIntersects (labels.getSmallestIntegerContainer()))
-        blitKept (g, keptText[0], textKey, LayerCache::deviceBoxFor (labels, scale), scale, [this] (juce::Graphics& lg) { paintLabels (lg); });
+        blitKept (g, keptText[0], textKey, labels, scale, [this] (juce::Graphics& lg) { paintLabels (lg); });
 
     const auto shared = sharedKey();
     for (int lane = 0; lane < numLanes; ++lane)
@@ -244,35 +244,42 @@ void StepGrid::paint (juce::Graphics& g)
 
             const auto index = (size_t) cellIndex (lane, k);
             const auto key = cellKey (shared, lane, k, steps, played);
-            const auto box = LayerCache::deviceBoxFor (bounds, scale);
             auto& slots = kept[index];
             auto slot = (size_t) lastSlot[index];
-            if (! (slots[slot].key == key && slots[slot].scale == scale && slots[slot].layer.box() == box))
+            if (! (slots[slot].key == key && slots[slot].scale == scale))
                 slot = 1 - slot;
-            blitKept (g, slots[slot], key, box, scale, [&] (juce::Graphics& lg) { paintCell (lg, lane, k, steps, played); });
+            blitKept (g, slots[slot], key, bounds, scale, [&] (juce::Graphics& lg) { paintCell (lg, lane, k, steps, played); });
             lastSlot[index] = (juce::uint8) slot;
         }
 
     const auto numbers = juce::Rectangle<float> (l - 2.0f, (float) numbersY - 1.0f, width - l + 2.0f, 18.0f);
     if (g.clipRegionIntersects (numbers.getSmallestIntegerContainer()))
-        blitKept (g, keptText[1], textKey, LayerCache::deviceBoxFor (numbers, scale), scale, [this] (juce::Graphics& lg) { paintNumbers (lg); });
+        blitKept (g, keptText[1], textKey, numbers, scale, [this] (juce::Graphics& lg) { paintNumbers (lg); });
+    canvas = {};
 }
 
 template <typename Paint>
-void StepGrid::blitKept (juce::Graphics& g, KeptCell& kept, juce::uint64 key, juce::Rectangle<int> box, float scale, Paint&& paint)
+void StepGrid::blitKept (juce::Graphics& g, KeptCell& kept, juce::uint64 key, juce::Rectangle<float> bounds, float scale, Paint&& paint)
 {
+    // Nothing outside the grid shows: the layer stops at its edges, on the canvas.
+    const auto box = LayerCache::deviceBoxFor (bounds.getIntersection (getLocalBounds().toFloat()), scale)
+                         .getIntersection (LayerCache::deviceBoxFor (getLocalBounds().toFloat(), scale));
     if (box.isEmpty())
-        return paint (g);
+        return;
 
     if (! (kept.key == key && kept.scale == scale && kept.layer.box() == box))
     {
-        juce::Image layer (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        const auto whole = LayerCache::deviceBoxFor (getLocalBounds().toFloat(), scale);
+        if (! canvas.isValid() || canvas.getBounds() != whole)
+            canvas = juce::Image (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), false);
+        canvas.clear (box);
         {
-            juce::Graphics lg (layer);
-            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
+            juce::Graphics lg (canvas);
+            lg.reduceClipRegion (box);
+            lg.addTransform (juce::AffineTransform::scale (scale));
             paint (lg);
         }
-        kept = { key, scale, SplitLayer::from (layer, box) };
+        kept = { key, scale, SplitLayer::from (canvas.getClippedImage (box), box) };
     }
     kept.layer.blit (g, scale);
 }

@@ -101,9 +101,13 @@ private:
     std::array<std::array<KeptCell, 2>, numCells> kept;
     /** The label column and the row of numbers, keyed on the size. */
     std::array<KeptCell, 2> keptText;
+    /** Where layers are drawn during a paint: the grid's own device pixels, so that every
+        shape lands on the very coordinates a direct paint uses (curves are flattened alike).
+        Released when the paint ends. */
+    juce::Image canvas;
     /** Blits kept's layer, first drawing it with paint when its key, scale or box differ. */
     template <typename Paint>
-    static void blitKept (juce::Graphics& g, KeptCell& kept, juce::uint64 key, juce::Rectangle<int> box, float scale, Paint&& paint);
+    void blitKept (juce::Graphics& g, KeptCell& kept, juce::uint64 key, juce::Rectangle<float> bounds, float scale, Paint&& paint);
     /** The slot of each cell used last; a new picture replaces the other. */
     std::array<juce::uint8, numCells> lastSlot {};
     /** The keys repaints were last asked for. */
