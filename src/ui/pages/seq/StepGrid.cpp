@@ -32,9 +32,13 @@ StepGrid::~StepGrid()
 
 void StepGrid::timerCallback()
 {
-    // Nothing to draw when nothing the picture shows has changed since the last paint.
-    if (pictureHash() != paintedHash)
-        repaint();
+    repaintChanged();
+}
+
+void StepGrid::repaintChanged()
+{
+    for (const auto& r : takeChangedArea())
+        repaint (r);
 }
 
 //==============================================================================
@@ -120,89 +124,177 @@ void StepGrid::editAt (juce::Point<float> p, bool isPress)
     step.velocity.exchange (juce::jlimit (0.0f, 1.0f, velocity));
     step.modulation.exchange (juce::jlimit (0.0f, 1.0f, mod));
     processor.storeSeqSteps();
-    repaint();
+    repaintChanged();
 }
 
 //==============================================================================
-void StepGrid::paint (juce::Graphics& g)
+namespace
 {
-    // Repainted on every change of the played step, the grid mostly finds the rest unchanged:
-    // its picture is kept, keyed on everything it is drawn from.
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    PictureKey key;
-    key.scale = scale;
-    key.deviceBox = LayerCache::deviceBoxFor (getLocalBounds().toFloat(), scale);
-    key.hash = pictureHash();
-    paintedHash = key.hash;
+    struct Hash
+    {
+        juce::uint64 value = 1469598103934665603ull;
 
-    // The flat themes' cells are solid fills, quicker to draw than a kept picture is to
-    // blend: only the hardware cells' layered surfaces are kept.
-    const auto keepable = currentTheme == 3 && ! key.deviceBox.isEmpty();
-    if (keepable && key == keptKey && keptPicture.isValid())
-    {
-        LayerCache::blit (g, keptPicture, key.deviceBox, scale);
-    }
-    else if (keepable && key == lastKey)
-    {
-        // The same picture twice in a row: keep it for the frames that follow.
-        juce::Image layer (juce::Image::ARGB, key.deviceBox.getWidth(), key.deviceBox.getHeight(), true);
+        void mix (juce::uint64 bits) noexcept
         {
-            juce::Graphics lg (layer);
-            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -key.deviceBox.getX(), (float) -key.deviceBox.getY()));
-            paintPicture (lg);
+            for (int i = 0; i < 8; ++i)
+                value = (value ^ ((bits >> (8 * i)) & 0xff)) * 1099511628211ull;
         }
-        keptPicture = std::move (layer);
-        keptKey = key;
-        LayerCache::blit (g, keptPicture, key.deviceBox, scale);
-    }
-    else
-    {
-        keptPicture = {};
-        keptKey = {};
-        paintPicture (g);
-    }
-    lastKey = keepable ? key : PictureKey();
+        void mix (int v) noexcept { mix ((juce::uint64) (juce::int64) v); }
+        void mix (float v) noexcept
+        {
+            juce::uint32 bits;
+            std::memcpy (&bits, &v, sizeof (bits));
+            mix ((juce::uint64) bits);
+        }
+    };
+
+    /** The cell index of lane and step. */
+    int cellIndex (int lane, int step) noexcept { return lane * 16 + step; }
 }
 
-juce::uint64 StepGrid::pictureHash() const
+juce::uint64 StepGrid::sharedKey() const
 {
-    auto hash = (juce::uint64) 1469598103934665603ull;
-    const auto mix = [&hash] (juce::uint64 bits)
-    {
-        for (int i = 0; i < 8; ++i)
-            hash = (hash ^ ((bits >> (8 * i)) & 0xff)) * 1099511628211ull;
-    };
-    const auto mixFloat = [&mix] (float x)
-    {
-        juce::uint32 bits;
-        std::memcpy (&bits, &x, sizeof (bits));
-        mix (bits);
-    };
-
-    mix ((juce::uint64) (juce::int64) (int) getParameterValue (processor.apvts, "seqSteps"));
-    mix ((juce::uint64) (juce::int64) processor.stepSequencer.currentStep.load (std::memory_order_relaxed));
-    mix ((juce::uint64) (juce::int64) currentTheme);
+    Hash h;
+    h.mix (currentTheme);
     const auto& palette = currentPalette;
     for (const auto colour : { palette.panel, palette.background, palette.screen, palette.header, palette.control, palette.track })
-        mix ((juce::uint64) colour.getARGB());
-    mix ((juce::uint64) (juce::int64) getWidth());
-    mix ((juce::uint64) (juce::int64) getHeight());
-    for (const auto& step : processor.stepSequencer.steps)
-    {
-        mix ((juce::uint64) (juce::int64) step.on.load (std::memory_order_relaxed));
-        mix ((juce::uint64) (juce::int64) step.pitch.load (std::memory_order_relaxed));
-        mixFloat (step.velocity.load (std::memory_order_relaxed));
-        mixFloat (step.modulation.load (std::memory_order_relaxed));
-    }
-    return hash;
+        h.mix ((juce::uint64) colour.getARGB());
+    h.mix (getWidth());
+    h.mix (getHeight());
+    return h.value;
 }
 
-void StepGrid::paintPicture (juce::Graphics& g)
+juce::uint64 StepGrid::cellKey (juce::uint64 shared, int lane, int k, int steps, int played) const
+{
+    const auto& step = processor.stepSequencer.steps[(size_t) k];
+    Hash h;
+    h.mix (shared);
+    h.mix (cellIndex (lane, k));
+    h.mix (k < steps ? 1 : 0);
+    h.mix (k == played ? 1 : 0);
+    // Only what the lane draws, so that an edit in one lane leaves the others' pictures.
+    if (lane != modLane)
+        h.mix (step.on.load (std::memory_order_relaxed) != 0 ? 1 : 0);
+    if (lane == pitchLane)
+        h.mix (step.pitch.load (std::memory_order_relaxed));
+    if (lane == velocityLane)
+        h.mix (step.velocity.load (std::memory_order_relaxed));
+    if (lane == modLane)
+        h.mix (step.modulation.load (std::memory_order_relaxed));
+    return h.value;
+}
+
+juce::RectangleList<int> StepGrid::takeChangedArea()
+{
+    juce::RectangleList<int> area;
+    const auto shared = sharedKey();
+    const auto steps = (int) getParameterValue (processor.apvts, "seqSteps");
+    const auto played = processor.stepSequencer.currentStep.load (std::memory_order_relaxed);
+    const auto everything = shared != shownShared;
+    shownShared = shared;
+    if (everything)
+        area.add (getLocalBounds());
+
+    for (int lane = 0; lane < numLanes; ++lane)
+        for (int k = 0; k < 16; ++k)
+        {
+            const auto key = cellKey (shared, lane, k, steps, played);
+            auto& shown = shownKeys[(size_t) cellIndex (lane, k)];
+            if (key != shown && ! everything)
+                area.add (cellLayerBounds (lane, k).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+            shown = key;
+        }
+    return area;
+}
+
+juce::Rectangle<float> StepGrid::cellLayerBounds (int lane, int k) const noexcept
+{
+    const auto column = cellRect (lane, k);
+    const auto cell = column.withTrimmedLeft (3.0f).withWidth (juce::jmax (column.getWidth() - 6.0f, 0.0f));
+    // The hardware buttons' shadow reaches 8 units out, the screens' 4; flat cells stay inside.
+    if (currentTheme != 3)
+        return cell;
+    return cell.expanded (lane == onLane ? 8.0f : 4.0f);
+}
+
+void StepGrid::paint (juce::Graphics& g)
 {
     const auto steps = (int) getParameterValue (processor.apvts, "seqSteps");
     const auto played = processor.stepSequencer.currentStep.load (std::memory_order_relaxed);
-    const auto hardware = currentTheme == 3;
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! keepLayers || LayerCache::deviceBoxFor (getLocalBounds().toFloat(), scale).isEmpty())
+        return paintDirect (g, steps, played);
 
+    // The labels and numbers hold nothing but text: each a layer of the shared cache, drawn
+    // before and after the cells as when painted directly.
+    const auto l = labelWidth();
+    const auto width = (float) getWidth();
+    const auto labels = juce::Rectangle<float> (0.0f, 0.0f, 86.0f, (float) (numbersY - 1));
+    const auto textKey = sharedKey();
+    if (g.clipRegionIntersects (labels.getSmallestIntegerContainer()))
+        blitKept (g, keptText[0], textKey, labels, scale, [this] (juce::Graphics& lg) { paintLabels (lg); });
+
+    const auto shared = sharedKey();
+    for (int lane = 0; lane < numLanes; ++lane)
+        for (int k = 0; k < 16; ++k)
+        {
+            const auto bounds = cellLayerBounds (lane, k);
+            if (! g.clipRegionIntersects (bounds.getSmallestIntegerContainer()))
+                continue;
+
+            const auto index = (size_t) cellIndex (lane, k);
+            const auto key = cellKey (shared, lane, k, steps, played);
+            auto& slots = kept[index];
+            auto slot = (size_t) lastSlot[index];
+            if (! (slots[slot].key == key && slots[slot].scale == scale))
+                slot = 1 - slot;
+            blitKept (g, slots[slot], key, bounds, scale, [&] (juce::Graphics& lg) { paintCell (lg, lane, k, steps, played); });
+            lastSlot[index] = (juce::uint8) slot;
+        }
+
+    const auto numbers = juce::Rectangle<float> (l - 2.0f, (float) numbersY - 1.0f, width - l + 2.0f, 18.0f);
+    if (g.clipRegionIntersects (numbers.getSmallestIntegerContainer()))
+        blitKept (g, keptText[1], textKey, numbers, scale, [this] (juce::Graphics& lg) { paintNumbers (lg); });
+    canvas = {};
+}
+
+template <typename Paint>
+void StepGrid::blitKept (juce::Graphics& g, KeptCell& kept, juce::uint64 key, juce::Rectangle<float> bounds, float scale, Paint&& paint)
+{
+    // Nothing outside the grid shows: the layer stops at its edges, on the canvas.
+    const auto box = LayerCache::deviceBoxFor (bounds.getIntersection (getLocalBounds().toFloat()), scale)
+                         .getIntersection (LayerCache::deviceBoxFor (getLocalBounds().toFloat(), scale));
+    if (box.isEmpty())
+        return;
+
+    if (! (kept.key == key && kept.scale == scale && kept.layer.box() == box))
+    {
+        const auto whole = LayerCache::deviceBoxFor (getLocalBounds().toFloat(), scale);
+        if (! canvas.isValid() || canvas.getBounds() != whole)
+            canvas = juce::Image (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), false);
+        canvas.clear (box);
+        {
+            juce::Graphics lg (canvas);
+            lg.reduceClipRegion (box);
+            lg.addTransform (juce::AffineTransform::scale (scale));
+            paint (lg);
+        }
+        kept = { key, scale, SplitLayer::from (canvas.getClippedImage (box), box) };
+    }
+    kept.layer.blit (g, scale);
+}
+
+void StepGrid::paintDirect (juce::Graphics& g, int steps, int played)
+{
+    paintLabels (g);
+    for (int lane = 0; lane < numLanes; ++lane)
+        for (int k = 0; k < 16; ++k)
+            paintCell (g, lane, k, steps, played);
+    paintNumbers (g);
+}
+
+void StepGrid::paintLabels (juce::Graphics& g)
+{
     for (int lane = 0; lane < numLanes; ++lane)
     {
         const auto top = (float) laneTop (lane), h = (float) laneHeights[(size_t) lane];
@@ -215,13 +307,11 @@ void StepGrid::paintPicture (juce::Graphics& g)
             g.drawText ("+24", juce::Rectangle<float> (0.0f, top, 84.0f, 14.0f), juce::Justification::centredRight, false);
             g.drawText ("-24", juce::Rectangle<float> (0.0f, top + h - 14.0f, 84.0f, 14.0f), juce::Justification::centredRight, false);
         }
-
-        if (hardware)
-            paintHardwareCells (g, lane, steps, played);
-        else
-            paintCells (g, lane, steps, played);
     }
+}
 
+void StepGrid::paintNumbers (juce::Graphics& g)
+{
     const auto c = columnWidth();
     g.setColour (white.withAlpha ((juce::uint8) 89));
     g.setFont (juce::Font (11.0f));
@@ -230,141 +320,143 @@ void StepGrid::paintPicture (juce::Graphics& g)
                     juce::Justification::centred, false);
 }
 
-void StepGrid::paintCells (juce::Graphics& g, int lane, int steps, int played)
+void StepGrid::paintCell (juce::Graphics& g, int lane, int k, int steps, int played)
+{
+    if (currentTheme == 3)
+        paintHardwareCell (g, lane, k, steps, played);
+    else
+        paintFlatCell (g, lane, k, steps, played);
+}
+
+void StepGrid::paintFlatCell (juce::Graphics& g, int lane, int k, int steps, int played)
 {
     const auto& palette = currentPalette;
-    for (int k = 0; k < 16; ++k)
+    const auto& step = processor.stepSequencer.steps[(size_t) k];
+    const auto column = cellRect (lane, k);
+    const auto cell = column.withTrimmedLeft (3.0f).withWidth (juce::jmax (column.getWidth() - 6.0f, 0.0f));
+    const auto D = k < steps ? 1.0f : 0.3f;
+    const auto isOn = step.on.load (std::memory_order_relaxed) != 0;
+    const auto current = k == played;
+
+    const auto brighten = current ? 0.12f : ((k / 4) % 2 == 0 ? 0.03f : 0.0f);
+    g.setColour (palette.header.brighter (brighten));
+    g.fillRoundedRectangle (cell, 4.0f);
+
+    if (lane == onLane)
     {
-        const auto& step = processor.stepSequencer.steps[(size_t) k];
-        const auto column = cellRect (lane, k);
-        const auto cell = column.withTrimmedLeft (3.0f).withWidth (juce::jmax (column.getWidth() - 6.0f, 0.0f));
-        const auto D = k < steps ? 1.0f : 0.3f;
-        const auto isOn = step.on.load (std::memory_order_relaxed) != 0;
-        const auto current = k == played;
-
-        const auto brighten = current ? 0.12f : ((k / 4) % 2 == 0 ? 0.03f : 0.0f);
-        g.setColour (palette.header.brighter (brighten));
-        g.fillRoundedRectangle (cell, 4.0f);
-
-        if (lane == onLane)
-        {
-            g.setColour (isOn ? accent.withAlpha (D) : palette.track.withMultipliedAlpha (D));
-            g.fillRoundedRectangle (cell.reduced (2.0f), 4.0f);
-            if (current)
-            {
-                g.setColour (white);
-                g.drawRoundedRectangle (cell.reduced (1.0f), 4.0f, 1.5f);
-            }
-            continue;
-        }
-
-        const auto bar = cell.reduced (4.0f, 0.0f);
-        if (lane == pitchLane)
-        {
-            const auto pitch = step.pitch.load (std::memory_order_relaxed);
-            const auto centre = cell.getCentreY();
-            g.setColour (white.withAlpha ((juce::uint8) 20));
-            g.fillRect (juce::Rectangle<float> (cell.getX(), centre - 0.5f, cell.getWidth(), 1.0f));
-            const auto end = centre - (float) pitch / 24.0f * (cell.getHeight() / 2.0f - 4.0f);
-            g.setColour (accent.withAlpha (D * (isOn ? 1.0f : 0.35f)));
-            g.fillRoundedRectangle (bar.withY (juce::jmin (centre, end) - 1.5f).withHeight (std::abs (end - centre) + 3.0f), 3.0f);
-            g.setColour (white.withAlpha (0.75f * D));
-            g.setFont (juce::Font (11.0f));
-            g.drawText (pitchText (pitch), cell.withTop (cell.getBottom() - 16.0f), juce::Justification::centred, false);
-        }
-        else
-        {
-            const auto value = lane == velocityLane ? step.velocity.load (std::memory_order_relaxed)
-                                                    : step.modulation.load (std::memory_order_relaxed);
-            const auto h = juce::jlimit (0.0f, 1.0f, value) * cell.getHeight();
-            const auto alpha = lane == velocityLane && ! isOn ? D * 0.35f : D;
-            g.setColour (accent.withAlpha (alpha));
-            g.fillRoundedRectangle (bar.withTop (cell.getBottom() - h), 3.0f);
-        }
-
+        g.setColour (isOn ? accent.withAlpha (D) : palette.track.withMultipliedAlpha (D));
+        g.fillRoundedRectangle (cell.reduced (2.0f), 4.0f);
         if (current)
         {
-            g.setColour (white.withAlpha ((juce::uint8) 20));
-            g.fillRoundedRectangle (cell, 4.0f);
+            g.setColour (white);
+            g.drawRoundedRectangle (cell.reduced (1.0f), 4.0f, 1.5f);
         }
+        return;
+    }
+
+    const auto bar = cell.reduced (4.0f, 0.0f);
+    if (lane == pitchLane)
+    {
+        const auto pitch = step.pitch.load (std::memory_order_relaxed);
+        const auto centre = cell.getCentreY();
+        g.setColour (white.withAlpha ((juce::uint8) 20));
+        g.fillRect (juce::Rectangle<float> (cell.getX(), centre - 0.5f, cell.getWidth(), 1.0f));
+        const auto end = centre - (float) pitch / 24.0f * (cell.getHeight() / 2.0f - 4.0f);
+        g.setColour (accent.withAlpha (D * (isOn ? 1.0f : 0.35f)));
+        g.fillRoundedRectangle (bar.withY (juce::jmin (centre, end) - 1.5f).withHeight (std::abs (end - centre) + 3.0f), 3.0f);
+        g.setColour (white.withAlpha (0.75f * D));
+        g.setFont (juce::Font (11.0f));
+        g.drawText (pitchText (pitch), cell.withTop (cell.getBottom() - 16.0f), juce::Justification::centred, false);
+    }
+    else
+    {
+        const auto value = lane == velocityLane ? step.velocity.load (std::memory_order_relaxed)
+                                                : step.modulation.load (std::memory_order_relaxed);
+        const auto h = juce::jlimit (0.0f, 1.0f, value) * cell.getHeight();
+        const auto alpha = lane == velocityLane && ! isOn ? D * 0.35f : D;
+        g.setColour (accent.withAlpha (alpha));
+        g.fillRoundedRectangle (bar.withTop (cell.getBottom() - h), 3.0f);
+    }
+
+    if (current)
+    {
+        g.setColour (white.withAlpha ((juce::uint8) 20));
+        g.fillRoundedRectangle (cell, 4.0f);
     }
 }
 
-void StepGrid::paintHardwareCells (juce::Graphics& g, int lane, int steps, int played)
+void StepGrid::paintHardwareCell (juce::Graphics& g, int lane, int k, int steps, int played)
 {
-    for (int k = 0; k < 16; ++k)
+    const auto& step = processor.stepSequencer.steps[(size_t) k];
+    const auto column = cellRect (lane, k);
+    const auto cell = column.withTrimmedLeft (3.0f).withWidth (juce::jmax (column.getWidth() - 6.0f, 0.0f));
+    const auto D = k < steps ? 1.0f : 0.3f;
+    const auto isOn = step.on.load (std::memory_order_relaxed) != 0;
+    const auto current = k == played;
+
+    if (lane == onLane)
     {
-        const auto& step = processor.stepSequencer.steps[(size_t) k];
-        const auto column = cellRect (lane, k);
-        const auto cell = column.withTrimmedLeft (3.0f).withWidth (juce::jmax (column.getWidth() - 6.0f, 0.0f));
-        const auto D = k < steps ? 1.0f : 0.3f;
-        const auto isOn = step.on.load (std::memory_order_relaxed) != 0;
-        const auto current = k == played;
-
-        if (lane == onLane)
-        {
-            drawHardwareButton (g, cell, isOn, accent.withAlpha (D), current, false);
-            if (current)
-            {
-                const juce::Point<float> light (cell.getCentreX(), cell.getY() + 7.0f);
-                g.setColour (white.withAlpha ((juce::uint8) 89));
-                g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (light));
-                g.setColour (white);
-                g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (light));
-            }
-            continue;
-        }
-
-        drawHardwareScreen (g, cell, 4.0f);
-        const auto inner = cell.reduced (4.0f, 3.0f);
-        if (lane == pitchLane)
-        {
-            const auto pitch = step.pitch.load (std::memory_order_relaxed);
-            const auto centre = inner.getCentreY();
-            g.setColour (accent.withAlpha (0.25f * D));
-            g.fillRect (juce::Rectangle<float> (inner.getX(), centre - 0.5f, inner.getWidth(), 1.0f));
-            const auto end = centre - (float) pitch / 24.0f * (inner.getHeight() / 2.0f - 10.0f);
-            const auto bar = inner.reduced (juce::jmin (4.0f, inner.getWidth() / 4.0f), 0.0f)
-                                 .withY (juce::jmin (centre, end) - 1.5f)
-                                 .withHeight (std::abs (end - centre) + 3.0f);
-            const auto strength = D * (isOn ? 1.0f : 0.35f);
-            g.setColour (accent.withAlpha (0.18f * strength));
-            g.fillRoundedRectangle (bar.expanded (3.0f), 4.0f);
-            g.setColour (accent.withAlpha (strength));
-            g.fillRoundedRectangle (bar, 2.0f);
-            g.setColour (white.withAlpha (0.75f * D));
-            g.setFont (juce::Font (11.0f, juce::Font::bold));
-            g.drawText (pitchText (pitch), inner.withTop (inner.getBottom() - 14.0f), juce::Justification::centred, false);
-        }
-        else
-        {
-            const auto value = juce::jlimit (0.0f, 1.0f, lane == velocityLane ? step.velocity.load (std::memory_order_relaxed)
-                                                                              : step.modulation.load (std::memory_order_relaxed));
-            const auto segments = juce::jlimit (6, 24, (int) (inner.getHeight() / 6.0f));
-            const auto lit = juce::roundToInt ((float) segments * value);
-            const auto pitch = inner.getHeight() / (float) segments;
-            const auto strength = lane == velocityLane && ! isOn ? D * 0.35f : D;
-            for (int s = 0; s < segments; ++s)
-            {
-                const auto r = juce::Rectangle<float> (inner.getX() + 2.0f, inner.getBottom() - (float) (s + 1) * pitch,
-                                                       juce::jmax (inner.getWidth() - 4.0f, 0.0f), juce::jmax (pitch - 1.5f, 1.0f));
-                if (s < lit)
-                {
-                    const auto towardsWhite = 0.25f * (float) s / (float) juce::jmax (segments - 1, 1);
-                    g.setColour (accent.interpolatedWith (white, towardsWhite).withAlpha (strength));
-                }
-                else
-                {
-                    g.setColour (accent.withAlpha (0.07f * D));
-                }
-                g.fillRect (r);
-            }
-        }
-
+        drawHardwareButton (g, cell, isOn, accent.withAlpha (D), current, false);
         if (current)
         {
-            g.setColour (white.withAlpha ((juce::uint8) 18));
-            g.fillRoundedRectangle (cell, 4.0f);
+            const juce::Point<float> light (cell.getCentreX(), cell.getY() + 7.0f);
+            g.setColour (white.withAlpha ((juce::uint8) 89));
+            g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (light));
+            g.setColour (white);
+            g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (light));
         }
+        return;
+    }
+
+    drawHardwareScreen (g, cell, 4.0f);
+    const auto inner = cell.reduced (4.0f, 3.0f);
+    if (lane == pitchLane)
+    {
+        const auto pitch = step.pitch.load (std::memory_order_relaxed);
+        const auto centre = inner.getCentreY();
+        g.setColour (accent.withAlpha (0.25f * D));
+        g.fillRect (juce::Rectangle<float> (inner.getX(), centre - 0.5f, inner.getWidth(), 1.0f));
+        const auto end = centre - (float) pitch / 24.0f * (inner.getHeight() / 2.0f - 10.0f);
+        const auto bar = inner.reduced (juce::jmin (4.0f, inner.getWidth() / 4.0f), 0.0f)
+                             .withY (juce::jmin (centre, end) - 1.5f)
+                             .withHeight (std::abs (end - centre) + 3.0f);
+        const auto strength = D * (isOn ? 1.0f : 0.35f);
+        g.setColour (accent.withAlpha (0.18f * strength));
+        g.fillRoundedRectangle (bar.expanded (3.0f), 4.0f);
+        g.setColour (accent.withAlpha (strength));
+        g.fillRoundedRectangle (bar, 2.0f);
+        g.setColour (white.withAlpha (0.75f * D));
+        g.setFont (juce::Font (11.0f, juce::Font::bold));
+        g.drawText (pitchText (pitch), inner.withTop (inner.getBottom() - 14.0f), juce::Justification::centred, false);
+    }
+    else
+    {
+        const auto value = juce::jlimit (0.0f, 1.0f, lane == velocityLane ? step.velocity.load (std::memory_order_relaxed)
+                                                                          : step.modulation.load (std::memory_order_relaxed));
+        const auto segments = juce::jlimit (6, 24, (int) (inner.getHeight() / 6.0f));
+        const auto lit = juce::roundToInt ((float) segments * value);
+        const auto pitch = inner.getHeight() / (float) segments;
+        const auto strength = lane == velocityLane && ! isOn ? D * 0.35f : D;
+        for (int s = 0; s < segments; ++s)
+        {
+            const auto r = juce::Rectangle<float> (inner.getX() + 2.0f, inner.getBottom() - (float) (s + 1) * pitch,
+                                                   juce::jmax (inner.getWidth() - 4.0f, 0.0f), juce::jmax (pitch - 1.5f, 1.0f));
+            if (s < lit)
+            {
+                const auto towardsWhite = 0.25f * (float) s / (float) juce::jmax (segments - 1, 1);
+                g.setColour (accent.interpolatedWith (white, towardsWhite).withAlpha (strength));
+            }
+            else
+            {
+                g.setColour (accent.withAlpha (0.07f * D));
+            }
+            g.fillRect (r);
+        }
+    }
+
+    if (current)
+    {
+        g.setColour (white.withAlpha ((juce::uint8) 18));
+        g.fillRoundedRectangle (cell, 4.0f);
     }
 }

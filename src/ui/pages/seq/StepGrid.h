@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FrameTimer.h"
+#include "ui/look/SplitLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,8 +17,11 @@ class TavrinAudioProcessor;
     the steps it crosses in that lane (ON paints the state the first click produced). The
     steps are the sequencer's atomics: each value is written with one atomic exchange, then
     the processor stores them into the patch. Steps past "seqSteps" are drawn at 30 %; the
-    step the audio thread played last is highlighted, checked on every frame. Message
-    thread only.
+    step the audio thread played last is highlighted, checked on every frame.
+
+    Every cell's picture is kept as a layer keyed on what it is drawn from, and a frame
+    repaints only the cells whose key changed: a full paint copies layers, a moving played
+    step repaints its old and new columns. Message thread only.
 */
 class StepGrid : public juce::Component, public FrameTimer
 {
@@ -30,8 +34,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-    /** A repaint on every frame where the picture changed, so the played step follows the
-        audio thread. */
+    /** Repaints what changed since the last frame, so the played step follows the audio
+        thread. */
     void timerCallback() override;
 
     /** The edit of a press (isPress true) or drag at point p. */
@@ -58,27 +62,57 @@ public:
     /** The ON state a press produced, given to every step the drag crosses. */
     bool paintOn = true;
 
+    /** Paints through kept layers when true; false draws every shape directly, the picture
+        the layers are checked against. */
+    bool keepLayers = true;
+
+    /** The parts whose picture changed since the last call (the whole grid when what every
+        cell depends on changed: theme, size); what they show then counts as shown. The
+        frame timer repaints just these, so a moving played step repaints two columns. */
+    juce::RectangleList<int> takeChangedArea();
+
+    /** What the cell of lane and step can touch (its column less the 3 px insets, with the
+        shadow reach of the current theme). */
+    juce::Rectangle<float> cellLayerBounds (int lane, int step) const noexcept;
+
 private:
-    /** The whole picture, drawn directly. */
-    void paintPicture (juce::Graphics& g);
-    /** A number folding everything the picture is drawn from. */
-    juce::uint64 pictureHash() const;
+    void repaintChanged();
+    /** Everything every cell depends on besides its own state. */
+    juce::uint64 sharedKey() const;
+    /** Everything the cell's picture is drawn from. */
+    juce::uint64 cellKey (juce::uint64 shared, int lane, int step, int steps, int played) const;
 
-    /** The picture kept between frames: the second paint of one key keeps it. */
-    struct PictureKey
+    void paintDirect (juce::Graphics& g, int steps, int played);
+    void paintLabels (juce::Graphics& g);
+    void paintNumbers (juce::Graphics& g);
+    void paintCell (juce::Graphics& g, int lane, int step, int steps, int played);
+    void paintFlatCell (juce::Graphics& g, int lane, int step, int steps, int played);
+    void paintHardwareCell (juce::Graphics& g, int lane, int step, int steps, int played);
+
+    static constexpr int numCells = numLanes * 16;
+
+    /** The last two pictures of each cell: a playing step flips between two. */
+    struct KeptCell
     {
-        juce::uint64 hash = 0;
-        juce::Rectangle<int> deviceBox;
+        juce::uint64 key = 0;
         float scale = 0.0f;
-        bool operator== (const PictureKey& o) const noexcept { return hash == o.hash && deviceBox == o.deviceBox && scale == o.scale; }
+        SplitLayer layer;
     };
-    PictureKey keptKey, lastKey;
-    /** The hash of the last paint: the frame timer repaints only when it changes. */
-    juce::uint64 paintedHash = 0;
-    juce::Image keptPicture;
-
-    void paintCells (juce::Graphics& g, int lane, int steps, int played);
-    void paintHardwareCells (juce::Graphics& g, int lane, int steps, int played);
+    std::array<std::array<KeptCell, 2>, numCells> kept;
+    /** The label column and the row of numbers, keyed on the size. */
+    std::array<KeptCell, 2> keptText;
+    /** Where layers are drawn during a paint: the grid's own device pixels, so that every
+        shape lands on the very coordinates a direct paint uses (curves are flattened alike).
+        Released when the paint ends. */
+    juce::Image canvas;
+    /** Blits kept's layer, first drawing it with paint when its key, scale or box differ. */
+    template <typename Paint>
+    void blitKept (juce::Graphics& g, KeptCell& kept, juce::uint64 key, juce::Rectangle<float> bounds, float scale, Paint&& paint);
+    /** The slot of each cell used last; a new picture replaces the other. */
+    std::array<juce::uint8, numCells> lastSlot {};
+    /** The keys repaints were last asked for. */
+    std::array<juce::uint64, numCells> shownKeys {};
+    juce::uint64 shownShared = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepGrid)
 };

@@ -315,61 +315,116 @@ TEST (SeqPage, FirstStepPitchFromTheGridPlaysThroughTheProcessor)
 //==============================================================================
 namespace
 {
-    juce::Image paintedGrid (StepGrid& grid)
+    const juce::Colour gridBackground (0xff202428);
+
+    /** Paints the grid at scale over the background into image, inside area only (grid
+        coordinates), as a window repaints part of it. */
+    void paintGridInto (juce::Image& image, StepGrid& grid, float scale, const juce::RectangleList<int>& area)
     {
-        juce::Image image (juce::Image::ARGB, grid.getWidth(), grid.getHeight(), true);
         juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff202428));
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area);
+        g.fillAll (gridBackground);
         grid.paintEntireComponent (g, false);
+    }
+
+    juce::Image paintedGrid (StepGrid& grid, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) grid.getWidth() * scale),
+                           juce::roundToInt ((float) grid.getHeight() * scale), true);
+        paintGridInto (image, grid, scale, grid.getLocalBounds());
+        return image;
+    }
+
+    /** What the grid looks like drawn directly, every shape, no kept layers. */
+    juce::Image directlyPaintedGrid (StepGrid& grid, float scale)
+    {
+        grid.keepLayers = false;
+        auto image = paintedGrid (grid, scale);
+        grid.keepLayers = true;
         return image;
     }
 
     int largestDifference (const juce::Image& a, const juce::Image& b)
     {
+        if (a.getBounds() != b.getBounds())
+            return 256;
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
         auto most = 0;
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
             {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                for (const auto d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(), p.getAlpha() - q.getAlpha() })
+                const auto* p = reinterpret_cast<const juce::PixelARGB*> (da.getPixelPointer (x, y));
+                const auto* q = reinterpret_cast<const juce::PixelARGB*> (db.getPixelPointer (x, y));
+                for (const auto d : { p->getRed() - q->getRed(), p->getGreen() - q->getGreen(), p->getBlue() - q->getBlue(), p->getAlpha() - q->getAlpha() })
                     most = juce::jmax (most, std::abs (d));
             }
         return most;
     }
 }
 
-TEST (StepGrid, KeptPictureFollowsEveryChangeItIsDrawnFrom)
+TEST (StepGrid, RepaintingWhatChangedShowsEveryChange)
 {
-    for (const auto themeIndex : { 0, 3 })
-    {
-        const std::vector<std::pair<const char*, std::function<void (GridRig&)>>> changes {
-            { "a step off", [] (GridRig& rig) { rig.step (2).on.store (0); } },
-            { "a pitch", [] (GridRig& rig) { rig.step (3).pitch.store (12); } },
-            { "a velocity", [] (GridRig& rig) { rig.step (4).velocity.store (0.1f); } },
-            { "a modulation", [] (GridRig& rig) { rig.step (5).modulation.store (0.9f); } },
-            { "the played step", [] (GridRig& rig) { rig.processor.stepSequencer.currentStep.store (7); } },
-            { "the loop length", [] (GridRig& rig) { setParameter (rig.processor, "seqSteps", 6.0f); } },
-            { "the size", [] (GridRig& rig) { rig.grid.setSize (800, 434); } },
-            { "the theme", [themeIndex] (GridRig&) { selectThemePalette (themeIndex == 0 ? 1 : 2); } },
-        };
+    // The frame timer repaints only takeChangedArea(): painting just that over the previous
+    // picture must give what drawing every shape directly gives, in every theme and scale
+    // (within rounding: where translucent edges meet, a composited layer rounds twice).
+    constexpr int rounding = 2;
+    const std::vector<std::pair<const char*, std::function<void (GridRig&)>>> changes {
+        { "a step off", [] (GridRig& rig) { rig.step (2).on.store (0); } },
+        { "a pitch", [] (GridRig& rig) { rig.step (3).pitch.store (12); } },
+        { "a velocity", [] (GridRig& rig) { rig.step (4).velocity.store (0.1f); } },
+        { "a modulation", [] (GridRig& rig) { rig.step (5).modulation.store (0.9f); } },
+        { "the played step", [] (GridRig& rig) { rig.processor.stepSequencer.currentStep.store (7); } },
+        { "the loop length", [] (GridRig& rig) { setParameter (rig.processor, "seqSteps", 6.0f); } },
+        { "the size", [] (GridRig& rig) { rig.grid.setSize (800, 434); } },
+        { "the theme", [] (GridRig&) { selectThemePalette ((currentTheme + 1) % numThemes); } },
+    };
+    const std::pair<int, float> looks[] = { { 0, 1.0f }, { 1, 1.0f }, { 2, 1.0f }, { 3, 1.0f }, { 0, 1.5f }, { 3, 1.5f } };
+    for (const auto& [themeIndex, scale] : looks)
         for (const auto& [what, change] : changes)
         {
             const ScopedTheme theme (themeIndex);
             GridRig rig;
             rig.processor.stepSequencer.currentStep.store (1);
-            paintedGrid (rig.grid);
-            const auto before = paintedGrid (rig.grid);
+            rig.grid.takeChangedArea();
+            auto image = paintedGrid (rig.grid, scale);
+            const auto before = image.createCopy();
+            EXPECT_TRUE (rig.grid.takeChangedArea().isEmpty()) << "nothing changed yet";
+
             change (rig);
-            const auto after = paintedGrid (rig.grid);
+            const auto area = rig.grid.takeChangedArea();
+            if (image.getBounds() != paintedGrid (rig.grid, scale).getBounds())
+                image = paintedGrid (rig.grid, scale); // a new size repaints the window anyway
+            else
+                paintGridInto (image, rig.grid, scale, area);
 
-            StepGrid fresh (rig.processor);
-            fresh.setBounds (rig.grid.getBounds());
-            const auto expected = paintedGrid (fresh);
-            EXPECT_LE (largestDifference (after, expected), 1) << what << " in theme " << themeIndex;
-            EXPECT_GT (largestDifference (after, before), 8) << what << ": the change shows at all";
-
-            paintedGrid (rig.grid);
-            EXPECT_LE (largestDifference (paintedGrid (rig.grid), expected), 1) << what << ", kept, in theme " << themeIndex;
+            const auto context = juce::String (what) + " in theme " + juce::String (themeIndex) + " at " + juce::String (scale);
+            const auto expected = directlyPaintedGrid (rig.grid, scale);
+            EXPECT_LE (largestDifference (image, expected), rounding) << context;
+            EXPECT_GT (largestDifference (image, before), 8) << context << ": the change shows at all";
+            EXPECT_LE (largestDifference (paintedGrid (rig.grid, scale), expected), rounding) << context << ", kept";
         }
+}
+
+TEST (StepGrid, AMovingPlayedStepRepaintsOnlyItsTwoColumns)
+{
+    for (const auto themeIndex : { 0, 3 })
+    {
+        const ScopedTheme theme (themeIndex);
+        GridRig rig;
+        rig.processor.stepSequencer.currentStep.store (1);
+        rig.grid.takeChangedArea();
+        rig.processor.stepSequencer.currentStep.store (7);
+        const auto area = rig.grid.takeChangedArea();
+
+        juce::RectangleList<int> columns;
+        for (const auto step : { 1, 7 })
+            for (int lane = 0; lane < StepGrid::numLanes; ++lane)
+                columns.add (rig.grid.cellLayerBounds (lane, step).getSmallestIntegerContainer().getIntersection (rig.grid.getLocalBounds()));
+        EXPECT_EQ (area.getBounds(), columns.getBounds()) << "theme " << themeIndex;
+        for (const auto step : { 0, 2, 4, 6, 8, 15 })
+            EXPECT_FALSE (area.intersectsRectangle (rig.grid.cellRect (StepGrid::pitchLane, step).reduced (8.0f, 0.0f).toNearestInt()))
+                << "step " << step << " in theme " << themeIndex;
+        EXPECT_TRUE (rig.grid.takeChangedArea().isEmpty());
     }
 }
