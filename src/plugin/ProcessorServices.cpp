@@ -16,9 +16,6 @@ void TavrinAudioProcessor::timerCallback()
     if (midiMapDirty.exchange (false))
         storeMidiMap();
 
-    if (stateLoadPending.exchange (false) && presetManager != nullptr)
-        ++presetManager->loadCount;
-
     updateConvolutionIrs (false);
 
     keepAlivePool.sweep();

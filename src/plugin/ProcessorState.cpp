@@ -8,7 +8,6 @@
 #include "plugin/state/StateParams.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
-#include "presets/PresetManager.h"
 
 #include <set>
 
@@ -44,23 +43,8 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
-    {
-        const juce::ScopedLock lock (stateLock);
-        applyState (juce::ValueTree::fromXml (*xml), false);
-    }
-
-    // A restored state is a new sound, as a preset load is: the preset manager's load counter
-    // tells the Lab and the cloner. It lives on the message thread, so a restore from another
-    // thread is counted by the next timer tick.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        if (presetManager != nullptr)
-            ++presetManager->loadCount;
-    }
-    else
-    {
-        stateLoadPending = true;
-    }
+    const juce::ScopedLock lock (stateLock);
+    applyState (juce::ValueTree::fromXml (*xml), false);
 }
 
 void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool keepGlobals)

@@ -75,8 +75,7 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** [message] The 250 ms housekeeping tick: deferred wavetable documents, the controller
-        map, a state restore made off the message thread (counted as a load), impulse
-        responses, then the keep-alive pool sweep. */
+        map, impulse responses, then the keep-alive pool sweep. */
     void timerCallback() override;
 
     //==============================================================================
@@ -729,8 +728,6 @@ public:
     std::array<std::atomic<int>, 128> ccMap {};
     std::atomic<int> midiLearnTarget { -1 };
     std::atomic<bool> midiMapDirty { false };
-    /** Set by a host state restore off the message thread; the timer counts it as a load. */
-    std::atomic<bool> stateLoadPending { false };
 
     std::atomic<bool> glbMpe { false };
     std::atomic<int> glbMpeRange { 48 };

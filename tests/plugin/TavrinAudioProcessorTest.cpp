@@ -298,24 +298,3 @@ TEST (TavrinAudioProcessor, StateChunkRoundTrips)
     b.setStateInformation (junk, (int) sizeof (junk));
     EXPECT_EQ (b.apvts.state.getProperty ("presetName").toString(), "Round Trip");
 }
-
-TEST (TavrinAudioProcessor, AStateRestoreCountsAsOneLoadOnTheMessageThread)
-{
-    TavrinAudioProcessor p;
-    juce::MemoryBlock chunk;
-    p.getStateInformation (chunk);
-    auto& presets = p.getPresetManager();
-    const int loads = presets.loadCount;
-
-    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (presets.loadCount, loads + 1);
-
-    // From a host thread the counter is left to the message thread's next tick, once.
-    std::thread host ([&] { p.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
-    host.join();
-    EXPECT_EQ (presets.loadCount, loads + 1);
-    p.timerCallback();
-    EXPECT_EQ (presets.loadCount, loads + 2);
-    p.timerCallback();
-    EXPECT_EQ (presets.loadCount, loads + 2);
-}

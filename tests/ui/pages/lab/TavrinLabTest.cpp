@@ -147,35 +147,6 @@ TEST_F (TavrinLabPanel, APresetLoadResetsTheLabOnceWhileHidden)
     EXPECT_EQ (lab.getMode(), 1);
 }
 
-TEST_F (TavrinLabPanel, AHostStateRestoreResetsTheLabButARefusedChunkDoesNot)
-{
-    juce::MemoryBlock chunk;
-    processor.getStateInformation (chunk);
-    ASSERT_GT (chunk.getSize(), 8u);
-
-    disturb();
-    const int loads = presets.loadCount;
-
-    // Refused chunks: nothing is applied, so nothing is counted or reset.
-    auto badMagic = chunk;
-    static_cast<char*> (badMagic.getData())[0] ^= 0x55;
-    processor.setStateInformation (badMagic.getData(), (int) badMagic.getSize());
-    processor.setStateInformation (chunk.getData(), 8);
-    const juce::String otherRoot ("<OTHER/>");
-    juce::MemoryBlock wrongTree;
-    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (otherRoot), wrongTree);
-    processor.setStateInformation (wrongTree.getData(), (int) wrongTree.getSize());
-    lab.timerCallback();
-    EXPECT_EQ (presets.loadCount, loads);
-    EXPECT_EQ (lab.getMode(), 1);
-    EXPECT_FALSE (lab.getLightView().isOn());
-
-    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (presets.loadCount, loads + 1);
-    lab.timerCallback();
-    expectStartState();
-}
-
 TEST_F (TavrinLabPanel, OriginalWithoutAFileLoadsInitAndResetsOnlyTheTree)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavrin-lab-original");
