@@ -45,31 +45,36 @@ namespace
         return path;
     }
 
-    void paintTile (juce::Graphics& g, const PrismTile& tile, int E, float c, float d, float yaw, const PrismStyle& style)
+    juce::Colour tileBase (const PrismTile& tile, const PrismStyle& style)
+    {
+        return style.colourA.interpolatedWith (style.colourB, 0.25f * (float) tile.face);
+    }
+
+    /** The tile's fill opacity: brighter facing the viewer, lit, or seen edge-on. */
+    float tileAlpha (const PrismTile& tile, float c, const PrismStyle& style) noexcept
+    {
+        const float rim = juce::square (1.0f - std::abs (tile.facing));
+        return ((tile.facing > 0.0f ? 0.16f : 0.07f) + 0.22f * tile.diffuse + 0.18f * rim) * style.alpha * (0.25f + 0.75f * c);
+    }
+
+    /** Paints one whole face of an uncut prism: a gradient with a hue band, and on faces
+        turned to the viewer a specular spot and a moving sheen. */
+    void paintFace (juce::Graphics& g, const PrismTile& tile, float c, float yaw, const PrismStyle& style)
     {
         const auto b = tile.path.getBounds();
         const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
 
-        const auto base = style.colourA.interpolatedWith (style.colourB, 0.25f * (float) tile.face);
-        const float rim = juce::square (1.0f - std::abs (tile.facing));
-        const float a = ((tile.facing > 0.0f ? 0.16f : 0.07f) + 0.22f * tile.diffuse + 0.18f * rim)
-                        * style.alpha * (0.25f + 0.75f * c);
+        const auto base = tileBase (tile, style);
+        const float a = tileAlpha (tile, c, style);
 
-        if (E == 1)
-        {
-            juce::ColourGradient grad (labAlpha (base.brighter (0.4f), a), x, y, labAlpha (base.darker (0.3f), 0.45f * a),
-                                       x + w, y + h, false);
-            const float hue = fract (0.13f * (float) tile.face + 0.08f * yaw + 0.5f);
-            grad.addColour (0.55, labAlpha (juce::Colour::fromHSV (hue, 0.7f, 1.0f, 1.0f), 0.55f * a));
-            g.setGradientFill (grad);
-        }
-        else
-        {
-            g.setColour (labAlpha (base.brighter (0.15f + 0.3f * tile.diffuse), 0.8f * a));
-        }
+        juce::ColourGradient grad (labAlpha (base.brighter (0.4f), a), x, y, labAlpha (base.darker (0.3f), 0.45f * a),
+                                   x + w, y + h, false);
+        const float hue = fract (0.13f * (float) tile.face + 0.08f * yaw + 0.5f);
+        grad.addColour (0.55, labAlpha (juce::Colour::fromHSV (hue, 0.7f, 1.0f, 1.0f), 0.55f * a));
+        g.setGradientFill (grad);
         g.fillPath (tile.path);
 
-        if (tile.facing > 0.0f && E == 1)
+        if (tile.facing > 0.0f)
         {
             juce::Graphics::ScopedSaveState save (g);
             g.reduceClipRegion (tile.path);
@@ -88,12 +93,112 @@ namespace
             g.setGradientFill (sheen);
             g.fillRect (b);
         }
+    }
 
-        const float ea = (tile.facing > 0.0f ? 0.55f : 0.22f) * style.alpha * (E > 1 ? 0.15f + 0.85f * d : 0.0f);
-        if (ea > 0.01f)
+    /** How a shard of a cut prism is painted: one flat fill, then its edge when visible. */
+    struct ShardPaint
+    {
+        juce::Colour fill, edge;
+        bool edged = false;
+
+        bool operator== (const ShardPaint& other) const noexcept
         {
-            g.setColour (labAlpha (base.brighter (0.6f), ea));
-            g.strokePath (tile.path, juce::PathStrokeType (0.7f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            return fill == other.fill && edged == other.edged && (! edged || edge == other.edge);
+        }
+    };
+
+    /** Shards painted in one pass: their fills as one path, then their edges as another. */
+    struct ShardBatch
+    {
+        ShardPaint paint;
+        juce::Path fills, edges;
+        juce::Rectangle<int> area;                 ///< the union of boxes
+        std::vector<juce::Rectangle<int>> boxes;   ///< each member's pixels, grown by one
+
+        bool overlaps (juce::Rectangle<int> box) const
+        {
+            return area.intersects (box)
+                   && std::any_of (boxes.begin(), boxes.end(), [box] (juce::Rectangle<int> b) { return b.intersects (box); });
+        }
+    };
+
+    /** Paints the shards of a cut prism (E > 1), back to front. Painting each shard on its own
+        costs an edge table per fill and per edge, which dominates a finely cut prism, so shards
+        of the same colours are gathered into batches. A shard may join a batch only when no
+        shard it overlaps is painted later than that batch, and only when it overlaps no member:
+        every pixel then receives the same paint in the same order as shard by shard. */
+    void paintShards (juce::Graphics& g, const std::vector<PrismTile>& tiles, float c, float d, const PrismStyle& style)
+    {
+        const juce::PathStrokeType edgeStroke (0.7f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+        const float accuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+        std::vector<ShardBatch> batches;
+        for (const auto& tile : tiles)
+        {
+            const auto base = tileBase (tile, style);
+            const float a = tileAlpha (tile, c, style);
+            const float ea = (tile.facing > 0.0f ? 0.55f : 0.22f) * style.alpha * (0.15f + 0.85f * d);
+
+            ShardPaint paint;
+            paint.fill = labAlpha (base.brighter (0.15f + 0.3f * tile.diffuse), 0.8f * a);
+            paint.edged = ea > 0.01f;
+            if (paint.edged)
+                paint.edge = labAlpha (base.brighter (0.6f), ea);
+
+            juce::Path edge;
+            auto bounds = tile.path.getBounds();
+            if (paint.edged)
+            {
+                edgeStroke.createStrokedPath (edge, tile.path, {}, accuracy);
+                bounds = bounds.getUnion (edge.getBounds());
+            }
+            const auto box = bounds.getSmallestIntegerContainer().expanded (1);
+
+            int after = (int) batches.size() - 1;
+            while (after >= 0 && ! batches[(size_t) after].overlaps (box))
+                --after;
+
+            auto target = std::find_if (batches.begin() + (after + 1), batches.end(),
+                                        [&paint] (const ShardBatch& b) { return b.paint == paint; });
+            if (target == batches.end())
+            {
+                batches.push_back ({ paint, {}, {}, box, {} });
+                target = batches.end() - 1;
+            }
+
+            target->fills.addPath (tile.path);
+            if (paint.edged)
+                target->edges.addPath (edge);
+            target->area = target->area.getUnion (box);
+            target->boxes.push_back (box);
+        }
+
+        // Every fill builds an edge table as tall as the clip, which costs more than the pixels
+        // of a small shard; a clip round each batch keeps it short. Only for finely cut prisms:
+        // under a mirrored transform (the cloner's reflection, cut 2 x 2 at most) a clip
+        // becomes a path and would cost more than it saves.
+        const bool clipEach = tiles.size() >= 45;
+        for (const auto& batch : batches)
+        {
+            const auto paintBatch = [&] {
+                g.setColour (batch.paint.fill);
+                g.fillPath (batch.fills);
+                if (batch.paint.edged)
+                {
+                    g.setColour (batch.paint.edge);
+                    g.fillPath (batch.edges);
+                }
+            };
+            if (clipEach)
+            {
+                const juce::Graphics::ScopedSaveState save (g);
+                if (g.reduceClipRegion (batch.area.expanded (2)))
+                    paintBatch();
+            }
+            else
+            {
+                paintBatch();
+            }
         }
     }
 
@@ -309,8 +414,11 @@ void drawPrism (juce::Graphics& g, juce::Point<float> centre, float size, float 
         g.fillEllipse (centre.x - R, centre.y - R, 2.0f * R, 2.0f * R);
     }
 
-    for (const auto& tile : tiles)
-        paintTile (g, tile, E, c, d, yaw, style);
+    if (E == 1)
+        for (const auto& tile : tiles)
+            paintFace (g, tile, c, yaw, style);
+    else
+        paintShards (g, tiles, c, d, style);
 
     if (c > 0.02f)
         paintOutline (g, centre, size, yaw, pitch, c, d, style);
