@@ -51,6 +51,20 @@ namespace
         return path;
     }
 
+    /** True when c's origin lands on a whole device pixel at scale, without a transform on
+        the way to its top-level component: only then is copying a finished layer into its
+        paint the same as drawing it there (elsewhere the copy would move by a fraction of a
+        pixel). */
+    bool originOnWholePixel (const juce::Component& c, float scale)
+    {
+        for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+            if (p->isTransformed())
+                return false;
+        const auto origin = c.getTopLevelComponent()->getLocalPoint (&c, juce::Point<int>()).toFloat() * scale;
+        const auto whole = [] (float v) { return std::isfinite (v) && std::abs (v - std::round (v)) < 1.0e-3f; };
+        return whole (origin.x) && whole (origin.y);
+    }
+
     /** Round half to even, as the labels count. */
     int roundEven (double v)
     {
@@ -125,7 +139,8 @@ void OscDisplay::paintWavetable2D (juce::Graphics& g, juce::Rectangle<float> are
     // straight, as keeping it would only add a copy per frame.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto reach = (theme3 ? 3.25f * thickness : juce::jmax (3.0f, thickness / 2.0f)) + 2.0f;
-    const auto box = std::isfinite (level) ? LayerCache::deviceBoxFor (fill.getBounds().expanded (reach), scale) : juce::Rectangle<int>();
+    const auto box = std::isfinite (level) && originOnWholePixel (*this, scale)
+                         ? LayerCache::deviceBoxFor (fill.getBounds().expanded (reach), scale) : juce::Rectangle<int>();
     juce::uint64 hash = 1469598103934665603ull;
     for (juce::Path::Iterator it (curve); it.next();)
         for (const auto v : { it.x1, it.y1 })
