@@ -6,6 +6,7 @@
 #include "ui/look/PaintMath.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace PaintMath;
 
@@ -358,6 +359,35 @@ void drawOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juce::Recta
     LayerCache::draw (g, O.expanded (10.0f),
                       LayerCache::makeKey ({ 16.0, O.getX(), O.getY(), O.getWidth(), O.getHeight(), I.getX(), I.getY(), I.getWidth(), I.getHeight() }),
                       [&] (juce::Graphics& lg) { paintOscPanelFrame (lg, O, I); });
+}
+
+void drawHardwarePanelWithFrame (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent, const juce::String& title,
+                                 int titleX, juce::Rectangle<float> O, juce::Rectangle<float> I)
+{
+    r = nonNegative (r);
+    O = nonNegative (O);
+    I = nonNegative (I);
+    const auto font = makeHardwareFont (12.5f);
+    auto key = LayerCache::titledSurfaceKey (17.0, r, accent, title, titleX);
+    // The frame's rectangles folded into the two numbers the title's hash took.
+    auto hash = (juce::uint64) title.hashCode64();
+    for (const auto v : { O.getX(), O.getY(), O.getWidth(), O.getHeight(), I.getX(), I.getY(), I.getWidth(), I.getHeight() })
+    {
+        juce::uint32 bits = 0;
+        std::memcpy (&bits, &v, sizeof (bits));
+        hash = (hash ^ bits) * 1099511628211ull;
+    }
+    key[6] = (double) (hash >> 32);
+    key[7] = (double) (hash & 0xffffffffu);
+    key[10] = (double) O.getBottom();
+    key[11] = (double) I.getBottom();
+    LayerCache::drawWithOpaqueCore (g, LayerCache::titledSurfaceBounds (r, font, title, titleX).getUnion (O.expanded (10.0f)), key,
+                                    r.reduced (8.0f, 0.0f),
+                                    [&] (juce::Graphics& lg)
+                                    {
+                                        paintHardwarePanel (lg, r, accent, title, titleX);
+                                        paintOscPanelFrame (lg, O, I);
+                                    });
 }
 
 void drawHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)

@@ -75,6 +75,11 @@ void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour col
 /** A bevelled metal frame between the outer rectangle and the inner display rectangle. */
 void drawOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> outer, juce::Rectangle<float> inner);
 
+/** drawHardwarePanel and then drawOscPanelFrame, kept as one layer: the frame is copied with
+    the panel's opaque middle rather than blended over it on every repaint. */
+void drawHardwarePanelWithFrame (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent, const juce::String& title,
+                                 int titleX, juce::Rectangle<float> outer, juce::Rectangle<float> inner);
+
 /** Fills the quadrilateral a b c d with a gradient over its bounding box, top to bottom
     when vertical, else left to right. */
 void fillBevelQuad (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, juce::Point<float> c,

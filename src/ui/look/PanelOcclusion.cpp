@@ -3,6 +3,8 @@
 #include "ui/look/LayerCache.h"
 #include "ui/look/ThemeState.h"
 
+#include <cmath>
+
 namespace PanelOcclusion
 {
 namespace
@@ -54,6 +56,23 @@ juce::Rectangle<float> sectionPanelCore (juce::Rectangle<int> area)
     if (currentTheme == 3 && area.getWidth() > 16 && area.getHeight() > 0)
         return area.toFloat().reduced (8.0f, 0.0f);
     return {};
+}
+
+juce::Rectangle<float> screenCore (juce::Rectangle<float> r, float corner)
+{
+    // As drawScreen: two themes copy the middle of a screen from an image without alpha, one
+    // fills it with an opaque colour.
+    if (! std::isfinite (r.getX() + r.getY() + r.getWidth() + r.getHeight() + corner) || r.isEmpty())
+        return {};
+    corner = juce::jmax (0.0f, corner);
+    juce::Rectangle<float> core;
+    if (currentTheme == 0 && currentPalette.screen.isOpaque())
+        core = r.reduced (corner, 0.0f);
+    else if (currentTheme == 1)
+        core = r.reduced (corner + 1.0f, 1.0f);
+    else if (currentTheme == 3)
+        core = r.reduced (corner, 0.0f);
+    return core.getWidth() > 0.0f && core.getHeight() > 0.0f ? core : juce::Rectangle<float>();
 }
 
 juce::RectangleList<int> coveredAreas (const juce::Component& root, float scale)

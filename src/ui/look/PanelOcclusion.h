@@ -19,6 +19,11 @@ bool isSectionPanel (const juce::Component& c);
     covers with opaque paint; empty where the theme promises none. */
 juce::Rectangle<float> sectionPanelCore (juce::Rectangle<int> area);
 
+/** The part of drawScreen (r, corner) that the current theme covers with opaque paint, so
+    that a parent need not paint beneath a child showing a screen; empty where the theme
+    promises none. */
+juce::Rectangle<float> screenCore (juce::Rectangle<float> r, float corner);
+
 /** The rectangles, in root's coordinates and whole units, whose device pixels at scale the
     marked, showing, fully opaque descendants of root will cover with opaque paint. A
     descendant is skipped below any transform or alpha, and each rectangle is cut to the

@@ -141,6 +141,49 @@ TEST (PainterSweep, EverySizeAndFlagCombination)
     }
 }
 
+TEST (PainterSweep, APanelWithItsFrameInOneLayerLooksLikeThePanelThenTheFrame)
+{
+    const juce::Rectangle<float> panel (12.0f, 10.0f, 260.0f, 300.0f), outer (20.0f, 60.0f, 244.0f, 180.0f),
+        inner (29.0f, 68.0f, 226.0f, 144.0f);
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        const auto paintAt = [scale] (auto&& paint)
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (300 * scale), juce::roundToInt (330 * scale), true);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff203040));
+            g.addTransform (juce::AffineTransform::scale (scale));
+            paint (g);
+            return image;
+        };
+        const auto apart = paintAt ([&] (juce::Graphics& g)
+        {
+            drawHardwarePanel (g, panel, accent, "OSC A", 38);
+            drawOscPanelFrame (g, outer, inner);
+        });
+        const auto merged = paintAt ([&] (juce::Graphics& g) { drawHardwarePanelWithFrame (g, panel, accent, "OSC A", 38, outer, inner); });
+
+        int largest = 0;
+        for (int y = 0; y < apart.getHeight(); ++y)
+            for (int x = 0; x < apart.getWidth(); ++x)
+            {
+                const auto a = apart.getPixelAt (x, y), b = merged.getPixelAt (x, y);
+                largest = juce::jmax (largest, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                      std::abs (a.getBlue() - b.getBlue()));
+            }
+        EXPECT_LE (largest, 2);
+
+        // A frame elsewhere is another layer.
+        const auto moved = paintAt ([&] (juce::Graphics& g)
+        {
+            drawHardwarePanelWithFrame (g, panel, accent, "OSC A", 38, outer.translated (0.0f, 20.0f), inner.translated (0.0f, 20.0f));
+        });
+        EXPECT_NE (moved.getPixelAt (juce::roundToInt (100 * scale), juce::roundToInt (62 * scale)),
+                   merged.getPixelAt (juce::roundToInt (100 * scale), juce::roundToInt (62 * scale)));
+    }
+}
+
 TEST (PainterSweep, NegativeSizesDrawLikeEmptyOnes)
 {
     PaintProbe probe (200, 200);

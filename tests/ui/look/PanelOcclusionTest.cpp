@@ -1,12 +1,15 @@
 #include "ui/look/PanelOcclusion.h"
 
 #include "ui/EditorTestSupport.h"
+#include "ui/look/LayerCache.h"
+#include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace
@@ -132,4 +135,40 @@ TEST (PanelOcclusion, EditorPaintsTheSamePixelsWithAndWithoutSkippingTheBackgrou
 {
     for (const int theme : { 1, 3 })
         expectSamePixelsWithAndWithoutMarks (theme);
+}
+
+TEST (PanelOcclusion, AScreenCoversItsCoreOpaquelyInEveryThemeAndScale)
+{
+    // Painted over two different backgrounds, a screen's core must come out the same: no
+    // pixel of it lets what lies beneath show through.
+    const std::vector<std::pair<juce::Rectangle<float>, float>> screens { { { 10.0f, 12.0f, 180.0f, 90.0f }, 6.0f },
+                                                                           { { 7.0f, 5.0f, 61.0f, 23.0f }, 4.0f },
+                                                                           { { 20.0f, 30.0f, 9.0f, 40.0f }, 6.0f } };
+    for (const auto theme : { 0, 1, 2, 3 })
+        for (const auto scale : { 1.0f, 1.5f, 2.0f })
+            for (const auto& [r, corner] : screens)
+            {
+                SCOPED_TRACE ("theme " + juce::String (theme) + ", scale " + juce::String (scale) + ", " + r.toString());
+                const ScopedTheme scoped (theme);
+                const auto core = LayerCache::opaqueCoreFor (PanelOcclusion::screenCore (r, corner), scale);
+                const auto paintOver = [&] (juce::Colour beneath)
+                {
+                    return paintImage (juce::roundToInt (220 * scale), juce::roundToInt (120 * scale), beneath, [&] (juce::Graphics& g)
+                    {
+                        g.addTransform (juce::AffineTransform::scale (scale));
+                        drawScreen (g, r, corner);
+                    });
+                };
+                const auto overMagenta = paintOver (juce::Colour (0xffff00ff)), overGreen = paintOver (juce::Colour (0xff00ff00));
+                const auto device = (core.toFloat() * scale).getSmallestIntegerContainer();
+                for (int y = device.getY(); y < device.getBottom(); ++y)
+                    for (int x = device.getX(); x < device.getRight(); ++x)
+                        ASSERT_EQ (overMagenta.getPixelAt (x, y), overGreen.getPixelAt (x, y)) << x << ", " << y;
+            }
+
+    // The themes that promise a core give one for a screen of any useful size.
+    const ScopedTheme hardware (3);
+    EXPECT_FALSE (PanelOcclusion::screenCore ({ 0.0f, 0.0f, 100.0f, 50.0f }, 6.0f).isEmpty());
+    EXPECT_TRUE (PanelOcclusion::screenCore ({ 0.0f, 0.0f, 10.0f, 50.0f }, 6.0f).isEmpty());
+    EXPECT_TRUE (PanelOcclusion::screenCore ({ 0.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 50.0f }, 6.0f).isEmpty());
 }

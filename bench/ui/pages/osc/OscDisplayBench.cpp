@@ -1,5 +1,6 @@
 // The oscillator display's paints at 400 x 220 with the software renderer: a wavetable in 2D
 // with two warps, the same table as 32 slices in 3D, and a ten-minute sample zoomed out;
+// the 2D view again with its position moving before every paint (a modulated position);
 // and one frame update of three displays, which the frame clock runs up to 120 times a
 // second. The paints are measured in theme 0 (plain strokes) and theme 3 (glow strokes).
 
@@ -20,7 +21,7 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
-    enum class View { wavetable2D, wavetable3D, longSample, wavetable3DCold };
+    enum class View { wavetable2D, wavetable3D, longSample, wavetable3DCold, wavetable2DCold };
 
     void BM_OscDisplayPaint (benchmark::State& state)
     {
@@ -55,18 +56,22 @@ namespace
         display.setView3D (view == View::wavetable3D || view == View::wavetable3DCold);
         juce::Image image (juce::Image::ARGB, 400, 220, true);
 
-        // The cold case moves a warp amount before every paint, so the back slices are
-        // drawn anew each time (a modulated warp); otherwise they come from their layer.
+        // The cold cases move a warp amount or the position before every paint, so the back
+        // slices or the 2D curve are drawn anew each time (modulation); otherwise they come
+        // from their layers.
         auto* amount = processor.apvts.getParameter ("osc1Warp2Amt");
+        auto* position = processor.apvts.getParameter ("osc1Pos");
         int frame = 0;
         for (auto _ : state)
         {
             if (view == View::wavetable3DCold)
                 amount->setValueNotifyingHost ((++frame % 2) == 0 ? 0.5f : 0.52f);
+            if (view == View::wavetable2DCold)
+                position->setValueNotifyingHost ((++frame % 2) == 0 ? 0.4f : 0.42f);
             juce::Graphics g (image);
             display.paintEntireComponent (g, false);
         }
-        static const char* names[] = { "2D two warps", "3D 32 slices", "10-minute sample", "3D 32 slices, warp moving" };
+        static const char* names[] = { "2D two warps", "3D 32 slices", "10-minute sample", "3D 32 slices, warp moving", "2D two warps, position moving" };
         state.SetLabel (std::string (names[state.range (0)]) + " theme " + std::to_string (state.range (1)));
     }
 
@@ -102,5 +107,6 @@ namespace
 
 BENCHMARK (BM_OscDisplayPaint)->Args ({ 0, 0 })->Args ({ 0, 3 })->Args ({ 1, 0 })->Args ({ 1, 3 })
                                 ->Args ({ 2, 0 })->Args ({ 2, 3 })
-                                ->Args ({ 3, 0 })->Args ({ 3, 3 })->Unit (benchmark::kMicrosecond);
+                                ->Args ({ 3, 0 })->Args ({ 3, 3 })
+                                ->Args ({ 4, 0 })->Args ({ 4, 3 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OscDisplayFrameOfThree)->Unit (benchmark::kMicrosecond);

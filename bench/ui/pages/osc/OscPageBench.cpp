@@ -1,9 +1,12 @@
 // A full repaint of the OSC page at 1600 x 786 with all its children (three oscillator
 // panels, SUB, NOISE, the filter panel and the bottom sections), in theme 0 and theme 3,
-// with the noise face (a loaded sample) and with the Geiger face.
+// with the noise face (a loaded sample) and with the Geiger face. The page paints through
+// the editor's look-and-feel, as it does in the editor: the stock one draws other knobs,
+// labels and buttons at another cost.
 // Budget: under 10 ms per paint.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/TavrinLookAndFeel.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/osc/OscPage.h"
 
@@ -23,7 +26,9 @@ namespace
             geiger->setValueNotifyingHost (1.0f);
         }
 
+        TavrinLookAndFeel lookAndFeel;
         OscPage page (processor);
+        page.setLookAndFeel (&lookAndFeel);
         page.setBounds (0, 0, 1600, 786);
         juce::Image image (juce::Image::ARGB, 1600, 786, true);
         {
@@ -38,6 +43,7 @@ namespace
             benchmark::DoNotOptimize (image.getPixelAt (800, 400));
         }
         state.SetLabel ("theme " + std::to_string (state.range (0)) + (state.range (1) != 0 ? " geiger" : " noise"));
+        page.setLookAndFeel (nullptr);
     }
 }
 

@@ -84,7 +84,7 @@ void OscDisplay::resized()
 void OscDisplay::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
-    drawScreen (g, { 0.0f, 0.0f, (float) w, (float) h }, 6.0f);
+    drawScreen (g, { 0.0f, 0.0f, (float) w, (float) h }, screenCorner);
 
     if (currentTheme != 3 && h > 8)
     {

@@ -262,6 +262,8 @@ public:
     std::deque<TrailPoint> posTrail;
     float lastPos = -1.0f;
 
+    /** The corner of the screen the display paints over all of its bounds. */
+    static constexpr float screenCorner = 6.0f;
     static constexpr int maxPhaseTrail = 80;
     static constexpr int maxPosTrail = 14;
     static constexpr int maxColumnReads = 48;
@@ -300,6 +302,13 @@ private:
     using StackKey = std::array<double, 17>;
     StackKey stackKey {};
     juce::Image stackImage;
+
+    /** What the filled, stroked 2D curve was drawn from: the curve's points (hashed), colour,
+        level, theme, area, scale and device box; the key of the kept layer and of the last
+        paint. */
+    using CurveKey = std::array<double, 14>;
+    CurveKey curveKey {}, lastCurveKey {};
+    juce::Image curveImage;
 
     std::unordered_map<juce::String, ParamSlot> params;
     const ParamSlot* typeParam = nullptr;

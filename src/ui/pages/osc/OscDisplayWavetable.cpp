@@ -11,6 +11,7 @@
 #include "ui/look/ThemeState.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -48,6 +49,20 @@ namespace
                 path.lineTo (p);
         }
         return path;
+    }
+
+    /** True when c's origin lands on a whole device pixel at scale, without a transform on
+        the way to its top-level component: only then is copying a finished layer into its
+        paint the same as drawing it there (elsewhere the copy would move by a fraction of a
+        pixel). */
+    bool originOnWholePixel (const juce::Component& c, float scale)
+    {
+        for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+            if (p->isTransformed())
+                return false;
+        const auto origin = c.getTopLevelComponent()->getLocalPoint (&c, juce::Point<int>()).toFloat() * scale;
+        const auto whole = [] (float v) { return std::isfinite (v) && std::abs (v - std::round (v)) < 1.0e-3f; };
+        return whole (origin.x) && whole (origin.y);
     }
 
     /** Round half to even, as the labels count. */
@@ -96,20 +111,69 @@ void OscDisplay::paintWavetable2D (juce::Graphics& g, juce::Rectangle<float> are
     fill.lineTo (x, yc);
     fill.closeSubPath();
 
-    g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.15f * level + 0.22f), x, area.getY(),
-                                             colour.withAlpha ((juce::uint8) 5), x, yc, false));
-    g.fillPath (fill);
-
-    if (currentTheme == 3)
+    const auto theme3 = currentTheme == 3;
+    const auto thickness = theme3 ? 0.6f * level + 1.9f : level + 2.0f;
+    const auto paintCurve = [&] (juce::Graphics& cg)
     {
-        strokeGlowPath (g, curve, colour, 0.6f * level + 1.9f, 0.3f * level + 0.85f);
+        cg.setGradientFill (juce::ColourGradient (colour.withAlpha (0.15f * level + 0.22f), x, area.getY(),
+                                                  colour.withAlpha ((juce::uint8) 5), x, yc, false));
+        cg.fillPath (fill);
+
+        if (theme3)
+        {
+            strokeGlowPath (cg, curve, colour, thickness, 0.3f * level + 0.85f);
+        }
+        else
+        {
+            cg.setColour (colour.withAlpha (0.25f * level + 0.12f));
+            cg.strokePath (curve, curvedRounded (6.0f));
+            cg.setColour (colour);
+            cg.strokePath (curve, curvedRounded (level + 2.0f));
+        }
+    };
+
+    // The filled, stroked curve is the costly part of the picture (four wide strokes in
+    // theme 3). A curve that stayed the same since the last paint is kept as a finished
+    // layer, named by every point of the curve and what it is drawn with, and copied until
+    // one of them changes; a moving curve (a modulated position, a decaying level) is drawn
+    // straight, as keeping it would only add a copy per frame.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto reach = (theme3 ? 3.25f * thickness : juce::jmax (3.0f, thickness / 2.0f)) + 2.0f;
+    const auto box = std::isfinite (level) && originOnWholePixel (*this, scale)
+                         ? LayerCache::deviceBoxFor (fill.getBounds().expanded (reach), scale) : juce::Rectangle<int>();
+    juce::uint64 hash = 1469598103934665603ull;
+    for (juce::Path::Iterator it (curve); it.next();)
+        for (const auto v : { it.x1, it.y1 })
+        {
+            juce::uint32 bits = 0;
+            std::memcpy (&bits, &v, sizeof (bits));
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    const CurveKey key { (double) (hash >> 32), (double) (hash & 0xffffffffu), (double) colour.getARGB(), (double) level,
+                         (double) currentTheme, x, area.getY(), w, area.getHeight(), (double) scale,
+                         (double) box.getX(), (double) box.getY(), (double) box.getWidth(), (double) box.getHeight() };
+    const auto steady = key == lastCurveKey;
+    const auto kept = curveImage.isValid() && key == curveKey;
+    lastCurveKey = key;
+
+    if (box.isEmpty() || (! kept && ! steady))
+    {
+        paintCurve (g);
     }
     else
     {
-        g.setColour (colour.withAlpha (0.25f * level + 0.12f));
-        g.strokePath (curve, curvedRounded (6.0f));
-        g.setColour (colour);
-        g.strokePath (curve, curvedRounded (level + 2.0f));
+        if (! kept)
+        {
+            if (curveImage.getBounds() != box.withZeroOrigin())
+                curveImage = juce::Image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+            else
+                curveImage.clear (curveImage.getBounds());
+            juce::Graphics lg (curveImage);
+            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
+            paintCurve (lg);
+            curveKey = key;
+        }
+        LayerCache::blit (g, curveImage, box, scale);
     }
 
     paintTableLabels (g, area, table, pos);

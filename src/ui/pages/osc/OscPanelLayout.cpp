@@ -4,6 +4,8 @@
 
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
+#include "ui/look/LayerCache.h"
+#include "ui/look/PanelOcclusion.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/filter/FilterPencilButton.h"
@@ -239,11 +241,22 @@ void OscPanel::paint (juce::Graphics& g)
     const auto w = getWidth(), h = getHeight();
     const auto title = "OSC " + letterFor (oscIndex);
 
-    if (currentTheme != 0)
+    // The display paints its screen over all of its bounds: the opaque middle of that screen
+    // needs nothing of the panel beneath it.
+    juce::Graphics::ScopedSaveState beneathDisplay (g);
+    if (display.isVisible() && ! display.isTransformed() && display.getAlpha() >= 1.0f)
+        if (const auto covered = LayerCache::opaqueCoreFor (PanelOcclusion::screenCore (display.getBounds().toFloat(), OscDisplay::screenCorner),
+                                                            g.getInternalContext().getPhysicalPixelScaleFactor());
+            ! covered.isEmpty())
+            g.excludeClipRegion (covered);
+
+    if (currentTheme == 3 && frameArea.getWidth() > 0 && frameArea.getHeight() > 0)
+    {
+        drawHardwarePanelWithFrame (g, getLocalBounds().toFloat(), colour, title, 38, frameArea.toFloat(), screenArea.toFloat());
+    }
+    else if (currentTheme != 0)
     {
         drawSectionPanel (g, getLocalBounds(), colour, title, 38);
-        if (currentTheme == 3 && frameArea.getWidth() > 0 && frameArea.getHeight() > 0)
-            drawOscPanelFrame (g, frameArea.toFloat(), screenArea.toFloat());
     }
     else
     {

@@ -6,6 +6,7 @@
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -203,6 +204,8 @@ TEST_F (OscDisplayView, WarpsAndThePhaseMarkerChangeThe2DPicture)
     const auto warped = paint (*d);
     keep (warped, "wavetable-2d-two-warps-t3");
     EXPECT_TRUE (differIn (plain, warped, { 20, 20, 300, 180 }));
+    // From the second paint of an unchanged curve on, the display copies it from its layer.
+    const auto warpedKept = paint (*d);
 
     // A turn of "Phase" shows the marker with its degree label for a third of a second.
     step (*d);
@@ -214,7 +217,68 @@ TEST_F (OscDisplayView, WarpsAndThePhaseMarkerChangeThe2DPicture)
     EXPECT_GT (brightness (marked, px, 110), 600);
     for (int i = 0; i < 120; ++i)
         step (*d);
-    EXPECT_FALSE (differIn (warped, paint (*d), { px - 3, 20, 6, 180 }));
+    EXPECT_FALSE (differIn (warpedKept, paint (*d), { px - 3, 20, 6, 180 }));
+}
+
+TEST_F (OscDisplayView, AKept2DCurveGivesWayToEveryChangeAtTheNextPaint)
+{
+    // The largest difference of one colour channel between two pictures.
+    const auto largestDifference = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int largest = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()));
+            }
+        return largest;
+    };
+
+    struct Change
+    {
+        const char* what;
+        std::function<void (OscDisplayFixture&, OscDisplay&)> apply;
+    };
+    const std::vector<Change> changes {
+        { "position", [] (OscDisplayFixture& f, OscDisplay&) { f.set ("osc1Pos", 0.7f); } },
+        { "warp amount", [] (OscDisplayFixture& f, OscDisplay&) { f.set ("osc1Warp1Mode", 3.0f); f.set ("osc1Warp1Amt", 0.6f); } },
+        { "table", [] (OscDisplayFixture& f, OscDisplay&) { f.set ("osc1Table", 5.0f); } },
+        { "colour", [] (OscDisplayFixture&, OscDisplay& d) { d.colour = juce::Colour (0xffff6fd8); } },
+        { "level", [] (OscDisplayFixture&, OscDisplay& d) { d.level = 0.8f; } },
+        { "size", [] (OscDisplayFixture&, OscDisplay& d) { d.setBounds (0, 0, width, height - 40); } },
+    };
+
+    for (const auto theme : { 0, 3 })
+    {
+        const ScopedTheme scoped (theme);
+        processor = std::make_unique<TavrinAudioProcessor>();
+        auto d = makeDisplay();
+        d->setView3D (false);
+        paint (*d);
+        paint (*d); // the curve stayed: from here on it is kept
+
+        for (const auto& change : changes)
+        {
+            SCOPED_TRACE (juce::String (change.what) + ", theme " + juce::String (theme));
+            const auto kept = paint (*d);
+            change.apply (*this, *d);
+            const auto changed = paint (*d);
+            EXPECT_TRUE (differIn (kept, changed, d->getLocalBounds()));
+
+            // A display that never drew the old state paints the same picture, and the kept
+            // copy of the new curve differs from it by rounding only (a step per stroke).
+            auto fresh = makeDisplay();
+            fresh->setBounds (d->getBounds());
+            fresh->setView3D (false);
+            fresh->colour = d->colour;
+            fresh->level = d->level;
+            const auto direct = paint (*fresh);
+            EXPECT_FALSE (differIn (changed, direct, d->getLocalBounds()));
+            EXPECT_LE (largestDifference (paint (*d), direct), 4);
+        }
+    }
 }
 
 TEST_F (OscDisplayView, The3DStackFollowsWarpsAndColourAtOnce)
