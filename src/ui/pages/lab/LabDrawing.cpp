@@ -161,14 +161,19 @@ void addLabTaperedLine (juce::Path& path, std::span<const juce::Point<float>> po
             sweep -= juce::MathConstants<float>::twoPi;
         while (sweep < -juce::MathConstants<float>::pi)
             sweep += juce::MathConstants<float>::twoPi;
+        // The wider segment's round end covers the joint: the arc keeps the larger radius.
         const float r = std::max (r0, r1);
         const float step = tolerance < r ? 2.0f * std::acos (1.0f - tolerance / r) : juce::MathConstants<float>::pi;
         const int n = (int) std::ceil (std::abs (sweep) / std::max (step, 0.05f));
+        if (n > 1 && r0 < r)
+            path.lineTo (c + juce::Point<float> (std::cos (a0), std::sin (a0)) * r);
         for (int i = 1; i < n; ++i)
         {
-            const float t = (float) i / (float) n, a = a0 + sweep * t, radius = r0 + (r1 - r0) * t;
-            path.lineTo (c + juce::Point<float> (std::cos (a), std::sin (a)) * radius);
+            const float a = a0 + sweep * (float) i / (float) n;
+            path.lineTo (c + juce::Point<float> (std::cos (a), std::sin (a)) * r);
         }
+        if (n > 1 && r1 < r)
+            path.lineTo (c + juce::Point<float> (std::cos (a1), std::sin (a1)) * r);
     };
     const auto angleOf = [] (juce::Point<float> v) { return std::atan2 (v.y, v.x); };
     const auto cross = [] (juce::Point<float> a, juce::Point<float> b) { return a.x * b.y - a.y * b.x; };
@@ -224,4 +229,25 @@ void addLabTaperedLine (juce::Path& path, std::span<const juce::Point<float>> po
     path.lineTo (first.start - first.dir * first.half);
     arc (first.start, angleOf (-first.dir), angleOf (normal (first.dir)), first.half, first.half);
     path.closeSubPath();
+
+    // A sharp corner between short segments: the quads leave part of the round joint on the
+    // inside uncovered, so the joint's disc goes in as a subpath turning the same way.
+    for (size_t j = 0; j + 1 < segments.size(); ++j)
+    {
+        const auto& s = segments[j];
+        const auto& next = segments[j + 1];
+        const float r = std::max (s.half, next.half);
+        const float shortest = std::min (s.end.getDistanceFrom (s.start), next.end.getDistanceFrom (next.start));
+        if (r <= 0.0f || shortest >= r || s.dir.getDotProduct (next.dir) > 0.9f)
+            continue;
+        path.startNewSubPath (s.end + juce::Point<float> (r, 0.0f));
+        arc (s.end, 0.0f, -juce::MathConstants<float>::halfPi, r, r);
+        path.lineTo (s.end + juce::Point<float> (0.0f, -r));
+        arc (s.end, -juce::MathConstants<float>::halfPi, -juce::MathConstants<float>::pi, r, r);
+        path.lineTo (s.end + juce::Point<float> (-r, 0.0f));
+        arc (s.end, juce::MathConstants<float>::pi, juce::MathConstants<float>::halfPi, r, r);
+        path.lineTo (s.end + juce::Point<float> (0.0f, r));
+        arc (s.end, juce::MathConstants<float>::halfPi, 0.0f, r, r);
+        path.closeSubPath();
+    }
 }
