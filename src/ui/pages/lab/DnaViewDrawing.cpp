@@ -5,6 +5,7 @@
 
 #include "lab/LabDirections.h"
 #include "ui/pages/lab/LabDrawing.h"
+#include "ui/pages/lab/LabSprites.h"
 
 #include <cmath>
 #include <numeric>
@@ -124,8 +125,8 @@ void TavrinLab::DnaView::paint (juce::Graphics& g)
             const float y = frac (r2 - A * 0.25f * depth * vine.vineCamera.y - (2.0f * level + 1.0f) * 0.006f * depth * t);
             const float E = 1.3f * depth + 0.8f;
             const float alpha = ((std::sin ((depth + 0.8f) * t + 6.0f * r4) * 0.5f + 0.5f) * 0.45f + 0.35f) * depth * 0.8f;
-            g.setColour (labAlpha (particleColours[i % 4], alpha));
-            g.fillEllipse (treeArea.getX() + x * treeArea.getWidth() - E, treeArea.getY() + y * treeArea.getHeight() - E, 2.0f * E, 2.0f * E);
+            LabSprites::fillDisc (g, { treeArea.getX() + x * treeArea.getWidth(), treeArea.getY() + y * treeArea.getHeight() }, E,
+                                  labAlpha (particleColours[i % 4], alpha));
         }
 
         const float u = smoothstep (fold), w = smoothstep (blend);
@@ -189,8 +190,7 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
     if (u < 1.0f && w < 1.0f)
     {
         const float a = (0.16f + 0.2f * level) * (1.0f - u) * (1.0f - w);
-        g.setGradientFill (juce::ColourGradient (labAlpha (cyan, a), S, cyan.withAlpha ((juce::uint8) 0), S.translated (0.3f * areaW, 0.0f), true));
-        g.fillEllipse (S.x - 0.3f * areaW, S.y - 0.075f * areaH, 0.6f * areaW, 0.25f * areaH);
+        LabSprites::fillGlow (g, S, 0.3f * areaW, labAlpha (cyan, a), { -0.3f * areaW, -0.075f * areaH, 0.6f * areaW, 0.25f * areaH });
     }
 
     // 2. The morph target, its amount and the strand's looks.
@@ -331,12 +331,14 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
 
     const float zoomFactor = juce::jlimit (0.6f, 1.6f, tree.camera.userZoom * tree.camera.autoZoom / 230.0f);
     const float k = 0.5f + 0.5f * W;
-    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
 
     // 7. Branches: glow under the selected path, then the bodies with their sparks.
     std::vector<juce::Point<float>> twoPoints (2);
-    juce::Path body, seg, outline;
-    const float accuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
+    std::vector<float> widths;
+    widths.reserve ((size_t) curvePoints);
+    juce::Path body;
+    body.preallocateSpace (12 * curvePoints);
+    const float tolerance = 0.25f / g.getInternalContext().getPhysicalPixelScaleFactor();
     for (int pass = 0; pass < 2; ++pass)
     {
         for (int i = 1; i < count; ++i)
@@ -372,20 +374,12 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
                 c = labAlpha (path ? colour.interpolatedWith (juce::Colours::white, 0.15f * level) : colour, (path ? 0.95f : 0.42f) * F);
             g.setColour (c);
 
-            // The tapering segments' outlines go into one path, filled once: one edge table
-            // per branch in place of one per segment.
-            body.clear();
+            // The tapering round-capped segments as one outline, filled once.
+            widths.clear();
             for (int j = 0; j < shown; ++j)
-            {
-                float segWidth = b + (k * b - b) * (float) j / (float) segments;
-                if (pass == 0)
-                    segWidth *= 3.5f;
-                seg.clear();
-                seg.startNewSubPath ((*pts)[(size_t) j]);
-                seg.lineTo ((*pts)[(size_t) j + 1]);
-                juce::PathStrokeType (segWidth, joint, juce::PathStrokeType::rounded).createStrokedPath (outline, seg, {}, accuracy);
-                body.addPath (outline);
-            }
+                widths.push_back ((b + (k * b - b) * (float) j / (float) segments) * (pass == 0 ? 3.5f : 1.0f));
+            body.clear();
+            addLabTaperedLine (body, std::span (pts->data(), (size_t) shown + 1), widths, tolerance);
             g.fillPath (body);
 
             if (pass == 1 && path && grown >= 1.0f && ! morphing)
@@ -395,8 +389,7 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
                     const float phase = (0.5f + 1.5f * level) * t + 0.5f * (float) spark + 0.21f * (float) i;
                     const float f = frac (phase);
                     const auto p = (*pts)[(size_t) std::min (juce::roundToInt (f * (float) segments), segments)];
-                    g.setColour (labAlpha (juce::Colours::white, (1.0f - 0.5f * f) * 0.85f));
-                    g.fillEllipse (p.x - 1.8f, p.y - 1.8f, 3.6f, 3.6f);
+                    LabSprites::fillDisc (g, p, 1.8f, labAlpha (juce::Colours::white, (1.0f - 0.5f * f) * 0.85f));
                 }
             }
         }
@@ -435,11 +428,9 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
             g.setColour (c.withAlpha ((juce::uint8) 0x59));
             g.drawEllipse (p.x - ring, p.y - ring, 2.0f * ring, 2.0f * ring, 1.5f);
         }
-        fillRadial (g, p, 3.0f * r, labAlpha (c, 0.5f * F), c.withAlpha ((juce::uint8) 0));
-        g.setColour (labAlpha (c.brighter (0.3f), F));
-        g.fillEllipse (p.x - r, p.y - r, 2.0f * r, 2.0f * r);
-        g.setColour (labAlpha (juce::Colours::white, 0.85f * F));
-        g.fillEllipse (p.x - 0.4f * r, p.y - 0.4f * r, 0.8f * r, 0.8f * r);
+        LabSprites::fillGlow (g, p, 3.0f * r, labAlpha (c, 0.5f * F));
+        LabSprites::fillDisc (g, p, r, labAlpha (c.brighter (0.3f), F));
+        LabSprites::fillDisc (g, p, 0.4f * r, labAlpha (juce::Colours::white, 0.85f * F));
     }
 
     // 9. The label of the dragged or hovered node.

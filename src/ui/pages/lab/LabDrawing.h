@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <span>
 #include <vector>
 
 /*  Drawing helpers shared by the Lab's components: its font, the chamfered outline, the
@@ -23,6 +24,13 @@ void drawLabStarfield (juce::Graphics& g, juce::Rectangle<float> bounds, float t
     or alpha <= 0. */
 void drawLabStrand (juce::Graphics& g, const std::vector<juce::Point<float>>& points, float width,
                     float phase, float alpha, juce::Rectangle<float> cullArea);
+
+/** Adds to path one outline of the polyline through points drawn as round-capped segments,
+    segment j (from points[j] to points[j + 1]) widths[j] wide: the union of those capsules,
+    filled with the non-zero rule. Inner corners are joined through the corner point and outer
+    ones follow an arc whose points lie within tolerance of the round joint. Zero-length
+    segments are skipped; nothing for fewer than two points, a missing width or no width. */
+void addLabTaperedLine (juce::Path& path, std::span<const juce::Point<float>> points, std::span<const float> widths, float tolerance);
 
 /** A glowing dot: a radial glow of radius 3 size and a white core of diameter 1.2 size. */
 void drawLabTip (juce::Graphics& g, juce::Point<float> point, float size, float alpha, juce::Colour colour);

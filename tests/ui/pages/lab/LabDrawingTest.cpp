@@ -85,3 +85,79 @@ TEST (LabDrawing, StrandCullingKeepsPiecesReachingIntoTheView)
             lit += culled.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
     EXPECT_GT (lit, 500);
 }
+
+// A tapering line as one outline covers what its round-capped segments stroked one by one
+// cover: no hole at inner corners, however short the segments or sharp the turns.
+TEST (LabDrawing, TaperedLineCoversItsSegments)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::Point<float>> points;
+        float taper = 8.0f; // width lost from the first segment to the last
+    };
+    std::vector<juce::Point<float>> curve, bunched, spiral;
+    for (int i = 0; i < 15; ++i)
+    {
+        const float t = (float) i / 14.0f;
+        curve.push_back ({ 20.0f + 160.0f * t, 150.0f - 120.0f * t * t });
+        bunched.push_back ({ 100.0f + 3.0f * std::cos (6.0f * t), 100.0f + 0.8f * (float) i });
+        spiral.push_back ({ 100.0f + (10.0f + 60.0f * t) * std::cos (9.0f * t), 100.0f + (10.0f + 60.0f * t) * std::sin (9.0f * t) });
+    }
+    const Case cases[] {
+        { "straight", { { 20, 100 }, { 100, 100 }, { 180, 100 } } },
+        { "curve", curve },
+        { "zigzag", { { 20, 40 }, { 60, 160 }, { 100, 40 }, { 140, 160 }, { 180, 40 } } },
+        { "hairpin", { { 30, 80 }, { 170, 90 }, { 40, 110 } } },
+        { "bunched", bunched, 0.0f }, // segments far shorter than the width (a branch seen end-on)
+        { "spiral", spiral },
+        { "repeated point", { { 50, 50 }, { 50, 50 }, { 150, 120 }, { 150, 120 }, { 60, 170 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<float> widths;
+        for (size_t j = 0; j + 1 < c.points.size(); ++j)
+            widths.push_back (14.0f - c.taper * (float) j / (float) c.points.size());
+
+        juce::Image strokes (juce::Image::ARGB, 200, 200, true), outline (juce::Image::ARGB, 200, 200, true);
+        {
+            juce::Graphics g (strokes);
+            g.setColour (juce::Colours::white);
+            juce::Path all, seg, stroked;
+            for (size_t j = 0; j < widths.size(); ++j)
+            {
+                seg.clear();
+                seg.startNewSubPath (c.points[j]);
+                seg.lineTo (c.points[j + 1]);
+                juce::PathStrokeType (widths[j], juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (stroked, seg);
+                all.addPath (stroked);
+            }
+            g.fillPath (all);
+        }
+        {
+            juce::Graphics g (outline);
+            g.setColour (juce::Colours::white);
+            juce::Path path;
+            addLabTaperedLine (path, c.points, widths, 0.25f);
+            g.fillPath (path);
+        }
+        int far = 0, covered = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+            {
+                const int a = strokes.getPixelAt (x, y).getAlpha(), b = outline.getPixelAt (x, y).getAlpha();
+                covered += a > 128 ? 1 : 0;
+                far += std::abs (a - b) > 96 ? 1 : 0;
+            }
+        EXPECT_GT (covered, 150);
+        EXPECT_LE (far, std::max (3, covered / 200));
+    }
+
+    juce::Path nothing;
+    addLabTaperedLine (nothing, std::vector<juce::Point<float>> { { 5, 5 }, { 5, 5 } }, std::vector<float> { 4.0f }, 0.25f);
+    addLabTaperedLine (nothing, std::vector<juce::Point<float>> { { 5, 5 } }, std::vector<float> {}, 0.25f);
+    addLabTaperedLine (nothing, std::vector<juce::Point<float>> { { 5, 5 }, { 50, 5 } }, std::vector<float> { 0.0f }, 0.25f);
+    EXPECT_TRUE (nothing.isEmpty());
+}
