@@ -19,29 +19,16 @@ namespace
         explicit OnScreen (TavrinAudioProcessorEditor& e) : editor (e)
         {
             editor.setTopLeftPosition (40, 40);
-            editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-            editor.setVisible (true);
-            editor.toFront (true);
-            pump (200);
+            GuiTest::showOnDesktop (editor, 200);
         }
 
         ~OnScreen() { editor.removeFromDesktop(); }
 
-        void send (juce::Point<int> at, juce::ModifierKeys mods)
-        {
-            editor.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
-                                                juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
-            pump (20);
-        }
+        void send (juce::Point<int> at, juce::ModifierKeys mods) { GuiTest::sendMouse (editor, at, mods, 20); }
 
         void drag (juce::Point<int> from, juce::Point<int> to)
         {
-            const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
-            send (from, {});
-            send (from, left);
-            for (int i = 1; i <= 8; ++i)
-                send (from + (to - from) * i / 8, left);
-            send (to, {});
+            GuiTest::dragThroughPeer (editor, from, to, 20);
             pump (50);
         }
 

@@ -35,25 +35,11 @@ TEST (LookAndFeelX11, RealMenuAndComboBoxInEveryTheme)
         combo.setBounds (20, 20, 160, 26);
         window.addAndMakeVisible (combo);
         window.setTopLeftPosition (40, 40);
-        window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        window.setVisible (true);
-        window.toFront (true);
-        pump (150);
+        GuiTest::showOnDesktop (window, 150);
 
         combos.push_back (combo.createComponentSnapshot (combo.getLocalBounds()));
 
-        // A menu closes itself when its window loses the focus, which the window manager
-        // may still move while the test window appears: it gets a few tries.
-        juce::Component* menu = nullptr;
-        for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
-        {
-            combo.showPopup();
-            for (int i = 0; i < 50 && menu == nullptr; ++i)
-            {
-                pump (10);
-                menu = juce::Component::getCurrentlyModalComponent();
-            }
-        }
+        auto* menu = GuiTest::openModal ([&combo] { combo.showPopup(); });
 
         ASSERT_NE (menu, nullptr) << "theme " << t << ": no menu opened";
         EXPECT_TRUE (menu->isOnDesktop());

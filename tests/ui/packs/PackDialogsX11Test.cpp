@@ -2,6 +2,8 @@
 #include "ui/packs/ExportPanel.h"
 #include "ui/packs/PackUiFixtures.h"
 
+#include "support/GuiTestSupport.h"
+
 // Real dialog windows: these need a display with a window manager (the x11 test label).
 namespace
 {
@@ -12,11 +14,6 @@ namespace
                 if (dialog->getName() == title)
                     return dialog;
         return nullptr;
-    }
-
-    void pump (int ms = 200)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
     }
 
     template <typename Panel>
@@ -30,7 +27,7 @@ TEST (PackDialogsX11, DetailsDialogClosesByEscapeAndOk)
 {
     const auto info = PackFixtures::info ("Window Pack", "Ann");
     PresetPacks::showDetailsDialog (info, juce::File ("/tmp"), "Pack Details", "3 presets", nullptr);
-    pump();
+    GuiTest::pump (200);
     auto* dialog = findDialog ("Pack Details");
     ASSERT_NE (dialog, nullptr);
     EXPECT_TRUE (dialog->isCurrentlyModal());
@@ -40,15 +37,15 @@ TEST (PackDialogsX11, DetailsDialogClosesByEscapeAndOk)
     snapshot (*panel, "details-window");
 
     EXPECT_TRUE (static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    pump();
+    GuiTest::pump (200);
     EXPECT_EQ (findDialog ("Pack Details"), nullptr);
 
     PresetPacks::showDetailsDialog (info, juce::File ("/tmp"), "Pack Details", "3 presets", nullptr);
-    pump();
+    GuiTest::pump (200);
     panel = contentOf<PresetPacks::DetailsPanel> (findDialog ("Pack Details"));
     ASSERT_NE (panel, nullptr);
     panel->ok.triggerClick();
-    pump();
+    GuiTest::pump (200);
     EXPECT_EQ (findDialog ("Pack Details"), nullptr);
 }
 
@@ -59,7 +56,7 @@ TEST (PackDialogsX11, ExportDialogCancelsAndCancelledChooserShowsNothing)
     PackFixtures::writePreset (folder.getChildFile ("A.tavrin"), {});
 
     PresetPacks::showExportDialog (folder, nullptr);
-    pump();
+    GuiTest::pump (200);
     auto* panel = contentOf<PresetPacks::ExportPanel> (findDialog ("Create and Export Pack"));
     ASSERT_NE (panel, nullptr);
 
@@ -67,13 +64,13 @@ TEST (PackDialogsX11, ExportDialogCancelsAndCancelledChooserShowsNothing)
         ScopedPackPresenters presenters; // only the chooser answers "cancel"; nothing else may open
         presenters.answer = juce::File();
         panel->chooseFile();
-        pump();
+        GuiTest::pump (200);
         EXPECT_EQ (presenters.choosersOpened, 1);
         EXPECT_TRUE (presenters.dialogs.empty() && presenters.warnings.empty());
         EXPECT_NE (findDialog ("Create and Export Pack"), nullptr);
     }
 
     panel->cancelButton.triggerClick();
-    pump();
+    GuiTest::pump (200);
     EXPECT_EQ (findDialog ("Create and Export Pack"), nullptr);
 }

@@ -18,11 +18,11 @@ namespace
 {
     using GuiTest::pump;
 
-    struct Window : juce::Component, juce::DragAndDropContainer
+    struct Window : GuiTest::TestWindow, juce::DragAndDropContainer
     {
-        explicit Window (TavrinAudioProcessor& p) : wheels (p), macros (p), knob (p, "fltCutoff", "CUTOFF", juce::Colours::orange)
+        explicit Window (TavrinAudioProcessor& p)
+            : TestWindow (std::make_unique<TavrinLookAndFeel>()), wheels (p), macros (p), knob (p, "fltCutoff", "CUTOFF", juce::Colours::orange)
         {
-            setLookAndFeel (&lf);
             wheels.setBounds (10, 10, 140, 90);
             macros.setBounds (10, 110, 248, 184);
             knob.setBounds (300, 20, 80, 90);
@@ -30,39 +30,16 @@ namespace
             addAndMakeVisible (macros);
             addAndMakeVisible (knob);
             setSize (420, 320);
-            setTopLeftPosition (60, 60);
-            addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-            setVisible (true);
-            toFront (true);
-            pump (100);
-        }
-
-        ~Window() override
-        {
-            removeFromDesktop();
-            setLookAndFeel (nullptr);
-        }
-
-        void send (juce::Point<int> at, juce::ModifierKeys mods)
-        {
-            getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
-                                         juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
-            pump (30);
+            show ({ 60, 60 }, 100);
         }
 
         /** Press at from, move in steps to to, release there. */
         void dragTo (juce::Point<int> from, juce::Point<int> to)
         {
-            const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
-            send (from, {});
-            send (from, left);
-            for (int i = 1; i <= 8; ++i)
-                send (from + (to - from) * i / 8, left);
-            send (to, {});
+            GuiTest::dragThroughPeer (*this, from, to);
             pump (100);
         }
 
-        TavrinLookAndFeel lf;
         WheelsPanel wheels;
         MacroPanel macros;
         Knob knob;

@@ -13,18 +13,15 @@ namespace
 {
 using GuiTest::pump;
 
-struct Window : juce::Component
+struct Window : GuiTest::TestWindow
 {
     Window()
     {
         button.setBounds (10, 10, 60, 24);
         addAndMakeVisible (button);
         setSize (160, 80);
-        setTopLeftPosition (80, 80);
-        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        setVisible (true);
+        show ({ 80, 80 }, 0, false); // the test brings it to the front once the guard watches
     }
-    ~Window() override { removeFromDesktop(); }
     juce::TextButton button { "b" };
 };
 } // namespace
@@ -45,8 +42,7 @@ TEST (KeyboardFocusGuardX11, SeparateWindowHandsTheFocusBackUnlessAModalIsUp)
         Window window;
         KeyboardFocusGuard guard (window, false);
         window.toFront (true);
-        for (int i = 0; i < 100 && ! window.getPeer()->isFocused(); ++i)
-            pump (10);
+        GuiTest::waitUntil ([&window] { return window.getPeer()->isFocused(); });
         if (! window.getPeer()->isFocused())
         {
             focusNativeRootWindow = savedHook;

@@ -11,59 +11,25 @@
 
 namespace
 {
+    using GuiTest::menuItem;
     using GuiTest::pump;
 
-    struct Window : juce::Component, juce::DragAndDropContainer
+    struct Window : GuiTest::TestWindow, juce::DragAndDropContainer
     {
-        explicit Window (TavrinAudioProcessor& p) : knob (p, "fltCutoff", "CUTOFF", juce::Colours::orange)
+        explicit Window (TavrinAudioProcessor& p)
+            : TestWindow (std::make_unique<TavrinLookAndFeel>()), knob (p, "fltCutoff", "CUTOFF", juce::Colours::orange)
         {
-            setLookAndFeel (&lf);
             knob.setBounds (20, 20, 80, 90);
             addAndMakeVisible (knob);
             setSize (200, 160);
-            setTopLeftPosition (60, 60);
-            addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-            setVisible (true);
-            toFront (true);
-        }
-        ~Window() override
-        {
-            removeFromDesktop();
-            setLookAndFeel (nullptr);
+            show ({ 60, 60 });
         }
 
         /** A mouse event through the window's peer at a point in the knob's coordinates. */
-        void send (juce::Point<int> inKnob, juce::ModifierKeys mods)
-        {
-            const auto at = knob.getBounds().getPosition() + inKnob;
-            getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
-                                         juce::MouseInputSource::defaultPressure, 0.0f,
-                                         juce::Time::currentTimeMillis());
-            pump (30);
-        }
+        void sendToKnob (juce::Point<int> inKnob, juce::ModifierKeys mods) { send (knob, inKnob, mods); }
 
-        TavrinLookAndFeel lf;
         Knob knob;
     };
-
-    juce::Component* waitForMenu()
-    {
-        for (int i = 0; i < 100; ++i)
-        {
-            if (auto* menu = juce::Component::getCurrentlyModalComponent())
-                return menu;
-            pump (10);
-        }
-        return nullptr;
-    }
-
-    juce::AccessibilityHandler* menuItem (juce::Component& menu, const juce::String& text)
-    {
-        for (auto* child : menu.getChildren())
-            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
-                return handler;
-        return nullptr;
-    }
 }
 
 using KnobX11 = WidgetFixture;
@@ -78,13 +44,11 @@ TEST_F (KnobX11, RightClickShowsTheMenuAndRemoveModulatorRemovesTheSlot)
     pump (150);
     ASSERT_EQ (window.knob.mods.size(), 1u);
 
-    juce::Component* menu = nullptr;
-    for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
+    auto* menu = GuiTest::openModal ([&window]
     {
-        window.send ({ 40, 50 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-        window.send ({ 40, 50 }, {});
-        menu = waitForMenu();
-    }
+        window.sendToKnob ({ 40, 50 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        window.sendToKnob ({ 40, 50 }, {});
+    });
     ASSERT_NE (menu, nullptr) << "no menu opened";
     EXPECT_TRUE (menu->isShowing());
 
@@ -113,17 +77,17 @@ TEST_F (KnobX11, CompactKnobPopsUpWhileDraggedEvenWithoutValueTips)
     pump (150);
 
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    window.send ({ 40, 50 }, left);
-    window.send ({ 40, 40 }, left);
+    window.sendToKnob ({ 40, 50 }, left);
+    window.sendToKnob ({ 40, 40 }, left);
     EXPECT_NE (window.knob.slider.getCurrentPopupDisplay(), nullptr);
-    window.send ({ 40, 40 }, {});
+    window.sendToKnob ({ 40, 40 }, {});
 
     Window plainWindow (*processor);
     pump (150);
-    plainWindow.send ({ 40, 50 }, left);
-    plainWindow.send ({ 40, 40 }, left);
+    plainWindow.sendToKnob ({ 40, 50 }, left);
+    plainWindow.sendToKnob ({ 40, 40 }, left);
     EXPECT_EQ (plainWindow.knob.slider.getCurrentPopupDisplay(), nullptr);
-    plainWindow.send ({ 40, 40 }, {});
+    plainWindow.sendToKnob ({ 40, 40 }, {});
 }
 
 TEST_F (KnobX11, MacroKnobKeepsTheUsersValueWhileHeld)
@@ -144,13 +108,7 @@ TEST_F (KnobX11, MacroKnobKeepsTheUsersValueWhileHeld)
 
     auto& knob = window.macro;
     const auto pressAt = juce::Point<int> (knob.getX() + 40, knob.getY() + 50);
-    auto* peer = window.getPeer();
-    const auto press = [&] (juce::ModifierKeys mods)
-    {
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pressAt.toFloat(), mods,
-                                juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
-        pump (30);
-    };
+    const auto press = [&] (juce::ModifierKeys mods) { window.send (pressAt, mods); };
 
     press (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     ASSERT_TRUE (knob.slider.isMouseButtonDown());
@@ -188,10 +146,10 @@ TEST_F (KnobX11, DraggingTheDialIsAHostGesture)
     processor->addListener (&gestures);
 
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    window.send ({ 40, 50 }, left);
-    window.send ({ 40, 30 }, left);
-    window.send ({ 40, 10 }, left);
-    window.send ({ 40, 10 }, {});
+    window.sendToKnob ({ 40, 50 }, left);
+    window.sendToKnob ({ 40, 30 }, left);
+    window.sendToKnob ({ 40, 10 }, left);
+    window.sendToKnob ({ 40, 10 }, {});
     processor->removeListener (&gestures);
 
     EXPECT_EQ (gestures.begins, 1);

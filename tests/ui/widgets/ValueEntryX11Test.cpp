@@ -15,31 +15,14 @@
 namespace
 {
 using GuiTest::pump;
+using GuiTest::waitForEntry;
 
 int countCallOuts()
 {
-    int n = 0;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
-            ++n;
-    return n;
+    return GuiTest::countOnDesktop<juce::CallOutBox>();
 }
 
-juce::TextEditor* waitForEntry()
-{
-    for (int i = 0; i < 100; ++i)
-    {
-        for (int k = 0; k < juce::Desktop::getInstance().getNumComponents(); ++k)
-            if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (k)))
-                for (auto* child : box->getChildren())
-                    if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
-                        return editor;
-        pump (10);
-    }
-    return nullptr;
-}
-
-struct Window : juce::Component
+struct Window : GuiTest::TestWindow
 {
     explicit Window (TavrinAudioProcessor& p) : attachment (p.apvts, "bus1Level", slider)
     {
@@ -48,12 +31,9 @@ struct Window : juce::Component
         slider.setBounds (20, 20, 60, 60);
         addAndMakeVisible (slider);
         setSize (200, 120);
-        setTopLeftPosition (60, 60);
         addMouseListener (&listener, true);
         listenedTo = this;
-        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        setVisible (true);
-        toFront (true);
+        show ({ 60, 60 });
     }
     ~Window() override
     {
@@ -63,12 +43,11 @@ struct Window : juce::Component
 
     void doubleClickSlider()
     {
-        const auto at = slider.getBounds().getCentre().toFloat();
+        const auto at = slider.getBounds().getCentre();
         for (int click = 0; click < 2; ++click)
         {
             for (auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-                getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                             juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+                send (at, mods, 0);
             pump (20);
         }
     }

@@ -21,77 +21,27 @@
 
 namespace
 {
+    using GuiTest::menuItem;
     using GuiTest::pump;
 
-    struct Window : juce::Component, juce::DragAndDropContainer
+    struct Window : GuiTest::TestWindow, juce::DragAndDropContainer
     {
-        explicit Window (TavrinAudioProcessor& p) : panel (p)
+        explicit Window (TavrinAudioProcessor& p) : TestWindow (std::make_unique<TavrinLookAndFeel>()), panel (p)
         {
-            setLookAndFeel (&lf);
             panel.setBounds (0, 0, 1180, 200);
             addAndMakeVisible (panel);
             setSize (1180, 200);
-            setTopLeftPosition (20, 20);
-            addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-            setVisible (true);
-            toFront (true);
-        }
-        ~Window() override
-        {
-            removeFromDesktop();
-            setLookAndFeel (nullptr);
+            show ({ 20, 20 });
         }
 
-        void send (juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
-        {
-            const auto p = getLocalPoint (&target, at);
-            getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), mods,
-                                         juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
-            pump (30);
-        }
-
-        TavrinLookAndFeel lf;
         ArpPanel panel;
     };
-
-    juce::Component* waitForMenu()
-    {
-        for (int i = 0; i < 100; ++i)
-        {
-            if (auto* menu = juce::Component::getCurrentlyModalComponent())
-                return menu;
-            pump (10);
-        }
-        return nullptr;
-    }
-
-    juce::AccessibilityHandler* menuItem (juce::Component& menu, const juce::String& text)
-    {
-        for (auto* child : menu.getChildren())
-            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
-                return handler;
-        return nullptr;
-    }
-
-    juce::TextEditor* waitForEntry()
-    {
-        for (int i = 0; i < 100; ++i)
-        {
-            for (int k = 0; k < juce::Desktop::getInstance().getNumComponents(); ++k)
-                if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (k)))
-                    for (auto* child : box->getChildren())
-                        if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
-                            return editor;
-            pump (10);
-        }
-        return nullptr;
-    }
 
     /** Opens the typed entry on a slider, types text and presses Return. */
     void typeInto (juce::Slider& slider, const juce::String& text)
     {
         ValueEntryListener::show (slider);
-        auto* entry = waitForEntry();
+        auto* entry = GuiTest::waitForEntry();
         ASSERT_NE (entry, nullptr);
         entry->setText (text);
         entry->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -111,13 +61,11 @@ TEST_F (ArpPanelX11, ChanceRightClickOffersPre)
     auto& knob = *window.panel.chanceKnob;
     const auto centre = knob.getLocalBounds().getCentre();
 
-    juce::Component* menu = nullptr;
-    for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
+    auto* menu = GuiTest::openModal ([&]
     {
         window.send (knob, centre, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
         window.send (knob, centre, {});
-        menu = waitForMenu();
-    }
+    });
     ASSERT_NE (menu, nullptr) << "no menu opened";
 
     auto* pre = menuItem (*menu, "Pre");
@@ -154,28 +102,15 @@ TEST_F (ArpPanelX11, RateFieldTakesTypedStepTimesAndRateNames)
 
 namespace
 {
-    juce::AlertWindow* waitForAlert()
-    {
-        for (int i = 0; i < 100; ++i)
-        {
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
-                return alert;
-            pump (10);
-        }
-        return nullptr;
-    }
-
     /** Right-clicks (or clicks) target until a menu opens, then presses its item text. */
     bool chooseFromMenu (Window& window, juce::Component& target, juce::ModifierKeys button, const juce::String& text)
     {
-        juce::Component* menu = nullptr;
         const auto at = target.getLocalBounds().getCentre();
-        for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
+        auto* menu = GuiTest::openModal ([&]
         {
             window.send (target, at, button);
             window.send (target, at, {});
-            menu = waitForMenu();
-        }
+        });
         auto* item = menu != nullptr ? menuItem (*menu, text) : nullptr;
         const bool pressed = item != nullptr && item->getActions().invoke (juce::AccessibilityActionType::press);
         pump (100);
@@ -205,7 +140,7 @@ TEST_F (ArpPanelX11, SlotMenuRenamesAndBankMenuSavesThroughRealDialogs)
 
     ASSERT_TRUE (chooseFromMenu (window, *panel.slotCells[3], juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
                                  "Rename..."));
-    auto* rename = waitForAlert();
+    auto* rename = GuiTest::waitForAlert();
     ASSERT_NE (rename, nullptr);
     EXPECT_EQ (rename->getName(), "Rename Slot");
     answerAlert (*rename, "  Lift ");
@@ -213,7 +148,7 @@ TEST_F (ArpPanelX11, SlotMenuRenamesAndBankMenuSavesThroughRealDialogs)
 
     ASSERT_TRUE (chooseFromMenu (window, *panel.bankBox, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
                                  "Save Arp Bank..."));
-    auto* save = waitForAlert();
+    auto* save = GuiTest::waitForAlert();
     ASSERT_NE (save, nullptr);
     EXPECT_EQ (save->getTextEditorContents ("name"), "My Arp Bank");
     answerAlert (*save, "Stage");

@@ -18,39 +18,22 @@
 
 namespace
 {
+    using GuiTest::buttonNamed;
     using GuiTest::pump;
     using GuiTest::waitForAlert;
 
-    struct Window : juce::Component
+    struct Window : GuiTest::TestWindow
     {
-        explicit Window (TavrinAudioProcessor& p) : page (p, false)
+        explicit Window (TavrinAudioProcessor& p) : TestWindow (std::make_unique<TavrinLookAndFeel>()), page (p, false)
         {
-            setLookAndFeel (&lf);
             page.setBounds (0, 0, 1600, 700);
             addAndMakeVisible (page);
             setSize (1600, 700);
-            setTopLeftPosition (20, 20);
-            addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-            setVisible (true);
-            toFront (true);
-        }
-        ~Window() override
-        {
-            removeFromDesktop();
-            setLookAndFeel (nullptr);
+            show ({ 20, 20 });
         }
 
-        TavrinLookAndFeel lf;
         ClipPage page;
     };
-
-    juce::Button* buttonOf (juce::Component& alert, const juce::String& text)
-    {
-        for (auto* child : alert.getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
-                return button;
-        return nullptr;
-    }
 }
 
 TEST (ClipPageFilesX11, SaveClipTypesReturnsAndReplacesThroughRealDialogs)
@@ -71,7 +54,7 @@ TEST (ClipPageFilesX11, SaveClipTypesReturnsAndReplacesThroughRealDialogs)
     ASSERT_NE (save, nullptr);
     EXPECT_EQ (save->getName(), "Save Clip");
     EXPECT_EQ (save->getTextEditorContents ("name"), "My Clip");
-    ASSERT_NE (buttonOf (*save, "Cancel"), nullptr);
+    ASSERT_NE (buttonNamed (*save, "Cancel"), nullptr);
     save->getTextEditor ("name")->setText (" Bass: 1/2 ");
     static_cast<juce::Component&> (*save).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     pump (150);
@@ -94,9 +77,9 @@ TEST (ClipPageFilesX11, SaveClipTypesReturnsAndReplacesThroughRealDialogs)
 
     auto* question = waitForAlert();
     ASSERT_NE (question, nullptr);
-    auto* replace = buttonOf (*question, "Replace");
+    auto* replace = buttonNamed (*question, "Replace");
     ASSERT_NE (replace, nullptr);
-    EXPECT_NE (buttonOf (*question, "Cancel"), nullptr);
+    EXPECT_NE (buttonNamed (*question, "Cancel"), nullptr);
     replace->triggerClick();
     pump (150);
 

@@ -56,9 +56,7 @@ TEST (ClipPageX11, PagePlayPositionFollowsThePlayingHostTransport)
 
     auto& editor = f.open();
     editor.setTopLeftPosition (40, 40);
-    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    editor.setVisible (true);
-    editor.toFront (true);
+    const GuiTest::OnDesktop onScreen (editor, 0);
     editor.showClipPage (true);
     pump (200);
     auto& page = editor.clipPage;

@@ -3,6 +3,7 @@
 // entry; skipped without a display.
 
 #include "sequencer/clip/FactoryClips.h"
+#include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
 #include "ui/pages/clip/LaneView.h"
 
@@ -12,12 +13,7 @@
 
 namespace
 {
-    void pumpFor (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    using GuiTest::pump;
 }
 
 TEST (LaneViewX11, TabAndAddMenusOpenAndADismissChangesNothing)
@@ -31,11 +27,10 @@ TEST (LaneViewX11, TabAndAddMenusOpenAndADismissChangesNothing)
     f.processor.setClip (0, clip, true);
     auto& editor = f.open();
     editor.setTopLeftPosition (40, 40);
-    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    editor.setVisible (true);
+    const GuiTest::OnDesktop onScreen (editor, 0);
     editor.showClipPage (true);
     // Menus open once the window has the focus.
-    pumpFor (600);
+    pump (600);
 
     auto& page = editor.clipPage;
     auto& lanes = *page.laneView;
@@ -52,9 +47,9 @@ TEST (LaneViewX11, TabAndAddMenusOpenAndADismissChangesNothing)
     for (size_t i = 0; i < std::size (points); ++i)
     {
         press (points[i], i == 1 ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
-        pumpFor (250);
+        pump (250);
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "menu " << i << " was showing";
-        pumpFor (100);
+        pump (100);
     }
     EXPECT_EQ (page.editClip.lanes, (std::vector<int> { 0, 3 }));
 

@@ -24,8 +24,7 @@ TEST (PianoRollMenusX11, EveryMenuOpensAndADismissChangesNothing)
     f.processor.setClip (0, FactoryClips::all().front().build(), true);
     auto& editor = f.open();
     editor.setTopLeftPosition (40, 40);
-    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    editor.setVisible (true);
+    const GuiTest::OnDesktop onScreen (editor, 0);
     editor.showClipPage (true);
     pump (150);
 

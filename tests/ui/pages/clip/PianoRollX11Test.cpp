@@ -24,9 +24,7 @@ TEST (PianoRollX11, BothPagesInTheWindowAtTwoSizes)
     f.processor.setClip (0, FactoryClips::all().front().build(), true);
     auto& editor = f.open();
     editor.setTopLeftPosition (40, 40);
-    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    editor.setVisible (true);
-    editor.toFront (true);
+    const GuiTest::OnDesktop onScreen (editor, 0);
 
     for (const auto scale : { 1.0f, 0.75f })
     {

@@ -9,11 +9,14 @@
 #include "ui/pages/filter/SpecFilterWindow.h"
 
 #include "plugin/OscCurveServices.h"
+#include "support/GuiTestSupport.h"
 
 #include <cstdlib>
 
 namespace
 {
+    using GuiTest::pump;
+
     bool haveDisplay() { return std::getenv ("DISPLAY") != nullptr; }
 
     /** Runs show, waits up to a second for a window to appear, then dismisses every open
@@ -25,10 +28,9 @@ namespace
         show();
         // A menu shown from a synthetic click may close itself once it sees no real mouse
         // press: look as soon as its window exists.
-        for (int i = 0; i < 200 && desktop.getNumComponents() == before; ++i)
-            runMessages (5);
+        GuiTest::waitUntil ([&] { return desktop.getNumComponents() != before; }, 200, 5);
         const auto dismissed = juce::PopupMenu::dismissAllActiveMenus();
-        runMessages (50);
+        pump (50);
         return dismissed;
     }
 
@@ -122,8 +124,7 @@ TEST (CurveWindowsX11, RealPopupMenusShowAndDismissWithoutAChange)
 
     SpecFilterMini mini (processor, 0, juce::Colours::orange);
     mini.setBounds (100, 100, 200, 38);
-    mini.addToDesktop (0);
-    mini.setVisible (true);
+    const GuiTest::OnDesktop miniOnScreen (mini, 0, false, 0);
 
     std::unique_ptr<SpecFilterWindow> specWindow;
     std::unique_ptr<RemapWindow> remapWindow;
@@ -133,8 +134,7 @@ TEST (CurveWindowsX11, RealPopupMenusShowAndDismissWithoutAChange)
 
     // A menu closes at once while none of the process's windows has the focus.
     remap.toFront (true);
-    for (int i = 0; i < 100 && ! juce::Process::isForegroundProcess(); ++i)
-        runMessages (10);
+    GuiTest::waitUntil ([] { return juce::Process::isForegroundProcess(); });
     if (! juce::Process::isForegroundProcess())
     {
         specWindow.reset();

@@ -5,6 +5,7 @@
 #include "ui/pages/fx/FxDisplay.h"
 
 #include "fx/FxRegistry.h"
+#include "support/GuiTestSupport.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/pages/fx/FxTestSupport.h"
 
@@ -12,23 +13,8 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
-    juce::Component* waitForModal()
-    {
-        juce::Component* modal = nullptr;
-        for (int i = 0; i < 100 && modal == nullptr; ++i)
-        {
-            modal = juce::Component::getCurrentlyModalComponent();
-            pump (10);
-        }
-        return modal;
-    }
+    using GuiTest::pump;
+    using GuiTest::waitForModal;
 
     struct FxDisplayX11 : FxFixture
     {
@@ -50,9 +36,7 @@ TEST_F (FxDisplayX11, ViewMenuAndImpulseChooserOnScreen)
     convolve.setBounds (210, 10, 176, 64);
     window.addAndMakeVisible (filter);
     window.addAndMakeVisible (convolve);
-    window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    window.setVisible (true);
-    pump (150);
+    const GuiTest::OnDesktop onScreen (window);
 
     // Right-click: the menu opens with "Frequency Response" ticked; the third item, picked
     // from the keyboard, turns the phase view on.
@@ -61,10 +45,7 @@ TEST_F (FxDisplayX11, ViewMenuAndImpulseChooserOnScreen)
     EXPECT_FALSE (filter.dragging);
     auto* menu = waitForModal();
     ASSERT_NE (menu, nullptr) << "no menu opened";
-    for (int i = 0; i < 3; ++i)
-        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (150);
+    GuiTest::pickFromMenu (*menu, 3);
     EXPECT_TRUE (filter.phaseView);
     EXPECT_TRUE (filter.liveSpectrum);
     EXPECT_EQ (filter.viewMode(), 2);

@@ -33,9 +33,7 @@ TEST_F (FxModuleX11, MenuAndShaperWindowOnScreen)
     view.setLookAndFeel (&lf);
     view.setBounds (60, 60, 900, 400);
     view.rebuild();
-    view.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    view.setVisible (true);
-    pump (150);
+    const GuiTest::OnDesktop onScreen (view);
     auto* module = view.findModule ({ 0, 2 });
     ASSERT_NE (module, nullptr);
 
@@ -43,10 +41,7 @@ TEST_F (FxModuleX11, MenuAndShaperWindowOnScreen)
     module->presetsButton.triggerClick();
     auto* menu = waitForModal();
     ASSERT_NE (menu, nullptr) << "no menu opened";
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (150);
+    GuiTest::pickFromMenu (*menu, 2);
 
     ASSERT_NE (module->shaperWindow, nullptr);
     auto* window = module->shaperWindow.get();

@@ -32,18 +32,14 @@ TEST_F (FxPageX11, PresetMenuAndSavePromptOnScreen)
     FxPage page (processor());
     page.setLookAndFeel (&lf);
     page.setBounds (60, 60, 1000, 600);
-    page.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    page.setVisible (true);
-    pump (150);
+    const GuiTest::OnDesktop onScreen (page);
 
     // The first item, "Init (empty rack)", from the keyboard.
     page.showPresetMenu();
     auto* menu = waitForModal();
     ASSERT_NE (menu, nullptr) << "no menu opened";
     EXPECT_TRUE (menu->isShowing());
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (100);
+    GuiTest::pickFromMenu (*menu, 1, 100);
     EXPECT_EQ (rackText (0), "");
     EXPECT_EQ (page.presetButton.getButtonText().upToFirstOccurrenceOf (" ", false, false), "FX");
 

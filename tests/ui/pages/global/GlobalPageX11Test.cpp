@@ -12,25 +12,14 @@
 
 namespace
 {
+    using GuiTest::pickFromMenu;
     using GuiTest::pump;
+    using GuiTest::waitForModal;
 
-    juce::Component* waitForMenu()
+    void showOnScreen (GlobalPage& page)
     {
-        for (int i = 0; i < 100; ++i)
-        {
-            pump (10);
-            if (auto* menu = juce::Component::getCurrentlyModalComponent())
-                return menu;
-        }
-        return nullptr;
-    }
-
-    void press (juce::Component& menu, int downs)
-    {
-        for (int i = 0; i < downs; ++i)
-            menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-        menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (150);
+        page.setTopLeftPosition (20, 20);
+        GuiTest::showOnDesktop (page, 150);
     }
 }
 
@@ -40,52 +29,23 @@ TEST (GlobalPageX11, QualityMenuAndGridRowMenuPickOnScreen)
         GTEST_SKIP() << "needs an X display";
 
     GlobalPageFixture f ("global-x11");
-    f.page.setTopLeftPosition (20, 20);
-    f.page.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    f.page.setVisible (true);
-    f.page.toFront (true);
-    pump (150);
+    showOnScreen (f.page);
 
     f.page.qualityBox.showPopup();
-    auto* menu = waitForMenu();
+    auto* menu = waitForModal();
     ASSERT_NE (menu, nullptr) << "no quality menu";
-    press (*menu, 1);   // from "High" down to "Ultra"
+    pickFromMenu (*menu, 1);   // from "High" down to "Ultra"
     EXPECT_EQ (f.page.qualityBox.getSelectedId(), 3);
     EXPECT_EQ (f.processor.engQuality.load(), 2);
 
     f.page.selectLane (1);
     f.page.slotGrid.showMenu();
-    menu = waitForMenu();
+    menu = waitForModal();
     ASSERT_NE (menu, nullptr) << "no row menu";
-    press (*menu, 3);   // header, then "Reset row", "Alternate", "Ramp up"
+    pickFromMenu (*menu, 3);   // header, then "Reset row", "Alternate", "Ramp up"
     const auto row = f.processor.getVoiceControl().s[1];
     EXPECT_NEAR (row[0], -1.0f, 1.0e-4f);
     EXPECT_NEAR (row[7], 1.0f, 1.0e-4f);
-}
-
-namespace
-{
-    void showOnScreen (GlobalPage& page)
-    {
-        page.setTopLeftPosition (20, 20);
-        page.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        page.setVisible (true);
-        page.toFront (true);
-        pump (150);
-    }
-
-    template <typename Type>
-    Type* findChild (juce::Component& parent, const std::function<bool (Type&)>& matches)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* typed = dynamic_cast<Type*> (child); typed != nullptr && matches (*typed))
-                return typed;
-            if (auto* found = findChild<Type> (*child, matches))
-                return found;
-        }
-        return nullptr;
-    }
 }
 
 TEST (GlobalPageX11, VoicePresetMenuAndSavePromptOnScreen)
@@ -97,13 +57,13 @@ TEST (GlobalPageX11, VoicePresetMenuAndSavePromptOnScreen)
     showOnScreen (f.page);
 
     f.page.showVoicePresetMenu();
-    auto* menu = waitForMenu();
+    auto* menu = waitForModal();
     ASSERT_NE (menu, nullptr) << "no preset menu";
-    press (*menu, 2);   // header, then "Default", "2 Voice Spread"
+    pickFromMenu (*menu, 2);   // header, then "Default", "2 Voice Spread"
     EXPECT_EQ (f.processor.getVoiceControl().getName(), "2 Voice Spread");
 
     f.page.saveVoicePreset();
-    auto* dialog = dynamic_cast<juce::AlertWindow*> (waitForMenu());
+    auto* dialog = dynamic_cast<juce::AlertWindow*> (waitForModal());
     ASSERT_NE (dialog, nullptr) << "no save prompt";
     EXPECT_EQ (dialog->getName(), "Save Voice Control");
     auto* field = dialog->getTextEditor ("name");
@@ -134,7 +94,7 @@ TEST (GlobalPageX11, TuningMenuChooserAndWarningOnScreen)
 
     // A real warning box for a file that gives no tuning.
     f.page.tuningFileChosen (tunings.getChildFile ("bad.tun"));
-    auto* box = dynamic_cast<juce::AlertWindow*> (waitForMenu());
+    auto* box = dynamic_cast<juce::AlertWindow*> (waitForModal());
     ASSERT_NE (box, nullptr) << "no warning";
     EXPECT_EQ (box->getName(), "Tuning");
     EXPECT_EQ (f.processor.getTuningName(), "");
@@ -143,21 +103,21 @@ TEST (GlobalPageX11, TuningMenuChooserAndWarningOnScreen)
 
     // The menu, dismissed, still refreshes; then "Load Tuning" opens the chooser.
     f.page.showTuningMenu();
-    auto* menu = waitForMenu();
+    auto* menu = waitForModal();
     ASSERT_NE (menu, nullptr) << "no tuning menu";
-    press (*menu, 1);   // "Load Tuning (.tun / .scl)..."
+    pickFromMenu (*menu, 1);   // "Load Tuning (.tun / .scl)..."
 
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "a platform file dialog is installed: not driven from a test";
 
-    auto* chooser = waitForMenu();
+    auto* chooser = waitForModal();
     ASSERT_NE (chooser, nullptr) << "no file chooser";
     tunings.getChildFile ("Fifths.scl").replaceWithText ("! Fifths.scl\n!\nFifths\n 1\n!\n3/2\n");
-    auto* browser = findChild<juce::FileBrowserComponent> (*chooser, [] (auto&) { return true; });
+    auto* browser = GuiTest::findChild<juce::FileBrowserComponent> (*chooser);
     ASSERT_NE (browser, nullptr);
     EXPECT_EQ (browser->getRoot(), tunings);
     browser->setFileName ("Fifths.scl");
-    auto* open = findChild<juce::TextButton> (*chooser, [] (juce::TextButton& b) { return b.getButtonText() == "Open"; });
+    auto* open = GuiTest::findChild<juce::TextButton> (*chooser, [] (juce::TextButton& b) { return b.getButtonText() == "Open"; });
     ASSERT_NE (open, nullptr);
     open->triggerClick();
     pump (300);

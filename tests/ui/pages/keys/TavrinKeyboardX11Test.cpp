@@ -12,14 +12,7 @@
 
 namespace
 {
-    using GuiTest::pump;
-
-    void send (TavrinAudioProcessorEditor& editor, juce::Point<int> at, juce::ModifierKeys mods)
-    {
-        editor.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
-                                            juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
-        pump (30);
-    }
+    using GuiTest::sendMouse;
 }
 
 TEST (TavrinKeyboardX11, KeyPressedInTheRealWindowPlaysAndLightsIt)
@@ -30,17 +23,14 @@ TEST (TavrinKeyboardX11, KeyPressedInTheRealWindowPlaysAndLightsIt)
     EditorFixture f ("x11keyboard");
     auto& editor = f.open();
     editor.setTopLeftPosition (40, 40);
-    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    editor.setVisible (true);
-    editor.toFront (true);
-    pump (200);
+    const GuiTest::OnDesktop onScreen (editor, 200);
 
     auto& keyboard = editor.keyboard;
     const auto key = keyboard.getRectangleForKey (64);
     const auto at = editor.getLocalPoint (&keyboard, juce::Point<float> (key.getCentreX(), key.getBottom() - 6.0f)).roundToInt();
 
-    send (editor, at, {});
-    send (editor, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    sendMouse (editor, at, {});
+    sendMouse (editor, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     EXPECT_TRUE (f.processor.keyboardState.isNoteOn (1, 64));
     const auto sample = [&]
     {
@@ -50,7 +40,7 @@ TEST (TavrinKeyboardX11, KeyPressedInTheRealWindowPlaysAndLightsIt)
     const auto held = sample();
     EXPECT_GT (held.getGreen(), held.getRed() + 40) << "the held key is drawn in the held colour";
 
-    send (editor, at, {});
+    sendMouse (editor, at, {});
     EXPECT_FALSE (f.processor.keyboardState.isNoteOn (1, 64));
     const auto released = sample();
     EXPECT_LT (std::abs (released.getGreen() - released.getRed()), 30) << "back to the idle key";

@@ -2,27 +2,14 @@
 
 #include "DnaViewTestSupport.h"
 
+#include "support/GuiTestSupport.h"
+
 #include <cstdlib>
 
 namespace
 {
-    void pumpFor (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
-    juce::Component* waitForMenu()
-    {
-        for (int i = 0; i < 100; ++i)
-        {
-            pumpFor (10);
-            if (auto* menu = juce::Component::getCurrentlyModalComponent())
-                return menu;
-        }
-        return nullptr;
-    }
+    using GuiTest::pump;
+    using GuiTest::waitForModal;
 }
 
 TEST (DnaViewMenusX11, NodeAndMoodMenusOpen)
@@ -34,25 +21,19 @@ TEST (DnaViewMenusX11, NodeAndMoodMenusOpen)
     rig.seedTree();
     auto& view = rig.view;
     view.setTopLeftPosition (60, 60);
-    view.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    view.setVisible (true);
-    view.toFront (true);
-    pumpFor (150);
+    const GuiTest::OnDesktop onScreen (view);
 
     view.showNodeMenu (1);
-    auto* menu = waitForMenu();
+    auto* menu = waitForModal();
     ASSERT_NE (menu, nullptr) << "no node menu";
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpFor (100);
+    pump (100);
 
     // Picking from the mood menu with the keyboard: down to "CHAOS" (ID 2).
     view.showMoodMenu();
-    menu = waitForMenu();
+    menu = waitForModal();
     ASSERT_NE (menu, nullptr) << "no mood menu";
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpFor (150);
+    GuiTest::pickFromMenu (*menu, 2);
     EXPECT_EQ (view.tree.aiMode, 1);
 
     juce::PopupMenu::dismissAllActiveMenus();

@@ -22,9 +22,7 @@ TEST (TavrinLabX11, ShowingPanelDrivesBothViewsAndResetsAfterALoad)
     TavrinAudioProcessor processor;
     TavrinLab lab (processor);
     lab.setBounds (40, 40, 700, 420);
-    lab.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    lab.setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    const GuiTest::OnDesktop onScreen (lab, 100);
     ASSERT_TRUE (lab.isShowing());
 
     auto& light = lab.getLightView();

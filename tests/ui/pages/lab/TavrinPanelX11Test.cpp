@@ -1,5 +1,6 @@
 #include "content/ContentFixtures.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/GuiTestSupport.h"
 #include "support/ScopedContentRoot.h"
 #include "support/TestFolders.h"
 #include "ui/pages/lab/TavrinPanel.h"
@@ -8,32 +9,8 @@
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
-    juce::Component* waitForModal (int tries = 100)
-    {
-        for (int i = 0; i < tries; ++i)
-        {
-            if (auto* c = juce::Component::getCurrentlyModalComponent())
-                return c;
-            pump (10);
-        }
-        return nullptr;
-    }
-
-    void closeWindows()
-    {
-        for (int i = 0; i < 4 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
-        {
-            juce::Component::getCurrentlyModalComponent()->exitModalState (0);
-            pump (50);
-        }
-    }
+    using GuiTest::closeModals;
+    using GuiTest::waitForModal;
 }
 
 TEST (TavrinPanelX11, SilentSoundWarnsAndTheChooserOpens)
@@ -42,8 +19,7 @@ TEST (TavrinPanelX11, SilentSoundWarnsAndTheChooserOpens)
     TavrinAudioProcessor processor;
     auto panel = std::make_unique<TavrinPanel> (processor);
     panel->setBounds (0, 0, 640, 360);
-    panel->addToDesktop (0);
-    panel->setVisible (true);
+    GuiTest::showOnDesktop (*panel, 0, false, 0);
 
     const auto silent = TestFolders::root().getChildFile ("lab").getChildFile ("TavrinPanelX11").getChildFile ("silent.wav");
     ASSERT_TRUE (ContentFixtures::writeWav (silent, { std::vector<float> (22050, 0.0f) }, 44100.0));
@@ -56,7 +32,7 @@ TEST (TavrinPanelX11, SilentSoundWarnsAndTheChooserOpens)
     auto* alert = dynamic_cast<juce::AlertWindow*> (waitForModal());
     ASSERT_NE (alert, nullptr) << "no warning";
     EXPECT_EQ (alert->getName(), "TAVRIN");
-    closeWindows();
+    closeModals();
 
     panel->openChooser();
     ASSERT_NE (panel->chooser, nullptr);
@@ -65,7 +41,7 @@ TEST (TavrinPanelX11, SilentSoundWarnsAndTheChooserOpens)
         auto* dialog = waitForModal();
         ASSERT_NE (dialog, nullptr) << "no file chooser";
         EXPECT_EQ (dialog->getName(), "Sound to clone");
-        closeWindows();
+        closeModals();
     }
 
     // The dialog's answer after the panel is gone changes nothing.

@@ -12,8 +12,6 @@
 
 namespace
 {
-    using GuiTest::pump;
-
     struct MixerPageX11 : MixerFixture {};
 }
 
@@ -27,26 +25,16 @@ TEST_F (MixerPageX11, RoutePopupChoosesFromTheKeyboard)
     MixerPage page (processor());
     page.setLookAndFeel (&lf);
     page.setBounds (40, 40, 1600, 492);
-    page.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    page.setVisible (true);
-    pump (150);
+    const GuiTest::OnDesktop onScreen (page);
 
     auto& box = page.strip ("OSC B")->routeBox;
     box.showPopup();
-    juce::Component* menu = nullptr;
-    for (int i = 0; i < 100 && menu == nullptr; ++i)
-    {
-        menu = juce::Component::getCurrentlyModalComponent();
-        pump (10);
-    }
+    auto* menu = GuiTest::waitForModal();
     ASSERT_NE (menu, nullptr) << "no pop-up list opened";
     EXPECT_TRUE (menu->isShowing());
 
     // The list opens on the current item ("GLOBAL FLT"); two steps down is "BUS 1".
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (100);
+    GuiTest::pickFromMenu (*menu, 2, 100);
     EXPECT_EQ (box.getText(), "BUS 1");
     EXPECT_EQ (get ("osc2Route"), 2.0f);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);

@@ -8,11 +8,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-    using GuiTest::pump;
-}
-
 TEST (EnvEditorMenuX11, RightPressOpensTheMenuWithoutADrag)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -24,34 +19,22 @@ TEST (EnvEditorMenuX11, RightPressOpensTheMenuWithoutADrag)
     EnvEditor editor (processor);
     editor.setSize (428, 124);
     editor.setTopLeftPosition (60, 60);
-    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    editor.setVisible (true);
-    editor.toFront (true);
-    pump (150);
+    const GuiTest::OnDesktop onScreen (editor);
 
     const auto g = editor.geometry();
     const juce::Point<float> attack (g.xH, g.yTop);
     const auto mods = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-    juce::Component* menu = nullptr;
-    for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
+    auto* menu = GuiTest::openModal ([&]
     {
         editor.mouseDown (panelMouse (editor, attack, attack, mods));
         EXPECT_EQ (editor.dragPoint, -1);
         editor.mouseDrag (panelMouse (editor, attack.translated (30.0f, 0.0f), attack, mods));
         editor.mouseUp (panelMouse (editor, attack.translated (30.0f, 0.0f), attack, mods));
-        for (int i = 0; i < 50 && menu == nullptr; ++i)
-        {
-            pump (10);
-            menu = juce::Component::getCurrentlyModalComponent();
-        }
-    }
+    });
     ASSERT_NE (menu, nullptr) << "no menu opened";
     EXPECT_TRUE (gestures.begins.empty());
 
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (150);
+    GuiTest::pickFromMenu (*menu, 2);
     EXPECT_TRUE (processor.hasEnvelopeOption (0, 0));
 
     juce::PopupMenu::dismissAllActiveMenus();

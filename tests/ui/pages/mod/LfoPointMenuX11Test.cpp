@@ -7,11 +7,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-    using GuiTest::pump;
-}
-
 TEST (LfoPointMenuX11, RightPressOnAPointOpensItsMenu)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -20,35 +15,23 @@ TEST (LfoPointMenuX11, RightPressOnAPointOpensItsMenu)
     LfoEditorRig f;
     f.load (lfoShape ({ { 0, 0 }, { 0.5f, 1 }, { 1, 0 } }));
     f.editor.setTopLeftPosition (60, 60);
-    f.editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    f.editor.setVisible (true);
-    f.editor.toFront (true);
-    pump (150);
+    const GuiTest::OnDesktop onScreen (f.editor);
 
     const auto point = LfoEditorRig::at (0.5f, 1);
     const auto mods = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-    juce::Component* menu = nullptr;
-    for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
+    auto* menu = GuiTest::openModal ([&]
     {
         f.press (point, mods);
         EXPECT_EQ (f.editor.draggedPoint, -1);
         f.drag (point.translated (30.0f, 20.0f), mods);
         f.release (point.translated (30.0f, 20.0f), mods);
-        for (int i = 0; i < 50 && menu == nullptr; ++i)
-        {
-            pump (10);
-            menu = juce::Component::getCurrentlyModalComponent();
-        }
-    }
+    });
     ASSERT_NE (menu, nullptr) << "no menu opened";
     EXPECT_EQ (f.editor.selection, std::vector<int> { 1 });
     EXPECT_EQ (f.stored(), Mod::shapeToString (lfoShape ({ { 0, 0 }, { 0.5f, 1 }, { 1, 0 } }))) << "no drag";
 
     // Down from the top: Flat, Ramp Up (the header is skipped).
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (150);
+    GuiTest::pickFromMenu (*menu, 2);
     EXPECT_EQ (f.editor.shiftFunction(), 1);
 
     juce::PopupMenu::dismissAllActiveMenus();

@@ -3,11 +3,17 @@
 
 #include "LfoTestSupport.h"
 #include "engine/tables/TempoTables.h"
+#include "support/GuiTestSupport.h"
 #include "ui/pages/mod/LfoEditPanel.h"
 #include "ui/pages/mod/LfoSection.h"
 #include "ui/pages/mod/LfoWindow.h"
 
 #include <cstdlib>
+
+namespace
+{
+    using GuiTest::pump;
+}
 
 TEST (LfoSectionX11, EditOpensOneWindowOnTheSelectedLfo)
 {
@@ -22,7 +28,7 @@ TEST (LfoSectionX11, EditOpensOneWindowOnTheSelectedLfo)
     EXPECT_EQ (section.window, nullptr) << "made on the first click";
 
     section.editButton.triggerClick();
-    runMessages (50);
+    pump (50);
     ASSERT_NE (section.window, nullptr);
     auto* window = section.window.get();
     EXPECT_TRUE (window->isVisible());
@@ -35,7 +41,7 @@ TEST (LfoSectionX11, EditOpensOneWindowOnTheSelectedLfo)
     window->closeButtonPressed();
     EXPECT_FALSE (window->isVisible());
     section.editButton.triggerClick();
-    runMessages (50);
+    pump (50);
     EXPECT_EQ (section.window.get(), window);
     EXPECT_TRUE (window->isVisible());
 }
@@ -48,23 +54,16 @@ TEST (LfoSectionX11, RateBoxMenuPicksARow)
     TavrinAudioProcessor processor;
     LfoSection section (processor, true);
     section.setBounds (40, 40, 720, 250);
-    section.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    section.setVisible (true);
-    runMessages (150);
+    const GuiTest::OnDesktop onScreen (section);
 
     section.rateBox.showPopup();
-    juce::Component* menu = nullptr;
-    for (int i = 0; i < 100 && menu == nullptr; ++i)
-    {
-        menu = juce::Component::getCurrentlyModalComponent();
-        runMessages (10);
-    }
+    auto* menu = GuiTest::waitForModal();
     ASSERT_NE (menu, nullptr) << "no pop-up list opened";
 
     // The list opens on "1/4"; with TRIP and DOT off the row above is "1/8".
     menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    runMessages (100);
+    pump (100);
     EXPECT_EQ (section.rateBox.getText(), "1/8");
     EXPECT_EQ (realValue (processor, "lfo1Beat"), (float) syncRateNames().indexOf ("1/8"));
     section.removeFromDesktop();

@@ -3,10 +3,16 @@
 // test entry; skipped without a display.
 
 #include "LfoTestSupport.h"
+#include "support/GuiTestSupport.h"
 #include "ui/pages/mod/LfoEditPanel.h"
 #include "ui/pages/mod/LfoWindow.h"
 
 #include <cstdlib>
+
+namespace
+{
+    using GuiTest::pump;
+}
 
 TEST (LfoWindowX11, ShowsOneLfoAndClosingOnlyHidesIt)
 {
@@ -30,7 +36,7 @@ TEST (LfoWindowX11, ShowsOneLfoAndClosingOnlyHidesIt)
 
     window->setLfo (4);
     window->showInFront();
-    runMessages (50);
+    pump (50);
     EXPECT_EQ (window->getName(), "LFO 5");
     auto& panel = *window->panel;
     EXPECT_EQ (panel.editor.lfoIndex, 4);
@@ -44,7 +50,7 @@ TEST (LfoWindowX11, ShowsOneLfoAndClosingOnlyHidesIt)
     EXPECT_FALSE (processor.apvts.state.hasProperty ("lfoGridX0"));
 
     window->setBounds (120, 90, 700, 360);
-    runMessages (50);
+    pump (50);
     const auto placed = window->getBounds();
     window->closeButtonPressed();
     EXPECT_FALSE (window->isVisible());
@@ -52,7 +58,7 @@ TEST (LfoWindowX11, ShowsOneLfoAndClosingOnlyHidesIt)
     auto* before = window.get();
     window->setLfo (4);
     window->showInFront();
-    runMessages (50);
+    pump (50);
     EXPECT_EQ (window.get(), before);
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getBounds(), placed) << "the same place and size";

@@ -26,18 +26,11 @@ TEST_F (MatrixListX11, SourceBoxOpensItsMenu)
     MatrixList list (processor());
     list.setLookAndFeel (&lf);
     list.setBounds (60, 60, 900, 240);
-    list.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    list.setVisible (true);
-    pump (150);
+    const GuiTest::OnDesktop onScreen (list);
     ASSERT_EQ (list.rows.size(), 1);
 
     list.rows[0]->sourceBox.showPopup();
-    juce::Component* menu = nullptr;
-    for (int i = 0; i < 100 && menu == nullptr; ++i)
-    {
-        menu = juce::Component::getCurrentlyModalComponent();
-        pump (10);
-    }
+    auto* menu = GuiTest::waitForModal();
     ASSERT_NE (menu, nullptr) << "no menu opened";
     EXPECT_TRUE (menu->isShowing());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());

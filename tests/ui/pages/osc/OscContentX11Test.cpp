@@ -19,39 +19,15 @@ using GuiTest::pump;
 
 juce::Component* desktopWindowNamed (const juce::String& name, int tries = 100)
 {
-    for (int t = 0; t < tries; ++t)
-    {
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* c = juce::Desktop::getInstance().getComponent (i); c->getName() == name && c->isShowing())
-                return c;
-        pump (20);
-    }
-    return nullptr;
+    return GuiTest::waitFor ([&name]
+                             { return GuiTest::findOnDesktop ([&name] (juce::Component& c) { return c.getName() == name && c.isShowing(); }); },
+                             tries, 20);
 }
 
 /** The editor on screen. */
-struct Window
+struct Window : GuiTest::FixtureOnScreen<EditorFixture>
 {
-    explicit Window (const juce::String& name) : fixture ("osc-content-x11-" + name)
-    {
-        auto& editor = fixture.open();
-        editor.setTopLeftPosition (0, 0);
-        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        editor.setVisible (true);
-        editor.toFront (true);
-        pump (200);
-    }
-
-    ~Window()
-    {
-        for (int i = 0; i < 4 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
-        {
-            juce::Component::getCurrentlyModalComponent()->exitModalState (0);
-            pump (50);
-        }
-        pump (50);
-        fixture.close();
-    }
+    explicit Window (const juce::String& name) : FixtureOnScreen ("osc-content-x11-" + name) { show(); }
 
     OscPanel& panel() { return *fixture.editor->oscPage.panels()[0]; }
 
@@ -65,8 +41,6 @@ struct Window
         panel().filesDropped (files, at.x, at.y);
         pump (150);
     }
-
-    EditorFixture fixture;
 };
 } // namespace
 

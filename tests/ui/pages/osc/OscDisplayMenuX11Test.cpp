@@ -18,9 +18,9 @@ using GuiTest::waitForAlert;
 namespace
 {
 /** OSC A plays a generated one-second tone named "tone"; the editor is on screen. */
-struct Window
+struct Window : GuiTest::FixtureOnScreen<EditorFixture>
 {
-    explicit Window (const juce::String& name) : fixture ("osc-display-menu-x11-" + name)
+    explicit Window (const juce::String& name) : FixtureOnScreen ("osc-display-menu-x11-" + name)
     {
         std::vector<float> tone (48000);
         for (size_t i = 0; i < tone.size(); ++i)
@@ -28,24 +28,7 @@ struct Window
         setSample (std::move (tone));
         auto* type = fixture.processor.apvts.getParameter ("osc1Type");
         type->setValueNotifyingHost (type->convertTo0to1 (1.0f));
-
-        auto& editor = fixture.open();
-        editor.setTopLeftPosition (0, 0);
-        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        editor.setVisible (true);
-        editor.toFront (true);
-        pump (200);
-    }
-
-    ~Window()
-    {
-        for (int i = 0; i < 4 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
-        {
-            juce::Component::getCurrentlyModalComponent()->exitModalState (0);
-            pump (50);
-        }
-        pump (50);
-        fixture.close();
+        show();
     }
 
     void setSample (std::vector<float> samples)
@@ -68,8 +51,6 @@ struct Window
         alert.triggerButtonClick ("OK");
         pump (100);
     }
-
-    EditorFixture fixture;
 };
 
 bool needsDisplay()

@@ -4,6 +4,7 @@
 #include "ui/pages/osc/OscPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/GuiTestSupport.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,11 @@ TEST (OscPageX11, UnreadableNoiseDropShowsTheWarningBox)
     ASSERT_TRUE (file.replaceWithText ("not audio"));
     const auto centre = page.sections[OscPage::noiseSection].area.getCentre();
     page.filesDropped ({ file.getFullPathName() }, centre.x, centre.y);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    GuiTest::pump (200);
 
-    juce::AlertWindow* box = nullptr;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
-            box = alert;
+    auto* box = GuiTest::waitFor ([] { return GuiTest::findOnDesktop<juce::AlertWindow>(); });
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getName(), "Tavrin");
     box->exitModalState (0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    GuiTest::pump (100);
 }

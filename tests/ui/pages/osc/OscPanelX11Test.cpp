@@ -4,6 +4,7 @@
 #include "ui/pages/osc/OscPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,11 @@
 
 namespace
 {
+using GuiTest::pump;
+
 int desktopWindowsNamed (const juce::String& name)
 {
-    int n = 0;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        n += juce::Desktop::getInstance().getComponent (i)->getName() == name ? 1 : 0;
-    return n;
+    return GuiTest::countOnDesktop ([&name] (juce::Component& c) { return c.getName() == name; });
 }
 } // namespace
 
@@ -30,7 +30,7 @@ TEST (OscPanelX11, PencilGraphAndSpectralViewOpenOneWindowEach)
     panel.setBounds (0, 0, 368, 700);
 
     panel.pencilButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    pump (100);
     ASSERT_NE (panel.wavetableEditor, nullptr);
     auto* first = panel.wavetableEditor.get();
     EXPECT_EQ (first->getName(), "Wavetable Editor - OSC B");
@@ -38,14 +38,14 @@ TEST (OscPanelX11, PencilGraphAndSpectralViewOpenOneWindowEach)
     EXPECT_FALSE (first->isVisible());
 
     panel.pencilButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    pump (100);
     EXPECT_EQ (panel.wavetableEditor.get(), first);
     EXPECT_TRUE (first->isVisible());
     EXPECT_EQ (desktopWindowsNamed ("Wavetable Editor - OSC B"), 1);
 
     panel.graphButton.triggerClick();
     panel.graphButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    pump (100);
     ASSERT_NE (panel.remapWindow, nullptr);
     EXPECT_EQ (panel.remapWindow->getName(), "Osc B - Warp Remap");
     EXPECT_EQ (desktopWindowsNamed ("Osc B - Warp Remap"), 1);

@@ -16,19 +16,15 @@ namespace
 {
 using GuiTest::pump;
 
-struct Window : juce::Component
+struct Window : GuiTest::TestWindow
 {
     explicit Window (TavrinAudioProcessor& p) : control (std::make_unique<UnisonControl> (p, 0, juce::Colour (0xff36e3d0)))
     {
         control->setBounds (20, 20, 120, 24);
         addAndMakeVisible (*control);
         setSize (420, 260);
-        setTopLeftPosition (60, 60);
-        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        setVisible (true);
-        toFront (true);
+        show ({ 60, 60 });
     }
-    ~Window() override { removeFromDesktop(); }
 
     int boxes() const
     {
@@ -46,11 +42,7 @@ struct Window : juce::Component
         juce::Desktop::setMousePosition (localPointToGlobal (at).roundToInt());
         pump (30);
         for (auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-        {
-            getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                         juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
-            pump (30);
-        }
+            send (at.roundToInt(), mods);
         pump (300);     // the box ignores clicks in its first 200 ms
     }
 

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 
+using GuiTest::menuItem;
 using GuiTest::pump;
 
 namespace
@@ -27,45 +28,19 @@ juce::StringArray itemTexts (juce::Component& menu)
     return texts;
 }
 
-juce::AccessibilityHandler* menuItem (juce::Component& menu, const juce::String& text)
-{
-    for (auto* child : menu.getChildren())
-        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
-            return handler;
-    return nullptr;
-}
-
 /** A shown desktop window other than `except` with an item titled `text`: an open submenu. */
 juce::Component* windowWithItem (const juce::String& text, juce::Component* except)
 {
-    for (int t = 0; t < 50; ++t)
-    {
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* c = juce::Desktop::getInstance().getComponent (i); c != except && c->isShowing() && menuItem (*c, text) != nullptr)
-                return c;
-        pump (10);
-    }
-    return nullptr;
+    return GuiTest::waitFor ([&]
+                             {
+                                 return GuiTest::findOnDesktop ([&] (juce::Component& c)
+                                                                { return &c != except && c.isShowing() && menuItem (c, text) != nullptr; });
+                             });
 }
 
-struct Window
+struct Window : GuiTest::FixtureOnScreen<EditorFixture>
 {
-    explicit Window (const juce::String& name) : fixture ("warp-box-x11-" + name)
-    {
-        auto& editor = fixture.open();
-        editor.setTopLeftPosition (0, 0);
-        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        editor.setVisible (true);
-        editor.toFront (true);
-        pump (200);
-    }
-
-    ~Window()
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        pump (50);
-        fixture.close();
-    }
+    explicit Window (const juce::String& name) : FixtureOnScreen ("warp-box-x11-" + name) { show(); }
 
     void set (const juce::String& id, float plain)
     {
@@ -78,22 +53,11 @@ struct Window
 
     WarpBox& box() { return fixture.editor->oscPage.panels()[0]->warpBox1; }
 
-    /** Opens the box's menu as a click does; a menu can close at once while the window
-        manager still hands the focus over, so up to three tries. */
+    /** Opens the box's menu as a click does (see GuiTest::openModal). */
     juce::Component* openMenu()
     {
-        juce::Component* menu = nullptr;
-        for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
-        {
-            box().showPopup();
-            menu = GuiTest::waitForModal();
-            if (menu != nullptr && ! menu->isShowing())
-                menu = nullptr;
-        }
-        return menu;
+        return GuiTest::openModal ([this] { box().showPopup(); });
     }
-
-    EditorFixture fixture;
 };
 } // namespace
 

@@ -19,8 +19,7 @@ void doubleClickBar (OscMapWindow& window, int row)
 {
     const auto p = window.barBounds (row).getCentre();
     window.mouseDoubleClick (GuiTest::mouse (window, p, p, juce::ModifierKeys::leftButtonModifier, 2));
-    for (int i = 0; i < 50 && window.valueEditor == nullptr; ++i)
-        pump (10);
+    GuiTest::waitUntil ([&window] { return window.valueEditor != nullptr; });
     pump (50);
 }
 } // namespace
@@ -36,9 +35,7 @@ TEST (OscMapWindowX11, TypedEntryTakesFocusReturnAppliesEscapeCancels)
     window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     window.open();
     // The typed entry opens only on a window that is on screen: wait for the window manager.
-    for (int i = 0; i < 200 && ! window.isShowing(); ++i)
-        pump (10);
-    pump (100);
+    GuiTest::waitUntilShowing (window, 100);
 
     doubleClickBar (window, 2);
     ASSERT_NE (window.valueEditor, nullptr);

@@ -14,16 +14,6 @@ namespace
 {
     using GuiTest::pump;
     using GuiTest::waitForAlert;
-
-    void closeWindows()
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        for (int i = 0; i < 4 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
-        {
-            juce::Component::getCurrentlyModalComponent()->exitModalState (0);
-            pump (50);
-        }
-    }
 }
 
 TEST (LibraryMenusX11, ExportedPackImportsThroughTheMainMenuUnderPacks)
@@ -87,10 +77,7 @@ TEST (LibraryMenusX11, RealMenusAndQuestionsOpenAndAnswer)
 
     auto& editor = fixture.open();
     editor.setTopLeftPosition (0, 0);
-    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    editor.setVisible (true);
-    editor.toFront (true);
-    pump (200);
+    GuiTest::showOnDesktop (editor, 200);
 
     // The main menu and the gear menu open as real pop-ups.
     juce::TextButton anchor ("MENU");
@@ -139,5 +126,5 @@ TEST (LibraryMenusX11, RealMenusAndQuestionsOpenAndAnswer)
 
     editor.removeChildComponent (&browser);
     editor.removeChildComponent (&anchor);
-    closeWindows();
+    GuiTest::closeModals();
 }

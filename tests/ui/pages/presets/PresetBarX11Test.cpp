@@ -10,72 +10,27 @@
 
 namespace
 {
+    using GuiTest::buttonNamed;
     using GuiTest::pump;
-
-    /** The topmost modal alert window, waiting for it a little. */
-    juce::AlertWindow* waitForAlert (const juce::String& message = {}, int tries = 60)
-    {
-        for (int i = 0; i < tries; ++i)
-        {
-            for (int n = juce::Component::getNumCurrentlyModalComponents(); --n >= 0;)
-                if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent (n)))
-                    if (message.isEmpty() || alert->getDescription() == alert->getName() + ". " + message)
-                        return alert;
-            pump (10);
-        }
-        return nullptr;
-    }
-
-    juce::Button* buttonNamed (juce::Component& window, const juce::String& text)
-    {
-        for (auto* child : window.getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
-                return button;
-        return nullptr;
-    }
-
-    juce::File snapshotFolder()
-    {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("snapshots/presetbar");
-    }
+    using GuiTest::waitForAlert;
 
     void writePng (const juce::Image& image, const juce::String& name)
     {
-        const auto file = snapshotFolder().getChildFile (name + ".png");
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        GuiTest::savePng (image, juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                     .getParentDirectory()
+                                     .getChildFile ("snapshots/presetbar/" + name + ".png"));
     }
 
     /** An editor on screen over a library of three user presets. */
-    struct Window
+    struct Window : GuiTest::FixtureOnScreen<EditorFixture>
     {
-        explicit Window (const juce::String& name, int theme = 3) : fixture ("presetbar-x11-" + name, theme)
+        explicit Window (const juce::String& name, int theme = 3) : FixtureOnScreen ("presetbar-x11-" + name, theme)
         {
             fixture.processor.getPresetManager().setFactoryWriter ({});
             a = write ("User/A.tavrin", { "A", "Ana", "Pad", "first" });
             b = write ("User/B.tavrin", { "B", "Ana", "Pad", "second" });
             c = write ("User/C.tavrin", { "C", "Ana", "Pad", "third" });
-
-            auto& editor = fixture.open();
-            editor.setTopLeftPosition (0, 0);
-            editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-            editor.setVisible (true);
-            editor.toFront (true);
-            pump (200);
-        }
-
-        ~Window()
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            for (int i = 0; i < 4 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
-            {
-                juce::Component::getCurrentlyModalComponent()->exitModalState (0);
-                pump (50);
-            }
-            pump (50);
-            fixture.close();
+            show();
         }
 
         juce::File write (const juce::String& path, PresetInfo info)
@@ -90,7 +45,6 @@ namespace
         PresetBar& bar() { return fixture.editor->presetBar; }
         PresetManager& manager() { return fixture.processor.getPresetManager(); }
 
-        EditorFixture fixture;
         juce::File a, b, c;
     };
 }
@@ -131,7 +85,7 @@ TEST (PresetBarX11, SaveInPlaceRewritesTheFileWithoutAWindow)
 
     w.bar().saveButton.triggerClick();
     pump (100);
-    EXPECT_EQ (waitForAlert ({}, 1), nullptr);
+    EXPECT_EQ (waitForAlert (1), nullptr);
     EXPECT_EQ (w.manager().getCurrentPresetFile(), w.b);
     EXPECT_FALSE (w.manager().isModified());
 
@@ -203,16 +157,7 @@ TEST (PresetBarX11, NameClickOpensThePresetMenu)
     Window w ("menu");
     ASSERT_TRUE (w.manager().loadPreset (w.b));
 
-    juce::Component* menu = nullptr;
-    for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt)
-    {
-        w.bar().showPresetMenu();
-        for (int i = 0; i < 50 && menu == nullptr; ++i)
-        {
-            pump (10);
-            menu = juce::Component::getCurrentlyModalComponent();
-        }
-    }
+    auto* menu = GuiTest::openModal ([&w] { w.bar().showPresetMenu(); });
     ASSERT_NE (menu, nullptr);
     EXPECT_GE (menu->getWidth(), w.bar().nameArea.getWidth());
     writePng (menu->createComponentSnapshot (menu->getLocalBounds()), "preset-menu");

@@ -9,28 +9,9 @@
 
 namespace
 {
+    using GuiTest::buttonNamed;
     using GuiTest::pump;
-
-    juce::AlertWindow* waitForAlert (const juce::String& message, int tries = 60)
-    {
-        for (int i = 0; i < tries; ++i)
-        {
-            for (int n = juce::Component::getNumCurrentlyModalComponents(); --n >= 0;)
-                if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent (n)))
-                    if (alert->getDescription() == alert->getName() + ". " + message)
-                        return alert;
-            pump (10);
-        }
-        return nullptr;
-    }
-
-    juce::Button* buttonNamed (juce::Component& window, const juce::String& text)
-    {
-        for (auto* child : window.getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
-                return button;
-        return nullptr;
-    }
+    using GuiTest::waitForAlert;
 }
 
 TEST (PresetBrowserX11, SaveAsNewAsksBeforeReplacingAFile)
@@ -49,9 +30,7 @@ TEST (PresetBrowserX11, SaveAsNewAsksBeforeReplacingAFile)
 
     auto& editor = fixture.open();
     editor.setTopLeftPosition (0, 0);
-    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    editor.setVisible (true);
-    editor.toFront (true);
+    GuiTest::showOnDesktop (editor, 0);
     editor.toggleBrowser();
     pump (200);
 
@@ -83,10 +62,6 @@ TEST (PresetBrowserX11, SaveAsNewAsksBeforeReplacingAFile)
     EXPECT_EQ (entry.description, "new");
     EXPECT_EQ (manager.getCurrentPresetFile(), existing);
 
-    for (int i = 0; i < 4 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
-    {
-        juce::Component::getCurrentlyModalComponent()->exitModalState (0);
-        pump (50);
-    }
+    GuiTest::closeModals();
     fixture.close();
 }

@@ -11,6 +11,7 @@
 #include "content/wtedit/WTEditFormula.h"
 #include "engine/tables/FactoryWavetables.h"
 #include "engine/tables/WavetableNames.h"
+#include "support/GuiTestSupport.h"
 #include "support/ScopedContentRoot.h"
 #include "support/TestFolders.h"
 
@@ -21,32 +22,24 @@
 
 namespace
 {
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
+using GuiTest::findChild;
 
 /** The deepest pop-up menu window on the desktop, or nullptr. */
 juce::Component* openMenuWindow()
 {
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isShowing())
-            return c;
-    return nullptr;
+    return GuiTest::findOnDesktop ([] (juce::Component& c) { return c.getName() == "menu" && c.isShowing(); });
 }
 
 /** Waits up to about two seconds for a menu window other than `other` to show (a loaded
     machine may map it late); nullptr when none did. */
 juce::Component* waitForMenuWindow (juce::Component* other = nullptr)
 {
-    for (int i = 0; i < 200; ++i)
-    {
-        if (auto* window = openMenuWindow(); window != nullptr && window != other)
-            return window;
-        pump (10);
-    }
-    return nullptr;
+    return GuiTest::waitFor ([other]() -> juce::Component*
+                             {
+                                 auto* window = openMenuWindow();
+                                 return window != other ? window : nullptr;
+                             },
+                             200);
 }
 
 /** Where the keys reach id: per menu level, the place among the items the keyboard stops
@@ -97,31 +90,13 @@ void chooseFromMenu (juce::Button& button, const juce::PopupMenu& sameMenu, int 
         }
     }
     window->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    for (int i = 0; i < 200 && openMenuWindow() != nullptr; ++i)
-        pump (10);
+    GuiTest::waitUntil ([] { return openMenuWindow() == nullptr; }, 200);
     EXPECT_EQ (openMenuWindow(), nullptr) << "the menu stayed open";
-}
-
-template <typename Type>
-Type* findChild (juce::Component& parent, std::function<bool (Type&)> accept = [] (Type&) { return true; })
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* typed = dynamic_cast<Type*> (child); typed != nullptr && accept (*typed))
-            return typed;
-        if (auto* found = findChild<Type> (*child, accept))
-            return found;
-    }
-    return nullptr;
 }
 
 juce::FileChooserDialogBox* openFileDialog()
 {
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
-            return box;
-    return nullptr;
+    return GuiTest::findOnDesktop<juce::FileChooserDialogBox>();
 }
 }
 
@@ -137,7 +112,7 @@ TEST (WavetableEditorMenusX11, MenusShownAndChosenAndTheExportDialogWrites)
     WavetableEditorWindow::open (window, p, 0, juce::Colour (0xFF36E3D0), opener);
     ASSERT_NE (window, nullptr);
     auto& panel = window->getPanel();
-    pump (100);
+    GuiTest::pump (100);
 
     // Table menu: a factory table under its category reaches the oscillator.
     const auto& catalogue = factoryWavetableCatalogue();
@@ -171,9 +146,7 @@ TEST (WavetableEditorMenusX11, MenusShownAndChosenAndTheExportDialogWrites)
     const auto folder = TestFolders::root().getChildFile ("wavetable").getChildFile ("menusX11");
     panel.setTable ({ WavetableTest::sineFrame(), WavetableTest::sineFrame (0.5f, 3) }, "Two (edited)");
     chooseFromMenu (panel.tableButton, WavetableMenus::table(), 3);
-    auto* box = openFileDialog();
-    for (int i = 0; i < 200 && box == nullptr; ++i, box = openFileDialog())
-        pump (10);
+    auto* box = GuiTest::waitFor ([] { return openFileDialog(); }, 200);
     ASSERT_TRUE (box != nullptr || juce::FileChooser::isPlatformDialogAvailable()) << "no export dialog";
     if (box != nullptr)
     {
@@ -185,8 +158,7 @@ TEST (WavetableEditorMenusX11, MenusShownAndChosenAndTheExportDialogWrites)
         auto* save = findChild<juce::TextButton> (*box, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; });
         ASSERT_NE (save, nullptr);
         save->triggerClick();
-        for (int i = 0; i < 200 && openFileDialog() != nullptr; ++i)
-            pump (10);
+        GuiTest::waitUntil ([] { return openFileDialog() == nullptr; }, 200);
         EXPECT_EQ (openFileDialog(), nullptr);
         EXPECT_EQ (panel.getStatusText(), "Exported chosen.wav");
         EXPECT_TRUE (folder.getChildFile ("chosen.wav").existsAsFile());

@@ -5,6 +5,8 @@
 #include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 #include "ui/pages/wavetable/WavetableEditorWindow.h"
 
+#include "support/GuiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,7 +40,7 @@ TEST (WavetableEditorWindowX11, OpensHidesOnCloseAndReloadsOnTheNextRequest)
     auto& panel = window->getPanel();
     EXPECT_NEAR (panel.getWidth(), 1180, 4); // inside the window's thin border
     EXPECT_EQ (panel.tableName, p.getTableName (0));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    GuiTest::pump (100);
 
     // Closing hides; the pending edit is applied by the hidden window.
     panel.frames[0] = WavetableTest::sineFrame();
@@ -58,7 +60,7 @@ TEST (WavetableEditorWindowX11, OpensHidesOnCloseAndReloadsOnTheNextRequest)
     EXPECT_EQ (panel.tableName, appliedName);
 
     panel.oscButtons[1].triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    GuiTest::pump (50);
     EXPECT_EQ (window->getName(), "Wavetable Editor - OSC B");
 
     window.reset();

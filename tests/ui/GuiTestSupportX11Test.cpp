@@ -1,0 +1,52 @@
+// The real-window helpers of the shared GUI test support on an X display: the waits see what
+// the message loop brings and give up after their tries, a menu opened through openModal is
+// the live one, closeModals leaves nothing open and OnDesktop takes its window off the
+// desktop with its scope. Run by the x11 test entry; skipped without a display.
+
+#include "support/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST (GuiTestSupportX11, WaitsSeeWhatTheLoopBringsAndGiveUpAfterTheirTries)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    int calls = 0;
+    juce::MessageManager::callAsync ([&calls] { ++calls; });
+    EXPECT_TRUE (GuiTest::waitUntil ([&calls] { return calls == 1; }));
+
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_FALSE (GuiTest::waitUntil ([] { return false; }, 5, 10));
+    EXPECT_EQ (GuiTest::waitFor ([]() -> juce::Component* { return nullptr; }, 5, 10), nullptr);
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 100u) << "each wait pumps its tries";
+}
+
+TEST (GuiTestSupportX11, MenuOpensOnADesktopWindowAndEverythingClosesAfterwards)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    juce::Component owner;
+    owner.setBounds (60, 60, 240, 120);
+    {
+        const GuiTest::OnDesktop onScreen (owner);
+        ASSERT_TRUE (owner.isShowing());
+
+        juce::PopupMenu menu;
+        menu.addItem (1, "One");
+        menu.addItem (2, "Two");
+        auto* shown = GuiTest::openModal ([&] { menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&owner)); });
+        ASSERT_NE (shown, nullptr) << "no menu opened";
+        EXPECT_TRUE (shown->isShowing());
+        EXPECT_NE (GuiTest::menuItem (*shown, "Two"), nullptr);
+        EXPECT_EQ (GuiTest::menuItem (*shown, "Three"), nullptr);
+
+        GuiTest::closeModals();
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        EXPECT_EQ (GuiTest::waitForModal (5), nullptr);
+    }
+    EXPECT_FALSE (owner.isOnDesktop());
+}
