@@ -6,7 +6,8 @@
 #
 #   scripts/sanitize.sh           every test, AddressSanitizer + UndefinedBehaviorSanitizer
 #   scripts/sanitize.sh --tsan    ThreadSanitizer (build-tsan/), the suites that use threads:
-#                                 state lock, publishing and hand-offs, previews, wavetable
+#                                 state lock, host restores on a thread of their own (the
+#                                 Lab's load count), publishing and hand-offs, previews, wavetable
 #                                 documents, the shared tables, the clone workers, editor views
 #                                 reading the engine's read-outs (OSC MAP live view, LFO views)
 #   scripts/sanitize.sh --smoke   the engine tests only, one small suite: checks the set-up
@@ -87,7 +88,7 @@ case "$mode" in
         ;;
     tsan)
         run tavrin_engine_tests 'BuiltinTables*:ShapeTable*:LfoPathTable*:DoubleBankGuard*'
-        run tavrin_tests 'StateChunk*:TavrinAudioProcessor*:RealtimeHandOff*:DoubleBufferedTable*:KeepAlivePool*:SpinFlag*:CurveTables*:AcknowledgedTable*:ClipBankServices*:ClipBankSnapshot*:ConvolutionFiles*:FxConvolve*:FxShaperTables*:ModMatrix*:OutputStage*:TableDocument*:LfoRates*:CloneWorkers*:CloneSearch*:OscMapWindowTest*:OscMapWindowRender*:LfoViewsRender*:LfoAnimation*:LfoChaosView*:LfoShView*'
+        run tavrin_tests 'StateChunk*:TavrinAudioProcessor*:TavrinLabPanel.*HostThread*:RealtimeHandOff*:DoubleBufferedTable*:KeepAlivePool*:SpinFlag*:CurveTables*:AcknowledgedTable*:ClipBankServices*:ClipBankSnapshot*:ConvolutionFiles*:FxConvolve*:FxShaperTables*:ModMatrix*:OutputStage*:TableDocument*:LfoRates*:CloneWorkers*:CloneSearch*:OscMapWindowTest*:OscMapWindowRender*:LfoViewsRender*:LfoAnimation*:LfoChaosView*:LfoShView*'
         ;;
 esac
 

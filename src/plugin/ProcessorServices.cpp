@@ -44,7 +44,12 @@ void TavrinAudioProcessor::setNoiseCycle (NoiseCycle::Ptr noise)
 PresetManager& TavrinAudioProcessor::getPresetManager()
 {
     if (presetManager == nullptr)
-        presetManager = std::make_unique<PresetManager> (*this);
+    {
+        // Set under the state lock: a host restore on its own thread reads the pointer there.
+        auto created = std::make_unique<PresetManager> (*this);
+        const juce::ScopedLock lock (stateLock);
+        presetManager = std::move (created);
+    }
 
     return *presetManager;
 }

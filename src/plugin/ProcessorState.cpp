@@ -8,6 +8,7 @@
 #include "plugin/state/StateParams.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
 
 #include <set>
 
@@ -45,6 +46,12 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     const juce::ScopedLock lock (stateLock);
     applyState (juce::ValueTree::fromXml (*xml), false);
+
+    // A restored state is a new sound, as a preset load is: the load counter tells the Lab and
+    // the cloner. The library is created under this lock, so reading the pointer here is safe
+    // on a host thread; without a library nobody watches the counter yet.
+    if (presetManager != nullptr)
+        ++presetManager->loadCount;
 }
 
 void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool keepGlobals)

@@ -175,7 +175,8 @@ public:
     /** [message] True when the patch names a noise file or carries embedded noise audio. */
     bool hasNoiseSample() const;
 
-    /** [message] The preset library, created on first request with the ratings loaded. */
+    /** [message] The preset library, created on first request with the ratings loaded. A
+        successful setStateInformation (any thread) raises its loadCount once it exists. */
     PresetManager& getPresetManager();
 
     /** [message] True once getPresetManager() has created the library. */

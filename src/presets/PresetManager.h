@@ -6,6 +6,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <vector>
@@ -19,9 +20,10 @@ class TavrinAudioProcessor;
     the factory folder upkeep.
 
     Created by the processor on first request and destroyed with it. Every member runs on the
-    message thread. Changes are announced by asynchronous change messages: the first edit
-    after a clean state, every load, Init, paste, hybrid, undo, redo, new snapshot, rescan and
-    rating change. Failures are reported as false, never thrown.
+    message thread, except loadCount, which a host state restore raises from any thread.
+    Changes are announced by asynchronous change messages: the first edit after a clean state,
+    every load, Init, paste, hybrid, undo, redo, new snapshot, rescan and rating change.
+    Failures are reported as false, never thrown.
 */
 class PresetManager : public juce::ChangeBroadcaster,
                       private juce::ValueTree::Listener
@@ -40,7 +42,9 @@ public:
 
     //==============================================================================
     // Settings of the browser, stored here.
-    int loadCount = 0;              ///< raised by every load, paste and counted Init
+    /** Raised by every load, paste, counted Init and host state restore. A host may restore
+        the state on a thread of its own, so this one member is atomic; read it with load(). */
+    std::atomic<int> loadCount { 0 };
     bool autoPlayPreviews = false;  ///< every load asks for a preview
     int previewClip = 0;            ///< 0 "Note C3", 1 "Low Note C1", 2 "Chord (C minor 7)"
     bool matchAllTags = false;      ///< the browser's tag filter mode

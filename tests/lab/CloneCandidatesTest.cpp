@@ -209,7 +209,7 @@ TEST (CloneCandidates, PreparationGivesTheCloningStartingState)
     const ScopedContentRoot root ("lab", "ClonePreparation");
     TavrinAudioProcessor p;
     auto& presets = p.getPresetManager();
-    const auto loads = presets.loadCount;
+    const auto loads = presets.loadCount.load();
     const auto snapshots = presets.getHistory().size();
     ASSERT_TRUE (p.addModSlot (0, p.findModDestination ("osc1Pos"), 0.3f));
     p.apvts.getParameter ("osc1Level")->setValueNotifyingHost (0.1f);
@@ -218,7 +218,7 @@ TEST (CloneCandidates, PreparationGivesTheCloningStartingState)
 
     TavrinClone::prepareProcessor (p, sustained(), {}, {});
 
-    EXPECT_EQ (presets.loadCount, loads) << "the reset is no preset load";
+    EXPECT_EQ (presets.loadCount.load(), loads) << "the reset is no preset load";
     EXPECT_EQ (presets.getHistory().size(), snapshots + 1) << "one undo snapshot of the Init sound";
     EXPECT_EQ (presets.getCurrentInfo().name, "Init");
     EXPECT_TRUE (p.modSlotList.empty());

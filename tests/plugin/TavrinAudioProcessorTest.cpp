@@ -4,8 +4,11 @@
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "support/AllocationCounter.h"
+#include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -297,4 +300,44 @@ TEST (TavrinAudioProcessor, StateChunkRoundTrips)
     const char junk[] = "not a state";
     b.setStateInformation (junk, (int) sizeof (junk));
     EXPECT_EQ (b.apvts.state.getProperty ("presetName").toString(), "Round Trip");
+}
+
+TEST (TavrinAudioProcessor, AStateRestoreCountsAsOneLoadButARefusedChunkDoesNot)
+{
+    const ScopedContentRoot root { "TavrinAudioProcessor", "restore" };
+    TavrinAudioProcessor p;
+    juce::MemoryBlock chunk;
+    p.getStateInformation (chunk);
+    ASSERT_GT (chunk.getSize(), 8u);
+
+    // Before the library exists nothing watches the counter, and nothing creates the library.
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_FALSE (p.hasPresetManager());
+    auto& presets = p.getPresetManager();
+    EXPECT_EQ (presets.loadCount.load(), 0);
+
+    // Refused chunks apply nothing and count nothing.
+    auto badMagic = chunk;
+    static_cast<char*> (badMagic.getData())[0] ^= 0x55;
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("OTHER"), foreign);
+    const juce::MemoryBlock text ("not a state", 11);
+    const std::pair<const void*, int> refused[] { { badMagic.getData(), (int) badMagic.getSize() },
+                                                   { chunk.getData(), 8 },
+                                                   { chunk.getData(), 0 },
+                                                   { foreign.getData(), (int) foreign.getSize() },
+                                                   { text.getData(), (int) text.getSize() } };
+    for (const auto& [data, size] : refused)
+    {
+        p.setStateInformation (data, size);
+        EXPECT_EQ (presets.loadCount.load(), 0) << size;
+    }
+
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (presets.loadCount.load(), 1);
+
+    // A host thread of its own counts at once, too.
+    std::thread host ([&] { p.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+    host.join();
+    EXPECT_EQ (presets.loadCount.load(), 2);
 }

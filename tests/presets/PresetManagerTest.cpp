@@ -152,11 +152,11 @@ TEST_F (PresetManagerTest, LoadsRecordTheMetadataAndOnlyRealEditsMarkModified)
     setPlain ("fltCutoff", 2000.0f);
     ASSERT_TRUE (manager.isModified());
 
-    const auto loads = manager.loadCount;
+    const auto loads = manager.loadCount.load();
     manager.autoPlayPreviews = true;
     manager.previewClip = 2;
     ASSERT_TRUE (manager.loadPreset (file));
-    EXPECT_EQ (manager.loadCount, loads + 1);
+    EXPECT_EQ (manager.loadCount.load(), loads + 1);
     EXPECT_EQ (p.auditionRequest.load(), 2) << "auto-play asks for the chosen preview";
     EXPECT_NEAR (raw ("fltCutoff"), 800.0f, 0.5f);
     EXPECT_FALSE (manager.isModified()) << "the apply and its parameter flush are not edits";
@@ -241,9 +241,9 @@ TEST_F (PresetManagerTest, RevertFallsBackToInitWhenTheFileVanished)
 
     file.deleteFile();
     p.apvts.state.setProperty ("uiPage", 2, nullptr);
-    const auto loads = manager.loadCount;
+    const auto loads = manager.loadCount.load();
     manager.revertToSaved();
-    EXPECT_EQ (manager.loadCount, loads + 1);
+    EXPECT_EQ (manager.loadCount.load(), loads + 1);
     EXPECT_EQ (manager.getCurrentInfo().name, "Init");
     EXPECT_EQ (manager.getCurrentPresetFile(), juce::File());
     EXPECT_NE (raw ("fltCutoff"), 700.0f);
@@ -251,7 +251,7 @@ TEST_F (PresetManagerTest, RevertFallsBackToInitWhenTheFileVanished)
     EXPECT_FALSE (manager.isModified());
 
     manager.initSound (false);
-    EXPECT_EQ (manager.loadCount, loads + 1) << "an uncounted Init";
+    EXPECT_EQ (manager.loadCount.load(), loads + 1) << "an uncounted Init";
 }
 
 TEST (PresetManagerInfo, AStateWithoutPresetKeysIsInit)

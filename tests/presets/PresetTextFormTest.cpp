@@ -129,14 +129,14 @@ TEST_F (PresetText, BrokenOrOversizedTextsChangeNothing)
     };
 
     const auto before = p.apvts.copyState();
-    const auto loads = manager.loadCount;
+    const auto loads = manager.loadCount.load();
     const auto historySize = manager.getHistory().size();
     const auto index = manager.getHistoryIndex();
     for (const auto& text : cases)
     {
         EXPECT_FALSE (manager.pasteFromText (text)) << text.substring (0, 40);
         EXPECT_TRUE (p.apvts.copyState().isEquivalentTo (before));
-        EXPECT_EQ (manager.loadCount, loads);
+        EXPECT_EQ (manager.loadCount.load(), loads);
         EXPECT_EQ (manager.getHistory().size(), historySize);
         EXPECT_EQ (manager.getHistoryIndex(), index);
         EXPECT_EQ (manager.getCurrentInfo().name, "Kept");
@@ -157,13 +157,13 @@ TEST_F (PresetText, PastingAppliesTheSoundUnlockedWithoutAFileAndTakesASnapshot)
 
     setPlain ("fltCutoff", 3000.0f);
     p.apvts.state.setProperty ("uiPage", 5, nullptr);
-    const auto loads = manager.loadCount;
+    const auto loads = manager.loadCount.load();
     const auto snapshots = manager.getHistory().size();
     broadcastsSince();
 
     ASSERT_TRUE (manager.pasteFromText (text));
     EXPECT_NEAR (raw ("fltCutoff"), 640.0f, 0.5f);
-    EXPECT_EQ (manager.loadCount, loads + 1);
+    EXPECT_EQ (manager.loadCount.load(), loads + 1);
     EXPECT_TRUE (manager.isModified());
     EXPECT_GE (broadcastsSince(), 1);
     EXPECT_EQ (manager.getHistory().size(), snapshots + 1);

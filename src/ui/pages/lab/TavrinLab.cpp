@@ -16,7 +16,7 @@ namespace
 
 TavrinLab::TavrinLab (TavrinAudioProcessor& p) : processor (p)
 {
-    presetLoadCount = processor.getPresetManager().loadCount;
+    presetLoadCount = processor.getPresetManager().loadCount.load();
 
     dnaButton = std::make_unique<LabButton> ("DNA", juce::Colour (cyan), true);
     lightButton = std::make_unique<LabButton> ("LIGHT", juce::Colour (gold), true);
@@ -66,7 +66,7 @@ void TavrinLab::reloadStoredPreset()
     // A file that is gone, a folder or a file that does not read falls back to Init.
     if (! (file.existsAsFile() && presets.loadPreset (file)))
         presets.initSound (true);
-    presetLoadCount = presets.loadCount;
+    presetLoadCount = presets.loadCount.load();
     dnaView->tree.resetTree();
 }
 
@@ -146,7 +146,7 @@ void TavrinLab::paint (juce::Graphics& g)
 void TavrinLab::timerCallback()
 {
     const auto dt = frameDelta;
-    const int loads = processor.getPresetManager().loadCount;
+    const int loads = processor.getPresetManager().loadCount.load();
     if (isShowing())
     {
         time += dt;

@@ -13,8 +13,8 @@ class TavrinAudioProcessor;
     a tree of variations of the current sound) and LIGHT (morphs the sound by sweeping a light
     over the six macro rays), one view visible at a time. One frame tick drives both views
     while the panel is showing. The tick runs also while hidden (alwaysTick): a preset load
-    then still resets the Lab on the next frame, and otherwise the DNA tree's branch
-    modulation keeps morphing the sound. Message thread only.
+    or a host state restore then still resets the Lab on the next frame, and otherwise the
+    DNA tree's branch modulation keeps morphing the sound. Message thread only.
 */
 class TavrinLab : public juce::Component, public FrameTimer
 {

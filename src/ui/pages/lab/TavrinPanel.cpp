@@ -47,7 +47,7 @@ TavrinPanel::TavrinPanel (TavrinAudioProcessor& p)
       turboButton ("ECO", juce::Colour (0xffffc94a), true),
       hybridButton ("SYNTH", juce::Colour (0xff5cffa8), true)
 {
-    presetLoadCount = processor.getPresetManager().loadCount;
+    presetLoadCount = processor.getPresetManager().loadCount.load();
 
     struct Toggle
     {
@@ -284,7 +284,7 @@ void TavrinPanel::setClonePlaying (bool shouldPlay)
 //==============================================================================
 void TavrinPanel::pollClone (double dt)
 {
-    const auto loads = processor.getPresetManager().loadCount;
+    const auto loads = processor.getPresetManager().loadCount.load();
     if (loads != presetLoadCount)
     {
         presetLoadCount = loads;

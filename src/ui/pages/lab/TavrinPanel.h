@@ -16,7 +16,8 @@ class TavrinAudioProcessor;
     the ORIGINAL prism, presses CLONE and plays while worker threads search for a patch that
     imitates it; each new best reaches the live processor at most twice a second of the
     panel's clock, and the CLONE prism assembles as the score rises. STOP keeps the closest
-    sound, CLEAR drops the loaded one, a preset load clears the cloner.
+    sound, CLEAR drops the loaded one, a preset load or a host state restore clears the
+    cloner on its next frame.
 
     Owned by the MOD page; its destructor stops the workers first. Message thread only.
 */

@@ -223,12 +223,15 @@ TEST_F (LightView, AutoWireRoutesTheSixRoles)
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ (processor.apvts.state.getProperty ("macroName" + juce::String (k + 1)).toString(), names[k]);
 
-    // Again: nothing added, the names written once more.
+    // Again: nothing added, the names written once more and the sound (a macro moved since)
+    // kept as a new undo snapshot.
     processor.apvts.state.setProperty ("macroName4", "mine", nullptr);
+    processor.apvts.getParameter ("macro2")->setValueNotifyingHost (0.5f);
     EXPECT_EQ (view.autoWire(), 0);
     EXPECT_EQ (view.status, "the rays are already wired");
     EXPECT_EQ (processor.getModSlots().size(), 17u);
     EXPECT_EQ (processor.apvts.state.getProperty ("macroName4").toString(), "MOTION");
+    EXPECT_EQ (processor.getPresetManager().getHistory().size(), historyBefore + 2);
 }
 
 TEST_F (LightView, AutoWireFillsOnlyTheFreeSlots)

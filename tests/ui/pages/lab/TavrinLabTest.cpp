@@ -1,5 +1,5 @@
-// The Lab panel: layout, modes, the reset after a preset load (shown or hidden), ORIGINAL and
-// the picture (tavrin-lab-shots/panel-*.png in the temp folder).
+// The Lab panel: layout, modes, the reset after a preset load or a host state restore (shown
+// or hidden), ORIGINAL and the picture (tavrin-lab-shots/panel-*.png in the temp folder).
 
 #include "presets/PresetManager.h"
 #include "support/GuiTestSupport.h"
@@ -8,6 +8,8 @@
 #include "ui/pages/lab/LightView.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -137,7 +139,7 @@ TEST_F (TavrinLabPanel, APresetLoadResetsTheLabOnceWhileHidden)
     presets.initSound (true);
     lab.timerCallback(); // hidden: a headless panel is never showing
     expectStartState();
-    EXPECT_EQ (lab.presetLoadCount, presets.loadCount);
+    EXPECT_EQ (lab.presetLoadCount, presets.loadCount.load());
 
     // Only once: later frames leave new settings alone.
     lab.getLightView().spreadSlider.setValue (0.6f);
@@ -145,6 +147,57 @@ TEST_F (TavrinLabPanel, APresetLoadResetsTheLabOnceWhileHidden)
     lab.timerCallback();
     EXPECT_FLOAT_EQ (lab.getLightView().spreadSlider.value, 0.6f);
     EXPECT_EQ (lab.getMode(), 1);
+}
+
+TEST_F (TavrinLabPanel, AHostStateRestoreResetsTheLabButARefusedChunkDoesNot)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    ASSERT_GT (chunk.getSize(), 8u);
+
+    disturb();
+    const int loads = presets.loadCount.load();
+
+    // A refused chunk applies nothing, so the Lab keeps its settings.
+    auto badMagic = chunk;
+    static_cast<char*> (badMagic.getData())[0] ^= 0x55;
+    processor.setStateInformation (badMagic.getData(), (int) badMagic.getSize());
+    lab.timerCallback();
+    EXPECT_EQ (presets.loadCount.load(), loads);
+    EXPECT_EQ (lab.getMode(), 1);
+    EXPECT_FALSE (lab.getLightView().isOn());
+
+    // The host reloading a song: the hidden panel resets on its next frame.
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (presets.loadCount.load(), loads + 1);
+    lab.timerCallback();
+    expectStartState();
+}
+
+TEST_F (TavrinLabPanel, ARestoreOnAHostThreadBeforeAPanelIsBuiltDoesNotResetTheNewPanel)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    const int loads = presets.loadCount.load();
+
+    std::thread host ([&] { processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+    host.join();
+    EXPECT_EQ (presets.loadCount.load(), loads + 1);
+
+    // A panel built afterwards takes the count as it stands: its first frames keep its settings.
+    TavrinLab fresh { processor };
+    fresh.setBounds (0, 0, 600, 400);
+    fresh.getLightView().spreadSlider.setValue (0.6f);
+    fresh.setMode (1);
+    fresh.timerCallback();
+    fresh.timerCallback();
+    EXPECT_FLOAT_EQ (fresh.getLightView().spreadSlider.value, 0.6f);
+    EXPECT_EQ (fresh.getMode(), 1);
+
+    // The panel that was there before the restore does reset.
+    disturb();
+    lab.timerCallback();
+    expectStartState();
 }
 
 TEST_F (TavrinLabPanel, OriginalWithoutAFileLoadsInitAndResetsOnlyTheTree)
@@ -158,9 +211,9 @@ TEST_F (TavrinLabPanel, OriginalWithoutAFileLoadsInitAndResetsOnlyTheTree)
     ASSERT_TRUE (presets.saveCurrentAs (saved, { "Kept" }));
     processor.apvts.getParameter ("macro2")->setValueNotifyingHost (0.7f);
     lab.getDnaView().tree.startTree();
-    int loads = presets.loadCount;
+    int loads = presets.loadCount.load();
     lab.getDnaView().originalButton.onClick();
-    EXPECT_EQ (presets.loadCount, loads + 1);
+    EXPECT_EQ (presets.loadCount.load(), loads + 1);
     EXPECT_EQ (presets.getCurrentPresetFile(), saved);
     EXPECT_FLOAT_EQ (processor.apvts.getParameter ("macro2")->getValue(), 0.0f);
     EXPECT_TRUE (lab.getDnaView().tree.nodes.empty());
@@ -175,10 +228,10 @@ TEST_F (TavrinLabPanel, OriginalWithoutAFileLoadsInitAndResetsOnlyTheTree)
         lab.getDnaView().tree.startTree();
         lab.getLightView().spreadSlider.setValue (0.6f);
         lab.setMode (1);
-        loads = presets.loadCount;
+        loads = presets.loadCount.load();
 
         lab.reloadStoredPreset();
-        EXPECT_EQ (presets.loadCount, loads + 1) << path;
+        EXPECT_EQ (presets.loadCount.load(), loads + 1) << path;
         EXPECT_EQ (processor.apvts.state.getProperty ("presetName").toString(), "Init") << path;
         EXPECT_TRUE (lab.getDnaView().tree.nodes.empty()) << path;
         lab.timerCallback();

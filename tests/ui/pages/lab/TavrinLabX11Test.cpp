@@ -47,7 +47,7 @@ TEST (TavrinLabX11, ShowingPanelDrivesBothViewsAndResetsAfterALoad)
     clock.tick (1.0 / 60.0);
     EXPECT_FALSE (light.driftButton.getToggleState());
     EXPECT_FLOAT_EQ (light.speedSlider.value, 0.3f);
-    EXPECT_EQ (lab.presetLoadCount, processor.getPresetManager().loadCount);
+    EXPECT_EQ (lab.presetLoadCount, processor.getPresetManager().loadCount.load());
 
     lab.removeFromDesktop();
 }

@@ -320,6 +320,28 @@ TEST_F (TavrinPanelTest, TogglesPersistAndAPresetLoadClearsTheCloner)
     }
 }
 
+TEST_F (TavrinPanelTest, AHostStateRestoreClearsTheClonerOnItsNextFrame)
+{
+    for (auto* b : { &panel->onButton, &panel->turboButton, &panel->hybridButton })
+        b->setToggleState (true, juce::sendNotificationSync);
+    juce::MemoryBlock chunk;
+    processor->getStateInformation (chunk);
+    ASSERT_TRUE (panel->loadSound (toneFile()));
+    ASSERT_TRUE (panel->startClone());
+
+    // The restored song has the cloner on; the restore still counts as a load.
+    processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    panel->pollClone (0.02);
+
+    EXPECT_FALSE (panel->clone.isRunning());
+    EXPECT_FALSE (panel->hasSound());
+    EXPECT_EQ (panel->onButton.getButtonText(), "OFF");
+    EXPECT_EQ (panel->turboButton.getButtonText(), "ECO");
+    EXPECT_EQ (panel->hybridButton.getButtonText(), "SYNTH");
+    for (const auto* key : { "tavrinOn", "tavrinTurbo", "tavrinHybrid" })
+        EXPECT_FALSE ((bool) processor->apvts.state.getProperty (key)) << key;
+}
+
 TEST_F (TavrinPanelTest, NewBestsReachTheSoundOnlyWhileOnButStopAlwaysWritesIt)
 {
     panel->onButton.setToggleState (true, juce::sendNotificationSync);

@@ -47,10 +47,10 @@ TEST (MainMenu, RevertFollowsTheCurrentFileOnDisk)
     EXPECT_EQ (menuLine (MainMenu::build (rig.processor), MainMenu::revertId), "Revert to Saved #2 (off)");
 
     // Chosen anyway (the menu was open while the file went): the Init sound, counted.
-    const auto loads = rig.manager.loadCount;
+    const auto loads = rig.manager.loadCount.load();
     MainMenu::handleResult (rig.processor, MainMenu::revertId, nullptr);
     EXPECT_EQ (rig.manager.getCurrentInfo().name, "Init");
-    EXPECT_EQ (rig.manager.loadCount, loads + 1);
+    EXPECT_EQ (rig.manager.loadCount.load(), loads + 1);
 }
 
 TEST (MainMenu, MidiMapItemsCountMappedControllersAndSaveAsXml)
@@ -167,10 +167,10 @@ TEST (MainMenu, InitSaveAndRenderReportTheirOutcome)
     MainMenu::handleResult (rig.processor, MainMenu::saveId, nullptr);
     EXPECT_FALSE (rig.manager.isModified()) << "a user preset is saved in place";
 
-    const auto loads = rig.manager.loadCount;
+    const auto loads = rig.manager.loadCount.load();
     MainMenu::handleResult (rig.processor, MainMenu::initId, nullptr);
     EXPECT_EQ (rig.manager.getCurrentInfo().name, "Init");
-    EXPECT_EQ (rig.manager.loadCount, loads + 1);
+    EXPECT_EQ (rig.manager.loadCount.load(), loads + 1);
 
     // The Init oscillators play wavetables without warps; whatever the processor says is shown.
     MainMenu::handleResult (rig.processor, MainMenu::renderWarpFirstId, nullptr);

@@ -242,7 +242,7 @@ TEST (PresetBrowser, StarClicksRateAndClearWithoutLoading)
     rig.add ("User/One");
     auto& b = rig.open();
     const auto file = rig.manager.getPresets()[0].file;
-    const auto loads = rig.manager.loadCount;
+    const auto loads = rig.manager.loadCount.load();
 
     struct Case { int x, before, after; };
     // s = (x - 2) / 15 + 1, truncated toward zero and held to 0..5; the current rating clears.
@@ -253,7 +253,7 @@ TEST (PresetBrowser, StarClicksRateAndClearWithoutLoading)
         rig.click (0, PresetListFilter::ratingColumn, c.x);
         EXPECT_EQ (rig.manager.getPresets()[0].rating, c.after) << "x " << c.x;
     }
-    EXPECT_EQ (rig.manager.loadCount, loads);
+    EXPECT_EQ (rig.manager.loadCount.load(), loads);
 
     // Written to ratings.xml and read back by a fresh library.
     rig.click (0, PresetListFilter::ratingColumn, 40);
@@ -274,22 +274,22 @@ TEST (PresetBrowser, ClicksLoadPreviewOrOnlySelect)
 
     rig.click (1, PresetListFilter::categoryColumn, 10, juce::ModifierKeys::shiftModifier);
     rig.click (1, PresetListFilter::nameColumn, 60, juce::ModifierKeys::ctrlModifier);
-    EXPECT_EQ (m.loadCount, 0) << "Shift and Ctrl only select";
+    EXPECT_EQ (m.loadCount.load(), 0) << "Shift and Ctrl only select";
 
     rig.processor.auditionRequest = -1;
     rig.click (0, PresetListFilter::nameColumn, 60);
-    EXPECT_EQ (m.loadCount, 1);
+    EXPECT_EQ (m.loadCount.load(), 1);
     EXPECT_EQ (m.getCurrentInfo().name, "Alpha");
     EXPECT_EQ (rig.processor.auditionRequest.load(), -1) << "no preview without auto-play";
 
     m.previewClip = 1;
     rig.click (0, PresetListFilter::nameColumn, 10);
-    EXPECT_EQ (m.loadCount, 1) << "the current preset's play icon does not reload";
+    EXPECT_EQ (m.loadCount.load(), 1) << "the current preset's play icon does not reload";
     EXPECT_EQ (rig.processor.auditionRequest.load(), 1);
 
     rig.processor.auditionRequest = -1;
     rig.click (1, PresetListFilter::nameColumn, 10);
-    EXPECT_EQ (m.loadCount, 2) << "another preset's play icon loads it";
+    EXPECT_EQ (m.loadCount.load(), 2) << "another preset's play icon loads it";
     EXPECT_EQ (m.getCurrentInfo().name, "Beta");
     EXPECT_EQ (rig.processor.auditionRequest.load(), 1);
     pump();
@@ -313,7 +313,7 @@ TEST (PresetBrowser, KeysStepRandomiseAndStayOutOfTheWay)
     EXPECT_TRUE (b.keyPressed (down));
     EXPECT_TRUE (b.keyPressed (down));
     EXPECT_EQ (m.getCurrentInfo().name, "A3");
-    EXPECT_EQ (m.loadCount, 4) << "Down on the last row reloads it";
+    EXPECT_EQ (m.loadCount.load(), 4) << "Down on the last row reloads it";
 
     b.table.deselectAllRows();
     EXPECT_TRUE (b.keyPressed (up));
@@ -322,9 +322,9 @@ TEST (PresetBrowser, KeysStepRandomiseAndStayOutOfTheWay)
     for (const auto mods : { juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier })
         EXPECT_FALSE (b.keyPressed (juce::KeyPress (juce::KeyPress::downKey, mods, 0)));
 
-    const auto loads = m.loadCount;
+    const auto loads = m.loadCount.load();
     EXPECT_TRUE (b.keyPressed (juce::KeyPress ('7', {}, '7')));
-    EXPECT_EQ (m.loadCount, loads + 1);
+    EXPECT_EQ (m.loadCount.load(), loads + 1);
 
     // "9" mixes the selected preset in, "8" a random row; neither loads a file.
     b.table.deselectAllRows();
@@ -335,7 +335,7 @@ TEST (PresetBrowser, KeysStepRandomiseAndStayOutOfTheWay)
     m.initSound (false);
     EXPECT_TRUE (b.keyPressed (juce::KeyPress ('8', {}, '8')));
     EXPECT_EQ (m.getCurrentInfo().name, "Hybrid");
-    EXPECT_EQ (m.loadCount, loads + 1);
+    EXPECT_EQ (m.loadCount.load(), loads + 1);
 
     int deletes = 0;
     b.onDeleteSelected = [&deletes] { ++deletes; };
@@ -347,13 +347,13 @@ TEST (PresetBrowser, KeysStepRandomiseAndStayOutOfTheWay)
     b.searchField.setText ("nothing matches this", juce::sendNotification);
     pump();
     ASSERT_TRUE (b.visibleRows.empty());
-    const auto before = m.loadCount;
+    const auto before = m.loadCount.load();
     EXPECT_TRUE (b.keyPressed (down));
     EXPECT_TRUE (b.keyPressed (up));
     EXPECT_TRUE (b.keyPressed (juce::KeyPress ('7', {}, '7')));
     EXPECT_FALSE (b.keyPressed (juce::KeyPress ('8', {}, '8')));
     EXPECT_FALSE (b.keyPressed (juce::KeyPress ('x', {}, 'x')));
-    EXPECT_EQ (m.loadCount, before);
+    EXPECT_EQ (m.loadCount.load(), before);
 }
 
 //==============================================================================

@@ -118,17 +118,17 @@ TEST (PresetMenu, ChoosingLoadsTheFileShownEvenAfterARescan)
 
     // A file deleted meanwhile loads nothing; a dismissed menu does nothing.
     b.deleteFile();
-    const auto loads = rig.manager.loadCount;
+    const auto loads = rig.manager.loadCount.load();
     EXPECT_FALSE (PresetMenu::handleResult (rig.manager, built.files, PresetMenu::firstPresetId + 0));
     EXPECT_FALSE (PresetMenu::handleResult (rig.manager, built.files, 0));
     EXPECT_FALSE (PresetMenu::handleResult (rig.manager, built.files, PresetMenu::firstPresetId + 99));
-    EXPECT_EQ (rig.manager.loadCount, loads);
+    EXPECT_EQ (rig.manager.loadCount.load(), loads);
     EXPECT_EQ (rig.manager.getCurrentPresetFile(), c);
 
     rig.edit();
     EXPECT_TRUE (PresetMenu::handleResult (rig.manager, built.files, PresetMenu::initId));
     EXPECT_EQ (rig.manager.getCurrentInfo().name, "Init");
     EXPECT_EQ (rig.manager.getCurrentPresetFile(), juce::File());
-    EXPECT_EQ (rig.manager.loadCount, loads + 1) << "Init counts as a load";
+    EXPECT_EQ (rig.manager.loadCount.load(), loads + 1) << "Init counts as a load";
     EXPECT_FALSE (rig.manager.isModified());
 }
