@@ -462,32 +462,71 @@ namespace
         static_assert (firstTaps >= 95 && laterTaps >= 23, "each ring gets the whole window its filter reads");
         const auto& offsets = primeOffsets.forFactor (factor);
 
-        std::array<Frame, taps> sums;  // every frame is written by the first voice
+        // A single voice's stages that its factor uses get the centre channel of their newest
+        // frames straight into their histories, ahead of the rings, as its first render would
+        // take them from the rings: a ring is rebuilt from its history (with the same gains,
+        // in the same render) before anything reads it. The other stages' rings get frames.
+        const auto single = s.voices == 1;
+        const std::array<bool, 3> direct { single && factor >= 2, single && factor >= 4, single && factor >= 8 };
+        constexpr std::array<int, 3> firstTap { 0, firstTaps, firstTaps + laterTaps };
+        constexpr std::array<int, 3> tapCount { firstTaps, laterTaps, laterTaps };
+
+        std::array<Frame, taps> sums;  // every frame a ring takes is written by the first voice
         std::array<double, taps> phases;
         std::array<float, taps> values;
         for (size_t k = 0; k < (size_t) s.voices; ++k)
         {
             primePhases (o.phase[k], s.increment[k], offsets.data(), taps, phases.data());
             reads[k].atEach (phases.data(), taps, values.data());
-            if (k == 0)
+
+            for (size_t stage = 0; stage < 3; ++stage)
             {
-                // The first voice starts the sums from silence, as addVoice onto zeros would.
-                const auto gl = s.gainLeft[0], gr = s.gainRight[0], gm = s.gainMono[0];
-                for (size_t t = 0; t < (size_t) taps; ++t)
+                if (direct[stage])
+                    continue;
+
+                const auto from = (size_t) firstTap[stage], to = from + (size_t) tapCount[stage];
+                if (k == 0)
                 {
-                    const auto v = values[t];
-                    sums[t].ch = s.bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
-                                              : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
+                    // The first voice starts the sums from silence, as addVoice onto zeros would.
+                    const auto gl = s.gainLeft[0], gr = s.gainRight[0], gm = s.gainMono[0];
+                    for (auto t = from; t < to; ++t)
+                    {
+                        const auto v = values[t];
+                        sums[t].ch = s.bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
+                                                  : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
+                    }
+                    continue;
                 }
-                continue;
+                for (auto t = from; t < to; ++t)
+                    addVoice (sums[t], s, k, values[t]);
             }
-            for (size_t t = 0; t < (size_t) taps; ++t)
-                addVoice (sums[t], s, k, values[t]);
         }
 
-        o.ring2.push (sums.data(), firstTaps);
-        o.ring4.push (sums.data() + firstTaps, laterTaps);
-        o.ring8.push (sums.data() + firstTaps + laterTaps, laterTaps);
+        // The newest frames of a stage's taps, split into the history's even and odd frames.
+        auto fillHistory = [&values] (auto& history, int first, int count)
+        {
+            const auto* h = values.data() + first + count - (int) (history.even.size() + history.odd.size());
+            for (size_t m = 0; m < history.even.size(); ++m)
+                history.even[m] = h[2 * m];
+            for (size_t m = 0; m < history.odd.size(); ++m)
+                history.odd[m] = h[2 * m + 1];
+            history.ahead = true;
+        };
+
+        if (direct[0])
+            fillHistory (o.centre2, firstTap[0], tapCount[0]);
+        else
+            o.ring2.push (sums.data() + firstTap[0], tapCount[0]);
+
+        if (direct[1])
+            fillHistory (o.centre4, firstTap[1], tapCount[1]);
+        else
+            o.ring4.push (sums.data() + firstTap[1], tapCount[1]);
+
+        if (direct[2])
+            fillHistory (o.centre8, firstTap[2], tapCount[2]);
+        else
+            o.ring8.push (sums.data() + firstTap[2], tapCount[2]);
     }
 
     /** What the unison stack needs for the sub-samples of one output sample. */
