@@ -62,8 +62,10 @@ namespace
         not allocate. */
     void replaceContents (juce::MidiBuffer& target, const juce::MidiBuffer& source)
     {
+        // A buffer is its bytes, already in time order: one copy, where adding the events
+        // one by one would search the growing buffer for every one of them.
         target.clear();
-        target.addEvents (source, 0, -1, 0);
+        target.data.addArray (source.data.begin(), source.data.size());
     }
 
     /** Copies source into target, each note-on and note-off (status 0x80..0x9F) with the
@@ -420,11 +422,22 @@ void TavrinAudioProcessor::stackNotes (juce::MidiBuffer& midi) noexcept
     kept.clear();
     auto dropped = false;
 
+    // Most blocks drop nothing and keep midi as it is: the kept list is only written from
+    // the first dropped event on, when it gets the events before that one first.
+    auto index = 0;
+    auto keep = [&] (const juce::MidiMessageMetadata& event)
+    {
+        if (dropped)
+            addRaw (kept, event);
+    };
+
     for (const auto event : midi)
     {
+        const auto position = index++;
+
         if (isLongEvent (event))
         {
-            addRaw (kept, event);
+            keep (event);
             continue;
         }
 
@@ -442,7 +455,14 @@ void TavrinAudioProcessor::stackNotes (juce::MidiBuffer& midi) noexcept
             if (count >= 2)
             {
                 --count;
-                dropped = true;
+                if (! dropped)
+                {
+                    auto before = 0;
+                    for (const auto earlier : midi)
+                        if (before++ < position)
+                            addRaw (kept, earlier);
+                    dropped = true;
+                }
                 continue;
             }
             count = 0;
@@ -453,7 +473,7 @@ void TavrinAudioProcessor::stackNotes (juce::MidiBuffer& midi) noexcept
                 row.fill (0);
         }
 
-        kept.addEvent (message, event.samplePosition);
+        keep (event);
     }
 
     if (dropped)

@@ -21,12 +21,13 @@ namespace
     // The monitor's stage meters hold bus 1, bus 2 and the direct path first.
     constexpr size_t outputMeterBase = 3, lowBandMeterIndex = 5;
 
-    /** The voice in a slot as the engine's voice type. Three loops over every voice run at
+    /** The voice in a slot as the engine's voice type, while the synth's lock is held (the
+        read-outs take it once for all their loops). Three loops over every voice run at
         the end of every block: the exact type is one comparison, and only another type
         pays for dynamic_cast. */
     SynthVoice* voiceAt (const TavrinSynth& synth, int slot) noexcept
     {
-        auto* voice = synth.getVoice (slot);
+        auto* voice = synth.getVoiceWhileLocked (slot);
         if (voice != nullptr && typeid (*voice) == typeid (SynthVoice))
             return static_cast<SynthVoice*> (voice);
         return dynamic_cast<SynthVoice*> (voice);

@@ -43,6 +43,10 @@ public:
     /** [message] The lock the rendering holds, for changing the voices while audio may run. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
 
+    /** [audio] Voice `index` (null out of range) for a caller that holds getLock() already:
+        the base class's getVoice takes the lock again for every voice. */
+    juce::SynthesiserVoice* getVoiceWhileLocked (int index) const noexcept { return voices[index]; }
+
     /** [audio] Incremented by every note-on the synthesiser receives. */
     uint32_t getNoteOnCounter() const noexcept { return noteOnCounter; }
 

@@ -164,6 +164,24 @@ TEST (NoteSources, KeyHeldByTwoSourcesSoundsUntilTheLastNoteOff)
     EXPECT_EQ (rig.block ({ { 3, noteOff (62) } }), (std::vector<Note> { off (3, 62) }));
 }
 
+TEST (NoteSources, SwallowedNoteOffKeepsEveryOtherEventOfItsBlockInOrder)
+{
+    Rig rig;
+    EXPECT_EQ (rig.block ({ { 0, noteOn (60) }, { 1, noteOn (60) } }), (std::vector<Note> { on (0, 60), on (1, 60) }));
+
+    // The first note-off of the doubled key goes; what came before it and after it stays.
+    juce::MidiBuffer midi;
+    midi.addEvent (noteOn (64), 2);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 90), 3);
+    midi.addEvent (noteOff (60), 4);
+    midi.addEvent (noteOff (64), 6);
+    midi.addEvent (noteOff (60), 8);
+    NoteSourcesAccess::run (rig.p, midi, blockSize);
+
+    EXPECT_EQ (notesOf (midi), (std::vector<Note> { on (2, 64), off (6, 64), off (8, 60) }));
+    EXPECT_EQ (midi.getNumEvents(), 4) << "the controller passes";
+}
+
 TEST (NoteSources, NoteOffEndsTheNoteItsNoteOnWasSentAs)
 {
     struct Case { const char* name; const char* id; float during; float after; int played; int sent; };

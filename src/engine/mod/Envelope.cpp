@@ -3,6 +3,7 @@
 #include "engine/mod/ModShape.h"
 
 #include <algorithm>
+#include <cmath>
 
 void EnvelopeState::attackFrom (float from) noexcept
 {
@@ -124,6 +125,37 @@ void stepEnvelopeBlock (EnvelopeState& s, double dt,
         return;
     }
 
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+
+    // Attack, where every note starts: the samples stepEnvelope would take in it, with the
+    // curve's constant part worked out once. Each level comes out as stepEnvelope makes it.
+    if (s.stage == envAttack && attack > 0.0f)
+    {
+        const auto start = s.startLevel, rise = 1.0f - s.startLevel;
+        const auto clampUnit = [] (float x) { return x >= 0.0f ? std::min (x, 1.0f) : 0.0f; };
+
+        if (! (std::abs (attackCurve) >= 0.001f))
+        {
+            for (; i < n && s.time < attack; ++i)
+            {
+                s.level = start + rise * clampUnit ((float) (s.time / attack));
+                s.time += dt;
+                out[i] = s.level;
+            }
+        }
+        else
+        {
+            const auto k = 8.0f * std::min (std::max (attackCurve, -1.0f), 1.0f);
+            const auto denominator = std::exp (k) - 1.0f;
+            for (; i < n && s.time < attack; ++i)
+            {
+                s.level = start + rise * ((std::exp (k * clampUnit ((float) (s.time / attack))) - 1.0f) / denominator);
+                s.time += dt;
+                out[i] = s.level;
+            }
+        }
+    }
+
+    for (; i < n; ++i)
         out[i] = stepEnvelope (s, dt, attack, hold, decay, sustain, release, attackCurve, decayCurve, releaseCurve);
 }

@@ -35,6 +35,11 @@ struct DecimatorRing
         write = 0;
     }
 
+    /** [audio] Write index 0 with the frames left as they are: for a caller that then pushes
+        at least as many frames as it will read back, which makes the ring read as if cleared
+        first. */
+    void restart() noexcept { write = 0; }
+
     /** [audio] Appends a frame; the write index advances modulo the length. */
     void push (const DecimatorFrame& frame) noexcept
     {

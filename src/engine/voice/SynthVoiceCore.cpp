@@ -461,9 +461,13 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         }
         else
         {
+            // The envelope's steps first (what the fades do to a step's level never changes
+            // the envelope; a finished kill cuts it afterwards, as after the last step), then
+            // the fades over its levels.
+            stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
             for (int i = first; i < end; ++i)
             {
-                auto v = stepEnvelope (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC);
+                auto v = w[(size_t) i];
 
                 if (fadeOutCounter >= 0)
                 {

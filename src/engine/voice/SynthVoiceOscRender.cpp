@@ -374,58 +374,159 @@ namespace
         return wrap01 (p + fmPhase);
     }
 
+#if TAVRIN_TABLE_READ_AVX
+    /** out[t] = wrap01 (phase - offsets[t] x increment) for count taps, four at a time: the
+        same multiply, subtract and floor as the scalar form, so the same values. */
+    __attribute__ ((target ("avx"))) int primePhasesAvx (double phase, double increment, const double* offsets, int count,
+                                                        double* out) noexcept
+    {
+        const auto p = _mm256_set1_pd (phase), d = _mm256_set1_pd (increment), one = _mm256_set1_pd (1.0);
+        int t = 0;
+        for (; t + 4 <= count; t += 4)
+        {
+            const auto x = _mm256_sub_pd (p, _mm256_mul_pd (_mm256_loadu_pd (offsets + t), d));
+            const auto w = _mm256_sub_pd (x, _mm256_floor_pd (x));
+            _mm256_storeu_pd (out + t, _mm256_and_pd (w, _mm256_cmp_pd (w, one, _CMP_LT_OQ)));
+        }
+        return t;
+    }
+#endif
+
+    /** The phases of one unison voice at the prime's taps: wrap01 (phase - offsets[t] x increment). */
+    void primePhases (double phase, double increment, const double* offsets, int count, double* out) noexcept
+    {
+        int t = 0;
+#if TAVRIN_TABLE_READ_AVX
+        if (CpuFeatures::hasAvx)
+            t = primePhasesAvx (phase, increment, offsets, count, out);
+#endif
+        for (; t < count; ++t)
+            out[t] = wrap01 (phase - offsets[t] * increment);
+    }
+
+    /** The offsets, in steps of the output rate, of the taps that prime the rings, in the
+        order the rings take them: 95 for the first stage, then 23 for the second and 23 for
+        the third (see primeRings). Made once per oversampling factor. */
+    struct PrimeOffsets
+    {
+        static constexpr int firstTaps = 95, laterTaps = 23, taps = firstTaps + 2 * laterTaps;
+        std::array<std::array<double, taps>, 4> byFactor {}; // factor 1, 2, 4, 8
+
+        PrimeOffsets() noexcept
+        {
+            for (int f = 0; f < 4; ++f)
+            {
+                const auto factor = 1 << f;
+                const auto behind8 = factor == 8 ? 10.0 / 8.0 : 0.0;
+                const auto behind4 = factor >= 4 ? 10.0 / 4.0 : 0.0;
+                auto& offsets = byFactor[(size_t) f];
+                auto n = 0;
+                for (int j = firstTaps; j >= 1; --j)
+                    offsets[(size_t) n++] = 0.5 * j + behind4 + behind8;
+                for (int j = laterTaps; j >= 1; --j)
+                    offsets[(size_t) n++] = 0.25 * j + behind8;
+                for (int j = laterTaps; j >= 1; --j)
+                    offsets[(size_t) n++] = 0.125 * j;
+            }
+        }
+
+        const std::array<double, taps>& forFactor (int factor) const noexcept
+        {
+            return byFactor[factor >= 8 ? 3 : (factor >= 4 ? 2 : (factor >= 2 ? 1 : 0))];
+        }
+    };
+
+    const PrimeOffsets primeOffsets;
+
     /** Moves the phases ahead by the decimator chain's delay and fills the rings with the
         waveform just before that point, so that a fresh note starts at its start phase
         without the filters' start-up transient. A ring behind an earlier stage holds what
         that stage would have delivered: the waveform as far back as the stage delays it
         (11 taps at 8 or 4 times the rate), less the quarter of a step by which its output
-        falls on the later sub-sample of each pair; in output samples 10 / 8 and 10 / 4. */
+        falls on the later sub-sample of each pair; in output samples 10 / 8 and 10 / 4.
+        Every ring gets at least as many frames as its filter reads, so the frames it held
+        before are never read again and need no clearing. */
     void primeRings (VoiceOscillator& o, const OscRenderSettings& s, const StackReads& reads, int factor) noexcept
     {
-        o.clearHistories();
+        o.restartHistories();
 
         const auto delay = factor == 1 ? 0.0 : (factor == 2 ? 23.5 : (factor == 4 ? 26.25 : 27.625));
         for (size_t k = 0; k < (size_t) s.voices; ++k)
             o.phase[k] = wrap01 (o.phase[k] + delay * s.increment[k]);
 
-        const auto behind8 = factor == 8 ? 10.0 / 8.0 : 0.0;
-        const auto behind4 = factor >= 4 ? 10.0 / 4.0 : 0.0;
-
         // The unison stack at phase[k] - offset x increment[k], with no warps, FM or phase
-        // advance: the waveform just before the phases. The taps in the order the rings take
-        // them: 95 for the first stage, then the second and third stages' 23 in turn. Each
-        // unison voice reads all of them at once (eight at a time where the table read
-        // allows); each tap then sums the voices in unison order, as one tap at a time did.
-        constexpr int firstTaps = 95, laterTaps = 23, taps = firstTaps + 2 * laterTaps;
-        std::array<double, taps> offsets;
-        auto n = 0;
-        for (int j = firstTaps; j >= 1; --j)
-            offsets[(size_t) n++] = 0.5 * j + behind4 + behind8;
-        for (int j = laterTaps; j >= 1; --j)
-        {
-            offsets[(size_t) n++] = 0.25 * j + behind8;
-            offsets[(size_t) n++] = 0.125 * j;
-        }
+        // advance: the waveform just before the phases. Each unison voice reads all the taps
+        // at once (eight at a time where the table read allows); each tap then sums the
+        // voices in unison order, as one tap at a time did.
+        constexpr int firstTaps = PrimeOffsets::firstTaps, laterTaps = PrimeOffsets::laterTaps, taps = PrimeOffsets::taps;
+        static_assert (firstTaps >= 95 && laterTaps >= 23, "each ring gets the whole window its filter reads");
+        const auto& offsets = primeOffsets.forFactor (factor);
 
-        std::array<Frame, taps> sums {};
+        // A single voice's stages that its factor uses get the centre channel of their newest
+        // frames straight into their histories, ahead of the rings, as its first render would
+        // take them from the rings: a ring is rebuilt from its history (with the same gains,
+        // in the same render) before anything reads it. The other stages' rings get frames.
+        const auto single = s.voices == 1;
+        const std::array<bool, 3> direct { single && factor >= 2, single && factor >= 4, single && factor >= 8 };
+        constexpr std::array<int, 3> firstTap { 0, firstTaps, firstTaps + laterTaps };
+        constexpr std::array<int, 3> tapCount { firstTaps, laterTaps, laterTaps };
+
+        std::array<Frame, taps> sums;  // every frame a ring takes is written by the first voice
         std::array<double, taps> phases;
         std::array<float, taps> values;
         for (size_t k = 0; k < (size_t) s.voices; ++k)
         {
-            for (size_t t = 0; t < (size_t) taps; ++t)
-                phases[t] = wrap01 (o.phase[k] - offsets[t] * s.increment[k]);
+            primePhases (o.phase[k], s.increment[k], offsets.data(), taps, phases.data());
             reads[k].atEach (phases.data(), taps, values.data());
-            for (size_t t = 0; t < (size_t) taps; ++t)
-                addVoice (sums[t], s, k, values[t]);
+
+            for (size_t stage = 0; stage < 3; ++stage)
+            {
+                if (direct[stage])
+                    continue;
+
+                const auto from = (size_t) firstTap[stage], to = from + (size_t) tapCount[stage];
+                if (k == 0)
+                {
+                    // The first voice starts the sums from silence, as addVoice onto zeros would.
+                    const auto gl = s.gainLeft[0], gr = s.gainRight[0], gm = s.gainMono[0];
+                    for (auto t = from; t < to; ++t)
+                    {
+                        const auto v = values[t];
+                        sums[t].ch = s.bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
+                                                  : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
+                    }
+                    continue;
+                }
+                for (auto t = from; t < to; ++t)
+                    addVoice (sums[t], s, k, values[t]);
+            }
         }
 
-        for (size_t t = 0; t < (size_t) firstTaps; ++t)
-            o.ring2.push (sums[t]);
-        for (size_t t = firstTaps; t < (size_t) taps; t += 2)
+        // The newest frames of a stage's taps, split into the history's even and odd frames.
+        auto fillHistory = [&values] (auto& history, int first, int count)
         {
-            o.ring4.push (sums[t]);
-            o.ring8.push (sums[t + 1]);
-        }
+            const auto* h = values.data() + first + count - (int) (history.even.size() + history.odd.size());
+            for (size_t m = 0; m < history.even.size(); ++m)
+                history.even[m] = h[2 * m];
+            for (size_t m = 0; m < history.odd.size(); ++m)
+                history.odd[m] = h[2 * m + 1];
+            history.ahead = true;
+        };
+
+        if (direct[0])
+            fillHistory (o.centre2, firstTap[0], tapCount[0]);
+        else
+            o.ring2.push (sums.data() + firstTap[0], tapCount[0]);
+
+        if (direct[1])
+            fillHistory (o.centre4, firstTap[1], tapCount[1]);
+        else
+            o.ring4.push (sums.data() + firstTap[1], tapCount[1]);
+
+        if (direct[2])
+            fillHistory (o.centre8, firstTap[2], tapCount[2]);
+        else
+            o.ring8.push (sums.data() + firstTap[2], tapCount[2]);
     }
 
     /** What the unison stack needs for the sub-samples of one output sample. */
@@ -1048,7 +1149,10 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
 {
     jassert (oscillatorRendersAsBlock (oscIndex, s));
     auto& o = osc[(size_t) oscIndex];
-    o.warpsTouched = true;
+    // With both warps off and no FM input (a block render has none) the warp and FM state
+    // stays as a reset leaves it, and the previous sources end at 0 as a reset sets them.
+    if (s.warp1Mode != WarpMode::off || s.warp2Mode != WarpMode::off)
+        o.warpsTouched = true;
     WavetableRun run (o, s, oscScratch, engine.classic, engine.remapTables[(size_t) oscIndex], sampleRate);
     const auto self1 = s.warp1Mode != WarpMode::off && warpHasSource (s.warp1Mode);
     const auto self2 = s.warp2Mode != WarpMode::off && warpHasSource (s.warp2Mode);

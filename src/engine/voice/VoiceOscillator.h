@@ -71,7 +71,8 @@ struct VoiceOscillator
     float previousSource1 = 0.0f, previousSource2 = 0.0f, previousFm = 0.0f; ///< last output sample's warp sources and FM input
 
     /** False while the warp and FM state above is as resetWarps() leaves it: set by every
-        render of the oscillator, so a note start skips the reset of one that did not play. */
+        render of the oscillator that may change it, so a note start skips the reset of one
+        that did not play or played with both warps off. */
     bool warpsTouched = false;
 
     /** The integrators of the unison bass filter: two high-pass stages per side channel and
@@ -83,12 +84,14 @@ struct VoiceOscillator
     };
     BassFilterState bass;
 
-    /** [audio] Back to silence: rings, bass filter. */
-    void clearHistories() noexcept
+    /** [audio] The histories as a full prime of the rings starts them: the rings' write
+        positions at 0, the centre histories and the bass filter cleared. The rings' frames
+        stay as they were: the prime then pushes every frame their filters read. */
+    void restartHistories() noexcept
     {
-        ring2.clear();
-        ring4.clear();
-        ring8.clear();
+        ring2.restart();
+        ring4.restart();
+        ring8.restart();
         centre2 = {};
         centre4 = {};
         centre8 = {};
@@ -98,11 +101,11 @@ struct VoiceOscillator
     /** [audio] The per-note state of the warps and the FM. */
     void resetWarps() noexcept
     {
+        static constexpr WarpState fresh {};
         for (auto& slot : fmPhase)
             slot.fill (0.0);
         for (auto& slot : warpState)
-            for (auto& st : slot)
-                st.clear();
+            slot.fill (fresh);
         previousSource1 = previousSource2 = previousFm = 0.0f;
         warpsTouched = false;
     }

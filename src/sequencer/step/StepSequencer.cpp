@@ -78,6 +78,12 @@ void StepSequencer::process (juce::MidiBuffer& midi, int numSamples, const Block
     auto event = midi.cbegin();
     const auto end = midi.cend();
 
+    // With the mode "Off" and nothing sounding, the result is midi itself as long as every
+    // event lies inside the block: then midi stays as it is and nothing is copied.
+    passThrough = values.mode == modeOff && output.getNumEvents() == 0 && soundingCount == 0 && numSamples > 0;
+    for (auto e = event; passThrough && e != end; ++e)
+        passThrough = (*e).samplePosition >= 0 && (*e).samplePosition < numSamples;
+
     // An empty block (some hosts flush parameters with one) still keeps the held keys.
     if (numSamples <= 0)
         for (; event != end; ++event)
@@ -98,9 +104,16 @@ void StepSequencer::process (juce::MidiBuffer& midi, int numSamples, const Block
             advance (r, values);
     }
 
-    // Copied back rather than swapped, so both buffers keep the room they were given.
+    if (passThrough)
+    {
+        jassert (output.getNumEvents() == 0);
+        return;
+    }
+
+    // Copied back rather than swapped, so both buffers keep the room they were given: the
+    // events are already in order, so their bytes go across in one copy.
     midi.clear();
-    midi.addEvents (output, 0, -1, 0);
+    midi.data.addArray (output.data.begin(), output.data.size());
 }
 
 void StepSequencer::alignToHost (const BlockSettings& settings, const BlockValues& values) noexcept
@@ -129,7 +142,8 @@ void StepSequencer::takeEvent (const juce::MidiMessageMetadata& event, int posit
     // and are never copied into a juce::MidiMessage, which would allocate for them.
     if (event.numBytes > 3)
     {
-        output.addEvent (event.data, event.numBytes, position);
+        if (! passThrough)
+            output.addEvent (event.data, event.numBytes, position);
         return;
     }
 
@@ -137,7 +151,8 @@ void StepSequencer::takeEvent (const juce::MidiMessageMetadata& event, int posit
 
     if (values.mode == modeOff)
     {
-        output.addEvent (message, position);
+        if (! passThrough)
+            output.addEvent (message, position);
         noteInput (message);
         return;
     }

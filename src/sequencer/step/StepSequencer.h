@@ -87,6 +87,7 @@ public:
     float currentModulation = 0.0f;         ///< that step's modulation value
     double sampleRate = 44100.0;
     juce::MidiBuffer output;
+    bool passThrough = false;  ///< this block's result is its input: output stays empty
 
     std::array<HeldNote, maxHeld> held {};
     int heldCount = 0;
