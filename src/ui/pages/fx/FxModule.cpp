@@ -168,6 +168,7 @@ int FxModule::layoutCells (juce::Rectangle<int> area, bool apply)
 
     std::vector<juce::Rectangle<int>> placed;
     const auto used = flowCells (area, &placed);
+    faceHashValid = false;
     for (size_t i = 0; i < cells.size(); ++i)
     {
         cells[i].bounds = placed[i];
@@ -238,6 +239,13 @@ void FxModule::placeCell (Cell& cell) const
     }
 }
 
+juce::Rectangle<int> FxModule::readoutStrip (const Cell& cell)
+{
+    if (cell.valueParamId.isEmpty() || cell.bounds.isEmpty())
+        return {};
+    return { cell.bounds.getX(), cell.bounds.getY() - 1, cell.bounds.getWidth(), 14 };
+}
+
 int FxModule::preferredHeight (int width) const
 {
     const auto contentWidth = juce::jmax (120, width - (mixKnob != nullptr ? 66 : 18) - (width < 760 ? 92 : 132) - 36);
@@ -272,6 +280,8 @@ void FxModule::resized()
 //==============================================================================
 void FxModule::refreshControls()
 {
+    faceHashValid = false;
+
     for (auto& [combo, id] : manualCombos)
         combo->setSelectedId (juce::roundToInt (getParameterValue (processor.apvts, id)) + 1, juce::dontSendNotification);
 
@@ -350,7 +360,7 @@ void FxModule::timerCallback()
             continue;
         cell.shownText = std::move (text);
         cell.shownBounds = cell.bounds;
-        repaint (cell.bounds.getX(), cell.bounds.getY() - 1, cell.bounds.getWidth(), 14);
+        repaint (readoutStrip (cell));
     }
 
     const auto fraction = meterFraction (onButton.getToggleState());

@@ -154,12 +154,15 @@ TEST_F (FxModuleFaceTest, DisabledCaptionsDrawAt38Percent)
     ASSERT_NE (combo, nullptr);
     const auto captionBox = juce::Rectangle<int> (combo->bounds.getX(), combo->bounds.getY(), combo->bounds.getWidth(), 15);
 
+    // The kept face follows the cells as of the module's last refresh.
     const auto caption = combo->caption;
     const auto shown = face (*m);
     combo->caption = {};
+    m->refreshControls();
     const auto none = face (*m);
     combo->caption = caption;
     combo->isEnabled = [] { return false; };
+    m->refreshControls();
     const auto disabled = face (*m);
 
     const auto full = difference (shown, none, captionBox), dim = difference (disabled, none, captionBox);
