@@ -239,11 +239,19 @@ void FxModule::placeCell (Cell& cell) const
     }
 }
 
+juce::AudioProcessorParameter* FxModule::readoutParameter (Cell& cell) const
+{
+    if (cell.readoutParameter == nullptr && cell.valueParamId.isNotEmpty())
+        cell.readoutParameter = processor.apvts.getParameter (cell.valueParamId);
+    return cell.readoutParameter;
+}
+
 juce::Rectangle<int> FxModule::readoutStrip (const Cell& cell)
 {
     if (cell.valueParamId.isEmpty() || cell.bounds.isEmpty())
         return {};
-    return { cell.bounds.getX(), cell.bounds.getY() - 1, cell.bounds.getWidth(), 14 };
+    // The line is 13 px high from the cell's top; its glyphs end a row above the knob below.
+    return { cell.bounds.getX(), cell.bounds.getY() - 1, cell.bounds.getWidth(), 13 };
 }
 
 int FxModule::preferredHeight (int width) const
@@ -354,7 +362,7 @@ void FxModule::timerCallback()
     {
         if (cell.valueParamId.isEmpty() || cell.bounds.isEmpty())
             continue;
-        auto* parameter = processor.apvts.getParameter (cell.valueParamId);
+        auto* parameter = readoutParameter (cell);
         auto text = parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
         if (text == cell.shownText && cell.bounds == cell.shownBounds)
             continue;

@@ -77,6 +77,7 @@ public:
         juce::Rectangle<int> bounds;                 ///< after layout; empty while hidden
         juce::String shownText;                      ///< the read-out the frame tick last saw
         juce::Rectangle<int> shownBounds;            ///< and where
+        juce::AudioProcessorParameter* readoutParameter = nullptr; ///< valueParamId's, once looked up
         juce::GlyphArrangement readoutGlyphs;        ///< the read-out as last laid out by paint
         juce::String readoutGlyphText;               ///< for this text
         juce::Rectangle<int> readoutGlyphBounds;     ///< and these bounds
@@ -196,6 +197,7 @@ private:
     void paintFace (juce::Graphics& g, bool on) const;
     void paintCell (juce::Graphics& g, const Cell& cell, bool on) const;
     void paintReadout (juce::Graphics& g, Cell& cell);
+    juce::AudioProcessorParameter* readoutParameter (Cell& cell) const;
     int flowCells (juce::Rectangle<int> area, std::vector<juce::Rectangle<int>>* placed) const;
     void placeCell (Cell& cell) const;
     void buildCells();

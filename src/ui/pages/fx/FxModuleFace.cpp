@@ -331,7 +331,7 @@ void FxModule::paintCell (juce::Graphics& g, const Cell& cell, bool on) const
 
 void FxModule::paintReadout (juce::Graphics& g, Cell& cell)
 {
-    auto* p = processor.apvts.getParameter (cell.valueParamId);
+    auto* p = readoutParameter (cell);
     if (p == nullptr)
         return;
 

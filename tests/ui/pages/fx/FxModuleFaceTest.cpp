@@ -250,3 +250,25 @@ TEST_F (FxModuleFaceTest, FrameTickRepaintsReadoutsAndMeterOnlyWhenTheyChange)
     EXPECT_TRUE (touched (m->meterStrip)) << "a changed level is shown";
     m->setCachedComponentImage (nullptr);
 }
+
+TEST_F (FxModuleFaceTest, ReadoutStripsHoldTheirTextAndMissTheKnobs)
+{
+    // The frame tick repaints only a read-out's strip when its value changes: every glyph must
+    // lie inside it, and the strip must not reach the knob below (which would repaint too).
+    for (int type = 0; type < Fx::numTypes; ++type)
+    {
+        auto m = make (type);
+        face (*m);
+        for (const auto& cell : m->cells)
+        {
+            const auto strip = FxModule::readoutStrip (cell);
+            if (strip.isEmpty())
+                continue;
+            const auto glyphs = cell.readoutGlyphs.getBoundingBox (0, -1, true).getSmallestIntegerContainer();
+            EXPECT_FALSE (glyphs.isEmpty()) << type << " " << cell.valueParamId;
+            EXPECT_TRUE (strip.contains (glyphs)) << type << " " << cell.valueParamId << " " << glyphs.toString();
+            for (auto* c : cell.components)
+                EXPECT_FALSE (c->getBounds().intersects (strip)) << type << " " << cell.valueParamId;
+        }
+    }
+}
