@@ -91,8 +91,8 @@ namespace
                 ++displays;
             }
             for (const auto& cell : module->cells)
-                if (cell.valueParamId.isNotEmpty() && ! cell.bounds.isEmpty())
-                    region.add (juce::Rectangle<int> (cell.bounds.getX(), cell.bounds.getY() - 1, cell.bounds.getWidth(), 14) + origin);
+                if (const auto strip = FxModule::readoutStrip (cell); ! strip.isEmpty())
+                    region.add (strip + origin);
             region.add (module->meterStrip + origin);
         }
 

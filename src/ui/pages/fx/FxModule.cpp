@@ -168,6 +168,7 @@ int FxModule::layoutCells (juce::Rectangle<int> area, bool apply)
 
     std::vector<juce::Rectangle<int>> placed;
     const auto used = flowCells (area, &placed);
+    faceHashValid = false;
     for (size_t i = 0; i < cells.size(); ++i)
     {
         cells[i].bounds = placed[i];
@@ -238,6 +239,21 @@ void FxModule::placeCell (Cell& cell) const
     }
 }
 
+juce::AudioProcessorParameter* FxModule::readoutParameter (Cell& cell) const
+{
+    if (cell.readoutParameter == nullptr && cell.valueParamId.isNotEmpty())
+        cell.readoutParameter = processor.apvts.getParameter (cell.valueParamId);
+    return cell.readoutParameter;
+}
+
+juce::Rectangle<int> FxModule::readoutStrip (const Cell& cell)
+{
+    if (cell.valueParamId.isEmpty() || cell.bounds.isEmpty())
+        return {};
+    // The line is 13 px high from the cell's top; its glyphs end a row above the knob below.
+    return { cell.bounds.getX(), cell.bounds.getY() - 1, cell.bounds.getWidth(), 13 };
+}
+
 int FxModule::preferredHeight (int width) const
 {
     const auto contentWidth = juce::jmax (120, width - (mixKnob != nullptr ? 66 : 18) - (width < 760 ? 92 : 132) - 36);
@@ -272,6 +288,8 @@ void FxModule::resized()
 //==============================================================================
 void FxModule::refreshControls()
 {
+    faceHashValid = false;
+
     for (auto& [combo, id] : manualCombos)
         combo->setSelectedId (juce::roundToInt (getParameterValue (processor.apvts, id)) + 1, juce::dontSendNotification);
 
@@ -344,13 +362,13 @@ void FxModule::timerCallback()
     {
         if (cell.valueParamId.isEmpty() || cell.bounds.isEmpty())
             continue;
-        auto* parameter = processor.apvts.getParameter (cell.valueParamId);
+        auto* parameter = readoutParameter (cell);
         auto text = parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
         if (text == cell.shownText && cell.bounds == cell.shownBounds)
             continue;
         cell.shownText = std::move (text);
         cell.shownBounds = cell.bounds;
-        repaint (cell.bounds.getX(), cell.bounds.getY() - 1, cell.bounds.getWidth(), 14);
+        repaint (readoutStrip (cell));
     }
 
     const auto fraction = meterFraction (onButton.getToggleState());

@@ -77,7 +77,15 @@ public:
         juce::Rectangle<int> bounds;                 ///< after layout; empty while hidden
         juce::String shownText;                      ///< the read-out the frame tick last saw
         juce::Rectangle<int> shownBounds;            ///< and where
+        juce::AudioProcessorParameter* readoutParameter = nullptr; ///< valueParamId's, once looked up
+        juce::GlyphArrangement readoutGlyphs;        ///< the read-out as last laid out by paint
+        juce::String readoutGlyphText;               ///< for this text
+        juce::Rectangle<int> readoutGlyphBounds;     ///< and these bounds
     };
+
+    /** The strip a cell's value read-out is painted in, which the frame tick repaints when
+        the value changes; empty for a cell without a read-out or hidden. */
+    static juce::Rectangle<int> readoutStrip (const Cell& cell);
 
     /** [message] The height the module wants at a width: its cells flowed into the content
         width that width leaves, plus margins; at least 92. */
@@ -172,6 +180,9 @@ public:
     juce::Rectangle<int> shownMeterStrip;
     std::unique_ptr<RemapWindow> shaperWindow;
     int shaperCurve = 0;
+    /** faceHash without the on switch, kept from one layout and parameter refresh to the next. */
+    juce::uint64 keptFaceHash = 0;
+    bool faceHashValid = false;
 
     // Declared after the controls, so they go first.
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onAttachment;
@@ -180,11 +191,13 @@ public:
     juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
 
 private:
-    /** What the face layer depends on besides size, theme and colour: layout, switches. */
-    juce::uint64 faceHash (bool on) const;
+    /** What the face layer depends on besides size, theme, colour and the on switch: layout,
+        captions, the other switches. */
+    juce::uint64 faceHash() const;
     void paintFace (juce::Graphics& g, bool on) const;
     void paintCell (juce::Graphics& g, const Cell& cell, bool on) const;
-    void paintReadout (juce::Graphics& g, const Cell& cell) const;
+    void paintReadout (juce::Graphics& g, Cell& cell);
+    juce::AudioProcessorParameter* readoutParameter (Cell& cell) const;
     int flowCells (juce::Rectangle<int> area, std::vector<juce::Rectangle<int>>* placed) const;
     void placeCell (Cell& cell) const;
     void buildCells();

@@ -13,9 +13,11 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/LayerCache.h"
+#include "ui/look/PanelOcclusion.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/fx/FxDisplayDrawing.h"
 #include "ui/pages/fx/FxHeader.h"
+#include "ui/pages/fx/FxLayerPieces.h"
 #include "ui/pages/fx/FxRackView.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -24,6 +26,8 @@
 namespace
 {
     constexpr float disabledAlpha = 0.38f;
+    /** The corner radius of the screen a display paints over its whole bounds. */
+    constexpr float displayCorner = 4.0f;
 
     juce::Font bold (float height) { return juce::FontOptions (height).withStyle ("Bold"); }
 
@@ -47,7 +51,7 @@ float FxModule::meterLevel() const noexcept
     return processor.fxDisplayFeeds[(size_t) (juce::jlimit (0, 2, bus) * 3 + instance)].peak[(size_t) type].load (std::memory_order_relaxed);
 }
 
-juce::uint64 FxModule::faceHash (bool on) const
+juce::uint64 FxModule::faceHash() const
 {
     juce::uint64 h = 1469598103934665603ull;
     const auto mix = [&h] (juce::int64 v)
@@ -65,7 +69,6 @@ juce::uint64 FxModule::faceHash (bool on) const
 
     mix (slot.type);
     mix (slot.instance);
-    mix (on ? 1 : 0);
     mixBox (headerArea);
     mixBox (contentArea);
     for (const auto& cell : cells)
@@ -95,42 +98,61 @@ void FxModule::paint (juce::Graphics& g)
 {
     const auto on = onButton.getToggleState();
 
-    // Everything but the read-outs and the meter changes only with the layout, the theme and
-    // a few switches: it is kept as one layer, so a frame's many small repaints blit it in
-    // place of filling the panel's paths under a clip of many rectangles.
-    const auto hash = faceHash (on);
+    // Everything but the read-outs and the meter's light changes only with the layout, the
+    // theme and a few switches: it is kept as one layer, so a frame's many small repaints blit
+    // it in place of filling the panel's paths under a clip of many rectangles.
+    if (! faceHashValid)
+    {
+        keptFaceHash = faceHash();
+        faceHashValid = true;
+    }
     const auto key = LayerCache::makeKey ({ 720.0, (double) currentTheme, (double) currentPalette.panel.getARGB(),
                                             (double) colour.getARGB(), (double) getWidth(), (double) getHeight(),
-                                            (double) (hash >> 32), (double) (hash & 0xffffffffu) });
+                                            (double) (keptFaceHash >> 32), (double) (keptFaceHash & 0xffffffffu), on ? 1.0 : 0.0 });
     {
-        // Every theme's screen is opaque well inside its rounded edge, and a display paints
-        // after the face: the face under it would only be painted over.
+        // A display paints its screen after the face, opaque well inside its rounded edge in
+        // most themes: the face under that core would only be painted over. The frame tick's
+        // repaints (display rims, value strips, the meter) are the pieces the layer is copied
+        // through one at a time.
         const juce::Graphics::ScopedSaveState saved (g);
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        juce::RectangleList<int> pieces, cores;
         for (auto* live : liveComponents)
-            if (live->isVisible() && live->getAlpha() >= 1.0f)
-                g.excludeClipRegion (live->getBounds().reduced (8, 4));
-        LayerCache::draw (g, getLocalBounds().toFloat(), key, [this, on] (juce::Graphics& lg) { paintFace (lg, on); });
+        {
+            if (! live->isVisible())
+                continue;
+            pieces.add (live->getBounds());
+            if (live->getAlpha() >= 1.0f)
+                cores.add (LayerCache::opaqueCoreFor (PanelOcclusion::screenCore (live->getBounds().toFloat(), displayCorner), scale));
+        }
+        for (const auto& cell : cells)
+            if (const auto strip = readoutStrip (cell); ! strip.isEmpty())
+                pieces.add (strip);
+        if (! meterStrip.isEmpty())
+            pieces.add (meterStrip);
+        for (const auto& core : cores)
+        {
+            pieces.subtract (core);
+            g.excludeClipRegion (core);
+        }
+        FxLayerPieces::draw (g, getLocalBounds().toFloat(), key, pieces, [this, on] (juce::Graphics& lg) { paintFace (lg, on); });
     }
 
-    for (const auto& cell : cells)
+    for (auto& cell : cells)
         if (! cell.bounds.isEmpty() && cell.valueParamId.isNotEmpty() && g.clipRegionIntersects (cell.bounds.withHeight (13)))
             paintReadout (g, cell);
 
-    // 10. Meter.
+    // 10. Meter (its dark well is part of the face).
     if (! meterStrip.isEmpty() && g.clipRegionIntersects (meterStrip))
     {
-        const auto M = meterStrip.toFloat();
-        const auto k = colour;
         const auto fraction = meterFraction (on);
-
-        // The strip bounds the fills: a path's coverage is worked out over the whole clip.
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (meterStrip);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 115));
-        g.fillRoundedRectangle (M, 2.0f);
         if (fraction > 0.0f)
         {
-            g.setGradientFill (juce::ColourGradient (k, 0.0f, M.getBottom(), juce::Colour (0xffff5050), 0.0f, M.getY(), false));
+            const auto M = meterStrip.toFloat();
+            // The strip bounds the fill: a path's coverage is worked out over the whole clip.
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (meterStrip);
+            g.setGradientFill (juce::ColourGradient (colour, 0.0f, M.getBottom(), juce::Colour (0xffff5050), 0.0f, M.getY(), false));
             g.fillRoundedRectangle (M.withTop (M.getY() + (1.0f - fraction) * M.getHeight()), 2.0f);
         }
     }
@@ -212,6 +234,13 @@ void FxModule::paintFace (juce::Graphics& g, bool on) const
     for (const auto& cell : cells)
         if (! cell.bounds.isEmpty())
             paintCell (g, cell, on);
+
+    // 10. The meter's well (its light is drawn over the layer).
+    if (! meterStrip.isEmpty())
+    {
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 115));
+        g.fillRoundedRectangle (meterStrip.toFloat(), 2.0f);
+    }
 }
 
 void FxModule::paintCell (juce::Graphics& g, const Cell& cell, bool on) const
@@ -300,14 +329,30 @@ void FxModule::paintCell (juce::Graphics& g, const Cell& cell, bool on) const
 
 }
 
-void FxModule::paintReadout (juce::Graphics& g, const Cell& cell) const
+void FxModule::paintReadout (juce::Graphics& g, Cell& cell)
 {
-    if (auto* p = processor.apvts.getParameter (cell.valueParamId))
+    auto* p = readoutParameter (cell);
+    if (p == nullptr)
+        return;
+
+    // As drawText lays the line out, kept while the text and the cell stay the same: most
+    // frames repaint a read-out whose value has not moved.
+    const auto area = boxF ((float) cell.bounds.getX(), (float) cell.bounds.getY(), (float) cell.bounds.getWidth(), 13.0f);
+    auto text = p->getCurrentValueAsText();
+    if (text != cell.readoutGlyphText || cell.bounds != cell.readoutGlyphBounds)
     {
-        const auto a = (! cell.isEnabled || cell.isEnabled()) ? 1.0f : disabledAlpha;
-        g.setColour ((cell.kind == Cell::knob ? towardWhite (colour, 0.23f) : juce::Colours::white).withAlpha (a * 0.85f));
-        g.setFont (bold (10.0f));
-        g.drawText (p->getCurrentValueAsText(), boxF ((float) cell.bounds.getX(), (float) cell.bounds.getY(), (float) cell.bounds.getWidth(), 13.0f),
-                    juce::Justification::centred, true);
+        cell.readoutGlyphs.clear();
+        if (text.isNotEmpty())
+        {
+            cell.readoutGlyphs.addCurtailedLineOfText (bold (10.0f), text, 0.0f, 0.0f, area.getWidth(), true);
+            cell.readoutGlyphs.justifyGlyphs (0, cell.readoutGlyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(),
+                                              area.getHeight(), juce::Justification::centred);
+        }
+        cell.readoutGlyphText = std::move (text);
+        cell.readoutGlyphBounds = cell.bounds;
     }
+
+    const auto a = (! cell.isEnabled || cell.isEnabled()) ? 1.0f : disabledAlpha;
+    g.setColour ((cell.kind == Cell::knob ? towardWhite (colour, 0.23f) : juce::Colours::white).withAlpha (a * 0.85f));
+    cell.readoutGlyphs.draw (g);
 }

@@ -5,6 +5,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/LayerCache.h"
+#include "ui/pages/fx/FxLayerPieces.h"
 #include "plugin/params/DestinationNames.h"
 
 namespace
@@ -426,23 +427,41 @@ void FxRackView::paint (juce::Graphics& g)
     // A frame repaints many small rectangles of the modules over the band boxes; a path is
     // filled over the whole clip's bounds, so the boxes are kept as layers and the lane
     // pictures drawn only where the clip reaches them. A module's panel is opaque well inside
-    // its edge in every theme (unless it is faded while dragged), so nothing under it is drawn.
+    // its edge in every theme (unless it is faded while dragged), so nothing under it is drawn;
+    // what is left of a module's area is its rim, through which a box is copied piece by piece.
     const juce::Graphics::ScopedSaveState saved (g);
+    std::vector<std::pair<juce::Rectangle<int>, juce::Rectangle<int>>> covered; // module bounds, opaque core
     for (auto* module : modules)
-        if (module->isVisible() && module->getAlpha() >= 1.0f)
-            g.excludeClipRegion (module->getBounds().reduced (12, 4));
+    {
+        if (! module->isVisible())
+            continue;
+        const auto core = module->getAlpha() >= 1.0f ? module->getBounds().reduced (12, 4) : juce::Rectangle<int>();
+        g.excludeClipRegion (core);
+        covered.emplace_back (module->getBounds(), core);
+    }
 
     for (const auto& box : bandBoxes)
     {
         if (! g.clipRegionIntersects (box))
             continue;
-        LayerCache::draw (g, box.toFloat(), LayerCache::makeKey ({ 721.0, (double) box.getWidth(), (double) box.getHeight() }),
-                          [box] (juce::Graphics& lg) {
-                              lg.setColour (juce::Colour (amber).withAlpha ((juce::uint8) 0x0f));
-                              lg.fillRoundedRectangle (box.toFloat(), 6.0f);
-                              lg.setColour (juce::Colour (amber).withAlpha ((juce::uint8) 0x80));
-                              lg.fillRect (box.withWidth (2));
-                          });
+        const juce::Graphics::ScopedSaveState inBox (g);
+        g.reduceClipRegion (box);
+        juce::RectangleList<int> pieces;
+        for (const auto& [bounds, core] : covered)
+        {
+            if (! bounds.intersects (box))
+                continue;
+            juce::RectangleList<int> rim (bounds.getIntersection (box));
+            rim.subtract (core);
+            pieces.add (rim);
+        }
+        FxLayerPieces::draw (g, box.toFloat(), LayerCache::makeKey ({ 721.0, (double) box.getWidth(), (double) box.getHeight() }), pieces,
+                             [box] (juce::Graphics& lg) {
+                                 lg.setColour (juce::Colour (amber).withAlpha ((juce::uint8) 0x0f));
+                                 lg.fillRoundedRectangle (box.toFloat(), 6.0f);
+                                 lg.setColour (juce::Colour (amber).withAlpha ((juce::uint8) 0x80));
+                                 lg.fillRect (box.withWidth (2));
+                             });
     }
 
     for (const auto& lane : lanes)

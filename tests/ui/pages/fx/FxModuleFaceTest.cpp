@@ -154,12 +154,15 @@ TEST_F (FxModuleFaceTest, DisabledCaptionsDrawAt38Percent)
     ASSERT_NE (combo, nullptr);
     const auto captionBox = juce::Rectangle<int> (combo->bounds.getX(), combo->bounds.getY(), combo->bounds.getWidth(), 15);
 
+    // The kept face follows the cells as of the module's last refresh.
     const auto caption = combo->caption;
     const auto shown = face (*m);
     combo->caption = {};
+    m->refreshControls();
     const auto none = face (*m);
     combo->caption = caption;
     combo->isEnabled = [] { return false; };
+    m->refreshControls();
     const auto disabled = face (*m);
 
     const auto full = difference (shown, none, captionBox), dim = difference (disabled, none, captionBox);
@@ -246,4 +249,26 @@ TEST_F (FxModuleFaceTest, FrameTickRepaintsReadoutsAndMeterOnlyWhenTheyChange)
     EXPECT_TRUE (touched (strip)) << "a changed value is shown";
     EXPECT_TRUE (touched (m->meterStrip)) << "a changed level is shown";
     m->setCachedComponentImage (nullptr);
+}
+
+TEST_F (FxModuleFaceTest, ReadoutStripsHoldTheirTextAndMissTheKnobs)
+{
+    // The frame tick repaints only a read-out's strip when its value changes: every glyph must
+    // lie inside it, and the strip must not reach the knob below (which would repaint too).
+    for (int type = 0; type < Fx::numTypes; ++type)
+    {
+        auto m = make (type);
+        face (*m);
+        for (const auto& cell : m->cells)
+        {
+            const auto strip = FxModule::readoutStrip (cell);
+            if (strip.isEmpty())
+                continue;
+            const auto glyphs = cell.readoutGlyphs.getBoundingBox (0, -1, true).getSmallestIntegerContainer();
+            EXPECT_FALSE (glyphs.isEmpty()) << type << " " << cell.valueParamId;
+            EXPECT_TRUE (strip.contains (glyphs)) << type << " " << cell.valueParamId << " " << glyphs.toString();
+            for (auto* c : cell.components)
+                EXPECT_FALSE (c->getBounds().intersects (strip)) << type << " " << cell.valueParamId;
+        }
+    }
 }

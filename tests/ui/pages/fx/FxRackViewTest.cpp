@@ -1,7 +1,11 @@
 #include "ui/pages/fx/FxRackView.h"
 
 #include "ui/pages/fx/FxTestSupport.h"
+#include "fx/FxParamId.h"
 #include "plugin/params/DestinationNames.h"
+#include "ui/look/LayerCache.h"
+#include "ui/look/ThemeState.h"
+
 
 namespace
 {
@@ -199,4 +203,73 @@ TEST_F (FxRackViewTest, DropsThatWouldPushAnEffectOutAreRefused)
     const auto bottom = juce::Point<int> { 500, view->rows.back().bottom - 2 };
     EXPECT_FALSE (view->dropTargetAt (bottom, { 8, 0 }).visible);
     EXPECT_TRUE (view->dropTargetAt (bottom, { 0, 0 }).visible);
+}
+
+TEST_F (FxRackViewTest, FrameRepaintMatchesAFullPaintInEveryTheme)
+{
+    // One animation frame repaints the displays, value strips and meters through a clip of
+    // many rectangles, with the kept layers copied piece by piece: every pixel of that region
+    // must come out as a full paint draws it (the displays' plots animate, so they are left out).
+    for (auto& feed : processor().fxDisplayFeeds)
+        for (auto& p : feed.peak)
+            p = 0.5f;
+    processor().setFxRack (0, Fx::rackFromString ("Comp:0;SpLH:0{Eq:2|Chor:2};Dly:0"));
+    auto* on = processor().apvts.getParameter (Fx::paramId (Fx::slotFromString ("Dly:0").type, "On", 0, 0));
+    ASSERT_NE (on, nullptr);
+    on->setValueNotifyingHost (0.0f); // one unit off
+
+    for (int theme = 0; theme < 4; ++theme)
+    {
+        selectThemePalette (theme);
+        LayerCache::clear();
+        auto view = makeView (0, rackText (0));
+        view->setSize (1000, view->layoutModules (1000, true));
+
+        juce::RectangleList<int> region, animated;
+        for (auto* m : view->modules)
+        {
+            for (auto* live : m->liveComponents)
+            {
+                region.add (live->getBounds() + m->getPosition());
+                animated.add (live->getBounds().reduced (2) + m->getPosition());
+            }
+            for (const auto& cell : m->cells)
+                region.add (FxModule::readoutStrip (cell) + m->getPosition());
+            region.add (m->meterStrip + m->getPosition());
+        }
+        ASSERT_GT (animated.getNumRectangles(), 3);
+
+        juce::Image full (juce::Image::ARGB, view->getWidth(), view->getHeight(), true);
+        {
+            juce::Graphics g (full);
+            view->paintEntireComponent (g, true);
+        }
+        auto frame = full.createCopy();
+        {
+            juce::Graphics g (frame);
+            g.reduceClipRegion (region);
+            g.fillAll (juce::Colours::magenta);
+            view->paintEntireComponent (g, true);
+        }
+
+        auto worst = 0, wrong = 0;
+        for (const auto& r : region)
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                {
+                    if (animated.containsPoint ({ x, y }))
+                        continue;
+                    const auto a = full.getPixelAt (x, y), b = frame.getPixelAt (x, y);
+                    const auto d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                               std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+                    worst = std::max (worst, d);
+                    wrong += d > 1 ? 1 : 0;
+                }
+        EXPECT_EQ (wrong, 0) << "theme " << theme << ", worst " << worst;
+    }
+    for (auto& feed : processor().fxDisplayFeeds)
+        for (auto& p : feed.peak)
+            p = 0.0f;
+    on->setValueNotifyingHost (1.0f);
+    selectThemePalette (3);
 }
