@@ -209,13 +209,33 @@ Key titledSurfaceKey (double painter, juce::Rectangle<float> area, juce::Colour 
                       (double) (hash >> 32), (double) (hash & 0xffffffffu), (double) title.length(), (double) titleX });
 }
 
+namespace
+{
+    void copyWhole (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box, float scale)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        // The layer is already at device resolution: a plain copy, never resampled.
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (image, juce::AffineTransform::translation ((float) box.getX(), (float) box.getY())
+                                           .scaled (1.0f / scale));
+    }
+}
+
 void blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box, float scale)
 {
-    juce::Graphics::ScopedSaveState save (g);
-    // The layer is already at device resolution: a plain copy, never resampled.
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) box.getX(), (float) box.getY())
-                                       .scaled (1.0f / scale));
+    // The software renderer builds an edge table over all of the image it draws and cuts the
+    // clip out of it, however little of the image the clip keeps: the part outside the clip's
+    // bounds is left out first (a sub-image shares the layer's pixels).
+    const auto clip = g.getClipBounds();
+    if (clip.isEmpty())
+        return;
+    const auto wanted = deviceBoxFor (clip.toFloat(), scale);
+    if (wanted.isEmpty() || wanted.contains (box))
+        return copyWhole (g, image, box, scale);
+
+    const auto part = wanted.getIntersection (box);
+    if (! part.isEmpty())
+        copyWhole (g, image.getClippedImage (part - box.getPosition()), part, scale);
 }
 } // namespace LayerCache

@@ -70,7 +70,8 @@ struct Placement
 };
 Placement placementFor (juce::Point<float> anchor, float scale) noexcept;
 
-/** Composites image, rendered for deviceBox at scale, into g. */
+/** Composites image, rendered for deviceBox at scale, into g; only the part inside the clip's
+    bounds goes to the renderer. */
 void blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> deviceBox, float scale);
 
 /** True when bounds times scale lies on whole device pixels, so that a painter that covers

@@ -167,3 +167,41 @@ TEST_F (LayerCacheTest, AnchoredLayerWithNaNInItsKeyIsDrawnButNotKept)
     EXPECT_EQ (painted, 3);
     EXPECT_EQ (LayerCache::size(), 0);
 }
+
+TEST_F (LayerCacheTest, OpaqueCoreAndCroppedCopiesCompositeLikeTheWholeLayer)
+{
+    // An opaque panel with a soft translucent rim, as the section surfaces are.
+    const auto paintPanel = [] (juce::Graphics& g)
+    {
+        g.setColour (juce::Colour (0x30000000));
+        g.fillRoundedRectangle (2.0f, 2.0f, 96.0f, 76.0f, 9.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff405060), 0.0f, 6.0f, juce::Colour (0xff102030), 0.0f, 74.0f, false));
+        g.fillRoundedRectangle (6.0f, 6.0f, 88.0f, 68.0f, 6.0f);
+    };
+    const juce::Rectangle<float> bounds (0.0f, 0.0f, 100.0f, 80.0f), core (14.0f, 14.0f, 72.0f, 52.0f);
+
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        for (const auto& clip : { juce::Rectangle<int> (0, 0, 110, 110), juce::Rectangle<int> (20, 4, 13, 30), juce::Rectangle<int> (70, 60, 40, 40) })
+        {
+            const auto size = (int) std::ceil (110.0f * scale);
+            juce::Image whole (juce::Image::ARGB, size, size, true), cored (juce::Image::ARGB, size, size, true);
+            for (auto* image : { &whole, &cored })
+                juce::Graphics (*image).fillAll (juce::Colour (0xff806040));
+
+            for (int pass = 0; pass < 2; ++pass) // a miss, then a hit
+            {
+                LayerCache::clear();
+                for (int coat = 0; coat < 2; ++coat)
+                {
+                    juce::Graphics g (pass == 0 ? whole : cored);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.reduceClipRegion (clip);
+                    if (pass == 0)
+                        LayerCache::draw (g, bounds, LayerCache::makeKey ({ 2.0 }), paintPanel);
+                    else
+                        LayerCache::drawWithOpaqueCore (g, bounds, LayerCache::makeKey ({ 3.0 }), core, paintPanel);
+                }
+            }
+            EXPECT_LE (maxChannelDifference (whole, cored), 1) << "scale " << scale << " clip " << clip.toString();
+        }
+}

@@ -16,10 +16,6 @@
     Message thread only. */
 namespace FxLayerPieces
 {
-/** Composites image (rendered for deviceBox at scale) into g as LayerCache::blit does, with
-    only the part of it inside the clip's bounds handed to the renderer. */
-void blitWithinClip (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> deviceBox, float scale);
-
 /** Composites image (rendered for deviceBox at scale) into g: piece by piece where the clip
     meets pieces (non-overlapping, user units, as RectangleList keeps them), then the rest. */
 void blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> deviceBox, float scale,
