@@ -14,21 +14,35 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <cmath>
-#include <complex>
 
 namespace
 {
     juce::Font boldFont (float height) { return juce::FontOptions (height).withStyle ("Bold"); }
 
-    /** The magnitude of a biquad (b0 b1 b2 a0 a1 a2) at hz for a sample rate. */
-    double biquadMagnitude (const std::array<double, 6>& c, double hz, double rate)
+    /** The magnitude of a chain of biquads (b0 b1 b2 a0 a1 a2) at hz for a sample rate; a
+        section whose denominator vanishes there passes nothing. */
+    template <size_t n>
+    double biquadChainMagnitude (const std::array<std::array<double, 6>, n>& chain, double hz, double rate)
     {
         const auto w = juce::MathConstants<double>::twoPi * hz / rate;
-        const std::complex<double> z1 = std::polar (1.0, -w), z2 = z1 * z1;
-        const auto num = c[0] + c[1] * z1 + c[2] * z2;
-        const auto den = c[3] + c[4] * z1 + c[5] * z2;
-        return std::abs (den) > 0.0 ? std::abs (num) / std::abs (den) : 0.0;
+        const auto c1 = std::cos (w), s1 = std::sin (w);
+        const auto c2 = 2.0 * c1 * c1 - 1.0, s2 = 2.0 * s1 * c1;
+        const auto squared = [&] (double k0, double k1, double k2) {
+            const auto re = k0 + k1 * c1 + k2 * c2, im = k1 * s1 + k2 * s2;
+            return re * re + im * im;
+        };
+        auto num = 1.0, den = 1.0;
+        for (const auto& c : chain)
+        {
+            const auto d = squared (c[3], c[4], c[5]);
+            if (! (d > 0.0))
+                return 0.0;
+            num *= squared (c[0], c[1], c[2]);
+            den *= d;
+        }
+        return std::sqrt (num / den);
     }
 
     constexpr double eqRate = 48000.0;
@@ -273,6 +287,8 @@ void FxDisplay::drawEqualizer (juce::Graphics& g, const Frame& f) const
         default: high = Coefficients::makeHighShelf (eqRate, freq (value ("HighFreq")), qOf (value ("HighQ")), gainOf (value ("HighGain"))); break;
     }
 
+    const std::array<std::array<double, 6>, 3> chain { mid, low, high };
+
     if (liveSpectrum)
         drawLiveSpectrum (g, f, 0.55f);
 
@@ -282,7 +298,7 @@ void FxDisplay::drawEqualizer (juce::Graphics& g, const Frame& f) const
 
     const auto curve = graphPoints (200, [&] (int i) {
         const auto hz = 20.0 * std::pow (1000.0, i / 200.0);
-        const auto gain = biquadMagnitude (mid, hz, eqRate) * biquadMagnitude (low, hz, eqRate) * biquadMagnitude (high, hz, eqRate);
+        const auto gain = biquadChainMagnitude (chain, hz, eqRate);
         const auto level = juce::Decibels::gainToDecibels ((float) gain, -60.0f);
         return juce::Point<float> (xOfFrequency ((float) hz), yOfValue (level, -18.0f, 18.0f));
     });
