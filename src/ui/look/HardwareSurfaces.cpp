@@ -275,17 +275,22 @@ static void paintHardwareHeader (juce::Graphics& g, juce::Rectangle<int> areaInt
     }
 }
 
+void glowPasses (juce::Colour colour, float thickness, float intensity,
+                 const std::function<void (float width, juce::Colour passColour)>& stroke)
+{
+    stroke (6.5f * thickness, colour.withAlpha (0.06f * intensity));
+    stroke (3.4f * thickness, colour.withAlpha (0.14f * intensity));
+    stroke (thickness, colour.withMultipliedAlpha (juce::jmin (1.0f, 0.95f * intensity)));
+    stroke (juce::jmax (0.6f, 0.38f * thickness), colour.interpolatedWith (juce::Colours::white, 0.65f).withAlpha (0.75f * intensity));
+}
+
 void glowPasses (juce::Graphics& g, juce::Colour colour, float thickness, float intensity,
                  const std::function<void (float width)>& stroke)
 {
-    g.setColour (colour.withAlpha (0.06f * intensity));
-    stroke (6.5f * thickness);
-    g.setColour (colour.withAlpha (0.14f * intensity));
-    stroke (3.4f * thickness);
-    g.setColour (colour.withMultipliedAlpha (juce::jmin (1.0f, 0.95f * intensity)));
-    stroke (thickness);
-    g.setColour (colour.interpolatedWith (juce::Colours::white, 0.65f).withAlpha (0.75f * intensity));
-    stroke (juce::jmax (0.6f, 0.38f * thickness));
+    glowPasses (colour, thickness, intensity, [&] (float width, juce::Colour passColour) {
+        g.setColour (passColour);
+        stroke (width);
+    });
 }
 
 void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness, float intensity)

@@ -69,6 +69,11 @@ void drawHardwareHeader (juce::Graphics& g, juce::Rectangle<int> area);
 void glowPasses (juce::Graphics& g, juce::Colour colour, float thickness, float intensity,
                  const std::function<void (float width)>& stroke);
 
+/** The same four passes handed to stroke as widths with their colours, for a stroke that
+    sets each colour itself. */
+void glowPasses (juce::Colour colour, float thickness, float intensity,
+                 const std::function<void (float width, juce::Colour passColour)>& stroke);
+
 /** Strokes path with glowPasses; nothing for an empty path or an empty clip. */
 void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness, float intensity);
 

@@ -5,10 +5,12 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/pages/filter/FilterResponse.h"
+#include "ui/pages/fx/FxDisplayDrawing.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +41,19 @@ namespace
     {
         static juce::dsp::FFT fft (10);
         return fft;
+    }
+
+    /** The Hann window over the feed's ring, worked out once. */
+    const std::array<float, FxDisplayFeed::ringSize>& spectrumWindow()
+    {
+        static const auto window = [] {
+            constexpr int size = FxDisplayFeed::ringSize;
+            std::array<float, size> w {};
+            for (int i = 0; i < size; ++i)
+                w[(size_t) i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) (size - 1));
+            return w;
+        }();
+        return window;
     }
 }
 
@@ -182,11 +197,9 @@ void FxDisplay::spectrumLevels (const FxDisplayFeed& feed, int type, double samp
     std::array<float, 2 * size> data {};
     const auto* ring = feed.ring (type);
     const auto start = feed.ringPos[(size_t) juce::jlimit (0, FxDisplayFeed::numTypes - 1, type)].load (std::memory_order_relaxed);
+    const auto& window = spectrumWindow();
     for (int i = 0; i < size; ++i)
-    {
-        const auto w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) (size - 1));
-        data[(size_t) i] = ring[(start + i) & (size - 1)] * w;
-    }
+        data[(size_t) i] = ring[(start + i) & (size - 1)] * window[(size_t) i];
 
     sharedFft().performFrequencyOnlyForwardTransform (data.data());
 
@@ -205,19 +218,13 @@ void FxDisplay::drawLiveSpectrum (juce::Graphics& g, const Frame& f, float alpha
     float levels[121];
     spectrumLevels (feed(), slot.type, processor.getSampleRate(), levels);
 
-    juce::Path path;
-    for (int i = 0; i <= 120; ++i)
-    {
+    // A graph of x: filled column by column rather than stroked as a path.
+    const auto points = graphPoints (120, [&] (int i) {
         const auto hz = 20.0f * std::pow (1000.0f, (float) i / 120.0f);
         const auto y = f.r.getBottom() - f.r.getHeight() * (juce::jlimit (-72.0f, 0.0f, levels[i]) + 72.0f) / 72.0f;
-        const juce::Point<float> p (xOfFrequency (hz), y);
-        if (i == 0)
-            path.startNewSubPath (p);
-        else
-            path.lineTo (p);
-    }
-    g.setColour (juce::Colour (0xff3fe0b0).withAlpha (alpha));
-    g.strokePath (path, juce::PathStrokeType (1.2f));
+        return juce::Point<float> (xOfFrequency (hz), y);
+    });
+    fillGraphStroke (g, points, juce::Colour (0xff3fe0b0).withAlpha (alpha), 1.2f);
 }
 
 //==============================================================================

@@ -15,13 +15,24 @@
     empty clip. */
 void strokeFxCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width);
 
-/** Fills, in the current colour, what a round-jointed stroke `width` wide along the graph
-    through points (running left to right) covers, one span per device-pixel column: for a
-    dense, steep curve a fraction of the cost of stroking its path. */
-void fillGraphStroke (juce::Graphics& g, const std::vector<juce::Point<float>>& points, float width);
+/** Fills in colour what a round-jointed stroke `width` wide along the graph through points
+    (running left to right) covers, one span per device-pixel column: for a dense, steep
+    curve a fraction of the cost of stroking its path. A line thinner than a device pixel
+    is drawn one pixel wide at a proportionally lower alpha. Leaves colour set on g. */
+void fillGraphStroke (juce::Graphics& g, const std::vector<juce::Point<float>>& points, juce::Colour colour, float width);
 
 /** strokeFxCurve's passes, each drawn with fillGraphStroke. */
 void strokeFxGraph (juce::Graphics& g, const std::vector<juce::Point<float>>& points, juce::Colour colour, float width);
+
+/** The points pointAt (i) for i = 0..count, for strokeFxGraph and the like. */
+template <typename PointAt>
+std::vector<juce::Point<float>> graphPoints (int count, PointAt&& pointAt)
+{
+    std::vector<juce::Point<float>> points ((size_t) juce::jmax (0, count + 1));
+    for (int i = 0; i <= count; ++i)
+        points[(size_t) i] = pointAt (i);
+    return points;
+}
 
 /** A value 0..1 from n: x = n x 0x9E3779B1, x ^= x >> 13, x x= 0x5BD1E995, x ^= x >> 15,
     (x & 0x3FF) / 1023, all in wrapping 32-bit arithmetic. */

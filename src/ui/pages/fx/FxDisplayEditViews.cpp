@@ -14,24 +14,52 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <cmath>
-#include <complex>
 
 namespace
 {
     juce::Font boldFont (float height) { return juce::FontOptions (height).withStyle ("Bold"); }
 
-    /** The magnitude of a biquad (b0 b1 b2 a0 a1 a2) at hz for a sample rate. */
-    double biquadMagnitude (const std::array<double, 6>& c, double hz, double rate)
+    /** The magnitude of a chain of biquads (b0 b1 b2 a0 a1 a2) at hz for a sample rate; a
+        section whose denominator vanishes there passes nothing. */
+    template <size_t n>
+    double biquadChainMagnitude (const std::array<std::array<double, 6>, n>& chain, double hz, double rate)
     {
         const auto w = juce::MathConstants<double>::twoPi * hz / rate;
-        const std::complex<double> z1 = std::polar (1.0, -w), z2 = z1 * z1;
-        const auto num = c[0] + c[1] * z1 + c[2] * z2;
-        const auto den = c[3] + c[4] * z1 + c[5] * z2;
-        return std::abs (den) > 0.0 ? std::abs (num) / std::abs (den) : 0.0;
+        const auto c1 = std::cos (w), s1 = std::sin (w);
+        const auto c2 = 2.0 * c1 * c1 - 1.0, s2 = 2.0 * s1 * c1;
+        const auto squared = [&] (double k0, double k1, double k2) {
+            const auto re = k0 + k1 * c1 + k2 * c2, im = k1 * s1 + k2 * s2;
+            return re * re + im * im;
+        };
+        auto num = 1.0, den = 1.0;
+        for (const auto& c : chain)
+        {
+            const auto d = squared (c[3], c[4], c[5]);
+            if (! (d > 0.0))
+                return 0.0;
+            num *= squared (c[0], c[1], c[2]);
+            den *= d;
+        }
+        return std::sqrt (num / den);
     }
 
     constexpr double eqRate = 48000.0;
+
+    /** An open path down from the first point of a graph to a base line and along the graph:
+        the caller closes it back to the base. */
+    juce::Path areaUnder (const std::vector<juce::Point<float>>& graph, float base)
+    {
+        juce::Path fill;
+        fill.preallocateSpace (3 * (int) graph.size() + 8);
+        if (graph.empty())
+            return fill;
+        fill.startNewSubPath (graph.front().x, base);
+        for (const auto& p : graph)
+            fill.lineTo (p);
+        return fill;
+    }
 }
 
 //==============================================================================
@@ -49,8 +77,8 @@ void FxDisplay::drawConvolve (juce::Graphics& g, const Frame& f) const
 
         const auto cols = juce::jmax (8, (int) r.getWidth());
         const auto centreY = r.getCentreY();
-        juce::Path outline, fill;
-        std::vector<juce::Point<float>> lower ((size_t) cols + 1);
+        juce::Path fill;
+        std::vector<juce::Point<float>> upper ((size_t) cols + 1), lower ((size_t) cols + 1);
 
         for (int k = 0; k <= cols; ++k)
         {
@@ -63,15 +91,10 @@ void FxDisplay::drawConvolve (juce::Graphics& g, const Frame& f) const
             const auto a = std::pow (m / peak, 0.6f) * r.getHeight() * 0.48f;
             const auto x = r.getX() + r.getWidth() * (float) k / (float) cols;
             if (k == 0)
-            {
-                outline.startNewSubPath (x, centreY - a);
                 fill.startNewSubPath (x, centreY - a);
-            }
             else
-            {
-                outline.lineTo (x, centreY - a);
                 fill.lineTo (x, centreY - a);
-            }
+            upper[(size_t) k] = { x, centreY - a };
             lower[(size_t) k] = { x, centreY + a };
         }
         for (int k = cols; k >= 0; --k)
@@ -80,7 +103,7 @@ void FxDisplay::drawConvolve (juce::Graphics& g, const Frame& f) const
 
         g.setGradientFill (juce::ColourGradient (f.c.withAlpha (0.55f), r.getX(), 0.0f, f.c.withAlpha (0.12f), r.getRight(), 0.0f, false));
         g.fillPath (fill);
-        strokeFxCurve (g, outline, f.c, 1.2f);
+        strokeFxGraph (g, upper, f.c, 1.2f);
 
         if (f.on)
         {
@@ -121,24 +144,13 @@ void FxDisplay::drawDelayBand (juce::Graphics& g, const Frame& f) const
     const auto fl = f0 / std::exp2 (o), fh = f0 * std::exp2 (o);
     const auto base = r.getBottom() + 4.0f, top = r.getY() + r.getHeight() * 0.32f;
 
-    juce::Path curve, fill;
-    for (int i = 0; i <= 160; ++i)
-    {
+    const auto curve = graphPoints (160, [&] (int i) {
         const auto hz = 20.0f * std::pow (1000.0f, (float) i / 160.0f);
         const auto a = fl / hz, b = hz / juce::jmax (fh, 1.0e-6f);
         const auto gain = 1.0f / std::sqrt (1.0f + a * a) / std::sqrt (1.0f + b * b);
-        const juce::Point<float> p (xOfFrequency (hz), base + (top - base) * gain);
-        if (i == 0)
-        {
-            curve.startNewSubPath (p);
-            fill.startNewSubPath (p.x, base);
-        }
-        else
-        {
-            curve.lineTo (p);
-        }
-        fill.lineTo (p);
-    }
+        return juce::Point<float> (xOfFrequency (hz), base + (top - base) * gain);
+    });
+    auto fill = areaUnder (curve, base);
     fill.lineTo (r.getRight(), base);
     fill.closeSubPath();
 
@@ -148,7 +160,7 @@ void FxDisplay::drawDelayBand (juce::Graphics& g, const Frame& f) const
     if (liveSpectrum)
         drawLiveSpectrum (g, f, 0.8f);
 
-    strokeFxCurve (g, curve, f.c.brighter (0.25f), 1.6f);
+    strokeFxGraph (g, curve, f.c.brighter (0.25f), 1.6f);
 
     const auto hy = r.getBottom() - 6.0f + (r.getY() + 4.0f - (r.getBottom() - 6.0f)) * q;
     g.setColour (juce::Colours::white);
@@ -164,34 +176,23 @@ void FxDisplay::drawDistortionFilter (juce::Graphics& g, const Frame& f) const
     const auto P = r.withTrimmedBottom (14.0f);
     const auto q = juce::jmax (0.05f, Q), m = 2.0f * morph;
 
-    juce::Path curve, fill;
-    for (int j = 0; j <= 140; ++j)
-    {
+    const auto curve = graphPoints (140, [&] (int j) {
         const auto hz = 20.0f * std::pow (1000.0f, (float) j / 140.0f);
         const auto w = hz / f0;
         const auto d = std::sqrt ((w / q) * (w / q) + (1.0f - w * w) * (1.0f - w * w));
         const auto lp = 1.0f / d, bp = (w / q) / d, hp = w * w / d;
         const auto gain = m < 1.0f ? std::abs (lp + (bp - lp) * m) : std::abs (bp + (hp - bp) * (m - 1.0f));
         const auto level = juce::jlimit (-36.0f, 18.0f, juce::Decibels::gainToDecibels (gain, -48.0f));
-        const juce::Point<float> p (xOfFrequency (hz), P.getBottom() + (P.getY() - P.getBottom()) * (level + 36.0f) / 54.0f);
-        if (j == 0)
-        {
-            curve.startNewSubPath (p);
-            fill.startNewSubPath (p.x, P.getBottom());
-        }
-        else
-        {
-            curve.lineTo (p);
-        }
-        fill.lineTo (p);
-    }
+        return juce::Point<float> (xOfFrequency (hz), P.getBottom() + (P.getY() - P.getBottom()) * (level + 36.0f) / 54.0f);
+    });
+    auto fill = areaUnder (curve, P.getBottom());
     fill.lineTo (xOfFrequency (20000.0f), P.getBottom());
     fill.closeSubPath();
 
     const auto k = mode == 0 ? juce::Colour (0xff808080) : f.c;
     g.setColour (k.withAlpha (0.18f));
     g.fillPath (fill);
-    strokeFxCurve (g, curve, k.withAlpha (mode == 0 ? 0.45f : 1.0f), 1.5f);
+    strokeFxGraph (g, curve, k.withAlpha (mode == 0 ? 0.45f : 1.0f), 1.5f);
 
     const auto hy = P.getBottom() - 4.0f
                     + (P.getY() + 4.0f - (P.getBottom() - 4.0f)) * std::log (juce::jmax (Q, 1.0e-6f) / 0.1f) / std::log (200.0f);
@@ -243,23 +244,18 @@ void FxDisplay::drawDistortionCurve (juce::Graphics& g, const Frame& f) const
         return juce::Point<float> (r.getCentreX() + r.getWidth() * x * 0.5f, r.getCentreY() - r.getHeight() * y * 0.45f);
     };
 
-    juce::Path curve, fill;
+    const auto curve = graphPoints (100, [&] (int k) { return pointAt ((float) k * 2.0f / 100.0f - 1.0f); });
+    juce::Path fill;
+    fill.preallocateSpace (3 * (int) curve.size() + 8);
     fill.startNewSubPath (r.getX(), r.getCentreY());
-    for (int k = 0; k <= 100; ++k)
-    {
-        const auto p = pointAt ((float) k * 2.0f / 100.0f - 1.0f);
-        if (k == 0)
-            curve.startNewSubPath (p);
-        else
-            curve.lineTo (p);
+    for (const auto& p : curve)
         fill.lineTo (p);
-    }
     fill.lineTo (r.getRight(), r.getCentreY());
     fill.closeSubPath();
 
     g.setGradientFill (juce::ColourGradient (f.c.withAlpha (0.6f), r.getRight(), r.getY(), f.c.withAlpha (0.1f), r.getCentreX(), r.getCentreY(), false));
     g.fillPath (fill);
-    strokeFxCurve (g, curve, f.c.brighter (0.2f), 1.4f);
+    strokeFxGraph (g, curve, f.c.brighter (0.2f), 1.4f);
 
     const auto dot = pointAt ((float) std::sin (f.t * 2.2));
     g.setColour (juce::Colours::white);
@@ -291,6 +287,8 @@ void FxDisplay::drawEqualizer (juce::Graphics& g, const Frame& f) const
         default: high = Coefficients::makeHighShelf (eqRate, freq (value ("HighFreq")), qOf (value ("HighQ")), gainOf (value ("HighGain"))); break;
     }
 
+    const std::array<std::array<double, 6>, 3> chain { mid, low, high };
+
     if (liveSpectrum)
         drawLiveSpectrum (g, f, 0.55f);
 
@@ -298,30 +296,19 @@ void FxDisplay::drawEqualizer (juce::Graphics& g, const Frame& f) const
     g.setColour (juce::Colours::white.withAlpha (0.1f));
     g.drawHorizontalLine (juce::roundToInt (zeroY), r.getX(), r.getRight());
 
-    juce::Path curve, fill;
-    for (int i = 0; i <= 200; ++i)
-    {
+    const auto curve = graphPoints (200, [&] (int i) {
         const auto hz = 20.0 * std::pow (1000.0, i / 200.0);
-        const auto gain = biquadMagnitude (mid, hz, eqRate) * biquadMagnitude (low, hz, eqRate) * biquadMagnitude (high, hz, eqRate);
+        const auto gain = biquadChainMagnitude (chain, hz, eqRate);
         const auto level = juce::Decibels::gainToDecibels ((float) gain, -60.0f);
-        const juce::Point<float> p (xOfFrequency ((float) hz), yOfValue (level, -18.0f, 18.0f));
-        if (i == 0)
-        {
-            curve.startNewSubPath (p);
-            fill.startNewSubPath (p.x, zeroY);
-        }
-        else
-        {
-            curve.lineTo (p);
-        }
-        fill.lineTo (p);
-    }
+        return juce::Point<float> (xOfFrequency ((float) hz), yOfValue (level, -18.0f, 18.0f));
+    });
+    auto fill = areaUnder (curve, zeroY);
     fill.lineTo (xOfFrequency (20000.0f), zeroY);
     fill.closeSubPath();
 
     g.setColour (f.c.withAlpha (0.14f));
     g.fillPath (fill);
-    strokeFxCurve (g, curve, f.c, 1.8f);
+    strokeFxGraph (g, curve, f.c, 1.8f);
 
     const char* const freqs[] { "LowFreq", "MidFreq", "HighFreq" };
     const char* const gains[] { "LowGain", "MidGain", "HighGain" };
@@ -352,7 +339,9 @@ void FxDisplay::drawFilter (juce::Graphics& g, const Frame& f) const
     if (phaseView)
     {
         const auto& phase = response.phaseDeg;
-        juce::Path curve;
+        // Drawn in runs, broken where the phase wraps.
+        std::vector<juce::Point<float>> run;
+        run.reserve (201);
         auto previous = 0.0f;
         for (int i = 0; i <= 200; ++i)
         {
@@ -364,42 +353,33 @@ void FxDisplay::drawFilter (juce::Graphics& g, const Frame& f) const
                 phi = phase[(size_t) juce::jlimit (0, (int) phase.size() - 1, bin)];
             }
             const juce::Point<float> p (xOfFrequency (hz), r.getY() + 4.0f + (r.getBottom() - 4.0f - (r.getY() + 4.0f)) * (180.0f - phi) / 360.0f);
-            if (i == 0 || std::abs (phi - previous) > 180.0f)
-                curve.startNewSubPath (p);
-            else
-                curve.lineTo (p);
+            if (i > 0 && std::abs (phi - previous) > 180.0f)
+            {
+                strokeFxGraph (g, run, f.c, 1.8f);
+                run.clear();
+            }
+            run.push_back (p);
             previous = phi;
         }
-        strokeFxCurve (g, curve, f.c, 1.8f);
+        strokeFxGraph (g, run, f.c, 1.8f);
         g.setColour (juce::Colours::white.withAlpha (0.85f));
         g.setFont (boldFont (11.0f));
         g.drawText ("Phase", r.reduced (6.0f, 3.0f), juce::Justification::topRight, false);
         return;
     }
 
-    juce::Path curve, fill;
-    for (int i = 0; i <= 200; ++i)
-    {
+    const auto curve = graphPoints (200, [&] (int i) {
         const auto hz = 20.0f * std::pow (1000.0f, (float) i / 200.0f);
         const auto level = readFilterResponse (response.magnitudeDb, hz);
-        const juce::Point<float> p (xOfFrequency (hz), yOfValue (level, -42.0f, 24.0f));
-        if (i == 0)
-        {
-            curve.startNewSubPath (p);
-            fill.startNewSubPath (p.x, r.getBottom());
-        }
-        else
-        {
-            curve.lineTo (p);
-        }
-        fill.lineTo (p);
-    }
+        return juce::Point<float> (xOfFrequency (hz), yOfValue (level, -42.0f, 24.0f));
+    });
+    auto fill = areaUnder (curve, r.getBottom());
     fill.lineTo (xOfFrequency (20000.0f), r.getBottom());
     fill.closeSubPath();
 
     g.setGradientFill (juce::ColourGradient (f.c.withAlpha (0.4f), 0.0f, r.getY(), f.c.withAlpha (0.05f), 0.0f, r.getBottom(), false));
     g.fillPath (fill);
-    strokeFxCurve (g, curve, f.c, 1.8f);
+    strokeFxGraph (g, curve, f.c, 1.8f);
 
     g.setColour (juce::Colours::white.withAlpha (0.85f));
     g.drawEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre ({ xOfFrequency (cutoff), yOfValue (0.0f, -42.0f, 24.0f) }), 1.5f);

@@ -32,23 +32,6 @@ namespace
 
     juce::Colour white (float alpha) { return juce::Colours::white.withAlpha (alpha); }
 
-    /** A path through points made by pointAt (i) for i = 0..count. */
-    template <typename PointAt>
-    juce::Path polyline (int count, PointAt&& pointAt)
-    {
-        juce::Path path;
-        path.preallocateSpace (3 * (count + 1));
-        for (int i = 0; i <= count; ++i)
-        {
-            const auto p = pointAt (i);
-            if (i == 0)
-                path.startNewSubPath (p);
-            else
-                path.lineTo (p);
-        }
-        return path;
-    }
-
     void horizontalLine (juce::Graphics& g, juce::Rectangle<float> r, float y, float alpha)
     {
         g.setColour (white (alpha));
@@ -179,7 +162,7 @@ void FxDisplay::drawCompressor (juce::Graphics& g, const Frame& f) const
 
         g.setColour (white (0.08f));
         g.drawLine (B.getX(), B.getBottom(), B.getRight(), B.getY(), 1.0f);
-        strokeFxCurve (g, polyline (80, [&] (int i) { return pointFor ((float) i * 60.0f / 80.0f - 60.0f); }), f.c, 1.8f);
+        strokeFxGraph (g, graphPoints (80, [&] (int i) { return pointFor ((float) i * 60.0f / 80.0f - 60.0f); }), f.c, 1.8f);
 
         const auto level = juce::Decibels::gainToDecibels (fd.inPeak.load (std::memory_order_relaxed), -60.0f);
         g.setColour (juce::Colours::white);
@@ -259,12 +242,12 @@ void FxDisplay::drawHyper (juce::Graphics& g, const Frame& f) const
     {
         const auto phase = (float) std::fmod (((double) v * 0.8 / n + 0.6) * speed * 0.25, 1.0);
         const auto offset = (float) v * 0.37f;
-        const auto path = polyline (50, [&] (int k) {
+        const auto points = graphPoints (50, [&] (int k) {
             const auto u = (float) k / 50.0f;
             return juce::Point<float> (r.getX() + r.getWidth() * u,
                                        r.getCentreY() - r.getHeight() * std::sin ((u * 0.6f + phase + offset) * twoPi) * detune * 0.48f);
         });
-        strokeFxCurve (g, path, f.c.withMultipliedAlpha ((float) (v + 1) * 0.45f / (float) n + 0.55f), 1.2f);
+        strokeFxGraph (g, points, f.c.withMultipliedAlpha ((float) (v + 1) * 0.45f / (float) n + 0.55f), 1.2f);
     }
 }
 
@@ -314,7 +297,7 @@ void FxDisplay::drawPhaser (juce::Graphics& g, const Frame& f) const
         for (int j = 0; j < notches; ++j)
             centres[j] = std::pow (1.9f, (float) (j - q)) * fc * std::exp2 (((float) j / (float) den - 0.5f) * spread);
 
-        const auto path = polyline (200, [&] (int i) {
+        const auto points = graphPoints (200, [&] (int i) {
             const auto hz = 20.0f * std::pow (1000.0f, (float) i / 200.0f);
             auto gain = 1.0f;
             for (int j = 0; j < notches; ++j)
@@ -325,9 +308,9 @@ void FxDisplay::drawPhaser (juce::Graphics& g, const Frame& f) const
             return juce::Point<float> (xOfFrequency (hz), r.getBottom() - r.getHeight() * gain * 0.85f);
         });
         if (n == 0)
-            strokeFxCurve (g, path, f.c, 1.8f);
+            strokeFxGraph (g, points, f.c, 1.8f);
         else
-            strokeFxCurve (g, path, f.c.withRotatedHue (-0.1f).withMultipliedAlpha (0.7f), 1.2f);
+            strokeFxGraph (g, points, f.c.withRotatedHue (-0.1f).withMultipliedAlpha (0.7f), 1.2f);
     }
 }
 
@@ -367,29 +350,26 @@ void FxDisplay::drawReverb (juce::Graphics& g, const Frame& f) const
     }
 
     const auto seed = (std::uint32_t) ((std::int64_t) (f.t * 10.0) * 7);
-    juce::Path outline, fill;
-    fill.startNewSubPath (x0, r.getBottom());
-    for (int m = 0; m <= 120; ++m)
-    {
+    const auto outline = graphPoints (120, [&] (int m) {
         const auto u = (float) m / 120.0f;
         const auto x = x0 + (r.getRight() - x0) * u;
         const auto wobble = modulated ? (float) (std::sin (u * 60.0 + 4.0 * f.t) * 0.3 + 0.7) : 1.0f;
         const auto e = std::exp (-u * k) * wobble;
         const auto grain = hashUnit (seed + (std::uint32_t) m * 31u) * 0.15f + 0.85f;
-        const juce::Point<float> p (x, r.getBottom() - r.getHeight() * grain * e * 0.85f);
-        if (m == 0)
-            outline.startNewSubPath (p);
-        else
-            outline.lineTo (p);
+        return juce::Point<float> (x, r.getBottom() - r.getHeight() * grain * e * 0.85f);
+    });
+    juce::Path fill;
+    fill.preallocateSpace (3 * (int) outline.size() + 8);
+    fill.startNewSubPath (x0, r.getBottom());
+    for (const auto& p : outline)
         fill.lineTo (p);
-    }
     fill.lineTo (r.getRight(), r.getBottom());
     fill.closeSubPath();
 
     const auto tint = f.c.interpolatedWith (juce::Colours::white, (1.0f - damp) * 0.25f);
     g.setGradientFill (juce::ColourGradient (tint.withAlpha (0.35f), x0, 0.0f, tint.withAlpha (0.05f), r.getRight(), 0.0f, false));
     g.fillPath (fill);
-    strokeFxCurve (g, outline, tint, 1.4f);
+    strokeFxGraph (g, outline, tint, 1.4f);
 
     if (freeze)
         text (g, "FREEZE", r, juce::Justification::topRight, 9.5f, true, white (0.7f));
@@ -431,7 +411,7 @@ void FxDisplay::drawLimiter (juce::Graphics& g, const Frame& f) const
 {
     const auto r = f.r;
     const auto ceiling = juce::Decibels::decibelsToGain (paramValue ("Thresh"), -100.0f);
-    const auto path = polyline (200, [&] (int i) {
+    const auto points = graphPoints (200, [&] (int i) {
         const auto u = (float) i / 200.0f;
         const auto envelope = (float) std::sin ((u * 0.7 + f.t * 0.2) * juce::MathConstants<double>::twoPi) * 0.5f + 0.6f;
         const auto s = juce::jlimit (-ceiling, ceiling, (float) std::sin ((u * 8.0 + f.t * 0.5) * juce::MathConstants<double>::twoPi) * envelope);
@@ -441,7 +421,7 @@ void FxDisplay::drawLimiter (juce::Graphics& g, const Frame& f) const
     g.setColour (f.c.withAlpha (0.5f));
     for (const auto sign : { -1.0f, 1.0f })
         g.fillRect (juce::Rectangle<float> (r.getX(), r.getCentreY() + sign * r.getHeight() * ceiling * 0.42f - 0.5f, r.getWidth(), 1.0f));
-    strokeFxCurve (g, path, f.c, 1.8f);
+    strokeFxGraph (g, points, f.c, 1.8f);
 
     const auto gr = feed().limGainReduction.load (std::memory_order_relaxed);
     text (g, limiterReading (gr), r, juce::Justification::topRight, 10.0f, false, white (0.6f));

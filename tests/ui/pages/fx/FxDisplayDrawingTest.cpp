@@ -1,6 +1,7 @@
 // The column-by-column graph stroke against the path stroke it stands in for: on a dense comb,
-// a gentle slope and a flat line, at 100 % and 150 %, both cover the same pixels to within a
-// small share of their ink, and nothing is drawn outside the clip.
+// a gentle slope, a flat line and a line thinner than a pixel, at 100 % and 150 %, both cover
+// the same pixels to within a small share of their ink; a thin steep line has no gaps, and
+// nothing is drawn outside the clip.
 
 #include "ui/pages/fx/FxDisplayDrawing.h"
 
@@ -68,6 +69,8 @@ TEST (FxDisplayDrawing, GraphStrokeCoversWhatThePathStrokeCovers)
         { "wide comb halo", [] (float u) { return 0.5f + 0.45f * std::cos (u * 300.0f); }, 11.7f, 0.03f },
         { "gentle slope", [] (float u) { return 0.2f + 0.6f * u * u; }, 1.8f, 0.03f },
         { "flat line", [] (float) { return 0.5f; }, 1.2f, 0.03f },
+        // Thinner than a pixel: drawn a pixel wide at lower alpha, with no gaps down the teeth.
+        { "thin steep waves", [] (float u) { return 0.5f + 0.45f * std::cos (u * 40.0f); }, 0.6f, 0.35f },
     };
 
     for (const auto scale : { 1.0f, 1.5f })
@@ -81,7 +84,7 @@ TEST (FxDisplayDrawing, GraphStrokeCoversWhatThePathStrokeCovers)
                     path.lineTo (points[i]);
                 g.strokePath (path, juce::PathStrokeType (c.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
             });
-            const auto byColumns = paint (scale, [&] (juce::Graphics& g) { fillGraphStroke (g, points, c.width); });
+            const auto byColumns = paint (scale, [&] (juce::Graphics& g) { fillGraphStroke (g, points, juce::Colours::white, c.width); });
 
             const auto ink = compare (byPath, byColumns);
             SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (scale));
@@ -89,6 +92,25 @@ TEST (FxDisplayDrawing, GraphStrokeCoversWhatThePathStrokeCovers)
             EXPECT_LT (ink.difference / ink.a, c.tolerance);
             EXPECT_NEAR (ink.b / ink.a, 1.0, 0.02); // the same amount of ink
         }
+}
+
+TEST (FxDisplayDrawing, ThinSteepLineLeavesNoGaps)
+{
+    // Three pixels down per column: spans only as tall as a 0.6 px line's cut would leave
+    // every other row or so empty.
+    const std::vector<juce::Point<float>> points { { 10.0f, 5.0f }, { 30.0f, 65.0f } };
+    juce::Image image (juce::Image::ARGB, 40, 72, true);
+    {
+        juce::Graphics g (image);
+        fillGraphStroke (g, points, juce::Colours::white, 0.6f);
+    }
+    for (int y = 6; y < 64; ++y)
+    {
+        auto row = 0.0f;
+        for (int x = 0; x < 40; ++x)
+            row += image.getPixelAt (x, y).getFloatAlpha();
+        EXPECT_GT (row, 0.25f) << "row " << y;
+    }
 }
 
 TEST (FxDisplayDrawing, GraphStrokeStaysInsideTheClip)
@@ -99,7 +121,7 @@ TEST (FxDisplayDrawing, GraphStrokeStaysInsideTheClip)
         juce::Graphics g (image);
         g.reduceClipRegion (40, 0, 50, 72);
         g.setColour (juce::Colours::white);
-        fillGraphStroke (g, points, 11.7f);
+        fillGraphStroke (g, points, juce::Colours::white, 11.7f);
     }
     for (int y = 0; y < 72; ++y)
         for (int x = 0; x < 180; ++x)
