@@ -26,6 +26,16 @@ void drawDirectly (juce::Graphics& g, const juce::String& text, const juce::Font
 }
 } // namespace
 
+bool originOnWholePixel (const juce::Component& c, float scale)
+{
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+        if (p->isTransformed())
+            return false;
+    const auto origin = c.getTopLevelComponent()->getLocalPoint (&c, juce::Point<int>()).toFloat() * scale;
+    const auto whole = [] (float v) { return std::isfinite (v) && std::abs (v - std::round (v)) < 1.0e-3f; };
+    return whole (origin.x) && whole (origin.y);
+}
+
 void drawFittedText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
                      juce::Rectangle<int> area, juce::Justification justification, int maxLines, float minimumHorizontalScale)
 {

@@ -3,6 +3,7 @@
 
 #include "ui/look/TavrinLookAndFeel.h"
 
+#include "ui/look/CachedText.h"
 #include "ui/look/HardwareControls.h"
 #include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
@@ -250,12 +251,7 @@ void TavrinLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
                                  : currentPalette.track;
             const auto control = currentPalette.control;
             const auto N = juce::jmax (R - 7.0f, 2.0f);
-            // Two stroked arcs, a disc and a line: one layer per size, range, value and colours,
-            // shared by the knobs that look alike.
-            LayerCache::drawAnchored (g, c, PaintMath::disc ({}, juce::jmax (R, N) + 3.0f),
-                                      LayerCache::makeKey ({ 35.0, R, startAngle, endAngle, from, to, theta, (double) K.getARGB(),
-                                                             (double) track.getARGB(), (double) control.getARGB() }),
-                                      [&] (juce::Graphics& lg, juce::Point<float> p)
+            const auto paint = [&] (juce::Graphics& lg, juce::Point<float> p)
                                       {
                                           lg.setColour (track);
                                           lg.strokePath (arc (p, R - 3.0f, startAngle, endAngle), roundStroke (3.0f));
@@ -265,7 +261,16 @@ void TavrinLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
                                           lg.fillEllipse (p.x - N, p.y - N, 2.0f * N, 2.0f * N);
                                           lg.setColour (alphaByte (juce::Colours::white, 0xe6));
                                           lg.drawLine (juce::Line<float> (clockPoint (p, theta, N / 4.0f), clockPoint (p, theta, N - 2.0f)), 2.0f);
-                                      });
+                                      };
+            // Two stroked arcs, a disc and a line: one layer per size, range, value and colours,
+            // shared by the knobs that look alike (where the layer lands on whole device pixels).
+            if (! CachedText::originOnWholePixel (slider, g.getInternalContext().getPhysicalPixelScaleFactor()))
+                paint (g, c);
+            else
+                LayerCache::drawAnchored (g, c, PaintMath::disc ({}, juce::jmax (R, N) + 3.0f),
+                                          LayerCache::makeKey ({ 35.0, R, startAngle, endAngle, from, to, theta, (double) K.getARGB(),
+                                                                 (double) track.getARGB(), (double) control.getARGB() }),
+                                          paint);
             break;
         }
         case 1:

@@ -378,10 +378,20 @@ void TavrinLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
         const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
         const auto font = getLabelFont (label);
         const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-        CachedText::drawFittedText (g, label.getText(), font, label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha),
-                                    textArea, label.getJustificationType(),
-                                    juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
-                                    label.getMinimumHorizontalScale());
+        const auto colour = label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha);
+        const auto lines = juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight()));
+        // A label between device pixels (at some scales) draws its text where it is.
+        if (CachedText::originOnWholePixel (label, g.getInternalContext().getPhysicalPixelScaleFactor()))
+        {
+            CachedText::drawFittedText (g, label.getText(), font, colour, textArea, label.getJustificationType(), lines,
+                                        label.getMinimumHorizontalScale());
+        }
+        else
+        {
+            g.setColour (colour);
+            g.setFont (font);
+            g.drawFittedText (label.getText(), textArea, label.getJustificationType(), lines, label.getMinimumHorizontalScale());
+        }
         g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     }
     else if (label.isEnabled())
