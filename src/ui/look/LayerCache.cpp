@@ -122,6 +122,16 @@ juce::Rectangle<int> opaqueCoreFor (juce::Rectangle<float> core, float scale) no
     return juce::Rectangle<int>::leftTopRightBottom ((int) left, (int) top, (int) right, (int) bottom);
 }
 
+std::array<juce::Rectangle<int>, 4> bandsAround (juce::Rectangle<int> box, juce::Rectangle<int> inner) noexcept
+{
+    inner = inner.getIntersection (box);
+    if (inner.isEmpty())
+        return { box, {}, {}, {} };
+    return { box.withBottom (inner.getY()), box.withTop (inner.getBottom()),
+             juce::Rectangle<int>::leftTopRightBottom (box.getX(), inner.getY(), inner.getX(), inner.getBottom()),
+             juce::Rectangle<int>::leftTopRightBottom (inner.getRight(), inner.getY(), box.getRight(), inner.getBottom()) };
+}
+
 const juce::Image* find (const Key& key, juce::Rectangle<int> box, float scale) noexcept
 {
     auto& store = theStore();

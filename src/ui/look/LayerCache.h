@@ -136,9 +136,15 @@ void drawAnchored (juce::Graphics& g, juce::Point<float> anchor, juce::Rectangle
     blit (g, *image, box + placed.offset, scale);
 }
 
+/** The up to four bands of box around inner (inner inside box): above, below, left and right
+    of it; a band that would be empty is empty. */
+std::array<juce::Rectangle<int>, 4> bandsAround (juce::Rectangle<int> box, juce::Rectangle<int> inner) noexcept;
+
 /** As draw, for a painter that promises to cover core (user space, inside bounds) with opaque
-    paint: the pixels inside core are copied from a second image without alpha, and only the
-    rest of the layer is blended. */
+    paint. The layer is kept in pieces: the pixels inside core in an image without alpha, which
+    is copied, and the bands around it, which are blended. Only the pieces are kept: the
+    translucent rim is read from small images of its own, not from rows of a layer as large as
+    the surface. */
 template <typename Paint>
 void drawWithOpaqueCore (juce::Graphics& g, juce::Rectangle<float> bounds, const Key& key, juce::Rectangle<float> core, Paint&& paint)
 {
@@ -149,31 +155,39 @@ void drawWithOpaqueCore (juce::Graphics& g, juce::Rectangle<float> bounds, const
         return draw (g, bounds, key, std::forward<Paint> (paint));
 
     const auto innerBox = deviceBoxFor (inner.toFloat(), scale);
-    juce::Image layer;
-    if (auto* found = find (key, box, scale))
+    const auto bands = bandsAround (box, innerBox);
+
+    // The pieces are entries of their own under the same key, told apart by their boxes.
+    std::array<juce::Image, 5> pieces;
+    const auto pieceBox = [&] (size_t i) { return i == 0 ? innerBox : bands[i - 1]; };
+    bool complete = true;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (! pieceBox (i).isEmpty())
+        {
+            if (auto* found = find (key, pieceBox (i), scale))
+                pieces[i] = *found;
+            else
+                complete = false;
+        }
+
+    if (! complete)
     {
-        layer = *found;
-    }
-    else
-    {
-        layer = juce::Image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        juce::Image layer (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
         {
             juce::Graphics lg (layer);
             lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
             paint (lg);
         }
-        layer = store (key, box, scale, layer);
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (const auto b = pieceBox (i); ! b.isEmpty() && ! pieces[i].isValid())
+            {
+                const auto part = layer.getClippedImage (b.translated (-box.getX(), -box.getY()));
+                pieces[i] = store (key, b, scale, i == 0 ? part.convertedToFormat (juce::Image::RGB) : part.createCopy());
+            }
     }
-    juce::Image coreImage;
-    if (auto* found = find (key, innerBox, scale))
-        coreImage = *found;
-    else
-        coreImage = store (key, innerBox, scale,
-                           layer.getClippedImage (innerBox.translated (-box.getX(), -box.getY())).convertedToFormat (juce::Image::RGB));
 
-    blit (g, coreImage, innerBox, scale);
-    juce::Graphics::ScopedSaveState save (g);
-    g.excludeClipRegion (inner);
-    blit (g, layer, box, scale);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].isValid())
+            blit (g, pieces[i], pieceBox (i), scale);
 }
 } // namespace LayerCache

@@ -3,6 +3,7 @@
 
 #include "ui/look/TavrinLookAndFeel.h"
 
+#include "ui/look/CachedText.h"
 #include "ui/look/HardwareControls.h"
 #include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
@@ -248,16 +249,28 @@ void TavrinLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
             const auto track = slider.isColourSpecified (juce::Slider::rotarySliderOutlineColourId)
                                  ? slider.findColour (juce::Slider::rotarySliderOutlineColourId, false)
                                  : currentPalette.track;
-            g.setColour (track);
-            g.strokePath (arc (c, R - 3.0f, startAngle, endAngle), roundStroke (3.0f));
-            g.setColour (K);
-            g.strokePath (arc (c, R - 3.0f, from, to), roundStroke (3.0f));
-
+            const auto control = currentPalette.control;
             const auto N = juce::jmax (R - 7.0f, 2.0f);
-            g.setColour (currentPalette.control);
-            g.fillEllipse (c.x - N, c.y - N, 2.0f * N, 2.0f * N);
-            g.setColour (alphaByte (juce::Colours::white, 0xe6));
-            g.drawLine (juce::Line<float> (clockPoint (c, theta, N / 4.0f), clockPoint (c, theta, N - 2.0f)), 2.0f);
+            const auto paint = [&] (juce::Graphics& lg, juce::Point<float> p)
+                                      {
+                                          lg.setColour (track);
+                                          lg.strokePath (arc (p, R - 3.0f, startAngle, endAngle), roundStroke (3.0f));
+                                          lg.setColour (K);
+                                          lg.strokePath (arc (p, R - 3.0f, from, to), roundStroke (3.0f));
+                                          lg.setColour (control);
+                                          lg.fillEllipse (p.x - N, p.y - N, 2.0f * N, 2.0f * N);
+                                          lg.setColour (alphaByte (juce::Colours::white, 0xe6));
+                                          lg.drawLine (juce::Line<float> (clockPoint (p, theta, N / 4.0f), clockPoint (p, theta, N - 2.0f)), 2.0f);
+                                      };
+            // Two stroked arcs, a disc and a line: one layer per size, range, value and colours,
+            // shared by the knobs that look alike (where the layer lands on whole device pixels).
+            if (! CachedText::originOnWholePixel (slider, g.getInternalContext().getPhysicalPixelScaleFactor()))
+                paint (g, c);
+            else
+                LayerCache::drawAnchored (g, c, PaintMath::disc ({}, juce::jmax (R, N) + 3.0f),
+                                          LayerCache::makeKey ({ 35.0, R, startAngle, endAngle, from, to, theta, (double) K.getARGB(),
+                                                                 (double) track.getARGB(), (double) control.getARGB() }),
+                                          paint);
             break;
         }
         case 1:

@@ -1,5 +1,6 @@
 #include "ui/look/TavrinLookAndFeel.h"
 
+#include "ui/look/CachedText.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareControls.h"
 #include "ui/look/HardwareSurfaces.h"
@@ -365,4 +366,38 @@ void TavrinLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
 
     juce::LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text,
                                              shortcutKeyText, icon, textColour);
+}
+
+void TavrinLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    // As the stock label, with its text drawn through the text cache.
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    if (! label.isBeingEdited())
+    {
+        const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+        const auto font = getLabelFont (label);
+        const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+        const auto colour = label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha);
+        const auto lines = juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight()));
+        // A label between device pixels (at some scales) draws its text where it is.
+        if (CachedText::originOnWholePixel (label, g.getInternalContext().getPhysicalPixelScaleFactor()))
+        {
+            CachedText::drawFittedText (g, label.getText(), font, colour, textArea, label.getJustificationType(), lines,
+                                        label.getMinimumHorizontalScale());
+        }
+        else
+        {
+            g.setColour (colour);
+            g.setFont (font);
+            g.drawFittedText (label.getText(), textArea, label.getJustificationType(), lines, label.getMinimumHorizontalScale());
+        }
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    }
+    else if (label.isEnabled())
+    {
+        g.setColour (label.findColour (juce::Label::outlineColourId));
+    }
+
+    g.drawRect (label.getLocalBounds());
 }

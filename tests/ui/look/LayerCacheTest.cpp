@@ -205,3 +205,51 @@ TEST_F (LayerCacheTest, OpaqueCoreAndCroppedCopiesCompositeLikeTheWholeLayer)
             EXPECT_LE (maxChannelDifference (whole, cored), 1) << "scale " << scale << " clip " << clip.toString();
         }
 }
+
+TEST_F (LayerCacheTest, OpaqueCoreLayerCompositesLikePaintingDirectlyAndKeepsOnlyItsPieces)
+{
+    // An opaque rounded panel with a translucent shadow and a title reaching past its edge.
+    const auto paintPanel = [] (juce::Graphics& g)
+    {
+        g.setColour (juce::Colour (0x40000000));
+        g.fillRoundedRectangle (8.0f, 12.0f, 84.0f, 66.0f, 6.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff506070), 0.0f, 10.0f, juce::Colour (0xff202830), 0.0f, 70.0f, false));
+        g.fillRoundedRectangle (10.0f, 10.0f, 80.0f, 60.0f, 6.0f);
+        g.setColour (juce::Colour (0x80ffd040));
+        g.fillEllipse (70.0f, 4.0f, 30.0f, 14.0f);
+    };
+    const juce::Rectangle<float> bounds (4.0f, 2.0f, 100.0f, 80.0f), core (16.0f, 10.0f, 68.0f, 60.0f);
+
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        LayerCache::clear();
+        const auto size = (int) std::ceil (110.0f * scale);
+        juce::Image direct (juce::Image::ARGB, size, size, true), cached (juce::Image::ARGB, size, size, true);
+        for (auto* image : { &direct, &cached })
+            juce::Graphics (*image).fillAll (juce::Colour (0xff305070));
+
+        int painted = 0;
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            juce::Graphics g (pass == 0 ? direct : cached);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            if (pass == 0)
+                paintPanel (g);
+            else
+                LayerCache::drawWithOpaqueCore (g, bounds, LayerCache::makeKey ({ 3.0 }), core,
+                                                [&] (juce::Graphics& lg) { ++painted; paintPanel (lg); });
+        }
+        {   // the second pass composited again over the first: the same opaque middle, rim twice
+            juce::Graphics g (direct);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            paintPanel (g);
+        }
+        EXPECT_EQ (painted, 1) << "scale " << scale;
+        EXPECT_LE (maxChannelDifference (direct, cached), 3) << "scale " << scale;
+
+        // The core without alpha and the bands around it, never the whole layer as well.
+        const auto box = LayerCache::deviceBoxFor (bounds, scale);
+        EXPECT_LE (LayerCache::size(), 5);
+        EXPECT_LT (LayerCache::bytesInUse(), (size_t) box.getWidth() * (size_t) box.getHeight() * 4) << "scale " << scale;
+    }
+}

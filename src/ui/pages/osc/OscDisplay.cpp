@@ -84,16 +84,11 @@ void OscDisplay::resized()
 void OscDisplay::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
-    drawScreen (g, { 0.0f, 0.0f, (float) w, (float) h }, screenCorner);
-
-    if (currentTheme != 3 && h > 8)
-    {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 8));
-        for (int i = 1; i <= 7; ++i)
-            g.fillRect ((int) (i * w * 0.125), 4, 1, h - 8);
-    }
-
     const auto t = (int) plainValue (typeParam);
+    // A still 2D wavetable paints the screen itself, in the same layer as its curve.
+    if (t != 0 || view3D)
+        paintScreen (g);
+
     const juce::Rectangle<float> content (8.0f, 6.0f, (float) juce::jmax (w - 16, 0), (float) juce::jmax (h - 12, 0));
 
     if (t == 0)
@@ -125,6 +120,19 @@ void OscDisplay::paint (juce::Graphics& g)
 
     if (unisonOverlay > 0.002f)
         paintUnisonOverlay (g, content);
+}
+
+void OscDisplay::paintScreen (juce::Graphics& g) const
+{
+    const auto w = getWidth(), h = getHeight();
+    drawScreen (g, { 0.0f, 0.0f, (float) w, (float) h }, screenCorner);
+
+    if (currentTheme != 3 && h > 8)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 8));
+        for (int i = 1; i <= 7; ++i)
+            g.fillRect ((int) (i * w * 0.125), 4, 1, h - 8);
+    }
 }
 
 void OscDisplay::mouseUp (const juce::MouseEvent& e)

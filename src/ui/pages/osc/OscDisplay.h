@@ -126,6 +126,8 @@ public:
     //==============================================================================
     /** The wavetable views, the phase marker, the sample view and the zone map. */
     void paintWavetable2D (juce::Graphics& g, juce::Rectangle<float> area);
+    /** The screen and its graticule, beneath every view. */
+    void paintScreen (juce::Graphics& g) const;
     void paintWavetable3D (juce::Graphics& g, juce::Rectangle<float> area);
     void paintPhaseMarker (juce::Graphics& g, juce::Rectangle<float> area);
     void paintSampleView (juce::Graphics& g, juce::Rectangle<float> area, int type);

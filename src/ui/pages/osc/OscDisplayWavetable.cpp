@@ -8,6 +8,7 @@
 #include "engine/tables/Wavetable.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/LayerCache.h"
+#include "ui/look/PanelOcclusion.h"
 #include "ui/look/ThemeState.h"
 
 #include <cmath>
@@ -84,11 +85,16 @@ void OscDisplay::paintWavetable2D (juce::Graphics& g, juce::Rectangle<float> are
     const auto amplitude = area.getHeight() / 2.0f - 1.5f;
     const auto n = juce::jmax (2, (int) w);
 
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x12));
-    g.drawHorizontalLine ((int) yc, x, x + w);
+    const auto paintAxis = [&] (juce::Graphics& cg)
+    {
+        cg.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x12));
+        cg.drawHorizontalLine ((int) yc, x, x + w);
+    };
 
     if (! posTrail.empty())
     {
+        paintScreen (g);
+        paintAxis (g);
         const auto trailColour = colour.interpolatedWith (juce::Colours::black, 0.25f);
         for (const auto& point : posTrail)
         {
@@ -155,6 +161,31 @@ void OscDisplay::paintWavetable2D (juce::Graphics& g, juce::Rectangle<float> are
     const auto steady = key == lastCurveKey;
     const auto kept = curveImage.isValid() && key == curveKey;
     lastCurveKey = key;
+
+    // Without a trail, a curve that stayed the same since the last paint is one picture
+    // with the screen and its axis, kept as a layer (the screen's opaque middle copied, its
+    // rim blended): a still display is one copy per paint.
+    const auto bounds = getLocalBounds().toFloat();
+    const auto core = posTrail.empty() && steady && ! box.isEmpty() ? PanelOcclusion::screenCore (bounds, screenCorner) : juce::Rectangle<float>();
+    if (! core.isEmpty())
+    {
+        const auto layerKey = LayerCache::makeKey ({ 50.0, key[0], key[1], key[2], key[3], key[4], bounds.getWidth(), bounds.getHeight(),
+                                                     (double) currentPalette.screen.getARGB(), x + 1000.0 * area.getY(), w + 1000.0 * area.getHeight() });
+        LayerCache::drawWithOpaqueCore (g, bounds.expanded (4.0f), layerKey, core, [&] (juce::Graphics& cg)
+        {
+            paintScreen (cg);
+            paintAxis (cg);
+            paintCurve (cg);
+        });
+        paintTableLabels (g, area, table, pos);
+        return;
+    }
+
+    if (posTrail.empty())
+    {
+        paintScreen (g);
+        paintAxis (g);
+    }
 
     if (box.isEmpty() || (! kept && ! steady))
     {
