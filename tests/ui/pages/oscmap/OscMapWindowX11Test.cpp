@@ -17,10 +17,15 @@ using GuiTest::pump;
 
 void doubleClickBar (OscMapWindow& window, int row)
 {
+    // The window manager may still move, resize or refocus a fresh window, which closes the
+    // field as a user's click elsewhere would: open it again when that happened.
     const auto p = window.barBounds (row).getCentre();
-    window.mouseDoubleClick (GuiTest::mouse (window, p, p, juce::ModifierKeys::leftButtonModifier, 2));
-    GuiTest::waitUntil ([&window] { return window.valueEditor != nullptr; });
-    pump (50);
+    for (int attempt = 0; attempt < 3 && window.valueEditor == nullptr; ++attempt)
+    {
+        window.mouseDoubleClick (GuiTest::mouse (window, p, p, juce::ModifierKeys::leftButtonModifier, 2));
+        GuiTest::waitUntil ([&window] { return window.valueEditor != nullptr; });
+        pump (50);
+    }
 }
 } // namespace
 
@@ -36,6 +41,7 @@ TEST (OscMapWindowX11, TypedEntryTakesFocusReturnAppliesEscapeCancels)
     window.open();
     // The typed entry opens only on a window that is on screen: wait for the window manager.
     GuiTest::waitUntilShowing (window, 100);
+    GuiTest::waitUntil ([&window] { auto* peer = window.getPeer(); return peer != nullptr && peer->isFocused(); }, 200);
 
     doubleClickBar (window, 2);
     ASSERT_NE (window.valueEditor, nullptr);
