@@ -3,23 +3,12 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/LayerCache.h"
 
+#include "support/ImageDifference.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-int maxChannelDifference (const juce::Image& a, const juce::Image& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = juce::jmax (worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()));
-            worst = juce::jmax (worst, std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
-        }
-    return worst;
-}
-
 struct CachedTextTest : ::testing::Test
 {
     void SetUp() override { LayerCache::clear(); }

@@ -1,5 +1,7 @@
 #include "ui/look/LayerCache.h"
 
+#include "support/ImageDifference.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,19 +18,6 @@ void paintSample (juce::Graphics& g)
     g.fillEllipse (30.0f, 20.5f, 33.3f, 29.0f);
     g.setColour (juce::Colour (0x40000000));
     g.drawLine (5.0f, 75.0f, 95.0f, 12.0f, 1.3f);
-}
-
-int maxChannelDifference (const juce::Image& a, const juce::Image& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = juce::jmax (worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()));
-            worst = juce::jmax (worst, std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
-        }
-    return worst;
 }
 
 struct LayerCacheTest : ::testing::Test

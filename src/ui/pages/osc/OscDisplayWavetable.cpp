@@ -6,6 +6,7 @@
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "engine/tables/Wavetable.h"
+#include "ui/look/CachedText.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/LayerCache.h"
 #include "ui/look/PanelOcclusion.h"
@@ -50,20 +51,6 @@ namespace
                 path.lineTo (p);
         }
         return path;
-    }
-
-    /** True when c's origin lands on a whole device pixel at scale, without a transform on
-        the way to its top-level component: only then is copying a finished layer into its
-        paint the same as drawing it there (elsewhere the copy would move by a fraction of a
-        pixel). */
-    bool originOnWholePixel (const juce::Component& c, float scale)
-    {
-        for (auto* p = &c; p != nullptr; p = p->getParentComponent())
-            if (p->isTransformed())
-                return false;
-        const auto origin = c.getTopLevelComponent()->getLocalPoint (&c, juce::Point<int>()).toFloat() * scale;
-        const auto whole = [] (float v) { return std::isfinite (v) && std::abs (v - std::round (v)) < 1.0e-3f; };
-        return whole (origin.x) && whole (origin.y);
     }
 
     /** Round half to even, as the labels count. */
@@ -145,7 +132,7 @@ void OscDisplay::paintWavetable2D (juce::Graphics& g, juce::Rectangle<float> are
     // straight, as keeping it would only add a copy per frame.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto reach = (theme3 ? 3.25f * thickness : juce::jmax (3.0f, thickness / 2.0f)) + 2.0f;
-    const auto box = std::isfinite (level) && originOnWholePixel (*this, scale)
+    const auto box = std::isfinite (level) && CachedText::originOnWholePixel (*this, scale)
                          ? LayerCache::deviceBoxFor (fill.getBounds().expanded (reach), scale) : juce::Rectangle<int>();
     juce::uint64 hash = 1469598103934665603ull;
     for (juce::Path::Iterator it (curve); it.next();)

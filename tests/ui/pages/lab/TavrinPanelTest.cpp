@@ -81,6 +81,22 @@ namespace
             processor.reset();
         }
 
+        /** After a load: the clone stopped, the sound dropped, the three switches off and
+            stored off. */
+        void expectClonerReset() const
+        {
+            EXPECT_FALSE (panel->clone.isRunning());
+            EXPECT_FALSE (panel->hasSound());
+            EXPECT_EQ (panel->onButton.getButtonText(), "OFF");
+            EXPECT_EQ (panel->turboButton.getButtonText(), "ECO");
+            EXPECT_EQ (panel->hybridButton.getButtonText(), "SYNTH");
+            for (const auto* key : { "tavrinOn", "tavrinTurbo", "tavrinHybrid" })
+            {
+                EXPECT_TRUE (processor->apvts.state.hasProperty (key)) << key;
+                EXPECT_FALSE ((bool) processor->apvts.state.getProperty (key)) << key;
+            }
+        }
+
         /** A mono 0.5 s tone at 44100 Hz as a WAV file. */
         juce::File toneFile (const juce::String& name = "tone.wav")
         {
@@ -308,16 +324,7 @@ TEST_F (TavrinPanelTest, TogglesPersistAndAPresetLoadClearsTheCloner)
     processor->getPresetManager().initSound (true);
     panel->pollClone (0.02);
 
-    EXPECT_FALSE (panel->clone.isRunning());
-    EXPECT_FALSE (panel->hasSound());
-    EXPECT_EQ (panel->onButton.getButtonText(), "OFF");
-    EXPECT_EQ (panel->turboButton.getButtonText(), "ECO");
-    EXPECT_EQ (panel->hybridButton.getButtonText(), "SYNTH");
-    for (const auto* key : { "tavrinOn", "tavrinTurbo", "tavrinHybrid" })
-    {
-        EXPECT_TRUE (processor->apvts.state.hasProperty (key)) << key;
-        EXPECT_FALSE ((bool) processor->apvts.state.getProperty (key)) << key;
-    }
+    expectClonerReset();
 }
 
 TEST_F (TavrinPanelTest, AHostStateRestoreClearsTheClonerOnItsNextFrame)
@@ -333,13 +340,7 @@ TEST_F (TavrinPanelTest, AHostStateRestoreClearsTheClonerOnItsNextFrame)
     processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
     panel->pollClone (0.02);
 
-    EXPECT_FALSE (panel->clone.isRunning());
-    EXPECT_FALSE (panel->hasSound());
-    EXPECT_EQ (panel->onButton.getButtonText(), "OFF");
-    EXPECT_EQ (panel->turboButton.getButtonText(), "ECO");
-    EXPECT_EQ (panel->hybridButton.getButtonText(), "SYNTH");
-    for (const auto* key : { "tavrinOn", "tavrinTurbo", "tavrinHybrid" })
-        EXPECT_FALSE ((bool) processor->apvts.state.getProperty (key)) << key;
+    expectClonerReset();
 }
 
 TEST_F (TavrinPanelTest, NewBestsReachTheSoundOnlyWhileOnButStopAlwaysWritesIt)
