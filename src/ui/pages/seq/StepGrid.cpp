@@ -322,21 +322,28 @@ void StepGrid::paintNumbers (juce::Graphics& g)
 
 void StepGrid::paintCell (juce::Graphics& g, int lane, int k, int steps, int played)
 {
+    const auto column = cellRect (lane, k);
+    const CellFacts facts { k,
+                            column.withTrimmedLeft (3.0f).withWidth (juce::jmax (column.getWidth() - 6.0f, 0.0f)),
+                            k < steps ? 1.0f : 0.3f,
+                            processor.stepSequencer.steps[(size_t) k].on.load (std::memory_order_relaxed) != 0,
+                            k == played };
+
     if (currentTheme == 3)
-        paintHardwareCell (g, lane, k, steps, played);
+        paintHardwareCell (g, lane, facts);
     else
-        paintFlatCell (g, lane, k, steps, played);
+        paintFlatCell (g, lane, facts);
 }
 
-void StepGrid::paintFlatCell (juce::Graphics& g, int lane, int k, int steps, int played)
+void StepGrid::paintFlatCell (juce::Graphics& g, int lane, const CellFacts& facts)
 {
     const auto& palette = currentPalette;
+    const auto k = facts.step;
     const auto& step = processor.stepSequencer.steps[(size_t) k];
-    const auto column = cellRect (lane, k);
-    const auto cell = column.withTrimmedLeft (3.0f).withWidth (juce::jmax (column.getWidth() - 6.0f, 0.0f));
-    const auto D = k < steps ? 1.0f : 0.3f;
-    const auto isOn = step.on.load (std::memory_order_relaxed) != 0;
-    const auto current = k == played;
+    const auto cell = facts.cell;
+    const auto D = facts.dim;
+    const auto isOn = facts.isOn;
+    const auto current = facts.current;
 
     const auto brighten = current ? 0.12f : ((k / 4) % 2 == 0 ? 0.03f : 0.0f);
     g.setColour (palette.header.brighter (brighten));
@@ -385,14 +392,13 @@ void StepGrid::paintFlatCell (juce::Graphics& g, int lane, int k, int steps, int
     }
 }
 
-void StepGrid::paintHardwareCell (juce::Graphics& g, int lane, int k, int steps, int played)
+void StepGrid::paintHardwareCell (juce::Graphics& g, int lane, const CellFacts& facts)
 {
-    const auto& step = processor.stepSequencer.steps[(size_t) k];
-    const auto column = cellRect (lane, k);
-    const auto cell = column.withTrimmedLeft (3.0f).withWidth (juce::jmax (column.getWidth() - 6.0f, 0.0f));
-    const auto D = k < steps ? 1.0f : 0.3f;
-    const auto isOn = step.on.load (std::memory_order_relaxed) != 0;
-    const auto current = k == played;
+    const auto& step = processor.stepSequencer.steps[(size_t) facts.step];
+    const auto cell = facts.cell;
+    const auto D = facts.dim;
+    const auto isOn = facts.isOn;
+    const auto current = facts.current;
 
     if (lane == onLane)
     {

@@ -86,8 +86,19 @@ private:
     void paintLabels (juce::Graphics& g);
     void paintNumbers (juce::Graphics& g);
     void paintCell (juce::Graphics& g, int lane, int step, int steps, int played);
-    void paintFlatCell (juce::Graphics& g, int lane, int step, int steps, int played);
-    void paintHardwareCell (juce::Graphics& g, int lane, int step, int steps, int played);
+
+    /** What both themes' cell pictures start from. */
+    struct CellFacts
+    {
+        int step;
+        juce::Rectangle<float> cell; // the cell's box inside its column
+        float dim;                   // 1 inside the pattern's length, 0.3 past its end
+        bool isOn;
+        bool current;                // the step playing now
+    };
+
+    void paintFlatCell (juce::Graphics& g, int lane, const CellFacts& facts);
+    void paintHardwareCell (juce::Graphics& g, int lane, const CellFacts& facts);
 
     static constexpr int numCells = numLanes * 16;
 

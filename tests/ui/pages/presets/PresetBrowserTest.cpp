@@ -240,7 +240,7 @@ TEST (PresetBrowser, StarClicksRateAndClearWithoutLoading)
 {
     BrowserRig rig ("stars");
     rig.add ("User/One");
-    auto& b = rig.open();
+    rig.open();
     const auto file = rig.manager.getPresets()[0].file;
     const auto loads = rig.manager.loadCount.load();
 
