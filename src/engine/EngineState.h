@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/mod/ChaosAttractor.h"
+#include "engine/mod/EnvelopeSettings.h"
 #include "engine/mod/ModSlot.h"
 
 #include <array>
@@ -88,6 +89,13 @@ struct EngineState
     std::array<bool, numLfos> lfoInUse {};
 
     double tempoBpm = 120.0;
+
+    /** The 15 envelopes' settings as the parameters give them for this block, worked out
+        once for all voices after the block's parameter values are taken, at the tempo
+        beside them. A voice whose matrix modulates nothing reads its envelopes here instead
+        of reading 10 parameters each. */
+    std::array<EnvelopeSettings, numEnvelopes> envelopeSettings {};
+    double envelopeSettingsTempo = -1.0;
 
     float modWheel = 0.0f;
     float aftertouch = 0.0f;

@@ -79,6 +79,7 @@ void TavrinAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce:
 
     prepareInternalBuffers (n);
     voiceParamMirror.refresh();
+    publishEnvelopeSettings();
     synth.renderNextBlock (buffer, midi, 0, n);
     publishReadOuts (n);
 
@@ -257,6 +258,14 @@ void TavrinAudioProcessor::publishMacroValues() noexcept
     }
 
     engineState.noteExpressions = clipOn ? clipPlayer.expressions.data() : nullptr;
+}
+
+void TavrinAudioProcessor::publishEnvelopeSettings() noexcept
+{
+    const auto tempo = engineState.tempoBpm;
+    for (size_t j = 0; j < engineState.envelopeSettings.size(); ++j)
+        engineState.envelopeSettings[j] = EnvelopeSettings::read (mirroredVoiceRefs.env[j], tempo, [] (const ParamRef& ref) { return ref.raw(); });
+    engineState.envelopeSettingsTempo = tempo;
 }
 
 void TavrinAudioProcessor::publishEngineValues() noexcept

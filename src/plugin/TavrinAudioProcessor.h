@@ -777,6 +777,9 @@ private:
     void runNoteSourcesAfterClips (juce::MidiBuffer& midi, int numSamples) noexcept;
     void readControllers (const juce::MidiBuffer& midi) noexcept;
     void publishEngineValues() noexcept;
+    /** [audio] The envelopes' unmodulated settings for the voices, from the block's mirrored
+        parameter values: called right after the mirror is refreshed. */
+    void publishEnvelopeSettings() noexcept;
     int findFirstKey (const juce::MidiBuffer& midi) const noexcept;
     void runRetriggerLfoClocks (int firstKey, int numSamples) noexcept;
     void takeArpeggiatorHandOffs() noexcept;

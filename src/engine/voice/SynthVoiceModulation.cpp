@@ -77,6 +77,9 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // Modulation envelopes
     const auto timeScale = envModRatio * ctlEnvTime;
     const auto tempo = engine.tempoBpm;
+    // With nothing modulated every voice reads the same settings: the block's shared ones.
+    static_assert (std::tuple_size_v<decltype (modEnvs)> == EngineState::numEnvelopes);
+    const auto shared = touchedCount == 0 && engine.envelopeSettingsTempo == tempo;
     for (size_t j = 0; j < modEnvs.size(); ++j)
     {
         const auto& e = params.env[j];
@@ -98,25 +101,12 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
             continue;
         }
 
-        double a, h, d, r;
-        if (ParamRead::on (e.bpm))
-        {
-            a = noteDivisionSeconds (modulatedValue (e.ab), tempo);
-            h = noteDivisionSeconds (modulatedValue (e.hb), tempo);
-            d = noteDivisionSeconds (modulatedValue (e.db), tempo);
-            r = noteDivisionSeconds (modulatedValue (e.rb), tempo);
-        }
-        else
-        {
-            a = modulatedValue (e.a);
-            h = modulatedValue (e.h);
-            d = modulatedValue (e.d);
-            r = modulatedValue (e.r);
-        }
+        const auto settings = shared ? engine.envelopeSettings[j]
+                                     : EnvelopeSettings::read (e, tempo, [this] (const ParamRef& ref) { return modulatedValue (ref); });
 
-        sources[15 + j] = stepEnvelope (state, dt, (float) (a * timeScale), (float) (h * timeScale), (float) (d * timeScale),
-                                        modulatedValue (e.s), (float) (r * timeScale),
-                                        modulatedValue (e.ac), modulatedValue (e.dc), modulatedValue (e.rc));
+        sources[15 + j] = stepEnvelope (state, dt, (float) (settings.attack * timeScale), (float) (settings.hold * timeScale),
+                                        (float) (settings.decay * timeScale), settings.sustain, (float) (settings.release * timeScale),
+                                        settings.attackCurve, settings.decayCurve, settings.releaseCurve);
     }
     lfoStepped = true;
 
