@@ -308,32 +308,16 @@ void SynthVoice::applyVoiceCtl() noexcept
 void SynthVoice::updateEnvelopeSettings() noexcept
 {
     const auto a = ctlEnvTime * envModRatio;
-    const auto& e = params.env[0];
+    const auto s = EnvelopeSettings::read (params.env[0], engine.tempoBpm, [this] (const ParamRef& ref) { return modulatedValue (ref); });
 
-    double attack, hold, decay, release;
-    if (ParamRead::on (e.bpm))
-    {
-        attack = noteDivisionSeconds (modulatedValue (e.ab), engine.tempoBpm);
-        hold = noteDivisionSeconds (modulatedValue (e.hb), engine.tempoBpm);
-        decay = noteDivisionSeconds (modulatedValue (e.db), engine.tempoBpm);
-        release = noteDivisionSeconds (modulatedValue (e.rb), engine.tempoBpm);
-    }
-    else
-    {
-        attack = modulatedValue (e.a);
-        hold = modulatedValue (e.h);
-        decay = modulatedValue (e.d);
-        release = modulatedValue (e.r);
-    }
-
-    ampA = (float) (attack * a);
-    ampH = (float) (hold * a);
-    ampD = (float) (decay * a);
-    ampR = juce::jmax ((float) (release * a), 0.005f);
-    ampS = modulatedValue (e.s);
-    ampAC = modulatedValue (e.ac);
-    ampDC = modulatedValue (e.dc);
-    ampRC = modulatedValue (e.rc);
+    ampA = (float) (s.attack * a);
+    ampH = (float) (s.hold * a);
+    ampD = (float) (s.decay * a);
+    ampR = juce::jmax ((float) (s.release * a), 0.005f);
+    ampS = s.sustain;
+    ampAC = s.attackCurve;
+    ampDC = s.decayCurve;
+    ampRC = s.releaseCurve;
 
     juce::ADSR::Parameters adsr;
     adsr.attack = juce::jmax (0.0f, modulatedValue (params.fltA) * a);
