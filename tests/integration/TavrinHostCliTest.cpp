@@ -15,7 +15,12 @@ using HostTestFiles::ScopedTempFolder;
 
 namespace
 {
+// A host built with the sanitizers runs several times slower: one render takes about 25 s.
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+constexpr int childTimeoutMs = 120000;
+#else
 constexpr int childTimeoutMs = 30000;
+#endif
 
 struct CliRun
 {
