@@ -14,8 +14,11 @@ namespace
     /** A chord of many notes arriving in one block of the default patch (polyphony 32, so
         most of them steal a voice): the block that takes them must fit its time. Each run
         starts from silence; the burst block alone is timed (thread CPU time), and the worst
-        and median runs are reported beside the mean. Arguments: block size, note-ons, and 0 for all at
-        the block's start or 1 for spread evenly over the block. */
+        and median runs are reported beside the mean. The instance's first chord meets cold
+        caches (its voices, tables and code have not been touched by a chord yet), so it is
+        also reported alone, beside the worst of the later, warm ones. Arguments: block
+        size, note-ons, and 0 for all at the block's start or 1 for spread evenly over the
+        block. */
     void BM_NoteBurst (benchmark::State& state)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
@@ -62,6 +65,8 @@ namespace
         state.counters["budget_percent"] = 100.0 * total / (double) state.iterations() / budget;
         state.counters["worst_budget_percent"] = 100.0 * worst / budget;
         state.counters["worst_ms"] = 1000.0 * worst;
+        state.counters["first_ms"] = times.empty() ? 0.0 : 1000.0 * times.front();
+        state.counters["later_worst_ms"] = times.size() < 2 ? 0.0 : 1000.0 * *std::max_element (times.begin() + 1, times.end());
         std::nth_element (times.begin(), times.begin() + (long) times.size() / 2, times.end());
         state.counters["median_ms"] = times.empty() ? 0.0 : 1000.0 * times[times.size() / 2];
     }
