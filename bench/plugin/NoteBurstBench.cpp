@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -70,7 +71,58 @@ namespace
         std::nth_element (times.begin(), times.begin() + (long) times.size() / 2, times.end());
         state.counters["median_ms"] = times.empty() ? 0.0 : 1000.0 * times[times.size() / 2];
     }
+
+    /** The chord block of BM_NoteBurst (64 note-ons at the start of a 64-sample block) with
+        every cache emptied before it: 64 MB of other data is written and read between the
+        quiet blocks and the chord, as a busy machine's other work would leave the caches.
+        This is the cold block made repeatable, rather than left to whether the shared
+        cache happens to be taken over when an instance plays its first chord. */
+    void BM_NoteBurstEvicted (benchmark::State& state)
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        constexpr int blockSize = 64, notes = 64;
+
+        TavrinAudioProcessor p;
+        p.prepareToPlay (benchRate, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        juce::MidiBuffer burst;
+        for (int n = 0; n < notes; ++n)
+            burst.addEvent (juce::MidiMessage::noteOn (1, 30 + n, (juce::uint8) 100), 0);
+        juce::MidiBuffer none;
+
+        std::vector<std::uint64_t> other ((64u << 20) / sizeof (std::uint64_t));
+        std::uint64_t sink = 0;
+
+        std::vector<double> times;
+        times.reserve (256);
+        for (auto _ : state)
+        {
+            for (int b = 0; b < 4; ++b)
+                p.processBlock (buffer, none);
+
+            for (auto& x : other)
+                sink += x++;
+            benchmark::DoNotOptimize (sink);
+
+            auto midi = burst;
+            const auto start = BenchClock::threadSeconds();
+            p.processBlock (buffer, midi);
+            const auto seconds = BenchClock::threadSeconds() - start;
+            state.SetIterationTime (seconds);
+            times.push_back (seconds);
+            p.synth.allNotesOff (0, false);
+        }
+
+        std::sort (times.begin(), times.end());
+        const auto at = [&times] (double q) { return times.empty() ? 0.0 : 1000.0 * times[(size_t) (q * (double) (times.size() - 1))]; };
+        state.counters["median_ms"] = at (0.5);
+        state.counters["p90_ms"] = at (0.9);
+        state.counters["worst_ms"] = at (1.0);
+    }
 }
+
+BENCHMARK (BM_NoteBurstEvicted)->UseManualTime()->Iterations (40)->Unit (benchmark::kMillisecond);
 
 BENCHMARK (BM_NoteBurst)
     ->ArgNames ({ "block", "notes", "spread" })

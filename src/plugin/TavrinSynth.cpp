@@ -122,6 +122,24 @@ void TavrinSynth::monoNoteOn (int midiChannel, int midiNoteNumber, float velocit
     monoNote = midiNoteNumber;
 }
 
+void TavrinSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    // After note-ons, whose voices meet their render state cold, each voice asks the cache
+    // for the next active voice's state while it renders; held notes render as the base
+    // class does.
+    const auto afterNoteOns = noteOnCounter != noteOnsRendered;
+    noteOnsRendered = noteOnCounter;
+
+    for (int i = 0; i < voices.size(); ++i)
+    {
+        if (afterNoteOns && i + 1 < voices.size())
+            if (const auto* next = asSynthVoice (voices.getUnchecked (i + 1)); next != nullptr && next->isVoiceActive())
+                next->prefetchNoteStart();
+
+        voices.getUnchecked (i)->renderNextBlock (buffer, startSample, numSamples);
+    }
+}
+
 void TavrinSynth::polyNoteOn (int midiChannel, int midiNoteNumber, float velocity)
 {
     // A key struck again while its old voice still sounds (released or pedalled) fades the old
@@ -142,8 +160,20 @@ void TavrinSynth::polyNoteOn (int midiChannel, int midiNoteNumber, float velocit
             if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
                 voice->stopNote (1.0f, true);
 
-        startVoice (findFreeVoice (sound, midiChannel, midiNoteNumber, isNoteStealingEnabled()),
-                    sound, midiChannel, midiNoteNumber, velocity);
+        auto* voice = findFreeVoice (sound, midiChannel, midiNoteNumber, isNoteStealingEnabled());
+
+        // A chord starts voice after voice: each start asks the cache for the state of the
+        // voice the next note will most likely take (the first free one), so that its misses
+        // overlap with this start instead of stalling the next one.
+        if (voice != prefetchedVoice)
+            if (const auto* v = asSynthVoice (voice))
+                v->prefetchNoteStart();
+
+        startVoice (voice, sound, midiChannel, midiNoteNumber, velocity);
+
+        prefetchedVoice = firstFreeVoice (sound);
+        if (const auto* next = asSynthVoice (prefetchedVoice))
+            next->prefetchNoteStart();
     }
 }
 

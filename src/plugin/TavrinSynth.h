@@ -77,6 +77,11 @@ public:
     /** [audio] The note the monophonic voice sounds, -1 before the first mono note. */
     int getMonoNote() const noexcept                { return monoNote; }
 
+    /** [audio] Renders the voices in turn; after note-ons each asks the cache for the next
+        active voice's state while it renders. Otherwise the base class's loop. */
+    void renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) override;
+    using juce::Synthesiser::renderVoices;
+
 protected:
     /** [audio] A free voice below the "polyVoices" limit; at the limit it fades a victim out
         and hands back a free or already fading voice instead. */
@@ -87,11 +92,14 @@ private:
     EngineState* engineState = nullptr;
     ParamRef polyVoicesRef, monoRef, legatoRef, portaAlwaysRef;
     uint32_t noteOnCounter = 0;
+    uint32_t noteOnsRendered = 0;   ///< noteOnCounter at the last renderVoices
 
     std::array<HeldNote, maxHeldNotes> held {};
     int heldCount = 0;
     int lastNote = -1;
     int monoNote = -1;
+    /** The voice the last note-on asked the cache for: the one the next note will most likely take. */
+    juce::SynthesiserVoice* prefetchedVoice = nullptr;
 
     bool isMono() const noexcept { return monoRef.on(); }
     void removeHeld (int note) noexcept;

@@ -1,5 +1,7 @@
 #include "engine/filter/MultiFilter.h"
 
+#include "engine/CachePrefetch.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -83,6 +85,14 @@ void MultiFilter::reset() noexcept
     holdCountdown = 0.0;
     holdTrigger = true;
     drawSettingsKey = -1.0f;
+}
+
+void MultiFilter::prefetchNoteStart() const noexcept
+{
+    CachePrefetch::span (this, &diffusorDelay);
+    CachePrefetch::span (&svfMain, &lineMemory);
+    CachePrefetch::span (&linesDirty, &drawSnapshots);
+    CachePrefetch::object (drawSettingsKey);
 }
 
 //==============================================================================

@@ -37,6 +37,10 @@ public:
         oscillators and hold timer; keeps the settings and the drawn snapshots. */
     void reset() noexcept;
 
+    /** [audio] Asks the cache for what a note start's reset and a first sub-block write:
+        the settings, the state-variable stages, the channel states and the positions. */
+    void prefetchNoteStart() const noexcept;
+
     //==============================================================================
     /** Sets the controls and recomputes the coefficients of the type. Call at control rate.
         @param typeIndex     0..118; any other value passes the (driven) input through

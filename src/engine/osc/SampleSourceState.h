@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CachePrefetch.h"
 #include "engine/osc/GranularPlayer.h"
 #include "engine/osc/OutputWarps.h"
 
@@ -14,5 +15,13 @@ struct SampleSourceState
     void start() noexcept
     {
         granular.reset();
+    }
+
+    /** [audio] Asks the cache for what a note start and a first sample render write: the
+        grain clock and counter, and the output warps' own state. */
+    void prefetchNoteStart() const noexcept
+    {
+        CachePrefetch::span (&granular.grainClock, &granular.grainCounter + 1);
+        CachePrefetch::object (outputWarps);
     }
 };

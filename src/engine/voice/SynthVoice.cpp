@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 
+#include "engine/CachePrefetch.h"
 #include "engine/EngineState.h"
 #include "engine/ModDestination.h"
 #include "engine/NoteExpression.h"
@@ -276,6 +277,54 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
     for (auto& o : osc)
         o.zoneEnv = {};
+}
+
+void SynthVoice::prefetchNoteStart() const noexcept
+{
+    // The base class's note (its first line, and its last fields on the line before the
+    // voice's own), the voice's note, expression, envelopes and LFOs, the sources and the
+    // first words of the modulation mask, then the modulation sums and the key map: the
+    // state every note start rewrites.
+    CachePrefetch::bytes (this, 1);
+    CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &lfoTrail);
+    CachePrefetch::span (&lfoTrailCount, &lfoSyncedRates);
+    CachePrefetch::span (&sources, &modulatedMask);
+    CachePrefetch::bytes (&modulatedMask, 1);
+    CachePrefetch::span (&slotContributions, &osc);
+
+    for (size_t i = 0; i < osc.size(); ++i)
+    {
+        const auto& p = params.osc[i];
+        const auto on = ParamRead::on (p.on);
+        osc[i].prefetchNoteStart (on && ParamRead::index (p.type) == OscRenderSettings::typeWavetable);
+        if (on)
+            CachePrefetch::object (oscSettings[i]);
+        else
+            CachePrefetch::object (oscSettings[i].active);
+        sampleSources[i].prefetchNoteStart();
+    }
+
+    // The read-outs and the 64 samples of scope the next block writes.
+    constexpr size_t scopeLength = 1024, scopeBlock = 64;
+    CachePrefetch::span (&sourcePeaks, &scope);
+    for (size_t ch = 0; ch < 2; ++ch)
+        CachePrefetch::bytes (scope.data() + ch * scopeLength + (scopeWrite & (scopeLength - 1)), scopeBlock * sizeof (float));
+    CachePrefetch::span (&scopeWrite, &filterOutput + 1);
+
+    CachePrefetch::bytes (&spectralTransform, 1);
+    CachePrefetch::bytes (&spectral, 1);
+    CachePrefetch::span (&noiseSettings, &noiseChannels);
+    CachePrefetch::bytes (&noiseChannels, 1);
+    CachePrefetch::span (&noiseTouched, &filters);
+
+    // The filters (a note start resets them, on or off) and the render state after them.
+    for (const auto& lane : filters)
+    {
+        lane.filter.prefetchNoteStart();
+        CachePrefetch::span (&lane.cutoffMemory, &lane.history);
+        CachePrefetch::object (lane.historyWrite);
+    }
+    CachePrefetch::span (&cutoffRampsPrimed, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
 }
 
 void SynthVoice::startOscillators() noexcept

@@ -83,6 +83,12 @@ public:
     /** [audio] Publishes the playheads, zones and grains of voice slot 0..15. */
     void publishPlayheads (EngineMonitor& monitor, int voiceSlot, float* oscPeaks) const noexcept;
 
+    /** [audio] Asks the cache for the state a note start and the voice's next render write,
+        a couple of hundred lines spread over the voice: called for the voice the next note
+        will most likely take, and for the next voice to render, so that their misses
+        overlap with the work on this one. Changes nothing. */
+    void prefetchNoteStart() const noexcept;
+
     /** [audio] Starts the 3 ms fade-out that ends a stolen or re-struck voice. */
     void startFadeOut() noexcept { if (fadeOutCounter < 0) fadeOutCounter = 0; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CachePrefetch.h"
 #include "engine/tables/WarpState.h"
 #include "engine/voice/Decimator.h"
 
@@ -96,6 +97,27 @@ struct VoiceOscillator
         centre4 = {};
         centre8 = {};
         bass = {};
+    }
+
+    /** [audio] Asks the cache for what a note start writes: the phases and flags at the top
+        and, for a wavetable oscillator, what the prime of its rings writes (the write
+        positions, the 23 frames it pushes into each copy of the two short rings, and the
+        centre histories down to the bass filter). */
+    void prefetchNoteStart (bool wavetable) const noexcept
+    {
+        CachePrefetch::span (&phase, &fmPhase);
+        if (! wavetable)
+            return;
+
+        constexpr auto primedFrames = 23 * sizeof (DecimatorFrame);
+        for (const auto* ring : { &ring4, &ring8 })
+        {
+            CachePrefetch::bytes (ring->frames.data(), primedFrames);
+            CachePrefetch::bytes (ring->frames.data() + ring->size, primedFrames);
+            CachePrefetch::object (ring->write);
+        }
+        CachePrefetch::object (ring2.write);
+        CachePrefetch::span (&centre2, &bass + 1);
     }
 
     /** [audio] The per-note state of the warps and the FM. */
