@@ -431,26 +431,26 @@ namespace Decimator
         decimateBlock<95, 1> (ring, table, in, count, out);
     }
 
-    void decimate2xShortCentre (DecimatorCentreHistory<23>& history, const DecimatorRing<32>& ring, const float* in,
+    void decimate2xShortCentre (DecimatorCentreHistory<shortLength>& history, const DecimatorRing<32>& ring, const float* in,
                                 int count, float* out) noexcept
     {
         static const auto& table = shortTaps();
         decimateCentre<23, 2> (table, history, ring, in, count, out);
     }
 
-    void decimate2xLongCentre (DecimatorCentreHistory<95>& history, const DecimatorRing<128>& ring, const float* in,
+    void decimate2xLongCentre (DecimatorCentreHistory<longLength>& history, const DecimatorRing<128>& ring, const float* in,
                                int count, float* out) noexcept
     {
         static const auto& table = longTaps();
         decimateCentre<95, 1> (table, history, ring, in, count, out);
     }
 
-    void restoreRing (DecimatorCentreHistory<23>& history, DecimatorRing<32>& ring, float left, float right, float mono) noexcept
+    void restoreRing (DecimatorCentreHistory<shortLength>& history, DecimatorRing<32>& ring, float left, float right, float mono) noexcept
     {
         restore (history, ring, left, right, mono);
     }
 
-    void restoreRing (DecimatorCentreHistory<95>& history, DecimatorRing<128>& ring, float left, float right, float mono) noexcept
+    void restoreRing (DecimatorCentreHistory<longLength>& history, DecimatorRing<128>& ring, float left, float right, float mono) noexcept
     {
         restore (history, ring, left, right, mono);
     }

@@ -96,10 +96,13 @@ struct DecimatorCentreHistory
 */
 namespace Decimator
 {
+    /** The raw lengths of the two designs, zeros included: the frames a filter reads. */
+    constexpr int shortLength = 23, longLength = 95;
+
     /** The taps of one design that are not zero, with their delays in rising order. */
     struct TapTable
     {
-        static constexpr int maxTaps = 95;
+        static constexpr int maxTaps = longLength;
 
         int count = 0;
         std::array<float, maxTaps> taps {};
@@ -150,16 +153,16 @@ namespace Decimator
         from `history` when it is ahead of the ring, else from the ring's centre channel;
         afterwards the history holds the newest frames and is ahead of the ring, which is
         left untouched. */
-    void decimate2xShortCentre (DecimatorCentreHistory<23>& history, const DecimatorRing<32>& ring, const float* in,
+    void decimate2xShortCentre (DecimatorCentreHistory<shortLength>& history, const DecimatorRing<32>& ring, const float* in,
                                 int count, float* out) noexcept;
 
     /** [audio] The same through the long design. */
-    void decimate2xLongCentre (DecimatorCentreHistory<95>& history, const DecimatorRing<128>& ring, const float* in,
+    void decimate2xLongCentre (DecimatorCentreHistory<longLength>& history, const DecimatorRing<128>& ring, const float* in,
                                int count, float* out) noexcept;
 
     /** [audio] Brings a ring up to date with a history that is ahead of it: pushes the
         history's frames with the other channels made from the centre by the gains, left,
         right and mono, as a single voice's frames are made. Nothing when not ahead. */
-    void restoreRing (DecimatorCentreHistory<23>& history, DecimatorRing<32>& ring, float left, float right, float mono) noexcept;
-    void restoreRing (DecimatorCentreHistory<95>& history, DecimatorRing<128>& ring, float left, float right, float mono) noexcept;
+    void restoreRing (DecimatorCentreHistory<shortLength>& history, DecimatorRing<32>& ring, float left, float right, float mono) noexcept;
+    void restoreRing (DecimatorCentreHistory<longLength>& history, DecimatorRing<128>& ring, float left, float right, float mono) noexcept;
 } // namespace Decimator

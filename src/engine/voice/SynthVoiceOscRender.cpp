@@ -409,7 +409,7 @@ namespace
         the third (see primeRings). Made once per oversampling factor. */
     struct PrimeOffsets
     {
-        static constexpr int firstTaps = 95, laterTaps = 23, taps = firstTaps + 2 * laterTaps;
+        static constexpr int firstTaps = Decimator::longLength, laterTaps = Decimator::shortLength, taps = firstTaps + 2 * laterTaps;
         std::array<std::array<double, taps>, 4> byFactor {}; // factor 1, 2, 4, 8
 
         PrimeOffsets() noexcept
@@ -459,7 +459,7 @@ namespace
         // at once (eight at a time where the table read allows); each tap then sums the
         // voices in unison order, as one tap at a time did.
         constexpr int firstTaps = PrimeOffsets::firstTaps, laterTaps = PrimeOffsets::laterTaps, taps = PrimeOffsets::taps;
-        static_assert (firstTaps >= 95 && laterTaps >= 23, "each ring gets the whole window its filter reads");
+        static_assert (firstTaps >= Decimator::longLength && laterTaps >= Decimator::shortLength, "each ring gets the whole window its filter reads");
         const auto& offsets = primeOffsets.forFactor (factor);
 
         // A single voice's stages that its factor uses get the centre channel of their newest

@@ -66,8 +66,8 @@ struct VoiceOscillator
     DecimatorRing<32> ring4;    ///< 4:2
     DecimatorRing<32> ring8;    ///< 8:4
     /** A single voice's decimator histories, kept ahead of ring2, ring4 and ring8. */
-    DecimatorCentreHistory<95> centre2;
-    DecimatorCentreHistory<23> centre4, centre8;
+    DecimatorCentreHistory<Decimator::longLength> centre2;
+    DecimatorCentreHistory<Decimator::shortLength> centre4, centre8;
 
     float previousSource1 = 0.0f, previousSource2 = 0.0f, previousFm = 0.0f; ///< last output sample's warp sources and FM input
 
@@ -101,7 +101,7 @@ struct VoiceOscillator
 
     /** [audio] Asks the cache for what a note start writes: the phases and flags at the top
         and, for a wavetable oscillator, what the prime of its rings writes (the write
-        positions, the 23 frames it pushes into each copy of the two short rings, and the
+        positions, the frames it pushes into each copy of the two short rings, and the
         centre histories down to the bass filter). */
     void prefetchNoteStart (bool wavetable) const noexcept
     {
@@ -109,7 +109,7 @@ struct VoiceOscillator
         if (! wavetable)
             return;
 
-        constexpr auto primedFrames = 23 * sizeof (DecimatorFrame);
+        constexpr auto primedFrames = Decimator::shortLength * sizeof (DecimatorFrame);
         for (const auto* ring : { &ring4, &ring8 })
         {
             CachePrefetch::bytes (ring->frames.data(), primedFrames);
