@@ -76,11 +76,13 @@ namespace
         every cache emptied before it: 64 MB of other data is written and read between the
         quiet blocks and the chord, as a busy machine's other work would leave the caches.
         This is the cold block made repeatable, rather than left to whether the shared
-        cache happens to be taken over when an instance plays its first chord. */
+        cache happens to be taken over when an instance plays its first chord. notes:0 is
+        the same cold block without the chord: what the emptied caches cost any block. */
     void BM_NoteBurstEvicted (benchmark::State& state)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        constexpr int blockSize = 64, notes = 64;
+        constexpr int blockSize = 64;
+        const auto notes = (int) state.range (0);
 
         TavrinAudioProcessor p;
         p.prepareToPlay (benchRate, blockSize);
@@ -122,7 +124,7 @@ namespace
     }
 }
 
-BENCHMARK (BM_NoteBurstEvicted)->UseManualTime()->Iterations (40)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_NoteBurstEvicted)->ArgName ("notes")->Arg (0)->Arg (64)->UseManualTime()->Iterations (40)->Unit (benchmark::kMillisecond);
 
 BENCHMARK (BM_NoteBurst)
     ->ArgNames ({ "block", "notes", "spread" })
