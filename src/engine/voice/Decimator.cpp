@@ -387,13 +387,13 @@ namespace Decimator
 {
     const TapTable& shortTaps() noexcept
     {
-        static const TapTable table = design (23, 0.5);
+        static const TapTable table = design (shortLength, 0.5);
         return table;
     }
 
     const TapTable& longTaps() noexcept
     {
-        static const TapTable table = design (95, 0.48);
+        static const TapTable table = design (longLength, 0.48);
         return table;
     }
 
@@ -408,7 +408,7 @@ namespace Decimator
         static const auto& table = shortTaps();
         ring.push (x0);
         ring.push (x1);
-        return filter<23, 2> (table, ring.newest());
+        return filter<shortLength, 2> (table, ring.newest());
     }
 
     DecimatorFrame decimate2xLong (DecimatorRing<128>& ring, const DecimatorFrame& x0, const DecimatorFrame& x1) noexcept
@@ -416,33 +416,33 @@ namespace Decimator
         static const auto& table = longTaps();
         ring.push (x0);
         ring.push (x1);
-        return filter<95, 1> (table, ring.newest());
+        return filter<longLength, 1> (table, ring.newest());
     }
 
     void decimate2xShortBlock (DecimatorRing<32>& ring, const DecimatorFrame* in, int count, DecimatorFrame* out) noexcept
     {
         static const auto& table = shortTaps();
-        decimateBlock<23, 2> (ring, table, in, count, out);
+        decimateBlock<shortLength, 2> (ring, table, in, count, out);
     }
 
     void decimate2xLongBlock (DecimatorRing<128>& ring, const DecimatorFrame* in, int count, DecimatorFrame* out) noexcept
     {
         static const auto& table = longTaps();
-        decimateBlock<95, 1> (ring, table, in, count, out);
+        decimateBlock<longLength, 1> (ring, table, in, count, out);
     }
 
     void decimate2xShortCentre (DecimatorCentreHistory<shortLength>& history, const DecimatorRing<32>& ring, const float* in,
                                 int count, float* out) noexcept
     {
         static const auto& table = shortTaps();
-        decimateCentre<23, 2> (table, history, ring, in, count, out);
+        decimateCentre<shortLength, 2> (table, history, ring, in, count, out);
     }
 
     void decimate2xLongCentre (DecimatorCentreHistory<longLength>& history, const DecimatorRing<128>& ring, const float* in,
                                int count, float* out) noexcept
     {
         static const auto& table = longTaps();
-        decimateCentre<95, 1> (table, history, ring, in, count, out);
+        decimateCentre<longLength, 1> (table, history, ring, in, count, out);
     }
 
     void restoreRing (DecimatorCentreHistory<shortLength>& history, DecimatorRing<32>& ring, float left, float right, float mono) noexcept
