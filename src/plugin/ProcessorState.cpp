@@ -6,6 +6,7 @@
 #include "plugin/state/FxParameterMigration.h"
 #include "sequencer/clip/ClipBankState.h"
 #include "plugin/state/StateParams.h"
+#include "platform/XmlDepth.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
@@ -40,7 +41,9 @@ void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // Through the depth check: a damaged or hostile chunk nested deeper than any state we
+    // write is refused before the recursive parser sees it, and the patch stays as it is.
+    const auto xml = XmlDepth::parseBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 

@@ -3,6 +3,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
+#include "presets/packs/PackImport.h"
 
 PresetManager::PresetManager (TavrinAudioProcessor& p)
     : processor (p)
@@ -28,8 +29,13 @@ void PresetManager::rescan()
     const auto root = getPresetsRoot();
     if (root.isDirectory())
     {
-        // Linked folders are followed, but never round a loop.
-        for (const auto& item : juce::RangedDirectoryIterator (root, true, "*.tavrin", juce::File::findFiles,
+        // An import cut short between its renames leaves the old pack beside the new one.
+        PresetPacks::finishInterruptedSwaps (PresetPacks::packsFolder());
+
+        // Linked folders are followed, but never round a loop. Hidden folders (an import's
+        // unpacking and replaced folders among them) and hidden files are not presets.
+        for (const auto& item : juce::RangedDirectoryIterator (root, true, "*.tavrin",
+                                                               juce::File::findFiles | juce::File::ignoreHiddenFiles,
                                                                juce::File::FollowSymlinks::noCycles))
         {
             PresetEntry entry;

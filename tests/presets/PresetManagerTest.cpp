@@ -4,6 +4,7 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
+#include "presets/packs/PackImport.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
@@ -412,4 +413,35 @@ TEST_F (PresetManagerTest, ASavedSoundComesBackWholeAndTheEditorKeepsItsPage)
     ASSERT_NE (p.getUserTable (0), nullptr);
     EXPECT_EQ (p.getUserTable (0)->name, "Mine");
     EXPECT_EQ ((int) p.apvts.state["uiPage"], 5);
+}
+
+TEST_F (PresetManagerTest, AnImportCutShortBetweenItsRenamesNeverListsAPackTwice)
+{
+    const auto packs = PresetPacks::packsFolder();
+    const auto write = [] (const juce::File& file) { ASSERT_TRUE (file.replaceWithText ("<TavrinPreset name=\"P\"><PARAMS/></TavrinPreset>")); };
+    const auto writeIn = [&write] (const juce::File& folder, const char* name)
+    {
+        folder.createDirectory();
+        write (folder.getChildFile (name));
+    };
+
+    // Cut short after both renames: the new pack is in place, the old one still beside it.
+    writeIn (packs.getChildFile ("Done"), "A.tavrin");
+    writeIn (packs.getChildFile (".replaced-Done"), "A.tavrin");
+    // Cut short between them: only the old pack, under its temporary name.
+    writeIn (packs.getChildFile (".replaced-Half"), "B.tavrin");
+    // Hidden folders hold no presets of the library.
+    writeIn (root.getChildFile (".hidden"), "C.tavrin");
+    writeIn (packs.getChildFile (".import-Busy"), "D.tavrin");
+
+    manager.rescan();
+    juce::StringArray listed;
+    for (const auto& entry : manager.getPresets())
+        listed.add (entry.file.getRelativePathFrom (root).replaceCharacter ('\\', '/'));
+    listed.sort (false);
+    EXPECT_EQ (listed.joinIntoString (","), "Packs/Done/A.tavrin,Packs/Half/B.tavrin");
+
+    EXPECT_FALSE (packs.getChildFile (".replaced-Done").exists());
+    EXPECT_FALSE (packs.getChildFile (".replaced-Half").exists());
+    EXPECT_TRUE (packs.getChildFile ("Half/B.tavrin").existsAsFile()) << "the old pack is back in place";
 }

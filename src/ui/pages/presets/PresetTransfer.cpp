@@ -101,16 +101,24 @@ namespace PresetTransfer
 
         if (chosen.getFileExtension().equalsIgnoreCase (PresetPacks::packExtension))
         {
-            const auto result = PresetPacks::importPack (chosen);
-            if (! result.ok)
+            // Off the message thread: a large pack must not freeze the editor. The parent
+            // belongs to the editor, so while it exists the processor does too.
+            const juce::Component::SafePointer<juce::Component> safeParent (parent);
+            const auto hadParent = parent != nullptr;
+            PresetPacks::importPackInBackground (chosen, [&manager, safeParent, hadParent] (const PresetPacks::ImportResult& result)
             {
-                tell (packTitle, result.message);
-                return;
-            }
-            manager.rescan();
-            PresetPacks::showDetailsDialog (result.info, result.folder, "Pack Imported",
-                                            juce::String (result.presetCount) + " presets, " + juce::String (result.sampleCount) + " samples",
-                                            parent);
+                if (! result.ok)
+                {
+                    tell (packTitle, result.message);
+                    return;
+                }
+                if (hadParent && safeParent == nullptr)
+                    return; // the editor closed meanwhile; the library rescans when it opens
+                manager.rescan();
+                PresetPacks::showDetailsDialog (result.info, result.folder, "Pack Imported",
+                                                juce::String (result.presetCount) + " presets, " + juce::String (result.sampleCount) + " samples",
+                                                safeParent.getComponent());
+            });
             return;
         }
 

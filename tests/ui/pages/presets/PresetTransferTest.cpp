@@ -118,6 +118,8 @@ TEST (PresetTransfer, ArchiveOrFolderImportReportsItsCount)
     const auto pack = rig.outside.getChildFile ("Broken.TavrinPack");
     pack.replaceWithText ("no zip");
     PresetTransfer::importPackArchiveOrFolder (rig.processor, pack, nullptr);
+    // The import runs on a worker; its result arrives on the message thread.
+    ASSERT_TRUE (GuiTest::waitUntil ([&] { return rig.prompts.messages.size() >= 3; }, 500));
     ASSERT_EQ (rig.prompts.messages.size(), 3);
     EXPECT_TRUE (rig.prompts.messages[2].startsWith ("Import Preset Pack: ")) << rig.prompts.messages[2];
     EXPECT_TRUE (rig.prompts.dialogs.empty());
