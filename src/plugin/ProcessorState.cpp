@@ -48,13 +48,21 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     const juce::ScopedLock lock (stateLock);
+    // A restored state is a new, untouched sound, as a preset load is: the library takes none
+    // of the apply's changes for edits, and its load counter tells the Lab and the cloner. The
+    // library is created under this lock, so reading the pointer here is safe on a host
+    // thread; without a library nobody watches the counter yet.
+    auto* const library = presetManager.get();
+    if (library != nullptr)
+        library->hostRestoreStarted();
     applyState (juce::ValueTree::fromXml (*xml), false);
-
-    // A restored state is a new sound, as a preset load is: the load counter tells the Lab and
-    // the cloner. The library is created under this lock, so reading the pointer here is safe
-    // on a host thread; without a library nobody watches the counter yet.
-    if (presetManager != nullptr)
-        ++presetManager->loadCount;
+    if (library != nullptr)
+    {
+        // Parameters the apply set are flushed into the tree now, so that the flush does not
+        // later pass for an edit.
+        apvts.copyState();
+        library->hostRestoreFinished();
+    }
 }
 
 void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool keepGlobals)

@@ -102,7 +102,7 @@ bool PresetManager::loadPreset (const juce::File& file)
     setCurrentInfo (info, file);
 
     ++loadCount;
-    modified = false;
+    setModified (false);
     pushHistory();
     sendChangeMessage();
 
@@ -178,7 +178,7 @@ void PresetManager::initSound (bool countLoad)
     if (countLoad)
         ++loadCount;
 
-    modified = false;
+    setModified (false);
     pushHistory();
     sendChangeMessage();
 }
@@ -225,9 +225,33 @@ void PresetManager::applySnapshot (const juce::ValueTree& state)
     });
 }
 
+void PresetManager::hostRestoreFinished() noexcept
+{
+    ++restoreCount;
+    ++loadCount;
+    --restoring;
+}
+
+bool PresetManager::isModified() const noexcept
+{
+    if (const auto restores = restoreCount.load(); restores != restoresSeen)
+    {
+        restoresSeen = restores;
+        modified = false;
+    }
+    return modified;
+}
+
+void PresetManager::setModified (bool isNowModified) noexcept
+{
+    isModified();
+    modified = isNowModified;
+}
+
 void PresetManager::markModified()
 {
-    if (applying || modified)
+    // A host restore's changes (on whatever thread it runs) are no edits.
+    if (applying || restoring.load() > 0 || isModified())
         return;
 
     modified = true;

@@ -245,11 +245,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     auto& arp = bottomPanel.arpPanel;
     arp.onEditPattern = [this] (bool show) { showPatternPage (show); };
     arp.isPatternEditorShown = [this] { return patternPageShown; };
-    arp.onGateHeld = [this] (bool dragging)
-    {
-        patternPage.dragPreview = patternPage.patternMode && dragging;
-        patternPage.pianoRoll.repaint();
-    };
+    arp.onGateHeld = [this] (bool held) { patternPage.setGatePreview (held); };
     patternPage.onClose = [this] { showPatternPage (false); };
 
     root.addAndMakeVisible (wheelsPanel);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -340,4 +341,45 @@ TEST (TavrinAudioProcessor, AStateRestoreCountsAsOneLoadButARefusedChunkDoesNot)
     std::thread host ([&] { p.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
     host.join();
     EXPECT_EQ (presets.loadCount.load(), 2);
+}
+
+TEST (TavrinAudioProcessor, AHostRestoreOnAnyThreadLeavesTheRestoredSoundUntouched)
+{
+    const ScopedContentRoot root { "TavrinAudioProcessor", "restore-untouched" };
+    TavrinAudioProcessor p;
+    auto& presets = p.getPresetManager();
+    p.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.2f);
+    p.apvts.state.setProperty ("labLightOn", false, nullptr);
+    juce::MemoryBlock chunk;
+    p.getStateInformation (chunk);
+
+    // The song differs from the sound in use, which was edited: the restore's changes are no
+    // edits, and the edit before it is gone with the sound it changed.
+    p.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.7f);
+    p.apvts.state.removeProperty ("labLightOn", nullptr);
+    p.apvts.copyState();
+    ASSERT_TRUE (presets.isModified());
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_FALSE (presets.isModified());
+    EXPECT_EQ (presets.restoreCount.load(), 1);
+
+    // The same from a host thread, while this thread keeps asking.
+    p.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.7f);
+    p.apvts.copyState();
+    ASSERT_TRUE (presets.isModified());
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        done = true;
+    });
+    while (! done.load())
+        presets.isModified();
+    host.join();
+    EXPECT_FALSE (presets.isModified());
+
+    // Edits after the restore count again.
+    p.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.4f);
+    p.apvts.copyState();
+    EXPECT_TRUE (presets.isModified());
 }

@@ -39,8 +39,10 @@ public:
     void reloadStoredPreset();
 
     /** [message] Returns the Lab to its start state: a fresh tree with the default options,
-        the light's default settings switched on, DNA mode. */
-    void resetLab();
+        the light's default settings switched on, DNA mode. With keepSwitches (after a host
+        state restore) the tree and the light keep the on / off the patch holds ("labDnaOn",
+        "labLightOn") instead of being switched on. */
+    void resetLab (bool keepSwitches = false);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -57,6 +59,8 @@ public:
 
     /** The preset manager's load counter when the Lab last followed the sound. */
     int presetLoadCount = 0;
+    /** The preset manager's restore counter then: a change means a host restore came. */
+    int restoreCountSeen = 0;
     /** Seconds the panel has been showing, summed from frame deltas. */
     double time = 0.0;
 

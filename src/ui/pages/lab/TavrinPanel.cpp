@@ -48,6 +48,7 @@ TavrinPanel::TavrinPanel (TavrinAudioProcessor& p)
       hybridButton ("SYNTH", juce::Colour (0xff5cffa8), true)
 {
     presetLoadCount = processor.getPresetManager().loadCount.load();
+    restoreCountSeen = processor.getPresetManager().restoreCount.load();
 
     struct Toggle
     {
@@ -104,7 +105,10 @@ void TavrinPanel::toggleChanged (FutureButton& button, const char* key, const ch
 {
     const auto state = button.getToggleState();
     button.setButtonText (state ? onText : offText);
-    processor.apvts.state.setProperty (key, state, nullptr);
+    // Only a change is written: storing "off" into a patch that has no switch (off when
+    // absent) would mark the sound modified.
+    if (readFlag (processor, key) != state)
+        processor.apvts.state.setProperty (key, state, nullptr);
 
     if (&button == &onButton)
     {
@@ -284,15 +288,22 @@ void TavrinPanel::setClonePlaying (bool shouldPlay)
 //==============================================================================
 void TavrinPanel::pollClone (double dt)
 {
-    const auto loads = processor.getPresetManager().loadCount.load();
+    auto& presets = processor.getPresetManager();
+    const auto loads = presets.loadCount.load();
     if (loads != presetLoadCount)
     {
         presetLoadCount = loads;
+        // Read after the load count: a host restore raises its own counter first. The
+        // switches it restored stay as they are; a preset load turns them off.
+        const auto restores = presets.restoreCount.load();
+        const auto restored = restores != restoreCountSeen;
+        restoreCountSeen = restores;
         if (soundBuffer != nullptr || clone.isRunning())
             clearSound();
-        for (auto* b : { &onButton, &turboButton, &hybridButton })
+        for (const auto& [b, key] : { std::pair { &onButton, onKey }, std::pair { &turboButton, turboKey },
+                                      std::pair { &hybridButton, hybridKey } })
         {
-            b->setToggleState (false, juce::dontSendNotification);
+            b->setToggleState (restored && readFlag (processor, key), juce::dontSendNotification);
             b->onClick();
         }
     }

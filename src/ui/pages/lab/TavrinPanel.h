@@ -117,6 +117,7 @@ public:
     CloneTarget target;
     double lastApplyTime = 0.0;
     int presetLoadCount = 0;
+    int restoreCountSeen = 0;
     bool cloneStarted = false;
     double clock = 0.0;
     double appearTime = -1.0;

@@ -327,20 +327,37 @@ TEST_F (TavrinPanelTest, TogglesPersistAndAPresetLoadClearsTheCloner)
     expectClonerReset();
 }
 
-TEST_F (TavrinPanelTest, AHostStateRestoreClearsTheClonerOnItsNextFrame)
+TEST_F (TavrinPanelTest, AHostStateRestoreClearsTheSoundButKeepsTheRestoredSwitches)
 {
-    for (auto* b : { &panel->onButton, &panel->turboButton, &panel->hybridButton })
-        b->setToggleState (true, juce::sendNotificationSync);
+    // The song the host restores has ON and HYBRID on, TURBO off.
+    panel->onButton.setToggleState (true, juce::sendNotificationSync);
+    panel->hybridButton.setToggleState (true, juce::sendNotificationSync);
     juce::MemoryBlock chunk;
     processor->getStateInformation (chunk);
+
+    panel->onButton.setToggleState (false, juce::sendNotificationSync);
+    panel->turboButton.setToggleState (true, juce::sendNotificationSync);
+    panel->hybridButton.setToggleState (false, juce::sendNotificationSync);
     ASSERT_TRUE (panel->loadSound (toneFile()));
     ASSERT_TRUE (panel->startClone());
 
-    // The restored song has the cloner on; the restore still counts as a load.
     processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    const auto restored = stateXml();
     panel->pollClone (0.02);
 
-    expectClonerReset();
+    EXPECT_FALSE (panel->clone.isRunning());
+    EXPECT_FALSE (panel->hasSound());
+    EXPECT_EQ (panel->onButton.getButtonText(), "ON");
+    EXPECT_EQ (panel->turboButton.getButtonText(), "ECO");
+    EXPECT_EQ (panel->hybridButton.getButtonText(), "HYBRID");
+    EXPECT_TRUE (panel->onButton.getToggleState() && panel->hybridButton.getToggleState());
+    EXPECT_FALSE (panel->turboButton.getToggleState());
+    EXPECT_EQ (stateXml(), restored) << "the panel writes nothing over the restored state";
+
+    // A preset load afterwards still turns the cloner off.
+    processor->getPresetManager().initSound (true);
+    panel->pollClone (0.02);
+    EXPECT_FALSE (panel->onButton.getToggleState() || panel->turboButton.getToggleState() || panel->hybridButton.getToggleState());
 }
 
 TEST_F (TavrinPanelTest, NewBestsReachTheSoundOnlyWhileOnButStopAlwaysWritesIt)
