@@ -156,8 +156,10 @@ public:
     static constexpr const char* factoryVersion = "4";
     /** Writes the factory set when its marker is not current, or always with force (which
         first empties the Factory folder). The marker is written only when the writer wrote
-        every file, so a set with a missing file is written again on the next check. Does
-        nothing while there is no writer. */
+        every file, so a set with a missing file is written again at the next start; within
+        one process a failed set is not tried again by later checks (of any manager) until a
+        forced one, and its text waits for FactoryUpkeepFailures::takeReport. Does nothing
+        while there is no writer. */
     void ensureFactoryPresets (bool force);
     void setFactoryWriter (FactoryWriter writer) { factoryWriter = std::move (writer); }
 

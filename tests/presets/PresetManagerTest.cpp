@@ -1,3 +1,4 @@
+#include "factory/FactoryUpkeepFailures.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/Trash.h"
 #include "presets/PresetCategories.h"
@@ -344,22 +345,52 @@ TEST_F (PresetManagerTest, FactoryFolderIsWrittenWhileTheMarkerIsNotCurrent)
     EXPECT_EQ (writes, 4);
 }
 
-TEST_F (PresetManagerTest, AFactorySetWithAFailedFileGetsNoMarker)
+TEST_F (PresetManagerTest, AFactorySetThatCannotBeWrittenIsTriedOncePerProcessAndReportedOnce)
 {
     int writes = 0;
     bool succeed = false;
-    manager.setFactoryWriter ([&] (const juce::File&) { ++writes; return succeed; });
-    const auto marker = root.getChildFile ("Factory/.version");
+    const auto writer = [&] (const juce::File&) { ++writes; return succeed; };
+    manager.setFactoryWriter (writer);
+    const auto factory = root.getChildFile ("Factory");
+    const auto marker = factory.getChildFile (".version");
 
     manager.rescan();
     EXPECT_FALSE (marker.exists());
-    manager.rescan();
-    EXPECT_EQ (writes, 2) << "the set is written again on the next check";
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).contains (factory.getFullPathName()));
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isEmpty()) << "reported once";
 
+    manager.rescan();
+    manager.rescan();
+    EXPECT_EQ (writes, 1) << "a failed set is not written again by every scan";
+
+    // Another instance's library in the same process leaves it alone too.
+    PresetManager other (p);
+    other.setFactoryWriter (writer);
+    other.rescan();
+    EXPECT_EQ (writes, 1);
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isEmpty());
+
+    // A rebuild the user asks for tries again.
     succeed = true;
+    manager.ensureFactoryPresets (true);
+    EXPECT_EQ (writes, 2);
+    EXPECT_EQ (marker.loadFileAsString(), "4");
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isEmpty());
+
+    // A marker that cannot be written (a folder in its way) fails the pass as well.
+    ASSERT_TRUE (marker.deleteFile());
+    ASSERT_TRUE (marker.getChildFile ("keep").create().wasOk());
     manager.rescan();
     manager.rescan();
     EXPECT_EQ (writes, 3);
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isNotEmpty());
+
+    // The next start tries once more.
+    FactoryUpkeepFailures::forgetAll();
+    ASSERT_TRUE (marker.deleteRecursively());
+    manager.rescan();
+    manager.rescan();
+    EXPECT_EQ (writes, 4);
     EXPECT_EQ (marker.loadFileAsString(), "4");
 }
 

@@ -147,6 +147,9 @@ public:
     void choosePicture();
     /** Shows an error text: onError when set, else an asynchronous warning box "Tavrin". */
     void reportError (const juce::String& text);
+    /** Shows a factory installer's failure text (see FactorySamples::ensureInstalled);
+        returns false, showing nothing, for an empty text. */
+    bool reportInstallFailure (const juce::String& text);
 
     /** The dialog's title and file patterns for a source type. */
     static std::pair<juce::String, juce::String> chooserTitleAndPatterns (int type);

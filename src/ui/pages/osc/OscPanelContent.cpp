@@ -199,12 +199,12 @@ void OscPanel::handleLoadMenuResult (int type, int result, int entryCount)
         // The folder opens with the factory files in it.
         if (type == 2)
         {
-            FactoryMultisamples::ensureInstalled();
+            reportInstallFailure (FactoryMultisamples::ensureInstalled());
             FileBrowser::openFolder (FactoryMultisamples::folder());
         }
         else
         {
-            FactorySamples::ensureInstalled();
+            reportInstallFailure (FactorySamples::ensureInstalled());
             FileBrowser::openFolder (FactorySamples::folder());
         }
     }
@@ -242,8 +242,9 @@ void OscPanel::loadFactoryEntry (int type, int index)
         const auto names = FactoryMultisamples::names();
         if (index < 0 || index >= names.size())
             return;
-        FactoryMultisamples::ensureInstalled();
         const auto file = FactoryMultisamples::sfzFile (names[index]);
+        if (reportInstallFailure (FactoryMultisamples::ensureInstalled()) && ! file.existsAsFile())
+            return;
         runContentJob ([this, file] { return processor.loadOscillatorFile (oscIndex, file); });
         return;
     }
@@ -251,7 +252,8 @@ void OscPanel::loadFactoryEntry (int type, int index)
     const auto entries = FactorySamples::entriesOfType (type);
     if (index < 0 || index >= (int) entries.size())
         return;
-    FactorySamples::ensureInstalled();
+    if (reportInstallFailure (FactorySamples::ensureInstalled()) && ! FactorySamples::fileFor (entries[(size_t) index]).existsAsFile())
+        return;
     loadSampleEntry (entries[(size_t) index]);
 }
 
@@ -274,6 +276,15 @@ void OscPanel::runContentJob (const std::function<juce::String()>& job)
     if (const auto error = job(); error.isNotEmpty())
         reportError (error);
     updateVisibility();
+}
+
+bool OscPanel::reportInstallFailure (const juce::String& text)
+{
+    // The installers return a text only for the pass that failed, so it is shown once.
+    if (text.isEmpty())
+        return false;
+    reportError (text);
+    return true;
 }
 
 void OscPanel::reportError (const juce::String& text)
