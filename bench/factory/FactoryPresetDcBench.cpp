@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 /*  The DC offset and the spectrum of every factory preset, as a table.
@@ -18,7 +19,8 @@
     every voice's random numbers from a fixed seed so that runs repeat exactly. It plays the
     phrase of four chords under a melody, then a held C major chord, with their release
     tails. For each preset the table shows the DC offset of the render relative to its RMS
-    (the worse channel, in dB) and its level.
+    (the worse channel, in dB), its level and a hash of its samples (a change of one bit
+    shows).
 
     The spectrum is kept as levels in sixth-octave bands from 20 Hz up. With
     TAVRIN_PRESET_SPECTRA=file the bands are written to the file when it does not exist, and
@@ -146,6 +148,21 @@ namespace
         return worst;
     }
 
+    /** A hash of every sample's bits, to tell a render that changed by one bit. */
+    juce::uint64 samplesHash (const juce::AudioBuffer<float>& audio)
+    {
+        juce::uint64 h = 1469598103934665603ull;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+            {
+                juce::uint32 bits;
+                const auto x = audio.getSample (ch, i);
+                std::memcpy (&bits, &x, sizeof (bits));
+                h = (h ^ bits) * 1099511628211ull;
+            }
+        return h;
+    }
+
     double rmsDb (const juce::AudioBuffer<float>& audio)
     {
         double squares = 0.0;
@@ -251,7 +268,7 @@ namespace
 
         for (auto _ : state)
         {
-            std::printf ("%-34s %9s %9s %9s\n", "preset", "DC re RMS", "RMS dBFS", compare ? "max dB" : "");
+            std::printf ("%-34s %9s %9s %9s  %s\n", "preset", "DC re RMS", "RMS dBFS", compare ? "max dB" : "", "samples hash");
             for (const auto& file : files)
             {
                 const auto xml = juce::XmlDocument::parse (file);
@@ -285,7 +302,8 @@ namespace
                     written << "\n";
                 }
 
-                std::printf ("%-34s %9.1f %9.1f %9s\n", name.toRawUTF8(), dc, rmsDb (audio), change.toRawUTF8());
+                std::printf ("%-34s %9.1f %9.1f %9s  %016llx\n", name.toRawUTF8(), dc, rmsDb (audio), change.toRawUTF8(),
+                             (unsigned long long) samplesHash (audio));
                 std::fflush (stdout);
             }
         }
