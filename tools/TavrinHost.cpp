@@ -39,7 +39,7 @@ const char* const usageText =
     "  --state-roundtrip  save the state, restore it into a fresh instance, compare\n"
     "  --list-params N    list the first N parameters (default 8)\n"
     "\n"
-    "       tavrin_host snapshot <bundle.vst3> --out DIR ...   (see tavrin_host snapshot --help)\n";
+    "       tavrin_host snapshot --out DIR ...   (see tavrin_host snapshot --help)\n";
 
 struct Options
 {

@@ -26,18 +26,45 @@ TEST (TavrinAudioProcessorEditor, OwnsTheLookAndFeelAndPaintsTheThemesBackground
     }
 }
 
-TEST (TavrinAudioProcessorEditor, ReadsTheRequestedViewOnceAndRemovesIt)
+TEST (TavrinAudioProcessorEditor, AStateKeyNamingAViewOpensNothing)
 {
-    EditorFixture f ("requestedview");
-    f.state().setProperty ("uiView", "browser", nullptr);
+    // Names of views the snapshot tool opens: a preset or a host's state carrying them in
+    // "uiView" must open no page, menu or window and set up no Lab or cloner state.
+    EditorFixture plain ("plainview");
+    auto& reference = plain.open();
+    const auto referenceImage = reference.createComponentSnapshot (reference.getLocalBounds(), true, 1.0f);
+    const auto referenceNodes = reference.modPage.lab.getDnaView().tree.nodes.size();
 
-    EXPECT_EQ (f.open().getRequestedView(), "browser");
-    EXPECT_TRUE (f.editor->browserOpen);
-    EXPECT_FALSE (f.state().hasProperty ("uiView"));
-    f.close();
+    for (const auto* view : { "browser", "clip", "pattern", "arp", "lane3", "oscmap-vel", "lab-light", "lfowin", "dna-tree",
+                              "cloner-score50", "import-overlay", "preset-menu", "gear-menu" })
+    {
+        SCOPED_TRACE (view);
+        EditorFixture f ("uiview");
+        f.state().setProperty ("uiView", view, nullptr);
+        auto& e = f.open();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 
-    EXPECT_TRUE (f.open().getRequestedView().isEmpty());
-    EXPECT_FALSE (f.editor->browserOpen);
+        EXPECT_FALSE (e.browserOpen);
+        EXPECT_FALSE (e.clipPageShown);
+        EXPECT_FALSE (e.patternPageShown);
+        EXPECT_FALSE (e.bottomPanel.arpShown);
+        EXPECT_FALSE (e.oscMapWindow.isVisible());
+        EXPECT_EQ (e.globalPage.selectedLane, 0);
+        EXPECT_EQ (e.modPage.lab.getMode(), 0);
+        EXPECT_TRUE (e.modPage.lfoSection.window == nullptr);
+        EXPECT_EQ (e.modPage.lab.getDnaView().tree.nodes.size(), referenceNodes);
+        EXPECT_FALSE (e.modPage.panel.hasSound());
+        EXPECT_FALSE (e.oscPage.panels().front()->fileDragOver);
+        EXPECT_EQ (e.getNumChildComponents(), reference.getNumChildComponents());
+        EXPECT_EQ (f.state().getProperty ("uiView").toString(), view);
+
+        const auto image = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+        int differing = 0;
+        for (int y = 0; y < image.getHeight(); y += 2)
+            for (int x = 0; x < image.getWidth(); x += 2)
+                differing += image.getPixelAt (x, y) != referenceImage.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
 }
 
 TEST (TavrinAudioProcessorEditor, WithoutViewStateOpensOscAdvancedAtFullSize)

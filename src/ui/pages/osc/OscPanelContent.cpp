@@ -44,54 +44,6 @@ juce::StringArray entryNames (const std::vector<FactorySamples::Entry>& entries)
         names.add (entry.name);
     return names;
 }
-
-/** Waits for the panel to be on screen and for the process to have the focus (a pop-up menu
-    closes at once without it) or about two seconds, then opens the view. */
-void openWhenShowing (juce::Component::SafePointer<OscPanel> panel, juce::String view, int tries)
-{
-    juce::Timer::callAfterDelay (20, [panel, view, tries]
-    {
-        if (panel == nullptr)
-            return;
-        if (! panel->isShowing() || (! juce::Process::isForegroundProcess() && tries < 100))
-        {
-            // A page that never shows (another page was asked for) gives up after 8 s.
-            if (tries < 400)
-                openWhenShowing (panel, view, tries + 1);
-            return;
-        }
-        if (view == "source-menu")
-            panel->showSourceMenu();
-        else if (view == "load-menu")
-            panel->loadClicked();
-        else if (view == "display-menu")
-        {
-            // The display's right-click menu, under the display.
-            auto& display = panel->display;
-            juce::Component::SafePointer<OscDisplay> safe (&display);
-            display.buildWaveMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&display),
-                                                   [safe] (int id)
-                                                   {
-                                                       if (safe != nullptr)
-                                                           safe->handleWaveMenu (id);
-                                                   });
-        }
-        else if (view == "display-zoom")
-        {
-            // The sample view zoomed to the middle part of the sample: zoom bar and zoomed overlay.
-            panel->display.viewStart = 0.15;
-            panel->display.viewEnd = 0.55;
-            panel->display.repaint();
-        }
-        else if (panel->importOverlay != nullptr)
-        {
-            const juce::StringArray files { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("saw.wav").getFullPathName() };
-            panel->fileDragEnter (files, 0, 0);
-            const auto over2048 = panel->getLocalPoint (panel->importOverlay, panel->importOverlay->buttonArea (7).getCentre());
-            panel->fileDragMove (files, over2048.x, over2048.y);
-        }
-    });
-}
 } // namespace
 
 //==============================================================================
@@ -336,12 +288,4 @@ void OscPanel::choosePicture()
                                   auto* panel = self.getComponent();
                                   panel->runContentJob ([panel, file] { return panel->processor.importPictureAsSpectralTable (panel->oscIndex, file); });
                               });
-}
-
-//==============================================================================
-void OscPanel::openContentView (const juce::String& view)
-{
-    if (view == "source-menu" || view == "load-menu" || view == "display-menu" || view == "display-zoom"
-        || view == "import-overlay")
-        openWhenShowing (this, view, 0);
 }

@@ -81,12 +81,6 @@ public:
 private:
     void timerCallback() override;
     void step (int delta);
-    void openPendingView();
-
-    /** A view the snapshot tool asked for ("preset-menu", "save-dialog", "main-menu"), opened once the
-        bar is first on screen. */
-    juce::String pendingView;
-    int pendingViewTicks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

@@ -7,7 +7,6 @@
 #include "support/ScopedContentRoot.h"
 #include "support/TestFolders.h"
 #include "ui/pages/lab/TavrinPanel.h"
-#include "ui/pages/lab/TavrinPanelFixtures.h"
 #include "ui/pages/lab/TavrinPanelPrisms.h"
 
 #include <gtest/gtest.h>
@@ -510,45 +509,6 @@ TEST_F (TavrinPanelTest, PaintsItsViews)
     const auto whole = save ("score100");
     const auto k = panel->prismCentre (1).toInt();
     EXPECT_GT (whole.getPixelAt (k.x, k.y).getBrightness(), 0.2f);
-}
-
-TEST_F (TavrinPanelTest, SnapshotViewsSetTheirStates)
-{
-    struct Case
-    {
-        const char* view;
-        bool sound;
-        float score;
-        const char* status;
-    };
-    const Case cases[] = { { "cloner-empty", false, 0.0f, "press CLONE" },
-                           { "cloner-sound", true, 0.0f, "press CLONE" },
-                           { "cloner-score50", true, 0.5f, "click to play  (1840 sounds tried)" },
-                           { "cloner-score100", true, 1.0f, "click to play  (1840 sounds tried)" } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.view);
-        TavrinAudioProcessor p;
-        TavrinPanel view (p);
-        view.setBounds (0, 0, 640, 360);
-        ASSERT_TRUE (TavrinPanelFixtures::isView (c.view));
-        TavrinPanelFixtures::open (c.view, view);
-
-        EXPECT_EQ (view.onButton.getButtonText(), "ON");
-        EXPECT_EQ (view.hasSound(), c.sound);
-        EXPECT_TRUE (view.sparkles.empty());
-        EXPECT_FALSE (view.clone.isRunning());
-        EXPECT_EQ (view.shownScore, c.score);
-        EXPECT_EQ (view.statusText(), c.status);
-        if (c.sound)
-        {
-            EXPECT_EQ (view.soundName, "Bell");
-            EXPECT_TRUE (view.cloneButton.isEnabled());
-            // Settled: the prisms stand at their resting distance.
-            EXPECT_NEAR (view.prismCentre (1).x - view.prismCentre (0).x, 2.0f * 0.26f * view.stageArea().getWidth(), 0.5f);
-        }
-    }
-    EXPECT_FALSE (TavrinPanelFixtures::isView ("dna-tree"));
 }
 
 namespace
