@@ -161,12 +161,23 @@ void TavrinLab::timerCallback()
 
     if (isShowing())
     {
-        time += dt;
         if (loads != presetLoadCount)
             followNewSound();
         const float level = juce::jlimit (0.0f, 1.0f, std::max (outputPeak (processor, 0), outputPeak (processor, 1)) * 1.6f);
-        dnaView->update ((float) time, (float) dt, level);
-        lightView->frameUpdate ((float) time, (float) dt, level);
+
+        // With the output silent and no hand on the Lab, the stars twinkle and the particles
+        // drift by a fraction of a pixel per frame: a step at the idle rate looks the same
+        // and costs a fraction of the frames.
+        pendingSeconds += dt;
+        const auto idle = level < 0.001f && ! isMouseOverOrDragging (true);
+        if (idle && pendingSeconds < 1.0 / idleRateHz)
+            return;
+
+        const auto step = juce::jmin (pendingSeconds, 0.1);
+        pendingSeconds = 0.0;
+        time += step;
+        dnaView->update ((float) time, (float) step, level);
+        lightView->frameUpdate ((float) time, (float) step, level);
     }
     else if (loads != presetLoadCount)
     {

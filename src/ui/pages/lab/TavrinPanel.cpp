@@ -342,10 +342,19 @@ void TavrinPanel::pollClone (double dt)
 
     shownScore += (float) (1.0 - std::exp (-3.0 * dt)) * (rawScore - shownScore);
     const auto k = (float) (1.0 - std::exp (-8.0 * dt));
-    sourceGlow += k * ((processor.previewPlaying.load() ? 1.0f : 0.0f) - sourceGlow);
-    cloneGlow += k * ((clonePlaying ? 1.0f : 0.0f) - cloneGlow);
+    const auto sourceTarget = processor.previewPlaying.load() ? 1.0f : 0.0f, cloneTarget = clonePlaying ? 1.0f : 0.0f;
+    sourceGlow += k * (sourceTarget - sourceGlow);
+    cloneGlow += k * (cloneTarget - cloneGlow);
 
-    if (sinceRepaint >= 1.0 / 30.0 || dropHover)
+    // Switched off, with no search, sparkle, glow or score still moving and the same status,
+    // the panel's picture stands still: nothing to paint.
+    auto status = statusText();
+    const auto moving = isOn() || clone.isRunning() || ! sparkles.empty() || (appearTime >= 0.0 && appearTime < 3.0)
+                     || std::abs (rawScore - shownScore) > 1.0e-4f || std::abs (sourceTarget - sourceGlow) > 1.0e-3f
+                     || std::abs (cloneTarget - cloneGlow) > 1.0e-3f || status != shownStatus;
+    shownStatus = std::move (status);
+
+    if ((moving && sinceRepaint >= 1.0 / 30.0) || dropHover)
     {
         sinceRepaint = 0.0;
         repaint();

@@ -124,7 +124,17 @@ void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void PresetBar::timerCallback()
 {
-    repaint();
+    // Only what the bar shows: a change that sent no change message still shows within
+    // a quarter second, and nothing else is painted.
+    const auto& manager = audioProcessor.getPresetManager();
+    const auto info = manager.getCurrentInfo();
+    auto shown = nameText (info.name, manager.isModified()) + "\n" + info.author + "\n" + info.description + "\n"
+               + juce::String ((int) (isBrowserOpen && isBrowserOpen())) + juce::String (currentTheme);
+    if (shown != shownText)
+    {
+        shownText = std::move (shown);
+        repaint();
+    }
 }
 
 //==============================================================================
