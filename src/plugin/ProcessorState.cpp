@@ -3,6 +3,7 @@
 #include "engine/filter/DrawSvfNode.h"
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
+#include "plugin/PlayedTables.h"
 #include "plugin/state/FxParameterMigration.h"
 #include "sequencer/clip/ClipBankState.h"
 #include "plugin/state/StateParams.h"
@@ -179,6 +180,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
     updateConvolutionIrs (true);
     restoreKeyCurves();
     restoreDrawnFilters();
+    PlayedTables::prepare (*this);
 
     sendChangeMessage();
 }

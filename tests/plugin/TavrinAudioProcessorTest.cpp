@@ -115,6 +115,54 @@ TEST (TavrinAudioProcessor, SharesTheBuiltinTablesBetweenLiveProcessors)
     EXPECT_NE (b->builtinTables, nullptr) << "the second processor still holds the tables";
 }
 
+TEST (TavrinAudioProcessor, AFurtherInstanceBuildsNoTables)
+{
+    // The first instance builds what its patch plays; the set outlives it.
+    {
+        TavrinAudioProcessor first;
+        first.prepareToPlay (48000.0, 512);
+        EXPECT_TRUE (first.builtinTables->isBuilt (0));
+    }
+
+    const auto built = BuiltinTables::buildCount();
+    TavrinAudioProcessor second;
+    second.prepareToPlay (48000.0, 512);
+    TavrinAudioProcessor third;
+    third.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (BuiltinTables::buildCount(), built) << "made one after the other, the later instances build nothing";
+    EXPECT_EQ (second.builtinTables, third.builtinTables);
+}
+
+TEST (TavrinAudioProcessor, ATableChosenAfterPrepareIsBuiltByTheTimerNotTheAudioThread)
+{
+    TavrinAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    const auto& tables = *p.builtinTables;
+
+    int index = 1;
+    while (index < tables.size() && tables.isBuilt (index))
+        ++index;
+    if (index == tables.size())
+        GTEST_SKIP() << "every table is built already";
+
+    // The host moves the choice while the audio runs: the block plays the oscillator
+    // silent rather than build the table.
+    p.apvts.getRawParameterValue ("osc1Table")->store ((float) index);
+    juce::AudioBuffer<float> buffer (2, 512);
+    const auto before = BuiltinTables::buildCount();
+    auto midi = chordAt (0);
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (BuiltinTables::buildCount(), before);
+    EXPECT_FALSE (tables.isBuilt (index));
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+
+    p.timerCallback();
+    EXPECT_TRUE (tables.isBuilt (index));
+    midi.clear();
+    p.processBlock (buffer, midi);
+    EXPECT_GT (buffer.getMagnitude (0, 512), 0.0f) << "the held chord sounds once the table is there";
+}
+
 TEST (TavrinAudioProcessor, ReplacedContentIsFreedByTheTimerNotTheAudioThread)
 {
     TavrinAudioProcessor p;
