@@ -1,6 +1,8 @@
 #include "ui/EditorTestSupport.h"
 
 #include "presets/PresetFolders.h"
+#include "support/GuiTestSupport.h"
+#include "ui/pages/arp/ArpKnob.h"
 #include "ui/FrameClock.h"
 #include "ui/look/Textures.h"
 
@@ -434,6 +436,12 @@ TEST (TavrinAudioProcessorEditor, HoldingTheGateKnobShowsTheGatedStepsInThePatte
 
     gate.onDragEnd();
     EXPECT_EQ (paint().getPixelAt (cut.x, cut.y), before.getPixelAt (cut.x, cut.y)) << "released: the plain step again";
+
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("TAVRIN_TEST_PNG", {}); dir.isNotEmpty())
+    {
+        GuiTest::savePng (before, juce::File (dir).getChildFile ("gate-preview-off.png"));
+        GuiTest::savePng (held, juce::File (dir).getChildFile ("gate-preview-held.png"));
+    }
 }
 
 TEST (TavrinAudioProcessorEditor, AnUntouchedSoundStaysUnmodifiedThroughPagesAndARestore)

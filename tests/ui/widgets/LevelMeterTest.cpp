@@ -1,6 +1,8 @@
 #include "ui/widgets/LevelMeter.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/HardwareControls.h"
+#include "ui/look/PaintMath.h"
 #include "ui/look/ThemeState.h"
 #include "../look/ThemeTestSupport.h"
 #include "WidgetsTestKit.h"
@@ -17,6 +19,11 @@ void setOutput (TavrinAudioProcessor& p, float left, float right)
 {
     p.engineMonitor.stageMeters[3].store (left);
     p.engineMonitor.stageMeters[4].store (right);
+}
+
+float brightnessOf (juce::Colour c)
+{
+    return c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue();
 }
 
 /** The topmost row with a non-background pixel in column x. */
@@ -148,8 +155,19 @@ TEST (VuMeterView, FullScaleSineSettlesNearZeroAndStaysInRange)
 
 TEST (LevelMeters, ShotPerTheme)
 {
+    // Each meter shows its level where its scale puts it, in every theme: the bar's colour
+    // below the level, no bar above it, and the VU needle at its settled angle.
     TavrinAudioProcessor processor;
-    setOutput (processor, 0.9f, 0.3f);
+    const juce::Colour cyan (0xff36e3d0), red (0xffff4d4d);
+    const auto darkest = [] (const juce::Image& image, juce::Point<float> at)
+    {
+        auto best = 3.0f;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                best = juce::jmin (best, brightnessOf (image.getPixelAt (juce::roundToInt (at.x) + dx, juce::roundToInt (at.y) + dy)));
+        return best;
+    };
+
     for (int t = 0; t < numThemes; ++t)
     {
         ScopedTheme theme (t);
@@ -157,17 +175,47 @@ TEST (LevelMeters, ShotPerTheme)
         juce::Graphics g (shot);
         g.fillAll (currentPalette.background);
 
-        LevelMeter level ([] { return 0.5f; }, juce::Colour (0xff36e3d0));
+        LevelMeter level ([] { return 0.5f; }, cyan);
         level.setBounds (10, 10, 10, 80);
         level.timerCallback();
+        const auto levelImage = level.createComponentSnapshot (level.getLocalBounds(), true, 1.0f);
+        const auto levelTop = juce::roundToInt (80.0f - 80.0f * meterFraction (0.5f, 6.0f));
+        // Red at the top turning into the meter's colour over the upper 35 %.
+        EXPECT_LT (colourDistance (levelImage.getPixelAt (5, levelTop + 3),
+                                   red.interpolatedWith (cyan, juce::jmin (1.0f, (float) (levelTop + 3) / (0.35f * 80.0f)))), 40) << t;
+        EXPECT_LT (colourDistance (levelImage.getPixelAt (5, 77), cyan), 8) << t;
+        EXPECT_LT (colourDistance (levelImage.getPixelAt (5, levelTop - 3), currentPalette.screen), 8) << t;
+
+        // Left 0.5, right 0.1: bars 4 px wide from x 2 and 7 on a 76 px scale ending at y 78.
+        setOutput (processor, 0.5f, 0.1f);
         StereoMeter stereo (processor);
         stereo.setBounds (30, 10, 13, 80);
         stereo.tick (1.0);
+        const auto stereoImage = stereo.createComponentSnapshot (stereo.getLocalBounds(), true, 1.0f);
+        const juce::ColourGradient gradient (red, 0.0f, 2.0f, cyan, 0.0f, 0.4f * 76.0f + 2.0f, false);
+        const auto barColour = [&gradient] (int y) { return gradient.getColourAtPosition (juce::jlimit (0.0, 1.0, (y - 2.0) / (0.4 * 76.0))); };
+        for (const auto& [x, value] : { std::pair { 4, 0.5f }, std::pair { 9, 0.1f } })
+        {
+            const auto top = juce::roundToInt (78.0f - 76.0f * meterFraction (value, 3.0f));
+            EXPECT_LT (colourDistance (stereoImage.getPixelAt (x, top + 3), barColour (top + 3)), 40) << t << " bar " << x;
+            EXPECT_GT (colourDistance (stereoImage.getPixelAt (x, top - 4), barColour (top - 4)), 60) << t << " above " << x;
+        }
+
         VuMeterView vu (processor);
         vu.setBounds (60, 10, 130, 80);
         vu.frameDelta = frame60;
         for (int i = 0; i < 120; ++i)
             vu.timerCallback();
+        ASSERT_NEAR (vu.needle, 20.0f * std::log10 (0.5f * 0.71f) + 3.0f, 0.5f);
+        // The needle runs from its pivot below the face towards the settled angle.
+        const auto face = juce::Rectangle<float> (1.0f, 1.0f, 128.0f, 78.0f).reduced (0.07f * 78.0f);
+        const juce::Point<float> pivot { face.getCentreX(), face.getBottom() + 0.18f * face.getHeight() };
+        const auto onNeedle = PaintMath::clockPoint (pivot, vuNeedleAngle (vu.needle), 0.9f * 0.8f * face.getHeight());
+        const auto offNeedle = PaintMath::clockPoint (pivot, vuNeedleAngle (vu.needle) + 0.25f, 0.9f * 0.8f * face.getHeight());
+        const auto vuImage = vu.createComponentSnapshot (vu.getLocalBounds(), true, 1.0f);
+        EXPECT_LT (darkest (vuImage, onNeedle), 0.9f) << t;
+        EXPECT_GT (darkest (vuImage, offNeedle), 1.5f) << t << " the face beside it";
+
         for (juce::Component* c : { (juce::Component*) &level, (juce::Component*) &stereo, (juce::Component*) &vu })
             g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f), c->getX(), c->getY());
         saveShot (shot, "meters-theme" + juce::String (t));

@@ -99,26 +99,86 @@ TEST_F (WidgetFixture, ValueFieldBarsFollowAmountAndBypass)
     EXPECT_NE (dimmed, bypassed.getPixelAt (30, 2));
 }
 
+namespace
+{
+    /** Where drawText puts a line of text in an area. */
+    juce::Rectangle<float> textBox (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area, juce::Justification j)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, 1.0e6f, false);
+        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), j);
+        return glyphs.getBoundingBox (0, -1, true);
+    }
+
+    /** The bounds of the pixels within tolerance of colour, rows from firstRow down. */
+    juce::Rectangle<int> inkOf (const juce::Image& image, juce::Colour colour, int tolerance, int firstRow = 0)
+    {
+        juce::Rectangle<int> box;
+        for (int y = firstRow; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (colourDistance (image.getPixelAt (x, y), colour) <= tolerance)
+                    box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({ x, y, 1, 1 });
+        return box;
+    }
+
+    /** The value text's ink lies in its laid-out box and spans most of its width. */
+    void expectInkIn (const juce::Image& image, juce::Colour accent, juce::Rectangle<float> box, const juce::String& what, int firstRow = 0)
+    {
+        const auto ink = inkOf (image, accent, 70, firstRow);
+        EXPECT_FALSE (ink.isEmpty()) << what;
+        EXPECT_TRUE (box.expanded (1.5f).contains (ink.toFloat())) << what << ": ink " << ink.toString() << " box " << box.toString();
+        EXPECT_GE ((float) ink.getWidth(), box.getWidth() - 4.0f) << what << ": ink " << ink.toString() << " box " << box.toString();
+    }
+}
+
 TEST_F (WidgetFixture, NumberFieldsShotPerTheme)
 {
+    // Each field's value text in its accent colour, laid out where the field puts it: after
+    // the label on the right, beside the grip, or centred; in every theme.
     addSlot (1, "fltCutoff", -0.4f);
+    const juce::Colour cyan (0xff36e3d0), orange (0xffffa040);
     for (int t = 0; t < numThemes; ++t)
     {
         ScopedTheme theme (t);
         juce::Image image (juce::Image::ARGB, 300, 30, true);
         juce::Graphics g (image);
         g.fillAll (currentPalette.panel);
-        DragNumber a ("Steps", juce::Colour (0xff36e3d0), 1, 64, 1, 16, {});
-        DragNumber b ("", juce::Colour (0xffffa040), 0, 127, 1, 64, {});
+        DragNumber a ("Steps", cyan, 1, 64, 1, 16, {});
+        DragNumber b ("", orange, 0, 127, 1, 64, {});
         b.gripStyle = 1;
-        ValueField c (*processor, "fltCutoff", "Cutoff", juce::Colour (0xff36e3d0), {});
-        ValueField d (*processor, "subPan", "Pan", juce::Colour (0xffffa040), {});
+        ValueField c (*processor, "fltCutoff", "Cutoff", cyan, {});
+        ValueField d (*processor, "subPan", "Pan", orange, {});
         a.setBounds (5, 5, 70, 20);
         b.setBounds (80, 5, 50, 20);
         c.setBounds (135, 5, 100, 20);
         d.setBounds (240, 5, 45, 20);
+        const auto shot = [] (juce::Component& comp) { return comp.createComponentSnapshot (comp.getLocalBounds(), true, 1.0f); };
+
+        const juce::Font dragFont (11.5f, juce::Font::bold);
+        expectInkIn (shot (a), cyan, textBox (a.valueText(), dragFont, { 5.0f, 0.0f, 60.0f, 20.0f }, juce::Justification::centredRight),
+                     "label and value, t" + juce::String (t));
+        expectInkIn (shot (b), orange, textBox (b.valueText(), dragFont, { 17.0f, 0.0f, 28.0f, 20.0f }, juce::Justification::centred),
+                     "grip, t" + juce::String (t));
+
+        for (auto* field : { &c, &d })
+        {
+            const auto w = field->getWidth();
+            const auto inset = ValueField::textInset (w), width = ValueField::textWidth (w);
+            const auto text = field->valueText();
+            const auto both = field->label + " " + text;
+            const juce::Font font (valueFieldFontSize ([&] (float size) { return juce::Font (size, juce::Font::bold).getStringWidthFloat (both); },
+                                                       (float) width),
+                                   juce::Font::bold);
+            const auto labelWidth = juce::jmin (width, juce::roundToInt (font.getStringWidthFloat (field->label)) + 2);
+            // The top rows hold the modulation bars.
+            expectInkIn (shot (*field), field->accent,
+                         textBox (text, font, juce::Rectangle<int> (inset + labelWidth, 0, width - labelWidth, 20).toFloat(),
+                                  juce::Justification::centredRight),
+                         field->label + ", t" + juce::String (t), 6);
+        }
+
         for (juce::Component* comp : { (juce::Component*) &a, (juce::Component*) &b, (juce::Component*) &c, (juce::Component*) &d })
-            g.drawImageAt (comp->createComponentSnapshot (comp->getLocalBounds(), true, 1.0f), comp->getX(), comp->getY());
+            g.drawImageAt (shot (*comp), comp->getX(), comp->getY());
         saveShot (image, "number-fields-theme" + juce::String (t));
     }
 }

@@ -8,6 +8,8 @@
 #include "ui/pages/arp/ArpKnob.h"
 #include "ui/pages/arp/ArpMenuBox.h"
 #include "ui/pages/arp/ArpUnitPair.h"
+#include "ui/look/ThemeState.h"
+#include "ui/look/ThemeTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -376,9 +378,6 @@ TEST_F (ArpPanelRig, PaintsEveryThemeAndLaysOutInsideThePanel)
     for (auto* hook : { static_cast<ArpModHook*> (panel.rateKnob.get()), static_cast<ArpModHook*> (panel.rateField.get()) })
         hook->refreshModulations();
 
-    const auto image = GuiTest::paintToImage (panel);
-    EXPECT_EQ (image.getWidth(), 1180);
-
     for (auto* child : panel.getChildren())
     {
         if (child->isVisible())
@@ -389,6 +388,46 @@ TEST_F (ArpPanelRig, PaintsEveryThemeAndLaysOutInsideThePanel)
     EXPECT_EQ (panel.cellArea.getHeight(), 88);
     EXPECT_LE (panel.midiOutBox.getWidth(), 130);
 
-    if (const auto dir = juce::SystemStats::getEnvironmentVariable ("TAVRIN_TEST_PNG", {}); dir.isNotEmpty())
-        GuiTest::savePng (image, juce::File (dir).getChildFile ("arp-panel.png"));
+    // In every theme each section's title stands centred in the gap of its rule, and the rule
+    // runs on either side of it.
+    const char* const titles[] { "GLOBAL", "PATTERN", "TRANSPOSE", "PLAYBACK", "RETRIGGER" };
+    const juce::Font titleFont (10.5f, juce::Font::bold);
+    const auto brightness = [] (juce::Colour c) { return c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue(); };
+    for (int t = 0; t < numThemes; ++t)
+    {
+        const ScopedTheme theme (t);
+        panel.sendLookAndFeelChange();
+        const auto image = GuiTest::paintToImage (panel);
+        ASSERT_EQ (image.getWidth(), 1180);
+
+        for (size_t i = 0; i < std::size (titles); ++i)
+        {
+            const auto r = panel.sections[i];
+            juce::GlyphArrangement glyphs;
+            glyphs.addCurtailedLineOfText (titleFont, titles[i], 0.0f, 0.0f, 1.0e6f, false);
+            glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), (float) r.getX(), (float) r.getY(), (float) r.getWidth(), 16.0f,
+                                  juce::Justification::centred);
+            const auto expected = glyphs.getBoundingBox (0, -1, true);
+            const auto gap = juce::roundToInt (expected.getWidth()) + 16;
+            const auto left = r.getX() + r.getWidth() / 2 - gap / 2, right = r.getX() + r.getWidth() / 2 + gap / 2;
+            const auto ground = brightness (image.getPixelAt (r.getCentreX(), r.getY() + 1));
+
+            juce::Rectangle<int> ink;
+            for (int y = r.getY(); y < r.getY() + 16; ++y)
+                for (int x = left; x < right; ++x)
+                    if (brightness (image.getPixelAt (x, y)) > ground + 0.6f)
+                        ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+
+            const auto what = juce::String (titles[i]) + " t" + juce::String (t) + ": ink " + ink.toString() + " text " + expected.toString();
+            EXPECT_FALSE (ink.isEmpty()) << what;
+            EXPECT_TRUE (expected.expanded (1.5f).contains (ink.toFloat())) << what;
+            EXPECT_GE ((float) ink.getWidth(), expected.getWidth() - 4.0f) << what;
+            for (const auto x : { r.getX() + 8, right + 4 })
+                EXPECT_GT (brightness (image.getPixelAt (x, r.getY() + 8)), brightness (image.getPixelAt (x, r.getY() + 11)) + 0.05f)
+                    << what << " rule at " << x;
+        }
+
+        if (const auto dir = juce::SystemStats::getEnvironmentVariable ("TAVRIN_TEST_PNG", {}); dir.isNotEmpty())
+            GuiTest::savePng (image, juce::File (dir).getChildFile ("arp-panel-t" + juce::String (t) + ".png"));
+    }
 }

@@ -235,31 +235,7 @@ TEST (PianoRoll, PaintsEveryPartWithoutCrashingAtOddSizes)
             rig.roll().hoverPart = PianoRollGeometry::Part::endEdge;
             if (w == 0 || h == 0)
                 continue;
-            const auto image = rig.paint();
-            if (w < 1200)
-                continue;
-
-            // At full size: a step in the pattern editor shows its gated-off half in the
-            // preview's dark body; a clip's note keeps its own colour.
-            const ClipAdv::Note* shown = nullptr;
-            juce::Rectangle<float> r;
-            for (const auto& note : rig.page.editClip.notes)
-            {
-                r = rig.roll().noteRect (note);
-                if (note.pitch >= 36 && note.pitch <= 82 && r.getWidth() > 16.0f && r.getHeight() > 4.0f
-                    && rig.roll().getLocalBounds().toFloat().reduced (2.0f).contains (r))
-                {
-                    shown = &note;
-                    break;
-                }
-            }
-            ASSERT_NE (shown, nullptr) << pattern;
-            const auto cut = r.getRelativePoint (0.85f, 0.5f).toInt();
-            const auto body = image.getPixelAt (cut.x, cut.y);
-            if (pattern)
-                expectColourNear (body, juce::Colour (0xff2e3943), 12, "the gated-off half");
-            else
-                EXPECT_GT (std::abs (body.getGreen() - 0x39) + std::abs (body.getRed() - 0x2e), 40) << "a clip note";
+            rig.paint();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "ui/pages/filter/FilterTypeMenu.h"
 #include "ui/pages/filter/RemapEditor.h"
 #include "ui/pages/fx/FxDisplay.h"
+#include "ui/pages/fx/FxHeader.h"
 #include "ui/pages/fx/FxCheck.h"
 #include "ui/pages/fx/FxRackView.h"
 #include "ui/pages/fx/FxSegments.h"
@@ -445,12 +446,31 @@ TEST_F (FxModuleTest, ShaperEditorReadsAndWritesItsUnitsCurve)
 
 TEST_F (FxModuleTest, EveryTypePaintsNarrowAndWide)
 {
+    // Every type's title is drawn in the header's title strip, centred on it, at both widths.
+    const auto brightness = [] (juce::Colour c) { return c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue(); };
     for (int type = 0; type < Fx::numTypes; ++type)
         for (const auto width : { 320, 1000 })
         {
             auto m = make (type, 0, 0, width);
             const auto image = GuiTest::paintToImage (*m);
-            EXPECT_GT (image.getPixelAt (m->headerArea.getCentreX(), m->headerArea.getY() + 2).getAlpha(), 0) << type;
+            const auto plate = m->headerArea.toFloat();
+            const auto area = juce::Rectangle<float> (plate.getX() + 6.0f, plate.getY() + 4.0f, plate.getWidth() - 12.0f, plate.getHeight() - 8.0f);
+            const auto box = area.withSizeKeepingCentre (area.getWidth(), juce::jmin (area.getHeight(), 84.0f));
+            const auto th = juce::jmin (box.getHeight() * 0.32f, 22.0f);
+            const auto strip = juce::Rectangle<float> (area.getX(), box.getBottom() - th, area.getWidth(), th).toNearestInt();
+            const auto plateLevel = brightness (image.getPixelAt (m->headerArea.getX() + 2, strip.getCentreY()));
+
+            juce::Rectangle<int> ink;
+            for (int y = strip.getY(); y < strip.getBottom(); ++y)
+                for (int x = m->headerArea.getX(); x < m->headerArea.getRight(); ++x)
+                    if (brightness (image.getPixelAt (x, y)) > plateLevel + 0.9f)
+                        ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+
+            const auto what = fxHeaderTitle (type) + " at " + juce::String (width) + ": ink " + ink.toString() + " strip " + strip.toString();
+            ASSERT_FALSE (ink.isEmpty()) << what;
+            EXPECT_TRUE (strip.expanded (1).contains (ink)) << what;
+            EXPECT_NEAR (ink.toFloat().getCentreX(), strip.toFloat().getCentreX(), 2.0f) << what;
+            EXPECT_GT (ink.getWidth(), 3 * fxHeaderTitle (type).length()) << what;
         }
 }
 

@@ -208,6 +208,7 @@ TEST_F (TavrinLabPanel, ARestoreOnAHostThreadBeforeAPanelIsBuiltDoesNotResetTheN
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
     const int loads = presets.loadCount.load();
+    disturb();
 
     std::thread host ([&] { processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
     host.join();
@@ -224,7 +225,6 @@ TEST_F (TavrinLabPanel, ARestoreOnAHostThreadBeforeAPanelIsBuiltDoesNotResetTheN
     EXPECT_EQ (fresh.getMode(), 1);
 
     // The panel that was there before the restore does reset.
-    disturb();
     lab.timerCallback();
     expectStartState();
 }

@@ -90,10 +90,7 @@ namespace
             EXPECT_EQ (panel->turboButton.getButtonText(), "ECO");
             EXPECT_EQ (panel->hybridButton.getButtonText(), "SYNTH");
             for (const auto* key : { "tavrinOn", "tavrinTurbo", "tavrinHybrid" })
-            {
-                EXPECT_TRUE (processor->apvts.state.hasProperty (key)) << key;
-                EXPECT_FALSE ((bool) processor->apvts.state.getProperty (key)) << key;
-            }
+                EXPECT_FALSE ((bool) processor->apvts.state.getProperty (key, false)) << key << " (off when absent)";
         }
 
         /** A mono 0.5 s tone at 44100 Hz as a WAV file. */

@@ -2,6 +2,7 @@
 // its arrows, the "Custom" check, the grid fields and the layout budget.
 
 #include "LfoTestSupport.h"
+#include "ui/widgets/EditorModSources.h"
 #include "ui/pages/mod/LfoEditPanel.h"
 #include "ui/pages/mod/LfoPresetNames.h"
 
@@ -147,10 +148,27 @@ TEST (LfoEditPanel, TheLayoutBudgetNeverGoesBelowZero)
 
 TEST (LfoEditPanel, SnapshotsPerTheme)
 {
+    // Normal mode shows the shape's points as discs in the LFO's colour, in every theme; the
+    // chaos modes draw the attractor instead, with no points.
     PanelRig f;
     f.panel.setSize (900, 436);
-    snapshotThemes (f.panel, "lfo-edit-panel");
+    auto& editor = f.panel.editor;
+    const auto lfoColour = modSourceColour (f.panel.lfoIndex);
+    ASSERT_FALSE (editor.points.empty());
+    const auto discAt = [&editor] (const Mod::ShapePoint& p)
+    {
+        return (editor.toScreen (p.x, p.y) + editor.getPosition().toFloat()).toInt() + juce::Point<int> (1, 0);
+    };
+
+    const auto normal = snapshotThemes (f.panel, "lfo-edit-panel");
+    for (size_t t = 0; t < normal.size(); ++t)
+        for (const auto& p : editor.points)
+            EXPECT_EQ (normal[t].getPixelAt (discAt (p).x, discAt (p).y), lfoColour) << "theme " << t << " point " << p.x;
+
     f.mode (2);
-    f.panel.editor.timerCallback();
-    snapshotThemes (f.panel, "lfo-edit-panel-chaos");
+    editor.timerCallback();
+    const auto chaos = snapshotThemes (f.panel, "lfo-edit-panel-chaos");
+    for (size_t t = 0; t < chaos.size(); ++t)
+        for (const auto& p : editor.points)
+            EXPECT_NE (chaos[t].getPixelAt (discAt (p).x, discAt (p).y), lfoColour) << "theme " << t << " point " << p.x;
 }
