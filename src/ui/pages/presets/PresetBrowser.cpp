@@ -1,6 +1,6 @@
 #include "ui/pages/presets/PresetBrowser.h"
-#include "factory/FactoryUpkeepFailures.h"
 
+#include "factory/FactoryUpkeepFailures.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetCategories.h"
 #include "presets/PresetFolders.h"
