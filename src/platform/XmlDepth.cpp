@@ -342,6 +342,12 @@ namespace
                     while (*p != 0 && *p != '<' && *p != '&')
                         ++p;
                 }
+
+                // Text that starts with a processing instruction: the parser skips the
+                // instruction as white space, finds text, goes back to read it as text, stops
+                // at the instruction's '<' and starts over, for ever.
+                if (p.getAddress() == beforeWhitespace.getAddress())
+                    return refuse ("is not well-formed XML");
             }
         }
 

@@ -18,10 +18,10 @@
 */
 namespace XmlDepth
 {
-    /** The deepest nesting accepted. Our own writers stay well below it: a patch state (with
-        its clip bank, tables and racks) inside a preset is under twenty levels; the margin
-        leaves room for what later versions add. */
-    constexpr int maxDepth = 64;
+    /** The deepest nesting accepted. Our own writers stay well below it: a patch state with
+        its clip bank inside a preset is 5 levels deep (a test keeps it at least 16 below);
+        the margin leaves room for what later versions add. */
+    constexpr int maxDepth = 32;
 
     struct Verdict
     {

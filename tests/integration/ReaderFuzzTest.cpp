@@ -2,6 +2,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/FxRackPresets.h"
 #include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
 #include "presets/PresetImport.h"
 #include "presets/PresetManager.h"
 #include "presets/VoiceControlPresets.h"
@@ -389,6 +390,7 @@ TEST_F (ReaderFuzz, PacksAndPresetArchives)
     PresetInfo info;
     info.name = "A";
     ASSERT_TRUE (p.getPresetManager().saveCurrentAs (source.getChildFile ("A.tavrin"), info));
+    source.getChildFile ("Sub").createDirectory();
     ASSERT_TRUE (source.getChildFile ("A.tavrin").copyFileTo (source.getChildFile ("Sub/B.tavrin")));
     const auto packFile = seedFile ("seed.TavrinPack");
     PresetPacks::PackInfo packInfo;

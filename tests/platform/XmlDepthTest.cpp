@@ -54,6 +54,8 @@ TEST (XmlDepth, CountsWhatTheParserWouldOpenWhateverHidesTheTags)
         // The parser expands an unknown entity to its name and reads a name starting with
         // '<' as elements: such documents are refused.
         { "<a>&<b><c><d>;</a>", false, 1 },
+        // The parser reads text after a processing instruction for ever.
+        { "<a><?p?>text</a>", false, 1 },
         { "<!DOCTYPE a [<!ENTITY e \"<b><b>\">]><a>&e;</a>", false, 0 },
         { "", false, 0 },
         { "not xml", false, 0 },
@@ -76,8 +78,9 @@ TEST (XmlDepth, CountsWhatTheParserWouldOpenWhateverHidesTheTags)
 TEST (XmlDepth, RefusesTheDepthLimitPlusOneAndAcceptsTheLimit)
 {
     const auto limit = XmlDepth::maxDepth;
-    EXPECT_TRUE (XmlDepth::check (nested (limit) + "</a>").accepted);
-    const auto refused = XmlDepth::check (nested (limit + 1) + "</a>");
+    const auto closed = [] (int levels) { return nested (levels) + juce::String::repeatedString ("</a>", levels); };
+    EXPECT_TRUE (XmlDepth::check (closed (limit)).accepted);
+    const auto refused = XmlDepth::check (closed (limit + 1));
     EXPECT_FALSE (refused.accepted);
     EXPECT_EQ (refused.reason, "is too deeply nested");
 }
@@ -117,8 +120,8 @@ TEST (XmlDepth, BinaryChunksReadAsTheProcessorsHelperWritesThem)
 
 TEST (XmlDepth, MutatedDocumentsNeverGoDeeperThanTheCheckSays)
 {
-    // Documents are mutated copies of a small one; only those with few '<' are parsed, so the
-    // parser's own recursion stays safe whatever the check answers.
+    // Documents are mutated copies of a small one, too short for the parser's recursion to
+    // matter.
     const juce::String seed = "<?xml version=\"1.0\"?><R a=\"1\" b='&lt;x&gt;'><!-- c <d> --><S><T x=\"/>\"/>"
                               "<![CDATA[<u>]]>&amp;&#65;&#x42;<?p <q> ?><V><W/></V></S>text</R>";
     const char alphabet[] = "<>/\"'=!-?[]&;# aZ";
@@ -140,20 +143,16 @@ TEST (XmlDepth, MutatedDocumentsNeverGoDeeperThanTheCheckSays)
             }
         }
 
+        // Only what the check accepts is parsed: the parser never returns on some of what
+        // it refuses.
         const auto verdict = XmlDepth::check (text, 1000);
-        const auto xml = juce::parseXML (text);
-        if (verdict.accepted)
+        if (! verdict.accepted)
+            continue;
+
+        if (const auto xml = juce::parseXML (text))
         {
-            if (xml != nullptr)
-            {
-                ++parsed;
-                EXPECT_LE (treeDepth (*xml), verdict.deepest) << text;
-            }
-        }
-        else
-        {
-            // What the check refuses below its limit, the parser refuses too.
-            EXPECT_EQ (xml, nullptr) << text;
+            ++parsed;
+            EXPECT_LE (treeDepth (*xml), verdict.deepest) << text;
         }
     }
     EXPECT_GT (parsed, 1000);

@@ -26,7 +26,7 @@ namespace
     using Rig = ProcessorRender::Rig;
     using Clock = std::chrono::steady_clock;
 
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
     constexpr float inf = std::numeric_limits<float>::infinity();
 
     juce::File scratch (const juce::String& name)
@@ -76,7 +76,7 @@ namespace
         for (size_t i = 0; i < samples.size(); ++i)
             samples[i] = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * (double) i / 48000.0);
         planted = { 100, 5000, 20000, 47000 };
-        samples[planted[0]] = nan;
+        samples[planted[0]] = notANumber;
         samples[planted[1]] = inf;
         samples[planted[2]] = -inf;
         samples[planted[3]] = 3.0e38f;
@@ -183,7 +183,7 @@ TEST (HostileInput, AVoiceForcedToNaNNeverReachesTheOutput)
     Rig rig;
     SampleData::Ptr poison (new SampleData());
     poison->sampleRate = 48000.0;
-    poison->left.assign (48000, nan);
+    poison->left.assign (48000, notANumber);
     poison->prepare (false);
 
     OscSources sources;
