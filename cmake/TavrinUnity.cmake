@@ -59,5 +59,13 @@ function(tavrin_unity_sources target)
     set(in_batches ${sources})
     list(REMOVE_ITEM in_batches ${compiled})
     set_source_files_properties(${in_batches} PROPERTIES HEADER_FILE_ONLY TRUE)
+    # GCC's -Wsubobject-linkage keeps quiet about a class whose base is in an anonymous
+    # namespace (a test fixture) only when both are in the main file, which a file of a
+    # batch no longer is: quiet here, so that the warnings stay those of the files.
+    set(batch_files ${compiled})
+    list(FILTER batch_files INCLUDE REGEX "/unity/${target}/batch_[0-9]+\\.cpp$")
+    if(batch_files)
+        set_source_files_properties(${batch_files} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
     target_sources(${target} PRIVATE ${compiled} ${in_batches})
 endfunction()
