@@ -2,8 +2,11 @@
 
 #include "CommandLine.h"
 #include "ScreenCapture.h"
-#include "host/PluginHost.h"
 #include "host/StateFile.h"
+#include "snapshot/SnapshotViews.h"
+
+#include "plugin/TavrinAudioProcessor.h"
+#include "ui/TavrinAudioProcessorEditor.h"
 
 #include "sequencer/arp/ArpBankState.h"
 #include "sequencer/arp/ArpFactory.h"
@@ -22,38 +25,44 @@
 namespace SnapshotCommand
 {
 const char* const usageText =
-    "usage: tavrin_host snapshot <bundle.vst3> --out DIR [--state FILE] [--page P|all] [--view V|all]\n"
+    "usage: tavrin_host snapshot --out DIR [--state FILE] [--page P|all] [--view V[,V...]|all|every]\n"
     "                            [--theme 0..3|all] [--scale S] [--home H] [--fixture-library]\n"
-    "                            [--fixture F]\n"
+    "                            [--fixture F] [--list-views]\n"
     "\n"
-    "  Opens the plug-in's editor on the X display (run under xvfb-run -a on a headless\n"
-    "  machine) and writes DIR/<page>-<view>-t<theme>-<percent>.png, one image for each\n"
-    "  page and view asked for.\n"
+    "  Builds the instrument and its editor in this process, shows the editor on the X display\n"
+    "  (run under xvfb-run -a on a headless machine) and writes\n"
+    "  DIR/<page>-<view>-t<theme>-<percent>.png, one image for each page and view asked for.\n"
     "\n"
     "  --out DIR      folder for the images (created when missing)\n"
     "  --state FILE   a preset file or a saved state chunk to open (default: a fresh instance)\n"
     "  --page P       page 0..5 or its name (osc, mixer, mod, fx, seq, global), or all (default 0)\n"
     "  --view V       \"simple\" or \"advanced\" (default), \"main\" (the mode the state holds), or\n"
-    "                 another view the editor knows (browser, clip, pattern, arp, or lane0..lane5\n"
-    "                 for the GLOBAL page's voice-control lane; preset-menu, main-menu,\n"
-    "                 save-dialog; over the browser gear-menu, folder-menu (a pack folder's\n"
-    "                 row), pack-details and pack-export); all gives\n"
-    "                 main, simple, browser, clip, pattern and arp; without --state, clip\n"
-    "                 shows a factory clip with SHOW MACROS and a scale, pattern a factory\n"
-    "                 pattern with Accent and Strum notes, arp the Basics bank with names\n"
-    "                 shown, a +7 transpose and slot 3 selected; on the OSC page, source-menu\n"
-    "                 (OSC A Spectral, its name label's menu), load-menu (OSC A Sample, its\n"
-    "                 Load menu), display-menu (OSC A's display menu), display-zoom (OSC A's\n"
-    "                 display zoomed in) and import-overlay (a \"saw.wav\" held over OSC A's\n"
-    "                 wavetable import); oscmap and oscmap-vel open the OSC MAP window in KEY or\n"
-    "                 VEL view; on the MOD page, lab-light shows the Lab in LIGHT mode after\n"
-    "                 AUTO-WIRE with the light between rays M1 and M3, lab-light-off with the\n"
-    "                 light switched off, lfowin opens the LFO window over the editor, dna-seed\n"
-    "                 (the Lab's bare seed), dna-tree (40 branches grown from a fixed seed, one\n"
-    "                 selected), dna-audio (the AUDIO vine) and dna-off (the tree switched off);\n"
-    "                 cloner-empty (the sound cloner switched on, no sound), cloner-sound (a\n"
-    "                 generated \"Bell\" loaded), cloner-score50 and cloner-score100 (that sound\n"
-    "                 after a search that reached 50 % or 100 %)\n"
+    "                 another view (browser, clip, pattern, arp, or lane0..lane5 for the GLOBAL\n"
+    "                 page's voice-control lane; preset-menu, main-menu, save-dialog; over the\n"
+    "                 browser gear-menu, folder-menu (a pack folder's row), pack-details and\n"
+    "                 pack-export); several views go in separated by commas; all gives main,\n"
+    "                 simple, browser, clip, pattern and arp; every gives main and simple on\n"
+    "                 each page and each other view on its own page (--list-views names them);\n"
+    "                 without --state, clip shows a factory clip with SHOW MACROS and a scale,\n"
+    "                 pattern a factory pattern with Accent and Strum notes, arp the Basics bank\n"
+    "                 with names shown, a +7 transpose and slot 3 selected; on the OSC page,\n"
+    "                 source-menu (OSC A Spectral, its name label's menu), load-menu (OSC A\n"
+    "                 Sample, its Load menu), display-menu (OSC A's display menu), display-zoom\n"
+    "                 (OSC A's display zoomed in), import-overlay (a \"saw.wav\" held over OSC A's\n"
+    "                 wavetable import), unison-options (OSC A's unison call-out),\n"
+    "                 wavetable-editor (OSC A's wavetable editor window), spectral-filter (OSC A\n"
+    "                 Spectral, its filter editor window), warp-remap (OSC A with a Remap warp,\n"
+    "                 its remap editor window) and drawn-filter (FILTER 1 on as Draw SVF, its\n"
+    "                 band editor); oscmap and oscmap-vel open the OSC MAP window in KEY or VEL\n"
+    "                 view; the windows are moved over the editor's middle; on the MOD page,\n"
+    "                 lab-light shows the Lab in LIGHT mode after AUTO-WIRE with the light\n"
+    "                 between rays M1 and M3, lab-light-off with the light switched off, lfowin\n"
+    "                 opens the LFO window over the editor, dna-seed (the Lab's bare seed),\n"
+    "                 dna-tree (40 branches grown from a fixed seed, one selected), dna-audio\n"
+    "                 (the AUDIO vine) and dna-off (the tree switched off); cloner-empty (the\n"
+    "                 sound cloner switched on, no sound), cloner-sound (a generated \"Bell\"\n"
+    "                 loaded), cloner-score50 and cloner-score100 (that sound after a search\n"
+    "                 that reached 50 % or 100 %)\n"
     "  --theme T      0..3, or all for the four themes (default 3)\n"
     "  --scale S      interface scale 0.5..2 (default 1)\n"
     "  --home H       a folder copied as the home of each run (its Documents and settings)\n"
@@ -73,7 +82,9 @@ const char* const usageText =
     "                 lfo-shape, lfo-path, lfo-chaos, lfo-sh (three LFOs, three matrix slots,\n"
     "                 LFO 1 in that mode; lfo-shape in BPM with TRIP on a triplet rate) or\n"
     "                 seq-random (8 steps in the loop, random steps from a fixed seed); the\n"
-    "                 sounds are generated into the run's home\n";
+    "                 sounds are generated into the run's home\n"
+    "  --list-views   prints the page number and name of each view --view every takes, one a\n"
+    "                 line, and ends\n";
 
 namespace
 {
@@ -94,9 +105,16 @@ const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern
 const juce::StringArray fixtureNames { "osc-types", "osc-loaded", "noise-sample", "geiger", "mixer-routed", "fx-types", "fx-live", "osc-sliced",
                                        "osc-sliced-3d", "lfo-shape", "lfo-path", "lfo-chaos", "lfo-sh", "seq-random" };
 
+/** One image: a page and a view on it. */
+struct Shot
+{
+    int page;
+    juce::String view;
+};
+
 struct Options
 {
-    juce::File bundle, outDir;
+    juce::File outDir;
     std::optional<juce::File> stateFile, home;
     std::vector<int> pages { 0 };
     juce::StringArray views { "advanced" };
@@ -106,11 +124,37 @@ struct Options
     double scale = 1.0;
     bool child = false;
     bool fixtureLibrary = false;
+    bool listViews = false;
+    bool every = false;
+
+    /** The images of one theme, in order. */
+    std::vector<Shot> shots() const
+    {
+        std::vector<Shot> result;
+        if (every)
+        {
+            for (int page = 0; page < 6; ++page)
+                for (const auto* view : { "main", "simple" })
+                    result.push_back ({ page, view });
+            for (const auto& view : SnapshotViews::all())
+                result.push_back ({ view.page, view.name });
+            return result;
+        }
+        for (const auto page : pages)
+            for (const auto& view : views)
+                result.push_back ({ page, view });
+        return result;
+    }
 };
+
+bool isKnownView (const juce::String& view)
+{
+    return view == "main" || view == "simple" || view == "advanced" || SnapshotViews::isView (view);
+}
 
 juce::String parseOptions (const juce::StringArray& args, Options& o)
 {
-    bool haveBundle = false, haveOut = false;
+    bool haveOut = false;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -158,9 +202,16 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         }
         else if (arg == "--view")
         {
-            if (value.isEmpty() || ! value.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"))
-                return "--view needs a name of letters, digits, '-' or '_': " + value;
-            o.views = value == "all" ? allViews : juce::StringArray { value };
+            o.every = value == "every";
+            if (value == "all")
+                o.views = allViews;
+            else if (! o.every)
+            {
+                o.views = juce::StringArray::fromTokens (value, ",", {});
+                for (const auto& view : o.views)
+                    if (! isKnownView (view))
+                        return "--view needs simple, advanced, main, all, every or a view of --list-views: " + view;
+            }
             o.viewArg = value;
         }
         else if (arg == "--theme")
@@ -192,23 +243,23 @@ juce::String parseOptions (const juce::StringArray& args, Options& o)
         {
             o.fixtureLibrary = true;
         }
+        else if (arg == "--list-views")
+        {
+            o.listViews = true;
+        }
         else if (arg.startsWith ("-"))
         {
             return "unknown option " + arg;
         }
-        else if (! haveBundle)
-        {
-            o.bundle = resolvePath (arg);
-            haveBundle = true;
-        }
         else
         {
-            return "more than one bundle given: " + arg;
+            // The editor is built from the code linked into this program, not from a bundle.
+            return "unexpected argument " + arg + " (the snapshot takes no bundle)";
         }
     }
 
-    if (! haveBundle)
-        return "no bundle given";
+    if (o.listViews)
+        return {};
     if (! haveOut)
         return "no --out folder given";
     if (o.home && ! o.home->isDirectory())
@@ -228,15 +279,13 @@ juce::String imageName (const Options& o, int page, const juce::String& view, in
 
 //==============================================================================
 /** The patch state tree to open, as XML: from a chunk, a preset file or the instance. */
-juce::Result readStateTree (const Options& o, PluginHost& host, std::unique_ptr<juce::XmlElement>& params)
+juce::Result readStateTree (const Options& o, TavrinAudioProcessor& processor, std::unique_ptr<juce::XmlElement>& params)
 {
     if (o.stateFile)
         return StateFile::readPatch (*o.stateFile, params);
 
     juce::MemoryBlock data;
-    if (const auto got = host.getPluginChunk (data); got.failed())
-        return got;
-
+    processor.getStateInformation (data);
     return StateFile::patchFromData (data, "the instance's state", params);
 }
 
@@ -265,9 +314,9 @@ void setParameter (juce::XmlElement& params, const juce::String& id, double valu
 /** Without a state file, the clip view shows the first factory clip in slot 1 (its first two
     notes sliding, the Macro 1 lane beside Velocity), two more clips in slots 2 (the preview
     clip) and 3, with SHOW MACROS on and a major scale, and the pattern view a factory
-    pattern with notes on the Accent and Strum rows; the OSC content views set OSC A's
-    source type; the oscmap views put OSC A on keys 48..72
-    with Fold on. */
+    pattern with notes on the Accent and Strum rows; the OSC content views and windows set
+    OSC A's source type (and a Remap warp for warp-remap); drawn-filter turns FILTER 1 on as
+    Draw SVF; the oscmap views put OSC A on keys 48..72 with Fold on. */
 void addPageContent (const juce::String& view, juce::XmlElement& params)
 {
     if (view == "clip")
@@ -327,6 +376,18 @@ void addPageContent (const juce::String& view, juce::XmlElement& params)
         setParameter (params, "osc1On", 1.0);
         setParameter (params, "osc1Type", view == "source-menu" ? 4.0 : view == "load-menu" ? 1.0 : 0.0);
     }
+    else if (view == "unison-options" || view == "wavetable-editor" || view == "spectral-filter" || view == "warp-remap")
+    {
+        setParameter (params, "osc1On", 1.0);
+        setParameter (params, "osc1Type", view == "spectral-filter" ? 4.0 : 0.0);
+        if (view == "warp-remap")
+            setParameter (params, "osc1Warp1Mode", 24.0);
+    }
+    else if (view == "drawn-filter")
+    {
+        setParameter (params, "f1On", 1.0);
+        setParameter (params, "f1Type", 115.0);
+    }
     else if (view == "lab-light-off")
     {
         params.setAttribute ("labLightOn", false);
@@ -346,12 +407,9 @@ void setViewKeys (const Options& o, int page, const juce::String& view, juce::Xm
 
     params.setAttribute ("uiPage", page);
     params.setAttribute ("uiScale", o.scale);
-    params.removeAttribute ("uiView");
 
     if (view == "simple" || view == "advanced")
         params.setAttribute ("uiMode", view);
-    else if (view != "main")
-        params.setAttribute ("uiView", view);
 }
 
 //==============================================================================
@@ -595,6 +653,26 @@ juce::Result writePng (const juce::Image& image, const juce::File& file)
     return juce::Result::ok();
 }
 
+constexpr double sampleRateHz = 48000.0;
+constexpr int blockSizeSamples = 512;
+
+/** Plays a held saw through the processor for 40 blocks, so that the meters and the
+    effect displays' read-outs have signal. */
+void playHeldNote (TavrinAudioProcessor& processor)
+{
+    constexpr int block = blockSizeSamples;
+    juce::AudioBuffer<float> buffer (juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), block);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 40; ++b)
+    {
+        buffer.clear();
+        midi.clear();
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 120), 0);
+        processor.processBlock (buffer, midi);
+    }
+}
+
 /** One theme in this process: the settings file under the current home already names it. */
 int runChild (const Options& o)
 {
@@ -606,18 +684,18 @@ int runChild (const Options& o)
 
     const juce::ScopedJuceInitialiser_GUI gui;
     const auto theme = o.themes.front();
-    PluginHost host;
+    // Prepared as a host prepares it before it opens the editor.
+    TavrinAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (sampleRateHz, blockSizeSamples);
+    processor.prepareToPlay (sampleRateHz, blockSizeSamples);
 
     const auto fail = [] (const juce::Result& r) {
         std::cerr << "error: " << r.getErrorMessage() << "\n";
         return exitFailed;
     };
 
-    if (const auto loaded = host.load (o.bundle); loaded.failed())
-        return fail (loaded);
-
     std::unique_ptr<juce::XmlElement> params;
-    if (const auto read = readStateTree (o, host, params); read.failed())
+    if (const auto read = readStateTree (o, processor, params); read.failed())
         return fail (read);
 
     if (! o.outDir.createDirectory())
@@ -627,47 +705,36 @@ int runChild (const Options& o)
     if (const auto fixed = applyFixture (o.fixture, fixtureFolder, *params); fixed.failed())
         return fail (fixed);
 
-    for (const auto page : o.pages)
+    for (const auto& [page, view] : o.shots())
     {
-        for (const auto& view : o.views)
-        {
-            juce::XmlElement viewParams (*params);
-            setViewKeys (o, page, view, viewParams);
-            if (const auto set = host.setPluginChunk (StateFile::toChunk (viewParams)); set.failed())
-                return fail (set);
-            if (o.fixture == "fx-live")
-            {
-                // A held saw through the racks, so the meters and display read-outs have signal.
-                juce::MidiBuffer notes;
-                notes.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 120), 0);
-                PluginHost::RenderResult rendered;
-                if (const auto played = host.render (notes, 40, rendered); played.failed())
-                    return fail (played);
-            }
+        juce::XmlElement viewParams (*params);
+        setViewKeys (o, page, view, viewParams);
+        const auto chunk = StateFile::toChunk (viewParams);
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        if (o.fixture == "fx-live")
+            playHeldNote (processor);
 
-            std::unique_ptr<juce::AudioProcessorEditor> editor (host.getInstance()->createEditorIfNeeded());
-            if (editor == nullptr)
-                return fail (juce::Result::fail ("the plug-in has no editor"));
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        auto* tavrinEditor = dynamic_cast<TavrinAudioProcessorEditor*> (editor.get());
+        if (tavrinEditor == nullptr)
+            return fail (juce::Result::fail ("the instrument has no editor"));
+        SnapshotViews::open (view, *tavrinEditor);
 
-            juce::Image image;
-            // Menus and dialogs open once the window has the focus: give them time to appear.
-            const auto opensLater = view.endsWith ("-menu") || view.startsWith ("pack-") || view == "save-dialog" || view == "lfowin"
-                                    || view == "display-zoom";
-            const auto captured = captureEditor (*editor, image, opensLater ? 2500 : 0);
-            const auto size = editor->getBounds();
-            // The hosted view takes its embedding apart while it is still on the desktop.
-            editor.reset();
+        juce::Image image;
+        // Menus, dialogs and windows open once the editor shows and has the focus: give them time.
+        const auto captured = captureEditor (*editor, image, SnapshotViews::opensLater (view) ? 2500 : 0);
+        const auto size = editor->getBounds();
+        editor.reset();
 
-            if (captured.failed())
-                return fail (captured);
+        if (captured.failed())
+            return fail (captured);
 
-            const auto file = o.outDir.getChildFile (imageName (o, page, view, theme));
-            if (const auto written = writePng (image, file); written.failed())
-                return fail (written);
+        const auto file = o.outDir.getChildFile (imageName (o, page, view, theme));
+        if (const auto written = writePng (image, file); written.failed())
+            return fail (written);
 
-            std::cout << "Wrote: " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight()
-                      << ", editor " << size.getWidth() << " x " << size.getHeight() << ")\n";
-        }
+        std::cout << "Wrote: " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight()
+                  << ", editor " << size.getWidth() << " x " << size.getHeight() << ")\n";
     }
     return exitOk;
 }
@@ -811,7 +878,7 @@ int runThemes (const Options& o)
                                     "HOME=" + scratch.getFullPathName(),
                                     "XDG_CONFIG_HOME=" + scratch.getChildFile (".config").getFullPathName(),
                                     "XDG_DOCUMENTS_DIR=" + scratch.getChildFile ("Documents").getFullPathName(),
-                                    self.getFullPathName(), "snapshot", "--child", o.bundle.getFullPathName(),
+                                    self.getFullPathName(), "snapshot", "--child",
                                     "--out", o.outDir.getFullPathName(), "--page", o.pageArg,
                                     "--view", o.viewArg, "--theme", juce::String (theme),
                                     "--scale", juce::String (o.scale) };
@@ -829,7 +896,7 @@ int runThemes (const Options& o)
         // capacity, so waiting before reading cannot stall.
         if (child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         {
-            finished = child.waitForProcessToFinish (childTimeoutMs + imageTimeoutMs * (int) (o.pages.size() * (size_t) o.views.size()));
+            finished = child.waitForProcessToFinish (childTimeoutMs + imageTimeoutMs * (int) o.shots().size());
             if (! finished)
                 child.kill();
             output = child.readAllProcessOutput();
@@ -863,6 +930,13 @@ int run (const juce::StringArray& args)
     {
         std::cerr << "error: " << error << "\n\n" << usageText;
         return exitUsage;
+    }
+
+    if (options.listViews)
+    {
+        for (const auto& view : SnapshotViews::all())
+            std::cout << view.page << " " << view.name << "\n";
+        return exitOk;
     }
 
     return options.child ? runChild (options) : runThemes (options);

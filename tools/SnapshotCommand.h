@@ -3,14 +3,15 @@
 #include <juce_core/juce_core.h>
 
 /**
-    `tavrin_host snapshot`: opens the bundle's real editor on the X display and writes what the
-    screen shows of it to DIR/<page>-<view>-t<theme>-<percent>.png (with "-<fixture>" after the
-    view when a fixture set the patch up).
+    `tavrin_host snapshot`: builds the instrument and its editor in this process, shows the
+    editor on the X display and writes what the screen shows of it to
+    DIR/<page>-<view>-t<theme>-<percent>.png (with "-<fixture>" after the view when a fixture
+    set the patch up).
 
-    The page, view mode and scale go in through the state chunk (uiPage, uiMode, uiScale); any
-    other view through the UI-only key "uiView", which the editor reads once and removes. Each
-    theme runs in a fresh process whose HOME is a scratch copy of the fixture home, with a
-    settings file naming that theme, so the user's own settings are never read or changed.
+    The page, view mode and scale go in through the state (uiPage, uiMode, uiScale); any other
+    view is opened over the new editor through its own functions (SnapshotViews). Each theme
+    runs in a fresh process whose HOME is a scratch copy of the fixture home, with a settings
+    file naming that theme, so the user's own settings are never read or changed.
 */
 namespace SnapshotCommand
 {

@@ -2,6 +2,7 @@
 // file or a built-in phrase to a WAV file and optionally round-trips its state chunk.
 
 #include "CommandLine.h"
+#include "EditorLoadCommand.h"
 #include "SnapshotCommand.h"
 #include "host/PluginHost.h"
 #include "host/StateFile.h"
@@ -39,7 +40,8 @@ const char* const usageText =
     "  --state-roundtrip  save the state, restore it into a fresh instance, compare\n"
     "  --list-params N    list the first N parameters (default 8)\n"
     "\n"
-    "       tavrin_host snapshot <bundle.vst3> --out DIR ...   (see tavrin_host snapshot --help)\n";
+    "       tavrin_host snapshot --out DIR ...   (see tavrin_host snapshot --help)\n"
+    "       tavrin_host editor-load <bundle.vst3> ...   (see tavrin_host editor-load --help)\n";
 
 struct Options
 {
@@ -285,6 +287,9 @@ int main (int argc, char* argv[])
 
     if (args[0] == "snapshot")
         return SnapshotCommand::run (juce::StringArray (args.begin() + 1, args.size() - 1));
+
+    if (args[0] == "editor-load")
+        return EditorLoadCommand::run (juce::StringArray (args.begin() + 1, args.size() - 1));
 
     if (args.contains ("--help") || args.contains ("-h"))
     {

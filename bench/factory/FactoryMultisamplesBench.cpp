@@ -3,7 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-/** A full install of the eight instruments (about 345 s of audio) into an empty folder. */
+/** A full install of the eight instruments (about 345 s of audio) into an empty folder. Wall
+    time: the notes render on worker threads while the caller waits. */
 static void BM_FactoryMultisamplesFullPass (benchmark::State& state)
 {
     BenchContentRoot root;
@@ -25,5 +26,5 @@ static void BM_FactoryMultisamplesCheckInstalled (benchmark::State& state)
         FactoryMultisamples::ensureInstalled();
 }
 
-BENCHMARK (BM_FactoryMultisamplesFullPass)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_FactoryMultisamplesFullPass)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_FactoryMultisamplesCheckInstalled)->Unit (benchmark::kMicrosecond);

@@ -3,7 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-/** A full install of the 105 samples into an empty folder: render, normalise, write. */
+/** A full install of the 105 samples into an empty folder: render, normalise, write. Wall
+    time: the renders run on worker threads while the caller waits. */
 static void BM_FactorySamplesFullPass (benchmark::State& state)
 {
     BenchContentRoot root;
@@ -25,5 +26,5 @@ static void BM_FactorySamplesCheckInstalled (benchmark::State& state)
         FactorySamples::ensureInstalled();
 }
 
-BENCHMARK (BM_FactorySamplesFullPass)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_FactorySamplesFullPass)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_FactorySamplesCheckInstalled)->Unit (benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "fx/FxBusEngine.h"
 #include "fx/FxDisplayFeed.h"
+#include "fx/FxIrGenerator.h"
 #include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
 
@@ -27,6 +28,7 @@ namespace
             p.dist.mix = 0.8f;
             p.dist.freqHz = 1500.0f;
             p.dist.q = 1.0f;
+            p.conv.mix = 0.3f; // the Convolve unit's default
         }
         return params;
     }
@@ -53,6 +55,38 @@ namespace
                + lane (3) + "|" + lane (4) + "};SpMS:0{" + lane (5) + "|" + lane (6) + "}";
     }
 
+    /** Gives every Convolve bank the response of the unit's default settings ("Large Hall",
+        3 s), as the processor does for a unit in its rack, and waits until the engine runs
+        it; without one the unit passes its input untouched and costs nothing. */
+    bool loadDefaultResponses (FxBusEngine& engine)
+    {
+        Fx::IrSettings defaults;
+        defaults.kind = 3;
+        defaults.size = 1.0f;
+        defaults.decay = 1.0f;
+        std::vector<float> left ((size_t) benchBlock), right ((size_t) benchBlock);
+        Fx::ConvolveParams silent;
+
+        for (int instance = 0; instance < 3; ++instance)
+        {
+            auto& unit = engine.bank (instance).getConvolve();
+            auto response = Fx::buildImpulseResponse (defaults, benchRate, nullptr, 0.0);
+            const auto length = response.getNumSamples();
+            unit.setImpulseResponse (std::move (response), benchRate);
+
+            const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+            while (unit.getEngineIrLength() != length)
+            {
+                if (juce::Time::getMillisecondCounter() > deadline)
+                    return false;
+                unit.process (left.data(), right.data(), benchBlock, silent);
+                juce::Thread::sleep (5);
+            }
+            unit.reset();
+        }
+        return true;
+    }
+
     /** Runs a layout block after block and reports the cost as a share of the block's time. */
     void runRack (benchmark::State& state, const juce::String& layout, int distortionMode)
     {
@@ -61,6 +95,11 @@ namespace
         std::array<FxDisplayFeed, 3> feeds;
         const auto plan = FxChainPlan::fromRack (Fx::rackFromString (layout));
         const auto params = benchParams (distortionMode);
+        if (layout.contains ("Conv") && ! loadDefaultResponses (engine))
+        {
+            state.SkipWithError ("response not loaded");
+            return;
+        }
 
         juce::AudioBuffer<float> source (2, benchBlock), buffer (2, benchBlock);
         juce::Random random (1);
@@ -92,7 +131,8 @@ static void BM_FxFullRack (benchmark::State& state)
 }
 BENCHMARK (BM_FxFullRack)->Unit (benchmark::kMicrosecond);
 
-/** One unit of each type (0..16) alone; splitters with empty lanes. */
+/** One unit of each type (0..16) alone; splitters with empty lanes; Convolve with the
+    response of its default settings. */
 static void BM_FxUnitType (benchmark::State& state)
 {
     const auto type = (int) state.range (0);

@@ -33,9 +33,10 @@ namespace
     }
 }
 
-/** Building a processor when it is the only one: the built-in tables are built too. */
+/** Building a processor when it is the only one. (The factory tables it plays are built
+    when it is prepared, once per process.) */
 static void BM_ConstructFirstProcessor (benchmark::State& state)  { constructProcessor (state, false); }
-/** Building a second processor beside a live one: the built-in tables are shared. */
+/** Building a second processor beside a live one. */
 static void BM_ConstructSecondProcessor (benchmark::State& state) { constructProcessor (state, true); }
 
 /** One block with no notes at 48 kHz; the budget of a 64-sample block is 1333 us. */

@@ -1,5 +1,8 @@
 #include "content/AudioFileReader.h"
 
+#include "content/AudioCleaning.h"
+#include "platform/SafeFile.h"
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -30,11 +33,12 @@ namespace
     /** Walks the chunks of a RIFF (little-endian lengths) or AIFF (big-endian) file up to its
         audio chunk: false when a chunk before it claims more bytes than the file holds or an
         implausibly large metadata block. Files of other formats pass. */
-    bool chunkHeadersAreSane (const juce::File& file)
+    bool chunkHeadersAreSane (const juce::File& file, juce::int64 maxBytes)
     {
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
+        const auto stream = SafeFile::openStream (file, maxBytes);
+        if (stream == nullptr)
             return false;
+        auto& in = *stream;
 
         const auto total = in.getTotalLength();
         const auto outer = readTag (in);
@@ -90,55 +94,71 @@ namespace
         return fileBytes * maxFramesPerCompressedByte;
     }
 
-    std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& formats, const juce::File& file)
+    std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& formats, const juce::File& file,
+                                                         juce::int64 maxBytes)
     {
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-        if (reader != nullptr)
-            return reader;
+        // The format named by the extension first, then every format offered the content;
+        // each through a stream that only a regular file of bounded size opens.
+        for (auto* format : formats)
+            if (format->canHandleFile (file))
+                if (auto stream = SafeFile::openStream (file, maxBytes))
+                    if (auto* reader = format->createReaderFor (stream.release(), true))
+                        return std::unique_ptr<juce::AudioFormatReader> (reader);
 
-        // A wrong or missing extension: every format is offered the content.
-        if (auto stream = file.createInputStream())
-            reader.reset (formats.createReaderFor (std::unique_ptr<juce::InputStream> (std::move (stream))));
+        if (auto stream = SafeFile::openStream (file, maxBytes))
+            return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream)));
 
-        return reader;
+        return {};
     }
 }
 
 bool isRegularFile (const juce::File& file, juce::int64 maxBytes)
 {
-    const auto path = file.getFullPathName();
-    if (path.isEmpty())
-        return false;
+    return SafeFile::isRegular (file, maxBytes);
+}
 
-    struct stat info {};
-    if (::stat (path.toRawUTF8(), &info) != 0)
-        return false;
+juce::int64 framesInFile (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
+{
+    return frameBound (reader, fileBytes);
+}
 
-    return S_ISREG (info.st_mode) && (juce::int64) info.st_size <= maxBytes;
+std::unique_ptr<juce::AudioFormatReader> openChecked (juce::AudioFormatManager& formats, const juce::File& file,
+                                                      juce::int64 maxBytes)
+{
+    if (! isRegularFile (file, maxBytes) || ! chunkHeadersAreSane (file, maxBytes))
+        return {};
+
+    auto reader = openReader (formats, file, maxBytes);
+    if (reader == nullptr)
+        return {};
+
+    const auto rate = reader->sampleRate;
+    const auto channels = (juce::int64) reader->numChannels;
+    if (! std::isfinite (rate) || rate <= 0.0 || rate > maxSampleRate)
+        return {};
+    if (channels < 1 || channels > maxChannels || reader->lengthInSamples < 1)
+        return {};
+
+    return reader;
 }
 
 bool read (juce::AudioFormatManager& formats, const juce::File& file,
            std::vector<float>& samples, double& sampleRate, double maxSeconds,
-           std::vector<float>* side)
+           std::vector<float>* side, int* damagedValues)
 {
     samples.clear();
     if (side != nullptr)
         side->clear();
+    if (damagedValues != nullptr)
+        *damagedValues = 0;
 
-    if (! isRegularFile (file) || ! chunkHeadersAreSane (file))
-        return false;
-
-    const auto reader = openReader (formats, file);
+    const auto reader = openChecked (formats, file);
     if (reader == nullptr)
         return false;
 
     const auto rate = reader->sampleRate;
     const auto channels = (int) reader->numChannels;
 
-    if (! std::isfinite (rate) || rate <= 0.0 || rate > maxSampleRate)
-        return false;
-    if (channels < 1 || channels > maxChannels || reader->lengthInSamples < 1)
-        return false;
     if (! std::isfinite (maxSeconds) || maxSeconds <= 0.0)
         return false;
 
@@ -172,6 +192,12 @@ bool read (juce::AudioFormatManager& formats, const juce::File& file,
         const auto count = (int) juce::jmin ((juce::int64) chunk.getNumSamples(), total - position);
         if (! reader->read (chunk.getArrayOfWritePointers(), channels, position, count))
             break;
+
+        auto damaged = 0;
+        for (int ch = 0; ch < channels; ++ch)
+            damaged += AudioCleaning::clean (chunk.getWritePointer (ch), (size_t) count);
+        if (damagedValues != nullptr)
+            *damagedValues += damaged;
 
         if (! uncompressed && reader->input != nullptr && reader->input->isExhausted())
         {

@@ -31,20 +31,33 @@ namespace AudioFileReader
     constexpr juce::int64 maxFramesPerCompressedByte = 1024;
 
     /** True when the path names a regular file (after links) of at most maxBytes bytes.
-        Never opens the file. [any] */
+        Never opens the file. [any] (SafeFile::isRegular.) */
     bool isRegularFile (const juce::File& file, juce::int64 maxBytes = maxFileBytes);
+
+    /** Opens a reader on a regular file of at most maxBytes whose chunk headers, channel
+        count (1 to maxChannels), rate (positive, finite, at most maxSampleRate) and length
+        (at least one frame) are sane; null otherwise, before any audio is read.
+        [message] or [worker]. */
+    std::unique_ptr<juce::AudioFormatReader> openChecked (juce::AudioFormatManager& formats, const juce::File& file,
+                                                          juce::int64 maxBytes = maxFileBytes);
+
+    /** The most frames an opened file can really hold (see read); a header's length is
+        never believed beyond it. [any] */
+    juce::int64 framesInFile (const juce::AudioFormatReader& reader, juce::int64 fileBytes);
 
     /** Reads the start of an audio file.
         The format is chosen by the file's name first, then by its content (every format
         of the manager offered the stream in turn). At most maxSeconds of audio is read.
         samples receives the average of all channels; when side is given and the file has
         two or more channels, samples receives (ch0 + ch1) / 2 and side (ch0 - ch1) / 2,
-        and side is emptied again when no side value reaches 1e-5.
+        and side is emptied again when no side value reaches 1e-5. Values that are not
+        finite or far out of range are read as silence (AudioCleaning); damagedValues, when
+        given, receives how many there were.
         @returns true when at least one sample was read
         [message] or [worker]; allocates. */
     bool read (juce::AudioFormatManager& formats, const juce::File& file,
                std::vector<float>& samples, double& sampleRate, double maxSeconds,
-               std::vector<float>* side = nullptr);
+               std::vector<float>* side = nullptr, int* damagedValues = nullptr);
 
     /** The part of a path after its last slash or backslash. [any] */
     juce::String fileName (const juce::String& path);

@@ -1,5 +1,6 @@
 #include "content/NoiseSources.h"
 
+#include "content/AudioCleaning.h"
 #include "content/Base64Block.h"
 
 #include <cmath>
@@ -67,8 +68,9 @@ bool decodeCycle (const juce::String& text, std::vector<float>& samples)
         const auto bits = juce::ByteOrder::littleEndianInt (bytes + 4 * k);
         float v = 0.0f;
         std::memcpy (&v, &bits, 4);
-        samples[k] = std::isfinite (v) ? v : 0.0f;
+        samples[k] = v;
     }
+    AudioCleaning::clean (samples);
     return true;
 }
 

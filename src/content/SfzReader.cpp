@@ -1,6 +1,7 @@
 #include "content/SfzReader.h"
 
 #include "content/AudioFileReader.h"
+#include "platform/SafeFile.h"
 
 #include <climits>
 #include <cstdlib>
@@ -159,10 +160,9 @@ std::vector<Opcodes> parseRegions (const juce::String& source)
 
 juce::String readText (const juce::File& sfzFile)
 {
-    if (! AudioFileReader::isRegularFile (sfzFile, maxTextBytes))
-        return {};
-
-    return sfzFile.loadFileAsString();
+    juce::String text;
+    SafeFile::readText (sfzFile, maxTextBytes, text);
+    return text;
 }
 
 juce::File resolveSample (const juce::File& sfzFile, const Opcodes& region)

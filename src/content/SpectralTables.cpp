@@ -1,6 +1,7 @@
 #include "content/SpectralTables.h"
 
 #include "engine/tables/Wavetable.h"
+#include "platform/SafeFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
@@ -325,13 +326,11 @@ juce::String loadPicture (const juce::File& file, juce::Image& picture)
     const auto unreadable = "Could not read the picture " + file.getFileName();
     const auto tooLarge = "The picture is too large to import: " + file.getFileName();
 
-    if (! file.existsAsFile())
-        return unreadable;
-    if (file.getSize() > maxPictureFileBytes)
-        return tooLarge;
-
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || bytes.getSize() == 0)
+    juce::String why;
+    if (! SafeFile::readBytes (file, maxPictureFileBytes, bytes, &why))
+        return why.startsWith ("larger") ? tooLarge : unreadable;
+    if (bytes.getSize() == 0)
         return unreadable;
 
     int width = 0, height = 0;

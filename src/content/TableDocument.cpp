@@ -1,5 +1,6 @@
 #include "content/TableDocument.h"
 
+#include "content/AudioCleaning.h"
 #include "content/Base64Block.h"
 
 namespace
@@ -104,6 +105,9 @@ bool decodeTableDocument (const juce::String& text, std::vector<std::vector<floa
             const auto bits = juce::ByteOrder::littleEndianInt (bytes.data() + 4 * i);
             std::memcpy (&frame[(size_t) i], &bits, 4);
         }
+
+        // A damaged state may carry NaN or infinity: they play as silence.
+        AudioCleaning::clean (frame.data(), frame.size());
     }
 
     return true;

@@ -1,12 +1,15 @@
 #include "factory/FactoryLibrary.h"
 
 #include "factory/FactoryExtraLibrary.h"
+#include "factory/FactoryParallel.h"
 #include "factory/FactorySoundList.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 
 #include <BinaryData.h>
+
+#include <atomic>
 
 namespace
 {
@@ -55,37 +58,60 @@ bool FactoryLibrary::writeEmbedded (const juce::File& factoryFolder, const Facto
 bool FactoryLibrary::writeSounds (const juce::File& factoryFolder, const std::vector<Def>& sounds,
                                   const std::vector<FactoryEmbeddedPreset>& embedded)
 {
-    bool allWritten = true;
+    return writeSounds (factoryFolder, sounds, embedded, FactoryParallel::threadCount());
+}
+
+bool FactoryLibrary::writeSounds (const juce::File& factoryFolder, const std::vector<Def>& sounds,
+                                  const std::vector<FactoryEmbeddedPreset>& embedded, int threads)
+{
+    // Each thread builds sounds on a processor of its own, reset from the same initial patch
+    // before each recipe, so nothing one recipe does reaches the next and the thread that
+    // builds a sound does not matter. The files are written here, in list order.
+    const auto count = (int) sounds.size();
+    const auto workers = juce::jlimit (1, juce::jmax (1, count), threads);
+    std::vector<juce::ValueTree> states (sounds.size());
 
     {
-        // One processor for every sound, reset from the same initial patch before each
-        // recipe, so nothing one recipe does reaches the next.
-        const auto processor = std::make_unique<TavrinAudioProcessor>();
-        const auto initial = soundState (*processor);
+        std::vector<std::unique_ptr<TavrinAudioProcessor>> processors ((size_t) workers);
+        std::atomic<int> next { 0 };
 
-        for (const auto& def : sounds)
+        FactoryParallel::forEach (workers, [&] (int worker)
         {
-            processor->applyState (initial, false);
+            auto& processor = processors[(size_t) worker];
+            processor = std::make_unique<TavrinAudioProcessor>();
+            const auto initial = soundState (*processor);
 
-            // The factory sounds start every oscillator at phase 0, without random phase.
-            for (const auto* id : { "osc2Rand", "osc3Rand", "osc1Phase", "osc2Phase", "osc3Phase" })
-                if (auto* parameter = processor->apvts.getParameter (id))
-                    parameter->setValueNotifyingHost (0.0f);
+            for (auto i = next.fetch_add (1); i < count; i = next.fetch_add (1))
+            {
+                const auto& def = sounds[(size_t) i];
+                processor->applyState (initial, false);
 
-            B builder { processor.get() };
-            if (def.build != nullptr)
-                def.build (builder);
+                // The factory sounds start every oscillator at phase 0, without random phase.
+                for (const auto* id : { "osc2Rand", "osc3Rand", "osc1Phase", "osc2Phase", "osc3Phase" })
+                    if (auto* parameter = processor->apvts.getParameter (id))
+                        parameter->setValueNotifyingHost (0.0f);
 
-            PresetInfo info;
-            info.name = juce::CharPointer_UTF8 (def.name);
-            info.author = "Tavrin";
-            info.category = juce::CharPointer_UTF8 (def.category);
-            info.description = juce::CharPointer_UTF8 (def.description);
-            info.tags = juce::CharPointer_UTF8 (def.tags);
+                B builder { processor.get() };
+                if (def.build != nullptr)
+                    def.build (builder);
 
-            allWritten = writePresetFile (presetFileFor (factoryFolder, def.folder, def.name), soundState (*processor), info)
-                         && allWritten;
-        }
+                states[(size_t) i] = soundState (*processor);
+            }
+        });
+    }  // the processors go here, on the calling thread
+
+    bool allWritten = true;
+    for (size_t i = 0; i < sounds.size(); ++i)
+    {
+        const auto& def = sounds[i];
+        PresetInfo info;
+        info.name = juce::CharPointer_UTF8 (def.name);
+        info.author = "Tavrin";
+        info.category = juce::CharPointer_UTF8 (def.category);
+        info.description = juce::CharPointer_UTF8 (def.description);
+        info.tags = juce::CharPointer_UTF8 (def.tags);
+
+        allWritten = writePresetFile (presetFileFor (factoryFolder, def.folder, def.name), states[i], info) && allWritten;
     }
 
     for (const auto& preset : embedded)

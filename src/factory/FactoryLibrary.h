@@ -18,25 +18,33 @@ struct FactoryEmbeddedPreset
     int rank;               ///< negative ranks are listed before all other presets
 };
 
-/** Writing the factory presets: every factory sound built on one temporary processor and
+/** Writing the factory presets: every factory sound built on a temporary processor and
     stored as a ".tavrin" preset, then the embedded preset documents.
 
-    Everything runs on the message thread, synchronously; the preset manager's factory
-    upkeep calls writeFactorySounds when the factory folder's version marker is missing or
-    outdated. Nothing is kept between calls.
+    The preset manager's factory upkeep calls writeFactorySounds on the message thread when
+    the factory folder's version marker is missing or outdated; it returns when every file is
+    written. The sounds are built side by side on a few worker threads, each with its own
+    processor, while the calling thread builds too; the files are written on the calling
+    thread. Nothing is kept between calls.
 */
 namespace FactoryLibrary
 {
     /** The preset documents compiled into the module, in writing order. [any] */
     std::vector<FactoryEmbeddedPreset> embeddedPresets();
 
-    /** [message] Builds each sound on one temporary processor, reset to its initial patch
+    /** [message] Builds each sound on a temporary processor, reset to its initial patch
         before each recipe, and writes it to factoryFolder/folder/name.tavrin (the name made
         legal for a file; the preset keeps the full name), replacing what is there; then
         writes each embedded preset. A file that cannot be written does not stop the run.
-        Returns true only when every file was written. Allocates; blocks for the whole run. */
+        Returns true only when every file was written. Allocates; starts worker threads
+        (FactoryParallel) and blocks for the whole run. */
     [[nodiscard]] bool writeSounds (const juce::File& factoryFolder, const std::vector<Def>& sounds,
                                     const std::vector<FactoryEmbeddedPreset>& embedded);
+
+    /** writeSounds on at most the given number of threads and processors (1: one processor
+        builds every sound on the calling thread). The files do not depend on the number. */
+    [[nodiscard]] bool writeSounds (const juce::File& factoryFolder, const std::vector<Def>& sounds,
+                                    const std::vector<FactoryEmbeddedPreset>& embedded, int threads);
 
     /** [message] Writes one embedded document to factoryFolder/folder/name.tavrin with the
         root's "name", "category" and "rank" set (a new "rank" goes after the other

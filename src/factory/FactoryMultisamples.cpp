@@ -1,5 +1,7 @@
 #include "factory/FactoryMultisamples.h"
 
+#include "factory/FactoryParallel.h"
+#include "factory/FactoryUpkeepFailures.h"
 #include "factory/FactoryWavFile.h"
 #include "factory/HarmonicSum.h"
 #include "presets/PresetFolders.h"
@@ -274,39 +276,61 @@ bool writeInstrument (int index)
     dir.deleteRecursively();
     auto ok = dir.createDirectory().wasOk();
 
+    struct Zone { int key; Layer layer; };
+    std::vector<Zone> zones;
     forEachZone (in, [&] (int key, int, int) {
         for (const auto& layer : layersOf (in))
-            ok = writeWav (dir.getChildFile (wavName (in, key, layer.suffix)),
-                           renderNote (index, key, layer.hard, in.seconds)) && ok;
+            zones.push_back ({ key, layer });
     });
+
+    // The notes render side by side; the files are written here, in zone order.
+    std::vector<std::vector<float>> notes (zones.size());
+    FactoryParallel::forEach ((int) zones.size(), [&] (int z)
+    {
+        const auto& zone = zones[(size_t) z];
+        notes[(size_t) z] = renderNote (index, zone.key, zone.layer.hard, in.seconds);
+    });
+
+    for (size_t z = 0; z < zones.size(); ++z)
+        ok = writeWav (dir.getChildFile (wavName (in, zones[z].key, zones[z].layer.suffix)), notes[z]) && ok;
 
     return dir.getChildFile (juce::String (in.name) + ".sfz").replaceWithText (sfzText (index), false, false, "\r\n") && ok;
 }
 
-void ensureInstalled()
+juce::String ensureInstalled()
 {
-    ensureInstalled ([] (int index) { return writeInstrument (index); });
+    return ensureInstalled ([] (int index) { return writeInstrument (index); });
 }
 
-void ensureInstalled (const std::function<bool (int)>& writeOne)
+juce::String ensureInstalled (const std::function<bool (int)>& writeOne)
 {
     if (versionIsCurrent())
     {
         const auto& table = instruments();
         if (std::all_of (table.begin(), table.end(), [] (const Instrument& in) { return sfzFile (in.name).existsAsFile(); }))
-            return;
+            return {};
     }
 
-    folder().createDirectory();
+    // A pass that failed here before (a full or read-only disk) is not repeated until the
+    // next start: each would render about 345 s of audio again.
+    const auto multisamples = folder();
+    if (FactoryUpkeepFailures::hasFailed (multisamples))
+        return {};
+
+    multisamples.createDirectory();
     bool complete = true;
     for (int i = 0; i < (int) instruments().size(); ++i)
         complete = writeOne (i) && complete;
 
-    // Without the marker the next call redoes the whole pass, so a failed zone is not
+    // Without the marker the next start redoes the whole pass, so a failed zone is not
     // left silent for good.
-    if (complete)
-        versionFile().replaceWithText (currentVersion, false, false, "\r\n");
-    else
-        versionFile().deleteFile();
+    if (complete && versionFile().replaceWithText (currentVersion, false, false, "\r\n"))
+        return {};
+
+    versionFile().deleteFile();
+    // The text goes to the caller, which shows it; nobody else needs to.
+    const auto text = FactoryUpkeepFailures::record (multisamples, "factory multisamples");
+    FactoryUpkeepFailures::takeReport (multisamples);
+    return text;
 }
 }

@@ -8,7 +8,8 @@
 /*  The factory multisamples: eight instruments synthesised note by note (one note every few
     semitones, one or two velocity layers), each written as WAV zones plus an SFZ file that
     maps them onto the keyboard, below "Multisamples" of the presets root. Message thread; a
-    full pass renders about 345 s of audio and blocks its caller meanwhile.
+    full pass renders about 345 s of audio (on a few worker threads) and blocks its caller
+    meanwhile.
 */
 namespace FactoryMultisamples
 {
@@ -59,16 +60,19 @@ namespace FactoryMultisamples
     /** The SFZ text of an instrument, lines ended by "\n". */
     juce::String sfzText (int index);
 
-    /** Rewrites one instrument's folder (WAV zones and SFZ); true when every file was
+    /** Rewrites one instrument's folder (WAV zones and SFZ): the notes render on a few worker
+        threads, the files are written on the calling thread. True when every file was
         written. [message] */
     bool writeInstrument (int index);
 
     /** Writes every instrument when the marker is not current or any SFZ is missing; the
-        marker is written only when the whole pass succeeded, so a failed pass is redone by
-        the next call. [message] */
-    void ensureInstalled();
+        marker is written only when the whole pass succeeded. Returns a text for the user when
+        the pass failed, else an empty text; after a failed pass the folder is left alone
+        until the process ends, so the next start redoes the pass while a full or read-only
+        disk costs one pass and one report per process. [message] */
+    juce::String ensureInstalled();
 
     /** ensureInstalled with another writer of one instrument (the installer's logic, for the
         tests). */
-    void ensureInstalled (const std::function<bool (int)>& writeOne);
+    juce::String ensureInstalled (const std::function<bool (int)>& writeOne);
 }

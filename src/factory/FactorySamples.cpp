@@ -1,5 +1,7 @@
 #include "factory/FactorySamples.h"
 
+#include "factory/FactoryParallel.h"
+#include "factory/FactoryUpkeepFailures.h"
 #include "factory/FactoryWavFile.h"
 #include "factory/NonTonalSamples.h"
 #include "factory/TonalSamples.h"
@@ -60,32 +62,62 @@ juce::File fileFor (const Entry& entry)
     return folder().getChildFile (sub).getChildFile (entry.name + ".wav");
 }
 
-void ensureInstalled()
+juce::String ensureInstalled()
 {
-    ensureInstalled (allEntries());
+    return ensureInstalled (allEntries());
 }
 
-void ensureInstalled (const std::vector<Def>& definitions)
+juce::String ensureInstalled (const std::vector<Def>& definitions)
 {
     const auto current = versionIsCurrent();
     const auto allPresent = current && std::all_of (definitions.begin(), definitions.end(),
                                                     [] (const Def& d) { return fileFor (d).existsAsFile(); });
     if (allPresent)
-        return;
+        return {};
 
+    // A pass that failed here before (a full or read-only disk) is not repeated until the
+    // next start: it would render the whole library again on every request.
+    const auto samples = folder();
+    if (FactoryUpkeepFailures::hasFailed (samples))
+        return {};
+
+    std::vector<const Def*> needed;
     for (const auto& def : definitions)
-    {
-        const auto file = fileFor (def);
-        if (current && file.existsAsFile())
-            continue;
+        if (! current || ! fileFor (def).existsAsFile())
+            needed.push_back (&def);
 
-        // A file that fails stays missing and is rendered again by the next call.
-        const auto fadeTail = def.folder.indexOf ("Loops") < 0;
-        writeWav (file, def.generate ? def.generate() : std::vector<float>(), fadeTail);
+    // The generators run side by side, a batch at a time; the files are written here, in
+    // list order. A file that fails stays missing.
+    bool complete = true;
+    const auto batchSize = 4 * FactoryParallel::threadCount();
+    for (size_t first = 0; first < needed.size(); first += (size_t) batchSize)
+    {
+        const auto count = juce::jmin ((int) (needed.size() - first), batchSize);
+        std::vector<std::vector<float>> rendered ((size_t) count);
+        FactoryParallel::forEach (count, [&] (int i)
+        {
+            const auto& def = *needed[first + (size_t) i];
+            if (def.generate)
+                rendered[(size_t) i] = def.generate();
+        });
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& def = *needed[first + (size_t) i];
+            const auto fadeTail = def.folder.indexOf ("Loops") < 0;
+            complete = writeWav (fileFor (def), std::move (rendered[(size_t) i]), fadeTail) && complete;
+        }
     }
 
-    folder().createDirectory();
-    versionFile().replaceWithText (currentVersion, false, false, "\r\n");
+    samples.createDirectory();
+    complete = versionFile().replaceWithText (currentVersion, false, false, "\r\n") && complete;
+    if (complete)
+        return {};
+
+    // The text goes to the caller, which shows it; nobody else needs to.
+    const auto text = FactoryUpkeepFailures::record (samples, "factory samples");
+    FactoryUpkeepFailures::takeReport (samples);
+    return text;
 }
 
 bool writeWav (const juce::File& file, std::vector<float> samples, bool fadeTail)

@@ -5,7 +5,8 @@
 /*  The factory sample library: the tonal and non-tonal definitions as one list, where each
     one's WAV file lives below the presets root, and the installer that renders the missing
     files on first use and whenever the library's version marker differs. Message thread; an
-    installing pass renders every needed definition and blocks its caller meanwhile.
+    installing pass renders every needed definition (on a few worker threads) and blocks its
+    caller meanwhile.
 */
 namespace FactorySamples
 {
@@ -32,11 +33,15 @@ namespace FactorySamples
 
     /** Makes sure every definition's file exists under a current marker: does nothing when
         all are present; otherwise renders the files that are missing (all of them when the
-        marker is not current) and then writes the marker. [message] */
-    void ensureInstalled();
+        marker is not current; the generators run on a few worker threads, the files are
+        written on the calling thread) and then writes the marker. Returns a text for the user
+        when a file or the marker could not be written, else an empty text. After such a
+        failure the folder is left alone until the process ends, so a full or read-only disk
+        costs one pass and one report, not a pass per request. [message] */
+    juce::String ensureInstalled();
 
     /** ensureInstalled over another list (the installer's logic, for the tests). */
-    void ensureInstalled (const std::vector<Def>& definitions);
+    juce::String ensureInstalled (const std::vector<Def>& definitions);
 
     /** Scales samples to a peak of 0.85 (a silent sample stays silent), fades the last
         min(n / 4, 1323) samples linearly to near zero when fadeTail is set, and writes a mono

@@ -7,6 +7,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace
 {
@@ -143,6 +144,10 @@ void B::lfoSync (int index, int division, int mode) const
 
 void B::lfoShape (int index, int preset) const
 {
+    // The random presets draw from the process's one shared generator, which is not made
+    // for several threads; the factory writer runs recipes side by side.
+    static std::mutex sharedRandom;
+    const std::scoped_lock lock (sharedRandom);
     proc->setLfoShape (index, Mod::shapePreset (preset));
 }
 

@@ -36,8 +36,10 @@ struct Def
     parameter ids they form are 1-based ("osc1Pos", "lfo12Rate", "macroName3"). Steps that
     name a parameter, destination or effect that does not exist are skipped silently.
 
-    A B lives for one recipe call and does not own its processor. [message] only; the
-    processor is never prepared for playback while recipes run on it. Most calls allocate.
+    A B lives for one recipe call and does not own its processor. It runs on whichever
+    thread alone drives that processor (the factory writer's workers run recipes side by
+    side, each on a processor of its own); the processor is never prepared for playback
+    while recipes run on it. Most calls allocate.
 */
 struct B
 {

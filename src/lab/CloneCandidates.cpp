@@ -2,6 +2,7 @@
 
 #include "fx/FxRackLayout.h"
 #include "lab/CloneGeneMaps.h"
+#include "plugin/PlayedTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 // Turning a genome into a patch: the parameter writes in a fixed order, the eleven
@@ -291,6 +292,9 @@ void TavrinClone::writeGenome (TavrinAudioProcessor& processor, const CloneGenom
         replaceSlots (processor, wishes);
     else
         editSlots (processor, wishes);
+
+    // The candidate plays at once: the tables it picked are built before its first block.
+    PlayedTables::prepare (processor);
 }
 
 bool TavrinClone::isDiscreteGene (int gene) noexcept

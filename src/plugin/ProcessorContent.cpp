@@ -1,5 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "content/AudioCleaning.h"
+
 #include "content/AudioFileReader.h"
 #include "content/SampleToWavetable.h"
 #include "content/SfzReader.h"
@@ -98,9 +100,9 @@ juce::String TavrinAudioProcessor::loadSampleWithType (int oscillator, const juc
 }
 
 bool TavrinAudioProcessor::readAudioFile (const juce::File& file, std::vector<float>& samples, double& sampleRate,
-                                          double maxSeconds, std::vector<float>* side)
+                                          double maxSeconds, std::vector<float>* side, int* damagedValues)
 {
-    return AudioFileReader::read (formatManager, file, samples, sampleRate, maxSeconds, side);
+    return AudioFileReader::read (formatManager, file, samples, sampleRate, maxSeconds, side, damagedValues);
 }
 
 //==============================================================================
@@ -109,7 +111,8 @@ juce::String TavrinAudioProcessor::loadSample (int oscillator, const juce::File&
     const auto osc = clampOscillator (oscillator);
 
     SampleData::Ptr sample (new SampleData());
-    if (! readAudioFile (file, sample->left, sample->sampleRate, sampleSeconds, &sample->right))
+    auto damaged = 0;
+    if (! readAudioFile (file, sample->left, sample->sampleRate, sampleSeconds, &sample->right, &damaged))
         return readError (file);
 
     sample->name = AudioFileReader::fileNameWithoutExtension (file.getFullPathName());
@@ -129,7 +132,7 @@ juce::String TavrinAudioProcessor::loadSample (int oscillator, const juce::File&
     if (const auto slicing = getSlicing (osc); slicing.mode == 1)
         setSlicing (osc, slicing);
 
-    return {};
+    return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
 juce::String TavrinAudioProcessor::loadMultiFromAudio (int oscillator, const juce::File& file)
@@ -137,7 +140,8 @@ juce::String TavrinAudioProcessor::loadMultiFromAudio (int oscillator, const juc
     const auto osc = clampOscillator (oscillator);
 
     SampleData::Ptr sample (new SampleData());
-    if (! readAudioFile (file, sample->left, sample->sampleRate, multisampleSeconds, &sample->right))
+    auto damaged = 0;
+    if (! readAudioFile (file, sample->left, sample->sampleRate, multisampleSeconds, &sample->right, &damaged))
         return readError (file);
 
     sample->name = AudioFileReader::fileNameWithoutExtension (file.getFullPathName());
@@ -157,7 +161,7 @@ juce::String TavrinAudioProcessor::loadMultiFromAudio (int oscillator, const juc
 
     const juce::ScopedLock lock (stateLock);
     apvts.state.setProperty (oscFileId (osc, "Multi"), file.getFullPathName(), nullptr);
-    return {};
+    return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
 juce::String TavrinAudioProcessor::loadSfz (int oscillator, const juce::File& file)
@@ -171,6 +175,7 @@ juce::String TavrinAudioProcessor::loadSfz (int oscillator, const juce::File& fi
     // Regions naming the same file with the same root share one sample; a file that
     // failed once is not read again.
     std::map<juce::String, SampleData::Ptr> loaded;
+    auto damaged = 0;
 
     for (const auto& region : SfzReader::parseRegions (SfzReader::readText (file)))
     {
@@ -185,8 +190,10 @@ juce::String TavrinAudioProcessor::loadSfz (int oscillator, const juce::File& fi
         if (found == loaded.end())
         {
             SampleData::Ptr sample (new SampleData());
-            if (readAudioFile (sampleFile, sample->left, sample->sampleRate, multisampleSeconds, &sample->right))
+            auto damagedInZone = 0;
+            if (readAudioFile (sampleFile, sample->left, sample->sampleRate, multisampleSeconds, &sample->right, &damagedInZone))
             {
+                damaged += damagedInZone;
                 sample->name = AudioFileReader::fileNameWithoutExtension (sampleFile.getFullPathName());
                 sample->path = sampleFile.getFullPathName();
                 sample->rootNote = keys.rootKey;
@@ -224,7 +231,7 @@ juce::String TavrinAudioProcessor::loadSfz (int oscillator, const juce::File& fi
         apvts.state.setProperty (oscFileId (osc, "Multi"), file.getFullPathName(), nullptr);
     }
     setPlainValue (apvts, oscId (osc, "Type"), (float) typeMultisample);
-    return {};
+    return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
 //==============================================================================
@@ -234,7 +241,8 @@ juce::String TavrinAudioProcessor::loadTableFromAudio (int oscillator, const juc
 
     std::vector<float> samples;
     double rate = 44100.0;
-    if (! readAudioFile (file, samples, rate, tableSeconds))
+    auto damaged = 0;
+    if (! readAudioFile (file, samples, rate, tableSeconds, nullptr, &damaged))
         return readError (file);
     if (samples.empty())
         return "Audio file is too short: " + AudioFileReader::fileName (file.getFullPathName());
@@ -261,7 +269,7 @@ juce::String TavrinAudioProcessor::loadTableFromAudio (int oscillator, const juc
     tableDocFrames[(size_t) osc].clear();
 
     setPlainValue (apvts, oscId (osc, "Table"), (float) numFactoryWavetables);
-    return {};
+    return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
 juce::String TavrinAudioProcessor::importAudioAsTable (int oscillator, const juce::File& file, int method)
@@ -270,7 +278,8 @@ juce::String TavrinAudioProcessor::importAudioAsTable (int oscillator, const juc
 
     std::vector<float> mid, side;
     double rate = 44100.0;
-    if (! readAudioFile (file, mid, rate, importSeconds, &side) || (int) mid.size() < shortestConvertible)
+    auto damaged = 0;
+    if (! readAudioFile (file, mid, rate, importSeconds, &side, &damaged) || (int) mid.size() < shortestConvertible)
         return readError (file);
 
     method = juce::jlimit (0, 7, method);
@@ -282,7 +291,7 @@ juce::String TavrinAudioProcessor::importAudioAsTable (int oscillator, const juc
     setPlainValue (apvts, oscId (osc, "Type"), (float) typeWavetable);
     if (auto* position = apvts.getParameter (oscId (osc, "Pos")))
         position->setValueNotifyingHost (0.0f);
-    return {};
+    return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
 juce::String TavrinAudioProcessor::convertSampleToTable (int oscillator, int method)

@@ -1,11 +1,12 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "content/AudioCleaning.h"
+#include "content/AudioFileReader.h"
 #include "fx/FxIrGenerator.h"
 #include "fx/FxParamId.h"
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 // The user impulse responses of the nine Convolve units and the rebuilding of every unit's
 // response. A loaded file lives in the patch state as a small binary block (int32 channels,
@@ -39,27 +40,6 @@ namespace
         return "fxConvName" + juce::String (bus) + juce::String (instance);
     }
 
-    bool isRegularFile (const juce::File& file)
-    {
-        std::error_code error;
-        return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
-    }
-
-    std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& formats, const juce::File& file)
-    {
-        if (! isRegularFile (file) || file.getSize() > maxFileBytes)
-            return {};
-
-        if (auto reader = std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file)))
-            return reader;
-
-        // A file whose extension does not match its content: let every format try the data.
-        auto stream = file.createInputStream();
-        if (stream == nullptr || ! stream->openedOk())
-            return {};
-
-        return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream)));
-    }
 
     template <typename Value>
     void writeLittleEndian (char* destination, Value value) noexcept
@@ -141,7 +121,9 @@ bool TavrinAudioProcessor::loadConvolutionFile (int bus, int instance, const juc
 {
     const auto b = clampIndex (bus), i = clampIndex (instance);
 
-    const auto reader = openReader (formatManager, file);
+    // Only a regular file with a sane header opens: a header claiming thousands of channels
+    // or an absurd rate is refused before anything is read.
+    const auto reader = AudioFileReader::openChecked (formatManager, file, maxFileBytes);
     if (reader == nullptr)
         return false;
 
@@ -152,7 +134,8 @@ bool TavrinAudioProcessor::loadConvolutionFile (int bus, int instance, const juc
     const auto channels = juce::jlimit (1, 2, (int) reader->numChannels);
     // The header's length and rate are only believed up to the cap: nothing is sized from them beyond it.
     const auto maxSamples = (juce::int64) juce::jmin (rate * maxFileSeconds, (double) maxLoadSamples);
-    const auto n = (int) juce::jmin (reader->lengthInSamples, maxSamples);
+    const auto n = (int) juce::jmin (reader->lengthInSamples, maxSamples,
+                                     AudioFileReader::framesInFile (*reader, file.getSize()));
     if (n < 2)
         return false;
 
@@ -161,11 +144,9 @@ bool TavrinAudioProcessor::loadConvolutionFile (int bus, int instance, const juc
     if (! reader->read (&audio, 0, n, 0, true, channels == 2))
         return false;
 
-    // A float file may carry NaN or infinity; they would poison the peak and the samples.
+    // A float file may carry NaN, infinity or huge values; they would poison the peak and the samples.
     for (int ch = 0; ch < channels; ++ch)
-        for (auto* x = audio.getWritePointer (ch), *end = x + n; x != end; ++x)
-            if (! std::isfinite (*x))
-                *x = 0.0f;
+        AudioCleaning::clean (audio.getWritePointer (ch), (size_t) n);
 
     {
         const juce::ScopedLock lock (stateLock);

@@ -59,12 +59,13 @@ void TavrinAudioProcessor::setLfoShape (int lfo, const std::vector<Mod::ShapePoi
     if (! juce::isPositiveAndBelow (lfo, numLfos))
         return;
 
+    // Under the lock a restore on a host thread holds while it rewrites the shapes.
+    const juce::ScopedLock lock (stateLock);
     auto& shape = lfoShapes[(size_t) lfo];
     shape = Mod::normaliseShape (points);
     lfoShapeTables[(size_t) lfo].publish (shape);
     ++lfoShapeVersion;
 
-    const juce::ScopedLock lock (stateLock);
     apvts.state.getOrCreateChildWithName ("LFOSHAPES", nullptr)
         .setProperty (shapeKey (lfo), Mod::shapeToString (shape), nullptr);
 }
@@ -74,6 +75,7 @@ void TavrinAudioProcessor::setLfoPath (int lfo, const LfoPath& newPath)
     if (! juce::isPositiveAndBelow (lfo, numLfos))
         return;
 
+    const juce::ScopedLock lock (stateLock);
     auto& path = lfoPaths[(size_t) lfo];
     if ((int) newPath.points.size() < minPathPoints)
     {
@@ -89,7 +91,6 @@ void TavrinAudioProcessor::setLfoPath (int lfo, const LfoPath& newPath)
     lfoPathTables[(size_t) lfo].publish (path);
     ++lfoShapeVersion;
 
-    const juce::ScopedLock lock (stateLock);
     apvts.state.getOrCreateChildWithName ("LFOSHAPES", nullptr)
         .setProperty (pathKey (lfo), path.toString(), nullptr);
 }

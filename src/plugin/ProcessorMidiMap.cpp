@@ -2,6 +2,7 @@
 
 #include "content/MidiMap.h"
 #include "content/TuningFiles.h"
+#include "platform/XmlDepth.h"
 
 // The controller map's edits and files. The 128 entries are atomics the block callback
 // reads (and rewrites while learning); here they are only ever replaced whole.
@@ -21,7 +22,9 @@ juce::String TavrinAudioProcessor::importMidiMap (const juce::File& file)
 {
     const auto error = "Not a Tavrin MIDI map: " + tuningFileName (file.getFullPathName());
 
-    const auto xml = file.existsAsFile() ? juce::XmlDocument::parse (file) : nullptr;
+    // A map is a few kilobytes; anything that is not a small regular file is not one.
+    constexpr juce::int64 maxMapBytes = 4 * 1024 * 1024;
+    const auto xml = XmlDepth::parseFile (file, maxMapBytes);
     if (xml == nullptr)
         return error;
 

@@ -1,5 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "content/AudioCleaning.h"
+
 #include "content/AudioFileReader.h"
 #include "content/NoiseSources.h"
 #include "engine/tables/NoiseLibrary.h"
@@ -86,7 +88,8 @@ void TavrinAudioProcessor::selectFactoryNoise (int index)
 juce::String TavrinAudioProcessor::loadNoiseFile (const juce::File& file)
 {
     NoiseCycle::Ptr noise (new NoiseCycle());
-    if (! readAudioFile (file, noise->samples, noise->sampleRate, noiseFileSeconds)
+    auto damaged = 0;
+    if (! readAudioFile (file, noise->samples, noise->sampleRate, noiseFileSeconds, nullptr, &damaged)
         || (int) noise->samples.size() < shortestNoiseFile)
         return "Could not read " + AudioFileReader::fileName (file.getFullPathName());
 
@@ -109,7 +112,7 @@ juce::String TavrinAudioProcessor::loadNoiseFile (const juce::File& file)
 
     setPlainValue (apvts, "noiseType", sampleNoiseType);
     setPlainValue (apvts, "noiseOn", 1.0f);
-    return {};
+    return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
 void TavrinAudioProcessor::embedNoiseFile()

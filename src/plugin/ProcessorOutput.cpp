@@ -274,6 +274,9 @@ void TavrinAudioProcessor::runOutputStage (juce::AudioBuffer<float>& buffer, int
     updateOutputMeters (buffer, numSamples);
     applyClipVolumeFade (buffer, numSamples);
     mixMetronome (buffer, numSamples);
+
+    // Whatever the patch did, the host never receives NaN or infinity.
+    outputGuard.process (buffer, numSamples);
 }
 
 float TavrinAudioProcessor::masterGainFor (float mainVol) noexcept

@@ -3,6 +3,7 @@
 #include "engine/mod/SyncedRate.h"
 #include "fx/FxIrGenerator.h"
 #include "fx/FxParamId.h"
+#include "plugin/PlayedTables.h"
 #include "plugin/rt/SnapshotKeepAlive.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
@@ -17,6 +18,7 @@ void TavrinAudioProcessor::timerCallback()
         storeMidiMap();
 
     updateConvolutionIrs (false);
+    PlayedTables::prepare (*this);
 
     keepAlivePool.sweep();
 }

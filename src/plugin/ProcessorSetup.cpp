@@ -2,6 +2,7 @@
 
 #include "engine/tables/WarpShaper.h"
 #include "engine/voice/SynthVoice.h"
+#include "plugin/PlayedTables.h"
 
 void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -22,6 +23,7 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     // The oscillator shapers' tables are built once per process; never on the audio thread.
     WarpShaper::prepareTables();
+    PlayedTables::prepare (*this);
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
     stepSequencer.prepare (sampleRate);

@@ -3,9 +3,11 @@
 #include "engine/filter/DrawSvfNode.h"
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
+#include "plugin/PlayedTables.h"
 #include "plugin/state/FxParameterMigration.h"
 #include "sequencer/clip/ClipBankState.h"
 #include "plugin/state/StateParams.h"
+#include "platform/XmlDepth.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
@@ -40,18 +42,28 @@ void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // Through the depth check: a damaged or hostile chunk nested deeper than any state we
+    // write is refused before the recursive parser sees it, and the patch stays as it is.
+    const auto xml = XmlDepth::parseBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
     const juce::ScopedLock lock (stateLock);
+    // A restored state is a new, untouched sound, as a preset load is: the library takes none
+    // of the apply's changes for edits, and its load counter tells the Lab and the cloner. The
+    // library is created under this lock, so reading the pointer here is safe on a host
+    // thread; without a library nobody watches the counter yet.
+    auto* const library = presetManager.get();
+    if (library != nullptr)
+        library->hostRestoreStarted();
     applyState (juce::ValueTree::fromXml (*xml), false);
-
-    // A restored state is a new sound, as a preset load is: the load counter tells the Lab and
-    // the cloner. The library is created under this lock, so reading the pointer here is safe
-    // on a host thread; without a library nobody watches the counter yet.
-    if (presetManager != nullptr)
-        ++presetManager->loadCount;
+    if (library != nullptr)
+    {
+        // Parameters the apply set are flushed into the tree now, so that the flush does not
+        // later pass for an edit.
+        apvts.copyState();
+        library->hostRestoreFinished();
+    }
 }
 
 void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool keepGlobals)
@@ -168,6 +180,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
     updateConvolutionIrs (true);
     restoreKeyCurves();
     restoreDrawnFilters();
+    PlayedTables::prepare (*this);
 
     sendChangeMessage();
 }

@@ -1,6 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 
 #include "content/TuningFiles.h"
+#include "platform/SafeFile.h"
 
 // Tunings: a loaded AnaMark or Scala file is kept as its whole text in the patch, and the
 // global-settings step turns it into the table the voices read. An external microtuning
@@ -10,7 +11,9 @@ juce::String TavrinAudioProcessor::loadTuningFile (const juce::File& file)
 {
     // Tuning files are a few kilobytes; anything far larger is not one.
     constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
-    const auto text = file.existsAsFile() && file.getSize() <= maxFileBytes ? file.loadFileAsString() : juce::String();
+    // Only a regular file: a FIFO or device chosen as the file is refused at once.
+    juce::String text;
+    SafeFile::readText (file, maxFileBytes, text);
     const auto scala = file.getFileExtension().equalsIgnoreCase (".scl");
 
     std::array<float, 128> scratch {};

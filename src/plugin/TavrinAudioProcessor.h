@@ -16,6 +16,7 @@
 #include "fx/FxDisplayFeed.h"
 #include "fx/FxUnit.h"
 #include "engine/EngineMonitor.h"
+#include "engine/OutputGuard.h"
 #include "plugin/FxParamRefs.h"
 #include "engine/ModDestination.h"
 #include "engine/tables/WavetableBuildCache.h"
@@ -142,7 +143,7 @@ public:
 
     /** Reads an audio file through the processor's formats (see AudioFileReader::read). */
     bool readAudioFile (const juce::File& file, std::vector<float>& samples, double& sampleRate,
-                        double maxSeconds, std::vector<float>* side = nullptr);
+                        double maxSeconds, std::vector<float>* side = nullptr, int* damagedValues = nullptr);
 
     /** The table the oscillator plays: its name, its frame count (at least 1) and copies of
         its levelled frames. */
@@ -550,6 +551,8 @@ public:
     juce::MidiKeyboardState keyboardState;
     std::shared_ptr<BuiltinTables> builtinTables;
     EngineMonitor engineMonitor;
+    /** The output's last check: silences and counts a block holding a non-finite sample. */
+    OutputGuard outputGuard;
     StepSequencer stepSequencer;
 
     std::atomic<int> pitchWheelRequest { -1 }, modWheelRequest { -1 };

@@ -3,6 +3,7 @@
 #include "fx/FxParamId.h"
 #include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
+#include "platform/XmlDepth.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/state/FxParameterMigration.h"
 #include "presets/PresetFolders.h"
@@ -166,10 +167,8 @@ std::optional<std::pair<juce::String, FxPresetValues>> parseFxRackPreset (const 
 
 bool readFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxFileBytes)
-        return false;
-
-    const auto xml = juce::parseXML (file);
+    // A regular file of bounded size, nested no deeper than our documents go.
+    const auto xml = XmlDepth::parseFile (file, maxFileBytes);
     if (xml == nullptr)
         return false;
 

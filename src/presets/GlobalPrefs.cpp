@@ -1,6 +1,7 @@
 #include "presets/GlobalPrefs.h"
 
 #include "platform/UserFolders.h"
+#include "platform/XmlDepth.h"
 
 namespace GlobalPrefs
 {
@@ -45,11 +46,19 @@ namespace GlobalPrefs
         return loadedValues();
     }
 
+    /** The settings file as JUCE's properties reader would parse it, checked first: a
+        damaged or hostile file (a special file, a deep document) is never handed to it. */
+    bool settingsFileIsSafe()
+    {
+        constexpr juce::int64 maxSettingsBytes = 4 * 1024 * 1024;
+        return XmlDepth::parseFile (settingsFile(), maxSettingsBytes) != nullptr;
+    }
+
     void load()
     {
         Values values;
 
-        if (settingsFile().existsAsFile())
+        if (settingsFile().existsAsFile() && settingsFileIsSafe())
         {
             const juce::PropertiesFile file (settingsFile(), fileOptions());
 
@@ -68,6 +77,10 @@ namespace GlobalPrefs
         mpeBendXFlag.store (newValues.prefMpeBendX, std::memory_order_relaxed);
 
         {
+            // An unreadable file is replaced rather than parsed.
+            if (settingsFile().exists() && ! settingsFileIsSafe())
+                settingsFile().deleteFile();
+
             juce::PropertiesFile file (settingsFile(), fileOptions());
 
             for (const auto& key : keys)

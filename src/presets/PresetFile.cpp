@@ -1,6 +1,7 @@
 #include "presets/PresetFile.h"
 
-#include "content/AudioFileReader.h"
+#include "platform/SafeFile.h"
+#include "platform/XmlDepth.h"
 
 namespace
 {
@@ -34,9 +35,10 @@ namespace
         that start does not hold a whole start tag. */
     std::unique_ptr<juce::XmlElement> readRootTag (const juce::File& file, bool& wholeFileRead)
     {
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
+        const auto stream = SafeFile::openStream (file, maxPresetFileBytes);
+        if (stream == nullptr)
             return {};
+        auto& in = *stream;
 
         juce::MemoryBlock block;
         in.readIntoMemoryBlock (block, headerBytes);
@@ -57,74 +59,19 @@ namespace
 
 bool isXmlNestingWithin (const char* text, size_t size, int maxDepth)
 {
-    int depth = 0;
-    for (size_t i = 0; i < size; ++i)
-    {
-        if (text[i] != '<' || i + 1 >= size)
-            continue;
-
-        const auto next = text[i + 1];
-        if (next == '/')
-        {
-            --depth;
-            continue;
-        }
-        if (next == '?' || next == '!')
-            continue;
-
-        if (++depth > maxDepth)
-            return false;
-
-        // Find the end of this start tag; quoted attribute values may hold '>' and '/'.
-        char quote = 0;
-        for (++i; i < size; ++i)
-        {
-            const auto c = text[i];
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                if (text[i - 1] == '/')
-                    --depth;
-                break;
-            }
-        }
-    }
-    return true;
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return false;
+    return XmlDepth::check (juce::String::fromUTF8 (text, (int) size), maxDepth).accepted;
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const char* text, size_t size)
 {
-    if (size >= 3 && (juce::uint8) text[0] == 0xef && (juce::uint8) text[1] == 0xbb && (juce::uint8) text[2] == 0xbf)
-    {
-        text += 3;
-        size -= 3;
-    }
-
-    if (size == 0 || ! isXmlNestingWithin (text, size))
-        return {};
-
-    juce::XmlDocument document (juce::String::fromUTF8 (text, (int) size));
-    return document.getDocumentElement();
+    return XmlDepth::parse (text, size);
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! AudioFileReader::isRegularFile (file, maxBytes))
-        return {};
-
-    juce::MemoryBlock block;
-    if (! file.loadFileAsData (block))
-        return {};
-
-    return parseXmlSafely (static_cast<const char*> (block.getData()), block.getSize());
+    return XmlDepth::parseFile (file, maxBytes);
 }
 
 bool isPresetProperty (const juce::String& name)
@@ -186,7 +133,7 @@ juce::String presetFileKey (const juce::File& file, const juce::File& presetsRoo
 bool parsePresetFile (const juce::File& file, const juce::File& presetsRoot, PresetEntry& entry,
                       std::unique_ptr<juce::XmlElement>* state)
 {
-    if (! AudioFileReader::isRegularFile (file, maxPresetFileBytes))
+    if (! SafeFile::isRegular (file, maxPresetFileBytes))
         return false;
 
     std::unique_ptr<juce::XmlElement> root;

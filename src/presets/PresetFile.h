@@ -2,6 +2,7 @@
 
 #include "presets/PresetEntry.h"
 #include "presets/PresetInfo.h"
+#include "platform/XmlDepth.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -19,15 +20,15 @@
 constexpr juce::int64 maxPresetFileBytes = (juce::int64) 64 * 1024 * 1024;
 
 /** Deepest element nesting parsed; the program's own documents stay far below it. */
-constexpr int maxPresetXmlDepth = 256;
+constexpr int maxPresetXmlDepth = XmlDepth::maxDepth;
 
-/** [any] True when no element of the XML text lies deeper than maxDepth. JUCE's parser
+/** [any] True when the XML text passes XmlDepth's check with this depth: JUCE's parser
     and ValueTree::fromXml recurse once per level, so a small hostile file of deeply nested
-    tags would otherwise exhaust the stack. Tags inside comments count as tags. */
+    tags would otherwise exhaust the stack. */
 bool isXmlNestingWithin (const char* text, size_t size, int maxDepth = maxPresetXmlDepth);
 
 /** [any] Parses an XML document from a regular file of at most maxBytes, refusing one
-    nested deeper than maxPresetXmlDepth; null when it does not read. */
+    that fails XmlDepth's check; null when it does not read. */
 std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file, juce::int64 maxBytes);
 
 /** [any] The same for UTF-8 text already in memory. */

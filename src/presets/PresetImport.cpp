@@ -1,5 +1,6 @@
 #include "presets/PresetImport.h"
 
+#include "platform/SafeFile.h"
 #include "presets/PresetFolders.h"
 
 #include <sys/stat.h>
@@ -8,6 +9,16 @@ namespace PresetImport
 {
     namespace
     {
+        /** Files compared byte for byte: presets are at most 64 MB. */
+        constexpr juce::int64 maxComparedBytes = (juce::int64) 64 * 1024 * 1024;
+
+        /** The largest archive opened: every accepted entry at most once, plus what the
+            archive may hold beside them. */
+        juce::int64 maxArchiveBytes (const Limits& limits)
+        {
+            return limits.maxTotalBytes * 2;
+        }
+
         bool isPresetName (const juce::String& name)
         {
             return name.endsWithIgnoreCase (".tavrin");
@@ -87,11 +98,8 @@ namespace PresetImport
 
         bool copyFile (const juce::File& source, const juce::File& target, juce::int64 maxBytes)
         {
-            if (! source.existsAsFile() || source.getSize() > maxBytes)
-                return false;
-
-            juce::FileInputStream in (source);
-            return in.openedOk() && writeStream (in, target, maxBytes);
+            const auto in = SafeFile::openStream (source, maxBytes);
+            return in != nullptr && writeStream (*in, target, maxBytes);
         }
     }
 
@@ -111,7 +119,7 @@ namespace PresetImport
 
     bool sameContent (const juce::File& a, const juce::File& b)
     {
-        if (! a.existsAsFile() || ! b.existsAsFile() || a.getSize() != b.getSize())
+        if (! SafeFile::isRegular (a, maxComparedBytes) || ! SafeFile::isRegular (b, maxComparedBytes) || a.getSize() != b.getSize())
             return false;
         return a.hasIdenticalContentTo (b);
     }
@@ -160,12 +168,16 @@ namespace PresetImport
             return plan;
         }
 
-        if (! source.existsAsFile() || ! source.hasFileExtension ("zip"))
+        if (! source.hasFileExtension ("zip"))
+            return plan;
+
+        const auto archive = SafeFile::openZip (source, maxArchiveBytes (limits));
+        if (archive == nullptr)
             return plan;
 
         plan.destination = destinationFor (source.getFileNameWithoutExtension());
 
-        juce::ZipFile zip (source);
+        auto& zip = *archive;
         const auto count = juce::jmin (zip.getNumEntries(), limits.maxEntries);
         juce::int64 total = 0;
 
@@ -238,9 +250,9 @@ namespace PresetImport
             }
 
             if (zip == nullptr)
-                zip = std::make_unique<juce::ZipFile> (item.source);
+                zip = SafeFile::openZip (item.source, maxArchiveBytes (limits));
 
-            const auto* entry = zip->getEntry (item.zipEntry);
+            const auto* entry = zip != nullptr ? zip->getEntry (item.zipEntry) : nullptr;
             std::unique_ptr<juce::InputStream> in (entry != nullptr ? zip->createStreamForEntry (item.zipEntry) : nullptr);
             // The entry's stated size is outside input: what is actually read is capped too.
             const auto room = juce::jmin (limits.maxEntryBytes, limits.maxTotalBytes - total);

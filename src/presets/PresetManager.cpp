@@ -3,6 +3,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
+#include "presets/packs/PackImport.h"
 
 PresetManager::PresetManager (TavrinAudioProcessor& p)
     : processor (p)
@@ -28,8 +29,13 @@ void PresetManager::rescan()
     const auto root = getPresetsRoot();
     if (root.isDirectory())
     {
-        // Linked folders are followed, but never round a loop.
-        for (const auto& item : juce::RangedDirectoryIterator (root, true, "*.tavrin", juce::File::findFiles,
+        // An import cut short between its renames leaves the old pack beside the new one.
+        PresetPacks::finishInterruptedSwaps (PresetPacks::packsFolder());
+
+        // Linked folders are followed, but never round a loop. Hidden folders (an import's
+        // unpacking and replaced folders among them) and hidden files are not presets.
+        for (const auto& item : juce::RangedDirectoryIterator (root, true, "*.tavrin",
+                                                               juce::File::findFiles | juce::File::ignoreHiddenFiles,
                                                                juce::File::FollowSymlinks::noCycles))
         {
             PresetEntry entry;
@@ -96,7 +102,7 @@ bool PresetManager::loadPreset (const juce::File& file)
     setCurrentInfo (info, file);
 
     ++loadCount;
-    modified = false;
+    setModified (false);
     pushHistory();
     sendChangeMessage();
 
@@ -172,7 +178,7 @@ void PresetManager::initSound (bool countLoad)
     if (countLoad)
         ++loadCount;
 
-    modified = false;
+    setModified (false);
     pushHistory();
     sendChangeMessage();
 }
@@ -219,9 +225,33 @@ void PresetManager::applySnapshot (const juce::ValueTree& state)
     });
 }
 
+void PresetManager::hostRestoreFinished() noexcept
+{
+    ++restoreCount;
+    ++loadCount;
+    --restoring;
+}
+
+bool PresetManager::isModified() const noexcept
+{
+    if (const auto restores = restoreCount.load(); restores != restoresSeen)
+    {
+        restoresSeen = restores;
+        modified = false;
+    }
+    return modified;
+}
+
+void PresetManager::setModified (bool isNowModified) noexcept
+{
+    isModified();
+    modified = isNowModified;
+}
+
 void PresetManager::markModified()
 {
-    if (applying || modified)
+    // A host restore's changes (on whatever thread it runs) are no edits.
+    if (applying || restoring.load() > 0 || isModified())
         return;
 
     modified = true;

@@ -20,7 +20,8 @@ class TavrinAudioProcessor;
     the factory folder upkeep.
 
     Created by the processor on first request and destroyed with it. Every member runs on the
-    message thread, except loadCount, which a host state restore raises from any thread.
+    message thread, except loadCount, restoreCount and hostRestoreStarted / Finished, which a
+    host state restore uses from any thread.
     Changes are announced by asynchronous change messages: the first edit after a clean state,
     every load, Init, paste, hybrid, undo, redo, new snapshot, rescan and rating change.
     Failures are reported as false, never thrown.
@@ -45,6 +46,17 @@ public:
     /** Raised by every load, paste, counted Init and host state restore. A host may restore
         the state on a thread of its own, so this one member is atomic; read it with load(). */
     std::atomic<int> loadCount { 0 };
+    /** Raised by a host state restore (any thread) just before loadCount. A watcher that sees
+        loadCount move and this one too knows the new sound came from the host: it keeps the
+        switches the restored state holds instead of resetting them as for a preset. */
+    std::atomic<int> restoreCount { 0 };
+
+    /** [any] Called by a host state restore around its apply, under the processor's
+        stateLock. Its changes of the live state are not taken for edits, and the restored
+        sound counts as untouched: Finished raises restoreCount, then loadCount, and the next
+        reading of the modified flag on the message thread finds it clear. */
+    void hostRestoreStarted() noexcept { ++restoring; }
+    void hostRestoreFinished() noexcept;
     bool autoPlayPreviews = false;  ///< every load asks for a preview
     int previewClip = 0;            ///< 0 "Note C3", 1 "Low Note C1", 2 "Chord (C minor 7)"
     bool matchAllTags = false;      ///< the browser's tag filter mode
@@ -98,7 +110,8 @@ public:
     void applySnapshot (const juce::ValueTree& state);
     /** Sets the modified flag; the first edit after a clean state broadcasts. */
     void markModified();
-    bool isModified() const noexcept { return modified; }
+    /** True after an edit since the last load, Init, save or host restore. */
+    bool isModified() const noexcept;
     /** Asks the processor to play the preview chosen by previewClip. */
     void requestPreview();
 
@@ -143,8 +156,10 @@ public:
     static constexpr const char* factoryVersion = "4";
     /** Writes the factory set when its marker is not current, or always with force (which
         first empties the Factory folder). The marker is written only when the writer wrote
-        every file, so a set with a missing file is written again on the next check. Does
-        nothing while there is no writer. */
+        every file, so a set with a missing file is written again at the next start; within
+        one process a failed set is not tried again by later checks (of any manager) until a
+        forced one, and its text waits for FactoryUpkeepFailures::takeReport. Does nothing
+        while there is no writer. */
     void ensureFactoryPresets (bool force);
     void setFactoryWriter (FactoryWriter writer) { factoryWriter = std::move (writer); }
 
@@ -158,6 +173,8 @@ private:
     juce::ValueTree patchTreeFromXml (const juce::XmlElement& xml) const;
     /** A copy of the live state with pending documents stored and UI-only properties gone. */
     juce::ValueTree copySound();
+    /** Sets the modified flag without broadcasting, after taking in a host restore. */
+    void setModified (bool isNowModified) noexcept;
     /** Runs a function while changes of the live state are not taken for edits. */
     template <typename Function>
     void guarded (Function&& function);
@@ -168,8 +185,12 @@ private:
     std::map<juce::String, int> ratings;
     std::vector<juce::ValueTree> history;
     int historyIndex = -1;
-    bool modified = false;
+    // The flag a host restore clears: the message thread drops it when it sees restoreCount
+    // move past restoresSeen, so that no other thread writes it.
+    mutable bool modified = false;
+    mutable int restoresSeen = 0;
     bool applying = false;
+    std::atomic<int> restoring { 0 };
     FactoryWriter factoryWriter = defaultFactoryWriter();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)

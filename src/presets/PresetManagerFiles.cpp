@@ -36,7 +36,7 @@ bool PresetManager::saveCurrentAs (const juce::File& file, const PresetInfo& inf
         return false;
 
     setCurrentInfo (info, file);
-    modified = false;
+    setModified (false);
     scanned = false;
     rescan();
     return true;

@@ -37,7 +37,7 @@ void PresetManager::undo()
 
     --historyIndex;
     applySnapshot (history[(size_t) historyIndex]);
-    modified = true;
+    setModified (true);
     sendChangeMessage();
 }
 
@@ -48,6 +48,6 @@ void PresetManager::redo()
 
     ++historyIndex;
     applySnapshot (history[(size_t) historyIndex]);
-    modified = true;
+    setModified (true);
     sendChangeMessage();
 }

@@ -53,7 +53,7 @@ void PresetManager::hybridize (const PresetEntry& other, float amount)
     info.tags = read.tags;
     setCurrentInfo (info, {});
 
-    modified = true;
+    setModified (true);
     pushHistory();
     sendChangeMessage();
 }

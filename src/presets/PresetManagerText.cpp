@@ -117,7 +117,7 @@ bool PresetManager::pasteFromText (const juce::String& text)
     info.notes = root->getStringAttribute ("notes");
     setCurrentInfo (info, {});
 
-    modified = true;
+    setModified (true);
     pushHistory();
     sendChangeMessage();
     return true;

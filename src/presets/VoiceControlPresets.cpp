@@ -1,5 +1,6 @@
 #include "presets/VoiceControlPresets.h"
 
+#include "platform/SafeFile.h"
 #include "presets/PresetFolders.h"
 
 namespace VoiceControlPresets
@@ -106,19 +107,10 @@ juce::File fileForName (const juce::String& name)
 juce::String readFile (const juce::File& file, VoiceCtl& settings)
 {
     const auto failure = "Could not read " + file.getFileName();
-    if (! file.existsAsFile())
-        return failure;
-    if (file.getSize() > maxFileBytes)
-        return failure + " (larger than 64 KB)";
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return failure;
-
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, maxFileBytes + 1);
-    if ((juce::int64) bytes.getSize() > maxFileBytes)
-        return failure + " (larger than 64 KB)";
+    juce::String why;
+    if (! SafeFile::readBytes (file, maxFileBytes, bytes, &why))
+        return why.startsWith ("larger") ? failure + " (larger than 64 KB)" : failure;
 
     settings = VoiceCtl::fromString (bytes.toString());
     settings.setName (file.getFileNameWithoutExtension());

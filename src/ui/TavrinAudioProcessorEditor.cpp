@@ -13,12 +13,7 @@
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
-#include "ui/pages/lab/LightView.h"
-#include "ui/pages/mod/LfoWindow.h"
-#include "ui/pages/lab/DnaViewFixtures.h"
-#include "ui/pages/lab/TavrinPanelFixtures.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
-#include "ui/pages/presets/LibraryMenuViews.h"
 #include "ui/widgets/SliderPrefs.h"
 
 #include <cmath>
@@ -162,8 +157,6 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
       presetBrowser (p)
 {
     auto& state = processor.apvts.state;
-    requestedView = state.getProperty ("uiView").toString();
-    state.removeProperty ("uiView", nullptr);
 
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (root);
@@ -245,11 +238,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     auto& arp = bottomPanel.arpPanel;
     arp.onEditPattern = [this] (bool show) { showPatternPage (show); };
     arp.isPatternEditorShown = [this] { return patternPageShown; };
-    arp.onGateHeld = [this] (bool dragging)
-    {
-        patternPage.dragPreview = patternPage.patternMode && dragging;
-        patternPage.pianoRoll.repaint();
-    };
+    arp.onGateHeld = [this] (bool held) { patternPage.setGatePreview (held); };
     patternPage.onClose = [this] { showPatternPage (false); };
 
     root.addAndMakeVisible (wheelsPanel);
@@ -320,7 +309,6 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
 
     showPage ((int) state.getProperty ("uiPage", 0));
     applyPrefs();
-    openRequestedView();
 }
 
 TavrinAudioProcessorEditor::~TavrinAudioProcessorEditor()
@@ -572,64 +560,6 @@ void TavrinAudioProcessorEditor::updateLaunchStrips()
     arpKeys.repaint();
     clipKeys.panelOpen = clipPageShown;
     clipKeys.repaint();
-}
-
-void TavrinAudioProcessorEditor::openRequestedView()
-{
-    if (requestedView == "browser")
-        toggleBrowser();
-    else if (LibraryMenuViews::isView (requestedView))
-    {
-        toggleBrowser();
-        LibraryMenuViews::open (requestedView, presetBrowser);
-    }
-    else if (requestedView == "clip")
-        showClipPage (true);
-    else if (requestedView == "arp")
-        toggleArpPanel();
-    else if (requestedView == "pattern")
-    {
-        if (! bottomPanel.arpShown)
-            toggleArpPanel();
-        showPatternPage (true);
-    }
-    else if (requestedView.startsWith ("lane"))   // "lane0" .. "lane5": the GLOBAL page's voice-control lane
-        globalPage.selectLane (requestedView.getTrailingIntValue());
-    else if (requestedView == "oscmap" || requestedView == "oscmap-vel")
-    {
-        oscMapWindow.velocityMode = requestedView == "oscmap-vel";
-        toggleOscMap();
-    }
-    else if (requestedView == "lab-light" || requestedView == "lab-light-off")   // the Lab in LIGHT mode
-    {
-        modPage.lab.setMode (1);
-        auto& light = modPage.lab.getLightView();
-        if (requestedView == "lab-light")   // wired, the light between M1 and M3
-        {
-            light.autoWire();
-            light.lightPos = 0.2f;
-            light.applyLight();
-        }
-    }
-    else if (requestedView == "lfowin")   // the MOD page's LFO window, moved over the editor once shown
-    {
-        modPage.lfoSection.openWindow();
-        juce::Timer::callAfterDelay (600, [safe = juce::Component::SafePointer<TavrinAudioProcessorEditor> (this)]
-        {
-            if (safe != nullptr && safe->modPage.lfoSection.window != nullptr)
-            {
-                auto& window = *safe->modPage.lfoSection.window;
-                window.setCentrePosition (safe->getScreenBounds().getCentre());
-                window.showInFront();
-            }
-        });
-    }
-    else if (DnaViewFixtures::isView (requestedView))   // "dna-seed", "dna-tree", "dna-audio", "dna-off"
-        DnaViewFixtures::open (requestedView, modPage.lab.getDnaView());
-    else if (TavrinPanelFixtures::isView (requestedView))   // "cloner-empty", "cloner-sound", "cloner-score50", "cloner-score100"
-        TavrinPanelFixtures::open (requestedView, modPage.panel);
-    else   // "source-menu", "load-menu", "display-menu", "display-zoom", "import-overlay": OSC A's content views
-        oscPage.panels().front()->openContentView (requestedView);
 }
 
 //==============================================================================

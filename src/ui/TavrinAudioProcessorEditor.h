@@ -147,11 +147,6 @@ public:
     /** The preset indices the preset bar and the arrow keys step through. */
     std::vector<int> visiblePresets();
 
-    /** The view asked for through the state key "uiView" when the editor opened ("browser",
-        "clip", "pattern", "arp"); empty when none. The key is removed from the state as it is
-        read, so it applies to this opening only. */
-    const juce::String& getRequestedView() const noexcept { return requestedView; }
-
     /** The editor's look-and-feel. */
     TavrinLookAndFeel& getTavrinLookAndFeel() noexcept { return lookAndFeel; }
 
@@ -205,10 +200,6 @@ public:
 private:
     /** The six pages by number. */
     std::array<juce::Component*, 6> pages() noexcept;
-    /** Opens the view named by "uiView". */
-    void openRequestedView();
-
-    juce::String requestedView;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinAudioProcessorEditor)
 };

@@ -104,7 +104,9 @@ TEST (FactoryLibrary, EmbeddedWriteThatFailsIsReported)
 //==============================================================================
 namespace
 {
-    /** The factory set written twice into two folders, once for the whole suite. */
+    /** The factory set written twice into two folders, once for the whole suite: first by one
+        processor building every sound in list order, then as the upkeep writes it, side by
+        side on several. */
     class FactoryLibraryWritten : public testing::Test
     {
     protected:
@@ -112,7 +114,10 @@ namespace
         {
             first = new juce::File (freshFolder ("First"));
             second = new juce::File (freshFolder ("Second"));
-            firstResult = writeFactorySounds (*first);
+            auto sounds = library();
+            for (auto& def : extraLibrary())
+                sounds.push_back (std::move (def));
+            firstResult = FactoryLibrary::writeSounds (*first, sounds, FactoryLibrary::embeddedPresets(), 1);
             secondResult = writeFactorySounds (*second);
         }
 
@@ -204,7 +209,7 @@ TEST_F (FactoryLibraryWritten, NothingLeaksFromOneRecipeIntoTheNext)
     EXPECT_NE (paramValue (*patch, "osc1UniVoices").getFloatValue(), 4.0f);
 }
 
-TEST_F (FactoryLibraryWritten, TwoRunsGiveTheSameBytesBesideRandomShapes)
+TEST_F (FactoryLibraryWritten, OneProcessorOrSeveralGiveTheSameBytesBesideRandomShapes)
 {
     const auto a = presetFiles (*first);
     const auto b = presetFiles (*second);

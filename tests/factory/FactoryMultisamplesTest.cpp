@@ -1,4 +1,5 @@
 #include "factory/FactoryMultisamples.h"
+#include "factory/FactoryUpkeepFailures.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
@@ -117,22 +118,40 @@ TEST (FactoryMultisamples, TheMarkerIsWrittenOnlyAfterACompletePass)
         { "1", true, false, 8, true, "one SFZ missing rewrites all" },
         { "0", false, false, 8, true, "an old marker" },
         { "0", false, true, 8, false, "a failed instrument leaves no marker" },
-        { nullptr, false, false, 8, true, "and the next call redoes the pass" },
+        { nullptr, false, false, 0, false, "and later calls in the process leave it alone" },
+        { nullptr, false, false, 8, true, "while the next start redoes the pass" },
     };
     for (const auto& c : cases)
     {
+        if (juce::String (c.what).startsWith ("while"))
+            FactoryUpkeepFailures::forgetAll();
         if (c.markerText != nullptr)
             ASSERT_TRUE (marker.replaceWithText (c.markerText));
         if (c.deleteSfz)
             ASSERT_TRUE (sfzFile ("Warm Pad").deleteFile());
         calls = 0;
         failOne = c.fail;
-        ensureInstalled (writer);
+        const auto failure = ensureInstalled (writer);
+        EXPECT_EQ (failure.isNotEmpty(), c.fail) << c.what << ": reported once";
         EXPECT_EQ (calls, c.expectedCalls) << c.what;
         EXPECT_EQ (marker.existsAsFile(), c.markerAfter) << c.what;
         if (c.markerAfter)
             EXPECT_EQ (marker.loadFileAsString().trim(), "1") << c.what;
     }
+}
+
+TEST (FactoryMultisamples, AMarkerThatCannotBeWrittenCostsOnePassPerProcess)
+{
+    // A full or read-only disk: here a folder stands where the marker goes.
+    ScopedContentRoot root ("factory-multisamples", "blocked");
+    ASSERT_TRUE (folder().getChildFile (".version").getChildFile ("keep").create().wasOk());
+
+    int calls = 0;
+    const auto writer = [&] (int) { ++calls; return true; };
+    EXPECT_TRUE (ensureInstalled (writer).contains (folder().getFullPathName()));
+    EXPECT_EQ (ensureInstalled (writer), "") << "reported once";
+    EXPECT_EQ (ensureInstalled (writer), "");
+    EXPECT_EQ (calls, 8) << "one pass, not one per request";
 }
 
 TEST (FactoryMultisamples, AnInstrumentFolderHoldsItsZonesAndSfz)

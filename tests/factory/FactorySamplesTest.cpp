@@ -1,5 +1,6 @@
 #include "FactoryAudioMeasures.h"
 #include "factory/FactorySamples.h"
+#include "factory/FactoryUpkeepFailures.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +202,7 @@ TEST (FactorySamples, TheInstallerRendersOnlyWhatIsNeeded)
     EXPECT_NEAR (shot.back(), 0.85f / 100.0f, 1.0f / 32768.0f);
 }
 
-TEST (FactorySamples, AFailedWriteLeavesNoFileAndIsRetried)
+TEST (FactorySamples, AFailedWriteLeavesNoFileAndIsRetriedAtTheNextStart)
 {
     ScopedContentRoot root ("factory-samples", "failure");
     CountingLibrary library;
@@ -210,7 +211,7 @@ TEST (FactorySamples, AFailedWriteLeavesNoFileAndIsRetried)
     const auto blocked = fileFor (library.defs[0]);
     ASSERT_TRUE (blocked.getChildFile ("keep").create().wasOk());
 
-    ensureInstalled (library.defs);
+    EXPECT_TRUE (ensureInstalled (library.defs).contains (folder().getFullPathName()));
     EXPECT_TRUE (blocked.isDirectory());
     EXPECT_EQ (blocked.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 0)
         << "no partial file";
@@ -219,9 +220,36 @@ TEST (FactorySamples, AFailedWriteLeavesNoFileAndIsRetried)
 
     ASSERT_TRUE (blocked.deleteRecursively());
     library.reset();
-    ensureInstalled (library.defs);
+    EXPECT_EQ (ensureInstalled (library.defs), "") << "reported once";
+    EXPECT_EQ (library.total(), 0) << "not rendered again in the same process";
+
+    FactoryUpkeepFailures::forgetAll(); // as at the next start
+    EXPECT_EQ (ensureInstalled (library.defs), "");
     EXPECT_EQ (library.total(), 1) << "the failed file alone is rendered next time";
     EXPECT_TRUE (blocked.existsAsFile());
+}
+
+TEST (FactorySamples, AFolderThatCannotBeWrittenCostsOnePassPerProcess)
+{
+    // A full or read-only disk: either the marker or every file cannot be written.
+    struct Case { const char* what; bool blockFolder; };
+    for (const auto& c : { Case { "marker", false }, Case { "folder", true } })
+    {
+        ScopedContentRoot root ("factory-samples", juce::String ("blocked-") + c.what);
+        CountingLibrary library;
+        if (c.blockFolder)
+            ASSERT_TRUE (folder().replaceWithText ("a file where the folder goes"));
+        else
+            ASSERT_TRUE (marker().getChildFile ("keep").create().wasOk());
+
+        EXPECT_TRUE (ensureInstalled (library.defs).isNotEmpty()) << c.what;
+        EXPECT_EQ (library.total(), 4) << c.what;
+
+        library.reset();
+        EXPECT_EQ (ensureInstalled (library.defs), "") << c.what << ": reported once";
+        EXPECT_EQ (ensureInstalled (library.defs), "") << c.what;
+        EXPECT_EQ (library.total(), 0) << c.what << ": no render on later requests";
+    }
 }
 
 TEST (FactorySamplesTool, WritesANamedDefinitionToAWav)

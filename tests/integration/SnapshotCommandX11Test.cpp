@@ -1,5 +1,6 @@
-// `tavrin_host snapshot` on the built module. Usage errors need no display; the snapshots
-// themselves run in the x11 entry on a virtual display and skip without one.
+// `tavrin_host snapshot`, which builds the instrument and its editor in its own process.
+// Usage errors need no display; the snapshots themselves run in the x11 entry on a virtual
+// display and skip without one.
 
 #include "integration/HostTestFiles.h"
 #include "platform/UserFolders.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 using HostTestFiles::ScopedTempFolder;
 
@@ -51,15 +53,18 @@ TEST (SnapshotCommand, RejectsBadOptions)
     const auto out = temp.child ("shots").getFullPathName();
 
     const juce::StringArray cases[] = {
-        { TAVRIN_VST3_BUNDLE },
-        { TAVRIN_VST3_BUNDLE, "--out", out, "--theme", "4" },
-        { TAVRIN_VST3_BUNDLE, "--out", out, "--scale", "3" },
-        { TAVRIN_VST3_BUNDLE, "--out", out, "--page", "x" },
-        { TAVRIN_VST3_BUNDLE, "--out", out, "--page", "6" },
-        { TAVRIN_VST3_BUNDLE, "--out", out, "--page", "lab" },
-        { TAVRIN_VST3_BUNDLE, "--out", out, "--view", "../up" },
-        { TAVRIN_VST3_BUNDLE, "--out", out, "--state", temp.child ("missing.tavrin").getFullPathName() },
-        { TAVRIN_VST3_BUNDLE, "--out", out, "--home", temp.child ("nowhere").getFullPathName() },
+        { "--theme", "0" },
+        { TAVRIN_VST3_BUNDLE, "--out", out },
+        { "--out", out, "--view", "no-such-view" },
+        { "--out", out, "--view", "simple,../up" },
+        { "--out", out, "--theme", "4" },
+        { "--out", out, "--scale", "3" },
+        { "--out", out, "--page", "x" },
+        { "--out", out, "--page", "6" },
+        { "--out", out, "--page", "lab" },
+        { "--out", out, "--view", "../up" },
+        { "--out", out, "--state", temp.child ("missing.tavrin").getFullPathName() },
+        { "--out", out, "--home", temp.child ("nowhere").getFullPathName() },
     };
 
     for (const auto& args : cases)
@@ -88,7 +93,7 @@ TEST (SnapshotCommandX11, FourThemesGiveFourEditorImagesAndLeaveTheUserSettingsA
                               "</PROPERTIES>\n");
     const auto settingsBefore = settings.loadFileAsString();
 
-    const auto run = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("shots").getFullPathName(), "--theme", "all" },
+    const auto run = runSnapshot ({ "--out", temp.child ("shots").getFullPathName(), "--theme", "all" },
                                   240000);
     ASSERT_TRUE (run.finished);
     ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -123,7 +128,7 @@ TEST (SnapshotCommandX11, StateFileViewAndScaleNameTheImage)
     preset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                             "<TavrinPreset name=\"Bright\"><PARAMS presetName=\"Bright\"/></TavrinPreset>\n");
 
-    const auto run = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("shots").getFullPathName(), "--theme", "0",
+    const auto run = runSnapshot ({ "--out", temp.child ("shots").getFullPathName(), "--theme", "0",
                                     "--state", preset.getFullPathName(), "--page", "2", "--view", "simple", "--scale", "1.5" },
                                   60000);
     ASSERT_TRUE (run.finished);
@@ -131,7 +136,7 @@ TEST (SnapshotCommandX11, StateFileViewAndScaleNameTheImage)
     EXPECT_TRUE (juce::ImageFileFormat::loadFrom (temp.child ("shots/2-simple-t0-150.png")).isValid()) << run.output;
 
     preset.replaceWithText ("<NotAPreset/>");
-    const auto bad = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("bad").getFullPathName(), "--theme", "0",
+    const auto bad = runSnapshot ({ "--out", temp.child ("bad").getFullPathName(), "--theme", "0",
                                     "--state", preset.getFullPathName() },
                                   60000);
     ASSERT_TRUE (bad.finished);
@@ -146,7 +151,7 @@ TEST (SnapshotCommandX11, AllPagesAndViewsAtAScaleGiveOneImageEach)
         GTEST_SKIP() << "needs an X display";
 
     const ScopedTempFolder temp;
-    const auto run = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("shots").getFullPathName(), "--theme", "3",
+    const auto run = runSnapshot ({ "--out", temp.child ("shots").getFullPathName(), "--theme", "3",
                                     "--page", "all", "--view", "all", "--scale", "1.25" },
                                   240000);
     ASSERT_TRUE (run.finished);
@@ -167,10 +172,55 @@ TEST (SnapshotCommandX11, AllPagesAndViewsAtAScaleGiveOneImageEach)
     EXPECT_EQ (temp.child ("shots").getNumberOfChildFiles (juce::File::findFiles), 36);
 
     // A page goes in by name as well.
-    const auto named = runSnapshot ({ TAVRIN_VST3_BUNDLE, "--out", temp.child ("named").getFullPathName(), "--theme", "0",
+    const auto named = runSnapshot ({ "--out", temp.child ("named").getFullPathName(), "--theme", "0",
                                       "--page", "global" },
                                     60000);
     ASSERT_TRUE (named.finished);
     ASSERT_EQ (named.exitCode, 0) << named.output;
     EXPECT_TRUE (juce::ImageFileFormat::loadFrom (temp.child ("named/5-advanced-t0-100.png")).isValid()) << named.output;
+}
+
+TEST (SnapshotCommandX11, EveryViewOfTheHelpTextWritesAnImageOfTheEditorOnItsPage)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    const auto help = runSnapshot ({ "--help" }, 10000);
+    const auto list = runSnapshot ({ "--list-views" }, 10000);
+    ASSERT_TRUE (help.finished && list.finished);
+    ASSERT_EQ (list.exitCode, 0) << list.output;
+    const auto views = juce::StringArray::fromLines (list.output.trim());
+    ASSERT_GE (views.size(), 40) << list.output;
+
+    const ScopedTempFolder temp;
+    const auto run = runSnapshot ({ "--out", temp.child ("shots").getFullPathName(), "--theme", "3", "--view", "every" }, 240000);
+    ASSERT_TRUE (run.finished);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (temp.child ("shots").getNumberOfChildFiles (juce::File::findFiles), views.size() + 12);
+
+    const auto load = [&] (const juce::String& name) { return juce::ImageFileFormat::loadFrom (temp.child ("shots/" + name + "-t3-100.png")); };
+
+    for (const auto& line : views)
+    {
+        const auto page = line.upToFirstOccurrenceOf (" ", false, false);
+        const auto view = line.fromFirstOccurrenceOf (" ", false, false);
+        SCOPED_TRACE (line);
+        EXPECT_TRUE (help.output.contains (view) || (view.startsWith ("lane") && help.output.contains ("lane0..lane5")));
+
+        const auto image = load (page + "-" + view);
+        ASSERT_TRUE (image.isValid()) << run.output;
+        EXPECT_EQ (image.getWidth(), 1600);
+        EXPECT_EQ (image.getHeight(), 864);
+
+        // Painted: many colours, not one fill.
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < image.getHeight(); y += 16)
+            for (int x = 0; x < image.getWidth(); x += 16)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+        EXPECT_GT (colours.size(), 50u);
+    }
+
+    for (int page = 0; page < 6; ++page)
+        for (const auto* mode : { "main", "simple" })
+            EXPECT_TRUE (load (juce::String (page) + "-" + mode).isValid()) << page << " " << mode;
 }

@@ -1,5 +1,7 @@
+#include "fx/FxIrGenerator.h"
 #include "fx/FxParamId.h"
 #include "fx/FxRackLayout.h"
+#include "fx/units/FxConvolve.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
@@ -333,5 +335,89 @@ TEST_F (FxRacks, BakedShaperCurvesReachTheirDistortionUnit)
         p.shaperCurves[(size_t) c.unit][0] = saved;
         p.bakeShaperTable (c.bus, c.instance, 0);
         EXPECT_FLOAT_EQ (shaperOf (c.unit / 3, c.unit % 3).shape (12, 0.5f, 0.0f), 0.5f);
+    }
+}
+
+TEST_F (FxRacks, AConvolveUnitAddedAtItsDefaultsMixesTheLargeHallIntoTheSignal)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    constexpr int convolve = 16;
+    p.prepareToPlay (rate, block);
+
+    const auto slot = p.addFxUnit (0, convolve, -1, 0);
+    ASSERT_EQ (slot.type, convolve);
+    p.updateConvolutionIrs (false); // what the processor's timer does within 250 ms
+
+    // The defaults: "Large Hall" at size 1, no tone, attack or damping, full decay, linear
+    // phase; no pre-delay, IR gain 0 dB, mix 0.3 (dry 1, wet 0.6 with the equal-sum mix).
+    Fx::IrSettings defaults;
+    defaults.kind = 3;
+    defaults.size = 1.0f;
+    defaults.decay = 1.0f;
+    const auto expected = Fx::buildImpulseResponse (defaults, rate, nullptr, 0.0);
+    const auto n = expected.getNumSamples();
+    ASSERT_EQ (n, (int) (3.0 * rate));
+
+    auto& unit = p.fxBuses[0].bank (slot.instance).getConvolve();
+    ASSERT_TRUE (unit.isIrReady());
+    const auto& built = p.getConvolutionSlot (0, slot.instance);
+    ASSERT_EQ (built.getNumSamples(), n);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; i += 97)
+            ASSERT_EQ (built.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
+
+    // The engine switches to the response on its loader thread, then cross-fades to it.
+    juce::AudioBuffer<float> buffer (2, block);
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (unit.getEngineIrLength() != n)
+    {
+        ASSERT_LT (juce::Time::getMillisecondCounter(), deadline) << "the response never reached the engine";
+        buffer.clear();
+        FxRacksAccess::processRack (p, 0, buffer);
+        juce::Thread::sleep (2);
+    }
+    for (int i = 0; i < (int) rate / (5 * block); ++i)
+    {
+        buffer.clear();
+        FxRacksAccess::processRack (p, 0, buffer);
+    }
+    unit.reset();
+
+    // A unit impulse in both channels comes out as itself plus 0.6 times the response.
+    const auto length = n + 4 * block;
+    std::vector<float> left, right;
+    for (int start = 0; start < length; start += block)
+    {
+        buffer.clear();
+        if (start == 0)
+        {
+            buffer.setSample (0, 0, 1.0f);
+            buffer.setSample (1, 0, 1.0f);
+        }
+        FxRacksAccess::processRack (p, 0, buffer);
+        left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + block);
+    }
+
+    constexpr float wet = 0.6f;
+    for (const auto& [out, ch] : { std::pair { &left, 0 }, std::pair { &right, 1 } })
+    {
+        double peak = 0.0, worst = 0.0, tailEnergy = 0.0, responseEnergy = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            const auto want = (i == 0 ? 1.0f : 0.0f) + (i < n ? wet * expected.getSample (ch, i) : 0.0f);
+            peak = juce::jmax (peak, (double) std::abs (want));
+            worst = juce::jmax (worst, (double) std::abs ((*out)[(size_t) i] - want));
+            if (i > 0)
+                tailEnergy += (double) (*out)[(size_t) i] * (*out)[(size_t) i];
+            if (i > 0 && i < n)
+                responseEnergy += (double) expected.getSample (ch, i) * expected.getSample (ch, i);
+        }
+        EXPECT_LT (20.0 * std::log10 (juce::jmax (worst, 1.0e-30) / peak), -80.0) << "channel " << ch;
+
+        // The response holds a total energy of 0.5 over both channels: well audible.
+        EXPECT_GT (responseEnergy, 0.1) << "channel " << ch;
+        EXPECT_NEAR (tailEnergy, wet * wet * responseEnergy, 0.01 * responseEnergy) << "channel " << ch;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -112,6 +113,54 @@ TEST (TavrinAudioProcessor, SharesTheBuiltinTablesBetweenLiveProcessors)
     EXPECT_EQ (a->engineState.builtinTables, a->builtinTables.get());
     a.reset();
     EXPECT_NE (b->builtinTables, nullptr) << "the second processor still holds the tables";
+}
+
+TEST (TavrinAudioProcessor, AFurtherInstanceBuildsNoTables)
+{
+    // The first instance builds what its patch plays; the set outlives it.
+    {
+        TavrinAudioProcessor first;
+        first.prepareToPlay (48000.0, 512);
+        EXPECT_TRUE (first.builtinTables->isBuilt (0));
+    }
+
+    const auto built = BuiltinTables::buildCount();
+    TavrinAudioProcessor second;
+    second.prepareToPlay (48000.0, 512);
+    TavrinAudioProcessor third;
+    third.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (BuiltinTables::buildCount(), built) << "made one after the other, the later instances build nothing";
+    EXPECT_EQ (second.builtinTables, third.builtinTables);
+}
+
+TEST (TavrinAudioProcessor, ATableChosenAfterPrepareIsBuiltByTheTimerNotTheAudioThread)
+{
+    TavrinAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    const auto& tables = *p.builtinTables;
+
+    int index = 1;
+    while (index < tables.size() && tables.isBuilt (index))
+        ++index;
+    if (index == tables.size())
+        GTEST_SKIP() << "every table is built already";
+
+    // The host moves the choice while the audio runs: the block plays the oscillator
+    // silent rather than build the table.
+    p.apvts.getRawParameterValue ("osc1Table")->store ((float) index);
+    juce::AudioBuffer<float> buffer (2, 512);
+    const auto before = BuiltinTables::buildCount();
+    auto midi = chordAt (0);
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (BuiltinTables::buildCount(), before);
+    EXPECT_FALSE (tables.isBuilt (index));
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+
+    p.timerCallback();
+    EXPECT_TRUE (tables.isBuilt (index));
+    midi.clear();
+    p.processBlock (buffer, midi);
+    EXPECT_GT (buffer.getMagnitude (0, 512), 0.0f) << "the held chord sounds once the table is there";
 }
 
 TEST (TavrinAudioProcessor, ReplacedContentIsFreedByTheTimerNotTheAudioThread)
@@ -340,4 +389,45 @@ TEST (TavrinAudioProcessor, AStateRestoreCountsAsOneLoadButARefusedChunkDoesNot)
     std::thread host ([&] { p.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
     host.join();
     EXPECT_EQ (presets.loadCount.load(), 2);
+}
+
+TEST (TavrinAudioProcessor, AHostRestoreOnAnyThreadLeavesTheRestoredSoundUntouched)
+{
+    const ScopedContentRoot root { "TavrinAudioProcessor", "restore-untouched" };
+    TavrinAudioProcessor p;
+    auto& presets = p.getPresetManager();
+    p.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.2f);
+    p.apvts.state.setProperty ("labLightOn", false, nullptr);
+    juce::MemoryBlock chunk;
+    p.getStateInformation (chunk);
+
+    // The song differs from the sound in use, which was edited: the restore's changes are no
+    // edits, and the edit before it is gone with the sound it changed.
+    p.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.7f);
+    p.apvts.state.removeProperty ("labLightOn", nullptr);
+    p.apvts.copyState();
+    ASSERT_TRUE (presets.isModified());
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_FALSE (presets.isModified());
+    EXPECT_EQ (presets.restoreCount.load(), 1);
+
+    // The same from a host thread, while this thread keeps asking.
+    p.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.7f);
+    p.apvts.copyState();
+    ASSERT_TRUE (presets.isModified());
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        done = true;
+    });
+    while (! done.load())
+        presets.isModified();
+    host.join();
+    EXPECT_FALSE (presets.isModified());
+
+    // Edits after the restore count again.
+    p.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.4f);
+    p.apvts.copyState();
+    EXPECT_TRUE (presets.isModified());
 }

@@ -1,9 +1,11 @@
+#include "factory/FactoryUpkeepFailures.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/Trash.h"
 #include "presets/PresetCategories.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
+#include "presets/packs/PackImport.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
@@ -343,22 +345,52 @@ TEST_F (PresetManagerTest, FactoryFolderIsWrittenWhileTheMarkerIsNotCurrent)
     EXPECT_EQ (writes, 4);
 }
 
-TEST_F (PresetManagerTest, AFactorySetWithAFailedFileGetsNoMarker)
+TEST_F (PresetManagerTest, AFactorySetThatCannotBeWrittenIsTriedOncePerProcessAndReportedOnce)
 {
     int writes = 0;
     bool succeed = false;
-    manager.setFactoryWriter ([&] (const juce::File&) { ++writes; return succeed; });
-    const auto marker = root.getChildFile ("Factory/.version");
+    const auto writer = [&] (const juce::File&) { ++writes; return succeed; };
+    manager.setFactoryWriter (writer);
+    const auto factory = root.getChildFile ("Factory");
+    const auto marker = factory.getChildFile (".version");
 
     manager.rescan();
     EXPECT_FALSE (marker.exists());
-    manager.rescan();
-    EXPECT_EQ (writes, 2) << "the set is written again on the next check";
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).contains (factory.getFullPathName()));
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isEmpty()) << "reported once";
 
+    manager.rescan();
+    manager.rescan();
+    EXPECT_EQ (writes, 1) << "a failed set is not written again by every scan";
+
+    // Another instance's library in the same process leaves it alone too.
+    PresetManager other (p);
+    other.setFactoryWriter (writer);
+    other.rescan();
+    EXPECT_EQ (writes, 1);
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isEmpty());
+
+    // A rebuild the user asks for tries again.
     succeed = true;
+    manager.ensureFactoryPresets (true);
+    EXPECT_EQ (writes, 2);
+    EXPECT_EQ (marker.loadFileAsString(), "4");
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isEmpty());
+
+    // A marker that cannot be written (a folder in its way) fails the pass as well.
+    ASSERT_TRUE (marker.deleteFile());
+    ASSERT_TRUE (marker.getChildFile ("keep").create().wasOk());
     manager.rescan();
     manager.rescan();
     EXPECT_EQ (writes, 3);
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isNotEmpty());
+
+    // The next start tries once more.
+    FactoryUpkeepFailures::forgetAll();
+    ASSERT_TRUE (marker.deleteRecursively());
+    manager.rescan();
+    manager.rescan();
+    EXPECT_EQ (writes, 4);
     EXPECT_EQ (marker.loadFileAsString(), "4");
 }
 
@@ -412,4 +444,35 @@ TEST_F (PresetManagerTest, ASavedSoundComesBackWholeAndTheEditorKeepsItsPage)
     ASSERT_NE (p.getUserTable (0), nullptr);
     EXPECT_EQ (p.getUserTable (0)->name, "Mine");
     EXPECT_EQ ((int) p.apvts.state["uiPage"], 5);
+}
+
+TEST_F (PresetManagerTest, AnImportCutShortBetweenItsRenamesNeverListsAPackTwice)
+{
+    const auto packs = PresetPacks::packsFolder();
+    const auto write = [] (const juce::File& file) { ASSERT_TRUE (file.replaceWithText ("<TavrinPreset name=\"P\"><PARAMS/></TavrinPreset>")); };
+    const auto writeIn = [&write] (const juce::File& folder, const char* name)
+    {
+        folder.createDirectory();
+        write (folder.getChildFile (name));
+    };
+
+    // Cut short after both renames: the new pack is in place, the old one still beside it.
+    writeIn (packs.getChildFile ("Done"), "A.tavrin");
+    writeIn (packs.getChildFile (".replaced-Done"), "A.tavrin");
+    // Cut short between them: only the old pack, under its temporary name.
+    writeIn (packs.getChildFile (".replaced-Half"), "B.tavrin");
+    // Hidden folders hold no presets of the library.
+    writeIn (root.getChildFile (".hidden"), "C.tavrin");
+    writeIn (packs.getChildFile (".import-Busy"), "D.tavrin");
+
+    manager.rescan();
+    juce::StringArray listed;
+    for (const auto& entry : manager.getPresets())
+        listed.add (entry.file.getRelativePathFrom (root).replaceCharacter ('\\', '/'));
+    listed.sort (false);
+    EXPECT_EQ (listed.joinIntoString (","), "Packs/Done/A.tavrin,Packs/Half/B.tavrin");
+
+    EXPECT_FALSE (packs.getChildFile (".replaced-Done").exists());
+    EXPECT_FALSE (packs.getChildFile (".replaced-Half").exists());
+    EXPECT_TRUE (packs.getChildFile ("Half/B.tavrin").existsAsFile()) << "the old pack is back in place";
 }

@@ -26,18 +26,45 @@ TEST (TavrinAudioProcessorEditor, OwnsTheLookAndFeelAndPaintsTheThemesBackground
     }
 }
 
-TEST (TavrinAudioProcessorEditor, ReadsTheRequestedViewOnceAndRemovesIt)
+TEST (TavrinAudioProcessorEditor, AStateKeyNamingAViewOpensNothing)
 {
-    EditorFixture f ("requestedview");
-    f.state().setProperty ("uiView", "browser", nullptr);
+    // Names of views the snapshot tool opens: a preset or a host's state carrying them in
+    // "uiView" must open no page, menu or window and set up no Lab or cloner state.
+    EditorFixture plain ("plainview");
+    auto& reference = plain.open();
+    const auto referenceImage = reference.createComponentSnapshot (reference.getLocalBounds(), true, 1.0f);
+    const auto referenceNodes = reference.modPage.lab.getDnaView().tree.nodes.size();
 
-    EXPECT_EQ (f.open().getRequestedView(), "browser");
-    EXPECT_TRUE (f.editor->browserOpen);
-    EXPECT_FALSE (f.state().hasProperty ("uiView"));
-    f.close();
+    for (const auto* view : { "browser", "clip", "pattern", "arp", "lane3", "oscmap-vel", "lab-light", "lfowin", "dna-tree",
+                              "cloner-score50", "import-overlay", "preset-menu", "gear-menu" })
+    {
+        SCOPED_TRACE (view);
+        EditorFixture f ("uiview");
+        f.state().setProperty ("uiView", view, nullptr);
+        auto& e = f.open();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 
-    EXPECT_TRUE (f.open().getRequestedView().isEmpty());
-    EXPECT_FALSE (f.editor->browserOpen);
+        EXPECT_FALSE (e.browserOpen);
+        EXPECT_FALSE (e.clipPageShown);
+        EXPECT_FALSE (e.patternPageShown);
+        EXPECT_FALSE (e.bottomPanel.arpShown);
+        EXPECT_FALSE (e.oscMapWindow.isVisible());
+        EXPECT_EQ (e.globalPage.selectedLane, 0);
+        EXPECT_EQ (e.modPage.lab.getMode(), 0);
+        EXPECT_TRUE (e.modPage.lfoSection.window == nullptr);
+        EXPECT_EQ (e.modPage.lab.getDnaView().tree.nodes.size(), referenceNodes);
+        EXPECT_FALSE (e.modPage.panel.hasSound());
+        EXPECT_FALSE (e.oscPage.panels().front()->fileDragOver);
+        EXPECT_EQ (e.getNumChildComponents(), reference.getNumChildComponents());
+        EXPECT_EQ (f.state().getProperty ("uiView").toString(), view);
+
+        const auto image = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+        int differing = 0;
+        for (int y = 0; y < image.getHeight(); y += 2)
+            for (int x = 0; x < image.getWidth(); x += 2)
+                differing += image.getPixelAt (x, y) != referenceImage.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
 }
 
 TEST (TavrinAudioProcessorEditor, WithoutViewStateOpensOscAdvancedAtFullSize)
@@ -374,14 +401,106 @@ TEST (TavrinAudioProcessorEditor, ViewSwitchesKeepTheirInvariants)
     }
 }
 
-TEST (TavrinAudioProcessorEditor, PatternDragPreviewFollowsTheArpFieldsAndTheMixerSelectsTheRack)
+TEST (TavrinAudioProcessorEditor, HoldingTheGateKnobShowsTheGatedStepsInThePatternEditor)
+{
+    EditorFixture f ("gate-preview");
+    auto settings = f.processor.arpBank[0];
+    settings.gate = 0.5f;
+    f.processor.setArpSlotParams (0, settings);
+    auto& e = f.open();
+    e.showPatternPage (true);
+    auto& roll = e.patternPage.pianoRoll;
+    ASSERT_GT (roll.getWidth(), 100);
+
+    // A step of the Init pattern, and a point in the half the 50 % gate cuts off.
+    const auto& notes = e.patternPage.editClip.notes;
+    ASSERT_FALSE (notes.empty());
+    const auto r = roll.noteRect (notes.front());
+    ASSERT_GT (r.getWidth(), 12.0f);
+    const auto cut = r.getRelativePoint (0.85f, 0.5f).toInt();
+    const auto kept = r.getRelativePoint (0.2f, 0.5f).toInt();
+    const auto paint = [&roll] { return roll.createComponentSnapshot (roll.getLocalBounds(), true, 1.0f); };
+    const juce::Colour previewBody (0xff2e3943);
+
+    const auto before = paint();
+    EXPECT_GT (colourDistance (before.getPixelAt (cut.x, cut.y), previewBody), 60) << "a plain step";
+
+    auto& gate = *e.bottomPanel.arpPanel.gateKnob;
+    gate.onDragStart();
+    const auto held = paint();
+    EXPECT_LT (colourDistance (held.getPixelAt (cut.x, cut.y), previewBody), 12) << "the gated-off part is dark";
+    EXPECT_GT (colourDistance (held.getPixelAt (kept.x, kept.y), held.getPixelAt (cut.x, cut.y)), 6)
+        << "the sounding part is lit";
+
+    gate.onDragEnd();
+    EXPECT_EQ (paint().getPixelAt (cut.x, cut.y), before.getPixelAt (cut.x, cut.y)) << "released: the plain step again";
+}
+
+TEST (TavrinAudioProcessorEditor, AnUntouchedSoundStaysUnmodifiedThroughPagesAndARestore)
+{
+    // Which property or child a page writes when the sound is marked modified.
+    struct Writes : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id) override
+        {
+            names.add (tree.getType().toString() + "." + id.toString());
+        }
+        void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child) override { names.add ("+" + child.getType().toString()); }
+        juce::StringArray names;
+    };
+
+    EditorFixture f ("unmodified");
+    const auto expectClean = [&] (const juce::String& when, const Writes& writes)
+    {
+        // The preset bar shows "  *" exactly while this is true.
+        EXPECT_FALSE (f.processor.getPresetManager().isModified()) << when << ": " << writes.names.joinIntoString (", ");
+    };
+    const auto run = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
+
+    {
+        Writes writes;
+        f.processor.apvts.state.addListener (&writes);
+        auto& e = f.open();
+        run (50);
+        expectClean ("a fresh instance", writes);
+        for (int page = 0; page < 6; ++page)
+        {
+            e.showPage (page);
+            run (50);
+            expectClean ("page " + juce::String (page), writes);
+        }
+        f.processor.apvts.state.removeListener (&writes);
+    }
+
+    // The host restores a song on another page with the editor closed, then opens it.
+    f.close();
+    f.state().setProperty ("uiPage", 2, nullptr);
+    juce::MemoryBlock chunk;
+    f.processor.getStateInformation (chunk);
+    f.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    {
+        Writes writes;
+        f.processor.apvts.state.addListener (&writes);
+        f.open();
+        run (50);
+        expectClean ("opened on a restored state", writes);
+
+        // An edited sound, then the host restores its song with the editor open.
+        f.processor.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.3f);
+        f.processor.apvts.copyState();
+        ASSERT_TRUE (f.processor.getPresetManager().isModified());
+        writes.names.clear();
+        f.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        run (50);
+        expectClean ("restored with the editor open", writes);
+        f.processor.apvts.state.removeListener (&writes);
+    }
+}
+
+TEST (TavrinAudioProcessorEditor, PatternPagesModeAndTheMixerSelectsTheRack)
 {
     EditorFixture f ("preview");
     auto& e = f.open();
-    e.bottomPanel.arpPanel.onGateHeld (true);
-    EXPECT_TRUE (e.patternPage.dragPreview);
-    e.bottomPanel.arpPanel.onGateHeld (false);
-    EXPECT_FALSE (e.patternPage.dragPreview);
     EXPECT_FALSE (e.clipPage.patternMode);
     EXPECT_TRUE (e.patternPage.patternMode);
 

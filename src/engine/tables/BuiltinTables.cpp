@@ -2,52 +2,71 @@
 
 #include "engine/tables/FactoryWavetables.h"
 
-#include <mutex>
+#include <vector>
 
-BuiltinTables::BuiltinTables()
+namespace
 {
-    const auto& catalogue = factoryWavetableCatalogue();
-    tables.reserve (catalogue.size());
+    std::atomic<int> tablesBuilt { 0 };
 
-    // One set of frame buffers serves every table: the generators overwrite every sample.
-    std::vector<std::vector<float>> frames ((size_t) framesPerTable,
-                                            std::vector<float> ((size_t) Wavetable::frameSize));
-
-    for (const auto& entry : catalogue)
+    /** Holds the process's set until static destruction. */
+    struct Registry
     {
-        for (int f = 0; f < framesPerTable; ++f)
+        Registry()
         {
-            const auto position = (float) f / (float) (framesPerTable - 1);
-            entry.generate (position, frames[(size_t) f].data(), Wavetable::frameSize);
+           #if JUCE_CHECK_MEMORY_LEAKS
+            // The leak counters of the kept classes are made before the registry is complete,
+            // so that they are destroyed after it, when every table is freed.
+            const juce::LeakedObjectDetector<Wavetable> tableCounter;
+            const juce::LeakedObjectDetector<BuiltinTables> setCounter;
+           #endif
+            tables = std::make_shared<BuiltinTables>();
         }
 
-        tables.emplace_back (entry.name, frames, false, nullptr);
-    }
+        std::shared_ptr<BuiltinTables> tables;
+    };
 }
 
-const Wavetable& BuiltinTables::getTable (int index) const noexcept
-{
-    jassert (! tables.empty());
-    return tables[(size_t) juce::jlimit (0, size() - 1, index)];
-}
+BuiltinTables::BuiltinTables() = default;
+BuiltinTables::~BuiltinTables() = default;
 
 std::shared_ptr<BuiltinTables> BuiltinTables::getShared()
 {
-    struct Registry
-    {
-        std::mutex lock;
-        std::weak_ptr<BuiltinTables> instance;
-    };
     static Registry registry;
+    return registry.tables;
+}
 
-    // A blocking lock: the build takes long, and a second processor constructed meanwhile
-    // on another thread should sleep until the set is ready instead of burning a core.
-    const std::lock_guard<std::mutex> lockOrCreate (registry.lock);
+int BuiltinTables::buildCount() noexcept
+{
+    return tablesBuilt.load();
+}
 
-    if (auto existing = registry.instance.lock())
-        return existing;
+const Wavetable& BuiltinTables::getTable (int index) const
+{
+    index = clampIndex (index);
+    auto& slot = slots[(size_t) index];
 
-    auto created = std::make_shared<BuiltinTables>();
-    registry.instance = created;
-    return created;
+    if (const auto* ready = slot.ready.load (std::memory_order_acquire))
+        return *ready;
+
+    // One thread builds; any other asking meanwhile sleeps until that build is done.
+    std::call_once (slot.once, [this, index] { build (index); });
+    return *slot.table;
+}
+
+void BuiltinTables::build (int index) const
+{
+    const auto& entry = factoryWavetableCatalogue()[(size_t) index];
+
+    // The generators overwrite every sample: the frame buffers need no clearing.
+    std::vector<std::vector<float>> frames ((size_t) framesPerTable, std::vector<float> ((size_t) Wavetable::frameSize));
+    for (int f = 0; f < framesPerTable; ++f)
+    {
+        const auto position = (float) f / (float) (framesPerTable - 1);
+        entry.generate (position, frames[(size_t) f].data(), Wavetable::frameSize);
+    }
+
+    auto& slot = slots[(size_t) index];
+    slot.table = std::make_unique<Wavetable> (entry.name, frames, false, nullptr);
+    slot.ready.store (slot.table.get(), std::memory_order_release);
+    tablesBuilt.fetch_add (1);
 }

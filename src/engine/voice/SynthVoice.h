@@ -58,6 +58,10 @@ public:
     /** [message] Sets the rate and prepares the filters; called while audio is stopped. */
     void prepare (double sampleRate);
 
+    /** [message] Seeds the voice's random numbers (start phases, noise), which are seeded
+        from the clock otherwise: renders that must repeat exactly seed every voice first. */
+    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
     /** [audio] Moves a held voice to another note without going through the synthesiser. */
     void legatoNote (int midiNote, float velocity, bool glide, bool retrigger) noexcept;
 

@@ -101,13 +101,15 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     s.oscIndex = oscIndex;
 
     // A table index past the factory catalogue selects the oscillator's own table, and
-    // plays the last factory table when there is none.
+    // plays the last factory table when there is none. A factory table the process has not
+    // built yet (a choice changed since the last prepare) is silent until the processor's
+    // timer has built it.
     const auto tableIndex = ParamRead::index (p.table);
     s.wavetable = nullptr;
     if (tableIndex >= numFactoryWavetables && engine.userTables[i] != nullptr)
         s.wavetable = engine.userTables[i];
     else if (const auto* tables = engine.builtinTables; tables != nullptr && tables->size() > 0)
-        s.wavetable = &tables->getTable (juce::jlimit (0, tables->size() - 1, tableIndex));
+        s.wavetable = tables->findTable (juce::jlimit (0, tables->size() - 1, tableIndex));
 
     s.level = modulatedValue (p.level);
     if (ParamRead::on (p.velTrkOn))

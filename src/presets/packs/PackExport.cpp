@@ -1,6 +1,8 @@
 #include "presets/packs/PackExport.h"
 
 #include "content/AudioFileReader.h"
+#include "platform/SafeFile.h"
+#include "platform/XmlDepth.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
 #include "presets/packs/PackZipWriter.h"
@@ -35,9 +37,7 @@ namespace PresetPacks
 
         std::unique_ptr<juce::XmlElement> parseSmallXml (const juce::File& file)
         {
-            if (! AudioFileReader::isRegularFile (file, maxPresetFileBytes))
-                return {};
-            return juce::XmlDocument::parse (file);
+            return XmlDepth::parseFile (file, maxPresetFileBytes);
         }
 
         juce::XmlElement* findParam (juce::XmlElement& state, const juce::String& id)
@@ -300,11 +300,12 @@ namespace PresetPacks
     juce::Array<juce::File> sfzSampleFiles (const juce::File& sfz)
     {
         juce::Array<juce::File> files;
-        if (! AudioFileReader::isRegularFile (sfz, maxSfzBytes))
+        juce::String sfzText;
+        if (! SafeFile::readText (sfz, maxSfzBytes, sfzText))
             return files;
 
         juce::StringArray lines;
-        lines.addLines (sfz.loadFileAsString());
+        lines.addLines (sfzText);
         for (auto& line : lines)
             if (const auto comment = line.indexOf ("//"); comment >= 0)
                 line = line.substring (0, comment);

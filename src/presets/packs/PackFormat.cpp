@@ -1,5 +1,7 @@
 #include "presets/packs/PackFormat.h"
 
+#include "platform/SafeFile.h"
+#include "platform/XmlDepth.h"
 #include "presets/PresetFolders.h"
 
 #include <cstring>
@@ -81,22 +83,21 @@ namespace PresetPacks
 
     bool readPackInfo (juce::ZipFile& zip, PackInfo& info)
     {
-        const auto* entry = zip.getEntry ("pack.xml", false);
-        if (entry == nullptr || entry->uncompressedSize > maxInfoBytes)
+        juce::MemoryBlock text;
+        if (! SafeFile::readZipEntry (zip, zip.getIndexOfFileName ("pack.xml", false), maxInfoBytes, text))
             return false;
 
-        std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (*entry));
-        if (stream == nullptr)
-            return false;
-
-        const auto xml = juce::parseXML (stream->readEntireStreamAsString());
+        const auto xml = XmlDepth::parse (text.getData(), text.getSize());
         PackInfo read = info;
         if (xml == nullptr || ! parsePackXml (*xml, read))
             return false;
 
         if (const auto* art = zip.getEntry ("artwork.png", false); art != nullptr && art->uncompressedSize <= maxInfoBytes)
-            if (std::unique_ptr<juce::InputStream> artStream (zip.createStreamForEntry (*art)); artStream != nullptr)
-                read.artwork = loadImage (*artStream);
+            if (juce::MemoryBlock png; SafeFile::readZipEntry (zip, zip.getIndexOfFileName ("artwork.png", false), maxInfoBytes, png))
+            {
+                juce::MemoryInputStream artStream (png, false);
+                read.artwork = loadImage (artStream);
+            }
 
         info = read;
         return true;
@@ -105,17 +106,13 @@ namespace PresetPacks
     bool readPackInfoFromFolder (const juce::File& folder, PackInfo& info)
     {
         const auto xmlFile = folder.getChildFile ("pack.xml");
-        if (! xmlFile.existsAsFile() || xmlFile.getSize() > maxInfoBytes)
-            return false;
-
-        const auto xml = juce::XmlDocument::parse (xmlFile);
+        const auto xml = XmlDepth::parseFile (xmlFile, maxInfoBytes);
         PackInfo read = info;
         if (xml == nullptr || ! parsePackXml (*xml, read))
             return false;
 
-        if (const auto art = folder.getChildFile ("artwork.png"); art.existsAsFile() && art.getSize() <= maxInfoBytes)
-            if (juce::FileInputStream stream (art); stream.openedOk())
-                read.artwork = loadImage (stream);
+        if (const auto stream = SafeFile::openStream (folder.getChildFile ("artwork.png"), maxInfoBytes))
+            read.artwork = loadImage (*stream);
 
         info = read;
         return true;

@@ -1,6 +1,12 @@
 #include "presets/packs/PackImport.h"
 
+#include "platform/SafeFile.h"
+#include "platform/XmlDepth.h"
 #include "presets/PresetFile.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
 
 namespace PresetPacks
 {
@@ -38,10 +44,29 @@ namespace PresetPacks
 
         enum class Copy { written, unreadable, failed, tooLarge };
 
+        constexpr const char* replacedPrefix = ".replaced-";
+
+        /** Imports running in this process: their swaps are not interrupted ones. */
+        std::atomic<int> importsRunning { 0 };
+
+        /** One worker for every background import, so imports run one at a time; the pool's
+            destructor waits for a running one when the module unloads. */
+        juce::ThreadPool& importPool()
+        {
+            static juce::ThreadPool pool (1);
+            return pool;
+        }
+
         Copy copyEntry (juce::ZipFile& zip, int index, const juce::File& target, juce::int64& budget)
         {
-            std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+            const auto* entry = zip.getEntry (index);
+            std::unique_ptr<juce::InputStream> in (entry != nullptr ? zip.createStreamForEntry (index) : nullptr);
             if (in == nullptr)
+                return Copy::unreadable;
+
+            // Never more than the entry declares: a damaged entry may inflate far beyond it.
+            auto left = entry->uncompressedSize;
+            if (left < 0)
                 return Copy::unreadable;
 
             if (! target.getParentDirectory().createDirectory())
@@ -54,11 +79,12 @@ namespace PresetPacks
 
             // Count what really comes out of the stream: an entry's stated size is outside input.
             juce::HeapBlock<char> buffer (65536);
-            for (;;)
+            while (left > 0)
             {
-                const auto got = in->read (buffer, 65536);
+                const auto got = in->read (buffer, (int) juce::jmin ((juce::int64) 65536, left));
                 if (got <= 0)
                     break;
+                left -= got;
                 if ((budget -= got) < 0)
                     return Copy::tooLarge;
                 if (! out.write (buffer, (size_t) got))
@@ -71,10 +97,7 @@ namespace PresetPacks
         /** Turns every "pack:" property of the preset's state into a path below installFolder. */
         void relinkPreset (const juce::File& file, const juce::File& installFolder)
         {
-            if (file.getSize() > maxPresetFileBytes)
-                return;
-
-            const auto xml = juce::XmlDocument::parse (file);
+            const auto xml = XmlDepth::parseFile (file, maxPresetFileBytes);
             auto* state = xml != nullptr ? xml->getFirstChildElement() : nullptr;
             if (state == nullptr)
                 return;
@@ -116,7 +139,10 @@ namespace PresetPacks
             if (! isPackFolder (dest, packs))
                 return false;
 
-            const auto old = packs.getNonexistentChildFile (".replaced-" + dest.getFileName(), {}, false);
+            // One fixed name per pack, so that finishInterruptedSwaps knows whose it is.
+            const auto old = packs.getChildFile (replacedPrefix + dest.getFileName());
+            if (old.exists() && ! old.deleteRecursively())
+                return false;
             if (! dest.moveFileTo (old))
                 return false;
 
@@ -131,6 +157,25 @@ namespace PresetPacks
         }
     }
 
+    void finishInterruptedSwaps (const juce::File& packs)
+    {
+        if (importsRunning.load() > 0 || ! packs.isDirectory())
+            return;
+
+        for (const auto& old : packs.findChildFiles (juce::File::findDirectories, false, juce::String (replacedPrefix) + "*",
+                                                     juce::File::FollowSymlinks::no))
+        {
+            if (old.isSymbolicLink())
+                continue;
+
+            const auto dest = packs.getChildFile (old.getFileName().substring (juce::String (replacedPrefix).length()));
+            if (! dest.exists() && isPackFolder (dest, packs))
+                old.moveFileTo (dest);
+            else
+                old.deleteRecursively();
+        }
+    }
+
     juce::String packFolderName (const juce::String& packName, const juce::File& archive)
     {
         if (const auto name = legalName (packName); name.isNotEmpty())
@@ -140,18 +185,34 @@ namespace PresetPacks
         return "Pack";
     }
 
+    void importPackInBackground (const juce::File& archive, std::function<void (const ImportResult&)> onDone,
+                                 const ImportLimits& limits)
+    {
+        importPool().addJob ([archive, limits, onDone = std::move (onDone)]
+        {
+            const auto result = importPack (archive, limits);
+            juce::MessageManager::callAsync ([onDone, result]
+            {
+                if (onDone)
+                    onDone (result);
+            });
+        });
+    }
+
     ImportResult importPack (const juce::File& archive, const ImportLimits& limits)
     {
         ImportResult result;
         const auto notAPack = archive.getFileName() + " is not a Tavrin preset pack.";
 
-        if (! archive.existsAsFile())
+        // Only a regular file opens: a FIFO or device chosen as the pack is refused at once.
+        const auto zipFile = SafeFile::openZip (archive, limits.maxBytes);
+        if (zipFile == nullptr)
         {
             result.message = notAPack;
             return result;
         }
 
-        juce::ZipFile zip (archive);
+        auto& zip = *zipFile;
         if (! readPackInfo (zip, result.info))
         {
             result.message = notAPack;
@@ -168,6 +229,10 @@ namespace PresetPacks
         const auto dest = packs.getChildFile (packFolderName (result.info.name, archive));
 
         removeAbandonedImports (packs);
+        finishInterruptedSwaps (packs);
+
+        ++importsRunning;
+        const juce::ScopeGuard running { [] { --importsRunning; } };
 
         // Unpack beside the installed packs (same volume, so the swap is a rename).
         const auto unpacked = packs.getNonexistentChildFile (".import-" + dest.getFileName(), {}, false);

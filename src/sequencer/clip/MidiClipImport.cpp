@@ -1,11 +1,12 @@
 #include "sequencer/clip/MidiClipImport.h"
 
+#include "platform/SafeFile.h"
 #include "sequencer/clip/ClipFiles.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
+#include <limits>
 
 namespace MidiClipImport
 {
@@ -75,10 +76,7 @@ namespace MidiClipImport
 
     bool isRegularFile (const juce::File& file)
     {
-        if (file == juce::File())
-            return false;
-        std::error_code error;
-        return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+        return SafeFile::isRegular (file, std::numeric_limits<juce::int64>::max());
     }
 
     ClipAdv::Clip clipFromMidi (const juce::MidiFile& midi, const juce::String& name)
@@ -105,19 +103,12 @@ namespace MidiClipImport
 
     juce::String readMidiFile (const juce::File& file, ClipAdv::Clip& clip)
     {
-        if (! isRegularFile (file))
-            return "Could not open the file " + file.getFileName();
-        if (file.getSize() > ClipAdv::maxFileBytes)
-            return "The file is too large: " + file.getFileName();
-
-        juce::FileInputStream stream (file);
-        if (! stream.openedOk())
-            return "Could not open the file " + file.getFileName();
-
-        // Read under the cap even if the file grew since its size was checked.
+        // Only a regular file, read no further than its size when opened.
         juce::MemoryBlock data;
-        if (stream.readIntoMemoryBlock (data, (ssize_t) ClipAdv::maxFileBytes + 1) > (size_t) ClipAdv::maxFileBytes)
-            return "The file is too large: " + file.getFileName();
+        juce::String why;
+        if (! SafeFile::readBytes (file, ClipAdv::maxFileBytes, data, &why))
+            return why.startsWith ("larger") ? "The file is too large: " + file.getFileName()
+                                             : "Could not open the file " + file.getFileName();
 
         // Without JUCE's own note-off matching: it searches from every note-on to the end
         // of its track, which a hostile file turns into hours; addTrack pairs in one pass.

@@ -161,18 +161,21 @@ namespace PresetPacks
                             if (! file.existsAsFile())
                                 return;
 
-                            const auto result = importPack (file);
-                            if (! result.ok)
+                            // Off the message thread: a large pack must not freeze the editor.
+                            importPackInBackground (file, [onImported, weakParent] (const ImportResult& result)
                             {
-                                presentWarning ("Import Preset Pack", result.message);
-                                return;
-                            }
+                                if (! result.ok)
+                                {
+                                    presentWarning ("Import Preset Pack", result.message);
+                                    return;
+                                }
 
-                            if (onImported)
-                                onImported();
-                            showDetailsDialog (result.info, result.folder, "Pack Imported",
-                                               juce::String (result.presetCount) + " presets, " + juce::String (result.sampleCount) + " samples",
-                                               weakParent.getComponent());
+                                if (onImported)
+                                    onImported();
+                                showDetailsDialog (result.info, result.folder, "Pack Imported",
+                                                   juce::String (result.presetCount) + " presets, " + juce::String (result.sampleCount) + " samples",
+                                                   weakParent.getComponent());
+                            });
                         });
     }
 }

@@ -3,6 +3,8 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 
+#include <utility>
+
 SpinBox::SpinBox (juce::Colour accentColour)
     : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox), accent (accentColour)
 {
@@ -43,11 +45,14 @@ void SpinBox::mouseExit (const juce::MouseEvent& e)
 
 void SpinBox::mouseDown (const juce::MouseEvent& e)
 {
+    sliderPressed = false;
     if (e.mods.isRightButtonDown())
     {
+        // Without a handler a right press only opens the slider's menu when it has one: a
+        // press passed on would start a drag (and the host's gesture) that nothing drags.
         if (onRightClick)
             onRightClick (e);
-        else
+        else if (isPopupMenuEnabled())
             juce::Slider::mouseDown (e);
         return;
     }
@@ -61,6 +66,7 @@ void SpinBox::mouseDown (const juce::MouseEvent& e)
         repaint();
         return;
     }
+    sliderPressed = true;
     juce::Slider::mouseDown (e);
 }
 
@@ -79,7 +85,9 @@ void SpinBox::mouseUp (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (e.mods.isRightButtonDown())
+    // Every press the slider saw gets its release, whatever the buttons, so that the drag
+    // gesture it began ends.
+    if (! std::exchange (sliderPressed, false))
         return;
     juce::Slider::mouseUp (e);
 }

@@ -47,5 +47,8 @@ public:
 private:
     double step() const;
 
+    /** True from a press handed to the slider until its release. */
+    bool sliderPressed = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpinBox)
 };

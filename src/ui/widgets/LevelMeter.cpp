@@ -1,6 +1,7 @@
 #include "ui/widgets/LevelMeter.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/FrameClock.h"
 #include "ui/look/HardwareControls.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -72,7 +73,7 @@ StereoMeter::StereoMeter (TavrinAudioProcessor& p) : processor (p)
 
 void StereoMeter::timerCallback()
 {
-    tick (juce::Time::getMillisecondCounterHiRes() / 1000.0);
+    tick (FrameClock::timeSource());
 }
 
 void StereoMeter::tick (double now)

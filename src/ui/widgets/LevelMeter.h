@@ -42,7 +42,7 @@ public:
     void paint (juce::Graphics&) override;
     void timerCallback() override;
 
-    /** One frame with the given time in seconds (the tick passes the hi-res clock). */
+    /** One frame with the given time in seconds (the tick passes the frame clock's time). */
     void tick (double nowSeconds);
 
     TavrinAudioProcessor& processor;

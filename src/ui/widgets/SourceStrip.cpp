@@ -112,8 +112,9 @@ void SourceStrip::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x73));
     g.setFont (juce::FontOptions (11.0f).withStyle ("Bold"));
-    g.drawText ("DRAG TO KNOB", juce::Rectangle<int> (10, 0, juce::jmin (juce::jmax (0, w - 20), 80), h),
-                juce::Justification::centredLeft, true);
+    // Narrowed rather than cut when the face's letters are wider than the box.
+    g.drawFittedText ("DRAG TO KNOB", juce::Rectangle<int> (10, 0, juce::jmin (juce::jmax (0, w - 20), 80), h),
+                      juce::Justification::centredLeft, 1, 0.8f);
 
     if (! arpLayout)
     {

@@ -1,5 +1,10 @@
 #include "presets/packs/PackImport.h"
 #include "presets/packs/PackFixtures.h"
+#include "support/GuiTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <optional>
 
 namespace
 {
@@ -158,4 +163,39 @@ TEST_F (PackImportTest, RefusesWhatIsNoPack)
         EXPECT_EQ (result.message, file.getFileName() + " is not a Tavrin preset pack.");
     }
     EXPECT_FALSE (packs.exists());
+}
+
+TEST_F (PackImportTest, ImportsInTheBackgroundAndAnswersOnTheMessageThread)
+{
+    const auto file = archive ({ { "Presets/A.tavrin", preset }, { "pack.xml", PackFixtures::packXml ("Later") } });
+
+    std::optional<PresetPacks::ImportResult> result;
+    bool onMessageThread = false;
+    PresetPacks::importPackInBackground (file, [&] (const PresetPacks::ImportResult& r)
+    {
+        onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        result = r;
+    });
+    EXPECT_FALSE (result.has_value()) << "the call returns before the import is done";
+
+    ASSERT_TRUE (GuiTest::waitUntil ([&] { return result.has_value(); }, 500));
+    EXPECT_TRUE (onMessageThread);
+    EXPECT_TRUE (result->ok) << result->message;
+    EXPECT_TRUE (packs.getChildFile ("Later/A.tavrin").existsAsFile());
+}
+
+TEST_F (PackImportTest, DeepPresetsAndSpecialFilesAreRefusedWithoutCrashing)
+{
+    // A preset nested a hundred thousand levels deep inside the archive: installed as a file,
+    // never parsed past the depth check while relinking.
+    const auto deep = "<TavrinPreset name='D'><PARAMS osc1SampleFile='pack:Samples/a.wav'>"
+                    + juce::String::repeatedString ("<a>", 100000) + "</PARAMS></TavrinPreset>";
+    const auto result = PresetPacks::importPack (archive ({ { "Presets/D.tavrin", deep }, { "pack.xml", PackFixtures::packXml ("Deep") } }));
+    EXPECT_TRUE (result.ok) << result.message;
+
+    const auto fifo = documents.getChildFile ("Downloads/pipe.TavrinPack");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (PresetPacks::importPack (fifo).ok);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 100.0);
 }

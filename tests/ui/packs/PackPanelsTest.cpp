@@ -1,6 +1,7 @@
 #include "presets/packs/PackExport.h"
 #include "ui/packs/DetailsPanel.h"
 #include "ui/packs/ExportPanel.h"
+#include "support/GuiTestSupport.h"
 #include "ui/packs/PackUiFixtures.h"
 
 using PresetPacks::DetailsPanel;
@@ -221,7 +222,8 @@ TEST_F (ExportPanelTest, ImportFlowInstallsOrWarns)
 
     presenters.answer = archive;
     PresetPacks::chooseAndImport ([&] { ++rescans; }, nullptr);
-    EXPECT_EQ (rescans, 1);
+    // The import runs on a worker; its result arrives on the message thread.
+    ASSERT_TRUE (GuiTest::waitUntil ([&] { return rescans == 1; }, 500));
     ASSERT_EQ (presenters.dialogs.size(), 1u);
     EXPECT_EQ (presenters.dialogs[0].first, "Pack Imported");
     auto* details = dynamic_cast<DetailsPanel*> (presenters.dialogs[0].second.get());
@@ -231,6 +233,7 @@ TEST_F (ExportPanelTest, ImportFlowInstallsOrWarns)
 
     presenters.answer = folder.getChildFile ("A.tavrin");
     PresetPacks::chooseAndImport ([&] { ++rescans; }, nullptr);
+    ASSERT_TRUE (GuiTest::waitUntil ([&] { return ! presenters.warnings.empty(); }, 500));
     ASSERT_EQ (presenters.warnings.size(), 1u);
     EXPECT_EQ (presenters.warnings[0], std::make_pair (juce::String ("Import Preset Pack"), juce::String ("A.tavrin is not a Tavrin preset pack.")));
     EXPECT_EQ (rescans, 1);

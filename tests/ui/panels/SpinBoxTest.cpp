@@ -82,6 +82,33 @@ TEST (SpinBox, RightPressGoesToTheHandlerOrDoesNothing)
     EXPECT_EQ (box.getValue(), 10.0) << "a disabled box ignores drags";
 }
 
+TEST (SpinBox, EveryGestureItBeginsEnds)
+{
+    // What an attachment sees: each drag start begins a host gesture, each drag end ends it.
+    Box box;
+    int begun = 0, ended = 0;
+    box.onDragStart = [&] { ++begun; };
+    box.onDragEnd = [&] { ++ended; };
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    struct Press { juce::Point<float> at; juce::ModifierKeys mods; bool handler; const char* what; };
+    const Press presses[] = {
+        { textArea, right, false, "a right click without a handler" },
+        { upArrow, right, false, "a right click on the arrows" },
+        { textArea, juce::ModifierKeys::leftButtonModifier, false, "a left drag" },
+        { textArea, right, true, "a right click with a handler" },
+    };
+    for (const auto& p : presses)
+    {
+        box.onRightClick = nullptr;
+        if (p.handler)
+            box.onRightClick = [] (const juce::MouseEvent&) {};
+        panelDrag (box, p.at, { p.at + juce::Point<float> (0.0f, -20.0f) }, p.mods);
+        EXPECT_EQ (begun, ended) << p.what;
+    }
+    EXPECT_EQ (begun, 1) << "only the left drag is a gesture";
+}
+
 TEST (SpinBox, PaintsInEveryTheme)
 {
     Box box;

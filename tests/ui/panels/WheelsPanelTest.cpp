@@ -99,6 +99,33 @@ TEST (WheelsPanel, BadgeCountsModWheelSlotsAndBendBoxesBind)
     EXPECT_EQ (processor.apvts.getRawParameterValue ("pbUp")->load(), 3.0f);
 }
 
+TEST (WheelsPanel, ARightClickOnABendBoxLeavesNoHostGestureOpen)
+{
+    struct GestureCount : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { open += starting ? 1 : -1; ++changes; }
+        int open = 0, changes = 0;
+    };
+
+    TavrinAudioProcessor processor;
+    WheelsPanel panel (processor);
+    panel.setSize (140, 90);
+    for (auto* box : { &panel.bendUpBox, &panel.bendDownBox })
+    {
+        auto* parameter = processor.apvts.getParameter (box == &panel.bendUpBox ? "pbUp" : "pbDown");
+        GestureCount gestures;
+        parameter->addListener (&gestures);
+        const juce::Point<float> text (15.0f, 11.0f);
+        panelDrag (*box, text, { text.translated (0.0f, -30.0f) }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        EXPECT_EQ (gestures.open, 0) << parameter->getName (20);
+        panelDrag (*box, text, { text.translated (0.0f, -30.0f) });
+        EXPECT_EQ (gestures.open, 0) << parameter->getName (20);
+        EXPECT_EQ (gestures.changes, 2) << "the left drag's begin and end";
+        parameter->removeListener (&gestures);
+    }
+}
+
 TEST (WheelsPanel, LayoutAndArrowColumn)
 {
     TavrinAudioProcessor processor;

@@ -1,6 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "snapshot/DnaViewFixtures.h"
 #include "ui/pages/lab/DnaView.h"
-#include "ui/pages/lab/DnaViewFixtures.h"
 
 #include <benchmark/benchmark.h>
 

@@ -546,7 +546,6 @@ void ClipPage::applyClipEdit (const std::function<void (ClipAdv::Clip&)>& edit)
 void ClipPage::setGatePreview (bool on)
 {
     gatePreview = on && patternMode;
-    dragPreview = gatePreview;
     pianoRoll.repaint();
 }
 

@@ -226,9 +226,9 @@ public:
     //==============================================================================
     TavrinAudioProcessor& processor;
     const bool patternMode;
+    /** While the arpeggiator's GATE knob is held (pattern page only), the roll draws each
+        step's gated length. */
     bool gatePreview = false;
-    /** Set by the editor while the arpeggiator's GATE knob is dragged. */
-    bool dragPreview = false;
     ViewState view;
     int nextNoteId = 1;
     std::function<void()> onClose;

@@ -327,15 +327,9 @@ void FilterResponse::timerCallback()
             history.pop_back();
     }
 
-    auto paintNow = ! calm;
-    if (calm)
+    // A calm curve is the one on screen: nothing to paint.
+    if (! calm)
     {
-        calmTimer += delta;
-        paintNow = calmTimer >= 0.25;
-    }
-    if (paintNow)
-    {
-        calmTimer = 0.0;
         lastPaintedLevel = level;
         lastPaintedOn = on;
         lastPaintedColour = colour;

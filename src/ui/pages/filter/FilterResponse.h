@@ -24,7 +24,8 @@ class TavrinAudioProcessor;
     Drags on a view with no plot (8 px wide or less, 12 px high or less) write nothing.
 
     An idle view (no voice, no change, no drag, glows faded for a second) updates four times a
-    second; a calm one (same curve for 0.25 s) repaints four times a second. Message thread only.
+    second; a calm one (same curve for 0.25 s, nothing else changed) does not repaint. Message
+    thread only.
 */
 class FilterResponse : public juce::Component, public juce::SettableTooltipClient, public FrameTimer
 {
@@ -97,7 +98,6 @@ public:
     double stillTime = 10.0;
     double idleTimer = 0.0;
     double sameTime = 0.0;
-    double calmTimer = 0.0;
     float lastPaintedLevel = -1.0f;
     bool lastPaintedOn = false;
     juce::Colour lastPaintedColour;

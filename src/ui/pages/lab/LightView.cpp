@@ -204,7 +204,7 @@ void TavrinLab::LightView::frameUpdate (float newTime, float dt, float newLevel)
     }
 }
 
-void TavrinLab::LightView::resetLight()
+void TavrinLab::LightView::resetLight (bool keepSwitch)
 {
     spreadSlider.value = 0.35f;
     intensitySlider.value = 0.85f;
@@ -215,7 +215,7 @@ void TavrinLab::LightView::resetLight()
     lightPos = 0.5f;
     driftPhase = 0.25f;
     statusTime = 0.0f;
-    setOn (true);
+    setOn (! keepSwitch || (bool) processor.apvts.state.getProperty ("labLightOn", true));
 }
 
 //==============================================================================

@@ -40,8 +40,9 @@ public:
     void frameUpdate (float time, float dt, float level);
 
     /** The panel's reset: start values for SPREAD, INTENSITY, SPEED, light and DRIFT, no
-        message, switched on. The macros are not written. */
-    void resetLight();
+        message, switched on (with keepSwitch: on or off as "labLightOn" holds). The macros
+        are not written. */
+    void resetLight (bool keepSwitch = false);
 
     //==============================================================================
     /** The real value of "macro" + (ray + 1); 0 when there is no such parameter. */

@@ -17,6 +17,7 @@ namespace
 TavrinLab::TavrinLab (TavrinAudioProcessor& p) : processor (p)
 {
     presetLoadCount = processor.getPresetManager().loadCount.load();
+    restoreCountSeen = processor.getPresetManager().restoreCount.load();
 
     dnaButton = std::make_unique<LabButton> ("DNA", juce::Colour (cyan), true);
     lightButton = std::make_unique<LabButton> ("LIGHT", juce::Colour (gold), true);
@@ -70,7 +71,7 @@ void TavrinLab::reloadStoredPreset()
     dnaView->tree.resetTree();
 }
 
-void TavrinLab::resetLab()
+void TavrinLab::resetLab (bool keepSwitches)
 {
     auto& view = *dnaView;
     auto& tree = view.tree;
@@ -86,11 +87,11 @@ void TavrinLab::resetLab()
     tree.locks = {};
     tree.envOn = tree.keysOn = tree.audioOn = tree.evolveOn = false;
     tree.evolveTimer = 0.0f;
-    tree.setOn (true);
+    tree.setOn (! keepSwitches || (bool) processor.apvts.state.getProperty ("labDnaOn", true));
     // Unfolded, no vine, the camera back at its start angles.
     view.resetAnimations();
 
-    lightView->resetLight();
+    lightView->resetLight (keepSwitches);
     setMode (0);
 }
 
@@ -146,23 +147,41 @@ void TavrinLab::paint (juce::Graphics& g)
 void TavrinLab::timerCallback()
 {
     const auto dt = frameDelta;
-    const int loads = processor.getPresetManager().loadCount.load();
+    auto& presets = processor.getPresetManager();
+    const int loads = presets.loadCount.load();
+    // Read after the load count: a restore raises its own counter first.
+    const auto followNewSound = [&]
+    {
+        presetLoadCount = loads;
+        const int restores = presets.restoreCount.load();
+        const auto restored = restores != restoreCountSeen;
+        restoreCountSeen = restores;
+        resetLab (restored);
+    };
+
     if (isShowing())
     {
-        time += dt;
         if (loads != presetLoadCount)
-        {
-            presetLoadCount = loads;
-            resetLab();
-        }
+            followNewSound();
         const float level = juce::jlimit (0.0f, 1.0f, std::max (outputPeak (processor, 0), outputPeak (processor, 1)) * 1.6f);
-        dnaView->update ((float) time, (float) dt, level);
-        lightView->frameUpdate ((float) time, (float) dt, level);
+
+        // With the output silent and no hand on the Lab, the stars twinkle and the particles
+        // drift by a fraction of a pixel per frame: a step at the idle rate looks the same
+        // and costs a fraction of the frames.
+        pendingSeconds += dt;
+        const auto idle = level < 0.001f && ! isMouseOverOrDragging (true);
+        if (idle && pendingSeconds < 1.0 / idleRateHz)
+            return;
+
+        const auto step = juce::jmin (pendingSeconds, 0.1);
+        pendingSeconds = 0.0;
+        time += step;
+        dnaView->update ((float) time, (float) step, level);
+        lightView->frameUpdate ((float) time, (float) step, level);
     }
     else if (loads != presetLoadCount)
     {
-        presetLoadCount = loads;
-        resetLab();
+        followNewSound();
     }
     else
     {

@@ -12,7 +12,8 @@ class TavrinAudioProcessor;
     The Lab of the MOD page: a framed panel headed "TAVRIN LAB" with two modes, DNA (breeds
     a tree of variations of the current sound) and LIGHT (morphs the sound by sweeping a light
     over the six macro rays), one view visible at a time. One frame tick drives both views
-    while the panel is showing. The tick runs also while hidden (alwaysTick): a preset load
+    while the panel is showing, at idleRateHz while the output is silent and the mouse is
+    away from the Lab (the idle drift moves less than a pixel a frame). The tick runs also while hidden (alwaysTick): a preset load
     or a host state restore then still resets the Lab on the next frame, and otherwise the
     DNA tree's branch modulation keeps morphing the sound. Message thread only.
 */
@@ -39,8 +40,10 @@ public:
     void reloadStoredPreset();
 
     /** [message] Returns the Lab to its start state: a fresh tree with the default options,
-        the light's default settings switched on, DNA mode. */
-    void resetLab();
+        the light's default settings switched on, DNA mode. With keepSwitches (after a host
+        state restore) the tree and the light keep the on / off the patch holds ("labDnaOn",
+        "labLightOn") instead of being switched on. */
+    void resetLab (bool keepSwitches = false);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -57,8 +60,13 @@ public:
 
     /** The preset manager's load counter when the Lab last followed the sound. */
     int presetLoadCount = 0;
+    /** The preset manager's restore counter then: a change means a host restore came. */
+    int restoreCountSeen = 0;
     /** Seconds the panel has been showing, summed from frame deltas. */
     double time = 0.0;
+    /** Seconds of frames not yet stepped: while idle the Lab steps at idleRateHz. */
+    double pendingSeconds = 0.0;
+    static constexpr double idleRateHz = 20.0;
 
     // Colours, so that the Lab's nested views can use them as they are.
     static inline const juce::Colour cyan { 0xff3de8e0 }, gold { 0xffffc94a }, violet { 0xff9b6bff }, pink { 0xffff5fa8 },

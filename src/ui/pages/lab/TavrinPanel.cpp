@@ -48,6 +48,7 @@ TavrinPanel::TavrinPanel (TavrinAudioProcessor& p)
       hybridButton ("SYNTH", juce::Colour (0xff5cffa8), true)
 {
     presetLoadCount = processor.getPresetManager().loadCount.load();
+    restoreCountSeen = processor.getPresetManager().restoreCount.load();
 
     struct Toggle
     {
@@ -104,7 +105,10 @@ void TavrinPanel::toggleChanged (FutureButton& button, const char* key, const ch
 {
     const auto state = button.getToggleState();
     button.setButtonText (state ? onText : offText);
-    processor.apvts.state.setProperty (key, state, nullptr);
+    // Only a change is written: storing "off" into a patch that has no switch (off when
+    // absent) would mark the sound modified.
+    if (readFlag (processor, key) != state)
+        processor.apvts.state.setProperty (key, state, nullptr);
 
     if (&button == &onButton)
     {
@@ -284,15 +288,22 @@ void TavrinPanel::setClonePlaying (bool shouldPlay)
 //==============================================================================
 void TavrinPanel::pollClone (double dt)
 {
-    const auto loads = processor.getPresetManager().loadCount.load();
+    auto& presets = processor.getPresetManager();
+    const auto loads = presets.loadCount.load();
     if (loads != presetLoadCount)
     {
         presetLoadCount = loads;
+        // Read after the load count: a host restore raises its own counter first. The
+        // switches it restored stay as they are; a preset load turns them off.
+        const auto restores = presets.restoreCount.load();
+        const auto restored = restores != restoreCountSeen;
+        restoreCountSeen = restores;
         if (soundBuffer != nullptr || clone.isRunning())
             clearSound();
-        for (auto* b : { &onButton, &turboButton, &hybridButton })
+        for (const auto& [b, key] : { std::pair { &onButton, onKey }, std::pair { &turboButton, turboKey },
+                                      std::pair { &hybridButton, hybridKey } })
         {
-            b->setToggleState (false, juce::dontSendNotification);
+            b->setToggleState (restored && readFlag (processor, key), juce::dontSendNotification);
             b->onClick();
         }
     }
@@ -331,10 +342,19 @@ void TavrinPanel::pollClone (double dt)
 
     shownScore += (float) (1.0 - std::exp (-3.0 * dt)) * (rawScore - shownScore);
     const auto k = (float) (1.0 - std::exp (-8.0 * dt));
-    sourceGlow += k * ((processor.previewPlaying.load() ? 1.0f : 0.0f) - sourceGlow);
-    cloneGlow += k * ((clonePlaying ? 1.0f : 0.0f) - cloneGlow);
+    const auto sourceTarget = processor.previewPlaying.load() ? 1.0f : 0.0f, cloneTarget = clonePlaying ? 1.0f : 0.0f;
+    sourceGlow += k * (sourceTarget - sourceGlow);
+    cloneGlow += k * (cloneTarget - cloneGlow);
 
-    if (sinceRepaint >= 1.0 / 30.0 || dropHover)
+    // Switched off, with no search, sparkle, glow or score still moving and the same status,
+    // the panel's picture stands still: nothing to paint.
+    auto status = statusText();
+    const auto moving = isOn() || clone.isRunning() || ! sparkles.empty() || (appearTime >= 0.0 && appearTime < 3.0)
+                     || std::abs (rawScore - shownScore) > 1.0e-4f || std::abs (sourceTarget - sourceGlow) > 1.0e-3f
+                     || std::abs (cloneTarget - cloneGlow) > 1.0e-3f || status != shownStatus;
+    shownStatus = std::move (status);
+
+    if ((moving && sinceRepaint >= 1.0 / 30.0) || dropHover)
     {
         sinceRepaint = 0.0;
         repaint();

@@ -117,9 +117,12 @@ public:
     CloneTarget target;
     double lastApplyTime = 0.0;
     int presetLoadCount = 0;
+    int restoreCountSeen = 0;
     bool cloneStarted = false;
     double clock = 0.0;
     double appearTime = -1.0;
+    /** The status line at the last frame: a change repaints even when nothing else moves. */
+    juce::String shownStatus;
     double sinceRepaint = 0.0;
     float yaw = 0.4f;
     float rawScore = 0.0f;

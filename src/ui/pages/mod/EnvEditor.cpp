@@ -9,6 +9,7 @@
 #include "ui/pages/mod/NoteLength.h"
 #include "ui/widgets/EditorModSources.h"
 
+#include <array>
 #include <cmath>
 
 const char* const EnvEditor::pointSuffixes[4] { "A", "H", "D", "R" };
@@ -509,8 +510,19 @@ void EnvEditor::timerCallback()
         shown = true;
     }
 
+    // What no parameter carries (the grid, the options, the theme, the size) is looked at
+    // four times a second.
     sinceRepaint += frameDelta;
-    if (! changed && key == lastKey && bpm == lastTempo && sinceRepaint <= 0.25)
+    auto viewChanged = false;
+    if (sinceRepaint > 0.25)
+    {
+        sinceRepaint = 0.0;
+        const std::array<int, 6> view { (int) processor.apvts.state.getProperty ("uiEnvGrid", 0), processor.hasEnvelopeOption (envIndex, 0) ? 1 : 0,
+                                        processor.hasEnvelopeOption (envIndex, 1) ? 1 : 0, currentTheme, getWidth(), getHeight() };
+        viewChanged = view != lastView;
+        lastView = view;
+    }
+    if (! changed && key == lastKey && bpm == lastTempo && ! viewChanged)
     {
         lastStrips.clearQuick();
         if (shown != playheadShown || x != playheadX || y != playheadY)

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 class TavrinAudioProcessor;
 
 /**
@@ -75,6 +77,8 @@ public:
     double sinceRepaint = 0.0;
     int lastKey = -9;
     float lastTempo = -1.0f;
+    /** The grid, the two options, the theme and the size at the last look. */
+    std::array<int, 6> lastView {};
     TavrinAudioProcessor& processor;
     int envIndex = 0;
     int hoverPoint = -1, hoverCurve = -1;

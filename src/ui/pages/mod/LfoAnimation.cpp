@@ -3,9 +3,11 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/pages/mod/LfoChaosView.h"
 #include "ui/pages/mod/LfoEditor.h"
+#include "ui/look/ThemeState.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -141,6 +143,26 @@ namespace
         return (int) (key * 8u);
     }
 
+    /** What the picture shows that no parameter of the LFO carries: grid, view, shift
+        function, tempo, theme and size. */
+    std::array<double, 8> viewKey (const LfoEditor& e)
+    {
+        return { (double) e.gridColumns(), (double) e.gridRows(),
+                 (double) e.processor.apvts.state.getProperty ("lfoView" + juce::String (e.lfoIndex), 8),
+                 (double) e.shiftFunction(), (double) e.processor.engineMonitor.tempo.load (std::memory_order_relaxed),
+                 (double) currentTheme, (double) e.getWidth(), (double) e.getHeight() };
+    }
+
+    /** True when the view key differs from the one of the last full repaint; looked at four
+        times a second. */
+    bool viewChanged (LfoEditor& e)
+    {
+        if (e.secondsSinceRepaint <= 0.25)
+            return false;
+        e.secondsSinceRepaint = 0.0;
+        return viewKey (e) != e.lastViewKey;
+    }
+
     void repaintWhatMoved (LfoEditor& e, int mode, bool live, size_t i)
     {
         const auto signature = repaintSignature (e);
@@ -160,7 +182,7 @@ namespace
         const auto followsBuses = mode == 0 && e.hasLinkedPoints();
         const auto full = (live && mode != 0) || (! live && (mode == 2 || mode == 3)) || changed
                        || ! e.pathTrail.empty() || signature != e.repaintSignature
-                       || e.shapeVersionSeen != e.shapeVersionPainted || e.secondsSinceRepaint > 0.25;
+                       || e.shapeVersionSeen != e.shapeVersionPainted || viewChanged (e);
         if (full || followsBuses)
         {
             if (full)
@@ -168,6 +190,7 @@ namespace
                 e.repaintSignature = signature;
                 e.shapeVersionPainted = e.shapeVersionSeen;
                 e.secondsSinceRepaint = 0.0;
+                e.lastViewKey = viewKey (e);
             }
             ++e.fullRepaintCount;
             e.repaint();

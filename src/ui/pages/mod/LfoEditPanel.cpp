@@ -6,6 +6,7 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/mod/LfoPresetNames.h"
+#include "ui/pages/mod/LfoShapeCopy.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <algorithm>
@@ -231,7 +232,7 @@ void LfoEditPanel::timerCallback()
 
     if (presetListMode != 0 || presetIndex < 0 || presetBox.getSelectedId() != presetIndex + 1 || isRandomPreset (presetIndex))
         return;
-    const auto stored = processor.lfoShapes[(size_t) lfoIndex];
+    const auto stored = LfoShapeCopy::shape (processor, lfoIndex);
     if (Mod::shapeToString (Mod::shapePreset (presetIndex)) != Mod::shapeToString (stored))
     {
         presetIndex = -1;

@@ -9,6 +9,7 @@
 #include "ui/pages/mod/LfoPathEdit.h"
 #include "ui/pages/mod/LfoPathView.h"
 #include "ui/pages/mod/LfoPointMenu.h"
+#include "ui/pages/mod/LfoShapeCopy.h"
 #include "ui/pages/mod/LfoShapeEdit.h"
 #include "ui/pages/mod/LfoShapePainter.h"
 #include "ui/pages/mod/LfoShView.h"
@@ -53,10 +54,9 @@ LfoEditor::~LfoEditor()
 void LfoEditor::reload()
 {
     ++reloadCount;
-    const auto i = (size_t) juce::jlimit (0, 14, lfoIndex);
     shapeVersionSeen = processor.lfoShapeVersion.load();
-    points = processor.lfoShapes[i];
-    path = processor.lfoPaths[i];
+    points = LfoShapeCopy::shape (processor, lfoIndex);
+    path = LfoShapeCopy::path (processor, lfoIndex);
 
     // A user's choice of mode 2 survives a path with one or no gap, and mode 1 one gap.
     const auto gaps = (int) path.excluded.size();

@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -199,6 +200,8 @@ public:
     int hoveredCurve = -1;
     ParamWatcher watcher;
     double secondsSinceRepaint = 0.0;
+    /** The grid, view, shift function, tempo, theme and size at the last full repaint. */
+    std::array<double, 8> lastViewKey {};
     int repaintSignature = -9;
     int shapeVersionPainted = -1;
     bool playheadVisible = false;

@@ -7,6 +7,7 @@
 #include "ui/look/PanelOcclusion.h"
 #include "ui/pages/filter/CurveWindow.h"
 #include "ui/pages/mod/LfoPresetNames.h"
+#include "ui/pages/mod/LfoShapeCopy.h"
 #include "ui/pages/mod/LfoRate.h"
 #include "ui/pages/mod/LfoWindow.h"
 #include "ui/widgets/EditorModSources.h"
@@ -502,7 +503,7 @@ void LfoSection::timerCallback()
 
     if (shownMode != 0 || presetIndex < 0 || presetBox.getSelectedId() != presetIndex + 1 || isRandomPreset (presetIndex))
         return;
-    const auto& stored = processor.lfoShapes[(size_t) selected];
+    const auto stored = LfoShapeCopy::shape (processor, selected);
     if (Mod::shapeToString (Mod::shapePreset (presetIndex)) != Mod::shapeToString (stored))
     {
         presetIndex = -1;

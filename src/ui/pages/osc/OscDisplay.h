@@ -35,10 +35,10 @@ class Wavetable;
 
     The frame clock calls updateFrame() once per frame while the display is showing; it
     advances the animation (level, bright colour, zone activity, trails, unison positions
-    and overlay) and repaints only when something visible changed, and at least every
-    0.25 s. Content shared with the audio thread is taken by reference under the
-    processor's content lock and read from that reference; the engine's read-outs are read
-    without locks. Message thread only.
+    and overlay) and repaints only when something visible changed; what no parameter carries
+    (content, slicing, view keys) is compared four times a second. Content shared with the
+    audio thread is taken by reference under the processor's content lock and read from that
+    reference; the engine's read-outs are read without locks. Message thread only.
 */
 class OscDisplay : public juce::Component, public FrameTimer
 {
@@ -255,6 +255,8 @@ public:
     float lastLevel = -1.0f;
     juce::Colour lastColour { 0 };
     double sinceRepaint = 0.0;
+    /** What the picture shows beyond the parameters, as last looked at (see contentKey). */
+    std::vector<double> lastContentKey;
     double unisonIdleTime = 10.0;
     /** The twelve unison settings at the last frame, rounded to four decimals. */
     std::array<int64_t, 12> unisonKey {};
@@ -287,6 +289,9 @@ private:
     void advanceTrails (double dt, int type);
     void advanceUnison (double dt);
     bool needsRepaint (double dt, int type);
+    /** What the picture depends on that no parameter carries: the content objects, the
+        slicing, the view keys, the theme and the size. */
+    std::vector<double> contentKey();
     void updateCursor (int type);
 
     void paintWaveform (juce::Graphics& g, juce::Rectangle<float> area, const SampleData& sample, int type,

@@ -7,8 +7,11 @@
 #include "engine/voice/OscRenderSettings.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/GlobalPrefs.h"
+#include "presets/PresetManager.h"
+#include "ui/look/ThemeState.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -265,6 +268,27 @@ void OscDisplay::buildWatchedParams()
         }
 }
 
+std::vector<double> OscDisplay::contentKey()
+{
+    const auto slicing = processor.getSlicing (oscIndex);
+    std::vector<double> key {
+        (double) reinterpret_cast<std::uintptr_t> (processor.getUserTable (oscIndex).get()),
+        (double) reinterpret_cast<std::uintptr_t> (processor.getSample (oscIndex).get()),
+        (double) reinterpret_cast<std::uintptr_t> (processor.getMulti (oscIndex).get()),
+        (double) reinterpret_cast<std::uintptr_t> (processor.getRemapTable (oscIndex)),
+        processor.engClassic.load (std::memory_order_relaxed) ? 1.0 : 0.0,
+        (double) processor.getPresetManager().loadCount.load(),
+        (double) slicing.mode, (double) slicing.play, (double) slicing.rootNote, (double) slicing.threshold,
+        view3D ? 1.0 : 0.0, showZoneMap ? 1.0 : 0.0, (double) selectedZone, viewStart, viewEnd,
+        (double) currentTheme, (double) getWidth(), (double) getHeight()
+    };
+    for (const auto p : slicing.points)
+        key.push_back ((double) p);
+    for (const auto* name : { "Markers", "SpecWave", "XY", "XYAxis", "Snap" })
+        key.push_back ((double) getUiValue (name, -1));
+    return key;
+}
+
 bool OscDisplay::needsRepaint (double dt, int type)
 {
     const auto& monitor = processor.engineMonitor;
@@ -297,7 +321,17 @@ bool OscDisplay::needsRepaint (double dt, int type)
     if (! repaintNow)
     {
         sinceRepaint += dt;
-        repaintNow = paramSum != lastParamSum || sinceRepaint > 0.25;
+        repaintNow = paramSum != lastParamSum;
+    }
+
+    // Content that changes without a parameter (a loaded sample, a user table, slices, the
+    // view keys of a restored state) is looked at four times a second.
+    if (! repaintNow && sinceRepaint > 0.25)
+    {
+        sinceRepaint = 0.0;
+        auto key = contentKey();
+        repaintNow = key != lastContentKey;
+        lastContentKey = std::move (key);
     }
 
     if (! repaintNow)

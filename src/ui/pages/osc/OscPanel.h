@@ -147,15 +147,12 @@ public:
     void choosePicture();
     /** Shows an error text: onError when set, else an asynchronous warning box "Tavrin". */
     void reportError (const juce::String& text);
+    /** Shows a factory installer's failure text (see FactorySamples::ensureInstalled);
+        returns false, showing nothing, for an empty text. */
+    bool reportInstallFailure (const juce::String& text);
 
     /** The dialog's title and file patterns for a source type. */
     static std::pair<juce::String, juce::String> chooserTitleAndPatterns (int type);
-
-    /** Opens a content view once the panel is on screen (the editor's requested view):
-        "source-menu", "load-menu", "display-menu" (the display's right-click menu),
-        "display-zoom" (the display zoomed to 0.15 .. 0.55 of the sample) or "import-overlay"
-        (a "saw.wav" held over the panel's "2048" choice). Other names do nothing. */
-    void openContentView (const juce::String& view);
 
     //==============================================================================
     /** Exactly one audio file (wav, aif, aiff, flac, ogg, mp3; sfz on a multisample

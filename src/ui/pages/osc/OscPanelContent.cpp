@@ -44,54 +44,6 @@ juce::StringArray entryNames (const std::vector<FactorySamples::Entry>& entries)
         names.add (entry.name);
     return names;
 }
-
-/** Waits for the panel to be on screen and for the process to have the focus (a pop-up menu
-    closes at once without it) or about two seconds, then opens the view. */
-void openWhenShowing (juce::Component::SafePointer<OscPanel> panel, juce::String view, int tries)
-{
-    juce::Timer::callAfterDelay (20, [panel, view, tries]
-    {
-        if (panel == nullptr)
-            return;
-        if (! panel->isShowing() || (! juce::Process::isForegroundProcess() && tries < 100))
-        {
-            // A page that never shows (another page was asked for) gives up after 8 s.
-            if (tries < 400)
-                openWhenShowing (panel, view, tries + 1);
-            return;
-        }
-        if (view == "source-menu")
-            panel->showSourceMenu();
-        else if (view == "load-menu")
-            panel->loadClicked();
-        else if (view == "display-menu")
-        {
-            // The display's right-click menu, under the display.
-            auto& display = panel->display;
-            juce::Component::SafePointer<OscDisplay> safe (&display);
-            display.buildWaveMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&display),
-                                                   [safe] (int id)
-                                                   {
-                                                       if (safe != nullptr)
-                                                           safe->handleWaveMenu (id);
-                                                   });
-        }
-        else if (view == "display-zoom")
-        {
-            // The sample view zoomed to the middle part of the sample: zoom bar and zoomed overlay.
-            panel->display.viewStart = 0.15;
-            panel->display.viewEnd = 0.55;
-            panel->display.repaint();
-        }
-        else if (panel->importOverlay != nullptr)
-        {
-            const juce::StringArray files { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("saw.wav").getFullPathName() };
-            panel->fileDragEnter (files, 0, 0);
-            const auto over2048 = panel->getLocalPoint (panel->importOverlay, panel->importOverlay->buttonArea (7).getCentre());
-            panel->fileDragMove (files, over2048.x, over2048.y);
-        }
-    });
-}
 } // namespace
 
 //==============================================================================
@@ -199,12 +151,12 @@ void OscPanel::handleLoadMenuResult (int type, int result, int entryCount)
         // The folder opens with the factory files in it.
         if (type == 2)
         {
-            FactoryMultisamples::ensureInstalled();
+            reportInstallFailure (FactoryMultisamples::ensureInstalled());
             FileBrowser::openFolder (FactoryMultisamples::folder());
         }
         else
         {
-            FactorySamples::ensureInstalled();
+            reportInstallFailure (FactorySamples::ensureInstalled());
             FileBrowser::openFolder (FactorySamples::folder());
         }
     }
@@ -242,8 +194,9 @@ void OscPanel::loadFactoryEntry (int type, int index)
         const auto names = FactoryMultisamples::names();
         if (index < 0 || index >= names.size())
             return;
-        FactoryMultisamples::ensureInstalled();
         const auto file = FactoryMultisamples::sfzFile (names[index]);
+        if (reportInstallFailure (FactoryMultisamples::ensureInstalled()) && ! file.existsAsFile())
+            return;
         runContentJob ([this, file] { return processor.loadOscillatorFile (oscIndex, file); });
         return;
     }
@@ -251,7 +204,8 @@ void OscPanel::loadFactoryEntry (int type, int index)
     const auto entries = FactorySamples::entriesOfType (type);
     if (index < 0 || index >= (int) entries.size())
         return;
-    FactorySamples::ensureInstalled();
+    if (reportInstallFailure (FactorySamples::ensureInstalled()) && ! FactorySamples::fileFor (entries[(size_t) index]).existsAsFile())
+        return;
     loadSampleEntry (entries[(size_t) index]);
 }
 
@@ -274,6 +228,15 @@ void OscPanel::runContentJob (const std::function<juce::String()>& job)
     if (const auto error = job(); error.isNotEmpty())
         reportError (error);
     updateVisibility();
+}
+
+bool OscPanel::reportInstallFailure (const juce::String& text)
+{
+    // The installers return a text only for the pass that failed, so it is shown once.
+    if (text.isEmpty())
+        return false;
+    reportError (text);
+    return true;
 }
 
 void OscPanel::reportError (const juce::String& text)
@@ -325,12 +288,4 @@ void OscPanel::choosePicture()
                                   auto* panel = self.getComponent();
                                   panel->runContentJob ([panel, file] { return panel->processor.importPictureAsSpectralTable (panel->oscIndex, file); });
                               });
-}
-
-//==============================================================================
-void OscPanel::openContentView (const juce::String& view)
-{
-    if (view == "source-menu" || view == "load-menu" || view == "display-menu" || view == "display-zoom"
-        || view == "import-overlay")
-        openWhenShowing (this, view, 0);
 }

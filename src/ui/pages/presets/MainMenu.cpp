@@ -6,6 +6,7 @@
 #include "presets/PresetManager.h"
 #include "ui/pages/presets/LibraryPrompts.h"
 #include "ui/pages/presets/PresetBar.h"
+#include "ui/pages/presets/ProcessorGuard.h"
 #include "ui/pages/presets/PresetTransfer.h"
 
 namespace MainMenu
@@ -26,37 +27,39 @@ namespace MainMenu
             return getPresetsRoot().getChildFile (name);
         }
 
-        void loadMidiMap (TavrinAudioProcessor& processor)
+        // The choosers answer later: their completions reach the processor through a guard
+        // that lets go of it once the editor component that opened them has gone.
+        void loadMidiMap (TavrinAudioProcessor& processor, juce::Component* owner)
         {
             LibraryPrompts::choose ({ "Load MIDI map", contentFolder ("MIDI Maps"), "*.xml", LibraryPrompts::ChooserMode::openFile },
-                                    [&processor] (const juce::File& file)
+                                    [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
                                     {
-                                        if (file.existsAsFile())
-                                            tell ("MIDI Map", processor.importMidiMap (file));
+                                        if (auto* p = guard.get(); p != nullptr && file.existsAsFile())
+                                            tell ("MIDI Map", p->importMidiMap (file));
                                     });
         }
 
-        void saveMidiMap (TavrinAudioProcessor& processor)
+        void saveMidiMap (TavrinAudioProcessor& processor, juce::Component* owner)
         {
             const auto folder = contentFolder ("MIDI Maps");
             folder.createDirectory();
             LibraryPrompts::choose ({ "Save MIDI map", folder.getChildFile ("My MIDI Map.xml"), "*.xml", LibraryPrompts::ChooserMode::save },
-                                    [&processor] (const juce::File& file)
+                                    [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
                                     {
-                                        if (file != juce::File())
-                                            tell ("MIDI Map", processor.exportMidiMap (midiMapTarget (file)));
+                                        if (auto* p = guard.get(); p != nullptr && file != juce::File())
+                                            tell ("MIDI Map", p->exportMidiMap (midiMapTarget (file)));
                                     });
         }
 
-        void loadTuning (TavrinAudioProcessor& processor)
+        void loadTuning (TavrinAudioProcessor& processor, juce::Component* owner)
         {
             const auto folder = contentFolder ("Tunings");
             folder.createDirectory();
             LibraryPrompts::choose ({ "Load tuning", folder, "*.tun;*.scl", LibraryPrompts::ChooserMode::openFile },
-                                    [&processor] (const juce::File& file)
+                                    [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
                                     {
-                                        if (file.existsAsFile())
-                                            tell ("Tuning", processor.loadTuningFile (file));
+                                        if (auto* p = guard.get(); p != nullptr && file.existsAsFile())
+                                            tell ("Tuning", p->loadTuningFile (file));
                                     });
         }
 
@@ -163,9 +166,9 @@ namespace MainMenu
                     PresetBar::showSaveDialog (processor, attachedTo);
                 break;
             case saveAsId: PresetBar::showSaveDialog (processor, attachedTo); break;
-            case importFileId: PresetTransfer::chooseFileToImport (processor); break;
+            case importFileId: PresetTransfer::chooseFileToImport (processor, attachedTo); break;
             case importPackId: PresetTransfer::choosePackToImport (processor, attachedTo); break;
-            case exportFileId: PresetTransfer::chooseExportTarget (processor); break;
+            case exportFileId: PresetTransfer::chooseExportTarget (processor, attachedTo); break;
             case copyId: juce::SystemClipboard::copyTextToClipboard (manager.copyAsText()); break;
             case pasteId: paste (manager); break;
             case openFolderId:
@@ -173,10 +176,10 @@ namespace MainMenu
                 FileBrowser::openFolder (getPresetsRoot());
                 break;
             case rescanId: manager.rescan(); break;
-            case loadMidiMapId: loadMidiMap (processor); break;
-            case saveMidiMapId: saveMidiMap (processor); break;
+            case loadMidiMapId: loadMidiMap (processor, attachedTo); break;
+            case saveMidiMapId: saveMidiMap (processor, attachedTo); break;
             case clearMidiMapId: processor.clearMidiMap(); break;
-            case loadTuningId: loadTuning (processor); break;
+            case loadTuningId: loadTuning (processor, attachedTo); break;
             case resetTuningId: processor.clearTuning(); break;
             case mpeId: processor.setMpeEnabled (! processor.glbMpe.load()); break;
             default: break;
@@ -185,12 +188,13 @@ namespace MainMenu
 
     void show (TavrinAudioProcessor& processor, juce::Component& attachedTo)
     {
-        juce::Component::SafePointer<juce::Component> weak (&attachedTo);
+        // A menu answered after its editor closed acts on nothing: the processor may have
+        // gone with the editor.
         build (processor).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&attachedTo),
-                                         [&processor, weak] (int id)
+                                         [guard = ProcessorGuard (processor, &attachedTo)] (int id)
                                          {
-                                             if (id > 0)
-                                                 handleResult (processor, id, weak.getComponent());
+                                             if (auto* p = guard.get(); p != nullptr && id > 0)
+                                                 handleResult (*p, id, guard.owner());
                                          });
     }
 }

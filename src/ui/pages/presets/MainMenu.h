@@ -27,12 +27,13 @@ namespace MainMenu
     /** [message] The menu for the processor's current state. */
     juce::PopupMenu build (TavrinAudioProcessor& processor);
 
-    /** [message] Acts on a chosen id; 0 or less does nothing. attachedTo may be null (the
-        component that opened the menu has gone); dialogs then have no owner. */
+    /** [message] Acts on a chosen id; 0 or less does nothing. attachedTo is the editor's
+        component the menu belongs to, or null; the dialogs and choosers it opens act only
+        while that component lives, so an answer after the editor closed does nothing. */
     void handleResult (TavrinAudioProcessor& processor, int id, juce::Component* attachedTo);
 
     /** [message] Builds the menu and shows it below attachedTo; the result handler holds a
-        weak reference to it. */
+        weak reference to it and does nothing once it has gone. */
     void show (TavrinAudioProcessor& processor, juce::Component& attachedTo);
 
     /** The MIDI map file a chosen name is written to: its extension made ".xml". */

@@ -38,13 +38,7 @@ PresetBar::PresetBar (TavrinAudioProcessor& p) : audioProcessor (p)
     menuButton.onClick = [this] { showMainMenu (audioProcessor, menuButton); };
 
     audioProcessor.getPresetManager().addChangeListener (this);
-
-    // The editor reads and removes this key after building its members; the bar's own
-    // views are opened by the bar once it is on screen.
-    const auto view = audioProcessor.apvts.state.getProperty ("uiView").toString();
-    if (view == "preset-menu" || view == "save-dialog" || view == "main-menu")
-        pendingView = view;
-    startTimer (pendingView.isEmpty() ? refreshMs : 20);
+    startTimer (refreshMs);
 }
 
 PresetBar::~PresetBar()
@@ -130,28 +124,17 @@ void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void PresetBar::timerCallback()
 {
-    if (pendingView.isNotEmpty())
-        openPendingView();
-    repaint();
-}
-
-void PresetBar::openPendingView()
-{
-    // A pop-up menu closes at once while none of the process's windows has the focus, so
-    // the view waits for the focus, or opens anyway after about two seconds.
-    ++pendingViewTicks;
-    if (! isShowing() || (! juce::Process::isForegroundProcess() && pendingViewTicks < 100))
-        return;
-
-    const auto view = std::exchange (pendingView, {});
-    startTimer (refreshMs);
-
-    if (view == "preset-menu")
-        showPresetMenu();
-    else if (view == "main-menu")
-        showMainMenu (audioProcessor, menuButton);
-    else
-        showSaveDialog (audioProcessor, this);
+    // Only what the bar shows: a change that sent no change message still shows within
+    // a quarter second, and nothing else is painted.
+    const auto& manager = audioProcessor.getPresetManager();
+    const auto info = manager.getCurrentInfo();
+    auto shown = nameText (info.name, manager.isModified()) + "\n" + info.author + "\n" + info.description + "\n"
+               + juce::String ((int) (isBrowserOpen && isBrowserOpen())) + juce::String (currentTheme);
+    if (shown != shownText)
+    {
+        shownText = std::move (shown);
+        repaint();
+    }
 }
 
 //==============================================================================

@@ -15,7 +15,8 @@ class TavrinAudioProcessor;
     preset browser and "MENU" buttons. Clicking the name lists the library.
 
     Everything shown is read from the processor's preset library when painting; the bar
-    repaints on every change message of the library and every 250 ms. Created once by the
+    repaints on every change message of the library, and when what it shows changed at a
+    look every 250 ms. Created once by the
     editor, which wires the three callbacks. Message thread only.
 */
 class PresetBar : public juce::Component,
@@ -70,6 +71,8 @@ public:
 
     juce::Rectangle<int> nameArea;
     juce::Rectangle<int> infoArea;
+    /** What the bar showed at the last look of its timer (texts, browser state, theme). */
+    juce::String shownText;
 
     /** Text colour of the info line in the current theme (alpha to be applied). */
     static juce::Colour infoColour();
@@ -81,12 +84,6 @@ public:
 private:
     void timerCallback() override;
     void step (int delta);
-    void openPendingView();
-
-    /** A view the snapshot tool asked for ("preset-menu", "save-dialog", "main-menu"), opened once the
-        bar is first on screen. */
-    juce::String pendingView;
-    int pendingViewTicks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

@@ -1,4 +1,5 @@
 #include "ui/pages/presets/PresetBrowser.h"
+#include "factory/FactoryUpkeepFailures.h"
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetCategories.h"
@@ -513,6 +514,10 @@ void PresetBrowser::refreshList()
 
     table.repaint();
     repaint();
+
+    // A factory set that could not be written is reported once, by the list that misses it.
+    if (const auto failure = FactoryUpkeepFailures::takeReport (getFactoryPresetsFolder()); failure.isNotEmpty())
+        showFailure ("Factory Presets", failure);
 }
 
 juce::String PresetBrowser::sortKey (int index) const

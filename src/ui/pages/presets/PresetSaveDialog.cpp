@@ -4,6 +4,7 @@
 #include "presets/PresetCategories.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
+#include "ui/pages/presets/ProcessorGuard.h"
 
 namespace PresetSaveDialog
 {
@@ -97,22 +98,6 @@ Fields readFields (juce::AlertWindow& window)
     return f;
 }
 
-namespace
-{
-    /** Runs a function on the processor later unless the component the dialog belonged to
-        has gone with its editor (the processor may have gone with it). */
-    struct ProcessorGuard
-    {
-        ProcessorGuard (TavrinAudioProcessor& p, juce::Component* owner) : processor (&p), component (owner), hadOwner (owner != nullptr) {}
-
-        TavrinAudioProcessor* get() const { return hadOwner && component == nullptr ? nullptr : processor; }
-
-        TavrinAudioProcessor* processor;
-        juce::Component::SafePointer<juce::Component> component;
-        bool hadOwner;
-    };
-}
-
 void handleResult (TavrinAudioProcessor& processor, int result, const Fields& fields, const PresetInfo& current,
                    juce::Component* owner)
 {
@@ -150,7 +135,7 @@ void show (TavrinAudioProcessor& processor, juce::Component* associated)
                                                                   {
                                                                       if (auto* p = guard.get(); p != nullptr && safeWindow != nullptr)
                                                                           handleResult (*p, result, readFields (*safeWindow), current,
-                                                                                        guard.component.getComponent());
+                                                                                        guard.owner());
                                                                   }),
                              true);
 }

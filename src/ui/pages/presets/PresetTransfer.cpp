@@ -8,6 +8,7 @@
 #include "presets/packs/PackImport.h"
 #include "ui/packs/PackDialogs.h"
 #include "ui/pages/presets/LibraryPrompts.h"
+#include "ui/pages/presets/ProcessorGuard.h"
 
 namespace PresetTransfer
 {
@@ -50,13 +51,20 @@ namespace PresetTransfer
     }
 
     //==============================================================================
-    void chooseFileToImport (TavrinAudioProcessor& processor)
+    // Choosers and questions answer later, perhaps after the editor has closed: each
+    // completion reaches the processor through a guard on the editor's component.
+
+    void chooseFileToImport (TavrinAudioProcessor& processor, juce::Component* owner)
     {
         LibraryPrompts::choose ({ "Import preset", {}, "*.tavrin", LibraryPrompts::ChooserMode::openFile },
-                                [&processor] (const juce::File& file) { importPresetFileToUser (processor, file); });
+                                [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
+                                {
+                                    if (auto* p = guard.get())
+                                        importPresetFileToUser (*p, file, guard.owner());
+                                });
     }
 
-    void importPresetFileToUser (TavrinAudioProcessor& processor, const juce::File& chosen)
+    void importPresetFileToUser (TavrinAudioProcessor& processor, const juce::File& chosen, juce::Component* owner)
     {
         if (chosen == juce::File() || ! chosen.existsAsFile())
             return;
@@ -65,9 +73,12 @@ namespace PresetTransfer
         if (plan.items.empty())
             return;
 
-        askBeforeReplacing (plan, "Import Preset", [&processor, plan]
+        askBeforeReplacing (plan, "Import Preset", [guard = ProcessorGuard (processor, owner), plan]
                             {
-                                auto& manager = processor.getPresetManager();
+                                auto* p = guard.get();
+                                if (p == nullptr)
+                                    return;
+                                auto& manager = p->getPresetManager();
                                 const auto outcome = PresetImport::carryOut (plan);
                                 manager.rescan();
 
@@ -84,12 +95,14 @@ namespace PresetTransfer
     //==============================================================================
     void choosePackToImport (TavrinAudioProcessor& processor, juce::Component* parent)
     {
-        juce::Component::SafePointer<juce::Component> safeParent (parent);
         LibraryPrompts::choose ({ "Import preset pack (.TavrinPack, a .zip or a folder)", {},
                                   juce::String ("*") + PresetPacks::packExtension + ";*.zip",
                                   LibraryPrompts::ChooserMode::openFileOrFolder },
-                                [&processor, safeParent] (const juce::File& file)
-                                { importPackArchiveOrFolder (processor, file, safeParent.getComponent()); });
+                                [guard = ProcessorGuard (processor, parent)] (const juce::File& file)
+                                {
+                                    if (auto* p = guard.get())
+                                        importPackArchiveOrFolder (*p, file, guard.owner());
+                                });
     }
 
     void importPackArchiveOrFolder (TavrinAudioProcessor& processor, const juce::File& chosen, juce::Component* parent)
@@ -101,24 +114,35 @@ namespace PresetTransfer
 
         if (chosen.getFileExtension().equalsIgnoreCase (PresetPacks::packExtension))
         {
-            const auto result = PresetPacks::importPack (chosen);
-            if (! result.ok)
+            // Off the message thread: a large pack must not freeze the editor. The parent
+            // belongs to the editor, so while it exists the processor does too.
+            const juce::Component::SafePointer<juce::Component> safeParent (parent);
+            const auto hadParent = parent != nullptr;
+            PresetPacks::importPackInBackground (chosen, [&manager, safeParent, hadParent] (const PresetPacks::ImportResult& result)
             {
-                tell (packTitle, result.message);
-                return;
-            }
-            manager.rescan();
-            PresetPacks::showDetailsDialog (result.info, result.folder, "Pack Imported",
-                                            juce::String (result.presetCount) + " presets, " + juce::String (result.sampleCount) + " samples",
-                                            parent);
+                if (! result.ok)
+                {
+                    tell (packTitle, result.message);
+                    return;
+                }
+                if (hadParent && safeParent == nullptr)
+                    return; // the editor closed meanwhile; the library rescans when it opens
+                manager.rescan();
+                PresetPacks::showDetailsDialog (result.info, result.folder, "Pack Imported",
+                                                juce::String (result.presetCount) + " presets, " + juce::String (result.sampleCount) + " samples",
+                                                safeParent.getComponent());
+            });
             return;
         }
 
         const auto plan = PresetImport::planArchiveOrFolder (chosen);
-        const auto run = [&processor, plan]
+        const auto run = [guard = ProcessorGuard (processor, parent), plan]
         {
+            auto* p = guard.get();
+            if (p == nullptr)
+                return;
             const auto outcome = PresetImport::carryOut (plan);
-            processor.getPresetManager().rescan();
+            p->getPresetManager().rescan();
 
             auto text = importSummary (outcome.placed, plan.destination.getFileName());
             if (outcome.failed > 0)
@@ -155,11 +179,15 @@ namespace PresetTransfer
         return juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile (name + ".tavrin");
     }
 
-    void chooseExportTarget (TavrinAudioProcessor& processor)
+    void chooseExportTarget (TavrinAudioProcessor& processor, juce::Component* owner)
     {
         const auto start = proposedExportFile (processor.getPresetManager().getCurrentInfo().name);
         LibraryPrompts::choose ({ "Export preset", start, "*.tavrin", LibraryPrompts::ChooserMode::save },
-                                [&processor] (const juce::File& file) { exportCurrentSound (processor, file); });
+                                [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
+                                {
+                                    if (auto* p = guard.get())
+                                        exportCurrentSound (*p, file);
+                                });
     }
 
     bool exportCurrentSound (TavrinAudioProcessor& processor, const juce::File& chosen)

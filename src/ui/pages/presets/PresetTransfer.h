@@ -11,17 +11,19 @@ class TavrinAudioProcessor;
     The choose... functions open the file chooser; the others are its completions, which a
     test may call directly. Before an import replaces a different user preset the user is
     asked; failed copies and writes are reported. Windows go through LibraryPrompts.
-    Message thread only; the processor must outlive the pending choosers and questions.
+    Message thread only. A pending chooser or question may outlive the editor: given the
+    editor's component that opened it (owner, parent), its answer does nothing once that
+    component has gone, since the processor may have gone with it.
 */
 namespace PresetTransfer
 {
     /** "Import preset": one "*.tavrin" file. */
-    void chooseFileToImport (TavrinAudioProcessor& processor);
+    void chooseFileToImport (TavrinAudioProcessor& processor, juce::Component* owner);
     /** Copies a preset file into User/Imported (asking before a different file of that
         name is replaced), rescans and loads the copy; a file already there is loaded as it
         is. A missing file or a folder does nothing; a failed copy is reported and loads
         nothing. */
-    void importPresetFileToUser (TavrinAudioProcessor& processor, const juce::File& chosen);
+    void importPresetFileToUser (TavrinAudioProcessor& processor, const juce::File& chosen, juce::Component* owner = nullptr);
 
     /** "Import preset pack (.TavrinPack, a .zip or a folder)". */
     void choosePackToImport (TavrinAudioProcessor& processor, juce::Component* parent);
@@ -35,7 +37,7 @@ namespace PresetTransfer
     juce::String importSummary (int count, const juce::String& folderName);
 
     /** "Export preset", proposing proposedExportFile on the desktop. */
-    void chooseExportTarget (TavrinAudioProcessor& processor);
+    void chooseExportTarget (TavrinAudioProcessor& processor, juce::Component* owner);
     /** The desktop file named after a preset: its name made legal (or "Untitled") + ".tavrin". */
     juce::File proposedExportFile (const juce::String& presetName);
     /** Writes the current sound with its metadata, without UI-only properties, to the file

@@ -226,11 +226,40 @@ TEST (PianoRoll, PaintsEveryPartWithoutCrashingAtOddSizes)
             rig.page.view.fold = true;
             rig.page.view.rangeStart = 0.5;
             rig.page.view.rangeEnd = 1.5;
+            auto settings = rig.processor.arpBank[0];
+            settings.gate = 0.5f;
+            rig.processor.setArpSlotParams (0, settings);
             rig.page.setGatePreview (true);
+            EXPECT_EQ (rig.page.gatePreview, pattern) << "the preview belongs to the pattern editor";
             rig.roll().hoverId = rig.page.editClip.notes.front().editorTag;
             rig.roll().hoverPart = PianoRollGeometry::Part::endEdge;
-            if (w > 0 && h > 0)
-                rig.paint();
+            if (w == 0 || h == 0)
+                continue;
+            const auto image = rig.paint();
+            if (w < 1200)
+                continue;
+
+            // At full size: a step in the pattern editor shows its gated-off half in the
+            // preview's dark body; a clip's note keeps its own colour.
+            const ClipAdv::Note* shown = nullptr;
+            juce::Rectangle<float> r;
+            for (const auto& note : rig.page.editClip.notes)
+            {
+                r = rig.roll().noteRect (note);
+                if (note.pitch >= 36 && note.pitch <= 82 && r.getWidth() > 16.0f && r.getHeight() > 4.0f
+                    && rig.roll().getLocalBounds().toFloat().reduced (2.0f).contains (r))
+                {
+                    shown = &note;
+                    break;
+                }
+            }
+            ASSERT_NE (shown, nullptr) << pattern;
+            const auto cut = r.getRelativePoint (0.85f, 0.5f).toInt();
+            const auto body = image.getPixelAt (cut.x, cut.y);
+            if (pattern)
+                expectColourNear (body, juce::Colour (0xff2e3943), 12, "the gated-off half");
+            else
+                EXPECT_GT (std::abs (body.getGreen() - 0x39) + std::abs (body.getRed() - 0x2e), 40) << "a clip note";
         }
     }
 }

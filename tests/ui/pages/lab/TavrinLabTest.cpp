@@ -174,6 +174,35 @@ TEST_F (TavrinLabPanel, AHostStateRestoreResetsTheLabButARefusedChunkDoesNot)
     expectStartState();
 }
 
+TEST_F (TavrinLabPanel, AHostStateRestoreKeepsTheLightAndDnaSwitchesItRestored)
+{
+    // The song the host restores has the light and the tree switched off.
+    lab.getLightView().setOn (false);
+    lab.getDnaView().tree.setOn (false);
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+
+    disturb();
+    lab.getLightView().setOn (true);
+    lab.getDnaView().tree.setOn (true);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    lab.timerCallback();
+
+    EXPECT_FALSE ((bool) processor.apvts.state.getProperty ("labLightOn", true));
+    EXPECT_FALSE ((bool) processor.apvts.state.getProperty ("labDnaOn", true));
+    EXPECT_FALSE (lab.getLightView().isOn());
+    EXPECT_FALSE (lab.getDnaView().tree.on);
+    // The rest of the Lab starts anew, as for any new sound.
+    EXPECT_TRUE (lab.getDnaView().tree.nodes.empty());
+    EXPECT_FLOAT_EQ (lab.getLightView().spreadSlider.value, 0.35f);
+    EXPECT_EQ (lab.getMode(), 0);
+
+    // A preset load switches both on again.
+    presets.initSound (true);
+    lab.timerCallback();
+    expectStartState();
+}
+
 TEST_F (TavrinLabPanel, ARestoreOnAHostThreadBeforeAPanelIsBuiltDoesNotResetTheNewPanel)
 {
     juce::MemoryBlock chunk;

@@ -7,7 +7,6 @@
 #include "support/ScopedContentRoot.h"
 #include "support/TestFolders.h"
 #include "ui/pages/lab/TavrinPanel.h"
-#include "ui/pages/lab/TavrinPanelFixtures.h"
 #include "ui/pages/lab/TavrinPanelPrisms.h"
 
 #include <gtest/gtest.h>
@@ -327,20 +326,37 @@ TEST_F (TavrinPanelTest, TogglesPersistAndAPresetLoadClearsTheCloner)
     expectClonerReset();
 }
 
-TEST_F (TavrinPanelTest, AHostStateRestoreClearsTheClonerOnItsNextFrame)
+TEST_F (TavrinPanelTest, AHostStateRestoreClearsTheSoundButKeepsTheRestoredSwitches)
 {
-    for (auto* b : { &panel->onButton, &panel->turboButton, &panel->hybridButton })
-        b->setToggleState (true, juce::sendNotificationSync);
+    // The song the host restores has ON and HYBRID on, TURBO off.
+    panel->onButton.setToggleState (true, juce::sendNotificationSync);
+    panel->hybridButton.setToggleState (true, juce::sendNotificationSync);
     juce::MemoryBlock chunk;
     processor->getStateInformation (chunk);
+
+    panel->onButton.setToggleState (false, juce::sendNotificationSync);
+    panel->turboButton.setToggleState (true, juce::sendNotificationSync);
+    panel->hybridButton.setToggleState (false, juce::sendNotificationSync);
     ASSERT_TRUE (panel->loadSound (toneFile()));
     ASSERT_TRUE (panel->startClone());
 
-    // The restored song has the cloner on; the restore still counts as a load.
     processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    const auto restored = stateXml();
     panel->pollClone (0.02);
 
-    expectClonerReset();
+    EXPECT_FALSE (panel->clone.isRunning());
+    EXPECT_FALSE (panel->hasSound());
+    EXPECT_EQ (panel->onButton.getButtonText(), "ON");
+    EXPECT_EQ (panel->turboButton.getButtonText(), "ECO");
+    EXPECT_EQ (panel->hybridButton.getButtonText(), "HYBRID");
+    EXPECT_TRUE (panel->onButton.getToggleState() && panel->hybridButton.getToggleState());
+    EXPECT_FALSE (panel->turboButton.getToggleState());
+    EXPECT_EQ (stateXml(), restored) << "the panel writes nothing over the restored state";
+
+    // A preset load afterwards still turns the cloner off.
+    processor->getPresetManager().initSound (true);
+    panel->pollClone (0.02);
+    EXPECT_FALSE (panel->onButton.getToggleState() || panel->turboButton.getToggleState() || panel->hybridButton.getToggleState());
 }
 
 TEST_F (TavrinPanelTest, NewBestsReachTheSoundOnlyWhileOnButStopAlwaysWritesIt)
@@ -493,45 +509,6 @@ TEST_F (TavrinPanelTest, PaintsItsViews)
     const auto whole = save ("score100");
     const auto k = panel->prismCentre (1).toInt();
     EXPECT_GT (whole.getPixelAt (k.x, k.y).getBrightness(), 0.2f);
-}
-
-TEST_F (TavrinPanelTest, SnapshotViewsSetTheirStates)
-{
-    struct Case
-    {
-        const char* view;
-        bool sound;
-        float score;
-        const char* status;
-    };
-    const Case cases[] = { { "cloner-empty", false, 0.0f, "press CLONE" },
-                           { "cloner-sound", true, 0.0f, "press CLONE" },
-                           { "cloner-score50", true, 0.5f, "click to play  (1840 sounds tried)" },
-                           { "cloner-score100", true, 1.0f, "click to play  (1840 sounds tried)" } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.view);
-        TavrinAudioProcessor p;
-        TavrinPanel view (p);
-        view.setBounds (0, 0, 640, 360);
-        ASSERT_TRUE (TavrinPanelFixtures::isView (c.view));
-        TavrinPanelFixtures::open (c.view, view);
-
-        EXPECT_EQ (view.onButton.getButtonText(), "ON");
-        EXPECT_EQ (view.hasSound(), c.sound);
-        EXPECT_TRUE (view.sparkles.empty());
-        EXPECT_FALSE (view.clone.isRunning());
-        EXPECT_EQ (view.shownScore, c.score);
-        EXPECT_EQ (view.statusText(), c.status);
-        if (c.sound)
-        {
-            EXPECT_EQ (view.soundName, "Bell");
-            EXPECT_TRUE (view.cloneButton.isEnabled());
-            // Settled: the prisms stand at their resting distance.
-            EXPECT_NEAR (view.prismCentre (1).x - view.prismCentre (0).x, 2.0f * 0.26f * view.stageArea().getWidth(), 0.5f);
-        }
-    }
-    EXPECT_FALSE (TavrinPanelFixtures::isView ("dna-tree"));
 }
 
 namespace

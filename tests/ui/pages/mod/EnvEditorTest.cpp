@@ -151,15 +151,18 @@ TEST (EnvEditor, MenuTicksAndHandler)
     EXPECT_EQ ((int) f.processor.apvts.state.getProperty ("uiEnvGrid"), 0);
 }
 
-TEST (EnvEditor, RepaintsFullyOnlyOnChangeOrFourTimesASecond)
+TEST (EnvEditor, RepaintsFullyOnlyOnChange)
 {
     Editor f;
-    f.frames (1);
+    f.frames (20);
     const auto full = f.editor.fullRepaintCount;
-    f.frames (10); // 1/6 s, nothing changed, no voice
+    f.frames (60); // 1 s, nothing changed, no voice
     EXPECT_EQ (f.editor.fullRepaintCount, full);
     EXPECT_TRUE (f.editor.lastStrips.isEmpty());
-    f.frames (10);
+
+    // The grid key carries no parameter: it is seen within a quarter second.
+    f.processor.apvts.state.setProperty ("uiEnvGrid", 1, nullptr);
+    f.frames (16);
     EXPECT_EQ (f.editor.fullRepaintCount, full + 1);
 
     setRealValue (f.processor, "env1D", 2.0f);

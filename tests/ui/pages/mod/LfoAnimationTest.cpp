@@ -43,7 +43,10 @@ TEST (LfoAnimation, RepaintsWholeOnlyWhenSomethingDrawnChanged)
         { "a parameter of the LFO moved", 0.0f, [] (LfoEditorRig& f) { setRealValue (f.processor, "lfo1Smooth", 0.4f); }, 1, 0 },
         { "a parameter of another LFO moved", 0.0f, [] (LfoEditorRig& f) { setRealValue (f.processor, "lfo2Smooth", 0.4f); }, 0, 0 },
         { "the hover target changed", 0.0f, [] (LfoEditorRig& f) { f.editor.hoveredPoint = 1; }, 1, 0 },
-        { "a quarter second passed", 0.0f, [] (LfoEditorRig& f) { f.editor.secondsSinceRepaint = 0.25; }, 1, 0 },
+        { "a quarter second passed", 0.0f, [] (LfoEditorRig& f) { f.editor.secondsSinceRepaint = 0.25; }, 0, 0 },
+        { "the grid changed, seen at the quarter second", 0.0f, [] (LfoEditorRig& f) {
+              f.processor.apvts.state.setProperty ("lfoGridX0", 16, nullptr);
+              f.editor.secondsSinceRepaint = 0.25; }, 1, 0 },
         { "the processor's shape changed", 0.0f, [] (LfoEditorRig& f) { f.processor.setLfoShape (0, lfoShape ({ { 0, 1 }, { 1, 0 } })); }, 1, 0 },
         { "a voice animates S&H", 4.0f, [] (LfoEditorRig& f) { f.processor.engineMonitor.modulationActive = true; }, 1, 0 },
         { "S&H without a voice", 4.0f, [] (LfoEditorRig&) {}, 0, 0 },

@@ -4,9 +4,13 @@
 
 #include "LfoTestSupport.h"
 #include "support/ProcessorRender.h"
+#include "ui/pages/mod/LfoEditPanel.h"
+#include "ui/pages/mod/LfoSection.h"
+#include "ui/pages/mod/LfoShapeCopy.h"
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 TEST (LfoViewsRender, AChaosTrailFillsWhileANoteSoundsAndDrainsAfter)
@@ -84,4 +88,60 @@ TEST (LfoViewsRender, AChaosTrailFillsWhileANoteSoundsAndDrainsAfter)
 
     stage = stopping;
     audio.join();
+}
+
+// A host restoring songs on a thread of its own while the LFO section, the LFO window and the
+// shape editor copy LFO 1's shape and path, as their frames and reloads do. Every copy is a
+// whole shape that was stored; under ThreadSanitizer an unlocked copy is reported as a race.
+TEST (LfoViewsRender, TheViewsCopyShapesAndPathsWhileAHostThreadRestores)
+{
+    TavrinAudioProcessor p;
+    std::set<juce::String> whole;
+    const auto chunkWith = [&] (const std::vector<Mod::ShapePoint>& shape, int pathPreset)
+    {
+        p.setLfoShape (0, shape);
+        p.setLfoPath (0, LfoPath::preset (pathPreset));
+        whole.insert (Mod::shapeToString (LfoShapeCopy::shape (p, 0)));
+        juce::MemoryBlock chunk;
+        p.getStateInformation (chunk);
+        return chunk;
+    };
+    const auto a = chunkWith (lfoShape ({ { 0.0f, 0.0f }, { 0.3f, 1.0f }, { 1.0f, 0.0f } }), 1);
+    const auto b = chunkWith (lfoShape ({ { 0.0f, 1.0f }, { 0.1f, 0.2f }, { 0.5f, 0.9f }, { 0.8f, 0.1f }, { 1.0f, 1.0f } }), 2);
+    const int preset = 2;
+    p.setLfoShape (0, Mod::shapePreset (preset));
+    whole.insert (Mod::shapeToString (LfoShapeCopy::shape (p, 0)));
+
+    LfoEditor editor (p);
+    LfoSection section (p, true);
+    LfoEditPanel window (p);
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            const auto& chunk = (i % 2) == 0 ? a : b;
+            p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        }
+        done = true;
+    });
+
+    int copies = 0;
+    while (! done.load() || copies < 20)
+    {
+        // A preset choice stores the shape and reloads the view's editor; the window's frame
+        // compares the stored shape with the chosen preset's.
+        section.applyPreset (preset);
+        window.applyPreset (preset);
+        window.timerCallback();
+        editor.reload();
+        ++copies;
+        const auto seen = Mod::shapeToString (editor.points);
+        EXPECT_EQ (whole.count (seen), 1u) << seen;
+        EXPECT_GE (editor.path.points.size(), 3u);
+        if (HasFailure())
+            break;
+    }
+    host.join();
 }

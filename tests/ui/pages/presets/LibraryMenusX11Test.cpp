@@ -32,6 +32,8 @@ TEST (LibraryMenusX11, ExportedPackImportsThroughTheMainMenuUnderPacks)
 
     prompts.chosenFiles.push_back (archive);
     MainMenu::handleResult (rig.processor, MainMenu::importPackId, nullptr);
+    // The import runs on a worker; its result arrives on the message thread.
+    ASSERT_TRUE (GuiTest::waitUntil ([&] { return ! prompts.dialogTitles.isEmpty(); }, 500));
 
     const auto installed = getPresetsRoot().getChildFile ("Packs/Neon Nights");
     EXPECT_TRUE (installed.getChildFile ("Bass/Sub.tavrin").existsAsFile());

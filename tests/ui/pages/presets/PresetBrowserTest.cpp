@@ -456,6 +456,23 @@ TEST (PresetBrowser, AFailedSaveIsShownAndKeepsTheFieldsAndTheSound)
     EXPECT_EQ (rig.manager.getCurrentInfo().name, "Mine");
 }
 
+TEST (PresetBrowser, AFactorySetThatCannotBeWrittenIsShownOnce)
+{
+    BrowserRig rig ("factory-failed");
+    int writes = 0;
+    rig.manager.setFactoryWriter ([&] (const juce::File&) { ++writes; return false; });
+
+    auto& b = rig.open();
+    b.refreshAll();
+    rig.manager.rescan();
+    b.refreshAll();
+    pump();
+
+    EXPECT_EQ (writes, 1);
+    ASSERT_EQ (b.failures.size(), 1);
+    EXPECT_TRUE (b.failures[0].contains (getFactoryPresetsFolder().getFullPathName())) << b.failures[0];
+}
+
 TEST (PresetBrowser, MacroNamesLiveInThePatch)
 {
     BrowserRig rig ("macros");

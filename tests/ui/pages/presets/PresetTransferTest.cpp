@@ -118,6 +118,8 @@ TEST (PresetTransfer, ArchiveOrFolderImportReportsItsCount)
     const auto pack = rig.outside.getChildFile ("Broken.TavrinPack");
     pack.replaceWithText ("no zip");
     PresetTransfer::importPackArchiveOrFolder (rig.processor, pack, nullptr);
+    // The import runs on a worker; its result arrives on the message thread.
+    ASSERT_TRUE (GuiTest::waitUntil ([&] { return rig.prompts.messages.size() >= 3; }, 500));
     ASSERT_EQ (rig.prompts.messages.size(), 3);
     EXPECT_TRUE (rig.prompts.messages[2].startsWith ("Import Preset Pack: ")) << rig.prompts.messages[2];
     EXPECT_TRUE (rig.prompts.dialogs.empty());
@@ -167,4 +169,60 @@ TEST (PresetTransfer, ExportWritesTheCurrentSoundAndChangesNothingElse)
     EXPECT_FALSE (PresetTransfer::exportCurrentSound (rig.processor, rig.outside.getChildFile ("dir.txt")));
     ASSERT_EQ (rig.prompts.messages.size(), 1);
     EXPECT_TRUE (rig.prompts.messages[0].startsWith ("Export Preset: Could not write")) << rig.prompts.messages[0];
+}
+
+TEST (PresetTransfer, ChoosersAndQuestionsAnsweredAfterTheEditorClosedDoNothing)
+{
+    TransferRig rig ("editor-gone");
+    const auto source = rig.external ("Late.tavrin", "Late", 0.2f);
+    const auto imported = PresetImport::importedFolder().getChildFile ("Late.tavrin");
+    const auto exported = rig.outside.getChildFile ("Out.tavrin");
+    const auto tuning = rig.outside.getChildFile ("Fifths.scl");
+    tuning.replaceWithText ("! Fifths.scl\nPure fifths\n 2\n!\n 701.955\n 2/1\n");
+    const auto mapFile = rig.outside.getChildFile ("Map.xml");
+    rig.processor.ccMap[7].store (3);
+    ASSERT_TRUE (rig.processor.exportMidiMap (mapFile).isEmpty());
+    rig.processor.clearMidiMap();
+    rig.edit ("fltCutoff", 0.9f);
+    const auto current = rig.manager.getCurrentPresetFile();
+
+    // The windows stay open: their answers are kept for later.
+    std::vector<std::function<void()>> pending;
+    LibraryPrompts::setChooserPresenter ([&] (const LibraryPrompts::ChooserRequest& request, std::function<void (const juce::File&)> done)
+                                         {
+                                             const auto answer = request.title == "Import preset" ? source
+                                                               : request.title == "Export preset" ? exported
+                                                               : request.title == "Load tuning"   ? tuning
+                                                               : request.title == "Load MIDI map" ? mapFile
+                                                                                                  : rig.outside.getChildFile ("Saved.xml");
+                                             pending.push_back ([done, answer] { done (answer); });
+                                         });
+    LibraryPrompts::setQuestionPresenter ([&] (const LibraryPrompts::Question&, std::function<void (bool)> answered)
+                                          { pending.push_back ([answered] { answered (true); }); });
+
+    auto editor = std::unique_ptr<juce::AudioProcessorEditor> (rig.processor.createEditor());
+    for (const auto id : { MainMenu::importFileId, MainMenu::exportFileId, MainMenu::loadTuningId, MainMenu::loadMidiMapId,
+                           MainMenu::saveMidiMapId })
+        MainMenu::handleResult (rig.processor, id, editor.get());
+
+    // An import that asks first: a different preset of that name is already there.
+    rig.write ("User/Imported/Late.tavrin", { "Old" });
+    PresetTransfer::importPresetFileToUser (rig.processor, source, editor.get());
+    ASSERT_EQ (pending.size(), 6u);
+
+    editor.reset();
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        const auto answer = pending[i];    // an answer may open another window
+        answer();
+    }
+
+    EXPECT_EQ (rig.manager.getCurrentPresetFile(), current);
+    EXPECT_EQ (rig.read (imported).name, "Old");
+    EXPECT_NEAR (rig.cutoff(), 0.9f, 1.0e-3f) << "nothing loaded";
+    EXPECT_FALSE (exported.exists());
+    EXPECT_FALSE (rig.outside.getChildFile ("Saved.xml").exists());
+    EXPECT_TRUE (rig.processor.getTuningName().isEmpty());
+    EXPECT_EQ (rig.processor.countMappedControllers(), 0);
+    EXPECT_TRUE (rig.prompts.messages.isEmpty()) << rig.prompts.messages.joinIntoString ("\n");
 }

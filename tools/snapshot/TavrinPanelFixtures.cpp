@@ -1,4 +1,4 @@
-#include "ui/pages/lab/TavrinPanelFixtures.h"
+#include "snapshot/TavrinPanelFixtures.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 
 class PresetBrowser;
 
-/*  The library menus and pack windows as views the editor can be asked to open on start
-    ("gear-menu", "folder-menu", "pack-details", "pack-export"), for pictures of the editor.
+/*  The library menus and pack windows as views of the snapshot tool ("gear-menu",
+    "folder-menu", "pack-details", "pack-export"), opened over the preset browser.
     The folder views use the first pack folder of the list, else the first folder.
     Message thread only.
 */

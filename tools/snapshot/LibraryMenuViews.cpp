@@ -1,4 +1,6 @@
-#include "ui/pages/presets/LibraryMenuViews.h"
+#include "snapshot/LibraryMenuViews.h"
+
+#include "snapshot/WhenShowing.h"
 
 #include "ui/pages/presets/BrowserGearMenu.h"
 #include "ui/pages/presets/FolderPackMenu.h"
@@ -46,36 +48,6 @@ namespace LibraryMenuViews
                 FolderPackMenu::handleResult (browser, browser.folderRows[(size_t) row].path,
                                               view == "pack-details" ? FolderPackMenu::detailsId : FolderPackMenu::exportId);
         }
-
-        /** Polls until the browser can open the view, then deletes itself. */
-        struct Opener : juce::Timer
-        {
-            Opener (const juce::String& v, PresetBrowser& b) : view (v), browser (&b) { startTimer (20); }
-
-            void timerCallback() override
-            {
-                ++ticks;
-                if (browser == nullptr || ticks > 400)
-                    return finish();
-                // Only a pop-up menu needs the focus; a dialog opens as soon as the browser shows.
-                const auto isMenu = view.endsWith ("-menu");
-                if (! browser->isShowing() || (isMenu && ! juce::Process::isForegroundProcess() && ticks < 100))
-                    return;
-
-                openNow (view, *browser);
-                finish();
-            }
-
-            void finish()
-            {
-                stopTimer();
-                delete this;
-            }
-
-            juce::String view;
-            juce::Component::SafePointer<PresetBrowser> browser;
-            int ticks = 0;
-        };
     }
 
     bool isView (const juce::String& view)
@@ -85,7 +57,8 @@ namespace LibraryMenuViews
 
     void open (const juce::String& view, PresetBrowser& browser)
     {
+        // Only a pop-up menu needs the focus; a dialog opens as soon as the browser shows.
         if (isView (view))
-            new Opener (view, browser);
+            WhenShowing::run (browser, view.endsWith ("-menu"), [view, &browser] { openNow (view, browser); });
     }
 }

@@ -2,7 +2,7 @@
 
 #include "ui/pages/lab/DnaView.h"
 
-/*  Fixed DNA view states for looking at the view in editor snapshots (the "uiView" names
+/*  Fixed DNA view states for looking at the view in editor snapshots (the snapshot views
     "dna-seed", "dna-tree", "dna-audio" and "dna-off"): the bare seed, a tree of 40 branches
     grown from a fixed seed with one selected, the AUDIO vine grown from synthetic levels, and
     the tree switched off. Message thread only.

@@ -1,4 +1,4 @@
-#include "ui/pages/lab/DnaViewFixtures.h"
+#include "snapshot/DnaViewFixtures.h"
 
 namespace
 {

@@ -1,0 +1,102 @@
+#include "ui/EditorTestSupport.h"
+#include "ui/RepaintRecorder.h"
+
+#include "support/GuiTestSupport.h"
+#include "ui/pages/lab/TavrinLab.h"
+#include "ui/widgets/LevelMeter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** The views that move with nothing playing, by design: the Lab's starfield and drift. */
+bool animatesByDesign (const juce::Component& c)
+{
+    return dynamic_cast<const TavrinLab*> (&c) != nullptr;
+}
+
+juce::String listOf (const std::map<juce::String, int>& owners)
+{
+    juce::String text;
+    for (const auto& [name, count] : owners)
+        text << "\n  " << name << " x " << count;
+    return text;
+}
+} // namespace
+
+// With nothing playing, once the editor has settled, a second passes without a repaint
+// outside the views that animate by design: nothing is redrawn that did not change.
+TEST (EditorRepaint, AtRestNothingButTheAnimatedViewsAsksForARepaint)
+{
+    struct Case
+    {
+        int theme, page;
+    };
+    for (const auto [theme, page] : { Case { 3, 0 }, Case { 3, 1 }, Case { 3, 2 }, Case { 3, 3 }, Case { 3, 4 }, Case { 3, 5 },
+                                      Case { 0, 0 }, Case { 1, 0 }, Case { 2, 0 } })
+    {
+        SCOPED_TRACE ("theme " + std::to_string (theme) + ", page " + std::to_string (page));
+        EditorFixture f ("repaint-rest", theme);
+        f.state().setProperty ("uiPage", page, nullptr);
+        auto& editor = f.open();
+        RepaintRecorder desktop (editor);
+
+        desktop.run (1500);
+        desktop.clear();
+        desktop.run (1000);
+
+        const auto owners = desktop.askedBy (animatesByDesign);
+        EXPECT_TRUE (owners.empty()) << "asked for repaints:" << listOf (owners);
+    }
+}
+
+// The output meters fall back to rest after the sound stops, and then ask for nothing more:
+// the level bar, the stereo meter with its peak-hold marks and the VU needle.
+TEST (EditorRepaint, MetersStopRepaintingOnceTheOutputIsSilentForTheirFallTime)
+{
+    const ScopedTheme theme (3);
+    TavrinAudioProcessor processor;
+    GuiTest::ManualFrameClock clock;
+    float input = 0.0f;
+
+    LevelMeter bar ([&] { return input; }, juce::Colours::green);
+    StereoMeter stereo (processor);
+    VuMeterView vu (processor);
+    juce::Component box;
+    box.setSize (300, 100);
+    bar.setBounds (0, 0, 10, 100);
+    stereo.setBounds (20, 0, 20, 100);
+    vu.setBounds (60, 0, 200, 100);
+    for (auto* c : std::initializer_list<juce::Component*> { &bar, &stereo, &vu })
+        box.addAndMakeVisible (c);
+    RepaintRecorder desktop (box);
+
+    const auto play = [&] (float level, double seconds) {
+        input = level;
+        processor.engineMonitor.stageMeters[3].store (level);
+        processor.engineMonitor.stageMeters[4].store (level);
+        for (int i = 0; i < (int) std::lround (seconds * 60.0); ++i)
+        {
+            clock.tick (1.0 / 60.0);
+            desktop.paintDirty();
+        }
+    };
+
+    desktop.paintDirty();
+    desktop.clear();
+    play (0.8f, 1.0);
+    for (auto* c : std::initializer_list<juce::Component*> { &bar, &stereo, &vu })
+        EXPECT_TRUE (std::any_of (desktop.asked.begin(), desktop.asked.end(),
+                                  [&] (auto r) { return desktop.ownerOf (r) == c; }))
+            << RepaintRecorder::describe (*c) << " did not move with the sound";
+
+    // The slowest fall: the bar empties in 145 frames at 60 Hz, the peak marks hold 1.2 s.
+    play (0.0f, 3.0);
+    desktop.clear();
+    play (0.0f, 2.0);
+    const auto owners = desktop.askedBy ([] (const juce::Component&) { return false; });
+    EXPECT_TRUE (owners.empty()) << "asked for repaints in silence:" << listOf (owners);
+}
