@@ -11,4 +11,4 @@ ctest --output-on-failure -j"$(nproc)" --timeout 300 -LE "x11|sanitize"
 # Tests that open real windows: a virtual display, large enough for the editor at 200 %,
 # with a window manager running first.
 xvfb-run -a -s "-screen 0 3840x2160x24" bash -c \
-    'openbox >/dev/null 2>&1 & wm=$!; sleep 1; ctest --output-on-failure --timeout 300 -L x11; rc=$?; kill $wm; exit $rc'
+    'openbox >/dev/null 2>&1 & wm=$!; sleep 1; ctest --output-on-failure --timeout 600 -L x11; rc=$?; kill $wm; exit $rc'

@@ -638,6 +638,20 @@ juce::Result captureEditor (juce::AudioProcessorEditor& editor, juce::Image& res
     }
 }
 
+/** Closes what a view left open beyond the editor (a menu, a dialog of its own), so that the
+    next image shows only its own view. */
+void closeLeftovers()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pumpMessages (50);
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible() && dynamic_cast<juce::TooltipWindow*> (c) == nullptr)
+            c->setVisible (false);
+    pumpMessages (50);
+}
+
 juce::Result writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -725,6 +739,7 @@ int runChild (const Options& o)
         const auto captured = captureEditor (*editor, image, SnapshotViews::opensLater (view) ? 2500 : 0);
         const auto size = editor->getBounds();
         editor.reset();
+        closeLeftovers();
 
         if (captured.failed())
             return fail (captured);

@@ -104,8 +104,9 @@ namespace
     /** The preset bar's menus and its save dialog. */
     void openPresetBarView (const juce::String& view, TavrinAudioProcessorEditor& editor)
     {
+        // Only a pop-up menu needs the focus; the dialog opens as soon as the bar shows.
         auto& bar = editor.presetBar;
-        WhenShowing::run (bar, true, [view, &bar]
+        WhenShowing::run (bar, view.endsWith ("-menu"), [view, &bar]
         {
             if (view == "preset-menu")
                 bar.showPresetMenu();

@@ -48,12 +48,10 @@ void SpinBox::mouseDown (const juce::MouseEvent& e)
     sliderPressed = false;
     if (e.mods.isRightButtonDown())
     {
-        // Without a handler a right press only opens the slider's menu when it has one: a
-        // press passed on would start a drag (and the host's gesture) that nothing drags.
+        // Without a handler a right press does nothing: passed on to the slider it would
+        // begin a drag (and the host's gesture) that nothing drags.
         if (onRightClick)
             onRightClick (e);
-        else if (isPopupMenuEnabled())
-            juce::Slider::mouseDown (e);
         return;
     }
 

@@ -79,14 +79,14 @@ TEST (BuiltinTables, OneSetForTheProcessEachTableBuiltOnceWhenFirstAsked)
     EXPECT_EQ (BuiltinTables::buildCount(), built) << "a built table is never built again";
 
     // The seeded tables come out the same in every build.
-    for (const auto index : { 15, 42 })
+    for (const auto seeded : { 15, 42 })
     {
-        const auto& entry = factoryWavetableCatalogue()[(size_t) index];
+        const auto& entry = factoryWavetableCatalogue()[(size_t) seeded];
         std::vector<std::vector<float>> frames (64, std::vector<float> (2048));
         for (int f = 0; f < 64; ++f)
             entry.generate ((float) f / 63.0f, frames[(size_t) f].data(), 2048);
 
         const Wavetable fresh (entry.name, frames, false);
-        EXPECT_EQ (fresh.getLevels(), tables.getTable (index).getLevels()) << entry.name;
+        EXPECT_EQ (fresh.getLevels(), tables.getTable (seeded).getLevels()) << entry.name;
     }
 }
