@@ -48,6 +48,7 @@ function(tavrin_unity_sources target)
             --batch ${TAVRIN_UNITY_BATCH}
             --cache ${unity_dir}.scan.json
             "--alone=${TAVRIN_UNITY_ALONE}"
+            "--include-dirs=${CMAKE_SOURCE_DIR}/src;${CMAKE_SOURCE_DIR}/tests;${CMAKE_SOURCE_DIR}/tools;${CMAKE_SOURCE_DIR}/bench"
         OUTPUT_VARIABLE compiled
         RESULT_VARIABLE result)
     if(NOT result EQUAL 0)

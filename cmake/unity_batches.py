@@ -41,6 +41,7 @@ LITERALS = re.compile(
     r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 PREPROCESSOR = re.compile(r'^[ \t]*#.*?(?:\\\n.*?)*$', re.M)
 DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+(\w+)', re.M)
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 PRAGMA = re.compile(r'^[ \t]*#[ \t]*pragma[ \t]+(.*)$', re.M)
 UNQUALIFIED = re.compile(r'(\.|->|::)?\s*\b([A-Za-z_]\w*)')
 TYPE = re.compile(r'^(?:(?:static|inline|constexpr|const|extern)\s+)*'
@@ -94,6 +95,7 @@ def scan(path):
     with open(path, encoding='utf-8', errors='replace') as f:
         text = f.read()
     macros = set(DEFINE.findall(text))
+    includes = INCLUDE.findall(text)
     pragmas = [p.strip() for p in PRAGMA.findall(text)]
     file_level_pragma = any(not re.match(r'(once|GCC unroll|GCC ivdep|unroll)\b', p) for p in pragmas)
     code = LITERALS.sub(lambda m: ' ' if m.group(0).startswith('/') else '""', text)
@@ -149,7 +151,16 @@ def scan(path):
         'words': sorted(words),
         'using': sorted(using),
         'alone': bool(macros) or file_level_pragma,
+        'includes': includes,
     }
+
+
+def scan_header(path):
+    with open(path, encoding='utf-8', errors='replace') as f:
+        text = f.read()
+    code = LITERALS.sub(lambda m: ' ' if m.group(0).startswith('/') else '""', text)
+    return {'words': sorted(set(re.findall(r'\b[A-Za-z_]\w*', PREPROCESSOR.sub('', code)))),
+            'includes': INCLUDE.findall(text)}
 
 
 def jump_hash(key, buckets):
@@ -170,6 +181,7 @@ def main():
     parser.add_argument('--batch', type=int, required=True)
     parser.add_argument('--cache', required=True)
     parser.add_argument('--alone', default='')
+    parser.add_argument('--include-dirs', default='')
     args = parser.parse_args()
 
     with open(args.list, encoding='utf-8') as f:
@@ -191,18 +203,62 @@ def main():
             entry['stamp'] = stamp
         info[path] = entry
     os.makedirs(os.path.dirname(args.cache), exist_ok=True)
+
+    # The project headers each file reads, directly or not: a name of one file clashes
+    # with a declaration that another file's headers bring into the batch.
+    include_dirs = [d for d in args.include_dirs.split(';') if d]
+    headers = {}
+
+    def resolve(name, including):
+        for folder in [os.path.dirname(including)] + include_dirs:
+            candidate = os.path.normpath(os.path.join(folder, name))
+            if os.path.isfile(candidate):
+                return candidate
+        return None
+
+    def header(path):
+        if path not in headers:
+            stat = os.stat(path)
+            stamp = [stat.st_mtime_ns, stat.st_size]
+            entry = cache.get(path)
+            if not entry or entry.get('stamp') != stamp:
+                entry = scan_header(path)
+                entry['stamp'] = stamp
+            headers[path] = entry
+        return headers[path]
+
+    def closure(path, includes):
+        seen = set()
+        todo = [(name, path) for name in includes]
+        while todo:
+            name, including = todo.pop()
+            found = resolve(name, including)
+            if found and found not in seen:
+                seen.add(found)
+                todo.extend((n, found) for n in header(found)['includes'])
+        return seen
+
+    read = {p: closure(p, e.get('includes', [])) for p, e in info.items()}
     with open(args.cache + '.tmp', 'w', encoding='utf-8') as f:
-        json.dump(info, f)
+        json.dump(dict(info, **headers), f)
     os.replace(args.cache + '.tmp', args.cache)
+    header_words = {h: set(e['words']) for h, e in headers.items()}
 
     sets = {p: (set(e['names']), set(e['words']), tuple(e['using'])) for p, e in info.items()}
+
+    def brought(a, b):
+        """True when a header that b reads and a does not declares a name of a."""
+        names_a = sets[a][0]
+        return any(not names_a.isdisjoint(header_words[h]) for h in read[b] - read[a])
 
     def conflict(a, b):
         names_a, words_a, using_a = sets[a]
         names_b, words_b, using_b = sets[b]
         if using_a and using_b and using_a != using_b:
             return True
-        return not names_a.isdisjoint(words_b) or not names_b.isdisjoint(words_a)
+        if not names_a.isdisjoint(words_b) or not names_b.isdisjoint(words_a):
+            return True
+        return brought(a, b) or brought(b, a)
 
     alone = []
     batched = []
