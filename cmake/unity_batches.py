@@ -41,6 +41,9 @@ LITERALS = re.compile(
     r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 PREPROCESSOR = re.compile(r'^[ \t]*#.*?(?:\\\n.*?)*$', re.M)
 DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+(\w+)', re.M)
+# Changed whenever what scan() records changes, so that a cache from before is read anew.
+SCAN_VERSION = 2
+
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 PRAGMA = re.compile(r'^[ \t]*#[ \t]*pragma[ \t]+(.*)$', re.M)
 UNQUALIFIED = re.compile(r'(\.|->|::)?\s*\b([A-Za-z_]\w*)')
@@ -198,9 +201,10 @@ def main():
         stat = os.stat(path)
         stamp = [stat.st_mtime_ns, stat.st_size]
         entry = cache.get(path)
-        if not entry or entry.get('stamp') != stamp:
+        if not entry or entry.get('stamp') != stamp or entry.get('version') != SCAN_VERSION:
             entry = scan(path)
             entry['stamp'] = stamp
+            entry['version'] = SCAN_VERSION
         info[path] = entry
     os.makedirs(os.path.dirname(args.cache), exist_ok=True)
 
@@ -221,9 +225,10 @@ def main():
             stat = os.stat(path)
             stamp = [stat.st_mtime_ns, stat.st_size]
             entry = cache.get(path)
-            if not entry or entry.get('stamp') != stamp:
+            if not entry or entry.get('stamp') != stamp or entry.get('version') != SCAN_VERSION:
                 entry = scan_header(path)
                 entry['stamp'] = stamp
+                entry['version'] = SCAN_VERSION
             headers[path] = entry
         return headers[path]
 
