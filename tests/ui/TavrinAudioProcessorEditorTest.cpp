@@ -3,6 +3,7 @@
 #include "presets/PresetFolders.h"
 #include "support/GuiTestSupport.h"
 #include "ui/pages/arp/ArpKnob.h"
+#include "ui/pages/lab/DnaView.h"
 #include "ui/FrameClock.h"
 #include "ui/look/Textures.h"
 
