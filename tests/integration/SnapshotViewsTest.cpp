@@ -4,6 +4,7 @@
 #include "snapshot/SnapshotViews.h"
 #include "snapshot/TavrinPanelFixtures.h"
 #include "ui/EditorTestSupport.h"
+#include "ui/pages/lab/DnaView.h"
 
 #include <gtest/gtest.h>
 
