@@ -238,6 +238,8 @@ TEST (FactorySamples, AFolderThatCannotBeWrittenCostsOnePassPerProcess)
         ScopedContentRoot root ("factory-samples", juce::String ("blocked-") + c.what);
         CountingLibrary library;
         if (c.blockFolder)
+            folder().getParentDirectory().createDirectory();
+        if (c.blockFolder)
             ASSERT_TRUE (folder().replaceWithText ("a file where the folder goes"));
         else
             ASSERT_TRUE (marker().getChildFile ("keep").create().wasOk());
