@@ -58,7 +58,7 @@ bool FactoryLibrary::writeEmbedded (const juce::File& factoryFolder, const Facto
 bool FactoryLibrary::writeSounds (const juce::File& factoryFolder, const std::vector<Def>& sounds,
                                   const std::vector<FactoryEmbeddedPreset>& embedded)
 {
-    return writeSounds (factoryFolder, sounds, embedded, FactoryParallel::threadCount());
+    return writeSounds (factoryFolder, sounds, embedded, 1);
 }
 
 bool FactoryLibrary::writeSounds (const juce::File& factoryFolder, const std::vector<Def>& sounds,
