@@ -199,12 +199,18 @@ TEST_F (OscDisplayAnimation, RepaintsOnlyWhenSomethingVisibleChanged)
     processor->engineMonitor.oscPeak[0].store (0.0f);
     step (*d);
 
-    // A silent, still sample display: a refresh each time more than 0.25 s have passed.
+    // A silent, still sample display is not painted again; at most once while its content key settles.
     int repaints = 0;
     for (int i = 0; i < 120; ++i)
         repaints += step (*d) ? 1 : 0;
-    EXPECT_GE (repaints, 7);
-    EXPECT_LE (repaints, 8);
+    EXPECT_LE (repaints, 1);
+
+    // A new sample arrives without any parameter moving: it shows within a quarter second.
+    setSample (0, std::vector<float> (800, 0.2f), "another sample");
+    repaints = 0;
+    for (int i = 0; i < 16; ++i)
+        repaints += step (*d) ? 1 : 0;
+    EXPECT_EQ (repaints, 1);
 
     set ("osc1SmpStart", 0.3f);   // a parameter change shows at once
     EXPECT_TRUE (step (*d));
