@@ -170,7 +170,7 @@ void TavrinLab::timerCallback()
         // and costs a fraction of the frames.
         pendingSeconds += dt;
         const auto idle = level < 0.001f && ! isMouseOverOrDragging (true);
-        if (idle && pendingSeconds < 1.0 / idleRateHz)
+        if (idle && pendingSeconds < 1.0 / idleRateHz - 1.0e-6)   // three 60 Hz frames sum to a hair under 0.05
             return;
 
         const auto step = juce::jmin (pendingSeconds, 0.1);

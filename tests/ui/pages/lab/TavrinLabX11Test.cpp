@@ -32,13 +32,16 @@ TEST (TavrinLabX11, ShowingPanelDrivesBothViewsAndResetsAfterALoad)
 
     const auto macro1 = [&processor] { return processor.apvts.getParameter ("macro1")->getValue(); };
     std::vector<float> seen;
-    const double start = lab.time;
+    const double start = lab.time + lab.pendingSeconds;
     for (int i = 0; i < 20; ++i)
     {
         clock.tick (1.0 / 60.0);
         seen.push_back (macro1());
     }
-    EXPECT_NEAR (lab.time - start, 20.0 / 60.0, 1.0e-3);
+    // Silent output and no mouse: the Lab steps at its idle rate, every third frame, and
+    // carries the frames not yet stepped.
+    EXPECT_NEAR (lab.time + lab.pendingSeconds - start, 20.0 / 60.0, 1.0e-6);
+    EXPECT_LT (lab.pendingSeconds, 1.0 / TavrinLab::idleRateHz);
     EXPECT_NEAR (light.time, (float) lab.time, 1.0e-4f);
     const auto [low, high] = std::minmax_element (seen.begin(), seen.end());
     EXPECT_GT (*high - *low, 0.3f); // the light swept across M1 while DNA was shown

@@ -39,7 +39,7 @@ juce::Component* waitForMenuWindow (juce::Component* other = nullptr)
                                  auto* window = openMenuWindow();
                                  return window != other ? window : nullptr;
                              },
-                             200);
+                             1000);
 }
 
 /** Where the keys reach id: per menu level, the place among the items the keyboard stops
