@@ -1,3 +1,4 @@
+#include "engine/voice/SynthVoice.h"
 #include "factory/FactoryExtraLibrary.h"
 #include "factory/FactorySoundList.h"
 
@@ -194,4 +195,51 @@ TEST (FactoryExtraLibrary, SoundsWithoutEffectsKeepTheResetRack)
     EXPECT_GE (units.indexOf ("3:0"), 0);
     EXPECT_NEAR (rig.value ("fxChorMix"), 0.25f, 1.0e-3f);
     EXPECT_NEAR (rig.value ("fxRevMix"), 0.15f, 1.0e-3f);
+}
+
+TEST (FactoryExtraLibrary, FmStringsCarriesNoDc)
+{
+    // A held C major chord and its release tail, with the voices' start phases drawn from
+    // a few fixed seeds: the mean of the output stays 40 dB under its RMS.
+    for (const auto seed : { 1, 2, 3 })
+    {
+        RecipeRig::Rig rig;
+        rig.build (find (extraLibrary(), "DX - FM Strings"));
+        rig.p.prepareToPlay (48000.0, 512);
+        for (int v = 0; v < rig.p.synth.getNumVoices(); ++v)
+            if (auto* voice = dynamic_cast<SynthVoice*> (rig.p.synth.getVoice (v)))
+                voice->setRandomSeed (seed * 100 + v);
+
+        constexpr int blocks = 6 * 48000 / 512, releaseBlock = 3 * 48000 / 512;
+        double sum[2] {}, squares[2] {};
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            for (const auto key : { 60, 64, 67 })
+            {
+                if (b == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+                if (b == releaseBlock)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, key), 0);
+            }
+            buffer.clear();
+            rig.p.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                {
+                    const auto x = (double) buffer.getSample (ch, i);
+                    sum[ch] += x;
+                    squares[ch] += x * x;
+                }
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto n = (double) blocks * 512;
+            const auto mean = std::abs (sum[ch] / n), rms = std::sqrt (squares[ch] / n);
+            ASSERT_GT (rms, 0.01) << "seed " << seed;
+            EXPECT_LT (20.0 * std::log10 (mean / rms + 1.0e-12), -40.0) << "seed " << seed << ", channel " << ch;
+        }
+    }
 }

@@ -344,3 +344,54 @@ TEST (VoiceRender, SixteenNoteOnsAllocateNothing)
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_EQ (rig.activeVoices(), 16);
 }
+
+TEST (VoiceRender, AnOscillatorUnderFmFromTheOtherCarriesNoDc)
+{
+    // Sine on sine at 1:1, the modulator a quarter cycle ahead of the carrier: the bent
+    // carrier holds a constant term as large as J1 of the index. Either direction of FM.
+    struct Case
+    {
+        const char* what;
+        const char* fm;
+        const char* carrier;
+        const char* modulator;
+    };
+    const Case cases[] = { { "B into A", "fmAmount", "osc1", "osc2" }, { "A into B", "fmAB", "osc2", "osc1" } };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        const auto id = [] (const char* osc, const char* suffix) { return juce::String (osc) + suffix; };
+        rig.set ("subOn", 0.0f);
+        for (auto* osc : { c.carrier, c.modulator })
+        {
+            rig.set (id (osc, "On").toRawUTF8(), 1.0f);
+            rig.set (id (osc, "Pos").toRawUTF8(), 0.0f);
+            rig.set (id (osc, "Rand").toRawUTF8(), 0.0f);
+        }
+        rig.set (id (c.carrier, "Level").toRawUTF8(), 0.8f);
+        rig.set (id (c.modulator, "Level").toRawUTF8(), 0.0f);
+        rig.set (id (c.carrier, "Phase").toRawUTF8(), 0.0f);
+        rig.set (id (c.modulator, "Phase").toRawUTF8(), 0.25f);
+        rig.set (c.fm, 0.15f); // an index of 1.9 rad, where J1 peaks
+
+        const auto out = rig.render ((int) (1.5 * rate), noteOn (48));
+
+        // The held note after half a second, in whole cycles of its 130.8 Hz.
+        const auto first = (int) (0.5 * rate);
+        const auto count = (int) (std::floor (1.0 * 130.8128) * rate / 130.8128);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            double sum = 0.0, squares = 0.0;
+            const auto* x = out.getReadPointer (ch);
+            for (int i = first; i < first + count; ++i)
+            {
+                sum += x[i];
+                squares += (double) x[i] * x[i];
+            }
+            const auto mean = std::abs (sum / count), rms = std::sqrt (squares / count);
+            ASSERT_GT (rms, 0.01) << c.what;
+            EXPECT_LT (20.0 * std::log10 (mean / rms + 1.0e-12), -40.0) << c.what << ", channel " << ch;
+        }
+    }
+}

@@ -76,6 +76,7 @@ SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
 {
     filterEnv.setSampleRate (44100.0);
     filterEnv.setParameters ({ 0.1f, 0.1f, 1.0f, 0.1f });
+    fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / 44100.0);
     lfoDisplayPhase.fill (-1.0f);
     chaosVersion.fill (-1);
     random.setSeedRandomly();
@@ -105,6 +106,7 @@ void SynthVoice::prepare (double newSampleRate)
     for (size_t c = 0; c < fadeInGains.size(); ++c)
         fadeInGains[c] = fadeInGain ((int) c, (int) fadeInGains.size());
     filterEnv.setSampleRate (newSampleRate);
+    fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / newSampleRate);
 
     for (auto& lane : filters)
         lane.filter.prepare (newSampleRate);
@@ -205,6 +207,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         globalOnSmoother = ParamRead::on (params.fltOn) ? 1.0f : 0.0f;
         for (auto& lane : filters)
             lane.filter.reset();
+        fmDcBlockers = {};
         cutoffRampsPrimed = false;
     }
 

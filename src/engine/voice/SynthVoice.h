@@ -420,6 +420,21 @@ private:
         steals voices runs both fades in many voices at once. */
     std::vector<float> killFadeGains, fadeInGains;
 
+    /** The DC blocker of an oscillator that the other one phase-modulates (A by B at "FM
+        B>A", B by A at "FM A>B"): a carrier bent by a modulator of its own frequency, or of
+        a ratio near it, carries a constant term that depends on the two start phases. A
+        first-order high-pass at fmDcCutoffHz takes it out of the oscillator's signal after
+        its level and envelope, before the filters. It comes on with the FM, stays on for
+        the rest of the note and starts from rest with a fresh voice. */
+    struct FmDcBlocker
+    {
+        float inLeft = 0.0f, inRight = 0.0f, outLeft = 0.0f, outRight = 0.0f;
+        bool on = false;
+    };
+    static constexpr double fmDcCutoffHz = 3.0;
+    std::array<FmDcBlocker, 2> fmDcBlockers {};
+    float fmDcPole = 0.0f; ///< exp (-2 pi fmDcCutoffHz / rate) at the rate of the last prepare
+
     SvfCoefficients globalFilter;
     float globalCutoffBase = -1.0f, globalCutoffExponent = 0.0f, globalResonance = -1.0f; ///< what the coefficients were made from
     float globalOnSmoother = -1.0f;

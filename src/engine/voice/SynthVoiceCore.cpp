@@ -35,6 +35,22 @@ namespace
     /** One value per sample of a sub-block. */
     using Lane = std::array<float, SynthVoice::maxSubBlock>;
 
+    /** A first-order DC blocker over x[first..end): y = x - x1 + pole y1, with the last
+        input and output carried in and out. */
+    void blockDc (float* x, int first, int end, float pole, float& lastIn, float& lastOut) noexcept
+    {
+        auto x1 = lastIn, y1 = lastOut;
+        for (int i = first; i < end; ++i)
+        {
+            const auto y = x[i] - x1 + pole * y1;
+            x1 = x[i];
+            x[i] = y;
+            y1 = y;
+        }
+        lastIn = x1;
+        lastOut = y1;
+    }
+
     /** A stereo pair of lanes. */
     struct StereoLane
     {
@@ -231,6 +247,13 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         oscActive[k] = oscSettings[k].active;
         oscLevel[k] = oscActive[k] ? oscSettings[k].level : 0.0f;
         osc[k].zoneEnvOn = oscActive[k] && oscSettings[k].zoneEnvOn;
+    }
+
+    // A carrier under FM from the other oscillator passes its DC blocker from now on.
+    if (oscActive[0] && oscActive[1])
+    {
+        fmDcBlockers[0].on = fmDcBlockers[0].on || fmAmount > 0.0f;
+        fmDcBlockers[1].on = fmDcBlockers[1].on || fmAB > 0.0f;
     }
 
     // Mixer: sources in the order Osc A, Osc B, sub, noise, ring, Osc C.
@@ -552,6 +575,12 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
             scaleLane (sigL.data(), gain.data(), oscBlock[k].left.data(), first, end);
             scaleLane (sigR.data(), gain.data(), oscBlock[k].right.data(), first, end);
+            if (k < fmDcBlockers.size() && fmDcBlockers[k].on)
+            {
+                auto& blocker = fmDcBlockers[k];
+                blockDc (sigL.data(), first, end, fmDcPole, blocker.inLeft, blocker.outLeft);
+                blockDc (sigR.data(), first, end, fmDcPole, blocker.inRight, blocker.outRight);
+            }
             place (source, oscPeak[k], sigL, sigR);
         }
 
