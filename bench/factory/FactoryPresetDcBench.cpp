@@ -25,7 +25,8 @@
     The spectrum is kept as levels in sixth-octave bands from 20 Hz up. With
     TAVRIN_PRESET_SPECTRA=file the bands are written to the file when it does not exist, and
     compared with it when it does: the table then also shows each preset's largest band
-    change (bands within 80 dB of the preset's loudest). Not a timed benchmark: one
+    change (bands within 80 dB of the preset's loudest), the band where it is, and the
+    largest change within 40 dB of the loudest. Not a timed benchmark: one
     iteration.
 */
 namespace
@@ -211,17 +212,25 @@ namespace
 
     /** The largest band change against a stored spectrum, over the bands within the floor
         of the preset's loudest. */
-    double largestChange (const std::vector<double>& now, const std::vector<double>& before)
+    double largestChange (const std::vector<double>& now, const std::vector<double>& before, int& where,
+                          double floorDb = bandFloorDb)
     {
+        where = -1;
         if (before.size() != now.size())
             return -1.0;
         const auto loudest = *std::max_element (before.begin(), before.end());
         double change = 0.0;
         for (size_t b = 0; b < now.size(); ++b)
-            if (before[b] > loudest - bandFloorDb)
-                change = std::max (change, std::abs (now[b] - before[b]));
+            if (before[b] > loudest - floorDb && std::abs (now[b] - before[b]) > change)
+            {
+                change = std::abs (now[b] - before[b]);
+                where = (int) b;
+            }
         return change;
     }
+
+    /** The lower edge of a band, in Hz. */
+    double bandHz (int band) { return lowestBandHz * std::exp2 ((double) band / bandsPerOctave); }
 
     std::map<juce::String, std::vector<double>> readSpectra (const juce::File& file)
     {
@@ -264,11 +273,11 @@ namespace
         juce::String written;
 
         int above20 = 0, above40 = 0, rendered = 0;
-        double worstDc = -300.0, worstChange = 0.0;
+        double worstDc = -300.0, worstChange = 0.0, worstLoudChange = 0.0;
 
         for (auto _ : state)
         {
-            std::printf ("%-34s %9s %9s %9s  %s\n", "preset", "DC re RMS", "RMS dBFS", compare ? "max dB" : "", "samples hash");
+            std::printf ("%-34s %9s %9s %24s  %s\n", "preset", "DC re RMS", "RMS dBFS", compare ? "max dB @Hz / within 40" : "", "samples hash");
             for (const auto& file : files)
             {
                 const auto xml = juce::XmlDocument::parse (file);
@@ -290,9 +299,17 @@ namespace
                 if (compare)
                 {
                     const auto found = before.find (name);
-                    const auto c = found != before.end() ? largestChange (bands, found->second) : -1.0;
+                    int where = -1;
+                    const auto c = found != before.end() ? largestChange (bands, found->second, where) : -1.0;
                     worstChange = std::max (worstChange, c);
                     change = c < 0.0 ? juce::String ("n/a") : juce::String (c, 3);
+                    if (where >= 0)
+                        change << " @" << juce::String (juce::roundToInt (bandHz (where)));
+                    // The same over the bands within 40 dB of the loudest: what is heard.
+                    int loudWhere = -1;
+                    const auto loud = found != before.end() ? largestChange (bands, found->second, loudWhere, 40.0) : -1.0;
+                    worstLoudChange = std::max (worstLoudChange, loud);
+                    change << " / " << juce::String (loud, 3);
                 }
                 else if (spectraFile != juce::File())
                 {
@@ -302,7 +319,7 @@ namespace
                     written << "\n";
                 }
 
-                std::printf ("%-34s %9.1f %9.1f %9s  %016llx\n", name.toRawUTF8(), dc, rmsDb (audio), change.toRawUTF8(),
+                std::printf ("%-34s %9.1f %9.1f %24s  %016llx\n", name.toRawUTF8(), dc, rmsDb (audio), change.toRawUTF8(),
                              (unsigned long long) samplesHash (audio));
                 std::fflush (stdout);
             }
@@ -316,7 +333,10 @@ namespace
         state.counters["dc_above_m40db"] = above40;
         state.counters["worst_dc_db"] = worstDc;
         if (compare)
+        {
             state.counters["max_band_change_db"] = worstChange;
+            state.counters["max_loud_band_change_db"] = worstLoudChange;
+        }
     }
 }
 

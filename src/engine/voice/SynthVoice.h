@@ -431,7 +431,7 @@ private:
         float inLeft = 0.0f, inRight = 0.0f, outLeft = 0.0f, outRight = 0.0f;
         bool on = false;
     };
-    static constexpr double fmDcCutoffHz = 3.0;
+    static constexpr double fmDcCutoffHz = 2.0;
     std::array<FmDcBlocker, 2> fmDcBlockers {};
     float fmDcPole = 0.0f; ///< exp (-2 pi fmDcCutoffHz / rate) at the rate of the last prepare
 
