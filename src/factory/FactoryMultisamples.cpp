@@ -2,6 +2,7 @@
 
 #include "factory/FactoryParallel.h"
 #include "factory/FactoryUpkeepFailures.h"
+#include "factory/VersionMarker.h"
 #include "factory/FactoryWavFile.h"
 #include "factory/HarmonicSum.h"
 #include "presets/PresetFolders.h"
@@ -23,7 +24,7 @@ namespace
     bool versionIsCurrent()
     {
         const auto marker = versionFile();
-        return marker.existsAsFile() && marker.loadFileAsString().trim() == currentVersion;
+        return VersionMarker::holds (marker, currentVersion);
     }
 
     /** Both keyboard instruments: a phase-modulated sine with a decaying tine partial. */

@@ -2,6 +2,7 @@
 
 #include "factory/FactoryParallel.h"
 #include "factory/FactoryUpkeepFailures.h"
+#include "factory/VersionMarker.h"
 #include "factory/FactoryWavFile.h"
 #include "factory/NonTonalSamples.h"
 #include "factory/TonalSamples.h"
@@ -20,7 +21,7 @@ namespace
     bool versionIsCurrent()
     {
         const auto marker = versionFile();
-        return marker.existsAsFile() && marker.loadFileAsString().trim() == currentVersion;
+        return VersionMarker::holds (marker, currentVersion);
     }
 }
 

@@ -46,14 +46,6 @@ namespace GlobalPrefs
         return loadedValues();
     }
 
-    /** The settings file as JUCE's properties reader would parse it, checked first: a
-        damaged or hostile file (a special file, a deep document) is never handed to it. */
-    bool settingsFileIsSafe()
-    {
-        constexpr juce::int64 maxSettingsBytes = 4 * 1024 * 1024;
-        return XmlDepth::parseFile (settingsFile(), maxSettingsBytes) != nullptr;
-    }
-
     void load()
     {
         Values values;
@@ -113,6 +105,12 @@ namespace GlobalPrefs
         options.millisecondsBeforeSaving = 3000;
         options.storageFormat = juce::PropertiesFile::storeAsXML;
         return options;
+    }
+
+    bool settingsFileIsSafe()
+    {
+        constexpr juce::int64 maxSettingsBytes = 4 * 1024 * 1024;
+        return XmlDepth::parseFile (settingsFile(), maxSettingsBytes) != nullptr;
     }
 
     juce::File settingsFile()

@@ -62,6 +62,12 @@ namespace GlobalPrefs
         folder (UserFolders::preferences). */
     juce::File settingsFile();
 
+    /** [message] True when the settings file can be handed to JUCE's properties reader: a
+        regular file of at most 4 MB holding a document within the XML depth limit. A
+        special file or a damaged document is never parsed (readers then keep defaults, a
+        writer replaces the file). */
+    bool settingsFileIsSafe();
+
     /** [message] The process-wide broadcaster that save() announces through; never destroyed. */
     juce::ChangeBroadcaster& broadcaster();
 

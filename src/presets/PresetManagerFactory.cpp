@@ -2,6 +2,7 @@
 
 #include "factory/FactoryLibrary.h"
 #include "factory/FactoryUpkeepFailures.h"
+#include "factory/VersionMarker.h"
 #include "presets/PresetFolders.h"
 
 // The Factory folder is written by the program itself, on the first scan and whenever the
@@ -20,8 +21,7 @@ void PresetManager::ensureFactoryPresets (bool force)
     const auto factory = getFactoryPresetsFolder();
     const auto marker = factory.getChildFile (".version");
 
-    if (! force && marker.existsAsFile() && marker.getSize() < 64
-        && marker.loadFileAsString().trim() == factoryVersion)
+    if (! force && VersionMarker::holds (marker, factoryVersion))
         return;
 
     // A set that could not be written (a full disk, a read-only Documents folder) is tried

@@ -42,7 +42,6 @@ juce::StringArray lfoTriggerChoices() { return { "Trigger", "Free", "Envelope" }
 
 juce::StringArray lfoDirectionChoices() { return { "Forward", "Reverse", "Ping-Pong" }; }
 
-juce::StringArray lfoModeNames() { return { "Normal", "Path", "Chaos Lorenz", "Chaos Rossler", "S&H" }; }
 
 juce::StringArray chaosAxisChoices() { return { "X", "Y", "Z" }; }
 

@@ -24,7 +24,6 @@ juce::StringArray routeChoices (bool isFilter2);
 juce::StringArray globalFilterTypeChoices(); ///< "Low Pass", "High Pass", "Band Pass", "Notch"
 juce::StringArray lfoTriggerChoices();       ///< "Trigger", "Free", "Envelope"
 juce::StringArray lfoDirectionChoices();     ///< "Forward", "Reverse", "Ping-Pong"
-juce::StringArray lfoModeNames();            ///< "Normal", "Path", "Chaos Lorenz", "Chaos Rossler", "S&H"
 juce::StringArray chaosAxisChoices();        ///< "X", "Y", "Z"
 juce::StringArray chaosStartChoices();       ///< "Left", "Right"
 juce::StringArray seqModeChoices();          ///< "Off", "Arpeggiator", "Sequencer"

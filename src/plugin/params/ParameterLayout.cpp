@@ -1,5 +1,6 @@
 #include "plugin/params/ParameterLayout.h"
 
+#include "engine/mod/LfoModes.h"
 #include "engine/tables/TempoTables.h"
 #include "engine/tables/WarpModeNames.h"
 #include "engine/tables/WavetableNames.h"

@@ -23,6 +23,10 @@ namespace
 
     void writeSetting (const char* key, int value)
     {
+        // An unreadable file is replaced rather than parsed.
+        if (GlobalPrefs::settingsFile().exists() && ! GlobalPrefs::settingsFileIsSafe())
+            GlobalPrefs::settingsFile().deleteFile();
+
         juce::PropertiesFile file (GlobalPrefs::settingsFile(), uiSettingsOptions());
         file.setValue (key, juce::var (value));
         file.saveIfNeeded();
@@ -50,6 +54,13 @@ void loadUiSettings()
 {
     if (uiSettingsLoaded)
         return;
+
+    if (! GlobalPrefs::settingsFile().existsAsFile() || ! GlobalPrefs::settingsFileIsSafe())
+    {
+        animationFps = defaultAnimationFps;
+        selectThemePalette (defaultTheme);
+        return;
+    }
 
     const juce::PropertiesFile file (GlobalPrefs::settingsFile(), uiSettingsOptions());
     animationFps = file.getIntValue ("fps", defaultAnimationFps);

@@ -59,7 +59,8 @@ juce::String themeName (int theme);
 juce::PropertiesFile::Options uiSettingsOptions();
 
 /** [message] Reads "fps" and "theme" from the settings file and selects that theme, unless
-    uiSettingsLoaded is already set. A missing file gives theme 3 at 60 fps. */
+    uiSettingsLoaded is already set. A missing file, or one that is not safe to parse (a
+    special file, a damaged document), gives theme 3 at 60 fps. */
 void loadUiSettings();
 
 /** [message] Makes a theme current: clamps it to 0..3 (below 0 gives 0), sets currentTheme and

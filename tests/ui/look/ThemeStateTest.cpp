@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <sys/stat.h>
+
 namespace
 {
     /** Clears the process-wide theme state for one test and restores it afterwards. */
@@ -107,4 +111,35 @@ TEST (ThemeState, SavingTheThemeWritesOnlyWhenItChanges)
     saveThemeSetting (1);
     EXPECT_LT (std::abs (settings.file().getLastModificationTime().toMilliseconds() - old.toMilliseconds()), 2000)
         << "an unchanged value is not written";
+}
+
+TEST (ThemeState, ASettingsFileThatCannotBeParsedSafelyGivesTheDefaults)
+{
+    // A FIFO would block JUCE's reader for ever; a deep document would exhaust its stack.
+    struct Case { const char* what; std::function<void (const juce::File&)> make; };
+    const Case cases[] = {
+        { "fifo", [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); } },
+        { "deep", [] (const juce::File& f) { f.replaceWithText ("<PROPERTIES>" + juce::String::repeatedString ("<a>", 100000)); } },
+    };
+    for (const auto& c : cases)
+    {
+        const ScopedSettingsFile settings (juce::String ("theme-unsafe-") + c.what);
+        const ScopedThemeState state;
+        settings.file().getParentDirectory().createDirectory();
+        settings.file().deleteFile();
+        c.make (settings.file());
+
+        const auto started = std::chrono::steady_clock::now();
+        loadUiSettings();
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (500)) << c.what;
+        EXPECT_EQ (currentTheme, 3) << c.what;
+        EXPECT_EQ (animationFps, 60) << c.what;
+
+        // Saving a setting replaces the file with a readable one.
+        saveThemeSetting (1);
+        uiSettingsLoaded = false;
+        loadUiSettings();
+        EXPECT_EQ (currentTheme, 1) << c.what;
+        settings.file().deleteFile();
+    }
 }

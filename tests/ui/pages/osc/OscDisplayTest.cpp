@@ -333,6 +333,27 @@ TEST_F (OscDisplayView, FixtureStatesPaintInEveryTheme)
     processor->engineMonitor.zone[2][0].store (1);
     step (*zones);
 
+    // Pixels in an area whose colour is near the display's own colour (the curve, the
+    // waveform, a lit zone), whatever the theme paints around them.
+    const auto inColour = [] (const juce::Image& image, juce::Rectangle<int> area, juce::Colour c)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                const auto near = std::abs (p.getRed() - c.getRed()) + std::abs (p.getGreen() - c.getGreen())
+                                  + std::abs (p.getBlue() - c.getBlue());
+                count += near < 90 ? 1 : 0;
+            }
+        return count;
+    };
+    // The zone map's geometry: keys 36..96 across the content area (8 px in), zone 0 is
+    // keys 36..59 at every velocity (lit by the voice above), zone 3 keys 84..96 (unlit).
+    const auto keyX = [] (int key) { return 8 + (int) ((float) (key - 36) * (float) (width - 16) / 61.0f); };
+    const juce::Rectangle<int> litZone (keyX (38), 40, keyX (57) - keyX (38), 100),
+        darkZone (keyX (86), 40, keyX (95) - keyX (86), 100);
+
     const std::pair<const char*, OscDisplay*> shots[] = { { "wavetable-2d", wave2D.get() }, { "wavetable-3d", wave3D.get() },
                                                           { "sample-looped", sample.get() }, { "zone-map", zones.get() } };
     for (int t = 0; t < numThemes; ++t)
@@ -342,7 +363,27 @@ TEST_F (OscDisplayView, FixtureStatesPaintInEveryTheme)
         {
             display->sendLookAndFeelChange();
             const auto image = paint (*display);
-            EXPECT_TRUE (differIn (image, juce::Image (juce::Image::ARGB, width, height, true), { 20, 30, 360, 160 })) << name;
+            SCOPED_TRACE (juce::String (name) + ", theme " + juce::String (t));
+            const juce::String view (name);
+            if (view.startsWith ("wavetable"))
+            {
+                // The curve (2D) or the front frames (3D) in the oscillator's colour.
+                EXPECT_GT (inColour (image, { 20, 20, 360, 180 }, display->colour), 300);
+            }
+            else if (view == "sample-looped")
+            {
+                // The decaying pluck: its waveform fills the start far more than the end.
+                const auto start = inColour (image, { 10, 20, 80, 150 }, display->colour);
+                const auto end = inColour (image, { 310, 20, 80, 150 }, display->colour);
+                EXPECT_GT (start, 200);
+                EXPECT_GT (start, 3 * end);
+            }
+            else
+            {
+                // The playing zone is tinted with the colour, a silent one is not.
+                EXPECT_GT (inColour (image, litZone, display->colour), litZone.getWidth() * litZone.getHeight() / 2);
+                EXPECT_EQ (inColour (image, darkZone, display->colour), 0);
+            }
             keep (image, juce::String (name) + "-t" + juce::String (t));
             if (t == 3)
                 keep (display->createComponentSnapshot (display->getLocalBounds(), true, 1.5f), juce::String (name) + "-t3@1.5");
