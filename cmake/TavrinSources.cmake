@@ -1,6 +1,14 @@
 # Our own libraries. Dependencies point one way: editor -> core -> engine -> JUCE.
 # Sources are collected per folder so that a new file joins its library without
 # touching this list; CONFIGURE_DEPENDS re-globs on every build.
+#
+# How a cold build stays short (see cmake/TavrinUnity.cmake):
+# - unity batches: the .cpp files of one folder are compiled together, at most
+#   TAVRIN_UNITY_BATCH to a translation unit, so the JUCE headers are read once a batch;
+# - one precompiled header (cmake/TavrinPch.h), built once by tavrin_pch and reused by
+#   every target (tavrin_use_pch), instead of once per target.
+
+include(${CMAKE_CURRENT_LIST_DIR}/TavrinUnity.cmake)
 
 set(TAVRIN_PCH ${CMAKE_SOURCE_DIR}/cmake/TavrinPch.h)
 
@@ -13,19 +21,43 @@ function(tavrin_glob out)
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# The target that owns the precompiled header: nothing links it; every target that uses
+# the header reuses its .gch (REUSE_FROM), so the header is compiled once per build.
+# GCC accepts a .gch only under the same code-model flags (-fPIC here; an executable's
+# default -fPIE is refused) and takes its visibility from the build that made it, so
+# tavrin_use_pch gives every user the same -fPIC and hidden visibility.
+file(WRITE ${CMAKE_BINARY_DIR}/tavrin_pch.cpp "// Builds cmake/TavrinPch.h once for every target.\n")
+add_library(tavrin_pch OBJECT ${CMAKE_BINARY_DIR}/tavrin_pch.cpp)
+target_link_libraries(tavrin_pch PRIVATE tavrin_juce)
+target_precompile_headers(tavrin_pch PRIVATE ${TAVRIN_PCH})
+set_target_properties(tavrin_pch PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    CXX_VISIBILITY_PRESET hidden)
+
+function(tavrin_use_pch target)
+    target_precompile_headers(${target} REUSE_FROM tavrin_pch)
+    set_target_properties(${target} PROPERTIES
+        VISIBILITY_INLINES_HIDDEN TRUE
+        CXX_VISIBILITY_PRESET hidden)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        # After CMake's -fPIE, so that it wins: the same code model as the .gch.
+        target_compile_options(${target} PRIVATE -fPIC)
+    endif()
+endfunction()
+
 function(tavrin_library name)
     cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINK" ${ARGN})
     tavrin_glob(sources ${ARG_DIRS})
     foreach(pattern IN LISTS ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${pattern}")
     endforeach()
-    add_library(${name} STATIC ${sources})
+    add_library(${name} STATIC)
+    tavrin_unity_sources(${name} ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
-    target_precompile_headers(${name} PRIVATE ${TAVRIN_PCH})
-    set_target_properties(${name} PROPERTIES
-        VISIBILITY_INLINES_HIDDEN TRUE
-        CXX_VISIBILITY_PRESET hidden)
+    tavrin_use_pch(${name})
 endfunction()
 
 # Voices, oscillators, filters, modulators and their tables.
