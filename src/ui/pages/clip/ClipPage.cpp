@@ -801,7 +801,7 @@ void ClipPage::paint (juce::Graphics& g)
     const auto black = juce::Colours::black;
     drawSectionPanel (g, getLocalBounds(), patternMode ? ClipPageColours::pattern : ClipPageColours::accent, {}, 12);
 
-    const auto labelFont = juce::Font (10.5f, juce::Font::bold);
+    auto labelFont = juce::Font (10.5f, juce::Font::bold);
     const auto label = [&] (juce::Rectangle<int> r, const char* text, int indent, float alpha, int connectorLift)
     {
         if (r.getWidth() <= 0 || r.getHeight() <= 0)
@@ -860,7 +860,13 @@ void ClipPage::paint (juce::Graphics& g)
         label (labelRects[3], "MODE:", 0, 0.75f, 0);
         label (labelRects[4], "TIME:", 14, timeAlpha, 4);
         label (labelRects[5], "RATE:", 0, 0.75f, 0);
-        label (labelRects[7], "LAUNCH QUANT:", 0, 0.75f, 0);
+        {
+            // The longest label, a size smaller so that it fits its box.
+            const auto normal = labelFont;
+            labelFont = labelFont.withHeight (9.0f);
+            label (labelRects[7], "LAUNCH QUANT:", 0, 0.75f, 0);
+            labelFont = normal;
+        }
         if (const auto& square = labelRects[6]; square.getWidth() > 0 && square.getHeight() > 0)
         {
             const auto x = (float) square.getX() + 4.0f;

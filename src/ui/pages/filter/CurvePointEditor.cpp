@@ -275,7 +275,12 @@ void CurvePointEditor::paintHint (juce::Graphics& g, const juce::String& hint) c
 {
     const auto s = stripHeight();
     g.setColour (juce::Colour (0x66ffffff));
-    g.setFont (juce::Font (10.5f));
-    g.drawText (hint, juce::Rectangle<int> (110, getHeight() - s, juce::jmax (0, getWidth() - 220), s),
+    const juce::Rectangle<int> area (110, getHeight() - s, juce::jmax (0, getWidth() - 220), s);
+    // A long hint steps down a size rather than losing its end.
+    auto font = juce::Font (10.5f);
+    if (font.getStringWidthFloat (hint) > (float) area.getWidth())
+        font = juce::Font (9.5f);
+    g.setFont (font);
+    g.drawText (hint, area,
                 juce::Justification::centred, true);
 }

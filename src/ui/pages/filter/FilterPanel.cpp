@@ -33,6 +33,7 @@ FilterPanel::FilterPanel (TavrinAudioProcessor& p) : processor (p), response (p)
         tab.setClickingTogglesState (true);
         tab.setRadioGroupId (8801);
         tab.setColour (juce::TextButton::buttonOnColourId, filterColour[i].withAlpha (0.35f));
+        tab.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
         tab.onClick = [this, i]
         {
             if (tabs[(size_t) i].getToggleState())

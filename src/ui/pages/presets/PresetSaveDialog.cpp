@@ -4,6 +4,7 @@
 #include "presets/PresetCategories.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
+#include "ui/look/ThemeState.h"
 #include "ui/pages/presets/ProcessorGuard.h"
 
 namespace PresetSaveDialog
@@ -80,6 +81,17 @@ std::unique_ptr<juce::AlertWindow> createWindow (const PresetInfo& current, juce
 
     window->addTextEditor ("tags", fields.tags, "Tags (comma separated):");
     window->addTextEditor ("desc", fields.description, "Description:");
+
+    // The fields in the theme's screen colour with an outline: in the dialog's own colour
+    // they were invisible.
+    for (const auto* name : { "name", "author", "tags", "desc" })
+        if (auto* field = window->getTextEditor (name))
+        {
+            field->setColour (juce::TextEditor::backgroundColourId, themeFieldColour());
+            field->setColour (juce::TextEditor::outlineColourId, juce::Colour (0x33ffffff));
+            field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xb236e3d0));
+            field->setColour (juce::TextEditor::textColourId, juce::Colour (0xe6ffffff));
+        }
 
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
