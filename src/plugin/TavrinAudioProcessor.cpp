@@ -9,6 +9,7 @@
 #include "engine/voice/SynthSound.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/OscCurveServices.h"
+#include "plugin/PlayedTables.h"
 #include "plugin/params/ParameterLayout.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetManager.h"
@@ -158,6 +159,7 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     for (int bus = 0; bus < Fx::numRacks; ++bus)
         apvts.state.setProperty (fxLayoutId (bus), Fx::rackToString (fxRacks[(size_t) bus]), nullptr);
 
+    playedTablesWatcher = std::make_unique<PlayedTables::Watcher> (*this);
     startTimer (250);
 }
 

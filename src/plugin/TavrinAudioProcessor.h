@@ -34,6 +34,7 @@
 
 class BuiltinTables;
 class PresetManager;
+namespace PlayedTables { class Watcher; }
 
 /** The plug-in's audio processor and the hub of the program: parameters and patch state,
     the voice engine, the sequencers, the effect buses and all loaded content.
@@ -1039,6 +1040,10 @@ private:
         partly written file is deleted. */
     static juce::String writeContentWav (const juce::File& file, const std::vector<std::vector<float>>& channels,
                                          double sampleRate);
+
+    /** Builds a table chosen on the message thread at once (PlayedTables). Last, so that it
+        stops watching the parameters first. */
+    std::unique_ptr<PlayedTables::Watcher> playedTablesWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinAudioProcessor)
 };

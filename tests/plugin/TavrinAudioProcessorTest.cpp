@@ -163,6 +163,38 @@ TEST (TavrinAudioProcessor, ATableChosenAfterPrepareIsBuiltByTheTimerNotTheAudio
     EXPECT_GT (buffer.getMagnitude (0, 512), 0.0f) << "the held chord sounds once the table is there";
 }
 
+TEST (TavrinAudioProcessor, ATableChosenOnTheMessageThreadIsBuiltAtOnceAndOnAnotherThreadByTheTimer)
+{
+    TavrinAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    const auto& tables = *p.builtinTables;
+
+    std::vector<int> unbuilt;
+    for (int index = 1; index < tables.size() && unbuilt.size() < 2; ++index)
+        if (! tables.isBuilt (index))
+            unbuilt.push_back (index);
+    if (unbuilt.size() < 2)
+        GTEST_SKIP() << "too few tables are left unbuilt";
+
+    auto* choice = p.apvts.getParameter ("osc1Table");
+    const auto setChoice = [choice] (int index) { choice->setValueNotifyingHost (choice->convertTo0to1 ((float) index)); };
+
+    // A menu or a preset on the message thread: the next note sounds.
+    setChoice (unbuilt[0]);
+    EXPECT_TRUE (tables.isBuilt (unbuilt[0]));
+    juce::AudioBuffer<float> buffer (2, 512);
+    auto midi = chordAt (0);
+    p.processBlock (buffer, midi);
+    EXPECT_GT (buffer.getMagnitude (0, 512), 0.0f);
+
+    // A host thread other than the message thread: left to the timer, never built there.
+    std::thread host ([&] { setChoice (unbuilt[1]); });
+    host.join();
+    EXPECT_FALSE (tables.isBuilt (unbuilt[1]));
+    p.timerCallback();
+    EXPECT_TRUE (tables.isBuilt (unbuilt[1]));
+}
+
 TEST (TavrinAudioProcessor, ReplacedContentIsFreedByTheTimerNotTheAudioThread)
 {
     TavrinAudioProcessor p;

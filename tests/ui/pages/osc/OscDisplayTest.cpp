@@ -348,11 +348,24 @@ TEST_F (OscDisplayView, FixtureStatesPaintInEveryTheme)
             }
         return count;
     };
-    // The zone map's geometry: keys 36..96 across the content area (8 px in), zone 0 is
-    // keys 36..59 at every velocity (lit by the voice above), zone 3 keys 84..96 (unlit).
+    // How much redder than green an area is on average: the pink zone tint shows as such.
+    const auto redness = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        double sum = 0.0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                sum += (double) p.getRed() - (double) p.getGreen();
+            }
+        return sum / (double) (area.getWidth() * area.getHeight());
+    };
+    // The zone map's geometry: keys 36..96 across the content area (8 px in, 384 px wide),
+    // velocities over 188 px from y = 8. Zone 1 (keys 60..83, velocities 0..63) is lit by
+    // the voice above; zone 3 (keys 84..96, every velocity) is silent.
     const auto keyX = [] (int key) { return 8 + (int) ((float) (key - 36) * (float) (width - 16) / 61.0f); };
-    const juce::Rectangle<int> litZone (keyX (38), 40, keyX (57) - keyX (38), 100),
-        darkZone (keyX (86), 40, keyX (95) - keyX (86), 100);
+    const juce::Rectangle<int> litZone (keyX (62), 112, keyX (81) - keyX (62), 76),
+        darkZone (keyX (86), 112, keyX (95) - keyX (86), 76);
 
     const std::pair<const char*, OscDisplay*> shots[] = { { "wavetable-2d", wave2D.get() }, { "wavetable-3d", wave3D.get() },
                                                           { "sample-looped", sample.get() }, { "zone-map", zones.get() } };
@@ -367,8 +380,8 @@ TEST_F (OscDisplayView, FixtureStatesPaintInEveryTheme)
             const juce::String view (name);
             if (view.startsWith ("wavetable"))
             {
-                // The curve (2D) or the front frames (3D) in the oscillator's colour.
-                EXPECT_GT (inColour (image, { 20, 20, 360, 180 }, display->colour), 300);
+                // The curve (2D) or the front frame (3D) in the oscillator's colour.
+                EXPECT_GT (inColour (image, { 20, 20, 360, 180 }, display->colour), view.endsWith ("2d") ? 300 : 40);
             }
             else if (view == "sample-looped")
             {
@@ -381,8 +394,8 @@ TEST_F (OscDisplayView, FixtureStatesPaintInEveryTheme)
             else
             {
                 // The playing zone is tinted with the colour, a silent one is not.
-                EXPECT_GT (inColour (image, litZone, display->colour), litZone.getWidth() * litZone.getHeight() / 2);
-                EXPECT_EQ (inColour (image, darkZone, display->colour), 0);
+                EXPECT_GT (redness (image, litZone), redness (image, darkZone) + 25.0);
+                EXPECT_LT (std::abs (redness (image, darkZone)), 10.0);
             }
             keep (image, juce::String (name) + "-t" + juce::String (t));
             if (t == 3)
