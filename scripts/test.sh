@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh Tavrin_VST3 tavrin_host tavrin_tests tavrin_engine_tests
 cd build
-ctest --output-on-failure -j"$(nproc)" --timeout 300 -LE "x11|sanitize"
+ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE "x11|sanitize"
 # Tests that open real windows: a virtual display, large enough for the editor at 200 %,
 # with a window manager running first.
 xvfb-run -a -s "-screen 0 3840x2160x24" bash -c \

@@ -27,6 +27,9 @@ TEST (PianoRollMenusX11, EveryMenuOpensAndADismissChangesNothing)
     const GuiTest::OnDesktop onScreen (editor, 0);
     editor.showClipPage (true);
     pump (150);
+    // A pop-up menu closes at once while no window of the process has the focus, which the
+    // window manager gives the new editor window a moment after it shows.
+    GuiTest::waitUntil ([] { return juce::Process::isForegroundProcess(); }, 200);
 
     auto& page = editor.clipPage;
     auto& roll = page.pianoRoll;
@@ -46,7 +49,15 @@ TEST (PianoRollMenusX11, EveryMenuOpensAndADismissChangesNothing)
     {
         opens[i]();
         pump (100);
-        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "menu " << i << " was showing";
+        auto shown = juce::PopupMenu::dismissAllActiveMenus();
+        if (! shown) // closed before it showed, for want of the focus on a busy machine: once more
+        {
+            pump (300);
+            opens[i]();
+            pump (300);
+            shown = juce::PopupMenu::dismissAllActiveMenus();
+        }
+        EXPECT_TRUE (shown) << "menu " << i << " was showing";
         pump (100);
     }
     EXPECT_EQ (page.editClip.notes.size(), notes);

@@ -214,7 +214,7 @@ TEST (PianoRoll, PaintsEveryPartWithoutCrashingAtOddSizes)
 {
     for (const bool pattern : { false, true })
     {
-        for (const auto [w, h] : { std::pair { 0, 0 }, std::pair { 30, 20 }, std::pair { 60, 50 }, std::pair { 1200, 500 } })
+        for (const auto& [w, h] : { std::pair { 0, 0 }, std::pair { 30, 20 }, std::pair { 60, 50 }, std::pair { 1200, 500 } })
         {
             RollRig rig (pattern, w, h);
             auto clip = FactoryClips::all().front().build();
