@@ -4,6 +4,7 @@
 #include "ScreenCapture.h"
 #include "host/StateFile.h"
 #include "snapshot/SnapshotViews.h"
+#include "snapshot/WhenShowing.h"
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/TavrinAudioProcessorEditor.h"
@@ -99,6 +100,7 @@ constexpr int childTimeoutMs = 120000;      // per run, plus imageTimeoutMs per 
 constexpr int imageTimeoutMs = 15000;
 constexpr int settleMs = 200;
 constexpr int maxWaitMs = 8000;
+constexpr int pendingWaitMs = 6000;
 
 const juce::StringArray pageNames { "osc", "mixer", "mod", "fx", "seq", "global" };
 const juce::StringArray allViews { "main", "simple", "browser", "clip", "pattern", "arp" };
@@ -615,6 +617,14 @@ juce::Result captureEditor (juce::AudioProcessorEditor& editor, juce::Image& res
     const auto start = juce::Time::getMillisecondCounter();
 
     pumpMessages (settleMs + extraSettleMs);
+    // A view still waiting for the focus, or for its menu to show, gets its time.
+    if (WhenShowing::pending() > 0)
+    {
+        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) pendingWaitMs;
+        while (WhenShowing::pending() > 0 && juce::Time::getMillisecondCounter() < until)
+            pumpMessages (20);
+        pumpMessages (settleMs);
+    }
 
     for (;;)
     {

@@ -42,9 +42,10 @@ namespace
     void openOscView (const juce::String& view, TavrinAudioProcessorEditor& editor)
     {
         auto& panel = *editor.oscPage.panels().front();
-        const auto isMenu = view.endsWith ("-menu") || view == "unison-options";
+        const auto opensMenu = view.endsWith ("-menu");
+        const auto needsFocus = opensMenu || view == "unison-options";
 
-        WhenShowing::run (panel, isMenu, [view, &panel, &editor]
+        const std::function<void()> action = [view, &panel, &editor]
         {
             if (view == "source-menu")
                 panel.showSourceMenu();
@@ -98,7 +99,11 @@ namespace
                 panel.openRemapWindow();
                 moveOverEditor (editor, [&panel] { return panel.remapWindow.get(); });
             }
-        });
+        };
+        if (opensMenu)
+            WhenShowing::runMenu (panel, action);
+        else
+            WhenShowing::run (panel, needsFocus, action);
     }
 
     /** The preset bar's menus and its save dialog. */
@@ -106,15 +111,12 @@ namespace
     {
         // Only a pop-up menu needs the focus; the dialog opens as soon as the bar shows.
         auto& bar = editor.presetBar;
-        WhenShowing::run (bar, view.endsWith ("-menu"), [view, &bar]
-        {
-            if (view == "preset-menu")
-                bar.showPresetMenu();
-            else if (view == "main-menu")
-                PresetBar::showMainMenu (bar.audioProcessor, bar.menuButton);
-            else
-                PresetBar::showSaveDialog (bar.audioProcessor, &bar);
-        });
+        if (view == "preset-menu")
+            WhenShowing::runMenu (bar, [&bar] { bar.showPresetMenu(); });
+        else if (view == "main-menu")
+            WhenShowing::runMenu (bar, [&bar] { PresetBar::showMainMenu (bar.audioProcessor, bar.menuButton); });
+        else
+            WhenShowing::run (bar, false, [&bar] { PresetBar::showSaveDialog (bar.audioProcessor, &bar); });
     }
 }
 
