@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/mod/ModSlot.h"
+#include "ui/pages/mod/DestinationBox.h"
 #include "ui/pages/mod/MatrixRowWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,7 +55,9 @@ public:
     int index;
     Mod::Slot slot;
 
-    juce::ComboBox sourceBox, destBox, auxBox;
+    juce::ComboBox sourceBox;
+    DestinationBox destBox;
+    juce::ComboBox auxBox;
     MiniCurve curveView, auxCurveView;
     juce::Slider amountSlider, outputSlider;
     GlyphToggle polarityToggle { 0 }, invertToggle { 1 }, bypassToggle { 2 };

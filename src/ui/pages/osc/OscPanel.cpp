@@ -7,6 +7,7 @@
 #include "plugin/params/ParamChoices.h"
 #include "plugin/params/ParamIds.h"
 #include "ui/look/ThemeState.h"
+#include "ui/widgets/ComboTextFit.h"
 #include "ui/pages/osc/WaveImportOverlay.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/ModMenu.h"
@@ -37,6 +38,16 @@ void OscPanel::ClickListener::mouseUp (const juce::MouseEvent& e)
     armed = false;
     if (wasArmed && ! e.mods.isPopupMenu() && ! e.mouseWasDraggedSinceMouseDown() && onClick)
         onClick();
+}
+
+OscPanel::LoopModeBox::LoopModeBox()
+{
+    ComboTextFit::hideStockText (*this);
+}
+
+void OscPanel::LoopModeBox::paintOverChildren (juce::Graphics& g)
+{
+    ComboTextFit::paint (g, *this, ComboTextFit::loopForms (getText()));
 }
 
 void OscPanel::LoopModeBox::showPopup()

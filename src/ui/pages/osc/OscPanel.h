@@ -74,11 +74,14 @@ public:
     };
 
     /** The loop-mode box: a click calls onPopup (the loop menu) when set; dragging still
-        steps the five modes. */
+        steps the five modes. Its text is fitted to the narrow box (ComboTextFit): "FWD LOOP"
+        may read "FWD". */
     class LoopModeBox : public DragComboBox
     {
     public:
+        LoopModeBox();
         void showPopup() override;
+        void paintOverChildren (juce::Graphics&) override;
 
         std::function<void()> onPopup;
     };

@@ -3,6 +3,7 @@
 #include "engine/tables/WarpModeNames.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamIds.h"
+#include "ui/widgets/ComboTextFit.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <algorithm>
@@ -53,6 +54,12 @@ int currentValue (const juce::RangedAudioParameter& parameter)
 WarpBox::WarpBox (TavrinAudioProcessor& p, int index, int warpSlot)
     : processor (p), oscIndex (index), slot (warpSlot)
 {
+    ComboTextFit::hideStockText (*this);
+}
+
+void WarpBox::paintOverChildren (juce::Graphics& g)
+{
+    ComboTextFit::paint (g, *this, ComboTextFit::warpForms (getText()));
 }
 
 juce::String WarpBox::parameterId() const

@@ -22,6 +22,10 @@ public:
         unless the box is gone by then. Nothing without the mode parameter. */
     void showPopup() override;
 
+    /** Paints the mode's name fitted to the box (ComboTextFit::warpForms): a smaller font or
+        a shorter form of it, over the stock label, whose own text is hidden. */
+    void paintOverChildren (juce::Graphics&) override;
+
     /** The grouped menu for the current mode and FM mode. Item id m + 1 chooses mode m,
         fmItemId + f the FM mode f, swapItemId swaps the two stages. Allocates. */
     juce::PopupMenu buildMenu() const;
