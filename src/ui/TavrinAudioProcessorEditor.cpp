@@ -4,6 +4,7 @@
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetManager.h"
 #include "ui/FrameClock.h"
+#include "ui/look/EmbeddedResources.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/LayerCache.h"
@@ -33,6 +34,24 @@ namespace
             if (std::abs (table[(size_t) i] - s) < 0.01f)
                 return i;
         return 2;
+    }
+
+    /** The dark of theme 2's header texts, for the rim around the logo's light lettering. */
+    constexpr juce::uint32 logoRimRetro = 0xb21e1612;
+
+    /** The logo's shape, as drawLogo places it in area, in colour and moved one pixel each
+        way: drawn under the logo, a rim that sets its light lettering off a light header. */
+    void drawLogoRim (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+    {
+        const auto& logo = getLogoImage();
+        if (! logo.isValid() || area.isEmpty())
+            return;
+        const auto fit = juce::RectanglePlacement (juce::RectanglePlacement::centred).getTransformToFit (logo.getBounds().toFloat(), area);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.setColour (colour);
+        for (const auto& offset : { juce::Point<float> (-1.0f, 0.0f), { 1.0f, 0.0f }, { 0.0f, -1.0f }, { 0.0f, 1.0f } })
+            g.drawImageTransformed (logo, fit.translated (offset.x, offset.y), true);
     }
 
     /** Centres a component of the given height in a slot (and of the given width, when set). */
@@ -794,7 +813,10 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
             break;
     }
 
-    drawLogo (g, { 6.0f, 4.0f, 146.0f, 50.0f });
+    const juce::Rectangle<float> logoArea { 6.0f, 4.0f, 146.0f, 50.0f };
+    if (currentTheme == 2)
+        drawLogoRim (g, logoArea, juce::Colour (logoRimRetro));
+    drawLogo (g, logoArea);
 
     const auto& simple = editor.simpleButton;
     if (simple.isVisible())

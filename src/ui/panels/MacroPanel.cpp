@@ -1,6 +1,7 @@
 #include "ui/panels/MacroPanel.h"
 
 #include "ui/look/PanelPainters.h"
+#include "ui/look/ThemeState.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModSourceChip.h"
 #include "ui/look/PanelOcclusion.h"
@@ -31,9 +32,13 @@ void MacroPanel::paint (juce::Graphics& g)
 {
     const auto W = getWidth(), H = getHeight();
     drawSectionPanel (g, getLocalBounds(), macroPink, {}, 12);
-    g.setColour (macroPink);
+    // On the red panel of theme 2 the pink title would vanish: it takes the theme's text
+    // colour there, and starts clear of the corner screw.
+    const auto retro = currentTheme == 2;
+    const auto x = retro ? 12 : 8;
+    g.setColour (retro ? findColour (juce::Label::textColourId).withAlpha (1.0f) : macroPink);
     g.setFont (juce::Font (12.0f, juce::Font::bold));
-    g.drawText ("MACROS", juce::Rectangle<int> (8, 3, juce::jmax (0, W - 16), juce::jmin (14, juce::jmax (0, H - 6))),
+    g.drawText ("MACROS", juce::Rectangle<int> (x, 3, juce::jmax (0, W - 2 * x), juce::jmin (14, juce::jmax (0, H - 6))),
                 juce::Justification::centredLeft, true);
 }
 

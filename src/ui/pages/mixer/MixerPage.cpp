@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/ThemeState.h"
 
 namespace
 {
@@ -11,6 +12,8 @@ namespace
     constexpr int maxStripHeight = 380;
     constexpr int bottomBandMin = 104; // band height below the strips while they shrink
     constexpr int legendLineHeight = 15;
+    constexpr int legendMinLineHeight = 10;
+    constexpr int legendBottomMargin = 4; // keeps the last line off the panel's bottom edge
 
     struct CrossModSpec
     {
@@ -57,6 +60,11 @@ const juce::StringArray& MixerPage::legendLines()
         "Power: on / off (off = darker).   Envelope button (1): follow Env 1.",
     };
     return lines;
+}
+
+int MixerPage::legendLineStep (int room, int lines)
+{
+    return juce::jlimit (legendMinLineHeight, legendLineHeight, room / juce::jmax (1, lines));
 }
 
 //==============================================================================
@@ -126,14 +134,17 @@ void MixerPage::paint (juce::Graphics& g)
     drawSectionPanel (g, crossModArea, juce::Colour (crossModColour), "CROSS MODULATION", 12);
     drawSectionPanel (g, signalFlowArea, juce::Colours::white.withAlpha (0.6f), "SIGNAL FLOW", 12);
 
-    g.setColour (juce::Colours::white.withAlpha (0.5f));
-    g.setFont (juce::Font (11.0f));
+    // Theme 2's red panel needs the theme's own text colour for the legend to be read.
+    g.setColour (currentTheme == 2 ? findColour (juce::Label::textColourId) : juce::Colours::white.withAlpha (0.5f));
     const auto x = signalFlowArea.getX() + 14;
     const auto width = juce::jmax (0, signalFlowArea.getWidth() - 28);
     auto y = signalFlowArea.getY() + juce::jmin (signalFlowArea.getHeight() - 12, 24) + 6;
-    for (const auto& line : legendLines())
+    const auto lines = legendLines();
+    const auto step = legendLineStep (signalFlowArea.getBottom() - legendBottomMargin - y, lines.size());
+    g.setFont (juce::Font (juce::jmin (11.0f, (float) step - 2.0f)));
+    for (const auto& line : lines)
     {
-        g.drawText (line, juce::Rectangle<int> (x, y, width, legendLineHeight), juce::Justification::centredLeft, true);
-        y += legendLineHeight;
+        g.drawText (line, juce::Rectangle<int> (x, y, width, step), juce::Justification::centredLeft, true);
+        y += step;
     }
 }

@@ -40,6 +40,10 @@ public:
     /** The five lines of the SIGNAL FLOW legend. */
     static const juce::StringArray& legendLines();
 
+    /** The height of one legend line when `lines` lines share `room` pixels: 15, less when
+        the panel is too short for that (the font follows, 2 pixels smaller), at least 10. */
+    static int legendLineStep (int room, int lines);
+
     /** The strip with this header name, or null. */
     ChannelStrip* strip (const juce::String& name) const;
 

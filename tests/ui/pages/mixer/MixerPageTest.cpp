@@ -171,3 +171,21 @@ TEST (MixerPageEditor, ANoteLightsItsPathsMetersAndFxOpensTheRack)
     EXPECT_EQ (e.fxPage.getRack(), 2);
     processor.releaseResources();
 }
+
+TEST (MixerPageLegend, FiveLinesEndAboveThePanelsBottomEdge)
+{
+    // The legend's first line starts 30 px below the panel's top; 4 px stay free at the bottom.
+    struct Case
+    {
+        int panelHeight, step;
+    };
+    const Case cases[] { { 104, 14 }, { 312, 15 }, { 90, 11 }, { 60, 10 } };
+    for (const auto& c : cases)
+    {
+        const auto room = c.panelHeight - 30 - 4;
+        const auto step = MixerPage::legendLineStep (room, MixerPage::legendLines().size());
+        EXPECT_EQ (step, c.step) << c.panelHeight;
+        if (room >= 5 * 10)
+            EXPECT_LE (30 + 5 * step, c.panelHeight - 4) << c.panelHeight;
+    }
+}
