@@ -10,6 +10,7 @@
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/WindowCloseButton.h"
 
 #include <cmath>
 
@@ -124,6 +125,13 @@ juce::Font TavrinLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 juce::Font TavrinLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
     return juce::FontOptions (13.0f);
+}
+
+juce::Button* TavrinLookAndFeel::createDocumentWindowButton (int buttonType)
+{
+    if (buttonType == juce::DocumentWindow::closeButton)
+        return new WindowCloseButton();
+    return juce::LookAndFeel_V4::createDocumentWindowButton (buttonType);
 }
 
 juce::Font TavrinLookAndFeel::getPopupMenuFont()

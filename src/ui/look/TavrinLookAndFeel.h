@@ -41,6 +41,10 @@ public:
                        int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
+    /** The close button is a WindowCloseButton (a cross in the title bar's text colour);
+        the other title-bar buttons are the stock ones. */
+    juce::Button* createDocumentWindowButton (int buttonType) override;
+
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
                            juce::Slider&) override;
