@@ -246,9 +246,16 @@ void Knob::paintOverChildren (juce::Graphics& g)
         const auto u = (float) ((std::sin (t * 0.008) * 0.5 + 0.5) * 0.6 + 0.4);
         g.setColour (juce::Colour (learnColour).withAlpha (u));
         g.drawEllipse (circleAround (dial.cx, dial.cy, 2.0f * r + 6.0f), 2.0f);
-        g.setFont (juce::FontOptions (9.0f).withStyle ("Bold"));
-        g.drawText ("LEARN", juce::Rectangle<float> (dial.cx - 20.0f, dial.cy - r - 13.0f, 40.0f, 10.0f),
-                    juce::Justification::centred, true);
+        const juce::Font font = juce::FontOptions (9.0f).withStyle ("Bold");
+        const juce::Rectangle<float> box (dial.cx - 20.0f, dial.cy - r - 13.0f, 40.0f, 10.0f);
+        // The word sits over the caption: a dark chip under it keeps the two from mixing.
+        const auto chipColour = juce::Colours::black.withAlpha ((juce::uint8) 0xc0);
+        g.setColour (chipColour);
+        g.fillRoundedRectangle (box.withSizeKeepingCentre (juce::jmin (box.getWidth(), fontStringWidth (font, "LEARN") + 6.0f), box.getHeight() + 2.0f),
+                                2.0f);
+        g.setColour (juce::Colour (learnColour).withAlpha (u));
+        g.setFont (font);
+        g.drawText ("LEARN", box, juce::Justification::centred, true);
     }
 
     if (! mods.empty())

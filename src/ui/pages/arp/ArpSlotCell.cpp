@@ -184,6 +184,25 @@ std::vector<juce::Rectangle<float>> ArpPanel::SlotCell::miniatureDots() const
     return dots;
 }
 
+juce::Rectangle<int> ArpPanel::SlotCell::badgeArea() const noexcept
+{
+    return { 3, getHeight() - 32, 30, 15 };
+}
+
+bool ArpPanel::SlotCell::showsBadge (bool hovered) const
+{
+    return hovered || panel->processor.arpBank[index].transp != 0 || draggingTranspose;
+}
+
+juce::Rectangle<int> ArpPanel::SlotCell::rateTextArea (juce::Rectangle<int> area, float textWidth, juce::Rectangle<int> badge)
+{
+    // Centred in its line unless that puts it on the badge: then centred in the room right of it.
+    const auto left = (float) area.getCentreX() - textWidth / 2.0f;
+    if (badge.isEmpty() || badge.getY() >= area.getBottom() || badge.getBottom() <= area.getY() || left >= (float) badge.getRight() + 2.0f)
+        return area;
+    return area.withLeft (juce::jmin (area.getRight(), badge.getRight() + 2));
+}
+
 //==============================================================================
 void ArpPanel::SlotCell::paint (juce::Graphics& g)
 {
@@ -237,20 +256,24 @@ void ArpPanel::SlotCell::paint (juce::Graphics& g)
         g.setColour (selected ? selectedText : juce::Colours::white.withAlpha (0.8f));
         g.drawText (titleText(), 4, t + m / 2 - 11, iw, m / 2, juce::Justification::centred, true);
 
-        g.setFont (juce::Font (10.0f));
+        const auto rateFont = juce::Font (10.0f);
+        const auto rate = rateText();
+        g.setFont (rateFont);
         g.setColour (juce::Colours::white.withAlpha (0.5f));
-        g.drawText (rateText(), 4, t + m / 2 + 3, iw, m / 2, juce::Justification::centred, true);
+        const auto rateArea = rateTextArea ({ 4, t + m / 2 + 3, iw, m / 2 }, rateFont.getStringWidthFloat (rate),
+                                            showsBadge (hovered) ? badgeArea() : juce::Rectangle<int>());
+        g.drawText (rate, rateArea, juce::Justification::centred, true);
     }
 
     // Transpose badge.
     const int transpose = slot.transp;
-    if (hovered || transpose != 0 || draggingTranspose)
+    if (showsBadge (hovered))
     {
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x59));
-        g.fillRoundedRectangle (3.0f, (float) (h - 32), 30.0f, 15.0f, 2.5f);
+        g.fillRoundedRectangle (badgeArea().toFloat(), 2.5f);
         g.setFont (juce::Font (10.0f, juce::Font::bold));
         g.setColour (transpose != 0 ? ArpColours::lighten (accent, 3.0f / 13.0f) : juce::Colours::white.withAlpha (0.6f));
-        g.drawText (transpose > 0 ? "+" + juce::String (transpose) : juce::String (transpose), 3, h - 32, 30, 15,
+        g.drawText (transpose > 0 ? "+" + juce::String (transpose) : juce::String (transpose), badgeArea(),
                     juce::Justification::centred, false);
     }
 

@@ -37,6 +37,15 @@ public:
         no note on the step rows 36..82 (the middle then says "Pattern"). */
     std::vector<juce::Rectangle<float>> miniatureDots() const;
 
+    /** The transpose badge's rectangle: (3, h - 32, 30, 15). */
+    juce::Rectangle<int> badgeArea() const noexcept;
+    /** True when the badge is drawn: hovered, a transpose other than 0, or while it is dragged. */
+    bool showsBadge (bool hovered) const;
+    /** Where the rate text (textWidth wide) is centred: its line `area`, or, when centred there
+        it would reach the visible badge (an empty badge is none), the part of the line right
+        of the badge, so that a narrow cell's rate stays clear of it. */
+    static juce::Rectangle<int> rateTextArea (juce::Rectangle<int> area, float textWidth, juce::Rectangle<int> badge);
+
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;

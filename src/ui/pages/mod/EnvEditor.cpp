@@ -208,6 +208,18 @@ juce::String EnvEditor::formatTime (double seconds) const
     return juce::String (num) + "/" + juce::String (den);
 }
 
+float EnvEditor::gridLabelX (float lineX, float textWidth, float top, float height,
+                             std::initializer_list<juce::Point<float>> points)
+{
+    // The largest time point (hovered) is a disc of radius 6 with a 1.5 pixel rim.
+    constexpr float clear = 7.5f;
+    auto x = std::floor (lineX) + 2.0f;
+    for (const auto& p : points)
+        if (p.y + clear > top && p.y - clear < top + height && p.x + clear > x && p.x - clear < x + textWidth)
+            x = std::ceil (p.x + clear) + 1.0f;
+    return x;
+}
+
 juce::PopupMenu EnvEditor::buildMenu() const
 {
     const auto beats = beatsGrid();
@@ -372,7 +384,10 @@ void EnvEditor::paint (juce::Graphics& g)
             if (k % 2 == 1)
             {
                 g.setColour (white.withAlpha (0.25f));
-                g.drawText (formatTime (k * step), juce::Rectangle<int> ((int) x + 2, gy + 1, 50, 11), juce::Justification::centredLeft, true);
+                const auto text = formatTime (k * step);
+                const auto lx = gridLabelX (x, g.getCurrentFont().getStringWidthFloat (text), (float) (gy + 1), 11.0f,
+                                            { { geo.xA, geo.yTop }, { geo.xH, geo.yTop }, { geo.xD, geo.ySustain } });
+                g.drawText (text, juce::Rectangle<int> ((int) lx, gy + 1, 50, 11), juce::Justification::centredLeft, true);
             }
         }
         const auto releaseEnd = juce::jmin ((float) (gx + gw), geo.xR);

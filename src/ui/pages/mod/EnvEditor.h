@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <initializer_list>
 
 class TavrinAudioProcessor;
 
@@ -54,6 +55,11 @@ public:
     double gridStep (float pixelsPerSecond) const;
     /** A grid line's label. */
     juce::String formatTime (double seconds) const;
+    /** Where the label of the grid line at lineX starts: 2 pixels right of the line, or just
+        right of a time point whose disc would cover the label's text (textWidth wide, in the
+        band top .. top + height). */
+    static float gridLabelX (float lineX, float textWidth, float top, float height,
+                             std::initializer_list<juce::Point<float>> points);
     bool beatsGrid() const;
 
     /** The menu with its ticks; handleMenu applies a picked id. */

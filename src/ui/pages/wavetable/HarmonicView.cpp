@@ -1,5 +1,6 @@
 #include "ui/pages/wavetable/HarmonicView.h"
 
+#include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/pages/wavetable/WavetableEditorPanel.h"
 
@@ -234,11 +235,18 @@ void HarmonicView::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 64));
     g.fillRect (4.0f, (float) (int) bottom, pw, 1.0f);
 
+    const auto font = juce::Font (10.0f, juce::Font::bold);
+    const juce::Rectangle<float> captionArea (8.0f, 6.0f, (float) juce::roundToInt (juce::jmax (0.0f, pw - 8.0f)),
+                                              (float) juce::roundToInt (juce::jmax (0.0f, mh - 4.0f)));
+    // The caption sits over the first bars: a dark backing keeps it readable above a tall one.
+    const auto text = caption();
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xcc));
+    g.fillRoundedRectangle (captionArea.withSize (juce::jmin (captionArea.getWidth(), fontStringWidth (font, text)), font.getHeight())
+                                .expanded (2.0f, 1.0f),
+                            2.0f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 115));
-    g.setFont (juce::Font (10.0f, juce::Font::bold));
-    g.drawText (caption(), juce::Rectangle<float> (8.0f, 6.0f, (float) juce::roundToInt (juce::jmax (0.0f, pw - 8.0f)),
-                                                   (float) juce::roundToInt (juce::jmax (0.0f, mh - 4.0f))),
-                juce::Justification::topLeft, true);
+    g.setFont (font);
+    g.drawText (text, captionArea, juce::Justification::topLeft, true);
     g.drawText ("PHASE", juce::Rectangle<float> (8.0f, (float) juce::roundToInt (bottom), (float) juce::roundToInt (juce::jmax (0.0f, pw - 8.0f)),
                                                  (float) juce::roundToInt (ph - mh)),
                 juce::Justification::centredLeft, true);

@@ -217,3 +217,32 @@ TEST_F (SlotCellRig, QueuedOutlineBlinksOnTheInjectedClock)
     EXPECT_EQ (image.getPixelAt (c.getWidth() / 4, c.getHeight() - 8).withAlpha (1.0f), juce::Colour (0xffb46bff));
     processor.arpEngine.status.playing.store (false);
 }
+
+TEST (ArpSlotCellRate, TheRateStaysClearOfTheBadge)
+{
+    // A cell line (4, 60, iw, 20) with the badge (3, h - 32, 30, 15) beside it.
+    const juce::Rectangle<int> badge (3, 58, 30, 15);
+    struct Case
+    {
+        int iw;
+        float textWidth;
+        bool visibleBadge;
+        int expectedLeft;
+    };
+    const Case cases[] = {
+        { 120, 20.0f, true, 4 },   // a wide cell: centred in its line, far right of the badge
+        { 60, 20.0f, true, 35 },   // a narrow cell: right of the badge
+        { 60, 20.0f, false, 4 },   // no badge: centred in its line
+        { 20, 20.0f, true, 24 },   // no room right of the badge: an empty area, nothing drawn
+    };
+    for (const auto& c : cases)
+    {
+        const juce::Rectangle<int> line (4, 60, c.iw, 20);
+        const auto area = ArpPanel::SlotCell::rateTextArea (line, c.textWidth, c.visibleBadge ? badge : juce::Rectangle<int>());
+        EXPECT_EQ (area.getX(), c.expectedLeft) << c.iw;
+        EXPECT_EQ (area.getRight(), line.getRight()) << c.iw;
+        if (c.visibleBadge && ! area.isEmpty())
+            EXPECT_GE ((float) area.getCentreX() - c.textWidth / 2.0f + 0.5f, (float) juce::jmin (area.getX(), badge.getRight()))
+                << "the centred text starts clear of the badge, " << c.iw;
+    }
+}

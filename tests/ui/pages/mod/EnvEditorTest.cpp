@@ -203,3 +203,27 @@ TEST (EnvEditor, PaintsEnvelopeTwoInSecondsAndBeats)
     }
 }
 
+
+TEST (EnvEditorGridLabels, ALabelStartsClearOfATimePointOverIt)
+{
+    struct Case
+    {
+        float lineX;
+        juce::Point<float> point;
+        float expected;
+    };
+    // A label 30 px wide in the band 13 .. 24; points of radius up to 7.5 with their rim.
+    const Case cases[] = {
+        { 100.0f, { 100.0f, 12.0f }, 109.0f },  // the hold point on the line: just right of it
+        { 100.0f, { 120.0f, 12.0f }, 129.0f },  // a point inside the label's text
+        { 100.0f, { 140.0f, 12.0f }, 102.0f },  // a point beyond the text: no move
+        { 100.0f, { 100.0f, 60.0f }, 102.0f },  // a point below the band: no move
+        { 100.6f, { 30.0f, 12.0f }, 102.0f },   // left of the line: 2 px right of the line
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (EnvEditor::gridLabelX (c.lineX, 30.0f, 13.0f, 11.0f, { c.point }), c.expected)
+            << c.lineX << " / " << c.point.x << ", " << c.point.y;
+
+    // Two points in a row: the label clears both.
+    EXPECT_FLOAT_EQ (EnvEditor::gridLabelX (100.0f, 30.0f, 13.0f, 11.0f, { { 100.0f, 12.0f }, { 125.0f, 12.0f } }), 134.0f);
+}
