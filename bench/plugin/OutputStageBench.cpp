@@ -83,7 +83,8 @@ static void BM_OutputStage (benchmark::State& state)
     });
 }
 
-/** The editor read-outs of one block with eight voices held, one of them the newest. */
+/** The editor read-outs of one block with eight voices held, one of them the newest; with
+    the second argument 1 a view asks for every sample ring, with 0 none does. */
 static void BM_ReadOuts (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -93,9 +94,14 @@ static void BM_ReadOuts (benchmark::State& state)
     p.prepareToPlay (benchRate, n);
     for (int note = 60; note < 68; ++note)
         p.synth.noteOn (1, note, 0.8f);
+    // The read-outs here count no samples, so one ask lasts the whole run.
+    if (state.range (1) != 0)
+        for (const auto ring : { TavrinAudioProcessor::ReadOutRing::voiceScope, TavrinAudioProcessor::ReadOutRing::filterLanes,
+                                 TavrinAudioProcessor::ReadOutRing::lfoTrails })
+            p.requestReadOut (ring);
 
     runBlocks (state, n, [&] { OutputStageAccess::readOuts (p); });
 }
 
 BENCHMARK (BM_OutputStage)->Arg (64)->Arg (512);
-BENCHMARK (BM_ReadOuts)->Arg (64)->Arg (512);
+BENCHMARK (BM_ReadOuts)->Args ({ 64, 0 })->Args ({ 64, 1 })->Args ({ 512, 0 })->Args ({ 512, 1 });

@@ -45,8 +45,23 @@ namespace
 }
 
 //==============================================================================
-void TavrinAudioProcessor::publishReadOuts (int) noexcept
+void TavrinAudioProcessor::requestReadOut (ReadOutRing ring) noexcept
 {
+    const auto hold = (uint64_t) (readOutHoldSeconds * juce::jlimit (1.0, 1.0e6, currentSampleRate));
+    readOutWantedUntil[(size_t) ring].store (readOutSamples.load (std::memory_order_relaxed) + hold, std::memory_order_relaxed);
+}
+
+bool TavrinAudioProcessor::isReadOutRequested (ReadOutRing ring) const noexcept
+{
+    return readOutSamples.load (std::memory_order_relaxed) < readOutWantedUntil[(size_t) ring].load (std::memory_order_relaxed);
+}
+
+void TavrinAudioProcessor::publishReadOuts (int numSamples) noexcept
+{
+    // Only the audio thread writes the count: a plain load and store, no read-modify-write.
+    readOutSamples.store (readOutSamples.load (std::memory_order_relaxed) + (uint64_t) juce::jmax (0, numSamples),
+                          std::memory_order_relaxed);
+
     // The voice list only changes under the synth's lock, and never while audio runs; should
     // it be busy all the same, the editor keeps last block's read-outs.
     const juce::ScopedTryLock lock (synth.getLock());
@@ -171,6 +186,11 @@ void TavrinAudioProcessor::copyScopes (int newest) noexcept
     jassert (synth.getNumVoices() <= maxScopeVoices);
     const auto numVoices = juce::jmin (synth.getNumVoices(), maxScopeVoices);
 
+    // A ring no view shows is not copied; its read counters still follow the voices, so a
+    // view that starts asking sees new samples only.
+    const auto voiceScopeShown = isReadOutRequested (ReadOutRing::voiceScope);
+    const auto filterLanesShown = isReadOutRequested (ReadOutRing::filterLanes);
+
     for (int slot = 0; slot < numVoices; ++slot)
     {
         const auto* voice = voiceAt (synth, slot);
@@ -180,7 +200,7 @@ void TavrinAudioProcessor::copyScopes (int newest) noexcept
         auto& read = scopeReadCounters[(size_t) slot];
         const auto write = voice->scopeWrite;
 
-        if (slot == newest)
+        if (slot == newest && voiceScopeShown)
         {
             // The counters wrap around; only the ring's last 1024 samples still exist.
             const auto count = juce::jmin (write - read, voiceScopeLength);
@@ -208,7 +228,7 @@ void TavrinAudioProcessor::copyScopes (int newest) noexcept
             auto& laneRead = filterScopeReadCounters[(size_t) slot][k];
             const auto laneWrite = voice->filterHistoryCount (k);
 
-            if (slot == newest)
+            if (slot == newest && filterLanesShown)
             {
                 const auto count = juce::jmin (laneWrite - laneRead, (uint32_t) history.size());
                 auto* scope = engineMonitor.filterScope.get() + k * (size_t) EngineMonitor::scopeLength;
@@ -229,6 +249,7 @@ void TavrinAudioProcessor::copyScopes (int newest) noexcept
 void TavrinAudioProcessor::copyLfoTrails (int newest) noexcept
 {
     constexpr auto trailMask = (uint32_t) (EngineMonitor::trailLength - 1);
+    const auto trailsShown = isReadOutRequested (ReadOutRing::lfoTrails);
 
     for (int slot = 0; slot < synth.getNumVoices(); ++slot)
     {
@@ -241,9 +262,10 @@ void TavrinAudioProcessor::copyLfoTrails (int newest) noexcept
             auto& count = voice->lfoTrailCount[k];
 
             if (slot == newest && count != 0)
-            {
                 engineMonitor.lfoChaosSeed[k].store (voice->chaosSeed[k], std::memory_order_relaxed);
 
+            if (slot == newest && count != 0 && trailsShown)
+            {
                 auto index = (uint32_t) engineMonitor.lfoTrailWriteIndex[k].load (std::memory_order_relaxed);
                 for (auto c = juce::jmax (count - voiceTrailLength, 0); c < count; ++c)
                 {

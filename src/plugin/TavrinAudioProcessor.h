@@ -552,6 +552,21 @@ public:
     juce::MidiKeyboardState keyboardState;
     std::shared_ptr<BuiltinTables> builtinTables;
     EngineMonitor engineMonitor;
+
+    /** The monitor's sample rings that only a few views read, copied from the newest voice
+        by the audio thread only while a view showing them asks: the voice's output (scope),
+        the filter lanes (filterScope) and the LFO trails (lfoTrail...). */
+    enum class ReadOutRing { voiceScope, filterLanes, lfoTrails };
+
+    /** [message] Asked on every frame by a view that shows the ring; the audio thread keeps
+        copying it for readOutHoldSeconds of audio after the last ask. Lock-free. */
+    void requestReadOut (ReadOutRing) noexcept;
+
+    /** [any] True while the ring is copied. */
+    bool isReadOutRequested (ReadOutRing) const noexcept;
+
+    static constexpr double readOutHoldSeconds = 0.5;
+
     /** The output's last check: silences and counts a block holding a non-finite sample. */
     OutputGuard outputGuard;
     StepSequencer stepSequencer;
@@ -881,6 +896,11 @@ private:
     juce::SmoothedValue<float> masterGain;
     std::array<uint32_t, maxScopeVoices> scopeReadCounters {};  ///< per voice slot, wrapping
     std::array<std::array<uint32_t, 2>, maxScopeVoices> filterScopeReadCounters {};  ///< per slot and filter
+
+    /** Samples through publishReadOuts (written by the audio thread only), and per ring the
+        count up to which a view asked for it. */
+    std::atomic<uint64_t> readOutSamples { 0 };
+    std::array<std::atomic<uint64_t>, 3> readOutWantedUntil {};
 
     /** Lets the tests and benchmarks drive the block's last steps on their own. */
     friend struct OutputStageAccess;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 FrameClock* FrameClock::instance = nullptr;
+std::vector<juce::Component*> FrameClock::displaySources;
 FrameClock::TimeSource FrameClock::timeSource = &FrameClock::hiResSeconds;
 
 namespace
@@ -22,6 +23,7 @@ namespace
 FrameClock::~FrameClock()
 {
     stopTimer();
+    vblankAttachment.reset();
 
     if (instance == this)
         instance = nullptr;
@@ -40,13 +42,75 @@ int FrameClock::rateForFps (int fps) noexcept
 
 void FrameClock::updateRate()
 {
-    const auto rate = rateForFps (animationFps);
+    if (attachedSource == nullptr && ! displaySources.empty())
+        attachToDisplay();
 
-    if (isTimerRunning() && rate == rateHz)
+    const auto rate = rateForFps (animationFps);
+    const auto interval = vblankDriven ? watchdogMs : 1000 / rate;
+
+    if (isTimerRunning() && rate == rateHz && getTimerInterval() == interval)
         return;
 
     rateHz = rate;
-    startTimer (1000 / rate);
+    startTimer (interval);
+}
+
+void FrameClock::addDisplaySource (juce::Component& c)
+{
+    if (std::find (displaySources.begin(), displaySources.end(), &c) == displaySources.end())
+        displaySources.push_back (&c);
+    if (instance != nullptr && instance->attachedSource == nullptr)
+        instance->attachToDisplay();
+}
+
+void FrameClock::removeDisplaySource (juce::Component& c)
+{
+    displaySources.erase (std::remove (displaySources.begin(), displaySources.end(), &c), displaySources.end());
+    if (instance != nullptr && instance->attachedSource == &c)
+        instance->attachToDisplay();
+}
+
+void FrameClock::attachToDisplay()
+{
+    vblankAttachment.reset();
+    attachedSource = displaySources.empty() ? nullptr : displaySources.front();
+    if (attachedSource != nullptr)
+        vblankAttachment = std::make_unique<juce::VBlankAttachment> (attachedSource, [this] { vblank(); });
+
+    // Until the new source's window refreshes, the timer ticks.
+    if (vblankDriven)
+    {
+        vblankDriven = false;
+        if (! subscribers.empty())
+            updateRate();
+    }
+}
+
+void FrameClock::vblank()
+{
+    const auto now = timeSource();
+    if (lastVBlank > 0.0 && now > lastVBlank)
+        vblankPeriod = juce::jlimit (0.002, 0.05, now - lastVBlank);
+    lastVBlank = now;
+
+    if (subscribers.empty())
+        return;
+
+    if (! vblankDriven)
+    {
+        vblankDriven = true;
+        nextFrameDue = now;
+        updateRate();
+    }
+
+    // A frame on the first refresh at or after the rate's next due time (within half a
+    // refresh); the due times step by the rate's period, so a rate below the refresh keeps
+    // its average, and start again after a stall.
+    if (now + 0.5 * vblankPeriod < nextFrameDue)
+        return;
+    const auto period = 1.0 / juce::jmax (1, rateHz);
+    nextFrameDue = now - nextFrameDue > period ? now + period : nextFrameDue + period;
+    tick();
 }
 
 void FrameClock::compact()
@@ -55,6 +119,17 @@ void FrameClock::compact()
 }
 
 void FrameClock::timerCallback()
+{
+    if (vblankDriven)
+    {
+        if (timeSource() - lastVBlank < vblankSilenceSeconds)
+            return;
+        vblankDriven = false;
+    }
+    tick();
+}
+
+void FrameClock::tick()
 {
     ticking = true;
 
@@ -67,7 +142,12 @@ void FrameClock::timerCallback()
         if (timer == nullptr)
             continue;
 
-        auto* component = dynamic_cast<juce::Component*> (timer);
+        if (! timer->frameComponentKnown)
+        {
+            timer->frameComponent = dynamic_cast<juce::Component*> (timer);
+            timer->frameComponentKnown = true;
+        }
+        auto* component = timer->frameComponent;
 
         if (component == nullptr)
             continue;
@@ -81,7 +161,7 @@ void FrameClock::timerCallback()
 
         // A hidden component keeps its time stamps moving, so its first delta after it shows
         // again is one frame, not the time it was hidden.
-        if (timer->alwaysTick || component->isShowing())
+        if (timer->alwaysTick || isShowingThisFrame (*component))
             timer->timerCallback();
     }
 
@@ -93,6 +173,42 @@ void FrameClock::timerCallback()
         stopTimer();
     else
         updateRate();
+}
+
+bool FrameClock::isShowingThisFrame (const juce::Component& component)
+{
+    auto* top = const_cast<juce::Component*> (&component);
+    for (auto* c = top; c != nullptr; c = c->getParentComponent())
+    {
+        if (! c->isVisible())
+            return false;
+        top = c;
+    }
+
+    const auto* peer = top->getPeer();
+    if (peer == nullptr)
+        return false;
+
+    // Entries of windows that went away, or were put on the desktop again, are dropped.
+    windows.erase (std::remove_if (windows.begin(), windows.end(),
+                                   [] (const WindowState& w) { return w.window == nullptr || w.window->getPeer() != w.peer; }),
+                   windows.end());
+
+    const auto now = timeSource();
+    auto found = std::find_if (windows.begin(), windows.end(), [top] (const WindowState& w) { return w.window == top; });
+    if (found == windows.end())
+        found = windows.insert (windows.end(), { juce::Component::SafePointer<juce::Component> (top), peer, peer->isMinimised(), now });
+    else if (! (now - found->checkedAt < windowCheckSeconds) || now < found->checkedAt)
+    {
+        found->minimised = peer->isMinimised();
+        found->checkedAt = now;
+    }
+    return ! found->minimised;
+}
+
+bool FrameClock::showing (const juce::Component& component)
+{
+    return instance != nullptr ? instance->isShowingThisFrame (component) : component.isShowing();
 }
 
 std::vector<int> frameRateChoices()

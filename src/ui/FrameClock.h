@@ -1,7 +1,8 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 class FrameTimer;
@@ -9,6 +10,12 @@ class FrameTimer;
 /**
     The one timer that ticks every registered FrameTimer once per frame, at the rate of the
     "fps" setting (animationFps) clamped to 30 .. 120 Hz, 0 meaning as fast as allowed.
+
+    While a display source (the editor) has a window, the frames ride on that window's
+    display refresh (its vertical blank), never faster than the rate asks: the repaints a
+    frame asks for are painted in the same wake-up, and the timer only watches, at
+    watchdogMs, that the refresh still comes (it takes over again when it stops). Without a
+    window the timer ticks at the rate.
 
     Created by the first FrameTimer::startFrames and destroyed when the last timer leaves
     outside a tick. Removal during a tick only nulls an entry and the list is compacted when
@@ -36,8 +43,41 @@ public:
     /** [message] Removes the null entries, keeping the order of the others. */
     void compact();
 
-    /** [message] One frame: updates each subscriber's delta and calls the ones showing. */
+    /** [message] A frame, unless the display's refresh drives the frames (then only the check
+        that it still comes). */
     void timerCallback() override;
+
+    /** [message] One frame: updates each subscriber's delta and calls the ones showing. */
+    void tick();
+
+    /** [message] One display refresh: a frame when the rate's next one is due. */
+    void vblank();
+
+    /** [message] A component whose window's display refresh may drive the frames; the first
+        registered that still exists is used. Remove it before it is destroyed. */
+    static void addDisplaySource (juce::Component&);
+    static void removeDisplaySource (juce::Component&);
+
+    /** True while display refreshes arrive and drive the frames. */
+    bool vblankDriven = false;
+
+    /** The timer's interval while the display's refresh drives the frames, and how long a
+        silence of the refresh ends that. */
+    static constexpr int watchdogMs = 100;
+    static constexpr double vblankSilenceSeconds = 0.1;
+
+    /** [message] Component::isShowing for a frame: the visible flags are read every time, but
+        whether a top-level window is minimised is asked of its peer at most once per
+        windowCheckSeconds (on X11 every ask is a round trip to the display server, and
+        asking once per subscriber per frame cost more than all the painting). */
+    bool isShowingThisFrame (const juce::Component&);
+
+    /** [message] isShowingThisFrame on the clock, or Component::isShowing when there is none:
+        for per-frame code that asks of itself or of another component. */
+    static bool showing (const juce::Component&);
+
+    /** How long a window's "not minimised" answer is kept. */
+    static constexpr double windowCheckSeconds = 0.25;
 
     /** Registered timers, non-owning; an entry is null between a removal and the next compaction. */
     std::vector<FrameTimer*> subscribers;
@@ -58,6 +98,24 @@ public:
 
 private:
     friend class FrameTimer;
+
+    /** A top-level component's last answer from its peer. */
+    struct WindowState
+    {
+        juce::Component::SafePointer<juce::Component> window;
+        const juce::ComponentPeer* peer = nullptr;
+        bool minimised = false;
+        double checkedAt = 0.0;
+    };
+    std::vector<WindowState> windows;
+
+    /** Follows the first display source, or nothing. */
+    void attachToDisplay();
+    static std::vector<juce::Component*> displaySources;
+    std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
+    juce::Component* attachedSource = nullptr;
+    double lastVBlank = 0.0, vblankPeriod = 1.0 / 60.0, nextFrameDue = 0.0;
+
     static FrameClock* instance;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrameClock)

@@ -1,5 +1,10 @@
 #pragma once
 
+namespace juce
+{
+class Component;
+}
+
 /**
     The base of every animated component: mixed in next to juce::Component, it is ticked once
     per display frame by the one process-wide FrameClock instead of owning a timer.
@@ -39,6 +44,11 @@ public:
 
     /** Seconds since the previous frame; 1/30 until the first tick. */
     double frameDelta = 1.0 / 30.0;
+
+    /** The component this timer is part of, found by the clock's first tick (a cast per
+        timer per frame showed in profiles); null for a timer that is no component. */
+    juce::Component* frameComponent = nullptr;
+    bool frameComponentKnown = false;
 
     FrameTimer (const FrameTimer&) = delete;
     FrameTimer& operator= (const FrameTimer&) = delete;

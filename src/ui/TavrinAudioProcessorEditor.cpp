@@ -328,10 +328,14 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
 
     showPage ((int) state.getProperty ("uiPage", 0));
     applyPrefs();
+
+    // The animations follow the refresh of the display this window is on.
+    FrameClock::addDisplaySource (*this);
 }
 
 TavrinAudioProcessorEditor::~TavrinAudioProcessorEditor()
 {
+    FrameClock::removeDisplaySource (*this);
     GlobalPrefs::broadcaster().removeChangeListener (this);
     processor.removeChangeListener (this);
 

@@ -11,7 +11,7 @@
 struct OutputStageAccess
 {
     static void outputStage (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.runOutputStage (b, b.getNumSamples()); }
-    static void readOuts (TavrinAudioProcessor& p) { p.publishReadOuts (0); }
+    static void readOuts (TavrinAudioProcessor& p, int numSamples = 0) { p.publishReadOuts (numSamples); }
     static float gainFor (float mainVol) { return TavrinAudioProcessor::masterGainFor (mainVol); }
 
     /** Sizes and clears the bus 1, bus 2 and direct buffers, as the block does before the voices. */
@@ -711,6 +711,8 @@ TEST (OutputStage, ScopeCopiesOnlyTheNewestVoicesLastRing)
         v.scopeWrite = from + count;
     };
 
+    rig.p.requestReadOut (TavrinAudioProcessor::ReadOutRing::voiceScope);   // a view shows it
+
     struct Case { uint32_t from, count; uint32_t copied; };
     const Case cases[] = {
         { 0, 3000, 1024 },                 // more than a ring since the last copy
@@ -763,6 +765,7 @@ TEST (OutputStage, LfoTrailsCopyTheNewestVoicesLastPoints)
 
     const auto& m = rig.p.engineMonitor;
     const auto start = m.lfoTrailWriteIndex[2].load();
+    rig.p.requestReadOut (TavrinAudioProcessor::ReadOutRing::lfoTrails);
     OutputStageAccess::readOuts (rig.p);
 
     EXPECT_EQ (m.lfoTrailWriteIndex[2].load() - start, 128);
@@ -778,6 +781,46 @@ TEST (OutputStage, LfoTrailsCopyTheNewestVoicesLastPoints)
     for (auto* v : { &newest, &other })
         for (const auto count : v->lfoTrailCount)
             EXPECT_EQ (count, 0);
+}
+
+// A ring is copied only while a view asks for it, and for half a second of audio after
+// the last ask; the samples written meanwhile are passed over, not copied late.
+TEST (OutputStage, SampleRingsAreCopiedOnlyWhileAViewAsks)
+{
+    using Ring = TavrinAudioProcessor::ReadOutRing;
+    auto rig = Rig::unprepared();
+    rig.p.prepareToPlay (sr, blockSize);
+    const auto slots = rig.play ({ 60 });
+    ASSERT_EQ (slots.size(), 1u);
+    auto& voice = rig.voice (slots[0]);
+    const auto& m = rig.p.engineMonitor;
+
+    // One block's worth of new samples in the voice's scope and LFO 1's trail, then the read-outs.
+    const auto block = [&] {
+        voice.scopeWrite += blockSize;
+        voice.lfoTrailCount[0] = 100;
+        OutputStageAccess::readOuts (rig.p, blockSize);
+        return std::pair { m.scopeWriteIndex[0].load(), m.lfoTrailWriteIndex[0].load() };
+    };
+
+    EXPECT_EQ (block(), (std::pair { 0, 0 })) << "nothing shown, nothing copied";
+
+    rig.p.requestReadOut (Ring::voiceScope);
+    EXPECT_TRUE (rig.p.isReadOutRequested (Ring::voiceScope));
+    EXPECT_FALSE (rig.p.isReadOutRequested (Ring::lfoTrails));
+    EXPECT_EQ (block(), (std::pair { blockSize, 0 })) << "the new block only, the one before is passed over";
+
+    rig.p.requestReadOut (Ring::lfoTrails);
+    EXPECT_EQ (block(), (std::pair { 2 * blockSize, 100 }));
+
+    // Half a second at 48 kHz is 93.75 blocks of 256 after the last ask.
+    for (int b = 0; b < 92; ++b)
+        block();
+    EXPECT_TRUE (rig.p.isReadOutRequested (Ring::lfoTrails));
+    EXPECT_FALSE (rig.p.isReadOutRequested (Ring::voiceScope));
+    const auto copied = block();
+    EXPECT_FALSE (rig.p.isReadOutRequested (Ring::lfoTrails));
+    EXPECT_EQ (block(), copied);
 }
 
 //==============================================================================

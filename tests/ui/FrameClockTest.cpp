@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -47,6 +49,74 @@ namespace
 
         std::vector<double> deltas;
         std::function<void()> onTick;
+    };
+
+    /** A window on a desktop without a display whose peer counts how often it is asked
+        whether it is minimised (on X11 each ask is a round trip to the server). */
+    struct CountingWindow : juce::Component
+    {
+        CountingWindow()
+        {
+            setBounds (0, 0, 200, 100);
+            setVisible (true);
+            addToDesktop (0);
+        }
+        ~CountingWindow() override
+        {
+            removeFromDesktop();
+            removeAllChildren();
+        }
+
+        juce::ComponentPeer* createNewPeer (int flags, void*) override { return new Peer (*this, flags); }
+
+        /** One refresh of the display, as the window system announces it. */
+        void refresh()
+        {
+            if (auto* peer = dynamic_cast<Peer*> (getPeer()))
+                peer->refresh();
+        }
+
+        int asks = 0;
+        bool minimised = false;
+
+    private:
+        struct Peer : juce::ComponentPeer
+        {
+            Peer (CountingWindow& w, int flags) : juce::ComponentPeer (w, flags), window (w) {}
+            void refresh() { vBlankListeners.call ([] (auto& l) { l.onVBlank(); }); }
+            void* getNativeHandle() const override { return nullptr; }
+            void setVisible (bool) override {}
+            void setTitle (const juce::String&) override {}
+            void setBounds (const juce::Rectangle<int>& r, bool) override { bounds = r; }
+            juce::Rectangle<int> getBounds() const override { return bounds; }
+            juce::Point<float> localToGlobal (juce::Point<float> p) override { return p; }
+            juce::Point<float> globalToLocal (juce::Point<float> p) override { return p; }
+            void setMinimised (bool) override {}
+            bool isMinimised() const override
+            {
+                ++window.asks;
+                return window.minimised;
+            }
+            void setFullScreen (bool) override {}
+            bool isFullScreen() const override { return false; }
+            void setIcon (const juce::Image&) override {}
+            bool contains (juce::Point<int>, bool) const override { return false; }
+            OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+            juce::BorderSize<int> getFrameSize() const override { return {}; }
+            bool setAlwaysOnTop (bool) override { return false; }
+            void toFront (bool) override {}
+            void toBehind (juce::ComponentPeer*) override {}
+            bool isFocused() const override { return false; }
+            void grabFocus() override {}
+            void repaint (const juce::Rectangle<int>&) override {}
+            void performAnyPendingRepaintsNow() override {}
+            void setAlpha (float) override {}
+            juce::StringArray getAvailableRenderingEngines() override { return { "Software" }; }
+            void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+            CountingWindow& window;
+            juce::Rectangle<int> bounds;
+        };
     };
 
     /** A frame timer that is not a component: the clock leaves it untouched. */
@@ -180,4 +250,93 @@ TEST_F (FrameClockTest, RegistrationIsIdempotentAndTheLastTimerEndsTheClock)
     Ticker again;
     EXPECT_NE (FrameClock::getInstance(), nullptr);
     EXPECT_TRUE (FrameClock::getInstance()->isTimerRunning());
+}
+
+// Every subscriber in a window is ticked while it shows, but the window is asked whether it
+// is minimised a few times a second, not once per subscriber per frame; a hidden parent
+// stops its children at once, a minimised window within the check period.
+TEST_F (FrameClockTest, AWindowIsAskedWhetherItIsMinimisedAFewTimesASecond)
+{
+    CountingWindow window;
+    juce::Component panel;
+    panel.setBounds (window.getLocalBounds());
+    window.addAndMakeVisible (panel);
+
+    std::vector<std::unique_ptr<Ticker>> tickers;
+    for (int i = 0; i < 20; ++i)
+        panel.addAndMakeVisible (*tickers.emplace_back (std::make_unique<Ticker> (false)));
+    window.asks = 0;
+
+    for (int i = 0; i < 60; ++i)
+        tick (1.0 / 60.0);
+    for (const auto& t : tickers)
+        EXPECT_EQ (t->deltas.size(), 60u);
+    EXPECT_LE (window.asks, 5) << "asked once per subscriber per frame";
+
+    panel.setVisible (false);
+    tick (1.0 / 60.0);
+    EXPECT_EQ (tickers[0]->deltas.size(), 60u) << "a hidden parent stops its children's frames at once";
+
+    panel.setVisible (true);
+    window.minimised = true;
+    for (int i = 0; i < 30; ++i)
+        tick (1.0 / 60.0);
+    const auto calls = tickers[0]->deltas.size();
+    EXPECT_LE (calls, 61u + (size_t) (FrameClock::windowCheckSeconds * 60.0));
+    tick (1.0 / 60.0);
+    EXPECT_EQ (tickers[0]->deltas.size(), calls) << "a minimised window's frames stop";
+
+    window.minimised = false;
+    for (int i = 0; i < 30; ++i)
+        tick (1.0 / 60.0);
+    EXPECT_GT (tickers[0]->deltas.size(), calls) << "a restored window's frames start again";
+}
+
+// With a display source whose window refreshes, the frames ride on the refresh (one per
+// refresh at most, fewer when the rate asks for fewer) and the timer only watches; when the
+// refresh stops, the timer ticks at the rate again.
+TEST_F (FrameClockTest, FramesRideOnTheDisplayRefreshWhileTheSourcesWindowHasOne)
+{
+    animationFps = 0;
+    CountingWindow window;
+    Ticker ticker (false);
+    window.addAndMakeVisible (ticker);
+    FrameClock::addDisplaySource (window);
+    struct Remove
+    {
+        CountingWindow& w;
+        ~Remove() { FrameClock::removeDisplaySource (w); }
+    } remove { window };
+
+    auto& clock = *FrameClock::getInstance();
+    EXPECT_EQ (clock.getTimerInterval(), 8);
+    const auto refreshes = [&] (int n) {
+        for (int i = 0; i < n; ++i)
+        {
+            fakeNowSeconds += 1.0 / 60.0;
+            window.refresh();
+        }
+    };
+
+    refreshes (60);
+    EXPECT_TRUE (clock.vblankDriven);
+    EXPECT_EQ (ticker.deltas.size(), 60u) << "120 Hz asked on a 60 Hz display: every refresh";
+    EXPECT_EQ (clock.getTimerInterval(), FrameClock::watchdogMs);
+
+    fakeNowSeconds += 0.05;
+    clock.timerCallback();
+    EXPECT_EQ (ticker.deltas.size(), 60u) << "the watching timer adds no frame while the refresh comes";
+
+    animationFps = 30;
+    refreshes (120);
+    EXPECT_NEAR ((double) ticker.deltas.size(), 60.0 + 60.0, 1.0) << "30 Hz asked: every other refresh";
+    for (auto i = ticker.deltas.size() - 50; i < ticker.deltas.size(); ++i)
+        ASSERT_NEAR (ticker.deltas[i], 1.0 / 30.0, 1e-9) << i;
+
+    // The refresh stops: the timer takes over at the rate.
+    const auto before = ticker.deltas.size();
+    tick (0.15);
+    EXPECT_FALSE (clock.vblankDriven);
+    EXPECT_EQ (ticker.deltas.size(), before + 1);
+    EXPECT_EQ (clock.getTimerInterval(), 33);
 }

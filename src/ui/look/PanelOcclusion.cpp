@@ -77,15 +77,22 @@ juce::Rectangle<float> screenCore (juce::Rectangle<float> r, float corner)
 
 juce::RectangleList<int> coveredAreas (const juce::Component& root, float scale)
 {
+    return coveredAreas (root, scale, root.getLocalBounds());
+}
+
+juce::RectangleList<int> coveredAreas (const juce::Component& root, float scale, juce::Rectangle<int> within)
+{
     juce::RectangleList<int> out;
-    if (scale > 0.0f && std::isfinite (scale))
-        collect (root, {}, root.getLocalBounds(), scale, out);
+    const auto clip = root.getLocalBounds().getIntersection (within);
+    if (scale > 0.0f && std::isfinite (scale) && ! clip.isEmpty())
+        collect (root, {}, clip, scale, out);
     return out;
 }
 
 void excludeCoveredAreas (juce::Graphics& g, const juce::Component& root)
 {
-    for (const auto& r : coveredAreas (root, g.getInternalContext().getPhysicalPixelScaleFactor()))
+    // A meter's repaint clips to a few pixels: only the panels there are looked at.
+    for (const auto& r : coveredAreas (root, g.getInternalContext().getPhysicalPixelScaleFactor(), g.getClipBounds()))
         g.excludeClipRegion (r);
 }
 } // namespace PanelOcclusion

@@ -30,7 +30,11 @@ juce::Rectangle<float> screenCore (juce::Rectangle<float> r, float corner);
     bounds of every ancestor that clips it. */
 juce::RectangleList<int> coveredAreas (const juce::Component& root, float scale);
 
-/** Excludes coveredAreas (root, the context's scale) from g's clip, for a painter of root
+/** coveredAreas cut to within (root's coordinates): only the descendants that meet it are
+    visited, so a small repaint does not walk the whole tree. */
+juce::RectangleList<int> coveredAreas (const juce::Component& root, float scale, juce::Rectangle<int> within);
+
+/** Excludes coveredAreas (root, the context's scale, g's clip bounds) from g's clip, for a painter of root
     that draws what the marked panels paint over anyway. */
 void excludeCoveredAreas (juce::Graphics& g, const juce::Component& root);
 } // namespace PanelOcclusion

@@ -138,7 +138,7 @@ void VuMeterView::timerCallback()
     const float dt = (float) juce::jmin (frameDelta, 0.05);
     velocity += ((db + 3.0f - needle) * 90.0f - velocity * 15.0f) * dt;
     needle = juce::jlimit (-40.0f, 6.0f, needle + velocity * dt);
-    if (isShowing() && std::abs (needle - lastDrawn) > 0.02f)
+    if (FrameClock::showing (*this) && std::abs (needle - lastDrawn) > 0.02f)
     {
         lastDrawn = needle;
         repaint();

@@ -71,6 +71,10 @@ TEST (PanelOcclusion, CoversOnlyTheOpaqueMiddlesOfShowingUntransformedOpaquePane
     // At 150 % the margin is 2 units rounded up from 1.33; at 2x one unit.
     EXPECT_EQ (rectsOf (PanelOcclusion::coveredAreas (root, 1.5f)).front(), juce::Rectangle<int> (18, 23, 84, 44));
     EXPECT_EQ (rectsOf (PanelOcclusion::coveredAreas (root, 2.0f)).front(), juce::Rectangle<int> (17, 22, 86, 46));
+    // Cut to an area, as a small repaint asks: only what lies there, cut to it.
+    EXPECT_EQ (rectsOf (PanelOcclusion::coveredAreas (root, 1.0f, { 0, 0, 50, 40 })),
+               (std::vector<juce::Rectangle<int>> { { 18, 23, 32, 17 } }));
+    EXPECT_TRUE (PanelOcclusion::coveredAreas (root, 1.0f, { 300, 300, 10, 10 }).isEmpty());
 
     // Panels too small for a middle, and themes that promise no opaque middle, cover nothing.
     panel.setBounds (10, 20, 12, 50);

@@ -696,7 +696,7 @@ void ClipPage::visibilityChanged()
 
 void ClipPage::timerCallback()
 {
-    if (playButton != nullptr && playButton->isShowing())
+    if (playButton != nullptr && FrameClock::showing (*playButton))
         playButton->repaint();
 
     refresh (false);

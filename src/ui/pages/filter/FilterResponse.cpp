@@ -280,6 +280,7 @@ void FilterResponse::timerCallback()
     const auto mode = viewMode();
     if (mode == 1 || mode == 2)
     {
+        processor.requestReadOut (TavrinAudioProcessor::ReadOutRing::filterLanes);
         const auto* ring = monitor.filterScope.get() + (size_t) filterIndex * (size_t) EngineMonitor::scopeLength;
         const auto writePos = monitor.filterScopeWriteIndex[(size_t) filterIndex].load (std::memory_order_relaxed);
         computeSpectrum ([ring] (int j) { return ring[(size_t) j].load (std::memory_order_relaxed); }, writePos, spectrum);

@@ -4,6 +4,7 @@
 #include "plugin/OscCurveServices.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamIds.h"
+#include "ui/FrameClock.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/filter/CurvePresets.h"
@@ -129,7 +130,7 @@ void SpecFilterEditor::timerCallback()
         follow (spectrumOut[i], after[i].load (std::memory_order_relaxed));
     }
 
-    if (isShowing())
+    if (FrameClock::showing (*this))
         repaint();
 }
 

@@ -4,6 +4,7 @@
 #include "plugin/OscCurveServices.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamIds.h"
+#include "ui/FrameClock.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/pages/filter/CurvePresets.h"
 #include "ui/widgets/EditorModSources.h"
@@ -84,7 +85,7 @@ void SpecFilterMini::mouseDoubleClick (const juce::MouseEvent&)
 
 void SpecFilterMini::timerCallback()
 {
-    if (isShowing())
+    if (FrameClock::showing (*this))
         repaint();
 }
 

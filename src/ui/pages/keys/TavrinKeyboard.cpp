@@ -8,8 +8,6 @@
 
 namespace
 {
-    constexpr int repaintIntervalMs = 16;
-
     /** True when area, grown to whole pixels and 4 more on each side, meets the clip region. */
     bool needsDrawing (const juce::Graphics& g, juce::Rectangle<float> area)
     {
@@ -45,12 +43,12 @@ TavrinKeyboard::TavrinKeyboard (TavrinAudioProcessor& p, juce::MidiKeyboardState
     : juce::MidiKeyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard), processor (p)
 {
     repaintChangedKeys();
-    repaintTimer.startTimer (repaintIntervalMs);
+    repaintTimer.startFrames();
 }
 
 TavrinKeyboard::~TavrinKeyboard()
 {
-    repaintTimer.stopTimer();
+    repaintTimer.stopFrames();
 }
 
 //==============================================================================

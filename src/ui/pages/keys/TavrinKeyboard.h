@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <array>
@@ -13,8 +15,9 @@ class TavrinAudioProcessor;
     held down (any MIDI channel) and the notes the arpeggiator and the clip player sound, each
     source in its own colour (arpeggiator before clip before held).
 
-    The two sounding-note sets are polled by a private 16 ms timer of its own (not the frame
-    clock: it runs whether or not the keyboard shows), and only keys whose bits changed are
+    The two sounding-note sets are polled once per frame of the frame clock, whether or not
+    the keyboard shows (a private ticker, as the stock keyboard's own timer already takes the
+    name timerCallback), and only keys whose bits changed are
     repainted; drawing a key is skipped when its area misses the clip region. The owner sets
     the range (21..108), the lowest visible key and the key width. Message thread only.
 */
@@ -84,9 +87,10 @@ public:
     int keysDrawn = 0;
 
 private:
-    struct RepaintTimer : juce::Timer
+    /** Never on screen: a component only so that the frame clock ticks it (alwaysTick). */
+    struct RepaintTimer : juce::Component, FrameTimer
     {
-        explicit RepaintTimer (TavrinKeyboard& k) : owner (k) {}
+        explicit RepaintTimer (TavrinKeyboard& k) : owner (k) { alwaysTick = true; }
         void timerCallback() override { owner.repaintChangedKeys(); }
         TavrinKeyboard& owner;
     };

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
+#include "ui/FrameClock.h"
 #include "ui/pages/lab/DnaView.h"
 #include "ui/pages/lab/LabDrawing.h"
 #include "ui/pages/lab/LightView.h"
@@ -159,7 +160,7 @@ void TavrinLab::timerCallback()
         resetLab (restored);
     };
 
-    if (isShowing())
+    if (FrameClock::showing (*this))
     {
         if (loads != presetLoadCount)
             followNewSound();

@@ -32,6 +32,7 @@ namespace
         (or a voice) one push of the whole frame carries the present value. */
     void feedSampleAndHold (LfoEditor& e, size_t i, bool live, double dt)
     {
+        e.processor.requestReadOut (TavrinAudioProcessor::ReadOutRing::lfoTrails);
         const auto& monitor = e.processor.engineMonitor;
         const auto c = monitor.lfoTrailWriteIndex[i].load (std::memory_order_relaxed);
         if (c - e.shReadPos > LfoAnimation::ringLength || c < e.shReadPos)
@@ -70,6 +71,7 @@ namespace
             e.secondsSinceAmountChange += dt;
         }
 
+        e.processor.requestReadOut (TavrinAudioProcessor::ReadOutRing::lfoTrails);
         const auto& monitor = e.processor.engineMonitor;
         const auto reset = monitor.lfoChaosSeed[i].load (std::memory_order_relaxed);
         const auto c = monitor.lfoTrailWriteIndex[i].load (std::memory_order_relaxed);

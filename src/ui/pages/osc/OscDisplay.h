@@ -319,6 +319,12 @@ private:
 
     std::unordered_map<juce::String, ParamSlot> params;
     const ParamSlot* typeParam = nullptr;
+    /** The slots every frame reads, looked up once (the frame would otherwise build a string
+        and hash it for each): the twelve unison settings, the phase and the position. */
+    std::array<const ParamSlot*, 12> unisonParams {};
+    const ParamSlot* phaseParam = nullptr;
+    const ParamSlot* posParam = nullptr;
+    bool frameParamsFound = false;
     ParamSlot seqModeParam;
     int cursorType = -1;
 

@@ -60,6 +60,15 @@ bool OscDisplay::updateFrame (double now)
     level = juce::jmax (level * (float) std::pow (0.9, 50.0 * frameDelta), peak);
     animTime += (float) dt;
 
+    if (! frameParamsFound)
+    {
+        for (size_t i = 0; i < unisonSuffixes.size(); ++i)
+            unisonParams[i] = findParam (unisonSuffixes[i]);
+        phaseParam = findParam ("Phase");
+        posParam = findParam ("Pos");
+        frameParamsFound = true;
+    }
+
     const auto type = (int) plainValue (typeParam);
     advanceBrightWave (dt);
     advanceZones (dt, type);
@@ -150,7 +159,7 @@ void OscDisplay::updateCursor (int type)
 
 void OscDisplay::advanceTrails (double dt, int type)
 {
-    const auto p = getModulatedParam ("Phase");
+    const auto p = modulatedValue (phaseParam);
     for (auto& point : phaseTrail)
         point.age += dt;
     while (! phaseTrail.empty() && phaseTrail.front().age > 0.35)
@@ -171,7 +180,7 @@ void OscDisplay::advanceTrails (double dt, int type)
     }
     lastPhase = p;
 
-    const auto g = type == 0 ? getModulatedParam ("Pos") : -1.0f;
+    const auto g = type == 0 ? modulatedValue (posParam) : -1.0f;
     for (auto& point : posTrail)
         point.age += dt;
     while (! posTrail.empty() && posTrail.front().age > 0.55)
@@ -210,7 +219,7 @@ void OscDisplay::advanceUnison (double dt)
     // restarts the overlay's hold; the first frame only takes them in.
     std::array<int64_t, 12> key {};
     for (size_t i = 0; i < unisonSuffixes.size(); ++i)
-        key[i] = (int64_t) std::llround ((double) paramValue (unisonSuffixes[i]) * 10000.0);
+        key[i] = (int64_t) std::llround ((double) plainValue (unisonParams[i]) * 10000.0);
 
     if (unisonKeyValid && key == unisonKey)
     {
@@ -230,9 +239,10 @@ void OscDisplay::advanceUnison (double dt)
     if (unisonOverlay < 0.002f && target == 0.0f)
         unisonOverlay = 0.0f;
 
-    const auto n = juce::jlimit (1, 16, juce::roundToInt (paramValue ("UniVoices")));
-    const auto d = std::pow (paramValue ("UniDetune"), 0.7f);
-    const auto mode = (int) paramValue ("UniMode");
+    // UniVoices, UniDetune and UniMode (see unisonSuffixes).
+    const auto n = juce::jlimit (1, 16, juce::roundToInt (plainValue (unisonParams[0])));
+    const auto d = std::pow (plainValue (unisonParams[1]), 0.7f);
+    const auto mode = (int) plainValue (unisonParams[4]);
     const auto fastStep = smoothingStep (dt, 0.05), slowStep = smoothingStep (dt, 0.35);
 
     for (int k = 0; k < 16; ++k)
