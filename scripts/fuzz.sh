@@ -28,6 +28,9 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=0"
 export HOME="$PWD/$dir/tests/home"
 export TAVRIN_FUZZ_INPUTS="${TAVRIN_FUZZ_INPUTS:-5000}"
+# The sanitizers make the readers five to ten times slower than the Release build, where an
+# input may take 5 s before it counts as a hang (the slowest of 5,000 takes under 1 s there).
+export TAVRIN_FUZZ_HANG_SECONDS="${TAVRIN_FUZZ_HANG_SECONDS:-30}"
 export TAVRIN_FUZZ_DIR="$PWD/$dir/fuzz-inputs"
 mkdir -p "$HOME"
 rm -rf "$TAVRIN_FUZZ_DIR"

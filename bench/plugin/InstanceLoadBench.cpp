@@ -4,7 +4,9 @@
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace
 {
@@ -19,6 +21,19 @@ namespace
         timespec t {};
         clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
         return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
+
+    /** Resident memory of the process, in megabytes. */
+    double residentMegabytes()
+    {
+        long pages = 0, resident = 0;
+        if (auto* f = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose (f);
+        }
+        return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
     }
 
     struct Cost
@@ -63,7 +78,8 @@ namespace
     /** Load and prepare time of the first instance of the process (which builds what every
         instance shares), of each further one beside it (the mean of four), and of one made
         after all of them were deleted, as a host does after a plug-in scan. Wall time, and
-        the CPU time of every thread of the process.
+        the CPU time of every thread of the process; and the resident memory each further
+        prepared instance adds.
 
         "first" is only the first of the process when this benchmark runs alone:
         --benchmark_filter=BM_InstanceLoad. One iteration. */
@@ -79,6 +95,7 @@ namespace
             report (state, "first", instances.front().load, instances.front().prepare);
 
             Cost load, prepare;
+            const auto residentBefore = residentMegabytes();
             for (int i = 0; i < further; ++i)
             {
                 instances.push_back (loadInstance());
@@ -88,6 +105,7 @@ namespace
                 prepare.cpu += instances.back().prepare.cpu / further;
             }
             report (state, "further", load, prepare);
+            state.counters["further_resident_mb"] = (residentMegabytes() - residentBefore) / further;
 
             instances.clear();
             const auto again = loadInstance();

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class SpectralTransform;
+
 class BuiltinTables;
 class Wavetable;
 class SampleData;
@@ -60,6 +62,11 @@ struct EngineState
 
     const ShapeTable* lfoShapeTables = nullptr;
     const LfoPathTable* lfoPathTables = nullptr;
+
+    /** The spectral oscillators' transform engine, shared by every voice of the engine:
+        voices render one after another on the audio thread and each transform's result is
+        read before the next one runs. Null gives each voice its own, built with it. */
+    SpectralTransform* spectralTransform = nullptr;
 
     // The shared LFO clocks, per LFO, at the start of the block. The free clock runs on
     // by itself (or follows the host's song position); the mono clock restarts at the

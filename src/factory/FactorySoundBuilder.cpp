@@ -7,7 +7,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace
 {
@@ -144,11 +143,10 @@ void B::lfoSync (int index, int division, int mode) const
 
 void B::lfoShape (int index, int preset) const
 {
-    // The random presets draw from the process's one shared generator, which is not made
-    // for several threads; the factory writer runs recipes side by side.
-    static std::mutex sharedRandom;
-    const std::scoped_lock lock (sharedRandom);
-    proc->setLfoShape (index, Mod::shapePreset (preset));
+    // The random shapes draw from a generator seeded by the slot and the shape, so that a
+    // factory sound comes out the same on every machine and every build of the library.
+    juce::Random random (0x5eed + 64 * (juce::int64) index + preset);
+    proc->setLfoShape (index, Mod::shapePreset (preset, random));
 }
 
 void B::fx (const char* shortId, std::initializer_list<FxPair> pairs) const

@@ -131,6 +131,7 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     seqGateRef = makeParamRef ("seqGate");
     seqSwingRef = makeParamRef ("seqSwing");
     engineState.lfoShapeTables = lfoShapeTables.data();
+    engineState.spectralTransform = &voiceSpectralTransform;
 
     for (int i = 0; i < numVoices; ++i)
         synth.addVoice (new SynthVoice (mirroredVoiceRefs, engineState));
@@ -181,6 +182,7 @@ void TavrinAudioProcessor::buildModDestinations()
     static const juce::StringArray excluded { "mainVol", "seqSteps", "arpOct", "transpose", "polyVoices", "pbUp", "pbDown" };
 
     modDestinations.clear();
+    modDestinationIndex.clear();
 
     for (auto* parameter : getParameters())
     {
@@ -201,16 +203,17 @@ void TavrinAudioProcessor::buildModDestinations()
         if ((int) modDestinations.size() >= ModDestination::maxDestinations)
             break;
 
+        modDestinationIndex.emplace (id, (int) modDestinations.size());
         modDestinations.push_back ({ id, name, apvts.getRawParameterValue (id), ranged->getNormalisableRange() });
     }
 }
 
 int TavrinAudioProcessor::findModDestination (const juce::String& id) const noexcept
 {
-    for (size_t i = 0; i < modDestinations.size(); ++i)
-        if (modDestinations[i].id == id)
-            return (int) i;
-    return -1;
+    // Looked up for each of the thousands of parameter references an instance caches while
+    // it loads: a search through the list was a visible part of the load time.
+    const auto found = modDestinationIndex.find (id);
+    return found != modDestinationIndex.end() ? found->second : -1;
 }
 
 ParamRef TavrinAudioProcessor::makeParamRef (const juce::String& id)

@@ -11,6 +11,7 @@
 #include "engine/mod/LfoPath.h"
 #include "engine/mod/LfoPathTable.h"
 #include "engine/mod/ShapeTable.h"
+#include "engine/osc/SpectralTransform.h"
 #include "engine/voice/VoiceCtl.h"
 #include "fx/FxBusEngine.h"
 #include "fx/FxDisplayFeed.h"
@@ -31,6 +32,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <unordered_map>
 
 class BuiltinTables;
 class PresetManager;
@@ -595,6 +598,7 @@ public:
     KeepAlivePool keepAlivePool;
 
     EngineState engineState;
+    SpectralTransform voiceSpectralTransform;  ///< lent to every voice through engineState
 
     /** Both drawn filters' bands: the copy the message thread publishes and the audio copy. */
     using DrawSvfBands = std::array<DrawSvfNodes, 2>;
@@ -614,6 +618,7 @@ public:
     std::array<juce::MidiBuffer, numScratchMidi> scratchMidi;
 
     std::vector<ModDestination> modDestinations;
+    std::unordered_map<juce::String, int> modDestinationIndex;  ///< id to index in modDestinations
     std::vector<Mod::Slot> modSlotList;
     std::array<Mod::Slot, Mod::maxSlots> modSlots {};
     int modSlotCount = 0;

@@ -162,6 +162,21 @@ TEST_F (FactorySoundBuilderTest, LfoShapeStoresThePreset)
     EXPECT_EQ (stored (p), stored (reference));
 }
 
+TEST_F (FactorySoundBuilderTest, RandomShapesComeOutTheSameOnEveryBuild)
+{
+    // A factory sound with a random LFO shape must be the same file each time the library
+    // is written: renders of it are compared across builds.
+    const auto stored = [] (TavrinAudioProcessor& q) { return q.apvts.state.getChildWithName ("LFOSHAPES").getProperty ("lfo2").toString(); };
+    for (const int shape : { 9, 10, 11 })
+    {
+        TavrinAudioProcessor again;
+        B { &again }.lfoShape (1, shape);
+        b.lfoShape (1, shape);
+        EXPECT_FALSE (stored (p).isEmpty()) << shape;
+        EXPECT_EQ (stored (p), stored (again)) << shape;
+    }
+}
+
 TEST_F (FactorySoundBuilderTest, FmAddsSlotsOnlyForAmountsThatAreSet)
 {
     const auto slotsBefore = p.modSlotList.size();

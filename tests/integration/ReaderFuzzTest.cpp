@@ -41,6 +41,15 @@ namespace
         return text != nullptr ? juce::jmax (0, juce::String (text).getIntValue()) : 0;
     }
 
+    /** The time one input may take before it counts as a hang: 5 s, or TAVRIN_FUZZ_HANG_SECONDS
+        (the sanitizer build runs the readers five to ten times slower). */
+    double hangSeconds()
+    {
+        const auto* text = std::getenv ("TAVRIN_FUZZ_HANG_SECONDS");
+        const auto seconds = text != nullptr ? juce::String (text).getDoubleValue() : 0.0;
+        return seconds > 0.0 ? seconds : 5.0;
+    }
+
     /** Where the input being read is written: TAVRIN_FUZZ_DIR when set (it outlives a
         crash there), else the test's own folder. */
     juce::File inputFolder (const juce::File& fallback)
@@ -223,7 +232,7 @@ namespace
                 stats.seconds += seconds;
                 stats.slowest = juce::jmax (stats.slowest, seconds);
                 ++stats.inputs;
-                EXPECT_LT (seconds, 5.0) << reader << " input " << i << " hangs";
+                EXPECT_LT (seconds, hangSeconds()) << reader << " input " << i << " hangs";
                 if (::testing::Test::HasFatalFailure())
                     return;
             }

@@ -56,7 +56,7 @@ namespace
         out.writeShort (3);
         out.writeShort ((short) channelsInHeader);
         out.writeInt (48000);
-        out.writeInt (48000 * 4 * channelsInHeader);
+        out.writeInt ((int) (juce::uint32) (48000u * 4u * (juce::uint32) channelsInHeader)); // wraps as the 32-bit field does
         out.writeShort ((short) (4 * channelsInHeader));
         out.writeShort (32);
         out.write ("data", 4);

@@ -44,7 +44,17 @@ TEST (EditorRepaint, AtRestNothingButTheAnimatedViewsAsksForARepaint)
         auto& editor = f.open();
         RepaintRecorder desktop (editor);
 
+        // Settling: what the open starts (tables chosen by the sound, the library scan) ends
+        // within a second and a half on a fast machine, later under a sanitizer; wait for a
+        // quiet half second, then watch a whole second.
         desktop.run (1500);
+        for (int tries = 0; tries < 16; ++tries)
+        {
+            desktop.clear();
+            desktop.run (500);
+            if (desktop.askedBy (animatesByDesign).empty())
+                break;
+        }
         desktop.clear();
         desktop.run (1000);
 

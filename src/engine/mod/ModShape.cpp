@@ -32,9 +32,9 @@ namespace
         return p;
     }
 
-    float nextRandom() noexcept
+    float nextRandom (juce::Random& random) noexcept
     {
-        return std::min (juce::Random::getSystemRandom().nextFloat(), 0.9999999f);
+        return std::min (random.nextFloat(), 0.9999999f);
     }
 
     std::vector<Mod::ShapePoint> steps (const float* levels, int numLevels)
@@ -48,11 +48,11 @@ namespace
         return points;
     }
 
-    std::vector<Mod::ShapePoint> randomSmooth()
+    std::vector<Mod::ShapePoint> randomSmooth (juce::Random& random)
     {
         std::array<float, 9> level {};
         for (int k = 0; k < 8; ++k)
-            level[(size_t) k] = 0.1f + 0.8f * nextRandom();
+            level[(size_t) k] = 0.1f + 0.8f * nextRandom (random);
         level[8] = level[0];
 
         std::vector<Mod::ShapePoint> points;
@@ -167,6 +167,11 @@ int Mod::modulateShape (const ShapePoint* points, int count, const ShapeInputs& 
 //==============================================================================
 std::vector<Mod::ShapePoint> Mod::shapePreset (int index)
 {
+    return shapePreset (index, juce::Random::getSystemRandom());
+}
+
+std::vector<Mod::ShapePoint> Mod::shapePreset (int index, juce::Random& random)
+{
     switch (index)
     {
         case 0:  return { point (0.0f, 0.5f, -0.25f), point (0.25f, 1.0f, 0.25f), point (0.5f, 0.5f, -0.25f),
@@ -190,17 +195,17 @@ std::vector<Mod::ShapePoint> Mod::shapePreset (int index)
         {
             std::array<float, 16> levels {};
             for (auto& level : levels)
-                level = nextRandom();
+                level = nextRandom (random);
             return steps (levels.data(), (int) levels.size());
         }
-        case 10: return randomSmooth();
+        case 10: return randomSmooth (random);
         case 11:
         {
             std::vector<ShapePoint> points;
             for (int k = 0; k < 8; ++k)
             {
-                const auto from = nextRandom();
-                const auto to = nextRandom();
+                const auto from = nextRandom (random);
+                const auto to = nextRandom (random);
                 points.push_back (point ((float) k / 8.0f, from));
                 points.push_back (point ((float) (k + 1) / 8.0f, to));
             }

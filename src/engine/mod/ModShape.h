@@ -64,6 +64,10 @@ namespace Mod
         [message] Allocates. */
     std::vector<ShapePoint> shapePreset (int index);
 
+    /** shapePreset() with the random shapes drawn from `random`: the same seed gives the
+        same shape. [any thread that owns `random`] Allocates. */
+    std::vector<ShapePoint> shapePreset (int index, juce::Random& random);
+
     /** The 20 preset names in menu order. [any] Allocates. */
     juce::StringArray shapePresetNames();
 

@@ -74,6 +74,11 @@ namespace
 SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
     : params (p), engine (e)
 {
+    // Sixty-four voices each building a 2048-point transform made up most of an instance's
+    // load time: the engine normally lends one to all of them.
+    if (engine.spectralTransform == nullptr)
+        ownSpectralTransform = std::make_unique<SpectralTransform>();
+
     filterEnv.setSampleRate (44100.0);
     filterEnv.setParameters ({ 0.1f, 0.1f, 1.0f, 0.1f });
     fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / 44100.0);
@@ -83,6 +88,11 @@ SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
 }
 
 SynthVoice::~SynthVoice() = default;
+
+SpectralTransform& SynthVoice::spectralTransform() const noexcept
+{
+    return engine.spectralTransform != nullptr ? *engine.spectralTransform : *ownSpectralTransform;
+}
 
 bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
@@ -314,7 +324,7 @@ void SynthVoice::prefetchNoteStart() const noexcept
         CachePrefetch::bytes (scope.data() + ch * scopeLength + (scopeWrite & (scopeLength - 1)), scopeBlock * sizeof (float));
     CachePrefetch::span (&scopeWrite, &filterOutput + 1);
 
-    CachePrefetch::bytes (&spectralTransform, 1);
+    CachePrefetch::bytes (&spectralTransform(), 1);
     CachePrefetch::bytes (&spectral, 1);
     CachePrefetch::span (&noiseSettings, &noiseChannels);
     CachePrefetch::bytes (&noiseChannels, 1);

@@ -16,6 +16,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <memory>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -282,8 +283,10 @@ public:
     void renderSampleSource (int oscIndex, const OscRenderSettings& s, float amount1, float amount2,
                              float source1, float source2, float& left, float& right) noexcept;
 
-    /** The spectral oscillators' transform engine, shared by the three slots. */
-    SpectralTransform spectralTransform;
+    /** The spectral oscillators' transform engine: the engine's shared one, or this voice's
+        own when the engine has none (built with the voice then). */
+    std::unique_ptr<SpectralTransform> ownSpectralTransform;
+    SpectralTransform& spectralTransform() const noexcept;
 
     /** The resynthesis state of each oscillator slot when it plays type Spectral. */
     std::array<SpectralOscillator, 3> spectral;

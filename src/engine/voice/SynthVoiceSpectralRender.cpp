@@ -48,7 +48,7 @@ void SynthVoice::renderSpectralSample (int oscIndex, const OscRenderSettings& s,
 
     stepPositionSmoother (o.position);
 
-    const auto out = sp.renderSample (s, data, sampleRate, spectralTransform, amount1, amount2, source1, source2);
+    const auto out = sp.renderSample (s, data, sampleRate, spectralTransform(), amount1, amount2, source1, source2);
     left = out.left;
     right = out.right;
     o.playhead[0] = sp.playhead();

@@ -87,7 +87,9 @@ TEST (FactoryWavetables, EveryGeneratorWritesEveryFiniteSampleAndRepeats)
             // Its formula puts all four steps of its last frame on zeros of the sine.
             const auto silentByDesign = juce::String (entry.name) == "Digital Harsh" && position == 1.0f;
             if (! silentByDesign)
+            {
                 EXPECT_GT (TableTest::peakOf (first.data(), n), 0.05) << entry.name << " at " << position;
+            }
             EXPECT_LT (TableTest::peakOf (first.data(), n), 50.0) << entry.name << " at " << position;
         }
 }
