@@ -277,17 +277,25 @@ def main():
 
     sets = {p: (set(e['names']), set(e['words']), tuple(e['using'])) for p, e in info.items()}
 
+    # For each file, the headers that name (or declare) one of its names.
+    naming, declaring = {}, {}
+    for h in headers:
+        for word in header_words[h]:
+            naming.setdefault(word, set()).add(h)
+        for word in header_decls[h]:
+            declaring.setdefault(word, set()).add(h)
+    named_by = {p: set().union(*(naming.get(n, ()) for n in sets[p][0])) for p in info}
+    declared_by = {p: set().union(*(declaring.get(n, ()) for n in sets[p][0])) for p in info}
+
     def brought(a, b):
         """True when a header that b reads and a does not names a name of a: that header
         must come before a, so b does."""
-        names_a = sets[a][0]
-        return any(not names_a.isdisjoint(header_words[h]) for h in read[b] - read[a])
+        return bool((named_by[a] & read[b]) - read[a])
 
     def clashes(a, b):
         """True when a header that b reads and a does not declares at namespace scope a
         name of a: in either order one would change how the other's code binds."""
-        names_a = sets[a][0]
-        return any(not names_a.isdisjoint(header_decls[h]) for h in read[b] - read[a])
+        return bool((declared_by[a] & read[b]) - read[a])
 
     def conflict(a, b):
         """True when a and b cannot share a batch in either order."""
@@ -338,7 +346,10 @@ def main():
     # conflict with its home batch usually finds the next one open.
     count = max(1, -(-len(batched) * 8 // (size * 7)))
     batches = [[] for _ in range(count)]
-    for path in batched:
+    # The files that clash with most others are placed first, while every batch is open
+    # to them; the rest fit around them.
+    degree = {p: sum(conflict(p, q) for q in batched if q != p) for p in batched}
+    for path in sorted(batched, key=lambda p: (-degree[p], p)):
         relative = os.path.relpath(path, args.source_dir).replace(os.sep, '/')
         key = int.from_bytes(hashlib.md5(relative.encode()).digest()[:8], 'little')
         home = jump_hash(key, count)
