@@ -24,9 +24,7 @@ set(TAVRIN_UNITY_BATCH 24 CACHE STRING
 # A static library's unit of linking is its object file, so a batch is linked whole when
 # any of its files is needed: a file whose object must stay out of a binary that
 # does not use it stays on its own.
-# tools/ScreenCapture.cpp includes Xlib, whose macros (None, Bool, Status...) the scan
-# cannot see.
-set(TAVRIN_UNITY_ALONE "^tools/ScreenCapture\\.cpp$")
+set(TAVRIN_UNITY_ALONE)
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 

@@ -49,7 +49,7 @@ LITERALS = re.compile(
 PREPROCESSOR = re.compile(r'^[ \t]*#.*?(?:\\\n.*?)*$', re.M)
 DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+(\w+)', re.M)
 # Changed whenever what scan() records changes, so that a cache from before is read anew.
-SCAN_VERSION = 3
+SCAN_VERSION = 4
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 PRAGMA = re.compile(r'^[ \t]*#[ \t]*pragma[ \t]+(.*)$', re.M)
@@ -75,6 +75,11 @@ def declared_name(statement, in_anonymous, is_definition, names, enums):
         return None
     match = re.match(r'^using (\w+)\s*=', statement)
     if match:
+        names.add(match.group(1))
+        return None
+    match = re.match(r'^using (?:typename )?[\w:]*::(\w+)$', statement)
+    if match:
+        # A using-declaration brings the name into this namespace of the whole batch.
         names.add(match.group(1))
         return None
     if statement.startswith('using ') or statement.startswith('friend '):
