@@ -49,7 +49,7 @@ LITERALS = re.compile(
 PREPROCESSOR = re.compile(r'^[ \t]*#.*?(?:\\\n.*?)*$', re.M)
 DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+(\w+)', re.M)
 # Changed whenever what scan() records changes, so that a cache from before is read anew.
-SCAN_VERSION = 4
+SCAN_VERSION = 5
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 PRAGMA = re.compile(r'^[ \t]*#[ \t]*pragma[ \t]+(.*)$', re.M)
@@ -99,8 +99,18 @@ def declared_name(statement, in_anonymous, is_definition, names, enums):
         return None
     head = re.match(r'^(.*?)(?:\(|=|\[|\{|$)', statement).group(1)
     tokens = re.findall(r'[\w:~]+', strip_templates(head))
-    if tokens:
-        name = tokens[-1]
+    found = [tokens[-1]] if tokens else []
+    # Further declarators of the same statement: "const Colour a (1), b (2), c = d;".
+    flat = strip_templates(statement)
+    previous = None
+    while previous != flat:
+        previous = flat
+        flat = re.sub(r'\([^()]*\)|\{[^{}]*\}|\[[^\[\]]*\]', '', flat)
+    for declarator in flat.split(',')[1:]:
+        more = re.findall(r'[\w:~]+', declarator.split('=')[0])
+        if more:
+            found.append(more[-1])
+    for name in found:
         if '::' not in name and name not in KEYWORDS and not name.startswith('operator'):
             names.add(name)
     return None
