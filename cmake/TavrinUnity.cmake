@@ -24,7 +24,9 @@ set(TAVRIN_UNITY_BATCH 24 CACHE STRING
 # A static library's unit of linking is its object file, so a batch is linked whole when
 # any of its files is needed: a file whose object must stay out of a binary that
 # does not use it stays on its own.
-set(TAVRIN_UNITY_ALONE)
+# FactorySamplesTest.cpp: its anonymous namespace's using-directive makes FactorySamples::Def
+# ambiguous with the global Def of factory/FactorySoundBuilder.h that other tests read.
+set(TAVRIN_UNITY_ALONE "^tests/factory/FactorySamplesTest\\.cpp$")
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
