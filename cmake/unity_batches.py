@@ -16,7 +16,8 @@ in the .cpp), and a macro it defines, reach only the lines below them; so:
 - a project header that one file reads and the other does not may not declare at
   namespace scope a name of the other (in either order one would rebind the other);
 - files with a file-scope `using namespace` come below those without, and two files with
-  different directives go to different batches;
+  different directives go to different batches, as do a file with one and a file reading a
+  header that declares at namespace scope a name the first uses from its own headers;
 - a file with a file-level #pragma (a diagnostic) comes last, one such file a batch.
 A file that sets #define or #pragma above one of its project #includes (it could configure
 that header, which an earlier file of the batch may have read already) is compiled on its
@@ -312,11 +313,26 @@ def main():
         name of a: in either order one would change how the other's code binds."""
         return bool((declared_by[a] & read[b]) - read[a])
 
+    # For a file with a using-directive: the names it uses that its own headers declare at
+    # namespace scope (among them those the directive brings in).
+    pulled = {p: sets[p][1] & set().union(*(header_decls[h] for h in read[p]))
+              for p in info if sets[p][2]}
+
+    def ambiguous(a, b):
+        """True when a has a using-directive and a header that b reads and a does not
+        declares at namespace scope a name that a uses from its own headers: the name
+        would become ambiguous in a."""
+        if not sets[a][2]:
+            return False
+        return any(not pulled[a].isdisjoint(header_decls[h]) for h in read[b] - read[a])
+
     def conflict(a, b):
         """True when a and b cannot share a batch in either order."""
         names_a, words_a, using_a = sets[a]
         names_b, words_b, using_b = sets[b]
         if using_a and using_b and using_a != using_b:
+            return True
+        if ambiguous(a, b) or ambiguous(b, a):
             return True
         if info[a].get('last') and info[b].get('last'):
             return True
