@@ -5,8 +5,8 @@
 # How a cold build stays short (see cmake/TavrinUnity.cmake):
 # - unity batches: the .cpp files of one folder are compiled together, at most
 #   TAVRIN_UNITY_BATCH to a translation unit, so the JUCE headers are read once a batch;
-# - one precompiled header (cmake/TavrinPch.h), built once by tavrin_pch and reused by
-#   every target (tavrin_use_pch), instead of once per target.
+# - one precompiled header (cmake/TavrinPch.h), built once by tavrin_engine and reused
+#   by every target (tavrin_use_pch), instead of once per target.
 
 include(${CMAKE_CURRENT_LIST_DIR}/TavrinUnity.cmake)
 
@@ -21,22 +21,21 @@ function(tavrin_glob out)
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# The target that owns the precompiled header: nothing links it; every target that uses
-# the header reuses its .gch (REUSE_FROM), so the header is compiled once per build.
+# The precompiled header is built once, by the first library (tavrin_engine, which
+# tavrin_library makes its owner); every other target that uses it reuses its .gch
+# (REUSE_FROM), so the header is compiled once per build and no translation unit is
+# compiled for its sake alone.
 # GCC accepts a .gch only under the same code-model flags (-fPIC here; an executable's
 # default -fPIE is refused) and takes its visibility from the build that made it, so
 # tavrin_use_pch gives every user the same -fPIC and hidden visibility.
-file(WRITE ${CMAKE_BINARY_DIR}/tavrin_pch.cpp "// Builds cmake/TavrinPch.h once for every target.\n")
-add_library(tavrin_pch OBJECT ${CMAKE_BINARY_DIR}/tavrin_pch.cpp)
-target_link_libraries(tavrin_pch PRIVATE tavrin_juce)
-target_precompile_headers(tavrin_pch PRIVATE ${TAVRIN_PCH})
-set_target_properties(tavrin_pch PROPERTIES
-    POSITION_INDEPENDENT_CODE TRUE
-    VISIBILITY_INLINES_HIDDEN TRUE
-    CXX_VISIBILITY_PRESET hidden)
+set(TAVRIN_PCH_OWNER tavrin_engine)
 
 function(tavrin_use_pch target)
-    target_precompile_headers(${target} REUSE_FROM tavrin_pch)
+    if(target STREQUAL TAVRIN_PCH_OWNER)
+        target_precompile_headers(${target} PRIVATE ${TAVRIN_PCH})
+    else()
+        target_precompile_headers(${target} REUSE_FROM ${TAVRIN_PCH_OWNER})
+    endif()
     set_target_properties(${target} PROPERTIES
         VISIBILITY_INLINES_HIDDEN TRUE
         CXX_VISIBILITY_PRESET hidden)

@@ -2,10 +2,13 @@
 # headers they share (JUCE's above all) are read once a batch instead of once a file.
 #
 # cmake/unity_batches.py forms the batches each time CMake configures (scripts/build.sh
-# configures on every run): at most TAVRIN_UNITY_BATCH files each, never two files of
-# which one could change how the other compiles (a static or anonymous-namespace name
-# that the other also uses, a macro, a using-directive); files that #define or #pragma at
-# file level are compiled on their own. A batch is a generated file,
+# configures on every run): at most TAVRIN_UNITY_BATCH files each, in an order where no
+# file changes how another compiles (a static or anonymous-namespace name or a macro
+# reaches only the files below it, so a file naming it goes above; two files that would
+# clash in either order go to different batches); a file that #defines or #pragmas above
+# one of its own #includes is compiled on its own. Each translation unit costs seconds
+# of its own (reading the precompiled header), so fewer, fuller batches build faster.
+# A batch is a generated file,
 # <build>/.../unity/<target>/batch_<n>.cpp, that includes its sources by paths relative to
 # itself, so that a clone in another folder makes the same file and ccache still serves
 # it. Editing a file rebuilds its batch alone; adding a file changes one batch or two.
@@ -21,7 +24,9 @@ set(TAVRIN_UNITY_BATCH 24 CACHE STRING
 # A static library's unit of linking is its object file, so a batch is linked whole when
 # any of its files is needed: a file whose object must stay out of a binary that
 # does not use it stays on its own.
-set(TAVRIN_UNITY_ALONE)
+# FactorySamplesTest.cpp: its anonymous namespace's using-directive makes FactorySamples::Def
+# ambiguous with the global Def of factory/FactorySoundBuilder.h that other tests read.
+set(TAVRIN_UNITY_ALONE "^tests/factory/FactorySamplesTest\\.cpp$")
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 

@@ -5,15 +5,23 @@ Reads the target's sources (one absolute path a line) from --list, writes one fi
 <out>/batch_<n>.cpp, that includes its sources by a path relative to itself, and prints the
 files to compile: the batches, then the files compiled on their own.
 
-Two files share a batch only when neither can change how the other compiles:
-- a name that one file declares at namespace scope with internal linkage (anonymous
-  namespace, static, const/constexpr, or a class, enum or alias defined in the .cpp) and
-  that the other names unqualified (a second definition, a local that would shadow it, an
-  ambiguous call);
-- a macro that one defines and the other names;
-- different file-scope `using namespace` directives (files with one come last).
-Files that set #define or #pragma at file level (instruction sets, diagnostics) are
-compiled on their own, as are those that the CMake list TAVRIN_UNITY_ALONE names.
+Two files share a batch only when, in the order the batch includes them, neither changes
+how the other compiles. A name that a file declares at namespace scope with internal
+linkage (anonymous namespace, static, const/constexpr, or a class, enum or alias defined
+in the .cpp), and a macro it defines, reach only the lines below them; so:
+- a file that names such a name of another file unqualified (a local that would shadow
+  it, a call that could bind to it) comes above that file, and so does a file reading a
+  project header that names it; when both files name a name of the other, or both declare
+  it, they go to different batches;
+- a project header that one file reads and the other does not may not declare at
+  namespace scope a name of the other (in either order one would rebind the other);
+- files with a file-scope `using namespace` come below those without, and two files with
+  different directives go to different batches, as do a file with one and a file reading a
+  header that declares at namespace scope a name the first uses from its own headers;
+- a file with a file-level #pragma (a diagnostic) comes last, one such file a batch.
+A file that sets #define or #pragma above one of its project #includes (it could configure
+that header, which an earlier file of the batch may have read already) is compiled on its
+own, as are those that the CMake list TAVRIN_UNITY_ALONE names.
 The scan is textual and errs towards separating files; a batch it gets wrong shows as a
 compile error in build/.../unity/: name the file in TAVRIN_UNITY_ALONE.
 
@@ -42,7 +50,7 @@ LITERALS = re.compile(
 PREPROCESSOR = re.compile(r'^[ \t]*#.*?(?:\\\n.*?)*$', re.M)
 DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+(\w+)', re.M)
 # Changed whenever what scan() records changes, so that a cache from before is read anew.
-SCAN_VERSION = 2
+SCAN_VERSION = 5
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 PRAGMA = re.compile(r'^[ \t]*#[ \t]*pragma[ \t]+(.*)$', re.M)
@@ -70,6 +78,11 @@ def declared_name(statement, in_anonymous, is_definition, names, enums):
     if match:
         names.add(match.group(1))
         return None
+    match = re.match(r'^using (?:typename )?[\w:]*::(\w+)$', statement)
+    if match:
+        # A using-declaration brings the name into this namespace of the whole batch.
+        names.add(match.group(1))
+        return None
     if statement.startswith('using ') or statement.startswith('friend '):
         return None
     match = re.match(r'^typedef\b.*?(\w+)\s*(?:\[[^\]]*\])?$', statement)
@@ -87,24 +100,27 @@ def declared_name(statement, in_anonymous, is_definition, names, enums):
         return None
     head = re.match(r'^(.*?)(?:\(|=|\[|\{|$)', statement).group(1)
     tokens = re.findall(r'[\w:~]+', strip_templates(head))
-    if tokens:
-        name = tokens[-1]
+    found = [tokens[-1]] if tokens else []
+    # Further declarators of the same statement: "const Colour a (1), b (2), c = d;".
+    flat = strip_templates(statement)
+    previous = None
+    while previous != flat:
+        previous = flat
+        flat = re.sub(r'\([^()]*\)|\{[^{}]*\}|\[[^\[\]]*\]', '', flat)
+    for declarator in flat.split(',')[1:]:
+        more = re.findall(r'[\w:~]+', declarator.split('=')[0])
+        if more:
+            found.append(more[-1])
+    for name in found:
         if '::' not in name and name not in KEYWORDS and not name.startswith('operator'):
             names.add(name)
     return None
 
 
-def scan(path):
-    with open(path, encoding='utf-8', errors='replace') as f:
-        text = f.read()
-    macros = set(DEFINE.findall(text))
-    includes = INCLUDE.findall(text)
-    pragmas = [p.strip() for p in PRAGMA.findall(text)]
-    file_level_pragma = any(not re.match(r'(once|GCC unroll|GCC ivdep|unroll)\b', p) for p in pragmas)
-    code = LITERALS.sub(lambda m: ' ' if m.group(0).startswith('/') else '""', text)
-    code = PREPROCESSOR.sub('', code)
-    words = set(m.group(2) for m in UNQUALIFIED.finditer(code) if not m.group(1))
+def namespace_names(code, every):
+    """The names that code declares at namespace scope, and its file-scope using-directives.
 
+    every: all such names (a header's); otherwise those with internal linkage alone."""
     names = set()
     using = set()
     stack = []          # one entry per open brace: 'ns', 'anon', 'enum' or 'block'
@@ -114,7 +130,7 @@ def scan(path):
         statement = code[start:match.start()]
         start = match.end()
         at_namespace = all(kind in ('ns', 'anon') for kind in stack)
-        in_anonymous = 'anon' in stack
+        in_anonymous = every or 'anon' in stack
         if token == '{':
             kind = 'block'
             if at_namespace:
@@ -149,11 +165,34 @@ def scan(path):
                     using.add(directive.group(1))
                 else:
                     declared_name(s, in_anonymous, False, names, None)
+    return names, using
+
+
+def scan(path):
+    with open(path, encoding='utf-8', errors='replace') as f:
+        text = f.read()
+    macros = set(DEFINE.findall(text))
+    includes = INCLUDE.findall(text)
+    # A #define or #pragma ahead of the file's last project #include could change how that
+    # header compiles, which it would not when an earlier file of the batch read it first.
+    last_include = max((m.end() for m in INCLUDE.finditer(text)), default=0)
+    early_define = any(m.start() < last_include for m in DEFINE.finditer(text))
+    directives = [m for m in PRAGMA.finditer(text)
+                  if not re.match(r'(once|GCC unroll|GCC ivdep|unroll)\b', m.group(1).strip())]
+    early_pragma = any(m.start() < last_include for m in directives)
+    code = LITERALS.sub(lambda m: ' ' if m.group(0).startswith('/') else '""', text)
+    code = PREPROCESSOR.sub('', code)
+    words = set(m.group(2) for m in UNQUALIFIED.finditer(code) if not m.group(1))
+
+    names, using = namespace_names(code, False)
     return {
         'names': sorted(names | macros),
         'words': sorted(words),
         'using': sorted(using),
-        'alone': bool(macros) or file_level_pragma,
+        'alone': early_define or early_pragma,
+        # A file-level #pragma (a diagnostic) reaches every line after it: such a file is
+        # the last of its batch.
+        'last': bool(directives),
         'includes': includes,
     }
 
@@ -161,8 +200,10 @@ def scan(path):
 def scan_header(path):
     with open(path, encoding='utf-8', errors='replace') as f:
         text = f.read()
-    code = LITERALS.sub(lambda m: ' ' if m.group(0).startswith('/') else '""', text)
-    return {'words': sorted(set(re.findall(r'\b[A-Za-z_]\w*', PREPROCESSOR.sub('', code)))),
+    code = PREPROCESSOR.sub('', LITERALS.sub(lambda m: ' ' if m.group(0).startswith('/') else '""', text))
+    decls, _ = namespace_names(code, True)
+    return {'words': sorted(set(re.findall(r'\b[A-Za-z_]\w*', code))),
+            'decls': sorted(decls | set(DEFINE.findall(text))),
             'includes': INCLUDE.findall(text)}
 
 
@@ -248,22 +289,79 @@ def main():
         json.dump(dict(info, **headers), f)
     os.replace(args.cache + '.tmp', args.cache)
     header_words = {h: set(e['words']) for h, e in headers.items()}
+    header_decls = {h: set(e.get('decls', ())) for h, e in headers.items()}
 
     sets = {p: (set(e['names']), set(e['words']), tuple(e['using'])) for p, e in info.items()}
 
+    # For each file, the headers that name (or declare) one of its names.
+    naming, declaring = {}, {}
+    for h in headers:
+        for word in header_words[h]:
+            naming.setdefault(word, set()).add(h)
+        for word in header_decls[h]:
+            declaring.setdefault(word, set()).add(h)
+    named_by = {p: set().union(*(naming.get(n, ()) for n in sets[p][0])) for p in info}
+    declared_by = {p: set().union(*(declaring.get(n, ()) for n in sets[p][0])) for p in info}
+
     def brought(a, b):
-        """True when a header that b reads and a does not declares a name of a."""
-        names_a = sets[a][0]
-        return any(not names_a.isdisjoint(header_words[h]) for h in read[b] - read[a])
+        """True when a header that b reads and a does not names a name of a: that header
+        must come before a, so b does."""
+        return bool((named_by[a] & read[b]) - read[a])
+
+    def clashes(a, b):
+        """True when a header that b reads and a does not declares at namespace scope a
+        name of a: in either order one would change how the other's code binds."""
+        return bool((declared_by[a] & read[b]) - read[a])
+
+    # For a file with a using-directive: the names it uses that its own headers declare at
+    # namespace scope (among them those the directive brings in).
+    pulled = {p: sets[p][1] & set().union(*(header_decls[h] for h in read[p]))
+              for p in info if sets[p][2]}
+
+    def ambiguous(a, b):
+        """True when a has a using-directive and a header that b reads and a does not
+        declares at namespace scope a name that a uses from its own headers: the name
+        would become ambiguous in a."""
+        if not sets[a][2]:
+            return False
+        return any(not pulled[a].isdisjoint(header_decls[h]) for h in read[b] - read[a])
 
     def conflict(a, b):
+        """True when a and b cannot share a batch in either order."""
         names_a, words_a, using_a = sets[a]
         names_b, words_b, using_b = sets[b]
         if using_a and using_b and using_a != using_b:
             return True
-        if not names_a.isdisjoint(words_b) or not names_b.isdisjoint(words_a):
+        if ambiguous(a, b) or ambiguous(b, a):
             return True
-        return brought(a, b) or brought(b, a)
+        if info[a].get('last') and info[b].get('last'):
+            return True
+        if clashes(a, b) or clashes(b, a):
+            return True
+        return must_precede(a, b) and must_precede(b, a)
+
+    def must_precede(a, b):
+        """True when a has to come before b in a batch that holds both.
+
+        A name that b declares at namespace scope is unseen by a file above it, so a file
+        that names it (its own local, member or call) goes first; likewise a macro of b."""
+        if not sets[b][0].isdisjoint(sets[a][1]) or brought(b, a):
+            return True
+        if sets[b][2] and not sets[a][2]:
+            return True     # a using-directive reaches no file above it
+        return bool(info[b].get('last')) and not info[a].get('last')
+
+    def ordered(members):
+        """The members in an order that keeps every must_precede, or None when none does."""
+        pending = sorted(members)
+        result = []
+        while pending:
+            ready = [m for m in pending if not any(must_precede(o, m) for o in pending if o != m)]
+            if not ready:
+                return None
+            result.append(ready[0])
+            pending.remove(ready[0])
+        return result
 
     alone = []
     batched = []
@@ -275,17 +373,21 @@ def main():
             batched.append(path)
 
     size = max(1, args.batch)
-    # Room to spare in each batch (three quarters full on average), so that a file in
+    # Some room to spare in each batch (seven eighths full on average), so that a file in
     # conflict with its home batch usually finds the next one open.
-    count = max(1, -(-len(batched) * 4 // (size * 3)))
+    count = max(1, -(-len(batched) * 8 // (size * 7)))
     batches = [[] for _ in range(count)]
-    for path in batched:
+    # The files that clash with most others are placed first, while every batch is open
+    # to them; the rest fit around them.
+    degree = {p: sum(conflict(p, q) for q in batched if q != p) for p in batched}
+    for path in sorted(batched, key=lambda p: (-degree[p], p)):
         relative = os.path.relpath(path, args.source_dir).replace(os.sep, '/')
         key = int.from_bytes(hashlib.md5(relative.encode()).digest()[:8], 'little')
         home = jump_hash(key, count)
         for step in range(len(batches)):
             candidate = batches[(home + step) % count] if step < count else batches[step]
-            if len(candidate) < size and not any(conflict(path, other) for other in candidate):
+            if (len(candidate) < size and not any(conflict(path, other) for other in candidate)
+                    and ordered(candidate + [path]) is not None):
                 candidate.append(path)
                 break
         else:
@@ -300,8 +402,7 @@ def main():
         if len(members) == 1:
             outputs.append(members[0])
             continue
-        # Files with a using-directive last, so that it reaches no other file.
-        members.sort(key=lambda p: (bool(sets[p][2]), p))
+        members = ordered(members)
         unity = os.path.join(args.out, 'batch_%d.cpp' % index)
         content = '// Generated by cmake/unity_batches.py: one unity batch.\n' + ''.join(
             '#include "%s"\n' % os.path.relpath(p, args.out).replace(os.sep, '/') for p in members)
