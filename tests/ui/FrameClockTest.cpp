@@ -1,6 +1,7 @@
 #include "ui/FrameClock.h"
 #include "ui/FrameTimer.h"
 #include "ui/look/ThemeState.h"
+#include "support/HeadlessPeer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -80,42 +81,17 @@ namespace
         bool minimised = false;
 
     private:
-        struct Peer : juce::ComponentPeer
+        struct Peer : HeadlessPeer
         {
-            Peer (CountingWindow& w, int flags) : juce::ComponentPeer (w, flags), window (w) {}
+            Peer (CountingWindow& w, int flags) : HeadlessPeer (w, flags), window (w) {}
             void refresh() { vBlankListeners.call ([] (auto& l) { l.onVBlank(); }); }
-            void* getNativeHandle() const override { return nullptr; }
-            void setVisible (bool) override {}
-            void setTitle (const juce::String&) override {}
-            void setBounds (const juce::Rectangle<int>& r, bool) override { bounds = r; }
-            juce::Rectangle<int> getBounds() const override { return bounds; }
-            juce::Point<float> localToGlobal (juce::Point<float> p) override { return p; }
-            juce::Point<float> globalToLocal (juce::Point<float> p) override { return p; }
-            void setMinimised (bool) override {}
             bool isMinimised() const override
             {
                 ++window.asks;
                 return window.minimised;
             }
-            void setFullScreen (bool) override {}
-            bool isFullScreen() const override { return false; }
-            void setIcon (const juce::Image&) override {}
-            bool contains (juce::Point<int>, bool) const override { return false; }
-            OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-            juce::BorderSize<int> getFrameSize() const override { return {}; }
-            bool setAlwaysOnTop (bool) override { return false; }
-            void toFront (bool) override {}
-            void toBehind (juce::ComponentPeer*) override {}
-            bool isFocused() const override { return false; }
-            void grabFocus() override {}
-            void repaint (const juce::Rectangle<int>&) override {}
-            void performAnyPendingRepaintsNow() override {}
-            void setAlpha (float) override {}
-            juce::StringArray getAvailableRenderingEngines() override { return { "Software" }; }
-            void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
 
             CountingWindow& window;
-            juce::Rectangle<int> bounds;
         };
     };
 
