@@ -3,6 +3,7 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace
@@ -70,35 +71,101 @@ namespace
 
 float ComboTextFit::Fit::width() const
 {
-    return fontStringWidth (font, text) * horizontalScale;
+    return juce::jmax (fontStringWidth (font, text), fontStringWidth (font, secondLine)) * horizontalScale;
 }
 
-ComboTextFit::Fit ComboTextFit::choose (const juce::StringArray& forms, float width)
+namespace
 {
-    jassert (! forms.isEmpty());
-    for (const auto& form : forms)
+    /** The lines at the largest height from maxHeight down to minHeight at which they fit the
+        width, or else at minHeight squeezed no narrower than floorScale; an empty text when
+        neither fits. */
+    ComboTextFit::Fit fitLines (const juce::String& first, const juce::String& second, float width, float maxHeight,
+                                float floorScale)
     {
-        for (auto height = maxHeight; height >= minHeight; height -= 0.5f)
-            if (const auto font = fontOfHeight (height); fontStringWidth (font, form) <= width)
-                return { form, font, 1.0f };
-        // A slight squeeze keeps the words whole before a shorter form is taken.
-        if (const auto font = fontOfHeight (minHeight); fontStringWidth (font, form) * mildHorizontalScale <= width)
-            return { form, font, juce::jmax (mildHorizontalScale, width / fontStringWidth (font, form)) };
+        const auto widest = [&] (const juce::Font& font)
+        { return juce::jmax (fontStringWidth (font, first), fontStringWidth (font, second)); };
+
+        for (auto height = maxHeight; height >= ComboTextFit::minHeight; height -= 0.5f)
+            if (const auto font = fontOfHeight (height); widest (font) <= width)
+                return { first, font, 1.0f, second };
+        if (const auto font = fontOfHeight (ComboTextFit::minHeight); widest (font) * floorScale <= width)
+            return { first, font, juce::jmax (floorScale, width / widest (font)), second };
+        return {};
     }
 
-    const auto last = forms.isEmpty() ? juce::String() : forms[forms.size() - 1];
-    const auto font = fontOfHeight (minHeight);
-    const auto full = fontStringWidth (font, last);
-    const auto scale = full > 0.0f ? juce::jlimit (minHorizontalScale, 1.0f, width / full) : 1.0f;
-    return { last, font, scale };
+    /** How large a fit draws its text: its font height times its squeeze. */
+    float drawnSize (const ComboTextFit::Fit& fit)
+    {
+        return fit.text.isEmpty() ? 0.0f : fit.font.getHeight() * fit.horizontalScale;
+    }
+
+    /** The best fit of a form broken in two at a space (dropped) or after a hyphen (kept):
+        of the breaks that fit, the one drawn largest, the more even one on a tie. */
+    ComboTextFit::Fit fitOnTwoLines (const juce::String& form, float width, float height, float floorScale)
+    {
+        ComboTextFit::Fit best;
+        auto bestBalance = 0;
+        const auto lineHeight = juce::jmin (ComboTextFit::maxHeight, height / 2.0f);
+        for (int i = 1; i < form.length() - 1; ++i)
+        {
+            if (form[i] != ' ' && form[i - 1] != '-')
+                continue;
+            const auto first = form.substring (0, i).trimEnd();
+            const auto second = form.substring (i).trimStart();
+            if (first.isEmpty() || second.isEmpty())
+                continue;
+            auto fit = fitLines (first, second, width, lineHeight, floorScale);
+            const auto balance = -std::abs (first.length() - second.length());
+            if (fit.text.isNotEmpty()
+                && (drawnSize (fit) > drawnSize (best) || (juce::approximatelyEqual (drawnSize (fit), drawnSize (best)) && balance > bestBalance)))
+            {
+                best = std::move (fit);
+                bestBalance = balance;
+            }
+        }
+        return best;
+    }
+}
+
+ComboTextFit::Fit ComboTextFit::choose (const juce::StringArray& forms, float width, float height)
+{
+    jassert (! forms.isEmpty());
+    const auto twoLines = height >= 2.0f * minHeight + 2.0f;
+
+    // The first form that fits, on one line or two, slightly squeezed at most.
+    for (const auto& form : forms)
+    {
+        if (auto fit = fitLines (form, {}, width, maxHeight, mildHorizontalScale); fit.text.isNotEmpty())
+            return fit;
+        if (twoLines)
+            if (auto fit = fitOnTwoLines (form, width, height - 2.0f, mildHorizontalScale); fit.text.isNotEmpty())
+                return fit;
+    }
+
+    // Else the one squeezed least, down to the floor.
+    Fit best;
+    for (const auto& form : forms)
+    {
+        for (auto fit : { fitLines (form, {}, width, maxHeight, minHorizontalScale),
+                          twoLines ? fitOnTwoLines (form, width, height - 2.0f, minHorizontalScale) : Fit {} })
+            if (drawnSize (fit) > drawnSize (best))
+                best = std::move (fit);
+    }
+    if (best.text.isNotEmpty())
+        return best;
+
+    // Nothing fits: the last form at the floor, cut where it must be.
+    const auto last = forms[forms.size() - 1];
+    return { last, fontOfHeight (minHeight), minHorizontalScale };
 }
 
 juce::Rectangle<int> ComboTextFit::textArea (int width, int height)
 {
     // The text starts where the stock label's would; theme 0 draws the stock arrow from
     // width - 27, the other themes from width - 16.
-    const auto right = width - (currentTheme == 0 ? 31 : 19);
-    return { 6, 0, juce::jmax (0, right - 6), juce::jmax (0, height) };
+    const auto left = currentTheme == 0 ? 4 : 6;
+    const auto right = width - (currentTheme == 0 ? 29 : 19);
+    return { left, 0, juce::jmax (0, right - left), juce::jmax (0, height) };
 }
 
 void ComboTextFit::hideStockText (juce::ComboBox& box)
@@ -112,11 +179,19 @@ void ComboTextFit::paint (juce::Graphics& g, juce::ComboBox& box, const juce::St
     if (text.isEmpty())
         return;
     const auto area = textArea (box.getWidth(), box.getHeight());
-    const auto fit = choose (forms.isEmpty() ? juce::StringArray (text) : forms, (float) area.getWidth());
+    const auto fit = choose (forms.isEmpty() ? juce::StringArray (text) : forms, (float) area.getWidth(), (float) area.getHeight());
 
     g.setColour (box.getLookAndFeel().findColour (juce::ComboBox::textColourId).withMultipliedAlpha (box.isEnabled() ? 1.0f : 0.5f));
     g.setFont (fit.font.withHorizontalScale (fit.horizontalScale));
-    g.drawText (fit.text, area, juce::Justification::centredLeft, true);
+    if (fit.secondLine.isEmpty())
+    {
+        g.drawText (fit.text, area, juce::Justification::centredLeft, true);
+        return;
+    }
+    const auto lineHeight = juce::roundToInt (fit.font.getHeight());
+    const auto top = area.getCentreY() - lineHeight;
+    g.drawText (fit.text, area.withY (top).withHeight (lineHeight), juce::Justification::centredLeft, true);
+    g.drawText (fit.secondLine, area.withY (top + lineHeight).withHeight (lineHeight), juce::Justification::centredLeft, true);
 }
 
 juce::StringArray ComboTextFit::loopForms (const juce::String& item)
@@ -145,6 +220,9 @@ juce::StringArray ComboTextFit::warpForms (const juce::String& name)
         addUnique (forms, base);
     }
     addCompactForms (forms, base);
+    // A word made of two may be broken where they meet.
+    if (base == "Downsample")
+        addCompactForms (forms, "Down-sample");
     return forms;
 }
 

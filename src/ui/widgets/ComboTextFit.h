@@ -8,21 +8,23 @@
     (hideStockText) and paints the fitted text over its children (paint). The text is the
     first of a list of forms of the same words (the item's text first, shorter forms after)
     that fits at a font height from 13 down to 10, or at 10 squeezed to no less than 85 % of
-    its width; when none does, the last form at height 10 is squeezed, down to 65 %, and only
-    then cut with an ellipsis (theme 0's warp boxes, whose stock arrow leaves 20 pixels of
-    text, cut about a quarter of the warp names that way).
+    its width; in a box tall enough for two lines, a form that does not fit on one line may
+    also be broken in two at a space or after a hyphen. When none fits, the last form at
+    height 10 is squeezed, down to 65 %, and only then cut with an ellipsis.
     Message thread only.
 */
 namespace ComboTextFit
 {
-    /** The text chosen for a width: the form, its font and the horizontal scale it is drawn at. */
+    /** The text chosen for a width: the form (on two lines when secondLine is not empty),
+        its font and the horizontal scale it is drawn at. */
     struct Fit
     {
         juce::String text;
         juce::Font font;
         float horizontalScale = 1.0f;
+        juce::String secondLine;
 
-        /** The drawn width of the text in pixels. */
+        /** The drawn width of the text (its wider line) in pixels. */
         float width() const;
     };
 
@@ -31,12 +33,14 @@ namespace ComboTextFit
     constexpr float mildHorizontalScale = 0.85f;
     constexpr float minHorizontalScale = 0.65f;
 
-    /** [message] The fit of forms (at least one) into width pixels. */
-    Fit choose (const juce::StringArray& forms, float width);
+    /** [message] The fit of forms (at least one) into width pixels; with a height of at least
+        two lines of the smallest font (plus 2), a form may be broken onto two lines. */
+    Fit choose (const juce::StringArray& forms, float width, float height = 0.0f);
 
     /** [message] The room for the text in a box of this size in the current theme: from x 6
-        (where the stock label's text starts) to 3 or 4 pixels short of the arrow the
-        look-and-feel draws (theme 0's sits further in). */
+        (where the stock label's text starts) to 3 pixels short of the arrow the look-and-feel
+        draws; theme 0's stock arrow sits further in, and its text runs from x 4 to 2 pixels
+        short of it. */
     juce::Rectangle<int> textArea (int width, int height);
 
     /** Makes the box's stock label draw its text transparent; paint() draws it instead. */

@@ -55,16 +55,10 @@ TEST (ComboTextFit, TextsFitTheirNarrowBoxesInEveryTheme)
             {
                 const auto forms = family.forms (text);
                 ASSERT_EQ (forms[0], text);
-                const auto fit = ComboTextFit::choose (forms, (float) area.getWidth());
+                const auto fit = ComboTextFit::choose (forms, (float) area.getWidth(), (float) area.getHeight());
                 EXPECT_GE (fit.font.getHeight(), ComboTextFit::minHeight - 0.01f);
-                // Theme 0's stock arrow leaves a warp box 20 px of text: there only the short
-                // names and the remap modes are sure to fit; the others may end in an ellipsis.
-                const auto mustFit = theme != 0 || juce::String (family.name) != "warp" || text.length() <= 5 || text.startsWith ("Remap");
-                if (mustFit)
-                {
-                    EXPECT_LE (fit.width(), (float) area.getWidth() + 0.01f)
-                        << family.name << " \"" << text << "\" as \"" << fit.text << "\", theme " << theme;
-                }
+                EXPECT_LE (fit.width(), (float) area.getWidth() + 0.01f)
+                    << family.name << " \"" << text << "\" as \"" << fit.text << "\" / \"" << fit.secondLine << "\", theme " << theme;
             }
         }
     }
@@ -99,6 +93,27 @@ TEST (ComboTextFit, TheFirstFormThatFitsWinsAtTheLargestSize)
     EXPECT_FLOAT_EQ (squeezed.horizontalScale, ComboTextFit::minHorizontalScale);
 }
 
+TEST (ComboTextFit, ANarrowTallBoxBreaksAFormInTwo)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto forms = ComboTextFit::warpForms ("Sync Window");
+    const auto width = fontStringWidth (juce::FontOptions (ComboTextFit::minHeight), "SyncWndw") * 0.6f;
+
+    // One line only: squeezed to the floor and cut.
+    const auto flat = ComboTextFit::choose (forms, width, 12.0f);
+    EXPECT_TRUE (flat.secondLine.isEmpty());
+    EXPECT_GT (flat.width(), width);
+
+    // Two lines fit: broken at the space, words whole, no wider than the box.
+    const auto tall = ComboTextFit::choose (forms, width, 24.0f);
+    EXPECT_EQ (tall.text + "|" + tall.secondLine, "Sync|Wndw");
+    EXPECT_LE (tall.width(), width + 0.01f);
+
+    // A hyphen stays with the first line.
+    const auto hyphen = ComboTextFit::choose (ComboTextFit::warpForms ("Downsample"), 24.0f, 24.0f);
+    EXPECT_EQ (hyphen.text + "|" + hyphen.secondLine, "Dwn-|smpl");
+}
+
 TEST (ComboTextFit, ShorterFormsKeepTheWords)
 {
     struct Case
@@ -115,6 +130,7 @@ TEST (ComboTextFit, ShorterFormsKeepTheWords)
         { ComboTextFit::warpForms, "FM (Osc B)", { "FM (Osc B)", "FM B", "FMB" } },
         { ComboTextFit::warpForms, "Zero-Square", { "Zero-Square", "Zr-Sqr" } },
         { ComboTextFit::warpForms, "Off", { "Off" } },
+        { ComboTextFit::warpForms, "Downsample", { "Downsample", "Dwnsmpl", "Dwn-smpl" } },
         { ComboTextFit::destinationForms, "Osc A Warp 1 Amount",
           { "Osc A Warp 1 Amount", "Osc A Warp 1 Amt", "A Warp 1 Amt", "A Wrp 1 Amt", "AWrp1Amt" } },
         { ComboTextFit::destinationForms, "Bus 1: Compressor 2 Ratio",
@@ -131,8 +147,8 @@ TEST (ComboTextFit, TheArrowsRoomIsLeftFree)
         const ScopedTheme scoped (theme);
         const auto area = ComboTextFit::textArea (62, 24);
         // Theme 0's arrow starts 27 px from the right edge, the others' 16.
-        EXPECT_LE (area.getRight(), 62 - (theme == 0 ? 27 : 16) - 3) << theme;
-        EXPECT_EQ (area.getX(), 6);
+        EXPECT_LE (area.getRight(), 62 - (theme == 0 ? 27 + 2 : 16 + 3)) << theme;
+        EXPECT_EQ (area.getX(), theme == 0 ? 4 : 6);
         EXPECT_EQ (ComboTextFit::textArea (10, 24).getWidth(), 0);
     }
 }

@@ -85,8 +85,9 @@ TEST (LibraryMenusX11, RealMenusAndQuestionsOpenAndAnswer)
     juce::TextButton anchor ("MENU");
     editor.addAndMakeVisible (anchor);
     anchor.setBounds (10, 10, 40, 20);
-    MainMenu::show (fixture.processor, anchor);
-    pump (100);
+    // A menu may close itself as the window manager moves the focus (openModal tries again);
+    // it is dismissed at once once it shows, before it can.
+    EXPECT_NE (GuiTest::openModal ([&] { MainMenu::show (fixture.processor, anchor); }), nullptr);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pump (50);
 
@@ -98,8 +99,7 @@ TEST (LibraryMenusX11, RealMenusAndQuestionsOpenAndAnswer)
     browser.refreshAll();
     ASSERT_EQ (browser.visibleRows.size(), 1u);
     browser.table.selectRow (0);
-    BrowserGearMenu::show (browser);
-    pump (100);
+    EXPECT_NE (GuiTest::openModal ([&] { BrowserGearMenu::show (browser); }), nullptr);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pump (50);
 
