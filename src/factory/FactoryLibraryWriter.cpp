@@ -21,6 +21,9 @@ bool FactoryLibraryWriter::writeNext()
         if (processor == nullptr)
         {
             processor = std::make_unique<TavrinAudioProcessor>();
+            // Its upkeep timer would run between the turns, which a run in one call never
+            // let it do: the writer alone drives this processor.
+            processor->stopTimer();
             initial = FactoryLibrary::soundState (*processor);
         }
 
