@@ -24,11 +24,13 @@ struct FactoryEmbeddedPreset
 /** Writing the factory presets: every factory sound built on a temporary processor and
     stored as a ".tavrin" preset, then the embedded preset documents.
 
-    The preset manager's factory upkeep calls writeFactorySounds on the message thread when
-    the factory folder's version marker is missing or outdated; it returns when every file is
-    written. The sounds are built side by side on a few worker threads, each with its own
-    processor, while the calling thread builds too; the files are written on the calling
-    thread. Nothing is kept between calls.
+    writeFactorySounds writes the whole set in one call and returns when every file is
+    written. The preset manager's factory upkeep writes the same files a preset at a time
+    instead (FactoryLibraryWriter, driven by a FactoryPassRunner) when the factory folder's
+    version marker is missing or outdated, so that the message thread is never held for
+    the whole set. writeSounds may build the sounds side by side on a few worker threads,
+    each with its own processor; the files are written on the calling thread. Nothing is
+    kept between calls.
 */
 namespace FactoryLibrary
 {

@@ -8,9 +8,9 @@
 
 /*  The factory multisamples: eight instruments synthesised note by note (one note every few
     semitones, one or two velocity layers), each written as WAV zones plus an SFZ file that
-    maps them onto the keyboard, below "Multisamples" of the presets root. Message thread; a
-    full pass renders about 345 s of audio (on a few worker threads) and blocks its caller
-    meanwhile.
+    maps them onto the keyboard, below "Multisamples" of the presets root. A full pass
+    renders about 345 s of audio (on a few worker threads) and blocks its caller meanwhile;
+    the editor runs it on a FactoryInstaller's worker thread.
 */
 namespace FactoryMultisamples
 {

@@ -6,9 +6,9 @@
 
 /*  The factory sample library: the tonal and non-tonal definitions as one list, where each
     one's WAV file lives below the presets root, and the installer that renders the missing
-    files on first use and whenever the library's version marker differs. Message thread; an
-    installing pass renders every needed definition (on a few worker threads) and blocks its
-    caller meanwhile.
+    files on first use and whenever the library's version marker differs. An installing pass
+    renders every needed definition (on a few worker threads) and blocks its caller
+    meanwhile; the editor runs it on a FactoryInstaller's worker thread.
 */
 namespace FactorySamples
 {
@@ -55,6 +55,6 @@ namespace FactorySamples
 
     /** Scales samples to a peak of 0.85 (a silent sample stays silent), fades the last
         min(n / 4, 1323) samples linearly to near zero when fadeTail is set, and writes a mono
-        16-bit 44100 Hz WAV. Returns false, leaving no file, when writing failed. [message] */
+        16-bit 44100 Hz WAV. Returns false, leaving no file, when writing failed. [any] */
     bool writeWav (const juce::File& file, std::vector<float> samples, bool fadeTail);
 }
