@@ -671,7 +671,7 @@ TEST (PresetBrowser, TheBarStepsThroughTheTablesOrder)
 
 TEST (PresetBrowser, TheListFillsWhileTheFactorySetIsWritten)
 {
-    // A factory set of twelve presets in two folders, one per turn, slowly.
+    // A factory set of twelve presets, slowly, the last six in a folder of their own.
     struct Pass final : FactoryPass
     {
         explicit Pass (const juce::File& f) : folder (f) {}
@@ -681,7 +681,7 @@ TEST (PresetBrowser, TheListFillsWhileTheFactorySetIsWritten)
                 return false;
             const auto name = "Slow " + juce::String (next);
             juce::Thread::sleep (25);
-            const auto file = folder.getChildFile (next % 2 == 0 ? "Bass" : "Pads").getChildFile (name + ".tavrin");
+            const auto file = folder.getChildFile (next < 6 ? "Bass" : "Pads").getChildFile (name + ".tavrin");
             ++next;
             return writePresetFile (file, juce::ValueTree ("PARAMS"), { name });
         }
@@ -695,7 +695,8 @@ TEST (PresetBrowser, TheListFillsWhileTheFactorySetIsWritten)
     auto& b = rig.open();
     b.refreshAll();
     const auto first = (int) b.visibleRows.size();
-    EXPECT_LT (first, 12) << "the browser shows what is written so far";
+    EXPECT_LT (first, 6) << "the browser shows what is written so far";
+    EXPECT_LT (PresetListFilter::findFolderRow (b.folderRows, "Factory/Pads"), 0);
 
     // Rows and folders follow the files as they appear, without reopening the browser.
     std::vector<int> seen { first };
