@@ -2,6 +2,7 @@
 #include "factory/FactoryMultisamples.h"
 #include "factory/FactorySamples.h"
 #include "factory/FactoryUpkeepFailures.h"
+#include "support/MessageThreadBudget.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST (FactoryInstaller, TheLastHolderGoingStopsThePassAndNoOneIsCalled)
 
     const auto started = nowMs();
     installer.reset();
-    EXPECT_LT (nowMs() - started, 250.0);
+    EXPECT_LT (nowMs() - started, MessageThreadBudget::milliseconds);
     EXPECT_EQ (slow.stoppedRuns, 1);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_EQ (calls, 0);

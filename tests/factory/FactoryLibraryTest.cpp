@@ -7,6 +7,7 @@
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "support/ProcessorRender.h"
+#include "support/MessageThreadBudget.h"
 #include "support/ScopedContentRoot.h"
 #include "support/TestFolders.h"
 
@@ -285,9 +286,9 @@ TEST_F (FactoryLibraryWritten, TheUpkeepWritesTheSameBytesInShortTurnsAndTheMark
     // The message thread is never held for long: not by the scan, not by any turn.
     RecordProperty ("scanMilliseconds", juce::String (scanMilliseconds, 1).toStdString());
     RecordProperty ("longestTurnMilliseconds", juce::String (longestTurnMilliseconds, 1).toStdString());
-    EXPECT_LT (scanMilliseconds, 250.0);
+    EXPECT_LT (scanMilliseconds, MessageThreadBudget::milliseconds);
     EXPECT_GT (longestTurnMilliseconds, 0.0);
-    EXPECT_LT (longestTurnMilliseconds, 250.0);
+    EXPECT_LT (longestTurnMilliseconds, MessageThreadBudget::milliseconds);
 }
 
 TEST (FactoryLibrary, FileNamesAreMadeLegalAndOldFilesReplaced)

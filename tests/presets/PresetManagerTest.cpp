@@ -7,6 +7,7 @@
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "presets/packs/PackImport.h"
+#include "support/MessageThreadBudget.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
@@ -453,7 +454,7 @@ TEST_F (PresetManagerTest, AFactoryPassWritesInShortTurnsAndTheMarkerComesLast)
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     manager.rescan();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 250.0) << "the scan does not wait for the set";
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, MessageThreadBudget::milliseconds) << "the scan does not wait for the set";
     EXPECT_TRUE (manager.isWritingFactoryPresets());
     EXPECT_FALSE (marker.exists());
     const auto firstListed = (int) manager.getPresets().size();

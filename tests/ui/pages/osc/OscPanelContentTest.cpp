@@ -6,6 +6,7 @@
 #include "content/SampleToWavetable.h"
 #include "engine/tables/WavetableNames.h"
 #include "support/GuiTestSupport.h"
+#include "support/MessageThreadBudget.h"
 #include "ui/pages/osc/OscLoadMenu.h"
 
 #include <gtest/gtest.h>
@@ -370,7 +371,7 @@ TEST_F (OscContentTest, AFirstFactoryRequestRendersOnAWorkerAndLoadsWhenDone)
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     osc.loadFactoryEntry (3, 0);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 250.0) << "the message thread does not wait for the render";
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, MessageThreadBudget::milliseconds) << "the message thread does not wait for the render";
     EXPECT_EQ (osc.loadButton.getButtonText(), "Installing...");
     EXPECT_NE (sampleName(), entry.name);
 
@@ -388,7 +389,7 @@ TEST_F (OscContentTest, AFirstFactoryRequestRendersOnAWorkerAndLoadsWhenDone)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     const auto closing = juce::Time::getMillisecondCounterHiRes();
     panel.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, 250.0) << "the render stops without a long wait";
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, MessageThreadBudget::milliseconds) << "the render stops without a long wait";
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (processor->getMulti (0), nullptr);
     EXPECT_FALSE (FactoryMultisamples::isInstalled());
