@@ -13,19 +13,45 @@
 
 namespace
 {
-    /** The sound's patch as a preset stores it: the parameters flushed into a copy of the
-        tree, without the editor's and the installation's properties. */
-    juce::ValueTree soundState (TavrinAudioProcessor& processor)
-    {
-        auto state = processor.apvts.copyState();
-        stripUiProperties (state);
-        return state;
-    }
-
     juce::File presetFileFor (const juce::File& factoryFolder, const char* folder, const char* name)
     {
         return factoryFolder.getChildFile (folder).getChildFile (juce::File::createLegalFileName (name) + ".tavrin");
     }
+}
+
+juce::ValueTree FactoryLibrary::soundState (TavrinAudioProcessor& processor)
+{
+    auto state = processor.apvts.copyState();
+    stripUiProperties (state);
+    return state;
+}
+
+juce::ValueTree FactoryLibrary::buildSound (TavrinAudioProcessor& processor, const juce::ValueTree& initial, const Def& def)
+{
+    processor.applyState (initial, false);
+
+    // The factory sounds start every oscillator at phase 0, without random phase.
+    for (const auto* id : { "osc2Rand", "osc3Rand", "osc1Phase", "osc2Phase", "osc3Phase" })
+        if (auto* parameter = processor.apvts.getParameter (id))
+            parameter->setValueNotifyingHost (0.0f);
+
+    B builder { &processor };
+    if (def.build != nullptr)
+        def.build (builder);
+
+    return soundState (processor);
+}
+
+bool FactoryLibrary::writeSound (const juce::File& factoryFolder, const Def& def, const juce::ValueTree& state)
+{
+    PresetInfo info;
+    info.name = juce::CharPointer_UTF8 (def.name);
+    info.author = "Tavrin";
+    info.category = juce::CharPointer_UTF8 (def.category);
+    info.description = juce::CharPointer_UTF8 (def.description);
+    info.tags = juce::CharPointer_UTF8 (def.tags);
+
+    return writePresetFile (presetFileFor (factoryFolder, def.folder, def.name), state, info);
 }
 
 std::vector<FactoryEmbeddedPreset> FactoryLibrary::embeddedPresets()
@@ -82,37 +108,13 @@ bool FactoryLibrary::writeSounds (const juce::File& factoryFolder, const std::ve
             const auto initial = soundState (*processor);
 
             for (auto i = next.fetch_add (1); i < count; i = next.fetch_add (1))
-            {
-                const auto& def = sounds[(size_t) i];
-                processor->applyState (initial, false);
-
-                // The factory sounds start every oscillator at phase 0, without random phase.
-                for (const auto* id : { "osc2Rand", "osc3Rand", "osc1Phase", "osc2Phase", "osc3Phase" })
-                    if (auto* parameter = processor->apvts.getParameter (id))
-                        parameter->setValueNotifyingHost (0.0f);
-
-                B builder { processor.get() };
-                if (def.build != nullptr)
-                    def.build (builder);
-
-                states[(size_t) i] = soundState (*processor);
-            }
+                states[(size_t) i] = buildSound (*processor, initial, sounds[(size_t) i]);
         });
     }  // the processors go here, on the calling thread
 
     bool allWritten = true;
     for (size_t i = 0; i < sounds.size(); ++i)
-    {
-        const auto& def = sounds[i];
-        PresetInfo info;
-        info.name = juce::CharPointer_UTF8 (def.name);
-        info.author = "Tavrin";
-        info.category = juce::CharPointer_UTF8 (def.category);
-        info.description = juce::CharPointer_UTF8 (def.description);
-        info.tags = juce::CharPointer_UTF8 (def.tags);
-
-        allWritten = writePresetFile (presetFileFor (factoryFolder, def.folder, def.name), states[i], info) && allWritten;
-    }
+        allWritten = writeSound (factoryFolder, sounds[i], states[i]) && allWritten;
 
     for (const auto& preset : embedded)
         allWritten = writeEmbedded (factoryFolder, preset) && allWritten;
@@ -120,10 +122,15 @@ bool FactoryLibrary::writeSounds (const juce::File& factoryFolder, const std::ve
     return allWritten;
 }
 
-bool writeFactorySounds (const juce::File& factoryFolder)
+std::vector<Def> FactoryLibrary::allSounds()
 {
     auto sounds = library();
     auto extra = extraLibrary();
     sounds.insert (sounds.end(), std::make_move_iterator (extra.begin()), std::make_move_iterator (extra.end()));
-    return FactoryLibrary::writeSounds (factoryFolder, sounds, FactoryLibrary::embeddedPresets());
+    return sounds;
+}
+
+bool writeFactorySounds (const juce::File& factoryFolder)
+{
+    return FactoryLibrary::writeSounds (factoryFolder, FactoryLibrary::allSounds(), FactoryLibrary::embeddedPresets());
 }

@@ -3,8 +3,11 @@
 #include "factory/FactorySoundBuilder.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <vector>
+
+class TavrinAudioProcessor;
 
 /** A complete preset document compiled into the module, written out with its name,
     category and rank set on the root. The bytes are UTF-8 XML text owned by the program. */
@@ -21,16 +24,37 @@ struct FactoryEmbeddedPreset
 /** Writing the factory presets: every factory sound built on a temporary processor and
     stored as a ".tavrin" preset, then the embedded preset documents.
 
-    The preset manager's factory upkeep calls writeFactorySounds on the message thread when
-    the factory folder's version marker is missing or outdated; it returns when every file is
-    written. The sounds are built side by side on a few worker threads, each with its own
-    processor, while the calling thread builds too; the files are written on the calling
-    thread. Nothing is kept between calls.
+    writeFactorySounds writes the whole set in one call and returns when every file is
+    written. The preset manager's factory upkeep writes the same files a preset at a time
+    instead (FactoryLibraryWriter, driven by a FactoryPassRunner) when the factory folder's
+    version marker is missing or outdated, so that the message thread is never held for
+    the whole set. writeSounds may build the sounds side by side on a few worker threads,
+    each with its own processor; the files are written on the calling thread. Nothing is
+    kept between calls.
 */
 namespace FactoryLibrary
 {
     /** The preset documents compiled into the module, in writing order. [any] */
     std::vector<FactoryEmbeddedPreset> embeddedPresets();
+
+    /** Every factory sound in writing order: library() then extraLibrary(). [any] */
+    std::vector<Def> allSounds();
+
+    /** The processor's patch as a preset stores it: the parameters flushed into a copy of
+        the tree, without the editor's and the installation's properties. [the thread that
+        alone drives the processor] */
+    juce::ValueTree soundState (TavrinAudioProcessor& processor);
+
+    /** Resets the processor to initial, starts every oscillator at phase 0 without random
+        phase, runs the sound's recipe and returns soundState. What the processor kept from
+        earlier recipes beyond initial stays (the one-processor run relies on its order).
+        [the thread that alone drives the processor] Allocates. */
+    juce::ValueTree buildSound (TavrinAudioProcessor& processor, const juce::ValueTree& initial, const Def& def);
+
+    /** Writes one built sound to factoryFolder/folder/name.tavrin (the name made legal for a
+        file) with the sound's texts and "Tavrin" as its author, replacing what is there
+        through a temporary file. False when it could not be written. [message] */
+    [[nodiscard]] bool writeSound (const juce::File& factoryFolder, const Def& def, const juce::ValueTree& state);
 
     /** [message] Builds each sound on a temporary processor, reset to its initial patch
         before each recipe, and writes it to factoryFolder/folder/name.tavrin (the name made

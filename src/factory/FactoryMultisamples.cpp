@@ -8,6 +8,7 @@
 #include "presets/PresetFolders.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace FactoryMultisamples
 {
@@ -267,7 +268,7 @@ juce::String sfzText (int index)
     return text;
 }
 
-bool writeInstrument (int index)
+bool writeInstrument (int index, const std::atomic<bool>* stop)
 {
     if (index < 0 || index >= (int) instruments().size())
         return false;
@@ -286,11 +287,17 @@ bool writeInstrument (int index)
 
     // The notes render side by side; the files are written here, in zone order.
     std::vector<std::vector<float>> notes (zones.size());
+    const auto stopped = [stop] { return stop != nullptr && stop->load(); };
     FactoryParallel::forEach ((int) zones.size(), [&] (int z)
     {
         const auto& zone = zones[(size_t) z];
-        notes[(size_t) z] = renderNote (index, zone.key, zone.layer.hard, in.seconds);
+        if (! stopped())
+            notes[(size_t) z] = renderNote (index, zone.key, zone.layer.hard, in.seconds);
     });
+
+    // Without its SFZ file the instrument counts as missing and is written again.
+    if (stopped())
+        return false;
 
     for (size_t z = 0; z < zones.size(); ++z)
         ok = writeWav (dir.getChildFile (wavName (in, zones[z].key, zones[z].layer.suffix)), notes[z]) && ok;
@@ -298,19 +305,32 @@ bool writeInstrument (int index)
     return dir.getChildFile (juce::String (in.name) + ".sfz").replaceWithText (sfzText (index), false, false, "\r\n") && ok;
 }
 
+bool isInstalled()
+{
+    const auto& table = instruments();
+    return versionIsCurrent()
+        && std::all_of (table.begin(), table.end(), [] (const Instrument& in) { return sfzFile (in.name).existsAsFile(); });
+}
+
 juce::String ensureInstalled()
 {
     return ensureInstalled ([] (int index) { return writeInstrument (index); });
 }
 
-juce::String ensureInstalled (const std::function<bool (int)>& writeOne)
+juce::String ensureInstalled (const std::atomic<bool>& stop)
 {
-    if (versionIsCurrent())
-    {
-        const auto& table = instruments();
-        if (std::all_of (table.begin(), table.end(), [] (const Instrument& in) { return sfzFile (in.name).existsAsFile(); }))
-            return {};
-    }
+    return ensureInstalled ([&stop] (int index) { return writeInstrument (index, &stop); }, &stop);
+}
+
+juce::String ensureInstalled (const std::function<bool (int)>& writeOne, const std::atomic<bool>* stop)
+{
+    // One pass at a time in the process: a second one waits, then finds the files there.
+    static std::mutex passLock;
+    const std::lock_guard<std::mutex> pass (passLock);
+    const auto stopped = [stop] { return stop != nullptr && stop->load(); };
+
+    if (isInstalled())
+        return {};
 
     // A pass that failed here before (a full or read-only disk) is not repeated until the
     // next start: each would render about 345 s of audio again.
@@ -321,7 +341,13 @@ juce::String ensureInstalled (const std::function<bool (int)>& writeOne)
     multisamples.createDirectory();
     bool complete = true;
     for (int i = 0; i < (int) instruments().size(); ++i)
+    {
         complete = writeOne (i) && complete;
+
+        // A stopped pass leaves no marker and records no failure: the next request redoes it.
+        if (stopped())
+            return {};
+    }
 
     // Without the marker the next start redoes the whole pass, so a failed zone is not
     // left silent for good.

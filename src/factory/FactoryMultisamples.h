@@ -2,14 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
 /*  The factory multisamples: eight instruments synthesised note by note (one note every few
     semitones, one or two velocity layers), each written as WAV zones plus an SFZ file that
-    maps them onto the keyboard, below "Multisamples" of the presets root. Message thread; a
-    full pass renders about 345 s of audio (on a few worker threads) and blocks its caller
-    meanwhile.
+    maps them onto the keyboard, below "Multisamples" of the presets root. A full pass
+    renders about 345 s of audio (on a few worker threads) and blocks its caller meanwhile;
+    the editor runs it on a FactoryInstaller's worker thread.
 */
 namespace FactoryMultisamples
 {
@@ -62,17 +63,27 @@ namespace FactoryMultisamples
 
     /** Rewrites one instrument's folder (WAV zones and SFZ): the notes render on a few worker
         threads, the files are written on the calling thread. True when every file was
-        written. [message] */
-    bool writeInstrument (int index);
+        written. When stop is given and becomes true, the notes left are not rendered and
+        nothing more is written (false). [any] */
+    bool writeInstrument (int index, const std::atomic<bool>* stop = nullptr);
 
     /** Writes every instrument when the marker is not current or any SFZ is missing; the
         marker is written only when the whole pass succeeded. Returns a text for the user when
         the pass failed, else an empty text; after a failed pass the folder is left alone
         until the process ends, so the next start redoes the pass while a full or read-only
-        disk costs one pass and one report per process. [message] */
+        disk costs one pass and one report per process. Blocks for the whole pass: the editor
+        asks through FactoryInstaller instead. [any] */
     juce::String ensureInstalled();
 
+    /** ensureInstalled that ends early, without the marker and without a failure, once stop
+        becomes true (the instrument being written is left without its SFZ file). [any] */
+    juce::String ensureInstalled (const std::atomic<bool>& stop);
+
     /** ensureInstalled with another writer of one instrument (the installer's logic, for the
-        tests). */
-    juce::String ensureInstalled (const std::function<bool (int)>& writeOne);
+        tests), stopping after an instrument once stop becomes true. One pass runs at a time
+        in the process; another call waits for it. [any] */
+    juce::String ensureInstalled (const std::function<bool (int)>& writeOne, const std::atomic<bool>* stop = nullptr);
+
+    /** True when the marker is current and every instrument's SFZ file is there. [any] */
+    bool isInstalled();
 }

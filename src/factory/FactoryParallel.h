@@ -14,7 +14,7 @@ namespace FactoryParallel
     int threadCount();
 
     /** Calls job (i) once for every i in 0..count - 1, in no particular order, on up to
-        threadCount() threads; returns when all calls have returned. [message] Starts and
+        threadCount() threads; returns when all calls have returned. [any] Starts and
         joins threads; blocks its caller meanwhile. */
     void forEach (int count, const std::function<void (int)>& job);
 }

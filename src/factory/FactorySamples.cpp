@@ -9,6 +9,7 @@
 #include "presets/PresetFolders.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace FactorySamples
 {
@@ -63,13 +64,25 @@ juce::File fileFor (const Entry& entry)
     return folder().getChildFile (sub).getChildFile (entry.name + ".wav");
 }
 
+bool isInstalled()
+{
+    const auto& definitions = allEntries();
+    return versionIsCurrent() && std::all_of (definitions.begin(), definitions.end(),
+                                              [] (const Def& d) { return fileFor (d).existsAsFile(); });
+}
+
 juce::String ensureInstalled()
 {
     return ensureInstalled (allEntries());
 }
 
-juce::String ensureInstalled (const std::vector<Def>& definitions)
+juce::String ensureInstalled (const std::vector<Def>& definitions, const std::atomic<bool>* stop)
 {
+    // One pass at a time in the process: a second one waits, then finds the files there.
+    static std::mutex passLock;
+    const std::lock_guard<std::mutex> pass (passLock);
+    const auto stopped = [stop] { return stop != nullptr && stop->load(); };
+
     const auto current = versionIsCurrent();
     const auto allPresent = current && std::all_of (definitions.begin(), definitions.end(),
                                                     [] (const Def& d) { return fileFor (d).existsAsFile(); });
@@ -98,9 +111,14 @@ juce::String ensureInstalled (const std::vector<Def>& definitions)
         FactoryParallel::forEach (count, [&] (int i)
         {
             const auto& def = *needed[first + (size_t) i];
-            if (def.generate)
+            if (def.generate && ! stopped())
                 rendered[(size_t) i] = def.generate();
         });
+
+        // A stopped pass leaves the files written so far and no marker: the next request
+        // renders the rest. It is no failure.
+        if (stopped())
+            return {};
 
         for (int i = 0; i < count; ++i)
         {

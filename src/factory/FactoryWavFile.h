@@ -5,7 +5,8 @@
 /*  The one WAV writer of the factory installers: mono, 16-bit PCM, 44100 Hz, no chunk of our
     own. The audio goes to a hidden temporary sibling that replaces the target only when the
     whole file was written, so an installer never leaves a truncated file that would count as
-    installed. [message] Allocates and does file I/O.
+    installed. [any] (the installers run on the message thread or on a FactoryInstaller's
+    worker) Allocates and does file I/O.
 */
 namespace FactoryWavFile
 {

@@ -16,6 +16,8 @@ PresetManager::PresetManager (TavrinAudioProcessor& p)
 
 PresetManager::~PresetManager()
 {
+    // The factory pass stops here unless another library follows it too.
+    follow (nullptr);
     processor.apvts.state.removeListener (this);
 }
 

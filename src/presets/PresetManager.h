@@ -1,5 +1,6 @@
 #pragma once
 
+#include "factory/FactoryPassRunner.h"
 #include "presets/PresetEntry.h"
 #include "presets/PresetInfo.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class TavrinAudioProcessor;
@@ -27,15 +29,20 @@ class TavrinAudioProcessor;
     Failures are reported as false, never thrown.
 */
 class PresetManager : public juce::ChangeBroadcaster,
-                      private juce::ValueTree::Listener
+                      private juce::ValueTree::Listener,
+                      private FactoryPassRunner::Listener
 {
 public:
-    /** Writes the factory presets into the given folder; returns true only when every
-        file was written. */
+    /** Writes the factory presets into the given folder in one call; returns true only
+        when every file was written. */
     using FactoryWriter = std::function<bool (const juce::File& factoryFolder)>;
 
-    /** The writer new managers use: the program's factory sound writer. */
-    static FactoryWriter defaultFactoryWriter();
+    /** Makes the pass that writes the factory presets into the given folder a part at a
+        time (see FactoryPassRunner). */
+    using FactoryPassMaker = std::function<std::unique_ptr<FactoryPass> (const juce::File& factoryFolder)>;
+
+    /** The pass new managers use: the program's factory library, one preset per part. */
+    static FactoryPassMaker defaultFactoryPass();
 
     /** Listens to the processor's state and reads the ratings; does not scan. */
     explicit PresetManager (TavrinAudioProcessor& processor);
@@ -159,9 +166,22 @@ public:
         every file, so a set with a missing file is written again at the next start; within
         one process a failed set is not tried again by later checks (of any manager) until a
         forced one, and its text waits for FactoryUpkeepFailures::takeReport. Does nothing
-        while there is no writer. */
+        while there is no writer.
+
+        The set is written by a FactoryPassRunner: its first turn runs here, the rest in short
+        turns of the message thread after this returns. Meanwhile the list holds the files
+        written so far and is marked for a new scan (with a change message) as more appear
+        and when the set is complete; a check of any library in the process follows the
+        running pass instead of starting another, and force stops it and starts over. The
+        pass stops, without its marker, when the last library following it is destroyed. */
     void ensureFactoryPresets (bool force);
-    void setFactoryWriter (FactoryWriter writer) { factoryWriter = std::move (writer); }
+    /** A writer that writes the whole set in one call (run as a one-part pass); an empty
+        one writes nothing. */
+    void setFactoryWriter (FactoryWriter writer);
+    /** The pass maker the factory check uses; an empty one writes nothing. */
+    void setFactoryPass (FactoryPassMaker maker) { factoryPass = std::move (maker); }
+    /** True while a factory pass this library follows is writing. */
+    bool isWritingFactoryPresets() const noexcept { return factoryRunner != nullptr && ! factoryRunner->isFinished(); }
 
 private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
@@ -191,7 +211,12 @@ private:
     mutable int restoresSeen = 0;
     bool applying = false;
     std::atomic<int> restoring { 0 };
-    FactoryWriter factoryWriter = defaultFactoryWriter();
+    void factoryPassProgressed (bool finished) override;
+    /** Listens to the runner (and lets go of the one it followed before). */
+    void follow (std::shared_ptr<FactoryPassRunner> runner);
+
+    FactoryPassMaker factoryPass = defaultFactoryPass();
+    std::shared_ptr<FactoryPassRunner> factoryRunner;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

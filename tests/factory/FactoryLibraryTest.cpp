@@ -1,11 +1,13 @@
 #include "factory/FactoryExtraLibrary.h"
 #include "factory/FactoryLibrary.h"
+#include "factory/FactoryPassRunner.h"
 #include "factory/FactorySoundList.h"
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "support/ProcessorRender.h"
+#include "support/MessageThreadBudget.h"
 #include "support/ScopedContentRoot.h"
 #include "support/TestFolders.h"
 
@@ -119,12 +121,37 @@ namespace
                 sounds.push_back (std::move (def));
             firstResult = FactoryLibrary::writeSounds (*first, sounds, FactoryLibrary::embeddedPresets(), 1);
             secondResult = writeFactorySounds (*second);
+            writeThroughTheUpkeep();
+        }
+
+        /** The third copy: the set as a library's first scan has it written, in short turns
+            of the message loop, with the times the message thread was held. */
+        static void writeThroughTheUpkeep()
+        {
+            const ScopedContentRoot content ("FactoryLibrary", "Upkeep");
+            third = new juce::File (getFactoryPresetsFolder());
+            const auto marker = third->getChildFile (".version");
+
+            TavrinAudioProcessor processor;
+            auto& manager = processor.getPresetManager();
+            const auto started = juce::Time::getMillisecondCounterHiRes();
+            manager.rescan();
+            scanMilliseconds = juce::Time::getMillisecondCounterHiRes() - started;
+            markerAfterFirstTurn = marker.exists();
+            filesAfterFirstTurn = presetFiles (*third).size();
+
+            const auto runner = FactoryPassRunner::running (*third);
+            for (int i = 0; i < 6000 && manager.isWritingFactoryPresets(); ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            longestTurnMilliseconds = runner != nullptr ? runner->longestTurnMilliseconds() : -1.0;
+            thirdMarker = marker.loadFileAsString();
         }
 
         static void TearDownTestSuite()
         {
             delete first;
             delete second;
+            delete third;
         }
 
         static juce::Array<juce::File> presetFiles (const juce::File& folder)
@@ -150,7 +177,12 @@ namespace
 
         static inline juce::File* first = nullptr;
         static inline juce::File* second = nullptr;
+        static inline juce::File* third = nullptr;
         static inline bool firstResult = false, secondResult = false;
+        static inline double scanMilliseconds = 0.0, longestTurnMilliseconds = 0.0;
+        static inline bool markerAfterFirstTurn = true;
+        static inline int filesAfterFirstTurn = 0;
+        static inline juce::String thirdMarker;
     };
 }
 
@@ -231,6 +263,34 @@ TEST_F (FactoryLibraryWritten, OneProcessorOrSeveralGiveTheSameBytesBesideRandom
     EXPECT_TRUE (differing.isEmpty()) << differing.joinIntoString (", ");
 }
 
+TEST_F (FactoryLibraryWritten, TheUpkeepWritesTheSameBytesInShortTurnsAndTheMarkerLast)
+{
+    const auto a = presetFiles (*first);
+    const auto c = presetFiles (*third);
+    ASSERT_EQ (a.size(), c.size());
+    for (int i = 0; i < a.size(); ++i)
+    {
+        ASSERT_EQ (a[i].getRelativePathFrom (*first), c[i].getRelativePathFrom (*third));
+        juce::MemoryBlock x, y;
+        a[i].loadFileAsData (x);
+        c[i].loadFileAsData (y);
+        EXPECT_TRUE (x == y) << a[i].getFileName();
+    }
+    EXPECT_EQ (third->findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true).size(), a.size())
+        << "no temporary files are left";
+
+    EXPECT_FALSE (markerAfterFirstTurn);
+    EXPECT_LT (filesAfterFirstTurn, a.size()) << "the scan returns before the set is written";
+    EXPECT_EQ (thirdMarker, "4");
+
+    // The message thread is never held for long: not by the scan, not by any turn.
+    RecordProperty ("scanMilliseconds", juce::String (scanMilliseconds, 1).toStdString());
+    RecordProperty ("longestTurnMilliseconds", juce::String (longestTurnMilliseconds, 1).toStdString());
+    EXPECT_LT (scanMilliseconds, MessageThreadBudget::milliseconds);
+    EXPECT_GT (longestTurnMilliseconds, 0.0);
+    EXPECT_LT (longestTurnMilliseconds, MessageThreadBudget::milliseconds);
+}
+
 TEST (FactoryLibrary, FileNamesAreMadeLegalAndOldFilesReplaced)
 {
     const auto folder = freshFolder ("Names");
@@ -269,6 +329,8 @@ TEST (FactoryLibrary, TheUpkeepWritesSoundsThatLoadAndPlay)
     TavrinAudioProcessor live;
     auto& manager = live.getPresetManager();
     manager.rescan();
+    for (int i = 0; i < 6000 && manager.isWritingFactoryPresets(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     const auto factory = getFactoryPresetsFolder();
     EXPECT_EQ (factory.getChildFile (".version").loadFileAsString(), "4");

@@ -1,3 +1,4 @@
+#include "factory/FactoryPass.h"
 #include "factory/FactoryUpkeepFailures.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/Trash.h"
@@ -6,6 +7,7 @@
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "presets/packs/PackImport.h"
+#include "support/MessageThreadBudget.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
@@ -392,6 +394,142 @@ TEST_F (PresetManagerTest, AFactorySetThatCannotBeWrittenIsTriedOncePerProcessAn
     manager.rescan();
     EXPECT_EQ (writes, 4);
     EXPECT_EQ (marker.loadFileAsString(), "4");
+}
+
+namespace
+{
+    /** A factory pass of a number of parts, one preset each, that takes a while per part
+        and counts the passes made and alive. */
+    struct SlowPasses
+    {
+        int parts = 24;
+        int made = 0, alive = 0;
+
+        struct Pass final : FactoryPass
+        {
+            Pass (SlowPasses& o, const juce::File& f) : owner (o), folder (f) { ++owner.alive; }
+            ~Pass() override { --owner.alive; }
+
+            bool writeNext() override
+            {
+                if (next >= owner.parts)
+                    return false;
+                const auto name = "Part " + juce::String (next++);
+                juce::Thread::sleep (12);
+                return writePresetFile (folder.getChildFile ("Parts").getChildFile (name + ".tavrin"), juce::ValueTree ("PARAMS"), { name });
+            }
+            bool allWritten() const override { return true; }
+
+            SlowPasses& owner;
+            juce::File folder;
+            int next = 0;
+        };
+
+        PresetManager::FactoryPassMaker maker()
+        {
+            return [this] (const juce::File& folder) { ++made; return std::make_unique<Pass> (*this, folder); };
+        }
+    };
+
+    int factoryFiles()
+    {
+        return getFactoryPresetsFolder().findChildFiles (juce::File::findFiles, true, "*.tavrin").size();
+    }
+
+    /** Runs the message loop until the condition holds or ten seconds went by. */
+    template <typename Condition>
+    bool pumpUntil (Condition&& condition)
+    {
+        for (int i = 0; i < 1000 && ! condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return condition();
+    }
+}
+
+TEST_F (PresetManagerTest, AFactoryPassWritesInShortTurnsAndTheMarkerComesLast)
+{
+    SlowPasses passes;
+    manager.setFactoryPass (passes.maker());
+    const auto marker = root.getChildFile ("Factory/.version");
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    manager.rescan();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, MessageThreadBudget::milliseconds) << "the scan does not wait for the set";
+    EXPECT_TRUE (manager.isWritingFactoryPresets());
+    EXPECT_FALSE (marker.exists());
+    const auto firstListed = (int) manager.getPresets().size();
+    EXPECT_GT (firstListed, 0) << "the list holds what was written so far";
+    EXPECT_LT (firstListed, passes.parts);
+
+    // Another library of the process follows the pass instead of writing the folder again.
+    PresetManager other (p);
+    other.setFactoryPass (passes.maker());
+    other.rescan();
+    EXPECT_EQ (passes.made, 1);
+
+    // The list is marked for a new scan as more files appear, and once at the end.
+    broadcastsSince();
+    EXPECT_TRUE (pumpUntil ([&] {
+        EXPECT_TRUE (! marker.exists() || factoryFiles() == passes.parts) << "the marker only after every file";
+        return ! manager.isWritingFactoryPresets();
+    }));
+    manager.dispatchPendingMessages();
+    const auto notices = broadcasts.count;
+    EXPECT_FALSE (manager.isWritingFactoryPresets());
+    EXPECT_EQ (marker.loadFileAsString(), "4");
+    EXPECT_GE (notices, 1);
+    EXPECT_FALSE (manager.isScanned());
+    EXPECT_EQ ((int) manager.getPresets().size(), passes.parts);
+    EXPECT_EQ ((int) other.getPresets().size(), passes.parts);
+    EXPECT_EQ (passes.made, 1);
+    EXPECT_EQ (passes.alive, 0);
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (root.getChildFile ("Factory")).isEmpty());
+}
+
+TEST_F (PresetManagerTest, DestroyingTheLastLibraryStopsTheFactoryPassWithoutItsMarker)
+{
+    SlowPasses passes;
+    const auto marker = root.getChildFile ("Factory/.version");
+
+    auto first = std::make_unique<PresetManager> (p);
+    auto second = std::make_unique<PresetManager> (p);
+    for (auto* m : { first.get(), second.get() })
+    {
+        m->setFactoryPass (passes.maker());
+        m->rescan();
+    }
+    ASSERT_EQ (passes.made, 1);
+    ASSERT_EQ (passes.alive, 1);
+
+    // The pass goes on for the library that still follows it.
+    first.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    EXPECT_EQ (passes.alive, 1);
+    EXPECT_TRUE (second->isWritingFactoryPresets());
+
+    second.reset();
+    EXPECT_EQ (passes.alive, 0) << "the last library going stops the pass";
+    const auto written = factoryFiles();
+    EXPECT_LT (written, passes.parts);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (factoryFiles(), written) << "nothing is written after the stop";
+    EXPECT_FALSE (marker.exists());
+    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (root.getChildFile ("Factory")).isEmpty()) << "a stop is no failure";
+
+    // The next check writes the set again, and a rebuild stops a running pass and starts over.
+    manager.setFactoryPass (passes.maker());
+    manager.rescan();
+    EXPECT_EQ (passes.made, 2);
+    const auto stray = root.getChildFile ("Factory/Stray.tavrin");
+    ASSERT_TRUE (stray.replaceWithText ("<TavrinPreset name=\"Stray\"><PARAMS/></TavrinPreset>"));
+    manager.ensureFactoryPresets (true);
+    EXPECT_EQ (passes.made, 3);
+    EXPECT_EQ (passes.alive, 1);
+    EXPECT_FALSE (stray.exists());
+    EXPECT_FALSE (marker.exists());
+    EXPECT_TRUE (pumpUntil ([&] { return ! manager.isWritingFactoryPresets(); }));
+    EXPECT_EQ (marker.loadFileAsString(), "4");
+    EXPECT_EQ (factoryFiles(), passes.parts);
 }
 
 TEST_F (PresetManagerTest, WithoutAFactoryWriterNoMarkerIsWritten)

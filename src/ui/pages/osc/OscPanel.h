@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+class FactoryInstaller;
 class TavrinAudioProcessor;
 class WaveImportOverlay;
 
@@ -153,6 +154,10 @@ public:
     /** Shows a factory installer's failure text (see FactorySamples::ensureInstalled);
         returns false, showing nothing, for an empty text. */
     bool reportInstallFailure (const juce::String& text);
+    /** Calls then at once when the factory samples (or multisamples) are installed, else
+        once a FactoryInstaller installed them, with whether a failure was reported; not at
+        all when the panel went first. */
+    void whenFactoryContentInstalled (bool multisamples, std::function<void (bool failed)> then);
 
     /** The dialog's title and file patterns for a source type. */
     static std::pair<juce::String, juce::String> chooserTitleAndPatterns (int type);
@@ -227,6 +232,7 @@ public:
     RouteButton routeButton;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, 4> comboAttachments;
     juce::TextButton loadButton { "Load..." };
+    std::shared_ptr<FactoryInstaller> sampleInstaller, multisampleInstaller;
     PencilButton pencilButton;
     std::unique_ptr<WavetableEditorWindow> wavetableEditor;
     std::unique_ptr<juce::ParameterAttachment> tableAttachment;

@@ -6,6 +6,7 @@
 
 #include "content/SampleToWavetable.h"
 #include "engine/tables/WavetableNames.h"
+#include "factory/FactoryInstaller.h"
 #include "factory/FactoryMultisamples.h"
 #include "factory/FactorySamples.h"
 #include "platform/FileBrowser.h"
@@ -149,16 +150,8 @@ void OscPanel::handleLoadMenuResult (int type, int result, int entryCount)
     else if (result == OscLoadMenu::openFolderId)
     {
         // The folder opens with the factory files in it.
-        if (type == 2)
-        {
-            reportInstallFailure (FactoryMultisamples::ensureInstalled());
-            FileBrowser::openFolder (FactoryMultisamples::folder());
-        }
-        else
-        {
-            reportInstallFailure (FactorySamples::ensureInstalled());
-            FileBrowser::openFolder (FactorySamples::folder());
-        }
+        const auto folder = type == 2 ? FactoryMultisamples::folder() : FactorySamples::folder();
+        whenFactoryContentInstalled (type == 2, [folder] (bool) { FileBrowser::openFolder (folder); });
     }
     else if (result >= 1 && result <= entryCount)
         loadFactoryEntry (type, result - 1);
@@ -195,18 +188,45 @@ void OscPanel::loadFactoryEntry (int type, int index)
         if (index < 0 || index >= names.size())
             return;
         const auto file = FactoryMultisamples::sfzFile (names[index]);
-        if (reportInstallFailure (FactoryMultisamples::ensureInstalled()) && ! file.existsAsFile())
-            return;
-        runContentJob ([this, file] { return processor.loadOscillatorFile (oscIndex, file); });
+        whenFactoryContentInstalled (true, [this, file] (bool failed)
+        {
+            if (! (failed && ! file.existsAsFile()))
+                runContentJob ([this, file] { return processor.loadOscillatorFile (oscIndex, file); });
+        });
         return;
     }
 
     const auto entries = FactorySamples::entriesOfType (type);
     if (index < 0 || index >= (int) entries.size())
         return;
-    if (reportInstallFailure (FactorySamples::ensureInstalled()) && ! FactorySamples::fileFor (entries[(size_t) index]).existsAsFile())
-        return;
-    loadSampleEntry (entries[(size_t) index]);
+    whenFactoryContentInstalled (false, [this, entry = entries[(size_t) index]] (bool failed)
+    {
+        if (! (failed && ! FactorySamples::fileFor (entry).existsAsFile()))
+            loadSampleEntry (entry);
+    });
+}
+
+void OscPanel::whenFactoryContentInstalled (bool multisamples, std::function<void (bool failed)> then)
+{
+    // A first request renders for seconds: on a worker thread, while the button says so.
+    // The panel holds the installer; when it goes first, the rendering stops.
+    juce::Component::SafePointer<OscPanel> self (this);
+    auto done = [self, then = std::move (then)] (const juce::String& failure)
+    {
+        if (self == nullptr)
+            return;
+        self->loadButton.setButtonText ("Load...");
+        then (self->reportInstallFailure (failure));
+    };
+
+    auto& held = multisamples ? multisampleInstaller : sampleInstaller;
+    auto installer = multisamples ? FactoryInstaller::requestMultisamples (std::move (done))
+                                  : FactoryInstaller::requestSamples (std::move (done));
+    if (installer != nullptr)
+    {
+        loadButton.setButtonText ("Installing...");
+        held = std::move (installer);
+    }
 }
 
 void OscPanel::loadSampleEntry (const FactorySamples::Entry& entry)

@@ -457,6 +457,15 @@ void PresetBrowser::changeListenerCallback (juce::ChangeBroadcaster*)
     if (! isVisible())
         return;
 
+    // A list to read again holds files that appeared meanwhile (the factory set being
+    // written), which may bring folders and tags of their own.
+    if (! manager.isScanned())
+    {
+        rebuildFolders();
+        if (tagsMode)
+            rebuildChips();
+    }
+
     refreshList();
     updateInfoPanel();
 }

@@ -6,6 +6,7 @@
 #include "content/SampleToWavetable.h"
 #include "engine/tables/WavetableNames.h"
 #include "support/GuiTestSupport.h"
+#include "support/MessageThreadBudget.h"
 #include "ui/pages/osc/OscLoadMenu.h"
 
 #include <gtest/gtest.h>
@@ -358,4 +359,38 @@ TEST_F (OscContentTest, FactoryEntryAppliesItsSettingsOnlyAfterAGoodLoad)
     EXPECT_EQ (errors.size(), 2);
     EXPECT_EQ (sampleName(), glass.name);
     EXPECT_TRUE (recorder.events.empty());
+}
+
+TEST_F (OscContentTest, AFirstFactoryRequestRendersOnAWorkerAndLoadsWhenDone)
+{
+    // Nothing is installed: the request returns at once, the button says so, and the sample
+    // loads once the library is there.
+    auto& osc = makePanel();
+    setParameter ("osc1Type", 3);
+    const auto entry = FactorySamples::entriesOfType (3).front();
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    osc.loadFactoryEntry (3, 0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, MessageThreadBudget::milliseconds) << "the message thread does not wait for the render";
+    EXPECT_EQ (osc.loadButton.getButtonText(), "Installing...");
+    EXPECT_NE (sampleName(), entry.name);
+
+    for (int i = 0; i < 6000 && sampleName() != entry.name; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_EQ (sampleName(), entry.name);
+    EXPECT_EQ (osc.loadButton.getButtonText(), "Load...");
+    EXPECT_TRUE (FactorySamples::isInstalled());
+    EXPECT_TRUE (errors.isEmpty()) << errors.joinIntoString ("\n");
+
+    // A panel that goes while the multisamples render stops them: no marker, nothing loaded.
+    setParameter ("osc1Type", 2);
+    osc.loadFactoryEntry (2, 0);
+    EXPECT_EQ (osc.loadButton.getButtonText(), "Installing...");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto closing = juce::Time::getMillisecondCounterHiRes();
+    panel.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, MessageThreadBudget::milliseconds) << "the render stops without a long wait";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (processor->getMulti (0), nullptr);
+    EXPECT_FALSE (FactoryMultisamples::isInstalled());
 }

@@ -1,6 +1,7 @@
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "presets/PresetCategories.h"
 #include "ui/pages/presets/PresetBrowser.h"
+#include "factory/FactoryPass.h"
 
 #include "support/GuiTestSupport.h"
 #include "support/ProcessorRender.h"
@@ -666,4 +667,49 @@ TEST (PresetBrowser, TheBarStepsThroughTheTablesOrder)
     EXPECT_EQ (editor.visiblePresets(), browser.visibleRows);
     EXPECT_EQ (browser.visibleRows.size(), 1u) << "Banana";
     fixture.close();
+}
+
+TEST (PresetBrowser, TheListFillsWhileTheFactorySetIsWritten)
+{
+    // A factory set of twelve presets, slowly, the last six in a folder of their own.
+    struct Pass final : FactoryPass
+    {
+        explicit Pass (const juce::File& f) : folder (f) {}
+        bool writeNext() override
+        {
+            if (next >= 12)
+                return false;
+            const auto name = "Slow " + juce::String (next);
+            juce::Thread::sleep (25);
+            const auto file = folder.getChildFile (next < 6 ? "Bass" : "Pads").getChildFile (name + ".tavrin");
+            ++next;
+            return writePresetFile (file, juce::ValueTree ("PARAMS"), { name });
+        }
+        bool allWritten() const override { return true; }
+        juce::File folder;
+        int next = 0;
+    };
+
+    BrowserRig rig ("factory-filling");
+    rig.manager.setFactoryPass ([] (const juce::File& folder) { return std::make_unique<Pass> (folder); });
+    auto& b = rig.open();
+    b.refreshAll();
+    const auto first = (int) b.visibleRows.size();
+    EXPECT_LT (first, 6) << "the browser shows what is written so far";
+    EXPECT_LT (PresetListFilter::findFolderRow (b.folderRows, "Factory/Pads"), 0);
+
+    // Rows and folders follow the files as they appear, without reopening the browser.
+    std::vector<int> seen { first };
+    for (int i = 0; i < 500 && rig.manager.isWritingFactoryPresets(); ++i)
+    {
+        pump();
+        if ((int) b.visibleRows.size() != seen.back())
+            seen.push_back ((int) b.visibleRows.size());
+    }
+    pump();
+    EXPECT_FALSE (rig.manager.isWritingFactoryPresets());
+    EXPECT_EQ (b.visibleRows.size(), 12u);
+    EXPECT_GE (seen.size(), 2u) << "the list grew while the set was written";
+    EXPECT_GE (PresetListFilter::findFolderRow (b.folderRows, "Factory/Pads"), 0);
+    EXPECT_EQ (getFactoryPresetsFolder().getChildFile (".version").loadFileAsString(), "4");
 }
