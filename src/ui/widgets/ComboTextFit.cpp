@@ -156,7 +156,7 @@ ComboTextFit::Fit ComboTextFit::choose (const juce::StringArray& forms, float wi
 
     // Nothing fits: the last form at the floor, cut where it must be.
     const auto last = forms[forms.size() - 1];
-    return { last, fontOfHeight (minHeight), minHorizontalScale };
+    return { last, fontOfHeight (minHeight), minHorizontalScale, {} };
 }
 
 juce::Rectangle<int> ComboTextFit::textArea (int width, int height)
