@@ -36,6 +36,7 @@ const char* const usageText =
     "  Opens the plug-in's editor in a window on the X display while an audio thread calls\n"
     "  processBlock at 48 kHz, block 256, paced in real time, and prints what the open editor\n"
     "  costs: the editor's share of one core (the process's CPU time minus the audio thread's),\n"
+    "  how much of that the process spent without the editor (editor_net is the difference),\n"
     "  the audio thread's share with and without the editor, the busiest threads, and the time\n"
     "  the editor took to open and to show its first picture. Run it under a virtual display\n"
     "  with a window manager, e.g.\n"
@@ -328,11 +329,15 @@ struct Stretch
     double percent (double cpu) const { return wall > 0.0 ? 100.0 * cpu / wall : 0.0; }
 };
 
-/** Wakes the message loop regularly, so that a wait for the next message ends in time. */
+/** Wakes the message loop regularly, so that a wait for the next message ends in time.
+    Every wake costs a thread switch or two, which the figures would count as the editor's:
+    it wakes ten times a second, and a stretch ends at most that late (its length is measured). */
 struct WakeTimer final : juce::Timer
 {
     void timerCallback() override {}
 };
+
+constexpr int wakeIntervalMs = 100;
 
 /** Runs the message loop for `seconds` the way a host's loop does: blocked until a message
     or an event arrives. (MessageManager::runDispatchLoopUntil polls and sleeps a millisecond
@@ -340,7 +345,7 @@ struct WakeTimer final : juce::Timer
 void pumpFor (double seconds)
 {
     WakeTimer wake;
-    wake.startTimer (20);
+    wake.startTimer (wakeIntervalMs);
     const auto end = nowSeconds() + seconds;
     while (nowSeconds() < end)
         juce::dispatchNextMessageOnSystemQueue (false);
@@ -371,6 +376,16 @@ Stretch measure (AudioThread& audio, double seconds)
     }
     std::sort (s.threads.begin(), s.threads.end(), [] (const auto& a, const auto& b) { return std::get<0> (a) > std::get<0> (b); });
     return s;
+}
+
+/** The busiest threads of a stretch, the audio thread marked with a star. */
+juce::String busiest (const Stretch& s, int audioTid)
+{
+    juce::String text;
+    for (size_t i = 0; i < juce::jmin ((size_t) 5, s.threads.size()); ++i)
+        text << " " << std::get<2> (s.threads[i]) << (std::get<1> (s.threads[i]) == audioTid ? "*" : "") << " "
+             << juce::String (std::get<0> (s.threads[i]), 1) << " %;";
+    return text;
 }
 
 juce::String pct (double value)
@@ -550,6 +565,10 @@ int runChild (const Options& o)
     audio.stop();
 
     const auto editorShare = with.percent (with.process - with.audio);
+    // What the process spends outside the audio thread with no editor (the host's loop, the
+    // processor's own timers and threads) is there with the editor too: the rest is the editor's.
+    const auto idleShare = without.percent (without.process - without.audio);
+    const auto netShare = editorShare - idleShare;
 
     std::cout << "Editor: page " << pageNames[o.page].toUpperCase() << (o.view.isNotEmpty() ? ", view " + o.view : juce::String())
               << ", theme " << o.theme << ", scale " << o.scale << ", window " << size.getWidth() << " x " << size.getHeight()
@@ -558,20 +577,18 @@ int runChild (const Options& o)
               << juce::String (times.shownMs, 0) << " ms, first dispatch returned at " << juce::String (times.firstDispatchMs, 0)
               << " ms, first picture at " << juce::String (times.pictureMs, 0) << " ms\n"
               << "No editor (" << juce::String (without.wall, 1) << " s): process " << pct (without.percent (without.process))
-              << ", audio thread " << pct (without.percent (without.audio)) << "\n"
+              << ", audio thread " << pct (without.percent (without.audio)) << ", the rest " << pct (idleShare) << "\n"
+              << "  busiest threads:" << busiest (without, audio.tid.load()) << "\n"
               << "Editor open (" << juce::String (with.wall, 1) << " s after " << juce::String (o.settle, 1)
-              << " s): editor " << pct (editorShare) << ", audio thread " << pct (with.percent (with.audio)) << ", process "
-              << pct (with.percent (with.process)) << " of one core\n"
+              << " s): editor " << pct (editorShare) << " (" << pct (netShare) << " more than the rest without it), audio thread "
+              << pct (with.percent (with.audio)) << ", process " << pct (with.percent (with.process)) << " of one core\n"
+              << "  busiest threads:" << busiest (with, audio.tid.load()) << "\n"
               << "Audio: " << with.blocks << " blocks (" << with.late << " late)\n"
-              << "Busiest threads:";
-    for (size_t i = 0; i < juce::jmin ((size_t) 5, with.threads.size()); ++i)
-        std::cout << " " << std::get<2> (with.threads[i]) << (std::get<1> (with.threads[i]) == audio.tid.load() ? "*" : "") << " "
-                  << juce::String (std::get<0> (with.threads[i]), 1) << " %;";
-    std::cout << "\n"
               << "RESULT page=" << pageNames[o.page] << " view=" << (o.view.isEmpty() ? "-" : o.view) << " theme=" << o.theme
               << " scale=" << o.scale << " notes=" << o.notes << " editor=" << juce::String (editorShare, 2)
-              << " audio=" << juce::String (with.percent (with.audio), 2) << " audio_no_editor="
-              << juce::String (without.percent (without.audio), 2) << " open_ms=" << juce::String (times.pictureMs, 0) << "\n";
+              << " editor_net=" << juce::String (netShare, 2) << " audio=" << juce::String (with.percent (with.audio), 2)
+              << " audio_no_editor=" << juce::String (without.percent (without.audio), 2)
+              << " open_ms=" << juce::String (times.pictureMs, 0) << "\n";
     return exitOk;
 }
 

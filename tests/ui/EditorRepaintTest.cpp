@@ -2,6 +2,9 @@
 #include "ui/RepaintRecorder.h"
 
 #include "support/GuiTestSupport.h"
+#include "support/ScopedContentRoot.h"
+#include "ui/look/KeptComponentImage.h"
+#include "ui/pages/lab/DnaView.h"
 #include "ui/pages/lab/TavrinLab.h"
 #include "ui/widgets/LevelMeter.h"
 
@@ -109,4 +112,53 @@ TEST (EditorRepaint, MetersStopRepaintingOnceTheOutputIsSilentForTheirFallTime)
     play (0.0f, 2.0);
     const auto owners = desktop.askedBy ([] (const juce::Component&) { return false; });
     EXPECT_TRUE (owners.empty()) << "asked for repaints in silence:" << listOf (owners);
+}
+
+// The Lab's stars keep moving with nothing playing, but a frame of them paints only the view:
+// not the Lab's panel under it, and not the controls over it, whose pictures are copied.
+TEST (EditorRepaint, AnIdleLabFramePaintsOnlyTheStarfieldView)
+{
+    struct CountingLab : TavrinLab
+    {
+        using TavrinLab::TavrinLab;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            TavrinLab::paint (g);
+        }
+        int paints = 0;
+    };
+
+    const ScopedContentRoot root { "EditorRepaint", "lab" };
+    TavrinAudioProcessor processor;
+    GuiTest::ManualFrameClock clock;
+    CountingLab lab (processor);
+    lab.setBounds (0, 0, 800, 300);
+    RepaintRecorder desktop (lab);
+
+    const auto frames = [&] (int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            clock.tick (1.0 / 60.0);
+            desktop.paintDirty();
+        }
+    };
+    frames (30);
+
+    auto& dna = lab.getDnaView();
+    std::vector<std::pair<KeptComponentImage*, int>> controls;
+    for (auto* c : dna.getChildren())
+        if (auto* kept = dynamic_cast<KeptComponentImage*> (c->getCachedComponentImage()))
+            controls.emplace_back (kept, kept->refreshCount());
+    EXPECT_EQ (controls.size(), (size_t) dna.getNumChildComponents()) << "controls without a kept picture";
+
+    lab.paints = 0;
+    desktop.clear();
+    frames (60);
+
+    EXPECT_TRUE (std::any_of (desktop.asked.begin(), desktop.asked.end(), [&] (auto r) { return desktop.ownerOf (r) == &dna; }))
+        << "the starfield did not move";
+    EXPECT_EQ (lab.paints, 0);
+    for (const auto& [kept, before] : controls)
+        EXPECT_EQ (kept->refreshCount(), before);
 }

@@ -105,14 +105,38 @@ juce::RangedAudioParameter* FilterResponse::param (const juce::String& suffix) c
     return processor.apvts.getParameter (filterPrefix() + suffix);
 }
 
-float FilterResponse::liveValue (const juce::String& suffix) const
+const FilterResponse::CachedParam& FilterResponse::cached (juce::StringRef suffix) const
 {
+    if (cachedFor != filterIndex)
+    {
+        cachedParams.clear();
+        cachedFor = filterIndex;
+    }
+    for (const auto& c : cachedParams)
+        if (c.suffix == suffix)
+            return c;
+
     const auto id = filterPrefix() + suffix;
-    auto v = getParameterValue (processor.apvts, id);
+    return cachedParams.emplace_back (CachedParam { juce::String (suffix), processor.apvts.getParameter (id), processor.findModDestination (id) });
+}
+
+float FilterResponse::plainValue (juce::StringRef suffix) const
+{
+    auto* parameter = cached (suffix).parameter;
+    if (parameter == nullptr)
+        return 0.0f;
+
+    const auto& range = parameter->getNormalisableRange();
+    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
+}
+
+float FilterResponse::liveValue (juce::StringRef suffix) const
+{
+    auto v = plainValue (suffix);
 
     if (processor.engineMonitor.modulationActive.load (std::memory_order_relaxed))
     {
-        const auto d = processor.findModDestination (id);
+        const auto d = cached (suffix).destination;
         if (d >= 0 && d < EngineMonitor::maxDestinations)
         {
             const auto offset = processor.engineMonitor.destinationValues[(size_t) d].load (std::memory_order_relaxed);
@@ -229,9 +253,9 @@ void FilterResponse::timerCallback()
     auto& monitor = processor.engineMonitor;
     const auto prefix = filterPrefix();
 
-    on = getParameterValue (processor.apvts, prefix + "On") > 0.5f;
+    on = plainValue ("On") > 0.5f;
 
-    const auto type = (int) getParameterValue (processor.apvts, prefix + "Type");
+    const auto type = (int) plainValue ("Type");
     if (type != lastType)
         history.clear();
     lastType = type;
@@ -244,7 +268,7 @@ void FilterResponse::timerCallback()
 
     const auto sounding = monitor.modulationActive.load (std::memory_order_relaxed);
     cutoff = liveValue ("Cutoff");
-    if (getParameterValue (processor.apvts, prefix + "Key") > 0.5f && sounding)
+    if (plainValue ("Key") > 0.5f && sounding)
     {
         const auto note = monitor.voicePitch.load (std::memory_order_relaxed);
         const auto tracked = cutoff * std::pow (2.0f, (note - 60.0f) / 12.0f);

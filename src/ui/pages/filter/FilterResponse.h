@@ -62,7 +62,7 @@ public:
     /** This filter's parameter with the suffix ("Cutoff" -> "f1Cutoff"), or null. */
     juce::RangedAudioParameter* param (const juce::String& suffix) const;
     /** The value the newest sounding voice uses for this filter's parameter. */
-    float liveValue (const juce::String& suffix) const;
+    float liveValue (juce::StringRef suffix) const;
 
     /** The curve colour of a filter type. */
     static juce::Colour typeColour (int type);
@@ -110,6 +110,20 @@ private:
     /** True when a drag may write: the plot has width and height. */
     bool hasPlot() const noexcept { return getWidth() > 8 && getHeight() > 12; }
     juce::String filterPrefix() const { return "f" + juce::String (filterIndex + 1); }
+
+    /** A parameter of this filter found once: the per-frame reads then search no names. */
+    struct CachedParam
+    {
+        juce::String suffix;
+        juce::RangedAudioParameter* parameter = nullptr;
+        int destination = -1;
+    };
+    /** The cached entry for suffix; the cache is dropped when the filter index changes. */
+    const CachedParam& cached (juce::StringRef suffix) const;
+    /** The plain value of the suffix's parameter as getParameterValue reads it (0 when missing). */
+    float plainValue (juce::StringRef suffix) const;
+    mutable std::vector<CachedParam> cachedParams;
+    mutable int cachedFor = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterResponse)
 };

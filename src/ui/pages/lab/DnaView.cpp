@@ -3,6 +3,7 @@
 #include "lab/LabDirections.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
+#include "ui/look/KeptComponentImage.h"
 #include "ui/pages/lab/LabDrawing.h"
 
 #include <cmath>
@@ -26,6 +27,12 @@ TavrinLab::DnaView::DnaView (TavrinAudioProcessor& processor) : tree (processor)
         addAndMakeVisible (c);
     for (auto& b : lockButtons)
         addAndMakeVisible (b);
+
+    // The starfield fills every pixel, so nothing under the view is painted again when it
+    // moves; the controls over it keep their pictures, copied at each frame of the stars.
+    setOpaque (true);
+    for (auto* c : getChildren())
+        KeptComponentImage::keep (*c);
 
     onButton.setTooltip ("Switch the DNA tree on / off (off: it folds up and leaves the sound alone)");
     aiButton.setTooltip ("What the AI grows: AI MIX (each branch its own idea) or one direction (brighter, darker, wider...)");

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
+#include "ui/look/KeptComponentImage.h"
 #include "ui/pages/lab/LabDrawing.h"
 #include "ui/pages/lab/Prism.h"
 #include "ui/widgets/EditorModSources.h"
@@ -72,6 +73,12 @@ TavrinLab::LightView::LightView (TavrinAudioProcessor& p) : processor (p)
     for (juce::Component* c : std::initializer_list<juce::Component*> { &spreadSlider, &intensitySlider, &speedSlider,
                                                                         &driftButton, &autoWireButton, &onButton })
         addAndMakeVisible (c);
+
+    // The starfield fills every pixel, so nothing under the view is painted again when it
+    // moves; the controls over it keep their pictures, copied at each frame of the light.
+    setOpaque (true);
+    for (auto* c : getChildren())
+        KeptComponentImage::keep (*c);
 
     setOn ((bool) processor.apvts.state.getProperty ("labLightOn", true));
 }

@@ -18,7 +18,19 @@ namespace
 OscPage::NoiseView::NoiseView (TavrinAudioProcessor& p) : processor (p)
 {
     setInterceptsMouseClicks (false, false);
+    const char* const ids[] = { "noiseType", "noiseColor", "noiseCutoff", "noiseOn", "noiseOneShot" };
+    for (size_t i = 0; i < watchedParameters.size(); ++i)
+        watchedParameters[i] = processor.apvts.getParameter (ids[i]);
     startFrames();
+}
+
+OscPage::NoiseView::Watched OscPage::NoiseView::watched() const
+{
+    Watched w;
+    for (size_t i = 0; i < watchedParameters.size(); ++i)
+        w.values[i] = watchedParameters[i] != nullptr ? watchedParameters[i]->getValue() : 0.0f;
+    w.noise = processor.getNoiseSource().get();
+    return w;
 }
 
 juce::Colour OscPage::NoiseView::typeColour (int type) noexcept
@@ -108,12 +120,26 @@ juce::String OscPage::NoiseView::currentSignature() const
 
 void OscPage::NoiseView::timerCallback()
 {
+    const auto current = watched();
+    const auto moved = current != lastWatched;
+    lastWatched = current;
+
+    // What decides the sample mode is among the watched values.
+    if (! moved && ! showingSample)
+        return;
+
     const auto showSample = (int) getParameterValue (processor.apvts, "noiseType") == sampleType && processor.isNoiseSample();
     if (showSample != showingSample)
     {
         showingSample = showSample;
         if (onSampleModeChanged)
             onSampleModeChanged();
+    }
+
+    if (! moved)
+    {
+        repaint();
+        return;
     }
 
     if (auto now = currentSignature(); now != signature)

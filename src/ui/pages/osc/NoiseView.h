@@ -3,6 +3,8 @@
 #include "ui/FrameTimer.h"
 #include "ui/pages/osc/OscPage.h"
 
+#include <array>
+#include <optional>
 #include <functional>
 #include <vector>
 
@@ -41,6 +43,21 @@ public:
     bool showingSample = false;
 
 private:
+    /** The normalised values of the parameters currentSignature reads and the noise source
+        it names: read every frame without building text or searching parameters by name, the
+        text is made only when one of them moved. */
+    struct Watched
+    {
+        std::array<float, 5> values {};
+        const void* noise = nullptr;
+        bool operator== (const Watched&) const = default;
+    };
+    Watched watched() const;
+
+    /** noiseType, noiseColor, noiseCutoff, noiseOn, noiseOneShot; null when missing. */
+    std::array<juce::RangedAudioParameter*, 5> watchedParameters {};
+    std::optional<Watched> lastWatched;
+
     void paintSample (juce::Graphics&);
     void paintPreview (juce::Graphics&);
 };
