@@ -1,7 +1,9 @@
 // The editor window: building it on a real processor plus its first paint (what the host
 // waits for when it opens the window), and a full repaint of the whole window at the scales
 // 1.0 and 1.5 in the themes 1 ("Studio Hardware") and 3 ("Studio Hardware 2.0"), the two
-// textured finishes. Budgets: under 300 ms to open, under 16 ms per full repaint. The pages
+// textured finishes; a theme change and a scale change with the frame after them.
+// Budgets: under 300 ms to open, under 16 ms per full repaint and theme change, under 30 ms
+// for the first frame after a scale change. The pages
 // keep what they painted, so a full repaint with nothing changed mostly copies; the repaint
 // after everything changed shows what redrawing every page costs.
 
@@ -70,6 +72,58 @@ namespace
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
     }
 
+    /** A theme change and the full repaint after it: the editor is restyled from a
+        neighbouring theme into the one named, then painted whole (budget 16 ms). */
+    void BM_EditorThemeChange (benchmark::State& state)
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        const auto theme = (int) state.range (1), other = (theme + 1) % 4;
+        selectThemePalette (theme);
+        TavrinAudioProcessor processor;
+        TavrinAudioProcessorEditor editor (processor);
+        editor.setInterfaceScale ((float) state.range (0) / 100.0f);
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            editor.setTheme (other);
+            { juce::Graphics g (image); editor.paintEntireComponent (g, false); }
+            state.ResumeTiming();
+            editor.setTheme (theme);
+            juce::Graphics g (image);
+            editor.paintEntireComponent (g, false);
+            benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+        }
+        state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (other) + " -> " + std::to_string (theme));
+    }
+
+    /** A scale change and the first frame at the new size (budget 30 ms): from 100 % to the
+        scale named. */
+    void BM_EditorScaleChange (benchmark::State& state)
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        selectThemePalette ((int) state.range (1));
+        TavrinAudioProcessor processor;
+        TavrinAudioProcessorEditor editor (processor);
+        const auto scale = (float) state.range (0) / 100.0f;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            editor.setInterfaceScale (1.0f);
+            juce::Image before (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+            { juce::Graphics g (before); editor.paintEntireComponent (g, false); }
+            state.ResumeTiming();
+            editor.setInterfaceScale (scale);
+            juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+            juce::Graphics g (image);
+            editor.paintEntireComponent (g, false);
+            benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+        }
+        state.SetLabel ("100% -> " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
+    }
+
     /** An animation frame of the three oscillator displays: what the window repaints while
         they move (the pages' kept images must not make it dearer). */
     void BM_EditorDisplayFrame (benchmark::State& state)
@@ -123,4 +177,6 @@ BENCHMARK (BM_EditorHeaderPaint)->ArgsProduct ({ { 100, 150 }, { 0, 1, 2, 3 } })
 BENCHMARK (BM_EditorOpenAndFirstPaint)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullRepaint)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorDisplayFrame)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorThemeChange)->ArgsProduct ({ { 100 }, { 0, 1, 2, 3 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorScaleChange)->ArgsProduct ({ { 125, 150, 200 }, { 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRepaintAllChanged)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
