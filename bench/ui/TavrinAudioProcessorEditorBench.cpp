@@ -15,6 +15,32 @@
 
 namespace
 {
+    /** A processor and its editor in a theme at a scale (in percent). */
+    struct EditorRig
+    {
+        EditorRig (int theme, int scalePercent)
+            : themeChosen ((selectThemePalette (theme), theme))
+        {
+            editor.setInterfaceScale ((float) scalePercent / 100.0f);
+        }
+
+        /** An image of the editor's current size. */
+        juce::Image wholeImage() const { return { juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true }; }
+
+        const juce::ScopedJuceInitialiser_GUI gui;
+        const int themeChosen;
+        TavrinAudioProcessor processor;
+        TavrinAudioProcessorEditor editor { processor };
+    };
+
+    /** Paints the whole editor into the image. */
+    void paintWhole (TavrinAudioProcessorEditor& editor, juce::Image& image)
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+    }
+
     void BM_EditorOpenAndFirstPaint (benchmark::State& state)
     {
         const juce::ScopedJuceInitialiser_GUI gui;
@@ -25,27 +51,20 @@ namespace
         {
             TavrinAudioProcessorEditor editor (processor);
             juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-            juce::Graphics g (image);
-            editor.paintEntireComponent (g, false);
-            benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+            paintWhole (editor, image);
         }
         state.SetLabel ("theme " + std::to_string (state.range (0)));
     }
 
     void BM_EditorFullRepaint (benchmark::State& state)
     {
-        const juce::ScopedJuceInitialiser_GUI gui;
-        selectThemePalette ((int) state.range (1));
-        TavrinAudioProcessor processor;
-        TavrinAudioProcessorEditor editor (processor);
-        editor.setInterfaceScale ((float) state.range (0) / 100.0f);
-        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        EditorRig rig ((int) state.range (1), (int) state.range (0));
+        auto& editor = rig.editor;
+        auto image = rig.wholeImage();
 
         for (auto _ : state)
         {
-            juce::Graphics g (image);
-            editor.paintEntireComponent (g, false);
-            benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+            paintWhole (editor, image);
         }
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
     }
@@ -54,20 +73,15 @@ namespace
         before being copied (what a preset load or a theme change costs). */
     void BM_EditorRepaintAllChanged (benchmark::State& state)
     {
-        const juce::ScopedJuceInitialiser_GUI gui;
-        selectThemePalette ((int) state.range (1));
-        TavrinAudioProcessor processor;
-        TavrinAudioProcessorEditor editor (processor);
-        editor.setInterfaceScale ((float) state.range (0) / 100.0f);
-        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        EditorRig rig ((int) state.range (1), (int) state.range (0));
+        auto& editor = rig.editor;
+        auto image = rig.wholeImage();
 
         for (auto _ : state)
         {
             for (auto* c : editor.root.getChildren())
                 c->repaint();
-            juce::Graphics g (image);
-            editor.paintEntireComponent (g, false);
-            benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+            paintWhole (editor, image);
         }
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
     }
@@ -76,24 +90,19 @@ namespace
         neighbouring theme into the one named, then painted whole (budget 16 ms). */
     void BM_EditorThemeChange (benchmark::State& state)
     {
-        const juce::ScopedJuceInitialiser_GUI gui;
         const auto theme = (int) state.range (1), other = (theme + 1) % 4;
-        selectThemePalette (theme);
-        TavrinAudioProcessor processor;
-        TavrinAudioProcessorEditor editor (processor);
-        editor.setInterfaceScale ((float) state.range (0) / 100.0f);
-        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        EditorRig rig (theme, (int) state.range (0));
+        auto& editor = rig.editor;
+        auto image = rig.wholeImage();
 
         for (auto _ : state)
         {
             state.PauseTiming();
             editor.setTheme (other);
-            { juce::Graphics g (image); editor.paintEntireComponent (g, false); }
+            paintWhole (editor, image);
             state.ResumeTiming();
             editor.setTheme (theme);
-            juce::Graphics g (image);
-            editor.paintEntireComponent (g, false);
-            benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+            paintWhole (editor, image);
         }
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (other) + " -> " + std::to_string (theme));
     }
@@ -102,24 +111,20 @@ namespace
         scale named. */
     void BM_EditorScaleChange (benchmark::State& state)
     {
-        const juce::ScopedJuceInitialiser_GUI gui;
-        selectThemePalette ((int) state.range (1));
-        TavrinAudioProcessor processor;
-        TavrinAudioProcessorEditor editor (processor);
+        EditorRig rig ((int) state.range (1), 100);
+        auto& editor = rig.editor;
         const auto scale = (float) state.range (0) / 100.0f;
 
         for (auto _ : state)
         {
             state.PauseTiming();
             editor.setInterfaceScale (1.0f);
-            juce::Image before (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-            { juce::Graphics g (before); editor.paintEntireComponent (g, false); }
+            auto before = rig.wholeImage();
+            paintWhole (editor, before);
             state.ResumeTiming();
             editor.setInterfaceScale (scale);
-            juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-            juce::Graphics g (image);
-            editor.paintEntireComponent (g, false);
-            benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+            auto image = rig.wholeImage();
+            paintWhole (editor, image);
         }
         state.SetLabel ("100% -> " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
     }
