@@ -153,6 +153,17 @@ void FrameClock::tick()
             continue;
 
         const auto now = timeSource();
+        const auto shows = timer->alwaysTick || isShowingThisFrame (*component);
+
+        if (timer->periodSeconds > 0.0)
+        {
+            const auto cameIntoView = shows && ! timer->showedLastFrame;
+            timer->showedLastFrame = shows;
+            const auto due = cameIntoView || timer->lastFrameTime <= 0.0
+                          || now - timer->lastFrameTime >= timer->periodSeconds - 0.5 / juce::jmax (1, rateHz);
+            if (! shows || ! due)
+                continue;
+        }
 
         timer->frameDelta = timer->lastFrameTime > 0.0
                               ? juce::jlimit (minDeltaSeconds, maxDeltaSeconds, now - timer->lastFrameTime)
@@ -161,7 +172,7 @@ void FrameClock::tick()
 
         // A hidden component keeps its time stamps moving, so its first delta after it shows
         // again is one frame, not the time it was hidden.
-        if (timer->alwaysTick || isShowingThisFrame (*component))
+        if (shows)
             timer->timerCallback();
     }
 

@@ -16,6 +16,7 @@ void FrameTimer::startFrames()
 
     registered = true;
     lastFrameTime = 0.0;
+    showedLastFrame = false;
 
     if (FrameClock::instance == nullptr)
         FrameClock::instance = new FrameClock();

@@ -36,6 +36,16 @@ public:
     /** Ticked even while not showing (set before startFrames). */
     bool alwaysTick = false;
 
+    /** A slow poll: above 0, timerCallback runs at most once per this many seconds (within
+        half a frame, so a period of whole frames does not slip one), and on the first frame
+        after the component comes into view. It rides the frames instead of owning a timer,
+        so it adds no wake-up of its own and stops while hidden. frameDelta then spans the
+        calls. */
+    double periodSeconds = 0.0;
+
+    /** Whether the previous frame found the component showing (periodic timers). */
+    bool showedLastFrame = false;
+
     /** True while in the clock's list. */
     bool registered = false;
 

@@ -394,8 +394,10 @@ namespace GuiTest
         ManualFrameClock& operator= (const ManualFrameClock&) = delete;
     };
 
-    /** Calls a juce::Timer's callback n times in place of waiting for it. */
-    inline void tickTimer (juce::Timer& timer, int n = 1)
+    /** Calls a timer's callback (a juce::Timer or a FrameTimer) n times in place of waiting
+        for it. */
+    template <typename TimerType>
+    void tickTimer (TimerType& timer, int n = 1)
     {
         for (int i = 0; i < n; ++i)
             timer.timerCallback();

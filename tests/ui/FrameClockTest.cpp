@@ -172,6 +172,34 @@ TEST_F (FrameClockTest, HiddenComponentsKeepTheirTimeButAreNotCalled)
     EXPECT_NEAR (hidden.deltas[0], 1.0 / 60.0, 1e-9);
 }
 
+TEST_F (FrameClockTest, APeriodicTimerRidesTheFramesAtItsPeriodAndCatchesUpWhenShown)
+{
+    animationFps = 60;
+    struct Case { double period; size_t callsInOneSecond; };
+    for (const auto c : { Case { 0.05, 20 }, Case { 1.0 / 30.0, 30 }, Case { 0.25, 4 } })
+    {
+        Ticker poll;
+        poll.periodSeconds = c.period;
+        Ticker everyFrame;
+
+        for (int i = 0; i < 60; ++i)
+            tick (1.0 / 60.0);
+
+        EXPECT_EQ (poll.deltas.size(), c.callsInOneSecond) << c.period;
+        EXPECT_EQ (everyFrame.deltas.size(), 60u);
+
+        // Hidden: no calls at all; the first frame in view calls it at once.
+        poll.alwaysTick = false;
+        const auto before = poll.deltas.size();
+        for (int i = 0; i < 30; ++i)
+            tick (1.0 / 60.0);
+        EXPECT_EQ (poll.deltas.size(), before) << c.period;
+        poll.alwaysTick = true;
+        tick (1.0 / 60.0);
+        EXPECT_EQ (poll.deltas.size(), before + 1) << c.period;
+    }
+}
+
 TEST_F (FrameClockTest, ComponentDestroyedDuringATickIsNotCalled)
 {
     auto first = std::make_unique<Ticker>();

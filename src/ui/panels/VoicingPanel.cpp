@@ -50,7 +50,8 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
     };
 
     setPolyMore ((bool) state.state.getProperty (polyMoreKey, false), false);
-    startTimer (300);
+    periodSeconds = 0.3;
+    startFrames();
 
     portaKnob = std::make_unique<Knob> (processor, "portaTime", "PORTA", accent);
     addAndMakeVisible (*portaKnob);
@@ -59,7 +60,7 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
 
 VoicingPanel::~VoicingPanel()
 {
-    stopTimer();
+    stopFrames();
 }
 
 void VoicingPanel::setPolyMore (bool more, bool adjustValue)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
 #include "ui/panels/PortaCurveBox.h"
 #include "ui/panels/SpinBox.h"
 
@@ -17,7 +18,7 @@ class TavrinAudioProcessor;
     (presets, undo, host state). A patch without "More?" never keeps more than 32 voices.
     Message thread only.
 */
-class VoicingPanel : public juce::Component, private juce::Timer
+class VoicingPanel : public juce::Component, public FrameTimer
 {
 public:
     explicit VoicingPanel (TavrinAudioProcessor& processor);

@@ -129,12 +129,13 @@ WheelsPanel::WheelsPanel (TavrinAudioProcessor& p) : processor (p)
     }
 
     timerCallback();
-    startTimer (50);
+    periodSeconds = 0.05;
+    startFrames();
 }
 
 WheelsPanel::~WheelsPanel()
 {
-    stopTimer();
+    stopFrames();
 }
 
 juce::String WheelsPanel::downText (double value)

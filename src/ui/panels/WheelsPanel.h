@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
 #include "ui/panels/SpinBox.h"
 #include "ui/panels/Wheel3D.h"
 
@@ -44,7 +45,7 @@ private:
     the processor last received into idle wheels and keeps the mod wheel's badge count.
     Message thread only.
 */
-class WheelsPanel : public juce::Component, private juce::Timer
+class WheelsPanel : public juce::Component, public FrameTimer
 {
 public:
     explicit WheelsPanel (TavrinAudioProcessor& processor);

@@ -71,6 +71,7 @@ TEST (VoicingPanel, FollowsThePatchPropertyWithin300Ms)
 {
     TavrinAudioProcessor processor;
     VoicingPanel panel (processor);
+    panel.alwaysTick = true;   // its poll runs on the frames as if shown
     setVoices (processor, 20.0f);
     processor.apvts.state.setProperty ("polyMore", true, nullptr);
     runMessages (400);

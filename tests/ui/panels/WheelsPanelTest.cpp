@@ -58,6 +58,7 @@ TEST (WheelsPanel, IdleWheelsFollowIncomingMidiButHeldOnesDoNot)
     PreparedProcessor rig;
     WheelsPanel panel (rig.p);
     panel.setSize (140, 90);
+    panel.alwaysTick = true;   // its poll runs on the frames as if shown
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::pitchWheel (1, 12288), 0);
@@ -82,6 +83,7 @@ TEST (WheelsPanel, BadgeCountsModWheelSlotsAndBendBoxesBind)
     TavrinAudioProcessor processor;
     WheelsPanel panel (processor);
     panel.setSize (140, 90);
+    panel.alwaysTick = true;   // its poll runs on the frames as if shown
     EXPECT_EQ (panel.modBox.modCount, 0);
 
     ASSERT_TRUE (processor.addModSlot (34, 0, 0.5f));

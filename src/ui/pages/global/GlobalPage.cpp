@@ -73,12 +73,13 @@ GlobalPage::GlobalPage (TavrinAudioProcessor& p)
 
     selectLane (0);
     changeListenerCallback (nullptr);
-    startTimer (500);
+    periodSeconds = 0.5;
+    startFrames();
 }
 
 GlobalPage::~GlobalPage()
 {
-    stopTimer();
+    stopFrames();
     processor.removeChangeListener (this);
     GlobalPrefs::broadcaster().removeChangeListener (this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/GlobalPrefs.h"
+#include "ui/FrameTimer.h"
 #include "ui/pages/global/ChoiceSwitch.h"
 #include "ui/pages/global/LockButton.h"
 #include "ui/pages/global/TickBox.h"
@@ -31,7 +32,7 @@ class VoiceCtl;
     with `refreshing` set, so values written for display are never stored back. Edits go
     through GlobalPrefs::save or the processor's setters. Message thread only.
 */
-class GlobalPage : public juce::Component, public juce::ChangeListener, public juce::Timer
+class GlobalPage : public juce::Component, public juce::ChangeListener, public FrameTimer
 {
 public:
     explicit GlobalPage (TavrinAudioProcessor& processor);

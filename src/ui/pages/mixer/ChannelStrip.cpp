@@ -145,12 +145,13 @@ ChannelStrip::ChannelStrip (TavrinAudioProcessor& p, Kind k, int i, const juce::
     }
 
     wasOn = isOn();
-    startTimer (timerMs);
+    periodSeconds = timerMs / 1000.0;
+    startFrames();
 }
 
 ChannelStrip::~ChannelStrip()
 {
-    stopTimer();
+    stopFrames();
 }
 
 //==============================================================================

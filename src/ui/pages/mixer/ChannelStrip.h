@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
 #include "ui/pages/filter/FilterResponse.h"
 #include "ui/pages/mixer/EnvIconButton.h"
 #include "ui/pages/mixer/FxRackList.h"
@@ -26,7 +27,7 @@ class TavrinAudioProcessor;
     automation or preset loads. The BUS strips keep the two buses from feeding each other.
     Owned by the MixerPage. Message thread only; the meters read atomics.
 */
-class ChannelStrip : public juce::Component, public juce::Timer
+class ChannelStrip : public juce::Component, public FrameTimer
 {
 public:
     enum class Kind : int

@@ -117,7 +117,8 @@ LfoEditPanel::LfoEditPanel (TavrinAudioProcessor& p)
     addAndMakeVisible (gridY);
 
     setLfo (0);
-    startTimer (250);
+    periodSeconds = 0.25;
+    startFrames();
 }
 
 LfoEditPanel::~LfoEditPanel()
@@ -127,7 +128,7 @@ LfoEditPanel::~LfoEditPanel()
     typeAttachment.reset();
     dirAttachment.reset();
     chaosAttachment.reset();
-    stopTimer();
+    stopFrames();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
 #include "ui/pages/mod/LfoEditor.h"
 #include "ui/pages/mod/LfoToolButton.h"
 #include "ui/widgets/DragComboBox.h"
@@ -22,7 +23,7 @@ class TavrinAudioProcessor;
     Owned by LfoWindow. Message thread only.
 */
 class LfoEditPanel : public juce::Component,
-                     private juce::Timer
+                     public FrameTimer
 {
 public:
     explicit LfoEditPanel (TavrinAudioProcessor& processor);

@@ -230,7 +230,8 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
 
     processor.addChangeListener (this);
     select (0);
-    startTimer (250);
+    periodSeconds = 0.25;
+    startFrames();
 }
 
 LfoSection::~LfoSection()
@@ -239,7 +240,7 @@ LfoSection::~LfoSection()
     unitSwitch.removeMouseListener (this);
     tripToggle.removeMouseListener (this);
     dotToggle.removeMouseListener (this);
-    stopTimer();
+    stopFrames();
     // Watches and attachments go before the controls they are bound to (declaration order
     // already does that); the knobs' snapping calls back into the section, so they go first.
     chip.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
 #include "ui/pages/mod/HostButton.h"
 #include "ui/pages/mod/LabelCheck.h"
 #include "ui/pages/mod/LfoEditor.h"
@@ -38,7 +39,7 @@ class LfoWindow;
 */
 class LfoSection : public juce::Component,
                    public juce::ChangeListener,
-                   public juce::Timer
+                   public FrameTimer
 {
 public:
     LfoSection (TavrinAudioProcessor& processor, bool compact);

@@ -183,12 +183,13 @@ MatrixRow::MatrixRow (TavrinAudioProcessor& p, int i, const Mod::Slot& s)
     amountSlider.setColour (juce::Slider::trackColourId, modSourceColour (slot.source));
     curveView.colour = auxCurveView.colour = modSourceColour (slot.source);
 
-    startTimer (33);
+    periodSeconds = 1.0 / 30.0;
+    startFrames();
 }
 
 MatrixRow::~MatrixRow()
 {
-    stopTimer();
+    stopFrames();
 }
 
 bool MatrixRow::processorSlotMatches() const

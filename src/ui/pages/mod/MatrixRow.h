@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/mod/ModSlot.h"
+#include "ui/FrameTimer.h"
 #include "ui/pages/mod/DestinationBox.h"
 #include "ui/pages/mod/MatrixRowWidgets.h"
 
@@ -26,7 +27,7 @@ MatrixColumns matrixColumns (int rowWidth);
     slot's output on the newest sounding voice in the OUT scope and as a fading trail over
     the amount slider. Message thread only.
 */
-class MatrixRow : public juce::Component, public juce::Timer
+class MatrixRow : public juce::Component, public FrameTimer
 {
 public:
     MatrixRow (TavrinAudioProcessor& processor, int index, const Mod::Slot& slot);

@@ -38,12 +38,13 @@ PresetBar::PresetBar (TavrinAudioProcessor& p) : audioProcessor (p)
     menuButton.onClick = [this] { showMainMenu (audioProcessor, menuButton); };
 
     audioProcessor.getPresetManager().addChangeListener (this);
-    startTimer (refreshMs);
+    periodSeconds = refreshMs / 1000.0;
+    startFrames();
 }
 
 PresetBar::~PresetBar()
 {
-    stopTimer();
+    stopFrames();
     audioProcessor.getPresetManager().removeChangeListener (this);
 }
 

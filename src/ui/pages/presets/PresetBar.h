@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
 #include "ui/widgets/IconButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,7 +22,7 @@ class TavrinAudioProcessor;
 */
 class PresetBar : public juce::Component,
                   public juce::ChangeListener,
-                  private juce::Timer
+                  public FrameTimer
 {
 public:
     explicit PresetBar (TavrinAudioProcessor& processor);

@@ -247,13 +247,15 @@ TEST_F (ChannelStripTest, HeaderLampAndVeilFollowThePowerWithin100Ms)
     const auto bodyOn = brightness (GuiTest::paintToImage (*strip), { 0, 30, 129, 340 });
     EXPECT_LT (colourDistance (lampOn, colour), 40);
 
-    // Automation switches it off: the timer notices and repaints within its period.
+    // Automation switches it off: the strip's poll (on the frames, as if shown) notices and
+    // repaints within its period.
+    strip->alwaysTick = true;
     param ("osc3On").setValueNotifyingHost (0.0f);
     const auto start = juce::Time::getMillisecondCounter();
     while (strip->wasOn && juce::Time::getMillisecondCounter() - start < 1000)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     EXPECT_FALSE (strip->wasOn);
-    EXPECT_EQ (strip->getTimerInterval(), 100);
+    EXPECT_DOUBLE_EQ (strip->periodSeconds, 0.1);
 
     const auto off = GuiTest::paintToImage (*strip);
     EXPECT_GT (colourDistance (off.getPixelAt (129 - 15, 10), colour), 80);
