@@ -28,13 +28,17 @@ FxBusEngine::FxBusEngine()
 
 FxBusEngine::~FxBusEngine() = default;
 
-void FxBusEngine::prepare (double newSampleRate, int maximumBlockSize)
+void FxBusEngine::prepare (double newSampleRate, int maximumBlockSize, juce::dsp::ConvolutionMessageQueue* sharedQueue)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     const auto size = juce::jmax (1, maximumBlockSize);
 
+    if (sharedQueue == nullptr && ownQueue == nullptr)
+        ownQueue = std::make_unique<juce::dsp::ConvolutionMessageQueue>();
+    auto* queue = sharedQueue != nullptr ? sharedQueue : ownQueue.get();
+
     for (auto& b : banks)
-        b.prepare (sampleRate, size, &convolutionQueue);
+        b.prepare (sampleRate, size, queue);
 
     for (auto& lane : laneBuffers)
         lane.setSize (2, size, false, true, false);

@@ -6,6 +6,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <memory>
+
 struct FxDisplayFeed;
 
 /** The effects engine of one rack: runs the rack's compiled plan over its stereo bus.
@@ -27,8 +29,13 @@ public:
 
     //==============================================================================
     /** [message] Prepares and resets the three banks, sizes the lane buffers and prepares
-        the crossovers for a sample rate and maximum block size. Allocates. */
-    void prepare (double sampleRate, int maximumBlockSize);
+        the crossovers for a sample rate and maximum block size. Allocates.
+
+        sharedQueue is the background loader for the Convolve units' engines: engines that
+        are run from one audio thread can share one (each loader is a thread that wakes a
+        hundred times a second). It must outlive this engine and be the same on every call,
+        as the engines keep the first; null gives the engine its own, made on first use. */
+    void prepare (double sampleRate, int maximumBlockSize, juce::dsp::ConvolutionMessageQueue* sharedQueue = nullptr);
 
     /** [audio] Clears the state of every unit and crossover. */
     void reset() noexcept;
@@ -63,8 +70,8 @@ private:
                       const std::array<Fx::Params, 3>& params, FxDisplayFeed* feeds, BlockFlags& flags) noexcept;
     float safeCutoff (float frequencyHz) const noexcept;
 
-    /** The background loader shared by the rack's convolution engines. */
-    juce::dsp::ConvolutionMessageQueue convolutionQueue;
+    /** The background loader of the rack's convolution engines when none is shared. */
+    std::unique_ptr<juce::dsp::ConvolutionMessageQueue> ownQueue;
     std::array<FxUnitBank, 3> banks;
     std::array<juce::AudioBuffer<float>, 3> laneBuffers;
     juce::dsp::LinkwitzRileyFilter<float> xoverLH, xoverLMHLow, xoverLMHHigh, lowBandAllpass;

@@ -652,6 +652,9 @@ public:
     bool mappedNotesOutstanding = false;
 
     std::array<FxParamRefs, 9> fxParamRefs;
+    /** One background loader for the convolution engines of all three racks (they run on
+        the audio thread one after another); declared first so that it outlives them. */
+    juce::dsp::ConvolutionMessageQueue convolutionQueue;
     std::array<FxBusEngine, 3> fxBuses;
 
     std::vector<Mod::ShapePoint> velocityCurve, noteCurve;
