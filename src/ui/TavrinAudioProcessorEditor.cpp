@@ -671,10 +671,7 @@ void TavrinAudioProcessorEditor::applyPrefs()
 {
     const auto& prefs = GlobalPrefs::get();
 
-    if (! prefs.prefHelpTips)
-        tooltipWindow.reset();
-    else if (tooltipWindow == nullptr)
-        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 600);
+    tooltips.setEnabled (prefs.prefHelpTips);
 
     if (prefs.prefShortcuts)
         getProperties().set ("keepFocus", true);

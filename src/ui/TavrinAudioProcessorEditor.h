@@ -19,6 +19,7 @@
 #include "ui/panels/VoicingPanel.h"
 #include "ui/panels/WheelsPanel.h"
 #include "ui/widgets/FocusGuard.h"
+#include "ui/widgets/HoverTooltips.h"
 #include "ui/widgets/IconButton.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/LevelMeter.h"
@@ -161,7 +162,7 @@ public:
     juce::WeakReference<juce::Component> valueEntryTarget;
     ValueEntryListener valueEntryListener;
     TavrinLookAndFeel lookAndFeel;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    HoverTooltips tooltips { *this, 600 };
     Root root;
     float currentScale = 1.0f;
     juce::ComboBox sizeBox;

@@ -720,13 +720,12 @@ TEST (TavrinAudioProcessorEditor, PreferencesReachTheTooltipWindowAndEverySlider
 {
     EditorFixture f ("prefs");
     auto& e = f.open();
-    ASSERT_NE (e.tooltipWindow, nullptr);
-    EXPECT_EQ (e.tooltipWindow->getParentComponent(), &e);
+    EXPECT_TRUE (e.tooltips.isEnabled());
 
     f.folders.setPrefs ([] (auto& v) { v.prefHelpTips = false; });
-    EXPECT_EQ (e.tooltipWindow, nullptr);
+    EXPECT_FALSE (e.tooltips.isEnabled());
     f.folders.setPrefs ([] (auto& v) { v.prefHelpTips = true; });
-    EXPECT_NE (e.tooltipWindow, nullptr);
+    EXPECT_TRUE (e.tooltips.isEnabled());
 
     // Every slider of the window follows "Mouse wheel moves knobs" without reopening.
     const auto wheelSliders = [&]
