@@ -36,7 +36,8 @@ const char* const usageText =
     "  Opens the plug-in's editor in a window on the X display while an audio thread calls\n"
     "  processBlock at 48 kHz, block 256, paced in real time, and prints what the open editor\n"
     "  costs: the editor's share of one core (the process's CPU time minus the audio thread's),\n"
-    "  how much of that the process spent without the editor (editor_net is the difference),\n"
+    "  how much of that the host's own window takes (a window of the same size showing nothing\n"
+    "  of the plug-in, measured before; editor_own is the rest), the process without a window,\n"
     "  the audio thread's share with and without the editor, the busiest threads, and the time\n"
     "  the editor took to open and to show its first picture. Run it under a virtual display\n"
     "  with a window manager, e.g.\n"
@@ -71,6 +72,9 @@ constexpr int blockSize = 256;
 constexpr int maxNotes = 16;
 constexpr double noEditorSettleSeconds = 1.0;
 constexpr double noEditorSeconds = 3.0;
+constexpr double hostWindowSettleSeconds = 1.0;
+constexpr double hostWindowSeconds = 3.0;
+constexpr int editorWidth = 1600, editorHeight = 864;
 constexpr int firstPictureTimeoutMs = 30000;
 constexpr int libraryTimeoutMs = 120000;
 
@@ -421,6 +425,36 @@ struct OpenTimes
     double createdMs = 0.0, shownMs = 0.0, firstDispatchMs = 0.0, pictureMs = -1.0;
 };
 
+/** The host's own part of an open editor: a window of the editor's size on the desktop, as
+    the host puts the plug-in's editor in, with nothing of the plug-in in it. */
+struct HostWindowOnly final : juce::AudioProcessorEditor
+{
+    HostWindowOnly (juce::AudioProcessor& p, juce::Rectangle<int> size) : juce::AudioProcessorEditor (p)
+    {
+        setBounds (size);
+        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        setVisible (true);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+};
+
+/** The CPU share, over a stretch, of the threads other than the audio thread that were still
+    there in a later one: what of the earlier stretch goes on in the later. (A plug-in may run
+    its own message thread only until its editor is attached to the host's loop.) */
+double shareOfThreadsStillThere (const Stretch& earlier, const Stretch& later, int audioTid)
+{
+    double share = 0.0;
+    for (const auto& [percent, tid, name] : earlier.threads)
+    {
+        juce::ignoreUnused (name);
+        const auto there = std::any_of (later.threads.begin(), later.threads.end(), [t = tid] (const auto& e) { return std::get<1> (e) == t; });
+        if (tid != audioTid && there)
+            share += percent;
+    }
+    return share;
+}
+
 juce::Result openEditor (juce::AudioPluginInstance& plugin, std::unique_ptr<juce::AudioProcessorEditor>& editor, OpenTimes& times)
 {
     const auto screen = ScreenCapture::screenArea();
@@ -551,6 +585,15 @@ int runChild (const Options& o)
     pumpFor (noEditorSettleSeconds);
     const auto without = measure (audio, noEditorSeconds);
 
+    Stretch hostWindow;
+    {
+        // The editor's size at the scale asked (no editor is made before the timed open).
+        const auto size = juce::Rectangle<int> (juce::roundToInt (editorWidth * o.scale), juce::roundToInt (editorHeight * o.scale));
+        HostWindowOnly window (plugin, size);
+        pumpFor (hostWindowSettleSeconds);
+        hostWindow = measure (audio, hostWindowSeconds);
+    }
+
     if (const auto opened = openEditor (plugin, editor, times); opened.failed())
     {
         audio.stop();
@@ -569,6 +612,8 @@ int runChild (const Options& o)
     // processor's own timers and threads) is there with the editor too: the rest is the editor's.
     const auto idleShare = without.percent (without.process - without.audio);
     const auto netShare = editorShare - idleShare;
+    const auto hostWindowShare = shareOfThreadsStillThere (hostWindow, with, audio.tid.load());
+    const auto ownShare = editorShare - hostWindowShare;
 
     std::cout << "Editor: page " << pageNames[o.page].toUpperCase() << (o.view.isNotEmpty() ? ", view " + o.view : juce::String())
               << ", theme " << o.theme << ", scale " << o.scale << ", window " << size.getWidth() << " x " << size.getHeight()
@@ -579,13 +624,19 @@ int runChild (const Options& o)
               << "No editor (" << juce::String (without.wall, 1) << " s): process " << pct (without.percent (without.process))
               << ", audio thread " << pct (without.percent (without.audio)) << ", the rest " << pct (idleShare) << "\n"
               << "  busiest threads:" << busiest (without, audio.tid.load()) << "\n"
+              << "The host's own window (" << juce::String (hostWindow.wall, 1) << " s, nothing of the plug-in in it): "
+              << pct (hostWindow.percent (hostWindow.process - hostWindow.audio)) << " outside the audio thread, "
+              << pct (hostWindowShare) << " in the threads still there with the editor\n"
+              << "  busiest threads:" << busiest (hostWindow, audio.tid.load()) << "\n"
               << "Editor open (" << juce::String (with.wall, 1) << " s after " << juce::String (o.settle, 1)
-              << " s): editor " << pct (editorShare) << " (" << pct (netShare) << " more than the rest without it), audio thread "
+              << " s): editor " << pct (editorShare) << " (" << pct (ownShare) << " more than the host's own window, "
+              << pct (netShare) << " more than no window), audio thread "
               << pct (with.percent (with.audio)) << ", process " << pct (with.percent (with.process)) << " of one core\n"
               << "  busiest threads:" << busiest (with, audio.tid.load()) << "\n"
               << "Audio: " << with.blocks << " blocks (" << with.late << " late)\n"
               << "RESULT page=" << pageNames[o.page] << " view=" << (o.view.isEmpty() ? "-" : o.view) << " theme=" << o.theme
               << " scale=" << o.scale << " notes=" << o.notes << " editor=" << juce::String (editorShare, 2)
+              << " editor_own=" << juce::String (ownShare, 2) << " host_window=" << juce::String (hostWindowShare, 2)
               << " editor_net=" << juce::String (netShare, 2) << " audio=" << juce::String (with.percent (with.audio), 2)
               << " audio_no_editor=" << juce::String (without.percent (without.audio), 2)
               << " open_ms=" << juce::String (times.pictureMs, 0) << "\n";
