@@ -235,7 +235,11 @@ std::map<int, std::pair<juce::String, double>> threadTimes()
         if (fields.size() < 13)
             continue;
 
-        const auto cpu = (fields[11].getLargeIntValue() + fields[12].getLargeIntValue()) / ticks;
+        // The scheduler's run time in nanoseconds where the kernel gives it; the clock-tick
+        // counts of stat come in 10 ms steps, too coarse for a few seconds at a few percent.
+        const auto schedstat = entry.getChildFile ("schedstat").loadFileAsString();
+        const auto cpu = schedstat.isNotEmpty() ? (double) schedstat.upToFirstOccurrenceOf (" ", false, false).getLargeIntValue() * 1.0e-9
+                                                : (fields[11].getLargeIntValue() + fields[12].getLargeIntValue()) / ticks;
         times[entry.getFileName().getIntValue()] = { stat.substring (open + 1, close), cpu };
     }
     return times;

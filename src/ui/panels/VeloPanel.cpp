@@ -19,7 +19,7 @@ namespace
     }
 }
 
-VeloPanel::VeloPanel (TavrinAudioProcessor& p) : processor (p)
+VeloPanel::VeloPanel (TavrinAudioProcessor& p) : processor (p), veloCurveParameter (p.apvts.getParameter ("veloCurve"))
 {
     PanelOcclusion::markSectionPanel (*this);
     for (auto* button : { &veloButton, &noteButton })
@@ -186,7 +186,7 @@ void VeloPanel::mouseDoubleClick (const juce::MouseEvent& e)
 
 float VeloPanel::veloCurveValue() const
 {
-    if (auto* parameter = processor.apvts.getParameter ("veloCurve"))
+    if (auto* parameter = veloCurveParameter)
         return parameter->convertFrom0to1 (parameter->getValue());
     return 0.0f;
 }

@@ -9,6 +9,11 @@
 
 class TavrinAudioProcessor;
 
+namespace juce
+{
+class RangedAudioParameter;
+}
+
 /**
     The curve editor of the two key curves: VELO (velocity in -> out) and NOTE (key -> the
     "Note" source). Double-clicks add and remove points, points drag, diamonds bend segments.
@@ -50,6 +55,7 @@ public:
     float plotHeight() const noexcept { return (float) juce::jmax (0, getHeight() - 42); }
 
     TavrinAudioProcessor& processor;
+    juce::RangedAudioParameter* const veloCurveParameter;
     juce::TextButton veloButton { "VELO" }, noteButton { "NOTE" };
     bool editVelocity = true;
     int dragPoint = -1, bendSegment = -1;

@@ -32,9 +32,8 @@ namespace
 
 //==============================================================================
 Knob::Knob (TavrinAudioProcessor& p, const juce::String& id, const juce::String& text, juce::Colour colour)
-    : processor (p), paramId (id), destIndex (p.findModDestination (id))
+    : processor (p), paramId (id), destIndex (p.findModDestination (id)), parameter (p.apvts.getParameter (id))
 {
-    auto* parameter = p.apvts.getParameter (id);
     if (parameter != nullptr)
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (p.apvts, id, slider);
 
@@ -144,7 +143,7 @@ void Knob::restoreCaptionIfIdle()
 
 float Knob::parameterPosition() const
 {
-    if (const auto* parameter = processor.apvts.getParameter (paramId))
+    if (parameter != nullptr)
         return parameter->getValue();
     return 0.0f;
 }
@@ -490,7 +489,6 @@ void Knob::timerCallback()
     if (macroIndex >= 0)
     {
         const auto overrideValue = monitor.expression[(size_t) macroIndex].load (std::memory_order_relaxed);
-        auto* parameter = processor.apvts.getParameter (paramId);
 
         if (overrideValue >= 0.0f && parameter != nullptr && ! slider.isMouseButtonDown())
         {
@@ -504,7 +502,11 @@ void Knob::timerCallback()
         else if (overrideValue < 0.0f && macroOverridden)
         {
             if (parameter != nullptr)
-                slider.setValue (getParameterValue (processor.apvts, paramId), juce::dontSendNotification);
+            {
+                const auto& range = parameter->getNormalisableRange();
+                slider.setValue (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue()))),
+                                 juce::dontSendNotification);
+            }
             macroOverridden = false;
             repaint();
         }

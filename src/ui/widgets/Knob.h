@@ -92,6 +92,7 @@ public:
     TavrinAudioProcessor& processor;
     const juce::String paramId;
     const int destIndex;        ///< modulation destination of paramId, -1 when none
+    juce::RangedAudioParameter* const parameter;   ///< paramId's parameter, null when none
     SnapSlider slider;
     juce::Label label;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;

@@ -251,7 +251,7 @@ void FilterResponse::timerCallback()
     const auto delta = frameDelta;
     const auto k = 40.0 * delta;
     auto& monitor = processor.engineMonitor;
-    const auto prefix = filterPrefix();
+    const auto& familyPrefix = filterPrefix();
 
     on = plainValue ("On") > 0.5f;
 
@@ -278,7 +278,7 @@ void FilterResponse::timerCallback()
     mix = juce::jlimit (0.0f, 1.0f, liveValue ("Mix"));
     drive = juce::jlimit (0.0f, 1.0f, liveValue ("Drive"));
 
-    const auto watched = watcher.changed (processor.apvts, prefix);
+    const auto watched = watcher.changed (processor.apvts, familyPrefix);
     const auto changed = sounding || watched;
 
     if (changed || dragging || level > 0.002f || motion > 0.002f)

@@ -109,7 +109,18 @@ public:
 private:
     /** True when a drag may write: the plot has width and height. */
     bool hasPlot() const noexcept { return getWidth() > 8 && getHeight() > 12; }
-    juce::String filterPrefix() const { return "f" + juce::String (filterIndex + 1); }
+    /** "f1" .. for the filter shown, built once per filter index (read every frame). */
+    const juce::String& filterPrefix() const
+    {
+        if (prefixFor != filterIndex)
+        {
+            prefix = "f" + juce::String (filterIndex + 1);
+            prefixFor = filterIndex;
+        }
+        return prefix;
+    }
+    mutable juce::String prefix;
+    mutable int prefixFor = -1;
 
     /** A parameter of this filter found once: the per-frame reads then search no names. */
     struct CachedParam

@@ -91,7 +91,16 @@ void LfoEditor::setTool (int t)
 
 int LfoEditor::readLfoType() const
 {
-    return (int) getParameterValue (processor.apvts, "lfo" + juce::String (lfoIndex + 1) + "Type");
+    if (lfoTypeParameterFor != lfoIndex)
+    {
+        lfoTypeParameter = processor.apvts.getParameter ("lfo" + juce::String (lfoIndex + 1) + "Type");
+        lfoTypeParameterFor = lfoIndex;
+    }
+    if (lfoTypeParameter == nullptr)
+        return 0;
+
+    const auto& range = lfoTypeParameter->getNormalisableRange();
+    return (int) range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, lfoTypeParameter->getValue())));
 }
 
 void LfoEditor::commitShape()

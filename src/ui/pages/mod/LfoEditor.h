@@ -193,6 +193,9 @@ public:
     float grabStartY = 0.0f;
     TavrinAudioProcessor& processor;
     int lfoIndex = 0;
+    /** The type parameter of the LFO shown, looked up once per LFO (it is read every frame). */
+    mutable juce::RangedAudioParameter* lfoTypeParameter = nullptr;
+    mutable int lfoTypeParameterFor = -1;
     std::vector<Mod::ShapePoint> points;
     int draggedPoint = -1;
     int draggedCurve = -1;
