@@ -471,16 +471,17 @@ juce::Result openEditor (juce::AudioPluginInstance& plugin, std::unique_ptr<juce
 
     editor->setTopLeftPosition (0, 0);
     const auto area = juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor->getScreenBounds()).getIntersection (screen);
-    const auto before = ScreenCapture::grab (area);
 
-    const auto t1 = nowSeconds();
+    // The captures' own time is not counted, this one of the screen before the window too.
+    const auto g0 = nowSeconds();
+    const auto before = ScreenCapture::grab (area);
+    double captureSeconds = nowSeconds() - g0;
+
     editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     editor->setVisible (true);
     editor->toFront (true);
-    times.shownMs = (t1 - t0) * 1000.0 + (nowSeconds() - t1) * 1000.0;
+    times.shownMs = (nowSeconds() - t0 - captureSeconds) * 1000.0;
 
-    // The capture's own time is not counted.
-    double captureSeconds = 0.0;
     for (bool first = true;; first = false)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
