@@ -54,6 +54,8 @@ void KeptComponentImage::paint (juce::Graphics& g)
 
     if (image.isNull() || image.getBounds() != imageBounds || scale != imageScale)
     {
+        if (image.isValid())
+            keepNextPaint = false;
         image = {};
         valid.clear();
         imageScale = scale;
@@ -67,6 +69,15 @@ void KeptComponentImage::paint (juce::Graphics& g)
         const auto area = (double) bounds.getWidth() * (double) bounds.getHeight();
         if (clipArea < (double) directShare * area)
             return owner.paintEntireComponent (g, false);
+
+        // The first full paint at a size and scale (the window's first frame, the first after a
+        // scale change) draws straight through, and the next one keeps the picture: a first
+        // frame does not wait for an image per page to be made, filled and copied.
+        if (image.isNull() && ! keepNextPaint)
+        {
+            keepNextPaint = true;
+            return owner.paintEntireComponent (g, false);
+        }
 
         if (image.isNull())
             image = juce::Image (owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
@@ -110,4 +121,5 @@ void KeptComponentImage::releaseResources()
 {
     image = {};
     valid.clear();
+    keepNextPaint = false;
 }

@@ -12,6 +12,8 @@
     That part stays out of date in the image until a repaint covers nearly all of the component,
     which then refreshes every out-of-date part before copying: several displays animating at
     once repaint a clip whose bounds span much of a panel, and must not refresh it every frame.
+    The first full paint at a size and scale draws straight through and the next one keeps the
+    picture, so a window's first frame, or the first after a scale change, makes no images.
     Message thread only. */
 class KeptComponentImage final : public juce::CachedComponentImage
 {
@@ -39,4 +41,5 @@ private:
     juce::RectangleList<int> valid;
     float imageScale = 0.0f;
     int refreshes = 0;
+    bool keepNextPaint = false;   ///< a full paint was drawn straight through: the next keeps it
 };

@@ -77,14 +77,21 @@ TEST (KeptComponentImage, ARepaintOverAnUnchangedPanelCopiesWhatItPaintedBefore)
     {
         Scene kept (true), plain (false);
         const auto reference = plain.paint (scale);
-        const auto first = kept.paint (scale);
-        EXPECT_LE (largestDifference (first, reference), 1) << scale;
 
+        // The first frame is drawn straight through; the second keeps its picture.
+        const auto first = kept.paint (scale);
+        EXPECT_EQ (largestDifference (first, reference), 0) << scale;
+        EXPECT_EQ (kept.image().refreshCount(), 0) << scale;
         kept.root.repaint();
         const auto second = kept.paint (scale);
-        EXPECT_EQ (kept.panel.paints, 1) << scale;
+        EXPECT_LE (largestDifference (second, reference), 1) << scale;
         EXPECT_EQ (kept.image().refreshCount(), 1) << scale;
-        EXPECT_EQ (largestDifference (second, first), 0) << scale;
+
+        kept.root.repaint();
+        const auto third = kept.paint (scale);
+        EXPECT_EQ (kept.panel.paints, 2) << scale;
+        EXPECT_EQ (kept.image().refreshCount(), 1) << scale;
+        EXPECT_EQ (largestDifference (third, second), 0) << scale;
     }
 }
 
@@ -92,12 +99,14 @@ TEST (KeptComponentImage, ASmallChangePaintsStraightThroughAndAFullRepaintRefres
 {
     Scene kept (true), plain (false);
     kept.paint (1.5f);
+    kept.paint (1.5f);
+    EXPECT_EQ (kept.image().refreshCount(), 1);
 
     // An animated child repaints its few pixels: painted into the window, not into the image.
     kept.dot.repaint();
     const auto dotOnDevice = (kept.root.getLocalArea (&kept.dot, kept.dot.getLocalBounds()).toFloat() * 1.5f).getSmallestIntegerContainer();
     kept.paint (1.5f, dotOnDevice);
-    EXPECT_EQ (kept.panel.paints, 2);
+    EXPECT_EQ (kept.panel.paints, 3);
     EXPECT_EQ (kept.image().refreshCount(), 1);
 
     // Two far apart parts changing at once: their bounds span much of the panel, but still
@@ -106,7 +115,7 @@ TEST (KeptComponentImage, ASmallChangePaintsStraightThroughAndAFullRepaintRefres
     kept.panel.repaint (80, 40, 8, 8);
     const auto spanOnDevice = (kept.root.getLocalArea (&kept.panel, juce::Rectangle<int> (0, 0, 88, 48)).toFloat() * 1.5f).getSmallestIntegerContainer();
     kept.paint (1.5f, spanOnDevice);
-    EXPECT_EQ (kept.panel.paints, 3);
+    EXPECT_EQ (kept.panel.paints, 4);
     EXPECT_EQ (kept.image().refreshCount(), 1);
 
     // The next repaint of the whole panel brings the image up to date before copying it.
@@ -114,12 +123,17 @@ TEST (KeptComponentImage, ASmallChangePaintsStraightThroughAndAFullRepaintRefres
     EXPECT_EQ (kept.image().refreshCount(), 2);
     EXPECT_LE (largestDifference (full, plain.paint (1.5f)), 1);
 
-    // Shown again after being hidden, or resized, the panel is painted afresh.
+    // Shown again after being hidden (which lets its picture go), or resized, its first paint
+    // is drawn straight through and the next keeps the picture again.
     kept.panel.setVisible (false);
     kept.panel.setVisible (true);
     kept.paint (1.5f);
+    EXPECT_EQ (kept.image().refreshCount(), 2);
+    kept.paint (1.5f);
     EXPECT_EQ (kept.image().refreshCount(), 3);
     kept.panel.setSize (110, 60);
+    kept.paint (1.5f);
+    EXPECT_EQ (kept.image().refreshCount(), 3);
     kept.paint (1.5f);
     EXPECT_EQ (kept.image().refreshCount(), 4);
 }
