@@ -100,10 +100,14 @@ namespace
     }
 
     /** A theme change and the full repaint after it: the editor is restyled from a
-        neighbouring theme into the one named, then painted whole (budget 16 ms). */
+        neighbouring theme into the one named, then painted whole (budget 16 ms). Warm (third
+        argument 0), the layers of both themes may still be kept from the previous change, as
+        when the musician goes back and forth; cold (1), none is, as on the first change into
+        a theme. */
     void BM_EditorThemeChange (benchmark::State& state)
     {
         const auto theme = (int) state.range (1), other = (theme + 1) % 4;
+        const auto cold = state.range (2) != 0;
         EditorRig rig (theme, (int) state.range (0));
         auto& editor = rig.editor;
         auto image = rig.wholeImage();
@@ -113,21 +117,26 @@ namespace
             state.PauseTiming();
             editor.setTheme (other);
             paintWhole (editor, image);
+            if (cold)
+                LayerCache::clear();
             state.ResumeTiming();
             editor.setTheme (theme);
             paintWhole (editor, image);
         }
-        state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (other) + " -> " + std::to_string (theme));
+        state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (other) + " -> " + std::to_string (theme)
+                        + (cold ? " cold" : " warm"));
         countLayers (state);
     }
 
     /** A scale change and the first frame at the new size (budget 30 ms): from 100 % to the
-        scale named. */
+        scale named. Warm (third argument 0), the layers of that scale may still be kept from
+        the previous change; cold (1), none is, as on the first change to a scale. */
     void BM_EditorScaleChange (benchmark::State& state)
     {
         EditorRig rig ((int) state.range (1), 100);
         auto& editor = rig.editor;
         const auto scale = (float) state.range (0) / 100.0f;
+        const auto cold = state.range (2) != 0;
 
         for (auto _ : state)
         {
@@ -135,12 +144,15 @@ namespace
             editor.setInterfaceScale (1.0f);
             auto before = rig.wholeImage();
             paintWhole (editor, before);
+            if (cold)
+                LayerCache::clear();
             state.ResumeTiming();
             editor.setInterfaceScale (scale);
             auto image = rig.wholeImage();
             paintWhole (editor, image);
         }
-        state.SetLabel ("100% -> " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
+        state.SetLabel ("100% -> " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1))
+                        + (cold ? " cold" : " warm"));
         countLayers (state);
     }
 
@@ -293,7 +305,7 @@ BENCHMARK (BM_EditorHeaderPaint)->ArgsProduct ({ { 100, 150 }, { 0, 1, 2, 3 } })
 BENCHMARK (BM_EditorOpenAndFirstPaint)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullRepaint)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorDisplayFrame)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorThemeChange)->ArgsProduct ({ { 100 }, { 0, 1, 2, 3 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorScaleChange)->ArgsProduct ({ { 125, 150, 200 }, { 3 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorThemeChange)->ArgsProduct ({ { 100 }, { 0, 1, 2, 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorScaleChange)->ArgsProduct ({ { 125, 150, 200 }, { 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorPresetLoad)->ArgsProduct ({ { 100, 150 }, { 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRepaintAllChanged)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
