@@ -7,11 +7,16 @@
 // keep what they painted, so a full repaint with nothing changed mostly copies; the repaint
 // after everything changed shows what redrawing every page costs.
 
+#include "factory/FactoryLibrary.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetManager.h"
 #include "ui/TavrinAudioProcessorEditor.h"
+#include "ui/look/LayerCache.h"
 #include "ui/look/ThemeState.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace
 {
@@ -39,6 +44,13 @@ namespace
         juce::Graphics g (image);
         editor.paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+    }
+
+    /** What the themed layers hold after the run, for reading the figures beside them. */
+    void countLayers (benchmark::State& state)
+    {
+        state.counters["layer_MB"] = (double) LayerCache::bytesInUse() / (double) (1 << 20);
+        state.counters["layers"] = LayerCache::size();
     }
 
     void BM_EditorOpenAndFirstPaint (benchmark::State& state)
@@ -84,13 +96,18 @@ namespace
             paintWhole (editor, image);
         }
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
+        countLayers (state);
     }
 
     /** A theme change and the full repaint after it: the editor is restyled from a
-        neighbouring theme into the one named, then painted whole (budget 16 ms). */
+        neighbouring theme into the one named, then painted whole (budget 16 ms). Warm (third
+        argument 0), the layers of both themes may still be kept from the previous change, as
+        when the musician goes back and forth; cold (1), none is, as on the first change into
+        a theme. */
     void BM_EditorThemeChange (benchmark::State& state)
     {
         const auto theme = (int) state.range (1), other = (theme + 1) % 4;
+        const auto cold = state.range (2) != 0;
         EditorRig rig (theme, (int) state.range (0));
         auto& editor = rig.editor;
         auto image = rig.wholeImage();
@@ -100,20 +117,26 @@ namespace
             state.PauseTiming();
             editor.setTheme (other);
             paintWhole (editor, image);
+            if (cold)
+                LayerCache::clear();
             state.ResumeTiming();
             editor.setTheme (theme);
             paintWhole (editor, image);
         }
-        state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (other) + " -> " + std::to_string (theme));
+        state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (other) + " -> " + std::to_string (theme)
+                        + (cold ? " cold" : " warm"));
+        countLayers (state);
     }
 
     /** A scale change and the first frame at the new size (budget 30 ms): from 100 % to the
-        scale named. */
+        scale named. Warm (third argument 0), the layers of that scale may still be kept from
+        the previous change; cold (1), none is, as on the first change to a scale. */
     void BM_EditorScaleChange (benchmark::State& state)
     {
         EditorRig rig ((int) state.range (1), 100);
         auto& editor = rig.editor;
         const auto scale = (float) state.range (0) / 100.0f;
+        const auto cold = state.range (2) != 0;
 
         for (auto _ : state)
         {
@@ -121,12 +144,112 @@ namespace
             editor.setInterfaceScale (1.0f);
             auto before = rig.wholeImage();
             paintWhole (editor, before);
+            if (cold)
+                LayerCache::clear();
             state.ResumeTiming();
             editor.setInterfaceScale (scale);
             auto image = rig.wholeImage();
             paintWhole (editor, image);
         }
-        state.SetLabel ("100% -> " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
+        state.SetLabel ("100% -> " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1))
+                        + (cold ? " cold" : " warm"));
+        countLayers (state);
+    }
+
+    /** Two factory sounds written as preset files: the Init sound, and of the first sounds
+        the one that changes the most parameters from it. */
+    struct PresetPair
+    {
+        PresetPair()
+        {
+            folder.deleteRecursively();
+            TavrinAudioProcessor scratch;
+            const auto initial = FactoryLibrary::soundState (scratch);
+            const auto defaultValues = valuesOf (scratch);
+            const auto sounds = FactoryLibrary::allSounds();
+            size_t best = 0;
+            juce::ValueTree bestState;
+            for (size_t i = 0; i < std::min<size_t> (sounds.size(), 40); ++i)
+            {
+                auto built = FactoryLibrary::buildSound (scratch, initial, sounds[i]);
+                const auto values = valuesOf (scratch);
+                size_t differing = 0;
+                for (size_t j = 0; j < values.size(); ++j)
+                    differing += values[j] != defaultValues[j] ? 1 : 0;
+                if (differing > best)
+                {
+                    best = differing;
+                    bestState = built;
+                    richName = sounds[i].name;
+                }
+            }
+            changed = (int) best;
+            const Def init { "Init", "Bench", "Init", "", "", nullptr };
+            const Def rich { "Rich", "Bench", "Rich", "", "", nullptr };
+            if (! FactoryLibrary::writeSound (folder, init, initial) || ! FactoryLibrary::writeSound (folder, rich, bestState))
+                ok = false;
+            initFile = folder.getChildFile ("Bench/Init.tavrin");
+            richFile = folder.getChildFile ("Bench/Rich.tavrin");
+        }
+        ~PresetPair() { folder.deleteRecursively(); }
+
+        static std::vector<float> valuesOf (TavrinAudioProcessor& p)
+        {
+            std::vector<float> values;
+            for (auto* parameter : p.getParameters())
+                values.push_back (parameter->getValue());
+            return values;
+        }
+
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("TavrinPresetLoadBench");
+        juce::File initFile, richFile;
+        juce::String richName;
+        int changed = 0;
+        bool ok = true;
+    };
+
+    /** A preset load and the full repaint after it (budget 16 ms): from the Init sound to a
+        factory sound that changes many parameters, read from its file, applied, and the
+        window painted whole. What the load broadcasts asynchronously is handled after the
+        frame, untimed. */
+    void BM_EditorPresetLoad (benchmark::State& state)
+    {
+        EditorRig rig ((int) state.range (1), (int) state.range (0));
+        const PresetPair presets;
+        if (! presets.ok)
+        {
+            state.SkipWithError ("the preset files could not be written");
+            return;
+        }
+        auto& manager = rig.processor.getPresetManager();
+        auto image = rig.wholeImage();
+        const auto settle = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); };
+        double loadSeconds = 0.0, paintSeconds = 0.0;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            manager.loadPreset (presets.initFile);
+            paintWhole (rig.editor, image);
+            settle();
+            paintWhole (rig.editor, image);
+            state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
+            manager.loadPreset (presets.richFile);
+            const auto loaded = std::chrono::steady_clock::now();
+            paintWhole (rig.editor, image);
+            const auto painted = std::chrono::steady_clock::now();
+            state.PauseTiming();
+            loadSeconds += std::chrono::duration<double> (loaded - start).count();
+            paintSeconds += std::chrono::duration<double> (painted - loaded).count();
+            settle();
+            state.ResumeTiming();
+        }
+        state.counters["load_ms"] = 1000.0 * loadSeconds / (double) state.iterations();
+        state.counters["paint_ms"] = 1000.0 * paintSeconds / (double) state.iterations();
+        state.counters["params_changed"] = presets.changed;
+        state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)) + " Init -> "
+                        + presets.richName.toStdString());
     }
 
     /** An animation frame of the three oscillator displays: what the window repaints while
@@ -182,6 +305,7 @@ BENCHMARK (BM_EditorHeaderPaint)->ArgsProduct ({ { 100, 150 }, { 0, 1, 2, 3 } })
 BENCHMARK (BM_EditorOpenAndFirstPaint)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullRepaint)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorDisplayFrame)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorThemeChange)->ArgsProduct ({ { 100 }, { 0, 1, 2, 3 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorScaleChange)->ArgsProduct ({ { 125, 150, 200 }, { 3 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorThemeChange)->ArgsProduct ({ { 100 }, { 0, 1, 2, 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorScaleChange)->ArgsProduct ({ { 125, 150, 200 }, { 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorPresetLoad)->ArgsProduct ({ { 100, 150 }, { 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRepaintAllChanged)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);

@@ -814,10 +814,23 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
             break;
     }
 
+    // The logo is scaled with high-quality resampling, and theme 2 draws it four more times
+    // as the mask of its rim: the finished picture is kept per scale and copied. The rimmed
+    // one is kept with the header under it, so that the copy gives the very pixels painting
+    // it over the header gives.
     const juce::Rectangle<float> logoArea { 6.0f, 4.0f, 146.0f, 50.0f };
-    if (currentTheme == 2)
-        drawLogoRim (g, logoArea, juce::Colour (logoRimRetro));
-    drawLogo (g, logoArea);
+    const auto rimmed = currentTheme == 2;
+    LayerCache::draw (g, logoArea.expanded (3.0f), LayerCache::makeKey ({ 72.0, rimmed ? 1.0 : 0.0, (double) logoRimRetro }),
+                      [&] (juce::Graphics& lg)
+                      {
+                          if (rimmed)
+                          {
+                              drawRetroHeader (lg, all);
+                              drawLogoRim (lg, logoArea, juce::Colour (logoRimRetro));
+                          }
+                          drawLogo (lg, logoArea);
+                      },
+                      rimmed);
 
     const auto& simple = editor.simpleButton;
     if (simple.isVisible())

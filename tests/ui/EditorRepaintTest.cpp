@@ -2,8 +2,10 @@
 #include "ui/RepaintRecorder.h"
 
 #include "support/GuiTestSupport.h"
+#include "support/ImageDifference.h"
 #include "support/ScopedContentRoot.h"
 #include "ui/look/KeptComponentImage.h"
+#include "ui/look/LayerCache.h"
 #include "ui/pages/lab/DnaView.h"
 #include "ui/pages/lab/TavrinLab.h"
 #include "ui/widgets/LevelMeter.h"
@@ -161,4 +163,57 @@ TEST (EditorRepaint, AnIdleLabFramePaintsOnlyTheStarfieldView)
     EXPECT_EQ (lab.paints, 0);
     for (const auto& [kept, before] : controls)
         EXPECT_EQ (kept->refreshCount(), before);
+}
+
+// A theme or scale change redraws what the pages kept, the hidden ones included when they
+// are shown: the first frame of a page shown after the change is the frame an editor opened
+// in the new theme and scale paints, pixel for pixel, with none of the themed layers kept.
+TEST (EditorRepaint, AfterAThemeOrScaleChangeAHiddenPageShowsLikeAFreshEditor)
+{
+    struct Case
+    {
+        int fromTheme, toTheme;
+        float fromScale, toScale;
+        int page;
+    };
+    const auto paintWhole = [] (TavrinAudioProcessorEditor& editor)
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
+        return image;
+    };
+
+    for (const auto [fromTheme, toTheme, fromScale, toScale, page] : { Case { 3, 1, 1.0f, 1.0f, 3 }, Case { 1, 2, 1.0f, 1.5f, 5 },
+                                                                       Case { 0, 3, 1.25f, 1.0f, 4 }, Case { 2, 0, 1.0f, 1.0f, 3 } })
+    {
+        SCOPED_TRACE ("theme " + std::to_string (fromTheme) + " -> " + std::to_string (toTheme) + ", scale " + std::to_string (fromScale)
+                      + " -> " + std::to_string (toScale) + ", page " + std::to_string (page));
+        juce::Image changed;
+        {
+            EditorFixture f ("change-" + juce::String (fromTheme), fromTheme);
+            f.state().setProperty ("uiScale", (double) fromScale, nullptr);
+            auto& editor = f.open();
+            // The page paints and keeps its picture in the old look, then is hidden.
+            editor.showPage (page);
+            paintWhole (editor);
+            editor.showPage (0);
+            paintWhole (editor);
+
+            editor.setTheme (toTheme);
+            editor.setInterfaceScale (toScale);
+            paintWhole (editor);
+            editor.showPage (page);
+            changed = paintWhole (editor);
+        }
+
+        LayerCache::clear();
+        EditorFixture fresh ("fresh-" + juce::String (toTheme), toTheme);
+        fresh.state().setProperty ("uiScale", (double) toScale, nullptr);
+        fresh.state().setProperty ("uiPage", page, nullptr);
+        const auto expected = paintWhole (fresh.open());
+
+        ASSERT_EQ (changed.getBounds(), expected.getBounds());
+        EXPECT_EQ (maxChannelDifference (changed, expected), 0);
+    }
 }

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace LayerCache
@@ -17,15 +20,16 @@ struct Entry
     juce::Rectangle<int> box;
     float scale = 1.0f;
     juce::Image image;
-    juce::uint64 lastUse = 0;
+    juce::uint64 hash = 0;
 };
 
+/** The entries from the most to the least recently used, and an index by hash into them, so
+    that a look-up, a store and dropping the least recently used cost the same with thousands
+    of layers as with a few (a frame of a textured theme holds several hundred). */
 struct Store
 {
-    // The hashes apart from the entries, so that a look-up scans one small array.
-    std::vector<juce::uint64> hashes;
-    std::vector<Entry> entries;
-    juce::uint64 clock = 0;
+    std::list<Entry> entries;
+    std::unordered_multimap<juce::uint64, std::list<Entry>::iterator> index;
     size_t bytes = 0;
 };
 
@@ -135,43 +139,51 @@ std::array<juce::Rectangle<int>, 4> bandsAround (juce::Rectangle<int> box, juce:
 const juce::Image* find (const Key& key, juce::Rectangle<int> box, float scale) noexcept
 {
     auto& store = theStore();
-    const auto hash = hashOf (key, box, scale);
-    for (size_t i = 0; i < store.hashes.size(); ++i)
-        if (store.hashes[i] == hash)
-            if (auto& e = store.entries[i]; e.box == box && e.scale == scale && e.key == key)
-            {
-                e.lastUse = ++store.clock;
-                return &e.image;
-            }
+    const auto [first, last] = store.index.equal_range (hashOf (key, box, scale));
+    for (auto it = first; it != last; ++it)
+        if (auto& e = *it->second; e.box == box && e.scale == scale && e.key == key)
+        {
+            store.entries.splice (store.entries.begin(), store.entries, it->second);
+            return &e.image;
+        }
     return nullptr;
 }
+
+namespace
+{
+void dropLeastRecentlyUsed (Store& store)
+{
+    const auto oldest = std::prev (store.entries.end());
+    const auto [first, last] = store.index.equal_range (oldest->hash);
+    for (auto it = first; it != last; ++it)
+        if (it->second == oldest)
+        {
+            store.index.erase (it);
+            break;
+        }
+    store.bytes -= bytesOf (oldest->image);
+    store.entries.erase (oldest);
+}
+} // namespace
 
 const juce::Image& store (const Key& key, juce::Rectangle<int> box, float scale, juce::Image image)
 {
     auto& store = theStore();
     const auto incoming = bytesOf (image);
     while (! store.entries.empty() && ((int) store.entries.size() >= maxEntries || store.bytes + incoming > maxBytes))
-    {
-        auto oldest = store.entries.begin();
-        for (auto it = store.entries.begin(); it != store.entries.end(); ++it)
-            if (it->lastUse < oldest->lastUse)
-                oldest = it;
-        store.bytes -= bytesOf (oldest->image);
-        store.hashes.erase (store.hashes.begin() + (oldest - store.entries.begin()));
-        store.entries.erase (oldest);
-    }
+        dropLeastRecentlyUsed (store);
     store.bytes += incoming;
     const auto hash = hashOf (key, box, scale);
-    store.hashes.push_back (hash);
-    store.entries.push_back ({ key, box, scale, std::move (image), ++store.clock });
-    return store.entries.back().image;
+    store.entries.push_front ({ key, box, scale, std::move (image), hash });
+    store.index.emplace (hash, store.entries.begin());
+    return store.entries.front().image;
 }
 
 void clear()
 {
     auto& store = theStore();
     store.entries.clear();
-    store.hashes.clear();
+    store.index.clear();
     store.bytes = 0;
 }
 

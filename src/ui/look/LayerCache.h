@@ -19,12 +19,14 @@
 
     What a full 1600 x 864 editor frame keeps: about 14.5 MB at scale 1.0, 33 MB at 1.5 and
     60 MB at 2.0 (the header without alpha, ten panels, twenty screens, a small layer per knob
-    value and per button state). A frame needing more than maxBytes or maxEntries repaints
+    value and per button state), in several hundred layers: a page of the textured themes
+    alone needs more than 500. A frame needing more than maxBytes or maxEntries repaints
     some layers every time; turning knobs add a layer per new value, which the least
-    recently used rule drops first. */
+    recently used rule drops first. The bounds leave room for a second theme or scale, so
+    that switching back finds its layers. */
 namespace LayerCache
 {
-constexpr int maxEntries = 512;
+constexpr int maxEntries = 4096;
 constexpr size_t maxBytes = (size_t) 80 << 20;
 
 /** Up to 12 numbers naming what the layer depends on besides its bounds and scale. */

@@ -85,8 +85,10 @@ TEST_F (LayerCacheTest, StaysWithinItsBoundsAndPaintsDirectlyWhenItCannotCache)
     const auto paint = [&painted] (juce::Graphics&) { ++painted; };
 
     for (int i = 0; i < LayerCache::maxEntries + 20; ++i)
-        LayerCache::draw (g, { 0, 0, 100, 100 }, LayerCache::makeKey ({ (double) i }), paint);
+        LayerCache::draw (g, { 0, 0, 4, 4 }, LayerCache::makeKey ({ (double) i }), paint);
     EXPECT_EQ (LayerCache::size(), LayerCache::maxEntries);
+    for (int i = 0; i < 40; ++i)
+        LayerCache::draw (g, { 0, 0, 100, 100 }, LayerCache::makeKey ({ (double) i }), paint);
     EXPECT_LE (LayerCache::bytesInUse(), LayerCache::maxBytes);
 
     LayerCache::clear();
@@ -97,6 +99,38 @@ TEST_F (LayerCacheTest, StaysWithinItsBoundsAndPaintsDirectlyWhenItCannotCache)
         LayerCache::draw (g, bounds, LayerCache::makeKey ({ 1.0 }), paint);
     EXPECT_EQ (painted, 4);
     EXPECT_EQ (LayerCache::size(), 0);
+}
+
+// A frame of a textured theme draws several hundred layers in the same order every time:
+// the cache must hold them all, or the least recently used rule drops each one just before
+// it is wanted again and every frame paints every layer.
+TEST_F (LayerCacheTest, AFrameOfManyLayersIsKeptWholeAndTheLeastRecentlyUsedGoesFirst)
+{
+    juce::Image image (juce::Image::ARGB, 64, 64, true);
+    juce::Graphics g (image);
+    int painted = 0;
+    const auto paint = [&painted] (juce::Graphics&) { ++painted; };
+    const auto drawLayer = [&] (int i) { LayerCache::draw (g, { 0, 0, 16, 16 }, LayerCache::makeKey ({ 7.0, (double) i }), paint); };
+
+    constexpr int frame = 1200;
+    for (int pass = 0; pass < 3; ++pass)
+        for (int i = 0; i < frame; ++i)
+            drawLayer (i);
+    EXPECT_EQ (painted, frame);
+
+    // Filling the cache up: layer 0, used again half way, outlives layer 1.
+    for (int i = frame; i < LayerCache::maxEntries + 1; ++i)
+    {
+        drawLayer (i);
+        if (i == LayerCache::maxEntries / 2)
+            drawLayer (0);
+    }
+    painted = 0;
+    drawLayer (0);
+    EXPECT_EQ (painted, 0);
+    drawLayer (1);
+    EXPECT_EQ (painted, 1);
+    EXPECT_EQ (LayerCache::size(), LayerCache::maxEntries);
 }
 
 TEST_F (LayerCacheTest, AnchoredLayersAreSharedByPlacesOfOnePhaseAndCompositeLikeDirectPainting)
