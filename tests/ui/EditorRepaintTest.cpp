@@ -204,6 +204,7 @@ TEST (EditorRepaint, AfterAThemeOrScaleChangeAHiddenPageShowsLikeAFreshEditor)
             editor.setInterfaceScale (toScale);
             paintWhole (editor);
             editor.showPage (page);
+            paintWhole (editor);
             changed = paintWhole (editor);
         }
 
@@ -211,7 +212,11 @@ TEST (EditorRepaint, AfterAThemeOrScaleChangeAHiddenPageShowsLikeAFreshEditor)
         EditorFixture fresh ("fresh-" + juce::String (toTheme), toTheme);
         fresh.state().setProperty ("uiScale", (double) toScale, nullptr);
         fresh.state().setProperty ("uiPage", page, nullptr);
-        const auto expected = paintWhole (fresh.open());
+        // Both second frames: the first full paint of a kept picture draws straight through,
+        // the next copies what it kept, which may differ in the last bits of an edge.
+        auto& freshEditor = fresh.open();
+        paintWhole (freshEditor);
+        const auto expected = paintWhole (freshEditor);
 
         ASSERT_EQ (changed.getBounds(), expected.getBounds());
         EXPECT_EQ (maxChannelDifference (changed, expected), 0);
