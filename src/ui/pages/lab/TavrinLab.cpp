@@ -17,6 +17,7 @@ namespace
 
 TavrinLab::TavrinLab (TavrinAudioProcessor& p) : processor (p)
 {
+    addMouseListener (&handWatch, true);
     presetLoadCount = processor.getPresetManager().loadCount.load();
     restoreCountSeen = processor.getPresetManager().restoreCount.load();
 
@@ -41,8 +42,14 @@ TavrinLab::TavrinLab (TavrinAudioProcessor& p) : processor (p)
     startFrames();
 }
 
+bool TavrinLab::stepsEveryFrame (float level, bool mouseOver, bool buttonDown, double secondsSinceHand) noexcept
+{
+    return level >= 0.001f || (mouseOver && (buttonDown || secondsSinceHand < handRestSeconds));
+}
+
 TavrinLab::~TavrinLab()
 {
+    removeMouseListener (&handWatch);
     stopFrames();
     lightView.reset();
     dnaView.reset();
@@ -168,9 +175,10 @@ void TavrinLab::timerCallback()
 
         // With the output silent and no hand on the Lab, the stars twinkle and the particles
         // drift by a fraction of a pixel per frame: a step at the idle rate looks the same
-        // and costs a fraction of the frames.
+        // and costs a fraction of the frames. A mouse left resting on the Lab is no hand.
         pendingSeconds += dt;
-        const auto idle = level < 0.001f && ! isMouseOverOrDragging (true);
+        secondsSinceHand += dt;
+        const auto idle = ! stepsEveryFrame (level, isMouseOverOrDragging (true), isMouseButtonDown (true), secondsSinceHand);
         if (idle && pendingSeconds < 1.0 / idleRateHz - 1.0e-6)   // three 60 Hz frames sum to a hair under 0.05
             return;
 

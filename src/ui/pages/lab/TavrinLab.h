@@ -12,8 +12,9 @@ class TavrinAudioProcessor;
     The Lab of the MOD page: a framed panel headed "TAVRIN LAB" with two modes, DNA (breeds
     a tree of variations of the current sound) and LIGHT (morphs the sound by sweeping a light
     over the six macro rays), one view visible at a time. One frame tick drives both views
-    while the panel is showing, at idleRateHz while the output is silent and the mouse is
-    away from the Lab (the idle drift moves less than a pixel a frame). The tick runs also while hidden (alwaysTick): a preset load
+    while the panel is showing, at idleRateHz while the output is silent and no hand is on
+    the Lab (the mouse away from it, or resting on it with no button down for handRestSeconds;
+    the idle drift moves less than a pixel a frame). The tick runs also while hidden (alwaysTick): a preset load
     or a host state restore then still resets the Lab on the next frame, and otherwise the
     DNA tree's branch modulation keeps morphing the sound. Message thread only.
 */
@@ -68,11 +69,31 @@ public:
     double pendingSeconds = 0.0;
     static constexpr double idleRateHz = 20.0;
 
+    /** Seconds since the mouse last moved, pressed or turned its wheel over the Lab. */
+    double secondsSinceHand = 1.0e9;
+    static constexpr double handRestSeconds = 1.0;
+
+    /** True when the Lab steps every frame: sound is coming out, or a hand is on it. */
+    static bool stepsEveryFrame (float level, bool mouseOver, bool buttonDown, double secondsSinceHand) noexcept;
+
     // Colours, so that the Lab's nested views can use them as they are.
     static inline const juce::Colour cyan { 0xff3de8e0 }, gold { 0xffffc94a }, violet { 0xff9b6bff }, pink { 0xffff5fa8 },
                                      deepNavy { 0xff070a14 };
 
 private:
+    /** Stamps the mouse's moves, presses and wheel turns over the Lab and its children. */
+    struct HandWatch final : juce::MouseListener
+    {
+        explicit HandWatch (TavrinLab& l) : lab (l) {}
+        void mouseMove (const juce::MouseEvent&) override { lab.secondsSinceHand = 0.0; }
+        void mouseEnter (const juce::MouseEvent&) override { lab.secondsSinceHand = 0.0; }
+        void mouseDown (const juce::MouseEvent&) override { lab.secondsSinceHand = 0.0; }
+        void mouseDrag (const juce::MouseEvent&) override { lab.secondsSinceHand = 0.0; }
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { lab.secondsSinceHand = 0.0; }
+        TavrinLab& lab;
+    };
+    HandWatch handWatch { *this };
+
     std::unique_ptr<LabButton> dnaButton, lightButton;
     std::unique_ptr<DnaView> dnaView;
     std::unique_ptr<LightView> lightView;

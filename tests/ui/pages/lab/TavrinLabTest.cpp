@@ -287,3 +287,18 @@ TEST_F (TavrinLabPanel, PaintsTheFrameInTheModeColour)
     EXPECT_GT (dna.getPixelAt (19, 28).getRed(), 200);
     EXPECT_GT (dna.getPixelAt (79, 28).getBlue(), 200);
 }
+
+TEST (TavrinLab, StepsEveryFrameOnlyForSoundOrAHandOnIt)
+{
+    struct Case { float level; bool over, button; double sinceHand; bool everyFrame; };
+    const Case cases[] = {
+        { 0.0f, false, false, 0.0, false },    // the mouse elsewhere
+        { 0.5f, false, false, 1.0e9, true },   // sound coming out
+        { 0.0f, true, false, 0.2, true },      // moving over the Lab
+        { 0.0f, true, false, 1.5, false },     // resting on it
+        { 0.0f, true, true, 5.0, true },       // a button held on it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (TavrinLab::stepsEveryFrame (c.level, c.over, c.button, c.sinceHand), c.everyFrame)
+            << c.level << " " << c.over << " " << c.button << " " << c.sinceHand;
+}
