@@ -6,6 +6,7 @@
 #include "plugin/PlayedTables.h"
 #include "plugin/state/FxParameterMigration.h"
 #include "sequencer/clip/ClipBankState.h"
+#include "plugin/state/StateParamIndex.h"
 #include "plugin/state/StateParams.h"
 #include "platform/XmlDepth.h"
 #include "presets/GlobalPrefs.h"
@@ -105,6 +106,8 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
 
     migrateLfoRates (copy);
 
+    // Over a hundred lookups follow: an index, not a walk of every child for each.
+    StateParamIndex index (copy);
     for (int rack = 0; rack < 3; ++rack)
     {
         for (int instance = 0; instance < 3; ++instance)
@@ -114,13 +117,13 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
                 if (instance > 0 && Fx::isSplitter (type))
                     continue;
 
-                if (! hasStateParam (copy, Fx::paramId (type, "On", rack, instance)))
+                if (! index.has (Fx::paramId (type, "On", rack, instance)))
                     continue;
 
                 migrateFxParameterNames (
                     type,
-                    [&] (const juce::String& suffix) { return getStateParamValue (copy, Fx::paramId (type, suffix, rack, instance)); },
-                    [&] (const juce::String& suffix, float value) { setStateParamValue (copy, Fx::paramId (type, suffix, rack, instance), value); });
+                    [&] (const juce::String& suffix) { return index.get (Fx::paramId (type, suffix, rack, instance)); },
+                    [&] (const juce::String& suffix, float value) { index.set (Fx::paramId (type, suffix, rack, instance), value); });
             }
         }
     }
