@@ -234,7 +234,11 @@ void startModSourceDrag (juce::Component* from, int index)
 //==============================================================================
 float getParameterValue (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId)
 {
-    auto* parameter = state.getParameter (parameterId);
+    return getParameterValue (state.getParameter (parameterId));
+}
+
+float getParameterValue (const juce::RangedAudioParameter* parameter)
+{
     if (parameter == nullptr)
         return 0.0f;
 

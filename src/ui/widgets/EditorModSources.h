@@ -52,3 +52,6 @@ void startModSourceDrag (juce::Component* from, int index);
 /** [message] A parameter's current value in its own units (range applied and snapped);
     0 when no parameter has that id. */
 float getParameterValue (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId);
+
+/** [message] The same for a parameter already found (it looks nothing up); 0 when null. */
+float getParameterValue (const juce::RangedAudioParameter* parameter);

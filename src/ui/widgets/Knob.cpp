@@ -502,11 +502,7 @@ void Knob::timerCallback()
         else if (overrideValue < 0.0f && macroOverridden)
         {
             if (parameter != nullptr)
-            {
-                const auto& range = parameter->getNormalisableRange();
-                slider.setValue (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue()))),
-                                 juce::dontSendNotification);
-            }
+                slider.setValue (getParameterValue (parameter), juce::dontSendNotification);
             macroOverridden = false;
             repaint();
         }

@@ -122,12 +122,7 @@ const FilterResponse::CachedParam& FilterResponse::cached (juce::StringRef suffi
 
 float FilterResponse::plainValue (juce::StringRef suffix) const
 {
-    auto* parameter = cached (suffix).parameter;
-    if (parameter == nullptr)
-        return 0.0f;
-
-    const auto& range = parameter->getNormalisableRange();
-    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
+    return getParameterValue (cached (suffix).parameter);
 }
 
 float FilterResponse::liveValue (juce::StringRef suffix) const

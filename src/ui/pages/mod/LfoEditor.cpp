@@ -96,11 +96,7 @@ int LfoEditor::readLfoType() const
         lfoTypeParameter = processor.apvts.getParameter ("lfo" + juce::String (lfoIndex + 1) + "Type");
         lfoTypeParameterFor = lfoIndex;
     }
-    if (lfoTypeParameter == nullptr)
-        return 0;
-
-    const auto& range = lfoTypeParameter->getNormalisableRange();
-    return (int) range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, lfoTypeParameter->getValue())));
+    return (int) getParameterValue (lfoTypeParameter);
 }
 
 void LfoEditor::commitShape()
