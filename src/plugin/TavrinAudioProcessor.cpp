@@ -13,6 +13,7 @@
 #include "plugin/params/ParameterLayout.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetManager.h"
+#include "ui/EditorWarmUp.h"
 
 namespace
 {
@@ -162,6 +163,13 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 
     playedTablesWatcher = std::make_unique<PlayedTables::Watcher> (*this);
     startTimer (250);
+
+    // What the first editor of the process needs from the system (desktop, fonts, images) is
+    // built on the plug-in's message thread beside the host's loading, not while the user
+    // waits for the window. Only in a plug-in: elsewhere the caller's thread is the message
+    // thread and would pay for it at once.
+    if (wrapperType != wrapperType_Undefined)
+        EditorWarmUp::prepareSoon();
 }
 
 TavrinAudioProcessor::~TavrinAudioProcessor()

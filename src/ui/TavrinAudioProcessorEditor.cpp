@@ -3,6 +3,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetManager.h"
+#include "ui/EditorWarmUp.h"
 #include "ui/FrameClock.h"
 #include "ui/look/EmbeddedResources.h"
 #include "ui/look/FontShim.h"
@@ -845,5 +846,6 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
 
 juce::AudioProcessorEditor* TavrinAudioProcessor::createEditor()
 {
+    EditorWarmUp::editorMade();
     return new TavrinAudioProcessorEditor (*this);
 }
