@@ -3,11 +3,20 @@
 #include "engine/tables/WarpShaper.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/PlayedTables.h"
+#include "ui/EditorWarmUp.h"
 
 void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const auto m = juce::jmax (1, maximumExpectedSamplesPerBlock);
     preparedBlockSize = m;
+
+    // What the first editor of the process needs from the system (fonts, images, desktop) is
+    // built beside the host's loading, not while the user waits for the window. Only in a
+    // plug-in, whose own message thread runs beside the host's until an editor attaches, and
+    // only for an instance that is going to play: hosts make and drop instances only to read
+    // their buses.
+    if (wrapperType != wrapperType_Undefined)
+        EditorWarmUp::prepareSoon();
 
     for (auto& channel : keyboardNoteStates)
         channel.fill (0);

@@ -163,19 +163,14 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 
     playedTablesWatcher = std::make_unique<PlayedTables::Watcher> (*this);
     startTimer (250);
-
-    // What the first editor of the process needs from the system (desktop, fonts, images) is
-    // built on the plug-in's message thread beside the host's loading, not while the user
-    // waits for the window. Only in a plug-in: elsewhere the caller's thread is the message
-    // thread and would pay for it at once.
-    if (wrapperType != wrapperType_Undefined)
-        EditorWarmUp::prepareSoon();
 }
 
 TavrinAudioProcessor::~TavrinAudioProcessor()
 {
     stopTimer();
     clipTimer.reset();
+    // The last processor's going can shut the GUI library down, fonts and all.
+    EditorWarmUp::waitForWorker();
 }
 
 bool TavrinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -10,30 +10,34 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace EditorWarmUp
 {
 namespace
 {
+    std::atomic<bool> started { false }, prepared { false }, dropped { false };
+    std::mutex workerLock;
+    std::thread worker;
+
     /** Lives from the first prepareSoon until the GUI library shuts down, which also deletes
         the desktop and the font list; a plug-in whose last instance went away and came back
         prepares again. */
     class Marker : private juce::DeletedAtShutdown
     {
     public:
-        Marker() { posted = true; }
         ~Marker() override
         {
-            posted = false;
+            waitForWorker();
+            started = false;
             prepared = false;
-            skipped = false;
+            dropped = false;
         }
-
-        static inline std::atomic<bool> posted { false }, prepared { false }, skipped { false };
     };
 
-    /** Loads the outlines (and kerning) of the characters the editor's labels use in the
-        face of a style: FreeType reads each glyph once per face, on its first use. */
+    /** Loads the outlines (and kerning) of the characters the labels use in the face of a
+        style: FreeType reads each glyph once per face, on its first use. */
     void loadGlyphs (const juce::String& typefaceName, const juce::String& style)
     {
         juce::String text;
@@ -47,6 +51,48 @@ namespace
         glyphs.addLineOfText (juce::Font (options), text, 0.0f, 0.0f);
     }
 
+    /** [message] The desktop: display list, scale and dark-mode settings (two helper processes
+        where no desktop settings service runs). */
+    void makeDesktop()
+    {
+        if (! dropped)
+            juce::Desktop::getInstance();
+    }
+
+    /** [message] The faces the labels use: the default one and, where it is installed, the
+        hardware themes' one, plain and bold. Needs the desktop (its default look) and the
+        font list. */
+    void makeGlyphs()
+    {
+        if (dropped)
+            return;
+        for (const auto* style : { "Regular", "Bold" })
+        {
+            loadGlyphs ({}, style);
+            if (const auto hardware = TavrinLookAndFeel::hardwareTypefaceName(); hardware.isNotEmpty())
+                loadGlyphs (hardware, style);
+        }
+        prepared = true;
+    }
+
+    /** [worker] What needs no message thread; then the rest is posted to it. */
+    void work()
+    {
+        juce::Font::findAllTypefaceNames();
+        TavrinLookAndFeel::hardwareTypefaceName();
+        getLogoImage();
+        getNoiseTexture();
+        getFineNoiseTexture();
+        getBrushedTexture();
+        getGrainTexture();
+
+        if (! dropped)
+        {
+            juce::MessageManager::callAsync (makeDesktop);
+            juce::MessageManager::callAsync (makeGlyphs);
+        }
+    }
+
     bool haveDisplay()
     {
         const auto* display = std::getenv ("DISPLAY");
@@ -56,48 +102,31 @@ namespace
 
 void prepareSoon()
 {
-    if (Marker::posted.load() || ! haveDisplay() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    if (! haveDisplay() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+    if (bool expected = false; ! started.compare_exchange_strong (expected, true))
         return;
     new Marker();
-    juce::MessageManager::callAsync ([] { prepare(); });
+
+    const std::scoped_lock lock (workerLock);
+    worker = std::thread (work);
 }
 
-void editorMade() noexcept
+void editorMade()
 {
-    Marker::skipped = true;
+    dropped = true;
+    waitForWorker();
 }
 
-void prepare()
+void waitForWorker()
 {
-    if (Marker::prepared.load() || Marker::skipped.load())
-        return;
-    if (! Marker::posted.load())
-        new Marker();
-
-    // The desktop: display list, scale and dark-mode settings (two helper processes where no
-    // desktop settings service runs).
-    juce::Desktop::getInstance();
-    // The system font list, scanned on the first font use, and the face the themes ask for.
-    juce::Font::findAllTypefaceNames();
-    // The faces the labels use: the default one and, where it is installed, the hardware
-    // themes' one, plain and bold.
-    for (const auto* style : { "Regular", "Bold" })
-    {
-        loadGlyphs ({}, style);
-        if (const auto hardware = TavrinLookAndFeel::hardwareTypefaceName(); hardware.isNotEmpty())
-            loadGlyphs (hardware, style);
-    }
-    getLogoImage();
-    getNoiseTexture();
-    getFineNoiseTexture();
-    getBrushedTexture();
-    getGrainTexture();
-
-    Marker::prepared = true;
+    const std::scoped_lock lock (workerLock);
+    if (worker.joinable())
+        worker.join();
 }
 
 bool isPrepared() noexcept
 {
-    return Marker::prepared.load();
+    return prepared;
 }
 } // namespace EditorWarmUp

@@ -1,6 +1,6 @@
-// A processor made as a plug-in posts the preparation of what the first editor needs from the
-// system (desktop, font list, logo, textures) to the message thread instead of doing it in the
-// caller; one made otherwise (tests, tools) prepares nothing.
+// A processor made as a plug-in has what the first editor needs from the system (font list,
+// logo, textures, desktop, glyphs) prepared beside it instead of doing it in the caller; one
+// made otherwise (tests, tools), or one never prepared to play, prepares nothing.
 // Run by the x11 test entry; skipped without a display.
 
 #include "plugin/TavrinAudioProcessor.h"
@@ -19,17 +19,23 @@ TEST (EditorWarmUpX11, APluginProcessorPostsThePreparationAndTheMessageThreadBui
         GTEST_SKIP() << "an earlier test of this process prepared the pieces";
 
     {
-        const TavrinAudioProcessor unwrapped;
+        TavrinAudioProcessor unwrapped;
+        unwrapped.prepareToPlay (48000.0, 256);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         EXPECT_FALSE (EditorWarmUp::isPrepared());
     }
 
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    const TavrinAudioProcessor plugin;
+    TavrinAudioProcessor plugin;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    EXPECT_FALSE (EditorWarmUp::isPrepared()) << "built in the constructor, not posted";
-
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (EditorWarmUp::isPrepared()) << "an instance that never plays prepares nothing";
+
+    plugin.prepareToPlay (48000.0, 256);
+    EXPECT_FALSE (EditorWarmUp::isPrepared()) << "built in the call, not beside it";
+
+    for (int i = 0; i < 200 && ! EditorWarmUp::isPrepared(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_TRUE (EditorWarmUp::isPrepared());
     EXPECT_TRUE (getLogoImage().isValid());
 }
