@@ -10,12 +10,14 @@ namespace
 
     void styleBarSlider (juce::Slider& slider, juce::Colour accent)
     {
+        // The text box is made afresh on every style or colour change: once, after the colours.
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 60, 18);
         slider.setSliderStyle (juce::Slider::LinearBar);
-        slider.setTextBoxStyle (juce::Slider::TextBoxAbove, false, 60, 18);
         slider.setColour (juce::Slider::trackColourId, accent.withAlpha ((juce::uint8) 0x59));
         slider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
         slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
         slider.setColour (juce::Slider::backgroundColourId, currentPalette.control);
+        slider.setTextBoxStyle (juce::Slider::TextBoxAbove, false, 60, 18);
     }
 
     void addChoices (juce::ComboBox& box, juce::RangedAudioParameter* parameter)

@@ -37,13 +37,15 @@ Knob::Knob (TavrinAudioProcessor& p, const juce::String& id, const juce::String&
     if (parameter != nullptr)
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (p.apvts, id, slider);
 
+    // A slider makes its text box afresh on every style or colour change: the box is asked
+    // for once, after the colours it takes (a page holds a hundred knobs).
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 74, 15);
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 74, 15);
     slider.setColour (juce::Slider::rotarySliderFillColourId, colour);
     slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
     slider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
-    slider.lookAndFeelChanged();
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 74, 15);
 
     if (parameter != nullptr)
         slider.setDoubleClickReturnValue (true, defaultValueOf (*parameter), juce::ModifierKeys::altModifier);

@@ -247,13 +247,14 @@ void ChannelStrip::buildSends()
 
 void ChannelStrip::buildLevel (bool modulatable)
 {
+    // The text box is made afresh on every style or colour change: once, after the colours.
+    levelFader.setTextBoxStyle (juce::Slider::NoTextBox, true, 64, 15);
     levelFader.setSliderStyle (juce::Slider::LinearVertical);
-    levelFader.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 64, 15);
     levelFader.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white.withAlpha (0.9f));
     levelFader.setColour (juce::Slider::trackColourId, colour);
     levelFader.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     levelFader.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
-    levelFader.lookAndFeelChanged();
+    levelFader.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 64, 15);
     addAndMakeVisible (levelFader);
 
     const auto id = paramFor ("Level");
