@@ -27,13 +27,7 @@ namespace
     class Marker : private juce::DeletedAtShutdown
     {
     public:
-        ~Marker() override
-        {
-            waitForWorker();
-            started = false;
-            prepared = false;
-            dropped = false;
-        }
+        ~Marker() override { forget(); }
     };
 
     /** Loads the outlines (and kerning) of the characters the labels use in the face of a
@@ -123,6 +117,14 @@ void waitForWorker()
     const std::scoped_lock lock (workerLock);
     if (worker.joinable())
         worker.join();
+}
+
+void forget()
+{
+    waitForWorker();
+    started = false;
+    prepared = false;
+    dropped = false;
 }
 
 bool isPrepared() noexcept

@@ -31,6 +31,11 @@ void editorMade();
     worker never outlives the GUI library's shutdown. */
 void waitForWorker();
 
+/** [message] Waits for the worker and forgets what was started, so that the next
+    prepareSoon starts again; the GUI library's shutdown calls it (the desktop and the font
+    list go with it). */
+void forget();
+
 /** [any] True once every piece was built in this process. */
 bool isPrepared() noexcept;
 } // namespace EditorWarmUp
