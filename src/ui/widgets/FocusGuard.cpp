@@ -155,7 +155,7 @@ void bringHostWindowToFront()
 KeyboardFocusGuard::KeyboardFocusGuard (juce::Component& t, bool hostMode) : target (t), hostWindowMode (hostMode)
 {
     target.addMouseListener (this, true);
-    startTimer (100);
+    startTimer (tickMs());
     timerCallback();
     topLevelOf (target).setMouseClickGrabsKeyboardFocus (false);
 }
@@ -169,7 +169,7 @@ KeyboardFocusGuard::~KeyboardFocusGuard()
 void KeyboardFocusGuard::timerCallback()
 {
     auto& top = topLevelOf (target);
-    if (++tickCount >= 6)
+    if (hostWindowMode || ++tickCount >= 6)
     {
         tickCount = 0;
         const bool grabs = top.getMouseClickGrabsKeyboardFocus();

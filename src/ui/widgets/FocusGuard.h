@@ -28,6 +28,11 @@ public:
     const bool hostWindowMode;
     int tickCount = 6;
 
+    /** [message] The timer's period in ms: the no-focus rule runs every 600 ms; a
+        separate-window guard ticks every 100 ms to hand the focus back and runs the rule on
+        every sixth tick. */
+    int tickMs() const noexcept { return hostWindowMode ? 600 : 100; }
+
     /** [message] Delay of the hand-back check after a mouse-up, in ms. */
     int handBackDelayMs() const noexcept { return hostWindowMode ? 400 : 60; }
 

@@ -69,14 +69,25 @@ TEST (KeyboardFocusGuard, NoFocusRuleSparesProtectedSubtreesAndCatchesLateChildr
     EXPECT_TRUE (insideMarked.getWantsKeyboardFocus());
     EXPECT_TRUE (editor.getWantsKeyboardFocus());
 
+    // Children added later are caught 600 ms on: in the host's window on each tick, in a
+    // separate window (ticking every 100 ms to hand the focus back) on every sixth.
     juce::Component late;
     late.setWantsKeyboardFocus (true);
     plain.addChildComponent (late);
-    for (int tick = 0; tick < 5; ++tick)
-        guard.timerCallback();
-    EXPECT_FALSE (blocksFocus (late));
-    guard.timerCallback(); // the sixth tick: 600 ms
+    EXPECT_EQ (guard.tickMs(), 600);
+    guard.timerCallback();
     EXPECT_TRUE (blocksFocus (late));
+
+    juce::Component separateRoot, separateLate;
+    KeyboardFocusGuard separate (separateRoot, false);
+    separateLate.setWantsKeyboardFocus (true);
+    separateRoot.addChildComponent (separateLate);
+    EXPECT_EQ (separate.tickMs(), 100);
+    for (int tick = 0; tick < 5; ++tick)
+        separate.timerCallback();
+    EXPECT_FALSE (blocksFocus (separateLate));
+    separate.timerCallback();
+    EXPECT_TRUE (blocksFocus (separateLate));
 }
 
 TEST (KeyboardFocusGuard, PointerOverDecidesWhetherClicksTakeTheFocus)
@@ -99,7 +110,6 @@ TEST (KeyboardFocusGuard, PointerOverDecidesWhetherClicksTakeTheFocus)
 
     // The periodic rule keeps what the pointer decided for the top component.
     guard.mouseMove (over (editor));
-    guard.tickCount = 5;
     guard.timerCallback();
     EXPECT_TRUE (root.getMouseClickGrabsKeyboardFocus());
     EXPECT_EQ (guard.handBackDelayMs(), 400);
