@@ -72,6 +72,8 @@ namespace
     /** [worker] What needs no message thread; then the rest is posted to it. */
     void work()
     {
+        // The list itself: the face's name below is kept from an earlier life of the GUI
+        // library, the list is not.
         juce::Font::findAllTypefaceNames();
         TavrinLookAndFeel::hardwareTypefaceName();
         getLogoImage();
@@ -98,11 +100,14 @@ void prepareSoon()
 {
     if (! haveDisplay() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
-    if (bool expected = false; ! started.compare_exchange_strong (expected, true))
-        return;
-    new Marker();
 
+    // Under the lock editorMade waits on: once an editor is made (on whatever thread), no
+    // worker starts to build the font list beside it.
     const std::scoped_lock lock (workerLock);
+    if (started || dropped)
+        return;
+    started = true;
+    new Marker();
     worker = std::thread (work);
 }
 
