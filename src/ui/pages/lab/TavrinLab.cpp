@@ -179,7 +179,7 @@ void TavrinLab::timerCallback()
         pendingSeconds += dt;
         secondsSinceHand += dt;
         const auto idle = ! stepsEveryFrame (level, isMouseOverOrDragging (true), isMouseButtonDown (true), secondsSinceHand);
-        if (idle && pendingSeconds < 1.0 / idleRateHz - 1.0e-6)   // three 60 Hz frames sum to a hair under 0.05
+        if (idle && pendingSeconds < 1.0 / idleRateHz - 1.0e-6)   // six 60 Hz frames sum to a hair under 0.1
             return;
 
         const auto step = juce::jmin (pendingSeconds, 0.1);

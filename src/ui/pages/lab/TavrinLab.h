@@ -67,7 +67,7 @@ public:
     double time = 0.0;
     /** Seconds of frames not yet stepped: while idle the Lab steps at idleRateHz. */
     double pendingSeconds = 0.0;
-    static constexpr double idleRateHz = 20.0;
+    static constexpr double idleRateHz = 10.0;
 
     /** Seconds since the mouse last moved, pressed or turned its wheel over the Lab. */
     double secondsSinceHand = 1.0e9;

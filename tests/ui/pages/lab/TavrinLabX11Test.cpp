@@ -38,7 +38,7 @@ TEST (TavrinLabX11, ShowingPanelDrivesBothViewsAndResetsAfterALoad)
         clock.tick (1.0 / 60.0);
         seen.push_back (macro1());
     }
-    // Silent output and no mouse: the Lab steps at its idle rate, every third frame, and
+    // Silent output and no mouse: the Lab steps at its idle rate, every sixth frame, and
     // carries the frames not yet stepped.
     EXPECT_NEAR (lab.time + lab.pendingSeconds - start, 20.0 / 60.0, 1.0e-6);
     EXPECT_LT (lab.pendingSeconds, 1.0 / TavrinLab::idleRateHz);
