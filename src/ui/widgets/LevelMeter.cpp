@@ -47,11 +47,29 @@ void LevelMeter::timerCallback()
     level = juce::jmax (level * (float) std::pow (0.88, frameDelta * 30.0), in);
     if (level < 1.0e-4f)
         level = 0.0f;
-    if (std::abs (level - lastShown) > 1.0e-4f)
+    if (lastShown < 0.0f)
     {
         lastShown = level;
         repaint();
+        return;
     }
+
+    // Only the rows between the bar's old and new top change (the bar's colours stay where
+    // they are); a top that moved less than half a unit is left until it moves further.
+    const auto H = (float) getHeight();
+    const auto newTop = barTop (level, H), oldTop = barTop (lastShown, H);
+    if (std::abs (newTop - oldTop) < 0.5f && ! (level == 0.0f && lastShown != 0.0f))
+        return;
+    lastShown = level;
+    // The rounded top corners reach 2 units below the top, the edge's smoothing one more.
+    const auto band = juce::Rectangle<float>::leftTopRightBottom (0.0f, std::min (newTop, oldTop) - 1.0f, (float) getWidth(),
+                                                                   std::max (newTop, oldTop) + 3.0f);
+    repaint (band.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+}
+
+float LevelMeter::barTop (float level, float height) noexcept
+{
+    return height - height * meterFraction (level, 6.0f);
 }
 
 void LevelMeter::paint (juce::Graphics& g)
@@ -60,7 +78,7 @@ void LevelMeter::paint (juce::Graphics& g)
     g.setColour (currentPalette.screen);
     g.fillRoundedRectangle ({ 0.0f, 0.0f, W, H }, 2.0f);
 
-    const float y = H - H * meterFraction (level, 6.0f);
+    const float y = barTop (level, H);
     g.setGradientFill (juce::ColourGradient (juce::Colour (meterRed), 0.0f, 0.0f, colour, 0.0f, 0.35f * H, false));
     g.fillRoundedRectangle ({ 0.0f, y, W, juce::jmax (H - y, 0.0f) }, 2.0f);
 }

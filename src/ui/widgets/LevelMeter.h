@@ -17,7 +17,8 @@ float outputPeak (const TavrinAudioProcessor& processor, int channel);
 float meterFraction (float level, float topDb);
 
 /** One vertical bar fed by any level function; held level falls by 0.88 per 1/30 s. Scale
-    -60 .. +6 dB. */
+    -60 .. +6 dB. A frame repaints only the rows between the bar's old and new top, once the
+    top has moved half a unit. */
 class LevelMeter : public juce::Component, public FrameTimer
 {
 public:
@@ -25,6 +26,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void timerCallback() override;
+
+    /** Where the bar of level starts in a meter of height. */
+    static float barTop (float level, float height) noexcept;
 
     std::function<float()> source;
     juce::Colour colour;

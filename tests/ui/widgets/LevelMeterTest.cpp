@@ -6,6 +6,9 @@
 #include "ui/look/ThemeState.h"
 #include "../look/ThemeTestSupport.h"
 #include "WidgetsTestKit.h"
+#include "support/GuiTestSupport.h"
+#include "support/ImageDifference.h"
+#include "ui/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,55 @@ TEST (LevelMeter, HeldLevelFallsByFrameTimeAndEmptiesAfter145FramesAt60)
     input = std::numeric_limits<float>::quiet_NaN();
     meter.timerCallback();
     EXPECT_EQ (meter.level, 0.0f);
+}
+
+// A frame repaints only the rows the bar's top crossed, and the picture built from those
+// bands is the picture of a whole repaint; a wobble under half a unit asks for nothing.
+TEST (LevelMeter, RepaintsOnlyTheBandItsTopCrossed)
+{
+    const ScopedTheme theme (3);
+    float input = 0.0f;
+    LevelMeter meter ([&] { return input; }, juce::Colours::green);
+    meter.frameDelta = frame60;
+    struct Backdrop : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff203040)); }
+    } box;
+    box.setSize (16, 120);
+    meter.setBounds (3, 10, 10, 100);
+    box.addAndMakeVisible (meter);
+    RepaintRecorder desktop (box);
+    meter.timerCallback(); // the first frame paints the whole meter
+    desktop.paintDirty();
+
+    const auto wholeRepaint = [&] { return box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f); };
+    int compared = 0;
+    for (const auto in : { 1.0f, 0.9f, 0.2f, 0.5f, 0.0f, 0.0f, 0.03f, 0.0f, 0.0f, 0.0f, 0.6f })
+    {
+        input = in;
+        desktop.clear();
+        const auto topBefore = LevelMeter::barTop (meter.lastShown, 100.0f);
+        meter.timerCallback();
+        desktop.paintDirty();
+        const auto crossed = std::abs (LevelMeter::barTop (meter.level, 100.0f) - topBefore);
+        for (const auto r : desktop.asked)
+            EXPECT_LE ((float) r.getHeight(), crossed + 6.0f) << "input " << in;
+        if (meter.lastShown == meter.level && ! desktop.asked.empty())
+        {
+            ++compared;
+            EXPECT_LE (maxChannelDifference (desktop.image, wholeRepaint()), 0) << "input " << in;
+        }
+    }
+    EXPECT_GE (compared, 6);
+
+    // A top that moves by a tenth of a unit is left as it is (0.1 of 100 units is 0.066 dB).
+    meter.level = meter.lastShown = 0.5f;
+    desktop.clear();
+    input = 0.5f * std::pow (10.0f, -0.066f / 20.0f);
+    meter.timerCallback();
+    ASSERT_FLOAT_EQ (meter.level, input);
+    EXPECT_NEAR (LevelMeter::barTop (input, 100.0f) - LevelMeter::barTop (0.5f, 100.0f), 0.1f, 0.01f);
+    EXPECT_TRUE (desktop.asked.empty());
 }
 
 TEST (LevelMeter, FillFractionsOfTheTwoScales)
