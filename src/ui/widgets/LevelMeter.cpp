@@ -107,13 +107,39 @@ void StereoMeter::tick (double now)
             peakTime[c] = now;
         }
     }
-    const float sum = level[0] + 3.0f * level[1] + 5.0f * peak[0] + 7.0f * peak[1];
-    if (std::abs (sum - lastSum) > 1.0e-4f)
+
+    // As the level bar: only the rows a bar's top or a peak mark crossed are painted again,
+    // once it moved half a unit, or when a peak mark turns red or back.
+    const Marks marks { { position (level[0]), position (level[1]), position (peak[0]), position (peak[1]) },
+                      { peak[0] > 0.98f, peak[1] > 0.98f } };
+    if (! shownOnce)
     {
-        lastSum = sum;
+        shownOnce = true;
+        shown = marks;
         repaint();
+        return;
     }
+    juce::Rectangle<float> dirty;
+    for (size_t i = 0; i < marks.at.size(); ++i)
+        if (std::abs (marks.at[i] - shown.at[i]) >= 0.5f || (i >= 2 && marks.red[i - 2] != shown.red[i - 2]))
+        {
+            // The marks are 1.5 units tall and smoothed a unit around.
+            const auto band = juce::Rectangle<float>::leftTopRightBottom (0.0f, std::min (marks.at[i], shown.at[i]) - 1.0f, (float) getWidth(),
+                                                                           std::max (marks.at[i], shown.at[i]) + 2.5f);
+            dirty = dirty.isEmpty() ? band : dirty.getUnion (band);
+            shown.at[i] = marks.at[i];
+        }
+    shown.red = marks.red;
+    if (! dirty.isEmpty())
+        repaint (dirty.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
 }
+
+float StereoMeter::position (float value) const noexcept
+{
+    const float H = (float) getHeight();
+    return H - 2.0f - juce::jmax (0.0f, H - 4.0f) * meterFraction (value, 3.0f);
+}
+
 
 void StereoMeter::paint (juce::Graphics& g)
 {
@@ -123,7 +149,6 @@ void StereoMeter::paint (juce::Graphics& g)
     const float bw = juce::jmax (0.0f, (W - 5.0f) / 2.0f);
     const float yb = H - 2.0f;
     const float sh = juce::jmax (0.0f, H - 4.0f);
-    const auto position = [&] (float v) { return yb - sh * meterFraction (v, 3.0f); };
 
     for (int c = 0; c < 2; ++c)
     {

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
 class TavrinAudioProcessor;
@@ -46,14 +47,27 @@ public:
     void paint (juce::Graphics&) override;
     void timerCallback() override;
 
-    /** One frame with the given time in seconds (the tick passes the frame clock's time). */
+    /** One frame with the given time in seconds (the tick passes the frame clock's time);
+        repaints the rows a bar's top or a peak mark crossed, once it moved half a unit. */
     void tick (double nowSeconds);
+
+    /** Where a bar or a mark of value sits, in the meter's units from its top. */
+    float position (float value) const noexcept;
 
     TavrinAudioProcessor& processor;
     float level[2] {};
     float peak[2] {};
-    float lastSum = -1.0f;
     double peakTime[2] {};
+
+private:
+    /** The two bars' tops and the two peak marks' positions, and which marks are red. */
+    struct Marks
+    {
+        std::array<float, 4> at {};
+        std::array<bool, 2> red {};
+    };
+    Marks shown;
+    bool shownOnce = false;
 };
 
 /** A needle VU meter following the louder output channel with a damped spring. */

@@ -156,6 +156,56 @@ TEST (StereoMeter, PeakHoldsForOnePointTwoSecondsThenFollows)
     EXPECT_TRUE (std::isfinite (meter.level[0]) && std::isfinite (meter.level[1]));
 }
 
+// The stereo meter too repaints only the rows its bars and peak marks crossed: after each
+// rise (where every mark sits exactly on its value) and after the fall to rest, the picture
+// built from those bands is the picture of a whole repaint.
+TEST (StereoMeter, RepaintsOnlyTheRowsItsMarksCrossed)
+{
+    const ScopedTheme theme (3);
+    TavrinAudioProcessor processor;
+    StereoMeter meter (processor);
+    meter.frameDelta = frame60;
+    struct Backdrop : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff203040)); }
+    } box;
+    box.setSize (24, 120);
+    meter.setBounds (2, 10, 18, 100);
+    box.addAndMakeVisible (meter);
+    RepaintRecorder desktop (box);
+
+    double now = 10.0;
+    const auto frames = [&] (float left, float right, int count) {
+        setOutput (processor, left, right);
+        for (int i = 0; i < count; ++i)
+        {
+            desktop.clear();
+            meter.tick (now += frame60);
+            desktop.paintDirty();
+            for (const auto r : desktop.asked)
+                EXPECT_LT (r.getHeight(), 100) << left << " " << right;
+        }
+    };
+    const auto matchesWholeRepaint = [&] (const char* when) {
+        EXPECT_LE (maxChannelDifference (desktop.image, box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f)), 0) << when;
+    };
+
+    meter.tick (now); // the first frame paints the whole meter
+    desktop.paintDirty();
+    frames (0.3f, 0.1f, 1);
+    matchesWholeRepaint ("first rise");
+    frames (0.5f, 0.3f, 1);
+    matchesWholeRepaint ("second rise");
+    frames (0.1f, 0.05f, 30);
+    frames (1.0f, 0.6f, 1);
+    matchesWholeRepaint ("rise to a red peak mark on the left");
+    frames (0.0f, 0.0f, 180);
+    matchesWholeRepaint ("at rest");
+    desktop.clear();
+    frames (0.0f, 0.0f, 10);
+    EXPECT_TRUE (desktop.asked.empty());
+}
+
 TEST (StereoMeter, PeakMarkerIsRedAboveTheLimitAndSitsOnTheScale)
 {
     TavrinAudioProcessor processor;
