@@ -42,3 +42,35 @@ namespace
 }
 
 BENCHMARK (BM_FrameClockTick)->Args ({ 500, 450 })->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+    /** The same frame over components laid out as in a page: panels of 25 animated controls
+        under one root (without a window, so the visibility walk goes all the way up). */
+    void BM_FrameClockTickInPanels (benchmark::State& state)
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        juce::Component root;
+        std::vector<std::unique_ptr<juce::Component>> panels;
+        std::vector<std::unique_ptr<Animated>> components;
+        for (int p = 0; p < (int) state.range (0); ++p)
+        {
+            auto& panel = *panels.emplace_back (std::make_unique<juce::Component>());
+            root.addAndMakeVisible (panel);
+            for (int i = 0; i < 25; ++i)
+            {
+                auto& c = *components.emplace_back (std::make_unique<Animated>());
+                panel.addAndMakeVisible (c);
+                c.startFrames();
+            }
+        }
+
+        auto* clock = FrameClock::getInstance();
+        for (auto _ : state)
+            clock->timerCallback();
+
+        components.clear();
+    }
+}
+
+BENCHMARK (BM_FrameClockTickInPanels)->Arg (20)->Unit (benchmark::kMicrosecond);

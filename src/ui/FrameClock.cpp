@@ -132,6 +132,12 @@ void FrameClock::timerCallback()
 void FrameClock::tick()
 {
     ticking = true;
+    ++tickSerial;
+    // Entries of windows that went away are dropped once a frame, not on every ask.
+    windows.erase (std::remove_if (windows.begin(), windows.end(), [] (const WindowState& w) { return w.window == nullptr; }),
+                   windows.end());
+    // One time for the whole frame: every timer's delta ends at the same instant.
+    const auto now = timeSource();
 
     // The size is read again on every step: timers registered during the walk are appended
     // and ticked in this pass; removed ones leave a null entry.
@@ -152,7 +158,6 @@ void FrameClock::tick()
         if (component == nullptr)
             continue;
 
-        const auto now = timeSource();
         const auto shows = timer->alwaysTick || isShowingThisFrame (*component);
 
         if (timer->periodSeconds > 0.0)
@@ -188,29 +193,52 @@ void FrameClock::tick()
 
 bool FrameClock::isShowingThisFrame (const juce::Component& component)
 {
-    auto* top = const_cast<juce::Component*> (&component);
+    if (! component.isVisible())
+        return false;
+
+    // Most timers are children of a few panels: within a frame, the answer for the parent
+    // the previous ask walked from is kept (a change of visibility shows on the next frame).
+    auto* parent = component.getParentComponent();
+    if (parent != nullptr && ticking && parent == lastParent && lastParentSerial == tickSerial)
+        return lastParentShows;
+
+    const auto shows = parent == nullptr ? isWindowShowing (component) : isShowingFrom (*parent);
+    if (parent != nullptr && ticking)
+    {
+        lastParent = parent;
+        lastParentSerial = tickSerial;
+        lastParentShows = shows;
+    }
+    return shows;
+}
+
+bool FrameClock::isShowingFrom (const juce::Component& component)
+{
+    auto* top = &component;
     for (auto* c = top; c != nullptr; c = c->getParentComponent())
     {
         if (! c->isVisible())
             return false;
         top = c;
     }
+    return isWindowShowing (*top);
+}
 
-    const auto* peer = top->getPeer();
+bool FrameClock::isWindowShowing (const juce::Component& top)
+{
+    const auto* peer = top.getPeer();
     if (peer == nullptr)
         return false;
 
-    // Entries of windows that went away, or were put on the desktop again, are dropped.
-    windows.erase (std::remove_if (windows.begin(), windows.end(),
-                                   [] (const WindowState& w) { return w.window == nullptr || w.window->getPeer() != w.peer; }),
-                   windows.end());
-
     const auto now = timeSource();
-    auto found = std::find_if (windows.begin(), windows.end(), [top] (const WindowState& w) { return w.window == top; });
+    auto found = std::find_if (windows.begin(), windows.end(), [&top] (const WindowState& w) { return w.window == &top; });
     if (found == windows.end())
-        found = windows.insert (windows.end(), { juce::Component::SafePointer<juce::Component> (top), peer, peer->isMinimised(), now });
-    else if (! (now - found->checkedAt < windowCheckSeconds) || now < found->checkedAt)
+        found = windows.insert (windows.end(), { juce::Component::SafePointer<juce::Component> (const_cast<juce::Component*> (&top)),
+                                                 peer, peer->isMinimised(), now });
+    // A window put on the desktop again has a new peer: it is asked at once.
+    else if (found->peer != peer || ! (now - found->checkedAt < windowCheckSeconds) || now < found->checkedAt)
     {
+        found->peer = peer;
         found->minimised = peer->isMinimised();
         found->checkedAt = now;
     }

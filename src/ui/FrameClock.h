@@ -109,6 +109,18 @@ private:
     };
     std::vector<WindowState> windows;
 
+    /** isShowingThisFrame's walk from component up to its window, and the window's part:
+        false when it has no peer or its peer is minimised (asked at most once per
+        windowCheckSeconds, and at once for a new peer). */
+    bool isShowingFrom (const juce::Component&);
+    bool isWindowShowing (const juce::Component& top);
+
+    /** The frame's number, and the parent the last ask of this frame walked from with its
+        answer. */
+    juce::uint64 tickSerial = 0, lastParentSerial = 0;
+    const juce::Component* lastParent = nullptr;
+    bool lastParentShows = false;
+
     /** Follows the first display source, or nothing. */
     void attachToDisplay();
     static std::vector<juce::Component*> displaySources;
