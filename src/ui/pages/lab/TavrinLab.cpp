@@ -182,7 +182,9 @@ void TavrinLab::timerCallback()
         if (idle && pendingSeconds < 1.0 / idleRateHz - 1.0e-6)   // six 60 Hz frames sum to a hair under 0.1
             return;
 
-        const auto step = juce::jmin (pendingSeconds, 0.1);
+        // An idle step spans one idle period and at most one frame past it (a frame's delta is
+        // at most 0.1 s): none of it is dropped; only a longer gap is cut short.
+        const auto step = juce::jmin (pendingSeconds, 1.0 / idleRateHz + 0.1);
         pendingSeconds = 0.0;
         time += step;
         dnaView->update ((float) time, (float) step, level);

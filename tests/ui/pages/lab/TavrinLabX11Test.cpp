@@ -33,14 +33,15 @@ TEST (TavrinLabX11, ShowingPanelDrivesBothViewsAndResetsAfterALoad)
     const auto macro1 = [&processor] { return processor.apvts.getParameter ("macro1")->getValue(); };
     std::vector<float> seen;
     const double start = lab.time + lab.pendingSeconds;
+    // Frames a little slower than 60 a second: six of them run past the idle period.
     for (int i = 0; i < 20; ++i)
     {
-        clock.tick (1.0 / 60.0);
+        clock.tick (1.0 / 55.0);
         seen.push_back (macro1());
     }
     // Silent output and no mouse: the Lab steps at its idle rate, every sixth frame, and
-    // carries the frames not yet stepped.
-    EXPECT_NEAR (lab.time + lab.pendingSeconds - start, 20.0 / 60.0, 1.0e-6);
+    // carries the frames not yet stepped; no time is dropped.
+    EXPECT_NEAR (lab.time + lab.pendingSeconds - start, 20.0 / 55.0, 1.0e-6);
     EXPECT_LT (lab.pendingSeconds, 1.0 / TavrinLab::idleRateHz);
     EXPECT_NEAR (light.time, (float) lab.time, 1.0e-4f);
     const auto [low, high] = std::minmax_element (seen.begin(), seen.end());
