@@ -66,10 +66,11 @@ public:
     static constexpr int watchdogMs = 100;
     static constexpr double vblankSilenceSeconds = 0.1;
 
-    /** [message] Component::isShowing for a frame: the visible flags are read every time, but
-        whether a top-level window is minimised is asked of its peer at most once per
-        windowCheckSeconds (on X11 every ask is a round trip to the display server, and
-        asking once per subscriber per frame cost more than all the painting). */
+    /** [message] Component::isShowing for a frame: the component's own visible flag is read
+        every time, and its parents' once a frame for a run of timers with the same parent
+        (during a tick); whether a top-level window is minimised is asked of its peer at most
+        once per windowCheckSeconds (on X11 every ask is a round trip to the display server,
+        and asking once per subscriber per frame cost more than all the painting). */
     bool isShowingThisFrame (const juce::Component&);
 
     /** [message] isShowingThisFrame on the clock, or Component::isShowing when there is none:

@@ -140,7 +140,6 @@ float StereoMeter::position (float value) const noexcept
     return H - 2.0f - juce::jmax (0.0f, H - 4.0f) * meterFraction (value, 3.0f);
 }
 
-
 void StereoMeter::paint (juce::Graphics& g)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
