@@ -29,6 +29,13 @@ float brightnessOf (juce::Colour c)
     return c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue();
 }
 
+/** A plain window background for a meter under test, and its picture painted whole. */
+struct Backdrop : juce::Component
+{
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff203040)); }
+    juce::Image wholeRepaint() { return createComponentSnapshot (getLocalBounds(), true, 1.0f); }
+};
+
 /** The topmost row with a non-background pixel in column x. */
 int barTop (const juce::Image& image, int x, juce::Colour background)
 {
@@ -75,10 +82,7 @@ TEST (LevelMeter, RepaintsOnlyTheBandItsTopCrossed)
     float input = 0.0f;
     LevelMeter meter ([&] { return input; }, juce::Colours::green);
     meter.frameDelta = frame60;
-    struct Backdrop : juce::Component
-    {
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff203040)); }
-    } box;
+    Backdrop box;
     box.setSize (16, 120);
     meter.setBounds (3, 10, 10, 100);
     box.addAndMakeVisible (meter);
@@ -86,7 +90,6 @@ TEST (LevelMeter, RepaintsOnlyTheBandItsTopCrossed)
     meter.timerCallback(); // the first frame paints the whole meter
     desktop.paintDirty();
 
-    const auto wholeRepaint = [&] { return box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f); };
     int compared = 0;
     for (const auto in : { 1.0f, 0.9f, 0.2f, 0.5f, 0.0f, 0.0f, 0.03f, 0.0f, 0.0f, 0.0f, 0.6f })
     {
@@ -101,7 +104,7 @@ TEST (LevelMeter, RepaintsOnlyTheBandItsTopCrossed)
         if (meter.lastShown == meter.level && ! desktop.asked.empty())
         {
             ++compared;
-            EXPECT_LE (maxChannelDifference (desktop.image, wholeRepaint()), 0) << "input " << in;
+            EXPECT_LE (maxChannelDifference (desktop.image, box.wholeRepaint()), 0) << "input " << in;
         }
     }
     EXPECT_GE (compared, 6);
@@ -165,10 +168,7 @@ TEST (StereoMeter, RepaintsOnlyTheRowsItsMarksCrossed)
     TavrinAudioProcessor processor;
     StereoMeter meter (processor);
     meter.frameDelta = frame60;
-    struct Backdrop : juce::Component
-    {
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff203040)); }
-    } box;
+    Backdrop box;
     box.setSize (24, 120);
     meter.setBounds (2, 10, 18, 100);
     box.addAndMakeVisible (meter);
@@ -187,7 +187,7 @@ TEST (StereoMeter, RepaintsOnlyTheRowsItsMarksCrossed)
         }
     };
     const auto matchesWholeRepaint = [&] (const char* when) {
-        EXPECT_LE (maxChannelDifference (desktop.image, box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f)), 0) << when;
+        EXPECT_LE (maxChannelDifference (desktop.image, box.wholeRepaint()), 0) << when;
     };
 
     meter.tick (now); // the first frame paints the whole meter
