@@ -43,6 +43,7 @@ TavrinKeyboard::TavrinKeyboard (TavrinAudioProcessor& p, juce::MidiKeyboardState
     : juce::MidiKeyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard), processor (p)
 {
     repaintChangedKeys();
+    stockTimer().stopTimer();
     repaintTimer.startFrames();
 }
 
@@ -52,6 +53,18 @@ TavrinKeyboard::~TavrinKeyboard()
 }
 
 //==============================================================================
+juce::Timer& TavrinKeyboard::stockTimer() noexcept
+{
+    return (juce::Timer&) *this;
+}
+
+void TavrinKeyboard::RepaintTimer::timerCallback()
+{
+    owner.repaintChangedKeys();
+    // The stock check: repaints the keys whose state changed since its last look.
+    owner.stockTimer().timerCallback();
+}
+
 void TavrinKeyboard::repaintChangedKeys()
 {
     const auto& arpSet = processor.arpEngine.status.sounding;

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/GuiTestSupport.h"
+#include "ui/FrameClock.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "HeadlessDesktop.h"
 #include "RepaintSpy.h"
@@ -193,6 +194,29 @@ TEST (TavrinKeyboard, RepaintsOnlyKeysWhoseBitsChanged)
     rig.clearSets();
     rig.keyboard.repaintChangedKeys();
     EXPECT_EQ (spy.areas.size(), 2u) << "60 and 61 go back; the out-of-range notes stay silent";
+}
+
+// The stock keyboard's own 20 Hz timer is stopped; its check of the held notes runs on the
+// frames, and repaints a key once when its state changes.
+TEST (TavrinKeyboard, HeldNotesRepaintOnTheFramesWithoutATimerOfTheirOwn)
+{
+    KeyboardRig rig;
+    EXPECT_FALSE (((juce::Timer&) rig.keyboard).isTimerRunning());
+    ASSERT_NE (FrameClock::getInstance(), nullptr);
+    ScopedRepaintSpy spy (rig.keyboard);
+
+    rig.processor.keyboardState.noteOn (1, 64, 1.0f);
+    FrameClock::getInstance()->tick();
+    ASSERT_EQ (spy.areas.size(), 1u);
+    EXPECT_TRUE (spy.areas[0].toFloat().contains (rig.keyboard.getRectangleForKey (64).reduced (1.0f)));
+
+    spy.areas.clear();
+    FrameClock::getInstance()->tick();
+    EXPECT_TRUE (spy.areas.empty()) << "nothing changed since the last frame";
+
+    rig.processor.keyboardState.noteOff (1, 64, 0.0f);
+    FrameClock::getInstance()->tick();
+    EXPECT_EQ (spy.areas.size(), 1u);
 }
 
 TEST (TavrinKeyboard, OctaveLabelOnlyOnCKeysWideEnough)
