@@ -55,8 +55,19 @@ void FrameClock::updateRate()
     startTimer (interval);
 }
 
+void FrameClock::fillUnknownRefreshRates (juce::Array<juce::Displays::Display>& displays)
+{
+    const auto rate = animationFps < 1 ? 60.0 : (double) rateForFps (animationFps);
+    for (auto& d : displays)
+        if (! (d.verticalFrequencyHz.value_or (0.0) >= 1.0))   // unset, 0 or NaN (0 / 0 from the mode)
+            d.verticalFrequencyHz = rate;
+}
+
 void FrameClock::addDisplaySource (juce::Component& c)
 {
+    // The list belongs to the desktop, which hands it out read-only; it is read afresh from the
+    // display server when the displays change, and a window made after that falls back again.
+    fillUnknownRefreshRates (const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays);
     if (std::find (displaySources.begin(), displaySources.end(), &c) == displaySources.end())
         displaySources.push_back (&c);
     if (instance != nullptr && instance->attachedSource == nullptr)

@@ -58,13 +58,20 @@ public:
     static void addDisplaySource (juce::Component&);
     static void removeDisplaySource (juce::Component&);
 
+    /** [message] Gives each display that reports no refresh rate (virtual and remote displays
+        do not) the rate of the "fps" setting as its refresh, 60 Hz for "Monitor refresh".
+        JUCE refreshes a window on such a display at a 100 Hz fallback, a wake-up of the
+        interface every 10 ms however few frames are asked for. A window reads the rate when it
+        is made or moved; addDisplaySource calls this, before the editor's window is made. */
+    static void fillUnknownRefreshRates (juce::Array<juce::Displays::Display>&);
+
     /** True while display refreshes arrive and drive the frames. */
     bool vblankDriven = false;
 
     /** The timer's interval while the display's refresh drives the frames, and how long a
         silence of the refresh ends that. */
-    static constexpr int watchdogMs = 100;
-    static constexpr double vblankSilenceSeconds = 0.1;
+    static constexpr int watchdogMs = 250;
+    static constexpr double vblankSilenceSeconds = 0.25;
 
     /** [message] Component::isShowing for a frame: the component's own visible flag is read
         every time, and its parents' once a frame for a run of timers with the same parent

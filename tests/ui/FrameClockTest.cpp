@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -339,8 +341,39 @@ TEST_F (FrameClockTest, FramesRideOnTheDisplayRefreshWhileTheSourcesWindowHasOne
 
     // The refresh stops: the timer takes over at the rate.
     const auto before = ticker.deltas.size();
-    tick (0.15);
+    tick (FrameClock::vblankSilenceSeconds + 0.05);
     EXPECT_FALSE (clock.vblankDriven);
     EXPECT_EQ (ticker.deltas.size(), before + 1);
     EXPECT_EQ (clock.getTimerInterval(), 33);
+}
+
+// A display that reports no refresh rate (a virtual display reports 0 / 0) would be refreshed
+// at JUCE's 100 Hz fallback: it is given the rate the frames ask for; known rates stay.
+TEST_F (FrameClockTest, DisplaysWithoutARefreshRateAreGivenTheFrameRate)
+{
+    juce::Array<juce::Displays::Display> displays;
+    const std::optional<double> reported[] { std::nullopt, 0.0, std::numeric_limits<double>::quiet_NaN(), 75.0, 144.0 };
+    for (const auto& hz : reported)
+    {
+        juce::Displays::Display d;
+        d.verticalFrequencyHz = hz;
+        displays.add (d);
+    }
+
+    struct Case
+    {
+        int fps;
+        double expected;
+    };
+    for (const auto& c : { Case { 0, 60.0 }, Case { 30, 30.0 }, Case { 240, 120.0 } })
+    {
+        animationFps = c.fps;
+        for (int i = 0; i < 3; ++i)
+            displays.getReference (i).verticalFrequencyHz = reported[i];
+        FrameClock::fillUnknownRefreshRates (displays);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (displays[i].verticalFrequencyHz, c.expected) << "fps " << c.fps << ", display " << i;
+        EXPECT_EQ (displays[3].verticalFrequencyHz, 75.0);
+        EXPECT_EQ (displays[4].verticalFrequencyHz, 144.0);
+    }
 }
