@@ -111,6 +111,7 @@ namespace
         EditorRig rig (theme, (int) state.range (0));
         auto& editor = rig.editor;
         auto image = rig.wholeImage();
+        double restyleSeconds = 0.0;
 
         for (auto _ : state)
         {
@@ -120,9 +121,13 @@ namespace
             if (cold)
                 LayerCache::clear();
             state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
             editor.setTheme (theme);
+            restyleSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
             paintWhole (editor, image);
         }
+        // The restyle alone (colours, fonts and layout of every component), before the paint.
+        state.counters["restyle_ms"] = 1000.0 * restyleSeconds / (double) state.iterations();
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (other) + " -> " + std::to_string (theme)
                         + (cold ? " cold" : " warm"));
         countLayers (state);
