@@ -58,8 +58,9 @@ public:
     static void addDisplaySource (juce::Component&);
     static void removeDisplaySource (juce::Component&);
 
-    /** [message] Gives each display that reports no refresh rate (virtual and remote displays
-        do not) the rate of the "fps" setting as its refresh, 60 Hz for "Monitor refresh".
+    /** [message] Gives each display that reports no refresh rate (as virtual and remote
+        displays often do not) the rate of the "fps" setting as its refresh, 60 Hz for
+        "Monitor refresh".
         JUCE refreshes a window on such a display at a 100 Hz fallback, a wake-up of the
         interface every 10 ms however few frames are asked for. A window reads the rate when it
         is made or moved; addDisplaySource calls this, before the editor's window is made. */

@@ -17,10 +17,11 @@ class TavrinAudioProcessor;
 
     The two sounding-note sets are polled once per frame of the frame clock, whether or not
     the keyboard shows (a private ticker, as the stock keyboard's own timer already takes the
-    name timerCallback), and only keys whose bits changed are
-    repainted. The stock keyboard's check of the keyboard state runs on the same frames: its
-    own 20 Hz timer is stopped, as it woke the interface on a beat of its own at rest; drawing a key is skipped when its area misses the clip region. The owner sets
-    the range (21..108), the lowest visible key and the key width. Message thread only.
+    name timerCallback), and only keys whose bits changed are repainted. The stock keyboard's
+    check of the keyboard state runs on the same frames: its own 20 Hz timer is stopped, as
+    it woke the interface on a beat of its own at rest. Drawing a key is skipped when its
+    area misses the clip region. The owner sets the range (21..108), the lowest visible key
+    and the key width. Message thread only.
 */
 class TavrinKeyboard : public juce::MidiKeyboardComponent
 {
