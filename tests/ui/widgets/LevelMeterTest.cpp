@@ -32,6 +32,14 @@ float brightnessOf (juce::Colour c)
 /** A plain window background for a meter under test, and its picture painted whole. */
 struct Backdrop : juce::Component
 {
+    /** A backdrop width x 120 holding the meter at bounds. */
+    Backdrop (juce::Component& meter, int width, juce::Rectangle<int> bounds)
+    {
+        setSize (width, 120);
+        meter.setBounds (bounds);
+        addAndMakeVisible (meter);
+    }
+
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff203040)); }
     juce::Image wholeRepaint() { return createComponentSnapshot (getLocalBounds(), true, 1.0f); }
 };
@@ -82,10 +90,7 @@ TEST (LevelMeter, RepaintsOnlyTheBandItsTopCrossed)
     float input = 0.0f;
     LevelMeter meter ([&] { return input; }, juce::Colours::green);
     meter.frameDelta = frame60;
-    Backdrop box;
-    box.setSize (16, 120);
-    meter.setBounds (3, 10, 10, 100);
-    box.addAndMakeVisible (meter);
+    Backdrop box (meter, 16, { 3, 10, 10, 100 });
     RepaintRecorder desktop (box);
     meter.timerCallback(); // the first frame paints the whole meter
     desktop.paintDirty();
@@ -168,10 +173,7 @@ TEST (StereoMeter, RepaintsOnlyTheRowsItsMarksCrossed)
     TavrinAudioProcessor processor;
     StereoMeter meter (processor);
     meter.frameDelta = frame60;
-    Backdrop box;
-    box.setSize (24, 120);
-    meter.setBounds (2, 10, 18, 100);
-    box.addAndMakeVisible (meter);
+    Backdrop box (meter, 24, { 2, 10, 18, 100 });
     RepaintRecorder desktop (box);
 
     double now = 10.0;
