@@ -135,27 +135,40 @@ namespace
 
     /** A scale change and the first frame at the new size (budget 30 ms): from 100 % to the
         scale named. Warm (third argument 0), the layers of that scale may still be kept from
-        the previous change; cold (1), none is, as on the first change to a scale. */
+        the previous change; cold (1), only those of the frames before it are, as on the first
+        change to a scale. The first frame stretches the old picture; "sharp_ms" is the untimed work after it, the whole
+        window painted at the new scale (which a window spreads over the following frames). */
     void BM_EditorScaleChange (benchmark::State& state)
     {
         EditorRig rig ((int) state.range (1), 100);
         auto& editor = rig.editor;
         const auto scale = (float) state.range (0) / 100.0f;
         const auto cold = state.range (2) != 0;
+        double sharpSeconds = 0.0;
 
         for (auto _ : state)
         {
             state.PauseTiming();
             editor.setInterfaceScale (1.0f);
-            auto before = rig.wholeImage();
-            paintWhole (editor, before);
+            editor.scalePreview.finish();
+            // The frames before the change, on screen: their layers are kept, cold or warm.
             if (cold)
                 LayerCache::clear();
+            auto before = rig.wholeImage();
+            paintWhole (editor, before);
+            paintWhole (editor, before);
             state.ResumeTiming();
             editor.setInterfaceScale (scale);
             auto image = rig.wholeImage();
             paintWhole (editor, image);
+            state.PauseTiming();
+            const auto start = std::chrono::steady_clock::now();
+            editor.scalePreview.finish();
+            paintWhole (editor, image);
+            sharpSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            state.ResumeTiming();
         }
+        state.counters["sharp_ms"] = 1000.0 * sharpSeconds / (double) state.iterations();
         state.SetLabel ("100% -> " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1))
                         + (cold ? " cold" : " warm"));
         countLayers (state);

@@ -589,11 +589,13 @@ void TavrinAudioProcessorEditor::updateLaunchStrips()
 //==============================================================================
 void TavrinAudioProcessorEditor::setInterfaceScale (float s)
 {
+    auto before = s != currentScale ? scalePreview.pictureBeforeChange() : juce::Image();
     currentScale = s;
     sizeBox.setText (juce::String (juce::roundToInt (s * 100.0f)) + "%", juce::dontSendNotification);
     processor.apvts.state.setProperty ("uiScale", (double) s, nullptr);
     root.setTransform (juce::AffineTransform::scale (s));
     setBounds (getX(), getY(), juce::roundToInt ((float) canvasWidth * s), juce::roundToInt ((float) canvasHeight * s));
+    scalePreview.show (std::move (before));
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/look/ScaleChangePreview.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/fx/FxPage.h"
@@ -119,7 +120,9 @@ public:
     /** Sets the launch strips' panelOpen flags from the view state. */
     void updateLaunchStrips();
 
-    /** Applies a scale: size box text, "uiScale", the root's transform and the editor's size. */
+    /** Applies a scale: size box text, "uiScale", the root's transform and the editor's size.
+        A window already painted shows its old picture stretched for a first frame, then the
+        new scale a band at a time (scalePreview). */
     void setInterfaceScale (float scale);
 
     /** Applies the user preferences: tooltips, shortcuts, keyboard focus, slider settings. */
@@ -164,6 +167,7 @@ public:
     TavrinLookAndFeel lookAndFeel;
     HoverTooltips tooltips { *this, 600 };
     Root root;
+    ScaleChangePreview& scalePreview = ScaleChangePreview::attach (root);
     float currentScale = 1.0f;
     juce::ComboBox sizeBox;
     ResizeGrip resizeGrip { *this };

@@ -23,6 +23,15 @@ bool animatesByDesign (const juce::Component& c)
     return dynamic_cast<const TavrinLab*> (&c) != nullptr;
 }
 
+/** The whole editor painted into a new image, as a window's full frame. */
+juce::Image paintWhole (TavrinAudioProcessorEditor& editor)
+{
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    juce::Graphics g (image);
+    editor.paintEntireComponent (g, false);
+    return image;
+}
+
 juce::String listOf (const std::map<juce::String, int>& owners)
 {
     juce::String text;
@@ -176,13 +185,6 @@ TEST (EditorRepaint, AfterAThemeOrScaleChangeAHiddenPageShowsLikeAFreshEditor)
         float fromScale, toScale;
         int page;
     };
-    const auto paintWhole = [] (TavrinAudioProcessorEditor& editor)
-    {
-        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, false);
-        return image;
-    };
 
     for (const auto [fromTheme, toTheme, fromScale, toScale, page] : { Case { 3, 1, 1.0f, 1.0f, 3 }, Case { 1, 2, 1.0f, 1.5f, 5 },
                                                                        Case { 0, 3, 1.25f, 1.0f, 4 }, Case { 2, 0, 1.0f, 1.0f, 3 } })
@@ -221,4 +223,39 @@ TEST (EditorRepaint, AfterAThemeOrScaleChangeAHiddenPageShowsLikeAFreshEditor)
         ASSERT_EQ (changed.getBounds(), expected.getBounds());
         EXPECT_EQ (maxChannelDifference (changed, expected), 0);
     }
+}
+
+// A scale change first shows the old picture stretched, then the new scale band by band: once
+// the last band is painted, the window holds what an editor opened at that scale paints.
+TEST (EditorRepaint, AfterAScaleChangeTheBandsEndInTheFreshEditorsPicture)
+{
+    juce::Image banded;
+    {
+        EditorFixture f ("scale-bands", 3);
+        auto& editor = f.open();
+        paintWhole (editor);
+        paintWhole (editor);
+
+        editor.setInterfaceScale (1.5f);
+        paintWhole (editor);
+        ASSERT_TRUE (editor.scalePreview.isShowing());
+        for (int frames = 0; frames < 200 && editor.scalePreview.isShowing(); ++frames)
+        {
+            editor.scalePreview.nextBand();
+            paintWhole (editor);
+        }
+        ASSERT_FALSE (editor.scalePreview.isShowing());
+        paintWhole (editor);
+        banded = paintWhole (editor);
+    }
+
+    LayerCache::clear();
+    EditorFixture fresh ("scale-fresh", 3);
+    fresh.state().setProperty ("uiScale", 1.5, nullptr);
+    auto& freshEditor = fresh.open();
+    paintWhole (freshEditor);
+    const auto expected = paintWhole (freshEditor);
+
+    ASSERT_EQ (banded.getBounds(), expected.getBounds());
+    EXPECT_EQ (maxChannelDifference (banded, expected), 0);
 }

@@ -75,6 +75,10 @@ TEST (TavrinAudioProcessorEditorX11, GripDragResizesTheWindowAndDoubleClickRetur
     EXPECT_NEAR (f.editor->currentScale, 1.2315f, 1.0e-3f);
     EXPECT_EQ (f.editor->getWidth(), juce::roundToInt (1600.0f * f.editor->currentScale));
     EXPECT_EQ (f.editor->getPeer()->getBounds().getWidth(), f.editor->getWidth());
+    // The old picture shown stretched over the new size gives way to the new one, band by band.
+    for (int waited = 0; waited < 3000 && f.editor->scalePreview.isShowing(); waited += 50)
+        pump (50);
+    EXPECT_FALSE (f.editor->scalePreview.isShowing());
 
     // The grip moved with the window: find it anew, in window pixels.
     const auto moved = f.editor->getLocalArea (&f.editor->root, f.editor->resizeGrip.getBounds()).getCentre();

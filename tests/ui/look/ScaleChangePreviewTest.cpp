@@ -1,0 +1,124 @@
+#include "ui/look/ScaleChangePreview.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A solid fill in one colour, counting its paints. */
+struct Fill : juce::Component
+{
+    juce::Colour colour = juce::Colours::red;
+    int paints = 0;
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll (colour);
+    }
+};
+
+/** A window whose content (scaled by a transform, as the editor's root) holds one fill. */
+struct Window
+{
+    juce::Component top, content;
+    Fill fill;
+    ScaleChangePreview& preview = ScaleChangePreview::attach (content);
+
+    Window()
+    {
+        top.setBounds (0, 0, 100, 60);
+        top.addAndMakeVisible (content);
+        content.setBounds (0, 0, 100, 60);
+        content.addAndMakeVisible (fill);
+        fill.setBounds (0, 0, 100, 60);
+    }
+
+    juce::Image paint()
+    {
+        juce::Image out (juce::Image::ARGB, top.getWidth(), top.getHeight(), true);
+        juce::Graphics g (out);
+        top.paintEntireComponent (g, false);
+        return out;
+    }
+
+    /** Paints once at 1, changes to scale 2 the way the editor does, and repaints the fill
+        in a new colour beneath. */
+    void changeScale()
+    {
+        paint();
+        auto before = preview.pictureBeforeChange();
+        content.setTransform (juce::AffineTransform::scale (2.0f));
+        top.setSize (200, 120);
+        preview.show (std::move (before));
+        fill.colour = juce::Colours::green;
+    }
+};
+} // namespace
+
+TEST (ScaleChangePreview, TheFirstFrameStretchesTheOldPictureWithoutPaintingBeneathIt)
+{
+    Window w;
+    w.changeScale();
+    const auto paintsBefore = w.fill.paints;
+
+    const auto frame = w.paint();
+    EXPECT_TRUE (w.preview.isShowing());
+    EXPECT_EQ (w.fill.paints, paintsBefore);
+    EXPECT_EQ (frame.getPixelAt (3, 3), juce::Colours::red);
+    EXPECT_EQ (frame.getPixelAt (197, 117), juce::Colours::red);
+
+    w.preview.finish();
+    EXPECT_FALSE (w.preview.isShowing());
+    EXPECT_EQ (w.paint().getPixelAt (197, 117), juce::Colours::green);
+}
+
+// Band by band from the top, the new picture replaces the old one, each band only once the
+// one before it was painted, until none of the old one is left.
+TEST (ScaleChangePreview, BandsReplaceTheOldPictureFromTheTop)
+{
+    Window w;
+    w.changeScale();
+    w.paint();
+
+    w.preview.nextBand();
+    const auto firstBand = w.preview.revealedRows();
+    ASSERT_GT (firstBand, 0);
+    ASSERT_LT (firstBand, 60);
+    w.preview.nextBand(); // the band was not painted yet: nothing more is asked for
+    EXPECT_EQ (w.preview.revealedRows(), firstBand);
+
+    auto frame = w.paint();
+    EXPECT_EQ (frame.getPixelAt (100, 2 * firstBand - 1), juce::Colours::green);
+    EXPECT_EQ (frame.getPixelAt (100, 2 * firstBand), juce::Colours::red);
+
+    for (int frames = 0; frames < 100 && w.preview.isShowing(); ++frames)
+    {
+        w.preview.nextBand();
+        frame = w.paint();
+    }
+    EXPECT_FALSE (w.preview.isShowing());
+    EXPECT_EQ (frame.getPixelAt (197, 117), juce::Colours::green);
+}
+
+TEST (ScaleChangePreview, EndsOnAWholeRepaintAndWhenNothingPaints)
+{
+    {
+        Window w;
+        w.changeScale();
+        w.content.repaint(); // a theme or page change
+        EXPECT_FALSE (w.preview.isShowing());
+    }
+    {
+        Window w;
+        w.changeScale();
+        for (int frames = 0; frames < 100 && w.preview.isShowing(); ++frames)
+            w.preview.nextBand(); // a hidden window: the band is never painted
+        EXPECT_FALSE (w.preview.isShowing());
+    }
+    {
+        // Never painted, there is no old picture: the first frame paints as usual.
+        Window w;
+        w.preview.show (w.preview.pictureBeforeChange());
+        EXPECT_FALSE (w.preview.isShowing());
+    }
+}
