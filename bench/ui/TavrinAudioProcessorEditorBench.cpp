@@ -136,8 +136,9 @@ namespace
     /** A scale change and the first frame at the new size (budget 30 ms): from 100 % to the
         scale named. Warm (third argument 0), the layers of that scale may still be kept from
         the previous change; cold (1), only those of the frames before it are, as on the first
-        change to a scale. The first frame stretches the old picture; "sharp_ms" is the untimed work after it, the whole
-        window painted at the new scale (which a window spreads over the following frames). */
+        change to a scale. The first frame stretches the old picture; "sharp_ms" is the untimed
+        work after it, the whole window painted at the new scale (which a window spreads over
+        the frames that follow, a band each). */
     void BM_EditorScaleChange (benchmark::State& state)
     {
         EditorRig rig ((int) state.range (1), 100);
