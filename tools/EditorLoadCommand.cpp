@@ -4,6 +4,7 @@
 #include "ScreenCapture.h"
 #include "host/PluginHost.h"
 #include "host/StateFile.h"
+#include "ui/FrameClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -539,18 +540,6 @@ juce::File factoryMarker()
     return folder.getChildFile ("Tavrin/Presets/Factory/.version");
 }
 
-/** A virtual display reports no refresh rate, and JUCE then refreshes the host's windows at
-    100 Hz, where a host on a monitor refreshes them at the monitor's rate: the host's own
-    window would cost more here than in a studio. Displays without a rate are given 60 Hz,
-    the common monitor's, before any window is made. */
-void refreshUnknownDisplaysAt60Hz()
-{
-    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
-    for (auto& d : displays)
-        if (! (d.verticalFrequencyHz.value_or (0.0) >= 1.0))
-            d.verticalFrequencyHz = 60.0;
-}
-
 /** One measurement in this process: HOME already holds the settings (and library) to use. */
 int runChild (const Options& o)
 {
@@ -565,7 +554,11 @@ int runChild (const Options& o)
         std::cerr << "error: " << r.getErrorMessage() << "\n";
         return exitFailed;
     };
-    refreshUnknownDisplaysAt60Hz();
+    // A virtual display reports no refresh rate, and JUCE then refreshes the host's windows at
+    // 100 Hz, where a host on a monitor refreshes them at the monitor's rate: the host's own
+    // window would cost more here than in a studio. Before any window is made, displays
+    // without a rate are given 60 Hz, the common monitor's.
+    FrameClock::fillUnknownRefreshRates (const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays, 60.0);
 
     const auto loadStart = nowSeconds();
     PluginHost host;

@@ -57,10 +57,14 @@ void FrameClock::updateRate()
 
 void FrameClock::fillUnknownRefreshRates (juce::Array<juce::Displays::Display>& displays)
 {
-    const auto rate = animationFps < 1 ? 60.0 : (double) rateForFps (animationFps);
+    fillUnknownRefreshRates (displays, animationFps < 1 ? 60.0 : (double) rateForFps (animationFps));
+}
+
+void FrameClock::fillUnknownRefreshRates (juce::Array<juce::Displays::Display>& displays, double rateHz)
+{
     for (auto& d : displays)
         if (! (d.verticalFrequencyHz.value_or (0.0) >= 1.0))   // unset, 0 or NaN (0 / 0 from the mode)
-            d.verticalFrequencyHz = rate;
+            d.verticalFrequencyHz = rateHz;
 }
 
 void FrameClock::addDisplaySource (juce::Component& c)

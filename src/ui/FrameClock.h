@@ -65,6 +65,8 @@ public:
         interface every 10 ms however few frames are asked for. A window reads the rate when it
         is made or moved; addDisplaySource calls this, before the editor's window is made. */
     static void fillUnknownRefreshRates (juce::Array<juce::Displays::Display>&);
+    /** As above, with the rate given (a host measuring on a virtual display gives 60 Hz). */
+    static void fillUnknownRefreshRates (juce::Array<juce::Displays::Display>&, double rateHz);
 
     /** True while display refreshes arrive and drive the frames. */
     bool vblankDriven = false;
