@@ -41,6 +41,9 @@ TEST (KeyboardFocusGuardX11, SeparateWindowHandsTheFocusBackUnlessAModalIsUp)
     {
         Window window;
         KeyboardFocusGuard guard (window, false);
+        // The test drives the ticks itself: the guard's own timer could tick once the window
+        // has the focus, before the wait below sees it.
+        guard.stopTimer();
         window.toFront (true);
         GuiTest::waitUntil ([&window] { return window.getPeer()->isFocused(); });
         if (! window.getPeer()->isFocused())
