@@ -1,12 +1,42 @@
 #include "ui/look/ScaleChangePreview.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace
 {
 constexpr int frameMs = 16;
 /** Frames without a paint after which the preview gives up (the window is hidden). */
 constexpr int idleFramesAllowed = 60;
+
+/** Nearest-pixel source rows and columns of a stretch from one size to another: each pixel
+    is taken from the source pixel its centre falls on. */
+int nearestSource (int index, int sourceSize, int destSize) noexcept
+{
+    return (int) (((juce::int64) index * 2 + 1) * sourceSize / ((juce::int64) destSize * 2));
+}
+
+template <int stride>
+void stretchRows (const juce::Image::BitmapData& from, juce::Image::BitmapData& to, const std::vector<int>& columns,
+                  int firstRow, int deviceHeight)
+{
+    const auto* previousSource = static_cast<const juce::uint8*> (nullptr);
+    for (int y = 0; y < to.height; ++y)
+    {
+        const auto* source = from.getLinePointer (nearestSource (firstRow + y, from.height, deviceHeight));
+        auto* dest = to.getLinePointer (y);
+        // Rows from one source row are alike: the first is built, the others copy it.
+        if (source == previousSource)
+        {
+            std::memcpy (dest, to.getLinePointer (y - 1), (size_t) (to.width * stride));
+            continue;
+        }
+        previousSource = source;
+        for (int x = 0; x < to.width; ++x)
+            std::memcpy (dest + x * stride, source + columns[(size_t) x] * stride, (size_t) stride);
+    }
+}
 } // namespace
 
 ScaleChangePreview::ScaleChangePreview (juce::Component& c) noexcept : owner (c) {}
@@ -118,10 +148,49 @@ void ScaleChangePreview::paint (juce::Graphics& g)
         // The nearest pixels: shown for a few frames, a smooth resampling is not worth its cost.
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         g.setOpacity (1.0f);
-        g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) picture.getWidth(),
-                                                                       (float) bounds.getHeight() / (float) picture.getHeight()));
+        // Stretched here to the device's pixels a strip at a time, the picture is then copied
+        // without a transform: JUCE's own nearest-pixel drawing resamples every pixel through
+        // the transform, which at 200 % of a large window took longer than a frame, and one
+        // image of the whole window is fresh memory, slow to touch the first time.
+        if (paintedScale > 0.0f && std::isfinite (paintedScale))
+            drawStretched (g, (clip.getIntersection (pending).toFloat() * paintedScale).getSmallestIntegerContainer(),
+                           (bounds.toFloat() * paintedScale).toNearestInt().withZeroOrigin());
     }
     idleFrames = 0;
+}
+
+void ScaleChangePreview::drawStretched (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<int> device)
+{
+    area = area.getIntersection (device);
+    if (area.isEmpty())
+        return;
+
+    // One format, so one pixel stride for both.
+    if (strip.getWidth() != device.getWidth() || strip.getFormat() != picture.getFormat())
+        strip = juce::Image (picture.getFormat(), device.getWidth(), stripRows, false);
+    const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+    columns.resize ((size_t) device.getWidth());
+    for (int x = 0; x < device.getWidth(); ++x)
+        columns[(size_t) x] = nearestSource (x, from.width, device.getWidth());
+
+    const auto toOwner = juce::AffineTransform::scale ((float) owner.getWidth() / (float) device.getWidth(),
+                                                       (float) owner.getHeight() / (float) device.getHeight());
+    for (auto y = area.getY(); y < area.getBottom(); y += stripRows)
+    {
+        const auto rows = juce::jmin (stripRows, area.getBottom() - y);
+        {
+            juce::Image::BitmapData to (strip, 0, 0, device.getWidth(), rows, juce::Image::BitmapData::writeOnly);
+            switch (from.pixelStride)
+            {
+                case 1: stretchRows<1> (from, to, columns, y, device.getHeight()); break;
+                case 3: stretchRows<3> (from, to, columns, y, device.getHeight()); break;
+                case 4: stretchRows<4> (from, to, columns, y, device.getHeight()); break;
+                default: return;
+            }
+        }
+        g.drawImageTransformed (rows < stripRows ? strip.getClippedImage ({ 0, 0, device.getWidth(), rows }) : strip,
+                                juce::AffineTransform::translation (0.0f, (float) y).followedBy (toOwner));
+    }
 }
 
 bool ScaleChangePreview::invalidateAll()
@@ -139,6 +208,7 @@ bool ScaleChangePreview::invalidate (const juce::Rectangle<int>&)
 void ScaleChangePreview::releaseResources()
 {
     picture = {};
+    strip = {};
     revealed = 0;
     bandPainted = true;
     stopTimer();

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** Shows a component's picture from before a scale change, stretched, while its picture at
     the new scale is painted a band at a time.
 
@@ -51,9 +53,14 @@ public:
 
 private:
     void timerCallback() override { nextBand(); }
+    /** Draws the picture stretched over device (the owner in device pixels) where it meets area. */
+    void drawStretched (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<int> device);
 
     juce::Component& owner;
     juce::Image picture;
+    juce::Image strip;           ///< a few rows of the picture stretched to the device's pixels
+    std::vector<int> columns;    ///< the source column of each device column
+    static constexpr int stripRows = 64;
     float paintedScale = 0.0f;   ///< the device scale of the last paint
     int revealed = 0;            ///< rows from the top painted at the new scale, or asked for
     int bandRows = 0;

@@ -122,3 +122,66 @@ TEST (ScaleChangePreview, EndsOnAWholeRepaintAndWhenNothingPaints)
         EXPECT_FALSE (w.preview.isShowing());
     }
 }
+
+// The first frame takes each pixel from the old pixel its centre falls on, at whole and
+// fractional scales, across the strips the stretch is drawn in (88 rows at 200 %).
+TEST (ScaleChangePreview, TheStretchTakesEachPixelFromTheOldPixelBeneathItsCentre)
+{
+    /** Each pixel in its own colour: red and green say where it is. */
+    struct Coordinates : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            for (int y = 0; y < getHeight(); ++y)
+                for (int x = 0; x < getWidth(); ++x)
+                {
+                    g.setColour (juce::Colour ((juce::uint8) (x * 5), (juce::uint8) (y * 5), (juce::uint8) 0));
+                    g.fillRect (x, y, 1, 1);
+                }
+        }
+    };
+
+    for (const auto scale : { 1.25f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        constexpr int width = 48, height = 44;
+        juce::Component top, content;
+        Coordinates pixels;
+        auto& preview = ScaleChangePreview::attach (content);
+        top.setBounds (0, 0, width, height);
+        top.addAndMakeVisible (content);
+        content.setBounds (0, 0, width, height);
+        content.addAndMakeVisible (pixels);
+        pixels.setBounds (0, 0, width, height);
+        const auto paint = [&top]
+        {
+            juce::Image out (juce::Image::ARGB, top.getWidth(), top.getHeight(), true);
+            juce::Graphics g (out);
+            top.paintEntireComponent (g, false);
+            return out;
+        };
+        paint();
+
+        auto before = preview.pictureBeforeChange();
+        content.setTransform (juce::AffineTransform::scale (scale));
+        top.setSize (juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale));
+        preview.show (std::move (before));
+        const auto frame = paint();
+        ASSERT_TRUE (preview.isShowing());
+
+        int wrong = 0;
+        for (int y = 0; y < frame.getHeight(); ++y)
+            for (int x = 0; x < frame.getWidth(); ++x)
+            {
+                const auto c = frame.getPixelAt (x, y);
+                const auto sx = c.getRed() / 5, sy = c.getGreen() / 5;
+                const auto inside = [scale] (int device, int source)
+                {
+                    const auto centre = (float) device + 0.5f;
+                    return (float) source * scale <= centre && centre <= (float) (source + 1) * scale;
+                };
+                wrong += inside (x, sx) && inside (y, sy) ? 0 : 1;
+            }
+        EXPECT_EQ (wrong, 0);
+    }
+}
