@@ -100,14 +100,15 @@ namespace
     }
 
     /** A theme change and the full repaint after it: the editor is restyled from a
-        neighbouring theme into the one named, then painted whole (budget 16 ms). Warm (third
-        argument 0), the layers of both themes may still be kept from the previous change, as
-        when the musician goes back and forth; cold (1), none is, as on the first change into
-        a theme. */
+        neighbouring theme into the one named, then painted whole (budget 16 ms). The third
+        argument says what is still kept of the theme named: 0, "back", the theme was the one
+        shown just before, so its layers and the pages' pictures are (the musician going back
+        and forth); 1, "seen", another theme was shown in between, so only its layers are;
+        2, "first", nothing is, as on the first change into a theme. */
     void BM_EditorThemeChange (benchmark::State& state)
     {
-        const auto theme = (int) state.range (1), other = (theme + 1) % 4;
-        const auto cold = state.range (2) != 0;
+        const auto theme = (int) state.range (1), other = (theme + 1) % 4, between = (theme + 2) % 4;
+        const auto kept = (int) state.range (2);
         EditorRig rig (theme, (int) state.range (0));
         auto& editor = rig.editor;
         auto image = rig.wholeImage();
@@ -116,9 +117,14 @@ namespace
         for (auto _ : state)
         {
             state.PauseTiming();
+            if (kept > 0)
+            {
+                editor.setTheme (between);
+                paintWhole (editor, image);
+            }
             editor.setTheme (other);
             paintWhole (editor, image);
-            if (cold)
+            if (kept > 1)
                 LayerCache::clear();
             state.ResumeTiming();
             const auto start = std::chrono::steady_clock::now();
@@ -129,7 +135,7 @@ namespace
         // The restyle alone (colours, fonts and layout of every component), before the paint.
         state.counters["restyle_ms"] = 1000.0 * restyleSeconds / (double) state.iterations();
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (other) + " -> " + std::to_string (theme)
-                        + (cold ? " cold" : " warm"));
+                        + (kept == 0 ? " back" : kept == 1 ? " seen" : " first"));
         countLayers (state);
     }
 
@@ -327,7 +333,7 @@ BENCHMARK (BM_EditorHeaderPaint)->ArgsProduct ({ { 100, 150 }, { 0, 1, 2, 3 } })
 BENCHMARK (BM_EditorOpenAndFirstPaint)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullRepaint)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorDisplayFrame)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorThemeChange)->ArgsProduct ({ { 100 }, { 0, 1, 2, 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorThemeChange)->ArgsProduct ({ { 100 }, { 0, 1, 2, 3 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorScaleChange)->ArgsProduct ({ { 125, 150, 200 }, { 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorPresetLoad)->ArgsProduct ({ { 100, 150 }, { 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRepaintAllChanged)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);

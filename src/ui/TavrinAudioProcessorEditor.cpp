@@ -19,6 +19,7 @@
 #include "ui/widgets/SliderPrefs.h"
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -747,7 +748,12 @@ void TavrinAudioProcessorEditor::handleThemeMenuResult (juce::Component::SafePoi
 
 void TavrinAudioProcessorEditor::setTheme (int theme)
 {
+    const auto previous = currentTheme;
     selectThemePalette (theme);
+    // The pages' pictures of the previous theme stay valid for it: a change back copies them.
+    std::optional<KeptComponentImage::ThemeChange> change;
+    if (currentTheme != previous)
+        change.emplace();
     lookAndFeel.applyTheme();
     sendLookAndFeelChange();
     layout();

@@ -225,6 +225,39 @@ TEST (EditorRepaint, AfterAThemeOrScaleChangeAHiddenPageShowsLikeAFreshEditor)
     }
 }
 
+// Going back to the theme shown before copies the pages' pictures kept in it: a knob turned
+// while the other theme showed must be painted anew, not copied stale.
+TEST (EditorRepaint, BackInTheThemeBeforeTheWindowShowsWhatChangedMeanwhile)
+{
+    const auto turn = [] (TavrinAudioProcessor& p)
+    {
+        for (auto [id, value] : { std::pair { "fltCutoff", 0.3f }, { "osc1Fine", 0.8f }, { "osc1Pan", 0.1f } })
+            p.apvts.getParameter (id)->setValueNotifyingHost (value);
+    };
+    juce::Image back;
+    {
+        EditorFixture f ("theme-back", 3);
+        auto& editor = f.open();
+        paintWhole (editor);
+        paintWhole (editor);
+        editor.setTheme (1);
+        paintWhole (editor);
+        paintWhole (editor);
+        turn (f.processor);
+        paintWhole (editor);
+        editor.setTheme (3);
+        back = paintWhole (editor);
+    }
+
+    EditorFixture fresh ("theme-back-fresh", 3);
+    turn (fresh.processor);
+    auto& freshEditor = fresh.open();
+    paintWhole (freshEditor);
+    const auto expected = paintWhole (freshEditor);
+    ASSERT_EQ (back.getBounds(), expected.getBounds());
+    EXPECT_EQ (maxChannelDifference (back, expected), 0);
+}
+
 // A scale change first shows the old picture stretched, then the new scale band by band: once
 // the last band is painted, the window holds what an editor opened at that scale paints.
 TEST (EditorRepaint, AfterAScaleChangeTheBandsEndInTheFreshEditorsPicture)

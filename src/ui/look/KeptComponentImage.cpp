@@ -1,6 +1,9 @@
 #include "ui/look/KeptComponentImage.h"
 
+#include "ui/look/ThemeState.h"
+
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -28,6 +31,18 @@ bool liesOnWholePixels (const juce::Component& c, float scale)
 }
 } // namespace
 
+int KeptComponentImage::themeChanges = 0;
+
+KeptComponentImage::ThemeChange::ThemeChange() noexcept
+{
+    ++themeChanges;
+}
+
+KeptComponentImage::ThemeChange::~ThemeChange()
+{
+    --themeChanges;
+}
+
 KeptComponentImage::KeptComponentImage (juce::Component& c) noexcept : owner (c) {}
 
 void KeptComponentImage::keep (juce::Component& c)
@@ -52,13 +67,22 @@ void KeptComponentImage::paint (juce::Graphics& g)
     if (imageBounds.isEmpty())
         return owner.paintEntireComponent (g, false);
 
-    if (image.isNull() || image.getBounds() != imageBounds || scale != imageScale)
+    if (kept.theme != currentTheme)
+    {
+        std::swap (kept, previousTheme);
+        if (kept.theme != currentTheme)
+            kept = { {}, {}, 0.0f, currentTheme };
+    }
+
+    auto& image = kept.image;
+    auto& valid = kept.valid;
+    if (image.isNull() || image.getBounds() != imageBounds || scale != kept.scale)
     {
         if (image.isValid())
             keepNextPaint = false;
         image = {};
         valid.clear();
-        imageScale = scale;
+        kept.scale = scale;
     }
 
     juce::RectangleList<int> missing (clip);
@@ -107,19 +131,27 @@ void KeptComponentImage::paint (juce::Graphics& g)
 
 bool KeptComponentImage::invalidateAll()
 {
-    valid.clear();
+    if (themeChanges == 0)
+    {
+        kept.valid.clear();
+        previousTheme.valid.clear();
+    }
     return true;
 }
 
 bool KeptComponentImage::invalidate (const juce::Rectangle<int>& area)
 {
-    valid.subtract (area);
+    if (themeChanges == 0)
+    {
+        kept.valid.subtract (area);
+        previousTheme.valid.subtract (area);
+    }
     return true;
 }
 
 void KeptComponentImage::releaseResources()
 {
-    image = {};
-    valid.clear();
+    kept = {};
+    previousTheme = {};
     keepNextPaint = false;
 }

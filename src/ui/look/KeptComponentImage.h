@@ -14,7 +14,11 @@
     once repaint a clip whose bounds span much of a panel, and must not refresh it every frame.
     The first full paint at a size and scale draws straight through and the next one keeps the
     picture, so a window's first frame, or the first after a scale change, makes no images.
-    Message thread only. */
+
+    The picture of the theme shown before the current one is kept as well: every repaint
+    outside a theme change makes its parts out of date as it does the current picture's, while
+    the repaints of a theme change (inside a ThemeChange) leave both as they are. Changing back
+    to that theme then copies what is still valid of it. Message thread only. */
 class KeptComponentImage final : public juce::CachedComponentImage
 {
 public:
@@ -35,11 +39,28 @@ public:
     /** How many times the image was (partly) redrawn, for tests. */
     int refreshCount() const noexcept { return refreshes; }
 
+    /** While one exists, repaints are those of a change of the current theme: the pictures
+        kept stay valid for the theme each was painted in. */
+    struct ThemeChange
+    {
+        ThemeChange() noexcept;
+        ~ThemeChange();
+        JUCE_DECLARE_NON_COPYABLE (ThemeChange)
+    };
+
 private:
+    /** What was painted in one theme, and which parts of it are still up to date. */
+    struct Picture
+    {
+        juce::Image image;
+        juce::RectangleList<int> valid;
+        float scale = 0.0f;
+        int theme = -1;
+    };
+
     juce::Component& owner;
-    juce::Image image;
-    juce::RectangleList<int> valid;
-    float imageScale = 0.0f;
+    Picture kept, previousTheme;
     int refreshes = 0;
+    static int themeChanges;
     bool keepNextPaint = false;   ///< a full paint was drawn straight through: the next keeps it
 };

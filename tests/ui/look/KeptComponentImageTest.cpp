@@ -1,5 +1,7 @@
 #include "ui/look/KeptComponentImage.h"
 
+#include "ui/look/ThemeState.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -146,4 +148,80 @@ TEST (KeptComponentImage, PanelsOffTheDevicePixelGridAreAlwaysPaintedDirectly)
     kept.paint (1.25f);
     EXPECT_EQ (kept.panel.paints, 2);
     EXPECT_EQ (kept.image().refreshCount(), 0);
+}
+
+// The picture of the theme shown before is kept: changing back copies it, without painting,
+// and a change made while the other theme showed is repainted in it, not shown stale.
+TEST (KeptComponentImage, ChangingBackToTheThemeBeforeCopiesItsPictureWithoutLosingChanges)
+{
+    /** Its fill follows the theme; a mark inside it is its content. */
+    struct ThemedPanel : juce::Component
+    {
+        int paints = 0;
+        juce::Rectangle<int> mark { 10, 10, 20, 12 };
+
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (currentTheme == 0 ? juce::Colours::darkblue : juce::Colours::darkred);
+            g.setColour (juce::Colours::white);
+            g.fillRect (mark);
+        }
+    };
+    struct ThemedScene
+    {
+        juce::Component root;
+        ThemedPanel panel;
+        explicit ThemedScene (bool kept)
+        {
+            root.setBounds (0, 0, 200, 100);
+            root.addAndMakeVisible (panel);
+            panel.setBounds (10, 20, 120, 60);
+            if (kept)
+                KeptComponentImage::keep (panel);
+        }
+        juce::Image paint()
+        {
+            juce::Image out (juce::Image::ARGB, 200, 100, true);
+            juce::Graphics g (out);
+            root.paintEntireComponent (g, false);
+            return out;
+        }
+        void changeTheme (int theme)
+        {
+            const KeptComponentImage::ThemeChange change;
+            selectThemePalette (theme);
+            panel.repaint();
+        }
+    };
+
+    const auto themeBefore = currentTheme;
+    selectThemePalette (0);
+    ThemedScene kept (true), plain (false);
+    kept.paint();
+    kept.paint();
+    kept.changeTheme (1);
+    kept.paint();
+    kept.paint();
+    const auto paints = kept.panel.paints;
+
+    kept.changeTheme (0);
+    EXPECT_EQ (largestDifference (kept.paint(), plain.paint()), 0);
+    EXPECT_EQ (kept.panel.paints, paints);
+
+    // Back in theme 1 (its picture copied too), the mark moves; then theme 0 again.
+    kept.changeTheme (1);
+    kept.paint();
+    EXPECT_EQ (kept.panel.paints, paints);
+    for (auto* scene : { &kept, &plain })
+    {
+        scene->panel.repaint (scene->panel.mark);
+        scene->panel.mark.setX (70);
+        scene->panel.repaint (scene->panel.mark);
+    }
+    kept.paint();
+    kept.changeTheme (0);
+    EXPECT_EQ (largestDifference (kept.paint(), plain.paint()), 0);
+
+    selectThemePalette (themeBefore);
 }
