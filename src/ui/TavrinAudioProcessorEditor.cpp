@@ -288,8 +288,9 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
 
     // The pages and panels keep what they last painted: a repaint of the window over them
     // copies it, while what changes (a display, a knob) still paints straight through. Theme
-    // and scale changes repaint every component, which refreshes them. The clip and pattern
-    // pages are left out: their piano roll, most of the page, repaints every frame.
+    // and scale changes repaint every component, which refreshes them, except that a change
+    // back to the theme shown before copies what is still valid of its pictures. The clip and
+    // pattern pages are left out: their piano roll, most of the page, repaints every frame.
     for (auto* c : std::initializer_list<juce::Component*> { &oscPage, &bottomPanel, &mixerPage, &modPage, &fxPage, &seqPage,
                                                               &globalPage, &keyboard, &clipKeys, &arpKeys, &wheelsPanel,
                                                               &keyboardBar, &voicingPanel, &presetBar, &presetBrowser })
