@@ -11,6 +11,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
 #include "ui/TavrinAudioProcessorEditor.h"
+#include "ui/look/KeptComponentImage.h"
 #include "ui/look/LayerCache.h"
 #include "ui/look/ThemeState.h"
 
@@ -47,6 +48,25 @@ namespace
     }
 
     /** What the themed layers hold after the run, for reading the figures beside them. */
+    /** Lets every page's and panel's kept pictures go, in every theme. */
+    void releaseKeptPictures (juce::Component& c)
+    {
+        if (auto* kept = dynamic_cast<KeptComponentImage*> (c.getCachedComponentImage()))
+            kept->releaseResources();
+        for (auto* child : c.getChildren())
+            releaseKeptPictures (*child);
+    }
+
+    size_t keptPictureBytes (const juce::Component& c)
+    {
+        auto bytes = (size_t) 0;
+        if (auto* kept = dynamic_cast<KeptComponentImage*> (c.getCachedComponentImage()))
+            bytes += kept->keptBytes();
+        for (auto* child : c.getChildren())
+            bytes += keptPictureBytes (*child);
+        return bytes;
+    }
+
     void countLayers (benchmark::State& state)
     {
         state.counters["layer_MB"] = (double) LayerCache::bytesInUse() / (double) (1 << 20);
@@ -101,10 +121,10 @@ namespace
 
     /** A theme change and the full repaint after it: the editor is restyled from a
         neighbouring theme into the one named, then painted whole (budget 16 ms). The third
-        argument says what is still kept of the theme named: 0, "back", the theme was the one
-        shown just before, so its layers and the pages' pictures are (the musician going back
-        and forth); 1, "seen", another theme was shown in between, so only its layers are;
-        2, "first", nothing is, as on the first change into a theme. */
+        argument says which theme was shown before it: 0, "back", the theme named was the one
+        shown just before (the musician going back and forth); 1, "seen", another theme was
+        shown in between. Both times its layers and the pages' pictures in it are still kept.
+        2, "first": nothing of it is kept, as on the first change into a theme. */
     void BM_EditorThemeChange (benchmark::State& state)
     {
         const auto theme = (int) state.range (1), other = (theme + 1) % 4, between = (theme + 2) % 4;
@@ -125,7 +145,10 @@ namespace
             editor.setTheme (other);
             paintWhole (editor, image);
             if (kept > 1)
+            {
                 LayerCache::clear();
+                releaseKeptPictures (editor.root);
+            }
             state.ResumeTiming();
             const auto start = std::chrono::steady_clock::now();
             editor.setTheme (theme);
@@ -134,6 +157,8 @@ namespace
         }
         // The restyle alone (colours, fonts and layout of every component), before the paint.
         state.counters["restyle_ms"] = 1000.0 * restyleSeconds / (double) state.iterations();
+        // The pages' and panels' pictures kept, in every theme shown.
+        state.counters["kept_MB"] = (double) keptPictureBytes (editor.root) / (1024.0 * 1024.0);
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (other) + " -> " + std::to_string (theme)
                         + (kept == 0 ? " back" : kept == 1 ? " seen" : " first"));
         countLayers (state);

@@ -225,9 +225,9 @@ TEST (EditorRepaint, AfterAThemeOrScaleChangeAHiddenPageShowsLikeAFreshEditor)
     }
 }
 
-// Going back to the theme shown before copies the pages' pictures kept in it: a knob turned
-// while the other theme showed must be painted anew, not copied stale.
-TEST (EditorRepaint, BackInTheThemeBeforeTheWindowShowsWhatChangedMeanwhile)
+// Going back to a theme shown before copies the pages' pictures kept in it: knobs turned
+// while another theme showed must be painted anew, not copied stale.
+TEST (EditorRepaint, BackInAThemeShownBeforeTheWindowShowsWhatChangedMeanwhile)
 {
     const auto turn = [] (TavrinAudioProcessor& p)
     {
@@ -244,6 +244,8 @@ TEST (EditorRepaint, BackInTheThemeBeforeTheWindowShowsWhatChangedMeanwhile)
         paintWhole (editor);
         paintWhole (editor);
         turn (f.processor);
+        paintWhole (editor);
+        editor.setTheme (0);
         paintWhole (editor);
         editor.setTheme (3);
         back = paintWhole (editor);

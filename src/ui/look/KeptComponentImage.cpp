@@ -2,6 +2,7 @@
 
 #include "ui/look/ThemeState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -29,9 +30,17 @@ bool liesOnWholePixels (const juce::Component& c, float scale)
     return isWhole (origin.x * toDevice) && isWhole (origin.y * toDevice)
         && isWhole ((float) c.getWidth() * scale) && isWhole ((float) c.getHeight() * scale);
 }
+size_t bytesOf (const juce::Image& image)
+{
+    if (! image.isValid())
+        return 0;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    return (size_t) pixels.lineStride * (size_t) pixels.height;
+}
 } // namespace
 
 int KeptComponentImage::themeChanges = 0;
+size_t KeptComponentImage::otherThemesBytes = 0;
 
 KeptComponentImage::ThemeChange::ThemeChange() noexcept
 {
@@ -44,6 +53,21 @@ KeptComponentImage::ThemeChange::~ThemeChange()
 }
 
 KeptComponentImage::KeptComponentImage (juce::Component& c) noexcept : owner (c) {}
+
+KeptComponentImage::~KeptComponentImage()
+{
+    otherThemes.clear();
+    recountOtherThemes();
+}
+
+void KeptComponentImage::recountOtherThemes() noexcept
+{
+    size_t bytes = 0;
+    for (const auto& other : otherThemes)
+        bytes += bytesOf (other.image);
+    otherThemesBytes = otherThemesBytes - ownOtherThemesBytes + bytes;
+    ownOtherThemesBytes = bytes;
+}
 
 void KeptComponentImage::keep (juce::Component& c)
 {
@@ -69,9 +93,22 @@ void KeptComponentImage::paint (juce::Graphics& g)
 
     if (kept.theme != currentTheme)
     {
-        std::swap (kept, previousTheme);
-        if (kept.theme != currentTheme)
+        auto other = std::find_if (otherThemes.begin(), otherThemes.end(), [] (const Picture& p) { return p.theme == currentTheme; });
+        if (other != otherThemes.end())
+        {
+            // The slot now holds the picture shown until now: kept if there is one and it fits.
+            std::swap (kept, *other);
+            recountOtherThemes();
+            if (! other->image.isValid() || otherThemesBytes > otherThemesBudget)
+                otherThemes.erase (other);
+        }
+        else
+        {
+            if (kept.image.isValid() && otherThemesBytes + bytesOf (kept.image) <= otherThemesBudget)
+                otherThemes.push_back (std::move (kept));
             kept = { {}, {}, 0.0f, currentTheme };
+        }
+        recountOtherThemes();
     }
 
     auto& image = kept.image;
@@ -79,7 +116,12 @@ void KeptComponentImage::paint (juce::Graphics& g)
     if (image.isNull() || image.getBounds() != imageBounds || scale != kept.scale)
     {
         if (image.isValid())
+        {
+            // A new size or scale: the other themes' pictures are of the old one.
             keepNextPaint = false;
+            otherThemes.clear();
+            recountOtherThemes();
+        }
         image = {};
         valid.clear();
         kept.scale = scale;
@@ -134,7 +176,8 @@ bool KeptComponentImage::invalidateAll()
     if (themeChanges == 0)
     {
         kept.valid.clear();
-        previousTheme.valid.clear();
+        for (auto& other : otherThemes)
+            other.valid.clear();
     }
     return true;
 }
@@ -144,14 +187,21 @@ bool KeptComponentImage::invalidate (const juce::Rectangle<int>& area)
     if (themeChanges == 0)
     {
         kept.valid.subtract (area);
-        previousTheme.valid.subtract (area);
+        for (auto& other : otherThemes)
+            other.valid.subtract (area);
     }
     return true;
+}
+
+size_t KeptComponentImage::keptBytes() const noexcept
+{
+    return bytesOf (kept.image) + ownOtherThemesBytes;
 }
 
 void KeptComponentImage::releaseResources()
 {
     kept = {};
-    previousTheme = {};
+    otherThemes.clear();
+    recountOtherThemes();
     keepNextPaint = false;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** Keeps what a page or panel last painted, at the scale it was painted at, so that a repaint
     of the window over it (uncovered, the background redrawn, a full repaint) copies the image
     in place of painting its whole tree again.
@@ -15,14 +17,18 @@
     The first full paint at a size and scale draws straight through and the next one keeps the
     picture, so a window's first frame, or the first after a scale change, makes no images.
 
-    The picture of the theme shown before the current one is kept as well: every repaint
-    outside a theme change makes its parts out of date as it does the current picture's, while
-    the repaints of a theme change (inside a ThemeChange) leave both as they are. Changing back
-    to that theme then copies what is still valid of it. Message thread only. */
+    The pictures of the other themes shown are kept as well (one each): every repaint outside
+    a theme change makes their parts out of date as it does the current picture's, while the
+    repaints of a theme change (inside a ThemeChange) leave them all as they are. Changing back
+    to such a theme then copies what is still valid of its picture. A picture of another size
+    or scale is dropped, and the other themes' pictures of all components together hold at
+    most otherThemesBudget bytes (a picture that does not fit is not kept). Message thread
+    only. */
 class KeptComponentImage final : public juce::CachedComponentImage
 {
 public:
     explicit KeptComponentImage (juce::Component& owner) noexcept;
+    ~KeptComponentImage() override;
 
     /** Gives c a kept image (replacing any other cached image it has). */
     static void keep (juce::Component& c);
@@ -38,6 +44,13 @@ public:
 
     /** How many times the image was (partly) redrawn, for tests. */
     int refreshCount() const noexcept { return refreshes; }
+
+    /** The pixel bytes of the pictures kept, in every theme, for benchmarks. */
+    size_t keptBytes() const noexcept;
+
+    /** The most the pictures of themes other than the current one may hold, all components
+        together: every theme at 100 and 150 %, two others at 200 %. */
+    static constexpr size_t otherThemesBudget = (size_t) 40 << 20;
 
     /** While one exists, repaints are those of a change of the current theme: the pictures
         kept stay valid for the theme each was painted in. */
@@ -59,7 +72,11 @@ private:
     };
 
     juce::Component& owner;
-    Picture kept, previousTheme;
+    Picture kept;
+    std::vector<Picture> otherThemes;
+    size_t ownOtherThemesBytes = 0;
+    static size_t otherThemesBytes;
+    void recountOtherThemes() noexcept;
     int refreshes = 0;
     static int themeChanges;
     bool keepNextPaint = false;   ///< a full paint was drawn straight through: the next keeps it

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -150,9 +151,9 @@ TEST (KeptComponentImage, PanelsOffTheDevicePixelGridAreAlwaysPaintedDirectly)
     EXPECT_EQ (kept.image().refreshCount(), 0);
 }
 
-// The picture of the theme shown before is kept: changing back copies it, without painting,
-// and a change made while the other theme showed is repainted in it, not shown stale.
-TEST (KeptComponentImage, ChangingBackToTheThemeBeforeCopiesItsPictureWithoutLosingChanges)
+// The pictures of the themes shown before are kept: changing back copies one, without
+// painting, and a change made while another theme showed is repainted in it, not shown stale.
+TEST (KeptComponentImage, ChangingBackToAThemeShownBeforeCopiesItsPictureWithoutLosingChanges)
 {
     /** Its fill follows the theme; a mark inside it is its content. */
     struct ThemedPanel : juce::Component
@@ -223,5 +224,73 @@ TEST (KeptComponentImage, ChangingBackToTheThemeBeforeCopiesItsPictureWithoutLos
     kept.changeTheme (0);
     EXPECT_EQ (largestDifference (kept.paint(), plain.paint()), 0);
 
+    // Through a third theme, each theme's picture is still there.
+    kept.paint();
+    kept.changeTheme (2);
+    kept.paint();
+    kept.paint();
+    const auto paintsInThree = kept.panel.paints;
+    for (const auto theme : { 1, 0 })
+    {
+        kept.changeTheme (theme);
+        EXPECT_EQ (largestDifference (kept.paint(), plain.paint()), 0);
+    }
+    EXPECT_EQ (kept.panel.paints, paintsInThree);
+
+    selectThemePalette (themeBefore);
+}
+
+// The other themes' pictures are bounded: a picture that does not fit is painted anew when
+// its theme returns, and letting the image go gives all of it back.
+TEST (KeptComponentImage, OtherThemesPicturesStayWithinTheirBudget)
+{
+    struct Big : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colour ((juce::uint32) (0xff102030 + currentTheme)));
+        }
+    };
+    const auto themeBefore = currentTheme;
+    selectThemePalette (0);
+    juce::Component root;
+    Big big;
+    // One picture takes most of the budget: the next theme's does not fit beside it.
+    const auto side = (int) std::sqrt ((double) KeptComponentImage::otherThemesBudget / 4.0 * 0.8);
+    root.setBounds (0, 0, side, side);
+    root.addAndMakeVisible (big);
+    big.setBounds (root.getLocalBounds());
+    KeptComponentImage::keep (big);
+    auto& kept = *dynamic_cast<KeptComponentImage*> (big.getCachedComponentImage());
+    juce::Image out (juce::Image::ARGB, side, side, false);
+    const auto frame = [&]
+    {
+        juce::Graphics g (out);
+        root.paintEntireComponent (g, false);
+    };
+    const auto changeTheme = [&] (int theme)
+    {
+        const KeptComponentImage::ThemeChange change;
+        selectThemePalette (theme);
+        big.repaint();
+        frame();
+        frame();
+    };
+
+    frame();
+    frame();
+    changeTheme (1);
+    changeTheme (2);
+    EXPECT_LE (kept.keptBytes(), KeptComponentImage::otherThemesBudget + (size_t) side * (size_t) side * 4);
+    const auto paints = big.paints;
+    changeTheme (0);   // kept beside theme 2's
+    EXPECT_EQ (big.paints, paints);
+    changeTheme (1);   // did not fit
+    EXPECT_GT (big.paints, paints);
+
+    kept.releaseResources();
+    EXPECT_EQ (kept.keptBytes(), 0u);
     selectThemePalette (themeBefore);
 }
