@@ -47,7 +47,6 @@ namespace
         benchmark::DoNotOptimize (image.getPixelAt (800, 400));
     }
 
-    /** What the themed layers hold after the run, for reading the figures beside them. */
     /** Lets every page's and panel's kept pictures go, in every theme. */
     void releaseKeptPictures (juce::Component& c)
     {
@@ -67,6 +66,7 @@ namespace
         return bytes;
     }
 
+    /** What the themed layers hold after the run, for reading the figures beside them. */
     void countLayers (benchmark::State& state)
     {
         state.counters["layer_MB"] = (double) LayerCache::bytesInUse() / (double) (1 << 20);
@@ -147,7 +147,10 @@ namespace
             if (kept > 1)
             {
                 LayerCache::clear();
+                // As a window's: the frame after goes straight through and lets the next
+                // full paint, the change's, make the new pictures.
                 releaseKeptPictures (editor.root);
+                paintWhole (editor, image);
             }
             state.ResumeTiming();
             const auto start = std::chrono::steady_clock::now();
