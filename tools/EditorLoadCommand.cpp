@@ -558,7 +558,7 @@ int runChild (const Options& o)
     // 100 Hz, where a host on a monitor refreshes them at the monitor's rate: the host's own
     // window would cost more here than in a studio. Before any window is made, displays
     // without a rate are given 60 Hz, the common monitor's.
-    FrameClock::fillUnknownRefreshRates (const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays, 60.0);
+    FrameClock::fillUnknownRefreshRates (FrameClock::desktopDisplays(), 60.0);
 
     const auto loadStart = nowSeconds();
     PluginHost host;

@@ -67,11 +67,14 @@ void FrameClock::fillUnknownRefreshRates (juce::Array<juce::Displays::Display>& 
             d.verticalFrequencyHz = rateHz;
 }
 
+juce::Array<juce::Displays::Display>& FrameClock::desktopDisplays()
+{
+    return const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
+}
+
 void FrameClock::addDisplaySource (juce::Component& c)
 {
-    // The list belongs to the desktop, which hands it out read-only; it is read afresh from the
-    // display server when the displays change, and a window made after that falls back again.
-    fillUnknownRefreshRates (const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays);
+    fillUnknownRefreshRates (desktopDisplays());
     if (std::find (displaySources.begin(), displaySources.end(), &c) == displaySources.end())
         displaySources.push_back (&c);
     if (instance != nullptr && instance->attachedSource == nullptr)

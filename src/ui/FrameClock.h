@@ -67,6 +67,10 @@ public:
     static void fillUnknownRefreshRates (juce::Array<juce::Displays::Display>&);
     /** As above, with the rate given (a host measuring on a virtual display gives 60 Hz). */
     static void fillUnknownRefreshRates (juce::Array<juce::Displays::Display>&, double rateHz);
+    /** [message] The desktop's list of displays, for the fills above. The desktop hands it out
+        read-only; it is read afresh from the display server when the displays change, and a
+        window made after that falls back again. */
+    static juce::Array<juce::Displays::Display>& desktopDisplays();
 
     /** True while display refreshes arrive and drive the frames. */
     bool vblankDriven = false;

@@ -289,7 +289,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     // The pages and panels keep what they last painted: a repaint of the window over them
     // copies it, while what changes (a display, a knob) still paints straight through. Theme
     // and scale changes repaint every component, which refreshes them, except that a change
-    // back to the theme shown before copies what is still valid of its pictures. The clip and
+    // back to a theme shown before copies what is still valid of its pictures. The clip and
     // pattern pages are left out: their piano roll, most of the page, repaints every frame.
     for (auto* c : std::initializer_list<juce::Component*> { &oscPage, &bottomPanel, &mixerPage, &modPage, &fxPage, &seqPage,
                                                               &globalPage, &keyboard, &clipKeys, &arpKeys, &wheelsPanel,
@@ -751,7 +751,7 @@ void TavrinAudioProcessorEditor::setTheme (int theme)
 {
     const auto previous = currentTheme;
     selectThemePalette (theme);
-    // The pages' pictures of the previous theme stay valid for it: a change back copies them.
+    // The pages' pictures of the theme left stay valid for it: a change back copies them.
     std::optional<KeptComponentImage::ThemeChange> change;
     if (currentTheme != previous)
         change.emplace();

@@ -32,6 +32,19 @@ juce::Image paintWhole (TavrinAudioProcessorEditor& editor)
     return image;
 }
 
+/** Expects picture to be what a fresh editor from the fixture paints. Both are second frames:
+    the first full paint of a kept picture draws straight through, the next copies what it
+    kept, which may differ in the last bits of an edge. */
+void expectFreshEditorsPicture (EditorFixture& fresh, const juce::Image& picture)
+{
+    auto& freshEditor = fresh.open();
+    paintWhole (freshEditor);
+    const auto expected = paintWhole (freshEditor);
+
+    ASSERT_EQ (picture.getBounds(), expected.getBounds());
+    EXPECT_EQ (maxChannelDifference (picture, expected), 0);
+}
+
 juce::String listOf (const std::map<juce::String, int>& owners)
 {
     juce::String text;
@@ -214,14 +227,7 @@ TEST (EditorRepaint, AfterAThemeOrScaleChangeAHiddenPageShowsLikeAFreshEditor)
         EditorFixture fresh ("fresh-" + juce::String (toTheme), toTheme);
         fresh.state().setProperty ("uiScale", (double) toScale, nullptr);
         fresh.state().setProperty ("uiPage", page, nullptr);
-        // Both second frames: the first full paint of a kept picture draws straight through,
-        // the next copies what it kept, which may differ in the last bits of an edge.
-        auto& freshEditor = fresh.open();
-        paintWhole (freshEditor);
-        const auto expected = paintWhole (freshEditor);
-
-        ASSERT_EQ (changed.getBounds(), expected.getBounds());
-        EXPECT_EQ (maxChannelDifference (changed, expected), 0);
+        expectFreshEditorsPicture (fresh, changed);
     }
 }
 
@@ -253,11 +259,7 @@ TEST (EditorRepaint, BackInAThemeShownBeforeTheWindowShowsWhatChangedMeanwhile)
 
     EditorFixture fresh ("theme-back-fresh", 3);
     turn (fresh.processor);
-    auto& freshEditor = fresh.open();
-    paintWhole (freshEditor);
-    const auto expected = paintWhole (freshEditor);
-    ASSERT_EQ (back.getBounds(), expected.getBounds());
-    EXPECT_EQ (maxChannelDifference (back, expected), 0);
+    expectFreshEditorsPicture (fresh, back);
 }
 
 // A scale change first shows the old picture stretched, then the new scale band by band: once
@@ -287,10 +289,5 @@ TEST (EditorRepaint, AfterAScaleChangeTheBandsEndInTheFreshEditorsPicture)
     LayerCache::clear();
     EditorFixture fresh ("scale-fresh", 3);
     fresh.state().setProperty ("uiScale", 1.5, nullptr);
-    auto& freshEditor = fresh.open();
-    paintWhole (freshEditor);
-    const auto expected = paintWhole (freshEditor);
-
-    ASSERT_EQ (banded.getBounds(), expected.getBounds());
-    EXPECT_EQ (maxChannelDifference (banded, expected), 0);
+    expectFreshEditorsPicture (fresh, banded);
 }
