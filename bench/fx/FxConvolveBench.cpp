@@ -1,3 +1,4 @@
+#include "fx/ConvolutionLoader.h"
 #include "fx/FxIrGenerator.h"
 #include "fx/units/FxConvolve.h"
 
@@ -113,14 +114,14 @@ static void BM_FxConvolveNineUnits (benchmark::State& state)
     constexpr int numUnits = 9;
     const auto blockSize = (int) state.range (0);
 
-    juce::dsp::ConvolutionMessageQueue queue;
+    ConvolutionLoader loader;
     std::array<std::unique_ptr<FxConvolve>, numUnits> units;
     int length = 0;
 
     for (auto& unit : units)
     {
         unit = std::make_unique<FxConvolve>();
-        unit->prepare (convRate, blockSize, &queue);
+        unit->prepare (convRate, blockSize, &loader);
         if (! loadResponse (*unit, 4, 2.0f, blockSize, length))
         {
             state.SkipWithError ("response not loaded");

@@ -28,17 +28,15 @@ FxBusEngine::FxBusEngine()
 
 FxBusEngine::~FxBusEngine() = default;
 
-void FxBusEngine::prepare (double newSampleRate, int maximumBlockSize, juce::dsp::ConvolutionMessageQueue* sharedQueue)
+void FxBusEngine::prepare (double newSampleRate, int maximumBlockSize, ConvolutionLoader* sharedLoader)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     const auto size = juce::jmax (1, maximumBlockSize);
 
-    if (sharedQueue == nullptr && ownQueue == nullptr)
-        ownQueue = std::make_unique<juce::dsp::ConvolutionMessageQueue>();
-    auto* queue = sharedQueue != nullptr ? sharedQueue : ownQueue.get();
+    auto* loader = sharedLoader != nullptr ? sharedLoader : &ownLoader;
 
     for (auto& b : banks)
-        b.prepare (sampleRate, size, queue);
+        b.prepare (sampleRate, size, loader);
 
     for (auto& lane : laneBuffers)
         lane.setSize (2, size, false, true, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/ConvolutionLoader.h"
 #include "fx/FxChainPlan.h"
 #include "fx/FxParams.h"
 #include "fx/FxUnitBank.h"
@@ -35,7 +36,7 @@ public:
         are run from one audio thread can share one (each loader is a thread that wakes a
         hundred times a second). It must outlive this engine and be the same on every call,
         as the engines keep the first; null gives the engine its own, made on first use. */
-    void prepare (double sampleRate, int maximumBlockSize, juce::dsp::ConvolutionMessageQueue* sharedQueue = nullptr);
+    void prepare (double sampleRate, int maximumBlockSize, ConvolutionLoader* sharedLoader = nullptr);
 
     /** [audio] Clears the state of every unit and crossover. */
     void reset() noexcept;
@@ -71,7 +72,7 @@ private:
     float safeCutoff (float frequencyHz) const noexcept;
 
     /** The background loader of the rack's convolution engines when none is shared. */
-    std::unique_ptr<juce::dsp::ConvolutionMessageQueue> ownQueue;
+    ConvolutionLoader ownLoader;
     std::array<FxUnitBank, 3> banks;
     std::array<juce::AudioBuffer<float>, 3> laneBuffers;
     juce::dsp::LinkwitzRileyFilter<float> xoverLH, xoverLMHLow, xoverLMHHigh, lowBandAllpass;

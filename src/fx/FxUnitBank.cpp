@@ -2,8 +2,7 @@
 
 #include "fx/FxDisplayFeed.h"
 
-void FxUnitBank::prepare (double newSampleRate, int maximumBlockSize,
-                          juce::dsp::ConvolutionMessageQueue* convolutionQueue)
+void FxUnitBank::prepare (double newSampleRate, int maximumBlockSize, ConvolutionLoader* convolutionLoader)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     distortion.prepare (sampleRate);
@@ -19,7 +18,7 @@ void FxUnitBank::prepare (double newSampleRate, int maximumBlockSize,
     reverb.prepare (sampleRate);
     compressor.prepare (sampleRate);
     limiter.prepare (sampleRate);
-    convolve.prepare (sampleRate, maximumBlockSize, convolutionQueue);
+    convolve.prepare (sampleRate, maximumBlockSize, convolutionLoader);
     reset();
 }
 

@@ -38,10 +38,9 @@ public:
 
     //==============================================================================
     /** [message] Sizes every unit for a sample rate and block size, then resets. The
-        Convolve unit's engine loads its responses on convolutionQueue (the rack's shared
+        Convolve unit's engine loads its responses on convolutionLoader (the rack's shared
         loader) or, when that is nullptr, on a loader of its own. */
-    void prepare (double sampleRate, int maximumBlockSize,
-                  juce::dsp::ConvolutionMessageQueue* convolutionQueue = nullptr);
+    void prepare (double sampleRate, int maximumBlockSize, ConvolutionLoader* convolutionLoader = nullptr);
 
     /** [audio] Clears the signal state of every unit; settings-derived state (X-Shaper
         curves, remembered coefficients) stays. */

@@ -40,7 +40,7 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     clipPlayer.prepare (sampleRate);
 
     for (auto& bus : fxBuses)
-        bus.prepare (sampleRate, m, &convolutionQueue);
+        bus.prepare (sampleRate, m, &convolutionLoader);
 
     for (int bus = 0; bus < 3; ++bus)
         for (int instance = 0; instance < 3; ++instance)

@@ -653,8 +653,9 @@ public:
 
     std::array<FxParamRefs, 9> fxParamRefs;
     /** One background loader for the convolution engines of all three racks (they run on
-        the audio thread one after another); declared first so that it outlives them. */
-    juce::dsp::ConvolutionMessageQueue convolutionQueue;
+        the audio thread one after another), started by the first engine; declared first so
+        that it outlives them. */
+    ConvolutionLoader convolutionLoader;
     std::array<FxBusEngine, 3> fxBuses;
 
     std::vector<Mod::ShapePoint> velocityCurve, noteCurve;

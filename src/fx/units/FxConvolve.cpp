@@ -1,5 +1,7 @@
 #include "fx/units/FxConvolve.h"
 
+#include "fx/ConvolutionLoader.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -8,36 +10,43 @@ FxConvolve::FxConvolve() = default;
 
 FxConvolve::~FxConvolve() = default;
 
-void FxConvolve::prepare (double newSampleRate, int maximumBlockSize, juce::dsp::ConvolutionMessageQueue* queue)
+void FxConvolve::prepare (double newSampleRate, int maximumBlockSize, ConvolutionLoader* newLoader)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    const auto blockSize = juce::jmax (1, maximumBlockSize);
+    blockSize = juce::jmax (1, maximumBlockSize);
+    loader = newLoader;
 
-    // Two-stage partitioning (a short head, a long-block tail) with no added latency: with
-    // uniform partitions a long response costs many times more at small host blocks.
-    constexpr int headSize = 1024;
-
-    if (engine == nullptr)
-        engine = queue != nullptr ? std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize }, *queue)
-                                  : std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize });
-
-    engine->prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
-    enginePrepared = true;
+    if (engine != nullptr)
+        engine->prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    else if (irReady.load (std::memory_order_acquire))
+        makeEngine();
 
     preDelay.prepare ((int) (maxPreDelaySeconds * sampleRate));
     work.setSize (2, blockSize, false, true, false);
     reset();
 }
 
+void FxConvolve::makeEngine()
+{
+    // Two-stage partitioning (a short head, a long-block tail) with no added latency: with
+    // uniform partitions a long response costs many times more at small host blocks.
+    constexpr int headSize = 1024;
+
+    engine = loader != nullptr ? std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize }, loader->get())
+                               : std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize });
+    engine->prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    liveEngine.store (engine.get(), std::memory_order_release);
+}
+
 void FxConvolve::reset() noexcept
 {
     preDelay.clear();
 
-    if (engine != nullptr)
-        engine->reset();
+    if (auto* e = liveEngine.load (std::memory_order_acquire))
+        e->reset();
 }
 
-void FxConvolve::takePendingResponse() noexcept
+void FxConvolve::takePendingResponse (juce::dsp::Convolution& e) noexcept
 {
     const juce::SpinLock::ScopedTryLockType lock (handoffLock);
 
@@ -46,17 +55,19 @@ void FxConvolve::takePendingResponse() noexcept
 
     // Moving the buffer hands over its memory without allocating; the engine frees it on
     // its background thread when it is replaced.
-    engine->loadImpulseResponse (std::move (pending), pendingRate, juce::dsp::Convolution::Stereo::yes,
-                                 juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+    e.loadImpulseResponse (std::move (pending), pendingRate, juce::dsp::Convolution::Stereo::yes,
+                           juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
     hasPending = false;
 }
 
 void FxConvolve::process (float* left, float* right, int numSamples, const Fx::ConvolveParams& p) noexcept
 {
-    if (engine == nullptr || numSamples <= 0 || work.getNumSamples() < numSamples)
+    auto* e = liveEngine.load (std::memory_order_acquire);
+
+    if (e == nullptr || numSamples <= 0 || work.getNumSamples() < numSamples)
         return;
 
-    takePendingResponse();
+    takePendingResponse (*e);
 
     if (! irReady.load (std::memory_order_acquire))
         return;
@@ -85,10 +96,9 @@ void FxConvolve::process (float* left, float* right, int numSamples, const Fx::C
         }
     }
 
-    if (enginePrepared)
     {
         juce::dsp::AudioBlock<float> block (work.getArrayOfWritePointers(), 2, (size_t) numSamples);
-        engine->process (juce::dsp::ProcessContextReplacing<float> (block));
+        e->process (juce::dsp::ProcessContextReplacing<float> (block));
     }
 
     const auto mix = juce::jlimit (0.0f, 1.0f, std::isfinite (p.mix) ? p.mix : 0.0f);
@@ -111,6 +121,9 @@ void FxConvolve::setImpulseResponse (juce::AudioBuffer<float>&& response, double
 
     currentIr.makeCopyOf (response);
 
+    if (usable && engine == nullptr && blockSize > 0)
+        makeEngine();
+
     juce::AudioBuffer<float> retired;
 
     {
@@ -132,5 +145,6 @@ void FxConvolve::setImpulseResponse (juce::AudioBuffer<float>&& response, double
 
 int FxConvolve::getEngineIrLength() const noexcept
 {
-    return engine != nullptr ? engine->getCurrentIRSize() : 0;
+    const auto* e = liveEngine.load (std::memory_order_acquire);
+    return e != nullptr ? e->getCurrentIRSize() : 0;
 }

@@ -8,10 +8,11 @@
 #include <atomic>
 #include <memory>
 
+class ConvolutionLoader;
+
 namespace juce::dsp
 {
     class Convolution;
-    class ConvolutionMessageQueue;
 }
 
 /** The Convolve unit of one bank: a pre-delay, a stereo convolution with the unit's impulse
@@ -24,8 +25,10 @@ namespace juce::dsp
     response by itself. Until a response of at least two samples has been handed over the
     unit passes its input unchanged.
 
-    prepare() creates and sizes everything on the message thread; reset() and process() run
-    on the audio thread and never allocate. The message thread also keeps here the inputs
+    The engine is made on the message thread when the first usable response is handed over
+    (or at prepare() when one already was), so a unit that never convolves starts no loader.
+    prepare() sizes everything on the message thread; reset() and process() run on the audio
+    thread and never allocate. The message thread also keeps here the inputs
     the current response was made from and a copy of it for drawing.
 */
 class FxConvolve
@@ -38,10 +41,11 @@ public:
     static constexpr double maxPreDelaySeconds = 2.1;
 
     //==============================================================================
-    /** [message] Creates the convolution engine on first use (on the given background
-        queue, or on its own when queue is nullptr), then sizes the engine, the pre-delay
-        line and the work buffer for the rate and block size and resets. Allocates. */
-    void prepare (double sampleRate, int maximumBlockSize, juce::dsp::ConvolutionMessageQueue* queue = nullptr);
+    /** [message] Sizes the pre-delay line, the work buffer and the engine (made here when a
+        response was handed over before) for the rate and block size, and resets. The engine
+        builds its responses on the loader given, or on one of its own when it is nullptr.
+        Allocates. */
+    void prepare (double sampleRate, int maximumBlockSize, ConvolutionLoader* loader = nullptr);
 
     /** [audio] Clears the pre-delay line and the engine's signal state; the response stays. */
     void reset() noexcept;
@@ -53,8 +57,9 @@ public:
 
     //==============================================================================
     /** [message] Hands a response (stereo, at responseSampleRate) to the audio thread and
-        keeps a copy for drawing. A response shorter than two samples switches the
-        convolution off instead. Allocates (the copy). */
+        keeps a copy for drawing; makes the engine first when the unit is prepared and has
+        none. A response shorter than two samples switches the convolution off instead.
+        Allocates. */
     void setImpulseResponse (juce::AudioBuffer<float>&& response, double responseSampleRate);
 
     /** [any] True once a response of at least two samples has been handed over. */
@@ -72,11 +77,17 @@ public:
     int getEngineIrLength() const noexcept;
 
 private:
-    void takePendingResponse() noexcept;
+    void takePendingResponse (juce::dsp::Convolution&) noexcept;
+
+    /** [message] Makes, prepares and publishes the engine. */
+    void makeEngine();
 
     double sampleRate = 44100.0;
+    int blockSize = 0;
+    ConvolutionLoader* loader = nullptr;
     std::unique_ptr<juce::dsp::Convolution> engine;
-    bool enginePrepared = false;
+    /** The engine once made and prepared: the audio thread's only way to it. */
+    std::atomic<juce::dsp::Convolution*> liveEngine { nullptr };
     FxDelayLines preDelay;
     juce::AudioBuffer<float> work;
 

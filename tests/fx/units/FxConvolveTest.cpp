@@ -1,5 +1,6 @@
 #include "FxUnitSignals.h"
 
+#include "fx/ConvolutionLoader.h"
 #include "fx/FxDisplayFeed.h"
 #include "fx/FxIrGenerator.h"
 #include "fx/FxParamId.h"
@@ -137,6 +138,36 @@ TEST (FxConvolve, ImpulseReturnsTheResponseWithMixLevelAndPreDelay)
     }
 }
 
+TEST (FxConvolve, TheLoaderStartsWithTheFirstResponseAndAnEarlierOneRunsOncePrepared)
+{
+    // Prepared first: nothing starts the loader until a response arrives.
+    ConvolutionLoader loader;
+    FxConvolve first;
+    first.prepare (rate, block, &loader);
+    auto s = noise (block, 0.5f);
+    run (first, s, params (1.0f));
+    EXPECT_FALSE (loader.isStarted());
+    first.setImpulseResponse (Fx::buildImpulseResponse ({ Fx::userIrKind }, rate, nullptr, 0.0), rate);
+    EXPECT_FALSE (loader.isStarted()); // an empty response makes no engine
+
+    // A response handed over before prepare() runs once the unit is prepared.
+    const auto ir = response (12);
+    FxConvolve second;
+    second.setImpulseResponse (juce::AudioBuffer<float> (ir), rate);
+    EXPECT_FALSE (loader.isStarted());
+    second.prepare (rate, block, &loader);
+    EXPECT_TRUE (loader.isStarted());
+    ASSERT_TRUE (waitUntilLoaded (second, ir.getNumSamples()));
+
+    Stereo impulse (block);
+    impulse.left[0] = impulse.right[0] = 1.0f;
+    run (second, impulse, params (1.0f));
+    EXPECT_LT (errorDb (impulse.left, ir.getReadPointer (0), block, 0, 1.0f), -80.0);
+
+    first.setImpulseResponse (juce::AudioBuffer<float> (ir), rate);
+    ASSERT_TRUE (waitUntilLoaded (first, ir.getNumSamples()));
+}
+
 TEST (FxConvolve, HandOverAndProcessingNeverAllocateOnTheAudioThread)
 {
     FxConvolve unit;
@@ -207,6 +238,7 @@ TEST (FxConvolve, ProcessorRebuildsSwitchedOnUnitsWhenTheirSettingsChange)
     TavrinAudioProcessor p;
     p.prepareToPlay (rate, block);
     auto& unit = p.fxBuses[1].bank (2).getConvolve();
+    EXPECT_FALSE (p.convolutionLoader.isStarted()); // no unit on: no loader thread
 
     setParameter (p, 1, 2, "IR", 12.0f);
     setParameter (p, 1, 2, "Size", 1.0f);
@@ -217,6 +249,7 @@ TEST (FxConvolve, ProcessorRebuildsSwitchedOnUnitsWhenTheirSettingsChange)
     setParameter (p, 1, 2, "On", 1.0f);
     p.updateConvolutionIrs (false);
     ASSERT_TRUE (unit.isIrReady());
+    EXPECT_TRUE (p.convolutionLoader.isStarted());
 
     Fx::IrSettings expected;
     expected.kind = 12;
