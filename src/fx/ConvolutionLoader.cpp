@@ -8,7 +8,14 @@ ConvolutionLoader::~ConvolutionLoader() = default;
 
 juce::dsp::ConvolutionMessageQueue& ConvolutionLoader::get()
 {
+    const std::lock_guard<std::mutex> lock (mutex);
     if (queue == nullptr)
         queue = std::make_unique<juce::dsp::ConvolutionMessageQueue>();
     return *queue;
+}
+
+bool ConvolutionLoader::isStarted() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return queue != nullptr;
 }

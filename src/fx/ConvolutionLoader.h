@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 namespace juce::dsp
 {
@@ -16,7 +17,9 @@ namespace juce::dsp
     wake-ups a second, editor open or not; made on first use only an instance with a
     Convolve unit switched on pays it.
 
-    Message thread only. Engines that use the loader must be destroyed before it.
+    Any thread but the audio thread: a host may prepare or restore on one of its own while
+    the interface thread loads a response. Engines that use the loader must be destroyed
+    before it.
 */
 class ConvolutionLoader
 {
@@ -24,13 +27,14 @@ public:
     ConvolutionLoader();
     ~ConvolutionLoader();
 
-    /** [message] The loader, started on the first call. */
+    /** The loader, started on the first call. */
     juce::dsp::ConvolutionMessageQueue& get();
 
-    /** [message] True once get() has started the loader. */
-    bool isStarted() const noexcept { return queue != nullptr; }
+    /** True once get() has started the loader. */
+    bool isStarted() const;
 
 private:
+    mutable std::mutex mutex;
     std::unique_ptr<juce::dsp::ConvolutionMessageQueue> queue;
 
     ConvolutionLoader (const ConvolutionLoader&) = delete;

@@ -12,14 +12,17 @@ FxConvolve::~FxConvolve() = default;
 
 void FxConvolve::prepare (double newSampleRate, int maximumBlockSize, ConvolutionLoader* newLoader)
 {
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    blockSize = juce::jmax (1, maximumBlockSize);
-    loader = newLoader;
+    {
+        const std::lock_guard<std::mutex> lock (engineMutex);
+        sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+        blockSize = juce::jmax (1, maximumBlockSize);
+        loader = newLoader;
 
-    if (engine != nullptr)
-        engine->prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
-    else if (irReady.load (std::memory_order_acquire))
-        makeEngine();
+        if (engine != nullptr)
+            engine->prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        else if (irReady.load (std::memory_order_acquire))
+            makeEngine();
+    }
 
     preDelay.prepare ((int) (maxPreDelaySeconds * sampleRate));
     work.setSize (2, blockSize, false, true, false);
@@ -121,6 +124,9 @@ void FxConvolve::setImpulseResponse (juce::AudioBuffer<float>&& response, double
 
     currentIr.makeCopyOf (response);
 
+    // Held through the hand-over, so that a prepare() on another thread either finds the
+    // response ready or has set the sizes the engine is made with here.
+    const std::lock_guard<std::mutex> engineLock (engineMutex);
     if (usable && engine == nullptr && blockSize > 0)
         makeEngine();
 

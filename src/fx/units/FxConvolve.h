@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class ConvolutionLoader;
 
@@ -79,9 +80,13 @@ public:
 private:
     void takePendingResponse (juce::dsp::Convolution&) noexcept;
 
-    /** [message] Makes, prepares and publishes the engine. */
+    /** [message] Makes, prepares and publishes the engine; engineMutex held. */
     void makeEngine();
 
+    /** Guards making the engine and the sizes it is made with: a host may prepare on a
+        thread of its own while the interface thread hands over a response. Never taken on
+        the audio thread. */
+    std::mutex engineMutex;
     double sampleRate = 44100.0;
     int blockSize = 0;
     ConvolutionLoader* loader = nullptr;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace FxUnitSignals;
 
 namespace
@@ -166,6 +168,23 @@ TEST (FxConvolve, TheLoaderStartsWithTheFirstResponseAndAnEarlierOneRunsOncePrep
 
     first.setImpulseResponse (juce::AudioBuffer<float> (ir), rate);
     ASSERT_TRUE (waitUntilLoaded (first, ir.getNumSamples()));
+}
+
+TEST (FxConvolve, AFirstPrepareOnAnotherThreadBesideTheFirstResponseStillRunsIt)
+{
+    // A host may prepare on a thread of its own while the interface hands over a response:
+    // whichever comes first, the unit ends with one engine running the response.
+    const auto ir = response (12);
+    ConvolutionLoader loader;
+
+    for (int round = 0; round < 8; ++round)
+    {
+        FxConvolve unit;
+        std::thread host ([&] { unit.prepare (rate, block, &loader); });
+        unit.setImpulseResponse (juce::AudioBuffer<float> (ir), rate);
+        host.join();
+        ASSERT_TRUE (waitUntilLoaded (unit, ir.getNumSamples())) << round;
+    }
 }
 
 TEST (FxConvolve, HandOverAndProcessingNeverAllocateOnTheAudioThread)
