@@ -171,4 +171,14 @@ TEST (SourceMonitor, GrainsShowWhereTheyReadUntilTheVoiceEnds)
         EXPECT_EQ (m.grainPosition[0][(size_t) slot][g].load(), -1.0f) << g;
         EXPECT_EQ (m.grainWindow[0][(size_t) slot][g].load(), 0.0f) << g;
     }
+
+    // Silent voices are skipped once they show nothing; a new note shows its grains again.
+    rig.render (48 * blockSize, note (true, 69));
+    const auto again = rig.activeSlot();
+    ASSERT_GE (again, 0);
+    ASSERT_LT (again, EngineMonitor::shownVoices);
+    int shownAgain = 0;
+    for (const auto& v : m.grainPosition[0][(size_t) again])
+        shownAgain += v.load() >= 0.0f ? 1 : 0;
+    EXPECT_GE (shownAgain, 3);
 }

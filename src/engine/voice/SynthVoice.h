@@ -85,8 +85,10 @@ public:
         return applyModulation (x, (int) d);
     }
 
-    /** [audio] Publishes the playheads, zones and grains of voice slot 0..15. */
-    void publishPlayheads (EngineMonitor& monitor, int voiceSlot, float* oscPeaks) const noexcept;
+    /** [audio] Publishes the playheads, zones and grains of voice slot 0..15. A silent voice
+        publishes "nothing to show" once and is then skipped until it sounds again: the
+        monitor starts with nothing shown, and only this voice writes its slot. */
+    void publishPlayheads (EngineMonitor& monitor, int voiceSlot, float* oscPeaks) noexcept;
 
     /** [audio] Asks the cache for the state a note start and the voice's next render write,
         a couple of hundred lines spread over the voice: called for the voice the next note
@@ -104,6 +106,7 @@ public:
     // Read by the allocator and the block processing (audio thread).
 
     int fadeOutCounter = -1;      ///< -1 = not fading; counts the samples of the kill fade
+    bool shownSilent = false;     ///< the read-outs of this voice's slot last showed it silent
     int tailCounter = -1;         ///< samples since the envelopes ended, -1 = still running
     int64_t noteStamp = 0;        ///< grows with every note started in the process
     bool released = false;

@@ -67,12 +67,17 @@ void SynthVoice::updateKeyMap() noexcept
     }
 }
 
-void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscPeaks) const noexcept
+void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscPeaks) noexcept
 {
     if (slot < 0 || slot >= EngineMonitor::shownVoices)
         return;
 
+    // A silent voice's read-outs are the same every block (about 300 stores): written once.
     const auto active = isVoiceActive();
+    if (! active && shownSilent)
+        return;
+    shownSilent = ! active;
+
     const auto v = (size_t) slot;
 
     for (size_t i = 0; i < osc.size(); ++i)
