@@ -32,6 +32,16 @@ juce::Image paintWhole (TavrinAudioProcessorEditor& editor)
     return image;
 }
 
+/** Opens the fixture's editor and paints it twice: from the second full paint on, the pages
+    copy the pictures they keep. */
+TavrinAudioProcessorEditor& openAndSettle (EditorFixture& f)
+{
+    auto& editor = f.open();
+    paintWhole (editor);
+    paintWhole (editor);
+    return editor;
+}
+
 /** Expects picture to be what a fresh editor from the fixture paints. Both are second frames:
     the first full paint of a kept picture draws straight through, the next copies what it
     kept, which may differ in the last bits of an edge. */
@@ -243,9 +253,7 @@ TEST (EditorRepaint, BackInAThemeShownBeforeTheWindowShowsWhatChangedMeanwhile)
     juce::Image back;
     {
         EditorFixture f ("theme-back", 3);
-        auto& editor = f.open();
-        paintWhole (editor);
-        paintWhole (editor);
+        auto& editor = openAndSettle (f);
         editor.setTheme (1);
         paintWhole (editor);
         paintWhole (editor);
@@ -269,9 +277,7 @@ TEST (EditorRepaint, AfterAScaleChangeTheBandsEndInTheFreshEditorsPicture)
     juce::Image banded;
     {
         EditorFixture f ("scale-bands", 3);
-        auto& editor = f.open();
-        paintWhole (editor);
-        paintWhole (editor);
+        auto& editor = openAndSettle (f);
 
         editor.setInterfaceScale (1.5f);
         paintWhole (editor);
