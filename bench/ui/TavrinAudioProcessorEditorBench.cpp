@@ -10,10 +10,12 @@
 #include "factory/FactoryLibrary.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
+#include "ui/FrameClock.h"
 #include "ui/TavrinAudioProcessorEditor.h"
 #include "ui/look/KeptComponentImage.h"
 #include "ui/look/LayerCache.h"
 #include "ui/look/ThemeState.h"
+#include "ui/widgets/FocusGuard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -336,6 +338,55 @@ namespace
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1)));
     }
 
+    /** One display frame of a page at rest (nothing playing, nothing moved, after ten seconds
+        of frames): the frame clock's walk and every showing component's frame work, which an
+        open editor pays sixty times a second. The editor is painted into an image, so its
+        top-level component stands in for a window that shows. */
+    void BM_EditorRestFrame (benchmark::State& state)
+    {
+        EditorRig rig (0, 100);
+        auto& editor = rig.editor;
+        editor.setVisible (true);
+        editor.showPage ((int) state.range (0));
+        auto image = rig.wholeImage();
+        paintWhole (editor, image);
+
+        static double now = 1000.0;
+        const auto savedTime = FrameClock::timeSource;
+        FrameClock::timeSource = [] { return now; };
+        FrameClock::windowlessTopShows = true;
+        auto* clock = FrameClock::getInstance();
+        const auto frame = [clock]
+        {
+            now += 1.0 / 60.0;
+            clock->tick();
+        };
+        for (int i = 0; i < 600; ++i)
+            frame();
+
+        for (auto _ : state)
+            frame();
+
+        state.counters["subscribers"] = (double) clock->subscribers.size();
+        FrameClock::windowlessTopShows = false;
+        FrameClock::timeSource = savedTime;
+        static const char* names[] { "OSC", "MIXER", "MOD", "FX", "SEQ", "GLOBAL" };
+        state.SetLabel (names[state.range (0)]);
+    }
+
+    /** The keyboard-focus rule over the whole editor, which the guard applies every 600 ms so
+        that components made since (menus, pages' rows) never take the host's keys. */
+    void BM_EditorFocusRule (benchmark::State& state)
+    {
+        EditorRig rig (0, 100);
+        int components = 0;
+        std::function<void (juce::Component&)> count = [&] (juce::Component& c) { ++components; for (auto* child : c.getChildren()) count (*child); };
+        count (rig.editor);
+        for (auto _ : state)
+            applyNoFocusRule (rig.editor);
+        state.counters["components"] = components;
+    }
+
     /** The root's own painting alone: background, header band, logo and caption. */
     void BM_EditorHeaderPaint (benchmark::State& state)
     {
@@ -357,6 +408,8 @@ namespace
     }
 }
 
+BENCHMARK (BM_EditorRestFrame)->DenseRange (0, 5)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorFocusRule)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorHeaderPaint)->ArgsProduct ({ { 100, 150 }, { 0, 1, 2, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorOpenAndFirstPaint)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullRepaint)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 FrameClock* FrameClock::instance = nullptr;
 std::vector<juce::Component*> FrameClock::displaySources;
 FrameClock::TimeSource FrameClock::timeSource = &FrameClock::hiResSeconds;
+bool FrameClock::windowlessTopShows = false;
 
 namespace
 {
@@ -246,7 +247,7 @@ bool FrameClock::isWindowShowing (const juce::Component& top)
 {
     const auto* peer = top.getPeer();
     if (peer == nullptr)
-        return false;
+        return windowlessTopShows;
 
     const auto now = timeSource();
     auto found = std::find_if (windows.begin(), windows.end(), [&top] (const WindowState& w) { return w.window == &top; });

@@ -91,6 +91,10 @@ public:
         for per-frame code that asks of itself or of another component. */
     static bool showing (const juce::Component&);
 
+    /** Whether a top-level component without a window counts as showing: false, except in
+        benchmarks that tick a page painted into an image. */
+    static bool windowlessTopShows;
+
     /** How long a window's "not minimised" answer is kept. */
     static constexpr double windowCheckSeconds = 0.25;
 

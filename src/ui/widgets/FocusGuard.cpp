@@ -125,17 +125,29 @@ std::function<void (void*)> focusNativeRootWindow = [] (void* handle) {
 #endif
 };
 
+namespace
+{
+/** The rule's own test of one component. The property's name is made once: a name made from
+    text is looked up in the global string pool, under a lock, every time. */
+bool keepsFocus (const juce::Component& c)
+{
+    static const juce::Identifier keepFocus ("keepFocus");
+    const auto& properties = c.getProperties();
+    return (! properties.isEmpty() && properties.contains (keepFocus)) || dynamic_cast<const juce::TextEditor*> (&c) != nullptr;
+}
+} // namespace
+
 bool hasKeepFocus (const juce::Component* c)
 {
     for (; c != nullptr; c = c->getParentComponent())
-        if (dynamic_cast<const juce::TextEditor*> (c) != nullptr || c->getProperties().contains ("keepFocus"))
+        if (keepsFocus (*c))
             return true;
     return false;
 }
 
 void applyNoFocusRule (juce::Component& c)
 {
-    if (dynamic_cast<juce::TextEditor*> (&c) != nullptr || c.getProperties().contains ("keepFocus"))
+    if (keepsFocus (c))
         return;
     c.setWantsKeyboardFocus (false);
     c.setMouseClickGrabsKeyboardFocus (false);
