@@ -1,13 +1,17 @@
 // The real-window helpers of the shared GUI test support on an X display: the waits see what
 // the message loop brings and give up after their tries, a menu opened through openModal is
 // the live one, closeModals leaves nothing open and OnDesktop takes its window off the
-// desktop with its scope. Run by the x11 test entry; skipped without a display.
+// desktop with its scope; an X error does not end the test process. Run by the x11 test
+// entry; skipped without a display.
 
 #include "support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdlib>
+#include <dlfcn.h>
 
 TEST (GuiTestSupportX11, WaitsSeeWhatTheLoopBringsAndGiveUpAfterTheirTries)
 {
@@ -49,4 +53,29 @@ TEST (GuiTestSupportX11, MenuOpensOnADesktopWindowAndEverythingClosesAfterwards)
         EXPECT_EQ (GuiTest::waitForModal (5), nullptr);
     }
     EXPECT_FALSE (owner.isOnDesktop());
+}
+
+// A request about a window that no longer exists (as a focus query racing the window manager
+// makes) is reported by the test binary's handler, as a host's would, and the tests go on.
+TEST (GuiTestSupportX11, AnXErrorIsReportedWithoutEndingTheProcess)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_NE (lib, nullptr);
+    auto* open = reinterpret_cast<Display* (*) (const char*)> (dlsym (lib, "XOpenDisplay"));
+    auto* queryTree = reinterpret_cast<Status (*) (Display*, Window, Window*, Window*, Window**, unsigned int*)> (dlsym (lib, "XQueryTree"));
+    auto* sync = reinterpret_cast<int (*) (Display*, Bool)> (dlsym (lib, "XSync"));
+    auto* close = reinterpret_cast<int (*) (Display*)> (dlsym (lib, "XCloseDisplay"));
+    ASSERT_TRUE (open && queryTree && sync && close);
+
+    auto* display = open (nullptr);
+    ASSERT_NE (display, nullptr);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    EXPECT_EQ (queryTree (display, (Window) 0x7ffffff0, &root, &parent, &children, &count), 0);
+    sync (display, False);
+    close (display);
+    SUCCEED() << "still running after a BadWindow";
 }
