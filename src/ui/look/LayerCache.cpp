@@ -126,6 +126,32 @@ juce::Rectangle<int> opaqueCoreFor (juce::Rectangle<float> core, float scale) no
     return juce::Rectangle<int>::leftTopRightBottom ((int) left, (int) top, (int) right, (int) bottom);
 }
 
+int stripCount (juce::Rectangle<int> box) noexcept
+{
+    const auto area = (juce::int64) box.getWidth() * (juce::int64) box.getHeight();
+    if (area <= 2 * (juce::int64) tileArea)
+        return 1;
+    return (int) juce::jmin ((juce::int64) box.getHeight(), (area + tileArea - 1) / tileArea);
+}
+
+juce::Rectangle<int> stripOf (juce::Rectangle<int> box, int index, int count) noexcept
+{
+    if (count <= 1)
+        return box;
+    // Of even height, so that the last is not a sliver.
+    const auto rowAt = [&] (int i) { return box.getY() + (int) ((juce::int64) box.getHeight() * i / count); };
+    return box.withTop (rowAt (index)).withBottom (rowAt (index + 1));
+}
+
+juce::Rectangle<int> wantedBox (const juce::Graphics& g, float scale, juce::Rectangle<int> box) noexcept
+{
+    const auto clip = g.getClipBounds();
+    if (clip.isEmpty())
+        return {};
+    const auto wanted = deviceBoxFor (clip.toFloat(), scale);
+    return wanted.isEmpty() ? box : wanted;
+}
+
 std::array<juce::Rectangle<int>, 4> bandsAround (juce::Rectangle<int> box, juce::Rectangle<int> inner) noexcept
 {
     inner = inner.getIntersection (box);

@@ -11,7 +11,10 @@
     every knob or button of one size and state shares one.
 
     A layer is what a painter draws into a transparent image covering the user-space bounds
-    it can touch, at the physical pixel scale of the target context. Drawing with source-over
+    it can touch, at the physical pixel scale of the target context. A large layer (a
+    window's background, a big panel) is kept as strips of whole device rows, and a paint
+    makes only the strips its clip touches: a repaint of a few rows, as the bands after a
+    theme or scale change are, does not wait for all of a full-window painter. Drawing with source-over
     is associative, so compositing the finished layer gives the pixels the painter would have
     drawn directly (within rounding). Entries are keyed by everything the painter depends on,
     the bounds and the scale; the least recently used are dropped beyond maxEntries or
@@ -76,6 +79,18 @@ Placement placementFor (juce::Point<float> anchor, float scale) noexcept;
     bounds goes to the renderer. */
 void blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> deviceBox, float scale);
 
+/** The pixels a strip of a large layer holds, about. */
+constexpr int tileArea = 32768;
+/** How many strips of whole device rows a layer over box is kept in: 1 when it is small,
+    else enough for about tileArea pixels each. */
+int stripCount (juce::Rectangle<int> box) noexcept;
+/** Strip index (0 at the top) of count strips of even height over box. */
+juce::Rectangle<int> stripOf (juce::Rectangle<int> box, int index, int count) noexcept;
+
+/** The device box (as deviceBoxFor's) covering g's clip at scale; box itself when the clip
+    has no such box. */
+juce::Rectangle<int> wantedBox (const juce::Graphics& g, float scale, juce::Rectangle<int> box) noexcept;
+
 /** True when bounds times scale lies on whole device pixels, so that a painter that covers
     all of bounds with opaque paint leaves no partly covered pixel at its edges. */
 bool coversWholePixels (juce::Rectangle<float> bounds, float scale) noexcept;
@@ -92,19 +107,26 @@ void draw (juce::Graphics& g, juce::Rectangle<float> bounds, const Key& key, Pai
     if (box.isEmpty())
         return paint (g);
 
-    auto* image = find (key, box, scale);
-    if (image == nullptr)
+    const auto format = opaque && coversWholePixels (bounds, scale) ? juce::Image::RGB : juce::Image::ARGB;
+    const auto wanted = wantedBox (g, scale, box);
+    for (int i = 0, n = stripCount (box); i < n; ++i)
     {
-        const auto format = opaque && coversWholePixels (bounds, scale) ? juce::Image::RGB : juce::Image::ARGB;
-        juce::Image layer (format, box.getWidth(), box.getHeight(), true);
+        const auto strip = stripOf (box, i, n);
+        if (! strip.intersects (wanted))
+            continue;
+        auto* image = find (key, strip, scale);
+        if (image == nullptr)
         {
-            juce::Graphics lg (layer);
-            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
-            paint (lg);
+            juce::Image layer (format, strip.getWidth(), strip.getHeight(), true);
+            {
+                juce::Graphics lg (layer);
+                lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -strip.getX(), (float) -strip.getY()));
+                paint (lg);
+            }
+            image = &store (key, strip, scale, std::move (layer));
         }
-        image = &store (key, box, scale, std::move (layer));
+        blit (g, *image, strip, scale);
     }
-    blit (g, *image, box, scale);
 }
 /** As draw, for a painter whose picture depends on its place only through anchor, so that
     one layer serves every place with the same fraction of a device pixel (knobs and buttons
@@ -157,39 +179,47 @@ void drawWithOpaqueCore (juce::Graphics& g, juce::Rectangle<float> bounds, const
         return draw (g, bounds, key, std::forward<Paint> (paint));
 
     const auto innerBox = deviceBoxFor (inner.toFloat(), scale);
-    const auto bands = bandsAround (box, innerBox);
-
-    // The pieces are entries of their own under the same key, told apart by their boxes.
-    std::array<juce::Image, 5> pieces;
-    const auto pieceBox = [&] (size_t i) { return i == 0 ? innerBox : bands[i - 1]; };
-    bool complete = true;
-    for (size_t i = 0; i < pieces.size(); ++i)
-        if (! pieceBox (i).isEmpty())
-        {
-            if (auto* found = find (key, pieceBox (i), scale))
-                pieces[i] = *found;
-            else
-                complete = false;
-        }
-
-    if (! complete)
+    const auto wanted = wantedBox (g, scale, box);
+    for (int s = 0, n = stripCount (box); s < n; ++s)
     {
-        juce::Image layer (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
-        {
-            juce::Graphics lg (layer);
-            lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -box.getX(), (float) -box.getY()));
-            paint (lg);
-        }
-        for (size_t i = 0; i < pieces.size(); ++i)
-            if (const auto b = pieceBox (i); ! b.isEmpty() && ! pieces[i].isValid())
-            {
-                const auto part = layer.getClippedImage (b.translated (-box.getX(), -box.getY()));
-                pieces[i] = store (key, b, scale, i == 0 ? part.convertedToFormat (juce::Image::RGB) : part.createCopy());
-            }
-    }
+        const auto strip = stripOf (box, s, n);
+        if (! strip.intersects (wanted))
+            continue;
+        const auto middle = innerBox.getIntersection (strip);
+        const auto bands = bandsAround (strip, middle);
 
-    for (size_t i = 0; i < pieces.size(); ++i)
-        if (pieces[i].isValid())
-            blit (g, pieces[i], pieceBox (i), scale);
+        // The pieces are entries of their own under the same key, told apart by their boxes.
+        std::array<juce::Image, 5> pieces;
+        const auto pieceBox = [&] (size_t i) { return i == 0 ? middle : bands[i - 1]; };
+        bool complete = true;
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (! pieceBox (i).isEmpty())
+            {
+                if (auto* found = find (key, pieceBox (i), scale))
+                    pieces[i] = *found;
+                else
+                    complete = false;
+            }
+
+        if (! complete)
+        {
+            juce::Image layer (juce::Image::ARGB, strip.getWidth(), strip.getHeight(), true);
+            {
+                juce::Graphics lg (layer);
+                lg.addTransform (juce::AffineTransform::scale (scale).translated ((float) -strip.getX(), (float) -strip.getY()));
+                paint (lg);
+            }
+            for (size_t i = 0; i < pieces.size(); ++i)
+                if (const auto b = pieceBox (i); ! b.isEmpty() && ! pieces[i].isValid())
+                {
+                    const auto part = layer.getClippedImage (b.translated (-strip.getX(), -strip.getY()));
+                    pieces[i] = store (key, b, scale, i == 0 ? part.convertedToFormat (juce::Image::RGB) : part.createCopy());
+                }
+        }
+
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i].isValid())
+                blit (g, pieces[i], pieceBox (i), scale);
+    }
 }
 } // namespace LayerCache

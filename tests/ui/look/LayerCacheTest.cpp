@@ -276,3 +276,70 @@ TEST_F (LayerCacheTest, OpaqueCoreLayerCompositesLikePaintingDirectlyAndKeepsOnl
         EXPECT_LT (LayerCache::bytesInUse(), (size_t) box.getWidth() * (size_t) box.getHeight() * 4) << "scale " << scale;
     }
 }
+
+// A large layer is kept in strips of whole device rows: a paint whose clip covers a few rows
+// makes only the strips those rows lie in, and the strips composite like painting directly,
+// across their seams, whether the painter covers its bounds or not.
+TEST_F (LayerCacheTest, ALargeLayerIsKeptInStripsAndAPaintMakesOnlyThoseItsClipTouches)
+{
+    // Gradients, a texture-like pattern of ellipses and an edge crossing every strip.
+    const auto paintWide = [] (juce::Graphics& g, bool opaque)
+    {
+        if (opaque)
+        {
+            g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff304050), 0.0f, juce::Colour (0xff102030), 400.0f));
+            g.fillRect (0, 0, 600, 400);
+        }
+        g.setColour (juce::Colour (0x7040d0a0));
+        for (int i = 0; i < 12; ++i)
+            g.fillEllipse (13.3f + 47.0f * (float) i, 7.7f + 31.0f * (float) i, 60.5f, 41.25f);
+        g.setColour (juce::Colour (0xc0ffffff));
+        g.drawLine (3.0f, 397.0f, 590.0f, 2.5f, 2.3f);
+    };
+    const juce::Rectangle<float> bounds (0.0f, 0.0f, 600.0f, 400.0f);
+
+    for (const auto scale : { 1.0f, 1.5f })
+        for (const auto opaque : { true, false })
+        {
+            SCOPED_TRACE ("scale " + std::to_string (scale) + (opaque ? ", opaque" : ", translucent"));
+            LayerCache::clear();
+            const auto box = LayerCache::deviceBoxFor (bounds, scale);
+            const auto strips = LayerCache::stripCount (box);
+            ASSERT_GT (strips, 4);
+
+            juce::Image direct (juce::Image::ARGB, box.getRight() + 1, box.getBottom() + 1, true);
+            juce::Image cached (juce::Image::ARGB, box.getRight() + 1, box.getBottom() + 1, true);
+            for (auto* image : { &direct, &cached })
+                juce::Graphics (*image).fillAll (juce::Colour (0xff806040));
+            for (int coat = 0; coat < 2; ++coat) // the bands, then the whole again
+            {
+                juce::Graphics g (direct);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                paintWide (g, opaque);
+            }
+
+            int painted = 0;
+            const auto drawClipped = [&] (juce::Rectangle<int> clip)
+            {
+                juce::Graphics g (cached);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.reduceClipRegion (clip);
+                LayerCache::draw (g, bounds, LayerCache::makeKey ({ 5.0 }), [&] (juce::Graphics& lg) { ++painted; paintWide (lg, opaque); }, opaque);
+            };
+            drawClipped ({ 0, 0, 600, 10 });
+            EXPECT_EQ (painted, 1);
+            EXPECT_EQ (LayerCache::size(), 1);
+
+            // The rest in bands of rows, as after a theme change, each strip made once.
+            for (int y = 10; y < 400; y += 36)
+                drawClipped ({ 0, y, 600, 36 });
+            EXPECT_EQ (painted, strips);
+            EXPECT_EQ (LayerCache::size(), strips);
+            drawClipped ({ 0, 0, 600, 400 });
+            EXPECT_EQ (painted, strips);
+
+            // Opaque, the strips are copies of what the painter draws; translucent, two coats
+            // of a finished layer differ from two coats painted directly by rounding only.
+            EXPECT_LE (maxChannelDifference (direct, cached), opaque ? 0 : 3);
+        }
+}
