@@ -40,6 +40,7 @@ size_t bytesOf (const juce::Image& image)
 } // namespace
 
 int KeptComponentImage::themeChanges = 0;
+juce::uint32 KeptComponentImage::nextKeepDue = 0;
 size_t KeptComponentImage::otherThemesBytes = 0;
 
 KeptComponentImage::ThemeChange::ThemeChange() noexcept
@@ -117,9 +118,13 @@ void KeptComponentImage::paint (juce::Graphics& g)
     {
         if (image.isValid())
         {
-            // A new size or scale: the other themes' pictures are of the old one.
+            // A new scale: the other themes' pictures are of the old one. A new size alone
+            // may be this theme's own layout (a bar wider in one theme than in another): the
+            // other themes' pictures stay, and one of another size is dropped when its theme
+            // comes back.
             keepNextPaint = false;
-            otherThemes.clear();
+            otherThemes.erase (std::remove_if (otherThemes.begin(), otherThemes.end(), [scale] (const Picture& p) { return p.scale != scale; }),
+                               otherThemes.end());
             recountOtherThemes();
         }
         image = {};
@@ -142,6 +147,7 @@ void KeptComponentImage::paint (juce::Graphics& g)
         if (image.isNull() && ! keepNextPaint)
         {
             keepNextPaint = true;
+            keepSoon();
             return owner.paintEntireComponent (g, false);
         }
 
@@ -191,6 +197,55 @@ bool KeptComponentImage::invalidate (const juce::Rectangle<int>& area)
             other.valid.subtract (area);
     }
     return true;
+}
+
+void KeptComponentImage::keepSoon()
+{
+    // A window at rest repaints only what moves, so without this a page would show for hours
+    // without a picture, and the first full repaint (uncovered, a theme change) would draw
+    // every page. The pages painted in one frame are kept one after another, a little later,
+    // so that the window's frames stay short.
+    if (keepAsked)
+        return;
+    keepAsked = true;
+    // Due keepSpacingMs after the last one asked for, and never sooner than firstKeepDelayMs.
+    const auto now = juce::Time::getMillisecondCounter();
+    const auto lastDueIn = (juce::int32) (nextKeepDue - now);
+    nextKeepDue = lastDueIn + keepSpacingMs < firstKeepDelayMs ? now + (juce::uint32) firstKeepDelayMs
+                                                                : nextKeepDue + (juce::uint32) keepSpacingMs;
+    juce::Component::SafePointer<juce::Component> safe (&owner);
+    juce::Timer::callAfterDelay ((int) (nextKeepDue - now), [safe]
+    {
+        if (safe == nullptr)
+            return;
+        if (auto* kept = dynamic_cast<KeptComponentImage*> (safe->getCachedComponentImage()))
+        {
+            kept->keepAsked = false;
+            if (kept->keepNextPaint && kept->kept.image.isNull())
+                safe->repaint();
+        }
+    });
+}
+
+void KeptComponentImage::keepShowingSoon (juce::Component& c)
+{
+    if (! c.isVisible())
+        return;
+    if (auto* kept = dynamic_cast<KeptComponentImage*> (c.getCachedComponentImage()); kept != nullptr && ! kept->holdsPictureIn (currentTheme))
+    {
+        kept->keepNextPaint = true;
+        kept->keepSoon();
+    }
+    for (auto* child : c.getChildren())
+        keepShowingSoon (*child);
+}
+
+bool KeptComponentImage::holdsPictureIn (int theme) const noexcept
+{
+    if (kept.theme == theme && kept.image.isValid())
+        return true;
+    return std::any_of (otherThemes.begin(), otherThemes.end(),
+                        [theme] (const Picture& p) { return p.theme == theme && p.image.isValid(); });
 }
 
 size_t KeptComponentImage::keptBytes() const noexcept

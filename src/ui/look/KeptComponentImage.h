@@ -15,14 +15,18 @@
     which then refreshes every out-of-date part before copying: several displays animating at
     once repaint a clip whose bounds span much of a panel, and must not refresh it every frame.
     The first full paint at a size and scale draws straight through and the next one keeps the
-    picture, so a window's first frame, or the first after a scale change, makes no images.
+    picture, so a window's first frame, or the first after a scale change, makes no images. A
+    little after such a first paint the component asks for that next full paint itself (the
+    components painted in one frame one after another, keepSpacingMs apart), so that a
+    window at rest holds its pictures.
 
     The pictures of the other themes shown are kept as well (one each): every repaint outside
     a theme change makes their parts out of date as it does the current picture's, while the
     repaints of a theme change (inside a ThemeChange) leave them all as they are. Changing back
     to such a theme then copies what is still valid of its picture. A picture of another size
-    or scale is dropped, and the other themes' pictures of all components together hold at
-    most otherThemesBudget bytes (a picture that does not fit is not kept). Message thread
+    or scale is dropped (those of the other themes when the scale changes, or when their
+    theme comes back at another size), and the other themes' pictures of all components
+    together hold at most otherThemesBudget bytes (a picture that does not fit is not kept). Message thread
     only. */
 class KeptComponentImage final : public juce::CachedComponentImage
 {
@@ -45,12 +49,25 @@ public:
     /** How many times the image was (partly) redrawn, for tests. */
     int refreshCount() const noexcept { return refreshes; }
 
+    /** Every showing component under c that keeps its picture and holds none in the current
+        theme asks for the repaint that keeps it, as after a first full paint. What a band-wise
+        repaint drew (ChangePreview) was drawn straight through: this keeps it afterwards. */
+    static void keepShowingSoon (juce::Component& c);
+
+    /** True when a picture painted in theme is kept (up to date or not): a change into that
+        theme copies what is still valid of it. */
+    bool holdsPictureIn (int theme) const noexcept;
+
     /** The pixel bytes of the pictures kept, in every theme, for benchmarks. */
     size_t keptBytes() const noexcept;
 
     /** The most the pictures of themes other than the current one may hold, all components
         together: every theme at 100 and 150 %, two others at 200 %. */
     static constexpr size_t otherThemesBudget = (size_t) 40 << 20;
+
+    /** After a first full paint drawn straight through, the repaint that keeps the picture
+        is asked for this much later, and the next component's keepSpacingMs after that. */
+    static constexpr int firstKeepDelayMs = 250, keepSpacingMs = 80;
 
     /** While one exists, repaints are those of a change of the current theme: the pictures
         kept stay valid for the theme each was painted in. */
@@ -79,5 +96,8 @@ private:
     void recountOtherThemes() noexcept;
     int refreshes = 0;
     static int themeChanges;
+    static juce::uint32 nextKeepDue;   ///< when the keeping repaint asked for last is due
+    bool keepAsked = false;            ///< a keeping repaint is asked for and not yet due
+    void keepSoon();
     bool keepNextPaint = false;   ///< a full paint was drawn straight through: the next keeps it
 };

@@ -1,5 +1,6 @@
 #include "ui/look/KeptComponentImage.h"
 
+#include "ui/RepaintRecorder.h"
 #include "ui/look/ThemeState.h"
 
 #include <gtest/gtest.h>
@@ -293,4 +294,28 @@ TEST (KeptComponentImage, OtherThemesPicturesStayWithinTheirBudget)
     kept.releaseResources();
     EXPECT_EQ (kept.keptBytes(), 0u);
     selectThemePalette (themeBefore);
+}
+
+// A window at rest repaints only what moves: after its first full paint, drawn straight
+// through, a kept panel asks once for the repaint that keeps its picture, and then for nothing.
+TEST (KeptComponentImage, AfterAFirstFullPaintThePanelAsksOnceForTheRepaintThatKeepsIt)
+{
+    Scene scene (true);
+    RepaintRecorder desktop (scene.root);
+    desktop.paintDirty();
+    EXPECT_EQ (scene.panel.paints, 1);
+    EXPECT_EQ (scene.image().refreshCount(), 0);
+
+    // Asked for after firstKeepDelayMs, or later when other panels asked before it.
+    desktop.clear();
+    for (int waited = 0; waited < 5000 && scene.image().refreshCount() == 0; waited += 50)
+        desktop.run (50);
+    EXPECT_EQ (scene.image().refreshCount(), 1);
+    EXPECT_TRUE (scene.image().holdsPictureIn (currentTheme));
+    EXPECT_FALSE (desktop.asked.empty());
+
+    desktop.clear();
+    desktop.run (KeptComponentImage::firstKeepDelayMs + 300);
+    EXPECT_TRUE (desktop.asked.empty());
+    EXPECT_EQ (scene.panel.paints, 2);
 }
