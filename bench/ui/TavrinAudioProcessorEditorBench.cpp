@@ -121,12 +121,24 @@ namespace
         countLayers (state);
     }
 
-    /** A theme change and the full repaint after it: the editor is restyled from a
-        neighbouring theme into the one named, then painted whole (budget 16 ms). The third
-        argument says which theme was shown before it: 0, "back", the theme named was the one
-        shown just before (the musician going back and forth); 1, "seen", another theme was
-        shown in between. Both times its layers and the pages' pictures in it are still kept.
-        2, "first": nothing of it is kept, as on the first change into a theme. */
+    /** Paints the part of the editor inside area (editor units) into the image, as a window's
+        frame with that region dirty. */
+    void paintArea (TavrinAudioProcessorEditor& editor, juce::Image& image, juce::Rectangle<int> area)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (area);
+        editor.paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelAt (800, 400));
+    }
+
+    /** A theme change and the frame after it: the editor is restyled from a neighbouring
+        theme into the one named, then painted whole (budget 16 ms). The third argument says
+        which theme was shown before it: 0, "back", the theme named was the one shown just
+        before (the musician going back and forth); 1, "seen", another theme was shown in
+        between. Both times its layers and the pages' pictures in it are still kept. 2,
+        "first": nothing of it is kept, as on the first change into a theme. That frame shows
+        the old picture, and the frames after it paint the new theme a band each: "bands" is
+        their number, "band_max_ms" the longest and "bands_ms" all of them, per change. */
     void BM_EditorThemeChange (benchmark::State& state)
     {
         const auto theme = (int) state.range (1), other = (theme + 1) % 4, between = (theme + 2) % 4;
@@ -134,7 +146,8 @@ namespace
         EditorRig rig (theme, (int) state.range (0));
         auto& editor = rig.editor;
         auto image = rig.wholeImage();
-        double restyleSeconds = 0.0;
+        double restyleSeconds = 0.0, bandSeconds = 0.0, longestBand = 0.0;
+        int bands = 0;
 
         for (auto _ : state)
         {
@@ -142,16 +155,20 @@ namespace
             if (kept > 0)
             {
                 editor.setTheme (between);
+                editor.changePreview.finish();
                 paintWhole (editor, image);
             }
             editor.setTheme (other);
+            editor.changePreview.finish();
             paintWhole (editor, image);
             if (kept > 1)
             {
                 LayerCache::clear();
-                // As a window's: the frame after goes straight through and lets the next
-                // full paint, the change's, make the new pictures.
+                // As a window at rest: the first full paint goes straight through, the next
+                // (which the window asks for itself) keeps the pages' pictures, and the
+                // change takes its old picture from them.
                 releaseKeptPictures (editor.root);
+                paintWhole (editor, image);
                 paintWhole (editor, image);
             }
             state.ResumeTiming();
@@ -159,9 +176,32 @@ namespace
             editor.setTheme (theme);
             restyleSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
             paintWhole (editor, image);
+
+            state.PauseTiming();
+            while (editor.changePreview.isShowing())
+            {
+                const auto top = editor.changePreview.revealedRows();
+                editor.changePreview.nextBand();
+                const auto band = editor.getLocalArea (&editor.root, editor.root.getLocalBounds().withTop (top).withBottom (editor.changePreview.revealedRows()));
+                if (band.isEmpty())
+                    continue;
+                const auto bandStart = std::chrono::steady_clock::now();
+                paintArea (editor, image, band);
+                const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - bandStart).count();
+                bandSeconds += seconds;
+                longestBand = std::max (longestBand, seconds);
+                ++bands;
+            }
+            // The pages keep their pictures a little after the last band, as in a window.
+            paintWhole (editor, image);
+            state.ResumeTiming();
         }
-        // The restyle alone (colours, fonts and layout of every component), before the paint.
+        // The change before its paint: the restyle (colours, fonts and layout of every
+        // component) and, into a theme not kept, the old picture taken first.
         state.counters["restyle_ms"] = 1000.0 * restyleSeconds / (double) state.iterations();
+        state.counters["bands"] = (double) bands / (double) state.iterations();
+        state.counters["bands_ms"] = 1000.0 * bandSeconds / (double) state.iterations();
+        state.counters["band_max_ms"] = 1000.0 * longestBand;
         // The pages' and panels' pictures kept, in every theme shown.
         state.counters["kept_MB"] = (double) keptPictureBytes (editor.root) / (1024.0 * 1024.0);
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (other) + " -> " + std::to_string (theme)
@@ -192,7 +232,7 @@ namespace
         {
             state.PauseTiming();
             editor.setInterfaceScale (1.0f);
-            editor.scalePreview.finish();
+            editor.changePreview.finish();
             // The frames before the change, on screen: their layers are kept, cold or warm.
             if (cold)
                 LayerCache::clear();
@@ -203,7 +243,7 @@ namespace
             paintWhole (editor, image);
             state.PauseTiming();
             const auto start = std::chrono::steady_clock::now();
-            editor.scalePreview.finish();
+            editor.changePreview.finish();
             paintWhole (editor, image);
             sharpSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
             state.ResumeTiming();

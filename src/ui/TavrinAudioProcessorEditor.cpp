@@ -77,6 +77,19 @@ namespace
         return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
     }
 
+    /** True when every showing component under c that keeps its pictures holds one in theme. */
+    bool picturesKeptIn (const juce::Component& c, int theme)
+    {
+        if (! c.isVisible())
+            return true;
+        if (auto* kept = dynamic_cast<const KeptComponentImage*> (c.getCachedComponentImage()); kept != nullptr && ! kept->holdsPictureIn (theme))
+            return false;
+        for (auto* child : c.getChildren())
+            if (! picturesKeptIn (*child, theme))
+                return false;
+        return true;
+    }
+
     void repaintTree (juce::Component& c)
     {
         c.repaint();
@@ -295,6 +308,9 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
                                                               &globalPage, &keyboard, &clipKeys, &arpKeys, &wheelsPanel,
                                                               &keyboardBar, &voicingPanel, &presetBar, &presetBrowser })
         KeptComponentImage::keep (*c);
+    // A scale or theme change painted band by band drew the pages straight through: they keep
+    // their pictures a little after the last band.
+    changePreview.onFinished = [this] { KeptComponentImage::keepShowingSoon (root); };
 
     root.addMouseListener (this, true);
     valueEntryTarget = &root;
@@ -591,13 +607,13 @@ void TavrinAudioProcessorEditor::updateLaunchStrips()
 //==============================================================================
 void TavrinAudioProcessorEditor::setInterfaceScale (float s)
 {
-    auto before = s != currentScale ? scalePreview.pictureBeforeChange() : juce::Image();
+    auto before = s != currentScale ? changePreview.pictureBeforeChange() : juce::Image();
     currentScale = s;
     sizeBox.setText (juce::String (juce::roundToInt (s * 100.0f)) + "%", juce::dontSendNotification);
     processor.apvts.state.setProperty ("uiScale", (double) s, nullptr);
     root.setTransform (juce::AffineTransform::scale (s));
     setBounds (getX(), getY(), juce::roundToInt ((float) canvasWidth * s), juce::roundToInt ((float) canvasHeight * s));
-    scalePreview.show (std::move (before));
+    changePreview.show (std::move (before));
 }
 
 //==============================================================================
@@ -750,16 +766,23 @@ void TavrinAudioProcessorEditor::handleThemeMenuResult (juce::Component::SafePoi
 void TavrinAudioProcessorEditor::setTheme (int theme)
 {
     const auto previous = currentTheme;
+    // Into a theme none of whose pictures are kept, every page, panel and themed layer is
+    // drawn anew: several frames' work in the textured themes. The window then shows its old
+    // picture for a frame and the new theme a band per frame, from the top.
+    auto before = theme != previous && ! picturesKeptIn (root, theme) ? changePreview.pictureBeforeChange() : juce::Image();
     selectThemePalette (theme);
     // The pages' pictures of the theme left stay valid for it: a change back copies them.
     std::optional<KeptComponentImage::ThemeChange> change;
     if (currentTheme != previous)
         change.emplace();
+    // The whole window first: a window merges every component's repaint that follows into
+    // it at once, where a list of a thousand small areas would be merged area by area.
+    repaint();
     lookAndFeel.applyTheme();
     sendLookAndFeelChange();
     layout();
     repaintTree (root);
-    repaint();
+    changePreview.show (std::move (before));
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/look/ScaleChangePreview.h"
+#include "ui/look/ChangePreview.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/fx/FxPage.h"
@@ -122,7 +122,7 @@ public:
 
     /** Applies a scale: size box text, "uiScale", the root's transform and the editor's size.
         A window already painted shows its old picture stretched for a first frame, then the
-        new scale a band at a time (scalePreview). */
+        new scale a band at a time (changePreview). */
     void setInterfaceScale (float scale);
 
     /** Applies the user preferences: tooltips, shortcuts, keyboard focus, slider settings. */
@@ -135,7 +135,9 @@ public:
     /** What choosing a theme menu item does; 0 = dismissed. Static so that the asynchronous
         menu can hand in an editor that no longer exists (null). */
     static void handleThemeMenuResult (juce::Component::SafePointer<TavrinAudioProcessorEditor> editor, int result);
-    /** Restyles this editor in a theme (0 .. 3); saves nothing. */
+    /** Restyles this editor in a theme (0 .. 3); saves nothing. Into a theme whose pictures
+        are not kept, a window already painted shows its old picture for a frame, then the new
+        theme a band at a time (changePreview). */
     void setTheme (int theme);
 
     /** A weak pointer to this editor, as the theme menu's result handler holds it. */
@@ -167,7 +169,7 @@ public:
     TavrinLookAndFeel lookAndFeel;
     HoverTooltips tooltips { *this, 600 };
     Root root;
-    ScaleChangePreview& scalePreview = ScaleChangePreview::attach (root);
+    ChangePreview& changePreview = ChangePreview::attach (root);
     float currentScale = 1.0f;
     juce::ComboBox sizeBox;
     ResizeGrip resizeGrip { *this };

@@ -42,17 +42,30 @@ TavrinAudioProcessorEditor& openAndSettle (EditorFixture& f)
     return editor;
 }
 
+/** Paints the bands of a scale or theme change until none of the old picture is left, then
+    the full paint that keeps the pages' pictures (a window asks for it a little later). */
+void paintBands (TavrinAudioProcessorEditor& editor)
+{
+    for (int frames = 0; frames < 200 && editor.changePreview.isShowing(); ++frames)
+    {
+        editor.changePreview.nextBand();
+        paintWhole (editor);
+    }
+    ASSERT_FALSE (editor.changePreview.isShowing());
+    paintWhole (editor);
+}
+
 /** Expects picture to be what a fresh editor from the fixture paints. Both are second frames:
     the first full paint of a kept picture draws straight through, the next copies what it
     kept, which may differ in the last bits of an edge. */
-void expectFreshEditorsPicture (EditorFixture& fresh, const juce::Image& picture)
+void expectFreshEditorsPicture (EditorFixture& fresh, const juce::Image& picture, int tolerance = 0)
 {
     auto& freshEditor = fresh.open();
     paintWhole (freshEditor);
     const auto expected = paintWhole (freshEditor);
 
     ASSERT_EQ (picture.getBounds(), expected.getBounds());
-    EXPECT_EQ (maxChannelDifference (picture, expected), 0);
+    EXPECT_LE (maxChannelDifference (picture, expected), tolerance);
 }
 
 juce::String listOf (const std::map<juce::String, int>& owners)
@@ -255,13 +268,13 @@ TEST (EditorRepaint, BackInAThemeShownBeforeTheWindowShowsWhatChangedMeanwhile)
         EditorFixture f ("theme-back", 3);
         auto& editor = openAndSettle (f);
         editor.setTheme (1);
-        paintWhole (editor);
-        paintWhole (editor);
+        paintBands (editor);
         turn (f.processor);
         paintWhole (editor);
         editor.setTheme (0);
-        paintWhole (editor);
+        paintBands (editor);
         editor.setTheme (3);
+        EXPECT_FALSE (editor.changePreview.isShowing());
         back = paintWhole (editor);
     }
 
@@ -281,14 +294,8 @@ TEST (EditorRepaint, AfterAScaleChangeTheBandsEndInTheFreshEditorsPicture)
 
         editor.setInterfaceScale (1.5f);
         paintWhole (editor);
-        ASSERT_TRUE (editor.scalePreview.isShowing());
-        for (int frames = 0; frames < 200 && editor.scalePreview.isShowing(); ++frames)
-        {
-            editor.scalePreview.nextBand();
-            paintWhole (editor);
-        }
-        ASSERT_FALSE (editor.scalePreview.isShowing());
-        paintWhole (editor);
+        ASSERT_TRUE (editor.changePreview.isShowing());
+        paintBands (editor);
         banded = paintWhole (editor);
     }
 
@@ -296,4 +303,46 @@ TEST (EditorRepaint, AfterAScaleChangeTheBandsEndInTheFreshEditorsPicture)
     EditorFixture fresh ("scale-fresh", 3);
     fresh.state().setProperty ("uiScale", 1.5, nullptr);
     expectFreshEditorsPicture (fresh, banded);
+}
+
+// The first change into a theme shows the old picture for a frame, then the new theme band by
+// band from the top, ending in what an editor opened in that theme paints. Back in the theme
+// before, whose pictures are kept, the change is painted at once.
+TEST (EditorRepaint, AFirstThemeChangeShowsTheOldPictureThenBandsIntoTheNewTheme)
+{
+    juce::Image banded;
+    {
+        EditorFixture f ("theme-bands", 3);
+        auto& editor = openAndSettle (f);
+        const auto before = paintWhole (editor);
+
+        editor.setTheme (1);
+        ASSERT_TRUE (editor.changePreview.isShowing());
+        EXPECT_EQ (maxChannelDifference (paintWhole (editor), before), 0);
+
+        editor.changePreview.nextBand();
+        const auto rows = editor.changePreview.revealedRows();
+        ASSERT_GT (rows, 0);
+        ASSERT_LT (rows, editor.getHeight() / 2);
+        const auto firstBand = paintWhole (editor);
+        const auto row = [] (const juce::Image& image, int y) { return image.getClippedImage ({ 0, y, image.getWidth(), 1 }); };
+        EXPECT_GT (maxChannelDifference (row (firstBand, rows / 2), row (before, rows / 2)), 0);
+        EXPECT_EQ (maxChannelDifference (row (firstBand, editor.getHeight() - 2), row (before, editor.getHeight() - 2)), 0);
+
+        paintBands (editor);
+        banded = paintWhole (editor);
+
+        editor.setTheme (3);
+        EXPECT_FALSE (editor.changePreview.isShowing());
+        EXPECT_EQ (maxChannelDifference (paintWhole (editor), before), 0);
+        editor.setTheme (1);
+        EXPECT_FALSE (editor.changePreview.isShowing());
+    }
+
+    // Restyled from theme 3, the displays' buttons on the OSC page differ from a fresh
+    // editor's by a level or two, with or without bands; a band left out or painted in the
+    // old theme differs by far more.
+    LayerCache::clear();
+    EditorFixture fresh ("theme-bands-fresh", 1);
+    expectFreshEditorsPicture (fresh, banded, 2);
 }

@@ -1,13 +1,17 @@
 // The editor in a real window on an X display: mouse-ups anywhere reach the undo history, a
-// tab click switches the page without an undo step, and the grip resizes the window.
+// tab click switches the page without an undo step, the grip resizes the window, and a theme
+// change is painted in bands only the first time.
 // Run by the x11 test entry; skipped without a display.
 
 #include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
+#include "ui/look/KeptComponentImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -76,9 +80,9 @@ TEST (TavrinAudioProcessorEditorX11, GripDragResizesTheWindowAndDoubleClickRetur
     EXPECT_EQ (f.editor->getWidth(), juce::roundToInt (1600.0f * f.editor->currentScale));
     EXPECT_EQ (f.editor->getPeer()->getBounds().getWidth(), f.editor->getWidth());
     // The old picture shown stretched over the new size gives way to the new one, band by band.
-    for (int waited = 0; waited < 3000 && f.editor->scalePreview.isShowing(); waited += 50)
+    for (int waited = 0; waited < 3000 && f.editor->changePreview.isShowing(); waited += 50)
         pump (50);
-    EXPECT_FALSE (f.editor->scalePreview.isShowing());
+    EXPECT_FALSE (f.editor->changePreview.isShowing());
 
     // The grip moved with the window: find it anew, in window pixels.
     const auto moved = f.editor->getLocalArea (&f.editor->root, f.editor->resizeGrip.getBounds()).getCentre();
@@ -88,4 +92,42 @@ TEST (TavrinAudioProcessorEditorX11, GripDragResizesTheWindowAndDoubleClickRetur
     pump (300);
     EXPECT_FLOAT_EQ (f.editor->currentScale, 1.0f);
     EXPECT_EQ (f.editor->getWidth(), 1600);
+}
+
+// In a window at rest the pages keep their pictures without being repainted: a first change
+// into another theme shows the old picture and then the new theme band by band; a little
+// after the last band the pages keep their pictures in it, and going back and forth between
+// the two themes repaints at once, with no bands.
+TEST (TavrinAudioProcessorEditorX11, AFirstThemeChangeIsPaintedInBandsAndAChangeBackAtOnce)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    EditorFixture f ("x11theme", 3);
+    OnScreen screen (f.open());
+    auto& editor = *f.editor;
+    // Every page and panel showing holds a picture in the theme.
+    const std::function<bool (juce::Component&, int)> keeps = [&] (juce::Component& c, int theme)
+    {
+        if (! c.isVisible())
+            return true;
+        if (auto* kept = dynamic_cast<KeptComponentImage*> (c.getCachedComponentImage()); kept != nullptr && ! kept->holdsPictureIn (theme))
+            return false;
+        const auto& children = c.getChildren();
+        return std::all_of (children.begin(), children.end(), [&] (juce::Component* child) { return keeps (*child, theme); });
+    };
+    const auto allKeep = [&] (int theme) { return keeps (editor.root, theme); };
+
+    ASSERT_TRUE (GuiTest::waitUntil ([&] { return allKeep (3); }, 300));
+    editor.setTheme (1);
+    EXPECT_TRUE (editor.changePreview.isShowing());
+    EXPECT_TRUE (GuiTest::waitUntil ([&] { return ! editor.changePreview.isShowing(); }, 300));
+    EXPECT_TRUE (GuiTest::waitUntil ([&] { return allKeep (1); }, 300));
+
+    for (const auto theme : { 3, 1 })
+    {
+        editor.setTheme (theme);
+        EXPECT_FALSE (editor.changePreview.isShowing()) << theme;
+        pump (50);
+    }
 }

@@ -1,4 +1,4 @@
-#include "ui/look/ScaleChangePreview.h"
+#include "ui/look/ChangePreview.h"
 
 #include <cmath>
 #include <cstring>
@@ -39,21 +39,21 @@ void stretchRows (const juce::Image::BitmapData& from, juce::Image::BitmapData& 
 }
 } // namespace
 
-ScaleChangePreview::ScaleChangePreview (juce::Component& c) noexcept : owner (c) {}
+ChangePreview::ChangePreview (juce::Component& c) noexcept : owner (c) {}
 
-ScaleChangePreview::~ScaleChangePreview()
+ChangePreview::~ChangePreview()
 {
     stopTimer();
 }
 
-ScaleChangePreview& ScaleChangePreview::attach (juce::Component& c)
+ChangePreview& ChangePreview::attach (juce::Component& c)
 {
-    auto* preview = new ScaleChangePreview (c);
+    auto* preview = new ChangePreview (c);
     c.setCachedComponentImage (preview);
     return *preview;
 }
 
-juce::Image ScaleChangePreview::pictureBeforeChange()
+juce::Image ChangePreview::pictureBeforeChange()
 {
     if (picture.isValid())
         return picture;
@@ -70,19 +70,19 @@ juce::Image ScaleChangePreview::pictureBeforeChange()
     return before;
 }
 
-void ScaleChangePreview::show (juce::Image newPicture)
+void ChangePreview::show (juce::Image newPicture)
 {
     if (! newPicture.isValid() || owner.getHeight() <= 0)
         return;
     picture = std::move (newPicture);
     revealed = 0;
-    bandRows = juce::jmax (1, owner.getHeight() / 8);
+    bandRows = juce::jmax (1, owner.getHeight() / 16);
     bandPainted = true;
     idleFrames = 0;
     startTimer (frameMs);
 }
 
-void ScaleChangePreview::finish()
+void ChangePreview::finish()
 {
     if (! picture.isValid())
         return;
@@ -90,9 +90,11 @@ void ScaleChangePreview::finish()
     releaseResources();
     if (! rest.isEmpty())
         owner.repaint (rest);
+    if (onFinished != nullptr)
+        onFinished();
 }
 
-void ScaleChangePreview::nextBand()
+void ChangePreview::nextBand()
 {
     if (! picture.isValid())
         return stopTimer();
@@ -112,7 +114,7 @@ void ScaleChangePreview::nextBand()
     owner.repaint (band);
 }
 
-void ScaleChangePreview::paint (juce::Graphics& g)
+void ChangePreview::paint (juce::Graphics& g)
 {
     paintedScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! picture.isValid())
@@ -133,11 +135,12 @@ void ScaleChangePreview::paint (juce::Graphics& g)
         const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
         if (! bandPainted)
         {
+            // The next band is as many rows as this band's time per row fits in the budget,
+            // at most half as many again.
             bandPainted = true;
-            if (ms < bandBudgetMs / 2.0)
-                bandRows = juce::jmin (bounds.getHeight(), bandRows * 2);
-            else if (ms > bandBudgetMs * 2.0)
-                bandRows = juce::jmax (juce::jmax (1, bounds.getHeight() / 32), bandRows / 2);
+            const auto fitting = (double) bandRows * bandBudgetMs / juce::jmax (0.1, ms);
+            bandRows = juce::jlimit (juce::jmax (1, bounds.getHeight() / 64), juce::jmax (1, bounds.getHeight()),
+                                     (int) juce::jmin (fitting, 1.5 * (double) bandRows));
         }
     }
 
@@ -159,7 +162,7 @@ void ScaleChangePreview::paint (juce::Graphics& g)
     idleFrames = 0;
 }
 
-void ScaleChangePreview::drawStretched (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<int> device)
+void ChangePreview::drawStretched (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<int> device)
 {
     area = area.getIntersection (device);
     if (area.isEmpty())
@@ -193,19 +196,19 @@ void ScaleChangePreview::drawStretched (juce::Graphics& g, juce::Rectangle<int> 
     }
 }
 
-bool ScaleChangePreview::invalidateAll()
+bool ChangePreview::invalidateAll()
 {
     // The whole picture changes (a theme, a page): the old one has nothing left to show.
     releaseResources();
     return true;
 }
 
-bool ScaleChangePreview::invalidate (const juce::Rectangle<int>&)
+bool ChangePreview::invalidate (const juce::Rectangle<int>&)
 {
     return true;
 }
 
-void ScaleChangePreview::releaseResources()
+void ChangePreview::releaseResources()
 {
     picture = {};
     strip = {};

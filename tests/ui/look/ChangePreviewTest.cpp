@@ -1,4 +1,4 @@
-#include "ui/look/ScaleChangePreview.h"
+#include "ui/look/ChangePreview.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct Window
 {
     juce::Component top, content;
     Fill fill;
-    ScaleChangePreview& preview = ScaleChangePreview::attach (content);
+    ChangePreview& preview = ChangePreview::attach (content);
 
     Window()
     {
@@ -55,7 +55,7 @@ struct Window
 };
 } // namespace
 
-TEST (ScaleChangePreview, TheFirstFrameStretchesTheOldPictureWithoutPaintingBeneathIt)
+TEST (ChangePreview, TheFirstFrameStretchesTheOldPictureWithoutPaintingBeneathIt)
 {
     Window w;
     w.changeScale();
@@ -74,7 +74,7 @@ TEST (ScaleChangePreview, TheFirstFrameStretchesTheOldPictureWithoutPaintingBene
 
 // Band by band from the top, the new picture replaces the old one, each band only once the
 // one before it was painted, until none of the old one is left.
-TEST (ScaleChangePreview, BandsReplaceTheOldPictureFromTheTop)
+TEST (ChangePreview, BandsReplaceTheOldPictureFromTheTop)
 {
     Window w;
     w.changeScale();
@@ -100,7 +100,7 @@ TEST (ScaleChangePreview, BandsReplaceTheOldPictureFromTheTop)
     EXPECT_EQ (frame.getPixelAt (197, 117), juce::Colours::green);
 }
 
-TEST (ScaleChangePreview, EndsOnAWholeRepaintAndWhenNothingPaints)
+TEST (ChangePreview, EndsOnAWholeRepaintAndWhenNothingPaints)
 {
     {
         Window w;
@@ -125,7 +125,7 @@ TEST (ScaleChangePreview, EndsOnAWholeRepaintAndWhenNothingPaints)
 
 // The first frame takes each pixel from the old pixel its centre falls on, at whole and
 // fractional scales, across the strips the stretch is drawn in (88 rows at 200 %).
-TEST (ScaleChangePreview, TheStretchTakesEachPixelFromTheOldPixelBeneathItsCentre)
+TEST (ChangePreview, TheStretchTakesEachPixelFromTheOldPixelBeneathItsCentre)
 {
     /** Each pixel in its own colour: red and green say where it is. */
     struct Coordinates : juce::Component
@@ -147,7 +147,7 @@ TEST (ScaleChangePreview, TheStretchTakesEachPixelFromTheOldPixelBeneathItsCentr
         constexpr int width = 48, height = 44;
         juce::Component top, content;
         Coordinates pixels;
-        auto& preview = ScaleChangePreview::attach (content);
+        auto& preview = ChangePreview::attach (content);
         top.setBounds (0, 0, width, height);
         top.addAndMakeVisible (content);
         content.setBounds (0, 0, width, height);
