@@ -8,6 +8,34 @@ DragComboBox::DragComboBox()
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
 
+void DragComboBox::lookAndFeelChanged()
+{
+    juce::Label* label = nullptr;
+    for (auto* child : getChildren())
+        if (auto* l = dynamic_cast<juce::Label*> (child))
+            label = l;
+    if (&getLookAndFeel() != styledWith || label == nullptr)
+    {
+        styledWith = &getLookAndFeel();
+        return juce::ComboBox::lookAndFeelChanged();
+    }
+
+    // The colours juce::ComboBox gives the label it makes.
+    repaint();
+    label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    label->setColour (juce::Label::textColourId, findColour (juce::ComboBox::textColourId));
+    label->setColour (juce::TextEditor::textColourId, findColour (juce::ComboBox::textColourId));
+    label->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    label->setColour (juce::TextEditor::highlightColourId, findColour (juce::TextEditor::highlightColourId));
+    label->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    resized();
+}
+
+void DragComboBox::colourChanged()
+{
+    lookAndFeelChanged();
+}
+
 std::vector<int> DragComboBox::selectableIds()
 {
     std::vector<int> ids;

@@ -6,3 +6,31 @@ double SnapSlider::snapValue (double attemptedValue, DragMode dragMode)
         return attemptedValue;
     return snapFunction (attemptedValue, getValue(), dragMode != notDragging);
 }
+
+void SnapSlider::lookAndFeelChanged()
+{
+    auto& lf = getLookAndFeel();
+    juce::Label* box = nullptr;
+    for (auto* child : getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+
+    const BoxStyle now { &lf, getSliderStyle(), getTextBoxPosition(), isTextBoxEditable(), getTextBoxWidth(), getTextBoxHeight() };
+    if (now != madeFor || box == nullptr || now.style == IncDecButtons)
+    {
+        madeFor = now;
+        return juce::Slider::lookAndFeelChanged();
+    }
+
+    // The colours a box made now would have, taken from one that is never shown.
+    const std::unique_ptr<juce::Label> fresh (lf.createSliderTextBox (*this));
+    if (fresh == nullptr)
+        return juce::Slider::lookAndFeelChanged();
+    for (const auto id : { (int) juce::Label::textColourId, (int) juce::Label::backgroundColourId, (int) juce::Label::outlineColourId,
+                           (int) juce::TextEditor::textColourId, (int) juce::TextEditor::backgroundColourId,
+                           (int) juce::TextEditor::outlineColourId, (int) juce::TextEditor::highlightColourId })
+        box->setColour (id, fresh->findColour (id));
+    setComponentEffect (lf.getSliderEffect (*this));
+    resized();
+    repaint();
+}

@@ -17,6 +17,25 @@ public:
 
     double snapValue (double attemptedValue, DragMode dragMode) override;
 
+    /** A change of the same look-and-feel (a theme change) restyles the value box in place,
+        with the colours a box made afresh would take. A new look-and-feel, slider style or
+        text box style, or a slider without a box, goes through juce::Slider's, which makes a
+        new box. In a window every child
+        removed, added or moved asks the X server whether the window is minimised, a round trip
+        each: made afresh, the boxes of a page's knobs took most of a theme change's time. */
+    void lookAndFeelChanged() override;
+
 private:
+    /** What the value box was last made for: a change of any of it makes a new one. */
+    struct BoxStyle
+    {
+        juce::LookAndFeel* lookAndFeel = nullptr;
+        SliderStyle style {};
+        TextEntryBoxPosition position {};
+        bool editable = false;
+        int width = 0, height = 0;
+        bool operator== (const BoxStyle&) const = default;
+    };
+    BoxStyle madeFor;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapSlider)
 };

@@ -1,6 +1,8 @@
 #include "ui/widgets/DragComboBox.h"
 
 #include "WidgetsTestKit.h"
+#include "ui/look/TavrinLookAndFeel.h"
+#include "ui/look/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +99,36 @@ TEST_F (DragComboBoxFixture, DisabledBoxOrParentIgnoresDragsAndClicks)
     release (40, 10);
     EXPECT_EQ (box.getSelectedId(), 1);
     EXPECT_EQ (box.popups, 0);
+}
+
+// A theme change restyles the text label in place, in the new theme's colours.
+TEST (DragComboBox, AThemeChangeRestylesTheLabelInPlace)
+{
+    const ScopedTheme restore (0);
+    TavrinLookAndFeel lf;
+    DragComboBox box;
+    box.setLookAndFeel (&lf);
+    box.setBounds (0, 0, 120, 24);
+    box.addItem ("One", 1);
+    box.setSelectedId (1, juce::dontSendNotification);
+    const auto labelIn = [] (juce::Component& c) -> juce::Label* {
+        for (auto* child : c.getChildren())
+            if (auto* l = dynamic_cast<juce::Label*> (child))
+                return l;
+        return nullptr;
+    };
+    auto* label = labelIn (box);
+    ASSERT_NE (label, nullptr);
+    label->getProperties().set ("marked", true);
+
+    const auto text = label->findColour (juce::Label::textColourId);
+    selectThemePalette (2);
+    lf.applyTheme();
+    box.sendLookAndFeelChange();
+    ASSERT_EQ (labelIn (box), label);
+    EXPECT_TRUE (label->getProperties().contains ("marked"));
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), box.findColour (juce::ComboBox::textColourId));
+    EXPECT_NE (label->findColour (juce::Label::textColourId), text);
+    EXPECT_EQ (label->getText(), "One");
+    box.setLookAndFeel (nullptr);
 }
