@@ -63,7 +63,12 @@ juce::Image ChangePreview::pictureBeforeChange()
     // frame are found again: this costs about a frame with nothing changed. The owner covers
     // its bounds, so the picture needs no alpha.
     const auto size = (owner.getLocalBounds().toFloat() * paintedScale).getSmallestIntegerContainer();
-    juce::Image before (juce::Image::RGB, juce::jmax (1, size.getWidth()), juce::jmax (1, size.getHeight()), true);
+    const auto width = juce::jmax (1, size.getWidth()), height = juce::jmax (1, size.getHeight());
+    // The last change's picture, when no one else holds it, is painted over: a window-sized
+    // image of fresh memory takes its first touch of every page, slower than the painting.
+    auto before = std::move (spare);
+    if (! (before.isValid() && before.getWidth() == width && before.getHeight() == height && before.getReferenceCount() == 1))
+        before = juce::Image (juce::Image::RGB, width, height, true);
     juce::Graphics g (before);
     g.addTransform (juce::AffineTransform::scale (paintedScale));
     owner.paintEntireComponent (g, true);
@@ -210,6 +215,8 @@ bool ChangePreview::invalidate (const juce::Rectangle<int>&)
 
 void ChangePreview::releaseResources()
 {
+    if (picture.isValid())
+        spare = std::move (picture);
     picture = {};
     strip = {};
     revealed = 0;

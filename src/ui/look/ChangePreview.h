@@ -66,6 +66,7 @@ private:
 
     juce::Component& owner;
     juce::Image picture;
+    juce::Image spare;           ///< the last picture shown, painted over by the next change
     juce::Image strip;           ///< a few rows of the picture stretched to the device's pixels
     std::vector<int> columns;    ///< the source column of each device column
     static constexpr int stripRows = 64;
