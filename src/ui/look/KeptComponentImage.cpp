@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <utility>
 
 namespace
@@ -40,7 +41,6 @@ size_t bytesOf (const juce::Image& image)
 } // namespace
 
 int KeptComponentImage::themeChanges = 0;
-juce::uint32 KeptComponentImage::nextKeepDue = 0;
 size_t KeptComponentImage::otherThemesBytes = 0;
 
 KeptComponentImage::ThemeChange::ThemeChange() noexcept
@@ -199,6 +199,52 @@ bool KeptComponentImage::invalidate (const juce::Rectangle<int>& area)
     return true;
 }
 
+/** The components waiting for the repaint that keeps their picture, asked for one at a
+    time: the first firstKeepDelayMs after the queue starts, each next keepSpacingMs after the
+    one before. A component gone, or no longer wanting it, is passed over at once, so that it
+    takes no one's turn. Made when the first component joins and deleted when the last has
+    had its turn. */
+class KeptComponentImage::KeepQueue final : private juce::Timer
+{
+public:
+    static void add (juce::Component& c)
+    {
+        if (instance == nullptr)
+            instance = new KeepQueue();
+        instance->waiting.emplace_back (&c);
+        if (! instance->isTimerRunning())
+            instance->startTimer (firstKeepDelayMs);
+    }
+
+private:
+    void timerCallback() override
+    {
+        while (! waiting.empty())
+        {
+            const auto next = waiting.front();
+            waiting.pop_front();
+            auto* kept = next != nullptr ? dynamic_cast<KeptComponentImage*> (next->getCachedComponentImage()) : nullptr;
+            if (kept == nullptr)
+                continue;
+            kept->keepAsked = false;
+            if (kept->keepNextPaint && kept->kept.image.isNull())
+            {
+                next->repaint();
+                startTimer (keepSpacingMs);
+                return;
+            }
+        }
+        stopTimer();
+        instance = nullptr;
+        delete this;
+    }
+
+    std::deque<juce::Component::SafePointer<juce::Component>> waiting;
+    static KeepQueue* instance;
+};
+
+KeptComponentImage::KeepQueue* KeptComponentImage::KeepQueue::instance = nullptr;
+
 void KeptComponentImage::keepSoon()
 {
     // A window at rest repaints only what moves, so without this a page would show for hours
@@ -208,23 +254,7 @@ void KeptComponentImage::keepSoon()
     if (keepAsked)
         return;
     keepAsked = true;
-    // Due keepSpacingMs after the last one asked for, and never sooner than firstKeepDelayMs.
-    const auto now = juce::Time::getMillisecondCounter();
-    const auto lastDueIn = (juce::int32) (nextKeepDue - now);
-    nextKeepDue = lastDueIn + keepSpacingMs < firstKeepDelayMs ? now + (juce::uint32) firstKeepDelayMs
-                                                                : nextKeepDue + (juce::uint32) keepSpacingMs;
-    juce::Component::SafePointer<juce::Component> safe (&owner);
-    juce::Timer::callAfterDelay ((int) (nextKeepDue - now), [safe]
-    {
-        if (safe == nullptr)
-            return;
-        if (auto* kept = dynamic_cast<KeptComponentImage*> (safe->getCachedComponentImage()))
-        {
-            kept->keepAsked = false;
-            if (kept->keepNextPaint && kept->kept.image.isNull())
-                safe->repaint();
-        }
-    });
+    KeepQueue::add (owner);
 }
 
 void KeptComponentImage::keepShowingSoon (juce::Component& c)

@@ -96,8 +96,8 @@ private:
     void recountOtherThemes() noexcept;
     int refreshes = 0;
     static int themeChanges;
-    static juce::uint32 nextKeepDue;   ///< when the keeping repaint asked for last is due
-    bool keepAsked = false;            ///< a keeping repaint is asked for and not yet due
+    class KeepQueue;
+    bool keepAsked = false;   ///< waiting in the queue for the repaint that keeps the picture
     void keepSoon();
     bool keepNextPaint = false;   ///< a full paint was drawn straight through: the next keeps it
 };
