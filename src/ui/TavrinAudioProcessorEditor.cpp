@@ -77,19 +77,6 @@ namespace
         return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
     }
 
-    /** True when every showing component under c that keeps its pictures holds one in theme. */
-    bool picturesKeptIn (const juce::Component& c, int theme)
-    {
-        if (! c.isVisible())
-            return true;
-        if (auto* kept = dynamic_cast<const KeptComponentImage*> (c.getCachedComponentImage()); kept != nullptr && ! kept->holdsPictureIn (theme))
-            return false;
-        for (auto* child : c.getChildren())
-            if (! picturesKeptIn (*child, theme))
-                return false;
-        return true;
-    }
-
     void repaintTree (juce::Component& c)
     {
         c.repaint();
@@ -769,7 +756,7 @@ void TavrinAudioProcessorEditor::setTheme (int theme)
     // Into a theme none of whose pictures are kept, every page, panel and themed layer is
     // drawn anew: several frames' work in the textured themes. The window then shows its old
     // picture for a frame and the new theme a band per frame, from the top.
-    auto before = theme != previous && ! picturesKeptIn (root, theme) ? changePreview.pictureBeforeChange() : juce::Image();
+    auto before = theme != previous && ! KeptComponentImage::showingHoldPicturesIn (root, theme) ? changePreview.pictureBeforeChange() : juce::Image();
     selectThemePalette (theme);
     // The pages' pictures of the theme left stay valid for it: a change back copies them.
     std::optional<KeptComponentImage::ThemeChange> change;

@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <functional>
 
 namespace
 {
@@ -107,16 +105,7 @@ TEST (TavrinAudioProcessorEditorX11, AFirstThemeChangeIsPaintedInBandsAndAChange
     OnScreen screen (f.open());
     auto& editor = *f.editor;
     // Every page and panel showing holds a picture in the theme.
-    const std::function<bool (juce::Component&, int)> keeps = [&] (juce::Component& c, int theme)
-    {
-        if (! c.isVisible())
-            return true;
-        if (auto* kept = dynamic_cast<KeptComponentImage*> (c.getCachedComponentImage()); kept != nullptr && ! kept->holdsPictureIn (theme))
-            return false;
-        const auto& children = c.getChildren();
-        return std::all_of (children.begin(), children.end(), [&] (juce::Component* child) { return keeps (*child, theme); });
-    };
-    const auto allKeep = [&] (int theme) { return keeps (editor.root, theme); };
+    const auto allKeep = [&] (int theme) { return KeptComponentImage::showingHoldPicturesIn (editor.root, theme); };
 
     ASSERT_TRUE (GuiTest::waitUntil ([&] { return allKeep (3); }, 300));
     editor.setTheme (1);

@@ -270,6 +270,16 @@ void KeptComponentImage::keepShowingSoon (juce::Component& c)
         keepShowingSoon (*child);
 }
 
+bool KeptComponentImage::showingHoldPicturesIn (const juce::Component& c, int theme)
+{
+    if (! c.isVisible())
+        return true;
+    if (auto* kept = dynamic_cast<const KeptComponentImage*> (c.getCachedComponentImage()); kept != nullptr && ! kept->holdsPictureIn (theme))
+        return false;
+    const auto& children = c.getChildren();
+    return std::all_of (children.begin(), children.end(), [theme] (const juce::Component* child) { return showingHoldPicturesIn (*child, theme); });
+}
+
 bool KeptComponentImage::holdsPictureIn (int theme) const noexcept
 {
     if (kept.theme == theme && kept.image.isValid())

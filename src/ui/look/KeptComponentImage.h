@@ -54,6 +54,10 @@ public:
         repaint drew (ChangePreview) was drawn straight through: this keeps it afterwards. */
     static void keepShowingSoon (juce::Component& c);
 
+    /** True when every showing component under c that keeps its picture holds one in theme:
+        a change into theme then copies them. */
+    static bool showingHoldPicturesIn (const juce::Component& c, int theme);
+
     /** True when a picture painted in theme is kept (up to date or not): a change into that
         theme copies what is still valid of it. */
     bool holdsPictureIn (int theme) const noexcept;

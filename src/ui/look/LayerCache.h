@@ -14,8 +14,8 @@
     it can touch, at the physical pixel scale of the target context. A large layer (a
     window's background, a big panel) is kept as strips of whole device rows, and a paint
     makes only the strips its clip touches: a repaint of a few rows, as the bands after a
-    theme or scale change are, does not wait for all of a full-window painter. Drawing with source-over
-    is associative, so compositing the finished layer gives the pixels the painter would have
+    theme or scale change are, does not wait for all of a full-window painter. Drawing
+    with source-over is associative, so compositing the finished layer gives the pixels the painter would have
     drawn directly (within rounding). Entries are keyed by everything the painter depends on,
     the bounds and the scale; the least recently used are dropped beyond maxEntries or
     maxBytes. Message thread only.

@@ -20,9 +20,9 @@ public:
     /** A change of the same look-and-feel (a theme change) restyles the value box in place,
         with the colours a box made afresh would take. A new look-and-feel, slider style or
         text box style, or a slider without a box, goes through juce::Slider's, which makes a
-        new box. In a window every child
-        removed, added or moved asks the X server whether the window is minimised, a round trip
-        each: made afresh, the boxes of a page's knobs took most of a theme change's time. */
+        new box. In a window every child removed, added or moved asks the X server whether the
+        window is minimised, a round trip each: made afresh, the boxes of a page's knobs took
+        most of a theme change's time. */
     void lookAndFeelChanged() override;
 
 private:
