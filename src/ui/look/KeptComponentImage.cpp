@@ -229,6 +229,9 @@ private:
             kept->keepAsked = false;
             if (kept->keepNextPaint && kept->kept.image.isNull())
             {
+                // Nothing changed: this only asks for a paint, and the pictures held in the
+                // other themes stay as valid as they were.
+                const ThemeChange unchanged;
                 next->repaint();
                 startTimer (keepSpacingMs);
                 return;

@@ -319,3 +319,44 @@ TEST (KeptComponentImage, AfterAFirstFullPaintThePanelAsksOnceForTheRepaintThatK
     EXPECT_TRUE (desktop.asked.empty());
     EXPECT_EQ (scene.panel.paints, 2);
 }
+
+// The repaint that keeps a picture changes nothing in the panel: after a theme change painted
+// in bands (each drawn straight through) and the repaint that keeps the new picture, a change
+// back still copies the old theme's picture.
+TEST (KeptComponentImage, TheRepaintThatKeepsAPictureLeavesThoseOfOtherThemesValid)
+{
+    const auto themeBefore = currentTheme;
+    selectThemePalette (0);
+    Scene scene (true);
+    RepaintRecorder desktop (scene.root);
+    const auto keptIn = [&] (int theme)
+    {
+        for (int waited = 0; waited < 5000 && ! scene.image().holdsPictureIn (theme); waited += 50)
+            desktop.run (50);
+        return scene.image().holdsPictureIn (theme);
+    };
+
+    desktop.paintDirty();
+    ASSERT_TRUE (keptIn (0));
+    selectThemePalette (1);
+    for (const auto band : { juce::Rectangle<int> (0, 0, 200, 50), juce::Rectangle<int> (0, 50, 200, 50) })
+    {
+        scene.root.repaint (band);
+        desktop.paintDirty();
+    }
+    KeptComponentImage::keepShowingSoon (scene.root);
+    ASSERT_TRUE (keptIn (1));
+
+    const auto paints = scene.panel.paints;
+    for (const auto theme : { 0, 1 })
+    {
+        {
+            const KeptComponentImage::ThemeChange change;
+            selectThemePalette (theme);
+            scene.panel.repaint();
+        }
+        desktop.paintDirty();
+        EXPECT_EQ (scene.panel.paints, paints) << theme;
+    }
+    selectThemePalette (themeBefore);
+}
