@@ -766,7 +766,7 @@ void TavrinAudioProcessorEditor::setTheme (int theme)
     // it at once, where a list of a thousand small areas would be merged area by area.
     repaint();
     lookAndFeel.applyTheme();
-    sendLookAndFeelChange();
+    restyler.restyle (*this);
     layout();
     repaintTree (root);
     changePreview.show (std::move (before));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/look/ChangePreview.h"
+#include "ui/look/DeferredRestyle.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/fx/FxPage.h"
@@ -201,6 +202,8 @@ public:
     VuMeterView vuMeter;
     PresetBrowser presetBrowser;
     std::unique_ptr<KeyboardFocusGuard> focusGuard;
+    /** A theme change restyles the page in view at once, the others as they are shown. */
+    DeferredRestyle restyler;
     bool browserOpen = false;
     int currentPage = 0;
 
