@@ -213,6 +213,7 @@ TEST (EditorRepaint, AnIdleLabFramePaintsOnlyTheStarfieldView)
 // A theme or scale change redraws what the pages kept, the hidden ones included when they
 // are shown: the first frame of a page shown after the change is the frame an editor opened
 // in the new theme and scale paints, pixel for pixel, with none of the themed layers kept.
+// Colours a component set on its children when made follow the change too.
 TEST (EditorRepaint, AfterAThemeOrScaleChangeAHiddenPageShowsLikeAFreshEditor)
 {
     struct Case
@@ -222,8 +223,11 @@ TEST (EditorRepaint, AfterAThemeOrScaleChangeAHiddenPageShowsLikeAFreshEditor)
         int page;
     };
 
+    // The OSC page (0) shows through the change: restyled in place, its layers may round
+    // differently from those a fresh editor makes, by a level or two.
     for (const auto [fromTheme, toTheme, fromScale, toScale, page] : { Case { 3, 1, 1.0f, 1.0f, 3 }, Case { 1, 2, 1.0f, 1.5f, 5 },
-                                                                       Case { 0, 3, 1.25f, 1.0f, 4 }, Case { 2, 0, 1.0f, 1.0f, 3 } })
+                                                                       Case { 0, 3, 1.25f, 1.0f, 4 }, Case { 2, 0, 1.0f, 1.0f, 3 },
+                                                                       Case { 2, 0, 1.0f, 1.0f, 5 }, Case { 2, 0, 1.0f, 1.0f, 0 } })
     {
         SCOPED_TRACE ("theme " + std::to_string (fromTheme) + " -> " + std::to_string (toTheme) + ", scale " + std::to_string (fromScale)
                       + " -> " + std::to_string (toScale) + ", page " + std::to_string (page));
@@ -250,7 +254,7 @@ TEST (EditorRepaint, AfterAThemeOrScaleChangeAHiddenPageShowsLikeAFreshEditor)
         EditorFixture fresh ("fresh-" + juce::String (toTheme), toTheme);
         fresh.state().setProperty ("uiScale", (double) toScale, nullptr);
         fresh.state().setProperty ("uiPage", page, nullptr);
-        expectFreshEditorsPicture (fresh, changed);
+        expectFreshEditorsPicture (fresh, changed, page == 0 ? 2 : 0);
     }
 }
 

@@ -67,6 +67,7 @@ GlobalPage::GlobalPage (TavrinAudioProcessor& p)
     buildVoiceControls();
     buildScalingControls();
     buildQualityControls();
+    lookAndFeelChanged();
 
     processor.addChangeListener (this);
     GlobalPrefs::broadcaster().addChangeListener (this);
@@ -128,19 +129,20 @@ void GlobalPage::buildPreferenceControls()
     addAndMakeVisible (mpeBendBox);
 }
 
+void GlobalPage::lookAndFeelChanged()
+{
+    for (auto* b : { &saveVoiceButton, &voicePresetButton, &tuningButton })
+        b->setColour (juce::TextButton::buttonColourId, themeFieldColour());
+}
+
 void GlobalPage::buildVoiceControls()
 {
-    const auto screen = themeFieldColour();
-
     saveVoiceButton.setTooltip ("Save this Voice Control setting");
     saveVoiceButton.onClick = [this] { saveVoicePreset(); };
     voicePresetButton.setTooltip ("Voice Control presets");
     voicePresetButton.onClick = [this] { showVoicePresetMenu(); };
     for (auto* b : { &saveVoiceButton, &voicePresetButton })
-    {
-        b->setColour (juce::TextButton::buttonColourId, screen);
         addAndMakeVisible (*b);
-    }
 
     for (int i = 0; i < 5; ++i)
     {
@@ -299,7 +301,6 @@ void GlobalPage::buildQualityControls()
     };
     addAndMakeVisible (tuningLock);
 
-    tuningButton.setColour (juce::TextButton::buttonColourId, themeFieldColour());
     tuningButton.setTooltip ("Microtuning: load a .tun / .scl file, or follow an MTS-ESP master");
     tuningButton.onClick = [this] { showTuningMenu(); };
     addAndMakeVisible (tuningButton);

@@ -46,6 +46,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** A theme change: the field buttons take the new theme's field colour. */
+    void lookAndFeelChanged() override;
 
     /** Stores the preferences with one change applied; the page has refreshed before this
         returns (the save broadcasts synchronously). */

@@ -30,15 +30,14 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
     typeParam = findParam ("Type");
     seqModeParam.parameter = processor.apvts.getParameter ("seqMode");
 
-    const auto controlOff = currentPalette.control.withAlpha ((juce::uint8) 0xd9);
     for (auto* button : { &view2DButton, &view3DButton })
     {
         button->setClickingTogglesState (true);
         button->setRadioGroupId (2000 + oscIndex);
         button->setColour (juce::TextButton::buttonOnColourId, baseColour);
-        button->setColour (juce::TextButton::buttonColourId, controlOff);
         addAndMakeVisible (*button);
     }
+    lookAndFeelChanged();
 
     const auto& state = processor.apvts.state;
     view3D = (bool) state.getProperty (viewKey ("View3D"), GlobalPrefs::get().prefDefault3D);
@@ -69,6 +68,12 @@ OscDisplay::~OscDisplay()
 }
 
 //==============================================================================
+void OscDisplay::lookAndFeelChanged()
+{
+    for (auto* button : { &view2DButton, &view3DButton })
+        button->setColour (juce::TextButton::buttonColourId, currentPalette.control.withAlpha ((juce::uint8) 0xd9));
+}
+
 void OscDisplay::resized()
 {
     auto r = getLocalBounds().reduced (6);

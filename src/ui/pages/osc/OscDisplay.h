@@ -69,6 +69,8 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** A theme change: the view buttons take the new theme's control colour. */
+    void lookAndFeelChanged() override;
 
     /** One frame at the frame clock's time. */
     void timerCallback() override;
