@@ -7,6 +7,13 @@ double SnapSlider::snapValue (double attemptedValue, DragMode dragMode)
     return snapFunction (attemptedValue, getValue(), dragMode != notDragging);
 }
 
+void SnapSlider::parentHierarchyChanged()
+{
+    juce::Slider::parentHierarchyChanged();
+    if (getParentComponent() != nullptr && &getLookAndFeel() != madeFor.lookAndFeel)
+        lookAndFeelChanged();
+}
+
 void SnapSlider::lookAndFeelChanged()
 {
     auto& lf = getLookAndFeel();

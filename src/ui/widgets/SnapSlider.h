@@ -25,6 +25,12 @@ public:
         most of a theme change's time. */
     void lookAndFeelChanged() override;
 
+    /** Moved under a parent with another look-and-feel (a knob added to the editor): JUCE
+        sends no look-and-feel change for that, so the box the old look-and-feel made would
+        stay until the first theme change, which would then make every box of the page anew
+        while it shows. The box is made for the new look-and-feel here, before it shows. */
+    void parentHierarchyChanged() override;
+
 private:
     /** What the value box was last made for: a change of any of it makes a new one. */
     struct BoxStyle

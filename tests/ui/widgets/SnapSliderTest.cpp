@@ -63,3 +63,28 @@ TEST (SnapSlider, AThemeChangeRestylesTheValueBoxInPlaceAndAStyleChangeRemakesIt
     EXPECT_FALSE (isMarked (labelIn (slider))); // a new look-and-feel makes its own box
     slider.setLookAndFeel (nullptr);
 }
+
+// A knob made on its own and then put under the editor (another look-and-feel) gets the
+// box that look-and-feel makes at once: the first theme change then restyles it in place.
+TEST (SnapSlider, PutUnderAnotherLookAndFeelTheBoxIsMadeByItBeforeTheFirstThemeChange)
+{
+    const ScopedTheme restore (0);
+    TavrinLookAndFeel lf;
+    juce::Component editor, panel;
+    editor.setLookAndFeel (&lf);
+    SnapSlider slider;
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 74, 15);
+    panel.addAndMakeVisible (slider);   // still under the default look-and-feel
+    mark (*labelIn (slider));
+
+    editor.addAndMakeVisible (panel);
+    ASSERT_NE (labelIn (slider), nullptr);
+    EXPECT_FALSE (isMarked (labelIn (slider)));
+    mark (*labelIn (slider));
+    editor.sendLookAndFeelChange();
+    EXPECT_TRUE (isMarked (labelIn (slider)));
+
+    editor.removeChildComponent (&panel);
+    editor.setLookAndFeel (nullptr);
+}
