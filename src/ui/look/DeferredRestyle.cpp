@@ -35,16 +35,6 @@ void DeferredRestyle::restyle (juce::Component& c)
     }
 }
 
-void DeferredRestyle::restyleAll()
-{
-    while (! waiting.empty())
-    {
-        auto* c = waiting.back();
-        forget (*c);
-        c->sendLookAndFeelChange();
-    }
-}
-
 bool DeferredRestyle::isWaiting (const juce::Component& c) const
 {
     return std::find (waiting.begin(), waiting.end(), &c) != waiting.end();

@@ -23,9 +23,6 @@ public:
         sendLookAndFeelChange; each hidden child met on the way waits for its next showing. */
     void restyle (juce::Component& c);
 
-    /** Restyles every branch still waiting, shown or not. */
-    void restyleAll();
-
     /** True while c waits for a restyle when shown. */
     bool isWaiting (const juce::Component& c) const;
 

@@ -54,7 +54,7 @@ TEST (DeferredRestyle, AHiddenBranchIsRestyledOnceWhenShownAndNotBefore)
     EXPECT_EQ (t.hidden.restyles, 1);
 }
 
-TEST (DeferredRestyle, BranchesGoneOrRestyledAllStopWaiting)
+TEST (DeferredRestyle, ABranchDeletedWhileWaitingIsForgotten)
 {
     DeferredRestyle restyler;
     Styled root;
@@ -68,10 +68,7 @@ TEST (DeferredRestyle, BranchesGoneOrRestyledAllStopWaiting)
     EXPECT_EQ (restyler.waitingCount(), 2u);
     gone.reset();
     EXPECT_EQ (restyler.waitingCount(), 1u);
-
-    restyler.restyleAll();
-    EXPECT_EQ (kept.restyles, 1);
-    EXPECT_EQ (restyler.waitingCount(), 0u);
     kept.setVisible (true);
     EXPECT_EQ (kept.restyles, 1);
+    EXPECT_EQ (restyler.waitingCount(), 0u);
 }

@@ -67,7 +67,7 @@ GlobalPage::GlobalPage (TavrinAudioProcessor& p)
     buildVoiceControls();
     buildScalingControls();
     buildQualityControls();
-    lookAndFeelChanged();
+    applyFieldColours();
 
     processor.addChangeListener (this);
     GlobalPrefs::broadcaster().addChangeListener (this);
@@ -130,6 +130,11 @@ void GlobalPage::buildPreferenceControls()
 }
 
 void GlobalPage::lookAndFeelChanged()
+{
+    applyFieldColours();
+}
+
+void GlobalPage::applyFieldColours()
 {
     for (auto* b : { &saveVoiceButton, &voicePresetButton, &tuningButton })
         b->setColour (juce::TextButton::buttonColourId, themeFieldColour());

@@ -128,6 +128,8 @@ public:
     bool refreshing = false;
 
 private:
+    /** The field buttons' colour, from the current theme. */
+    void applyFieldColours();
     void buildPreferenceControls();
     void buildVoiceControls();
     void buildScalingControls();

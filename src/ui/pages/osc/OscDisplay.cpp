@@ -37,7 +37,7 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
         button->setColour (juce::TextButton::buttonOnColourId, baseColour);
         addAndMakeVisible (*button);
     }
-    lookAndFeelChanged();
+    applyButtonColours();
 
     const auto& state = processor.apvts.state;
     view3D = (bool) state.getProperty (viewKey ("View3D"), GlobalPrefs::get().prefDefault3D);
@@ -69,6 +69,11 @@ OscDisplay::~OscDisplay()
 
 //==============================================================================
 void OscDisplay::lookAndFeelChanged()
+{
+    applyButtonColours();
+}
+
+void OscDisplay::applyButtonColours()
 {
     for (auto* button : { &view2DButton, &view3DButton })
         button->setColour (juce::TextButton::buttonColourId, currentPalette.control.withAlpha ((juce::uint8) 0xd9));

@@ -275,6 +275,9 @@ public:
     static constexpr int maxColumnReads = 48;
 
 private:
+    /** The view buttons' off colour, from the current theme. */
+    void applyButtonColours();
+
     /** A parameter of this oscillator: its object, raw value and modulation destination. */
     struct ParamSlot
     {
