@@ -4,10 +4,13 @@
 #include "snapshot/SnapshotViews.h"
 #include "snapshot/TavrinPanelFixtures.h"
 #include "ui/EditorTestSupport.h"
+#include "ui/look/LayerCache.h"
 #include "ui/pages/lab/DnaView.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 TEST (SnapshotViews, ClonerViewsSetThePanelsState)
@@ -88,4 +91,46 @@ TEST (SnapshotViews, ViewsWithoutAWindowOpenWhatTheyName)
         names.add (view.name);
     }
     EXPECT_FALSE (SnapshotViews::isView ("main"));
+}
+
+// A theme change while the preset browser is open: its fields and list header take the new
+// theme's colours, so the window shows what an editor opened in that theme with the browser
+// open paints.
+TEST (SnapshotViews, TheOpenBrowserTakesAThemeChangeLikeAFreshEditor)
+{
+    const auto whole = [] (TavrinAudioProcessorEditor& editor)
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
+        return image;
+    };
+
+    juce::Image changed;
+    {
+        EditorFixture f ("browsertheme", 2);
+        auto& editor = f.open();
+        SnapshotViews::open ("browser", editor);
+        whole (editor);
+        editor.setTheme (0);
+        editor.root.repaint();   // the whole window at once, not band by band
+        changed = whole (editor);
+    }
+    LayerCache::clear();
+    EditorFixture fresh ("browserfresh", 0);
+    auto& editor = fresh.open();
+    SnapshotViews::open ("browser", editor);
+    const auto expected = whole (editor);
+
+    // The edges of a few icons round differently drawn from kept layers than fresh: a
+    // field or header left in the old theme's colour is tens of thousands of pixels.
+    int off = 0;
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+        {
+            const auto p = changed.getPixelAt (x, y), q = expected.getPixelAt (x, y);
+            if (std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()) }) > 2)
+                ++off;
+        }
+    EXPECT_LT (off, 500);
 }

@@ -435,6 +435,11 @@ bool PresetBrowser::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void PresetBrowser::lookAndFeelChanged()
+{
+    applyThemeColours();
+}
+
 void PresetBrowser::visibilityChanged()
 {
     if (! isVisible())

@@ -60,6 +60,9 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
     void visibilityChanged() override;
+    /** A theme change while the browser shows: its fields and the list header take the
+        new theme's colours. */
+    void lookAndFeelChanged() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     //==============================================================================
