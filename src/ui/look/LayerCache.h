@@ -15,10 +15,10 @@
     window's background, a big panel) is kept as strips of whole device rows, and a paint
     makes only the strips its clip touches: a repaint of a few rows, as the bands after a
     theme or scale change are, does not wait for all of a full-window painter. Drawing
-    with source-over is associative, so compositing the finished layer gives the pixels the painter would have
-    drawn directly (within rounding). Entries are keyed by everything the painter depends on,
-    the bounds and the scale; the least recently used are dropped beyond maxEntries or
-    maxBytes. Message thread only.
+    with source-over is associative, so compositing the finished layer gives the pixels the
+    painter would have drawn directly (within rounding). Entries are keyed by everything the
+    painter depends on, the bounds and the scale; the least recently used are dropped beyond
+    maxEntries or maxBytes. Message thread only.
 
     What a full 1600 x 864 editor frame keeps: about 14.5 MB at scale 1.0, 33 MB at 1.5 and
     60 MB at 2.0 (the header without alpha, ten panels, twenty screens, a small layer per knob
