@@ -138,7 +138,9 @@ namespace
         between. Both times its layers and the pages' pictures in it are still kept. 2,
         "first": nothing of it is kept, as on the first change into a theme. That frame shows
         the old picture, and the frames after it paint the new theme a band each: "bands" is
-        their number, "band_max_ms" the longest and "bands_ms" all of them, per change. */
+        their number, "band_max_ms" the longest and "bands_ms" all of them, per change. 3,
+        "first from the menu": the same, with the old picture taken while the theme menu was
+        open, as the THEMES button does. */
     void BM_EditorThemeChange (benchmark::State& state)
     {
         const auto theme = (int) state.range (1), other = (theme + 1) % 4, between = (theme + 2) % 4;
@@ -171,6 +173,8 @@ namespace
                 paintWhole (editor, image);
                 paintWhole (editor, image);
             }
+            if (kept > 2)
+                editor.changePreview.prepareForChange();
             state.ResumeTiming();
             const auto start = std::chrono::steady_clock::now();
             editor.setTheme (theme);
@@ -205,7 +209,7 @@ namespace
         // The pages' and panels' pictures kept, in every theme shown.
         state.counters["kept_MB"] = (double) keptPictureBytes (editor.root) / (1024.0 * 1024.0);
         state.SetLabel ("scale " + std::to_string (state.range (0)) + "% theme " + std::to_string (other) + " -> " + std::to_string (theme)
-                        + (kept == 0 ? " back" : kept == 1 ? " seen" : " first"));
+                        + (kept == 0 ? " back" : kept == 1 ? " seen" : kept == 2 ? " first" : " first from the menu"));
         countLayers (state);
     }
 
@@ -454,7 +458,7 @@ BENCHMARK (BM_EditorHeaderPaint)->ArgsProduct ({ { 100, 150 }, { 0, 1, 2, 3 } })
 BENCHMARK (BM_EditorOpenAndFirstPaint)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullRepaint)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorDisplayFrame)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorThemeChange)->ArgsProduct ({ { 100 }, { 0, 1, 2, 3 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorThemeChange)->ArgsProduct ({ { 100 }, { 0, 1, 2, 3 }, { 0, 1, 2, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorScaleChange)->ArgsProduct ({ { 125, 150, 200 }, { 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorPresetLoad)->ArgsProduct ({ { 100, 150 }, { 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRepaintAllChanged)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);

@@ -730,6 +730,13 @@ void TavrinAudioProcessorEditor::showThemeMenu()
     juce::Component::SafePointer<TavrinAudioProcessorEditor> safe (this);
     makeThemeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&themesButton),
                                    [safe] (int result) { handleThemeMenuResult (safe, result); });
+    // A first change into a theme paints the window's old picture into a window-sized image:
+    // its memory is made while the menu is read, after the menu's first frame, rather than
+    // touched page by page inside the change.
+    juce::Timer::callAfterDelay (themeMenuPrepareDelayMs, [safe] {
+        if (safe != nullptr)
+            safe->changePreview.prepareForChange();
+    });
 }
 
 void TavrinAudioProcessorEditor::handleThemeMenuResult (juce::Component::SafePointer<TavrinAudioProcessorEditor> editor,

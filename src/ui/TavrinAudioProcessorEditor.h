@@ -131,8 +131,11 @@ public:
 
     /** The theme menu: "THEME" with the four themes, then "Animation FPS" (ids 100 .. 105). */
     juce::PopupMenu makeThemeMenu() const;
-    /** Shows the theme menu from the THEMES button. */
+    /** Shows the theme menu from the THEMES button, and a little later makes the memory a
+        first change into a theme paints the old picture into (changePreview). */
     void showThemeMenu();
+    /** Time from showing the theme menu to making that memory: after the menu's first frame. */
+    static constexpr int themeMenuPrepareDelayMs = 60;
     /** What choosing a theme menu item does; 0 = dismissed. Static so that the asynchronous
         menu can hand in an editor that no longer exists (null). */
     static void handleThemeMenuResult (juce::Component::SafePointer<TavrinAudioProcessorEditor> editor, int result);

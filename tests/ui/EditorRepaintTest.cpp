@@ -9,6 +9,7 @@
 #include "ui/pages/lab/DnaView.h"
 #include "ui/pages/lab/TavrinLab.h"
 #include "ui/widgets/LevelMeter.h"
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -349,4 +350,35 @@ TEST (EditorRepaint, AFirstThemeChangeShowsTheOldPictureThenBandsIntoTheNewTheme
     LayerCache::clear();
     EditorFixture fresh ("theme-bands-fresh", 1);
     expectFreshEditorsPicture (fresh, banded, 2);
+}
+
+// Taken ahead while the theme menu is open, the old picture still shows what changed on
+// screen after it was taken.
+TEST (EditorRepaint, AnOldPictureTakenAheadShowsWhatChangedSince)
+{
+    EditorFixture f ("theme-ahead", 3);
+    auto& editor = openAndSettle (f);
+    const auto before = paintWhole (editor);
+    editor.changePreview.prepareForChange();
+    ASSERT_TRUE (editor.changePreview.isPreparedForChange());
+
+    juce::Slider* knob = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+        for (auto* child : c.getChildren())
+            if (knob == nullptr && child->isVisible())
+            {
+                knob = dynamic_cast<juce::Slider*> (child);
+                if (knob == nullptr || knob->getMaximum() <= knob->getMinimum())
+                    knob = nullptr, find (*child);
+            }
+    };
+    find (editor.root);
+    ASSERT_NE (knob, nullptr);
+    knob->setValue (knob->getValue() == knob->getMaximum() ? knob->getMinimum() : knob->getMaximum());
+    const auto now = paintWhole (editor);
+    ASSERT_GT (maxChannelDifference (now, before), 0);
+
+    editor.setTheme (1);
+    ASSERT_TRUE (editor.changePreview.isShowing());
+    EXPECT_EQ (maxChannelDifference (paintWhole (editor), now), 0);
 }

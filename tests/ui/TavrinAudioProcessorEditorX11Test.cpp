@@ -1,6 +1,7 @@
 // The editor in a real window on an X display: mouse-ups anywhere reach the undo history, a
 // tab click switches the page without an undo step, the grip resizes the window, and a theme
-// change is painted in bands only the first time.
+// change is painted in bands only the first time, its old picture painted into memory made
+// while the theme menu was open.
 // Run by the x11 test entry; skipped without a display.
 
 #include "support/GuiTestSupport.h"
@@ -119,4 +120,27 @@ TEST (TavrinAudioProcessorEditorX11, AFirstThemeChangeIsPaintedInBandsAndAChange
         EXPECT_FALSE (editor.changePreview.isShowing()) << theme;
         pump (50);
     }
+}
+
+TEST (TavrinAudioProcessorEditorX11, OpeningTheThemeMenuMakesTheMemoryTheFirstChangePaintsItsOldPictureInto)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    EditorFixture f ("x11thememenu");
+    OnScreen screen (f.open());
+    auto& editor = *f.editor;
+    pump (100);
+    ASSERT_FALSE (editor.changePreview.isPreparedForChange());
+
+    screen.click (editor.getLocalPoint (&editor.themesButton, editor.themesButton.getLocalBounds().getCentre()));
+    EXPECT_TRUE (GuiTest::waitUntil ([&] { return editor.changePreview.isPreparedForChange(); },
+                                     TavrinAudioProcessorEditor::themeMenuPrepareDelayMs + 300));
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (50);
+
+    // The change takes that memory for its old picture.
+    editor.setTheme (1);
+    EXPECT_TRUE (editor.changePreview.isShowing());
+    EXPECT_FALSE (editor.changePreview.isPreparedForChange());
 }

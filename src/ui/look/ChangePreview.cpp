@@ -9,6 +9,8 @@ namespace
 constexpr int frameMs = 16;
 /** Frames without a paint after which the preview gives up (the window is hidden). */
 constexpr int idleFramesAllowed = 60;
+/** Areas repainted since a picture was taken ahead beyond which they are merged into one. */
+constexpr int maxStaleAreas = 16;
 
 /** Nearest-pixel source rows and columns of a stretch from one size to another: each pixel
     is taken from the source pixel its centre falls on. */
@@ -33,6 +35,12 @@ void stretchRows (const juce::Image::BitmapData& from, juce::Image::BitmapData& 
             continue;
         }
         previousSource = source;
+        // At the picture's own width (a theme change) each column is its own source.
+        if (from.width == to.width)
+        {
+            std::memcpy (dest, source, (size_t) (to.width * stride));
+            continue;
+        }
         for (int x = 0; x < to.width; ++x)
             std::memcpy (dest + x * stride, source + columns[(size_t) x] * stride, (size_t) stride);
     }
@@ -53,26 +61,67 @@ ChangePreview& ChangePreview::attach (juce::Component& c)
     return *preview;
 }
 
+juce::Rectangle<int> ChangePreview::pictureSize() const
+{
+    if (! (paintedScale > 0.0f && std::isfinite (paintedScale)) || owner.getLocalBounds().isEmpty())
+        return {};
+    const auto size = (owner.getLocalBounds().toFloat() * paintedScale).getSmallestIntegerContainer();
+    return { juce::jmax (1, size.getWidth()), juce::jmax (1, size.getHeight()) };
+}
+
+void ChangePreview::paintOwnerInto (juce::Image& image, const juce::RectangleList<int>* area)
+{
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (paintedScale));
+    if (area != nullptr)
+        g.reduceClipRegion (*area);
+    owner.paintEntireComponent (g, true);
+}
+
 juce::Image ChangePreview::pictureBeforeChange()
 {
     if (picture.isValid())
         return picture;
-    if (! (paintedScale > 0.0f && std::isfinite (paintedScale)) || owner.getLocalBounds().isEmpty())
+    const auto size = pictureSize();
+    if (size.isEmpty())
         return {};
     // Painted at the scale of the last frame, the themed layers and kept pictures of that
     // frame are found again: this costs about a frame with nothing changed. The owner covers
     // its bounds, so the picture needs no alpha.
-    const auto size = (owner.getLocalBounds().toFloat() * paintedScale).getSmallestIntegerContainer();
-    const auto width = juce::jmax (1, size.getWidth()), height = juce::jmax (1, size.getHeight());
     // The last change's picture, when no one else holds it, is painted over: a window-sized
     // image of fresh memory takes its first touch of every page, slower than the painting.
     auto before = std::move (spare);
-    if (! (before.isValid() && before.getWidth() == width && before.getHeight() == height && before.getReferenceCount() == 1))
-        before = juce::Image (juce::Image::RGB, width, height, true);
-    juce::Graphics g (before);
-    g.addTransform (juce::AffineTransform::scale (paintedScale));
-    owner.paintEntireComponent (g, true);
+    const auto reusable = before.getBounds() == size && before.getReferenceCount() == 1;
+    const auto current = reusable && spareIsAhead && aheadScale == paintedScale;
+    if (! reusable)
+        before = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), true);
+    if (! current)
+        paintOwnerInto (before, nullptr);
+    else if (! staleAhead.isEmpty())
+        paintOwnerInto (before, &staleAhead);
+    spareIsAhead = false;
+    staleAhead.clear();
     return before;
+}
+
+bool ChangePreview::isPreparedForChange() const
+{
+    return spareIsAhead && ! picture.isValid() && aheadScale == paintedScale && spare.getBounds() == pictureSize()
+        && spare.getReferenceCount() == 1;
+}
+
+void ChangePreview::prepareForChange()
+{
+    const auto size = pictureSize();
+    if (picture.isValid() || size.isEmpty() || isPreparedForChange())
+        return;
+    if (! (spare.getBounds() == size && spare.getReferenceCount() == 1))
+        spare = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
+    // The owner covers its bounds: every page of the memory is written.
+    paintOwnerInto (spare, nullptr);
+    spareIsAhead = true;
+    aheadScale = paintedScale;
+    staleAhead.clear();
 }
 
 void ChangePreview::show (juce::Image newPicture)
@@ -208,13 +257,23 @@ bool ChangePreview::invalidateAll()
     return true;
 }
 
-bool ChangePreview::invalidate (const juce::Rectangle<int>&)
+bool ChangePreview::invalidate (const juce::Rectangle<int>& area)
 {
+    if (spareIsAhead)
+    {
+        // A unit more on each side: at a fractional scale the clip's edge pixels then blend
+        // the new paint with old pixels that did not change.
+        staleAhead.add (area.expanded (1));
+        if (staleAhead.getNumRectangles() > maxStaleAreas)
+            staleAhead = juce::RectangleList<int> (staleAhead.getBounds());
+    }
     return true;
 }
 
 void ChangePreview::releaseResources()
 {
+    spareIsAhead = false;
+    staleAhead.clear();
     if (picture.isValid())
         spare = std::move (picture);
     picture = {};

@@ -32,6 +32,14 @@ public:
         or an invalid image when it was never painted. While a preview shows, the picture it
         shows (it is still the nearest to what was on screen). */
     juce::Image pictureBeforeChange();
+    /** [ahead of a likely change, e.g. while its menu is open] Takes the owner's picture now
+        and keeps it current: what repaints in the owner until the change is marked, and the
+        change paints only that again. This also makes the picture's memory outside the change
+        (a window at 100 % is a thousand pages, each slow to touch the first time). Does
+        nothing when a picture is held already or the owner was never painted. */
+    void prepareForChange();
+    /** True while a picture taken ahead is held for the next change. */
+    bool isPreparedForChange() const;
     /** [after the change] Shows picture stretched over the owner until bands replace it; an
         invalid picture shows nothing and paints as usual. */
     void show (juce::Image picture);
@@ -63,10 +71,19 @@ private:
     void timerCallback() override { nextBand(); }
     /** Draws the picture stretched over device (the owner in device pixels) where it meets area. */
     void drawStretched (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<int> device);
+    /** The device size of a picture of the owner as last painted, or an empty one. */
+    juce::Rectangle<int> pictureSize() const;
+    /** Paints the owner into image at the last paint's scale, within area (owner units) when
+        it is given. */
+    void paintOwnerInto (juce::Image& image, const juce::RectangleList<int>* area);
 
     juce::Component& owner;
     juce::Image picture;
-    juce::Image spare;           ///< the last picture shown, painted over by the next change
+    juce::Image spare;           ///< the last picture shown, painted over by the next change;
+                                 ///< or the picture taken ahead of it
+    bool spareIsAhead = false;   ///< spare holds the owner's picture taken ahead of a change
+    float aheadScale = 0.0f;     ///< the device scale that picture was taken at
+    juce::RectangleList<int> staleAhead; ///< owner areas repainted since it was taken
     juce::Image strip;           ///< a few rows of the picture stretched to the device's pixels
     std::vector<int> columns;    ///< the source column of each device column
     static constexpr int stripRows = 64;

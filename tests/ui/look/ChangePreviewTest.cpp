@@ -123,6 +123,41 @@ TEST (ChangePreview, EndsOnAWholeRepaintAndWhenNothingPaints)
     }
 }
 
+// A picture taken ahead of a change is kept current by painting again only what repainted
+// since; a repaint of the whole owner drops it.
+TEST (ChangePreview, APictureTakenAheadRepaintsOnlyWhatChangedSince)
+{
+    Window w;
+    w.preview.prepareForChange(); // never painted: no scale to take it at
+    EXPECT_FALSE (w.preview.isPreparedForChange());
+
+    Fill right;
+    w.content.addAndMakeVisible (right);
+    right.setBounds (50, 0, 50, 60);
+    w.paint();
+    w.preview.prepareForChange();
+    ASSERT_TRUE (w.preview.isPreparedForChange());
+    const auto rightPaints = right.paints;
+
+    // Changed and repainted on the right; changed without a repaint on the left, so not on
+    // screen either.
+    right.colour = juce::Colours::blue;
+    right.repaint();
+    w.fill.colour = juce::Colours::green;
+    const auto before = w.preview.pictureBeforeChange();
+    EXPECT_FALSE (w.preview.isPreparedForChange());
+    EXPECT_EQ (right.paints, rightPaints + 1);
+    EXPECT_EQ (before.getPixelAt (10, 30), juce::Colours::red);
+    EXPECT_EQ (before.getPixelAt (75, 30), juce::Colours::blue);
+    EXPECT_EQ (before.getPixelAt (99, 59), juce::Colours::blue);
+
+    w.preview.prepareForChange();
+    ASSERT_TRUE (w.preview.isPreparedForChange());
+    w.content.repaint();
+    EXPECT_FALSE (w.preview.isPreparedForChange());
+    EXPECT_EQ (w.preview.pictureBeforeChange().getPixelAt (10, 30), juce::Colours::green);
+}
+
 // The first frame takes each pixel from the old pixel its centre falls on, at whole and
 // fractional scales, across the strips the stretch is drawn in (88 rows at 200 %).
 TEST (ChangePreview, TheStretchTakesEachPixelFromTheOldPixelBeneathItsCentre)
@@ -141,7 +176,7 @@ TEST (ChangePreview, TheStretchTakesEachPixelFromTheOldPixelBeneathItsCentre)
         }
     };
 
-    for (const auto scale : { 1.25f, 1.5f, 2.0f })
+    for (const auto scale : { 1.0f, 1.25f, 1.5f, 2.0f })
     {
         SCOPED_TRACE (scale);
         constexpr int width = 48, height = 44;
