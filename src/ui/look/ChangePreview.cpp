@@ -90,6 +90,7 @@ juce::Image ChangePreview::pictureBeforeChange()
     // its bounds, so the picture needs no alpha.
     // The last change's picture, when no one else holds it, is painted over: a window-sized
     // image of fresh memory takes its first touch of every page, slower than the painting.
+    // A picture taken ahead of the change needs only what repainted since.
     auto before = std::move (spare);
     const auto reusable = before.getBounds() == size && before.getReferenceCount() == 1;
     const auto current = reusable && spareIsAhead && aheadScale == paintedScale;
@@ -117,11 +118,12 @@ void ChangePreview::prepareForChange()
         return;
     if (! (spare.getBounds() == size && spare.getReferenceCount() == 1))
         spare = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
-    // The owner covers its bounds: every page of the memory is written.
-    paintOwnerInto (spare, nullptr);
+    // Marked before the paint, so that what asks for a repaint while it paints is painted
+    // again at the change. The owner covers its bounds: every page of the memory is written.
     spareIsAhead = true;
     aheadScale = paintedScale;
     staleAhead.clear();
+    paintOwnerInto (spare, nullptr);
 }
 
 void ChangePreview::show (juce::Image newPicture)
