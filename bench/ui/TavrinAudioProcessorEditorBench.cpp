@@ -216,7 +216,8 @@ namespace
     /** A scale change and the first frame at the new size (budget 30 ms): from 100 % to the
         scale named. Warm (third argument 0), the layers of that scale may still be kept from
         the previous change; cold (1), only those of the frames before it are, as on the first
-        change to a scale. The first frame stretches the old picture; "sharp_ms" is the untimed
+        change to a scale; cold from the menu (2), with the old picture taken while the size
+        menu was open, as the size box does. The first frame stretches the old picture; "sharp_ms" is the untimed
         work after it, the whole window painted at the new scale (which a window spreads over
         the frames that follow, a band each). The frames are painted into images made before
         the timing, as a window's: here, the first touch of fresh memory is sometimes slower
@@ -226,7 +227,7 @@ namespace
         EditorRig rig ((int) state.range (1), 100);
         auto& editor = rig.editor;
         const auto scale = (float) state.range (0) / 100.0f;
-        const auto cold = state.range (2) != 0;
+        const auto cold = state.range (2) != 0, fromMenu = state.range (2) == 2;
         double sharpSeconds = 0.0;
         auto before = rig.wholeImage();
         juce::Image image (juce::Image::ARGB, juce::roundToInt (1600.0f * scale), juce::roundToInt (864.0f * scale), true);
@@ -242,6 +243,8 @@ namespace
                 LayerCache::clear();
             paintWhole (editor, before);
             paintWhole (editor, before);
+            if (fromMenu)
+                editor.changePreview.prepareForChange();
             state.ResumeTiming();
             editor.setInterfaceScale (scale);
             paintWhole (editor, image);
@@ -254,7 +257,7 @@ namespace
         }
         state.counters["sharp_ms"] = 1000.0 * sharpSeconds / (double) state.iterations();
         state.SetLabel ("100% -> " + std::to_string (state.range (0)) + "% theme " + std::to_string (state.range (1))
-                        + (cold ? " cold" : " warm"));
+                        + (fromMenu ? " cold from the menu" : cold ? " cold" : " warm"));
         countLayers (state);
     }
 
@@ -459,6 +462,6 @@ BENCHMARK (BM_EditorOpenAndFirstPaint)->Arg (1)->Arg (3)->Unit (benchmark::kMill
 BENCHMARK (BM_EditorFullRepaint)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorDisplayFrame)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorThemeChange)->ArgsProduct ({ { 100 }, { 0, 1, 2, 3 }, { 0, 1, 2, 3 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorScaleChange)->ArgsProduct ({ { 125, 150, 200 }, { 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorScaleChange)->ArgsProduct ({ { 125, 150, 200 }, { 3 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorPresetLoad)->ArgsProduct ({ { 100, 150 }, { 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRepaintAllChanged)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);

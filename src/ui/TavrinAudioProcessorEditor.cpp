@@ -106,6 +106,9 @@ void TavrinAudioProcessorEditor::ResizeGrip::mouseDown (const juce::MouseEvent& 
 {
     startScale = editor->currentScale;
     startPosition = e.getScreenPosition();
+    // The window's picture for the change a drag or a double-click makes, taken before the
+    // mouse moves: the change then shows it without painting it whole.
+    editor->changePreview.prepareForChange();
 }
 
 float TavrinAudioProcessorEditor::ResizeGrip::scaleForDrag (juce::Point<int> p) const noexcept
@@ -204,6 +207,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     for (int i = 0; i < (int) scaleTable.size(); ++i)
         sizeBox.addItem (juce::String (juce::roundToInt (scaleTable[(size_t) i] * 100.0f)) + "%", i + 1);
     sizeBox.setTooltip ("Interface size");
+    sizeBox.onPopupShown = [this] { prepareChangeSoon(); };
     sizeBox.onChange = [this]
     {
         const auto index = juce::jlimit (0, 5, sizeBox.getSelectedId() - 1);
@@ -730,10 +734,16 @@ void TavrinAudioProcessorEditor::showThemeMenu()
     juce::Component::SafePointer<TavrinAudioProcessorEditor> safe (this);
     makeThemeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&themesButton),
                                    [safe] (int result) { handleThemeMenuResult (safe, result); });
-    // A first change into a theme paints the window's old picture into a window-sized image:
-    // its memory is made while the menu is read, after the menu's first frame, rather than
-    // touched page by page inside the change.
-    juce::Timer::callAfterDelay (themeMenuPrepareDelayMs, [safe] {
+    prepareChangeSoon();
+}
+
+void TavrinAudioProcessorEditor::prepareChangeSoon()
+{
+    // A change shows the window's old picture, painted whole into a window-sized image: taken
+    // while the menu is read, the change only paints again what repainted since, and touches
+    // no fresh memory page by page.
+    juce::Component::SafePointer<TavrinAudioProcessorEditor> safe (this);
+    juce::Timer::callAfterDelay (menuPrepareDelayMs, [safe] {
         if (safe != nullptr)
             safe->changePreview.prepareForChange();
     });

@@ -64,6 +64,20 @@ public:
         std::function<void (juce::Graphics&)> paintCallback;
     };
 
+    /** The interface size box, saying when its menu shows. */
+    class SizeBox final : public juce::ComboBox
+    {
+    public:
+        void showPopup() override
+        {
+            juce::ComboBox::showPopup();
+            if (onPopupShown)
+                onPopupShown();
+        }
+
+        std::function<void()> onPopupShown;
+    };
+
     /** The bottom-right drag corner: drags scale the whole interface, a double-click
         returns to 100 %. */
     class ResizeGrip : public juce::Component, public juce::SettableTooltipClient
@@ -72,6 +86,7 @@ public:
         explicit ResizeGrip (TavrinAudioProcessorEditor& owner);
         ~ResizeGrip() override;
 
+        /** Also takes the window's picture for the change ahead (changePreview). */
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
         void mouseDoubleClick (const juce::MouseEvent&) override;
@@ -131,11 +146,15 @@ public:
 
     /** The theme menu: "THEME" with the four themes, then "Animation FPS" (ids 100 .. 105). */
     juce::PopupMenu makeThemeMenu() const;
-    /** Shows the theme menu from the THEMES button, and a little later makes the memory a
-        first change into a theme paints the old picture into (changePreview). */
+    /** Shows the theme menu from the THEMES button, and prepares a change (below). */
     void showThemeMenu();
-    /** Time from showing the theme menu to making that memory: after the menu's first frame. */
-    static constexpr int themeMenuPrepareDelayMs = 60;
+    /** [a menu of changes just shown] A little later, after the menu's first frame, takes the
+        window's picture for the change the menu may make (ChangePreview::prepareForChange):
+        a first change into a theme, or a change of scale, then shows it without painting it
+        whole or touching fresh memory. */
+    void prepareChangeSoon();
+    /** Time from showing such a menu to taking that picture. */
+    static constexpr int menuPrepareDelayMs = 60;
     /** What choosing a theme menu item does; 0 = dismissed. Static so that the asynchronous
         menu can hand in an editor that no longer exists (null). */
     static void handleThemeMenuResult (juce::Component::SafePointer<TavrinAudioProcessorEditor> editor, int result);
@@ -175,7 +194,7 @@ public:
     Root root;
     ChangePreview& changePreview = ChangePreview::attach (root);
     float currentScale = 1.0f;
-    juce::ComboBox sizeBox;
+    SizeBox sizeBox;
     ResizeGrip resizeGrip { *this };
     juce::TextButton themesButton { "THEMES" };
     std::array<juce::TextButton, 6> pageTabs;

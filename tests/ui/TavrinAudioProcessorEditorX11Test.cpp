@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -86,6 +88,8 @@ TEST (TavrinAudioProcessorEditorX11, GripDragResizesTheWindowAndDoubleClickRetur
     // The grip moved with the window: find it anew, in window pixels.
     const auto moved = f.editor->getLocalArea (&f.editor->root, f.editor->resizeGrip.getBounds()).getCentre();
     screen.click (moved);
+    // A press takes the window's picture for the change ahead.
+    EXPECT_TRUE (f.editor->changePreview.isPreparedForChange());
     screen.send (moved, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     screen.send (moved, {});
     pump (300);
@@ -122,25 +126,35 @@ TEST (TavrinAudioProcessorEditorX11, AFirstThemeChangeIsPaintedInBandsAndAChange
     }
 }
 
-TEST (TavrinAudioProcessorEditorX11, OpeningTheThemeMenuMakesTheMemoryTheFirstChangePaintsItsOldPictureInto)
+TEST (TavrinAudioProcessorEditorX11, OpeningTheThemeOrSizeMenuTakesTheOldPictureOfTheChangeAhead)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display";
 
-    EditorFixture f ("x11thememenu");
+    EditorFixture f ("x11changemenus");
     OnScreen screen (f.open());
     auto& editor = *f.editor;
     pump (100);
-    ASSERT_FALSE (editor.changePreview.isPreparedForChange());
 
-    screen.click (editor.getLocalPoint (&editor.themesButton, editor.themesButton.getLocalBounds().getCentre()));
-    EXPECT_TRUE (GuiTest::waitUntil ([&] { return editor.changePreview.isPreparedForChange(); },
-                                     TavrinAudioProcessorEditor::themeMenuPrepareDelayMs + 300));
-    juce::PopupMenu::dismissAllActiveMenus();
-    pump (50);
+    const std::pair<juce::Component*, std::function<void()>> menus[] {
+        { &editor.themesButton, [&] { editor.setTheme (1); } },
+        { &editor.sizeBox, [&] { editor.setInterfaceScale (1.25f); } },
+    };
+    for (const auto& [control, change] : menus)
+    {
+        SCOPED_TRACE (control == &editor.sizeBox ? "size box" : "themes button");
+        ASSERT_FALSE (editor.changePreview.isPreparedForChange());
+        screen.click (editor.getLocalPoint (control, control->getLocalBounds().getCentre()));
+        EXPECT_TRUE (GuiTest::waitUntil ([&] { return editor.changePreview.isPreparedForChange(); },
+                                         TavrinAudioProcessorEditor::menuPrepareDelayMs + 300));
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (50);
 
-    // The change takes that memory for its old picture.
-    editor.setTheme (1);
-    EXPECT_TRUE (editor.changePreview.isShowing());
-    EXPECT_FALSE (editor.changePreview.isPreparedForChange());
+        // The change takes that picture.
+        change();
+        EXPECT_TRUE (editor.changePreview.isShowing());
+        EXPECT_FALSE (editor.changePreview.isPreparedForChange());
+        editor.changePreview.finish();
+        pump (100);
+    }
 }
