@@ -217,9 +217,9 @@ namespace
         scale named. Warm (third argument 0), the layers of that scale may still be kept from
         the previous change; cold (1), only those of the frames before it are, as on the first
         change to a scale; cold from the menu (2), with the old picture taken while the size
-        menu was open, as the size box does. The first frame stretches the old picture; "sharp_ms" is the untimed
-        work after it, the whole window painted at the new scale (which a window spreads over
-        the frames that follow, a band each). The frames are painted into images made before
+        menu was open, as the size box does. The first frame stretches the old picture;
+        "sharp_ms" is the untimed work after it, the whole window painted at the new scale
+        (which a window spreads over the frames that follow, a band each). The frames are painted into images made before
         the timing, as a window's: here, the first touch of fresh memory is sometimes slower
         than all the painting. */
     void BM_EditorScaleChange (benchmark::State& state)

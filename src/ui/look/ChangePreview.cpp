@@ -91,9 +91,8 @@ juce::Image ChangePreview::pictureBeforeChange()
     // The last change's picture, when no one else holds it, is painted over: a window-sized
     // image of fresh memory takes its first touch of every page, slower than the painting.
     // A picture taken ahead of the change needs only what repainted since.
+    const auto reusable = spareFits (size), current = isPreparedForChange();
     auto before = std::move (spare);
-    const auto reusable = before.getBounds() == size && before.getReferenceCount() == 1;
-    const auto current = reusable && spareIsAhead && aheadScale == paintedScale;
     if (! reusable)
         before = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), true);
     if (! current)
@@ -105,10 +104,14 @@ juce::Image ChangePreview::pictureBeforeChange()
     return before;
 }
 
+bool ChangePreview::spareFits (juce::Rectangle<int> size) const
+{
+    return ! size.isEmpty() && spare.getBounds() == size && spare.getReferenceCount() == 1;
+}
+
 bool ChangePreview::isPreparedForChange() const
 {
-    return spareIsAhead && ! picture.isValid() && aheadScale == paintedScale && spare.getBounds() == pictureSize()
-        && spare.getReferenceCount() == 1;
+    return spareIsAhead && ! picture.isValid() && aheadScale == paintedScale && spareFits (pictureSize());
 }
 
 void ChangePreview::prepareForChange()
@@ -116,7 +119,7 @@ void ChangePreview::prepareForChange()
     const auto size = pictureSize();
     if (picture.isValid() || size.isEmpty() || isPreparedForChange())
         return;
-    if (! (spare.getBounds() == size && spare.getReferenceCount() == 1))
+    if (! spareFits (size))
         spare = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
     // Marked before the paint, so that what asks for a repaint while it paints is painted
     // again at the change. The owner covers its bounds: every page of the memory is written.

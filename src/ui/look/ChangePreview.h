@@ -73,6 +73,8 @@ private:
     void drawStretched (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<int> device);
     /** The device size of a picture of the owner as last painted, or an empty one. */
     juce::Rectangle<int> pictureSize() const;
+    /** True when spare is of that size and held by nothing else, so it can be painted over. */
+    bool spareFits (juce::Rectangle<int> size) const;
     /** Paints the owner into image at the last paint's scale, within area (owner units) when
         it is given. */
     void paintOwnerInto (juce::Image& image, const juce::RectangleList<int>* area);
