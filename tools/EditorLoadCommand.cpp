@@ -338,24 +338,32 @@ struct Stretch
     double percent (double cpu) const { return wall > 0.0 ? 100.0 * cpu / wall : 0.0; }
 };
 
-/** Wakes the message loop regularly, so that a wait for the next message ends in time.
-    Every wake costs a thread switch or two, which the figures would count as the editor's:
-    it wakes ten times a second, and a stretch ends at most that late (its length is measured). */
-struct WakeTimer final : juce::Timer
+/** Wakes the message loop once when a stretch is due to end, so that a wait for the next
+    message ends in time. (An earlier version woke it ten times a second, a cost the figures
+    counted as the editor's.) A wake that comes early asks again for the time left. */
+struct EndTimer final : juce::Timer
 {
-    void timerCallback() override {}
-};
+    explicit EndTimer (double endSeconds) : end (endSeconds) { timerCallback(); }
 
-constexpr int wakeIntervalMs = 100;
+    void timerCallback() override
+    {
+        const auto leftMs = (int) std::ceil ((end - nowSeconds()) * 1000.0);
+        if (leftMs > 0)
+            startTimer (leftMs);
+        else
+            stopTimer();
+    }
+
+    const double end;
+};
 
 /** Runs the message loop for `seconds` the way a host's loop does: blocked until a message
     or an event arrives. (MessageManager::runDispatchLoopUntil polls and sleeps a millisecond
     at a time on Linux, which costs a few percent of a core by itself.) */
 void pumpFor (double seconds)
 {
-    WakeTimer wake;
-    wake.startTimer (wakeIntervalMs);
     const auto end = nowSeconds() + seconds;
+    EndTimer wake (end);
     while (nowSeconds() < end)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
