@@ -155,6 +155,28 @@ void applyNoFocusRule (juce::Component& c)
         applyNoFocusRule (*child);
 }
 
+void applyNoFocusRuleToVisible (juce::Component& c)
+{
+    if (keepsFocus (c))
+        return;
+    c.setWantsKeyboardFocus (false);
+    c.setMouseClickGrabsKeyboardFocus (false);
+    for (auto* child : c.getChildren())
+        if (child->isVisible())
+            applyNoFocusRuleToVisible (*child);
+}
+
+void applyNoFocusRuleAbove (juce::Component* c, const juce::Component& top)
+{
+    if (hasKeepFocus (c))
+        return;
+    for (; c != nullptr && c != &top; c = c->getParentComponent())
+    {
+        c->setWantsKeyboardFocus (false);
+        c->setMouseClickGrabsKeyboardFocus (false);
+    }
+}
+
 void bringHostWindowToFront()
 {
     if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
@@ -185,7 +207,7 @@ void KeyboardFocusGuard::timerCallback()
     {
         tickCount = 0;
         const bool grabs = top.getMouseClickGrabsKeyboardFocus();
-        applyNoFocusRule (top);
+        applyNoFocusRuleToVisible (top);
         top.setMouseClickGrabsKeyboardFocus (grabs);
         if (hostWindowMode && top.isOnDesktop())
             if (auto* peer = top.getPeer())
@@ -202,7 +224,11 @@ void KeyboardFocusGuard::timerCallback()
 
 void KeyboardFocusGuard::pointerOver (const juce::MouseEvent& e)
 {
-    topLevelOf (target).setMouseClickGrabsKeyboardFocus (hasKeepFocus (e.eventComponent));
+    auto& top = topLevelOf (target);
+    // The periodic rule passes over hidden branches; a component that has just come into
+    // view gets it here, before a click can reach it or the parents a click would try.
+    applyNoFocusRuleAbove (e.eventComponent, top);
+    top.setMouseClickGrabsKeyboardFocus (hasKeepFocus (e.eventComponent));
 }
 
 void KeyboardFocusGuard::mouseMove (const juce::MouseEvent& e) { pointerOver (e); }

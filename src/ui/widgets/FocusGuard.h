@@ -10,7 +10,9 @@
     and hands the focus back to the host's main window after a click.
 
     Host-window mode guards the editor inside the host's window; separate-window mode guards
-    a page's own document window, which also hands the focus back on its 100 ms tick.
+    a page's own document window, which also hands the focus back on its 100 ms tick. The
+    periodic rule covers the visible branches; a component the pointer enters gets it with its
+    parents at once, so a branch hidden at the last tick cannot take the focus on a click.
     Message thread only. The guard must not outlive its target.
 */
 class KeyboardFocusGuard : public juce::Timer, public juce::MouseListener
@@ -46,6 +48,14 @@ bool hasKeepFocus (const juce::Component* c);
 /** [message] Makes c and its subtree stop wanting or grabbing the keyboard focus, sparing
     TextEditors and "keepFocus" components with everything inside them. */
 void applyNoFocusRule (juce::Component& c);
+
+/** [message] The same rule for c and the branches below it that are visible: a hidden branch
+    (most of an editor's pages) is passed over whole. */
+void applyNoFocusRuleToVisible (juce::Component& c);
+
+/** [message] The rule for c and each parent up to, not including, top, unless c is inside a
+    protected subtree. */
+void applyNoFocusRuleAbove (juce::Component* c, const juce::Component& top);
 
 /** [message] Gives away the keyboard focus and brings the stored host window to the front. */
 void bringHostWindowToFront();

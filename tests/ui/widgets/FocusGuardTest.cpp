@@ -57,10 +57,10 @@ TEST (KeyboardFocusGuard, NoFocusRuleSparesProtectedSubtreesAndCatchesLateChildr
         c->setWantsKeyboardFocus (true);
         c->setMouseClickGrabsKeyboardFocus (true);
     }
-    root.addChildComponent (plain);
-    root.addChildComponent (marked);
-    root.addChildComponent (editor);
-    marked.addChildComponent (insideMarked);
+    root.addAndMakeVisible (plain);
+    root.addAndMakeVisible (marked);
+    root.addAndMakeVisible (editor);
+    marked.addAndMakeVisible (insideMarked);
     marked.getProperties().set ("keepFocus", true);
 
     KeyboardFocusGuard guard (root, true); // the first application runs at once
@@ -73,7 +73,7 @@ TEST (KeyboardFocusGuard, NoFocusRuleSparesProtectedSubtreesAndCatchesLateChildr
     // separate window (ticking every 100 ms to hand the focus back) on every sixth.
     juce::Component late;
     late.setWantsKeyboardFocus (true);
-    plain.addChildComponent (late);
+    plain.addAndMakeVisible (late);
     EXPECT_EQ (guard.tickMs(), 600);
     guard.timerCallback();
     EXPECT_TRUE (blocksFocus (late));
@@ -81,13 +81,51 @@ TEST (KeyboardFocusGuard, NoFocusRuleSparesProtectedSubtreesAndCatchesLateChildr
     juce::Component separateRoot, separateLate;
     KeyboardFocusGuard separate (separateRoot, false);
     separateLate.setWantsKeyboardFocus (true);
-    separateRoot.addChildComponent (separateLate);
+    separateRoot.addAndMakeVisible (separateLate);
     EXPECT_EQ (separate.tickMs(), 100);
     for (int tick = 0; tick < 5; ++tick)
         separate.timerCallback();
     EXPECT_FALSE (blocksFocus (separateLate));
     separate.timerCallback();
     EXPECT_TRUE (blocksFocus (separateLate));
+}
+
+TEST (KeyboardFocusGuard, AHiddenBranchGetsTheRuleWhenShownOrWhenThePointerEntersIt)
+{
+    juce::Component root, page, button, otherPage, otherButton;
+    juce::TextEditor hiddenEditor;
+    root.addChildComponent (page);
+    page.addAndMakeVisible (button);
+    page.addAndMakeVisible (hiddenEditor);
+    root.addChildComponent (otherPage);
+    otherPage.addAndMakeVisible (otherButton);
+    for (auto* c : { &page, &button, &otherPage, &otherButton })
+    {
+        c->setWantsKeyboardFocus (true);
+        c->setMouseClickGrabsKeyboardFocus (true);
+    }
+
+    // The tick passes over branches that are hidden.
+    KeyboardFocusGuard guard (root, true);
+    EXPECT_FALSE (blocksFocus (page));
+    EXPECT_FALSE (blocksFocus (button));
+
+    // Shown, a branch gets the rule at the next tick...
+    page.setVisible (true);
+    guard.timerCallback();
+    EXPECT_TRUE (blocksFocus (page));
+    EXPECT_TRUE (blocksFocus (button));
+    EXPECT_TRUE (hiddenEditor.getWantsKeyboardFocus());
+
+    // ...or before it, when the pointer enters one of its components: that component and
+    // its parents, which a click would try in turn.
+    otherPage.setVisible (true);
+    const auto now = juce::Time::getCurrentTime();
+    guard.mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                        &otherButton, &otherButton, now, {}, now, 0, false));
+    EXPECT_TRUE (blocksFocus (otherButton));
+    EXPECT_TRUE (blocksFocus (otherPage));
+    EXPECT_FALSE (root.getMouseClickGrabsKeyboardFocus());
 }
 
 TEST (KeyboardFocusGuard, PointerOverDecidesWhetherClicksTakeTheFocus)
