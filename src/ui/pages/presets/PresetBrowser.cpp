@@ -58,7 +58,7 @@ namespace
         return p;
     }
 
-    void styleField (juce::TextEditor& field)
+    void styleField (LazyTextEditor& field)
     {
         field.setColour (juce::TextEditor::backgroundColourId, currentPalette.screen);
         field.setColour (juce::TextEditor::outlineColourId, juce::Colour (fieldOutline));
@@ -442,6 +442,10 @@ void PresetBrowser::lookAndFeelChanged()
 
 void PresetBrowser::visibilityChanged()
 {
+    // The text fields' editors exist only while the browser is open.
+    for (auto* field : { &searchField, &nameField, &authorField, &descriptionField, &notesField, &tagsField })
+        field->setLive (isVisible());
+
     if (! isVisible())
         return;
 

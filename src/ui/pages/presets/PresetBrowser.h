@@ -5,6 +5,7 @@
 #include "ui/widgets/DragComboBox.h"
 #include "ui/widgets/IconButton.h"
 #include "ui/widgets/Knob.h"
+#include "ui/widgets/LazyTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -154,7 +155,7 @@ public:
     FolderModel folderModel;
     juce::ListBox folderList;
     juce::TableListBox table;
-    juce::TextEditor searchField;
+    LazyTextEditor searchField;
     IconButton optionsButton { 6, "Browser options" };
     juce::TextButton categoriesButton { "CATEGORIES" }, tagsButton { "TAGS" };
     DragComboBox ratingFilter;
@@ -162,9 +163,9 @@ public:
     std::vector<std::unique_ptr<juce::TextButton>> chips;
     std::array<std::unique_ptr<Knob>, 8> macroKnobs;
     std::array<juce::Label, 8> macroNames;
-    juce::TextEditor nameField, authorField;
+    LazyTextEditor nameField, authorField;
     DragComboBox categoryBox;
-    juce::TextEditor descriptionField, notesField, tagsField;
+    LazyTextEditor descriptionField, notesField, tagsField;
     juce::TextButton saveButton { "SAVE" }, saveAsNewButton { "SAVE AS NEW" };
 
     juce::Rectangle<int> leftColumn, middleColumn, rightColumn, macroStrip;

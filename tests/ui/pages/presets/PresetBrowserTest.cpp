@@ -6,6 +6,8 @@
 #include "support/GuiTestSupport.h"
 #include "support/ProcessorRender.h"
 
+#include <functional>
+
 namespace
 {
     /** Delivers pending messages: text-change and click callbacks, the library's change
@@ -402,6 +404,35 @@ TEST (PresetBrowser, InfoPanelShowsTheSoundAndSavesInPlaceOrAsNew)
     EXPECT_EQ (m.getCurrentPresetFile(), getUserPresetsFolder().getChildFile ("Bass/Untitled.tavrin"));
     EXPECT_TRUE (m.getCurrentPresetFile().existsAsFile());
     EXPECT_EQ (b.questions.size(), 1);
+}
+
+TEST (PresetBrowser, AClosedBrowserHoldsNoTextEditorAndKeepsItsSearch)
+{
+    BrowserRig rig ("closed");
+    auto& b = rig.open();
+
+    const auto textEditors = [&b] {
+        int n = 0;
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& c) {
+            n += dynamic_cast<juce::TextEditor*> (&c) != nullptr ? 1 : 0;
+            for (auto* child : c.getChildren())
+                walk (*child);
+        };
+        walk (b);
+        return n;
+    };
+    EXPECT_EQ (textEditors(), 6);
+
+    b.searchField.setText ("bass", juce::dontSendNotification);
+    b.setVisible (false);
+    EXPECT_EQ (textEditors(), 0) << "each juce::TextEditor makes the desktop poll the mouse";
+    EXPECT_EQ (b.searchField.getText(), "bass");
+
+    b.setVisible (true);
+    EXPECT_EQ (textEditors(), 6);
+    ASSERT_NE (b.searchField.getEditor(), nullptr);
+    EXPECT_EQ (b.searchField.getEditor()->getText(), "bass");
+    EXPECT_EQ (b.searchField.getEditor()->getTextToShowWhenEmpty(), "Search name, author, category, tags...");
 }
 
 TEST (PresetBrowser, ALockedAuthorIsReadOnlyAndSurvivesSaving)
