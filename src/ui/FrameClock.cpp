@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <limits>
 
 FrameClock* FrameClock::instance = nullptr;
 std::vector<juce::Component*> FrameClock::displaySources;
@@ -25,6 +26,9 @@ FrameClock::~FrameClock()
 {
     stopTimer();
     vblankAttachment.reset();
+    for (auto& w : windows)
+        if (w.window != nullptr)
+            w.window->removeComponentListener (this);
 
     if (instance == this)
         instance = nullptr;
@@ -129,7 +133,28 @@ void FrameClock::vblank()
         return;
     const auto period = 1.0 / juce::jmax (1, rateHz);
     nextFrameDue = now - nextFrameDue > period ? now + period : nextFrameDue + period;
-    tick();
+    if (! skipIdleFrame())
+        tick();
+}
+
+void FrameClock::notePainted() noexcept
+{
+    if (instance != nullptr)
+    {
+        instance->paintedSinceTick = true;
+        instance->paintsReported = true;
+    }
+}
+
+bool FrameClock::isIdle() const noexcept
+{
+    return paintsReported && ! paintedSinceTick && quietFrames >= quietFramesBeforeIdle;
+}
+
+bool FrameClock::skipIdleFrame()
+{
+    passedOver = isIdle() && ! passedOver;
+    return passedOver;
 }
 
 void FrameClock::compact()
@@ -145,11 +170,17 @@ void FrameClock::timerCallback()
             return;
         vblankDriven = false;
     }
-    tick();
+    if (! skipIdleFrame())
+        tick();
 }
 
 void FrameClock::tick()
 {
+    // A paint after the last tick (its repaints are painted in the same wake-up) keeps the
+    // frames going; a run of ticks without one lets the clock idle.
+    quietFrames = paintedSinceTick ? 0 : juce::jmin (quietFrames + 1, quietFramesBeforeIdle);
+    paintedSinceTick = false;
+
     ticking = true;
     ++tickSerial;
     // Entries of windows that went away are dropped once a frame, not on every ask.
@@ -245,6 +276,28 @@ bool FrameClock::isShowingFrom (const juce::Component& component)
 
 bool FrameClock::isWindowShowing (const juce::Component& top)
 {
+    if (ticking && &top == lastTop && lastTopSerial == tickSerial)
+        return lastTopShows;
+
+    const auto shows = askWindow (top);
+    if (ticking)
+    {
+        lastTop = &top;
+        lastTopSerial = tickSerial;
+        lastTopShows = shows;
+    }
+    return shows;
+}
+
+void FrameClock::componentVisibilityChanged (juce::Component& c)
+{
+    for (auto& w : windows)
+        if (w.window == &c)
+            w.checkedAt = -std::numeric_limits<double>::infinity();
+}
+
+bool FrameClock::askWindow (const juce::Component& top)
+{
     const auto* peer = top.getPeer();
     if (peer == nullptr)
         return windowlessTopShows;
@@ -252,8 +305,11 @@ bool FrameClock::isWindowShowing (const juce::Component& top)
     const auto now = timeSource();
     auto found = std::find_if (windows.begin(), windows.end(), [&top] (const WindowState& w) { return w.window == &top; });
     if (found == windows.end())
-        found = windows.insert (windows.end(), { juce::Component::SafePointer<juce::Component> (const_cast<juce::Component*> (&top)),
-                                                 peer, peer->isMinimised(), now });
+    {
+        auto& window = const_cast<juce::Component&> (top);
+        window.addComponentListener (this);
+        found = windows.insert (windows.end(), { juce::Component::SafePointer<juce::Component> (&window), peer, peer->isMinimised(), now });
+    }
     // A window put on the desktop again has a new peer: it is asked at once.
     else if (found->peer != peer || ! (now - found->checkedAt < windowCheckSeconds) || now < found->checkedAt)
     {

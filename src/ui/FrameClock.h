@@ -22,7 +22,8 @@ class FrameTimer;
     the tick ends, so the walk never sees the list shrink; timers added during a tick are
     ticked in the same pass. Message thread only, no locks.
 */
-class FrameClock : public juce::Timer
+class FrameClock : public juce::Timer,
+                   private juce::ComponentListener
 {
 public:
     FrameClock() = default;
@@ -75,6 +76,21 @@ public:
     /** True while display refreshes arrive and drive the frames. */
     bool vblankDriven = false;
 
+    /** [message] A window that holds frame timers painted (its paintOverChildren calls this):
+        frames go at the full rate.
+
+        Once a window has reported a paint, frames that are followed by no paint at all for
+        quietFramesBeforeIdle frames in a row make the clock idle: every other due frame is
+        passed over (its time still counts, so the next delta is two frames) until a window
+        paints again, which brings the next frame at once. A change seen at rest (a meter
+        rising, a value moved by the host) therefore waits at most one frame more, and an editor
+        where nothing moves checks for changes at half the rate. tick() itself always runs. */
+    static void notePainted() noexcept;
+    static constexpr int quietFramesBeforeIdle = 30;
+
+    /** True while frames are being passed over at rest. */
+    bool isIdle() const noexcept;
+
     /** The timer's interval while the display's refresh drives the frames, and how long a
         silence of the refresh ends that. */
     static constexpr int watchdogMs = 250;
@@ -82,9 +98,11 @@ public:
 
     /** [message] Component::isShowing for a frame: the component's own visible flag is read
         every time, and its parents' once a frame for a run of timers with the same parent
-        (during a tick); whether a top-level window is minimised is asked of its peer at most
-        once per windowCheckSeconds (on X11 every ask is a round trip to the display server,
-        and asking once per subscriber per frame cost more than all the painting). */
+        (during a tick); whether a top-level window is minimised is asked of its peer when
+        the window reports a change of visibility (its peer sends one when it is minimised or
+        restored) and otherwise at most once per windowCheckSeconds (on X11 every ask is a round
+        trip to the display server, and asking once per subscriber per frame cost more than all
+        the painting). Within a tick the answer for a window is asked once. */
     bool isShowingThisFrame (const juce::Component&);
 
     /** [message] isShowingThisFrame on the clock, or Component::isShowing when there is none:
@@ -95,8 +113,8 @@ public:
         benchmarks that tick a page painted into an image. */
     static bool windowlessTopShows;
 
-    /** How long a window's "not minimised" answer is kept. */
-    static constexpr double windowCheckSeconds = 0.25;
+    /** How long a window's answer is kept when it reports no change of visibility. */
+    static constexpr double windowCheckSeconds = 1.0;
 
     /** Registered timers, non-owning; an entry is null between a removal and the next compaction. */
     std::vector<FrameTimer*> subscribers;
@@ -133,6 +151,24 @@ private:
         windowCheckSeconds, and at once for a new peer). */
     bool isShowingFrom (const juce::Component&);
     bool isWindowShowing (const juce::Component& top);
+    bool askWindow (const juce::Component& top);
+
+    /** A watched window shown, hidden, minimised or restored: its answer is asked again at
+        its next frame. */
+    void componentVisibilityChanged (juce::Component&) override;
+
+    /** The window the last ask of this tick was for, and its answer. */
+    const juce::Component* lastTop = nullptr;
+    juce::uint64 lastTopSerial = 0;
+    bool lastTopShows = false;
+
+    /** Whether the next due frame is passed over at rest; flips on each due frame while idle. */
+    bool skipIdleFrame();
+
+    /** Ticks since the last one followed by a paint; whether a paint came since the last tick;
+        whether any window reported paints; whether the last due frame was passed over. */
+    int quietFrames = 0;
+    bool paintedSinceTick = false, paintsReported = false, passedOver = false;
 
     /** The frame's number, and the parent the last ask of this frame walked from with its
         answer. */

@@ -366,6 +366,11 @@ std::array<juce::Component*, 6> TavrinAudioProcessorEditor::pages() noexcept
     return { &oscPage, &mixerPage, &modPage, &fxPage, &seqPage, &globalPage };
 }
 
+void TavrinAudioProcessorEditor::paintOverChildren (juce::Graphics&)
+{
+    FrameClock::notePainted();
+}
+
 void TavrinAudioProcessorEditor::resized()
 {
     root.setBounds (0, 0, canvasWidth, canvasHeight);

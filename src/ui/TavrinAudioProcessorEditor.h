@@ -110,6 +110,8 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    /** Tells the frame clock that the window painted (see FrameClock::notePainted). */
+    void paintOverChildren (juce::Graphics&) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     //==============================================================================

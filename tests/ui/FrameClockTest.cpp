@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -259,9 +260,10 @@ TEST_F (FrameClockTest, RegistrationIsIdempotentAndTheLastTimerEndsTheClock)
 }
 
 // Every subscriber in a window is ticked while it shows, but the window is asked whether it
-// is minimised a few times a second, not once per subscriber per frame; a hidden parent
-// stops its children at once, a minimised window within the check period.
-TEST_F (FrameClockTest, AWindowIsAskedWhetherItIsMinimisedAFewTimesASecond)
+// is minimised once a second at most, not once per subscriber per frame; a hidden parent
+// stops its children at once, a minimised window at the next frame when it reports the change
+// (as a window's peer does) and within the check period when it does not.
+TEST_F (FrameClockTest, AWindowIsAskedWhetherItIsMinimisedOnceASecondOrWhenItSaysSo)
 {
     CountingWindow window;
     juce::Component panel;
@@ -277,30 +279,39 @@ TEST_F (FrameClockTest, AWindowIsAskedWhetherItIsMinimisedAFewTimesASecond)
         tick (1.0 / 60.0);
     for (const auto& t : tickers)
         EXPECT_EQ (t->deltas.size(), 60u);
-    EXPECT_LE (window.asks, 5) << "asked once per subscriber per frame";
+    EXPECT_LE (window.asks, 2) << "asked once per subscriber per frame";
 
     panel.setVisible (false);
     tick (1.0 / 60.0);
     EXPECT_EQ (tickers[0]->deltas.size(), 60u) << "a hidden parent stops its children's frames at once";
 
     panel.setVisible (true);
+    tick (1.0 / 60.0);
+    const auto shown = tickers[0]->deltas.size();
+    auto& peer = *window.getPeer();
     window.minimised = true;
-    for (int i = 0; i < 30; ++i)
+    peer.handleMovedOrResized();
+    tick (1.0 / 60.0);
+    EXPECT_EQ (tickers[0]->deltas.size(), shown) << "a reported minimising stops the frames at the next one";
+    window.minimised = false;
+    peer.handleMovedOrResized();
+    tick (1.0 / 60.0);
+    EXPECT_EQ (tickers[0]->deltas.size(), shown + 1) << "a reported restoring starts them at the next one";
+
+    const auto checkFrames = (int) std::ceil (FrameClock::windowCheckSeconds * 60.0) + 1;
+    window.minimised = true;
+    for (int i = 0; i < checkFrames; ++i)
         tick (1.0 / 60.0);
     const auto calls = tickers[0]->deltas.size();
-    EXPECT_LE (calls, 61u + (size_t) (FrameClock::windowCheckSeconds * 60.0));
     tick (1.0 / 60.0);
-    EXPECT_EQ (tickers[0]->deltas.size(), calls) << "a minimised window's frames stop";
+    EXPECT_EQ (tickers[0]->deltas.size(), calls) << "an unreported minimising stops the frames within the check period";
 
     window.minimised = false;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < checkFrames; ++i)
         tick (1.0 / 60.0);
     EXPECT_GT (tickers[0]->deltas.size(), calls) << "a restored window's frames start again";
 }
 
-// With a display source whose window refreshes, the frames ride on the refresh (one per
-// refresh at most, fewer when the rate asks for fewer) and the timer only watches; when the
-// refresh stops, the timer ticks at the rate again.
 TEST_F (FrameClockTest, FramesRideOnTheDisplayRefreshWhileTheSourcesWindowHasOne)
 {
     animationFps = 0;
@@ -345,6 +356,57 @@ TEST_F (FrameClockTest, FramesRideOnTheDisplayRefreshWhileTheSourcesWindowHasOne
     EXPECT_FALSE (clock.vblankDriven);
     EXPECT_EQ (ticker.deltas.size(), before + 1);
     EXPECT_EQ (clock.getTimerInterval(), 33);
+}
+
+// Once a window reports its paints, a run of frames that nothing follows on screen lets the
+// clock check every other refresh; a paint brings the next frame at once.
+TEST_F (FrameClockTest, AtRestFramesGoAtHalfTheRateUntilAWindowPaints)
+{
+    animationFps = 60;
+    CountingWindow window;
+    Ticker ticker (false);
+    window.addAndMakeVisible (ticker);
+    FrameClock::addDisplaySource (window);
+    struct Remove
+    {
+        CountingWindow& w;
+        ~Remove() { FrameClock::removeDisplaySource (w); }
+    } remove { window };
+
+    auto& clock = *FrameClock::getInstance();
+    const auto refreshes = [&] (int n) {
+        const auto before = ticker.deltas.size();
+        for (int i = 0; i < n; ++i)
+        {
+            fakeNowSeconds += 1.0 / 60.0;
+            window.refresh();
+        }
+        return ticker.deltas.size() - before;
+    };
+
+    EXPECT_EQ (refreshes (90), 90u) << "no window has reported a paint: every frame";
+    EXPECT_FALSE (clock.isIdle());
+
+    FrameClock::notePainted();
+    EXPECT_EQ (refreshes (1 + FrameClock::quietFramesBeforeIdle), 1u + FrameClock::quietFramesBeforeIdle);
+    EXPECT_TRUE (clock.isIdle());
+    EXPECT_EQ (refreshes (60), 30u) << "at rest, every other frame";
+    EXPECT_NEAR (ticker.deltas.back(), 2.0 / 60.0, 1e-9) << "a passed-over frame's time counts";
+
+    // A paint (here after a frame whose repaint it follows) ends the rest at the next frame.
+    FrameClock::notePainted();
+    EXPECT_FALSE (clock.isIdle());
+    EXPECT_EQ (refreshes (1), 1u);
+    ticker.onTick = [] { FrameClock::notePainted(); };
+    EXPECT_EQ (refreshes (60), 60u) << "a window that paints after every frame keeps the full rate";
+
+    // The timer's frames, when no refresh comes, rest the same way.
+    ticker.onTick = nullptr;
+    const auto before = ticker.deltas.size();
+    for (int i = 0; i < 1 + FrameClock::quietFramesBeforeIdle + 40; ++i)
+        tick (1.0 / 60.0 + (i == 0 ? FrameClock::vblankSilenceSeconds : 0.0));
+    EXPECT_FALSE (clock.vblankDriven);
+    EXPECT_EQ (ticker.deltas.size() - before, 1u + FrameClock::quietFramesBeforeIdle + 20);
 }
 
 // A display that reports no refresh rate (a virtual display reports 0 / 0) would be refreshed

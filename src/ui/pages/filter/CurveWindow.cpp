@@ -1,5 +1,6 @@
 #include "ui/pages/filter/CurveWindow.h"
 
+#include "ui/FrameClock.h"
 #include "ui/look/ThemeState.h"
 
 CurveWindow::CurveWindow (const juce::String& title, juce::Component* editor, juce::LookAndFeel* lookAndFeel, Size size)
@@ -26,6 +27,12 @@ CurveWindow::~CurveWindow()
     setLookAndFeel (nullptr);
     ValueEntryListener::detach (listenedEditor, valueEntry);
     focusGuard.reset();
+}
+
+void CurveWindow::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+    FrameClock::notePainted();
 }
 
 void CurveWindow::closeButtonPressed()

@@ -28,6 +28,8 @@ public:
 
     /** Hides the window. */
     void closeButtonPressed() override;
+    /** Tells the frame clock that the window painted (see FrameClock::notePainted). */
+    void paintOverChildren (juce::Graphics&) override;
 
     /** [message] Shows the window in front without taking the keyboard focus. */
     void showInFront();

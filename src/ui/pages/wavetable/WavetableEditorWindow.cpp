@@ -1,5 +1,6 @@
 #include "ui/pages/wavetable/WavetableEditorWindow.h"
 
+#include "ui/FrameClock.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/wavetable/WavetableEditorPanel.h"
 
@@ -33,6 +34,12 @@ WavetableEditorWindow::~WavetableEditorWindow()
     setLookAndFeel (nullptr);
     ValueEntryListener::detach (panelRef, valueEntry);
     focusGuard.reset();
+}
+
+void WavetableEditorWindow::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+    FrameClock::notePainted();
 }
 
 void WavetableEditorWindow::closeButtonPressed()

@@ -27,6 +27,8 @@ public:
 
     /** Hides the window. */
     void closeButtonPressed() override;
+    /** Tells the frame clock that the window painted (see FrameClock::notePainted). */
+    void paintOverChildren (juce::Graphics&) override;
 
     /** The window's content. */
     WavetableEditorPanel& getPanel() noexcept { return *panel; }
