@@ -421,17 +421,30 @@ namespace
         state.SetLabel (names[state.range (0)]);
     }
 
-    /** The keyboard-focus rule over the whole editor, which the guard applies every 600 ms so
-        that components made since (menus, pages' rows) never take the host's keys. */
+    /** The keyboard-focus rule over the editor, which the guard applies every 600 ms so that
+        components made since (menus, pages' rows) never take the host's keys: arg 0 over the
+        whole tree, arg 1 over the visible branches only, as the guard walks it. */
     void BM_EditorFocusRule (benchmark::State& state)
     {
         EditorRig rig (0, 100);
+        const auto visibleOnly = state.range (0) == 1;
         int components = 0;
-        std::function<void (juce::Component&)> count = [&] (juce::Component& c) { ++components; for (auto* child : c.getChildren()) count (*child); };
+        std::function<void (juce::Component&)> count = [&] (juce::Component& c) {
+            ++components;
+            for (auto* child : c.getChildren())
+                if (! visibleOnly || child->isVisible())
+                    count (*child);
+        };
         count (rig.editor);
         for (auto _ : state)
-            applyNoFocusRule (rig.editor);
+        {
+            if (visibleOnly)
+                applyNoFocusRuleToVisible (rig.editor);
+            else
+                applyNoFocusRule (rig.editor);
+        }
         state.counters["components"] = components;
+        state.SetLabel (visibleOnly ? "visible branches" : "whole tree");
     }
 
     /** The root's own painting alone: background, header band, logo and caption. */
@@ -456,7 +469,7 @@ namespace
 }
 
 BENCHMARK (BM_EditorRestFrame)->DenseRange (0, 5)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_EditorFocusRule)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorFocusRule)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorHeaderPaint)->ArgsProduct ({ { 100, 150 }, { 0, 1, 2, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorOpenAndFirstPaint)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFullRepaint)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);

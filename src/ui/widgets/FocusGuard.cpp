@@ -207,7 +207,13 @@ void KeyboardFocusGuard::timerCallback()
     {
         tickCount = 0;
         const bool grabs = top.getMouseClickGrabsKeyboardFocus();
-        applyNoFocusRuleToVisible (top);
+        // The first run and every fullRuleEvery-th covers hidden branches too: a view that
+        // takes the focus for one of its children when it shows (the preset browser) must
+        // not want it itself by then.
+        if (ruleRuns++ % fullRuleEvery == 0)
+            applyNoFocusRule (top);
+        else
+            applyNoFocusRuleToVisible (top);
         top.setMouseClickGrabsKeyboardFocus (grabs);
         if (hostWindowMode && top.isOnDesktop())
             if (auto* peer = top.getPeer())

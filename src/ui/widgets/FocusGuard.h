@@ -11,8 +11,9 @@
 
     Host-window mode guards the editor inside the host's window; separate-window mode guards
     a page's own document window, which also hands the focus back on its 100 ms tick. The
-    periodic rule covers the visible branches; a component the pointer enters gets it with its
-    parents at once, so a branch hidden at the last tick cannot take the focus on a click.
+    periodic rule covers the visible branches, and the whole tree on its first run and on every
+    tenth; a component the pointer enters gets it with its parents at once, so a branch hidden
+    at the last run cannot take the focus on a click.
     Message thread only. The guard must not outlive its target.
 */
 class KeyboardFocusGuard : public juce::Timer, public juce::MouseListener
@@ -29,6 +30,11 @@ public:
     juce::Component& target;
     const bool hostWindowMode;
     int tickCount = 6;
+
+    /** The rule's runs so far; the first and every fullRuleEvery-th walk the whole tree, the
+        others only its visible branches. */
+    int ruleRuns = 0;
+    static constexpr int fullRuleEvery = 10;
 
     /** [message] The timer's period in ms: the no-focus rule runs every 600 ms; a
         separate-window guard ticks every 100 ms to hand the focus back and runs the rule on

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace
 {
 /** Puts the platform hook and the stored host window back after a test. */
@@ -90,27 +92,40 @@ TEST (KeyboardFocusGuard, NoFocusRuleSparesProtectedSubtreesAndCatchesLateChildr
     EXPECT_TRUE (blocksFocus (separateLate));
 }
 
-TEST (KeyboardFocusGuard, AHiddenBranchGetsTheRuleWhenShownOrWhenThePointerEntersIt)
+TEST (KeyboardFocusGuard, HiddenBranchesGetTheRuleOnTheFirstAndEveryTenthRunWhenShownOrWhenEntered)
 {
-    juce::Component root, page, button, otherPage, otherButton;
+    const auto wanting = [] (std::initializer_list<juce::Component*> components) {
+        for (auto* c : components)
+        {
+            c->setWantsKeyboardFocus (true);
+            c->setMouseClickGrabsKeyboardFocus (true);
+        }
+    };
+
+    // Hidden from the start, like a closed view that takes the focus for a child when it
+    // shows: the first run covers it.
+    juce::Component root, closedView, closedButton;
+    root.addChildComponent (closedView);
+    closedView.addAndMakeVisible (closedButton);
+    wanting ({ &closedView, &closedButton });
+    KeyboardFocusGuard guard (root, true);
+    EXPECT_TRUE (blocksFocus (closedView));
+    EXPECT_TRUE (blocksFocus (closedButton));
+
+    // Made later inside hidden branches: the runs over the visible branches pass them over.
+    juce::Component page, button, otherPage, otherButton;
     juce::TextEditor hiddenEditor;
     root.addChildComponent (page);
     page.addAndMakeVisible (button);
     page.addAndMakeVisible (hiddenEditor);
     root.addChildComponent (otherPage);
     otherPage.addAndMakeVisible (otherButton);
-    for (auto* c : { &page, &button, &otherPage, &otherButton })
-    {
-        c->setWantsKeyboardFocus (true);
-        c->setMouseClickGrabsKeyboardFocus (true);
-    }
-
-    // The tick passes over branches that are hidden.
-    KeyboardFocusGuard guard (root, true);
+    wanting ({ &page, &button, &otherPage, &otherButton });
+    guard.timerCallback();
     EXPECT_FALSE (blocksFocus (page));
     EXPECT_FALSE (blocksFocus (button));
 
-    // Shown, a branch gets the rule at the next tick...
+    // Shown, a branch gets the rule at the next run...
     page.setVisible (true);
     guard.timerCallback();
     EXPECT_TRUE (blocksFocus (page));
@@ -126,6 +141,16 @@ TEST (KeyboardFocusGuard, AHiddenBranchGetsTheRuleWhenShownOrWhenThePointerEnter
     EXPECT_TRUE (blocksFocus (otherButton));
     EXPECT_TRUE (blocksFocus (otherPage));
     EXPECT_FALSE (root.getMouseClickGrabsKeyboardFocus());
+
+    // A branch that stays hidden gets it at the tenth run.
+    juce::Component stillHidden;
+    root.addChildComponent (stillHidden);
+    wanting ({ &stillHidden });
+    for (int run = 3; run < KeyboardFocusGuard::fullRuleEvery; ++run)
+        guard.timerCallback();
+    EXPECT_FALSE (blocksFocus (stillHidden));
+    guard.timerCallback();
+    EXPECT_TRUE (blocksFocus (stillHidden));
 }
 
 TEST (KeyboardFocusGuard, PointerOverDecidesWhetherClicksTakeTheFocus)
