@@ -98,6 +98,32 @@ namespace
         };
     };
 
+    /** A window that drives the frames with its display's refreshes, a timer showing in it. */
+    struct RefreshedWindow
+    {
+        RefreshedWindow()
+        {
+            window.addAndMakeVisible (ticker);
+            FrameClock::addDisplaySource (window);
+        }
+        ~RefreshedWindow() { FrameClock::removeDisplaySource (window); }
+
+        /** n refreshes at 60 Hz; returns how many frames the timer was given. */
+        size_t refreshes (int n)
+        {
+            const auto before = ticker.deltas.size();
+            for (int i = 0; i < n; ++i)
+            {
+                fakeNowSeconds += 1.0 / 60.0;
+                window.refresh();
+            }
+            return ticker.deltas.size() - before;
+        }
+
+        CountingWindow window;
+        Ticker ticker { false };
+    };
+
     /** A frame timer that is not a component: the clock leaves it untouched. */
     struct Bare : FrameTimer
     {
@@ -315,25 +341,12 @@ TEST_F (FrameClockTest, AWindowIsAskedWhetherItIsMinimisedOnceASecondOrWhenItSay
 TEST_F (FrameClockTest, FramesRideOnTheDisplayRefreshWhileTheSourcesWindowHasOne)
 {
     animationFps = 0;
-    CountingWindow window;
-    Ticker ticker (false);
-    window.addAndMakeVisible (ticker);
-    FrameClock::addDisplaySource (window);
-    struct Remove
-    {
-        CountingWindow& w;
-        ~Remove() { FrameClock::removeDisplaySource (w); }
-    } remove { window };
+    RefreshedWindow rig;
+    auto& ticker = rig.ticker;
+    const auto refreshes = [&rig] (int n) { rig.refreshes (n); };
 
     auto& clock = *FrameClock::getInstance();
     EXPECT_EQ (clock.getTimerInterval(), 8);
-    const auto refreshes = [&] (int n) {
-        for (int i = 0; i < n; ++i)
-        {
-            fakeNowSeconds += 1.0 / 60.0;
-            window.refresh();
-        }
-    };
 
     refreshes (60);
     EXPECT_TRUE (clock.vblankDriven);
@@ -363,26 +376,11 @@ TEST_F (FrameClockTest, FramesRideOnTheDisplayRefreshWhileTheSourcesWindowHasOne
 TEST_F (FrameClockTest, AtRestFramesGoAtHalfTheRateUntilAWindowPaints)
 {
     animationFps = 60;
-    CountingWindow window;
-    Ticker ticker (false);
-    window.addAndMakeVisible (ticker);
-    FrameClock::addDisplaySource (window);
-    struct Remove
-    {
-        CountingWindow& w;
-        ~Remove() { FrameClock::removeDisplaySource (w); }
-    } remove { window };
+    RefreshedWindow rig;
+    auto& ticker = rig.ticker;
+    const auto refreshes = [&rig] (int n) { return rig.refreshes (n); };
 
     auto& clock = *FrameClock::getInstance();
-    const auto refreshes = [&] (int n) {
-        const auto before = ticker.deltas.size();
-        for (int i = 0; i < n; ++i)
-        {
-            fakeNowSeconds += 1.0 / 60.0;
-            window.refresh();
-        }
-        return ticker.deltas.size() - before;
-    };
 
     EXPECT_EQ (refreshes (90), 90u) << "no window has reported a paint: every frame";
     EXPECT_FALSE (clock.isIdle());

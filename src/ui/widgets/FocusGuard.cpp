@@ -145,25 +145,28 @@ bool hasKeepFocus (const juce::Component* c)
     return false;
 }
 
-void applyNoFocusRule (juce::Component& c)
+namespace
+{
+void applyNoFocusRule (juce::Component& c, bool visibleBranchesOnly)
 {
     if (keepsFocus (c))
         return;
     c.setWantsKeyboardFocus (false);
     c.setMouseClickGrabsKeyboardFocus (false);
     for (auto* child : c.getChildren())
-        applyNoFocusRule (*child);
+        if (! visibleBranchesOnly || child->isVisible())
+            applyNoFocusRule (*child, visibleBranchesOnly);
+}
+} // namespace
+
+void applyNoFocusRule (juce::Component& c)
+{
+    applyNoFocusRule (c, false);
 }
 
 void applyNoFocusRuleToVisible (juce::Component& c)
 {
-    if (keepsFocus (c))
-        return;
-    c.setWantsKeyboardFocus (false);
-    c.setMouseClickGrabsKeyboardFocus (false);
-    for (auto* child : c.getChildren())
-        if (child->isVisible())
-            applyNoFocusRuleToVisible (*child);
+    applyNoFocusRule (c, true);
 }
 
 void applyNoFocusRuleAbove (juce::Component* c, const juce::Component& top)
