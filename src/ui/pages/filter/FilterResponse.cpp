@@ -117,25 +117,14 @@ const FilterResponse::CachedParam& FilterResponse::cached (juce::StringRef suffi
             return c;
 
     const auto id = filterPrefix() + suffix;
-    return cachedParams.emplace_back (CachedParam { juce::String (suffix), processor.apvts.getParameter (id), processor.findModDestination (id),
-                                                    processor.apvts.getRawParameterValue (id) });
+    auto* parameter = processor.apvts.getParameter (id);
+    return cachedParams.emplace_back (CachedParam { juce::String (suffix), parameter, processor.findModDestination (id),
+                                                    CachedParameterValue (parameter, processor.apvts.getRawParameterValue (id)) });
 }
 
 float FilterResponse::plainValue (juce::StringRef suffix) const
 {
-    const auto& c = cached (suffix);
-    if (c.parameter == nullptr)
-        return 0.0f;
-
-    // The raw value changes with every change of the parameter: while it stays, so does the
-    // plain value.
-    const auto raw = c.raw != nullptr ? c.raw->load (std::memory_order_relaxed) : std::numeric_limits<float>::quiet_NaN();
-    if (raw != c.rawOfPlain)
-    {
-        c.plain = getParameterValue (c.parameter);
-        c.rawOfPlain = raw;
-    }
-    return c.plain;
+    return cached (suffix).value.get();
 }
 
 float FilterResponse::liveValue (juce::StringRef suffix) const

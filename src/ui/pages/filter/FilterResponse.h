@@ -1,14 +1,13 @@
 #pragma once
 
 #include "ui/FrameTimer.h"
+#include "ui/widgets/CachedParameterValue.h"
 #include "ui/widgets/ParamWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <deque>
 #include <functional>
-#include <limits>
 #include <vector>
 
 class TavrinAudioProcessor;
@@ -125,16 +124,14 @@ private:
     mutable int prefixFor = -1;
 
     /** A parameter of this filter found once: the per-frame reads then search no names. */
-    /** A parameter of the shown filter by suffix, with its raw value and the plain value last
-        worked out with the raw value it came from: the frame update reads these every frame. */
+    /** A parameter of the shown filter by suffix, with its plain value: the frame update reads
+        these every frame. */
     struct CachedParam
     {
         juce::String suffix;
         juce::RangedAudioParameter* parameter = nullptr;
         int destination = -1;
-        const std::atomic<float>* raw = nullptr;
-        mutable float rawOfPlain = std::numeric_limits<float>::quiet_NaN();
-        mutable float plain = 0.0f;
+        CachedParameterValue value;
     };
     /** The cached entry for suffix; the cache is dropped when the filter index changes. */
     const CachedParam& cached (juce::StringRef suffix) const;

@@ -26,11 +26,12 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
     for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             if (ranged->getParameterID().startsWith (prefix))
-                params[ranged->getParameterID().substring (prefix.length())] = { ranged, processor.findModDestination (ranged->getParameterID()),
-                                                                                 processor.apvts.getRawParameterValue (ranged->getParameterID()) };
+                params[ranged->getParameterID().substring (prefix.length())]
+                    = { ranged, processor.findModDestination (ranged->getParameterID()),
+                        CachedParameterValue (ranged, processor.apvts.getRawParameterValue (ranged->getParameterID())) };
     typeParam = findParam ("Type");
     seqModeParam.parameter = processor.apvts.getParameter ("seqMode");
-    seqModeParam.raw = processor.apvts.getRawParameterValue ("seqMode");
+    seqModeParam.value = CachedParameterValue (seqModeParam.parameter, processor.apvts.getRawParameterValue ("seqMode"));
 
     for (auto* button : { &view2DButton, &view3DButton })
     {
@@ -188,19 +189,7 @@ const OscDisplay::ParamSlot* OscDisplay::findParam (const juce::String& suffix) 
 
 float OscDisplay::plainValue (const ParamSlot* slot) const
 {
-    if (slot == nullptr || slot->parameter == nullptr)
-        return 0.0f;
-
-    // The raw value changes with every change of the parameter (the processor reads it too):
-    // while it stays, so does the plain value.
-    const auto raw = slot->raw != nullptr ? slot->raw->load (std::memory_order_relaxed) : std::numeric_limits<float>::quiet_NaN();
-    if (raw == slot->rawOfPlain)
-        return slot->plain;
-
-    const auto& range = slot->parameter->getNormalisableRange();
-    slot->plain = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, slot->parameter->getValue())));
-    slot->rawOfPlain = raw;
-    return slot->plain;
+    return slot != nullptr ? slot->value.get() : 0.0f;
 }
 
 float OscDisplay::modulatedValue (const ParamSlot* slot) const

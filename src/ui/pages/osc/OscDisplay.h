@@ -4,6 +4,7 @@
 #include "engine/tables/MultiData.h"
 #include "engine/tables/SampleData.h"
 #include "ui/FrameTimer.h"
+#include "ui/widgets/CachedParameterValue.h"
 #include "ui/pages/osc/WarpPreview.h"
 #include "ui/widgets/WaveIconButton.h"
 
@@ -12,7 +13,6 @@
 
 #include <array>
 #include <atomic>
-#include <limits>
 #include <deque>
 #include <functional>
 #include <unordered_map>
@@ -279,16 +279,12 @@ private:
     /** The view buttons' off colour, from the current theme. */
     void applyButtonColours();
 
-    /** A parameter of this oscillator: its object, raw value and modulation destination, and
-        the plain value last worked out with the raw value it came from. Every frame reads a
-        dozen of them, and the conversion costs far more than the raw value's load. */
+    /** A parameter of this oscillator: its object, modulation destination and plain value. */
     struct ParamSlot
     {
         juce::RangedAudioParameter* parameter = nullptr;
         int destination = -1;
-        const std::atomic<float>* raw = nullptr;
-        mutable float rawOfPlain = std::numeric_limits<float>::quiet_NaN();
-        mutable float plain = 0.0f;
+        CachedParameterValue value;
     };
 
     const ParamSlot* findParam (const juce::String& suffix) const;
