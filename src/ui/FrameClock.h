@@ -92,8 +92,10 @@ public:
     bool isIdle() const noexcept;
 
     /** The timer's interval while the display's refresh drives the frames, and how long a
-        silence of the refresh ends that. */
-    static constexpr int watchdogMs = 250;
+        silence of the refresh ends that. Each wake-up of the timer is one of the interface
+        thread's too: the refresh stops only when the source's window goes away without the
+        source, so the watch is slow. */
+    static constexpr int watchdogMs = 1000;
     static constexpr double vblankSilenceSeconds = 0.25;
 
     /** [message] Component::isShowing for a frame: the component's own visible flag is read

@@ -56,7 +56,9 @@ public:
     double frameDelta = 1.0 / 30.0;
 
     /** The component this timer is part of, found by the clock's first tick (a cast per
-        timer per frame showed in profiles); null for a timer that is no component. */
+        timer per frame showed in profiles); null for a timer that is no component. A timer
+        that is no component may name the one it serves here (and set frameComponentKnown)
+        before startFrames: it is then ticked while that component shows. */
     juce::Component* frameComponent = nullptr;
     bool frameComponentKnown = false;
 

@@ -192,7 +192,10 @@ void bringHostWindowToFront()
 KeyboardFocusGuard::KeyboardFocusGuard (juce::Component& t, bool hostMode) : target (t), hostWindowMode (hostMode)
 {
     target.addMouseListener (this, true);
-    startTimer (tickMs());
+    frameComponent = &target;
+    frameComponentKnown = true;
+    periodSeconds = tickMs() * 0.001;
+    startFrames();
     timerCallback();
     topLevelOf (target).setMouseClickGrabsKeyboardFocus (false);
 }
@@ -200,7 +203,7 @@ KeyboardFocusGuard::KeyboardFocusGuard (juce::Component& t, bool hostMode) : tar
 KeyboardFocusGuard::~KeyboardFocusGuard()
 {
     target.removeMouseListener (this);
-    stopTimer();
+    stopFrames();
 }
 
 void KeyboardFocusGuard::timerCallback()

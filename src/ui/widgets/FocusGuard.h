@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -14,9 +16,13 @@
     periodic rule covers the visible branches, and the whole tree on its first run and on every
     tenth; a component the pointer enters gets it with its parents at once, so a branch hidden
     at the last run cannot take the focus on a click.
+
+    The ticks are a slow poll of the frame clock on the target (a timer of its own would wake
+    the interface between the display's frames): they run while the target shows, and at once
+    when it comes into view.
     Message thread only. The guard must not outlive its target.
 */
-class KeyboardFocusGuard : public juce::Timer, public juce::MouseListener
+class KeyboardFocusGuard : public FrameTimer, public juce::MouseListener
 {
 public:
     KeyboardFocusGuard (juce::Component& target, bool hostWindowMode);
@@ -36,7 +42,7 @@ public:
     int ruleRuns = 0;
     static constexpr int fullRuleEvery = 10;
 
-    /** [message] The timer's period in ms: the no-focus rule runs every 600 ms; a
+    /** [message] The ticks' period in ms: the no-focus rule runs every 600 ms; a
         separate-window guard ticks every 100 ms to hand the focus back and runs the rule on
         every sixth tick. */
     int tickMs() const noexcept { return hostWindowMode ? 600 : 100; }

@@ -1,8 +1,11 @@
 #include "ui/widgets/FocusGuard.h"
 
+#include "ui/FrameClock.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 
 namespace
 {
@@ -191,4 +194,55 @@ TEST (KeyboardFocusGuard, HandBackFocusesTheStoredWindowOnlyWhenOneIsStored)
     bringHostWindowToFront();
     ASSERT_EQ (calls.size(), 1u);
     EXPECT_EQ (calls[0], &window);
+}
+
+// The periodic rule rides the frame clock instead of a timer of its own: it runs on the first
+// frame, then every 600 ms while the target shows, and at once when it comes into view again.
+TEST (KeyboardFocusGuard, TheRuleRunsOnTheFramesWhileTheTargetShows)
+{
+    static double now = 50.0;
+    const auto savedTime = FrameClock::timeSource;
+    const auto savedShows = FrameClock::windowlessTopShows;
+    FrameClock::timeSource = [] { return now; };
+    FrameClock::windowlessTopShows = true;
+    const auto clockBefore = FrameClock::getInstance();
+    {
+        juce::Component root;
+        root.setVisible (true);
+        KeyboardFocusGuard guard (root, true);
+        auto* clock = FrameClock::getInstance();
+        ASSERT_NE (clock, nullptr);
+        const auto frames = [clock] (double seconds) {
+            for (int i = 0; i < juce::roundToInt (seconds * 60.0); ++i)
+            {
+                now += 1.0 / 60.0;
+                clock->tick();
+            }
+        };
+        const auto addLate = [&root] {
+            auto c = std::make_unique<juce::Component>();
+            c->setWantsKeyboardFocus (true);
+            root.addAndMakeVisible (*c);
+            return c;
+        };
+
+        frames (1.0 / 60.0);
+        const auto late = addLate();
+        frames (0.5);
+        EXPECT_FALSE (blocksFocus (*late)) << "not before the period";
+        frames (0.15);
+        EXPECT_TRUE (blocksFocus (*late)) << "within a frame of the period";
+
+        root.setVisible (false);
+        const auto whileHidden = addLate();
+        frames (1.5);
+        EXPECT_FALSE (blocksFocus (*whileHidden)) << "no runs while the target is hidden";
+        root.setVisible (true);
+        frames (1.0 / 60.0);
+        EXPECT_TRUE (blocksFocus (*whileHidden)) << "a run on the first frame in view";
+    }
+    if (clockBefore == nullptr)
+        EXPECT_EQ (FrameClock::getInstance(), nullptr) << "the guard leaves the clock when it goes";
+    FrameClock::timeSource = savedTime;
+    FrameClock::windowlessTopShows = savedShows;
 }

@@ -41,9 +41,9 @@ TEST (KeyboardFocusGuardX11, SeparateWindowHandsTheFocusBackUnlessAModalIsUp)
     {
         Window window;
         KeyboardFocusGuard guard (window, false);
-        // The test drives the ticks itself: the guard's own timer could tick once the window
+        // The test drives the ticks itself: the guard's frames could tick once the window
         // has the focus, before the wait below sees it.
-        guard.stopTimer();
+        guard.stopFrames();
         window.toFront (true);
         GuiTest::waitUntil ([&window] { return window.getPeer()->isFocused(); });
         if (! window.getPeer()->isFocused())
@@ -65,7 +65,6 @@ TEST (KeyboardFocusGuardX11, SeparateWindowHandsTheFocusBackUnlessAModalIsUp)
         pump (20);
 
         // The one-shot check after a click.
-        guard.stopTimer();
         const auto now = juce::Time::getCurrentTime();
         const auto before = handBacks;
         guard.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
