@@ -22,7 +22,7 @@ namespace
     constexpr size_t outputMeterBase = 3, lowBandMeterIndex = 5;
 
     /** The voice in a slot as the engine's voice type, while the synth's lock is held (the
-        read-outs take it once for all their loops). Three loops over every voice run at
+        read-outs take it once for all their loops). Three loops over the voices run at
         the end of every block: the exact type is one comparison, and only another type
         pays for dynamic_cast. */
     SynthVoice* voiceAt (const TavrinSynth& synth, int slot) noexcept
@@ -84,12 +84,23 @@ int TavrinAudioProcessor::collectVoiceReadOuts() noexcept
     auto keyHeld = false;
     auto newest = -1;
     int64_t newestStamp = 0;
+    readOutVoices = 0;
 
     for (int slot = 0; slot < synth.getNumVoices(); ++slot)
     {
         auto* voice = voiceAt (synth, slot);
         if (voice == nullptr)
             continue;
+
+        // A silent voice whose peaks were taken, counters followed and playheads shown silent
+        // by the last read-outs has nothing new until it renders again; one that stopped
+        // without rendering (cut off) is read once more, silent.
+        const auto active = voice->isVoiceActive();
+        if (slot < 64 && ! voice->readOutPending && ! active)
+            continue;
+        voice->readOutPending = active;
+        if (slot < 64)
+            readOutVoices |= uint64_t { 1 } << slot;
 
         voice->publishPlayheads (engineMonitor, slot, oscPeaks);
 
@@ -98,7 +109,7 @@ int TavrinAudioProcessor::collectVoiceReadOuts() noexcept
         for (size_t k = 0; k < filterPeaks.size(); ++k)
             filterPeaks[k] = juce::jmax (filterPeaks[k], std::exchange (voice->filterPeaks[k], 0.0f));
 
-        if (! voice->isVoiceActive())
+        if (! active)
             continue;
 
         keyHeld = keyHeld || voice->isKeyDown();
@@ -193,6 +204,8 @@ void TavrinAudioProcessor::copyScopes (int newest) noexcept
 
     for (int slot = 0; slot < numVoices; ++slot)
     {
+        if (! readsOut (slot))
+            continue;
         const auto* voice = voiceAt (synth, slot);
         if (voice == nullptr)
             continue;
@@ -253,6 +266,8 @@ void TavrinAudioProcessor::copyLfoTrails (int newest) noexcept
 
     for (int slot = 0; slot < synth.getNumVoices(); ++slot)
     {
+        if (! readsOut (slot))
+            continue;
         auto* voice = voiceAt (synth, slot);
         if (voice == nullptr)
             continue;

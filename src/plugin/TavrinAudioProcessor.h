@@ -906,6 +906,14 @@ private:
     std::array<uint32_t, maxScopeVoices> scopeReadCounters {};  ///< per voice slot, wrapping
     std::array<std::array<uint32_t, 2>, maxScopeVoices> filterScopeReadCounters {};  ///< per slot and filter
 
+    /** The voice slots this block's read-outs visit, one bit each (collectVoiceReadOuts sets
+        them for the loops after it): a silent voice that has not rendered since its last
+        read-outs holds nothing new, and at the end of every block, with the caches cold from
+        the other threads, touching each of 64 voices three times cost more than the rest of
+        a silent block. */
+    uint64_t readOutVoices = 0;
+    bool readsOut (int slot) const noexcept { return slot >= 64 || ((readOutVoices >> slot) & 1u) != 0; }
+
     /** Samples through publishReadOuts (written by the audio thread only), and per ring the
         count up to which a view asked for it. */
     std::atomic<uint64_t> readOutSamples { 0 };

@@ -691,6 +691,45 @@ TEST (OutputStage, NoSoundingVoiceLeavesModulationOffAndMetersDecaying)
     EXPECT_FLOAT_EQ (m.outputMeters[0].load(), 0.85f * 0.7f);
 }
 
+// The read-outs visit a voice while it sounds, and once more when it falls silent (also when
+// it was cut off without rendering); then they pass over it until it renders or sounds again.
+TEST (OutputStage, ASilentVoiceIsReadOnceMoreThenPassedOverUntilItSoundsAgain)
+{
+    auto rig = Rig::unprepared();
+    const auto slots = rig.play ({ 60 });
+    ASSERT_EQ (slots.size(), 1u);
+    ASSERT_LT (slots[0], EngineMonitor::shownVoices);
+    auto& voice = rig.voice (slots[0]);
+    auto& unused = rig.voice (slots[0] + 1);
+    const auto& m = rig.p.engineMonitor;
+    const auto v = (size_t) slots[0];
+
+    OutputStageAccess::readOuts (rig.p);
+    EXPECT_TRUE (m.modulationActive.load());
+    rig.p.engineMonitor.playhead[0][v].store (0.5f);   // as a sample oscillator would show
+
+    rig.p.synth.allNotesOff (0, false);
+    voice.sourcePeaks[0] = 0.5f;
+    OutputStageAccess::readOuts (rig.p);
+    EXPECT_FLOAT_EQ (m.sourceMeters[0].load(), 0.5f) << "the last peaks are taken";
+    EXPECT_EQ (m.playhead[0][v].load(), -1.0f) << "the slot is shown silent";
+
+    voice.sourcePeaks[0] = 0.9f;
+    unused.sourcePeaks[1] = 0.9f;
+    for (int block = 0; block < 3; ++block)
+        OutputStageAccess::readOuts (rig.p);
+    EXPECT_EQ (voice.sourcePeaks[0], 0.9f) << "a silent voice that did not render is passed over";
+    EXPECT_EQ (unused.sourcePeaks[1], 0.9f);
+    EXPECT_LT (m.sourceMeters[0].load(), 0.5f);
+
+    const auto again = rig.play ({ 62 });
+    ASSERT_EQ (again.size(), 1u);
+    rig.voice (again[0]).sourcePeaks[2] = 0.7f;
+    OutputStageAccess::readOuts (rig.p);
+    EXPECT_FLOAT_EQ (m.sourceMeters[2].load(), 0.7f) << "a sounding voice is read again";
+    EXPECT_TRUE (m.modulationActive.load());
+}
+
 TEST (OutputStage, ScopeCopiesOnlyTheNewestVoicesLastRing)
 {
     auto rig = Rig::unprepared();

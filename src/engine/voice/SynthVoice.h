@@ -107,6 +107,10 @@ public:
 
     int fadeOutCounter = -1;      ///< -1 = not fading; counts the samples of the kill fade
     bool shownSilent = false;     ///< the read-outs of this voice's slot last showed it silent
+    /** Whether the read-outs have something of this voice to show: set by every render and
+        kept while the voice sounds; cleared by the read-outs that show it silent, which then
+        pass over it until it renders again. True at first, so that every slot is read once. */
+    bool readOutPending = true;
     int tailCounter = -1;         ///< samples since the envelopes ended, -1 = still running
     int64_t noteStamp = 0;        ///< grows with every note started in the process
     bool released = false;

@@ -15,6 +15,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
 {
     if (! isVoiceActive())
         return;
+    readOutPending = true;
 
     const auto rate = getSampleRate();
     if (rate != sampleRate)
