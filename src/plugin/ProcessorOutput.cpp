@@ -96,10 +96,11 @@ int TavrinAudioProcessor::collectVoiceReadOuts() noexcept
         // by the last read-outs has nothing new until it renders again; one that stopped
         // without rendering (cut off) is read once more, silent.
         const auto active = voice->isVoiceActive();
-        if (slot < 64 && ! voice->readOutPending && ! active)
+        const auto masked = slot < maxScopeVoices;
+        if (masked && ! voice->readOutPending && ! active)
             continue;
         voice->readOutPending = active;
-        if (slot < 64)
+        if (masked)
             readOutVoices |= uint64_t { 1 } << slot;
 
         voice->publishPlayheads (engineMonitor, slot, oscPeaks);

@@ -912,7 +912,8 @@ private:
         the other threads, touching each of 64 voices three times cost more than the rest of
         a silent block. */
     uint64_t readOutVoices = 0;
-    bool readsOut (int slot) const noexcept { return slot >= 64 || ((readOutVoices >> slot) & 1u) != 0; }
+    static_assert (maxScopeVoices <= 64, "one bit of readOutVoices per slot");
+    bool readsOut (int slot) const noexcept { return slot >= maxScopeVoices || ((readOutVoices >> slot) & 1u) != 0; }
 
     /** Samples through publishReadOuts (written by the audio thread only), and per ring the
         count up to which a view asked for it. */
