@@ -61,8 +61,11 @@ bool save (PresetManager& manager, const Request& request)
 std::unique_ptr<juce::AlertWindow> createWindow (const PresetInfo& current, juce::Component* associated)
 {
     const auto fields = initialFields (current);
+    // Centred on the owner's window: centred on the preset bar itself, a strip at the top of
+    // the editor, the dialog was pushed up to the screen's edge over the window's title bar.
+    auto* centreOn = associated != nullptr ? associated->getTopLevelComponent() : nullptr;
     auto window = std::make_unique<juce::AlertWindow> (title, "Saved in Documents / Tavrin / Presets / User",
-                                                       juce::MessageBoxIconType::NoIcon, associated);
+                                                       juce::MessageBoxIconType::NoIcon, centreOn);
     if (associated != nullptr)
         window->setLookAndFeel (&associated->getLookAndFeel());
 
@@ -91,6 +94,9 @@ std::unique_ptr<juce::AlertWindow> createWindow (const PresetInfo& current, juce
             field->setColour (juce::TextEditor::outlineColourId, juce::Colour (0x33ffffff));
             field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xb236e3d0));
             field->setColour (juce::TextEditor::textColourId, juce::Colour (0xe6ffffff));
+            // A one-line field shows where its caret is: at the start, a long text reads from
+            // its beginning rather than its end.
+            field->setCaretPosition (0);
         }
 
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));

@@ -56,8 +56,9 @@ namespace PresetSaveDialog
     /** [message] Writes the request through the manager; false when writing failed. */
     bool save (PresetManager& manager, const Request& request);
 
-    /** [message] Builds the window for the current sound, not yet shown; associated may be
-        null. Needs a display. */
+    /** [message] Builds the window for the current sound, not yet shown, centred on the
+        window that holds associated (which may be null); its text fields show the start of
+        their texts. Needs a display. */
     std::unique_ptr<juce::AlertWindow> createWindow (const PresetInfo& current, juce::Component* associated);
 
     /** [message] Reads the five fields of a window made by createWindow. */

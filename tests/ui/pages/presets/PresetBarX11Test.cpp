@@ -165,3 +165,41 @@ TEST (PresetBarX11, NameClickOpensThePresetMenu)
     pump (100);
     EXPECT_EQ (w.manager().getCurrentPresetFile(), w.b) << "a dismissed menu loads nothing";
 }
+
+TEST (PresetBarX11, SaveDialogOpensOverItsWindowShowingTheStartOfItsTexts)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    Window w ("dialog-place");
+    auto& editor = *w.fixture.editor;
+    editor.setTopLeftPosition (200, 300);
+    pump (100);
+
+    auto info = w.manager().getCurrentInfo();
+    info.name = "Long Notes";
+    info.description = "Starts here: " + juce::String::repeatedString ("a long description ", 12) + "ends here";
+    info.tags = "first, " + juce::String::repeatedString ("more, ", 20) + "last";
+    w.manager().setCurrentInfo (info, {});
+
+    w.bar().saveButton.triggerClick();
+    auto* dialog = waitForAlert ("Saved in Documents / Tavrin / Presets / User");
+    ASSERT_NE (dialog, nullptr);
+
+    const auto window = editor.getScreenBounds();
+    const auto placed = dialog->getScreenBounds();
+    EXPECT_TRUE (window.contains (placed)) << placed.toString() << " outside " << window.toString();
+    EXPECT_NEAR (placed.getCentreY(), window.getCentreY(), 2) << "centred on the window, not on the bar at its top";
+    EXPECT_NEAR (placed.getCentreX(), window.getCentreX(), 2);
+
+    for (const auto* name : { "desc", "tags" })
+    {
+        auto* field = dialog->getTextEditor (name);
+        ASSERT_NE (field, nullptr);
+        ASSERT_FALSE (field->hasKeyboardFocus (true));
+        EXPECT_EQ (field->getCaretPosition(), 0) << name << " shows the end of its text";
+        EXPECT_EQ (field->getTextIndexAt (4, field->getHeight() / 2), 0) << name;
+    }
+    buttonNamed (*dialog, "Cancel")->triggerClick();
+    pump (50);
+}
