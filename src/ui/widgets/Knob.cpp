@@ -92,7 +92,7 @@ void Knob::setDragSource (int source)
     label.addMouseListener (this, false);
     label.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     label.setTooltip ("Drag onto any knob to modulate it with " + modSourceName (source));
-    label.setColour (juce::Label::textColourId, modSourceColour (source));
+    lookAndFeelChanged();
 }
 
 void Knob::setLabel (const juce::String& text)
@@ -215,8 +215,10 @@ void Knob::lookAndFeelChanged()
 {
     if (headerStyle && currentTheme == 2)
         label.setColour (juce::Label::textColourId, juce::Colour (headerCaptionRetro));
-    else if (dragSource >= 0)
-        // A source handle keeps the colour of the source it hands out in every theme.
+    else if (dragSource >= 0 && currentTheme != 2)
+        // A source handle keeps the colour of the source it hands out, except on the red
+        // panels of theme 2, where the macros' pink could hardly be read: there it takes the
+        // look-and-feel's caption colour like any other knob.
         label.setColour (juce::Label::textColourId, modSourceColour (dragSource));
     else
         label.removeColour (juce::Label::textColourId);

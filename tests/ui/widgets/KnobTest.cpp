@@ -235,8 +235,20 @@ TEST_F (KnobTest, CompactFormAndCaptionColours)
 
     Knob source (*processor, "macro2", "M2", juce::Colours::pink);
     source.setDragSource (37);
-    source.lookAndFeelChanged();
-    EXPECT_EQ (source.label.findColour (juce::Label::textColourId), modSourceColour (37));
+    EXPECT_FALSE (source.label.isColourSpecified (juce::Label::textColourId))
+        << "on the red panels a source handle's caption takes the theme's caption colour";
+    for (const auto theme : { 0, 1, 3 })
+    {
+        const ScopedTheme other (theme);
+        source.lookAndFeelChanged();
+        EXPECT_EQ (source.label.findColour (juce::Label::textColourId), modSourceColour (37)) << theme;
+    }
+    {
+        const ScopedTheme studio (3);
+        Knob fresh (*processor, "macro3", "M3", juce::Colours::pink);
+        fresh.setDragSource (38);
+        EXPECT_EQ (fresh.label.findColour (juce::Label::textColourId), modSourceColour (38)) << "outside theme 2";
+    }
 
     auto plain = makeKnob();
     plain->lookAndFeelChanged();
