@@ -4,8 +4,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -33,39 +35,129 @@ double logCosh (double v) noexcept
 
 double frac (double v) noexcept { return v - std::floor (v); }
 
-constexpr int shaperModes[WarpShaper::numSlots] = {
-    WarpMode::tube, WarpMode::hardClip, WarpMode::diode1, WarpMode::diode2,
-    WarpMode::linearFold, WarpMode::zeroSquare, WarpMode::asym, WarpMode::sineShaper,
-    WarpMode::stompBox, WarpMode::tapeSat, WarpMode::softSat, WarpMode::softClip,
-    WarpMode::sineFold
-};
-
 using Bank = std::array<float, (size_t) WarpShaper::numSlots * WarpShaper::floatsPerSlot>;
 using Banks = std::array<Bank, 2>;
 
-/** Measures a shaped full-scale sine at one amount: the gain that restores the RMS of a
-    unit sine and the DC offset to remove. */
-void measure (int mode, double amount, bool classic, float& gain, float& bias)
+/** The shaper curves, inline so that a loop over one mode compiles to that mode alone. */
+inline double shapeOf (int mode, double v, double shape) noexcept
 {
-    const auto d = (double) shaperDrive (mode, (float) amount, classic);
-    const auto folds = mode == WarpMode::sineFold || mode == WarpMode::linearFold;
-    const auto preExponent = (folds && ! classic) ? 1.0 / (1.2 * amount + 1.0) : 1.0;
-    const auto shape = mode == WarpMode::zeroSquare ? 1.0 / (7.0 * amount + 1.0) : 0.0;
-
-    double sum = 0.0, sumSquares = 0.0;
-
-    for (int j = 0; j < measurePoints; ++j)
+    switch (mode)
     {
-        const auto s = std::sin ((j + 0.5) * juce::MathConstants<double>::twoPi / measurePoints);
-        const auto y = shapeSample (mode, d * powSign (s, preExponent), shape);
-        sum += y;
-        sumSquares += y * y;
+        case WarpMode::softClip:   return std::tanh (v);
+        case WarpMode::sineFold:
+        case WarpMode::sineShaper: return std::sin (v);
+        case WarpMode::tube:       return std::tanh (v + 0.3) - tanhOfTube;
+        case WarpMode::hardClip:   return juce::jlimit (-1.0, 1.0, v);
+        case WarpMode::diode1:     return v >= 0.0 ? 1.0 - std::exp (-v) : -0.25 * (1.0 - std::exp (v));
+        case WarpMode::diode2:     return (v < 0.0 ? -1.0 : (v > 0.0 ? 1.0 : 0.0)) * (1.0 - std::exp (-std::abs (v)));
+        case WarpMode::linearFold: return 1.0 - 4.0 * std::abs (frac (v / 4.0 + 0.25) - 0.5);
+        case WarpMode::zeroSquare: return powSign (v, shape);
+        case WarpMode::asym:       return v > 0.0 ? std::tanh (v) : 0.6 * v / (1.0 + 0.3 * std::abs (v));
+        case WarpMode::stompBox:   return std::atan (2.0 * v) * twoOverPi;
+        case WarpMode::tapeSat:    { const auto t = std::tanh (v); return t + 0.08 * t * t; }
+        case WarpMode::softSat:    return v / (1.0 + std::abs (v));
+        default:                   return v;
     }
+}
 
-    const auto mean = sum / measurePoints;
-    const auto variance = std::max (sumSquares / measurePoints - mean * mean, 1.0e-12);
-    gain = (float) (0.7071067811865476 / std::sqrt (variance));
-    bias = (float) mean;
+/** The full-scale sine the tables are measured on, at the middle of each of its points. */
+const std::array<double, measurePoints>& measuredSine()
+{
+    static const auto sine = []
+    {
+        std::array<double, measurePoints> s {};
+        for (int j = 0; j < measurePoints; ++j)
+            s[(size_t) j] = std::sin ((j + 0.5) * juce::MathConstants<double>::twoPi / measurePoints);
+        return s;
+    }();
+
+    return sine;
+}
+
+template <int Mode>
+inline void accumulate (double v, double shape, double& sum, double& sumSquares) noexcept
+{
+    const auto y = shapeOf (Mode, v, shape);
+    sum += y;
+    sumSquares += y * y;
+}
+
+/** Measures shaped full-scale sines, one for each mode of a group, at the 129 amounts: the
+    gain that restores the RMS of a unit sine and the DC offset to remove, into each mode's
+    slot of `bank`. The modes of a group share their pre-shaping exponent, so that one pass
+    over the sine serves them all and the curves they have in common (the modes are
+    compile-time constants, each loop holds only their curves) are worked out once a point.
+    Each mode's sums run in the order of the points, as they would for that mode alone. */
+template <int... Modes>
+void measureGroup (bool classic, float* bank)
+{
+    constexpr auto n = sizeof... (Modes);
+    constexpr std::array<int, n> modes { Modes... };
+    constexpr auto folds = [] (int mode) { return mode == WarpMode::sineFold || mode == WarpMode::linearFold; };
+    static_assert (((folds (Modes) == folds (modes[0])) && ...), "a group shares its pre-shaping exponent");
+
+    const auto& sine = measuredSine();
+
+    for (int k = 0; k < WarpShaper::pointsPerTable; ++k)
+    {
+        const auto amount = k / 128.0;
+        const auto preExponent = (folds (modes[0]) && ! classic) ? 1.0 / (1.2 * amount + 1.0) : 1.0;
+        const std::array<double, n> drives { (double) shaperDrive (Modes, (float) amount, classic)... };
+        const std::array<double, n> shapes { (Modes == WarpMode::zeroSquare ? 1.0 / (7.0 * amount + 1.0) : 0.0)... };
+        std::array<double, n> sums {}, sumSquares {};
+
+        for (int j = 0; j < measurePoints; ++j)
+        {
+            const auto driven = powSign (sine[(size_t) j], preExponent);
+            size_t i = 0;
+            ((accumulate<Modes> (drives[i] * driven, shapes[i], sums[i], sumSquares[i]), ++i), ...);
+        }
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            auto* values = bank + WarpShaper::slotOf (modes[i]) * WarpShaper::floatsPerSlot;
+            const auto mean = sums[i] / measurePoints;
+            const auto variance = std::max (sumSquares[i] / measurePoints - mean * mean, 1.0e-12);
+            values[k] = (float) (0.7071067811865476 / std::sqrt (variance));
+            values[WarpShaper::pointsPerTable + k] = (float) mean;
+        }
+    }
+}
+
+/** True when a mode's tables do not depend on the classic switch: the same drive at every
+    amount and no pre-shaping exponent. */
+bool measuresAlikeInBothBanks (int mode)
+{
+    if (mode == WarpMode::sineFold || mode == WarpMode::linearFold)
+        return false;
+
+    for (int k = 0; k < WarpShaper::pointsPerTable; ++k)
+        if (shaperDrive (mode, (float) (k / 128.0), false) != shaperDrive (mode, (float) (k / 128.0), true))
+            return false;
+
+    return true;
+}
+
+/** A mode measured on its own; in the classic bank, copied from the plain one when the
+    switch changes nothing for it (Zero-Square, Sine Shaper). */
+template <int Mode>
+void measureAlone (bool classic, float* bank, const float* plain)
+{
+    const auto offset = WarpShaper::slotOf (Mode) * WarpShaper::floatsPerSlot;
+    if (classic && measuresAlikeInBothBanks (Mode))
+        std::copy_n (plain + offset, WarpShaper::floatsPerSlot, bank + offset);
+    else
+        measureGroup<Mode> (classic, bank);
+}
+
+/** One bank, plain (`classic` false) or classic; the classic one after the plain one. */
+void measureBank (bool classic, float* bank, const float* plain)
+{
+    measureGroup<WarpMode::tube, WarpMode::hardClip, WarpMode::diode1, WarpMode::diode2, WarpMode::asym,
+                 WarpMode::stompBox, WarpMode::tapeSat, WarpMode::softSat, WarpMode::softClip> (classic, bank);
+    measureGroup<WarpMode::linearFold, WarpMode::sineFold> (classic, bank);
+    measureAlone<WarpMode::zeroSquare> (classic, bank, plain);
+    measureAlone<WarpMode::sineShaper> (classic, bank, plain);
 }
 
 const Banks& banks()
@@ -73,17 +165,7 @@ const Banks& banks()
     static const auto built = []
     {
         auto b = std::make_unique<Banks>();
-
-        for (int bank = 0; bank < 2; ++bank)
-            for (int slot = 0; slot < WarpShaper::numSlots; ++slot)
-            {
-                auto* values = (*b)[(size_t) bank].data() + slot * WarpShaper::floatsPerSlot;
-
-                for (int k = 0; k < WarpShaper::pointsPerTable; ++k)
-                    measure (shaperModes[slot], k / 128.0, bank == 1,
-                             values[k], values[WarpShaper::pointsPerTable + k]);
-            }
-
+        WarpShaper::buildTables ((*b)[0].data(), (*b)[1].data());
         return b;
     }();
 
@@ -118,23 +200,7 @@ float shaperDrive (int mode, float amount, bool classic) noexcept
 
 double shapeSample (int mode, double v, double shape) noexcept
 {
-    switch (mode)
-    {
-        case WarpMode::softClip:   return std::tanh (v);
-        case WarpMode::sineFold:
-        case WarpMode::sineShaper: return std::sin (v);
-        case WarpMode::tube:       return std::tanh (v + 0.3) - tanhOfTube;
-        case WarpMode::hardClip:   return juce::jlimit (-1.0, 1.0, v);
-        case WarpMode::diode1:     return v >= 0.0 ? 1.0 - std::exp (-v) : -0.25 * (1.0 - std::exp (v));
-        case WarpMode::diode2:     return (v < 0.0 ? -1.0 : (v > 0.0 ? 1.0 : 0.0)) * (1.0 - std::exp (-std::abs (v)));
-        case WarpMode::linearFold: return 1.0 - 4.0 * std::abs (frac (v / 4.0 + 0.25) - 0.5);
-        case WarpMode::zeroSquare: return powSign (v, shape);
-        case WarpMode::asym:       return v > 0.0 ? std::tanh (v) : 0.6 * v / (1.0 + 0.3 * std::abs (v));
-        case WarpMode::stompBox:   return std::atan (2.0 * v) * twoOverPi;
-        case WarpMode::tapeSat:    { const auto t = std::tanh (v); return t + 0.08 * t * t; }
-        case WarpMode::softSat:    return v / (1.0 + std::abs (v));
-        default:                   return v;
-    }
+    return shapeOf (mode, v, shape);
 }
 
 const float* shaperTable (int mode, bool classic)
@@ -182,6 +248,12 @@ double shapeIntegral (int mode, double v, double shape) noexcept
         case WarpMode::softSat:    return std::abs (v) - std::log1p (std::abs (v));
         default:                   return 0.5 * v * v;
     }
+}
+
+void buildTables (float* plain, float* classic)
+{
+    measureBank (false, plain, plain);
+    measureBank (true, classic, plain);
 }
 
 void prepareTables()

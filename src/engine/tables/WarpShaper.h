@@ -30,6 +30,10 @@ int slotOf (int mode) noexcept;
 /** An antiderivative F(v) of `shapeSample` for the same mode and shape. [any] */
 double shapeIntegral (int mode, double v, double shape) noexcept;
 
+/** Measures every table into two banks of numSlots * floatsPerSlot floats, plain and
+    classic, as `shaperTable` holds them. [any] No allocation. */
+void buildTables (float* plain, float* classic);
+
 /** Builds the shaper tables now if no one has yet, so that the audio thread never pays for
     it (nor waits for another thread building them). Call from prepareToPlay. [message]
     Allocates on the first call of the process. */
