@@ -34,18 +34,8 @@ juce::AudioBuffer<float> TavrinAudioProcessor::renderSoundOffline (double sample
 {
     auto renderer = std::make_unique<TavrinAudioProcessor>();
 
-    juce::ValueTree copy;
-    {
-        // The same copy a host save takes: flushed parameters, and the table documents and
-        // clip edits that have not reached the tree yet, so the render plays this sound.
-        const juce::ScopedLock lock (stateLock);
-        copy = apvts.copyState();
-        writePendingTableDocuments (copy);
-        if (clipStatePending)
-            writeClipStateTo (copy);
-    }
-
-    renderer->applyState (copy, false);
+    // The same copy a host save takes, so the render plays this sound.
+    renderer->applyState (snapshotState(), false);
     renderer->setNonRealtime (true);
     renderer->prepareToPlay (sampleRate, renderBlockSize);
 

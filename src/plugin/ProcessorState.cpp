@@ -20,24 +20,12 @@
 
 void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
     const juce::ScopedLock lock (stateLock);
 
-    if (clipStatePending && onMessageThread)
+    if (clipStatePending && juce::MessageManager::existsAndIsCurrentThread())
         writeClipState();
 
-    storeTableDocuments();
-
-    // Flushes the changed parameter values and copies the tree under the state's lock.
-    auto copy = apvts.copyState();
-
-    // A host saving from its own thread must not lose what the message thread has not
-    // written yet: pending documents and an unwritten clip bank go into the copy.
-    writePendingTableDocuments (copy);
-    if (clipStatePending)
-        writeClipStateTo (copy);
-
-    if (const auto xml = copy.createXml())
+    if (const auto xml = snapshotState().createXml())
         copyXmlToBinary (*xml, destData);
 }
 

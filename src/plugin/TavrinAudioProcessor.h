@@ -77,6 +77,11 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** [any] A copy of the whole patch as it stands, the one every save, copy and snapshot
+        takes: under stateLock, with the parameters flushed into the tree, and the wavetable
+        documents and clip edits that have not reached the tree yet written into the copy.
+        On the message thread the pending documents are stored in the live tree first. */
+    juce::ValueTree snapshotState();
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** [message] The 250 ms housekeeping tick: deferred wavetable documents, the controller

@@ -170,7 +170,7 @@ void PresetManager::initSound (bool countLoad)
     juce::ValueTree initial;
     {
         auto temporary = std::make_unique<TavrinAudioProcessor>();
-        initial = temporary->apvts.copyState();
+        initial = temporary->snapshotState();
     }
     stripUiProperties (initial);
 
@@ -283,8 +283,7 @@ juce::ValueTree PresetManager::patchTreeFromXml (const juce::XmlElement& xml) co
 
 juce::ValueTree PresetManager::copySound()
 {
-    processor.storeTableDocuments();
-    auto copy = processor.apvts.copyState();
+    auto copy = processor.snapshotState();
     stripUiProperties (copy);
     return copy;
 }

@@ -191,7 +191,8 @@ private:
     /** The patch tree of a preset's state element; invalid unless the element is a patch
         state ("PARAMS", any letter case), so a foreign tree never replaces the patch. */
     juce::ValueTree patchTreeFromXml (const juce::XmlElement& xml) const;
-    /** A copy of the live state with pending documents stored and UI-only properties gone. */
+    /** The processor's snapshot of the patch (pending documents and clip edits in), without
+        UI-only properties. */
     juce::ValueTree copySound();
     /** Sets the modified flag without broadcasting, after taking in a host restore. */
     void setModified (bool isNowModified) noexcept;

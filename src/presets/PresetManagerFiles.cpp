@@ -25,9 +25,7 @@ namespace
 
 bool PresetManager::saveCurrentAs (const juce::File& file, const PresetInfo& info)
 {
-    processor.storeTableDocuments();
-
-    auto copy = processor.apvts.copyState();
+    auto copy = processor.snapshotState();
     stripUiProperties (copy);
 
     // The metadata and file become current only once the file is written: a failed save

@@ -7,8 +7,6 @@
 
 void PresetManager::hybridize (const PresetEntry& other, float amount)
 {
-    processor.storeTableDocuments();
-
     PresetEntry read;
     std::unique_ptr<juce::XmlElement> xml;
     if (! readPresetFile (other.file, read, &xml) || xml == nullptr)
@@ -18,7 +16,7 @@ void PresetManager::hybridize (const PresetEntry& other, float amount)
     if (! theirs.isValid())
         return;
 
-    auto copy = processor.apvts.copyState();
+    auto copy = processor.snapshotState();
     auto& random = juce::Random::getSystemRandom();
 
     for (auto child : copy)

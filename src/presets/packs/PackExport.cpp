@@ -56,7 +56,7 @@ namespace PresetPacks
             // seen by the audio thread.
             Defaults values;
             auto processor = std::make_unique<TavrinAudioProcessor>();
-            if (const auto xml = processor->apvts.copyState().createXml())
+            if (const auto xml = processor->snapshotState().createXml())
                 for (auto* child : xml->getChildIterator())
                     if (child->getTagName().equalsIgnoreCase ("PARAM"))
                         values[child->getStringAttribute ("id")] = child->getStringAttribute ("value");

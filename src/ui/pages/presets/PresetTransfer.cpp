@@ -196,8 +196,7 @@ namespace PresetTransfer
             return false;
 
         const auto target = chosen.withFileExtension (".tavrin");
-        auto state = processor.apvts.copyState();
-        processor.writePendingTableDocuments (state);
+        auto state = processor.snapshotState();
         stripUiProperties (state);
 
         if (writePresetFile (target, state, processor.getPresetManager().getCurrentInfo()))

@@ -1,0 +1,131 @@
+#include "plugin/TavrinAudioProcessor.h"
+#include "presets/PresetEntry.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
+#include "support/ScopedContentRoot.h"
+#include "ui/pages/presets/PresetTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Clip edits the processor holds before they reach the state tree (a newly selected clip, the
+// notes of a take being recorded) travel with every save and copy of the patch.
+
+namespace
+{
+    constexpr int takeClip = 5;
+    constexpr int takePitch = 64;
+
+    void queueNote (TavrinAudioProcessor& p, bool on, double position)
+    {
+        auto& fifo = p.clipPlayer.recordFifo;
+        int s1, n1, s2, n2;
+        fifo.prepareToWrite (1, s1, n1, s2, n2);
+        ASSERT_EQ (n1, 1);
+        p.clipPlayer.recordQueue[(size_t) s1] = { takeClip, on, takePitch, on ? 90 : 0, position };
+        fifo.finishedWrite (1);
+    }
+
+    /** Selects a clip and records one note into it, as the clip timer's tick takes it in,
+        leaving the recording running: neither has been written to the tree yet. */
+    void recordATake (TavrinAudioProcessor& p)
+    {
+        p.selectClip (takeClip);
+        p.startClipRecording();
+        queueNote (p, true, 1.0);
+        queueNote (p, false, 2.0);
+        p.drainRecordedNotes();
+
+        ASSERT_TRUE (p.clipStatePending);
+        ASSERT_EQ (p.clips[(size_t) takeClip].notes.size(), 1u);
+    }
+
+    void expectTheTake (const TavrinAudioProcessor& p)
+    {
+        EXPECT_EQ (p.selectedClip, takeClip);
+        const auto& notes = p.clips[(size_t) takeClip].notes;
+        ASSERT_EQ (notes.size(), 1u);
+        EXPECT_EQ (notes[0].pitch, takePitch);
+        EXPECT_NEAR (notes[0].start, 1.0, 1.0e-9);
+        EXPECT_NEAR (notes[0].length, 1.0, 1.0e-9);
+    }
+
+    PresetManager& library (TavrinAudioProcessor& p)
+    {
+        auto& manager = p.getPresetManager();
+        manager.setFactoryWriter ({});
+        return manager;
+    }
+}
+
+TEST (PatchSnapshot, EverySaveAndCopyOfThePatchCarriesTheUnwrittenClipEdits)
+{
+    const ScopedContentRoot content ("presets", "snapshot-clip-edits");
+    const auto file = getUserPresetsFolder().getChildFile ("Take.tavrin");
+    const auto exported = TestFolders::root().getChildFile ("presets").getChildFile ("snapshot-clip-edits").getChildFile ("Exported.tavrin");
+
+    struct Path
+    {
+        const char* name;
+        std::function<void (TavrinAudioProcessor& source, TavrinAudioProcessor& target)> carry;
+    };
+
+    const Path paths[] = {
+        { "host chunk", [] (auto& source, auto& target)
+          {
+              juce::MemoryBlock chunk;
+              source.getStateInformation (chunk);
+              target.setStateInformation (chunk.getData(), (int) chunk.getSize());
+          } },
+        { "saved preset", [&] (auto& source, auto& target)
+          {
+              ASSERT_TRUE (library (source).saveCurrentAs (file, { "Take" }));
+              ASSERT_TRUE (library (target).loadPreset (file));
+          } },
+        { "exported preset", [&] (auto& source, auto& target)
+          {
+              ASSERT_TRUE (PresetTransfer::exportCurrentSound (source, exported));
+              ASSERT_TRUE (library (target).loadPreset (exported));
+          } },
+        { "copy and paste", [] (auto& source, auto& target)
+          {
+              ASSERT_TRUE (library (target).pasteFromText (library (source).copyAsText()));
+          } },
+        { "undo snapshot", [] (auto& source, auto& target)
+          {
+              auto& manager = library (source);
+              manager.pushHistory();
+              ASSERT_FALSE (manager.getHistory().empty());
+              target.applyState (manager.getHistory().back(), false);
+          } },
+    };
+
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path.name);
+        TavrinAudioProcessor source;
+        recordATake (source);
+
+        TavrinAudioProcessor target;
+        path.carry (source, target);
+        expectTheTake (target);
+    }
+}
+
+TEST (PatchSnapshot, AHybridThatChangesNothingKeepsTheSelectionAndTheTake)
+{
+    const ScopedContentRoot content ("presets", "snapshot-hybrid");
+    TavrinAudioProcessor p;
+    auto& manager = library (p);
+
+    const auto other = getUserPresetsFolder().getChildFile ("Other.tavrin");
+    ASSERT_TRUE (manager.saveCurrentAs (other, { "Other" }));
+    PresetEntry entry;
+    ASSERT_TRUE (manager.readPresetFile (other, entry));
+
+    recordATake (p);
+    manager.hybridize (entry, 0.0f); // takes nothing from the other sound
+    expectTheTake (p);
+}
