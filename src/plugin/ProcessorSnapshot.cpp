@@ -2,7 +2,8 @@
 
 // The one way the whole patch leaves the processor: host save, preset save and export, copy
 // as text, the undo history (and with it the Lab's and the cloner's snapshots), hybrids and
-// resampling all take this copy.
+// resampling all take this copy. And the one way the editor writes into the live tree. Both
+// hold stateLock, the lock a host's save takes on its own thread.
 
 juce::ValueTree TavrinAudioProcessor::snapshotState()
 {
@@ -21,4 +22,10 @@ juce::ValueTree TavrinAudioProcessor::snapshotState()
         writeClipStateTo (copy);
 
     return copy;
+}
+
+void TavrinAudioProcessor::setStateProperty (const juce::Identifier& name, const juce::var& value)
+{
+    const juce::ScopedLock lock (stateLock);
+    apvts.state.setProperty (name, value, nullptr);
 }

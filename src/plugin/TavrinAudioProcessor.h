@@ -82,6 +82,9 @@ public:
         documents and clip edits that have not reached the tree yet written into the copy.
         On the message thread the pending documents are stored in the live tree first. */
     juce::ValueTree snapshotState();
+    /** [message] Sets one property of the live state tree (no undo manager) under stateLock,
+        so that a host saving on its own thread never copies the tree mid-change. */
+    void setStateProperty (const juce::Identifier& name, const juce::var& value);
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** [message] The 250 ms housekeeping tick: deferred wavetable documents, the controller

@@ -479,7 +479,7 @@ void TavrinAudioProcessorEditor::showPage (int page)
     simpleButton.setVisible (currentPage == 0);
     advButton.setVisible (currentPage == 0);
 
-    processor.apvts.state.setProperty ("uiPage", currentPage, nullptr);
+    processor.setStateProperty ("uiPage", currentPage);
 
     updateLaunchStrips();
     root.repaint();
@@ -487,7 +487,7 @@ void TavrinAudioProcessorEditor::showPage (int page)
 
 void TavrinAudioProcessorEditor::setAdvancedMode (bool advanced)
 {
-    processor.apvts.state.setProperty ("uiMode", advanced ? "advanced" : "simple", nullptr);
+    processor.setStateProperty ("uiMode", advanced ? "advanced" : "simple");
     (advanced ? advButton : simpleButton).setToggleState (true, juce::dontSendNotification);
     for (auto* panel : oscPage.panels())
     {
@@ -606,7 +606,7 @@ void TavrinAudioProcessorEditor::setInterfaceScale (float s)
     auto before = s != currentScale ? changePreview.pictureBeforeChange() : juce::Image();
     currentScale = s;
     sizeBox.setText (juce::String (juce::roundToInt (s * 100.0f)) + "%", juce::dontSendNotification);
-    processor.apvts.state.setProperty ("uiScale", (double) s, nullptr);
+    processor.setStateProperty ("uiScale", (double) s);
     root.setTransform (juce::AffineTransform::scale (s));
     setBounds (getX(), getY(), juce::roundToInt ((float) canvasWidth * s), juce::roundToInt ((float) canvasHeight * s));
     changePreview.show (std::move (before));

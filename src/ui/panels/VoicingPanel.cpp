@@ -68,7 +68,7 @@ void VoicingPanel::setPolyMore (bool more, bool adjustValue)
     polyMore = more;
     // Writing the value a patch already reads (false when absent) would mark the sound modified.
     if ((bool) processor.apvts.state.getProperty (polyMoreKey, false) != more)
-        processor.apvts.state.setProperty (polyMoreKey, more, nullptr);
+        processor.setStateProperty (polyMoreKey, more);
     polyBox.setRange (1.0, more ? 64.0 : 32.0, 1.0);
     polyBox.updateDragSensitivity();
 

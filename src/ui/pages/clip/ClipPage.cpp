@@ -1158,7 +1158,7 @@ void ClipPage::dragSplitter (int dy)
     laneHeight = h < 60 ? 60 : juce::jmin (h, limit);
     {
         const juce::ScopedLock lock (processor.stateLock);
-        processor.apvts.state.setProperty (laneHeightKey(), laneHeight, nullptr);
+        processor.setStateProperty (laneHeightKey(), laneHeight);
     }
     resized();
     repaint();

@@ -157,7 +157,7 @@ int FilterResponse::viewMode() const
 
 void FilterResponse::setViewMode (int mode)
 {
-    processor.apvts.state.setProperty ("fltView" + juce::String (filterIndex + 1), juce::jlimit (0, 2, mode), nullptr);
+    processor.setStateProperty ("fltView" + juce::String (filterIndex + 1), juce::jlimit (0, 2, mode));
     spectrum.clear();
     repaint();
 }

@@ -75,7 +75,7 @@ void FxPage::selectRack (int n)
     rack = juce::jlimit (0, 2, n);
     {
         const juce::ScopedLock lock (processor.stateLock);
-        processor.apvts.state.setProperty ("fxRack", rack, nullptr);
+        processor.setStateProperty ("fxRack", rack);
     }
     rackButtons[rack].setToggleState (true, juce::dontSendNotification);
 

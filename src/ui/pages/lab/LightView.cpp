@@ -121,7 +121,7 @@ void TavrinLab::LightView::setOn (bool b)
     // Only a change is written: storing the value the patch already reads (on when absent)
     // would mark the sound modified as soon as the Lab opens.
     if ((bool) processor.apvts.state.getProperty ("labLightOn", true) != b)
-        processor.apvts.state.setProperty ("labLightOn", b, nullptr);
+        processor.setStateProperty ("labLightOn", b);
 
     if (! b)
         driftButton.setToggleState (false, juce::dontSendNotification);
@@ -179,7 +179,7 @@ int TavrinLab::LightView::autoWire()
             if (! exists && processor.addModSlot (source, dest, route.amount))
                 ++added;
         }
-        processor.apvts.state.setProperty ("macroName" + juce::String (i + 1), lightRoleName (i), nullptr);
+        processor.setStateProperty ("macroName" + juce::String (i + 1), lightRoleName (i));
     }
     processor.getPresetManager().pushHistory();
 

@@ -108,7 +108,7 @@ void TavrinPanel::toggleChanged (FutureButton& button, const char* key, const ch
     // Only a change is written: storing "off" into a patch that has no switch (off when
     // absent) would mark the sound modified.
     if (readFlag (processor, key) != state)
-        processor.apvts.state.setProperty (key, state, nullptr);
+        processor.setStateProperty (key, state);
 
     if (&button == &onButton)
     {

@@ -243,7 +243,7 @@ void EnvEditor::handleMenu (int result)
     if (result < 1)
         return;
     if (result == 1 || result == 2)
-        processor.apvts.state.setProperty ("uiEnvGrid", result - 1, nullptr);
+        processor.setStateProperty ("uiEnvGrid", result - 1);
     else if (result == 3)
         processor.setEnvelopeOption (envIndex, 0, ! processor.hasEnvelopeOption (envIndex, 0));
     else if (result == 4 || result == 5)

@@ -105,12 +105,12 @@ LfoEditPanel::LfoEditPanel (TavrinAudioProcessor& p)
     gridY.setTooltip ("Grid rows (height steps)");
     gridX.onValueChange = [this]
     {
-        processor.apvts.state.setProperty ("lfoGridX" + juce::String (lfoIndex), (int) gridX.getValue(), nullptr);
+        processor.setStateProperty ("lfoGridX" + juce::String (lfoIndex), (int) gridX.getValue());
         editor.repaint();
     };
     gridY.onValueChange = [this]
     {
-        processor.apvts.state.setProperty ("lfoGridY" + juce::String (lfoIndex), (int) gridY.getValue(), nullptr);
+        processor.setStateProperty ("lfoGridY" + juce::String (lfoIndex), (int) gridY.getValue());
         editor.repaint();
     };
     addAndMakeVisible (gridX);

@@ -197,7 +197,7 @@ int LfoEditor::shiftFunction() const
 
 void LfoEditor::setShiftFunction (int f)
 {
-    processor.apvts.state.setProperty ("uiLfoShiftFn", juce::jlimit (0, 2, f), nullptr);
+    processor.setStateProperty ("uiLfoShiftFn", juce::jlimit (0, 2, f));
 }
 
 juce::Rectangle<float> LfoEditor::plotArea() const noexcept

@@ -162,12 +162,12 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
     gridY.setTooltip ("Grid rows (height steps for snapping points).  Drag up / down");
     gridX.onValueChange = [this]
     {
-        processor.apvts.state.setProperty ("lfoGridX" + juce::String (selected), (int) gridX.getValue(), nullptr);
+        processor.setStateProperty ("lfoGridX" + juce::String (selected), (int) gridX.getValue());
         editor.repaint();
     };
     gridY.onValueChange = [this]
     {
-        processor.apvts.state.setProperty ("lfoGridY" + juce::String (selected), (int) gridY.getValue(), nullptr);
+        processor.setStateProperty ("lfoGridY" + juce::String (selected), (int) gridY.getValue());
         editor.repaint();
     };
     addAndMakeVisible (gridX);

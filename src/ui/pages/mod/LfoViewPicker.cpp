@@ -40,7 +40,7 @@ void LfoViewPicker::mouseDown (const juce::MouseEvent& e)
     {
         if (x >= 42 + i * cw && x < 42 + (i + 1) * cw)
         {
-            processor->apvts.state.setProperty ("lfoView" + juce::String (lfoIndex), values[i], nullptr);
+            processor->setStateProperty ("lfoView" + juce::String (lfoIndex), values[i]);
             repaint();
             if (onChange != nullptr)
                 onChange();

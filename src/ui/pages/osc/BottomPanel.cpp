@@ -82,5 +82,5 @@ void BottomPanel::layoutSplit (bool store)
     layout.layOutComponents (items, 3, splitArea.getX(), splitArea.getY(), splitArea.getWidth(), splitArea.getHeight(), false, true);
 
     if (store && splitArea.getWidth() > 20)
-        processor.apvts.state.setProperty (splitKey, (double) envSection.getWidth() / (double) (splitArea.getWidth() - barWidth), nullptr);
+        processor.setStateProperty (splitKey, (double) envSection.getWidth() / (double) (splitArea.getWidth() - barWidth));
 }

@@ -54,7 +54,7 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
     brightButton.setToggleState ((bool) state.getProperty (viewKey ("Bright"), false), juce::dontSendNotification);
     brightButton.onClick = [this]
     {
-        processor.apvts.state.setProperty (viewKey ("Bright"), brightButton.getToggleState(), nullptr);
+        processor.setStateProperty (viewKey ("Bright"), brightButton.getToggleState());
     };
     addAndMakeVisible (brightButton);
 
@@ -154,7 +154,7 @@ void OscDisplay::mouseUp (const juce::MouseEvent& e)
         return;
 
     showZoneMap = ! showZoneMap;
-    processor.apvts.state.setProperty (viewKey ("ZoneView"), ! showZoneMap, nullptr);
+    processor.setStateProperty (viewKey ("ZoneView"), ! showZoneMap);
     repaint();
 }
 
@@ -168,7 +168,7 @@ void OscDisplay::setView3D (bool shouldBe3D)
 {
     view3D = shouldBe3D;
     (shouldBe3D ? view3DButton : view2DButton).setToggleState (true, juce::dontSendNotification);
-    processor.apvts.state.setProperty (viewKey ("View3D"), shouldBe3D, nullptr);
+    processor.setStateProperty (viewKey ("View3D"), shouldBe3D);
     repaint();
 }
 
@@ -272,7 +272,7 @@ juce::var OscDisplay::getUiValue (const juce::String& name, const juce::var& def
 
 void OscDisplay::setUiValue (const juce::String& name, const juce::var& value)
 {
-    processor.apvts.state.setProperty (uiKey (name), value, nullptr);
+    processor.setStateProperty (uiKey (name), value);
     repaint();
 }
 

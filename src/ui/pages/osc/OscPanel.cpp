@@ -134,7 +134,7 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
         tab->onClick = [this, grainViewKey]
         {
             const auto view = viewTab1.getToggleState() ? 1 : viewTab2.getToggleState() ? 2 : 0;
-            processor.apvts.state.setProperty (grainViewKey, view, nullptr);
+            processor.setStateProperty (grainViewKey, view);
             updateVisibility();
         };
 

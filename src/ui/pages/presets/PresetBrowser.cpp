@@ -818,7 +818,7 @@ void PresetBrowser::updateInfoPanel()
 
 void PresetBrowser::macroNameChanged (int index)
 {
-    processor.apvts.state.setProperty ("macroName" + juce::String (index + 1), macroNames[(size_t) index].getText(), nullptr);
+    processor.setStateProperty ("macroName" + juce::String (index + 1), macroNames[(size_t) index].getText());
 }
 
 PresetInfo PresetBrowser::infoFromFields (const juce::String& name, const juce::String& author, const juce::String& category,
