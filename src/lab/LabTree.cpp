@@ -358,7 +358,7 @@ void LabTree::setOn (bool shouldBeOn)
     // Only a change is written: storing the value the patch already reads (on when absent)
     // would mark the sound modified as soon as the Lab opens.
     if ((bool) processor.apvts.state.getProperty ("labDnaOn", true) != on)
-        processor.apvts.state.setProperty ("labDnaOn", on, nullptr);
+        processor.setStateProperty ("labDnaOn", on);
     if (! on)
         evolveOn = false;
     optionsChanged();

@@ -138,8 +138,7 @@ bool writeFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::F
     if (! root.writeTo (file))
         return false;
 
-    const juce::ScopedLock lock (processor.stateLock);
-    processor.apvts.state.setProperty (fxRackPresetKey (r), file.getFileNameWithoutExtension(), nullptr);
+    processor.setStateProperty (fxRackPresetKey (r), file.getFileNameWithoutExtension());
     return true;
 }
 
@@ -215,8 +214,7 @@ void applyFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::S
 
     processor.setFxRack (r, units);
 
-    const juce::ScopedLock lock (processor.stateLock);
-    processor.apvts.state.setProperty (fxRackPresetKey (r), name, nullptr);
+    processor.setStateProperty (fxRackPresetKey (r), name);
 }
 
 void applyFactoryFxRackPreset (TavrinAudioProcessor& processor, int rack, const FxRackPreset& preset)
