@@ -27,6 +27,11 @@ public:
 
     /** Hides the window. */
     void closeButtonPressed() override;
+    /** Keeps the title bar's buttons enabled while the window is inactive. The focus guard
+        keeps this window from ever holding the keyboard, so it is never the active window,
+        and juce::DocumentWindow disables the buttons of an inactive one: the close button
+        would ignore every click. */
+    void activeWindowStatusChanged() override;
     /** Tells the frame clock that the window painted (see FrameClock::notePainted). */
     void paintOverChildren (juce::Graphics&) override;
 

@@ -1,6 +1,6 @@
 // The floating LFO editor window on an X display: title, size and limits, the LFO it binds,
-// close hides, and the next open shows the same window where it was left. Run by the x11
-// test entry; skipped without a display.
+// close hides (also a click on the title bar's close button), and the next open shows the
+// same window where it was left. Run by the x11 test entry; skipped without a display.
 
 #include "LfoTestSupport.h"
 #include "support/GuiTestSupport.h"
@@ -64,5 +64,27 @@ TEST (LfoWindowX11, ShowsOneLfoAndClosingOnlyHidesIt)
     EXPECT_EQ (window->getBounds(), placed) << "the same place and size";
     EXPECT_EQ (window->panel->modeBox.getSelectedId(), 2) << "the same LFO, in the mode left";
     paintAndSave (*window, "lfo-window");
+    window.reset();
+}
+
+TEST (LfoWindowX11, TheTitleBarCloseButtonHidesTheWindowOnAClick)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    TavrinAudioProcessor processor;
+    auto window = std::make_unique<LfoWindow> (processor);
+    window->showInFront();
+    ASSERT_TRUE (GuiTest::waitUntilShowing (*window, 200));
+
+    // The focus guard keeps the window from ever being the active one; its close button must
+    // take the click all the same.
+    auto* close = window->getCloseButton();
+    ASSERT_NE (close, nullptr);
+    const auto centre = window->getLocalPoint (close, close->getLocalBounds().getCentre());
+    GuiTest::sendMouse (*window, centre, {});
+    GuiTest::sendMouse (*window, centre, juce::ModifierKeys::leftButtonModifier);
+    GuiTest::sendMouse (*window, centre, {}, 100);
+    EXPECT_FALSE (window->isVisible());
     window.reset();
 }

@@ -1,11 +1,13 @@
 // The wavetable editor's real window on an X display: opened, closed (hidden) with an edit
-// still pending, which is applied all the same, and reopened with the oscillator's table.
-// Run by the x11 test entry; skipped without a display.
+// still pending, which is applied all the same, and reopened with the oscillator's table; its
+// title bar's close button clicked through the window. Run by the x11 test entry; skipped
+// without a display.
 
 #include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 #include "ui/pages/wavetable/WavetableEditorWindow.h"
 
 #include "support/GuiTestSupport.h"
+#include "ui/look/TavrinLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +66,36 @@ TEST (WavetableEditorWindowX11, OpensHidesOnCloseAndReloadsOnTheNextRequest)
     EXPECT_EQ (window->getName(), "Wavetable Editor - OSC B");
 
     window.reset();
+}
+
+namespace
+{
+    const juce::Colour colourA (0xFF36E3D0);
+}
+
+TEST (WavetableEditorWindowX11, TheTitleBarCloseButtonHidesTheWindowOnAClick)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    TavrinAudioProcessor p;
+    TavrinLookAndFeel look;
+    juce::Component opener;
+    opener.setLookAndFeel (&look);
+    std::unique_ptr<WavetableEditorWindow> window;
+    WavetableEditorWindow::open (window, p, 0, colourA, opener);
+    ASSERT_TRUE (GuiTest::waitUntilShowing (*window, 200));
+
+    // The window never holds the keyboard (its focus guard hands it back), so it is never the
+    // active window; the close button must take the click all the same.
+    auto* close = window->getCloseButton();
+    ASSERT_NE (close, nullptr);
+    const auto centre = window->getLocalPoint (close, close->getLocalBounds().getCentre());
+    GuiTest::sendMouse (*window, centre, {});
+    GuiTest::sendMouse (*window, centre, juce::ModifierKeys::leftButtonModifier);
+    GuiTest::sendMouse (*window, centre, {}, 100);
+    EXPECT_FALSE (window->isVisible());
+
+    window.reset();
+    opener.setLookAndFeel (nullptr);
 }
