@@ -15,7 +15,8 @@ public:
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
     const int index;
-    const juce::Colour accent;
+    /** The oscillator's colour; the panel sets it when it switches oscillators. */
+    juce::Colour accent;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrushButton)

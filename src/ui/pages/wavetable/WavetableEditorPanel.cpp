@@ -259,9 +259,22 @@ void WavetableEditorPanel::selectOscillator (int index)
     oscIndex = juce::jlimit (0, 2, index);
     for (int i = 0; i < 3; ++i)
         oscButtons[(size_t) i].setToggleState (i == oscIndex, juce::dontSendNotification);
+    setAccentColour (juce::Colour (oscillatorColours[oscIndex]));
     loadOscillatorTable();
     if (onOscillatorChanged)
         onOscillatorChanged (oscIndex);
+}
+
+void WavetableEditorPanel::setAccentColour (juce::Colour colour)
+{
+    accentColour = colour;
+    for (auto* number : { &zoom, &gridColumns, &gridRows })
+        number->accent = colour;
+    for (auto* brush : brushButtons)
+        brush->accent = colour;
+    updateFft.setColour (juce::TextButton::textColourOnId, colour);
+    mirrorButton.setColour (juce::TextButton::buttonOnColourId, colour.withAlpha ((juce::uint8) 204));
+    repaint();
 }
 
 void WavetableEditorPanel::nudgeFrame (int cells, int rows)

@@ -59,8 +59,13 @@ public:
     /** The position label ("3 / 64") and the table button's name. */
     void refreshLabels();
 
-    /** Applies a pending edit to the present oscillator, then edits oscillator `index`. */
+    /** Applies a pending edit to the present oscillator, then edits oscillator `index` in
+        its colour. */
     void selectOscillator (int index);
+
+    /** [message] Paints the views and the accented controls in `colour` (the edited
+        oscillator's). */
+    void setAccentColour (juce::Colour colour);
 
     /** Rotates the current frame by one grid cell (cells' sign) and/or shifts it by one
         grid row (rows' sign), then applies 150 ms later. */
@@ -162,7 +167,7 @@ public:
 
     TavrinAudioProcessor& processor;
     int oscIndex;
-    const juce::Colour accentColour;
+    juce::Colour accentColour;
     WTEdit::Fft fft;
 
     // The document

@@ -60,14 +60,44 @@ juce::String WavetableEditorWindow::titleFor (int oscillatorIndex)
     return "Wavetable Editor - OSC " + juce::String::charToString ((juce::juce_wchar) ('A' + juce::jlimit (0, 2, oscillatorIndex)));
 }
 
-void WavetableEditorWindow::open (std::unique_ptr<WavetableEditorWindow>& window, TavrinAudioProcessor& processor,
-                                  int oscillatorIndex, juce::Colour accent, juce::Component& opener)
+WavetableEditorWindow& WavetableEditorWindow::open (std::unique_ptr<WavetableEditorWindow>& window,
+                                                    TavrinAudioProcessor& processor, int oscillatorIndex,
+                                                    juce::Colour accent, juce::Component& opener)
 {
-    if (window == nullptr)
-        window = std::make_unique<WavetableEditorWindow> (processor, oscillatorIndex, accent, &opener.getLookAndFeel());
-    else
-        window->getPanel().loadOscillatorTable();
+    oscillatorIndex = juce::jlimit (0, 2, oscillatorIndex);
 
-    window->setVisible (true);
-    window->toFront (false);
+    // Each oscillator panel owns a window, and the A/B/C buttons move a window to another
+    // oscillator: a second window beside a showing one could edit the same table from a
+    // stale copy, and its apply would undo the first one's edits.
+    WavetableEditorWindow* target = nullptr;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* shown = dynamic_cast<WavetableEditorWindow*> (desktop.getComponent (i));
+            shown != nullptr && shown->isVisible() && &shown->getPanel().processor == &processor)
+            if (target == nullptr || shown->getPanel().oscIndex == oscillatorIndex)
+                target = shown;
+
+    if (target == nullptr)
+    {
+        if (window == nullptr)
+            window = std::make_unique<WavetableEditorWindow> (processor, oscillatorIndex, accent, &opener.getLookAndFeel());
+        target = window.get();
+    }
+
+    auto& panel = target->getPanel();
+    if (panel.oscIndex != oscillatorIndex)
+    {
+        panel.selectOscillator (oscillatorIndex);
+    }
+    else
+    {
+        // A request while an edit waits for its apply must not drop it.
+        panel.applyToOscillator();
+        panel.loadOscillatorTable();
+    }
+    panel.setAccentColour (accent);
+
+    target->setVisible (true);
+    target->toFront (false);
+    return *target;
 }

@@ -41,12 +41,15 @@ public:
     /** The title for oscillator index 0 … 2: "Wavetable Editor - OSC A" … "C". */
     static juce::String titleFor (int oscillatorIndex);
 
-    /** What an oscillator panel's pencil does: the first request creates the window in
-        `window` with the opener's look-and-feel; a later one reloads the table of the
-        oscillator the window edits. Either way the window is shown and brought to the front
-        without taking the keyboard focus. */
-    static void open (std::unique_ptr<WavetableEditorWindow>& window, TavrinAudioProcessor& processor,
-                      int oscillatorIndex, juce::Colour accent, juce::Component& opener);
+    /** What an oscillator panel's pencil does. When a window of this processor is showing,
+        that one is brought back (the one already on oscillator `oscillatorIndex` if there
+        is one), so that two windows never edit the same oscillator; otherwise the opener's
+        own `window`, created on the first request with the opener's look-and-feel. The
+        window is switched to the oscillator (a pending edit applied to the one it left
+        first) or, when already on it, reloads the oscillator's table; then it is shown and
+        brought to the front without taking the keyboard focus. Returns that window. */
+    static WavetableEditorWindow& open (std::unique_ptr<WavetableEditorWindow>& window, TavrinAudioProcessor& processor,
+                                        int oscillatorIndex, juce::Colour accent, juce::Component& opener);
 
 private:
     WavetableEditorPanel* panel = nullptr;

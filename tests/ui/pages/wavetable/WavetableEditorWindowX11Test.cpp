@@ -1,7 +1,7 @@
 // The wavetable editor's real window on an X display: opened, closed (hidden) with an edit
 // still pending, which is applied all the same, and reopened with the oscillator's table; its
-// title bar's close button clicked through the window. Run by the x11 test entry; skipped
-// without a display.
+// title bar's close button clicked through the window; the pencils of the three oscillators
+// sharing the window that shows. Run by the x11 test entry; skipped without a display.
 
 #include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 #include "ui/pages/wavetable/WavetableEditorWindow.h"
@@ -70,7 +70,12 @@ TEST (WavetableEditorWindowX11, OpensHidesOnCloseAndReloadsOnTheNextRequest)
 
 namespace
 {
-    const juce::Colour colourA (0xFF36E3D0);
+    const juce::Colour colourA (0xFF36E3D0), colourB (0xFFA77BFF), colourC (0xFFFF6FD8);
+
+    int showingEditorWindows()
+    {
+        return GuiTest::countOnDesktop<WavetableEditorWindow> ([] (WavetableEditorWindow& w) { return w.isVisible(); });
+    }
 }
 
 TEST (WavetableEditorWindowX11, TheTitleBarCloseButtonHidesTheWindowOnAClick)
@@ -98,4 +103,73 @@ TEST (WavetableEditorWindowX11, TheTitleBarCloseButtonHidesTheWindowOnAClick)
 
     window.reset();
     opener.setLookAndFeel (nullptr);
+}
+
+TEST (WavetableEditorWindowX11, APencilBringsBackTheShowingWindowSwitchedToItsOscillator)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    TavrinAudioProcessor p;
+    juce::Component opener;
+    std::unique_ptr<WavetableEditorWindow> owned[3]; // one per oscillator panel
+
+    auto& first = WavetableEditorWindow::open (owned[0], p, 0, colourA, opener);
+    EXPECT_EQ (&first, owned[0].get());
+    GuiTest::pump (50);
+
+    // A's pencil again before an edit was applied: the reload keeps the edit.
+    first.getPanel().frames[0] = WavetableTest::sineFrame (0.5f, 2);
+    first.getPanel().frameEdited (true);
+    EXPECT_EQ (&WavetableEditorWindow::open (owned[0], p, 0, colourA, opener), &first);
+    EXPECT_TRUE (p.getTableName (0).endsWith (" (edited)"));
+    EXPECT_FALSE (first.getPanel().edited);
+
+    // B's pencil while A's window shows: the same window, on B, in B's colour.
+    first.getPanel().frames[0] = WavetableTest::sineFrame (0.5f, 3);
+    first.getPanel().frameEdited (true);
+    EXPECT_EQ (&WavetableEditorWindow::open (owned[1], p, 1, colourB, opener), &first);
+    EXPECT_EQ (owned[1], nullptr);
+    EXPECT_EQ (showingEditorWindows(), 1);
+    EXPECT_EQ (first.getName(), "Wavetable Editor - OSC B");
+    EXPECT_EQ (first.getPanel().oscIndex, 1);
+    EXPECT_TRUE (first.getPanel().oscButtons[1].getToggleState());
+    EXPECT_EQ (first.getPanel().accentColour, colourB);
+    EXPECT_TRUE (p.getTableName (0).endsWith (" (edited)")) << "A's pending edit went to A first";
+    EXPECT_EQ (first.getPanel().tableName, p.getTableName (1));
+
+    // Its C tab: C's colour on the views and the accented controls.
+    first.getPanel().oscButtons[2].triggerClick();
+    GuiTest::pump (50);
+    EXPECT_EQ (first.getName(), "Wavetable Editor - OSC C");
+    EXPECT_EQ (first.getPanel().accentColour, colourC);
+    EXPECT_EQ (first.getPanel().brushButtons[3]->accent, colourC);
+    EXPECT_EQ (first.getPanel().zoom.accent, colourC);
+    EXPECT_EQ (first.getPanel().updateFft.findColour (juce::TextButton::textColourOnId), colourC);
+
+    // C's pencil finds the window on C; a pending edit survives the reload.
+    first.getPanel().frames[0] = WavetableTest::sineFrame (0.25f, 2);
+    first.getPanel().frameEdited (true);
+    EXPECT_EQ (&WavetableEditorWindow::open (owned[2], p, 2, colourC, opener), &first);
+    EXPECT_EQ (owned[2], nullptr);
+    EXPECT_TRUE (p.getTableName (2).endsWith (" (edited)"));
+
+    // With the window closed, a pencil opens its own panel's window.
+    first.closeButtonPressed();
+    auto& second = WavetableEditorWindow::open (owned[1], p, 1, colourB, opener);
+    EXPECT_EQ (&second, owned[1].get());
+    EXPECT_FALSE (first.isVisible());
+    EXPECT_EQ (second.getName(), "Wavetable Editor - OSC B");
+    EXPECT_EQ (showingEditorWindows(), 1);
+
+    // Another instance's pencil never takes this instance's window.
+    TavrinAudioProcessor other;
+    std::unique_ptr<WavetableEditorWindow> otherOwned;
+    auto& third = WavetableEditorWindow::open (otherOwned, other, 1, colourB, opener);
+    EXPECT_EQ (&third, otherOwned.get());
+    EXPECT_EQ (&third.getPanel().processor, &other);
+
+    otherOwned.reset();
+    for (auto& w : owned)
+        w.reset();
 }
