@@ -236,9 +236,17 @@ TEST (WavetableEditorPanel, OscillatorButtonsApplyThenSwitch)
     EXPECT_FALSE (panel.oscButtons[0].getToggleState());
     EXPECT_TRUE (panel.oscButtons[1].getToggleState());
 
+    // The views and the accented controls take the new oscillator's colour.
+    const juce::Colour colourB (0xFFA77BFF);
+    EXPECT_EQ (panel.accentColour, colourB);
+    EXPECT_EQ (panel.brushButtons[0]->accent, colourB);
+    EXPECT_EQ (panel.gridRows.accent, colourB);
+    EXPECT_EQ (panel.mirrorButton.findColour (juce::TextButton::buttonOnColourId), colourB.withAlpha ((juce::uint8) 204));
+
     panel.selectOscillator (9);
     EXPECT_EQ (panel.oscIndex, 2);
     EXPECT_TRUE (panel.oscButtons[2].getToggleState());
+    EXPECT_EQ (panel.accentColour, juce::Colour (0xFFFF6FD8));
 }
 
 TEST (WavetableEditorPanel, ApplyInstallsAnEditedUserTableNamedOnce)
