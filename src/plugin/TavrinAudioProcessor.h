@@ -26,6 +26,7 @@
 #include "plugin/rt/DoubleBufferedTable.h"
 #include "plugin/rt/KeepAlivePool.h"
 #include "plugin/rt/SpinFlag.h"
+#include "plugin/state/CurrentSoundName.h"
 #include "sequencer/arp/ArpAdv.h"
 #include "sequencer/clip/ClipPlayer.h"
 #include "sequencer/step/StepSequencer.h"
@@ -73,7 +74,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** [any] The one program's name: the current sound's name, "Init" where it has none. */
+    const juce::String getProgramName (int) override { return soundName.get(); }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -592,6 +594,8 @@ public:
 
 private:
     std::unique_ptr<PresetManager> presetManager;
+    /** The sound's name for hosts asking on their own threads; follows apvts.state. */
+    CurrentSoundName soundName { apvts.state };
 
 public:
     std::atomic<int> auditionRequest { -1 };

@@ -30,7 +30,7 @@ TEST (TavrinAudioProcessor, ReportsWhatAHostExpects)
     EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 10.0);
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getProgramName (0), juce::String ("Init"));
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_TRUE (p.producesMidi());
     EXPECT_TRUE (p.hasEditor());
