@@ -7,12 +7,15 @@ namespace
     constexpr juce::int64 zipLimit = 0xffffffffLL;
     constexpr int bufferBytes = 1 << 16;
 
-    /** Passes bytes on to another stream and counts them. */
+    /** Passes bytes on to another stream and counts them. A flush stops here: the
+        deflater flushes at the end of every entry, and a file stream's flush is a sync to
+        disk, which made an archive of many small entries take seconds; writeTo flushes the
+        archive once when it is complete. */
     struct CountingStream : juce::OutputStream
     {
         explicit CountingStream (juce::OutputStream& t) : target (t) {}
 
-        void flush() override { target.flush(); }
+        void flush() override {}
         bool setPosition (juce::int64) override { return false; }
         juce::int64 getPosition() override { return written; }
         bool write (const void* data, size_t bytes) override

@@ -57,3 +57,43 @@ TEST (PackZipWriter, JuceReadsBackStoredDeflatedAndLinkedFiles)
     juce::FileOutputStream out (dir.getChildFile ("broken.zip"));
     EXPECT_FALSE (broken.writeTo (out));
 }
+
+TEST (PackZipWriter, ManySmallEntriesAreWrittenQuickly)
+{
+    // Seconds where a flush per entry reached the disk; unoptimised and sanitizer builds
+    // do the same work several times slower.
+#if defined (NDEBUG) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
+    constexpr double limitSeconds = 1.5;
+#else
+    constexpr double limitSeconds = 20.0;
+#endif
+    const auto dir = TestFolders::root().getChildFile ("packs/zipwriter-many");
+    dir.deleteRecursively();
+    dir.createDirectory();
+
+    constexpr int entries = 20000;
+    PackZipWriter writer;
+    for (int i = 0; i < entries; ++i)
+    {
+        const auto text = "<TavrinPreset name='P" + juce::String (i) + "'/>";
+        writer.addData (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), i % 2 == 0 ? 6 : 0,
+                        "Presets/P" + juce::String (i) + ".tavrin", juce::Time::getCurrentTime());
+    }
+
+    const auto archive = dir.getChildFile ("many.zip");
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    {
+        juce::FileOutputStream out (archive);
+        ASSERT_TRUE (writer.writeTo (out));
+    }
+    EXPECT_LT ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, limitSeconds);
+
+    juce::ZipFile zip (archive);
+    ASSERT_EQ (zip.getNumEntries(), entries);
+    for (const auto i : { 0, 1, entries - 1 })
+    {
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+        ASSERT_NE (in, nullptr);
+        EXPECT_EQ (in->readEntireStreamAsString(), "<TavrinPreset name='P" + juce::String (i) + "'/>");
+    }
+}
