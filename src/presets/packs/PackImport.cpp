@@ -7,6 +7,10 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace PresetPacks
 {
@@ -46,6 +50,9 @@ namespace PresetPacks
 
         constexpr const char* replacedPrefix = ".replaced-";
 
+        /** Bytes copied from an entry's stream at a time. */
+        constexpr int copyBufferBytes = 65536;
+
         /** Imports running in this process: their swaps are not interrupted ones. */
         std::atomic<int> importsRunning { 0 };
 
@@ -57,7 +64,75 @@ namespace PresetPacks
             return pool;
         }
 
-        Copy copyEntry (juce::ZipFile& zip, int index, const juce::File& target, juce::int64& budget)
+        /** True for the files whose "pack:" references the import turns into paths: every
+            "*.tavrin" it writes, matched as a folder search would match it. */
+        bool isRelinked (const juce::File& target)
+        {
+            return target.getFileName().matchesWildcard ("*.tavrin", ! juce::File::areFileNamesCaseSensitive());
+        }
+
+        /** Turns every "pack:" property of the preset's state (the root's first child) into
+            a path below installFolder; false when there was none. */
+        bool relinkXml (juce::XmlElement& xml, const juce::File& installFolder)
+        {
+            auto* state = xml.getFirstChildElement();
+            if (state == nullptr)
+                return false;
+
+            bool changed = false;
+            for (int i = 0; i < state->getNumAttributes(); ++i)
+            {
+                const auto value = state->getAttributeValue (i);
+                if (! value.startsWith (packReferencePrefix))
+                    continue;
+
+                const auto entry = value.substring (juce::String (packReferencePrefix).length());
+                state->setAttribute (state->getAttributeName (i),
+                                     isSafeEntryPath (entry) ? installFolder.getChildFile (entry).getFullPathName() : juce::String());
+                changed = true;
+            }
+            return changed;
+        }
+
+        /** The preset text to write for the bytes of a preset entry: relinked when it parses
+            and names pack entries, else null (the bytes are written as they are). Parsed as
+            a preset file is read (XmlDepth::parseFile). */
+        std::unique_ptr<juce::MemoryOutputStream> relinkedText (const void* data, size_t size, const juce::File& installFolder)
+        {
+            juce::MemoryInputStream in (data, size, false);
+            const auto xml = XmlDepth::parse (in.readEntireStreamAsString());
+            if (xml == nullptr || ! relinkXml (*xml, installFolder))
+                return {};
+
+            auto text = std::make_unique<juce::MemoryOutputStream>();
+            xml->writeTo (*text);
+            return text;
+        }
+
+        /** Relinks a preset file that was too large to relink in memory as it was copied.
+            False only when a changed preset could not be written back. */
+        bool relinkPresetFile (const juce::File& file, const juce::File& installFolder)
+        {
+            const auto xml = XmlDepth::parseFile (file, maxPresetFileBytes);
+            if (xml == nullptr || ! relinkXml (*xml, installFolder))
+                return true;
+
+            // The file lies in the unpacking folder, which nothing else reads until the swap:
+            // written in place, without the temporary file and sync of XmlElement::writeTo.
+            juce::MemoryOutputStream text;
+            xml->writeTo (text);
+            if (! file.deleteFile())
+                return false;
+            juce::FileOutputStream out (file, 0);
+            return out.openedOk() && out.write (text.getData(), text.getDataSize()) && out.getStatus().wasOk();
+        }
+
+        /** Copies one entry to target through buffer (copyBufferBytes) and relinks it when
+            it is a preset (isRelinked), so that each file is written once. Nothing is synced
+            here: one sync for the whole unpacked folder (syncVolume) comes before the swap,
+            as a sync per file made an import of many small entries take many seconds. */
+        Copy copyEntry (juce::ZipFile& zip, int index, const juce::File& target, const juce::File& installFolder,
+                        juce::int64& budget, char* buffer)
         {
             const auto* entry = zip.getEntry (index);
             std::unique_ptr<juce::InputStream> in (entry != nullptr ? zip.createStreamForEntry (index) : nullptr);
@@ -73,50 +148,64 @@ namespace PresetPacks
                 return Copy::failed;
             target.deleteFile();
 
-            juce::FileOutputStream out (target, 16384);
-            if (! out.openedOk())
+            // Unbuffered: every chunk goes straight to the file, so a failed write shows in
+            // write() and never waits for the destructor, which cannot report it.
+            std::optional<juce::FileOutputStream> out;
+            out.emplace (target, 0);
+            if (! out->openedOk())
                 return Copy::failed;
 
+            // A preset is held until it is whole, within what a preset file may hold; a larger
+            // one streams to the file and is relinked from there.
+            const auto relink = isRelinked (target);
+            const auto inMemory = relink && left <= maxPresetFileBytes;
+            juce::MemoryOutputStream held ((size_t) (inMemory ? juce::jmin (left, (juce::int64) copyBufferBytes) : 0));
+
             // Count what really comes out of the stream: an entry's stated size is outside input.
-            juce::HeapBlock<char> buffer (65536);
             while (left > 0)
             {
-                const auto got = in->read (buffer, (int) juce::jmin ((juce::int64) 65536, left));
+                const auto got = in->read (buffer, (int) juce::jmin ((juce::int64) copyBufferBytes, left));
                 if (got <= 0)
                     break;
                 left -= got;
                 if ((budget -= got) < 0)
                     return Copy::tooLarge;
-                if (! out.write (buffer, (size_t) got))
+                if (! (inMemory ? held.write (buffer, (size_t) got) : out->write (buffer, (size_t) got)))
                     return Copy::failed;
             }
-            out.flush();
-            return out.getStatus().wasOk() ? Copy::written : Copy::failed;
-        }
 
-        /** Turns every "pack:" property of the preset's state into a path below installFolder. */
-        void relinkPreset (const juce::File& file, const juce::File& installFolder)
-        {
-            const auto xml = XmlDepth::parseFile (file, maxPresetFileBytes);
-            auto* state = xml != nullptr ? xml->getFirstChildElement() : nullptr;
-            if (state == nullptr)
-                return;
-
-            bool changed = false;
-            for (int i = 0; i < state->getNumAttributes(); ++i)
+            if (inMemory)
             {
-                const auto value = state->getAttributeValue (i);
-                if (! value.startsWith (packReferencePrefix))
-                    continue;
-
-                const auto entry = value.substring (juce::String (packReferencePrefix).length());
-                state->setAttribute (state->getAttributeName (i),
-                                     isSafeEntryPath (entry) ? installFolder.getChildFile (entry).getFullPathName() : juce::String());
-                changed = true;
+                const auto text = relinkedText (held.getData(), held.getDataSize(), installFolder);
+                const auto& bytes = text != nullptr ? *text : held;
+                if (bytes.getDataSize() > 0 && ! out->write (bytes.getData(), bytes.getDataSize()))
+                    return Copy::failed;
             }
 
-            if (changed)
-                xml->writeTo (file);
+            if (! out->getStatus().wasOk())
+                return Copy::failed;
+            out.reset();
+
+            if (relink && ! inMemory && ! relinkPresetFile (target, installFolder))
+                return Copy::failed;
+            return Copy::written;
+        }
+
+        /** Puts everything the import wrote on disk before the pack is swapped in: one sync
+            of the volume holding folder. False when the volume reports a failed write. */
+        bool syncVolume (const juce::File& folder)
+        {
+           #if JUCE_LINUX
+            const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                return false;
+            const auto synced = ::syncfs (fd) == 0;
+            ::close (fd);
+            return synced;
+           #else
+            juce::ignoreUnused (folder);
+            return true;
+           #endif
         }
 
         /** Deletes unpacking folders that an import cut short (a crash, a killed host) left
@@ -251,6 +340,7 @@ namespace PresetPacks
         };
 
         auto budget = limits.maxBytes;
+        juce::HeapBlock<char> buffer (copyBufferBytes);
 
         for (int i = 0; i < zip.getNumEntries(); ++i)
         {
@@ -266,7 +356,7 @@ namespace PresetPacks
             if (! target.isAChildOf (unpacked))
                 continue;
 
-            switch (copyEntry (zip, i, target, budget))
+            switch (copyEntry (zip, i, target, dest, budget, buffer))
             {
                 case Copy::written:
                     if (name.startsWith ("Presets/"))
@@ -286,8 +376,8 @@ namespace PresetPacks
         if (result.presetCount == 0)
             return fail ("The pack has no presets.");
 
-        for (const auto& preset : unpacked.findChildFiles (juce::File::findFiles, true, "*.tavrin", juce::File::FollowSymlinks::no))
-            relinkPreset (preset, dest);
+        if (! syncVolume (unpacked))
+            return fail ("Could not write " + dest.getFullPathName());
 
         const auto presets = result.presetCount;
         const auto samples = result.sampleCount;

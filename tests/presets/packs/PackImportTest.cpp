@@ -1,9 +1,11 @@
 #include "presets/packs/PackImport.h"
+#include "presets/packs/PackZipWriter.h"
 #include "presets/packs/PackFixtures.h"
 #include "support/GuiTestSupport.h"
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <optional>
 
 namespace
@@ -198,4 +200,83 @@ TEST_F (PackImportTest, DeepPresetsAndSpecialFilesAreRefusedWithoutCrashing)
     const auto started = juce::Time::getMillisecondCounterHiRes();
     EXPECT_FALSE (PresetPacks::importPack (fifo).ok);
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 100.0);
+}
+
+TEST_F (PackImportTest, TwentyThousandTinyEntriesImportWholeAndQuickly)
+{
+    // Unoptimised and sanitizer builds do the same work several times slower.
+#if defined (NDEBUG) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
+    constexpr double limitSeconds = 10.0;
+#else
+    constexpr double limitSeconds = 60.0;
+#endif
+    constexpr int samples = 8, presets = 20000 - samples - 1;
+    const auto now = juce::Time::getCurrentTime();
+    const auto bytes = [] (const juce::String& s) { return juce::MemoryBlock (s.toRawUTF8(), s.getNumBytesAsUTF8()); };
+    const auto presetPath = [] (int i) { return "Bank" + juce::String (i / 100) + "/P" + juce::String (i) + ".tavrin"; };
+
+    PackZipWriter writer;
+    writer.addData (bytes (PackFixtures::packXml ("Tiny")), 6, "pack.xml", now);
+    for (int s = 0; s < samples; ++s)
+        writer.addData (bytes ("RIFF" + juce::String (s)), 6, "Samples/s" + juce::String (s) + ".wav", now);
+    for (int i = 0; i < presets; ++i)
+        writer.addData (bytes ("<TavrinPreset name='P" + juce::String (i) + "'><PARAMS osc1SampleFile='pack:Samples/s"
+                               + juce::String (i % samples) + ".wav'/></TavrinPreset>"),
+                        6, "Presets/" + presetPath (i), now);
+    const auto file = documents.getChildFile ("Downloads/tiny.TavrinPack");
+    file.getParentDirectory().createDirectory();
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk() && writer.writeTo (out));
+    }
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto result = PresetPacks::importPack (file);
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    ASSERT_TRUE (result.ok) << result.message;
+    EXPECT_LT (seconds, limitSeconds);
+
+    EXPECT_EQ (result.presetCount, presets);
+    EXPECT_EQ (result.sampleCount, samples);
+    EXPECT_EQ (result.folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no).size(), 20000);
+    for (const auto i : { 0, 7, presets / 2, presets - 1 })
+    {
+        const auto xml = juce::XmlDocument::parse (result.folder.getChildFile (presetPath (i)));
+        ASSERT_NE (xml, nullptr) << i;
+        EXPECT_EQ (xml->getFirstChildElement()->getStringAttribute ("osc1SampleFile"),
+                   result.folder.getChildFile ("Samples/s" + juce::String (i % samples) + ".wav").getFullPathName()) << i;
+    }
+    EXPECT_EQ (packFolders(), juce::StringArray ({ "Tiny" }));
+}
+
+TEST_F (PackImportTest, APresetDeclaringMoreThanAPresetMayHoldIsStillRelinked)
+{
+    // A damaged entry that claims 100 MB but inflates to a small preset goes to the file as
+    // it streams and is relinked from there; an empty preset is written empty.
+    const auto file = archive ({ { "Presets/Big.tavrin", preset }, { "Presets/Empty.tavrin", "" },
+                                 { "Samples/kick.wav", "RIFF" }, { "pack.xml", PackFixtures::packXml ("Claims") } });
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    auto* data = static_cast<char*> (bytes.getData());
+    const juce::String name ("Presets/Big.tavrin");
+    bool patched = false;
+    for (size_t i = 0; i + 46 + (size_t) name.length() <= bytes.getSize(); ++i)
+        if (juce::ByteOrder::littleEndianInt (data + i) == 0x02014b50 && std::memcmp (data + i + 46, name.toRawUTF8(), (size_t) name.length()) == 0)
+        {
+            const auto claimed = (juce::uint32) 100 * 1024 * 1024;
+            for (int b = 0; b < 4; ++b)
+                data[i + 24 + (size_t) b] = (char) ((claimed >> (8 * b)) & 0xff);
+            patched = true;
+        }
+    ASSERT_TRUE (patched);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto result = PresetPacks::importPack (file);
+    ASSERT_TRUE (result.ok) << result.message;
+    EXPECT_EQ (result.presetCount, 2);
+    EXPECT_EQ (result.folder.getChildFile ("Empty.tavrin").getSize(), 0);
+    const auto xml = juce::XmlDocument::parse (result.folder.getChildFile ("Big.tavrin"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getFirstChildElement()->getStringAttribute ("osc1SampleFile"),
+               result.folder.getChildFile ("Samples/kick.wav").getFullPathName());
 }
