@@ -18,13 +18,13 @@ void HoverTooltips::setEnabled (bool shouldBeEnabled)
     if (! enabled)
         window.reset();
     else if (window == nullptr && owner.isMouseOver (true))
-        window = std::make_unique<juce::TooltipWindow> (&owner, delayMs);
+        window = std::make_unique<Window> (&owner, delayMs);
 }
 
 void HoverTooltips::mouseEnter (const juce::MouseEvent&)
 {
     if (enabled && window == nullptr)
-        window = std::make_unique<juce::TooltipWindow> (&owner, delayMs);
+        window = std::make_unique<Window> (&owner, delayMs);
 }
 
 void HoverTooltips::mouseExit (const juce::MouseEvent&)
@@ -39,4 +39,15 @@ void HoverTooltips::handleAsyncUpdate()
 {
     if (! owner.isMouseOver (true))
         window.reset();
+}
+
+juce::String HoverTooltips::Window::getTipFor (juce::Component& c)
+{
+    // The base class also asks that the process be the active application, which the focus
+    // guard keeps it from being; this window only lives while the mouse is over the owner.
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() || c.isCurrentlyBlockedByAnotherModalComponent())
+        return {};
+    if (auto* client = dynamic_cast<juce::TooltipClient*> (&c))
+        return client->getTooltip();
+    return {};
 }

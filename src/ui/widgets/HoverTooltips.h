@@ -11,7 +11,10 @@
     an editor left open beside a host should not pay while the mouse is elsewhere.
 
     The window is made on the first mouse entry while enabled and dropped, after the event, once
-    the mouse has left the owner. The owner must outlive this. Message thread only.
+    the mouse has left the owner. Its tips show whether or not the process is the active
+    application: the keyboard focus guard keeps clicks from activating the window, so in a host
+    it never is, and the Standalone only once its title bar was clicked. The owner must outlive
+    this. Message thread only.
 */
 class HoverTooltips final : public juce::MouseListener, private juce::AsyncUpdater
 {
@@ -26,6 +29,17 @@ public:
     /** The tooltip window while the mouse is over the owner, else nullptr. */
     juce::TooltipWindow* getWindow() const noexcept { return window.get(); }
 
+    /** The tooltip window itself: a juce::TooltipWindow that does not ask whether the process
+        is the active application before it shows a tip. */
+    class Window final : public juce::TooltipWindow
+    {
+    public:
+        using juce::TooltipWindow::TooltipWindow;
+
+        /** [message] The tip of c unless a mouse button is down or a modal component blocks c. */
+        juce::String getTipFor (juce::Component& c) override;
+    };
+
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
 
@@ -35,7 +49,7 @@ private:
     juce::Component& owner;
     const int delayMs;
     bool enabled = false;
-    std::unique_ptr<juce::TooltipWindow> window;
+    std::unique_ptr<Window> window;
 
     JUCE_DECLARE_NON_COPYABLE (HoverTooltips)
 };

@@ -1,0 +1,137 @@
+// The editor inside a document window of its own, as the Standalone holds it, on an X
+// display: help tips show on hover while a window of another client has the keyboard focus.
+// Run by the x11 test entry; skipped without a display.
+
+#include "support/GuiTestSupport.h"
+#include "ui/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace
+{
+    using GuiTest::pump;
+
+    /** A window as the Standalone's: the editor is its content and sizes it. */
+    struct EditorWindow : juce::DocumentWindow
+    {
+        explicit EditorWindow (TavrinAudioProcessorEditor& editor)
+            : juce::DocumentWindow ("Tavrin", juce::Colours::black, juce::DocumentWindow::closeButton)
+        {
+            setContentNonOwned (&editor, true);
+            setTopLeftPosition (40, 40);
+        }
+
+        ~EditorWindow() override { clearContentComponent(); }
+
+        void closeButtonPressed() override {}
+    };
+
+    /** A window of another X client, as a host's own window beside the plug-in's, which takes
+        the keyboard focus: the process is then not the active application. Xlib is loaded as
+        the GUI library loads it; errors (a window the window manager has not mapped yet) are
+        ignored while it lives. */
+    struct ForeignWindow
+    {
+        ForeignWindow()
+        {
+            lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+            if (lib == nullptr)
+                return;
+            load (openDisplay, "XOpenDisplay");
+            load (closeDisplay, "XCloseDisplay");
+            load (defaultRoot, "XDefaultRootWindow");
+            load (createWindow, "XCreateSimpleWindow");
+            load (mapRaised, "XMapRaised");
+            load (destroyWindow, "XDestroyWindow");
+            load (setInputFocus, "XSetInputFocus");
+            load (setErrorHandler, "XSetErrorHandler");
+            load (sync, "XSync");
+            if (! usable() || (display = openDisplay (nullptr)) == nullptr)
+                return;
+            previousHandler = setErrorHandler ([] (void*, void*) { return 0; });
+            window = createWindow (display, defaultRoot (display), 0, 0, 200, 100, 0, 0, 0);
+            mapRaised (display, window);
+            sync (display, 0);
+        }
+
+        ~ForeignWindow()
+        {
+            if (display == nullptr)
+                return;
+            destroyWindow (display, window);
+            sync (display, 0);
+            setErrorHandler (previousHandler);
+            closeDisplay (display);
+        }
+
+        /** Asks for the keyboard focus; false when there is no window. */
+        bool focus()
+        {
+            if (display == nullptr)
+                return false;
+            setInputFocus (display, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+            sync (display, 0);
+            return true;
+        }
+
+        template <typename Function>
+        void load (Function& f, const char* name) { f = (Function) dlsym (lib, name); }
+
+        bool usable() const
+        {
+            return openDisplay && closeDisplay && defaultRoot && createWindow && mapRaised && destroyWindow && setInputFocus
+                && setErrorHandler && sync;
+        }
+
+        using ErrorHandler = int (*) (void*, void*);
+        void* lib = nullptr;
+        void* display = nullptr;
+        unsigned long window = 0;
+        ErrorHandler previousHandler = nullptr;
+        void* (*openDisplay) (const char*) = nullptr;
+        int (*closeDisplay) (void*) = nullptr;
+        unsigned long (*defaultRoot) (void*) = nullptr;
+        unsigned long (*createWindow) (void*, unsigned long, int, int, unsigned int, unsigned int, unsigned int, unsigned long,
+                                       unsigned long) = nullptr;
+        int (*mapRaised) (void*, unsigned long) = nullptr;
+        int (*destroyWindow) (void*, unsigned long) = nullptr;
+        int (*setInputFocus) (void*, unsigned long, int, unsigned long) = nullptr;
+        ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
+        int (*sync) (void*, int) = nullptr;
+    };
+}
+
+TEST (TavrinAudioProcessorEditorWindowX11, HelpTipsShowOnHoverWhileAnotherWindowHasTheFocus)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    EditorFixture f ("x11tips");
+    ASSERT_TRUE (GlobalPrefs::get().prefHelpTips);
+    auto& editor = f.open();
+    EditorWindow window (editor);
+    GuiTest::showOnDesktop (window, 200, false);
+    juce::Desktop::setMousePosition ({ 0, 0 });
+
+    ForeignWindow host;
+    pump (300); // the window manager maps it
+    if (! host.focus() || ! GuiTest::waitUntil ([] { return ! juce::Process::isForegroundProcess(); }, 100))
+        GTEST_SKIP() << "the keyboard focus could not be given to another window";
+
+    auto& button = editor.themesButton;
+    juce::Desktop::setMousePosition (button.getScreenBounds().getCentre());
+    const auto shown = GuiTest::waitUntil ([&] {
+        auto* tips = editor.tooltips.getWindow();
+        return tips != nullptr && tips->isVisible();
+    }, 200);
+    EXPECT_TRUE (shown) << "no tip 2 s after the pointer came to rest on THEMES";
+    EXPECT_FALSE (juce::Process::isForegroundProcess());
+    if (auto* tips = editor.tooltips.getWindow())
+        EXPECT_EQ (tips->getTipFor (button).toStdString(), "Interface theme");
+
+    juce::Desktop::setMousePosition ({ 0, 0 });
+    pump (50);
+}
