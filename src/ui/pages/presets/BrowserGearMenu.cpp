@@ -2,6 +2,7 @@
 
 #include "platform/FileBrowser.h"
 #include "platform/Trash.h"
+#include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetImport.h"
 #include "presets/PresetManager.h"
@@ -77,14 +78,15 @@ namespace BrowserGearMenu
     }
 
     //==============================================================================
-    juce::PopupMenu build (const PresetManager& manager)
+    juce::PopupMenu build (const PresetManager& manager, bool shortcutTexts)
     {
+        const auto key = [shortcutTexts] (const char* text) { return shortcutTexts ? juce::String (text) : juce::String(); };
         juce::PopupMenu menu;
         addItem (menu, revealId, "Show Preset in Folder");
-        addItem (menu, randomId, "Load Random Preset", "7");
-        addItem (menu, hybridizeId, "Hybridize", "8");
-        addItem (menu, hybridizeSelectedId, "Hybridize Favoring Selected Preset", "9");
-        addItem (menu, deleteId, "Delete Preset(s)", "Shift+Backspace");
+        addItem (menu, randomId, "Load Random Preset", key ("7"));
+        addItem (menu, hybridizeId, "Hybridize", key ("8"));
+        addItem (menu, hybridizeSelectedId, "Hybridize Favoring Selected Preset", key ("9"));
+        addItem (menu, deleteId, "Delete Preset(s)", key ("Shift+Backspace"));
         addItem (menu, renameId, "Rename / Move Preset");
         menu.addSeparator();
         addItem (menu, autoPlayId, "Auto-Play Previews", {}, manager.autoPlayPreviews);
@@ -149,12 +151,13 @@ namespace BrowserGearMenu
 
     void show (PresetBrowser& browser)
     {
-        build (browser.manager).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&browser.optionsButton),
-                                               [safe = SafeBrowser (&browser)] (int id)
-                                               {
-                                                   if (safe != nullptr)
-                                                       handleResult (*safe, id);
-                                               });
+        auto menu = build (browser.manager, GlobalPrefs::get().prefShortcuts);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&browser.optionsButton),
+                            [safe = SafeBrowser (&browser)] (int id)
+                            {
+                                if (safe != nullptr)
+                                    handleResult (*safe, id);
+                            });
     }
 
     //==============================================================================

@@ -26,13 +26,16 @@ namespace BrowserGearMenu
         previewFirstId = 20
     };
 
-    /** [message] The menu with the manager's current settings ticked. */
-    juce::PopupMenu build (const PresetManager& manager);
+    /** [message] The menu with the manager's current settings ticked. The browser's keys (7, 8,
+        9, Shift+Backspace) are written beside their items only with shortcutTexts: while the
+        keyboard shortcuts are off the browser never holds the keyboard, so they do nothing. */
+    juce::PopupMenu build (const PresetManager& manager, bool shortcutTexts);
 
     /** [message] Acts on a chosen id for the browser; 0 or less does nothing. */
     void handleResult (PresetBrowser& browser, int id);
 
-    /** [message] Shows the menu at the browser's options button. */
+    /** [message] Shows the menu at the browser's options button, with the shortcut texts while
+        the keyboard shortcuts preference is on. */
     void show (PresetBrowser& browser);
 
     /** [message] Asks before moving the selected user presets to the trash; factory presets

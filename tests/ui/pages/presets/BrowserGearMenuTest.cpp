@@ -59,21 +59,27 @@ namespace
     };
 }
 
-TEST (BrowserGearMenu, ListsItsItemsWithShortcutsAndTicks)
+TEST (BrowserGearMenu, ListsItsItemsWithTicksAndTheKeysOnlyWhileShortcutsAreOn)
 {
     GearRig rig ("items");
     rig.manager.previewClip = 1;
     rig.manager.matchAllTags = true;
     rig.manager.autoPlayPreviews = true;
 
-    const juce::StringArray expected {
-        "Show Preset in Folder #1", "Load Random Preset #2 <7>", "Hybridize #3 <8>",
-        "Hybridize Favoring Selected Preset #4 <9>", "Delete Preset(s) #5 <Shift+Backspace>", "Rename / Move Preset #6", "---",
-        "Auto-Play Previews #7 [x]", "Preview Fallback Clip >", "  Note C3 #20", "  Low Note C1 #21 [x]", "  Chord (C minor 7) #22",
-        "---", "Match All Tags #8 [x]", "Match Any Tag #9", "---",
-        "Rescan Database #10", "Import Presets from Folder... #11", "Erase and Rebuild Database #12",
-    };
-    EXPECT_EQ (describeMenu (BrowserGearMenu::build (rig.manager)).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    for (const auto shortcuts : { true, false })
+    {
+        const auto key = [shortcuts] (const char* text) { return shortcuts ? " <" + juce::String (text) + ">" : juce::String(); };
+        const juce::StringArray expected {
+            "Show Preset in Folder #1", "Load Random Preset #2" + key ("7"), "Hybridize #3" + key ("8"),
+            "Hybridize Favoring Selected Preset #4" + key ("9"), "Delete Preset(s) #5" + key ("Shift+Backspace"),
+            "Rename / Move Preset #6", "---",
+            "Auto-Play Previews #7 [x]", "Preview Fallback Clip >", "  Note C3 #20", "  Low Note C1 #21 [x]", "  Chord (C minor 7) #22",
+            "---", "Match All Tags #8 [x]", "Match Any Tag #9", "---",
+            "Rescan Database #10", "Import Presets from Folder... #11", "Erase and Rebuild Database #12",
+        };
+        EXPECT_EQ (describeMenu (BrowserGearMenu::build (rig.manager, shortcuts)).joinIntoString ("\n"), expected.joinIntoString ("\n"))
+            << "shortcuts " << (shortcuts ? "on" : "off");
+    }
 }
 
 TEST (BrowserGearMenu, PreviewChoicePlaysAtOnceAndSettingsToggle)
