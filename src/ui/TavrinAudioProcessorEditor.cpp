@@ -5,6 +5,7 @@
 #include "presets/PresetManager.h"
 #include "ui/EditorWarmUp.h"
 #include "ui/FrameClock.h"
+#include "ui/ScreenFit.h"
 #include "ui/look/EmbeddedResources.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
@@ -120,7 +121,7 @@ float TavrinAudioProcessorEditor::ResizeGrip::scaleForDrag (juce::Point<int> p) 
 
 void TavrinAudioProcessorEditor::ResizeGrip::mouseDrag (const juce::MouseEvent& e)
 {
-    const auto scale = scaleForDrag (e.getScreenPosition());
+    const auto scale = juce::jmin (scaleForDrag (e.getScreenPosition()), editor->largestFittingScale());
     if (std::abs (scale - editor->currentScale) > 0.002f)
         editor->setInterfaceScale (scale);
 }
@@ -208,6 +209,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
         sizeBox.addItem (juce::String (juce::roundToInt (scaleTable[(size_t) i] * 100.0f)) + "%", i + 1);
     sizeBox.setTooltip ("Interface size");
     sizeBox.onPopupShown = [this] { prepareChangeSoon(); };
+    sizeBox.largestScale = [this] { return largestFittingScale(); };
     sizeBox.onChange = [this]
     {
         const auto index = juce::jlimit (0, 5, sizeBox.getSelectedId() - 1);
@@ -603,13 +605,76 @@ void TavrinAudioProcessorEditor::updateLaunchStrips()
 //==============================================================================
 void TavrinAudioProcessorEditor::setInterfaceScale (float s)
 {
+    s = juce::jmin (s, largestFittingScale());
     auto before = s != currentScale ? changePreview.pictureBeforeChange() : juce::Image();
     currentScale = s;
     sizeBox.setText (juce::String (juce::roundToInt (s * 100.0f)) + "%", juce::dontSendNotification);
     processor.setStateProperty ("uiScale", (double) s);
     root.setTransform (juce::AffineTransform::scale (s));
     setBounds (getX(), getY(), juce::roundToInt ((float) canvasWidth * s), juce::roundToInt ((float) canvasHeight * s));
+    keepWindowOnScreen();
     changePreview.show (std::move (before));
+}
+
+namespace
+{
+    /** The usable area of the display that holds most of screenBounds, or an empty one. */
+    juce::Rectangle<int> usableAreaFor (juce::Rectangle<int> screenBounds)
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (screenBounds);
+        return display != nullptr ? display->userArea : juce::Rectangle<int>();
+    }
+
+    /** The window manager's frame around a peer's window, where it says. */
+    juce::BorderSize<int> nativeFrameOf (const juce::ComponentPeer& peer)
+    {
+        if (const auto frame = peer.getFrameSizeIfPresent())
+            return *frame;
+        return {};
+    }
+}
+
+float TavrinAudioProcessorEditor::largestFittingScale() const
+{
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return ScreenFit::maxScale;
+
+    // The frame is what the top-level window adds around the editor (a title bar, the
+    // Standalone's notice) plus the window manager's own frame.
+    const auto windowBounds = getTopLevelComponent()->getScreenBounds();
+    const auto own = getScreenBounds();
+    const auto frame = juce::BorderSize<int> (juce::jmax (0, own.getY() - windowBounds.getY()), juce::jmax (0, own.getX() - windowBounds.getX()),
+                                              juce::jmax (0, windowBounds.getBottom() - own.getBottom()),
+                                              juce::jmax (0, windowBounds.getRight() - own.getRight()))
+                           .addedTo (nativeFrameOf (*peer));
+    return ScreenFit::largestScale (usableAreaFor (windowBounds), frame, canvasWidth, canvasHeight);
+}
+
+void TavrinAudioProcessorEditor::keepWindowOnScreen()
+{
+    // Only a window of this process's own is moved: a host places the windows it owns.
+    auto* window = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent());
+    if (window == nullptr || ! window->isOnDesktop())
+        return;
+
+    const auto frame = window->getPeer() != nullptr ? nativeFrameOf (*window->getPeer()) : juce::BorderSize<int>();
+    const auto outer = frame.addedTo (window->getScreenBounds());
+    const auto moved = ScreenFit::movedInside (outer, usableAreaFor (outer));
+    if (moved != outer)
+        window->setTopLeftPosition (window->getPosition() + (moved.getPosition() - outer.getPosition()));
+}
+
+void TavrinAudioProcessorEditor::parentHierarchyChanged()
+{
+    if (getPeer() != nullptr && ! ScreenFit::fits (currentScale, largestFittingScale()))
+        setInterfaceScale (currentScale);
+}
+
+void TavrinAudioProcessorEditor::SizeBox::offerScalesUpTo (float limit)
+{
+    for (size_t i = 0; i < scaleTable.size(); ++i)
+        setItemEnabled ((int) i + 1, i == 0 || ScreenFit::fits (scaleTable[i], limit));
 }
 
 //==============================================================================

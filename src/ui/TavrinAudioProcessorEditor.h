@@ -64,18 +64,26 @@ public:
         std::function<void (juce::Graphics&)> paintCallback;
     };
 
-    /** The interface size box, saying when its menu shows. */
+    /** The interface size box, saying when its menu shows. Its menu offers the sizes that fit
+        the display the window is on (largestScale), the others greyed out. */
     class SizeBox final : public juce::ComboBox
     {
     public:
         void showPopup() override
         {
+            if (largestScale)
+                offerScalesUpTo (largestScale());
             juce::ComboBox::showPopup();
             if (onPopupShown)
                 onPopupShown();
         }
 
+        /** [message] Enables the items whose scale is at most limit, and always the smallest. */
+        void offerScalesUpTo (float limit);
+
         std::function<void()> onPopupShown;
+        /** The largest scale the window may take, asked before the menu shows. */
+        std::function<float()> largestScale;
     };
 
     /** The bottom-right drag corner: drags scale the whole interface, a double-click
@@ -113,6 +121,9 @@ public:
     /** Tells the frame clock that the window painted (see FrameClock::notePainted). */
     void paintOverChildren (juce::Graphics&) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** On a display at last (a host's window or the Standalone's took the editor): a restored
+        scale too large for that display is brought down to the largest that fits. */
+    void parentHierarchyChanged() override;
 
     //==============================================================================
     /** Places every child of the root for the current theme. */
@@ -142,6 +153,13 @@ public:
         A window already painted shows its old picture stretched for a first frame, then the
         new scale a band at a time (changePreview). */
     void setInterfaceScale (float scale);
+    /** [message] The largest scale at which the window, frame included, fits the usable area of
+        the display it is on (0.5 when nothing fits); 2.0 while the editor is on no display. A
+        larger scale asked of setInterfaceScale is brought down to it. */
+    float largestFittingScale() const;
+    /** [message] Moves a window of our own (the Standalone's) that holds the editor back onto
+        the usable area of its display; a host's window is left where the host put it. */
+    void keepWindowOnScreen();
 
     /** Applies the user preferences: tooltips, shortcuts, keyboard focus, slider settings. */
     void applyPrefs();

@@ -7,6 +7,8 @@
 #include "ui/FrameClock.h"
 #include "ui/look/Textures.h"
 
+#include "ui/ScreenFit.h"
+
 #include <gtest/gtest.h>
 
 TEST (TavrinAudioProcessorEditor, OwnsTheLookAndFeelAndPaintsTheThemesBackground)
@@ -606,6 +608,35 @@ TEST (TavrinAudioProcessorEditor, SizeBoxAndGripScaleTheWindow)
     EXPECT_EQ (e.sizeBox.getSelectedId(), 3);
     EXPECT_EQ (e.getWidth(), 1600);
     EXPECT_EQ (e.resizeGrip.getTooltip(), "Drag to resize Tavrin (double-click: 100 %)");
+}
+
+TEST (TavrinAudioProcessorEditor, SizeBoxOffersOnlyTheSizesThatFitTheDisplay)
+{
+    EditorFixture f ("scalefit");
+    auto& e = f.open();
+    // The window's title bar and border, as the Standalone's window draws them.
+    const juce::BorderSize<int> frame (27, 1, 1, 1);
+    struct Case
+    {
+        const char* display;
+        juce::Rectangle<int> area;
+        std::array<bool, 6> offered; // 75 85 100 115 125 150 %
+    };
+    const Case cases[] {
+        { "1920 x 1200", { 0, 0, 1920, 1200 }, { true, true, true, true, false, false } },
+        { "1366 x 768", { 0, 0, 1366, 768 }, { true, true, false, false, false, false } },
+        { "2560 x 1440", { 0, 0, 2560, 1440 }, { true, true, true, true, true, true } },
+        { "1024 x 600: the smallest still", { 0, 0, 1024, 600 }, { true, false, false, false, false, false } },
+    };
+    for (const auto& c : cases)
+    {
+        e.sizeBox.offerScalesUpTo (ScreenFit::largestScale (c.area, frame, 1600, 864));
+        for (int id = 1; id <= 6; ++id)
+            EXPECT_EQ (e.sizeBox.isItemEnabled (id), c.offered[(size_t) id - 1]) << c.display << ", item " << e.sizeBox.getItemText (id - 1);
+    }
+
+    // Off any display (no window yet) nothing limits the scale: the host may still place it.
+    EXPECT_FLOAT_EQ (e.largestFittingScale(), 2.0f);
 }
 
 //==============================================================================

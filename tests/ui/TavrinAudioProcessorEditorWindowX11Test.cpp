@@ -1,9 +1,11 @@
 // The editor inside a document window of its own, as the Standalone holds it, on an X
-// display: help tips show on hover while a window of another client has the keyboard focus.
+// display: help tips show on hover while a window of another client has the keyboard focus;
+// at any size the window stays on its display, and the size box offers only what fits it.
 // Run by the x11 test entry; skipped without a display.
 
 #include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
+#include "ui/ScreenFit.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,8 @@ namespace
         ignored while it lives. */
     struct ForeignWindow
     {
-        ForeignWindow()
+        /** A small window at the given screen position. */
+        explicit ForeignWindow (juce::Point<int> position)
         {
             lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
             if (lib == nullptr)
@@ -46,15 +49,17 @@ namespace
             load (createWindow, "XCreateSimpleWindow");
             load (mapRaised, "XMapRaised");
             load (destroyWindow, "XDestroyWindow");
+            load (moveWindow, "XMoveWindow");
             load (setInputFocus, "XSetInputFocus");
             load (setErrorHandler, "XSetErrorHandler");
             load (sync, "XSync");
             if (! usable() || (display = openDisplay (nullptr)) == nullptr)
                 return;
             previousHandler = setErrorHandler ([] (void*, void*) { return 0; });
-            window = createWindow (display, defaultRoot (display), 0, 0, 200, 100, 0, 0, 0);
+            window = createWindow (display, defaultRoot (display), position.x, position.y, 200, 100, 0, 0, 0);
             mapRaised (display, window);
             sync (display, 0);
+            at = position;
         }
 
         ~ForeignWindow()
@@ -67,11 +72,13 @@ namespace
             closeDisplay (display);
         }
 
-        /** Asks for the keyboard focus; false when there is no window. */
+        /** Moves the window where it was asked to be (a window manager may place it elsewhere
+            when it maps it), then asks for the keyboard focus; false when there is no window. */
         bool focus()
         {
             if (display == nullptr)
                 return false;
+            moveWindow (display, window, at.x, at.y);
             setInputFocus (display, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
             sync (display, 0);
             return true;
@@ -82,7 +89,7 @@ namespace
 
         bool usable() const
         {
-            return openDisplay && closeDisplay && defaultRoot && createWindow && mapRaised && destroyWindow && setInputFocus
+            return openDisplay && closeDisplay && defaultRoot && createWindow && mapRaised && destroyWindow && moveWindow && setInputFocus
                 && setErrorHandler && sync;
         }
 
@@ -90,6 +97,7 @@ namespace
         void* lib = nullptr;
         void* display = nullptr;
         unsigned long window = 0;
+        juce::Point<int> at;
         ErrorHandler previousHandler = nullptr;
         void* (*openDisplay) (const char*) = nullptr;
         int (*closeDisplay) (void*) = nullptr;
@@ -98,6 +106,7 @@ namespace
                                        unsigned long) = nullptr;
         int (*mapRaised) (void*, unsigned long) = nullptr;
         int (*destroyWindow) (void*, unsigned long) = nullptr;
+        int (*moveWindow) (void*, unsigned long, int, int) = nullptr;
         int (*setInputFocus) (void*, unsigned long, int, unsigned long) = nullptr;
         ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
         int (*sync) (void*, int) = nullptr;
@@ -116,7 +125,9 @@ TEST (TavrinAudioProcessorEditorWindowX11, HelpTipsShowOnHoverWhileAnotherWindow
     GuiTest::showOnDesktop (window, 200, false);
     juce::Desktop::setMousePosition ({ 0, 0 });
 
-    ForeignWindow host;
+    // Clear of the editor's window, in the display's far corner.
+    const auto area = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds())->userArea;
+    ForeignWindow host (area.getBottomRight() - juce::Point<int> (260, 160));
     pump (300); // the window manager maps it
     if (! host.focus() || ! GuiTest::waitUntil ([] { return ! juce::Process::isForegroundProcess(); }, 100))
         GTEST_SKIP() << "the keyboard focus could not be given to another window";
@@ -134,4 +145,46 @@ TEST (TavrinAudioProcessorEditorWindowX11, HelpTipsShowOnHoverWhileAnotherWindow
 
     juce::Desktop::setMousePosition ({ 0, 0 });
     pump (50);
+}
+
+TEST (TavrinAudioProcessorEditorWindowX11, TheWindowStaysOnItsDisplayAtEverySize)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    EditorFixture f ("x11screenfit");
+    // Stored by a larger screen: restored within this one's.
+    f.state().setProperty ("uiScale", 2.0, nullptr);
+    auto& editor = f.open();
+    EditorWindow window (editor);
+    GuiTest::showOnDesktop (window, 200);
+    const auto area = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds())->userArea;
+    const auto largest = editor.largestFittingScale();
+    EXPECT_LT (largest, 2.0f + 1.0e-6f);
+    EXPECT_FLOAT_EQ (editor.currentScale, juce::jmin (2.0f, largest));
+    EXPECT_TRUE (area.contains (window.getScreenBounds())) << window.getScreenBounds().toString() << " on " << area.toString();
+
+    for (const auto scale : { 1.25f, 1.5f, 2.0f })
+    {
+        // Near the right edge, where the larger window would reach past it.
+        window.setTopLeftPosition (area.getRight() - 400, area.getY() + 40);
+        pump (100);
+        editor.setInterfaceScale (scale);
+        pump (200);
+        EXPECT_FLOAT_EQ (editor.currentScale, juce::jmin (scale, largest)) << scale;
+        EXPECT_EQ (editor.getWidth(), juce::roundToInt (1600.0f * editor.currentScale)) << scale;
+        EXPECT_TRUE (area.contains (window.getScreenBounds())) << scale << ": " << window.getScreenBounds().toString() << " on "
+                                                              << area.toString();
+    }
+
+    // The size box's menu offers the sizes that fit, and always the smallest.
+    editor.sizeBox.showPopup();
+    pump (100);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (50);
+    for (int id = 1; id <= 6; ++id)
+    {
+        const auto scale = TavrinAudioProcessorEditor::scaleTable[(size_t) id - 1];
+        EXPECT_EQ (editor.sizeBox.isItemEnabled (id), id == 1 || ScreenFit::fits (scale, largest)) << scale;
+    }
 }

@@ -75,9 +75,11 @@ TEST (TavrinAudioProcessorEditorX11, GripDragResizesTheWindowAndDoubleClickRetur
     OnScreen screen (f.open());
     const auto grip = f.editor->resizeGrip.getBounds().getCentre();
 
+    // On a display too small for it, the drag stops at the largest size that fits.
+    const auto largest = f.editor->largestFittingScale();
     screen.drag (grip, grip + juce::Point<int> (160, 200));
     pump (300); // the window manager's answers to the resizes arrive
-    EXPECT_NEAR (f.editor->currentScale, 1.2315f, 1.0e-3f);
+    EXPECT_NEAR (f.editor->currentScale, juce::jmin (1.2315f, largest), 1.0e-3f);
     EXPECT_EQ (f.editor->getWidth(), juce::roundToInt (1600.0f * f.editor->currentScale));
     EXPECT_EQ (f.editor->getPeer()->getBounds().getWidth(), f.editor->getWidth());
     // The old picture shown stretched over the new size gives way to the new one, band by band.
