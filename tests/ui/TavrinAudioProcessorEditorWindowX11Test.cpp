@@ -1,10 +1,11 @@
 // The editor inside a document window of its own, as the Standalone holds it, on an X
 // display: help tips show on hover while a window of another client has the keyboard focus;
-// at any size the window stays on its display, and the size box offers only what fits it.
+// at any size the window stays on its display, and the size box offers only what fits it; a
+// click on a preset row takes the keyboard from the search field at once.
 // Run by the x11 test entry; skipped without a display.
 
 #include "support/GuiTestSupport.h"
-#include "ui/EditorTestSupport.h"
+#include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/ScreenFit.h"
 
 #include <gtest/gtest.h>
@@ -187,4 +188,57 @@ TEST (TavrinAudioProcessorEditorWindowX11, TheWindowStaysOnItsDisplayAtEverySize
         const auto scale = TavrinAudioProcessorEditor::scaleTable[(size_t) id - 1];
         EXPECT_EQ (editor.sizeBox.isItemEnabled (id), id == 1 || ScreenFit::fits (scale, largest)) << scale;
     }
+}
+
+TEST (TavrinAudioProcessorEditorWindowX11, AClickOnAPresetRowTakesTheKeyboardFromTheSearchField)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    EditorFixture f ("x11searchfocus");
+    ASSERT_FALSE (GlobalPrefs::get().prefShortcuts);
+    auto state = f.processor.apvts.copyState();
+    stripUiProperties (state);
+    for (const auto* name : { "Lead One", "Lead Two" })
+        ASSERT_TRUE (writePresetFile (getUserPresetsFolder().getChildFile ("Lead").getChildFile (juce::String (name) + ".tavrin"),
+                                      state, { name, "Me", "Lead", {} }));
+    f.processor.getPresetManager().rescan();
+
+    auto& editor = f.open();
+    EditorWindow window (editor);
+    GuiTest::showOnDesktop (window, 200);
+    if (! GuiTest::waitUntil ([&] { return window.getPeer()->isFocused(); }, 200))
+        GTEST_SKIP() << "the window manager gave the window no focus";
+    editor.toggleBrowser();
+    pump (300);
+
+    auto& browser = editor.presetBrowser;
+    ASSERT_TRUE (browser.isShowing());
+    const auto at = [&] (juce::Component& c, juce::Point<int> p) { return window.getLocalPoint (&c, p); };
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const auto click = [&] (juce::Point<int> p)
+    {
+        GuiTest::sendMouse (window, p, {});
+        GuiTest::sendMouse (window, p, left);
+        GuiTest::sendMouse (window, p, {});
+    };
+
+    auto& search = browser.searchField;
+    click (at (search, search.getLocalBounds().getCentre()));
+    ASSERT_NE (search.getEditor(), nullptr);
+    ASSERT_TRUE (search.getEditor()->hasKeyboardFocus (false));
+    for (const auto c : juce::String ("lead"))
+        window.getPeer()->handleKeyPress (juce::KeyPress ((int) c, {}, c));
+    pump (100);
+    ASSERT_EQ (search.getText(), "lead");
+    ASSERT_EQ (browser.visibleRows.size(), 2u);
+
+    // The click ends the typing at once: a key pressed before the window is handed back to
+    // the host, a little after the mouse-up, must not edit the search text.
+    auto& table = browser.table;
+    click (at (table, table.getRowPosition (1, true).getCentre()));
+    EXPECT_FALSE (search.getEditor()->hasKeyboardFocus (false));
+    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::backspaceKey, juce::ModifierKeys::shiftModifier, 0));
+    pump (100);
+    EXPECT_EQ (search.getText(), "lead");
 }

@@ -246,6 +246,15 @@ void KeyboardFocusGuard::pointerOver (const juce::MouseEvent& e)
 void KeyboardFocusGuard::mouseMove (const juce::MouseEvent& e) { pointerOver (e); }
 void KeyboardFocusGuard::mouseEnter (const juce::MouseEvent& e) { pointerOver (e); }
 
+void KeyboardFocusGuard::mouseDown (const juce::MouseEvent& e)
+{
+    if (hasKeepFocus (e.eventComponent))
+        return;
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        if (focused == &target || target.isParentOf (focused))
+            focused->giveAwayKeyboardFocus();
+}
+
 void KeyboardFocusGuard::mouseUp (const juce::MouseEvent& e)
 {
     if (hasKeepFocus (e.eventComponent))

@@ -9,7 +9,8 @@
 /**
     Keeps a plug-in window from holding the keyboard focus (which would steal the host's
     shortcuts) except inside text editors and components carrying the "keepFocus" property,
-    and hands the focus back to the host's main window after a click.
+    takes it from a text field when something else is pressed, and hands the focus back to the
+    host's main window after a click.
 
     Host-window mode guards the editor inside the host's window; separate-window mode guards
     a page's own document window, which also hands the focus back on its 100 ms tick. The
@@ -31,6 +32,10 @@ public:
     void timerCallback() override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
+    /** A press on a component that keeps no focus ends typing into a text field of the window
+        at once: the pressed control takes no focus, and keys pressed before the hand-back
+        after the mouse-up would still edit the field. */
+    void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
     juce::Component& target;
