@@ -141,6 +141,8 @@ public:
     static constexpr int maxHistory = 80;
     /** Takes a snapshot unless it equals the current one. */
     void pushHistory();
+    /** Takes a snapshot of the edits since the last one, then steps back one snapshot;
+        nothing at the oldest. */
     void undo();
     void redo();
     const std::vector<juce::ValueTree>& getHistory() const noexcept { return history; }

@@ -27,9 +27,9 @@ void PresetManager::pushHistory()
 
 void PresetManager::undo()
 {
-    if (historyIndex <= 0)
-        return;
-
+    // The snapshot comes first, even at the oldest one: an edit no mouse-up of the editor
+    // saw (a menu's choice, a typed value) right after a load is then one step back, where
+    // an early return would leave it for a second press.
     pushHistory();
 
     if (historyIndex <= 0)

@@ -1,5 +1,10 @@
 #include "PresetTestRig.h"
 
+#include "fx/FxRackLayout.h"
+#include "fx/FxRegistry.h"
+
+#include <functional>
+
 namespace
 {
     struct PresetHistory : PresetTestRig
@@ -89,3 +94,52 @@ TEST_F (PresetHistory, KeepsTheNewestEightyAndNeverTheEditorsView)
     EXPECT_EQ ((int) p.apvts.state["uiPage"], 4) << "undo keeps the editor's page";
     EXPECT_EQ (manager.getCurrentInfo().name, "Base") << "a snapshot's preset keys come back with it";
 }
+
+namespace
+{
+    int chorusType()
+    {
+        for (int t = 0; t < Fx::numTypes; ++t)
+            if (Fx::registry()[(size_t) t].name == "Chorus")
+                return t;
+        return -1;
+    }
+
+    /** An edit that leaves no snapshot of its own: its gesture ends outside the editor (a
+        menu's choice) or without a mouse (a typed value). */
+    struct UnseenEdit
+    {
+        const char* name;
+        std::function<void (PresetTestRig&)> make;
+        std::function<bool (PresetTestRig&)> isThere;
+    };
+
+    const UnseenEdit unseenEdits[] {
+        { "EffectAddedFromTheRacksMenu",
+          [] (PresetTestRig& t) { EXPECT_EQ (t.p.addFxUnit (0, chorusType(), -1, 0).type, chorusType()); },
+          [] (PresetTestRig& t) { return Fx::rackContains (t.p.getFxRack (0), { chorusType(), 0 }); } },
+        { "TypedValue",
+          [] (PresetTestRig& t) { t.setPlain ("fltCutoff", 900.0f); },
+          [] (PresetTestRig& t) { return std::abs (t.raw ("fltCutoff") - 900.0f) < 0.5f; } },
+    };
+
+    struct UndoRightAfterALoad : PresetHistory, ::testing::WithParamInterface<UnseenEdit> {};
+}
+
+TEST_P (UndoRightAfterALoad, TakesTheEditBackInOnePress)
+{
+    const auto& edit = GetParam();
+    ASSERT_TRUE (manager.loadPreset (saved));
+    expectAt (0, 1, 800.0f);
+    edit.make (*this);
+    ASSERT_TRUE (edit.isThere (*this));
+
+    manager.undo();
+    EXPECT_FALSE (edit.isThere (*this)) << "one undo takes it back";
+    expectAt (0, 2, 800.0f);
+    manager.redo();
+    EXPECT_TRUE (edit.isThere (*this)) << "and redo brings it again";
+}
+
+INSTANTIATE_TEST_SUITE_P (Edits, UndoRightAfterALoad, ::testing::ValuesIn (unseenEdits),
+                          [] (const auto& info) { return std::string (info.param.name); });
