@@ -103,6 +103,10 @@ public:
     bool renameUserPreset (const juce::File& file, const juce::String& newName, const juce::String& subfolder);
     /** Moves a user preset to the trash; refuses files outside User. */
     bool deleteUserPreset (const juce::File& file);
+    /** Moves the given user presets to the trash (files outside User stay) and rescans
+        once; returns how many moved. When the current preset's file is among them, the
+        sound stays but loses its file (no save in place) and is marked modified. */
+    int deleteUserPresets (const std::vector<juce::File>& files);
 
     /** Resets to the default sound named "Init"; countLoad raises loadCount. */
     void initSound (bool countLoad);

@@ -85,10 +85,33 @@ bool PresetManager::renameUserPreset (const juce::File& file, const juce::String
 
 bool PresetManager::deleteUserPreset (const juce::File& file)
 {
-    if (! file.isAChildOf (getUserPresetsFolder()))
-        return false;
+    return file.isAChildOf (getUserPresetsFolder()) && deleteUserPresets ({ file }) == 1;
+}
 
-    const auto moved = Trash::moveToTrash (file);
+int PresetManager::deleteUserPresets (const std::vector<juce::File>& files)
+{
+    const auto current = getCurrentPresetFile();
+    int moved = 0;
+    auto currentMoved = false;
+
+    for (const auto& file : files)
+    {
+        if (! file.isAChildOf (getUserPresetsFolder()) || ! Trash::moveToTrash (file))
+            continue;
+
+        ++moved;
+        currentMoved = currentMoved || (current != juce::File() && file == current);
+    }
+
+    // The sound that was loaded from a deleted file stays as it is, but no longer has a
+    // file: a save in place would write the deleted preset back, and the list would mark a
+    // preset that is gone. Like a pasted sound, it is now an unsaved one.
+    if (currentMoved)
+    {
+        setCurrentInfo (getCurrentInfo(), {});
+        markModified();
+    }
+
     rescan();
     return moved;
 }

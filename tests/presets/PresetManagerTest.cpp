@@ -230,6 +230,9 @@ TEST_F (PresetManagerTest, RenamesAndDeletesOnlyUserPresets)
     EXPECT_FALSE (renamed.exists());
     EXPECT_EQ (manager.indexOfFile (renamed), -1);
     EXPECT_TRUE (Trash::homeTrash().getChildFile ("files/New.tavrin").existsAsFile());
+    EXPECT_EQ (manager.getCurrentPresetFile(), juce::File()) << "the loaded sound lost its file with it";
+    EXPECT_EQ (manager.getCurrentInfo().name, "New");
+    EXPECT_TRUE (manager.isModified());
 }
 
 TEST_F (PresetManagerTest, RevertFallsBackToInitWhenTheFileVanished)

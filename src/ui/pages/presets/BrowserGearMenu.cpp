@@ -1,7 +1,6 @@
 #include "ui/pages/presets/BrowserGearMenu.h"
 
 #include "platform/FileBrowser.h"
-#include "platform/Trash.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetImport.h"
@@ -195,11 +194,10 @@ namespace BrowserGearMenu
                                  if (! yes || safe == nullptr)
                                      return;
                                  // Only files inside User move: pack presets stay. One rescan
-                                 // at the end keeps a large selection quick.
-                                 for (const auto& file : files)
-                                     if (file.isAChildOf (getUserPresetsFolder()))
-                                         Trash::moveToTrash (file);
-                                 safe->manager.rescan();
+                                 // at the end keeps a large selection quick. The selected rows
+                                 // named the deleted presets: kept, they would mark others.
+                                 safe->table.deselectAllRows();
+                                 safe->manager.deleteUserPresets (files);
                              });
     }
 

@@ -160,6 +160,31 @@ TEST (BrowserGearMenu, DeleteCountsNonFactoryPresetsAndTrashesOnlyUserOnes)
     EXPECT_EQ (rig.manager.indexOfFile (rig.file ("Mine")), -1);
 }
 
+TEST (BrowserGearMenu, DeletingTheLoadedPresetLeavesAnUnsavedSoundThatSaveDoesNotWriteBack)
+{
+    GearRig rig ("delete-loaded");
+    auto& b = *rig.browser;
+    ASSERT_TRUE (rig.manager.loadPreset (rig.file ("Mine")));
+    b.refreshList();
+    b.updateInfoPanel();
+    ASSERT_TRUE (b.saveButton.isEnabled());
+
+    rig.select ({ "Mine" });
+    rig.prompts.answers.push_back (true);
+    b.deleteSelected();
+    rig.manager.dispatchPendingMessages();
+    b.refreshList();
+    b.updateInfoPanel();
+
+    ASSERT_FALSE (rig.file ("Mine").exists());
+    EXPECT_EQ (rig.manager.getCurrentPresetFile(), juce::File()) << "the sound no longer claims the deleted file";
+    EXPECT_EQ (rig.manager.getCurrentInfo().name, "Mine") << "the sound itself stays loaded";
+    EXPECT_TRUE (rig.manager.isModified()) << "and shows that it is saved nowhere";
+    EXPECT_EQ (b.table.getNumSelectedRows(), 0) << "no other preset is highlighted in its place";
+    EXPECT_FALSE (b.saveButton.isEnabled());
+    EXPECT_EQ (PresetBar::inPlaceSaveTarget (rig.processor), juce::File()) << "the header's save asks for a new file";
+}
+
 TEST (BrowserGearMenu, RenameMovesWithinUserAndAsksBeforeReplacing)
 {
     GearRig rig ("rename");
