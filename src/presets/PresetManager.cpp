@@ -229,35 +229,21 @@ void PresetManager::applySnapshot (const juce::ValueTree& state)
 
 void PresetManager::hostRestoreFinished() noexcept
 {
+    modified = false;
     ++restoreCount;
     ++loadCount;
     --restoring;
 }
 
-bool PresetManager::isModified() const noexcept
-{
-    if (const auto restores = restoreCount.load(); restores != restoresSeen)
-    {
-        restoresSeen = restores;
-        modified = false;
-    }
-    return modified;
-}
-
-void PresetManager::setModified (bool isNowModified) noexcept
-{
-    isModified();
-    modified = isNowModified;
-}
-
 void PresetManager::markModified()
 {
     // A host restore's changes (on whatever thread it runs) are no edits.
-    if (applying || restoring.load() > 0 || isModified())
+    if (applying.load() || restoring.load() > 0)
         return;
 
-    modified = true;
-    sendChangeMessage();
+    // Only the thread that sets the flag broadcasts, once per clean state.
+    if (! modified.exchange (true))
+        sendChangeMessage();
 }
 
 void PresetManager::requestPreview()

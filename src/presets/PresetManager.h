@@ -23,7 +23,8 @@ class TavrinAudioProcessor;
 
     Created by the processor on first request and destroyed with it. Every member runs on the
     message thread, except loadCount, restoreCount and hostRestoreStarted / Finished, which a
-    host state restore uses from any thread.
+    host state restore uses from any thread, and markModified and isModified, which any
+    thread that writes or saves the live state reaches.
     Changes are announced by asynchronous change messages: the first edit after a clean state,
     every load, Init, paste, hybrid, undo, redo, new snapshot, rescan and rating change.
     Failures are reported as false, never thrown.
@@ -60,8 +61,8 @@ public:
 
     /** [any] Called by a host state restore around its apply, under the processor's
         stateLock. Its changes of the live state are not taken for edits, and the restored
-        sound counts as untouched: Finished raises restoreCount, then loadCount, and the next
-        reading of the modified flag on the message thread finds it clear. */
+        sound counts as untouched: Finished clears the modified flag, then raises
+        restoreCount and loadCount. */
     void hostRestoreStarted() noexcept { ++restoring; }
     void hostRestoreFinished() noexcept;
     bool autoPlayPreviews = false;  ///< every load asks for a preview
@@ -119,10 +120,12 @@ public:
     /** Applies a state tree as the patch (editor and instance settings stay) without taking
         the changes for edits. */
     void applySnapshot (const juce::ValueTree& state);
-    /** Sets the modified flag; the first edit after a clean state broadcasts. */
+    /** [any] Sets the modified flag; the first edit after a clean state broadcasts. Any
+        thread that writes the live state reaches it: a host saving on its own thread
+        writes the changed parameter values into the tree first. */
     void markModified();
-    /** True after an edit since the last load, Init, save or host restore. */
-    bool isModified() const noexcept;
+    /** [any] True after an edit since the last load, Init, save or host restore. */
+    bool isModified() const noexcept { return modified.load(); }
     /** Asks the processor to play the preview chosen by previewClip. */
     void requestPreview();
 
@@ -200,8 +203,8 @@ private:
     /** The processor's snapshot of the patch (pending documents and clip edits in), without
         UI-only properties. */
     juce::ValueTree copySound();
-    /** Sets the modified flag without broadcasting, after taking in a host restore. */
-    void setModified (bool isNowModified) noexcept;
+    /** Sets the modified flag without broadcasting. */
+    void setModified (bool isNowModified) noexcept { modified.store (isNowModified); }
     /** Runs a function while changes of the live state are not taken for edits. */
     template <typename Function>
     void guarded (Function&& function);
@@ -212,11 +215,11 @@ private:
     std::map<juce::String, int> ratings;
     std::vector<juce::ValueTree> history;
     int historyIndex = -1;
-    // The flag a host restore clears: the message thread drops it when it sees restoreCount
-    // move past restoresSeen, so that no other thread writes it.
-    mutable bool modified = false;
-    mutable int restoresSeen = 0;
-    bool applying = false;
+    // Set by edits on whatever thread writes the live state, cleared by the message thread's
+    // loads and saves and by a host restore on its own thread: atomic, as is the guard that
+    // those threads read.
+    std::atomic<bool> modified { false };
+    std::atomic<bool> applying { false };
     std::atomic<int> restoring { 0 };
     void factoryPassProgressed (bool finished) override;
     /** Listens to the runner (and lets go of the one it followed before). */
@@ -231,8 +234,7 @@ private:
 template <typename Function>
 void PresetManager::guarded (Function&& function)
 {
-    const auto saved = applying;
-    applying = true;
+    const auto saved = applying.exchange (true);
     function();
     applying = saved;
 }

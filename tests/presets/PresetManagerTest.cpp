@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
     struct BroadcastCounter : juce::ChangeListener
@@ -616,4 +618,69 @@ TEST_F (PresetManagerTest, AnImportCutShortBetweenItsRenamesNeverListsAPackTwice
     EXPECT_FALSE (packs.getChildFile (".replaced-Done").exists());
     EXPECT_FALSE (packs.getChildFile (".replaced-Half").exists());
     EXPECT_TRUE (packs.getChildFile ("Half/B.tavrin").existsAsFile()) << "the old pack is back in place";
+}
+
+//==============================================================================
+namespace
+{
+    /** The library of a processor whose host saves and restores on a thread of its own. */
+    struct StateChunkModifiedMark : PresetManagerTest
+    {
+        juce::MemoryBlock chunk()
+        {
+            juce::MemoryBlock block;
+            p.getStateInformation (block);
+            return block;
+        }
+
+        template <typename Function>
+        void onHostThread (Function&& function)
+        {
+            std::thread host (std::forward<Function> (function));
+            host.join();
+        }
+    };
+}
+
+TEST_F (StateChunkModifiedMark, AHostThreadSavingAndRestoringBesideTheEditorKeepsOneMark)
+{
+    const auto file = writePreset ("User/Host.tavrin", "Host");
+    ASSERT_TRUE (manager.loadPreset (file));
+    const auto saved = chunk();
+
+    // The host flushes the editor's parameter changes into the tree (the flush is the edit
+    // the library sees, on the host's thread) and now and then restores a project, while the
+    // message thread keeps reading the mark as the header does.
+    std::atomic<bool> hostDone { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            if (i % 40 == 39)
+                p.setStateInformation (saved.getData(), (int) saved.getSize());
+            else
+                chunk();
+        }
+        hostDone = true;
+    });
+
+    auto* cutoff = p.apvts.getParameter ("fltCutoff");
+    for (int i = 0; ! hostDone.load(); ++i)
+    {
+        cutoff->setValueNotifyingHost ((float) (i % 100) / 100.0f);
+        (void) manager.isModified();
+    }
+    host.join();
+
+    // Then, one step at a time: a flush on the host thread is an edit; a restore on the host
+    // thread is an untouched sound.
+    cutoff->setValueNotifyingHost (0.123f);
+    onHostThread ([&] { chunk(); });
+    EXPECT_TRUE (manager.isModified());
+    onHostThread ([&] { p.setStateInformation (saved.getData(), (int) saved.getSize()); });
+    EXPECT_FALSE (manager.isModified());
+    EXPECT_EQ (manager.getCurrentInfo().name, "Host");
+    cutoff->setValueNotifyingHost (0.456f);
+    onHostThread ([&] { chunk(); });
+    EXPECT_TRUE (manager.isModified()) << "the first edit after a restore marks the sound again";
 }
