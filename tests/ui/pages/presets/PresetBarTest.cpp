@@ -1,5 +1,7 @@
 #include "ui/pages/presets/PresetBarTestSupport.h"
 
+#include <thread>
+
 namespace
 {
     juce::Image paintBar (PresetBar& bar)
@@ -261,4 +263,30 @@ TEST (PresetBar, PreviousAndNextStepThroughTheVisibleListAndWrap)
     click (bar.prevButton);
     EXPECT_EQ (rig.manager.getCurrentPresetFile(), a) << "wraps backwards";
     juce::ignoreUnused (b);
+}
+
+TEST (PresetBar, AProjectReopenedByTheHostShowsThePresetItWasSavedWith)
+{
+    juce::MemoryBlock chunk;
+    {
+        PresetRig rig ("reopened-save");
+        const auto file = rig.write ("User/Lead/LD - Soft Sine.tavrin", { "LD - Soft Sine", "Ana", "Lead", "Round" });
+        ASSERT_TRUE (rig.manager.loadPreset (file));
+        ASSERT_TRUE (rig.processor.addModSlot (1, 2, 0.5f));
+        rig.processor.getStateInformation (chunk);
+    }
+
+    // As a host reopening a project: a new instance is restored on the host's thread, then
+    // its editor opens.
+    PresetRig rig ("reopened-open");
+    std::thread host ([&] { rig.processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+    host.join();
+    TavrinAudioProcessorEditor editor (rig.processor);
+    rig.manager.dispatchPendingMessages();
+
+    EXPECT_EQ (rig.processor.modSlotCount, 1) << "the route came back";
+    const auto info = rig.manager.getCurrentInfo();
+    EXPECT_EQ (PresetBar::nameText (info.name, rig.manager.isModified()), "- LD - Soft Sine -");
+    EXPECT_EQ (info.author, "Ana");
+    EXPECT_EQ (info.description, "Round");
 }
