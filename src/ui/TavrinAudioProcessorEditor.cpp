@@ -667,6 +667,14 @@ void TavrinAudioProcessorEditor::keepWindowOnScreen()
 
 void TavrinAudioProcessorEditor::parentHierarchyChanged()
 {
+    // A window of our own process holding the editor (the Standalone's) would disable its
+    // close button while the focus guard keeps it inactive, as it always does.
+    auto* window = findParentComponentOfClass<juce::DocumentWindow>();
+    if (window == nullptr)
+        windowButtons.reset();
+    else if (windowButtons == nullptr || windowButtons->getWindow() != window)
+        windowButtons = std::make_unique<TitleBarButtonKeeper> (*window);
+
     if (getPeer() != nullptr && ! ScreenFit::fits (currentScale, largestFittingScale()))
         setInterfaceScale (currentScale);
 }

@@ -25,6 +25,7 @@
 #include "ui/widgets/IconButton.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/LevelMeter.h"
+#include "ui/widgets/TitleBarButtonKeeper.h"
 #include "ui/widgets/ValueEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -244,6 +245,7 @@ public:
     VuMeterView vuMeter;
     PresetBrowser presetBrowser;
     std::unique_ptr<KeyboardFocusGuard> focusGuard;
+    std::unique_ptr<TitleBarButtonKeeper> windowButtons; // of the window holding the editor, if ours
     /** A theme change restyles the page in view at once, the others as they are shown. */
     DeferredRestyle restyler;
     bool browserOpen = false;

@@ -40,14 +40,6 @@ void CurveWindow::closeButtonPressed()
     setVisible (false);
 }
 
-void CurveWindow::activeWindowStatusChanged()
-{
-    juce::DocumentWindow::activeWindowStatusChanged();
-    for (auto* button : { getCloseButton(), getMinimiseButton(), getMaximiseButton() })
-        if (button != nullptr)
-            button->setEnabled (true);
-}
-
 void CurveWindow::showInFront()
 {
     setVisible (true);

@@ -47,14 +47,6 @@ void WavetableEditorWindow::closeButtonPressed()
     setVisible (false);
 }
 
-void WavetableEditorWindow::activeWindowStatusChanged()
-{
-    juce::DocumentWindow::activeWindowStatusChanged();
-    for (auto* button : { getCloseButton(), getMinimiseButton(), getMaximiseButton() })
-        if (button != nullptr)
-            button->setEnabled (true);
-}
-
 juce::String WavetableEditorWindow::titleFor (int oscillatorIndex)
 {
     return "Wavetable Editor - OSC " + juce::String::charToString ((juce::juce_wchar) ('A' + juce::jlimit (0, 2, oscillatorIndex)));

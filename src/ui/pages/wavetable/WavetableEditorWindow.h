@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/FocusGuard.h"
+#include "ui/widgets/TitleBarButtonKeeper.h"
 #include "ui/widgets/ValueEntry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,11 +28,6 @@ public:
 
     /** Hides the window. */
     void closeButtonPressed() override;
-    /** Keeps the title bar's buttons enabled while the window is inactive. The focus guard
-        keeps this window from ever holding the keyboard, so it is never the active window,
-        and juce::DocumentWindow disables the buttons of an inactive one: the close button
-        would ignore every click. */
-    void activeWindowStatusChanged() override;
     /** Tells the frame clock that the window painted (see FrameClock::notePainted). */
     void paintOverChildren (juce::Graphics&) override;
 
@@ -52,6 +48,7 @@ public:
                                         int oscillatorIndex, juce::Colour accent, juce::Component& opener);
 
 private:
+    TitleBarButtonKeeper titleBarButtons { *this }; // the focus guard keeps the window inactive
     WavetableEditorPanel* panel = nullptr;
     std::unique_ptr<KeyboardFocusGuard> focusGuard;
     juce::WeakReference<juce::Component> panelRef;
