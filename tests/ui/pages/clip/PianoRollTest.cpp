@@ -226,6 +226,7 @@ TEST (PianoRoll, PaintsEveryPartWithoutCrashingAtOddSizes)
             rig.page.view.fold = true;
             rig.page.view.rangeStart = 0.5;
             rig.page.view.rangeEnd = 1.5;
+            rig.roll().fitView();     // the folded rows in sight; below full size it waits
             auto settings = rig.processor.arpBank[0];
             settings.gate = 0.5f;
             rig.processor.setArpSlotParams (0, settings);
@@ -235,7 +236,42 @@ TEST (PianoRoll, PaintsEveryPartWithoutCrashingAtOddSizes)
             rig.roll().hoverPart = PianoRollGeometry::Part::endEdge;
             if (w == 0 || h == 0)
                 continue;
-            rig.paint();
+            const auto image = rig.paint();
+            if (w < 1200)
+                continue;
+
+            // At full size, a point in the half of a step the 50 % gate cuts off: the pattern
+            // editor paints it in the preview's dark body and the sounding half lit; a clip's
+            // note keeps its own colour there.
+            const ClipAdv::Note* shown = nullptr;
+            juce::Rectangle<float> r;
+            for (const auto& note : rig.page.editClip.notes)
+            {
+                r = rig.roll().noteRect (note);
+                if (note.pitch >= 36 && note.pitch <= 82 && r.getWidth() > 16.0f && r.getHeight() > 4.0f
+                    && rig.roll().getLocalBounds().toFloat().reduced (2.0f).contains (r))
+                {
+                    shown = &note;
+                    break;
+                }
+            }
+            ASSERT_NE (shown, nullptr) << pattern;
+            // above the slide line the node editor draws through the middle
+            const auto cut = r.getRelativePoint (0.85f, 0.3f).toInt();
+            const auto kept = r.getRelativePoint (0.45f, 0.3f).toInt();
+            const auto body = image.getPixelAt (cut.x, cut.y);
+            const juce::Colour previewBody (0xff2e3943);
+            if (pattern)
+            {
+                expectColourNear (body, previewBody, 12, "the gated-off half");
+                EXPECT_GT (std::abs (brightness (image.getPixelAt (kept.x, kept.y)) - brightness (body)), 0.05f)
+                    << "the sounding half is lit";
+            }
+            else
+            {
+                EXPECT_GT (std::abs (body.getGreen() - previewBody.getGreen()) + std::abs (body.getRed() - previewBody.getRed()), 40)
+                    << "a clip note";
+            }
         }
     }
 }
