@@ -6,7 +6,7 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/mod/LfoPresetNames.h"
-#include "ui/pages/mod/LfoShapeCopy.h"
+#include "ui/pages/mod/LfoPresetWatch.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <algorithm>
@@ -233,8 +233,7 @@ void LfoEditPanel::timerCallback()
 
     if (presetListMode != 0 || presetIndex < 0 || presetBox.getSelectedId() != presetIndex + 1 || isRandomPreset (presetIndex))
         return;
-    const auto stored = LfoShapeCopy::shape (processor, lfoIndex);
-    if (Mod::shapeToString (Mod::shapePreset (presetIndex)) != Mod::shapeToString (stored))
+    if (! presetWatch.stillMatches (processor, lfoIndex, presetIndex))
     {
         presetIndex = -1;
         presetBox.setSelectedId (0, juce::dontSendNotification);

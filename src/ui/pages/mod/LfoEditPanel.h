@@ -2,6 +2,7 @@
 
 #include "ui/FrameTimer.h"
 #include "ui/pages/mod/LfoEditor.h"
+#include "ui/pages/mod/LfoPresetWatch.h"
 #include "ui/pages/mod/LfoToolButton.h"
 #include "ui/widgets/DragComboBox.h"
 #include "ui/widgets/DragNumber.h"
@@ -47,6 +48,7 @@ public:
     TavrinAudioProcessor& processor;
     int lfoIndex = 0;
     int presetIndex = -1;
+    LfoPresetWatch presetWatch;    ///< whether the shape still is preset presetIndex
     LfoEditor editor;
     DragComboBox presetBox, dirBox, modeBox, axisBox, startBox;
     juce::TextButton prevButton { "<" }, nextButton { ">" };

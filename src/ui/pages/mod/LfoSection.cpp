@@ -7,7 +7,7 @@
 #include "ui/look/PanelOcclusion.h"
 #include "ui/pages/filter/CurveWindow.h"
 #include "ui/pages/mod/LfoPresetNames.h"
-#include "ui/pages/mod/LfoShapeCopy.h"
+#include "ui/pages/mod/LfoPresetWatch.h"
 #include "ui/pages/mod/LfoRate.h"
 #include "ui/pages/mod/LfoWindow.h"
 #include "ui/widgets/EditorModSources.h"
@@ -504,8 +504,7 @@ void LfoSection::timerCallback()
 
     if (shownMode != 0 || presetIndex < 0 || presetBox.getSelectedId() != presetIndex + 1 || isRandomPreset (presetIndex))
         return;
-    const auto stored = LfoShapeCopy::shape (processor, selected);
-    if (Mod::shapeToString (Mod::shapePreset (presetIndex)) != Mod::shapeToString (stored))
+    if (! presetWatch.stillMatches (processor, selected, presetIndex))
     {
         presetIndex = -1;
         presetBox.setSelectedId (0, juce::dontSendNotification);

@@ -4,6 +4,7 @@
 #include "ui/pages/mod/HostButton.h"
 #include "ui/pages/mod/LabelCheck.h"
 #include "ui/pages/mod/LfoEditor.h"
+#include "ui/pages/mod/LfoPresetWatch.h"
 #include "ui/pages/mod/LfoToolButton.h"
 #include "ui/pages/mod/LfoViewPicker.h"
 #include "ui/pages/mod/ModTabs.h"
@@ -112,6 +113,7 @@ public:
     StepArrow prevButton, nextButton;
     DragNumber gridX, gridY;
     int presetIndex = -1;
+    LfoPresetWatch presetWatch;    ///< whether the shape still is preset presetIndex
     juce::Rectangle<int> bottomRow;
     LfoViewPicker viewPicker;
     std::array<std::unique_ptr<LfoToolButton>, 4> toolButtons;
