@@ -4,6 +4,7 @@
 #include "ui/look/FontShim.h"
 #include "ui/widgets/FocusGuard.h"
 #include "ui/widgets/DragNumber.h"
+#include "ui/widgets/TiedCallOut.h"
 #include "ui/widgets/ValueField.h"
 
 #include <cwctype>
@@ -21,7 +22,7 @@ bool matches (const juce::String& a, const juce::String& t)
 }
 
 
-/** The text box of the entry; the call-out box owns it. */
+/** The text box of the entry; the call-out box owns it, and it goes with its slider. */
 class Entry : public juce::TextEditor
 {
 public:
@@ -112,7 +113,7 @@ void ValueEntryListener::show (juce::Slider& slider)
     entry->getProperties().set ("keepFocus", true);
     const auto area = slider.getScreenBounds();
     juce::Component::SafePointer<juce::Component> safe (entry.get());
-    juce::CallOutBox::launchAsynchronously (std::move (entry), area, nullptr);
+    TiedCallOut::launch (std::move (entry), area, nullptr, slider);
     juce::Timer::callAfterDelay (30, [safe] {
         if (auto* e = dynamic_cast<Entry*> (safe.getComponent()))
         {

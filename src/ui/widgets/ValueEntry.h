@@ -18,7 +18,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
 
-    /** Opens the entry for the slider in a call-out box next to it. */
+    /** Opens the entry for the slider in a call-out box next to it; the entry goes when the
+        slider does. */
     static void show (juce::Slider& slider);
 
     /** The slider a component belongs to: itself, or the slider whose text box it is. */

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -90,5 +91,27 @@ TEST (ValueEntryX11, ReturnAppliesEscapeLeavesAndTheBoxClosesOnce)
     entry->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     pump (200);
     EXPECT_EQ (window.slider.getValue(), before);
+    EXPECT_EQ (countCallOuts(), 0);
+}
+
+TEST (ValueEntryX11, TheEntryGoesWithItsControl)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    GlobalPrefs::Values prefs;
+    prefs.prefDblType2 = true;
+    prefs.prefShortcuts = true;
+    ScopedPrefsValues scoped (prefs);
+
+    TavrinAudioProcessor processor;
+    auto window = std::make_unique<Window> (processor);
+    pump (100);
+    window->doubleClickSlider();
+    const juce::Component::SafePointer<juce::Component> entry (waitForEntry());
+    ASSERT_NE (entry.getComponent(), nullptr);
+
+    window.reset();
+    EXPECT_EQ (entry.getComponent(), nullptr) << "the entry went with its slider";
+    pump (200);
     EXPECT_EQ (countCallOuts(), 0);
 }

@@ -4,6 +4,7 @@
 #include "plugin/params/ParamIds.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/pages/osc/UnisonOptions.h"
+#include "ui/widgets/TiedCallOut.h"
 
 #include <cmath>
 
@@ -85,8 +86,8 @@ UnisonControl::UnisonControl (TavrinAudioProcessor& p, int index, juce::Colour c
 
 UnisonControl::~UnisonControl()
 {
-    if (auto* box = optionsBox.getComponent())
-        box->dismiss();
+    // An open options box loses its content (and so its attachments) when this control is
+    // gone, as it is tied to it; the empty box is dismissed.
     for (juce::Component* child : { (juce::Component*) &gear, (juce::Component*) &voices,
                                     (juce::Component*) &more, (juce::Component*) &fewer })
         child->removeMouseListener (this);
@@ -111,8 +112,7 @@ void UnisonControl::showOptions()
         anchor = getTopLevelComponent();
     const auto area = anchor->getLocalArea (&gear, gear.getLocalBounds());
 
-    auto& box = juce::CallOutBox::launchAsynchronously (std::make_unique<UnisonOptions> (processor, oscIndex, colour),
-                                                        area, anchor);
+    auto& box = TiedCallOut::launch (std::make_unique<UnisonOptions> (processor, oscIndex, colour), area, anchor, *this);
     box.setArrowSize (8.0f);
     optionsBox = &box;
 }

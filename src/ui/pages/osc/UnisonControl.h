@@ -11,7 +11,8 @@ class TavrinAudioProcessor;
     unison settings (UnisonOptions), the voice count (1..16) and two arrows that step it.
     Below 40 px high it is one row with "UNISON" between gear and field; taller, "Unison"
     sits above a centred 70-px block. `hovered` and `optionsBox` tell the panel whether the
-    unison settings are being looked at. Message thread only.
+    unison settings are being looked at. The box's content goes with the control (see
+    TiedCallOut). Message thread only.
 */
 class UnisonControl : public juce::Component
 {

@@ -1,5 +1,7 @@
 // The unison options box in a real window on an X display: the gear opens one call-out box,
-// the gear's handler closes an open box and opens none, and destroying the control dismisses an open box.
+// the gear's handler closes an open box and opens none, destroying the control dismisses an
+// open box, and removing the plug-in with the box open takes the box's content down with the
+// editor, before the processor's parameters go (AddressSanitizer sees a late one).
 // Run by the x11 test entry; skipped without a display.
 
 #include "ui/pages/osc/UnisonControl.h"
@@ -7,6 +9,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/GuiTestSupport.h"
+#include "ui/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +64,7 @@ TEST (UnisonControlX11, SecondGearClickClosesTheBoxAndDestroyingTheControlDismis
     window.clickGear();
     ASSERT_EQ (window.boxes(), 1);
     ASSERT_NE (window.control->optionsBox.getComponent(), nullptr);
-    EXPECT_NE (dynamic_cast<UnisonOptions*> (window.control->optionsBox->getChildComponent (0)), nullptr);
+    EXPECT_NE (GuiTest::findChild<UnisonOptions> (*window.control->optionsBox), nullptr);
 
     // the gear's own click handler while the box is open (a click delivered through the peer
     // is caught by the modal box before it reaches the gear)
@@ -76,4 +79,31 @@ TEST (UnisonControlX11, SecondGearClickClosesTheBoxAndDestroyingTheControlDismis
     window.control.reset();
     pump (200);
     EXPECT_EQ (window.boxes(), 0);
+}
+
+TEST (UnisonControlX11, RemovingThePluginWithTheOptionsOpenTakesTheirContentDownWithTheEditor)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    ScopedEditorFolders folders ("unison-remove");
+    ScopedTheme theme (3);
+    auto processor = std::make_unique<TavrinAudioProcessor>();
+    processor->getPresetManager().setFactoryWriter ({});
+    auto editor = std::make_unique<TavrinAudioProcessorEditor> (*processor);
+    editor->setTopLeftPosition (40, 40);
+    GuiTest::showOnDesktop (*editor, 200);
+
+    auto& control = editor->oscPage.panels()[0]->unisonControl;
+    control.showOptions();
+    pump (100);
+    ASSERT_NE (control.optionsBox.getComponent(), nullptr);
+    auto* options = GuiTest::findChild<UnisonOptions> (*control.optionsBox);
+    ASSERT_NE (options, nullptr);
+    const juce::Component::SafePointer<juce::Component> content (options);
+
+    // A host deletes the editor, then the processor, with no message loop between.
+    editor.reset();
+    EXPECT_EQ (content.getComponent(), nullptr) << "the options went with the editor";
+    processor.reset();
+    pump (300);     // where a box deleted later would detach its attachments from freed parameters
 }
