@@ -34,6 +34,9 @@ namespace
 }
 
 //==============================================================================
+// Every writer of the shapes and paths bumps lfoShapeVersion under stateLock, after the new
+// data is in place: the editor's views read the version without the lock and copy (under
+// it) only when it moved. readLfoShapes runs inside applyState, which holds the lock.
 void TavrinAudioProcessor::readLfoShapes()
 {
     const auto shapes = apvts.state.getChildWithName ("LFOSHAPES");
