@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace
 {
@@ -138,3 +140,45 @@ static void BM_VoicesThreeOscUnison16Shaper (benchmark::State& state)
 }
 
 BENCHMARK (BM_VoicesThreeOscUnison16Shaper)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** Held voices of the default patch once their envelopes sustain: each block is timed
+    alone (thread CPU time) and the median block is reported, which a busy machine moves far
+    less than the total of a long render. */
+static void BM_VoicesDefaultPatchSteady (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    TavrinAudioProcessor p;
+    p.apvts.getRawParameterValue ("polyVoices")->store (64.0f);
+    p.prepareToPlay (benchRate, benchBlock);
+
+    juce::AudioBuffer<float> buffer (2, benchBlock);
+    juce::MidiBuffer midi;
+    for (int v = 0; v < (int) state.range (0); ++v)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 30 + v, (juce::uint8) 100), 0);
+    for (int b = 0; b < (int) (benchRate / benchBlock); ++b) // a second to reach the sustain
+    {
+        p.processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    constexpr int timedBlocks = 2000;
+    std::vector<double> times;
+    times.reserve (timedBlocks);
+    for (auto _ : state)
+    {
+        times.clear();
+        for (int b = 0; b < timedBlocks; ++b)
+        {
+            const auto start = BenchClock::threadSeconds();
+            p.processBlock (buffer, midi);
+            times.push_back (BenchClock::threadSeconds() - start);
+        }
+    }
+
+    std::nth_element (times.begin(), times.begin() + timedBlocks / 2, times.end());
+    const auto median = times[(size_t) timedBlocks / 2];
+    state.counters["x_realtime_median"] = benchBlock / benchRate / median;
+    state.counters["median_block_us"] = 1.0e6 * median;
+}
+
+BENCHMARK (BM_VoicesDefaultPatchSteady)->Arg (1)->Arg (8)->Arg (32)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
