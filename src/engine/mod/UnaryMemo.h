@@ -2,21 +2,23 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
-/** The last result of a pure function of one float, kept with the bits of its input: the
+/** The last result of a pure function of one value, kept with the bits of its input: the
     function runs again only when the input changes, and a hit returns exactly what the
     call would have (NaN and signed zeros included). [audio] */
-class UnaryMemo
+template <typename In, typename Out = In>
+class BasicUnaryMemo
 {
 public:
+    static_assert (std::is_trivially_copyable_v<In> && std::is_trivially_copyable_v<Out>);
+
     template <typename Fn>
-    float operator() (float x, Fn&& fn) noexcept
+    Out operator() (In x, Fn&& fn) noexcept
     {
-        uint32_t bits;
-        std::memcpy (&bits, &x, sizeof bits);
-        if (! valid || bits != inputBits)
+        if (! valid || std::memcmp (&x, &input, sizeof (In)) != 0)
         {
-            inputBits = bits;
+            input = x;
             result = fn (x);
             valid = true;
         }
@@ -24,7 +26,10 @@ public:
     }
 
 private:
-    uint32_t inputBits = 0;
-    float result = 0.0f;
+    In input {};
+    Out result {};
     bool valid = false;
 };
+
+/** The memo of a function of one float to a float. */
+using UnaryMemo = BasicUnaryMemo<float>;

@@ -580,6 +580,12 @@ double SynthVoice::pitchToFrequency (float offset) const noexcept
     return engine.a4Hz * std::exp2 ((offset + glidePitch + currentPitchOffset() + tuning - 69.0) / 12.0);
 }
 
+double SynthVoice::pitchToFrequency (float offset, PitchMemo& memo) const noexcept
+{
+    const auto tuning = engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch);
+    return engine.a4Hz * memo ((offset + glidePitch + currentPitchOffset() + tuning - 69.0) / 12.0, [] (double x) { return std::exp2 (x); });
+}
+
 float SynthVoice::applyModulation (float x, int d) const noexcept
 {
     if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())

@@ -391,6 +391,18 @@ private:
     // The last results of the modulation step's dearer functions, by their inputs
     UnaryMemo rateRatioMemo, ctlCutoffMemo, ctlEnvTimeMemo;
 
+    // The last results of the oscillator set-up's dearer functions, by their inputs: the
+    // frequency ratio of the pitch (Osc A, B, C and the sub), and the cosine and sine of
+    // each unison voice's pan angle. A held note asks the same of them every sub-block.
+    using PitchMemo = BasicUnaryMemo<double>;
+    std::array<PitchMemo, 3> oscPitchMemos;
+    PitchMemo subPitchMemo;
+    struct CosSin
+    {
+        float cos, sin;
+    };
+    std::array<std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>, 3> unisonPanMemos;
+
     double noiseStartOffset = 0.0;  ///< the random start of the noise source, in samples
     double noiseStart = 0.0;        ///< the start of the noise sample, 0..1
 
@@ -466,6 +478,8 @@ private:
     void startOscillators() noexcept;
     void endVoice() noexcept;
     double pitchToFrequency (float offsetSemitones) const noexcept;
+    /** pitchToFrequency, its power of two kept in memo. */
+    double pitchToFrequency (float offsetSemitones, PitchMemo& memo) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoice)
 };

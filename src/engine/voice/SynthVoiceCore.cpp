@@ -340,7 +340,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         const auto ctl = ctlTargets[0];
         const auto pitch = modulatedValue (params.subCoarse) + 12.0f * (float) juce::roundToInt (modulatedValue (params.subOct))
                            + (ctl ? ctlPitch : 0.0f) + keyTranspose[0];
-        subIncrement = juce::jmin (pitchToFrequency (pitch) / sr, 0.45);
+        subIncrement = juce::jmin (pitchToFrequency (pitch, subPitchMemo) / sr, 0.45);
         subPan = equalPowerPan (juce::jlimit (-1.0f, 1.0f, modulatedValue (params.subPan) + (ctl ? ctlPan : 0.0f)));
     }
 

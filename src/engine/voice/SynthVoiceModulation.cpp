@@ -308,7 +308,10 @@ void SynthVoice::applyVoiceCtl() noexcept
 void SynthVoice::updateEnvelopeSettings() noexcept
 {
     const auto a = ctlEnvTime * envModRatio;
-    const auto s = EnvelopeSettings::read (params.env[0], engine.tempoBpm, [this] (const ParamRef& ref) { return modulatedValue (ref); });
+    // With nothing modulated these are the block's shared settings of Env 1.
+    const auto s = touchedCount == 0 && engine.envelopeSettingsTempo == engine.tempoBpm
+                       ? engine.envelopeSettings[0]
+                       : EnvelopeSettings::read (params.env[0], engine.tempoBpm, [this] (const ParamRef& ref) { return modulatedValue (ref); });
 
     ampA = (float) (s.attack * a);
     ampH = (float) (s.hold * a);

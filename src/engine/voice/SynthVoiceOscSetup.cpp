@@ -164,7 +164,7 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     const auto semitones = modulatedValue (p.coarse) + 12.0f * (float) roundHalfAway (modulatedValue (p.oct))
                            + (float) roundHalfAway (modulatedValue (p.semi)) + modulatedValue (p.fine) / 100.0f
                            + (ctl ? ctlPitch : 0.0f) + keyTranspose[keySlot];
-    s.baseFrequency = pitchToFrequency (semitones);
+    s.baseFrequency = pitchToFrequency (semitones, oscPitchMemos[i]);
 
     std::array<float, OscRenderSettings::maxUnison> weight {}, voicePan {};
     float weightSquares = 0.0f;
@@ -194,11 +194,12 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     auto panCos = 0.0f, panSin = 0.0f;
     auto panKnown = false;
     const auto norm = 1.0f / std::sqrt (juce::jmax (weightSquares, 0.000001f));
+    auto& panMemos = unisonPanMemos[i];
     for (size_t k = 0; k < (size_t) s.voices; ++k)
     {
         s.gainMono[k] = norm * weight[k];
         const auto theta = (juce::jlimit (-1.0f, 1.0f, voicePan[k]) + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
-        const auto c = std::cos (theta), sn = std::sin (theta);
+        const auto [c, sn] = panMemos[k] (theta, [] (float x) { return CosSin { std::cos (x), std::sin (x) }; });
         s.gainLeft[k] = juce::MathConstants<float>::sqrt2 * c * s.gainMono[k];
         s.gainRight[k] = juce::MathConstants<float>::sqrt2 * sn * s.gainMono[k];
         if (! panKnown && theta == panTheta)

@@ -36,3 +36,21 @@ TEST (UnaryMemo, RunsAgainOnlyWhenTheInputBitsChange)
         EXPECT_EQ (calls, s.callsAfter) << s.x;
     }
 }
+
+TEST (UnaryMemo, KeepsAResultOfAnotherTypeByTheInputsBits)
+{
+    struct CosSin { float c, s; };
+    int calls = 0;
+    const auto fn = [&calls] (double x) { ++calls; return CosSin { (float) std::cos (x), (float) std::sin (x) }; };
+
+    BasicUnaryMemo<double, CosSin> memo;
+    const double inputs[] = { 0.5, 0.5, -0.0, 0.0, std::nextafter (0.5, 1.0), 0.5 }; // a step of one bit counts
+    const int callsAfter[] = { 1, 1, 2, 3, 4, 5 };
+    for (size_t i = 0; i < std::size (inputs); ++i)
+    {
+        const auto got = memo (inputs[i], fn);
+        EXPECT_EQ (got.c, (float) std::cos (inputs[i]));
+        EXPECT_EQ (got.s, (float) std::sin (inputs[i]));
+        EXPECT_EQ (calls, callsAfter[i]) << i;
+    }
+}
