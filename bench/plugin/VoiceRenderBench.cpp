@@ -141,13 +141,15 @@ static void BM_VoicesThreeOscUnison16Shaper (benchmark::State& state)
 
 BENCHMARK (BM_VoicesThreeOscUnison16Shaper)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
 
-/** Held voices of the default patch once their envelopes sustain: each block is timed
-    alone (thread CPU time) and the median block is reported, which a busy machine moves far
-    less than the total of a long render. */
-static void BM_VoicesDefaultPatchSteady (benchmark::State& state)
+/** Held voices once their envelopes sustain: each block is timed alone (thread CPU time)
+    and the median block is reported, which a busy machine moves far less than the total of
+    a long render. */
+static void renderSteadyVoices (benchmark::State& state, const std::vector<std::pair<const char*, float>>& settings)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     TavrinAudioProcessor p;
+    for (const auto& [id, value] : settings)
+        p.apvts.getRawParameterValue (id)->store (value);
     p.apvts.getRawParameterValue ("polyVoices")->store (64.0f);
     p.prepareToPlay (benchRate, benchBlock);
 
@@ -181,4 +183,17 @@ static void BM_VoicesDefaultPatchSteady (benchmark::State& state)
     state.counters["median_block_us"] = 1.0e6 * median;
 }
 
+/** The default patch, held. */
+static void BM_VoicesDefaultPatchSteady (benchmark::State& state)
+{
+    renderSteadyVoices (state, {});
+}
+
+/** OSC A with 8 unison voices, held. */
+static void BM_VoicesUnison8Steady (benchmark::State& state)
+{
+    renderSteadyVoices (state, { { "osc1UniVoices", 8.0f } });
+}
+
 BENCHMARK (BM_VoicesDefaultPatchSteady)->Arg (1)->Arg (8)->Arg (32)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_VoicesUnison8Steady)->Arg (16)->Iterations (1)->Unit (benchmark::kMillisecond);
