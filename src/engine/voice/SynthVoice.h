@@ -402,6 +402,35 @@ private:
         float cos, sin;
     };
     std::array<std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>, 3> unisonPanMemos;
+    std::array<PitchMemo, 3> bassTanMemos;  ///< the unison bass filter's tangent
+
+    /** What an oscillator's last unison stack was made from, and what of it the rest of
+        the set-up reads: its settings keep the stack itself. */
+    struct UnisonMemo
+    {
+        struct Inputs
+        {
+            int voices, mode, stack;
+            float detune, range, width, blend, pan, posSpread, warp1Spread, warp2Spread;
+        };
+        struct LevelInputs
+        {
+            double baseFrequency, sampleRate, widening;
+        };
+        static_assert (sizeof (Inputs) == 11 * 4 && sizeof (LevelInputs) == 3 * 8, "compared as bytes: no padding");
+
+        Inputs inputs {};
+        LevelInputs levelInputs {};
+        float weightSquares = 0.0f, centreWeight = 0.0f;
+        bool valid = false;        ///< the voice's own settings hold the stack of `inputs`
+        bool levelsValid = false;  ///< and the increments and levels of `levelInputs`
+    };
+    std::array<UnisonMemo, 3> unisonMemos;
+
+    /** [audio] The unison stack of s.voices voices from its inputs: ratios, spreads,
+        position and warp offsets, gains and the oscillator's own pan gains. */
+    void makeUnisonStack (OscRenderSettings& s, UnisonMemo& memo, const UnisonMemo::Inputs& inputs,
+                          std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>& panMemos) noexcept;
 
     double noiseStartOffset = 0.0;  ///< the random start of the noise source, in samples
     double noiseStart = 0.0;        ///< the start of the noise sample, 0..1

@@ -10,6 +10,7 @@
 #include "engine/tables/WavetableNames.h"
 
 #include <cmath>
+#include <cstring>
 
 // The once-per-sub-block set-up of an oscillator: pitch, unison detune, pans and gains,
 // band-limited levels and the sample loop, so that the per-sample render only reads.
@@ -166,6 +167,75 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
                            + (ctl ? ctlPitch : 0.0f) + keyTranspose[keySlot];
     s.baseFrequency = pitchToFrequency (semitones, oscPitchMemos[i]);
 
+    // The stack's ratios, spreads, offsets and gains follow from these inputs alone. A
+    // held note meets the same ones sub-block after sub-block: the voice's own settings
+    // then still hold what the last set-up made of them.
+    auto& memo = unisonMemos[i];
+    const UnisonMemo::Inputs inputs { s.voices, mode, stack, detune, range, width, blend, s.pan, posSpread, warp1Spread, warp2Spread };
+    const auto own = &s == &oscSettings[i];
+    const auto stackKept = own && memo.valid && std::memcmp (&inputs, &memo.inputs, sizeof (inputs)) == 0;
+    if (! stackKept)
+        makeUnisonStack (s, memo, inputs, unisonPanMemos[i]);
+    memo.inputs = inputs;
+    memo.valid = own;
+    memo.levelsValid = memo.levelsValid && stackKept;
+    const auto weightSquares = memo.weightSquares;
+    const auto centreWeight = memo.centreWeight;
+
+    // Unison bass filter: below 2.3 times the pitch only the centre voice speaks, lifted to
+    // make up for the side voices it replaces.
+    s.bassFilter = s.voices > 1 && stack == 0 && s.type != OscRenderSettings::typeGranular
+                   && s.type != OscRenderSettings::typeSpectral;
+    if (s.bassFilter)
+    {
+        const auto cutoff = juce::jlimit (10.0, 0.45 * sampleRate, 2.3 * s.baseFrequency);
+        const auto g = bassTanMemos[i] (juce::MathConstants<double>::pi * cutoff / sampleRate, [] (double x) { return std::tan (x); });
+        const auto root2 = juce::MathConstants<double>::sqrt2;
+        const auto a1 = 1.0 / ((g + root2) * g + 1.0);
+        s.bassK = (float) root2;
+        s.bassA1 = (float) a1;
+        s.bassA2 = (float) (g * a1);
+        s.bassA3 = (float) (g * g * a1);
+        s.bassBoost = std::sqrt (weightSquares) / juce::jmax (centreWeight, 0.001f) - 1.0f;
+    }
+
+    s.zoneEnvOn = false;
+
+    if (s.type == OscRenderSettings::typeWavetable)
+    {
+        // The widest warp amount of the stack decides how far the warps raise the harmonics.
+        const auto beta1 = warpBandwidthFactor (s.warp1Mode, juce::jmin ((s.spreadWarp1 ? 0.5f * warp1Spread : 0.0f) + o.warp1Amount.target, 1.0f));
+        const auto beta2 = warpBandwidthFactor (s.warp2Mode, juce::jmin ((s.spreadWarp2 ? 0.5f * warp2Spread : 0.0f) + o.warp2Amount.target, 1.0f));
+        s.oversampling = oscOversampling (s);
+        const auto widening = beta1 * beta2 * (1.0 + 8.0 * (double) fmAmount) / (double) s.oversampling;
+
+        // The increments and table levels of a kept stack stay as they were for the same
+        // pitch, rate and widening.
+        const UnisonMemo::LevelInputs levelInputs { s.baseFrequency, sampleRate, widening };
+        if (memo.levelsValid && std::memcmp (&levelInputs, &memo.levelInputs, sizeof (levelInputs)) == 0)
+            return;
+
+        for (size_t k = 0; k < (size_t) s.voices; ++k)
+        {
+            s.increment[k] = juce::jmin (s.ratio[k] * s.baseFrequency / sampleRate, 0.49);
+            s.mipLevel[k] = Wavetable::selectMipLevel (s.increment[k] * widening);
+        }
+        memo.levelInputs = levelInputs;
+        memo.levelsValid = own;
+        return;
+    }
+
+    memo.levelsValid = false;
+    setupSampleSource (oscIndex, s);
+}
+
+void SynthVoice::makeUnisonStack (OscRenderSettings& s, UnisonMemo& memo, const UnisonMemo::Inputs& in,
+                                  std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>& panMemos) noexcept
+{
+    const auto mode = in.mode, stack = in.stack;
+    const auto detune = in.detune, range = in.range, width = in.width, blend = in.blend;
+    const auto posSpread = in.posSpread, warp1Spread = in.warp1Spread, warp2Spread = in.warp2Spread;
+
     std::array<float, OscRenderSettings::maxUnison> weight {}, voicePan {};
     float weightSquares = 0.0f;
     for (int k = 0; k < s.voices; ++k)
@@ -194,7 +264,6 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     auto panCos = 0.0f, panSin = 0.0f;
     auto panKnown = false;
     const auto norm = 1.0f / std::sqrt (juce::jmax (weightSquares, 0.000001f));
-    auto& panMemos = unisonPanMemos[i];
     for (size_t k = 0; k < (size_t) s.voices; ++k)
     {
         s.gainMono[k] = norm * weight[k];
@@ -210,23 +279,6 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
         }
     }
 
-    // Unison bass filter: below 2.3 times the pitch only the centre voice speaks, lifted to
-    // make up for the side voices it replaces.
-    s.bassFilter = s.voices > 1 && stack == 0 && s.type != OscRenderSettings::typeGranular
-                   && s.type != OscRenderSettings::typeSpectral;
-    if (s.bassFilter)
-    {
-        const auto cutoff = juce::jlimit (10.0, 0.45 * sampleRate, 2.3 * s.baseFrequency);
-        const auto g = std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
-        const auto root2 = juce::MathConstants<double>::sqrt2;
-        const auto a1 = 1.0 / ((g + root2) * g + 1.0);
-        s.bassK = (float) root2;
-        s.bassA1 = (float) a1;
-        s.bassA2 = (float) (g * a1);
-        s.bassA3 = (float) (g * g * a1);
-        s.bassBoost = std::sqrt (weightSquares) / juce::jmax (weight[0], 0.001f) - 1.0f;
-    }
-
     if (! panKnown)
     {
         panCos = std::cos (panTheta);
@@ -235,25 +287,8 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     s.panLeft = juce::MathConstants<float>::sqrt2 * panCos;
     s.panRight = juce::MathConstants<float>::sqrt2 * panSin;
 
-    s.zoneEnvOn = false;
-
-    if (s.type == OscRenderSettings::typeWavetable)
-    {
-        // The widest warp amount of the stack decides how far the warps raise the harmonics.
-        const auto beta1 = warpBandwidthFactor (s.warp1Mode, juce::jmin ((s.spreadWarp1 ? 0.5f * warp1Spread : 0.0f) + o.warp1Amount.target, 1.0f));
-        const auto beta2 = warpBandwidthFactor (s.warp2Mode, juce::jmin ((s.spreadWarp2 ? 0.5f * warp2Spread : 0.0f) + o.warp2Amount.target, 1.0f));
-        s.oversampling = oscOversampling (s);
-        const auto widening = beta1 * beta2 * (1.0 + 8.0 * (double) fmAmount) / (double) s.oversampling;
-
-        for (size_t k = 0; k < (size_t) s.voices; ++k)
-        {
-            s.increment[k] = juce::jmin (s.ratio[k] * s.baseFrequency / sampleRate, 0.49);
-            s.mipLevel[k] = Wavetable::selectMipLevel (s.increment[k] * widening);
-        }
-        return;
-    }
-
-    setupSampleSource (oscIndex, s);
+    memo.weightSquares = weightSquares;
+    memo.centreWeight = weight[0];
 }
 
 void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept

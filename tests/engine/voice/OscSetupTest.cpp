@@ -330,3 +330,69 @@ TEST (OscSetup, MultisampleZoneIsChosenOncePerNote)
     rig.voice->note = 70;  // a later sub-block keeps the zone of the note's start
     EXPECT_EQ (rig.setup().sample, multi->zones[0].sample.get());
 }
+
+TEST (OscSetup, AHeldVoiceFollowsEveryChangeOfItsStackAsAFreshOneWould)
+{
+    // One voice sets up again and again while its settings change one by one; after every
+    // step its settings must be those a fresh voice makes of the same parameters.
+    auto sample = juce::ReferenceCountedObjectPtr<SampleData> (new SampleData());
+    sample->left.assign (4800, 0.1f);
+    sample->sampleRate = 96000.0;
+
+    using Osc = VoiceParamRefs::Osc;
+    struct Change
+    {
+        const char* name;
+        void (*apply) (Osc&);
+    };
+    const Change changes[] = {
+        { "4 voices", [] (Osc& o) { set (o.uniVoices, 4.0f); } },  { "detune", [] (Osc& o) { set (o.uniDetune, 0.5f); } },
+        { "Super", [] (Osc& o) { set (o.uniMode, 1.0f); } },        { "octave stack", [] (Osc& o) { set (o.uniStack, 1.0f); } },
+        { "no stack", [] (Osc& o) { set (o.uniStack, 0.0f); } },    { "range", [] (Osc& o) { set (o.uniRange, 0.5f); } },
+        { "width", [] (Osc& o) { set (o.uniWidth, 0.3f); } },       { "blend", [] (Osc& o) { set (o.uniBlend, 0.2f); } },
+        { "pan", [] (Osc& o) { set (o.pan, -0.4f); } },             { "position spread", [] (Osc& o) { set (o.uniWTPos, 0.5f); } },
+        { "warp spread", [] (Osc& o) { set (o.uniWarp1, 0.5f); } }, { "a warp", [] (Osc& o) { set (o.warp1Mode, 1.0f); } },
+        { "its amount", [] (Osc& o) { set (o.warp1Amt, 0.7f); } },  { "pitch", [] (Osc& o) { set (o.coarse, 7.0f); } },
+        { "a sample", [] (Osc& o) { set (o.type, 1.0f); } },        { "the table again", [] (Osc& o) { set (o.type, 0.0f); } },
+        { "one voice", [] (Osc& o) { set (o.uniVoices, 1.0f); } },  { "pan again", [] (Osc& o) { set (o.pan, 0.25f); } },
+    };
+
+    Rig held;
+    held.engine.samples[0] = sample.get();
+    held.setup();
+    for (size_t step = 0; step < std::size (changes); ++step)
+    {
+        changes[step].apply (held.osc());
+        held.setup();
+        const auto& s = held.setup(); // twice: the second finds its inputs unchanged
+
+        Rig fresh;
+        fresh.engine.samples[0] = sample.get();
+        for (size_t k = 0; k <= step; ++k)
+            changes[k].apply (fresh.osc());
+        const auto& want = fresh.setup();
+
+        ASSERT_EQ (s.voices, want.voices) << changes[step].name;
+        EXPECT_EQ (s.panLeft, want.panLeft) << changes[step].name;
+        EXPECT_EQ (s.panRight, want.panRight) << changes[step].name;
+        EXPECT_EQ (s.bassFilter, want.bassFilter) << changes[step].name;
+        if (want.bassFilter) // its coefficients are only read, and made, while it is on
+        {
+            EXPECT_EQ (s.bassBoost, want.bassBoost) << changes[step].name;
+            EXPECT_EQ (s.bassA1, want.bassA1) << changes[step].name;
+        }
+        for (size_t k = 0; k < (size_t) s.voices; ++k)
+        {
+            EXPECT_EQ (s.ratio[k], want.ratio[k]) << changes[step].name << " voice " << k;
+            EXPECT_EQ (s.spread[k], want.spread[k]) << changes[step].name << " voice " << k;
+            EXPECT_EQ (s.posOffset[k], want.posOffset[k]) << changes[step].name << " voice " << k;
+            EXPECT_EQ (s.warp1Offset[k], want.warp1Offset[k]) << changes[step].name << " voice " << k;
+            EXPECT_EQ (s.gainMono[k], want.gainMono[k]) << changes[step].name << " voice " << k;
+            EXPECT_EQ (s.gainLeft[k], want.gainLeft[k]) << changes[step].name << " voice " << k;
+            EXPECT_EQ (s.gainRight[k], want.gainRight[k]) << changes[step].name << " voice " << k;
+            EXPECT_EQ (s.increment[k], want.increment[k]) << changes[step].name << " voice " << k;
+            if (s.type == OscRenderSettings::typeWavetable)
+                EXPECT_EQ (s.mipLevel[k], want.mipLevel[k]) << changes[step].name << " voice " << k;
+        }
+    }
+}
