@@ -251,6 +251,21 @@ namespace GuiTest
         pump (pumpMs);
     }
 
+    /** A left-button click through a desktop window's peer on its own title-bar close button
+        (move there, press, release; `pumpMs` after the release). False when it has none. */
+    inline bool clickCloseButton (juce::DocumentWindow& window, int pumpMs = 100)
+    {
+        auto* close = window.getCloseButton();
+        if (close == nullptr)
+            return false;
+
+        const auto centre = window.getLocalPoint (close, close->getLocalBounds().getCentre());
+        sendMouse (window, centre, {});
+        sendMouse (window, centre, juce::ModifierKeys::leftButtonModifier);
+        sendMouse (window, centre, {}, pumpMs);
+        return true;
+    }
+
     /** A left-button drag through a desktop window's peer: move to from, press, eight steps
         to to, release there; `pumpMs` after each event. */
     inline void dragThroughPeer (juce::Component& window, juce::Point<int> from, juce::Point<int> to, int pumpMs = 30)

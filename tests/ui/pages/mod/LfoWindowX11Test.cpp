@@ -79,12 +79,7 @@ TEST (LfoWindowX11, TheTitleBarCloseButtonHidesTheWindowOnAClick)
 
     // The focus guard keeps the window from ever being the active one; its close button must
     // take the click all the same.
-    auto* close = window->getCloseButton();
-    ASSERT_NE (close, nullptr);
-    const auto centre = window->getLocalPoint (close, close->getLocalBounds().getCentre());
-    GuiTest::sendMouse (*window, centre, {});
-    GuiTest::sendMouse (*window, centre, juce::ModifierKeys::leftButtonModifier);
-    GuiTest::sendMouse (*window, centre, {}, 100);
+    ASSERT_TRUE (GuiTest::clickCloseButton (*window));
     EXPECT_FALSE (window->isVisible());
     window.reset();
 }

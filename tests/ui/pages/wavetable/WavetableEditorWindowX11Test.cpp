@@ -93,12 +93,7 @@ TEST (WavetableEditorWindowX11, TheTitleBarCloseButtonHidesTheWindowOnAClick)
 
     // The window never holds the keyboard (its focus guard hands it back), so it is never the
     // active window; the close button must take the click all the same.
-    auto* close = window->getCloseButton();
-    ASSERT_NE (close, nullptr);
-    const auto centre = window->getLocalPoint (close, close->getLocalBounds().getCentre());
-    GuiTest::sendMouse (*window, centre, {});
-    GuiTest::sendMouse (*window, centre, juce::ModifierKeys::leftButtonModifier);
-    GuiTest::sendMouse (*window, centre, {}, 100);
+    ASSERT_TRUE (GuiTest::clickCloseButton (*window));
     EXPECT_FALSE (window->isVisible());
 
     window.reset();
