@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 TEST (AllocationCounter, CountsOnlyThisThreadsAllocations)
 {
     const AllocationCounter counter;
@@ -60,4 +63,39 @@ TEST (KeepAlivePool, ReleasesOnlyWhatNothingElseHolds)
     EXPECT_EQ (pool.size(), 1);
     EXPECT_TRUE (pool.contains (held.get()));
     EXPECT_EQ (held->getReferenceCount(), 2);
+}
+
+TEST (KeepAlivePool, AddsAndSweepsFromSeveralThreadsAtOnce)
+{
+    // The editor's loaders add on the message thread while a host restores (and adds) on a
+    // thread of its own, and the processor's tick sweeps.
+    struct Content : juce::ReferenceCountedObject {};
+    KeepAlivePool pool;
+    juce::ReferenceCountedObjectPtr<Content> kept (new Content());
+    pool.add (kept.get());
+
+    const auto addAndDrop = [&pool]
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            juce::ReferenceCountedObjectPtr<Content> content (new Content());
+            pool.add (content.get());
+        }
+    };
+
+    std::atomic<bool> adding { true };
+    std::thread host (addAndDrop);
+    std::thread sweeper ([&]
+    {
+        while (adding.load())
+            pool.sweep();
+    });
+    addAndDrop();
+    host.join();
+    adding = false;
+    sweeper.join();
+
+    pool.sweep();
+    EXPECT_EQ (pool.size(), 1);
+    EXPECT_TRUE (pool.contains (kept.get()));
 }
