@@ -152,13 +152,13 @@ bool TavrinAudioProcessor::loadConvolutionFile (int bus, int instance, const juc
         const juce::ScopedLock lock (stateLock);
         apvts.state.setProperty (irKey (b, i), encodeFileAudio (audio, rate).toBase64Encoding(), nullptr);
         apvts.state.setProperty (nameKey (b, i), file.getFileNameWithoutExtension(), nullptr);
+        restoreConvolutionFiles();
     }
-
-    restoreConvolutionFiles();
 
     if (auto* parameter = apvts.getParameter (Fx::paramId (convolveType, "IR", b, i)))
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) Fx::userIrKind));
 
+    const juce::ScopedLock lock (stateLock);
     fxBuses[(size_t) b].bank (i).getConvolve().setSignature ({});
     updateConvolutionIrs (false);
     return true;
@@ -176,6 +176,9 @@ juce::String TavrinAudioProcessor::getConvolutionName (int bus, int instance) co
 
 void TavrinAudioProcessor::restoreConvolutionFiles()
 {
+    // The editor's loads and a host's restore on its own thread both come here.
+    const juce::ScopedLock lock (stateLock);
+
     for (int bus = 0; bus < Fx::numRacks; ++bus)
     {
         for (int instance = 0; instance < Fx::numInstances; ++instance)
@@ -204,6 +207,10 @@ void TavrinAudioProcessor::restoreConvolutionFiles()
 
 void TavrinAudioProcessor::updateConvolutionIrs (bool force)
 {
+    // The files, the signatures and the units' responses are shared by the processor's tick,
+    // the editor's loads and a host's restore or prepare: one rebuild at a time.
+    const juce::ScopedLock lock (stateLock);
+
     // The rate prepareToPlay stored (44100 before the first prepare). The host's own rate
     // is no help here: it is 0 until the host prepares, and a processor driven directly
     // (offline renders, tests) never sets it.

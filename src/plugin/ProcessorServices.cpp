@@ -11,6 +11,13 @@
 
 void TavrinAudioProcessor::timerCallback()
 {
+    // A host restores and prepares on a thread of its own, under the state's lock, while a
+    // plug-in's message thread runs this tick beside it: the tick's work touches what they
+    // rebuild, so it waits for the next turn instead. They do what the tick would have.
+    const juce::ScopedTryLock lock (stateLock);
+    if (! lock.isLocked())
+        return;
+
     if (juce::Time::getMillisecondCounterHiRes() - tableDocEditTimeMs > 300.0)
         storeTableDocuments();
 

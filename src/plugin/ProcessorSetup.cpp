@@ -7,6 +7,10 @@
 
 void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // A host prepares on a thread of its own: under the state's lock, a restore cannot
+    // change the content being prepared and the processor's tick waits for the next turn.
+    const juce::ScopedLock lock (stateLock);
+
     const auto m = juce::jmax (1, maximumExpectedSamplesPerBlock);
     preparedBlockSize = m;
 

@@ -62,6 +62,7 @@ public:
 
     //==============================================================================
     const juce::String getName() const override { return "Tavrin"; }
+    /** [any, not audio] A host may prepare on a thread of its own: runs under stateLock. */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
@@ -90,7 +91,8 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** [message] The 250 ms housekeeping tick: deferred wavetable documents, the controller
-        map, impulse responses, then the keep-alive pool sweep. */
+        map, impulse responses, then the keep-alive pool sweep. Skips its turn while another
+        thread holds stateLock (a host's restore or prepare). */
     void timerCallback() override;
 
     //==============================================================================
@@ -216,7 +218,8 @@ public:
     void writePendingTableDocuments (juce::ValueTree& copy) const;
     /** [message] Writes the controller map into "glbMidiMap". */
     void storeMidiMap();
-    /** [message] Rebuilds the impulse responses whose settings changed (all when forced). */
+    /** [any, not audio] Rebuilds the impulse responses whose settings changed (all when
+        forced), under stateLock. */
     void updateConvolutionIrs (bool force);
     /** [message] Loads an audio file (regular files only, the first 8 s, 1 or 2 channels)
         as the user impulse response of a Convolve unit (bus and instance clamped to 0..2):
