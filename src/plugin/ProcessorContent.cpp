@@ -262,11 +262,12 @@ juce::String TavrinAudioProcessor::loadTableFromAudio (int oscillator, const juc
         const juce::ScopedLock lock (stateLock);
         apvts.state.setProperty (oscFileId (osc, "Table"), file.getFullPathName(), nullptr);
         apvts.state.removeProperty (tableDocumentKey (osc), nullptr);
-    }
 
-    // A document still waiting from an earlier installation would overwrite the file's table.
-    tableDocChanged[(size_t) osc] = false;
-    tableDocFrames[(size_t) osc].clear();
+        // A document still waiting from an earlier installation would overwrite the file's
+        // table. A host saving on its own thread reads the pending documents under this lock.
+        tableDocChanged[(size_t) osc] = false;
+        tableDocFrames[(size_t) osc].clear();
+    }
 
     setPlainValue (apvts, oscId (osc, "Table"), (float) numFactoryWavetables);
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
@@ -339,14 +340,15 @@ void TavrinAudioProcessor::installUserTable (int oscillator, const std::vector<s
     setOscSources (osc, sources);
 
     {
+        // The pending document goes with the state change, under the lock a host's save
+        // reads it under.
         const juce::ScopedLock lock (stateLock);
         apvts.state.setProperty (oscFileId (osc, "Table"), juce::String(), nullptr);
+        tableDocFrames[(size_t) osc] = std::move (kept);
+        tableDocNames[(size_t) osc] = name;
+        tableDocChanged[(size_t) osc] = true;
+        tableDocEditTimeMs = juce::Time::getMillisecondCounterHiRes();
     }
-
-    tableDocFrames[(size_t) osc] = std::move (kept);
-    tableDocNames[(size_t) osc] = name;
-    tableDocChanged[(size_t) osc] = true;
-    tableDocEditTimeMs = juce::Time::getMillisecondCounterHiRes();
 
     setPlainValue (apvts, oscId (osc, "Table"), (float) numFactoryWavetables);
 }
@@ -449,6 +451,7 @@ void TavrinAudioProcessor::storeTableDocuments()
 
 void TavrinAudioProcessor::writePendingTableDocuments (juce::ValueTree& copy) const
 {
+    const juce::ScopedLock lock (stateLock);
     for (int osc = 0; osc < 3; ++osc)
         if (tableDocChanged[(size_t) osc])
             copy.setProperty (tableDocumentKey (osc), encodeTableDocument (tableDocFrames[(size_t) osc], tableDocNames[(size_t) osc]), nullptr);

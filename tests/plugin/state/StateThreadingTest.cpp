@@ -1,4 +1,5 @@
 #include "content/ContentFixtures.h"
+#include "content/TableDocument.h"
 #include "fx/FxIrGenerator.h"
 #include "fx/FxParamId.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -10,9 +11,9 @@
 #include <cmath>
 #include <thread>
 
-// A plug-in's own message thread runs the processor's timers while the host restores and
-// prepares on a thread of its own. These tests drive both at once; what they catch shows as
-// ThreadSanitizer reports, or as a crash in a plain build.
+// A plug-in's own message thread runs the processor's timers and the editor's edits while
+// the host restores, prepares and saves on a thread of its own. These tests drive both at
+// once; what they catch shows as ThreadSanitizer reports, or as a crash in a plain build.
 
 namespace
 {
@@ -107,4 +108,42 @@ TEST (StateChunk, ProcessorTimersNeverRunBesideAHostThreadRestoreOrPrepare)
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     p.processBlock (buffer, midi);
     EXPECT_TRUE (std::isfinite (buffer.getMagnitude (0, 256)));
+}
+
+TEST (StateChunk, TableDocumentEditsNeverOverlapAHostThreadSave)
+{
+    const auto dir = ContentFixtures::folder ("table-docs-beside-save");
+    const auto wav = dir.getChildFile ("table.wav");
+    ASSERT_TRUE (ContentFixtures::writeWav (wav, { ContentFixtures::sine (8192, 441.0, 44100.0) }, 44100.0));
+
+    TavrinAudioProcessor p;
+    const std::vector<std::vector<float>> frames (4, ContentFixtures::ramp (2048));
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        juce::MemoryBlock chunk;
+        while (! done.load())
+            p.getStateInformation (chunk);
+    });
+
+    // Drawn tables become pending documents; a table read from a file drops the pending one.
+    for (int edit = 0; edit < 60; ++edit)
+    {
+        p.installUserTable (1, frames, "Drawn " + juce::String (edit), false);
+        if (edit % 3 == 2)
+            EXPECT_EQ (p.loadTableFromAudio (1, wav), "");
+    }
+    p.installUserTable (1, frames, "Last", false);
+    done = true;
+    host.join();
+
+    TavrinAudioProcessor restored;
+    const auto chunk = saved (p);
+    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    std::vector<std::vector<float>> restoredFrames;
+    juce::String name;
+    ASSERT_TRUE (decodeTableDocument (restored.apvts.state.getProperty (tableDocumentKey (1)).toString(), restoredFrames, name));
+    EXPECT_EQ (name, "Last");
+    EXPECT_EQ (restoredFrames.size(), frames.size());
 }
