@@ -7,20 +7,20 @@
 
 void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // What the first editor of the process needs from the system (fonts, images, desktop) is
+    // built beside the host's loading, not while the user waits for the window. Only in a
+    // plug-in, whose own message thread runs beside the host's until an editor attaches, and
+    // only for an instance that is going to play: hosts make and drop instances only to read
+    // their buses. Outside the state's lock: the warm-up has a lock of its own.
+    if (wrapperType != wrapperType_Undefined)
+        EditorWarmUp::prepareSoon();
+
     // A host prepares on a thread of its own: under the state's lock, a restore cannot
     // change the content being prepared and the processor's tick waits for the next turn.
     const juce::ScopedLock lock (stateLock);
 
     const auto m = juce::jmax (1, maximumExpectedSamplesPerBlock);
     preparedBlockSize = m;
-
-    // What the first editor of the process needs from the system (fonts, images, desktop) is
-    // built beside the host's loading, not while the user waits for the window. Only in a
-    // plug-in, whose own message thread runs beside the host's until an editor attaches, and
-    // only for an instance that is going to play: hosts make and drop instances only to read
-    // their buses.
-    if (wrapperType != wrapperType_Undefined)
-        EditorWarmUp::prepareSoon();
 
     for (auto& channel : keyboardNoteStates)
         channel.fill (0);

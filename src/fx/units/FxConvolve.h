@@ -19,18 +19,19 @@ namespace juce::dsp
 /** The Convolve unit of one bank: a pre-delay, a stereo convolution with the unit's impulse
     response, an output level and an equal-sum dry/wet mix.
 
-    The message thread builds responses (see Fx::buildImpulseResponse) and hands each one
-    over with setImpulseResponse(): the buffer waits in a slot guarded by a spin lock that
-    the audio thread only ever try-locks, and the audio thread moves it into the convolution
-    engine, which builds its partitions on its background thread and cross-fades to the new
-    response by itself. Until a response of at least two samples has been handed over the
-    unit passes its input unchanged.
+    The owner builds responses (see Fx::buildImpulseResponse) and hands each one over with
+    setImpulseResponse(), one thread at a time: the processor does it under its state lock,
+    from its tick, the editor's loads or a host's restore and prepare. The buffer waits in a
+    slot guarded by a spin lock that the audio thread only ever try-locks, and the audio
+    thread moves it into the convolution engine, which builds its partitions on its
+    background thread and cross-fades to the new response by itself. Until a response of at
+    least two samples has been handed over the unit passes its input unchanged.
 
-    The engine is made on the message thread when the first usable response is handed over
-    (or at prepare() when one already was), so a unit that never convolves starts no loader.
-    prepare() sizes everything on the message thread; reset() and process() run on the audio
-    thread and never allocate. The message thread also keeps here the inputs
-    the current response was made from and a copy of it for drawing.
+    The engine is made when the first usable response is handed over (or at prepare() when
+    one already was), so a unit that never convolves starts no loader. prepare() sizes
+    everything off the audio thread; reset() and process() run on the audio thread and never
+    allocate. The owner also keeps here the inputs the current response was made from and a
+    copy of it for drawing.
 */
 class FxConvolve
 {
@@ -57,8 +58,8 @@ public:
     void process (float* left, float* right, int numSamples, const Fx::ConvolveParams& params) noexcept;
 
     //==============================================================================
-    /** [message] Hands a response (stereo, at responseSampleRate) to the audio thread and
-        keeps a copy for drawing; makes the engine first when the unit is prepared and has
+    /** [any, not audio] Hands a response (stereo, at responseSampleRate) to the audio thread
+        and keeps a copy for drawing; makes the engine first when the unit is prepared and has
         none. A response shorter than two samples switches the convolution off instead.
         Allocates. */
     void setImpulseResponse (juce::AudioBuffer<float>&& response, double responseSampleRate);
@@ -66,11 +67,11 @@ public:
     /** [any] True once a response of at least two samples has been handed over. */
     bool isIrReady() const noexcept { return irReady.load (std::memory_order_acquire); }
 
-    /** [message] The last response handed over (empty when none). */
+    /** [any, not audio] The last response handed over (empty when none). */
     const juce::AudioBuffer<float>& getCurrentImpulseResponse() const noexcept { return currentIr; }
 
-    /** [message] The text of the inputs the current response was made from; empty until the
-        first rebuild. */
+    /** [any, not audio] The text of the inputs the current response was made from; empty
+        until the first rebuild. */
     const juce::String& getSignature() const noexcept { return signature; }
     void setSignature (const juce::String& newSignature) { signature = newSignature; }
 
