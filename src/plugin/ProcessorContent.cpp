@@ -119,12 +119,13 @@ juce::String TavrinAudioProcessor::loadSample (int oscillator, const juce::File&
     sample->path = file.getFullPathName();
     sample->prepare (true);
 
-    auto sources = getPendingSources (osc);
-    sources.sample = sample;
-    setOscSources (osc, sources);
-
     {
+        // The slot's other content is read and written back in one step that a host's
+        // restore on its own thread cannot interleave with.
         const juce::ScopedLock lock (stateLock);
+        auto sources = getPendingSources (osc);
+        sources.sample = sample;
+        setOscSources (osc, sources);
         apvts.state.setProperty (oscFileId (osc, "Sample"), file.getFullPathName(), nullptr);
     }
 
@@ -155,11 +156,10 @@ juce::String TavrinAudioProcessor::loadMultiFromAudio (int oscillator, const juc
     zone.sample = sample;
     multi->zones.push_back (zone);
 
+    const juce::ScopedLock lock (stateLock);
     auto sources = getPendingSources (osc);
     sources.multi = multi;
     setOscSources (osc, sources);
-
-    const juce::ScopedLock lock (stateLock);
     apvts.state.setProperty (oscFileId (osc, "Multi"), file.getFullPathName(), nullptr);
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
@@ -222,12 +222,11 @@ juce::String TavrinAudioProcessor::loadSfz (int oscillator, const juce::File& fi
     if (multi->zones.empty())
         return "No playable regions found in " + AudioFileReader::fileName (file.getFullPathName());
 
-    auto sources = getPendingSources (osc);
-    sources.multi = multi;
-    setOscSources (osc, sources);
-
     {
         const juce::ScopedLock lock (stateLock);
+        auto sources = getPendingSources (osc);
+        sources.multi = multi;
+        setOscSources (osc, sources);
         apvts.state.setProperty (oscFileId (osc, "Multi"), file.getFullPathName(), nullptr);
     }
     setPlainValue (apvts, oscId (osc, "Type"), (float) typeMultisample);
@@ -254,12 +253,11 @@ juce::String TavrinAudioProcessor::loadTableFromAudio (int oscillator, const juc
     table->sourcePath = file.getFullPathName();
     table->table = std::make_shared<const Wavetable> (name, WavetableFromAudio::sliceFrames (samples), false);
 
-    auto sources = getPendingSources (osc);
-    sources.userTable = table;
-    setOscSources (osc, sources);
-
     {
         const juce::ScopedLock lock (stateLock);
+        auto sources = getPendingSources (osc);
+        sources.userTable = table;
+        setOscSources (osc, sources);
         apvts.state.setProperty (oscFileId (osc, "Table"), file.getFullPathName(), nullptr);
         apvts.state.removeProperty (tableDocumentKey (osc), nullptr);
 
@@ -331,18 +329,15 @@ void TavrinAudioProcessor::installUserTable (int oscillator, const std::vector<s
     table->table = std::make_shared<const Wavetable> (name, kept, keepLevels, &tableBuildCache[(size_t) osc]);
 
     {
+        // The table, its state keys and its pending document change in one step, under the
+        // lock a host's save and restore on their own thread take.
         const juce::ScopedLock lock (stateLock);
         apvts.state.setProperty (oscId (osc, "TableKeepLevels"), keepLevels, nullptr);
-    }
 
-    auto sources = getPendingSources (osc);
-    sources.userTable = table;
-    setOscSources (osc, sources);
+        auto sources = getPendingSources (osc);
+        sources.userTable = table;
+        setOscSources (osc, sources);
 
-    {
-        // The pending document goes with the state change, under the lock a host's save
-        // reads it under.
-        const juce::ScopedLock lock (stateLock);
         apvts.state.setProperty (oscFileId (osc, "Table"), juce::String(), nullptr);
         tableDocFrames[(size_t) osc] = std::move (kept);
         tableDocNames[(size_t) osc] = name;

@@ -1,6 +1,5 @@
 #include "content/ContentFixtures.h"
 #include "content/TableDocument.h"
-#include "fx/FxIrGenerator.h"
 #include "fx/FxParamId.h"
 #include "plugin/TavrinAudioProcessor.h"
 
@@ -9,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 // A plug-in's own message thread runs the processor's timers and the editor's edits while
@@ -146,4 +146,49 @@ TEST (StateChunk, TableDocumentEditsNeverOverlapAHostThreadSave)
     ASSERT_TRUE (decodeTableDocument (restored.apvts.state.getProperty (tableDocumentKey (1)).toString(), restoredFrames, name));
     EXPECT_EQ (name, "Last");
     EXPECT_EQ (restoredFrames.size(), frames.size());
+}
+
+TEST (StateChunk, AContentLoadWaitsForAHostThreadRestoreToFinish)
+{
+    const auto dir = ContentFixtures::folder ("load-beside-restore");
+    const auto wav = dir.getChildFile ("load.wav");
+    ASSERT_TRUE (ContentFixtures::writeWav (wav, { ContentFixtures::sine (4096, 330.0, 44100.0) }, 44100.0));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (TavrinAudioProcessor&)> load;
+        std::function<bool (const TavrinAudioProcessor&)> loaded;
+    };
+    const Case cases[] {
+        { "sample", [&] (auto& p) { EXPECT_EQ (p.loadSample (0, wav), ""); }, [] (const auto& p) { return p.getSample (0) != nullptr; } },
+        { "multisample", [&] (auto& p) { EXPECT_EQ (p.loadMultiFromAudio (1, wav), ""); }, [] (const auto& p) { return p.getMulti (1) != nullptr; } },
+        { "table", [&] (auto& p) { EXPECT_EQ (p.loadTableFromAudio (2, wav), ""); }, [] (const auto& p) { return p.getUserTable (2) != nullptr; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        TavrinAudioProcessor p;
+
+        // The host's thread holds the state as a restore does, and watches the slot meanwhile:
+        // a load that lands inside the restore would mix its content with the restored one.
+        std::atomic<bool> held { false };
+        bool publishedWhileHeld = false;
+        std::thread host ([&]
+        {
+            const juce::ScopedLock lock (p.stateLock);
+            held = true;
+            const auto until = juce::Time::getMillisecondCounterHiRes() + 200.0;
+            while (juce::Time::getMillisecondCounterHiRes() < until && ! publishedWhileHeld)
+                publishedWhileHeld = c.loaded (p);
+        });
+        while (! held.load())
+            std::this_thread::yield();
+
+        c.load (p);
+        host.join();
+
+        EXPECT_FALSE (publishedWhileHeld) << c.name;
+        EXPECT_TRUE (c.loaded (p)) << c.name;
+    }
 }
