@@ -10,7 +10,9 @@
 #include "ui/pages/fx/FxTestSupport.h"
 #include "ui/widgets/EditorModSources.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -526,4 +528,80 @@ TEST (FxDisplayRender, CompressorOnMainReportsGainReductionForALoudSaw)
     }
     EXPECT_NE (lit.getPixelAt (137, 8), dark.getPixelAt (137, 8)) << "its meter lit";
     selectThemePalette (3);
+}
+
+//==============================================================================
+// A host restoring on its own thread rebuilds the Convolve unit's response while the editor
+// paints it; the paint must not read the buffer being replaced (ThreadSanitizer sees it).
+TEST (FxConvolveDisplay, PaintsBesideAHostThreadRestoringItsResponse)
+{
+    const auto folder = TestFolders::root().getChildFile ("FxConvolveDisplayRestore");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto wav = folder.getChildFile ("Hall.wav");
+    {
+        juce::AudioBuffer<float> ir (2, 4000);
+        for (int i = 0; i < ir.getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                ir.setSample (ch, i, (float) std::exp (-i / 700.0) * (i % 5 == 0 ? 0.9f : -0.2f));
+        std::unique_ptr<juce::OutputStream> out (wav.createOutputStream().release());
+        ASSERT_NE (out, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (out.get(), 48000.0, 2, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        out.release();
+        writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
+    }
+
+    TavrinAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    auto* on = processor.apvts.getParameter (Fx::paramId (16, "On", 0, 0));
+    ASSERT_NE (on, nullptr);
+    on->setValueNotifyingHost (1.0f);
+    ASSERT_TRUE (processor.loadConvolutionFile (0, 0, wav));
+    ASSERT_GT (processor.getConvolutionSlot (0, 0).getNumSamples(), 1000);
+    juce::MemoryBlock withResponse, without;
+    processor.getStateInformation (withResponse);
+    {
+        TavrinAudioProcessor plain;
+        if (auto* plainOn = plain.apvts.getParameter (Fx::paramId (16, "On", 0, 0)))
+            plainOn->setValueNotifyingHost (1.0f); // a generated response in its place
+        plain.getStateInformation (without);
+    }
+
+    FxDisplay display (processor, 0, { 16, 0 }, FxDisplay::Convolve, juce::Colour (Fx::registry()[16].colour));
+    display.setSize (170, 64);
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            const auto& chunk = i % 2 == 0 ? without : withResponse;
+            processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        }
+        done = true;
+    });
+
+    int paints = 0;
+    while (! done.load())
+    {
+        juce::Image image (juce::Image::ARGB, 170, 64, true);
+        juce::Graphics g (image);
+        display.paintEntireComponent (g, false);
+        ++paints;
+    }
+    host.join();
+    EXPECT_GT (paints, 0);
+
+    // Once the restores are over the picture is there again.
+    ASSERT_GT (processor.getConvolutionSlot (0, 0).getNumSamples(), 1000);
+    juce::Image image (juce::Image::ARGB, 170, 64, true);
+    {
+        juce::Graphics g (image);
+        display.paintEntireComponent (g, false);
+    }
+    int lit = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 170; ++x)
+            lit += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+    EXPECT_GT (lit, 200);
 }
