@@ -10,7 +10,8 @@
 #                                 Lab's load count), publishing and hand-offs, previews, wavetable
 #                                 documents, the shared tables, the clone workers, editor views
 #                                 reading the engine's read-outs (OSC MAP live view, LFO views),
-#                                 factory samples rendered on a worker, the factory preset pass
+#                                 factory samples rendered on a worker, the factory preset pass,
+#                                 the program name a host reads, whole-patch snapshots
 #   scripts/sanitize.sh --smoke   the engine tests only, one small suite: checks the set-up
 #
 # TAVRIN_SANITIZE_JOBS sets the parallel build jobs (3 by default). Logs go to the build
@@ -89,7 +90,7 @@ case "$mode" in
         ;;
     tsan)
         run tavrin_engine_tests 'BuiltinTables*:ShapeTable*:LfoPathTable*:DoubleBankGuard*'
-        run tavrin_tests 'StateChunk*:TavrinAudioProcessor*:TavrinLabPanel.*HostThread*:RealtimeHandOff*:DoubleBufferedTable*:KeepAlivePool*:SpinFlag*:CurveTables*:AcknowledgedTable*:ClipBankServices*:ClipBankSnapshot*:ConvolutionFiles*:FxConvolve*:FxShaperTables*:ModMatrix*:OutputStage*:TableDocument*:LfoRates*:CloneWorkers*:CloneSearch*:OscMapWindowTest*:OscMapWindowRender*:LfoViewsRender*:LfoAnimation*:LfoChaosView*:LfoShView*:FactoryInstaller*:OscContentTest.AFirstFactoryRequest*:FactoryContentEndToEnd*:PresetManagerTest.*FactoryPass*'
+        run tavrin_tests 'StateChunk*:TavrinAudioProcessor*:TavrinLabPanel.*HostThread*:RealtimeHandOff*:DoubleBufferedTable*:KeepAlivePool*:SpinFlag*:CurveTables*:AcknowledgedTable*:ClipBankServices*:ClipBankSnapshot*:ConvolutionFiles*:FxConvolve*:FxShaperTables*:ModMatrix*:OutputStage*:TableDocument*:LfoRates*:CloneWorkers*:CloneSearch*:OscMapWindowTest*:OscMapWindowRender*:LfoViewsRender*:LfoAnimation*:LfoChaosView*:LfoShView*:FactoryInstaller*:OscContentTest.AFirstFactoryRequest*:FactoryContentEndToEnd*:PresetManagerTest.*FactoryPass*:ProgramName*:CurrentSoundName*:LfoPresetWatch*:PatchSnapshot*'
         ;;
 esac
 
