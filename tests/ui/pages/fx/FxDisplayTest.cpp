@@ -25,6 +25,24 @@ namespace
         return types[kind];
     }
 
+    /** A decaying stereo response of `samples` at `rate`, 24-bit, written to `wav`. */
+    bool writeResponseWav (const juce::File& wav, int samples, double rate)
+    {
+        juce::AudioBuffer<float> ir (2, samples);
+        for (int i = 0; i < samples; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                ir.setSample (ch, i, (float) std::exp (-i / 600.0) * (i % 7 == 0 ? 0.8f : -0.3f));
+
+        std::unique_ptr<juce::OutputStream> out (wav.createOutputStream().release());
+        if (out == nullptr)
+            return false;
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (out.get(), rate, 2, 24, {}, 0));
+        if (writer == nullptr)
+            return false;
+        out.release();
+        return writer->writeFromAudioSampleBuffer (ir, 0, samples);
+    }
+
     struct FxDisplayTest : FxFixture
     {
         /** A display of a kind on rack `bus`, its effect reset to defaults and on, 170 x 64. */
@@ -315,18 +333,7 @@ TEST_F (FxDisplayTest, ConvolveTakesOneAudioFileAndLoadsADrop)
     const auto folder = TestFolders::root().getChildFile ("FxDisplayConvolve");
     ASSERT_TRUE (folder.createDirectory());
     const auto wav = folder.getChildFile ("My Room.WAV");
-    {
-        juce::AudioBuffer<float> ir (2, 3000);
-        for (int i = 0; i < ir.getNumSamples(); ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                ir.setSample (ch, i, (float) std::exp (-i / 600.0) * (i % 7 == 0 ? 0.8f : -0.3f));
-        std::unique_ptr<juce::OutputStream> out (wav.createOutputStream().release());
-        ASSERT_NE (out, nullptr);
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (out.get(), 44100.0, 2, 24, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        out.release();
-        writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
-    }
+    ASSERT_TRUE (writeResponseWav (wav, 3000, 44100.0));
     const auto text = folder.getChildFile ("notes.txt");
     text.replaceWithText ("x");
 
@@ -538,18 +545,7 @@ TEST (FxConvolveDisplay, PaintsBesideAHostThreadRestoringItsResponse)
     const auto folder = TestFolders::root().getChildFile ("FxConvolveDisplayRestore");
     ASSERT_TRUE (folder.createDirectory());
     const auto wav = folder.getChildFile ("Hall.wav");
-    {
-        juce::AudioBuffer<float> ir (2, 4000);
-        for (int i = 0; i < ir.getNumSamples(); ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                ir.setSample (ch, i, (float) std::exp (-i / 700.0) * (i % 5 == 0 ? 0.9f : -0.2f));
-        std::unique_ptr<juce::OutputStream> out (wav.createOutputStream().release());
-        ASSERT_NE (out, nullptr);
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (out.get(), 48000.0, 2, 24, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        out.release();
-        writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
-    }
+    ASSERT_TRUE (writeResponseWav (wav, 4000, 48000.0));
 
     TavrinAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
