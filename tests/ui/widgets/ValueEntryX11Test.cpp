@@ -18,6 +18,15 @@ namespace
 using GuiTest::pump;
 using GuiTest::waitForEntry;
 
+/** The preferences under which a double-click opens the typed entry. */
+GlobalPrefs::Values typedEntryPrefs()
+{
+    GlobalPrefs::Values prefs;
+    prefs.prefDblType2 = true;
+    prefs.prefShortcuts = true;
+    return prefs;
+}
+
 int countCallOuts()
 {
     return GuiTest::countOnDesktop<juce::CallOutBox>();
@@ -64,10 +73,7 @@ TEST (ValueEntryX11, ReturnAppliesEscapeLeavesAndTheBoxClosesOnce)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display";
-    GlobalPrefs::Values prefs;
-    prefs.prefDblType2 = true;
-    prefs.prefShortcuts = true;
-    ScopedPrefsValues scoped (prefs);
+    ScopedPrefsValues scoped (typedEntryPrefs());
 
     TavrinAudioProcessor processor;
     Window window (processor);
@@ -98,10 +104,7 @@ TEST (ValueEntryX11, TheEntryGoesWithItsControl)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display";
-    GlobalPrefs::Values prefs;
-    prefs.prefDblType2 = true;
-    prefs.prefShortcuts = true;
-    ScopedPrefsValues scoped (prefs);
+    ScopedPrefsValues scoped (typedEntryPrefs());
 
     TavrinAudioProcessor processor;
     auto window = std::make_unique<Window> (processor);
