@@ -54,7 +54,7 @@ namespace
         for (const auto* id : destinationIds)
             if (const auto d = p.findModDestination (id); d >= 0)
                 destinations.push_back (d);
-        for (int d = 0; (int) destinations.size() < Mod::maxSlots && d < (int) p.modDestinations.size(); ++d)
+        for (int d = 0; (int) destinations.size() < Mod::maxSlots && d < (int) p.modMatrix().destinations().size(); ++d)
             if (std::find (destinations.begin(), destinations.end(), d) == destinations.end())
                 destinations.push_back (d);
 

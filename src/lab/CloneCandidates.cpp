@@ -212,14 +212,6 @@ namespace
         } };
     }
 
-    int findSlot (const TavrinAudioProcessor& p, int source, int dest)
-    {
-        for (size_t i = 0; i < p.modSlotList.size(); ++i)
-            if (p.modSlotList[i].source == source && p.modSlotList[i].dest == dest)
-                return (int) i;
-        return -1;
-    }
-
     void replaceSlots (TavrinAudioProcessor& p, const std::array<SlotWish, 11>& wishes)
     {
         std::vector<Mod::Slot> slots;
@@ -248,7 +240,7 @@ namespace
             if (dest < 0)
                 continue;
 
-            auto index = findSlot (p, wish.source, dest);
+            auto index = p.modMatrix().findSlot (wish.source, dest);
             if (wish.amount == 0.0f)
             {
                 if (index >= 0)
@@ -259,17 +251,17 @@ namespace
             if (index < 0)
             {
                 if (p.addModSlot (wish.source, dest, wish.amount))
-                    index = findSlot (p, wish.source, dest);
+                    index = p.modMatrix().findSlot (wish.source, dest);
                 if (index < 0)
                     continue;
             }
 
-            auto& slot = p.modSlotList[(size_t) index];
+            auto slot = p.modMatrix().slots()[(size_t) index];
             if (std::abs (slot.amount - wish.amount) > 1e-4f || slot.bipolar != wish.bipolar)
             {
                 slot.amount = wish.amount;
                 slot.bipolar = wish.bipolar;
-                p.publishModMatrix();
+                p.modMatrix().setSlot (index, slot);
             }
         }
     }
@@ -312,7 +304,7 @@ void TavrinClone::prepareProcessor (TavrinAudioProcessor& processor, const Clone
 
     resetToInitSound (processor);
 
-    for (auto i = (int) processor.modSlotList.size(); --i >= 0;)
+    for (auto i = (int) processor.modMatrix().slots().size(); --i >= 0;)
         processor.removeModSlot (i);
 
     if (target.tableAvailable && ! frames.empty())

@@ -412,10 +412,13 @@ int LabTree::addBranchModulation (int node, int source)
             exists = exists || (slot.source == src && slot.dest == dest);
         if (exists)
             continue;
-        if (processor.addModSlot (src, dest, 0.5f))
+        auto& matrix = processor.modMatrix();
+        if (matrix.addSlot (src, dest, 0.5f))
         {
-            processor.modSlotList.back().bipolar = true;
-            processor.publishModMatrix();
+            const auto index = (int) matrix.slots().size() - 1;
+            auto slot = matrix.slots()[(size_t) index];
+            slot.bipolar = true;
+            matrix.setSlot (index, slot);
             ++added;
         }
     }

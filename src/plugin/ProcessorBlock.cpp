@@ -150,16 +150,7 @@ void TavrinAudioProcessor::takeCurveTables() noexcept
 
 void TavrinAudioProcessor::takeModulationSlots() noexcept
 {
-    if (modSlotsDirty.load (std::memory_order_acquire))
-    {
-        const juce::SpinLock::ScopedTryLockType lock (modSlotsLock);
-        if (lock.isLocked())
-        {
-            engineState.modSlots = modSlots;
-            engineState.modSlotCount = modSlotCount;
-            modSlotsDirty.store (false, std::memory_order_release);
-        }
-    }
+    modMatrixState.takeForAudio (engineState.modSlots, engineState.modSlotCount);
 
     engineState.lfoInUse.fill (false);
     for (int i = 0; i < engineState.modSlotCount; ++i)

@@ -2,20 +2,12 @@
 
 #include <cmath>
 
-// LFO shapes and paths, the step sequencer's steps and the envelope and LFO counts in the
-// patch.
+// The step sequencer's steps and the envelope and LFO counts in the patch.
 
 namespace
 {
-    constexpr int numLfos = EngineState::numLfos;
-    constexpr int defaultShapePreset = 3;   // "Saw Down"
-    constexpr int defaultPathPreset = 0;    // "Circle"
-    constexpr int minPathPoints = 3;
     constexpr int defaultCount = 4;
     constexpr int maxCount = 15;
-
-    juce::Identifier shapeKey (int lfo) { return "lfo" + juce::String (lfo + 1); }
-    juce::Identifier pathKey (int lfo)  { return "path" + juce::String (lfo + 1); }
 
     int clampCount (int n) noexcept { return juce::jlimit (1, maxCount, n); }
 
@@ -31,71 +23,6 @@ namespace
         step.velocity.store (0.8f);
         step.modulation.store ((float) index / 15.0f);
     }
-}
-
-//==============================================================================
-// Every writer of the shapes and paths bumps lfoShapeVersion under stateLock, after the new
-// data is in place: the editor's views read the version without the lock and copy (under
-// it) only when it moved. readLfoShapes runs inside applyState, which holds the lock.
-void TavrinAudioProcessor::readLfoShapes()
-{
-    const auto shapes = apvts.state.getChildWithName ("LFOSHAPES");
-
-    for (int lfo = 0; lfo < numLfos; ++lfo)
-    {
-        const auto pathText = shapes.getProperty (pathKey (lfo)).toString();
-        auto& path = lfoPaths[(size_t) lfo];
-        path = pathText.isNotEmpty() ? LfoPath::fromString (pathText) : LfoPath::preset (defaultPathPreset);
-        lfoPathTables[(size_t) lfo].publish (path);
-
-        const auto shapeText = shapes.getProperty (shapeKey (lfo)).toString();
-        auto& shape = lfoShapes[(size_t) lfo];
-        shape = shapeText.isNotEmpty() ? Mod::shapeFromString (shapeText) : Mod::shapePreset (defaultShapePreset);
-        lfoShapeTables[(size_t) lfo].publish (shape);
-    }
-
-    ++lfoShapeVersion;
-}
-
-void TavrinAudioProcessor::setLfoShape (int lfo, const std::vector<Mod::ShapePoint>& points)
-{
-    if (! juce::isPositiveAndBelow (lfo, numLfos))
-        return;
-
-    // Under the lock a restore on a host thread holds while it rewrites the shapes.
-    const juce::ScopedLock lock (stateLock);
-    auto& shape = lfoShapes[(size_t) lfo];
-    shape = Mod::normaliseShape (points);
-    lfoShapeTables[(size_t) lfo].publish (shape);
-    ++lfoShapeVersion;
-
-    apvts.state.getOrCreateChildWithName ("LFOSHAPES", nullptr)
-        .setProperty (shapeKey (lfo), Mod::shapeToString (shape), nullptr);
-}
-
-void TavrinAudioProcessor::setLfoPath (int lfo, const LfoPath& newPath)
-{
-    if (! juce::isPositiveAndBelow (lfo, numLfos))
-        return;
-
-    const juce::ScopedLock lock (stateLock);
-    auto& path = lfoPaths[(size_t) lfo];
-    if ((int) newPath.points.size() < minPathPoints)
-    {
-        path = LfoPath::preset (defaultPathPreset);
-    }
-    else
-    {
-        // Tidied so that what is stored equals what reading the text back gives.
-        path = newPath;
-        path.tidyExcluded();
-    }
-
-    lfoPathTables[(size_t) lfo].publish (path);
-    ++lfoShapeVersion;
-
-    apvts.state.getOrCreateChildWithName ("LFOSHAPES", nullptr)
-        .setProperty (pathKey (lfo), path.toString(), nullptr);
 }
 
 //==============================================================================

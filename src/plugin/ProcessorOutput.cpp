@@ -181,7 +181,7 @@ void TavrinAudioProcessor::publishNewestVoice (int newest) noexcept
         m.envReleaseLevel[k].store (env.releaseLevel, relaxed);
     }
 
-    const auto numDestinations = juce::jmin ((int) modDestinations.size(), (int) EngineMonitor::maxDestinations,
+    const auto numDestinations = juce::jmin ((int) modMatrixState.destinations().size(), (int) EngineMonitor::maxDestinations,
                                              (int) SynthVoice::maxDestinations);
     for (int d = 0; d < numDestinations; ++d)
         m.destinationValues[(size_t) d].store (voice.destinationSums[(size_t) d], relaxed);

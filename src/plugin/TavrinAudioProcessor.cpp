@@ -114,24 +114,16 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
         pending = OscSources();
     }
 
-    for (size_t lfo = 0; lfo < lfoShapes.size(); ++lfo)
-    {
-        lfoShapes[lfo] = Mod::shapePreset (3);
-        lfoShapeTables[lfo].publish (lfoShapes[lfo]);
-        lfoPaths[lfo] = LfoPath::preset (0);
-        lfoPathTables[lfo].publish (lfoPaths[lfo]);
-    }
-
-    engineState.lfoPathTables = lfoPathTables.data();
+    engineState.lfoPathTables = lfoShapeState.pathTables();
     engineState.builtinTables = builtinTables.get();
-    engineState.modDestinations = &modDestinations;
+    engineState.modDestinations = &modMatrixState.destinations();
 
     for (int m = 1; m <= EngineState::numMacros; ++m)
         engineState.macroDestinations[(size_t) (m - 1)] = findModDestination ("macro" + juce::String (m));
 
     seqGateRef = makeParamRef ("seqGate");
     seqSwingRef = makeParamRef ("seqSwing");
-    engineState.lfoShapeTables = lfoShapeTables.data();
+    engineState.lfoShapeTables = lfoShapeState.shapeTables();
     engineState.spectralTransform = &voiceSpectralTransform;
 
     for (int i = 0; i < numVoices; ++i)
@@ -180,45 +172,6 @@ bool TavrinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 }
 
 //==============================================================================
-void TavrinAudioProcessor::buildModDestinations()
-{
-    static const juce::StringArray excluded { "mainVol", "seqSteps", "arpOct", "transpose", "polyVoices", "pbUp", "pbDown" };
-
-    modDestinations.clear();
-    modDestinationIndex.clear();
-
-    for (auto* parameter : getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
-
-        if (dynamic_cast<juce::AudioParameterFloat*> (ranged) == nullptr
-            && dynamic_cast<juce::AudioParameterInt*> (ranged) == nullptr)
-            continue;
-
-        const auto id = ranged->getParameterID();
-        const auto name = ranged->getName (64);
-
-        if (excluded.contains (id) || id.startsWith ("kmap") || name.contains ("(old)"))
-            continue;
-
-        if ((int) modDestinations.size() >= ModDestination::maxDestinations)
-            break;
-
-        modDestinationIndex.emplace (id, (int) modDestinations.size());
-        modDestinations.push_back ({ id, name, apvts.getRawParameterValue (id), ranged->getNormalisableRange() });
-    }
-}
-
-int TavrinAudioProcessor::findModDestination (const juce::String& id) const noexcept
-{
-    // Looked up for each of the thousands of parameter references an instance caches while
-    // it loads: a search through the list was a visible part of the load time.
-    const auto found = modDestinationIndex.find (id);
-    return found != modDestinationIndex.end() ? found->second : -1;
-}
-
 ParamRef TavrinAudioProcessor::makeParamRef (const juce::String& id)
 {
     return { apvts.getRawParameterValue (id), findModDestination (id) };
@@ -229,10 +182,11 @@ float TavrinAudioProcessor::modulatedParameter (const ParamRef& ref) const noexc
     const auto x = ref.raw();
     const auto d = ref.modIndex;
 
-    if (d < 0 || d >= (int) modDestinations.size() || ! engineMonitor.modulationActive.load (std::memory_order_relaxed))
+    const auto& destinations = modMatrixState.destinations();
+    if (d < 0 || d >= (int) destinations.size() || ! engineMonitor.modulationActive.load (std::memory_order_relaxed))
         return x;
 
-    return modDestinations[(size_t) d].apply (x, engineMonitor.destinationValues[(size_t) d].load (std::memory_order_relaxed));
+    return destinations[(size_t) d].apply (x, engineMonitor.destinationValues[(size_t) d].load (std::memory_order_relaxed));
 }
 
 float TavrinAudioProcessor::modulatedValue (ModContext context, const ParamRef& ref) noexcept
@@ -243,7 +197,7 @@ float TavrinAudioProcessor::modulatedValue (ModContext context, const ParamRef& 
         return x;
 
     const auto d = (size_t) ref.modIndex;
-    return context.processor->modDestinations[d].apply (
+    return context.processor->modMatrixState.destinations()[d].apply (
         x, context.processor->engineMonitor.destinationValues[d].load (std::memory_order_relaxed));
 }
 

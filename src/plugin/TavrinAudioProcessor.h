@@ -23,6 +23,8 @@
 #include "engine/tables/WavetableBuildCache.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/mod/LfoShapeState.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "plugin/rt/DoubleBufferedTable.h"
 #include "plugin/rt/KeepAlivePool.h"
 #include "plugin/rt/SpinFlag.h"
@@ -261,8 +263,8 @@ public:
 
     /** [message] Rebuild routines of the state application, each publishing its part. */
     void restoreOscillatorSources();
-    void readModMatrix();
-    void readLfoShapes();
+    void readModMatrix() { modMatrixState.readState(); }
+    void readLfoShapes() { lfoShapeState.readState(); }
     void readSeqSteps();
     void readFxRacks();
     void restoreSlicing();
@@ -465,35 +467,24 @@ public:
     std::vector<HeldRecordingNote> recordingHeldNotes() const;
 
     //==============================================================================
-    // Modulation matrix and shapes
+    // Modulation matrix and shapes: owned by ModMatrixState and LfoShapeState, whose
+    // headers document the services below (forwards kept for their callers).
 
-    /** [message] Appends a matrix slot from a source (0..83) to a destination index with
-        the given depth, and publishes the matrix. Returns false, changing nothing, for an
-        invalid source or destination, a full list (32 slots), a macro aimed at its own
-        parameter, or a source and destination pair already in the list. */
-    [[nodiscard]] bool addModSlot (int source, int dest, float amount);
-    /** [message] Removes the slot at that list index and publishes; ignores other indexes. */
-    void removeModSlot (int index);
-    /** [message] Hands the first 32 slots of modSlotList to the audio thread (taken at its
-        next block), rewrites "MODS" in the state and sends a change message. Editors that
-        change modSlotList directly call it afterwards. */
-    void publishModMatrix();
-    /** [message, or the one thread that drives a private processor] Replaces modSlotList
-        by slots and hands the first 32 to the audio thread as publishModMatrix does, but
-        leaves "MODS" and sends no change message: the quick form for processors nobody
-        edits or saves (cloner workers). Allocates when the list grows. */
-    void replaceModSlotsQuietly (const std::vector<Mod::Slot>& slots);
-    /** [message] Rewrites the state's "MODS" child from modSlotList. */
-    void writeModMatrix();
-    /** [message] A copy of modSlotList in list order. Allocates. */
-    std::vector<Mod::Slot> getModSlots() const;
+    /** [any] The owners, for pages that take them. */
+    ModMatrixState& modMatrix() noexcept { return modMatrixState; }
+    const ModMatrixState& modMatrix() const noexcept { return modMatrixState; }
+    LfoShapeState& lfoShapes() noexcept { return lfoShapeState; }
+    const LfoShapeState& lfoShapes() const noexcept { return lfoShapeState; }
 
-    /** [message] Sets LFO lfo's (0..14) shape: normalised, compiled for the voices and
-        written into "LFOSHAPES". Allocates. */
-    void setLfoShape (int lfo, const std::vector<Mod::ShapePoint>& points);
-    /** [message] Sets LFO lfo's (0..14) path; fewer than 3 points give the "Circle" preset.
-        Rendered for the voices and written into "LFOSHAPES". Allocates. */
-    void setLfoPath (int lfo, const LfoPath& path);
+    [[nodiscard]] bool addModSlot (int source, int dest, float amount) { return modMatrixState.addSlot (source, dest, amount); }
+    void removeModSlot (int index) { modMatrixState.removeSlot (index); }
+    void publishModMatrix() { modMatrixState.publish(); }
+    void replaceModSlotsQuietly (const std::vector<Mod::Slot>& slots) { modMatrixState.replaceSlotsQuietly (slots); }
+    void writeModMatrix() { modMatrixState.writeState(); }
+    std::vector<Mod::Slot> getModSlots() const { return modMatrixState.copySlots(); }
+
+    void setLfoShape (int lfo, const std::vector<Mod::ShapePoint>& points) { lfoShapeState.setShape (lfo, points); }
+    void setLfoPath (int lfo, const LfoPath& path) { lfoShapeState.setPath (lfo, path); }
     /** [message] Writes the 16 steps of the step sequencer into "SEQSTEPS". */
     void storeSeqSteps();
 
@@ -535,10 +526,9 @@ public:
     static juce::Identifier fxOrderId (int bus);
 
     //==============================================================================
-    /** [message] Fills the modulation destinations from the layout. */
-    void buildModDestinations();
-    /** [any] Index of the destination with that id, -1 when none. */
-    int findModDestination (const juce::String& id) const noexcept;
+    // Modulation destinations (ModMatrixState)
+    void buildModDestinations() { modMatrixState.buildDestinations(); }
+    int findModDestination (const juce::String& id) const noexcept { return modMatrixState.findDestination (id); }
     /** [message] The cached value pointer and destination index of a parameter id. */
     ParamRef makeParamRef (const juce::String& id);
 
@@ -632,20 +622,11 @@ public:
     };
     std::array<juce::MidiBuffer, numScratchMidi> scratchMidi;
 
-    std::vector<ModDestination> modDestinations;
-    std::unordered_map<juce::String, int> modDestinationIndex;  ///< id to index in modDestinations
-    std::vector<Mod::Slot> modSlotList;
-    std::array<Mod::Slot, Mod::maxSlots> modSlots {};
-    int modSlotCount = 0;
-    std::atomic<bool> modSlotsDirty { true };
-    juce::SpinLock modSlotsLock;
+private:
+    ModMatrixState modMatrixState { apvts, stateLock, *this, engineState.macroDestinations };
+    LfoShapeState lfoShapeState { apvts, stateLock };
 
-    std::array<std::vector<Mod::ShapePoint>, 15> lfoShapes;
-    std::atomic<int> lfoShapeVersion { 0 };
-    std::array<ShapeTable, 15> lfoShapeTables;
-    std::array<LfoPath, 15> lfoPaths;
-    std::array<LfoPathTable, 15> lfoPathTables;
-
+public:
     ParamRef seqGateRef, seqSwingRef;
 
     std::array<std::vector<std::vector<float>>, 3> tableDocFrames;
@@ -839,10 +820,6 @@ private:
 
     /** [audio] Runs one effect rack (0 main, 1 bus 1, 2 bus 2) over the buffer. */
     void processFxRack (int rack, juce::AudioBuffer<float>& buffer) noexcept;
-
-    /** [message] Copies the first 32 slots of modSlotList to the audio side under
-        modSlotsLock and raises modSlotsDirty; the next block takes them. */
-    void copyModSlotsForAudio();
 
     void cacheOscParameters();
     void cacheFxParameters (int bus, int instance);

@@ -115,7 +115,7 @@ TEST (FactoryExtraLibrary, ModulationSlotsInStepOrder)
     for (const auto& c : cases)
     {
         rig.build (find (list, c.name));
-        const auto& slots = rig.p.modSlotList;
+        const auto& slots = rig.p.modMatrix().slots();
         ASSERT_EQ (slots.size(), c.slots.size()) << c.name;
         for (size_t i = 0; i < slots.size(); ++i)
         {

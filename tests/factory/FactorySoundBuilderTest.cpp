@@ -28,7 +28,7 @@ namespace
     std::vector<Mod::Slot> slotsTo (TavrinAudioProcessor& p, const char* destinationId)
     {
         std::vector<Mod::Slot> found;
-        for (const auto& slot : p.modSlotList)
+        for (const auto& slot : p.modMatrix().slots())
             if (slot.dest == p.findModDestination (destinationId))
                 found.push_back (slot);
         return found;
@@ -179,16 +179,16 @@ TEST_F (FactorySoundBuilderTest, RandomShapesComeOutTheSameOnEveryBuild)
 
 TEST_F (FactorySoundBuilderTest, FmAddsSlotsOnlyForAmountsThatAreSet)
 {
-    const auto slotsBefore = p.modSlotList.size();
+    const auto slotsBefore = p.modMatrix().slots().size();
     b.fm (3.5f, 0.4f, 0.0f, 0.0f, 0.5f, 0.2f, 0.3f, 0.0f, 1.0f);
-    EXPECT_EQ (p.modSlotList.size(), slotsBefore);
+    EXPECT_EQ (p.modMatrix().slots().size(), slotsBefore);
     EXPECT_NEAR (valueOf (p, "osc2Coarse"), 21.69f, 0.01f);
     EXPECT_EQ (valueOf (p, "osc2Level"), 0.0f);
     EXPECT_NEAR (valueOf (p, "fmAmount"), 0.4f, 1.0e-4f);
     EXPECT_EQ (valueOf (p, "env2H"), 0.0f);
 
     b.fm (2.0f, 0.4f, 0.3f, 0.0f, 0.5f, 0.2f, 0.3f, 0.2f, 2.0f);
-    EXPECT_EQ (p.modSlotList.size(), slotsBefore + 2);
+    EXPECT_EQ (p.modMatrix().slots().size(), slotsBefore + 2);
     EXPECT_NEAR (valueOf (p, "osc1Coarse"), 12.0f, 1.0e-3f);
     EXPECT_NEAR (valueOf (p, "osc2Coarse"), 24.0f, 1.0e-3f);
     ASSERT_EQ (slotsTo (p, "fmAmount").size(), 2u);

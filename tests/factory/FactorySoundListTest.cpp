@@ -40,7 +40,7 @@ namespace
         Mod::Slot onlySlotTo (const char* destinationId)
         {
             std::vector<Mod::Slot> found;
-            for (const auto& slot : p.modSlotList)
+            for (const auto& slot : p.modMatrix().slots())
                 if (slot.dest == p.findModDestination (destinationId))
                     found.push_back (slot);
             EXPECT_EQ (found.size(), 1u) << destinationId;
@@ -110,7 +110,7 @@ TEST (FactorySoundList, EveryRecipeLeavesFiniteParametersAndOnlyFourUseEnvelopeT
         def.build (b);
         for (auto* parameter : p.getParameters())
             ASSERT_TRUE (std::isfinite (parameter->getValue())) << def.name;
-        for (const auto& slot : p.modSlotList)
+        for (const auto& slot : p.modMatrix().slots())
             if (slot.source == 16)
                 envelopeTwo.insert (def.name);
     }
@@ -123,7 +123,7 @@ TEST (FactorySoundList, InitTemplateMapsTheFourMacros)
     struct Case { int source; const char* destination; float amount; const char* name; };
     const Case cases[] = { { 36, "fltCutoff", -0.6f, "Cutoff" }, { 37, "fltReso", 0.6f, "Resonance" },
                            { 38, "fxRevMix", 0.5f, "Reverb" }, { 39, "fxDlyMix", 0.4f, "Delay" } };
-    const auto slots = t.p.modSlotList;
+    const auto slots = t.p.modMatrix().slots();
     ASSERT_GE (slots.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
     {

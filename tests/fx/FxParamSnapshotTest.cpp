@@ -164,7 +164,7 @@ TEST_F (FxParamSnapshot, ModulationMovesFloatsButNotSwitches)
     EXPECT_NEAR (snapshot (120.0, 0, false).dist.drive, 0.4f, 1e-6f);
     const auto p = snapshot (120.0, 0, true);
     EXPECT_NEAR (p.dist.drive, 0.65f, 1e-5f);
-    EXPECT_NEAR (p.split.laneGainDb[2][1], processor->modDestinations[(size_t) gain].apply (0.0f, -0.5f), 1e-4f);
+    EXPECT_NEAR (p.split.laneGainDb[2][1], processor->modMatrix().destinations()[(size_t) gain].apply (0.0f, -0.5f), 1e-4f);
 
     Fx::Params unmodulated;
     processor->fxParamRefs[0].snapshot (unmodulated, nullptr, true, 120.0, 261.63f, 0);

@@ -302,7 +302,7 @@ TEST (FxParametersInProcessor, LegacyParametersAreNoModulationDestinations)
     ASSERT_EQ (processor.getParameters().size(), numInstrumentParameters + numFxParameters);
 
     std::set<juce::String> destinations;
-    for (const auto& d : processor.modDestinations)
+    for (const auto& d : processor.modMatrix().destinations())
     {
         EXPECT_FALSE (d.name.contains ("(old)")) << d.id;
         destinations.insert (d.id);

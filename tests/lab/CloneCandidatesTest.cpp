@@ -3,6 +3,7 @@
 #include "lab/CloneSignals.h"
 #include "lab/TavrinClone.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixStateAccess.h"
 #include "presets/PresetManager.h"
 #include "support/ScopedContentRoot.h"
 
@@ -38,8 +39,8 @@ namespace
     std::vector<SlotView> slots (const TavrinAudioProcessor& p)
     {
         std::vector<SlotView> v;
-        for (const auto& s : p.modSlotList)
-            v.push_back ({ s.source, p.modDestinations[(size_t) s.dest].id, s.amount, s.bipolar });
+        for (const auto& s : p.modMatrix().slots())
+            v.push_back ({ s.source, p.modMatrix().destinations()[(size_t) s.dest].id, s.amount, s.bipolar });
         return v;
     }
 
@@ -161,16 +162,16 @@ TEST (CloneCandidates, TheQuickPathReplacesTheListWithoutTheStateTheSlowOneKeeps
     const auto lfo3 = 2;
     ASSERT_TRUE (p.addModSlot (lfo3, p.findModDestination ("subLevel"), 0.3f));
     const auto modsBefore = p.apvts.state.getChildWithName ("MODS").createCopy();
-    p.modSlotsDirty = false;
+    ModMatrixStateAccess::setDirty (p.modMatrix(), false);
 
     TavrinClone::writeGenome (p, uniform (0.5f), sustained(), true);
     EXPECT_FALSE (hasSlot (p, lfo3, "subLevel"));
-    EXPECT_EQ (p.modSlotList.size(), 1u);
-    EXPECT_TRUE (p.modSlotsDirty.load());
+    EXPECT_EQ (p.modMatrix().slots().size(), 1u);
+    EXPECT_TRUE (ModMatrixStateAccess::dirty (p.modMatrix()));
     {
-        const juce::SpinLock::ScopedLockType lock (p.modSlotsLock);
-        EXPECT_EQ (p.modSlotCount, 1);
-        EXPECT_EQ (p.modSlots[0].source, 16);
+        const auto published = ModMatrixStateAccess::published (p.modMatrix());
+        ASSERT_EQ (published.size(), 1u);
+        EXPECT_EQ (published[0].source, 16);
     }
     EXPECT_TRUE (p.apvts.state.getChildWithName ("MODS").isEquivalentTo (modsBefore)) << "the state is left alone";
 
@@ -192,11 +193,11 @@ TEST (CloneCandidates, TheQuickPathReplacesTheListWithoutTheStateTheSlowOneKeeps
     // Applying the same genome again changes nothing and republishes nothing.
     ChangeCounter counter;
     live.addListener (&counter);
-    live.modSlotsDirty = false;
+    ModMatrixStateAccess::setDirty (live.modMatrix(), false);
     TavrinClone::writeGenome (live, g, sustained(), false);
     live.removeListener (&counter);
     EXPECT_EQ (counter.changes, 0);
-    EXPECT_FALSE (live.modSlotsDirty.load());
+    EXPECT_FALSE (ModMatrixStateAccess::dirty (live.modMatrix()));
 
     // A slot the genome no longer asks for is removed; the foreign one stays.
     TavrinClone::writeGenome (live, uniform (0.5f), sustained(), false);
@@ -221,7 +222,7 @@ TEST (CloneCandidates, PreparationGivesTheCloningStartingState)
     EXPECT_EQ (presets.loadCount.load(), loads) << "the reset is no preset load";
     EXPECT_EQ (presets.getHistory().size(), snapshots + 1) << "one undo snapshot of the Init sound";
     EXPECT_EQ (presets.getCurrentInfo().name, "Init");
-    EXPECT_TRUE (p.modSlotList.empty());
+    EXPECT_TRUE (p.modMatrix().slots().empty());
     EXPECT_EQ (p.getEnvelopeCount(), 5);
     EXPECT_GE (p.getLfoCount(), 2);
     EXPECT_EQ (Fx::rackToString (p.getFxRack (0)), "Eq:0;Dist:0;Chor:0;Dly:0;Rev:0");

@@ -193,7 +193,7 @@ TEST (CloneScoring, TheRenderPlaysTheQuicklyPublishedPitchSweep)
     g[41] = 0.5f;   // no LFO on the position or the cutoff
     g[42] = 0.5f;
     TavrinClone::writeGenome (p, g, target, true);
-    ASSERT_EQ (p.modSlotList.size(), 3u);
+    ASSERT_EQ (p.modMatrix().slots().size(), 3u);
 
     std::vector<float> left, right;
     TavrinClone::renderNote (p, 60, 24000, left, right);

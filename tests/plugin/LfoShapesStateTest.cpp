@@ -40,9 +40,9 @@ namespace
         const auto circle = LfoPath::preset (0);
         for (int lfo = 0; lfo < 15; ++lfo)
         {
-            EXPECT_TRUE (samePoints (sawDown, p.lfoShapes[(size_t) lfo])) << "LFO " << lfo;
-            EXPECT_TRUE (samePath (circle, p.lfoPaths[(size_t) lfo])) << "LFO " << lfo;
-            EXPECT_NEAR (1.0f, p.lfoShapeTables[(size_t) lfo].evaluate (0.0), 1.0e-3f) << "Saw Down starts high";
+            EXPECT_TRUE (samePoints (sawDown, p.lfoShapes().shape (lfo))) << "LFO " << lfo;
+            EXPECT_TRUE (samePath (circle, p.lfoShapes().path (lfo))) << "LFO " << lfo;
+            EXPECT_NEAR (1.0f, p.lfoShapes().shapeTable (lfo).evaluate (0.0), 1.0e-3f) << "Saw Down starts high";
         }
     }
 
@@ -74,17 +74,17 @@ TEST (LfoShapesState, StateWithoutShapesGivesSawDownAndCircle)
 
     auto state = p.apvts.copyState();
     state.removeChild (state.getChildWithName ("LFOSHAPES"), nullptr);
-    const auto version = p.lfoShapeVersion.load();
+    const auto version = p.lfoShapes().version();
     p.applyState (state, false);
 
     expectDefaultShapesAndPaths (p);
-    EXPECT_GT (p.lfoShapeVersion.load(), version);
+    EXPECT_GT (p.lfoShapes().version(), version);
 }
 
 TEST (LfoShapesState, SetShapeNormalisesCompilesAndWrites)
 {
     TavrinAudioProcessor p;
-    const auto version = p.lfoShapeVersion.load();
+    const auto version = p.lfoShapes().version();
 
     // Unsorted and out of range: stored sorted, clamped and pinned to x 0 and 1.
     Mod::ShapePoint a, b, c;
@@ -93,13 +93,13 @@ TEST (LfoShapesState, SetShapeNormalisesCompilesAndWrites)
     c.x = 0.5f; c.y = 0.25f;
     p.setLfoShape (2, { a, b, c });
 
-    const auto& stored = p.lfoShapes[2];
+    const auto& stored = p.lfoShapes().shape (2);
     ASSERT_EQ (3u, stored.size());
     EXPECT_EQ (0.0f, stored.front().x);
     EXPECT_EQ (1.0f, stored.back().x);
     EXPECT_EQ (1.0f, stored.back().y);
-    EXPECT_NEAR (0.25f, p.lfoShapeTables[2].evaluate (0.3), 1.0e-3f);
-    EXPECT_EQ (version + 1, p.lfoShapeVersion.load());
+    EXPECT_NEAR (0.25f, p.lfoShapes().shapeTable (2).evaluate (0.3), 1.0e-3f);
+    EXPECT_EQ (version + 1, p.lfoShapes().version());
     EXPECT_EQ (Mod::shapeToString (stored),
                p.apvts.state.getChildWithName ("LFOSHAPES").getProperty ("lfo3").toString());
 
@@ -108,7 +108,7 @@ TEST (LfoShapesState, SetShapeNormalisesCompilesAndWrites)
         p.setLfoShape (lfo, line (0.0f, 0.0f));
         p.setLfoPath (lfo, LfoPath::preset (2));
     }
-    EXPECT_EQ (version + 1, p.lfoShapeVersion.load()) << "LFO indexes outside 0..14 are ignored";
+    EXPECT_EQ (version + 1, p.lfoShapes().version()) << "LFO indexes outside 0..14 are ignored";
 }
 
 TEST (LfoShapesState, PathTextAndShortPaths)
@@ -121,13 +121,13 @@ TEST (LfoShapesState, PathTextAndShortPaths)
     p.setLfoPath (0, path);
     EXPECT_EQ ("0.2500,0.5000;0.7500,0.5000;0.5000,1.0000|1",
                p.apvts.state.getChildWithName ("LFOSHAPES").getProperty ("path1").toString());
-    EXPECT_TRUE (samePath (path, p.lfoPaths[0]));
+    EXPECT_TRUE (samePath (path, p.lfoShapes().path (0)));
 
     const auto maxX = [&p]
     {
         float x = 0.0f;
         for (int i = 0; i < 64; ++i)
-            x = std::max (x, p.lfoPathTables[14].evaluate (i / 64.0, 0));
+            x = std::max (x, p.lfoShapes().pathTable (14).evaluate (i / 64.0, 0));
         return x;
     };
 
@@ -140,7 +140,7 @@ TEST (LfoShapesState, PathTextAndShortPaths)
     LfoPath two;
     two.points = { { 0.1f, 0.1f }, { 0.9f, 0.9f } };
     p.setLfoPath (14, two);
-    EXPECT_TRUE (samePath (LfoPath::preset (0), p.lfoPaths[14]));
+    EXPECT_TRUE (samePath (LfoPath::preset (0), p.lfoShapes().path (14)));
     EXPECT_EQ (LfoPath::preset (0).toString(),
                p.apvts.state.getChildWithName ("LFOSHAPES").getProperty ("path15").toString());
     EXPECT_GT (maxX(), 0.85f);
@@ -237,11 +237,11 @@ TEST (LfoShapesState, ShapesPathsStepsAndCountsSurviveTheHostChunk)
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    EXPECT_TRUE (samePoints (source.lfoShapes[2], restored.lfoShapes[2]));
-    EXPECT_NEAR (0.5f, restored.lfoShapeTables[2].evaluate (0.5), 1.0e-3f);
-    EXPECT_TRUE (samePath (source.lfoPaths[5], restored.lfoPaths[5]));
+    EXPECT_TRUE (samePoints (source.lfoShapes().shape (2), restored.lfoShapes().shape (2)));
+    EXPECT_NEAR (0.5f, restored.lfoShapes().shapeTable (2).evaluate (0.5), 1.0e-3f);
+    EXPECT_TRUE (samePath (source.lfoShapes().path (5), restored.lfoShapes().path (5)));
     for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR (source.lfoPathTables[5].evaluate (i / 16.0, 1), restored.lfoPathTables[5].evaluate (i / 16.0, 1), 1.0e-3f);
+        EXPECT_NEAR (source.lfoShapes().pathTable (5).evaluate (i / 16.0, 1), restored.lfoShapes().pathTable (5).evaluate (i / 16.0, 1), 1.0e-3f);
     EXPECT_EQ (19, restored.stepSequencer.steps[7].pitch.load());
     EXPECT_FLOAT_EQ (0.625f, restored.stepSequencer.steps[7].modulation.load());
     EXPECT_EQ (9, restored.getLfoCount());

@@ -31,8 +31,9 @@ namespace
             const auto d = p.findModDestination (destId);
             ASSERT_GE (d, 0) << destId;
             ASSERT_TRUE (p.addModSlot (source, d, amount));
-            p.modSlotList.back().bipolar = bipolar;
-            p.publishModMatrix();
+            auto slot = p.modMatrix().slots().back();
+            slot.bipolar = bipolar;
+            p.modMatrix().setSlot ((int) p.modMatrix().slots().size() - 1, slot);
         }
 
         std::vector<float> render (int n, int note)

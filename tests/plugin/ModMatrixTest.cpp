@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,7 @@ namespace
     /** The slots the audio thread would take now, with its lock. */
     std::vector<Mod::Slot> published (TavrinAudioProcessor& p)
     {
-        const juce::SpinLock::ScopedLockType lock (p.modSlotsLock);
-        return { p.modSlots.begin(), p.modSlots.begin() + p.modSlotCount };
+        return ModMatrixStateAccess::published (p.modMatrix());
     }
 
     bool sameSlot (const Mod::Slot& a, const Mod::Slot& b)
@@ -57,10 +57,10 @@ namespace
     void expectPublishedMatchesList (TavrinAudioProcessor& p)
     {
         const auto copy = published (p);
-        ASSERT_EQ (p.modSlotList.size(), copy.size());
+        ASSERT_EQ (p.modMatrix().slots().size(), copy.size());
         for (size_t i = 0; i < copy.size(); ++i)
-            EXPECT_TRUE (sameSlot (p.modSlotList[i], copy[i])) << "slot " << i;
-        EXPECT_TRUE (p.modSlotsDirty.load());
+            EXPECT_TRUE (sameSlot (p.modMatrix().slots()[i], copy[i])) << "slot " << i;
+        EXPECT_TRUE (ModMatrixStateAccess::dirty (p.modMatrix()));
     }
 }
 
@@ -68,16 +68,16 @@ namespace
 TEST (ModMatrix, StartsEmptyAndDirty)
 {
     TavrinAudioProcessor p;
-    EXPECT_TRUE (p.modSlotList.empty());
-    EXPECT_EQ (0, p.modSlotCount);
-    EXPECT_TRUE (p.modSlotsDirty.load());
+    EXPECT_TRUE (p.modMatrix().slots().empty());
+    EXPECT_EQ (0, ModMatrixStateAccess::publishedCount (p.modMatrix()));
+    EXPECT_TRUE (ModMatrixStateAccess::dirty (p.modMatrix()));
 }
 
 TEST (ModMatrix, AddRefusesInvalidSlotsAndMacrosOnThemselves)
 {
     TavrinAudioProcessor p;
     const auto cutoff = dest (p, "fltCutoff");
-    const auto numDestinations = (int) p.modDestinations.size();
+    const auto numDestinations = (int) p.modMatrix().destinations().size();
 
     struct Case { int source; int dest; bool added; };
     const Case cases[] = {
@@ -90,12 +90,12 @@ TEST (ModMatrix, AddRefusesInvalidSlotsAndMacrosOnThemselves)
 
     for (const auto& c : cases)
     {
-        const auto before = p.modSlotList.size();
+        const auto before = p.modMatrix().slots().size();
         EXPECT_EQ (c.added, p.addModSlot (c.source, c.dest, 0.25f)) << c.source << " -> " << c.dest;
-        EXPECT_EQ (before + (c.added ? 1u : 0u), p.modSlotList.size());
+        EXPECT_EQ (before + (c.added ? 1u : 0u), p.modMatrix().slots().size());
     }
 
-    const auto& last = p.modSlotList.back();
+    const auto& last = p.modMatrix().slots().back();
     EXPECT_TRUE (sameSlot (last, { 83, cutoff, 0.25f, false, false, 0.0f, -1, false, 0.0f, 1.0f }));
     expectPublishedMatchesList (p);
 }
@@ -111,12 +111,12 @@ TEST (ModMatrix, ListHoldsThirtyTwoDistinctPairs)
 
     p.removeModSlot (-1);
     p.removeModSlot (Mod::maxSlots);
-    EXPECT_EQ ((size_t) Mod::maxSlots, p.modSlotList.size());
+    EXPECT_EQ ((size_t) Mod::maxSlots, p.modMatrix().slots().size());
 
     p.removeModSlot (1);
-    EXPECT_EQ (2, p.modSlotList[1].source) << "later slots move up";
+    EXPECT_EQ (2, p.modMatrix().slots()[1].source) << "later slots move up";
     EXPECT_TRUE (p.addModSlot (50, 5, 0.5f));
-    EXPECT_EQ (50, p.modSlotList.back().source);
+    EXPECT_EQ (50, p.modMatrix().slots().back().source);
     expectPublishedMatchesList (p);
 }
 
@@ -125,10 +125,11 @@ TEST (ModMatrix, PublishingRewritesModsInFull)
     TavrinAudioProcessor p;
     ASSERT_TRUE (p.addModSlot (36, dest (p, "fltCutoff"), 0.75f));
     ASSERT_TRUE (p.addModSlot (5, dest (p, "fltReso"), -0.5f));
-    p.modSlotList[1].bipolar = true;
-    p.modSlotList[1].aux = 40;
-    p.modSlotList[1].output = 0.25f;
-    p.publishModMatrix();
+    auto edited = p.modMatrix().slots()[1];
+    edited.bipolar = true;
+    edited.aux = 40;
+    edited.output = 0.25f;
+    ASSERT_TRUE (p.modMatrix().setSlot (1, edited));
 
     const auto mods = p.apvts.state.getChildWithName ("MODS");
     ASSERT_TRUE (mods.isValid());
@@ -171,12 +172,12 @@ TEST (ModMatrix, OldSourceNumbersAreRemappedOnlyWithoutVersion)
 
         if (c.loaded < 0)
         {
-            EXPECT_TRUE (p.modSlotList.empty());
+            EXPECT_TRUE (p.modMatrix().slots().empty());
         }
         else
         {
-            ASSERT_EQ (1u, p.modSlotList.size());
-            EXPECT_EQ (c.loaded, p.modSlotList[0].source);
+            ASSERT_EQ (1u, p.modMatrix().slots().size());
+            EXPECT_EQ (c.loaded, p.modMatrix().slots()[0].source);
         }
 
         EXPECT_EQ (4, (int) p.apvts.state.getChildWithName ("MODS").getProperty ("v")) << "rewritten in the current form";
@@ -208,8 +209,8 @@ TEST (ModMatrix, RowValuesAreDefaultedAndClamped)
             row.setProperty (c.key, c.value, nullptr);
 
         loadMods (p, { row });
-        ASSERT_EQ (1u, p.modSlotList.size());
-        EXPECT_EQ (c.expected, p.modSlotList[0].*c.field) << c.key << " = " << c.value.toString();
+        ASSERT_EQ (1u, p.modMatrix().slots().size());
+        EXPECT_EQ (c.expected, p.modMatrix().slots()[0].*c.field) << c.key << " = " << c.value.toString();
     }
 
     struct AuxCase { juce::var value; int expected; };
@@ -220,8 +221,8 @@ TEST (ModMatrix, RowValuesAreDefaultedAndClamped)
         if (! c.value.isVoid())
             row.setProperty ("aux", c.value, nullptr);
         loadMods (p, { row });
-        ASSERT_EQ (1u, p.modSlotList.size());
-        EXPECT_EQ (c.expected, p.modSlotList[0].aux) << c.value.toString();
+        ASSERT_EQ (1u, p.modMatrix().slots().size());
+        EXPECT_EQ (c.expected, p.modMatrix().slots()[0].aux) << c.value.toString();
     }
 }
 
@@ -238,11 +239,11 @@ TEST (ModMatrix, LoadKeepsTheFirstThirtyTwoValidRows)
 
     loadMods (p, rows);
 
-    ASSERT_EQ ((size_t) Mod::maxSlots, p.modSlotList.size());
-    EXPECT_EQ (dest (p, "fltCutoff"), p.modSlotList.front().dest);
-    EXPECT_EQ (dest (p, "fltReso"), p.modSlotList.back().dest);
-    EXPECT_EQ (1, p.modSlotList.back().source) << "row 32 of the valid ones";
-    EXPECT_TRUE (sameSlot (p.modSlotList[0], p.modSlotList[2])) << "identical rows are both kept";
+    ASSERT_EQ ((size_t) Mod::maxSlots, p.modMatrix().slots().size());
+    EXPECT_EQ (dest (p, "fltCutoff"), p.modMatrix().slots().front().dest);
+    EXPECT_EQ (dest (p, "fltReso"), p.modMatrix().slots().back().dest);
+    EXPECT_EQ (1, p.modMatrix().slots().back().source) << "row 32 of the valid ones";
+    EXPECT_TRUE (sameSlot (p.modMatrix().slots()[0], p.modMatrix().slots()[2])) << "identical rows are both kept";
     EXPECT_EQ (Mod::maxSlots, p.apvts.state.getChildWithName ("MODS").getNumChildren());
     expectPublishedMatchesList (p);
 }
@@ -256,8 +257,8 @@ TEST (ModMatrix, StateWithoutModsEmptiesTheMatrix)
     state.removeChild (state.getChildWithName ("MODS"), nullptr);
     p.applyState (state, false);
 
-    EXPECT_TRUE (p.modSlotList.empty());
-    EXPECT_EQ (0, p.modSlotCount);
+    EXPECT_TRUE (p.modMatrix().slots().empty());
+    EXPECT_EQ (0, ModMatrixStateAccess::publishedCount (p.modMatrix()));
     const auto mods = p.apvts.state.getChildWithName ("MODS");
     ASSERT_TRUE (mods.isValid());
     EXPECT_EQ (4, (int) mods.getProperty ("v"));
@@ -269,13 +270,13 @@ TEST (ModMatrix, SlotsSurviveTheHostChunk)
     TavrinAudioProcessor source;
     ASSERT_TRUE (source.addModSlot (46, dest (source, "fltCutoff"), -0.375f));
     ASSERT_TRUE (source.addModSlot (36, dest (source, "macro2"), 0.5f));
-    auto& edited = source.modSlotList[1];
+    auto edited = source.modMatrix().slots()[1];
     edited.bipolar = edited.bypass = edited.auxInv = true;
     edited.curve = -0.5f;
     edited.aux = 61;
     edited.auxCurve = 0.25f;
     edited.output = 0.125f;
-    source.publishModMatrix();
+    ASSERT_TRUE (source.modMatrix().setSlot (1, edited));
 
     juce::MemoryBlock chunk;
     source.getStateInformation (chunk);
@@ -283,9 +284,9 @@ TEST (ModMatrix, SlotsSurviveTheHostChunk)
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    ASSERT_EQ (source.modSlotList.size(), restored.modSlotList.size());
-    for (size_t i = 0; i < source.modSlotList.size(); ++i)
-        EXPECT_TRUE (sameSlot (source.modSlotList[i], restored.modSlotList[i])) << "slot " << i;
+    ASSERT_EQ (source.modMatrix().slots().size(), restored.modMatrix().slots().size());
+    for (size_t i = 0; i < source.modMatrix().slots().size(); ++i)
+        EXPECT_TRUE (sameSlot (source.modMatrix().slots()[i], restored.modMatrix().slots()[i])) << "slot " << i;
     expectPublishedMatchesList (restored);
 }
 
@@ -330,20 +331,19 @@ namespace
 
         void setSlot (int source, int aux, float amount)
         {
-            p.modSlotList.clear();
             Mod::Slot slot;
             slot.source = source;
             slot.aux = aux;
             slot.dest = cutoff;
             slot.amount = amount;
-            p.modSlotList.push_back (slot);
+            p.replaceModSlotsQuietly ({ slot });
             p.publishModMatrix();
         }
 
         /** Replaces the matrix by these slots, as an editor that edits the list does. */
         void setSlots (const std::vector<Mod::Slot>& slots)
         {
-            p.modSlotList = slots;
+            p.replaceModSlotsQuietly (slots);
             p.publishModMatrix();
         }
 
@@ -376,7 +376,7 @@ TEST (ModMatrix, PublishedSlotsReachTheVoicesAtTheNextBlock)
         rig.setSlot (c.source, c.aux, c.amount);
         rig.render();
         EXPECT_NEAR (c.sum, rig.cutoffSum(), 1.0e-5f);
-        EXPECT_FALSE (rig.p.modSlotsDirty.load()) << "taken by the block";
+        EXPECT_FALSE (ModMatrixStateAccess::dirty (rig.p.modMatrix())) << "taken by the block";
 
         for (int lfo = 0; lfo < EngineState::numLfos; ++lfo)
             EXPECT_EQ (lfo == c.lfoInUse, rig.p.engineMonitor.lfoInUse[(size_t) lfo].load()) << "LFO " << lfo;
@@ -391,14 +391,13 @@ TEST (ModMatrix, BusySlotLockKeepsTheOldSlotsForABlock)
     rig.render();
     ASSERT_NEAR (0.5f, rig.cutoffSum(), 1.0e-5f);
 
-    rig.p.modSlotList[0].amount = 0.25f;
     {
         // The editor side publishes, then holds the lock as a concurrent publish would.
-        rig.p.publishModMatrix();
-        const juce::SpinLock::ScopedLockType lock (rig.p.modSlotsLock);
+        ASSERT_TRUE (rig.p.modMatrix().setSlotAmount (0, 0.25f));
+        const juce::SpinLock::ScopedLockType lock (ModMatrixStateAccess::lock (rig.p.modMatrix()));
         rig.render();
         EXPECT_NEAR (0.5f, rig.cutoffSum(), 1.0e-5f);
-        EXPECT_TRUE (rig.p.modSlotsDirty.load());
+        EXPECT_TRUE (ModMatrixStateAccess::dirty (rig.p.modMatrix()));
     }
 
     rig.render();

@@ -44,8 +44,8 @@ TEST (ParameterCaches, EveryVoiceEntryPointsAtItsParameter)
 TEST (ParameterCaches, DestinationsLeaveOutSwitchesChoicesAndNamedIds)
 {
     TavrinAudioProcessor p;
-    ASSERT_FALSE (p.modDestinations.empty());
-    EXPECT_LE (p.modDestinations.size(), 2048u);
+    ASSERT_FALSE (p.modMatrix().destinations().empty());
+    EXPECT_LE (p.modMatrix().destinations().size(), 2048u);
 
     for (const auto* id : { "mainVol", "seqSteps", "arpOct", "transpose", "polyVoices", "pbUp", "pbDown", "kmapALo", "osc1On", "fltType" })
         EXPECT_EQ (p.findModDestination (id), -1) << id;
@@ -55,8 +55,8 @@ TEST (ParameterCaches, DestinationsLeaveOutSwitchesChoicesAndNamedIds)
 
     // The instrument's own destinations come first, in layout order; the effects' follow.
     size_t instrument = 0;
-    while (instrument < p.modDestinations.size() && ! p.modDestinations[instrument].id.startsWith ("fx")
-           && ! p.modDestinations[instrument].id.startsWith ("fb"))
+    while (instrument < p.modMatrix().destinations().size() && ! p.modMatrix().destinations()[instrument].id.startsWith ("fx")
+           && ! p.modMatrix().destinations()[instrument].id.startsWith ("fb"))
         ++instrument;
     EXPECT_EQ (instrument, 692u);
 }
@@ -66,7 +66,7 @@ TEST (ParameterCaches, ModulatedValuesMoveInTheNormalisedRangeAndClamp)
     TavrinAudioProcessor p;
     const auto ref = p.makeParamRef ("osc1Level");
     ASSERT_GE (ref.modIndex, 0);
-    const auto& range = p.modDestinations[(size_t) ref.modIndex].range;
+    const auto& range = p.modMatrix().destinations()[(size_t) ref.modIndex].range;
     const auto raw = ref.raw();
 
     auto& sum = p.engineMonitor.destinationValues[(size_t) ref.modIndex];

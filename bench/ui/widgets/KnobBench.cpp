@@ -19,9 +19,9 @@ namespace
     {
         KnobPage()
         {
-            for (size_t d = 0; d < processor.modDestinations.size() && (int) knobs.size() < knobCount; ++d)
+            for (size_t d = 0; d < processor.modMatrix().destinations().size() && (int) knobs.size() < knobCount; ++d)
             {
-                const auto& id = processor.modDestinations[d].id;
+                const auto& id = processor.modMatrix().destinations()[d].id;
                 if (id.startsWith ("macro"))
                     continue;
 
@@ -95,12 +95,14 @@ namespace
         KnobPage page;
 
         // Every knob re-reads the list: a slot changed between broadcasts.
-        auto& slot = page.processor.modSlotList.front();
+        auto slots = page.processor.getModSlots();
+        auto& slot = slots.front();
         int64_t refreshed = 0;
 
         for (auto _ : state)
         {
             slot.amount = -slot.amount;
+            page.processor.replaceModSlotsQuietly (slots);
             page.processor.sendSynchronousChangeMessage();
             refreshed += page.knobs.front()->mods.front().slot.amount == slot.amount ? 1 : 0;
         }

@@ -82,10 +82,11 @@ FxDestination parseFxDestination (const ModDestination& destination)
 
 juce::String destinationDisplayName (const TavrinAudioProcessor& processor, int d)
 {
-    if (! juce::isPositiveAndBelow (d, (int) processor.modDestinations.size()))
+    const auto& destinations = processor.modMatrix().destinations();
+    if (! juce::isPositiveAndBelow (d, (int) destinations.size()))
         return {};
 
-    const auto& entry = processor.modDestinations[(size_t) d];
+    const auto& entry = destinations[(size_t) d];
     const auto fx = parseFxDestination (entry);
     if (fx.bus < 0)
         return entry.name;

@@ -389,7 +389,7 @@ void Knob::mouseDrag (const juce::MouseEvent& e)
         return;
 
     auto entry = pressedSlot;
-    entry.slot = processor.modSlotList[(size_t) entry.slotIndex];
+    entry.slot = processor.modMatrix().slots()[(size_t) entry.slotIndex];
     entry.slot.amount = dragModAmount (amountAtPress, (float) e.getDistanceFromDragStartX(), e.mods.isShiftDown());
     writeModSlot (processor, entry);
 
@@ -420,7 +420,7 @@ void Knob::mouseDoubleClick (const juce::MouseEvent& e)
         return;
 
     auto entry = mods[(size_t) bar];
-    entry.slot = processor.modSlotList[(size_t) entry.slotIndex];
+    entry.slot = processor.modMatrix().slots()[(size_t) entry.slotIndex];
     entry.slot.amount = 0.5f;
     writeModSlot (processor, entry);
 }
@@ -447,35 +447,7 @@ void Knob::itemDropped (const SourceDetails& details)
 {
     dragHover = false;
     const auto source = modSourceFromDrag (details.description);
-    auto& list = processor.modSlotList;
-
-    int existing = -1;
-    auto targeted = false;
-    for (int i = 0; i < (int) list.size(); ++i)
-    {
-        targeted = targeted || list[(size_t) i].dest == destIndex;
-        if (list[(size_t) i].source == source && list[(size_t) i].dest == destIndex)
-            existing = i;
-    }
-
-    float amount = 0.0f;
-    if (existing >= 0)
-    {
-        // The knob shows the last slot of its destination: an earlier one moves to the end,
-        // keeping all its settings.
-        amount = list[(size_t) existing].amount;
-        if (existing != (int) list.size() - 1)
-        {
-            std::rotate (list.begin() + existing, list.begin() + existing + 1, list.end());
-            processor.publishModMatrix();
-        }
-    }
-    else
-    {
-        // A second source on a modulated parameter starts at zero depth.
-        amount = targeted ? 0.0f : 0.5f;
-        (void) processor.addModSlot (source, destIndex, amount);
-    }
+    const auto amount = processor.modMatrix().dropSource (source, destIndex, ModMatrixState::DropTarget::knob);
 
     showCaption (modAmountText (source, amount));
     labelHoldUntil = juce::Time::getMillisecondCounter() + dropMessageMs;

@@ -60,8 +60,8 @@ void ModDropSlider::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isPopupMenu() && destIndex >= 0)
     {
         juce::String paramId;
-        if (! getProperties().contains ("noParamMenu") && destIndex < (int) processor.modDestinations.size())
-            paramId = processor.modDestinations[(size_t) destIndex].id;
+        if (! getProperties().contains ("noParamMenu") && destIndex < (int) processor.modMatrix().destinations().size())
+            paramId = processor.modMatrix().destinations()[(size_t) destIndex].id;
         ModMenu::show (processor, this, destIndex, {}, paramId);
         return;
     }
@@ -90,7 +90,7 @@ void ModDropSlider::mouseDrag (const juce::MouseEvent& e)
         return;
 
     auto entry = pressedSlot;
-    entry.slot = processor.modSlotList[(size_t) entry.slotIndex];
+    entry.slot = processor.modMatrix().slots()[(size_t) entry.slotIndex];
     entry.slot.amount = dragModAmount (amountAtPress, (float) e.getDistanceFromDragStartX(), e.mods.isShiftDown());
     writeModSlot (processor, entry);
 
@@ -178,6 +178,7 @@ void ModDropSlider::itemDragExit (const SourceDetails&)
 void ModDropSlider::itemDropped (const SourceDetails& details)
 {
     dragHover = false;
-    (void) processor.addModSlot (modSourceFromDrag (details.description), destIndex, 0.5f);
+    (void) processor.modMatrix().dropSource (modSourceFromDrag (details.description), destIndex,
+                                             ModMatrixState::DropTarget::slider);
     repaint();
 }

@@ -42,7 +42,7 @@ namespace
             return;
 
         auto ref = c.slots[(size_t) i];
-        ref.slot = c.processor->modSlotList[(size_t) ref.slotIndex];
+        ref.slot = c.processor->modMatrix().slots()[(size_t) ref.slotIndex];
         ref.slot.bypass = ! ref.slot.bypass;
         writeModSlot (*c.processor, ref);
     }
@@ -160,8 +160,8 @@ ModMenu::Built ModMenu::build (TavrinAudioProcessor& processor, juce::Component*
     auto& menu = built.menu;
 
     auto heading = title;
-    if (heading.isEmpty() && juce::isPositiveAndBelow (destIndex, (int) processor.modDestinations.size()))
-        heading = processor.modDestinations[(size_t) destIndex].name;
+    if (heading.isEmpty() && juce::isPositiveAndBelow (destIndex, (int) processor.modMatrix().destinations().size()))
+        heading = processor.modMatrix().destinations()[(size_t) destIndex].name;
     if (heading.isNotEmpty())
         menu.addItem (titleId, heading, false, false);
 

@@ -11,7 +11,7 @@ std::vector<SlotRef> collectModulations (const TavrinAudioProcessor& processor, 
     if (dest < 0)
         return refs;
 
-    const auto& slots = processor.modSlotList;
+    const auto& slots = processor.modMatrix().slots();
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].dest == dest)
             refs.push_back ({ (int) i, slots[i] });
@@ -20,12 +20,7 @@ std::vector<SlotRef> collectModulations (const TavrinAudioProcessor& processor, 
 
 bool isSlotCurrent (const TavrinAudioProcessor& processor, const SlotRef& ref)
 {
-    const auto& slots = processor.modSlotList;
-    if (! juce::isPositiveAndBelow (ref.slotIndex, (int) slots.size()))
-        return false;
-
-    const auto& live = slots[(size_t) ref.slotIndex];
-    return live.source == ref.slot.source && live.dest == ref.slot.dest;
+    return processor.modMatrix().slotMatches (ref.slotIndex, ref.slot.source, ref.slot.dest);
 }
 
 bool writeModSlot (TavrinAudioProcessor& processor, const SlotRef& ref)
@@ -33,9 +28,7 @@ bool writeModSlot (TavrinAudioProcessor& processor, const SlotRef& ref)
     if (! isSlotCurrent (processor, ref))
         return false;
 
-    processor.modSlotList[(size_t) ref.slotIndex] = ref.slot;
-    processor.publishModMatrix();
-    return true;
+    return processor.modMatrix().setSlot (ref.slotIndex, ref.slot);
 }
 
 bool removeModSlotRef (TavrinAudioProcessor& processor, const SlotRef& ref)

@@ -45,18 +45,18 @@ using DestinationNamesOnProcessor = MatrixFixture;
 TEST_F (DestinationNamesOnProcessor, DisplayNamesOfEffectAndOtherParameters)
 {
     int eq = -1;
-    for (int j = 0; j < (int) processor().modDestinations.size() && eq < 0; ++j)
-        if (processor().modDestinations[(size_t) j].name.startsWith ("FX EQ "))
+    for (int j = 0; j < (int) processor().modMatrix().destinations().size() && eq < 0; ++j)
+        if (processor().modMatrix().destinations()[(size_t) j].name.startsWith ("FX EQ "))
             eq = j;
     ASSERT_GE (eq, 0);
     EXPECT_EQ (destinationDisplayName (processor(), eq),
-               "Equalizer " + processor().modDestinations[(size_t) eq].name.substring (6));
+               "Equalizer " + processor().modMatrix().destinations()[(size_t) eq].name.substring (6));
     EXPECT_EQ (destinationDisplayName (processor(), destNamed ("Bus 2 FX Delay 2 Mix")), "Bus 2: Delay 2 Mix");
     EXPECT_EQ (destinationDisplayName (processor(), dest ("fb1x1DlyMix")), "Bus 1: Delay 2 Mix");
     const auto cutoff = dest ("fltCutoff");
-    EXPECT_EQ (destinationDisplayName (processor(), cutoff), processor().modDestinations[(size_t) cutoff].name);
+    EXPECT_EQ (destinationDisplayName (processor(), cutoff), processor().modMatrix().destinations()[(size_t) cutoff].name);
     EXPECT_EQ (destinationDisplayName (processor(), -1), "");
-    EXPECT_EQ (destinationDisplayName (processor(), (int) processor().modDestinations.size()), "");
+    EXPECT_EQ (destinationDisplayName (processor(), (int) processor().modMatrix().destinations().size()), "");
 }
 
 TEST_F (DestinationNamesOnProcessor, EveryEffectParameterParsesToItsOwnName)
@@ -64,9 +64,9 @@ TEST_F (DestinationNamesOnProcessor, EveryEffectParameterParsesToItsOwnName)
     // Every destination of an effect parses to a rack, type and instance whose display name
     // the parameter's own name starts with, so no label keeps a stray rack or effect name.
     int effects = 0;
-    for (int j = 0; j < (int) processor().modDestinations.size(); ++j)
+    for (int j = 0; j < (int) processor().modMatrix().destinations().size(); ++j)
     {
-        const auto& d = processor().modDestinations[(size_t) j];
+        const auto& d = processor().modMatrix().destinations()[(size_t) j];
         const auto group = paramGroupIndex (d.id);
         if (group < 11 || group > 13)
             continue;

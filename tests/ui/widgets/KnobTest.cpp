@@ -76,8 +76,8 @@ TEST_F (KnobTest, DropsAddSlotsAtHalfThenZeroDepth)
     EXPECT_TRUE (k->dragHover);
     drop (*k, 0);
     EXPECT_FALSE (k->dragHover);
-    ASSERT_EQ (processor->modSlotList.size(), 1u);
-    EXPECT_FLOAT_EQ (processor->modSlotList[0].amount, 0.5f);
+    ASSERT_EQ (processor->modMatrix().slots().size(), 1u);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[0].amount, 0.5f);
     EXPECT_EQ (k->label.getText(), "LFO 1 50%");
     EXPECT_GT (k->labelHoldUntil, juce::Time::getMillisecondCounter() + 1500);
     EXPECT_TRUE (k->registered);
@@ -86,8 +86,8 @@ TEST_F (KnobTest, DropsAddSlotsAtHalfThenZeroDepth)
     EXPECT_EQ (k->slider.getY(), 15 + 9);
 
     drop (*k, 16);
-    ASSERT_EQ (processor->modSlotList.size(), 2u);
-    EXPECT_FLOAT_EQ (processor->modSlotList[1].amount, 0.0f);
+    ASSERT_EQ (processor->modMatrix().slots().size(), 2u);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[1].amount, 0.0f);
     EXPECT_EQ (k->mods[0].slot.source, 16) << "the knob shows the later slot";
 
     // The drop message ends with the first frame after its hold.
@@ -101,14 +101,16 @@ TEST_F (KnobTest, DroppingAnEarlierSourceMovesItsSlotToTheEnd)
 {
     auto k = makeKnob();
     addSlot (3, "fltCutoff", -0.4f);
-    processor->modSlotList[0].bipolar = true;
-    processor->modSlotList[0].curve = 0.6f;
+    auto first = processor->modMatrix().slots()[0];
+    first.bipolar = true;
+    first.curve = 0.6f;
+    ASSERT_TRUE (processor->modMatrix().setSlot (0, first));
     addSlot (5, "fltCutoff", 0.2f);
     addSlot (6, "fltReso", 0.2f);
 
     drop (*k, 3);
-    ASSERT_EQ (processor->modSlotList.size(), 3u);
-    const auto& moved = processor->modSlotList.back();
+    ASSERT_EQ (processor->modMatrix().slots().size(), 3u);
+    const auto& moved = processor->modMatrix().slots().back();
     EXPECT_EQ (moved.source, 3);
     EXPECT_FLOAT_EQ (moved.amount, -0.4f);
     EXPECT_TRUE (moved.bipolar);
@@ -121,14 +123,14 @@ TEST_F (KnobTest, RefusedDropsAddNothing)
 {
     Knob macro (*processor, "macro1", "M1", juce::Colours::pink);
     drop (macro, 36);
-    EXPECT_TRUE (processor->modSlotList.empty());
+    EXPECT_TRUE (processor->modMatrix().slots().empty());
     EXPECT_EQ (macro.label.getText(), "M1 50%") << "the caption still shows the proposed amount";
 
     for (int i = 0; i < 32; ++i)
         ASSERT_TRUE (processor->addModSlot (i % 30, i / 30 + 100, 0.1f));
     auto k = makeKnob();
     drop (*k, 40);
-    EXPECT_EQ (processor->modSlotList.size(), 32u);
+    EXPECT_EQ (processor->modMatrix().slots().size(), 32u);
     EXPECT_TRUE (k->mods.empty());
 }
 
@@ -144,17 +146,17 @@ TEST_F (KnobTest, DraggingTheBarSetsTheAmount)
 
     for (const auto& c : cases)
     {
-        processor->modSlotList[0].amount = c.start;
+        processor->modMatrix().setSlotAmount (0, c.start);
         k->refreshModulations();
         dragBar (*k, c.dx, c.shift);
-        EXPECT_FLOAT_EQ (processor->modSlotList[0].amount, c.expected) << c.start << " " << c.dx;
+        EXPECT_FLOAT_EQ (processor->modMatrix().slots()[0].amount, c.expected) << c.start << " " << c.dx;
         EXPECT_EQ (k->draggedBar, -1);
         EXPECT_EQ (k->label.getText(), "CUTOFF");
     }
 
     const auto bar = barCentre (*k);
     k->mouseDoubleClick (mouseEvent (*k, bar, bar, juce::ModifierKeys::leftButtonModifier, 2));
-    EXPECT_FLOAT_EQ (processor->modSlotList[0].amount, 0.5f);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[0].amount, 0.5f);
 
     // Hovering the bar shows the amount.
     k->refreshModulations();
@@ -172,8 +174,8 @@ TEST_F (KnobTest, TwoSlotsOnlyTheLaterIsEdited)
     addSlot (1, "fltCutoff", 0.0f);
     k->refreshModulations();
     dragBar (*k, 75.0f);
-    EXPECT_FLOAT_EQ (processor->modSlotList[0].amount, 0.3f);
-    EXPECT_FLOAT_EQ (processor->modSlotList[1].amount, 0.5f);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[0].amount, 0.3f);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[1].amount, 0.5f);
 }
 
 TEST_F (KnobTest, ABarDragAfterTheListChangedWritesNothing)
@@ -191,8 +193,8 @@ TEST_F (KnobTest, ABarDragAfterTheListChangedWritesNothing)
     k->refreshModulations();
 
     k->mouseDrag (mouseEvent (*k, from.translated (60.0f, 0.0f), from));
-    ASSERT_EQ (processor->modSlotList.size(), 1u);
-    EXPECT_FLOAT_EQ (processor->modSlotList[0].amount, 0.9f);
+    ASSERT_EQ (processor->modMatrix().slots().size(), 1u);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[0].amount, 0.9f);
 }
 
 TEST_F (KnobTest, RightClicksOnCaptionBarAndDialOpenTheMenu)
@@ -215,7 +217,7 @@ TEST_F (KnobTest, RightClicksOnCaptionBarAndDialOpenTheMenu)
     }
 
     MenuCatcher::caught()->handleResult (ModMenu::removeBase);
-    EXPECT_TRUE (processor->modSlotList.empty());
+    EXPECT_TRUE (processor->modMatrix().slots().empty());
 }
 
 TEST_F (KnobTest, CompactFormAndCaptionColours)
@@ -318,8 +320,9 @@ TEST_F (KnobTest, PaintsArcDotAndLearnRing)
     k->setLookAndFeel (&lf);
     processor->apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.5f);
     addSlot (0, "fltCutoff", -0.3f);
-    processor->modSlotList[0].bipolar = true;
-    processor->publishModMatrix();
+    auto slot = processor->modMatrix().slots()[0];
+    slot.bipolar = true;
+    processor->modMatrix().setSlot (0, slot);
     k->refreshModulations();
 
     const auto plain = k->createComponentSnapshot (k->getLocalBounds(), true, 1.0f);
@@ -364,8 +367,8 @@ TEST_F (KnobTest, EndToEndThroughTheStateChunk)
     auto k = makeKnob();
     drop (*k, 0);
     dragBar (*k, 30.0f);
-    ASSERT_EQ (processor->modSlotList.size(), 1u);
-    EXPECT_FLOAT_EQ (processor->modSlotList[0].amount, 0.7f);
+    ASSERT_EQ (processor->modMatrix().slots().size(), 1u);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[0].amount, 0.7f);
 
     juce::MemoryBlock chunk;
     processor->getStateInformation (chunk);

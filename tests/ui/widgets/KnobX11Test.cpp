@@ -57,7 +57,7 @@ TEST_F (KnobX11, RightClickShowsTheMenuAndRemoveModulatorRemovesTheSlot)
     EXPECT_TRUE (remove->getActions().invoke (juce::AccessibilityActionType::press));
     pump (100);
 
-    EXPECT_TRUE (processor->modSlotList.empty());
+    EXPECT_TRUE (processor->modMatrix().slots().empty());
     EXPECT_TRUE (window.knob.mods.empty()) << "the broadcast reached the knob";
     juce::PopupMenu::dismissAllActiveMenus();
     pump (50);

@@ -33,13 +33,13 @@ TEST_F (ModDropSliderTest, DropsAddAtHalfDepthAndShowTheNewest)
     slider.itemDropped (drag (2));
     slider.refreshModulations();
 
-    ASSERT_EQ (processor->modSlotList.size(), 2u);
-    EXPECT_FLOAT_EQ (processor->modSlotList[1].amount, 0.5f);
+    ASSERT_EQ (processor->modMatrix().slots().size(), 2u);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[1].amount, 0.5f);
     ASSERT_EQ (slider.mods.size(), 1u);
     EXPECT_EQ (slider.mods[0].slot.source, 2);
 
     slider.itemDropped (drag (2));
-    EXPECT_EQ (processor->modSlotList.size(), 2u) << "the pair exists already";
+    EXPECT_EQ (processor->modMatrix().slots().size(), 2u) << "the pair exists already";
 
     ModDropSlider free (*processor);
     EXPECT_FALSE (free.isInterestedInDragSource (drag (2)));
@@ -59,7 +59,7 @@ TEST_F (ModDropSliderTest, TheTopStripDragsTheAmountAndLeavesTheValue)
     slider.mouseDown (mouseEvent (slider, strip, strip));
     slider.mouseDrag (mouseEvent (slider, strip.translated (45.0f, 0.0f), strip));
     slider.mouseUp (mouseEvent (slider, strip.translated (45.0f, 0.0f), strip));
-    EXPECT_FLOAT_EQ (processor->modSlotList[0].amount, 0.5f);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[0].amount, 0.5f);
     EXPECT_DOUBLE_EQ (slider.getValue(), 0.4);
 
     // Below the strip the press moves the slider.
@@ -67,7 +67,7 @@ TEST_F (ModDropSliderTest, TheTopStripDragsTheAmountAndLeavesTheValue)
     slider.mouseDown (mouseEvent (slider, low, low));
     slider.mouseUp (mouseEvent (slider, low, low));
     EXPECT_NE (slider.getValue(), 0.4);
-    EXPECT_FLOAT_EQ (processor->modSlotList[0].amount, 0.5f);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[0].amount, 0.5f);
 }
 
 TEST_F (ModDropSliderTest, ContextMenuWithAndWithoutParameterItems)

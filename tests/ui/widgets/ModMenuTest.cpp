@@ -27,9 +27,9 @@ TEST_F (ModMenuTest, OneSlotTicksItsSourceAndOffersBypassAndRemove)
 
     juce::StringArray expected ({ "Mod Source", "Bypass Modulator", "Remove Modulator", "Remove All Modulators", "-",
                                   "Reset Control", "MIDI Learn" });
-    expected.insert (0, processor->modDestinations[(size_t) dest ("fltCutoff")].name);
+    expected.insert (0, processor->modMatrix().destinations()[(size_t) dest ("fltCutoff")].name);
     EXPECT_EQ (menuTexts (built.menu), expected);
-    EXPECT_FALSE (findItem (built.menu, processor->modDestinations[(size_t) dest ("fltCutoff")].name)->isEnabled);
+    EXPECT_FALSE (findItem (built.menu, processor->modMatrix().destinations()[(size_t) dest ("fltCutoff")].name)->isEnabled);
 
     const auto lfos = subMenu (subMenu (built.menu, "Mod Source"), "LFOs");
     EXPECT_TRUE (findItem (lfos, "LFO 1")->isTicked);
@@ -42,17 +42,17 @@ TEST_F (ModMenuTest, OneSlotTicksItsSourceAndOffersBypassAndRemove)
     EXPECT_TRUE (findItem (built.menu, "Remove All Modulators")->isEnabled);
 
     built.handleResult (ModMenu::bypassBase);
-    ASSERT_EQ (processor->modSlotList.size(), 1u);
-    EXPECT_TRUE (processor->modSlotList[0].bypass);
-    EXPECT_FLOAT_EQ (processor->modSlotList[0].amount, 0.3f);
+    ASSERT_EQ (processor->modMatrix().slots().size(), 1u);
+    EXPECT_TRUE (processor->modMatrix().slots()[0].bypass);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[0].amount, 0.3f);
 
     // Choosing the ticked source disconnects it; choosing another connects it at half depth.
     built.handleResult (ModMenu::sourceBase + 0);
-    EXPECT_TRUE (processor->modSlotList.empty());
+    EXPECT_TRUE (processor->modMatrix().slots().empty());
     built.handleResult (ModMenu::sourceBase + 34);
-    ASSERT_EQ (processor->modSlotList.size(), 1u);
-    EXPECT_EQ (processor->modSlotList[0].source, 34);
-    EXPECT_FLOAT_EQ (processor->modSlotList[0].amount, 0.5f);
+    ASSERT_EQ (processor->modMatrix().slots().size(), 1u);
+    EXPECT_EQ (processor->modMatrix().slots()[0].source, 34);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[0].amount, 0.5f);
 }
 
 TEST_F (ModMenuTest, TwoSlotsGetSubMenusNamedWithTheirAmounts)
@@ -67,14 +67,14 @@ TEST_F (ModMenuTest, TwoSlotsGetSubMenusNamedWithTheirAmounts)
     EXPECT_EQ (menuTexts (subMenu (built.menu, "Remove Modulator")), expected);
 
     built.handleResult (ModMenu::removeBase + 1);
-    ASSERT_EQ (processor->modSlotList.size(), 2u);
-    EXPECT_EQ (processor->modSlotList[0].source, 0);
-    EXPECT_EQ (processor->modSlotList[1].source, 2);
+    ASSERT_EQ (processor->modMatrix().slots().size(), 2u);
+    EXPECT_EQ (processor->modMatrix().slots()[0].source, 0);
+    EXPECT_EQ (processor->modMatrix().slots()[1].source, 2);
 
     addSlot (16, "fltCutoff", -0.5f);
     build (dest ("fltCutoff")).handleResult (ModMenu::removeAllId);
-    ASSERT_EQ (processor->modSlotList.size(), 1u);
-    EXPECT_EQ (processor->modSlotList[0].source, 2);
+    ASSERT_EQ (processor->modMatrix().slots().size(), 1u);
+    EXPECT_EQ (processor->modMatrix().slots()[0].source, 2);
 }
 
 TEST_F (ModMenuTest, WithoutModulationTheSlotItemsAreDisabled)
@@ -99,7 +99,7 @@ TEST_F (ModMenuTest, WithoutDestinationOnlyTitleExtrasAndParameterItems)
 
     built.handleResult (5);
     EXPECT_EQ (extraResult, 5);
-    EXPECT_TRUE (processor->modSlotList.empty());
+    EXPECT_TRUE (processor->modMatrix().slots().empty());
 
     const auto bare = build (-1, {});
     EXPECT_EQ (bare.menu.getNumItems(), 0);
@@ -152,9 +152,9 @@ TEST_F (ModMenuTest, StaleSlotsAreLeftAlone)
     open.handleResult (ModMenu::removeBase);
     open.handleResult (ModMenu::bypassBase);
     open.handleResult (ModMenu::removeAllId);
-    ASSERT_EQ (processor->modSlotList.size(), 1u);
-    EXPECT_EQ (processor->modSlotList[0].source, 5);
-    EXPECT_FALSE (processor->modSlotList[0].bypass);
+    ASSERT_EQ (processor->modMatrix().slots().size(), 1u);
+    EXPECT_EQ (processor->modMatrix().slots()[0].source, 5);
+    EXPECT_FALSE (processor->modMatrix().slots()[0].bypass);
 }
 
 TEST_F (ModMenuTest, ResultsAfterTheTargetWentAwayAreIgnored)
@@ -163,5 +163,5 @@ TEST_F (ModMenuTest, ResultsAfterTheTargetWentAwayAreIgnored)
     const auto built = ModMenu::build (*processor, gone.get(), dest ("fltCutoff"), {}, "fltCutoff", nullptr, nullptr);
     gone.reset();
     built.handleResult (ModMenu::sourceBase + 3);
-    EXPECT_TRUE (processor->modSlotList.empty());
+    EXPECT_TRUE (processor->modMatrix().slots().empty());
 }

@@ -32,7 +32,7 @@ TEST_F (SlotRefWrite, CollectsAndWritesOnlyCurrentSlots)
 
     refs[1].slot.amount = -0.4f;
     EXPECT_TRUE (writeModSlot (*processor, refs[1]));
-    EXPECT_FLOAT_EQ (processor->modSlotList[2].amount, -0.4f);
+    EXPECT_FLOAT_EQ (processor->modMatrix().slots()[2].amount, -0.4f);
     EXPECT_DOUBLE_EQ ((double) processor->apvts.state.getChildWithName ("MODS").getChild (2).getProperty ("amount"), -0.4f);
 
     auto stale = refs[1];
@@ -43,6 +43,6 @@ TEST_F (SlotRefWrite, CollectsAndWritesOnlyCurrentSlots)
     processor->removeModSlot (0);
     EXPECT_FALSE (writeModSlot (*processor, refs[0]));
     EXPECT_FALSE (removeModSlotRef (*processor, refs[0]));
-    EXPECT_EQ (processor->modSlotList.size(), 2u);
-    EXPECT_EQ (processor->modSlotList[0].source, 1);
+    EXPECT_EQ (processor->modMatrix().slots().size(), 2u);
+    EXPECT_EQ (processor->modMatrix().slots()[0].source, 1);
 }

@@ -67,8 +67,9 @@ TEST_F (WidgetSnapshots, EveryThemePaintsTheModulationStates)
     processor->apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.45f);
     addSlot (0, "fltCutoff", 0.35f);
     addSlot (15, "fltReso", -0.4f);
-    processor->modSlotList.back().bipolar = true;
-    processor->publishModMatrix();
+    auto reso = processor->modMatrix().slots().back();
+    reso.bipolar = true;
+    processor->modMatrix().setSlot (1, reso);
     processor->engineMonitor.modulationActive.store (true);
     processor->engineMonitor.destinationValues[(size_t) dest ("fltCutoff")].store (0.2f);
     processor->engineMonitor.lfoInUse[0].store (true);

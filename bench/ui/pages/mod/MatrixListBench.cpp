@@ -13,8 +13,8 @@ namespace
     void fillSlots (TavrinAudioProcessor& processor)
     {
         // Spread over the list so the rows point into every family, effects included.
-        const auto count = (int) processor.modDestinations.size();
-        for (int i = 0; (int) processor.modSlotList.size() < Mod::maxSlots && i < 4 * Mod::maxSlots; ++i)
+        const auto count = (int) processor.modMatrix().destinations().size();
+        for (int i = 0; (int) processor.modMatrix().slots().size() < Mod::maxSlots && i < 4 * Mod::maxSlots; ++i)
             (void) processor.addModSlot (i % 30, (i * 61) % count, 0.3f);
         (void) processor.addFxUnit (1, 7, -1, 0);
         (void) processor.addFxUnit (1, 7, -1, 0);
@@ -33,7 +33,7 @@ namespace
             list.rebuildRows();
 
         state.counters["rows"] = (double) list.rows.size();
-        state.counters["destinations"] = (double) processor.modDestinations.size();
+        state.counters["destinations"] = (double) processor.modMatrix().destinations().size();
     }
 
     void BM_DestinationMenuBuild (benchmark::State& state)

@@ -111,10 +111,7 @@ bool ArpModHook::hookMouseDrag (const juce::MouseEvent& e)
     // Only the amount goes back, and only while the slot at that index is still the same
     // connection: a preset load, an undo or the matrix page may have replaced it meanwhile.
     if (isSlotCurrent (*processor, entry))
-    {
-        processor->modSlotList[(size_t) entry.slotIndex].amount = amount;
-        processor->publishModMatrix();
-    }
+        processor->modMatrix().setSlotAmount (entry.slotIndex, amount);
     entry.slot.amount = amount;
     host.repaint();
     return true;
@@ -194,6 +191,7 @@ void ArpModHook::itemDropped (const SourceDetails& details)
 {
     dragOver = false;
     if (processor != nullptr && destination >= 0)
-        (void) processor->addModSlot (modSourceFromDrag (details.description), destination, 0.5f);
+        (void) processor->modMatrix().dropSource (modSourceFromDrag (details.description), destination,
+                                                  ModMatrixState::DropTarget::slider);
     host.repaint();
 }

@@ -140,7 +140,7 @@ float FilterResponse::liveValue (juce::StringRef suffix) const
             // A non-finite offset would carry into the curve key; the plain value is shown.
             if (offset != 0.0f && std::isfinite (offset))
             {
-                const auto& range = processor.modDestinations[(size_t) d].range;
+                const auto& range = processor.modMatrix().destinations()[(size_t) d].range;
                 v = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (v) + offset));
             }
         }

@@ -51,7 +51,7 @@ namespace
         static std::vector<Prepared> entries;
         static juce::String firstId, lastId;
 
-        const auto& destinations = processor.modDestinations;
+        const auto& destinations = processor.modMatrix().destinations();
         if (entries.size() == destinations.size()
             && (destinations.empty() || (destinations.front().id == firstId && destinations.back().id == lastId)))
             return entries;
@@ -124,7 +124,7 @@ void buildDestinationMenu (juce::ComboBox& box, TavrinAudioProcessor& processor,
     std::array<juce::PopupMenu, 16> envMenus, lfoMenus;
     std::map<InstanceKey, juce::PopupMenu> instanceMenus;
 
-    const auto& destinations = processor.modDestinations;
+    const auto& destinations = processor.modMatrix().destinations();
     const auto envCount = processor.getEnvelopeCount();
     const auto lfoCount = processor.getLfoCount();
 

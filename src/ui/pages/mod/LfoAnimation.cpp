@@ -216,7 +216,7 @@ namespace LfoAnimation
     void tick (LfoEditor& e)
     {
         const auto dragging = e.draggedPoint >= 0 || e.draggedCurve >= 0 || e.draggedPathPoint >= 0;
-        if (! dragging && e.processor.lfoShapeVersion.load() != e.shapeVersionSeen)
+        if (! dragging && e.processor.lfoShapes().version() != e.shapeVersionSeen)
             e.reload();
 
         const auto mode = e.readLfoType();

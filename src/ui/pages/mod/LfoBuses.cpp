@@ -45,7 +45,7 @@ namespace LfoBuses
         const auto d = destination (p, lfoIndex, bus);
         if (d < 0)
             return -1;
-        for (const auto& slot : p.modSlotList)
+        for (const auto& slot : p.modMatrix().slots())
             if (slot.dest == d)
                 return slot.source;
         return -1;
@@ -57,7 +57,7 @@ namespace LfoBuses
         const auto d = destination (p, lfoIndex, bus);
         if (d < 0)
             return r;
-        for (const auto& slot : p.modSlotList)
+        for (const auto& slot : p.modMatrix().slots())
         {
             if (slot.dest != d)
                 continue;
@@ -92,7 +92,7 @@ namespace LfoBuses
             return 2.0f * offsetOf (p, d);
 
         auto sum = 0.0f;
-        for (const auto& slot : p.modSlotList)
+        for (const auto& slot : p.modMatrix().slots())
         {
             if (slot.dest != d)
                 continue;

@@ -54,7 +54,7 @@ LfoEditor::~LfoEditor()
 void LfoEditor::reload()
 {
     ++reloadCount;
-    shapeVersionSeen = processor.lfoShapeVersion.load();
+    shapeVersionSeen = processor.lfoShapes().version();
     points = LfoShapeCopy::shape (processor, lfoIndex);
     path = LfoShapeCopy::path (processor, lfoIndex);
 
@@ -108,7 +108,7 @@ void LfoEditor::commitShape()
 void LfoEditor::commitPath()
 {
     processor.setLfoPath (lfoIndex, path);
-    shapeVersionSeen = processor.lfoShapeVersion.load();
+    shapeVersionSeen = processor.lfoShapes().version();
     pathTableX.assign ((size_t) pathTableSize, 0.5f);
     pathTableY.assign ((size_t) pathTableSize, 0.5f);
     path.render (pathTableX.data(), pathTableY.data(), pathTableSize);
@@ -622,12 +622,13 @@ bool LfoEditor::linkPointToBus (int index, int target, int bus, int source)
         const auto current = busSource (bus);
         if (current < 0)
         {
-            if (! processor.addModSlot (source, d, 0.25f))
+            auto& matrix = processor.modMatrix();
+            if (! matrix.addSlot (source, d, 0.25f))
                 return false;
-            for (auto& slot : processor.modSlotList)
-                if (slot.source == source && slot.dest == d)
-                    slot.bipolar = LfoBuses::isBipolarSource (source);
-            processor.publishModMatrix();
+            const auto added = matrix.findSlot (source, d);
+            auto slot = matrix.slots()[(size_t) added];
+            slot.bipolar = LfoBuses::isBipolarSource (source);
+            matrix.setSlot (added, slot);
         }
         else if (current != source)
         {

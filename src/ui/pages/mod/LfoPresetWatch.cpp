@@ -5,20 +5,15 @@
 
 bool LfoPresetWatch::stillMatches (TavrinAudioProcessor& processor, int lfo, int preset)
 {
-    lfo = juce::jlimit (0, (int) processor.lfoShapes.size() - 1, lfo);
-    if (lfo == checkedLfo && preset == checkedPreset && processor.lfoShapeVersion.load() == checkedVersion)
+    const auto& shapes = processor.lfoShapes();
+    lfo = juce::jlimit (0, LfoShapeState::numLfos - 1, lfo);
+    if (lfo == checkedLfo && preset == checkedPreset && shapes.version() == checkedVersion)
         return matches;
 
     std::vector<Mod::ShapePoint> stored;
     int version = 0;
-    {
-        const juce::ScopedTryLock lock (processor.stateLock);
-        if (! lock.isLocked())
-            return true;    // no news: the box stays as it is, and the next frame asks again
-        // Read under the lock with the shape, so the two belong together.
-        version = processor.lfoShapeVersion.load();
-        stored = processor.lfoShapes[(size_t) lfo];
-    }
+    if (! shapes.tryCopyShape (lfo, stored, version))
+        return true;    // no news: the box stays as it is, and the next frame asks again
 
     matches = Mod::shapeToString (Mod::shapePreset (preset)) == Mod::shapeToString (stored);
     checkedVersion = version;

@@ -4,23 +4,13 @@
 
 namespace LfoShapeCopy
 {
-    namespace
-    {
-        size_t index (const TavrinAudioProcessor& processor, int lfo)
-        {
-            return (size_t) juce::jlimit (0, (int) processor.lfoShapes.size() - 1, lfo);
-        }
-    }
-
     std::vector<Mod::ShapePoint> shape (TavrinAudioProcessor& processor, int lfo)
     {
-        const juce::ScopedLock lock (processor.stateLock);
-        return processor.lfoShapes[index (processor, lfo)];
+        return processor.lfoShapes().shape (lfo);
     }
 
     LfoPath path (TavrinAudioProcessor& processor, int lfo)
     {
-        const juce::ScopedLock lock (processor.stateLock);
-        return processor.lfoPaths[index (processor, lfo)];
+        return processor.lfoShapes().path (lfo);
     }
 }

@@ -131,29 +131,9 @@ void MatrixList::addSlot()
 
     for (const auto* id : candidates)
     {
-        int dest = -1;
-        for (int j = 0; j < (int) processor.modDestinations.size(); ++j)
-            if (processor.modDestinations[(size_t) j].id == id)
-            {
-                dest = j;
-                break;
-            }
-
-        if (dest < 0 || (int) processor.modSlotList.size() >= Mod::maxSlots)
-            continue;
-
-        bool taken = false;
-        for (const auto& s : processor.modSlotList)
-            taken = taken || (s.source == 0 && s.dest == dest);
-        if (taken)
-            continue;
-
-        Mod::Slot slot;
-        slot.source = 0;
-        slot.dest = dest;
-        slot.amount = 0.3f;
-        processor.modSlotList.push_back (slot);
-        processor.publishModMatrix();
-        return;
+        // LFO 1 at 0.3 on the first candidate it does not drive yet; the matrix refuses a
+        // missing destination, a full list and a pair it already holds.
+        if (processor.addModSlot (0, processor.findModDestination (id), 0.3f))
+            return;
     }
 }

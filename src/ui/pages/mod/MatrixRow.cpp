@@ -194,11 +194,7 @@ MatrixRow::~MatrixRow()
 
 bool MatrixRow::processorSlotMatches() const
 {
-    const auto& list = processor->modSlotList;
-    if (! juce::isPositiveAndBelow (index, (int) list.size()))
-        return false;
-    const auto& current = list[(size_t) index];
-    return current.source == seenSource && current.dest == seenDest;
+    return processor->modMatrix().slotMatches (index, seenSource, seenDest);
 }
 
 void MatrixRow::applySourceColour()
@@ -216,10 +212,9 @@ void MatrixRow::commit()
 
     if (processorSlotMatches())
     {
-        processor->modSlotList[(size_t) index] = slot;
         seenSource = slot.source;
         seenDest = slot.dest;
-        processor->publishModMatrix();
+        processor->modMatrix().setSlot (index, slot);
     }
 
     repaint();

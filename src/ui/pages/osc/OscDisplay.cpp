@@ -199,9 +199,10 @@ float OscDisplay::modulatedValue (const ParamSlot* slot) const
         return v;
 
     const auto d = processor.engineMonitor.destinationValues[(size_t) slot->destination].load (std::memory_order_relaxed);
-    if (d == 0.0f || slot->destination >= (int) processor.modDestinations.size())
+    const auto& destinations = processor.modMatrix().destinations();
+    if (d == 0.0f || slot->destination >= (int) destinations.size())
         return v;
-    return processor.modDestinations[(size_t) slot->destination].apply (v, d);
+    return destinations[(size_t) slot->destination].apply (v, d);
 }
 
 float OscDisplay::paramValue (const juce::String& suffix) const

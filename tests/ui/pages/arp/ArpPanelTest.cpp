@@ -214,10 +214,10 @@ TEST_F (ArpPanelRig, ModulationDropsAndMarks)
     EXPECT_TRUE (panel.rateKnob->dragOver);
     panel.rateKnob->itemDropped (modDrag ("modsrc:12"));
     EXPECT_FALSE (panel.rateKnob->dragOver);
-    ASSERT_EQ (processor.modSlotList.size(), 1u);
-    EXPECT_EQ (processor.modSlotList[0].source, 12);
-    EXPECT_EQ (processor.modSlotList[0].dest, rateDest);
-    EXPECT_FLOAT_EQ (processor.modSlotList[0].amount, 0.5f);
+    ASSERT_EQ (processor.modMatrix().slots().size(), 1u);
+    EXPECT_EQ (processor.modMatrix().slots()[0].source, 12);
+    EXPECT_EQ (processor.modMatrix().slots()[0].dest, rateDest);
+    EXPECT_FLOAT_EQ (processor.modMatrix().slots()[0].amount, 0.5f);
 
     ASSERT_TRUE (processor.addModSlot (3, rateDest, -0.2f));
     panel.rateKnob->refreshModulations();
@@ -245,41 +245,44 @@ TEST_F (ArpPanelRig, DraggingMarksWritesOnlyThatAmount)
     ASSERT_TRUE (knob.hitsMark (onRing));
     EXPECT_FALSE (knob.hitsMark ({ 20.0f, 20.0f }));
     dragOn (knob, onRing, 0.0f, -160.0f);
-    EXPECT_FLOAT_EQ (processor.modSlotList[1].amount, 1.0f);
-    EXPECT_FLOAT_EQ (processor.modSlotList[0].amount, 0.1f);
+    EXPECT_FLOAT_EQ (processor.modMatrix().slots()[1].amount, 1.0f);
+    EXPECT_FLOAT_EQ (processor.modMatrix().slots()[0].amount, 0.1f);
     EXPECT_EQ (knob.getValue(), gate);
     EXPECT_EQ (knob.grabbed, -1);
 
     // Bar: 15 px right on a 60 px field adds 0.5.
-    processor.modSlotList[1].amount = 0.25f;
+    ASSERT_TRUE (processor.modMatrix().setSlotAmount (1, 0.25f));
     field.refreshModulations();
     dragOn (field, { 30.0f, 16.0f }, 15.0f, 0.0f);
-    EXPECT_FLOAT_EQ (processor.modSlotList[1].amount, 0.75f);
+    EXPECT_FLOAT_EQ (processor.modMatrix().slots()[1].amount, 0.75f);
 
     // A slot replaced while its mark is held is left alone (only the amount of the same
     // connection is ever written).
     field.refreshModulations();
     const juce::Point<float> bar (30.0f, 16.0f);
     field.mouseDown (mouseEvent (field, bar, bar));
-    processor.modSlotList[1] = Mod::Slot {};
-    processor.modSlotList[1].source = 9;
-    processor.modSlotList[1].dest = gateDest;
-    processor.modSlotList[1].amount = -0.3f;
-    processor.modSlotList[1].curve = 0.5f;
+    Mod::Slot replaced;
+    replaced.source = 9;
+    replaced.dest = gateDest;
+    replaced.amount = -0.3f;
+    replaced.curve = 0.5f;
+    ASSERT_TRUE (processor.modMatrix().setSlot (1, replaced));
     field.mouseDrag (mouseEvent (field, bar.translated (15.0f, 0.0f), bar));
     field.mouseUp (mouseEvent (field, bar.translated (15.0f, 0.0f), bar));
-    EXPECT_EQ (processor.modSlotList[1].source, 9);
-    EXPECT_FLOAT_EQ (processor.modSlotList[1].amount, -0.3f);
-    EXPECT_FLOAT_EQ (processor.modSlotList[1].curve, 0.5f);
+    EXPECT_EQ (processor.modMatrix().slots()[1].source, 9);
+    EXPECT_FLOAT_EQ (processor.modMatrix().slots()[1].amount, -0.3f);
+    EXPECT_FLOAT_EQ (processor.modMatrix().slots()[1].curve, 0.5f);
 
     // A live slot gets its amount only: a field changed elsewhere meanwhile survives.
     field.refreshModulations();
     field.mouseDown (mouseEvent (field, bar, bar));
-    processor.modSlotList[1].curve = -0.25f;
+    auto edited = processor.modMatrix().slots()[1];
+    edited.curve = -0.25f;
+    ASSERT_TRUE (processor.modMatrix().setSlot (1, edited));
     field.mouseDrag (mouseEvent (field, bar.translated (-15.0f, 0.0f), bar));
     field.mouseUp (mouseEvent (field, bar.translated (-15.0f, 0.0f), bar));
-    EXPECT_FLOAT_EQ (processor.modSlotList[1].amount, -0.8f);
-    EXPECT_FLOAT_EQ (processor.modSlotList[1].curve, -0.25f);
+    EXPECT_FLOAT_EQ (processor.modMatrix().slots()[1].amount, -0.8f);
+    EXPECT_FLOAT_EQ (processor.modMatrix().slots()[1].curve, -0.25f);
 }
 
 TEST_F (ArpPanelRig, MenuBoxBarAndRightClicks)

@@ -620,7 +620,7 @@ TEST (TavrinPanelEndToEnd, ClonesARenderedFactoryBell)
     // The same slots, in any order; an amount is rewritten only when it moves by 1e-4 or more.
     auto slots = [] (const TavrinAudioProcessor& p) {
         std::vector<std::tuple<int, int, bool, float>> list;
-        for (const auto& s : p.modSlotList)
+        for (const auto& s : p.modMatrix().slots())
             list.emplace_back (s.source, s.dest, s.bipolar, s.amount);
         std::sort (list.begin(), list.end());
         return list;

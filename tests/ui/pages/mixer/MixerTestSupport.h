@@ -34,7 +34,7 @@ struct MixerFixture : ::testing::Test
         for (const auto& id : touched)
             if (auto* p = processor().apvts.getParameter (id))
                 p->setValueNotifyingHost (p->getDefaultValue());
-        processor().modSlotList.clear();
+        processor().replaceModSlotsQuietly ({});
         processor().publishModMatrix();
         settle();
     }

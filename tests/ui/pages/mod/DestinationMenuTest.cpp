@@ -105,7 +105,7 @@ TEST_F (DestinationMenuTest, EveryItemIdNamesItsDestination)
         if (item.subMenu != nullptr || item.isSeparator || item.itemID <= 0)
             continue;
         ++items;
-        ASSERT_LE (item.itemID, (int) processor().modDestinations.size());
+        ASSERT_LE (item.itemID, (int) processor().modMatrix().destinations().size());
     }
     EXPECT_GT (items, 300);
 }

@@ -70,10 +70,10 @@ TEST (LfoEditPanel, ArrowsStepThroughThePresetsFromCustom)
         EXPECT_EQ (f.panel.presetIndex, c.preset) << "mode " << c.mode;
         EXPECT_EQ (f.panel.presetBox.getSelectedId(), c.preset + 1);
         if (c.mode == 1)
-            EXPECT_EQ (f.processor.lfoPaths[0].toString(), LfoPath::preset (c.preset).toString());
+            EXPECT_EQ (f.processor.lfoShapes().path (0).toString(), LfoPath::preset (c.preset).toString());
         else
-            EXPECT_EQ (Mod::shapeToString (f.processor.lfoShapes[0]), Mod::shapeToString (Mod::shapePreset (c.preset)));
-        EXPECT_EQ (Mod::shapeToString (f.panel.editor.points), Mod::shapeToString (f.processor.lfoShapes[0])) << "the editor reloaded";
+            EXPECT_EQ (Mod::shapeToString (f.processor.lfoShapes().shape (0)), Mod::shapeToString (Mod::shapePreset (c.preset)));
+        EXPECT_EQ (Mod::shapeToString (f.panel.editor.points), Mod::shapeToString (f.processor.lfoShapes().shape (0))) << "the editor reloaded";
     }
 }
 
@@ -86,7 +86,7 @@ TEST (LfoEditPanel, AnEditedShapeTurnsTheBoxToCustomExceptForRandomPresets)
         f.panel.timerCallback();
         ASSERT_EQ (f.panel.presetIndex, preset) << "an unedited preset keeps its name";
 
-        auto edited = f.processor.lfoShapes[0];
+        auto edited = f.processor.lfoShapes().shape (0);
         edited.front().y = edited.front().y > 0.5f ? 0.1f : 0.9f;
         f.processor.setLfoShape (0, edited);
         f.panel.timerCallback();

@@ -50,5 +50,5 @@ TEST (LfoEditorRender, PaintedStepsMoveTheHeldNotesPitchAndSurviveARestore)
     LfoEditor reopened (restored);
     reopened.reload();
     EXPECT_EQ (Mod::shapeToString (reopened.points), Mod::shapeToString (editor.points));
-    EXPECT_EQ (Mod::shapeToString (reopened.points), Mod::shapeToString (p.lfoShapes[0]));
+    EXPECT_EQ (Mod::shapeToString (reopened.points), Mod::shapeToString (p.lfoShapes().shape (0)));
 }

@@ -94,10 +94,10 @@ TEST (LfoEditor, MouseEditingGivesTheExpectedStoredShape)
         SCOPED_TRACE (c.name);
         LfoEditorRig f;
         f.load (c.start);
-        const auto before = f.processor.lfoShapeVersion.load();
+        const auto before = f.processor.lfoShapes().version();
         c.gesture (f);
         EXPECT_EQ (f.stored(), Mod::shapeToString (c.expected));
-        EXPECT_GT (f.processor.lfoShapeVersion.load(), before) << "every edit commits";
+        EXPECT_GT (f.processor.lfoShapes().version(), before) << "every edit commits";
     }
 }
 
@@ -112,7 +112,7 @@ TEST (LfoEditor, PaintStrokesFillSkippedColumnsAndNeverSnap)
     f.drag (column (6, 0.6f), leftWith (Mods::altModifier));
     f.release (column (6, 0.6f));
 
-    const auto& stored = f.processor.lfoShapes[0];
+    const auto& stored = f.processor.lfoShapes().shape (0);
     for (int k = 2; k <= 6; ++k)
         EXPECT_NEAR (Mod::evaluateShape (stored, (float) k / 8.0f + 1.0f / 16.0f), 0.1f * (float) k, 1.0e-4f) << "column " << k;
     EXPECT_NEAR (Mod::evaluateShape (stored, 0.1f), 0.0f, 1.0e-6f);
@@ -163,7 +163,7 @@ TEST (LfoEditor, CommitsLeaveTheVersionSoTheNextFrameWithoutADragReloads)
 
     f.press (LfoEditorRig::at (0.5f, 1));
     f.drag (LfoEditorRig::at (0.6f, 0.9f));
-    EXPECT_NE (f.editor.shapeVersionSeen, f.processor.lfoShapeVersion.load());
+    EXPECT_NE (f.editor.shapeVersionSeen, f.processor.lfoShapes().version());
     f.editor.timerCallback();
     f.editor.timerCallback();
     EXPECT_EQ (f.editor.reloadCount, reloads) << "a point drag holds the reload off";
@@ -171,7 +171,7 @@ TEST (LfoEditor, CommitsLeaveTheVersionSoTheNextFrameWithoutADragReloads)
     f.release (LfoEditorRig::at (0.6f, 0.9f));
     f.editor.timerCallback();
     EXPECT_EQ (f.editor.reloadCount, reloads + 1);
-    EXPECT_EQ (f.editor.shapeVersionSeen, f.processor.lfoShapeVersion.load());
+    EXPECT_EQ (f.editor.shapeVersionSeen, f.processor.lfoShapes().version());
 
     // A paint stroke does not hold it off.
     f.editor.setTool (1);
@@ -215,7 +215,7 @@ TEST (LfoEditor, APlotWithoutWidthOrHeightIgnoresTheMouse)
         LfoEditorRig f;
         f.load (lfoShape ({ { 0, 0.5f }, { 1, 0.5f } }));
         f.editor.setSize (size.x, size.y);
-        const auto version = f.processor.lfoShapeVersion.load();
+        const auto version = f.processor.lfoShapes().version();
         for (const auto t : { 0, 1 })
         {
             f.editor.setTool (t);
@@ -225,8 +225,8 @@ TEST (LfoEditor, APlotWithoutWidthOrHeightIgnoresTheMouse)
             f.press ({ 5.0f, 5.0f }, leftWith (Mods::shiftModifier));
             f.doubleClick ({ 6.0f, 6.0f });
         }
-        EXPECT_EQ (f.processor.lfoShapeVersion.load(), version) << size.x << " x " << size.y;
-        for (const auto& p : f.processor.lfoShapes[0])
+        EXPECT_EQ (f.processor.lfoShapes().version(), version) << size.x << " x " << size.y;
+        for (const auto& p : f.processor.lfoShapes().shape (0))
             EXPECT_TRUE (std::isfinite (p.x) && std::isfinite (p.y));
     }
 }
@@ -247,7 +247,7 @@ TEST (LfoEditor, ReloadCopiesTheLfoAndFollowsTheGapModeRules)
         f.editor.gapMode = c.modeBefore;
         f.editor.setLfo (2);
         EXPECT_EQ (f.editor.gapMode, c.modeAfter) << c.gaps << " gaps from mode " << c.modeBefore;
-        EXPECT_EQ (Mod::shapeToString (f.editor.points), Mod::shapeToString (f.processor.lfoShapes[2]));
+        EXPECT_EQ (Mod::shapeToString (f.editor.points), Mod::shapeToString (f.processor.lfoShapes().shape (2)));
         EXPECT_EQ (f.editor.pathTableX.size(), 512u);
     }
 }

@@ -46,8 +46,8 @@ namespace
             release (p);
         }
 
-        std::vector<int> storedGaps() const { return processor.lfoPaths[0].excluded; }
-        size_t storedPoints() const { return processor.lfoPaths[0].points.size(); }
+        std::vector<int> storedGaps() const { return processor.lfoShapes().path (0).excluded; }
+        size_t storedPoints() const { return processor.lfoShapes().path (0).points.size(); }
     };
 
     int subPaths (const juce::Path& p)
@@ -77,7 +77,7 @@ TEST (LfoPathView, SetGapModeFitsTheGapListAndCommits)
         f.editor.setGapMode (c.mode);
         EXPECT_EQ (f.editor.gapMode, c.modeAfter) << "mode " << c.mode;
         EXPECT_EQ (f.storedGaps(), c.gapsAfter) << "mode " << c.mode;
-        EXPECT_EQ (f.editor.shapeVersionSeen, f.processor.lfoShapeVersion.load()) << "a commit takes the version";
+        EXPECT_EQ (f.editor.shapeVersionSeen, f.processor.lfoShapes().version()) << "a commit takes the version";
         EXPECT_EQ (calls, 1);
     }
 }
@@ -147,11 +147,11 @@ TEST (LfoPathView, DraggingAPointMovesItFreelyAndShiftSnaps)
     f.press (f.editor.toScreen (p.x, p.y));
     EXPECT_EQ (f.editor.draggedPathPoint, 2);
     f.drag (LfoEditorRig::at (0.97f, 0.06f));
-    EXPECT_NEAR (f.processor.lfoPaths[0].points[2].x, 0.97f, 1.0e-3f);
-    EXPECT_NEAR (f.processor.lfoPaths[0].points[2].y, 0.06f, 1.0e-3f);
+    EXPECT_NEAR (f.processor.lfoShapes().path (0).points[2].x, 0.97f, 1.0e-3f);
+    EXPECT_NEAR (f.processor.lfoShapes().path (0).points[2].y, 0.06f, 1.0e-3f);
     f.drag (LfoEditorRig::at (0.97f, 0.06f), leftWith (juce::ModifierKeys::shiftModifier));
-    EXPECT_FLOAT_EQ (f.processor.lfoPaths[0].points[2].x, 1.0f) << "eight columns: 0.97 snaps to 1";
-    EXPECT_FLOAT_EQ (f.processor.lfoPaths[0].points[2].y, 0.0f);
+    EXPECT_FLOAT_EQ (f.processor.lfoShapes().path (0).points[2].x, 1.0f) << "eight columns: 0.97 snaps to 1";
+    EXPECT_FLOAT_EQ (f.processor.lfoShapes().path (0).points[2].y, 0.0f);
     f.release (LfoEditorRig::at (0.97f, 0.06f));
     EXPECT_EQ (f.editor.draggedPathPoint, -1);
 }

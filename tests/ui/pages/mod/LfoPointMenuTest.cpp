@@ -34,8 +34,9 @@ namespace
     void feedBus (TavrinAudioProcessor& p, int bus, int source, float amount = 0.25f, bool bipolar = false)
     {
         ASSERT_TRUE (p.addModSlot (source, p.findModDestination ("lfo1Bus" + juce::String (bus)), amount));
-        p.modSlotList.back().bipolar = bipolar;
-        p.publishModMatrix();
+        auto slot = p.modMatrix().slots().back();
+        slot.bipolar = bipolar;
+        p.modMatrix().setSlot ((int) p.modMatrix().slots().size() - 1, slot);
     }
 
     const auto three = lfoShape ({ { 0, 0 }, { 0.5f, 1 }, { 1, 0 } });
@@ -158,15 +159,15 @@ TEST (LfoPointMenu, ASourceOnAFreeBusAddsOneSlotBipolarOnlyForLfoSources)
         SCOPED_TRACE (c.source);
         LfoEditorRig f;
         f.load (three);
-        const auto slots = f.processor.modSlotList.size();
+        const auto slots = f.processor.modMatrix().slots().size();
         LfoPointMenu::handleResult (f.editor, 1, LfoPointMenu::busItemId (0, 1, c.source));
-        ASSERT_EQ (f.processor.modSlotList.size(), slots + 1);
-        const auto& slot = f.processor.modSlotList.back();
+        ASSERT_EQ (f.processor.modMatrix().slots().size(), slots + 1);
+        const auto& slot = f.processor.modMatrix().slots().back();
         EXPECT_EQ (slot.source, c.source);
         EXPECT_EQ (slot.dest, f.processor.findModDestination ("lfo1Bus1"));
         EXPECT_FLOAT_EQ (slot.amount, 0.25f);
         EXPECT_EQ (slot.bipolar, c.bipolar);
-        EXPECT_EQ (f.processor.lfoShapes[0][1].ySource, 1);
+        EXPECT_EQ (f.processor.lfoShapes().shape (0)[1].ySource, 1);
     }
 }
 
@@ -175,20 +176,20 @@ TEST (LfoPointMenu, LinkingFollowsUnlinksAndRefusesWhatCannotBeLinked)
     LfoEditorRig f;
     f.load (three);
     feedBus (f.processor, 1, 36);
-    const auto slots = f.processor.modSlotList.size();
+    const auto slots = f.processor.modMatrix().slots().size();
 
     EXPECT_TRUE (f.editor.linkPointToBus (1, 1, 1, -1)) << "follow a fed bus";
-    EXPECT_EQ (f.processor.lfoShapes[0][1].xSource, 1);
+    EXPECT_EQ (f.processor.lfoShapes().shape (0)[1].xSource, 1);
     EXPECT_FALSE (f.editor.linkPointToBus (1, 0, 1, 40)) << "bus 1 is fed by another source";
     EXPECT_TRUE (f.editor.linkPointToBus (1, 0, 1, 36)) << "the same source is fine";
-    EXPECT_EQ (f.processor.modSlotList.size(), slots);
+    EXPECT_EQ (f.processor.modMatrix().slots().size(), slots);
     EXPECT_FALSE (f.editor.linkPointToBus (0, 1, 1, -1)) << "x of the first point";
     EXPECT_FALSE (f.editor.linkPointToBus (2, 2, 1, -1)) << "curve of the last point";
     EXPECT_FALSE (f.editor.linkPointToBus (3, 0, 1, -1));
     EXPECT_FALSE (f.editor.linkPointToBus (1, 0, 6, -1));
 
     LfoPointMenu::handleResult (f.editor, 1, LfoPointMenu::busItemId (1, 0, LfoPointMenu::unlinkCode));
-    EXPECT_EQ (f.processor.lfoShapes[0][1].xSource, 0);
+    EXPECT_EQ (f.processor.lfoShapes().shape (0)[1].xSource, 0);
 
     // A stale x link on an end point can still be removed.
     f.editor.points[2].xSource = 4;
@@ -196,16 +197,16 @@ TEST (LfoPointMenu, LinkingFollowsUnlinksAndRefusesWhatCannotBeLinked)
     EXPECT_EQ (f.editor.points[2].xSource, 0);
 
     // A refused slot (a full matrix) leaves the point unlinked.
-    for (int d = 0; f.processor.modSlotList.size() < 32; ++d)
+    for (int d = 0; f.processor.modMatrix().slots().size() < 32; ++d)
         (void) f.processor.addModSlot (32, d, 0.1f);
     EXPECT_FALSE (f.editor.linkPointToBus (1, 0, 2, 40));
     EXPECT_EQ (f.editor.points[1].ySource, 1);
     EXPECT_EQ (f.editor.busSource (2), -1);
 
-    const auto version = f.processor.lfoShapeVersion.load();
+    const auto version = f.processor.lfoShapes().version();
     LfoPointMenu::handleResult (f.editor, 1, 77);
     LfoPointMenu::handleResult (f.editor, 1, 100000 + 3 * 10000 + 1000 + 5);
-    EXPECT_EQ (f.processor.lfoShapeVersion.load(), version) << "unknown ids do nothing";
+    EXPECT_EQ (f.processor.lfoShapes().version(), version) << "unknown ids do nothing";
 }
 
 TEST (LfoPointMenu, ShapeItemsActOnTheEditor)
@@ -217,19 +218,19 @@ TEST (LfoPointMenu, ShapeItemsActOnTheEditor)
     EXPECT_EQ ((int) f.processor.apvts.state.getProperty ("uiLfoShiftFn"), 2);
 
     LfoPointMenu::handleResult (f.editor, 1, 10);
-    EXPECT_TRUE (f.processor.lfoShapes[0][1].loop);
+    EXPECT_TRUE (f.processor.lfoShapes().shape (0)[1].loop);
     LfoPointMenu::handleResult (f.editor, 1, 11);
-    EXPECT_FALSE (f.processor.lfoShapes[0][1].loop);
+    EXPECT_FALSE (f.processor.lfoShapes().shape (0)[1].loop);
 
     f.editor.selection = { 0, 2, 4 };
     LfoPointMenu::handleResult (f.editor, 2, 12);
-    EXPECT_EQ (Mod::shapeToString (f.processor.lfoShapes[0]), Mod::shapeToString (lfoShape ({ { 0, 0 }, { 0.2f, 1 }, { 0.6f, 1 }, { 1, 0 } })));
+    EXPECT_EQ (Mod::shapeToString (f.processor.lfoShapes().shape (0)), Mod::shapeToString (lfoShape ({ { 0, 0 }, { 0.2f, 1 }, { 0.6f, 1 }, { 1, 0 } })));
     EXPECT_TRUE (f.editor.selection.empty());
 
     LfoPointMenu::handleResult (f.editor, -1, 13);
-    EXPECT_FLOAT_EQ (f.processor.lfoShapes[0][0].y, 1.0f);
+    EXPECT_FLOAT_EQ (f.processor.lfoShapes().shape (0)[0].y, 1.0f);
     f.editor.selection = { 1 };
     LfoPointMenu::handleResult (f.editor, -1, 14);
-    EXPECT_NEAR (f.processor.lfoShapes[0][2].x, 0.8f, 1.0e-6f);
+    EXPECT_NEAR (f.processor.lfoShapes().shape (0)[2].x, 0.8f, 1.0e-6f);
     EXPECT_TRUE (f.editor.selection.empty());
 }

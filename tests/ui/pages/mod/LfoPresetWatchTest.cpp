@@ -38,9 +38,11 @@ namespace
         std::thread restore ([&]
         {
             const juce::ScopedLock lock (processor.stateLock);
-            auto& shape = processor.lfoShapes[0];
+            auto shape = processor.lfoShapes().shape (0);
             shape.front().y = shape.front().y > 0.5f ? 0.1f : 0.9f;
-            ++processor.lfoShapeVersion;
+            processor.apvts.state.getOrCreateChildWithName ("LFOSHAPES", nullptr)
+                .setProperty ("lfo1", Mod::shapeToString (shape), nullptr);
+            processor.readLfoShapes();
             held = true;
             for (int i = 0; i < 200 && ! done; ++i)
                 juce::Thread::sleep (10);

@@ -295,10 +295,10 @@ TEST (LfoSection, PresetArrowsToolsAndCustom)
     EXPECT_EQ (s.presetBox.getText(), "Triple Steps") << "wraps";
     click (s.nextButton);
     EXPECT_EQ (s.presetBox.getText(), "Sine");
-    EXPECT_EQ (Mod::shapeToString (f.processor.lfoShapes[0]), Mod::shapeToString (Mod::shapePreset (0)));
+    EXPECT_EQ (Mod::shapeToString (f.processor.lfoShapes().shape (0)), Mod::shapeToString (Mod::shapePreset (0)));
 
     // An edited "Sine" turns into "Custom"; "Random" keeps its name.
-    auto edited = f.processor.lfoShapes[0];
+    auto edited = f.processor.lfoShapes().shape (0);
     edited[1].y = 0.1f;
     f.processor.setLfoShape (0, edited);
     s.timerCallback();

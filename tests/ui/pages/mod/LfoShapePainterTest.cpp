@@ -49,8 +49,9 @@ TEST (LfoShapePainter, SnapshotPerThemeWithLinksLoopSelectionAndSmoothing)
     f.load (shape);
     ASSERT_TRUE (f.processor.addModSlot (36, f.processor.findModDestination ("lfo1Bus1"), 0.15f));
     ASSERT_TRUE (f.processor.addModSlot (1, f.processor.findModDestination ("lfo1Bus2"), 0.1f));
-    f.processor.modSlotList.back().bipolar = true;
-    f.processor.publishModMatrix();
+    auto slot = f.processor.modMatrix().slots().back();
+    slot.bipolar = true;
+    f.processor.modMatrix().setSlot ((int) f.processor.modMatrix().slots().size() - 1, slot);
     setRealValue (f.processor, "macro1", 0.6f);
     setRealValue (f.processor, "lfo1Smooth", 0.5f);
     f.processor.apvts.state.setProperty ("lfoGridX0", 16, nullptr);

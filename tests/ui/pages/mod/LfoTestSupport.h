@@ -42,7 +42,7 @@ struct LfoEditorRig
 
     static juce::Point<float> at (float x, float y) { return { 14.0f + 400.0f * x, 112.0f - 100.0f * y }; }
 
-    juce::String stored() const { return Mod::shapeToString (processor.lfoShapes[0]); }
+    juce::String stored() const { return Mod::shapeToString (processor.lfoShapes().shape (0)); }
 
     void press (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
     {

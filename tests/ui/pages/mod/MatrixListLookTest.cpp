@@ -18,7 +18,7 @@ TEST_F (MatrixListLook, EveryThemeEmptyAndWithFiveSlots)
     for (int theme = 0; theme < 4; ++theme)
     {
         ScopedTheme scoped (theme);
-        processor().modSlotList.clear();
+        processor().replaceModSlotsQuietly ({});
         processor().publishModMatrix();
         deliverChange();
 
@@ -37,9 +37,9 @@ TEST_F (MatrixListLook, EveryThemeEmptyAndWithFiveSlots)
 
         auto edit = [&] (int row, auto&& change)
         {
-            auto s = processor().modSlotList[(size_t) row];
+            auto s = processor().modMatrix().slots()[(size_t) row];
             change (s);
-            processor().modSlotList[(size_t) row] = s;
+            processor().modMatrix().setSlot (row, s);
         };
         edit (1, [&] (Mod::Slot& s) { s.dest = dest ("fb1x1DlyMix"); s.amount = 0.45f; s.source = 15; });
         edit (2, [] (Mod::Slot& s) { s.bypass = true; s.bipolar = true; });

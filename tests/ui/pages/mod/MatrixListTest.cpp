@@ -23,8 +23,8 @@ namespace
         juce::StringArray slotDests()
         {
             juce::StringArray ids;
-            for (const auto& s : processor().modSlotList)
-                ids.add (processor().modDestinations[(size_t) s.dest].id);
+            for (const auto& s : processor().modMatrix().slots())
+                ids.add (processor().modMatrix().destinations()[(size_t) s.dest].id);
             return ids;
         }
     };
@@ -49,7 +49,7 @@ TEST_F (MatrixListTest, AddCyclesThroughTheCandidatesThenStops)
         press (*list);
 
     EXPECT_EQ (slotDests(), (juce::StringArray { "osc1Pos", "fltCutoff", "osc2Pos", "osc1Fine", "osc1Pan" }));
-    for (const auto& s : processor().modSlotList)
+    for (const auto& s : processor().modMatrix().slots())
     {
         EXPECT_EQ (s.source, 0);
         EXPECT_FLOAT_EQ (s.amount, 0.3f);
@@ -75,10 +75,10 @@ TEST_F (MatrixListTest, AddSkipsOnlyWhatLfoOneAlreadyModulatesAndNothingWhenFull
     list->addSlot();
     EXPECT_EQ (slotDests()[3], "osc2Pos");
 
-    for (int j = 0; processor().modSlotList.size() < 32; ++j)
+    for (int j = 0; processor().modMatrix().slots().size() < 32; ++j)
         (void) processor().addModSlot (1, j, 0.1f);
     list->addSlot();
-    EXPECT_EQ (processor().modSlotList.size(), 32u);
+    EXPECT_EQ (processor().modMatrix().slots().size(), 32u);
 }
 
 TEST_F (MatrixListTest, CatchesUpInPlaceOrByRebuild)
@@ -91,15 +91,15 @@ TEST_F (MatrixListTest, CatchesUpInPlaceOrByRebuild)
     juce::Component::SafePointer<MatrixRow> first (list->rows[0]);
 
     // Amount changes of a millionth or less are ignored; larger ones update in place.
-    processor().modSlotList[1].amount += 0.0000005f;
-    processor().publishModMatrix();
+    processor().modMatrix().setSlotAmount (1, processor().modMatrix().slots()[1].amount + 0.0000005f);
     deliverChange();
     EXPECT_FLOAT_EQ (list->rows[1]->getSlot().amount, 0.3f);
-    EXPECT_NE (list->rows[1]->getSlot().amount, processor().modSlotList[1].amount);
+    EXPECT_NE (list->rows[1]->getSlot().amount, processor().modMatrix().slots()[1].amount);
 
-    processor().modSlotList[1].amount = 0.7f;
-    processor().modSlotList[2].auxCurve = 0.25f;
-    processor().publishModMatrix();
+    processor().modMatrix().setSlotAmount (1, 0.7f);
+    auto second = processor().modMatrix().slots()[2];
+    second.auxCurve = 0.25f;
+    processor().modMatrix().setSlot (2, second);
     deliverChange();
     EXPECT_EQ (first.getComponent(), list->rows[0]) << "no rebuild";
     EXPECT_FLOAT_EQ (list->rows[1]->getSlot().amount, 0.7f);
@@ -107,8 +107,8 @@ TEST_F (MatrixListTest, CatchesUpInPlaceOrByRebuild)
     EXPECT_EQ (list->rows[2]->auxCurveView.value, 0.25f);
 
     // A source change rebuilds; so does a new LFO count.
-    processor().modSlotList[2].source = 5;
-    processor().publishModMatrix();
+    second.source = 5;
+    processor().modMatrix().setSlot (2, second);
     deliverChange();
     EXPECT_EQ (first.getComponent(), nullptr) << "rebuilt";
     EXPECT_EQ (list->rows[2]->sourceBox.getText(), "LFO 6");

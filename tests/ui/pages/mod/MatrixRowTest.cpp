@@ -12,8 +12,8 @@ namespace
         {
             EXPECT_TRUE (processor().addModSlot (0, dest (id), 0.3f));
             deliverChange();
-            const auto index = (int) processor().modSlotList.size() - 1;
-            auto row = std::make_unique<MatrixRow> (processor(), index, processor().modSlotList[(size_t) index]);
+            const auto index = (int) processor().modMatrix().slots().size() - 1;
+            auto row = std::make_unique<MatrixRow> (processor(), index, processor().modMatrix().slots()[(size_t) index]);
             row->setBounds (0, 0, 700, 34);
             return row;
         }
@@ -62,12 +62,12 @@ TEST_F (MatrixRowTest, TextFunctionsAndDoubleClicks)
 
     row->amountSlider.mouseDoubleClick (GuiTest::mouse (row->amountSlider, { 5, 5 }, { 5, 5 }, {}, 2));
     EXPECT_EQ (row->amountSlider.getTextFromValue (row->amountSlider.getValue()), "50%");
-    EXPECT_FLOAT_EQ (processor().modSlotList[0].amount, 0.5f) << "published";
+    EXPECT_FLOAT_EQ (processor().modMatrix().slots()[0].amount, 0.5f) << "published";
 
     row->outputSlider.setValue (0.2, juce::sendNotificationSync);
     row->outputSlider.mouseDoubleClick (GuiTest::mouse (row->outputSlider, { 5, 5 }, { 5, 5 }, {}, 2));
     EXPECT_EQ (row->outputSlider.getTextFromValue (row->outputSlider.getValue()), "100.0%");
-    EXPECT_FLOAT_EQ (processor().modSlotList[0].output, 1.0f);
+    EXPECT_FLOAT_EQ (processor().modMatrix().slots()[0].output, 1.0f);
 }
 
 TEST_F (MatrixRowTest, EditsGoStraightToTheProcessor)
@@ -75,33 +75,33 @@ TEST_F (MatrixRowTest, EditsGoStraightToTheProcessor)
     const auto row = rowFor ("osc1Pos");
 
     row->auxBox.setSelectedId (3 + 2, juce::sendNotificationSync);
-    EXPECT_EQ (processor().modSlotList[0].aux, 3);
+    EXPECT_EQ (processor().modMatrix().slots()[0].aux, 3);
     row->auxBox.setSelectedId (1, juce::sendNotificationSync);
-    EXPECT_EQ (processor().modSlotList[0].aux, -1) << "\"-\" stores -1";
+    EXPECT_EQ (processor().modMatrix().slots()[0].aux, -1) << "\"-\" stores -1";
 
     row->sourceBox.setSelectedId (16, juce::sendNotificationSync);
-    EXPECT_EQ (processor().modSlotList[0].source, 15);
+    EXPECT_EQ (processor().modMatrix().slots()[0].source, 15);
 
     row->polarityToggle.triggerClick();
     row->bypassToggle.triggerClick();
     row->invertToggle.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_TRUE (processor().modSlotList[0].bipolar);
-    EXPECT_TRUE (processor().modSlotList[0].bypass);
-    EXPECT_TRUE (processor().modSlotList[0].auxInv);
+    EXPECT_TRUE (processor().modMatrix().slots()[0].bipolar);
+    EXPECT_TRUE (processor().modMatrix().slots()[0].bypass);
+    EXPECT_TRUE (processor().modMatrix().slots()[0].auxInv);
 
     // The curve views commit through their drags.
     GuiTest::drag (row->curveView, { 11, 11 }, { 11, 1 });
-    EXPECT_NEAR (processor().modSlotList[0].curve, 0.1f, 1e-6f);
+    EXPECT_NEAR (processor().modMatrix().slots()[0].curve, 0.1f, 1e-6f);
     EXPECT_EQ (processor().getModSlots().size(), 1u);
 
     // A destination in a rack's sub-menu (the rack must hold the effect when the menu is built).
     ASSERT_EQ (processor().addFxUnit (1, 7, -1, 0).instance, 0);
     ASSERT_EQ (processor().addFxUnit (1, 7, -1, 0).instance, 1);
-    const auto rowWithRack = std::make_unique<MatrixRow> (processor(), 0, processor().modSlotList[0]);
+    const auto rowWithRack = std::make_unique<MatrixRow> (processor(), 0, processor().modMatrix().slots()[0]);
     const auto mix = dest ("fb1x1DlyMix");
     rowWithRack->destBox.setSelectedId (mix + 1, juce::sendNotificationSync);
-    EXPECT_EQ (processor().modSlotList[0].dest, mix);
+    EXPECT_EQ (processor().modMatrix().slots()[0].dest, mix);
     EXPECT_EQ (rowWithRack->destBox.getText(), "Bus 1: Delay 2 Mix");
 }
 
@@ -114,8 +114,8 @@ TEST_F (MatrixRowTest, UpdateFromPublishesNothing)
     changed.aux = 32;
     row->updateFrom (changed);
 
-    EXPECT_FLOAT_EQ (processor().modSlotList[0].amount, 0.3f);
-    EXPECT_FALSE (processor().modSlotList[0].bypass);
+    EXPECT_FLOAT_EQ (processor().modMatrix().slots()[0].amount, 0.3f);
+    EXPECT_FALSE (processor().modMatrix().slots()[0].bypass);
     EXPECT_DOUBLE_EQ (row->amountSlider.getValue(), 0.8);
     EXPECT_TRUE (row->bypassToggle.getToggleState());
     EXPECT_EQ (row->auxBox.getSelectedId(), 34);
@@ -131,20 +131,20 @@ TEST_F (MatrixRowTest, ARowThatLostItsSlotWritesAndRemovesNothing)
     ASSERT_EQ (row->index, 1);
 
     processor().removeModSlot (0);
-    ASSERT_EQ (processor().modSlotList.size(), 2u);
+    ASSERT_EQ (processor().modMatrix().slots().size(), 2u);
 
     row->amountSlider.setValue (0.9, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (processor().modSlotList[1].amount, 0.2f) << "the neighbour keeps its amount";
-    EXPECT_EQ (processor().modSlotList[1].source, 2);
+    EXPECT_FLOAT_EQ (processor().modMatrix().slots()[1].amount, 0.2f) << "the neighbour keeps its amount";
+    EXPECT_EQ (processor().modMatrix().slots()[1].source, 2);
 
     row->removeButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (processor().modSlotList.size(), 2u) << "nothing removed";
+    EXPECT_EQ (processor().modMatrix().slots().size(), 2u) << "nothing removed";
 
     // A row whose slot is still in place removes it.
-    MatrixRow current (processor(), 1, processor().modSlotList[1]);
+    MatrixRow current (processor(), 1, processor().modMatrix().slots()[1]);
     current.removeSlot();
-    EXPECT_EQ (processor().modSlotList.size(), 1u);
+    EXPECT_EQ (processor().modMatrix().slots().size(), 1u);
 }
 
 TEST_F (MatrixRowTest, TrailWritesFortyZerosAfterTheVoiceStopsThenIdles)

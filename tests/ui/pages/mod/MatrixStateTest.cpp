@@ -50,6 +50,6 @@ TEST (MatrixState, RowsSurviveSaveAndRestore)
     MatrixList list (restored);
     list.setBounds (0, 0, 900, 300);
     EXPECT_EQ (rowTexts (list), before);
-    ASSERT_EQ (restored.modSlotList.size(), 2u);
-    EXPECT_FLOAT_EQ (restored.modSlotList[1].amount, 0.45f);
+    ASSERT_EQ (restored.modMatrix().slots().size(), 2u);
+    EXPECT_FLOAT_EQ (restored.modMatrix().slots()[1].amount, 0.45f);
 }

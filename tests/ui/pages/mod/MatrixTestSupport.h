@@ -21,7 +21,7 @@ struct MatrixFixture : ::testing::Test
 
     void SetUp() override
     {
-        processor().modSlotList.clear();
+        processor().replaceModSlotsQuietly ({});
         processor().publishModMatrix();
         for (int bus = 0; bus < 3; ++bus)
             processor().setFxRack (bus, {});
@@ -42,7 +42,7 @@ struct MatrixFixture : ::testing::Test
     /** The index of the destination with exactly this parameter name, -1 when none. */
     int destNamed (const juce::String& name)
     {
-        const auto& list = processor().modDestinations;
+        const auto& list = processor().modMatrix().destinations();
         for (size_t j = 0; j < list.size(); ++j)
             if (list[j].name == name)
                 return (int) j;

@@ -1,4 +1,5 @@
 #include "ui/pages/presets/PresetBarTestSupport.h"
+#include "plugin/mod/ModMatrixStateAccess.h"
 
 #include <thread>
 
@@ -284,7 +285,7 @@ TEST (PresetBar, AProjectReopenedByTheHostShowsThePresetItWasSavedWith)
     TavrinAudioProcessorEditor editor (rig.processor);
     rig.manager.dispatchPendingMessages();
 
-    EXPECT_EQ (rig.processor.modSlotCount, 1) << "the route came back";
+    EXPECT_EQ (ModMatrixStateAccess::publishedCount (rig.processor.modMatrix()), 1) << "the route came back";
     const auto info = rig.manager.getCurrentInfo();
     EXPECT_EQ (PresetBar::nameText (info.name, rig.manager.isModified()), "- LD - Soft Sine -");
     EXPECT_EQ (info.author, "Ana");
