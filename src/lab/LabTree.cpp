@@ -407,12 +407,9 @@ int LabTree::addBranchModulation (int node, int source)
     {
         if (dest < 0)
             continue;
-        bool exists = false;
-        for (const auto& slot : processor.getModSlots())
-            exists = exists || (slot.source == src && slot.dest == dest);
-        if (exists)
-            continue;
         auto& matrix = processor.modMatrix();
+        if (matrix.findSlot (src, dest) >= 0)
+            continue;
         if (matrix.addSlot (src, dest, 0.5f))
         {
             const auto index = (int) matrix.slots().size() - 1;

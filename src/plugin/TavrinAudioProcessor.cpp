@@ -172,11 +172,6 @@ bool TavrinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 }
 
 //==============================================================================
-ParamRef TavrinAudioProcessor::makeParamRef (const juce::String& id)
-{
-    return { apvts.getRawParameterValue (id), findModDestination (id) };
-}
-
 float TavrinAudioProcessor::modulatedParameter (const ParamRef& ref) const noexcept
 {
     const auto x = ref.raw();

@@ -529,8 +529,7 @@ public:
     // Modulation destinations (ModMatrixState)
     void buildModDestinations() { modMatrixState.buildDestinations(); }
     int findModDestination (const juce::String& id) const noexcept { return modMatrixState.findDestination (id); }
-    /** [message] The cached value pointer and destination index of a parameter id. */
-    ParamRef makeParamRef (const juce::String& id);
+    ParamRef makeParamRef (const juce::String& id) { return modMatrixState.makeParamRef (id); }
 
     /** The modulation flag of one block, passed by copy to every reader of the block. */
     struct ModContext

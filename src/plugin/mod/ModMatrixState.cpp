@@ -98,6 +98,11 @@ int ModMatrixState::findDestination (const juce::String& id) const noexcept
     return found != modDestinationIndex.end() ? found->second : -1;
 }
 
+ParamRef ModMatrixState::makeParamRef (const juce::String& id) const
+{
+    return { apvts.getRawParameterValue (id), findDestination (id) };
+}
+
 //==============================================================================
 int ModMatrixState::findSlot (int source, int dest) const noexcept
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ModDestination.h"
+#include "engine/ParamRef.h"
 #include "engine/mod/ModSlot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,6 +39,9 @@ public:
     int findDestination (const juce::String& id) const noexcept;
     /** [any] The destinations; built once at construction and not changed after. */
     const std::vector<ModDestination>& destinations() const noexcept { return modDestinations; }
+    /** [message] The cached value pointer (null for an id not in the layout) and destination
+        index (-1 when none) of a parameter id. */
+    ParamRef makeParamRef (const juce::String& id) const;
 
     //==============================================================================
     // The slot list [message]
