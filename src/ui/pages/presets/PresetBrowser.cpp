@@ -538,19 +538,6 @@ void PresetBrowser::refreshList()
         showFailure ("Factory Presets", failure);
 }
 
-juce::String PresetBrowser::sortKey (int index) const
-{
-    const auto& list = manager.getPresets();
-    return juce::isPositiveAndBelow (index, (int) list.size()) ? PresetListFilter::sortKey (list[(size_t) index], sortColumn)
-                                                               : juce::String();
-}
-
-bool PresetBrowser::rowLess (int a, int b) const
-{
-    const auto order = sortKey (a).compareNatural (sortKey (b));
-    return sortForwards ? order < 0 : order > 0;
-}
-
 int PresetBrowser::getNumRows()
 {
     return (int) visibleRows.size();
