@@ -175,7 +175,6 @@ private:
     void chipClicked (juce::TextButton& chip);
     void macroNameChanged (int index);
     void writeInfo (const juce::File& target, const PresetInfo& info);
-    bool isInUserFolder (const juce::File& file) const;
     void playOrLoad (int index, bool onPlayIcon);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
