@@ -11,14 +11,13 @@ bool LfoPresetWatch::stillMatches (TavrinAudioProcessor& processor, int lfo, int
 
     std::vector<Mod::ShapePoint> stored;
     int version = 0;
-    {
-        const juce::ScopedTryLock lock (processor.stateLock);
-        if (! lock.isLocked())
-            return true;    // no news: the box stays as it is, and the next frame asks again
-        // Read under the lock with the shape, so the two belong together.
-        version = processor.lfoShapeVersion.load();
-        stored = processor.lfoShapes[(size_t) lfo];
-    }
+    // Read under the lock with the shape, so the two belong together.
+    if (! processor.tryReadUnderStateLock ([&]
+                                           {
+                                               version = processor.lfoShapeVersion.load();
+                                               stored = processor.lfoShapes[(size_t) lfo];
+                                           }))
+        return true;    // no news: the box stays as it is, and the next frame asks again
 
     matches = Mod::shapeToString (Mod::shapePreset (preset)) == Mod::shapeToString (stored);
     checkedVersion = version;

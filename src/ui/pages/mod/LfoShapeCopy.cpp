@@ -14,13 +14,11 @@ namespace LfoShapeCopy
 
     std::vector<Mod::ShapePoint> shape (TavrinAudioProcessor& processor, int lfo)
     {
-        const juce::ScopedLock lock (processor.stateLock);
-        return processor.lfoShapes[index (processor, lfo)];
+        return processor.readUnderStateLock ([&] { return processor.lfoShapes[index (processor, lfo)]; });
     }
 
     LfoPath path (TavrinAudioProcessor& processor, int lfo)
     {
-        const juce::ScopedLock lock (processor.stateLock);
-        return processor.lfoPaths[index (processor, lfo)];
+        return processor.readUnderStateLock ([&] { return processor.lfoPaths[index (processor, lfo)]; });
     }
 }
