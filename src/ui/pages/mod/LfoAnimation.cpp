@@ -1,5 +1,6 @@
 #include "ui/pages/mod/LfoAnimation.h"
 
+#include "engine/mod/LfoModes.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/pages/mod/LfoChaosView.h"
 #include "ui/pages/mod/LfoEditor.h"
@@ -182,7 +183,7 @@ namespace
 
         // A shape whose points follow the buses moves with its modulators.
         const auto followsBuses = mode == 0 && e.hasLinkedPoints();
-        const auto full = (live && mode != 0) || (! live && (mode == 2 || mode == 3)) || changed
+        const auto full = (live && mode != 0) || (! live && isChaosLfoMode (mode)) || changed
                        || ! e.pathTrail.empty() || signature != e.repaintSignature
                        || e.shapeVersionSeen != e.shapeVersionPainted || viewChanged (e);
         if (full || followsBuses)
@@ -228,7 +229,7 @@ namespace LfoAnimation
 
         if (mode == 4)
             feedSampleAndHold (e, i, live, dt);
-        else if (mode == 2 || mode == 3)
+        else if (isChaosLfoMode (mode))
             feedChaos (e, i, mode, live, dt);
         feedPathTrail (e, i, mode, live, dt);
 

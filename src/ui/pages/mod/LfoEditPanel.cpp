@@ -193,7 +193,7 @@ void LfoEditPanel::updateMode()
         fill (presetBox, m == 1 ? LfoPath::presetNames() : Mod::shapePresetNames());
     }
 
-    const auto shape = m == 0, shapeOrPath = m <= 1, chaos = m == 2 || m == 3;
+    const auto shape = m == 0, shapeOrPath = m <= 1, chaos = isChaosLfoMode (m);
     for (auto& b : toolButtons)
         b->setVisible (shape);
     gridX.setVisible (shape);
