@@ -73,7 +73,7 @@ namespace
                 p.auditionRequest = 2;
                 p.previewNote (30, 100);
                 for (const auto key : keyboardKeys)
-                    p.keyboardState.noteOn (1, key, 0.8f);
+                    p.getKeyboardState().noteOn (1, key, 0.8f);
                 hostNotes -= 4 + 1 + (int) keyboardKeys.size();
             }
 
@@ -95,7 +95,7 @@ namespace
             // Release everything and stop the voices before the next round.
             state.PauseTiming();
             for (const auto key : keyboardKeys)
-                p.keyboardState.noteOff (1, key, 0.0f);
+                p.getKeyboardState().noteOff (1, key, 0.0f);
             midi.clear();
             for (int channel = 1; channel <= 16; ++channel)
                 midi.addEvent (juce::MidiMessage::allNotesOff (channel), 0);

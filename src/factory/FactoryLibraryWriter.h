@@ -34,9 +34,8 @@ public:
     bool isFinished() const noexcept { return next >= fileCount(); }
     /** True while no file failed to be written. */
     bool allWritten() const override { return noneFailed; }
-    /** The number of files of the run, and how many were handled so far. */
+    /** The number of files of the run. */
     int fileCount() const noexcept { return (int) (sounds.size() + embedded.size()); }
-    int filesDone() const noexcept { return next; }
 
 private:
     juce::File folder;

@@ -53,7 +53,6 @@ public:
     ~FactoryPassRunner() override;
 
     bool isFinished() const noexcept { return pass == nullptr; }
-    const juce::File& getFolder() const noexcept { return folder; }
 
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }

@@ -62,9 +62,8 @@ void B::macro (int index, const juce::String& name, const juce::String& destinat
 {
     mod (macroSource (index), destinationId, amount);
 
-    const juce::ScopedLock lock (proc->stateLock);
     if (proc->apvts.state.isValid())
-        proc->apvts.state.setProperty ("macroName" + juce::String (index + 1), name, nullptr);
+        proc->setStateProperty ("macroName" + juce::String (index + 1), name);
 }
 
 //==============================================================================
@@ -188,7 +187,7 @@ void B::monoGlide (float timeS) const
 void B::steps (std::initializer_list<int> values, float velocity) const
 {
     constexpr int rest = -99;
-    auto& stored = proc->stepSequencer.steps;
+    auto& stored = proc->getStepSequencer().steps;
     int i = 0;
     for (const auto value : values)
     {

@@ -147,7 +147,7 @@ void FullySound::build (TavrinAudioProcessor& processor)
     b.mod (lfo3, "osc1Pan", 0.3f);
 
     // The sequence, played from one held key.
-    auto& steps = processor.stepSequencer.steps;
+    auto& steps = processor.getStepSequencer().steps;
     for (size_t i = 0; i < steps.size() && i < std::size (pattern); ++i)
     {
         steps[i].on.exchange (pattern[i].on ? 1 : 0);

@@ -438,7 +438,7 @@ void LabTree::updateBranchModulation()
         return;
 
     const auto slots = processor.getModSlots();
-    auto& monitor = processor.engineMonitor;
+    auto& monitor = processor.getEngineMonitor();
     const bool voiceActive = monitor.modulationActive.load (std::memory_order_relaxed);
     const float c = camera.userZoom * camera.autoZoom * 0.3f;
     auto readout = [&monitor] (int dest) {

@@ -29,3 +29,9 @@ void TavrinAudioProcessor::setStateProperty (const juce::Identifier& name, const
     const juce::ScopedLock lock (stateLock);
     apvts.state.setProperty (name, value, nullptr);
 }
+
+juce::var TavrinAudioProcessor::getStateProperty (const juce::Identifier& name, const juce::var& fallback) const
+{
+    const juce::ScopedLock lock (stateLock);
+    return apvts.state.getProperty (name, fallback);
+}

@@ -90,6 +90,55 @@ public:
     /** [message] Sets one property of the live state tree (no undo manager) under stateLock,
         so that a host saving on its own thread never copies the tree mid-change. */
     void setStateProperty (const juce::Identifier& name, const juce::var& value);
+    /** [message] One property of the live state tree, or fallback where it has none, read
+        under stateLock. */
+    juce::var getStateProperty (const juce::Identifier& name, const juce::var& fallback) const;
+    /** [message] Runs read under stateLock and returns its result: for a copy of state that
+        a host's restore on its own thread rewrites under the lock. Waits for that restore. */
+    template <typename Read>
+    auto readUnderStateLock (Read&& read) const
+    {
+        const juce::ScopedLock lock (stateLock);
+        return read();
+    }
+    /** [message] Runs read under a try-lock of stateLock and returns true; while another
+        thread holds the lock (a host's restore or prepare) returns false at once without
+        running it, so a frame or a paint never waits. */
+    template <typename Read>
+    bool tryReadUnderStateLock (Read&& read) const
+    {
+        const juce::ScopedTryLock lock (stateLock);
+        if (! lock.isLocked())
+            return false;
+        read();
+        return true;
+    }
+
+    // What the editor watches and plays: the engine's readouts, the on-screen keyboard, the
+    // step sequencer's steps, the wheels, the audio file formats and the factory wavetables.
+    /** [any] The readouts the audio thread publishes for the views (lock-free atomics). */
+    EngineMonitor& getEngineMonitor() noexcept { return engineMonitor; }
+    const EngineMonitor& getEngineMonitor() const noexcept { return engineMonitor; }
+    /** [any] The keys held on the on-screen keyboards; the next block plays their changes. */
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+    /** [any] The step sequencer: its steps are atomics the message thread edits (then
+        storeSeqSteps), the rest belongs to the audio thread. */
+    StepSequencer& getStepSequencer() noexcept { return stepSequencer; }
+    const StepSequencer& getStepSequencer() const noexcept { return stepSequencer; }
+    /** [message] Sends a pitch-wheel value (clamped to 0..16383, 8192 the centre) on
+        channel 1 at the start of the next block; a newer request replaces one not yet sent. */
+    void requestPitchWheel (int value) noexcept { pitchWheelRequest.exchange (juce::jlimit (0, 16383, value)); }
+    /** [message] The same for the mod wheel (controller 1, clamped to 0..127). */
+    void requestModWheel (int value) noexcept { modWheelRequest.exchange (juce::jlimit (0, 127, value)); }
+    /** [any] The global pitch bend the last block played, -1..1. */
+    float getPitchWheelReadout() const noexcept { return pitchWheelReadout.load (std::memory_order_relaxed); }
+    /** [any] The mod wheel the last block played, 0..1. */
+    float getModWheelReadout() const noexcept { return modWheelReadout.load (std::memory_order_relaxed); }
+    /** [message] The formats the processor reads audio files with. */
+    juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
+    /** [any] The factory wavetables the voices play. */
+    const BuiltinTables& getBuiltinTables() const noexcept { return *builtinTables; }
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** [message] The 250 ms housekeeping tick: deferred wavetable documents, the controller

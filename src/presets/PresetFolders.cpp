@@ -12,6 +12,11 @@ juce::File getUserPresetsFolder()
     return getPresetsRoot().getChildFile ("User");
 }
 
+bool isInUserPresetsFolder (const juce::File& file)
+{
+    return file != juce::File() && file.isAChildOf (getUserPresetsFolder());
+}
+
 juce::File getFactoryPresetsFolder()
 {
     return getPresetsRoot().getChildFile ("Factory");

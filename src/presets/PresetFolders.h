@@ -9,6 +9,10 @@ juce::File getPresetsRoot();
 /** [any] The root's "User" folder, the only one whose files the library renames or deletes. */
 juce::File getUserPresetsFolder();
 
+/** [any] True for a file or folder below getUserPresetsFolder(): the ones the library may
+    save over, rename or delete. */
+bool isInUserPresetsFolder (const juce::File& file);
+
 /** [any] The root's "Factory" folder, written by the factory upkeep. */
 juce::File getFactoryPresetsFolder();
 

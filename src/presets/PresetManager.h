@@ -102,8 +102,6 @@ public:
     bool saveCurrentAs (const juce::File& file, const PresetInfo& info);
     /** Gives a user preset a new name (and subfolder); refuses files outside User. */
     bool renameUserPreset (const juce::File& file, const juce::String& newName, const juce::String& subfolder);
-    /** Moves a user preset to the trash; refuses files outside User. */
-    bool deleteUserPreset (const juce::File& file);
     /** Moves the given user presets to the trash (files outside User stay) and rescans
         once; returns how many moved. When the current preset's file is among them, the
         sound stays but loses its file (no save in place) and is marked modified. */

@@ -43,7 +43,7 @@ bool PresetManager::saveCurrentAs (const juce::File& file, const PresetInfo& inf
 bool PresetManager::renameUserPreset (const juce::File& file, const juce::String& newName, const juce::String& subfolder)
 {
     PresetEntry entry;
-    if (! file.isAChildOf (getUserPresetsFolder()) || ! readPresetFile (file, entry))
+    if (! isInUserPresetsFolder (file) || ! readPresetFile (file, entry))
         return false;
 
     auto document = parseXmlFileSafely (file, maxPresetFileBytes);
@@ -83,11 +83,6 @@ bool PresetManager::renameUserPreset (const juce::File& file, const juce::String
     return true;
 }
 
-bool PresetManager::deleteUserPreset (const juce::File& file)
-{
-    return file.isAChildOf (getUserPresetsFolder()) && deleteUserPresets ({ file }) == 1;
-}
-
 int PresetManager::deleteUserPresets (const std::vector<juce::File>& files)
 {
     const auto current = getCurrentPresetFile();
@@ -96,7 +91,7 @@ int PresetManager::deleteUserPresets (const std::vector<juce::File>& files)
 
     for (const auto& file : files)
     {
-        if (! file.isAChildOf (getUserPresetsFolder()) || ! Trash::moveToTrash (file))
+        if (! isInUserPresetsFolder (file) || ! Trash::moveToTrash (file))
             continue;
 
         ++moved;

@@ -166,7 +166,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
       fxPage (p),
       seqPage (p),
       globalPage (p),
-      keyboard (p, p.keyboardState),
+      keyboard (p, p.getKeyboardState()),
       clipKeys (p, false),
       arpKeys (p, true),
       clipPage (p, false),

@@ -197,9 +197,6 @@ public:
     /** The preset indices the preset bar and the arrow keys step through. */
     std::vector<int> visiblePresets();
 
-    /** The editor's look-and-feel. */
-    TavrinLookAndFeel& getTavrinLookAndFeel() noexcept { return lookAndFeel; }
-
     /** The scale table of the size box (item ids 1 .. 6). */
     static constexpr std::array<float, 6> scaleTable { 0.75f, 0.85f, 1.0f, 1.15f, 1.25f, 1.5f };
     static constexpr int canvasWidth = 1600, canvasHeight = 864, headerHeight = 58;

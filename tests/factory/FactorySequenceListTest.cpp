@@ -18,7 +18,7 @@ namespace
 
     StoredStep stepAt (TavrinAudioProcessor& p, int index)
     {
-        const auto& step = p.stepSequencer.steps[(size_t) index];
+        const auto& step = p.getStepSequencer().steps[(size_t) index];
         return { step.on.load(), step.pitch.load() };
     }
 }
@@ -39,14 +39,14 @@ TEST (FactorySequenceList, RestsAndTheTopStep)
         }
     }
     EXPECT_EQ (stepAt (rig.p, 6).pitch, 15);
-    EXPECT_NEAR (rig.p.stepSequencer.steps[15].modulation.load(), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (rig.p.getStepSequencer().steps[15].modulation.load(), 1.0f, 1.0e-6f);
 
     rig.build (find (list, "SQ - FM Pluck Sequence"));
     EXPECT_EQ (stepAt (rig.p, 7).on, 0);
     EXPECT_EQ (stepAt (rig.p, 7).pitch, 0);
     EXPECT_EQ (stepAt (rig.p, 12).on, 1);
     EXPECT_EQ (stepAt (rig.p, 12).pitch, 24);
-    EXPECT_NEAR (rig.p.stepSequencer.steps[12].velocity.load(), 0.8f, 1.0e-6f);
+    EXPECT_NEAR (rig.p.getStepSequencer().steps[12].velocity.load(), 0.8f, 1.0e-6f);
 }
 
 TEST (FactorySequenceList, PlayingSettingsByTable)

@@ -100,7 +100,7 @@ TEST_F (FactorySoundBuilderTest, FxFindsOrAddsTheMainRacksFirstInstance)
 
 TEST_F (FactorySoundBuilderTest, StepsStoreSixteenAtMostAndLeaveTheRest)
 {
-    auto& steps = p.stepSequencer.steps;
+    auto& steps = p.getStepSequencer().steps;
     steps[5].pitch.store (7);
     steps[5].on.store (0);
 

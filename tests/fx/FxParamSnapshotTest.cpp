@@ -17,7 +17,7 @@ namespace
         {
             for (auto* parameter : processor->getParameters())
                 parameter->setValueNotifyingHost (parameter->getDefaultValue());
-            processor->engineMonitor.modulationActive = false;
+            processor->getEngineMonitor().modulationActive = false;
         }
 
         /** Sets an effect parameter of rack 0 to a plain value. */
@@ -158,8 +158,8 @@ TEST_F (FxParamSnapshot, ModulationMovesFloatsButNotSwitches)
     EXPECT_LT (processor->findModDestination (Fx::paramId (0, "Mode", 0, 0)), 0) << "choices are no destinations";
 
     set (0, "Drive", 0.4f);
-    processor->engineMonitor.destinationValues[(size_t) drive] = 0.25f;
-    processor->engineMonitor.destinationValues[(size_t) gain] = -0.5f;
+    processor->getEngineMonitor().destinationValues[(size_t) drive] = 0.25f;
+    processor->getEngineMonitor().destinationValues[(size_t) gain] = -0.5f;
 
     EXPECT_NEAR (snapshot (120.0, 0, false).dist.drive, 0.4f, 1e-6f);
     const auto p = snapshot (120.0, 0, true);
@@ -170,6 +170,6 @@ TEST_F (FxParamSnapshot, ModulationMovesFloatsButNotSwitches)
     processor->fxParamRefs[0].snapshot (unmodulated, nullptr, true, 120.0, 261.63f, 0);
     EXPECT_NEAR (unmodulated.dist.drive, 0.4f, 1e-6f) << "no processor, no modulation";
 
-    processor->engineMonitor.destinationValues[(size_t) drive] = 0.0f;
-    processor->engineMonitor.destinationValues[(size_t) gain] = 0.0f;
+    processor->getEngineMonitor().destinationValues[(size_t) drive] = 0.0f;
+    processor->getEngineMonitor().destinationValues[(size_t) gain] = 0.0f;
 }

@@ -280,7 +280,7 @@ TEST_F (LabTreeFixture, BranchModulationRoutesAndMorphs)
 
     HostListener host;
     processor.addListener (&host);
-    auto& monitor = processor.engineMonitor;
+    auto& monitor = processor.getEngineMonitor();
     monitor.modulationActive = true;
     monitor.destinationValues[(size_t) destX] = 0.6f;
     tree.updateBranchModulation();

@@ -153,7 +153,7 @@ TEST (LfoShapesState, StepsReadAsStoredWithDefaultsForMissingEntries)
     setSteps (p, "0,5,0.500,0.100;1,40,1.500,0.200;1,-7,0.250;1,2,nan,0.300;"
                  "1,0,0.8,0;1,0,0.8,0;1,0,0.8,0;1,0,0.8,0;1,0,0.8,0;0,12,0.125,-0.5");
 
-    const auto& steps = p.stepSequencer.steps;
+    const auto& steps = p.getStepSequencer().steps;
     EXPECT_EQ (0, steps[0].on.load());
     EXPECT_EQ (5, steps[0].pitch.load());
     EXPECT_FLOAT_EQ (0.5f, steps[0].velocity.load());
@@ -182,9 +182,9 @@ TEST (LfoShapesState, StepsReadAsStoredWithDefaultsForMissingEntries)
 TEST (LfoShapesState, StoredStepsHaveSixteenEntriesWithThreeDecimals)
 {
     TavrinAudioProcessor p;
-    p.stepSequencer.steps[3].on = 0;
-    p.stepSequencer.steps[3].pitch = -12;
-    p.stepSequencer.steps[3].velocity = 0.5f;
+    p.getStepSequencer().steps[3].on = 0;
+    p.getStepSequencer().steps[3].pitch = -12;
+    p.getStepSequencer().steps[3].velocity = 0.5f;
     p.storeSeqSteps();
 
     const auto text = p.apvts.state.getChildWithName ("SEQSTEPS").getProperty ("steps").toString();
@@ -225,8 +225,8 @@ TEST (LfoShapesState, ShapesPathsStepsAndCountsSurviveTheHostChunk)
     LfoPath path = LfoPath::preset (4);
     path.excluded = { 3, 7 };
     source.setLfoPath (5, path);
-    source.stepSequencer.steps[7].pitch = 19;
-    source.stepSequencer.steps[7].modulation = 0.625f;
+    source.getStepSequencer().steps[7].pitch = 19;
+    source.getStepSequencer().steps[7].modulation = 0.625f;
     source.storeSeqSteps();
     source.setLfoCount (9);
     source.setEnvelopeCount (2);
@@ -242,8 +242,8 @@ TEST (LfoShapesState, ShapesPathsStepsAndCountsSurviveTheHostChunk)
     EXPECT_TRUE (samePath (source.lfoShapes().path (5), restored.lfoShapes().path (5)));
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR (source.lfoShapes().pathTable (5).evaluate (i / 16.0, 1), restored.lfoShapes().pathTable (5).evaluate (i / 16.0, 1), 1.0e-3f);
-    EXPECT_EQ (19, restored.stepSequencer.steps[7].pitch.load());
-    EXPECT_FLOAT_EQ (0.625f, restored.stepSequencer.steps[7].modulation.load());
+    EXPECT_EQ (19, restored.getStepSequencer().steps[7].pitch.load());
+    EXPECT_FLOAT_EQ (0.625f, restored.getStepSequencer().steps[7].modulation.load());
     EXPECT_EQ (9, restored.getLfoCount());
     EXPECT_EQ (2, restored.getEnvelopeCount());
 }

@@ -379,7 +379,7 @@ TEST (ModMatrix, PublishedSlotsReachTheVoicesAtTheNextBlock)
         EXPECT_FALSE (ModMatrixStateAccess::dirty (rig.p.modMatrix())) << "taken by the block";
 
         for (int lfo = 0; lfo < EngineState::numLfos; ++lfo)
-            EXPECT_EQ (lfo == c.lfoInUse, rig.p.engineMonitor.lfoInUse[(size_t) lfo].load()) << "LFO " << lfo;
+            EXPECT_EQ (lfo == c.lfoInUse, rig.p.getEngineMonitor().lfoInUse[(size_t) lfo].load()) << "LFO " << lfo;
     }
 }
 

@@ -364,8 +364,8 @@ TEST (NoteSources, ArpeggiatorExpressionWinsWhereActiveElseTheClipPlayers)
 TEST (NoteSources, OnScreenKeyboardPressingAHeldKeyEndsItFirst)
 {
     Rig rig;
-    rig.p.keyboardState.noteOn (1, 60, 0.8f);
-    rig.p.keyboardState.noteOn (1, 60, 0.8f);
+    rig.p.getKeyboardState().noteOn (1, 60, 0.8f);
+    rig.p.getKeyboardState().noteOn (1, 60, 0.8f);
 
     const auto notes = rig.block();
     ASSERT_EQ (notes.size(), 3u);
@@ -375,13 +375,13 @@ TEST (NoteSources, OnScreenKeyboardPressingAHeldKeyEndsItFirst)
     EXPECT_EQ (notes[1].position, notes[2].position);
     EXPECT_EQ (notes[1].note, 60);
 
-    rig.p.keyboardState.noteOff (1, 60, 0.0f);
+    rig.p.getKeyboardState().noteOff (1, 60, 0.0f);
     const auto released = rig.block();
     ASSERT_EQ (released.size(), 1u);
     EXPECT_FALSE (released[0].on);
 
     rig.block ({ { 0, noteOn (64) } });
-    EXPECT_TRUE (rig.p.keyboardState.isNoteOn (1, 64)) << "the keyboard shows the host's notes";
+    EXPECT_TRUE (rig.p.getKeyboardState().isNoteOn (1, 64)) << "the keyboard shows the host's notes";
 }
 
 TEST (NoteSources, TriggerOctaveKeysLaunchAndNeverSound)
@@ -413,7 +413,7 @@ TEST (NoteSources, ControllersSetWheelsPressureAndSlide)
     rig.block ({ { 0, juce::MidiMessage::channelPressureChange (3, 127) },
                  { 1, juce::MidiMessage::controllerEvent (5, 74, 127) } });
 
-    EXPECT_FLOAT_EQ (rig.p.pitchWheelReadout.load(), 0.5f);
+    EXPECT_FLOAT_EQ (rig.p.getPitchWheelReadout(), 0.5f);
     EXPECT_FLOAT_EQ (rig.p.engineState.globalBendSemitones, 0.5f * rig.p.apvts.getRawParameterValue ("pbUp")->load());
     EXPECT_FLOAT_EQ (rig.p.modWheelValue, 1.0f);
     EXPECT_FLOAT_EQ (rig.p.channelPressure[2], 1.0f);
@@ -424,12 +424,12 @@ TEST (NoteSources, ControllersSetWheelsPressureAndSlide)
     rig.p.glbMpe = true;
     rig.block ({ { 0, juce::MidiMessage::pitchWheel (2, 0) }, { 1, juce::MidiMessage::channelPressureChange (2, 0) },
                  { 2, juce::MidiMessage::aftertouchChange (1, 60, 0) } });
-    EXPECT_FLOAT_EQ (rig.p.pitchWheelReadout.load(), 0.5f);
+    EXPECT_FLOAT_EQ (rig.p.getPitchWheelReadout(), 0.5f);
     EXPECT_FLOAT_EQ (rig.p.aftertouchValue, 1.0f);
     EXPECT_FLOAT_EQ (rig.p.channelPressure[1], 0.0f);
 
     rig.block ({ { 0, juce::MidiMessage::pitchWheel (1, 0) } });
-    EXPECT_FLOAT_EQ (rig.p.pitchWheelReadout.load(), -1.0f);
+    EXPECT_FLOAT_EQ (rig.p.getPitchWheelReadout(), -1.0f);
     EXPECT_FLOAT_EQ (rig.p.engineState.globalBendSemitones, -rig.p.apvts.getRawParameterValue ("pbDown")->load());
 }
 
@@ -487,8 +487,8 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
         p.pitchWheelRequest = 100 * block;
         p.modWheelRequest = block;
         p.midiLearnTarget = rangedIndex (p, "fltReso");
-        p.keyboardState.noteOn (1, 70 + block % 10, 0.7f);
-        p.keyboardState.noteOff (1, 70 + (block + 5) % 10, 0.0f);
+        p.getKeyboardState().noteOn (1, 70 + block % 10, 0.7f);
+        p.getKeyboardState().noteOff (1, 70 + (block + 5) % 10, 0.0f);
 
         midi.clear();
         for (int k = 0; k < 16; ++k)

@@ -55,7 +55,7 @@ namespace
         /** A main-volume value whose gain is 1, so the stages after it see the input as is. */
         static float unityMainVol() { return std::pow (1.0f / 1.57f, 1.0f / 1.3f); }
 
-        float meter (size_t index) const { return p.engineMonitor.stageMeters[index].load(); }
+        float meter (size_t index) const { return p.getEngineMonitor().stageMeters[index].load(); }
 
         SynthVoice& voice (int slot) { return *dynamic_cast<SynthVoice*> (p.synth.getVoice (slot)); }
 
@@ -642,7 +642,7 @@ TEST (OutputStage, NewestSoundingVoiceDrivesTheReadOuts)
         }
 
         OutputStageAccess::readOuts (rig.p);
-        const auto& m = rig.p.engineMonitor;
+        const auto& m = rig.p.getEngineMonitor();
         EXPECT_EQ (m.modulationActive.load(), c.newest >= 0);
         EXPECT_TRUE (m.keyHeld.load());
         if (c.newest < 0)
@@ -675,7 +675,7 @@ TEST (OutputStage, NoSoundingVoiceLeavesModulationOffAndMetersDecaying)
     rig.voice (20).filterPeaks = { 0.7f, 0.8f };
     OutputStageAccess::readOuts (rig.p);
 
-    const auto& m = rig.p.engineMonitor;
+    const auto& m = rig.p.getEngineMonitor();
     const float expected[] = { 0.9f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f };
     for (size_t k = 0; k < 6; ++k)
         EXPECT_FLOAT_EQ (m.sourceMeters[k].load(), expected[k]) << k;
@@ -701,12 +701,12 @@ TEST (OutputStage, ASilentVoiceIsReadOnceMoreThenPassedOverUntilItSoundsAgain)
     ASSERT_LT (slots[0], EngineMonitor::shownVoices);
     auto& voice = rig.voice (slots[0]);
     auto& unused = rig.voice (slots[0] + 1);
-    const auto& m = rig.p.engineMonitor;
+    const auto& m = rig.p.getEngineMonitor();
     const auto v = (size_t) slots[0];
 
     OutputStageAccess::readOuts (rig.p);
     EXPECT_TRUE (m.modulationActive.load());
-    rig.p.engineMonitor.playhead[0][v].store (0.5f);   // as a sample oscillator would show
+    rig.p.getEngineMonitor().playhead[0][v].store (0.5f);   // as a sample oscillator would show
 
     rig.p.synth.allNotesOff (0, false);
     voice.sourcePeaks[0] = 0.5f;
@@ -737,7 +737,7 @@ TEST (OutputStage, ScopeCopiesOnlyTheNewestVoicesLastRing)
     ASSERT_EQ (slots.size(), 2u);
     auto& newest = rig.voice (slots[1]);
     auto& other = rig.voice (slots[0]);
-    const auto& m = rig.p.engineMonitor;
+    const auto& m = rig.p.getEngineMonitor();
 
     auto writeScope = [] (SynthVoice& v, uint32_t from, uint32_t count)
     {
@@ -802,7 +802,7 @@ TEST (OutputStage, LfoTrailsCopyTheNewestVoicesLastPoints)
     newest.chaosSeed[2] = 77;
     other.lfoTrailCount[2] = 5;
 
-    const auto& m = rig.p.engineMonitor;
+    const auto& m = rig.p.getEngineMonitor();
     const auto start = m.lfoTrailWriteIndex[2].load();
     rig.p.requestReadOut (TavrinAudioProcessor::ReadOutRing::lfoTrails);
     OutputStageAccess::readOuts (rig.p);
@@ -832,7 +832,7 @@ TEST (OutputStage, SampleRingsAreCopiedOnlyWhileAViewAsks)
     const auto slots = rig.play ({ 60 });
     ASSERT_EQ (slots.size(), 1u);
     auto& voice = rig.voice (slots[0]);
-    const auto& m = rig.p.engineMonitor;
+    const auto& m = rig.p.getEngineMonitor();
 
     // One block's worth of new samples in the voice's scope and LFO 1's trail, then the read-outs.
     const auto block = [&] {

@@ -69,13 +69,13 @@ TEST (ParameterCaches, ModulatedValuesMoveInTheNormalisedRangeAndClamp)
     const auto& range = p.modMatrix().destinations()[(size_t) ref.modIndex].range;
     const auto raw = ref.raw();
 
-    auto& sum = p.engineMonitor.destinationValues[(size_t) ref.modIndex];
+    auto& sum = p.getEngineMonitor().destinationValues[(size_t) ref.modIndex];
     sum.store (0.25f);
 
-    p.engineMonitor.modulationActive.store (false);
+    p.getEngineMonitor().modulationActive.store (false);
     EXPECT_FLOAT_EQ (p.modulatedParameter (ref), raw) << "no sounding voice: the raw value";
 
-    p.engineMonitor.modulationActive.store (true);
+    p.getEngineMonitor().modulationActive.store (true);
     EXPECT_NEAR (p.modulatedParameter (ref), range.convertFrom0to1 (juce::jmin (1.0f, range.convertTo0to1 (raw) + 0.25f)), 1e-6f);
 
     sum.store (5.0f);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 // Clip edits the processor holds before they reach the state tree (a newly selected clip, the
 // notes of a take being recorded) travel with every save and copy of the patch.
@@ -128,4 +130,44 @@ TEST (PatchSnapshot, AHybridThatChangesNothingKeepsTheSelectionAndTheTake)
     recordATake (p);
     manager.hybridize (entry, 0.0f); // takes nothing from the other sound
     expectTheTake (p);
+}
+
+// The editor reads the live state through the processor's lock services: a read waits for a
+// host thread's restore, a frame's try-read steps aside at once without running.
+TEST (StateLockServices, ReadsWaitForAHostThreadAndTryReadsStepAside)
+{
+    TavrinAudioProcessor p;
+    p.setStateProperty ("uiLockProbe", 3);
+    EXPECT_EQ ((int) p.getStateProperty ("uiLockProbe", 0), 3);
+    EXPECT_EQ ((int) p.getStateProperty ("uiNeverWritten", 7), 7) << "the fallback";
+
+    std::atomic<bool> held { false }, release { false }, readDone { false };
+    std::thread host ([&]
+    {
+        const juce::ScopedLock lock (p.stateLock);
+        held = true;
+        for (int i = 0; i < 200 && ! release; ++i)   // at most 2 s, so a waiting try-read fails
+            juce::Thread::sleep (10);
+    });
+    while (! held)
+        std::this_thread::yield();
+
+    auto ran = false;
+    EXPECT_FALSE (p.tryReadUnderStateLock ([&] { ran = true; }));
+    EXPECT_FALSE (ran) << "a try-read never runs beside the host's hold";
+
+    std::thread reader ([&]
+    {
+        const auto value = p.readUnderStateLock ([&] { return (int) p.apvts.state["uiLockProbe"]; });
+        readDone = value == 3;
+    });
+    juce::Thread::sleep (50);
+    EXPECT_FALSE (readDone.load()) << "a read waits for the host";
+    release = true;
+    host.join();
+    reader.join();
+    EXPECT_TRUE (readDone.load());
+
+    EXPECT_TRUE (p.tryReadUnderStateLock ([&] { ran = true; }));
+    EXPECT_TRUE (ran);
 }

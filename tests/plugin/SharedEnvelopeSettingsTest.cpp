@@ -72,8 +72,8 @@ TEST (SharedEnvelopeSettings, UnmodulatedVoicesStepTheirEnvelopesLikeModulatedOn
 
         for (const auto k : { 1, 2 })
         {
-            const auto& a = shared.p.engineMonitor;
-            const auto& o = own.p.engineMonitor;
+            const auto& a = shared.p.getEngineMonitor();
+            const auto& o = own.p.getEngineMonitor();
             ASSERT_EQ (a.envStage[(size_t) k].load(), o.envStage[(size_t) k].load()) << "envelope " << k << ", block " << b;
             ASSERT_EQ (a.envLevel[(size_t) k].load(), o.envLevel[(size_t) k].load()) << "envelope " << k << ", block " << b;
             ASSERT_EQ (a.envTime[(size_t) k].load(), o.envTime[(size_t) k].load()) << "envelope " << k << ", block " << b;
@@ -81,6 +81,6 @@ TEST (SharedEnvelopeSettings, UnmodulatedVoicesStepTheirEnvelopesLikeModulatedOn
     }
 
     // The envelopes did move: the check above compared something.
-    EXPECT_GT (shared.p.engineMonitor.envLevel[1].load(), 0.01f);
-    EXPECT_NE (shared.p.engineMonitor.envStage[2].load(), (int) envIdle);
+    EXPECT_GT (shared.p.getEngineMonitor().envLevel[1].load(), 0.01f);
+    EXPECT_NE (shared.p.getEngineMonitor().envStage[2].load(), (int) envIdle);
 }

@@ -104,7 +104,7 @@ TEST (SourceMonitor, SpectralDisplayShowsTheToneBeforeAndAfterTheTilt)
         rig.set ("osc2On", 1.0f);   // a wavetable oscillator: its arrays stay as they were
         rig.render (4 * blockSize, note (true, 69));
 
-        const auto& m = rig.p.engineMonitor;
+        const auto& m = rig.p.getEngineMonitor();
         const auto band = bandOf (440.0);
         const auto before = m.spectrumA[0][(size_t) band].load();
         EXPECT_EQ (loudestBand (m.spectrumA[0]), band) << c.tilt;
@@ -134,7 +134,7 @@ TEST (SourceMonitor, GrainsShowWhereTheyReadUntilTheVoiceEnds)
     ASSERT_LT (slot, EngineMonitor::shownVoices);
     const auto& voice = *dynamic_cast<SynthVoice*> (rig.p.synth.getVoice (slot));
     const auto& grains = voice.sampleSources[0].granular.grains;
-    const auto& m = rig.p.engineMonitor;
+    const auto& m = rig.p.getEngineMonitor();
     const auto length = 44100.0;
 
     int shown = 0;

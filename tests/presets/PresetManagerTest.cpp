@@ -222,13 +222,13 @@ TEST_F (PresetManagerTest, RenamesAndDeletesOnlyUserPresets)
     EXPECT_EQ (files[0].getFileName(), "Pad.tavrin");
 
     EXPECT_FALSE (manager.renameUserPreset (factory, "Mine", {}));
-    EXPECT_FALSE (manager.deleteUserPreset (factory));
+    EXPECT_EQ (manager.deleteUserPresets ({ factory }), 0);
     const juce::File dotted (root.getChildFile ("User").getFullPathName() + "/../Factory/Bass/F.tavrin");
-    EXPECT_FALSE (manager.deleteUserPreset (dotted)) << "a path that climbs out of User";
+    EXPECT_EQ (manager.deleteUserPresets ({ dotted }), 0) << "a path that climbs out of User";
     EXPECT_FALSE (manager.renameUserPreset (dotted, "Mine", {}));
     EXPECT_TRUE (factory.existsAsFile());
 
-    ASSERT_TRUE (manager.deleteUserPreset (renamed));
+    ASSERT_EQ (manager.deleteUserPresets ({ renamed }), 1);
     EXPECT_FALSE (renamed.exists());
     EXPECT_EQ (manager.indexOfFile (renamed), -1);
     EXPECT_TRUE (Trash::homeTrash().getChildFile ("files/New.tavrin").existsAsFile());

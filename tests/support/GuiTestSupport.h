@@ -481,7 +481,7 @@ namespace GuiTest
         clears them afterwards. */
     struct ScriptedMonitor
     {
-        explicit ScriptedMonitor (TavrinAudioProcessor& p) : monitor (p.engineMonitor) {}
+        explicit ScriptedMonitor (TavrinAudioProcessor& p) : monitor (p.getEngineMonitor()) {}
         ~ScriptedMonitor()
         {
             voiceSounding (false);

@@ -137,8 +137,8 @@ TEST (EditorRepaint, MetersStopRepaintingOnceTheOutputIsSilentForTheirFallTime)
 
     const auto play = [&] (float level, double seconds) {
         input = level;
-        processor.engineMonitor.stageMeters[3].store (level);
-        processor.engineMonitor.stageMeters[4].store (level);
+        processor.getEngineMonitor().stageMeters[3].store (level);
+        processor.getEngineMonitor().stageMeters[4].store (level);
         for (int i = 0; i < (int) std::lround (seconds * 60.0); ++i)
         {
             clock.tick (1.0 / 60.0);

@@ -40,14 +40,14 @@ namespace
 
             for (auto& k : knobs)
                 k->refreshModulations();
-            processor.engineMonitor.modulationActive.store (true);
+            processor.getEngineMonitor().modulationActive.store (true);
         }
 
         /** Moves the modulated destinations' offsets as a running LFO would. */
         void advanceEngine (int frame)
         {
             for (size_t i = 0; i < modulatedDestinations.size(); ++i)
-                processor.engineMonitor.destinationValues[(size_t) modulatedDestinations[i]].store (
+                processor.getEngineMonitor().destinationValues[(size_t) modulatedDestinations[i]].store (
                     0.2f * std::sin (0.1f * (float) frame + (float) i));
         }
 

@@ -118,8 +118,6 @@ namespace
 }
 
 //==============================================================================
-const std::array<SyncDivision, 15>& syncDivisionTable() noexcept { return syncDivisions; }
-
 juce::StringArray syncDivisionNames()
 {
     juce::StringArray names;

@@ -49,9 +49,6 @@ struct SyncRate
 };
 
 //==============================================================================
-/** The 15 divisions in choice order, "8 bars" first. [any] */
-const std::array<SyncDivision, 15>& syncDivisionTable() noexcept;
-
 /** The 15 division names in choice order. [any] Allocates. */
 juce::StringArray syncDivisionNames();
 

@@ -195,10 +195,6 @@ public:
         writes their sources (main, X and Y). */
     void updateLfos (double dt, int startSample) noexcept;
 
-    /** [audio] The wrapped phase p and the unwrapped phase u of LFO j at a time offset of
-        c seconds from startSample, for a rate of r cycles per second. */
-    void lfoPhaseAt (int j, int startSample, double c, double r, double& p, double& u) const noexcept;
-
     /** [audio] The length of the next sub-block of at most n samples at startSample,
         shortened so that an unsmoothed stepped LFO changes value at its start. */
     int steppedLfoCut (int n, int startSample) const noexcept;
@@ -501,8 +497,6 @@ private:
 
     void startGlide() noexcept;
     float curveVelocity (float v) const noexcept;
-    void resetLfos (bool allModes) noexcept;
-    void restartEnvelopes (bool all) noexcept;
     void filterEnvelopeOn() noexcept;
     void startOscillators() noexcept;
     void endVoice() noexcept;

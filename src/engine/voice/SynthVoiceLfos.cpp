@@ -419,13 +419,6 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
 }
 
 //==============================================================================
-void SynthVoice::lfoPhaseAt (int j, int startSample, double c, double r, double& p, double& u) const noexcept
-{
-    const auto lfo = readSetup (params, engine, j);
-    phaseAt (*this, engine, lfo, (double) modulatedValue (lfo.refs.phase), (double) startSample / sampleRate, c, r, p, u);
-}
-
-//==============================================================================
 int SynthVoice::steppedLfoCut (int n, int startSample) const noexcept
 {
     static constexpr decltype (engine.lfoInUse) noneInUse {};

@@ -87,8 +87,3 @@ juce::StringArray filterTypeNames()
 {
     return FilterTypes::names();
 }
-
-juce::String filterTypeName (int index)
-{
-    return FilterTypes::name (index);
-}

@@ -39,6 +39,3 @@ constexpr int numFilterTypes = 119;
 
 /** The 119 filter type names in type order ("MG Low 6" .. "Exp Band"). */
 juce::StringArray filterTypeNames();
-
-/** The name of filter type `index`; below 0 the first name, above 118 the last. */
-juce::String filterTypeName (int index);

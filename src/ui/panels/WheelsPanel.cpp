@@ -100,16 +100,16 @@ WheelsPanel::WheelsPanel (TavrinAudioProcessor& p) : processor (p)
     pitchWheel.setTooltip ("Pitch bend: drag up / down, it springs back to the centre");
     pitchWheel.onChange = [this] (double v)
     {
-        processor.pitchWheelRequest.exchange (juce::jlimit (0, 16383, juce::roundToInt ((v + 1.0) * 8191.5)));
+        processor.requestPitchWheel (juce::roundToInt ((v + 1.0) * 8191.5));
     };
     pitchWheel.onRelease = [this]
     {
         pitchWheel.setValue (0.0);
-        processor.pitchWheelRequest.exchange (8192);
+        processor.requestPitchWheel (8192);
     };
     addAndMakeVisible (pitchWheel);
 
-    modBox.wheel.onChange = [this] (double v) { processor.modWheelRequest.exchange (juce::roundToInt (v * 127.0)); };
+    modBox.wheel.onChange = [this] (double v) { processor.requestModWheel (juce::roundToInt (v * 127.0)); };
     addAndMakeVisible (modBox);
 
     bendUpBox.setTooltip ("Pitch bend range up (semitones): drag up / down or click the arrows");
@@ -147,9 +147,9 @@ juce::String WheelsPanel::downText (double value)
 void WheelsPanel::timerCallback()
 {
     if (! pitchWheel.dragging)
-        pitchWheel.setValue (processor.pitchWheelReadout.load());
+        pitchWheel.setValue (processor.getPitchWheelReadout());
     if (! modBox.wheel.dragging)
-        modBox.wheel.setValue (processor.modWheelReadout.load());
+        modBox.wheel.setValue (processor.getModWheelReadout());
 
     int count = 0;
     for (const auto& slot : processor.getModSlots())

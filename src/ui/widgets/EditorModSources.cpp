@@ -1,5 +1,6 @@
 #include "ui/widgets/EditorModSources.h"
 
+#include "engine/mod/LfoModes.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
@@ -145,7 +146,7 @@ void addModSourceItems (juce::PopupMenu& menu, TavrinAudioProcessor& processor, 
         if (k < processor.getLfoCount())
         {
             const auto mode = (int) getParameterValue (processor.apvts, "lfo" + juce::String (k + 1) + "Type");
-            chaotic = mode == 2 || mode == 3;
+            chaotic = isChaosLfoMode (mode);
         }
 
         for (const auto index : { 46 + k, 61 + k })

@@ -267,7 +267,7 @@ void Knob::paintOverChildren (juce::Graphics& g)
         paintArc (g, dial, mods.front(), value);
     }
 
-    const auto& monitor = processor.engineMonitor;
+    const auto& monitor = processor.getEngineMonitor();
     if (destIndex >= 0 && destIndex < EngineMonitor::maxDestinations && monitor.modulationActive.load (std::memory_order_relaxed))
     {
         const auto offset = monitor.destinationValues[(size_t) destIndex].load (std::memory_order_relaxed);
@@ -460,7 +460,7 @@ void Knob::itemDropped (const SourceDetails& details)
 //==============================================================================
 void Knob::timerCallback()
 {
-    const auto& monitor = processor.engineMonitor;
+    const auto& monitor = processor.getEngineMonitor();
 
     if (macroIndex >= 0)
     {

@@ -24,7 +24,7 @@ float levelDb (float v, float floorDb)
 float outputPeak (const TavrinAudioProcessor& processor, int channel)
 {
     // Stage meters 3 and 4 are the output's left and right.
-    const float v = processor.engineMonitor.stageMeters[(size_t) (3 + juce::jlimit (0, 1, channel))].load (std::memory_order_relaxed);
+    const float v = processor.getEngineMonitor().stageMeters[(size_t) (3 + juce::jlimit (0, 1, channel))].load (std::memory_order_relaxed);
     return std::isfinite (v) ? v : 0.0f;
 }
 

@@ -28,15 +28,15 @@ ModSourceChip::~ModSourceChip() = default;
 bool ModSourceChip::isDimmed() const
 {
     return isLfo (source) && processor != nullptr
-        && ! processor->engineMonitor.lfoInUse[(size_t) source].load (std::memory_order_relaxed);
+        && ! processor->getEngineMonitor().lfoInUse[(size_t) source].load (std::memory_order_relaxed);
 }
 
 float ModSourceChip::signature() const
 {
     float s = isDimmed() ? 10.0f : 0.0f;
-    const auto valid = processor != nullptr && processor->engineMonitor.modulationActive.load (std::memory_order_relaxed);
+    const auto valid = processor != nullptr && processor->getEngineMonitor().modulationActive.load (std::memory_order_relaxed);
     s += isEnvelope (source) && valid
-             ? processor->engineMonitor.envLevel[(size_t) (source - 15)].load (std::memory_order_relaxed)
+             ? processor->getEngineMonitor().envLevel[(size_t) (source - 15)].load (std::memory_order_relaxed)
              : -1.0f;
     return s + (dragging ? 100.0f : 0.0f);
 }
@@ -105,9 +105,9 @@ void ModSourceChip::paint (juce::Graphics& g)
     }
 
     if (source >= 0 && source < 30 && ! dimmed && processor != nullptr
-        && processor->engineMonitor.modulationActive.load (std::memory_order_relaxed))
+        && processor->getEngineMonitor().modulationActive.load (std::memory_order_relaxed))
     {
-        const auto& monitor = processor->engineMonitor;
+        const auto& monitor = processor->getEngineMonitor();
         const auto v = isLfo (source) ? monitor.lfoValue[(size_t) source].load (std::memory_order_relaxed)
                                       : monitor.envLevel[(size_t) (source - 15)].load (std::memory_order_relaxed);
         g.setColour (c.withAlpha ((juce::uint8) 0x80));

@@ -348,12 +348,12 @@ TEST (StepSequencer, ProcessorRunsItOnTheHostTransport)
 
     // The voices received the sequencer's output, which it keeps until the next block.
     std::vector<int> onPositions;
-    for (const auto event : p.stepSequencer.output)
+    for (const auto event : p.getStepSequencer().output)
         if (event.getMessage().isNoteOn())
             onPositions.push_back (event.samplePosition);
 
     EXPECT_EQ (onPositions, std::vector<int> { 2400 }) << "0.1 beat after the block start";
-    EXPECT_EQ (p.stepSequencer.currentStep.load(), 4);
+    EXPECT_EQ (p.getStepSequencer().currentStep.load(), 4);
     EXPECT_FLOAT_EQ (p.engineState.sequencerStepMod, 4.0f / 15.0f);
     EXPECT_TRUE (p.engineState.sequencerOn);
 }

@@ -34,7 +34,7 @@ TEST (WheelsPanel, PitchWheelRequestsEndsAndCentre)
     EXPECT_EQ (rig.p.pitchWheelRequest.load(), 16383);
     rig.block();
     EXPECT_EQ (rig.p.pitchWheelRequest.load(), -1) << "the block took the request";
-    EXPECT_NEAR (rig.p.pitchWheelReadout.load(), 8191.0f / 8192.0f, 1e-6f) << "the pitch-wheel message reached the block";
+    EXPECT_NEAR (rig.p.getPitchWheelReadout(), 8191.0f / 8192.0f, 1e-6f) << "the pitch-wheel message reached the block";
     wheel.mouseDrag (panelMouse (wheel, mid.translated (0, 500), mid));
     EXPECT_EQ (rig.p.pitchWheelRequest.load(), 0);
     wheel.mouseUp (panelMouse (wheel, mid.translated (0, 500), mid));

@@ -262,13 +262,13 @@ TEST_F (KnobTest, MacroKnobsFollowTheOverride)
     Knob macro (*processor, "macro1", "M1", juce::Colours::pink);
     auto* parameter = processor->apvts.getParameter ("macro1");
 
-    processor->engineMonitor.expression[0].store (0.75f);
+    processor->getEngineMonitor().expression[0].store (0.75f);
     macro.timerCallback();
     EXPECT_TRUE (macro.macroOverridden);
     EXPECT_DOUBLE_EQ (macro.slider.getValue(), (double) parameter->convertFrom0to1 (0.75f));
     EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << "the parameter itself stays";
 
-    processor->engineMonitor.expression[0].store (-1.0f);
+    processor->getEngineMonitor().expression[0].store (-1.0f);
     macro.timerCallback();
     EXPECT_FALSE (macro.macroOverridden);
     EXPECT_DOUBLE_EQ (macro.slider.getValue(), (double) getParameterValue (processor->apvts, "macro1"));
@@ -279,7 +279,7 @@ TEST_F (KnobTest, FramesRepaintOnlyWhenTheOffsetMoves)
     auto k = makeKnob();
     addSlot (0, "fltCutoff", 0.3f);
     k->refreshModulations();
-    auto& monitor = processor->engineMonitor;
+    auto& monitor = processor->getEngineMonitor();
     const auto d = (size_t) dest ("fltCutoff");
 
     k->timerCallback();
@@ -343,8 +343,8 @@ TEST_F (KnobTest, PaintsArcDotAndLearnRing)
         EXPECT_TRUE (c.getRed() > 180 && c.getBlue() < 140) << p << " " << c.toDisplayString (true);
     }
 
-    processor->engineMonitor.modulationActive.store (true);
-    processor->engineMonitor.destinationValues[(size_t) k->destIndex].store (0.0f);
+    processor->getEngineMonitor().modulationActive.store (true);
+    processor->getEngineMonitor().destinationValues[(size_t) k->destIndex].store (0.0f);
     processor->setLearnTarget ("fltCutoff");
     const auto live = k->createComponentSnapshot (k->getLocalBounds(), true, 1.0f);
 

@@ -113,7 +113,7 @@ TEST_F (KnobX11, MacroKnobKeepsTheUsersValueWhileHeld)
     press (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     ASSERT_TRUE (knob.slider.isMouseButtonDown());
     const auto held = knob.slider.getValue();
-    processor->engineMonitor.expression[0].store (0.9f);
+    processor->getEngineMonitor().expression[0].store (0.9f);
     knob.timerCallback();
     EXPECT_DOUBLE_EQ (knob.slider.getValue(), held);
     EXPECT_FALSE (knob.macroOverridden);
@@ -122,7 +122,7 @@ TEST_F (KnobX11, MacroKnobKeepsTheUsersValueWhileHeld)
     knob.timerCallback();
     EXPECT_TRUE (knob.macroOverridden);
     EXPECT_DOUBLE_EQ (knob.slider.getValue(), (double) processor->apvts.getParameter ("macro1")->convertFrom0to1 (0.9f));
-    processor->engineMonitor.expression[0].store (-1.0f);
+    processor->getEngineMonitor().expression[0].store (-1.0f);
 }
 
 TEST_F (KnobX11, DraggingTheDialIsAHostGesture)

@@ -20,8 +20,8 @@ constexpr double frame60 = 1.0 / 60.0;
 
 void setOutput (TavrinAudioProcessor& p, float left, float right)
 {
-    p.engineMonitor.stageMeters[3].store (left);
-    p.engineMonitor.stageMeters[4].store (right);
+    p.getEngineMonitor().stageMeters[3].store (left);
+    p.getEngineMonitor().stageMeters[4].store (right);
 }
 
 float brightnessOf (juce::Colour c)

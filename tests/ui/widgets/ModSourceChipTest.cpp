@@ -97,7 +97,7 @@ TEST_F (ModSourceChipTest, LfoChipsDimUntilTheMatrixUsesThem)
     EXPECT_TRUE (env.registered);
     EXPECT_TRUE (lfoX.registered);
 
-    auto& monitor = processor->engineMonitor;
+    auto& monitor = processor->getEngineMonitor();
     EXPECT_TRUE (lfo.isDimmed());
     EXPECT_FLOAT_EQ (lfo.signature(), 9.0f);
     EXPECT_FALSE (lfoX.isDimmed());

@@ -70,10 +70,10 @@ TEST_F (WidgetSnapshots, EveryThemePaintsTheModulationStates)
     auto reso = processor->modMatrix().slots().back();
     reso.bipolar = true;
     processor->modMatrix().setSlot (1, reso);
-    processor->engineMonitor.modulationActive.store (true);
-    processor->engineMonitor.destinationValues[(size_t) dest ("fltCutoff")].store (0.2f);
-    processor->engineMonitor.lfoInUse[0].store (true);
-    processor->engineMonitor.lfoValue[0].store (0.7f);
+    processor->getEngineMonitor().modulationActive.store (true);
+    processor->getEngineMonitor().destinationValues[(size_t) dest ("fltCutoff")].store (0.2f);
+    processor->getEngineMonitor().lfoInUse[0].store (true);
+    processor->getEngineMonitor().lfoValue[0].store (0.7f);
     processor->setLearnTarget ("fltDrive");
 
     snapshotFolder().createDirectory();

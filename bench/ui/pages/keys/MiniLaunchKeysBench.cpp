@@ -18,8 +18,8 @@ namespace
         processor.arpEngine.status.pendingSlot.store (5);
         processor.clipPlayer.status.playingClips.store (0x0205u);
         processor.clipPlayer.status.pendingClips.store (0x0010u);
-        processor.engineMonitor.stageMeters[3].store (0.5f);
-        processor.engineMonitor.stageMeters[4].store (0.25f);
+        processor.getEngineMonitor().stageMeters[3].store (0.5f);
+        processor.getEngineMonitor().stageMeters[4].store (0.25f);
 
         MiniLaunchKeys keys (processor, arp);
         keys.setBounds (0, 0, 124, 76);

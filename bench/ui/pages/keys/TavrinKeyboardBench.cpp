@@ -23,7 +23,7 @@ namespace
             // Some sounding and held keys, as while playing.
             processor.arpEngine.status.sounding[1].store (0x00110011u);
             processor.clipPlayer.status.soundingKeys[2].store (0x00000101u);
-            processor.keyboardState.noteOn (1, 60, 1.0f);
+            processor.getKeyboardState().noteOn (1, 60, 1.0f);
             keyboard.repaintChangedKeys();
         }
 
@@ -35,7 +35,7 @@ namespace
 
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
-        TavrinKeyboard keyboard { processor, processor.keyboardState };
+        TavrinKeyboard keyboard { processor, processor.getKeyboardState() };
         juce::Image image { juce::Image::ARGB, 1040, 80, true };
     };
 

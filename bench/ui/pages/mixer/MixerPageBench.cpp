@@ -84,7 +84,7 @@ namespace
                 if (m != nullptr)
                     meters.push_back (m);
         juce::Image image (juce::Image::ARGB, 6, pageHeight, true);
-        auto& monitor = processor.engineMonitor;
+        auto& monitor = processor.getEngineMonitor();
         float level = 0.1f;
 
         for (auto _ : state)

@@ -54,7 +54,7 @@ namespace
         EnvEditor editor (processor);
         editor.setSize (700, 140);
         editor.frameDelta = 1.0 / 1000.0;
-        auto& monitor = processor.engineMonitor;
+        auto& monitor = processor.getEngineMonitor();
         monitor.modulationActive = true;
         monitor.envStage[0] = 3;
         float t = 0.0f;

@@ -69,7 +69,7 @@ namespace
         editor.setSize (900, 460);
         editor.reload();
         editor.frameDelta = 1.0 / 1000.0;
-        auto& monitor = processor.engineMonitor;
+        auto& monitor = processor.getEngineMonitor();
         monitor.modulationActive = true;
         float phase = 0.0f;
         for (auto _ : state)

@@ -25,7 +25,7 @@ namespace
         setPlain (processor, "geigerOn", 1.0f);
         setPlain (processor, "noiseOn", 1.0f);
         setPlain (processor, "geigerCount", 12000.0f);
-        processor.engineMonitor.keyHeld = true;
+        processor.getEngineMonitor().keyHeld = true;
 
         OscPage::GeigerView view (processor);
         view.setBounds (0, 0, 100, 236);

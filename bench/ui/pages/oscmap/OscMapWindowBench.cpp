@@ -15,7 +15,7 @@ namespace
         OscMapWindow window (processor);
         window.setBounds (0, 0, 1180, 380);
         window.velocityMode = state.range (0) != 0;
-        processor.keyboardState.noteOn (1, 60, 0.8f);
+        processor.getKeyboardState().noteOn (1, 60, 0.8f);
         window.timerCallback();
         juce::Image image (juce::Image::ARGB, 1180, 380, true);
         for (auto _ : state)

@@ -18,7 +18,7 @@ namespace
             selectThemePalette (theme);
             page.setBounds (0, 0, 1580, 778);
             page.randomizeSteps();
-            processor.stepSequencer.currentStep.store (5);
+            processor.getStepSequencer().currentStep.store (5);
         }
         ~PageRig() { selectThemePalette (saved); }
 
@@ -54,7 +54,7 @@ namespace
         for (auto _ : state)
         {
             played = (played + 1) % 16;
-            rig.processor.stepSequencer.currentStep.store (played);
+            rig.processor.getStepSequencer().currentStep.store (played);
             auto area = grid.takeChangedArea();
             area.offsetAll (grid.getPosition());
             juce::Graphics g (image);

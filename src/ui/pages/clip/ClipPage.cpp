@@ -969,10 +969,7 @@ void ClipPage::resized()
 
         laneArea = juce::jmax (H - 12, 0);
         if (laneHeight < 0)
-        {
-            const juce::ScopedLock lock (processor.stateLock);
-            laneHeight = (int) processor.apvts.state.getProperty (laneHeightKey(), juce::jmax ((H - 12) / 4, 70));
-        }
+            laneHeight = (int) processor.getStateProperty (laneHeightKey(), juce::jmax ((H - 12) / 4, 70));
         laneHeight = laneHeight < 60 ? 60 : juce::jmin (laneHeight, juce::jmax (H - 132, 60));
 
         auto right = juce::Rectangle<int> (208, 6, Wr, laneArea);
@@ -1126,10 +1123,7 @@ void ClipPage::resized()
 
     laneArea = right.getHeight();
     if (laneHeight < 0)
-    {
-        const juce::ScopedLock lock (processor.stateLock);
-        laneHeight = (int) processor.apvts.state.getProperty (laneHeightKey(), laneArea / 5 >= 91 ? laneArea / 5 : 90);
-    }
+        laneHeight = (int) processor.getStateProperty (laneHeightKey(), laneArea / 5 >= 91 ? laneArea / 5 : 90);
     laneHeight = laneHeight < 60 ? 60 : juce::jmin (laneHeight, juce::jmax (laneArea - 160, 60));
     laneViewArea = takeBottom (right, juce::jmin (laneArea, laneHeight));
     splitter = takeBottom (right, 7);
@@ -1156,10 +1150,7 @@ void ClipPage::dragSplitter (int dy)
     const auto h = dragAnchor - dy;
     const auto limit = juce::jmax (laneArea - (patternMode ? 120 : 160), 60);
     laneHeight = h < 60 ? 60 : juce::jmin (h, limit);
-    {
-        const juce::ScopedLock lock (processor.stateLock);
-        processor.setStateProperty (laneHeightKey(), laneHeight);
-    }
+    processor.setStateProperty (laneHeightKey(), laneHeight);
     resized();
     repaint();
 }

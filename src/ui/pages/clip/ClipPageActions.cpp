@@ -155,7 +155,7 @@ void ClipPage::setRateValue (double value)
 
 void ClipPage::setBpm (bool on)
 {
-    const auto msPerBeat = ClipPageActions::msPerBeat (processor.engineMonitor.tempo.load());
+    const auto msPerBeat = ClipPageActions::msPerBeat (processor.getEngineMonitor().tempo.load());
     applyClipEdit ([on, msPerBeat] (ClipAdv::Clip& c)
     {
         if (on)

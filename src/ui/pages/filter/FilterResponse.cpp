@@ -131,12 +131,12 @@ float FilterResponse::liveValue (juce::StringRef suffix) const
 {
     auto v = plainValue (suffix);
 
-    if (processor.engineMonitor.modulationActive.load (std::memory_order_relaxed))
+    if (processor.getEngineMonitor().modulationActive.load (std::memory_order_relaxed))
     {
         const auto d = cached (suffix).destination;
         if (d >= 0 && d < EngineMonitor::maxDestinations)
         {
-            const auto offset = processor.engineMonitor.destinationValues[(size_t) d].load (std::memory_order_relaxed);
+            const auto offset = processor.getEngineMonitor().destinationValues[(size_t) d].load (std::memory_order_relaxed);
             // A non-finite offset would carry into the curve key; the plain value is shown.
             if (offset != 0.0f && std::isfinite (offset))
             {
@@ -247,7 +247,7 @@ void FilterResponse::timerCallback()
 {
     const auto delta = frameDelta;
     const auto k = 40.0 * delta;
-    auto& monitor = processor.engineMonitor;
+    auto& monitor = processor.getEngineMonitor();
     const auto& familyPrefix = filterPrefix();
 
     on = plainValue ("On") > 0.5f;

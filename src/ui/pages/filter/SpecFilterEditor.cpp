@@ -119,8 +119,8 @@ void SpecFilterEditor::timerCallback()
     lastCut = cut;
 
     const auto osc = (size_t) juce::jlimit (0, 2, oscIndex);
-    const auto& before = processor.engineMonitor.spectrumA[osc];
-    const auto& after = processor.engineMonitor.spectrumB[osc];
+    const auto& before = processor.getEngineMonitor().spectrumA[osc];
+    const auto& after = processor.getEngineMonitor().spectrumB[osc];
 
     // Peaks are taken at once and fall off slowly.
     const auto follow = [] (float& shown, float v) { shown = v > shown ? v : 0.9f * shown + 0.1f * v; };

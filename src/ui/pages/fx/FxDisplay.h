@@ -131,6 +131,7 @@ private:
 
     void drawLiveSpectrum (juce::Graphics& g, const Frame& f, float alpha) const;
     void drawConvolve (juce::Graphics& g, const Frame& f) const;
+    void drawConvolveResponse (juce::Graphics& g, const Frame& f) const;
     void drawDelayBand (juce::Graphics& g, const Frame& f) const;
     void drawDistortionFilter (juce::Graphics& g, const Frame& f) const;
     void drawDistortionCurve (juce::Graphics& g, const Frame& f) const;

@@ -68,10 +68,11 @@ void FxDisplay::drawConvolve (juce::Graphics& g, const Frame& f) const
     // A host's restore on its own thread rebuilds the response and renames it under the
     // state's lock: a paint that meets one leaves the picture out this once (the restore's
     // change message repaints it) rather than read a buffer being replaced.
-    const juce::ScopedTryLock lock (processor.stateLock);
-    if (! lock.isLocked())
-        return;
+    processor.tryReadUnderStateLock ([&] { drawConvolveResponse (g, f); });
+}
 
+void FxDisplay::drawConvolveResponse (juce::Graphics& g, const Frame& f) const
+{
     const auto& ir = processor.getConvolutionSlot (bus, slot.instance);
     const auto r = f.r;
     const auto n = ir.getNumSamples(), channels = ir.getNumChannels();

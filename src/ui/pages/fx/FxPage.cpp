@@ -73,10 +73,7 @@ FxPage::~FxPage()
 void FxPage::selectRack (int n)
 {
     rack = juce::jlimit (0, 2, n);
-    {
-        const juce::ScopedLock lock (processor.stateLock);
-        processor.setStateProperty ("fxRack", rack);
-    }
+    processor.setStateProperty ("fxRack", rack);
     rackButtons[rack].setToggleState (true, juce::dontSendNotification);
 
     lastLayoutText = Fx::rackToString (processor.getFxRack (rack));

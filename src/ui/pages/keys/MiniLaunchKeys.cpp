@@ -211,7 +211,7 @@ void MiniLaunchKeys::timerCallback()
 
     for (size_t c = 0; c < 2; ++c)
     {
-        const auto meter = processor.engineMonitor.stageMeters[3 + c].load (std::memory_order_relaxed);
+        const auto meter = processor.getEngineMonitor().stageMeters[3 + c].load (std::memory_order_relaxed);
         const auto target = (! running || meter < 0.0f) ? 0.0f : juce::jmin (meter, levelCap);
         auto level = juce::jmax (levels[c] * levelDecay, target);
         if (level < silence)

@@ -212,7 +212,7 @@ void TavrinLab::DnaView::startVine()
 
 void TavrinLab::DnaView::stepVine (float dt)
 {
-    const auto& meters = tree.processor.engineMonitor.stageMeters;
+    const auto& meters = tree.processor.getEngineMonitor().stageMeters;
     stepVine (dt, meters[3].load (std::memory_order_relaxed), meters[4].load (std::memory_order_relaxed),
               meters[5].load (std::memory_order_relaxed));
 }
@@ -369,7 +369,7 @@ void TavrinLab::DnaView::resized()
 void TavrinLab::DnaView::endAudition()
 {
     if (auditioning)
-        tree.processor.keyboardState.noteOff (1, auditionNote, 0.0f);
+        tree.processor.getKeyboardState().noteOff (1, auditionNote, 0.0f);
     auditioning = false;
 }
 
@@ -432,7 +432,7 @@ void TavrinLab::DnaView::mouseDown (const juce::MouseEvent& e)
         dragScale = project (dragStart).s;
         tree.selectNode (n);
         endAudition();
-        tree.processor.keyboardState.noteOn (1, auditionNote, auditionVelocity);
+        tree.processor.getKeyboardState().noteOn (1, auditionNote, auditionVelocity);
         auditioning = true;
     }
 }

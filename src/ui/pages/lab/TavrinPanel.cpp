@@ -126,7 +126,7 @@ bool TavrinPanel::loadSound (const juce::File& file)
 {
     std::vector<float> mid, side;
     double rate = 0.0;
-    if (! AudioFileReader::read (processor.formatManager, file, mid, rate, maxSoundSeconds, &side) || mid.empty())
+    if (! AudioFileReader::read (processor.getFormatManager(), file, mid, rate, maxSoundSeconds, &side) || mid.empty())
         return false;
 
     // The reader gives mid and side of the first two channels; they turn back into left and right.
@@ -273,14 +273,14 @@ void TavrinPanel::setClonePlaying (bool shouldPlay)
         if (heldNote < 0)
         {
             heldNote = cloneStarted ? target.note : 60;
-            processor.keyboardState.noteOn (1, heldNote, 0.8f);
+            processor.getKeyboardState().noteOn (1, heldNote, 0.8f);
         }
         clonePlaying = true;
         return;
     }
 
     if (heldNote >= 0)
-        processor.keyboardState.noteOff (1, heldNote, 0.0f);
+        processor.getKeyboardState().noteOff (1, heldNote, 0.0f);
     heldNote = -1;
     clonePlaying = false;
 }

@@ -70,11 +70,11 @@ ChannelStrip::ChannelStrip (TavrinAudioProcessor& p, Kind k, int i, const juce::
         static constexpr MixerMeters::Tap taps[] { MixerMeters::Tap::source, MixerMeters::Tap::bus, MixerMeters::Tap::mainOut,
                                                    MixerMeters::Tap::direct, MixerMeters::Tap::filter };
         const auto tap = taps[(int) kind];
-        meter = std::make_unique<LevelMeter> (MixerMeters::source (processor.engineMonitor, tap, kind == Kind::Main ? 0 : index), colour);
+        meter = std::make_unique<LevelMeter> (MixerMeters::source (processor.getEngineMonitor(), tap, kind == Kind::Main ? 0 : index), colour);
         addAndMakeVisible (*meter);
         if (kind == Kind::Main)
         {
-            meter2 = std::make_unique<LevelMeter> (MixerMeters::source (processor.engineMonitor, tap, 1), colour);
+            meter2 = std::make_unique<LevelMeter> (MixerMeters::source (processor.getEngineMonitor(), tap, 1), colour);
             addAndMakeVisible (*meter2);
         }
     };

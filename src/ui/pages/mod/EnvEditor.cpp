@@ -51,7 +51,7 @@ juce::RangedAudioParameter* EnvEditor::parameter (const juce::String& id) const
 
 float EnvEditor::tempo() const
 {
-    const auto t = processor.engineMonitor.tempo.load (std::memory_order_relaxed);
+    const auto t = processor.getEngineMonitor().tempo.load (std::memory_order_relaxed);
     return std::isfinite (t) ? juce::jmax (t, 20.0f) : 120.0f;
 }
 
@@ -498,11 +498,11 @@ void EnvEditor::timerCallback()
 {
     const auto changed = watcher.changed (processor.apvts, prefix());
     const auto key = ((((envIndex * 8 + (dragCurve + 1)) * 8 + (dragPoint + 1)) * 8 + (hoverPoint + 1)) * 8) + (hoverCurve + 1);
-    const auto bpm = processor.engineMonitor.tempo.load (std::memory_order_relaxed);
+    const auto bpm = processor.getEngineMonitor().tempo.load (std::memory_order_relaxed);
 
     auto shown = false;
     float x = 0.0f, y = 0.0f;
-    const auto& monitor = processor.engineMonitor;
+    const auto& monitor = processor.getEngineMonitor();
     const auto stage = envIndex >= 0 && envIndex < EngineMonitor::numEnvelopes ? monitor.envStage[(size_t) envIndex].load (std::memory_order_relaxed) : 0;
     if (monitor.modulationActive.load (std::memory_order_relaxed) && stage != 0)
     {

@@ -127,7 +127,7 @@ void EnvSection::rebuildKnobs (bool noteLengths)
 
 void EnvSection::convertTimes (int e, bool toNoteLengths)
 {
-    const auto bpm = juce::jmax (20.0, std::isfinite (processor.engineMonitor.tempo.load()) ? (double) processor.engineMonitor.tempo.load() : 120.0);
+    const auto bpm = juce::jmax (20.0, std::isfinite (processor.getEngineMonitor().tempo.load()) ? (double) processor.getEngineMonitor().tempo.load() : 120.0);
     const auto prefix = "env" + juce::String (e + 1);
     for (auto* suffix : { "A", "H", "D", "R" })
     {

@@ -1,5 +1,6 @@
 #include "ui/pages/mod/LfoAnimation.h"
 
+#include "engine/mod/LfoModes.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/pages/mod/LfoChaosView.h"
 #include "ui/pages/mod/LfoEditor.h"
@@ -33,7 +34,7 @@ namespace
     void feedSampleAndHold (LfoEditor& e, size_t i, bool live, double dt)
     {
         e.processor.requestReadOut (TavrinAudioProcessor::ReadOutRing::lfoTrails);
-        const auto& monitor = e.processor.engineMonitor;
+        const auto& monitor = e.processor.getEngineMonitor();
         const auto c = monitor.lfoTrailWriteIndex[i].load (std::memory_order_relaxed);
         if (c - e.shReadPos > LfoAnimation::ringLength || c < e.shReadPos)
             e.shReadPos = std::max (0, c - LfoAnimation::ringLength);
@@ -72,7 +73,7 @@ namespace
         }
 
         e.processor.requestReadOut (TavrinAudioProcessor::ReadOutRing::lfoTrails);
-        const auto& monitor = e.processor.engineMonitor;
+        const auto& monitor = e.processor.getEngineMonitor();
         const auto reset = monitor.lfoChaosSeed[i].load (std::memory_order_relaxed);
         const auto c = monitor.lfoTrailWriteIndex[i].load (std::memory_order_relaxed);
         if (reset != e.chaosResetSeen)
@@ -119,7 +120,7 @@ namespace
         const auto size = (int) e.pathTableX.size();
         if (mode == 1 && live && size > 0 && (int) e.pathTableY.size() == size)
         {
-            const auto phase = e.processor.engineMonitor.lfoPhase[i].load (std::memory_order_relaxed);
+            const auto phase = e.processor.getEngineMonitor().lfoPhase[i].load (std::memory_order_relaxed);
             if (phase >= 0.0f && std::isfinite (phase))
             {
                 const auto k = (size_t) juce::jlimit (0, size - 1, (int) (phase * (float) size));
@@ -151,7 +152,7 @@ namespace
     {
         return { (double) e.gridColumns(), (double) e.gridRows(),
                  (double) e.processor.apvts.state.getProperty ("lfoView" + juce::String (e.lfoIndex), 8),
-                 (double) e.shiftFunction(), (double) e.processor.engineMonitor.tempo.load (std::memory_order_relaxed),
+                 (double) e.shiftFunction(), (double) e.processor.getEngineMonitor().tempo.load (std::memory_order_relaxed),
                  (double) currentTheme, (double) e.getWidth(), (double) e.getHeight() };
     }
 
@@ -173,7 +174,7 @@ namespace
 
         auto showPlayhead = false;
         juce::Point<float> head;
-        const auto phase = e.processor.engineMonitor.lfoPhase[i].load (std::memory_order_relaxed);
+        const auto phase = e.processor.getEngineMonitor().lfoPhase[i].load (std::memory_order_relaxed);
         if (live && mode == 0 && phase >= 0.0f && std::isfinite (phase))
         {
             showPlayhead = true;
@@ -182,7 +183,7 @@ namespace
 
         // A shape whose points follow the buses moves with its modulators.
         const auto followsBuses = mode == 0 && e.hasLinkedPoints();
-        const auto full = (live && mode != 0) || (! live && (mode == 2 || mode == 3)) || changed
+        const auto full = (live && mode != 0) || (! live && isChaosLfoMode (mode)) || changed
                        || ! e.pathTrail.empty() || signature != e.repaintSignature
                        || e.shapeVersionSeen != e.shapeVersionPainted || viewChanged (e);
         if (full || followsBuses)
@@ -223,12 +224,12 @@ namespace LfoAnimation
         followMode (e, mode);
 
         const auto i = (size_t) juce::jlimit (0, 14, e.lfoIndex);
-        const auto live = e.processor.engineMonitor.modulationActive.load (std::memory_order_relaxed);
+        const auto live = e.processor.getEngineMonitor().modulationActive.load (std::memory_order_relaxed);
         const auto dt = e.frameDelta;
 
         if (mode == 4)
             feedSampleAndHold (e, i, live, dt);
-        else if (mode == 2 || mode == 3)
+        else if (isChaosLfoMode (mode))
             feedChaos (e, i, mode, live, dt);
         feedPathTrail (e, i, mode, live, dt);
 

@@ -19,14 +19,14 @@ namespace
 
     bool voiceSounding (const TavrinAudioProcessor& p) noexcept
     {
-        return p.engineMonitor.modulationActive.load (std::memory_order_relaxed);
+        return p.getEngineMonitor().modulationActive.load (std::memory_order_relaxed);
     }
 
     float offsetOf (const TavrinAudioProcessor& p, int destination) noexcept
     {
         if (destination < 0 || destination >= EngineMonitor::maxDestinations)
             return 0.0f;
-        const auto v = p.engineMonitor.destinationValues[(size_t) destination].load (std::memory_order_relaxed);
+        const auto v = p.getEngineMonitor().destinationValues[(size_t) destination].load (std::memory_order_relaxed);
         return std::isfinite (v) ? v : 0.0f;
     }
 }
@@ -100,7 +100,7 @@ namespace LfoBuses
             if (const auto macro = macroNumber (slot.source); macro > 0)
                 b = getParameterValue (p.apvts, "macro" + juce::String (macro));
             else if (slot.source == modWheelSource)
-                b = p.modWheelReadout.load (std::memory_order_relaxed);
+                b = p.getModWheelReadout();
             else
                 continue;
             sum += (slot.bipolar ? 2.0f * b - 1.0f : b) * slot.amount * 2.0f;

@@ -1,11 +1,11 @@
 #include "ui/pages/mod/LfoEditPanel.h"
 
 #include "engine/mod/LfoModes.h"
+#include "engine/mod/LfoPath.h"
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
-#include "ui/pages/mod/LfoPresetNames.h"
 #include "ui/pages/mod/LfoPresetWatch.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -190,10 +190,10 @@ void LfoEditPanel::updateMode()
     {
         presetListMode = m;
         presetIndex = -1;
-        fill (presetBox, m == 1 ? lfoPathShapeNames() : lfoShapeNames());
+        fill (presetBox, m == 1 ? LfoPath::presetNames() : Mod::shapePresetNames());
     }
 
-    const auto shape = m == 0, shapeOrPath = m <= 1, chaos = m == 2 || m == 3;
+    const auto shape = m == 0, shapeOrPath = m <= 1, chaos = isChaosLfoMode (m);
     for (auto& b : toolButtons)
         b->setVisible (shape);
     gridX.setVisible (shape);

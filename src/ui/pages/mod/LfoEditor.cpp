@@ -129,7 +129,7 @@ double LfoEditor::currentRateHz() const
     const auto value = [this, &prefix] (const char* suffix) { return getParameterValue (processor.apvts, prefix + suffix); };
     if (value ("Sync") > 0.5f)
     {
-        const auto tempo = (double) processor.engineMonitor.tempo.load (std::memory_order_relaxed);
+        const auto tempo = (double) processor.getEngineMonitor().tempo.load (std::memory_order_relaxed);
         return tempo / 60.0 / syncRateBeats (value ("Beat"), value ("Trip") > 0.5f, value ("Dot") > 0.5f);
     }
     return (double) value ("Rate");
@@ -142,7 +142,7 @@ int LfoEditor::outputAxis() const
 
 float LfoEditor::liveOutput() const noexcept
 {
-    const auto& monitor = processor.engineMonitor;
+    const auto& monitor = processor.getEngineMonitor();
     if (! monitor.modulationActive.load (std::memory_order_relaxed))
         return 0.0f;
     const auto v = monitor.lfoValue[(size_t) juce::jlimit (0, 14, lfoIndex)].load (std::memory_order_relaxed);

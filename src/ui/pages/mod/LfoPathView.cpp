@@ -100,7 +100,7 @@ namespace
             g.fillEllipse (p.x - d / 2.0f, p.y - d / 2.0f, d, d);
         }
 
-        if (n == 0 || ! e.processor.engineMonitor.modulationActive.load (std::memory_order_relaxed))
+        if (n == 0 || ! e.processor.getEngineMonitor().modulationActive.load (std::memory_order_relaxed))
             return;
 
         const auto plot = e.plotArea();

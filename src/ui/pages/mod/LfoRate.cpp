@@ -57,7 +57,7 @@ int snapSyncRate (double attempted, double current, bool dragging, bool trip, bo
 
 void convertLfoTimes (TavrinAudioProcessor& processor, int lfo, bool toNoteLengths)
 {
-    const auto tempo = (double) processor.engineMonitor.tempo.load (std::memory_order_relaxed);
+    const auto tempo = (double) processor.getEngineMonitor().tempo.load (std::memory_order_relaxed);
     const auto bpm = juce::jmax (20.0, std::isfinite (tempo) ? tempo : 120.0);
     const auto prefix = "lfo" + juce::String (lfo + 1);
     for (auto* suffix : { "Rise", "Delay" })

@@ -1,12 +1,12 @@
 #include "ui/pages/mod/LfoSection.h"
 
 #include "engine/mod/LfoModes.h"
+#include "engine/mod/LfoPath.h"
 #include "engine/mod/ModShape.h"
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelOcclusion.h"
 #include "ui/pages/filter/CurveWindow.h"
-#include "ui/pages/mod/LfoPresetNames.h"
 #include "ui/pages/mod/LfoPresetWatch.h"
 #include "ui/pages/mod/LfoRate.h"
 #include "ui/pages/mod/LfoWindow.h"
@@ -377,7 +377,7 @@ void LfoSection::updateMode()
     if (m != shownMode)
     {
         shownMode = m;
-        fill (presetBox, m == 1 ? lfoPathShapeNames() : lfoShapeNames());
+        fill (presetBox, m == 1 ? LfoPath::presetNames() : Mod::shapePresetNames());
         presetBox.setTextWhenNothingSelected ("Custom");
         presetIndex = -1;
     }

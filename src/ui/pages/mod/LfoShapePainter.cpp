@@ -106,7 +106,7 @@ namespace
         const auto smooth = s.param ("Smooth");
         if (! (smooth > 0.001f))
             return;
-        const auto tempo = (double) s.processor.engineMonitor.tempo.load (std::memory_order_relaxed);
+        const auto tempo = (double) s.processor.getEngineMonitor().tempo.load (std::memory_order_relaxed);
         const auto rate = s.param ("Sync") > 0.5f ? tempo / 60.0 / s.cycleBeats() : (double) s.param ("Rate");
         const auto period = 1.0 / (rate > 0.01 ? rate : 0.01); // also for a NaN tempo
         const auto values = LfoShapePainter::smoothedCycle (shape, smooth, period, (int) s.param ("Dir"));
@@ -157,7 +157,7 @@ namespace
         const auto px = s.sx (point.x), py = s.sy (point.y);
         const auto source = e.busSource (bus);
         const auto c = source >= 0 ? modSourceColour (source) : juce::Colour (bus == 1 ? 0xff5aa9ffu : 0xffd36bffu);
-        const auto sounding = e.processor.engineMonitor.modulationActive.load (std::memory_order_relaxed);
+        const auto sounding = e.processor.getEngineMonitor().modulationActive.load (std::memory_order_relaxed);
         const auto m = LfoShapePainter::linkMarks (e.plotArea(), point, LfoBuses::range (e.processor, e.lfoIndex, bus),
                                                    LfoBuses::liveValue (e.processor, e.lfoIndex, bus), yLink);
         const auto cap = [&m, yLink] (float end)

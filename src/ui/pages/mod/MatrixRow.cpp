@@ -334,7 +334,7 @@ void MatrixRow::paintOverChildren (juce::Graphics& g)
 
 void MatrixRow::timerCallback()
 {
-    const auto& monitor = processor->engineMonitor;
+    const auto& monitor = processor->getEngineMonitor();
     float v = 0.0f;
     bool live = false;
 

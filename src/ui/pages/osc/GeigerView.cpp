@@ -42,7 +42,7 @@ void OscPage::GeigerView::advance (double dt)
     const auto count = getParameterValue (processor.apvts, "geigerCount");
     const auto stereo = getParameterValue (processor.apvts, "geigerStereo");
     const auto pan = getParameterValue (processor.apvts, "geigerPan");
-    const auto held = processor.engineMonitor.keyHeld.load (std::memory_order_relaxed);
+    const auto held = processor.getEngineMonitor().keyHeld.load (std::memory_order_relaxed);
 
     approach (noteLevel, held ? 1.0 : 0.0, held ? 8.0 : 2.5, dt);
     const auto target = active ? (held ? 1.8 : 0.45) : 0.2;

@@ -190,7 +190,7 @@ void OscPage::NoiseView::paintSample (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x59));
     g.fillRect (juce::Rectangle<float> (span * getParameterValue (processor.apvts, "noiseStart") + 3.0f, 4.0f, 1.0f, height));
 
-    if (const auto p = processor.engineMonitor.noisePlayhead.load (std::memory_order_relaxed); p >= 0.0f)
+    if (const auto p = processor.getEngineMonitor().noisePlayhead.load (std::memory_order_relaxed); p >= 0.0f)
     {
         g.setColour (juce::Colours::white);
         g.fillRect (juce::Rectangle<float> (span * p + 3.0f - 0.5f, 4.0f, 1.5f, height));

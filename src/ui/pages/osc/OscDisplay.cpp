@@ -195,10 +195,10 @@ float OscDisplay::plainValue (const ParamSlot* slot) const
 float OscDisplay::modulatedValue (const ParamSlot* slot) const
 {
     const auto v = plainValue (slot);
-    if (slot == nullptr || slot->destination < 0 || ! processor.engineMonitor.modulationActive.load (std::memory_order_relaxed))
+    if (slot == nullptr || slot->destination < 0 || ! processor.getEngineMonitor().modulationActive.load (std::memory_order_relaxed))
         return v;
 
-    const auto d = processor.engineMonitor.destinationValues[(size_t) slot->destination].load (std::memory_order_relaxed);
+    const auto d = processor.getEngineMonitor().destinationValues[(size_t) slot->destination].load (std::memory_order_relaxed);
     const auto& destinations = processor.modMatrix().destinations();
     if (d == 0.0f || slot->destination >= (int) destinations.size())
         return v;
@@ -238,7 +238,7 @@ bool OscDisplay::hasSampleView() const
 
 float OscDisplay::firstVoicePosition() const
 {
-    for (const auto& head : processor.engineMonitor.playhead[(size_t) oscIndex])
+    for (const auto& head : processor.getEngineMonitor().playhead[(size_t) oscIndex])
         if (const auto v = head.load (std::memory_order_relaxed); v >= 0.0f)
             return v;
     return -1.0f;
@@ -257,7 +257,7 @@ const Wavetable& OscDisplay::getWavetable (UserTable::Ptr& holder) const
     if (t >= numFactoryWavetables && holder != nullptr && holder->table != nullptr)
         return *holder->table;
 
-    const auto& tables = *processor.builtinTables;
+    const auto& tables = processor.getBuiltinTables();
     return tables.getTable (juce::jlimit (0, tables.size() - 1, t));
 }
 

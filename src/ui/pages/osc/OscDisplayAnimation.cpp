@@ -55,7 +55,7 @@ bool OscDisplay::updateFrame (double now)
     const auto dt = juce::jlimit (0.0, 0.1, now - lastFrameSeconds);
     lastFrameSeconds = now;
 
-    const auto& monitor = processor.engineMonitor;
+    const auto& monitor = processor.getEngineMonitor();
     const auto peak = monitor.oscPeak[(size_t) oscIndex].load (std::memory_order_relaxed);
     level = juce::jmax (level * (float) std::pow (0.9, 50.0 * frameDelta), peak);
     animTime += (float) dt;
@@ -84,7 +84,7 @@ bool OscDisplay::updateFrame (double now)
 
 void OscDisplay::advanceBrightWave (double dt)
 {
-    const auto& monitor = processor.engineMonitor;
+    const auto& monitor = processor.getEngineMonitor();
     float target = 0.0f;
 
     if (brightButton.getToggleState())
@@ -138,7 +138,7 @@ void OscDisplay::advanceZones (double dt, int type)
     for (auto& z : zoneLevels)
         z *= decay;
 
-    for (const auto& slot : processor.engineMonitor.zone[(size_t) oscIndex])
+    for (const auto& slot : processor.getEngineMonitor().zone[(size_t) oscIndex])
     {
         const auto i = slot.load (std::memory_order_relaxed);
         if (i >= 0 && i < zones)
@@ -301,7 +301,7 @@ std::vector<double> OscDisplay::contentKey()
 
 bool OscDisplay::needsRepaint (double dt, int type)
 {
-    const auto& monitor = processor.engineMonitor;
+    const auto& monitor = processor.getEngineMonitor();
     float paramSum = 0.0f, modSum = 0.0f, zoneSum = 0.0f;
 
     int i = 1;

@@ -73,7 +73,7 @@ double OscDisplay::snapPosition (double v) const
         }
         case 2:
         {
-            const auto tempo = juce::jmax (20.0, (double) processor.engineMonitor.tempo.load (std::memory_order_relaxed));
+            const auto tempo = juce::jmax (20.0, (double) processor.getEngineMonitor().tempo.load (std::memory_order_relaxed));
             const auto beat = 60.0 / tempo * sample->sampleRate / length;
             return juce::jlimit (0.0, 1.0, std::round (v / beat) * beat);
         }

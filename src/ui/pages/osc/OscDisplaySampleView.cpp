@@ -169,7 +169,7 @@ void OscDisplay::paintWaveform (juce::Graphics& g, juce::Rectangle<float> area, 
 
 void OscDisplay::paintVoiceMarkers (juce::Graphics& g, juce::Rectangle<float> area, int type, int shownZone)
 {
-    const auto& monitor = processor.engineMonitor;
+    const auto& monitor = processor.getEngineMonitor();
     const auto manualDot = type == 3 && paramValue ("SmpManual") > 0.5f;
 
     for (int slot = 0; slot < EngineMonitor::shownVoices; ++slot)
@@ -186,7 +186,7 @@ void OscDisplay::paintVoiceMarkers (juce::Graphics& g, juce::Rectangle<float> ar
 
 void OscDisplay::paintGrains (juce::Graphics& g, juce::Rectangle<float> area, float mid) const
 {
-    const auto& monitor = processor.engineMonitor;
+    const auto& monitor = processor.getEngineMonitor();
     const auto core = juce::Colours::white.interpolatedWith (colour, 0.4f);
 
     for (int voice = 0; voice < EngineMonitor::shownVoices; ++voice)

@@ -240,7 +240,7 @@ void OscDisplay::paintSpectrogram (juce::Graphics& g, juce::Rectangle<float> are
     const auto manual = paramValue ("SmpManual") > 0.5f;
     for (int slot = 0; slot < EngineMonitor::shownVoices; ++slot)
     {
-        const auto head = processor.engineMonitor.playhead[(size_t) oscIndex][(size_t) slot].load (std::memory_order_relaxed);
+        const auto head = processor.getEngineMonitor().playhead[(size_t) oscIndex][(size_t) slot].load (std::memory_order_relaxed);
         if (head < 0.0f)
             continue;
         paintPlayMark (g, area, sampleX (area, head), manual);

@@ -388,11 +388,6 @@ bool OscPanel::isZoneViewShown() const
     return advanced && sourceType() == 2 && viewTab2.getToggleState();
 }
 
-bool OscPanel::offersWaveImport() const
-{
-    return importOverlay != nullptr && sourceType() == 0;
-}
-
 void OscPanel::setVisibilities (int t)
 {
     const auto adv = advanced;

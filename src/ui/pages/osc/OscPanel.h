@@ -111,8 +111,6 @@ public:
     void updateGraphButton();
     bool isGrainViewShown() const;
     bool isZoneViewShown() const;
-    /** True when a wavetable drop may go through the import overlay. */
-    bool offersWaveImport() const;
 
     /** The loop menu for the current source type and loop settings. Allocates. */
     juce::PopupMenu buildLoopMenu() const;

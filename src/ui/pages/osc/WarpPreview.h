@@ -35,9 +35,6 @@ public:
         clamped to -1.3 .. 1.3. Advances the amplitude warps' states. */
     float sample (const Wavetable& table, float position01, double phase01) noexcept;
 
-    /** True when neither slot has a mode. */
-    bool isOff() const noexcept { return mode1 == 0 && mode2 == 0; }
-
     int mode1 = 0, mode2 = 0;
     WarpParams params1, params2;
     WarpState state1, state2;

@@ -19,13 +19,13 @@ bool hasWarp (int row) { return row >= 0 && row < 5; }
 OscMapWindow::OscMapWindow (TavrinAudioProcessor& p) : processor (p)
 {
     setWantsKeyboardFocus (true);
-    processor.keyboardState.addListener (this);
+    processor.getKeyboardState().addListener (this);
     startFrames();
 }
 
 OscMapWindow::~OscMapWindow()
 {
-    processor.keyboardState.removeListener (this);
+    processor.getKeyboardState().removeListener (this);
     valueEditor.reset();
     stopFrames();
 }
@@ -401,7 +401,7 @@ void OscMapWindow::timerCallback()
 {
     std::bitset<128> held;
     for (int n = 0; n < 128; ++n)
-        if (processor.keyboardState.isNoteOnForChannels (0xffff, n))
+        if (processor.getKeyboardState().isNoteOnForChannels (0xffff, n))
             held.set ((size_t) n);
 
     const auto velocity = lastVelocity.load (std::memory_order_relaxed);

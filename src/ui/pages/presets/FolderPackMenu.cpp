@@ -79,7 +79,7 @@ namespace FolderPackMenu
         switch (id)
         {
             case exportId:
-                PresetPacks::showDialog (std::make_unique<PresetPacks::ExportPanel> (folder, &browser), "Create and Export Pack", &browser);
+                PresetPacks::showExportDialog (folder, &browser);
                 break;
             case importId:
                 PresetPacks::chooseAndImport ([safe = SafeBrowser (&browser)]

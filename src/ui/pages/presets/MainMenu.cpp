@@ -153,18 +153,8 @@ namespace MainMenu
         switch (id)
         {
             case initId: manager.initSound (true); break;
-            case revertId:
-                if (const auto file = manager.getCurrentPresetFile(); file.existsAsFile())
-                    manager.loadPreset (file);
-                else
-                    manager.initSound (true);
-                break;
-            case saveId:
-                if (const auto target = PresetBar::inPlaceSaveTarget (processor); target != juce::File())
-                    manager.saveCurrentAs (target, manager.getCurrentInfo());
-                else
-                    PresetBar::showSaveDialog (processor, attachedTo);
-                break;
+            case revertId: manager.revertToSaved(); break;
+            case saveId: PresetBar::saveInPlaceOrAsk (processor, attachedTo); break;
             case saveAsId: PresetBar::showSaveDialog (processor, attachedTo); break;
             case importFileId: PresetTransfer::chooseFileToImport (processor, attachedTo); break;
             case importPackId: PresetTransfer::choosePackToImport (processor, attachedTo); break;

@@ -52,23 +52,27 @@ PresetBar::~PresetBar()
 juce::File PresetBar::inPlaceSaveTarget (TavrinAudioProcessor& processor)
 {
     const auto file = processor.getPresetManager().getCurrentPresetFile();
-    const auto user = getPresetsRoot().getChildFile ("User");
 
-    if (file.existsAsFile() && file.isAChildOf (user))
+    if (file.existsAsFile() && isInUserPresetsFolder (file))
         return file;
     return {};
 }
 
-void PresetBar::save()
+void PresetBar::saveInPlaceOrAsk (TavrinAudioProcessor& processor, juce::Component* owner)
 {
-    if (const auto target = inPlaceSaveTarget (audioProcessor); target != juce::File())
+    if (const auto target = inPlaceSaveTarget (processor); target != juce::File())
     {
-        auto& manager = audioProcessor.getPresetManager();
+        auto& manager = processor.getPresetManager();
         manager.saveCurrentAs (target, manager.getCurrentInfo());
         return;
     }
 
-    showSaveDialog (audioProcessor, this);
+    showSaveDialog (processor, owner);
+}
+
+void PresetBar::save()
+{
+    saveInPlaceOrAsk (audioProcessor, this);
 }
 
 void PresetBar::step (int delta)

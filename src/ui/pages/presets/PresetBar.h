@@ -46,8 +46,11 @@ public:
         file when it exists and lies below Presets/User; otherwise an empty file, and the
         button opens the save dialog. */
     static juce::File inPlaceSaveTarget (TavrinAudioProcessor& processor);
+    /** [message] "Save" from the save button or the main menu: overwrites inPlaceSaveTarget,
+        or without one opens the save dialog; owner may be null. */
+    static void saveInPlaceOrAsk (TavrinAudioProcessor& processor, juce::Component* owner);
 
-    /** What the save button does: overwrite in place, or open the dialog. */
+    /** What the save button does: saveInPlaceOrAsk, attached to this bar. */
     void save();
     /** Opens the preset menu below the name screen (a test may stand in for the window). */
     virtual void showPresetMenu();

@@ -538,19 +538,6 @@ void PresetBrowser::refreshList()
         showFailure ("Factory Presets", failure);
 }
 
-juce::String PresetBrowser::sortKey (int index) const
-{
-    const auto& list = manager.getPresets();
-    return juce::isPositiveAndBelow (index, (int) list.size()) ? PresetListFilter::sortKey (list[(size_t) index], sortColumn)
-                                                               : juce::String();
-}
-
-bool PresetBrowser::rowLess (int a, int b) const
-{
-    const auto order = sortKey (a).compareNatural (sortKey (b));
-    return sortForwards ? order < 0 : order > 0;
-}
-
 int PresetBrowser::getNumRows()
 {
     return (int) visibleRows.size();
@@ -783,11 +770,6 @@ void PresetBrowser::deleteSelected()
 
 //==============================================================================
 // Info panel and macro names.
-bool PresetBrowser::isInUserFolder (const juce::File& file) const
-{
-    return file != juce::File() && file.isAChildOf (getUserPresetsFolder());
-}
-
 void PresetBrowser::updateInfoPanel()
 {
     const auto info = manager.getCurrentInfo();
@@ -806,7 +788,7 @@ void PresetBrowser::updateInfoPanel()
     else
         categoryBox.setText (info.category, juce::dontSendNotification);
 
-    saveButton.setEnabled (isInUserFolder (manager.getCurrentPresetFile()));
+    saveButton.setEnabled (isInUserPresetsFolder (manager.getCurrentPresetFile()));
 
     const auto& state = processor.apvts.state;
     for (int i = 0; i < 8; ++i)
@@ -856,7 +838,7 @@ void PresetBrowser::saveFromInfo (bool asNew)
                                       tagsField.getText(), notesField.getText(), manager.getCurrentInfo());
 
     const auto currentFile = manager.getCurrentPresetFile();
-    const auto inPlace = ! asNew && isInUserFolder (currentFile);
+    const auto inPlace = ! asNew && isInUserPresetsFolder (currentFile);
     const auto target = inPlace ? currentFile : makeUserPresetFile (info.name, info.category);
 
     if (asNew && target.existsAsFile())

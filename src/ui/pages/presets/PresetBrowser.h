@@ -74,11 +74,6 @@ public:
     void cellClicked (int row, int column, const juce::MouseEvent&) override;
     void sortOrderChanged (int column, bool forwards) override;
 
-    /** The text a library entry is ordered by in the current sort column. */
-    juce::String sortKey (int index) const;
-    /** True when library entry a comes before b in the current column and direction. */
-    bool rowLess (int a, int b) const;
-
     //==============================================================================
     /** Rescans when needed, then rebuilds the folders and chips and refreshes the list and
         the info panel. */
@@ -180,7 +175,6 @@ private:
     void chipClicked (juce::TextButton& chip);
     void macroNameChanged (int index);
     void writeInfo (const juce::File& target, const PresetInfo& info);
-    bool isInUserFolder (const juce::File& file) const;
     void playOrLoad (int index, bool onPlayIcon);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)

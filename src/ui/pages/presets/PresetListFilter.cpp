@@ -103,20 +103,6 @@ std::vector<int> visibleIndices (const std::vector<PresetEntry>& entries, const 
 }
 
 //==============================================================================
-bool folderPathLess (const juce::String& a, const juce::String& b)
-{
-    juce::StringArray left, right;
-    left.addTokens (a, "/", "");
-    right.addTokens (b, "/", "");
-
-    const auto shared = juce::jmin (left.size(), right.size());
-    for (int i = 0; i < shared; ++i)
-        if (const auto order = left[i].compareNatural (right[i]); order != 0)
-            return order < 0;
-
-    return left.size() < right.size();
-}
-
 std::vector<FolderRow> folderRows (const std::vector<PresetEntry>& entries)
 {
     std::vector<FolderRow> rows;

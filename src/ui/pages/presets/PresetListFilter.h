@@ -58,13 +58,10 @@ namespace PresetListFilter
         int depth = 0;          ///< 0 for the top rows, then the number of '/' in the path, at most 4
     };
 
-    /** The folder order: segment by segment in natural order, then a folder before the
-        folders inside it ("User/Bass" < "User/Bass/Sub" < "User/Bassline"). */
-    bool folderPathLess (const juce::String& a, const juce::String& b);
-
     /** The folder rows of a library: "All Presets", then each of "Factory", "User" and
         "Packs" (always present) followed by every folder below it that holds presets, with
-        its ancestors, in folderPathLess order. Allocates. */
+        its ancestors, ordered segment by segment in natural order with a folder before the
+        folders inside it ("User/Bass" < "User/Bass/Sub" < "User/Bassline"). Allocates. */
     std::vector<FolderRow> folderRows (const std::vector<PresetEntry>& entries);
 
     /** The index of the first row with exactly this path, or -1. */

@@ -158,11 +158,6 @@ namespace PresetTransfer
         askBeforeReplacing (plan, packTitle, run);
     }
 
-    int importPresetArchiveOrFolder (const juce::File& source)
-    {
-        return PresetImport::carryOut (PresetImport::planArchiveOrFolder (source)).placed;
-    }
-
     juce::String importSummary (int count, const juce::String& folderName)
     {
         if (count <= 0)

@@ -27,12 +27,10 @@ namespace PresetTransfer
 
     /** "Import preset pack (.TavrinPack, a .zip or a folder)". */
     void choosePackToImport (TavrinAudioProcessor& processor, juce::Component* parent);
-    /** A ".TavrinPack" is installed as a pack and its details shown; a zip archive or a folder
-        goes through importPresetArchiveOrFolder and the count is reported. */
+    /** A ".TavrinPack" is installed as a pack and its details shown; a zip archive's or a
+        folder's presets are placed in User/<name> (asking before different presets are
+        replaced) and the count is reported. */
     void importPackArchiveOrFolder (TavrinAudioProcessor& processor, const juce::File& chosen, juce::Component* parent);
-    /** Places a zip archive's or a folder's presets in User/<name>, replacing files without
-        asking; returns the number placed (0 for anything else). */
-    int importPresetArchiveOrFolder (const juce::File& source);
     /** The report after an archive or folder import into User/<folderName>. */
     juce::String importSummary (int count, const juce::String& folderName);
 

@@ -60,7 +60,7 @@ SeqPage::~SeqPage() = default;
 //==============================================================================
 void SeqPage::resetSteps()
 {
-    auto& steps = processor.stepSequencer.steps;
+    auto& steps = processor.getStepSequencer().steps;
     for (int i = 0; i < StepSequencer::numSteps; ++i)
     {
         writeStep (steps[(size_t) i], true, 0, 0.7f, juce::jlimit (0.0f, 1.0f, (float) i / 15.0f));
@@ -74,7 +74,7 @@ void SeqPage::randomizeSteps()
     static constexpr int pitches[] = { 0, 3, 5, 7, 10, 12, -2, -5 };
     juce::Random random;
     random.setSeedRandomly();
-    for (auto& step : processor.stepSequencer.steps)
+    for (auto& step : processor.getStepSequencer().steps)
     {
         const auto mod = random.nextFloat();
         const auto velocity = 0.5f + 0.5f * random.nextFloat();

@@ -101,7 +101,7 @@ void StepGrid::editAt (juce::Point<float> p, bool isPress)
     const auto lane = laneRect (activeLane);
     const auto v = juce::jlimit (0.0f, 1.0f, (lane.getBottom() - p.y) / lane.getHeight());
 
-    auto& step = processor.stepSequencer.steps[(size_t) k];
+    auto& step = processor.getStepSequencer().steps[(size_t) k];
     auto on = step.on.load();
     auto pitch = step.pitch.load();
     auto velocity = step.velocity.load();
@@ -166,7 +166,7 @@ juce::uint64 StepGrid::sharedKey() const
 
 juce::uint64 StepGrid::cellKey (juce::uint64 shared, int lane, int k, int steps, int played) const
 {
-    const auto& step = processor.stepSequencer.steps[(size_t) k];
+    const auto& step = processor.getStepSequencer().steps[(size_t) k];
     Hash h;
     h.mix (shared);
     h.mix (cellIndex (lane, k));
@@ -189,7 +189,7 @@ juce::RectangleList<int> StepGrid::takeChangedArea()
     juce::RectangleList<int> area;
     const auto shared = sharedKey();
     const auto steps = (int) getParameterValue (processor.apvts, "seqSteps");
-    const auto played = processor.stepSequencer.currentStep.load (std::memory_order_relaxed);
+    const auto played = processor.getStepSequencer().currentStep.load (std::memory_order_relaxed);
     const auto everything = shared != shownShared;
     shownShared = shared;
     if (everything)
@@ -220,7 +220,7 @@ juce::Rectangle<float> StepGrid::cellLayerBounds (int lane, int k) const noexcep
 void StepGrid::paint (juce::Graphics& g)
 {
     const auto steps = (int) getParameterValue (processor.apvts, "seqSteps");
-    const auto played = processor.stepSequencer.currentStep.load (std::memory_order_relaxed);
+    const auto played = processor.getStepSequencer().currentStep.load (std::memory_order_relaxed);
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! keepLayers || LayerCache::deviceBoxFor (getLocalBounds().toFloat(), scale).isEmpty())
         return paintDirect (g, steps, played);
@@ -326,7 +326,7 @@ void StepGrid::paintCell (juce::Graphics& g, int lane, int k, int steps, int pla
     const CellFacts facts { k,
                             column.withTrimmedLeft (3.0f).withWidth (juce::jmax (column.getWidth() - 6.0f, 0.0f)),
                             k < steps ? 1.0f : 0.3f,
-                            processor.stepSequencer.steps[(size_t) k].on.load (std::memory_order_relaxed) != 0,
+                            processor.getStepSequencer().steps[(size_t) k].on.load (std::memory_order_relaxed) != 0,
                             k == played };
 
     if (currentTheme == 3)
@@ -339,7 +339,7 @@ void StepGrid::paintFlatCell (juce::Graphics& g, int lane, const CellFacts& fact
 {
     const auto& palette = currentPalette;
     const auto k = facts.step;
-    const auto& step = processor.stepSequencer.steps[(size_t) k];
+    const auto& step = processor.getStepSequencer().steps[(size_t) k];
     const auto cell = facts.cell;
     const auto D = facts.dim;
     const auto isOn = facts.isOn;
@@ -394,7 +394,7 @@ void StepGrid::paintFlatCell (juce::Graphics& g, int lane, const CellFacts& fact
 
 void StepGrid::paintHardwareCell (juce::Graphics& g, int lane, const CellFacts& facts)
 {
-    const auto& step = processor.stepSequencer.steps[(size_t) facts.step];
+    const auto& step = processor.getStepSequencer().steps[(size_t) facts.step];
     const auto cell = facts.cell;
     const auto D = facts.dim;
     const auto isOn = facts.isOn;

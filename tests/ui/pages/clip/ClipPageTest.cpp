@@ -304,7 +304,7 @@ TEST (ClipPage, LengthDragIsClampedAndMovesTheOffset)
 TEST (ClipPage, BpmSwitchKeepsTheSpeedAndTripDotMoveToAllowedRows)
 {
     ClipPageRig rig;
-    rig.processor.engineMonitor.tempo.store (120.0f);
+    rig.processor.getEngineMonitor().tempo.store (120.0f);
     const auto straight = ClipAdv::findRate (1.0, ClipAdv::straightRate);
 
     auto clip = rig.processor.clips[0];

@@ -107,16 +107,16 @@ TEST (FilterResponse, KeyTrackingFollowsTheSoundingVoiceOnly)
     f.setReal ("f1Cutoff", 1000.0f);
     const auto plain = f.real ("f1Cutoff");
     f.setReal ("f1Key", 1.0f);
-    f.processor.engineMonitor.voicePitch = 72.0f;
+    f.processor.getEngineMonitor().voicePitch = 72.0f;
 
     f.frames (1);
     EXPECT_NEAR (f.view.cutoff, plain, 0.01f) << "never without a voice";
 
-    f.processor.engineMonitor.modulationActive = true;
+    f.processor.getEngineMonitor().modulationActive = true;
     f.frames (1);
     EXPECT_NEAR (f.view.cutoff, 2.0f * plain, 0.05f);
 
-    f.processor.engineMonitor.voicePitch = 60.0f;
+    f.processor.getEngineMonitor().voicePitch = 60.0f;
     f.frames (1);
     EXPECT_NEAR (f.view.cutoff, plain, 0.01f);
 
@@ -124,10 +124,10 @@ TEST (FilterResponse, KeyTrackingFollowsTheSoundingVoiceOnly)
     const auto d = f.processor.findModDestination ("f1Res");
     ASSERT_GE (d, 0);
     f.setReal ("f1Res", 0.2f);
-    f.processor.engineMonitor.destinationValues[(size_t) d] = 0.3f;
+    f.processor.getEngineMonitor().destinationValues[(size_t) d] = 0.3f;
     EXPECT_NEAR (f.view.liveValue ("Res"), 0.5f, 1e-4f);
-    f.processor.engineMonitor.destinationValues[(size_t) d] = 0.0f;
-    f.processor.engineMonitor.modulationActive = false;
+    f.processor.getEngineMonitor().destinationValues[(size_t) d] = 0.0f;
+    f.processor.getEngineMonitor().modulationActive = false;
 }
 
 TEST (FilterResponse, DragsSpanTheAxesAndResetIsOneGesturePerParameter)
@@ -310,8 +310,8 @@ TEST (FilterResponse, SnapshotsPerThemeAndMode)
     // A little noise through the ring gives the spectrum modes something to show.
     juce::Random random (7);
     for (int j = 0; j < 2048; ++j)
-        f.processor.engineMonitor.filterScope[(size_t) j] = 0.2f * (random.nextFloat() - 0.5f) * (float) std::sin (j * 0.05);
-    f.processor.engineMonitor.filterScopeWriteIndex[0] = 2048;
+        f.processor.getEngineMonitor().filterScope[(size_t) j] = 0.2f * (random.nextFloat() - 0.5f) * (float) std::sin (j * 0.05);
+    f.processor.getEngineMonitor().filterScopeWriteIndex[0] = 2048;
 
     for (int mode = 0; mode < 4; ++mode)
     {
@@ -340,11 +340,11 @@ TEST (FilterResponse, EndToEndSpectrumFromTheRingAndModeThroughTheChunk)
         rig.render (ProcessorRender::blockSize, std::exchange (midi, {}));
         view.timerCallback();
     }
-    EXPECT_TRUE (rig.p.engineMonitor.modulationActive.load());
-    EXPECT_GE (rig.p.engineMonitor.filterScopeWriteIndex[0].load(), 2048);
+    EXPECT_TRUE (rig.p.getEngineMonitor().modulationActive.load());
+    EXPECT_GE (rig.p.getEngineMonitor().filterScopeWriteIndex[0].load(), 2048);
     ASSERT_EQ (view.spectrum.size(), 140u);
     EXPECT_GT (*std::max_element (view.spectrum.begin(), view.spectrum.end()), -40.0f);
-    EXPECT_EQ (rig.p.engineMonitor.filterScopeWriteIndex[1].load(), 0) << "filter 2 is off";
+    EXPECT_EQ (rig.p.getEngineMonitor().filterScopeWriteIndex[1].load(), 0) << "filter 2 is off";
 
     FilterResponse::handleViewMenuResult (3, &view, [&view] (int m) { view.setViewMode (m); });
     juce::MemoryBlock chunk;

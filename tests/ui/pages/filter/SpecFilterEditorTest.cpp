@@ -110,13 +110,13 @@ TEST (SpecFilterEditor, SpectraFollowPeaksAtOnceAndFallSlowly)
     EXPECT_NEAR (SpecFilterEditor::spectrumLevel (0.1f, 1.0f), 0.85f * 2.0f / 3.0f, 1.0e-6f) << "-20 dB";
     EXPECT_EQ (SpecFilterEditor::spectrumLevel (1.0e-4f, 1.0f), 0.0f) << "-80 dB is floored at -60";
 
-    processor.engineMonitor.spectrumA[1][10].store (1.0f);
-    processor.engineMonitor.spectrumB[1][10].store (0.5f);
+    processor.getEngineMonitor().spectrumA[1][10].store (1.0f);
+    processor.getEngineMonitor().spectrumB[1][10].store (0.5f);
     tick (editor, 0.016);
     EXPECT_EQ (editor.spectrumIn[10], 1.0f);
     EXPECT_EQ (editor.spectrumOut[10], 0.5f);
 
-    processor.engineMonitor.spectrumA[1][10].store (0.0f);
+    processor.getEngineMonitor().spectrumA[1][10].store (0.0f);
     tick (editor, 0.016);
     EXPECT_FLOAT_EQ (editor.spectrumIn[10], 0.9f);
     EXPECT_EQ (editor.spectrumIn[0], 0.0f) << "other oscillators' and bands' values stay apart";

@@ -55,7 +55,7 @@ TEST (LaunchKeysEditor, KeyboardPlaysTheArpeggiatorAndArpKeysSwitchSlots)
     const auto key60 = keyboard.getRectangleForKey (60);
     const juce::Point<float> press (key60.getCentreX(), key60.getBottom() - 4.0f);
     keyboard.mouseDown (GuiTest::mouse (keyboard, press, press));
-    ASSERT_TRUE (p.keyboardState.isNoteOn (1, 60));
+    ASSERT_TRUE (p.getKeyboardState().isNoteOn (1, 60));
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     auto render = [&] (int blocks)
@@ -102,6 +102,6 @@ TEST (LaunchKeysEditor, KeyboardPlaysTheArpeggiatorAndArpKeysSwitchSlots)
     EXPECT_TRUE (arpKeys.isKeyLit (3));
 
     keyboard.mouseUp (GuiTest::mouse (keyboard, press, press));
-    EXPECT_FALSE (p.keyboardState.isNoteOn (1, 60));
+    EXPECT_FALSE (p.getKeyboardState().isNoteOn (1, 60));
     p.setPlayHead (nullptr);
 }

@@ -199,7 +199,7 @@ TEST (MiniLaunchKeys, MeterFollowsTheOutputWhileRunningAndHoldsItsPeak)
     GuiTest::ManualFrameClock clock;
     LauncherRig rig (false);
     auto& k = rig.keys;
-    auto& meters = rig.processor.engineMonitor.stageMeters;
+    auto& meters = rig.processor.getEngineMonitor().stageMeters;
     rig.setOn (true);
     rig.processor.clipPlayer.status.playingClips.store (1u);
 

@@ -32,7 +32,7 @@ namespace
         ~KeyboardRig()
         {
             clearSets();
-            processor.keyboardState.allNotesOff (0);
+            processor.getKeyboardState().allNotesOff (0);
         }
 
         void setArp (int note, bool on) { setBit (processor.arpEngine.status.sounding, note, on); }
@@ -62,7 +62,7 @@ namespace
         }
 
         TavrinAudioProcessor processor;
-        TavrinKeyboard keyboard { processor, processor.keyboardState };
+        TavrinKeyboard keyboard { processor, processor.getKeyboardState() };
         std::unique_ptr<HeadlessDesktop> desktop;
     };
 
@@ -117,18 +117,18 @@ TEST (TavrinKeyboard, KeyLookTakesArpThenClipThenHeldThenHover)
     {
         SCOPED_TRACE (c.name);
         rig.clearSets();
-        rig.processor.keyboardState.allNotesOff (0);
+        rig.processor.getKeyboardState().allNotesOff (0);
         for (const auto note : { white, black })
         {
             rig.setArp (note, c.arp);
             rig.setClip (note, c.clip);
             if (c.held)
-                rig.processor.keyboardState.noteOn (5, note, 1.0f);
+                rig.processor.getKeyboardState().noteOn (5, note, 1.0f);
         }
         rig.keyboard.repaintChangedKeys();
 
         // Hover comes from the mouse, held from the keyboard state, as the base class passes them.
-        const auto downWhite = rig.processor.keyboardState.isNoteOnForChannels (0xffff, white);
+        const auto downWhite = rig.processor.getKeyboardState().isNoteOnForChannels (0xffff, white);
         EXPECT_EQ (rig.keyboard.keyLook (white, downWhite, c.over), c.expected);
 
         if (c.over)
@@ -205,7 +205,7 @@ TEST (TavrinKeyboard, HeldNotesRepaintOnTheFramesWithoutATimerOfTheirOwn)
     ASSERT_NE (FrameClock::getInstance(), nullptr);
     ScopedRepaintSpy spy (rig.keyboard);
 
-    rig.processor.keyboardState.noteOn (1, 64, 1.0f);
+    rig.processor.getKeyboardState().noteOn (1, 64, 1.0f);
     FrameClock::getInstance()->tick();
     ASSERT_EQ (spy.areas.size(), 1u);
     EXPECT_TRUE (spy.areas[0].toFloat().contains (rig.keyboard.getRectangleForKey (64).reduced (1.0f)));
@@ -214,7 +214,7 @@ TEST (TavrinKeyboard, HeldNotesRepaintOnTheFramesWithoutATimerOfTheirOwn)
     FrameClock::getInstance()->tick();
     EXPECT_TRUE (spy.areas.empty()) << "nothing changed since the last frame";
 
-    rig.processor.keyboardState.noteOff (1, 64, 0.0f);
+    rig.processor.getKeyboardState().noteOff (1, 64, 0.0f);
     FrameClock::getInstance()->tick();
     EXPECT_EQ (spy.areas.size(), 1u);
 }
@@ -278,7 +278,7 @@ TEST (TavrinKeyboard, DragPastEitherEndStaysOnTheEndKey)
 {
     KeyboardRig rig;
     auto& k = rig.keyboard;
-    auto& state = rig.processor.keyboardState;
+    auto& state = rig.processor.getKeyboardState();
     const auto centreOf = [&] (int note) { return juce::Point<float> (k.getRectangleForKey (note).getCentreX(), 70.0f); };
 
     const auto start = centreOf (23);

@@ -31,7 +31,7 @@ TEST (TavrinKeyboardX11, KeyPressedInTheRealWindowPlaysAndLightsIt)
 
     sendMouse (editor, at, {});
     sendMouse (editor, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
-    EXPECT_TRUE (f.processor.keyboardState.isNoteOn (1, 64));
+    EXPECT_TRUE (f.processor.getKeyboardState().isNoteOn (1, 64));
     const auto sample = [&]
     {
         const auto image = keyboard.createComponentSnapshot (keyboard.getLocalBounds(), true, 1.0f);
@@ -41,7 +41,7 @@ TEST (TavrinKeyboardX11, KeyPressedInTheRealWindowPlaysAndLightsIt)
     EXPECT_GT (held.getGreen(), held.getRed() + 40) << "the held key is drawn in the held colour";
 
     sendMouse (editor, at, {});
-    EXPECT_FALSE (f.processor.keyboardState.isNoteOn (1, 64));
+    EXPECT_FALSE (f.processor.getKeyboardState().isNoteOn (1, 64));
     const auto released = sample();
     EXPECT_LT (std::abs (released.getGreen() - released.getRed()), 30) << "back to the idle key";
     editor.removeFromDesktop();

@@ -174,9 +174,9 @@ TEST (AudioVine, TheDnaViewBlendsInStepsAndFadesOut)
     EXPECT_EQ (v.tree.audioBlend, 1.0f);
 
     // At blend 1 the processor's meters drive it.
-    rig.processor.engineMonitor.stageMeters[3].store (0.5f);
-    rig.processor.engineMonitor.stageMeters[4].store (0.4f);
-    rig.processor.engineMonitor.stageMeters[5].store (0.3f);
+    rig.processor.getEngineMonitor().stageMeters[3].store (0.5f);
+    rig.processor.getEngineMonitor().stageMeters[4].store (0.4f);
+    rig.processor.getEngineMonitor().stageMeters[5].store (0.3f);
     for (int i = 0; i < 60; ++i)
         rig.frame();
     EXPECT_GT (v.vine.vines.size(), 1u);
@@ -195,8 +195,8 @@ TEST (AudioVine, TheDnaViewBlendsInStepsAndFadesOut)
     EXPECT_GT (v.vine.vineZoom, zoom);
 
     // AUDIO off: the camera eases home and the vine goes at blend 0.
-    rig.processor.engineMonitor.stageMeters[3].store (0.0f);
-    rig.processor.engineMonitor.stageMeters[4].store (0.0f);
+    rig.processor.getEngineMonitor().stageMeters[3].store (0.0f);
+    rig.processor.getEngineMonitor().stageMeters[4].store (0.0f);
     v.audioButton.setToggleState (false, juce::sendNotificationSync);
     for (int i = 0; i < 60; ++i)
         rig.frame();

@@ -160,7 +160,7 @@ TEST (DnaViewMouse, PressAuditionsAndADragBendsPastFourPixels)
     DnaViewRig rig;
     rig.view.keysButton.setToggleState (true, juce::sendNotificationSync); // every touched parameter is written
     rig.seedTree();
-    KeyRecorder keys (rig.processor.keyboardState);
+    KeyRecorder keys (rig.processor.getKeyboardState());
     const int b = lonelyBranch (rig);
     ASSERT_GE (b, 1);
     const auto p = rig.screenOf (b);
@@ -170,12 +170,12 @@ TEST (DnaViewMouse, PressAuditionsAndADragBendsPastFourPixels)
     const int before = rig.historySize();
     rig.press (p);
     EXPECT_EQ (rig.view.tree.selected, b);
-    EXPECT_TRUE (rig.processor.keyboardState.isNoteOn (1, 60));
+    EXPECT_TRUE (rig.processor.getKeyboardState().isNoteOn (1, 60));
     rig.dragTo (p + juce::Point<float> (2.5f, 2.0f), p);
     EXPECT_EQ (rig.view.bent, -1);
     rig.release (p + juce::Point<float> (2.5f, 2.0f), p);
     EXPECT_EQ (rig.view.tree.nodes[(size_t) b].position, position);
-    EXPECT_FALSE (rig.processor.keyboardState.isNoteOn (1, 60));
+    EXPECT_FALSE (rig.processor.getKeyboardState().isNoteOn (1, 60));
     ASSERT_EQ (keys.events.size(), 2u);
     EXPECT_TRUE (keys.events[0].on);
     EXPECT_EQ (keys.events[0].channel, 1);
@@ -312,7 +312,7 @@ TEST (DnaViewMouse, NothingReactsWhileOff)
     EXPECT_EQ (rig.view.hovered, -1);
     EXPECT_EQ (rig.view.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
     rig.press (p);
-    EXPECT_FALSE (rig.processor.keyboardState.isNoteOn (1, 60));
+    EXPECT_FALSE (rig.processor.getKeyboardState().isNoteOn (1, 60));
     EXPECT_EQ (rig.view.pressed, -1);
     rig.release (p, p);
     rig.doubleClick (p);
@@ -538,6 +538,6 @@ TEST (DnaViewEndToEnd, PressingABranchPlaysNote60WithItsSound)
     EXPECT_GT (peak, 0.001f);
 
     view.mouseUp (GuiTest::mouse (view, p, p, {}));
-    EXPECT_FALSE (processor.keyboardState.isNoteOn (1, 60));
+    EXPECT_FALSE (processor.getKeyboardState().isNoteOn (1, 60));
     expectSound (view.tree, expected);
 }

@@ -393,7 +393,7 @@ TEST_F (TavrinPanelTest, NewBestsReachTheSoundOnlyWhileOnButStopAlwaysWritesIt)
 TEST_F (TavrinPanelTest, PrismsPlayTheSoundAndTheClone)
 {
     NoteRecorder notes;
-    processor->keyboardState.addListener (&notes);
+    processor->getKeyboardState().addListener (&notes);
 
     ASSERT_TRUE (panel->loadSound (toneFile()));
     for (int i = 0; i < 30; ++i)
@@ -417,13 +417,13 @@ TEST_F (TavrinPanelTest, PrismsPlayTheSoundAndTheClone)
     processor->previewPlaying.store (false);
 
     panel->mouseDown (GuiTest::mouse (*panel, clonePrism, clonePrism));
-    EXPECT_TRUE (processor->keyboardState.isNoteOn (1, 60));
+    EXPECT_TRUE (processor->getKeyboardState().isNoteOn (1, 60));
     EXPECT_TRUE (panel->clonePlaying);
     ASSERT_EQ (notes.ons.size(), 1u);
     EXPECT_EQ (notes.ons[0].channel, 1);
     EXPECT_FLOAT_EQ (notes.ons[0].velocity, 0.8f);
     panel->mouseUp (GuiTest::mouse (*panel, clonePrism, clonePrism));
-    EXPECT_FALSE (processor->keyboardState.isNoteOn (1, 60));
+    EXPECT_FALSE (processor->getKeyboardState().isNoteOn (1, 60));
     EXPECT_EQ (panel->heldNote, -1);
 
     // After a search the analysed note plays (the 220 Hz tone is A3, note 57).
@@ -432,14 +432,14 @@ TEST_F (TavrinPanelTest, PrismsPlayTheSoundAndTheClone)
     panel->mouseDown (GuiTest::mouse (*panel, clonePrism, clonePrism));
     EXPECT_EQ (panel->heldNote, panel->target.note);
     EXPECT_EQ (panel->target.note, 57);
-    EXPECT_TRUE (processor->keyboardState.isNoteOn (1, 57));
+    EXPECT_TRUE (processor->getKeyboardState().isNoteOn (1, 57));
     panel->mouseUp (GuiTest::mouse (*panel, clonePrism, clonePrism));
 
     // A click away from both prisms plays nothing.
     panel->mouseDown (GuiTest::mouse (*panel, { 20.0f, 300.0f }, { 20.0f, 300.0f }));
     EXPECT_EQ (panel->heldNote, -1);
 
-    processor->keyboardState.removeListener (&notes);
+    processor->getKeyboardState().removeListener (&notes);
 }
 
 TEST (TavrinPanelPrisms, CloneStylesFollowTheScore)

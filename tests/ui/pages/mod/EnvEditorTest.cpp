@@ -170,7 +170,7 @@ TEST (EnvEditor, RepaintsFullyOnlyOnChange)
     EXPECT_EQ (f.editor.fullRepaintCount, full + 2);
 
     // A scripted voice in the decay: the playhead moves by two 25 px strips.
-    auto& monitor = f.processor.engineMonitor;
+    auto& monitor = f.processor.getEngineMonitor();
     monitor.modulationActive = true;
     monitor.envStage[0] = 3;
     monitor.envTime[0] = 0.1f;

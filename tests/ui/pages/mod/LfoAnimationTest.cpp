@@ -38,8 +38,8 @@ TEST (LfoAnimation, RepaintsWholeOnlyWhenSomethingDrawnChanged)
     };
     const Case cases[] = {
         { "nothing changed", 0.0f, [] (LfoEditorRig&) {}, 0, 0 },
-        { "a playhead appears", 0.0f, [] (LfoEditorRig& f) { f.processor.engineMonitor.modulationActive = true;
-                                                             f.processor.engineMonitor.lfoPhase[0] = 0.3f; }, 0, 1 },
+        { "a playhead appears", 0.0f, [] (LfoEditorRig& f) { f.processor.getEngineMonitor().modulationActive = true;
+                                                             f.processor.getEngineMonitor().lfoPhase[0] = 0.3f; }, 0, 1 },
         { "a parameter of the LFO moved", 0.0f, [] (LfoEditorRig& f) { setRealValue (f.processor, "lfo1Smooth", 0.4f); }, 1, 0 },
         { "a parameter of another LFO moved", 0.0f, [] (LfoEditorRig& f) { setRealValue (f.processor, "lfo2Smooth", 0.4f); }, 0, 0 },
         { "the hover target changed", 0.0f, [] (LfoEditorRig& f) { f.editor.hoveredPoint = 1; }, 1, 0 },
@@ -48,7 +48,7 @@ TEST (LfoAnimation, RepaintsWholeOnlyWhenSomethingDrawnChanged)
               f.processor.apvts.state.setProperty ("lfoGridX0", 16, nullptr);
               f.editor.secondsSinceRepaint = 0.25; }, 1, 0 },
         { "the processor's shape changed", 0.0f, [] (LfoEditorRig& f) { f.processor.setLfoShape (0, lfoShape ({ { 0, 1 }, { 1, 0 } })); }, 1, 0 },
-        { "a voice animates S&H", 4.0f, [] (LfoEditorRig& f) { f.processor.engineMonitor.modulationActive = true; }, 1, 0 },
+        { "a voice animates S&H", 4.0f, [] (LfoEditorRig& f) { f.processor.getEngineMonitor().modulationActive = true; }, 1, 0 },
         { "S&H without a voice", 4.0f, [] (LfoEditorRig&) {}, 0, 0 },
         { "chaos colours drift without a voice", 2.0f, [] (LfoEditorRig&) {}, 1, 0 },
         { "a path trail fades out", 1.0f, [] (LfoEditorRig& f) { f.editor.pathTrail = { { 0.5f, 0.5f }, { 0.6f, 0.5f } }; }, 1, 0 },
@@ -74,7 +74,7 @@ TEST (LfoAnimation, APlayheadMovesInTwo25PixelStrips)
     LfoEditorRig f;
     f.load (lfoShape ({ { 0, 0 }, { 1, 1 } }));
     settle (f, 0.0f);
-    auto& m = f.processor.engineMonitor;
+    auto& m = f.processor.getEngineMonitor();
     m.modulationActive = true;
     m.lfoPhase[0] = 0.25f;
     tick (f);
@@ -130,7 +130,7 @@ TEST (LfoAnimation, ThePathTrailHoldsHalfASecondOfFramesAndShrinksAfterTheVoice)
 {
     LfoEditorRig f;
     settle (f, 1.0f);
-    auto& m = f.processor.engineMonitor;
+    auto& m = f.processor.getEngineMonitor();
     m.modulationActive = true;
     for (int k = 0; k < 60; ++k)
     {

@@ -30,7 +30,7 @@ namespace
         /** Writes n ring samples after the current write index. */
         void write (int n)
         {
-            auto& m = processor.engineMonitor;
+            auto& m = processor.getEngineMonitor();
             auto c = m.lfoTrailWriteIndex[0].load();
             for (int k = 0; k < n; ++k, ++c)
             {
@@ -95,7 +95,7 @@ TEST (LfoChaosView, TrailLimitsFollowTheRateAndThinTheDrawing)
 TEST (LfoChaosView, TheTrailFollowsTheRingRestartsOnAResetAndDrainsIn1point2Seconds)
 {
     ChaosRig f;
-    auto& m = f.processor.engineMonitor;
+    auto& m = f.processor.getEngineMonitor();
     m.modulationActive = true;
     for (int k = 0; k < 30; ++k)
     {
@@ -154,8 +154,8 @@ TEST (LfoChaosView, SnapshotsPerThemeShowTheOrbitAndATrail)
         if (k >= 3200)
             f.editor.chaosTrail.push_back ({ it.x1, 1.0f - it.y1 });
     f.editor.secondsSinceAmountChange = 0.5;
-    f.processor.engineMonitor.modulationActive = true;
-    f.processor.engineMonitor.lfoValue[0] = 0.7f;
+    f.processor.getEngineMonitor().modulationActive = true;
+    f.processor.getEngineMonitor().lfoValue[0] = 0.7f;
     const auto images = snapshotThemes (f.editor, "lfo-chaos-view");
     ASSERT_EQ (images.size(), 4u);
 

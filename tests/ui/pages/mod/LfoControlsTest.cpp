@@ -1,6 +1,5 @@
 #include "ui/pages/mod/HostButton.h"
 #include "ui/pages/mod/LabelCheck.h"
-#include "ui/pages/mod/LfoPresetNames.h"
 #include "ui/pages/mod/LfoViewPicker.h"
 #include "ui/pages/mod/NoteLength.h"
 #include "ui/pages/mod/NoteToggle.h"
@@ -86,10 +85,10 @@ TEST (LfoViewPicker, WritesTheClickedValueAndIgnoresANarrowPicker)
 
 TEST (LfoPresetNames, MatchThePresetGenerators)
 {
-    EXPECT_EQ (lfoShapeNames().size(), 20);
-    EXPECT_EQ (lfoPathShapeNames().size(), 8);
-    EXPECT_EQ (lfoShapeNames()[17], "Trance Gate");
-    EXPECT_EQ (lfoPathShapeNames()[3], "Figure 8");
+    EXPECT_EQ (Mod::shapePresetNames().size(), 20);
+    EXPECT_EQ (LfoPath::presetNames().size(), 8);
+    EXPECT_EQ (Mod::shapePresetNames()[17], "Trance Gate");
+    EXPECT_EQ (LfoPath::presetNames()[3], "Figure 8");
 }
 
 TEST (TwoRowLayout, SplitsIntoRowsOfAtMost50Pixels)

@@ -4,7 +4,7 @@
 #include "LfoTestSupport.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/pages/mod/LfoEditPanel.h"
-#include "ui/pages/mod/LfoPresetNames.h"
+#include "engine/mod/ModShape.h"
 
 namespace
 {
@@ -94,7 +94,7 @@ TEST (LfoEditPanel, AnEditedShapeTurnsTheBoxToCustomExceptForRandomPresets)
         EXPECT_EQ (f.panel.presetBox.getSelectedId(), random ? preset + 1 : 0) << preset;
         if (random)
         {
-            EXPECT_EQ (f.panel.presetBox.getText(), lfoShapeNames()[preset]);
+            EXPECT_EQ (f.panel.presetBox.getText(), Mod::shapePresetNames()[preset]);
         }
     }
 }

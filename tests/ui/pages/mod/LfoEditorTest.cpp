@@ -276,7 +276,7 @@ TEST (LfoEditor, FrameCallbackFollowsTheModeAndMovesThePlayheadInStrips)
 
     f.editor.timerCallback();
     const auto full = f.editor.fullRepaintCount;
-    auto& monitor = f.processor.engineMonitor;
+    auto& monitor = f.processor.getEngineMonitor();
     monitor.modulationActive = true;
     monitor.lfoPhase[0] = 0.25f;
     f.editor.timerCallback();

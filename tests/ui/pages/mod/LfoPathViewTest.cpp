@@ -215,7 +215,7 @@ TEST (LfoPathView, GapsSplitTheCurveAndZReadsAsY)
         PathRig r (ring (6));
         setRealValue (r.processor, "lfo1Axis", c.axis);
         EXPECT_EQ (LfoPathView::title (r.editor), c.title);
-        r.processor.engineMonitor.modulationActive = true;
+        r.processor.getEngineMonitor().modulationActive = true;
         r.editor.pathTrail = { { 0.5f, 0.5f } };
         const auto image = r.editor.createComponentSnapshot (r.editor.getLocalBounds());
         const auto guided = image.getPixelAt (c.guided.x, c.guided.y);
@@ -231,7 +231,7 @@ TEST (LfoPathView, SnapshotsPerThemeShowAGap)
     f.editor.hoveredPathPoint = 1;
     for (int k = 0; k < 12; ++k)
         f.editor.pathTrail.push_back ({ f.editor.pathTableX[(size_t) (k * 8)], f.editor.pathTableY[(size_t) (k * 8)] });
-    f.processor.engineMonitor.modulationActive = true;
+    f.processor.getEngineMonitor().modulationActive = true;
     const auto images = snapshotThemes (f.editor, "lfo-path-view");
     ASSERT_EQ (images.size(), 4u);
     // The help line shows above 500 px.

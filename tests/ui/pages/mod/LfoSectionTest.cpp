@@ -98,20 +98,20 @@ TEST (LfoRate, StepsSkipExcludedRowsAndDragsLandOnTheNearest)
 TEST (LfoRate, ConvertsRiseAndDelayBothWaysAtTheTempo)
 {
     TavrinAudioProcessor processor;
-    processor.engineMonitor.tempo = 120.0f;
+    processor.getEngineMonitor().tempo = 120.0f;
     setRealValue (processor, "lfo1Rise", 0.5f);
     setRealValue (processor, "lfo1Delay", 0.0004f);
     convertLfoTimes (processor, 0, true);
     EXPECT_EQ (noteDivisionNamesWithZero()[(int) realValue (processor, "lfo1RiseB")], "1/4");
     EXPECT_EQ (realValue (processor, "lfo1DelayB"), 0.0f);
 
-    processor.engineMonitor.tempo = 60.0f;
+    processor.getEngineMonitor().tempo = 60.0f;
     convertLfoTimes (processor, 0, false);
     EXPECT_NEAR (realValue (processor, "lfo1Rise"), 1.0f, 1.0e-3f);
     EXPECT_EQ (realValue (processor, "lfo1Delay"), 0.0f);
 
     // Below 20 BPM the conversion counts 20.
-    processor.engineMonitor.tempo = 5.0f;
+    processor.getEngineMonitor().tempo = 5.0f;
     convertLfoTimes (processor, 0, false);
     EXPECT_NEAR (realValue (processor, "lfo1Rise"), 3.0f, 1.0e-2f);
     EXPECT_EQ (realValue (processor, "lfo2Rise"), 0.0f) << "other LFOs stay";
@@ -190,7 +190,7 @@ TEST (LfoSection, TripChangesFromElsewhereRefreshLaterAndNotAfterTheSectionIsGon
 TEST (LfoSection, SwitchClickConvertsTimesAutomationDoesNot)
 {
     Section f;
-    f.processor.engineMonitor.tempo = 120.0f;
+    f.processor.getEngineMonitor().tempo = 120.0f;
     f.clickSwitch();   // BPM -> Hz
     ASSERT_FALSE (f.section.unitSwitch.getToggleState());
     EXPECT_FALSE (f.section.rateBox.isVisible());

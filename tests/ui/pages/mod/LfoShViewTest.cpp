@@ -80,7 +80,7 @@ TEST (LfoShView, TheFrameCallbackPushesEachNewRingSampleWithItsShareOfTheFrame)
     ShRig f (2.5f, 8);
     f.editor.frameDelta = 0.06;
     f.editor.timerCallback();
-    auto& m = f.processor.engineMonitor;
+    auto& m = f.processor.getEngineMonitor();
     m.modulationActive = true;
     m.lfoTrailWriteIndex[0] = 5;
     f.editor.timerCallback();
@@ -120,9 +120,9 @@ TEST (LfoShView, TheRateIsTheSyncedNoteLengthAtTheTempoOrTheFreeRate)
 
     setRealValue (f.processor, "lfo1Sync", 1.0f);
     setRealValue (f.processor, "lfo1Beat", (float) oneBeat);
-    f.processor.engineMonitor.tempo = 120.0f;
+    f.processor.getEngineMonitor().tempo = 120.0f;
     EXPECT_DOUBLE_EQ (f.editor.currentRateHz(), 2.0);
-    f.processor.engineMonitor.tempo = 90.0f;
+    f.processor.getEngineMonitor().tempo = 90.0f;
     EXPECT_DOUBLE_EQ (f.editor.currentRateHz(), 1.5);
 
     setRealValue (f.processor, "lfo1Sync", 0.0f);
@@ -144,8 +144,8 @@ TEST (LfoShView, SnapshotsPerThemeShowStepsAGapAndTheBar)
         const auto live = k < 200 || k > 260;
         f.editor.pushShSample (1.0 / 60.0, value, live);
     }
-    f.processor.engineMonitor.modulationActive = true;
-    f.processor.engineMonitor.lfoValue[0] = 0.25f;
+    f.processor.getEngineMonitor().modulationActive = true;
+    f.processor.getEngineMonitor().lfoValue[0] = 0.25f;
     const auto images = snapshotThemes (f.editor, "lfo-sh-view");
     ASSERT_EQ (images.size(), 4u);
 

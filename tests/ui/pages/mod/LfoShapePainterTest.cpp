@@ -181,7 +181,7 @@ TEST (LfoShapePainter, TheStoredShapeIsOutlinedOnlyWhenTheBusesMoveIt)
     EXPECT_TRUE (LfoShapePainter::differs (f.editor.effectivePoints(), f.editor.points));
 
     // While a voice sounds the bus follows the newest voice's offset.
-    auto& monitor = f.processor.engineMonitor;
+    auto& monitor = f.processor.getEngineMonitor();
     monitor.destinationValues[(size_t) f.editor.busDestination (1)] = -0.1f;
     monitor.modulationActive = true;
     EXPECT_NEAR (f.editor.busValue (1), -0.2f, 1.0e-6f);

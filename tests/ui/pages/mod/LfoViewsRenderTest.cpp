@@ -73,7 +73,7 @@ TEST (LfoViewsRender, AChaosTrailFillsWhileANoteSoundsAndDrainsAfter)
     EXPECT_TRUE (box.getX() >= 0.0f && box.getRight() <= 1.0f && box.getY() >= 0.0f && box.getBottom() <= 1.0f);
 
     stage = releasing;
-    const auto silent = tickUntil ([&p] { return ! p.engineMonitor.modulationActive.load(); }, 1000);
+    const auto silent = tickUntil ([&p] { return ! p.getEngineMonitor().modulationActive.load(); }, 1000);
     EXPECT_TRUE (silent);
 
     // 72 frames of 1/60 s are 1.2 s; one more for rounding.

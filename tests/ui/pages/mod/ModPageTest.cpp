@@ -35,7 +35,7 @@ TEST (ModPage, EditorRoundTripsTheLfoSectionsEdits)
     f.processor.setLfoCount (1);
     auto& editor = f.open();
     auto& s = editor.modPage.lfoSection;
-    f.processor.engineMonitor.tempo = 120.0f;
+    f.processor.getEngineMonitor().tempo = 120.0f;
 
     const auto click = [&s] (juce::Button& b)
     {

@@ -27,7 +27,7 @@ struct GeigerViewTest : WidgetFixture
             view.advance (dt);
     }
 
-    void hold (bool held) { processor->engineMonitor.keyHeld = held; }
+    void hold (bool held) { processor->getEngineMonitor().keyHeld = held; }
 };
 } // namespace
 

@@ -108,7 +108,7 @@ TEST_F (NoiseDisplaysTest, SampleShowsPeaksStartAndPlayLine)
 
     processor->selectFactoryNoise (0);
     setParameter ("noiseStart", 0.25f);
-    processor->engineMonitor.noisePlayhead = 0.75f;
+    processor->getEngineMonitor().noisePlayhead = 0.75f;
     view.timerCallback();
     EXPECT_EQ (modeChanges, 1);
     EXPECT_TRUE (view.showingSample);
@@ -131,7 +131,7 @@ TEST_F (NoiseDisplaysTest, SampleShowsPeaksStartAndPlayLine)
             }
     EXPECT_GT (green, 75);   // quiet columns still draw a hairline
 
-    processor->engineMonitor.noisePlayhead = -1.0f;
+    processor->getEngineMonitor().noisePlayhead = -1.0f;
     EXPECT_NE (GuiTest::paintToImage (view).getPixelAt (78, 20).withAlpha ((juce::uint8) 255), juce::Colours::white);
 
     setParameter ("noiseType", 0.0f);

@@ -139,8 +139,8 @@ TEST_F (OscDisplayAnimation, TheBrightWaveFlashesOnSequencerStepsOnlyWhileTheSeq
 {
     auto d = makeDisplay();
     d->brightButton.setToggleState (true, juce::dontSendNotification);
-    processor->engineMonitor.oscPeak[0].store (0.5f);
-    processor->engineMonitor.sequencerValue.store (0.6f);
+    processor->getEngineMonitor().oscPeak[0].store (0.5f);
+    processor->getEngineMonitor().sequencerValue.store (0.6f);
     set ("seqMode", 0.0f);
     for (int i = 0; i < 10; ++i)
         step (*d);
@@ -170,7 +170,7 @@ TEST_F (OscDisplayAnimation, ZoneActivityFollowsTheVoicesAndShrinksWithTheMultis
     set ("osc1Type", 2.0f);
     setMulti (0, { { 0, 59, 0, 127, 48, 0.5f }, { 60, 71, 0, 127, 64, 0.5f }, { 72, 127, 0, 127, 80, 0.5f } });
     clearVoices (0);
-    processor->engineMonitor.zone[0][3].store (2);
+    processor->getEngineMonitor().zone[0][3].store (2);
     step (*d);
     ASSERT_EQ (d->zoneLevels.size(), 3u);
     EXPECT_EQ (d->zoneLevels[2], 1.0f);
@@ -196,7 +196,7 @@ TEST_F (OscDisplayAnimation, RepaintsOnlyWhenSomethingVisibleChanged)
     auto d = makeDisplay();
     set ("osc1Type", 1.0f);
     setSample (0, std::vector<float> (1000, 0.1f));
-    processor->engineMonitor.oscPeak[0].store (0.0f);
+    processor->getEngineMonitor().oscPeak[0].store (0.0f);
     step (*d);
 
     // A silent, still sample display is not painted again; at most once while its content key settles.
@@ -221,7 +221,7 @@ TEST_F (OscDisplayAnimation, RepaintsOnlyWhenSomethingVisibleChanged)
     repaints = 0;
     for (int i = 0; i < 10; ++i)
     {
-        processor->engineMonitor.oscPeak[0].store (0.5f + 0.01f * (float) i);
+        processor->getEngineMonitor().oscPeak[0].store (0.5f + 0.01f * (float) i);
         repaints += step (*d) ? 1 : 0;
     }
     EXPECT_EQ (repaints, 10);

@@ -163,7 +163,7 @@ TEST_F (OscSampleEditing, SnappingFindsCrossingsBeatsAndNearbyPoints)
     for (const auto c : { Case { 10.0f, 0.3, 0.25 }, Case { 20.0f, 0.3, 0.25 }, Case { 120.0f, 0.3, 7.0 / 24.0 },
                           Case { 120.0f, 0.999, 1.0 } })
     {
-        processor->engineMonitor.tempo.store (c.tempo);
+        processor->getEngineMonitor().tempo.store (c.tempo);
         EXPECT_NEAR (d->snapPosition (c.v), c.expected, 1e-9) << c.tempo << " " << c.v;
     }
 

@@ -145,10 +145,10 @@ TEST_F (OscSampleView, AZoneViewShowsTheZoneForMiddleCWhenTheSelectionIsOutOfRan
 
     // Voice markers: only the voices that play the shown zone.
     d->selectedZone = 1;
-    processor->engineMonitor.playhead[0][0].store (0.25f);
-    processor->engineMonitor.zone[0][0].store (1);
-    processor->engineMonitor.playhead[0][1].store (0.75f);
-    processor->engineMonitor.zone[0][1].store (2);
+    processor->getEngineMonitor().playhead[0][0].store (0.25f);
+    processor->getEngineMonitor().zone[0][0].store (1);
+    processor->getEngineMonitor().playhead[0][1].store (0.75f);
+    processor->getEngineMonitor().zone[0][1].store (2);
     const auto marked = paintView (*d, area, 2);
     EXPECT_GT (brightness (marked, 8 + 96, 200), 600);
     EXPECT_LT (brightness (marked, 8 + 288, 200), 100);
@@ -162,7 +162,7 @@ TEST_F (OscSampleView, TheZoneMapLightsTheZonesThatSound)
     set ("osc1Type", 2.0f);
     clearVoices (0);
     setMulti (0, { { 36, 59, 0, 127, 48, 0.5f }, { 60, 83, 0, 63, 72, 0.5f }, { 60, 83, 64, 127, 72, 0.5f } });
-    processor->engineMonitor.zone[0][0].store (2);
+    processor->getEngineMonitor().zone[0][0].store (2);
     step (*d);
     ASSERT_TRUE (d->showZoneMap);
 
@@ -185,7 +185,7 @@ TEST_F (OscSampleView, GranularSourcesShowTheirGrainsWhileMarkersAreOn)
     set ("osc1GrSpray", 0.0f);
     clearVoices (0);
     setSample (0, std::vector<float> (10000, 0.0f));
-    auto& monitor = processor->engineMonitor;
+    auto& monitor = processor->getEngineMonitor();
     monitor.grainPosition[0][0][5].store (0.5f);
     monitor.grainWindow[0][0][5].store (1.0f);
 

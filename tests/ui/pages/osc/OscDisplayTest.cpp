@@ -330,7 +330,7 @@ TEST_F (OscDisplayView, FixtureStatesPaintInEveryTheme)
     wave3D->setView3D (true);
     auto sample = makeDisplay (1, juce::Colour (0xffa77bff));
     auto zones = makeDisplay (2, juce::Colour (0xffff6fd8));
-    processor->engineMonitor.zone[2][0].store (1);
+    processor->getEngineMonitor().zone[2][0].store (1);
     step (*zones);
 
     // Pixels in an area whose colour is near the display's own colour (the curve, the

@@ -92,8 +92,8 @@ struct OscDisplayFixture : ::testing::Test
     {
         for (int v = 0; v < 16; ++v)
         {
-            processor->engineMonitor.playhead[(size_t) osc][(size_t) v].store (-1.0f);
-            processor->engineMonitor.zone[(size_t) osc][(size_t) v].store (-1);
+            processor->getEngineMonitor().playhead[(size_t) osc][(size_t) v].store (-1.0f);
+            processor->getEngineMonitor().zone[(size_t) osc][(size_t) v].store (-1);
         }
     }
 

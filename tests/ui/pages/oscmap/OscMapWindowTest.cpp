@@ -180,7 +180,7 @@ TEST_F (OscMapWindowTest, DoubleClickOpensAnEntryAndPressesRemoveIt)
 
 TEST_F (OscMapWindowTest, LiveViewFollowsNotesAndVelocity)
 {
-    std::thread feeder ([this] { processor->keyboardState.noteOn (1, 64, 100.0f / 127.0f); });
+    std::thread feeder ([this] { processor->getKeyboardState().noteOn (1, 64, 100.0f / 127.0f); });
     feeder.join();
     EXPECT_EQ (window->lastVelocity.load(), 100);
     EXPECT_FALSE (window->heldNotes[64]);
@@ -190,14 +190,14 @@ TEST_F (OscMapWindowTest, LiveViewFollowsNotesAndVelocity)
     EXPECT_EQ (window->shownVelocity, 100);
 
     // In KEY view a new velocity alone is not a change worth a repaint.
-    processor->keyboardState.noteOn (2, 64, 20.0f / 127.0f);
+    processor->getKeyboardState().noteOn (2, 64, 20.0f / 127.0f);
     window->timerCallback();
     EXPECT_EQ (window->shownVelocity, 100);
     window->velocityMode = true;
     window->timerCallback();
     EXPECT_EQ (window->shownVelocity, 20);
 
-    processor->keyboardState.allNotesOff (0);
+    processor->getKeyboardState().allNotesOff (0);
     window->timerCallback();
     EXPECT_FALSE (window->heldNotes.any());
 }

@@ -124,7 +124,10 @@ TEST (PresetTransfer, ArchiveOrFolderImportReportsItsCount)
     EXPECT_TRUE (rig.prompts.messages[2].startsWith ("Import Preset Pack: ")) << rig.prompts.messages[2];
     EXPECT_TRUE (rig.prompts.dialogs.empty());
 
-    EXPECT_EQ (PresetTransfer::importPresetArchiveOrFolder (foo), 3) << "again, replacing its own copies";
+    PresetTransfer::importPackArchiveOrFolder (rig.processor, foo, nullptr);
+    EXPECT_EQ (rig.prompts.messages.size(), 4);
+    EXPECT_EQ (rig.prompts.messages[3], "Import Preset Pack: 3 presets imported into User/Foo") << "again, replacing its own copies";
+    EXPECT_TRUE (rig.prompts.questions.isEmpty()) << "its own copies are not different presets";
 }
 
 TEST (PresetTransfer, ExportWritesTheCurrentSoundAndChangesNothingElse)

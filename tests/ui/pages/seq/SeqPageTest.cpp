@@ -23,7 +23,7 @@ namespace
         void press (float px, float py) { grid.editAt ({ px, py }, true); }
         void drag (float px, float py) { grid.editAt ({ px, py }, false); }
 
-        StepSequencer::Step& step (int k) { return processor.stepSequencer.steps[(size_t) k]; }
+        StepSequencer::Step& step (int k) { return processor.getStepSequencer().steps[(size_t) k]; }
         juce::String stored() const
         {
             return processor.apvts.state.getChildWithName ("SEQSTEPS").getProperty ("steps").toString();
@@ -130,7 +130,7 @@ TEST (StepGrid, StepsPastTheLoopLengthAreDrawnAtThirtyPercent)
     EXPECT_LT (outside.getGreen(), inLoop.getGreen() / 2) << "step 9 dimmed";
 
     // The played step gets its outline.
-    rig.processor.stepSequencer.currentStep.store (3);
+    rig.processor.getStepSequencer().currentStep.store (3);
     {
         juce::Graphics g (image);
         rig.grid.paintEntireComponent (g, false);
@@ -156,7 +156,7 @@ TEST (SeqPage, ResetStoresTheDefaultStepsThatSurviveAStateRoundTrip)
     page.randomizeSteps();
     page.resetSteps();
 
-    const auto& steps = processor.stepSequencer.steps;
+    const auto& steps = processor.getStepSequencer().steps;
     for (int i = 0; i < 16; ++i)
     {
         EXPECT_EQ (steps[(size_t) i].on.load(), 1);
@@ -169,15 +169,15 @@ TEST (SeqPage, ResetStoresTheDefaultStepsThatSurviveAStateRoundTrip)
     EXPECT_TRUE (text.endsWith (";1,0,0.700,1.000")) << text;
 
     // Through a state chunk into a new processor.
-    processor.stepSequencer.steps[3].pitch.store (7);
+    processor.getStepSequencer().steps[3].pitch.store (7);
     processor.storeSeqSteps();
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
     TavrinAudioProcessor other;
     other.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (other.stepSequencer.steps[3].pitch.load(), 7);
-    EXPECT_FLOAT_EQ (other.stepSequencer.steps[15].modulation.load(), 1.0f);
-    EXPECT_FLOAT_EQ (other.stepSequencer.steps[0].velocity.load(), 0.7f);
+    EXPECT_EQ (other.getStepSequencer().steps[3].pitch.load(), 7);
+    EXPECT_FLOAT_EQ (other.getStepSequencer().steps[15].modulation.load(), 1.0f);
+    EXPECT_FLOAT_EQ (other.getStepSequencer().steps[0].velocity.load(), 0.7f);
 }
 
 TEST (SeqPage, RandomizeKeepsToItsPitchesAndLoudVelocities)
@@ -190,7 +190,7 @@ TEST (SeqPage, RandomizeKeepsToItsPitchesAndLoudVelocities)
     for (int run = 0; run < 20; ++run)
     {
         page.randomizeSteps();
-        for (const auto& step : processor.stepSequencer.steps)
+        for (const auto& step : processor.getStepSequencer().steps)
         {
             EXPECT_TRUE (allowed.count (step.pitch.load()) == 1) << step.pitch.load();
             EXPECT_GE (step.velocity.load(), 0.5f);
@@ -285,7 +285,7 @@ TEST (SeqPage, FirstStepPitchFromTheGridPlaysThroughTheProcessor)
     auto& grid = page.grid;
     const auto pitch = grid.laneRect (StepGrid::pitchLane);
     grid.editAt ({ grid.cellRect (StepGrid::pitchLane, 0).getCentreX(), pitch.getY() + pitch.getHeight() * 0.25f }, true);
-    ASSERT_EQ (processor.stepSequencer.steps[0].pitch.load(), 12);
+    ASSERT_EQ (processor.getStepSequencer().steps[0].pitch.load(), 12);
 
     processor.prepareToPlay (sr, blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -296,7 +296,7 @@ TEST (SeqPage, FirstStepPitchFromTheGridPlaysThroughTheProcessor)
         if (block == 0)
             midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
         processor.processBlock (buffer, midi);
-        for (const auto event : processor.stepSequencer.output)
+        for (const auto event : processor.getStepSequencer().output)
             if (event.getMessage().isNoteOn())
             {
                 first = event.getMessage().getNoteNumber();
@@ -309,7 +309,7 @@ TEST (SeqPage, FirstStepPitchFromTheGridPlaysThroughTheProcessor)
     processor.getStateInformation (chunk);
     TavrinAudioProcessor other;
     other.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (other.stepSequencer.steps[0].pitch.load(), 12);
+    EXPECT_EQ (other.getStepSequencer().steps[0].pitch.load(), 12);
 }
 
 //==============================================================================
@@ -374,7 +374,7 @@ TEST (StepGrid, RepaintingWhatChangedShowsEveryChange)
         { "a pitch", [] (GridRig& rig) { rig.step (3).pitch.store (12); } },
         { "a velocity", [] (GridRig& rig) { rig.step (4).velocity.store (0.1f); } },
         { "a modulation", [] (GridRig& rig) { rig.step (5).modulation.store (0.9f); } },
-        { "the played step", [] (GridRig& rig) { rig.processor.stepSequencer.currentStep.store (7); } },
+        { "the played step", [] (GridRig& rig) { rig.processor.getStepSequencer().currentStep.store (7); } },
         { "the loop length", [] (GridRig& rig) { setParameter (rig.processor, "seqSteps", 6.0f); } },
         { "the size", [] (GridRig& rig) { rig.grid.setSize (800, 434); } },
         { "the theme", [] (GridRig&) { selectThemePalette ((currentTheme + 1) % numThemes); } },
@@ -385,7 +385,7 @@ TEST (StepGrid, RepaintingWhatChangedShowsEveryChange)
         {
             const ScopedTheme theme (themeIndex);
             GridRig rig;
-            rig.processor.stepSequencer.currentStep.store (1);
+            rig.processor.getStepSequencer().currentStep.store (1);
             rig.grid.takeChangedArea();
             auto image = paintedGrid (rig.grid, scale);
             const auto before = image.createCopy();
@@ -412,9 +412,9 @@ TEST (StepGrid, AMovingPlayedStepRepaintsOnlyItsTwoColumns)
     {
         const ScopedTheme theme (themeIndex);
         GridRig rig;
-        rig.processor.stepSequencer.currentStep.store (1);
+        rig.processor.getStepSequencer().currentStep.store (1);
         rig.grid.takeChangedArea();
-        rig.processor.stepSequencer.currentStep.store (7);
+        rig.processor.getStepSequencer().currentStep.store (7);
         const auto area = rig.grid.takeChangedArea();
 
         juce::RectangleList<int> columns;
