@@ -483,7 +483,7 @@ void TavrinAudioProcessor::stackNotes (juce::MidiBuffer& midi) noexcept
 //==============================================================================
 void TavrinAudioProcessor::readControllers (const juce::MidiBuffer& midi) noexcept
 {
-    const auto mpe = glbMpe.load (std::memory_order_relaxed);
+    const auto mpe = engineSettings.isMpeEnabled();
 
     for (const auto event : midi)
     {
@@ -528,30 +528,12 @@ void TavrinAudioProcessor::readControllers (const juce::MidiBuffer& midi) noexce
                 channelSlide[(size_t) channel] = value;
 
             if (controller < 120)
-                applyControllerMap (controller, value);
+                midiMapState.applyController (controller, value);
         }
     }
 
     const auto range = ParamRead::value (lastPitchBend >= 0.0f ? voiceParamRefs.pbUp : voiceParamRefs.pbDown);
     engineState.globalBendSemitones = lastPitchBend * range;
-}
-
-void TavrinAudioProcessor::applyControllerMap (int controller, float value) noexcept
-{
-    if (const auto target = midiLearnTarget.exchange (-1); target >= 0)
-    {
-        // One controller per parameter: learning moves an existing mapping.
-        for (auto& entry : ccMap)
-            if (entry.load (std::memory_order_relaxed) == target)
-                entry.store (-1, std::memory_order_relaxed);
-
-        ccMap[(size_t) controller].store (target);
-        midiMapDirty.store (true);
-    }
-
-    const auto index = ccMap[(size_t) controller].load (std::memory_order_relaxed);
-    if (juce::isPositiveAndBelow (index, rangedParameters.size()))
-        rangedParameters.getUnchecked (index)->setValueNotifyingHost (value);
 }
 
 //==============================================================================
