@@ -25,6 +25,7 @@
 #include "plugin/TavrinSynth.h"
 #include "plugin/rt/DoubleBufferedTable.h"
 #include "plugin/rt/KeepAlivePool.h"
+#include "plugin/preview/PreviewPlayer.h"
 #include "plugin/rt/SpinFlag.h"
 #include "plugin/settings/EngineSettings.h"
 #include "plugin/settings/MidiMapState.h"
@@ -598,11 +599,6 @@ private:
     CurrentSoundName soundName { apvts.state };
 
 public:
-    std::atomic<int> auditionRequest { -1 };
-    int auditionCountdown = 0;
-    std::array<int, 4> auditionNotes {};    ///< the first auditionNoteCount entries sound
-    int auditionNoteCount = 0;
-
     std::array<OscSources, 3> pendingOscSources;
     std::array<OscSources, 3> activeOscSources;
     NoiseCycle::Ptr pendingNoise, activeNoise;
@@ -731,18 +727,10 @@ public:
     int clickPosition = -1;
     bool clickAccent = false;
 
-    std::atomic<int> previewNoteRequest { -1 }, previewVelocity { 100 };
+private:
+    PreviewPlayer previewPlayer;
 
-    SpinFlag previewFlag;
-    std::shared_ptr<juce::AudioBuffer<float>> pendingPreview, currentPreview, retiredPreview;
-    bool previewPending = false;
-    double previewSampleRate = 44100.0;
-    double previewIncrement = 1.0;
-    double previewPosition = -1.0;
-    std::atomic<bool> previewStopRequest { false }, previewPlaying { false };
-
-    int soundingPreviewNote = -1, soundingPreviewCountdown = 0;
-
+public:
     /** Drains the recording queue every 16 ms while a clip records. */
     struct ClipTimer;
     std::unique_ptr<juce::Timer> clipTimer;
@@ -879,8 +867,6 @@ private:
     /** [audio] The output stage's steps, in the order runOutputStage runs them. */
     void applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     static void applySoftLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void mixSamplePreview (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void takePendingPreview() noexcept;
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void applyClipVolumeFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void mixMetronome (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
@@ -919,23 +905,14 @@ private:
     //==============================================================================
     // Note sources
 public:
-    /** [message] Sounds a note briefly (0.35 s) for the editors: stores the velocity, then
-        the note clamped to 0..127; the next block plays it on channel 1 and cuts a preview
-        note still sounding. */
-    void previewNote (int note, int velocity) noexcept;
-
-    /** [message] Plays an audio buffer once on the main output, from its start, at its own
-        rate (Hz): the next block that takes the preview flag replaces the preview playing.
-        A null sample stops the preview; a buffer with no channel or fewer than 2 samples,
-        or a rate that is not positive, is ignored and the current preview plays on. Frees
-        the sample the audio thread retired, here on the message thread. */
-    void previewSample (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate);
-
+    // Previews and auditions (PreviewPlayer)
+    void previewNote (int note, int velocity) noexcept { previewPlayer.previewNote (note, velocity); }
+    void previewSample (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate) { previewPlayer.previewSample (std::move (sample), sampleRate); }
     /** [message] The same hand-off under the name the clip and cloner panels use. */
-    void previewAudio (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate)
-    {
-        previewSample (std::move (sample), sampleRate);
-    }
+    void previewAudio (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate) { previewPlayer.previewSample (std::move (sample), sampleRate); }
+    /** [any] The owner of the previews and auditions. */
+    PreviewPlayer& getPreviewPlayer() noexcept { return previewPlayer; }
+    const PreviewPlayer& getPreviewPlayer() const noexcept { return previewPlayer; }
 
     /** [message] Builds the normal and accent metronome clicks for the current rate (at
         least 8000 Hz) and stops a click that is playing. Called by prepareToPlay. */
@@ -963,10 +940,8 @@ private:
     };
 
     /** [audio] The stages of the note sources, in the order the block runs them. */
-    void runAuditions (juce::MidiBuffer& midi, int numSamples) noexcept;
     void runOnScreenKeyboard (juce::MidiBuffer& midi, int numSamples) noexcept;
     void runTriggerOctaveKeys (juce::MidiBuffer& midi) noexcept;
-    void runPreviewNote (juce::MidiBuffer& midi, int numSamples) noexcept;
     void addWheelRequests (juce::MidiBuffer& midi) noexcept;
     void transposeNotes (juce::MidiBuffer& midi) noexcept;
     void stackNotes (juce::MidiBuffer& midi) noexcept;

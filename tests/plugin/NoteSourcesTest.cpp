@@ -99,7 +99,7 @@ namespace
 TEST (NoteSources, AuditionChordEndsAtTheEndOfTheBlockPastOnePointFourSeconds)
 {
     Rig rig;
-    rig.p.auditionRequest = 2;
+    rig.p.getPreviewPlayer().requestAudition (2);
 
     EXPECT_EQ (rig.block(), (std::vector<Note> { on (0, 48), on (0, 55), on (0, 60), on (0, 63) }));
 
@@ -114,7 +114,7 @@ TEST (NoteSources, AuditionChordEndsAtTheEndOfTheBlockPastOnePointFourSeconds)
 TEST (NoteSources, NewAuditionCutsTheOneSounding)
 {
     Rig rig;
-    rig.p.auditionRequest = 2;
+    rig.p.getPreviewPlayer().requestAudition (2);
     rig.block();
     rig.block();
 
@@ -127,7 +127,7 @@ TEST (NoteSources, NewAuditionCutsTheOneSounding)
 
     for (const auto& c : cases)
     {
-        rig.p.auditionRequest = c.request;
+        rig.p.getPreviewPlayer().requestAudition (c.request);
         EXPECT_EQ (rig.block(), c.expected) << "request " << c.request;
     }
 }
@@ -483,7 +483,7 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
     for (int block = 0; block < 40; ++block)
     {
         // The message thread's requests, made outside the counted block.
-        p.auditionRequest = block % 3;
+        p.getPreviewPlayer().requestAudition (block % 3);
         p.previewNote (30 + block, 90);
         p.pitchWheelRequest = 100 * block;
         p.modWheelRequest = block;
