@@ -70,7 +70,7 @@ namespace
 
             if (allSources)
             {
-                p.auditionRequest = 2;
+                p.getPreviewPlayer().requestAudition (2);
                 p.previewNote (30, 100);
                 for (const auto key : keyboardKeys)
                     p.getKeyboardState().noteOn (1, key, 0.8f);

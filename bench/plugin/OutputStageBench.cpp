@@ -7,6 +7,12 @@
 #include <cmath>
 
 /** Runs the block's last steps on their own. */
+/** Starts the sample preview over, so that it plays in every measured block. */
+struct PreviewPlayerAccess
+{
+    static void rewind (PreviewPlayer& player) noexcept { player.previewPosition = 0.0; }
+};
+
 struct OutputStageAccess
 {
     static void outputStage (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.runOutputStage (b, b.getNumSamples()); }
@@ -59,12 +65,7 @@ static void BM_OutputStage (benchmark::State& state)
     p.apvts.getRawParameterValue ("mainVol")->store (1.0f);
 
     auto preview = std::make_shared<juce::AudioBuffer<float>> (loudMix (4096));
-    {
-        const SpinFlag::ScopedEnter flag (p.previewFlag);
-        p.pendingPreview = preview;
-        p.previewSampleRate = 44100.0;
-        p.previewPending = true;
-    }
+    p.previewSample (preview, 44100.0);
     p.clipPlayer.volumeGain = 0.5f;
 
     // The clip player does not run here, so the tick stays: every block restarts the click.
@@ -78,7 +79,7 @@ static void BM_OutputStage (benchmark::State& state)
     {
         buffer.makeCopyOf (mix, true);
         OutputStageAccess::outputStage (p, buffer);
-        p.previewPosition = 0.0;   // the preview never runs out
+        PreviewPlayerAccess::rewind (p.getPreviewPlayer());   // the preview never runs out
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     });
 }

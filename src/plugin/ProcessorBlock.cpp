@@ -194,11 +194,11 @@ void TavrinAudioProcessor::readTransport() noexcept
 
 void TavrinAudioProcessor::updateScales() noexcept
 {
-    envScaleValue.store (blockRefs.envScale.value != nullptr ? blockRefs.envScale.raw() : 1.0f, std::memory_order_relaxed);
+    const auto envScale = blockRefs.envScale.value != nullptr ? blockRefs.envScale.raw() : 1.0f;
     auto lfoScale = blockRefs.lfoScale.value != nullptr ? modulatedParameter (blockRefs.lfoScale) : 1.0f;
-    if (engLfoRate)
+    if (engineSettings.isLfoRateOption())
         lfoScale = (float) nearestRateRatio (lfoScale);
-    lfoScaleValue.store (lfoScale, std::memory_order_relaxed);
+    engineSettings.setBlockScales (envScale, lfoScale);
 }
 
 void TavrinAudioProcessor::takeClipBank() noexcept
@@ -271,35 +271,11 @@ void TavrinAudioProcessor::publishEngineValues() noexcept
         engineState.remapTables[i] = remapTables[i].take();
     }
 
-    for (size_t e = 0; e < envelopeOptions.size(); ++e)
-    {
-        const auto bits = envelopeOptions[e].load (std::memory_order_relaxed);
-        engineState.envelopeOptionA[e] = (bits & 1) != 0;
-        engineState.envelopeOptionB[e] = (bits & 2) != 0;
-    }
-
-    engineState.mpeOn = glbMpe.load (std::memory_order_relaxed);
-    engineState.mpeBendRange = (float) glbMpeRange.load (std::memory_order_relaxed);
-    engineState.noteExpressionMode = glbNoteExp.load (std::memory_order_relaxed);
+    engineSettings.publish (engineState);
     engineState.slide = channelSlide;
     engineState.pressure = channelPressure;
 
-    // A microtuning master, while enabled and present, tunes the voices from A4 = 440 Hz;
-    // otherwise the loaded tuning (if any) from the engine's A4.
-    const auto useMts = glbMts.load (std::memory_order_relaxed) && mtsClient.getTuningOffsets (mtsTuning);
-    const auto tuning = tuningTableIndex.load (std::memory_order_seq_cst);
-    tuningReader.acknowledge (tuning);
-    if (useMts)
-    {
-        engineState.tuningTable = mtsTuning.data();
-        engineState.a4Hz = 440.0;
-    }
-    else
-    {
-        engineState.tuningTable = tuning >= 0 ? tuningTables[(size_t) tuning].data() : nullptr;
-        engineState.a4Hz = engA4.load (std::memory_order_relaxed);
-    }
-    engineState.retuneAtNoteOnOnly = useMts && glbMtsNoteOn.load (std::memory_order_relaxed);
+    tuningState.publish (engineState, engineSettings.getA4());
 
     const auto drawVersion = drawSvfVersion.load (std::memory_order_acquire);
     if (drawVersion != drawSvfAppliedVersion && drawSvfFlag.tryEnter())
@@ -311,21 +287,7 @@ void TavrinAudioProcessor::publishEngineValues() noexcept
     engineState.drawSvfNodes = { (*drawSvfActive)[0].data(), (*drawSvfActive)[1].data() };
     engineState.drawSvfVersion = drawSvfAppliedVersion;
 
-    const auto quality = engQuality.load (std::memory_order_relaxed);
-    engineState.oversampling = quality <= 0 ? 1 : (quality == 1 ? 2 : 4);
-    engineState.classic = engClassic.load (std::memory_order_relaxed);
-    engineState.noSmoothing = engNoSmooth.load (std::memory_order_relaxed);
-    engineState.envScale = envScaleValue.load (std::memory_order_relaxed);
-    engineState.lfoRateScale = lfoScaleValue.load (std::memory_order_relaxed);
-    engineState.lfoRateAsRatio = engLfoRate.load (std::memory_order_relaxed);
     engineState.mpeBendX = GlobalPrefs::mpeBendXFlag.load (std::memory_order_relaxed);
-
-    if (voiceControlFlag.tryEnter())
-    {
-        voiceControlAudio = voiceControl;
-        voiceControlFlag.exit();
-    }
-    engineState.voiceControl = voiceControlSet.load (std::memory_order_relaxed) ? &voiceControlAudio : nullptr;
 
     engineState.modWheel = modWheelValue;
     engineState.aftertouch = aftertouchValue;

@@ -41,7 +41,7 @@ namespace
 void TavrinAudioProcessor::runFreeLfoClocks (int numSamples) noexcept
 {
     const auto blockSeconds = (double) numSamples / currentSampleRate;
-    const auto scale = (double) lfoScaleValue.load (std::memory_order_relaxed);
+    const auto scale = (double) engineSettings.getLfoScale();
     const auto tempo = blockTempoBpm;
 
     for (size_t i = 0; i < lfoClocks.freePhase.size(); ++i)
@@ -98,7 +98,7 @@ void TavrinAudioProcessor::runFreeLfoClocks (int numSamples) noexcept
 
         engineState.freeAttractors[i] = attractor;
 
-        const auto attractorRate = synced ? tempo / 60.0 / beats * (engLfoRate ? scale : 1.0)
+        const auto attractorRate = synced ? tempo / 60.0 / beats * (engineSettings.isLfoRateOption() ? scale : 1.0)
                                           : (double) refs.rate.raw() * scale;
         attractor.advance (type, amount, finiteOrZero (attractorRate * blockSeconds));
     }

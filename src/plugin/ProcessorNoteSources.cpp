@@ -1,7 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
 
-#include <span>
-
 // The block's note sources around the clip player: auditions, the on-screen keyboard,
 // trigger-octave keys, previews, the on-screen wheels, transposition and scale, note
 // stacking; then the controllers of the block with MIDI learn and MPE, and the
@@ -11,10 +9,6 @@
 
 namespace
 {
-    constexpr double auditionSeconds = 1.4;
-    constexpr double previewSeconds = 0.35;
-    constexpr int auditionVelocity = 100;
-
     /** Zone-map entry of a note that went past the arpeggiator; -1 is no entry. */
     constexpr int8_t bypassedArpeggiator = -2;
 
@@ -100,11 +94,6 @@ namespace
         return changed;
     }
 
-    int finalPosition (int numSamples) noexcept
-    {
-        return numSamples < 2 ? 0 : numSamples - 1;
-    }
-
     /** The note a key sends into the zone lowNote..highNote, or -1 when it stays outside.
         With fold on, a key below is raised by octaves to the first note at or above the
         zone's bottom, then a key above is lowered to the first note at or below its top;
@@ -138,12 +127,6 @@ TavrinAudioProcessor::NoteSourceRefs::NoteSourceRefs (juce::AudioProcessorValueT
 {
 }
 
-void TavrinAudioProcessor::previewNote (int note, int velocity) noexcept
-{
-    previewVelocity.store (velocity);
-    previewNoteRequest.store (juce::jlimit (0, 127, note));
-}
-
 int TavrinAudioProcessor::snapToScale (int note, int scaleType, int key) noexcept
 {
     const auto mask = scaleMasks[(size_t) juce::jlimit (0, (int) scaleMasks.size() - 1, scaleType)];
@@ -169,13 +152,13 @@ int TavrinAudioProcessor::transposeAndSnap (int note) const noexcept
 //==============================================================================
 void TavrinAudioProcessor::runNoteSourcesBeforeClips (juce::MidiBuffer& midi, int numSamples) noexcept
 {
-    runAuditions (midi, numSamples);
+    previewPlayer.runAuditions (midi, numSamples, currentSampleRate);
     runOnScreenKeyboard (midi, numSamples);
 
     if (blockRefs.arpAdvOn.on() || blockRefs.clipOn.on())
         runTriggerOctaveKeys (midi);
 
-    runPreviewNote (midi, numSamples);
+    previewPlayer.runPreviewNote (midi, numSamples, currentSampleRate);
 }
 
 void TavrinAudioProcessor::runNoteSourcesAfterClips (juce::MidiBuffer& midi, int) noexcept
@@ -191,42 +174,6 @@ void TavrinAudioProcessor::runNoteSourcesAfterClips (juce::MidiBuffer& midi, int
 }
 
 //==============================================================================
-void TavrinAudioProcessor::runAuditions (juce::MidiBuffer& midi, int numSamples) noexcept
-{
-    const auto request = auditionRequest.exchange (-1);
-
-    if (request >= 0)
-    {
-        // A new audition cuts the one still sounding.
-        for (int i = 0; i < auditionNoteCount; ++i)
-            midi.addEvent (juce::MidiMessage::noteOff (1, auditionNotes[(size_t) i], (juce::uint8) 0), 0);
-
-        static constexpr std::array<int, 4> chord { 48, 55, 60, 63 };
-        static constexpr std::array<int, 1> low { 36 }, middle { 60 };
-        const auto notes = request == 2 ? std::span<const int> (chord) : std::span<const int> (request == 1 ? low : middle);
-
-        auditionNoteCount = 0;
-        for (const auto note : notes)
-        {
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) auditionVelocity), 0);
-            auditionNotes[(size_t) auditionNoteCount++] = note;
-        }
-
-        auditionCountdown = (int) (currentSampleRate * auditionSeconds);
-    }
-    else if (auditionCountdown >= 1)
-    {
-        auditionCountdown -= numSamples;
-
-        if (auditionCountdown < 1)
-        {
-            for (int i = 0; i < auditionNoteCount; ++i)
-                midi.addEvent (juce::MidiMessage::noteOff (1, auditionNotes[(size_t) i], (juce::uint8) 0), finalPosition (numSamples));
-            auditionNoteCount = 0;
-        }
-    }
-}
-
 void TavrinAudioProcessor::runOnScreenKeyboard (juce::MidiBuffer& midi, int numSamples) noexcept
 {
     auto& events = scratchMidi[keyboardEvents];
@@ -346,32 +293,6 @@ void TavrinAudioProcessor::runTriggerOctaveKeys (juce::MidiBuffer& midi) noexcep
         replaceContents (midi, kept);
 }
 
-void TavrinAudioProcessor::runPreviewNote (juce::MidiBuffer& midi, int numSamples) noexcept
-{
-    const auto request = previewNoteRequest.exchange (-1);
-
-    if (request >= 0)
-    {
-        if (soundingPreviewNote >= 0)
-            midi.addEvent (juce::MidiMessage::noteOff (1, soundingPreviewNote, (juce::uint8) 0), 0);
-
-        soundingPreviewNote = juce::jmin (127, request);
-        const auto velocity = juce::jlimit (1, 127, previewVelocity.load());
-        midi.addEvent (juce::MidiMessage::noteOn (1, soundingPreviewNote, (juce::uint8) velocity), 0);
-        soundingPreviewCountdown = (int) (currentSampleRate * previewSeconds);
-    }
-    else if (soundingPreviewNote >= 0)
-    {
-        soundingPreviewCountdown -= numSamples;
-
-        if (soundingPreviewCountdown < 1)
-        {
-            midi.addEvent (juce::MidiMessage::noteOff (1, soundingPreviewNote, (juce::uint8) 0), finalPosition (numSamples));
-            soundingPreviewNote = -1;
-        }
-    }
-}
-
 //==============================================================================
 void TavrinAudioProcessor::addWheelRequests (juce::MidiBuffer& midi) noexcept
 {
@@ -483,7 +404,7 @@ void TavrinAudioProcessor::stackNotes (juce::MidiBuffer& midi) noexcept
 //==============================================================================
 void TavrinAudioProcessor::readControllers (const juce::MidiBuffer& midi) noexcept
 {
-    const auto mpe = glbMpe.load (std::memory_order_relaxed);
+    const auto mpe = engineSettings.isMpeEnabled();
 
     for (const auto event : midi)
     {
@@ -528,30 +449,12 @@ void TavrinAudioProcessor::readControllers (const juce::MidiBuffer& midi) noexce
                 channelSlide[(size_t) channel] = value;
 
             if (controller < 120)
-                applyControllerMap (controller, value);
+                midiMapState.applyController (controller, value);
         }
     }
 
     const auto range = ParamRead::value (lastPitchBend >= 0.0f ? voiceParamRefs.pbUp : voiceParamRefs.pbDown);
     engineState.globalBendSemitones = lastPitchBend * range;
-}
-
-void TavrinAudioProcessor::applyControllerMap (int controller, float value) noexcept
-{
-    if (const auto target = midiLearnTarget.exchange (-1); target >= 0)
-    {
-        // One controller per parameter: learning moves an existing mapping.
-        for (auto& entry : ccMap)
-            if (entry.load (std::memory_order_relaxed) == target)
-                entry.store (-1, std::memory_order_relaxed);
-
-        ccMap[(size_t) controller].store (target);
-        midiMapDirty.store (true);
-    }
-
-    const auto index = ccMap[(size_t) controller].load (std::memory_order_relaxed);
-    if (juce::isPositiveAndBelow (index, rangedParameters.size()))
-        rangedParameters.getUnchecked (index)->setValueNotifyingHost (value);
 }
 
 //==============================================================================

@@ -13,7 +13,6 @@ namespace
 {
     constexpr float meterDecay = 0.85f;
     constexpr float limiterThreshold = 0.89f;
-    constexpr float previewGain = 0.9f;
 
     constexpr uint32_t voiceScopeLength = 1024;   // per channel, in the voice's ring
     constexpr int voiceTrailLength = 128;         // (x, y) pairs per LFO, in the voice's ring
@@ -308,7 +307,7 @@ void TavrinAudioProcessor::runOutputStage (juce::AudioBuffer<float>& buffer, int
     if (ParamRead::on (voiceParamRefs.limiter))
         applySoftLimiter (buffer, numSamples);
 
-    mixSamplePreview (buffer, numSamples);
+    previewPlayer.mixSample (buffer, numSamples, currentSampleRate);
     updateOutputMeters (buffer, numSamples);
     applyClipVolumeFade (buffer, numSamples);
     mixMetronome (buffer, numSamples);
@@ -365,103 +364,6 @@ void TavrinAudioProcessor::applySoftLimiter (juce::AudioBuffer<float>& buffer, i
 }
 
 //==============================================================================
-void TavrinAudioProcessor::previewSample (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate)
-{
-    // Playback interpolates between neighbouring samples of a channel and steps by the
-    // rate, so a buffer without two samples, or a rate that would stall or run backwards,
-    // cannot play.
-    if (sample != nullptr
-        && (sample->getNumChannels() < 1 || sample->getNumSamples() < 2 || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate)))
-        return;
-
-    std::shared_ptr<juce::AudioBuffer<float>> retired, untaken;
-
-    {
-        const SpinFlag::ScopedEnter flag (previewFlag);
-        if (sample == nullptr)
-            previewStopRequest.store (true);
-
-        retired = std::move (retiredPreview);
-        untaken = std::exchange (pendingPreview, std::move (sample));
-        previewSampleRate = sampleRate;
-        previewPending = true;
-    }
-
-    // The samples released here (the one the audio thread retired, and a pending one it
-    // never took) are freed after the flag is given back, so the audio thread never finds
-    // the flag held by a free.
-}
-
-void TavrinAudioProcessor::mixSamplePreview (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-{
-    if (previewStopRequest.exchange (false))
-        previewPosition = -1.0;
-
-    takePendingPreview();
-
-    if (currentPreview != nullptr && previewPosition >= 0.0 && buffer.getNumChannels() > 0)
-    {
-        const auto& sample = *currentPreview;
-        const auto length = sample.getNumSamples();
-        const auto lastSourceChannel = sample.getNumChannels() - 1;
-        auto* const* out = buffer.getArrayOfWritePointers();
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto k = (int) previewPosition;
-            if (k >= length - 1)
-            {
-                previewPosition = -1.0;
-                break;
-            }
-
-            const auto t = (float) (previewPosition - k);
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            {
-                const auto* s = sample.getReadPointer (juce::jmin (ch, lastSourceChannel));
-                out[ch][i] += previewGain * (s[k] + t * (s[k + 1] - s[k]));
-            }
-
-            previewPosition += previewIncrement;
-        }
-    }
-
-    previewPlaying.store (currentPreview != nullptr && previewPosition >= 0.0, std::memory_order_relaxed);
-}
-
-void TavrinAudioProcessor::takePendingPreview() noexcept
-{
-    if (! previewFlag.tryEnter())
-        return;
-
-    if (previewPending)
-    {
-        previewPending = false;
-
-        const auto* sample = pendingPreview.get();
-        const auto increment = previewSampleRate / juce::jmax (currentSampleRate, 1.0);
-
-        // A buffer with nothing to interpolate, or a rate that would hold the playhead on one
-        // sample, is ignored and the current preview plays on. A null sample is a stop.
-        const auto playable = sample == nullptr
-                              || (sample->getNumChannels() > 0 && sample->getNumSamples() >= 2
-                                  && increment > 0.0 && std::isfinite (increment));
-
-        if (playable)
-        {
-            // Swaps only, so no sample is released here: the old current waits in the retired
-            // slot (which the message thread emptied when it published) until the message
-            // thread's next preview frees it.
-            std::swap (retiredPreview, currentPreview);
-            std::swap (currentPreview, pendingPreview);
-            previewIncrement = increment;
-            previewPosition = 0.0;
-        }
-    }
-
-    previewFlag.exit();
-}
-
 //==============================================================================
 void TavrinAudioProcessor::updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {

@@ -21,8 +21,7 @@ void TavrinAudioProcessor::timerCallback()
     if (juce::Time::getMillisecondCounterHiRes() - tableDocEditTimeMs > 300.0)
         storeTableDocuments();
 
-    if (midiMapDirty.exchange (false))
-        storeMidiMap();
+    midiMapState.storeLearned();
 
     updateConvolutionIrs (false);
     PlayedTables::prepare (*this);
@@ -68,21 +67,6 @@ const float* TavrinAudioProcessor::getRemapTable (int oscillator) const noexcept
     return remapTables[(size_t) juce::jlimit (0, 2, oscillator)].current();
 }
 
-void TavrinAudioProcessor::storeMidiMap()
-{
-    const juce::ScopedLock lock (stateLock);
-
-    juce::StringArray items;
-    for (int cc = 0; cc < 128; ++cc)
-    {
-        const auto index = ccMap[(size_t) cc].load();
-        if (juce::isPositiveAndBelow (index, rangedParameters.size()))
-            items.add (juce::String (cc) + "=" + rangedParameters[index]->getParameterID());
-    }
-
-    apvts.state.setProperty ("glbMidiMap", items.joinIntoString (";"), nullptr);
-}
-
 //==============================================================================
 void TavrinAudioProcessor::publishClipBank()
 {
@@ -106,12 +90,12 @@ void TavrinAudioProcessor::publishClipBank()
 double TavrinAudioProcessor::lfoRate (int lfo, double bpm) const noexcept
 {
     const auto& refs = voiceParamRefs.lfo[(size_t) juce::jlimit (0, 14, lfo)];
-    const auto scale = lfoScaleValue.load (std::memory_order_relaxed);
+    const auto scale = engineSettings.getLfoScale();
 
     if (ParamRead::on (refs.sync))
     {
         const auto beats = syncedRateBeats (refs, modulatedParameter (refs.beat));
-        return (engLfoRate ? scale : 1.0f) * (bpm / 60.0) / beats;
+        return (engineSettings.isLfoRateOption() ? scale : 1.0f) * (bpm / 60.0) / beats;
     }
 
     return modulatedParameter (refs.rate) * scale;

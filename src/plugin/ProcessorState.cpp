@@ -143,7 +143,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
 
     apvts.replaceState (copy);
 
-    for (auto* parameter : rangedParameters)
+    for (auto* parameter : midiMapState.getParameters())
         if (storedIds.count (parameter->getParameterID()) == 0)
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
 

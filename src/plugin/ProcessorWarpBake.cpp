@@ -117,7 +117,7 @@ juce::String TavrinAudioProcessor::renderWarpsToTable (int oscillator)
     const auto otherFrames = getTableFrames (osc == 0 ? 1 : 0);
     const auto& other = otherFrames.empty() ? source : otherFrames[frameAtPosition (otherFrames.size(), position)];
 
-    const BakeInput input { source, other, mode1, mode2, engClassic.load(), getRemapTable (osc) };
+    const BakeInput input { source, other, mode1, mode2, engineSettings.isClassicMode(), getRemapTable (osc) };
     std::vector<std::vector<float>> baked ((size_t) bakedFrames, std::vector<float> ((size_t) frameSize));
     for (int j = 0; j < bakedFrames; ++j)
         bakeFrame (input, (float) j / (float) (bakedFrames - 1), baked[(size_t) j].data());

@@ -32,8 +32,7 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
       builtinTables (BuiltinTables::getShared()),
       drawSvfPublished (std::make_unique<DrawSvfBands>()),
       drawSvfActive (std::make_unique<DrawSvfBands>()),
-      ownedMtsClient (microtuningClient != nullptr ? std::move (microtuningClient) : std::make_unique<MtsClient>()),
-      mtsClient (*ownedMtsClient)
+      tuningState (apvts, stateLock, std::move (microtuningClient))
 {
     for (auto* bands : { drawSvfPublished.get(), drawSvfActive.get() })
         for (auto& nodes : *bands)
@@ -41,7 +40,6 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 
     buildModDestinations();
     apvts.state.setProperty ("lfoRateV2", true, nullptr);
-    glbMpe.store (GlobalPrefs::get().prefMpeDefault);
 
     cacheOscParameters();
 
@@ -135,13 +133,6 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 
     for (auto& channel : inputMappedNotes)
         channel.fill (-1);
-
-    for (auto& cc : ccMap)
-        cc.store (-1);
-
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            rangedParameters.add (ranged);
 
     for (auto& buffer : scratchMidi)
         buffer.ensureSize (scratchMidiBytes);

@@ -25,9 +25,13 @@
 #include "plugin/TavrinSynth.h"
 #include "plugin/mod/LfoShapeState.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/preview/PreviewPlayer.h"
 #include "plugin/rt/DoubleBufferedTable.h"
 #include "plugin/rt/KeepAlivePool.h"
 #include "plugin/rt/SpinFlag.h"
+#include "plugin/settings/EngineSettings.h"
+#include "plugin/settings/MidiMapState.h"
+#include "plugin/settings/TuningState.h"
 #include "plugin/state/CurrentSoundName.h"
 #include "sequencer/arp/ArpAdv.h"
 #include "sequencer/clip/ClipPlayer.h"
@@ -268,7 +272,7 @@ public:
     /** [any] Writes the pending wavetable documents into a copy of the state, keeping them pending. */
     void writePendingTableDocuments (juce::ValueTree& copy) const;
     /** [message] Writes the controller map into "glbMidiMap". */
-    void storeMidiMap();
+    void storeMidiMap() { midiMapState.store(); }
     /** [any, not audio] Rebuilds the impulse responses whose settings changed (all when
         forced), under stateLock. */
     void updateConvolutionIrs (bool force);
@@ -296,8 +300,7 @@ public:
     void applyState (const juce::ValueTree& state, bool keepGlobals);
     /** [message] Brings the controller map, MPE, microtuning and tuning in line with the state. */
     void applyGlobalSettings();
-    /** [message] Switches the microtuning client on or off and stores "glbMts". */
-    void setMtsEnabled (bool enabled);
+    void setMtsEnabled (bool enabled) { tuningState.setMtsEnabled (enabled); }
     /** [message] Publishes the two drawn filters' bands from "drawSvf1" and "drawSvf2". */
     void restoreDrawnFilters();
     /** [message] A copy of one drawn filter's 32 bands (filter clamped to 0..1), as last
@@ -307,8 +310,7 @@ public:
         the store under its flag, bumps the version for the audio thread, writes "drawSvf1" or
         "drawSvf2" and sends the change message (also on drawSvfBroadcaster). */
     void setDrawSvfNodes (int filter, const DrawSvfNodes& nodes);
-    /** [message] Reads the engine options and the voice control from the state. */
-    void restoreEngineSettings();
+    void restoreEngineSettings() { engineSettings.restore(); }
 
     /** [message] Rebuild routines of the state application, each publishing its part. */
     void restoreOscillatorSources();
@@ -351,13 +353,10 @@ public:
         found the curve not flat, so the voices apply it. */
     bool spectralFilterActive (int oscillator) const noexcept;
 
-    /** Sets or clears bit (taken modulo 32) of envelope index's (0..14) option mask and
-        stores "env<n>Opts" while the mask is not 0; other indices are ignored. */
-    void setEnvelopeOption (int envelope, int bit, bool on);
-    /** [any] True when the index is 0..14 and the bit (modulo 32) is set. */
-    bool hasEnvelopeOption (int envelope, int bit) const noexcept;
-    /** Reads the 15 option masks from the state. */
-    void restoreEnvelopeOptions();
+    // Envelope options (EngineSettings)
+    void setEnvelopeOption (int envelope, int bit, bool on) { engineSettings.setEnvelopeOption (envelope, bit, on); }
+    bool hasEnvelopeOption (int envelope, int bit) const noexcept { return engineSettings.hasEnvelopeOption (envelope, bit); }
+    void restoreEnvelopeOptions() { engineSettings.restoreEnvelopeOptions(); }
 
     /** Normalises (auto detection, sorted, near duplicates dropped, at most 128 points) and
         keeps an oscillator's (clamped to 0..2) slice settings, writes or removes its slice
@@ -370,45 +369,44 @@ public:
     /** Writes one note per slice into the selected clip; an error text, empty on success. */
     juce::String sendSlicesToClip (int oscillator);
 
-    /** Engine settings: each stores its clamped value into its atomic and then the state. */
-    void setMpeEnabled (bool on);
-    void setMpeBendRange (int semitones);
-    void setNoteExpressionMode (int mode);
-    void setQuality (int quality);
-    void setA4 (double hz);
-    void setClassicMode (bool on);
-    void setNoSmoothing (bool on);
-    void setLfoRateOption (bool on);
-    /** Sets the parameter "lfoScale" to the scale clamped to 0.1..10. */
-    void setLfoScale (float scale);
-    /** Hands the voices a voice-control record and stores its text under "voiceCtl". */
-    void setVoiceControl (const VoiceCtl& record);
-    /** The stored voice-control record, the default one when none is stored. */
-    VoiceCtl getVoiceControl() const;
+    // Engine settings (EngineSettings)
+    void setMpeEnabled (bool on) { engineSettings.setMpeEnabled (on); }
+    void setMpeBendRange (int semitones) { engineSettings.setMpeBendRange (semitones); }
+    void setNoteExpressionMode (int mode) { engineSettings.setNoteExpressionMode (mode); }
+    void setQuality (int quality) { engineSettings.setQuality (quality); }
+    void setA4 (double hz) { engineSettings.setA4 (hz); }
+    void setClassicMode (bool on) { engineSettings.setClassicMode (on); }
+    void setNoSmoothing (bool on) { engineSettings.setNoSmoothing (on); }
+    void setLfoRateOption (bool on) { engineSettings.setLfoRateOption (on); }
+    void setLfoScale (float scale) { engineSettings.setLfoScale (scale); }
+    void setVoiceControl (const VoiceCtl& record) { engineSettings.setVoiceControl (record); }
+    VoiceCtl getVoiceControl() const { return engineSettings.getVoiceControl(); }
+    /** [any] The owner of the engine settings. */
+    EngineSettings& getEngineSettings() noexcept { return engineSettings; }
+    const EngineSettings& getEngineSettings() const noexcept { return engineSettings; }
 
-    /** Loads a ".scl" (any case) or AnaMark tuning file into the state and the voices;
-        "Could not read the tuning file: " + the file name when it gives no tuning, and
-        then nothing changes. Allocates. */
+    // Tuning (TuningState)
+    /** [message] Loads a tuning file into the state, then applies the global settings. */
     juce::String loadTuningFile (const juce::File& file);
-    /** The loaded tuning's name, empty while no tuning is active. */
-    juce::String getTuningName() const;
-    /** Removes the tuning from the state; the voices return to equal temperament. */
-    void clearTuning();
-    /** Stores the microtuning client's note-on-only switch ("glbMtsNoteOn"). */
-    void setMtsNoteOnOnly (bool on);
+    juce::String getTuningName() const { return tuningState.getTuningName(); }
+    void clearTuning() { tuningState.clear(); }
+    void setMtsNoteOnOnly (bool on) { tuningState.setMtsNoteOnOnly (on); }
+    /** [any] The owner of the tuning and the microtuning client. */
+    TuningState& getTuningState() noexcept { return tuningState; }
+    const TuningState& getTuningState() const noexcept { return tuningState; }
 
-    /** The controller map's file services and edits (the table itself is learned and
-        applied by the block callback). Errors are texts, empty on success. */
-    juce::String importMidiMap (const juce::File& file);
-    juce::String exportMidiMap (const juce::File& file) const;
-    void clearMidiMap();
-    int countMappedControllers() const noexcept;
-    /** The lowest controller mapped to the parameter, -1 when none. */
-    int getMidiCcForParameter (const juce::String& paramId) const;
-    void removeMidiMapping (const juce::String& paramId);
-    /** The parameter the next controller message is mapped to; an unknown id cancels. */
-    void setLearnTarget (const juce::String& paramId);
-    juce::String getLearnTargetId() const;
+    // The controller map (MidiMapState)
+    juce::String importMidiMap (const juce::File& file) { return midiMapState.importFile (file); }
+    juce::String exportMidiMap (const juce::File& file) const { return midiMapState.exportFile (file); }
+    void clearMidiMap() { midiMapState.clear(); }
+    int countMappedControllers() const noexcept { return midiMapState.countMappedControllers(); }
+    int getMidiCcForParameter (const juce::String& paramId) const { return midiMapState.getMidiCcForParameter (paramId); }
+    void removeMidiMapping (const juce::String& paramId) { midiMapState.removeMapping (paramId); }
+    void setLearnTarget (const juce::String& paramId) { midiMapState.setLearnTarget (paramId); }
+    juce::String getLearnTargetId() const { return midiMapState.getLearnTargetId(); }
+    /** [any] The owner of the controller map. */
+    MidiMapState& getMidiMapState() noexcept { return midiMapState; }
+    const MidiMapState& getMidiMapState() const noexcept { return midiMapState; }
 
     /** [message] Publishes the clip bank as a new immutable snapshot. */
     void publishClipBank();
@@ -639,11 +637,6 @@ private:
     CurrentSoundName soundName { apvts.state };
 
 public:
-    std::atomic<int> auditionRequest { -1 };
-    int auditionCountdown = 0;
-    std::array<int, 4> auditionNotes {};    ///< the first auditionNoteCount entries sound
-    int auditionNoteCount = 0;
-
     std::array<OscSources, 3> pendingOscSources;
     std::array<OscSources, 3> activeOscSources;
     NoiseCycle::Ptr pendingNoise, activeNoise;
@@ -763,18 +756,10 @@ public:
     int clickPosition = -1;
     bool clickAccent = false;
 
-    std::atomic<int> previewNoteRequest { -1 }, previewVelocity { 100 };
+private:
+    PreviewPlayer previewPlayer;
 
-    SpinFlag previewFlag;
-    std::shared_ptr<juce::AudioBuffer<float>> pendingPreview, currentPreview, retiredPreview;
-    bool previewPending = false;
-    double previewSampleRate = 44100.0;
-    double previewIncrement = 1.0;
-    double previewPosition = -1.0;
-    std::atomic<bool> previewStopRequest { false }, previewPlaying { false };
-
-    int soundingPreviewNote = -1, soundingPreviewCountdown = 0;
-
+public:
     /** Drains the recording queue every 16 ms while a clip records. */
     struct ClipTimer;
     std::unique_ptr<juce::Timer> clipTimer;
@@ -795,37 +780,18 @@ public:
     std::atomic<int> sliceVersion { 0 };
     int sliceAppliedVersion = -1;
 
-    std::array<std::atomic<int>, 15> envelopeOptions {};
+private:
+    MidiMapState midiMapState { apvts, stateLock };
+    EngineSettings engineSettings { apvts, stateLock };
 
-    juce::Array<juce::RangedAudioParameter*> rangedParameters;
-    std::array<std::atomic<int>, 128> ccMap {};
-    std::atomic<int> midiLearnTarget { -1 };
-    std::atomic<bool> midiMapDirty { false };
-
-    std::atomic<bool> glbMpe { false };
-    std::atomic<int> glbMpeRange { 48 };
-    std::atomic<int> glbNoteExp { 0 };
+public:
     float lastPitchBend = 0.0f;
     std::array<float, 16> channelSlide {}, channelPressure {};
 
-    std::array<std::array<float, 128>, 2> tuningTables {};
-    std::atomic<int> tuningTableIndex { -1 };
-    ReaderAcknowledgement tuningReader;
+private:
+    TuningState tuningState;
 
-    std::atomic<int> engQuality { 1 };
-    std::atomic<double> engA4 { 440.0 };
-    std::atomic<bool> engClassic { false }, engNoSmooth { false }, engLfoRate { false };
-    std::atomic<float> envScaleValue { 1.0f }, lfoScaleValue { 1.0f };
-
-    VoiceCtl voiceControl, voiceControlAudio;
-    SpinFlag voiceControlFlag;
-    std::atomic<bool> voiceControlSet { false };
-
-    std::unique_ptr<MtsClient> ownedMtsClient;
-    MtsClient& mtsClient;   ///< *ownedMtsClient, for the whole life of the processor
-    std::atomic<bool> glbMts { false }, glbMtsNoteOn { false };
-    std::array<float, 128> mtsTuning {};
-
+public:
     std::array<juce::AudioBuffer<float>, 3> auxBuffers;
     std::array<std::array<float, 2>, 2> busGains {};
     float directGain = 0.8f;
@@ -926,8 +892,6 @@ private:
     /** [audio] The output stage's steps, in the order runOutputStage runs them. */
     void applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     static void applySoftLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void mixSamplePreview (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void takePendingPreview() noexcept;
     void updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void applyClipVolumeFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void mixMetronome (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
@@ -966,23 +930,14 @@ private:
     //==============================================================================
     // Note sources
 public:
-    /** [message] Sounds a note briefly (0.35 s) for the editors: stores the velocity, then
-        the note clamped to 0..127; the next block plays it on channel 1 and cuts a preview
-        note still sounding. */
-    void previewNote (int note, int velocity) noexcept;
-
-    /** [message] Plays an audio buffer once on the main output, from its start, at its own
-        rate (Hz): the next block that takes the preview flag replaces the preview playing.
-        A null sample stops the preview; a buffer with no channel or fewer than 2 samples,
-        or a rate that is not positive, is ignored and the current preview plays on. Frees
-        the sample the audio thread retired, here on the message thread. */
-    void previewSample (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate);
-
+    // Previews and auditions (PreviewPlayer)
+    void previewNote (int note, int velocity) noexcept { previewPlayer.previewNote (note, velocity); }
+    void previewSample (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate) { previewPlayer.previewSample (std::move (sample), sampleRate); }
     /** [message] The same hand-off under the name the clip and cloner panels use. */
-    void previewAudio (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate)
-    {
-        previewSample (std::move (sample), sampleRate);
-    }
+    void previewAudio (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate) { previewPlayer.previewSample (std::move (sample), sampleRate); }
+    /** [any] The owner of the previews and auditions. */
+    PreviewPlayer& getPreviewPlayer() noexcept { return previewPlayer; }
+    const PreviewPlayer& getPreviewPlayer() const noexcept { return previewPlayer; }
 
     /** [message] Builds the normal and accent metronome clicks for the current rate (at
         least 8000 Hz) and stops a click that is playing. Called by prepareToPlay. */
@@ -1010,10 +965,8 @@ private:
     };
 
     /** [audio] The stages of the note sources, in the order the block runs them. */
-    void runAuditions (juce::MidiBuffer& midi, int numSamples) noexcept;
     void runOnScreenKeyboard (juce::MidiBuffer& midi, int numSamples) noexcept;
     void runTriggerOctaveKeys (juce::MidiBuffer& midi) noexcept;
-    void runPreviewNote (juce::MidiBuffer& midi, int numSamples) noexcept;
     void addWheelRequests (juce::MidiBuffer& midi) noexcept;
     void transposeNotes (juce::MidiBuffer& midi) noexcept;
     void stackNotes (juce::MidiBuffer& midi) noexcept;
@@ -1026,10 +979,6 @@ private:
     /** [audio] A note moved by "transpose" (clamped to 0..127) and snapped to the block's
         scale when one is chosen. */
     int transposeAndSnap (int note) const noexcept;
-
-    /** [audio] Learns a pending MIDI-learn target on this controller (0..119), then sets
-        the parameter the controller is mapped to (value 0..1). */
-    void applyControllerMap (int controller, float value) noexcept;
 
     /** [audio] Splits midi by the arpeggiator's key and velocity window: notes inside it
         (folded by octaves when asked) stay in midi as the arpeggiator's input, the others

@@ -248,7 +248,7 @@ void PresetManager::markModified()
 
 void PresetManager::requestPreview()
 {
-    processor.auditionRequest.store (juce::jlimit (0, 2, previewClip));
+    processor.getPreviewPlayer().requestAudition (juce::jlimit (0, 2, previewClip));
 }
 
 juce::ValueTree PresetManager::patchTreeFromXml (const juce::XmlElement& xml) const

@@ -1,5 +1,6 @@
 #include "content/MidiMap.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/SettingsAccess.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@ namespace
 {
     int indexOf (const TavrinAudioProcessor& p, const juce::String& id)
     {
-        for (int i = 0; i < p.rangedParameters.size(); ++i)
-            if (p.rangedParameters[i]->getParameterID() == id)
+        for (int i = 0; i < p.getMidiMapState().getParameters().size(); ++i)
+            if (p.getMidiMapState().getParameters()[i]->getParameterID() == id)
                 return i;
         return -1;
     }
@@ -61,7 +62,7 @@ TEST_F (MidiMapProcessor, StateTextIsRestoredByTheGlobalSettings)
     state.setProperty ("glbMidiMap", "1=macro1;1=macro2;200=macro1", nullptr);
     p.applyState (state, false);
 
-    EXPECT_EQ (p.ccMap[1].load(), indexOf (p, "macro2"));
+    EXPECT_EQ (p.getMidiMapState().getControllerTarget (1), indexOf (p, "macro2"));
     EXPECT_EQ (p.countMappedControllers(), 1);
     EXPECT_EQ (p.getMidiCcForParameter ("macro2"), 1);
     EXPECT_EQ (p.getMidiCcForParameter ("macro1"), -1);
@@ -71,35 +72,35 @@ TEST_F (MidiMapProcessor, LearningMovesAParameterToTheNewController)
 {
     const auto cutoff = indexOf (p, "macro3");
     ASSERT_GE (cutoff, 0);
-    p.ccMap[7].store (cutoff);
+    MidiMapStateAccess::entry (p.getMidiMapState(), 7).store (cutoff);
 
     p.setLearnTarget ("macro3");
     EXPECT_EQ (p.getLearnTargetId(), "macro3");
     sendController (p, 11, 127);
 
-    EXPECT_EQ (p.ccMap[7].load(), -1);
-    EXPECT_EQ (p.ccMap[11].load(), cutoff);
+    EXPECT_EQ (p.getMidiMapState().getControllerTarget (7), -1);
+    EXPECT_EQ (p.getMidiMapState().getControllerTarget (11), cutoff);
     EXPECT_EQ (p.getLearnTargetId(), "");
-    EXPECT_NEAR (p.rangedParameters[cutoff]->getValue(), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (p.getMidiMapState().getParameters()[cutoff]->getValue(), 1.0f, 1.0e-6f);
 
     // The timer stores the learned map.
     p.timerCallback();
     EXPECT_EQ (p.apvts.state.getProperty ("glbMidiMap").toString(), "11=macro3");
 
     sendController (p, 11, 0);
-    EXPECT_NEAR (p.rangedParameters[cutoff]->getValue(), 0.0f, 1.0e-6f);
+    EXPECT_NEAR (p.getMidiMapState().getParameters()[cutoff]->getValue(), 0.0f, 1.0e-6f);
 }
 
 TEST_F (MidiMapProcessor, ChannelModeMessagesNeitherLearnNorDrive)
 {
     const auto macro = indexOf (p, "macro4");
-    p.ccMap[121].store (macro);
-    p.rangedParameters[macro]->setValueNotifyingHost (0.5f);
+    MidiMapStateAccess::entry (p.getMidiMapState(), 121).store (macro);
+    p.getMidiMapState().getParameters()[macro]->setValueNotifyingHost (0.5f);
 
     p.setLearnTarget ("macro4");
     sendController (p, 121, 127);
     EXPECT_EQ (p.getLearnTargetId(), "macro4");
-    EXPECT_NEAR (p.rangedParameters[macro]->getValue(), 0.5f, 1.0e-6f);
+    EXPECT_NEAR (p.getMidiMapState().getParameters()[macro]->getValue(), 0.5f, 1.0e-6f);
 
     p.setLearnTarget ("no such parameter");
     EXPECT_EQ (p.getLearnTargetId(), "");
@@ -107,8 +108,8 @@ TEST_F (MidiMapProcessor, ChannelModeMessagesNeitherLearnNorDrive)
 
 TEST_F (MidiMapProcessor, FilesRoundTripAndForeignFilesAreRefused)
 {
-    p.ccMap[1].store (indexOf (p, "macro1"));
-    p.ccMap[74].store (indexOf (p, "macro2"));
+    MidiMapStateAccess::entry (p.getMidiMapState(), 1).store (indexOf (p, "macro1"));
+    MidiMapStateAccess::entry (p.getMidiMapState(), 74).store (indexOf (p, "macro2"));
 
     TempFile saved;
     ASSERT_EQ (p.exportMidiMap (saved.file), "");

@@ -1,5 +1,6 @@
 #include "content/MtsClient.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/SettingsAccess.h"
 #include "support/ProcessorRender.h"
 #include "support/SignalMeasures.h"
 #include "support/TestFolders.h"
@@ -137,23 +138,23 @@ TEST_F (MtsClientTest, WithoutTheLibraryTheWishIsStoredAndTheLoadedTuningStays)
     EXPECT_EQ (MtsClient::libraryFile(), juce::File());
    #endif
     TavrinAudioProcessor p;
-    ASSERT_FALSE (p.mtsClient.isLoaded());
+    ASSERT_FALSE (p.getTuningState().getMtsClient().isLoaded());
 
     p.setMtsEnabled (true);
     EXPECT_TRUE ((bool) p.apvts.state.getProperty ("glbMts"));
-    EXPECT_FALSE (p.glbMts.load());
+    EXPECT_FALSE (p.getTuningState().isMtsEnabled());
 
     p.setMtsNoteOnOnly (true);
     EXPECT_TRUE ((bool) p.apvts.state.getProperty ("glbMtsNoteOn"));
 
-    p.tuningTables[0].fill (0.25f);
-    p.tuningTableIndex.store (0);
+    TuningStateAccess::table (p.getTuningState(), 0).fill (0.25f);
+    TuningStateAccess::tableIndex (p.getTuningState()).store (0);
     p.prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> block (2, 256);
     juce::MidiBuffer midi;
     p.processBlock (block, midi);
 
-    EXPECT_EQ (p.engineState.tuningTable, p.tuningTables[0].data());
+    EXPECT_EQ (p.engineState.tuningTable, TuningStateAccess::table (p.getTuningState(), 0).data());
     EXPECT_FALSE (p.engineState.retuneAtNoteOnOnly);
     EXPECT_DOUBLE_EQ (p.engineState.a4Hz, 440.0);
 }
@@ -166,7 +167,7 @@ TEST_F (MtsClientTest, AMasterRetuningNote69To880HzRaisesTheVoiceAnOctave)
         rig.set (id, value);
 
     rig.p.setMtsEnabled (true);
-    ASSERT_TRUE (rig.p.mtsClient.isRegistered());
+    ASSERT_TRUE (rig.p.getTuningState().getMtsClient().isRegistered());
     EXPECT_EQ (FakeService::registrations, 1);
     FakeService::table[69] = 880.0;
 

@@ -1,5 +1,6 @@
 #include "content/TuningFiles.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/SettingsAccess.h"
 #include "support/SignalMeasures.h"
 #include "support/TestFolders.h"
 
@@ -141,7 +142,7 @@ TEST (TuningState, LoadReportsUnreadableFilesAndChangesNothing)
     EXPECT_EQ (p.loadTuningFile (file), "Could not read the tuning file: x.tun");
     EXPECT_EQ (p.loadTuningFile (temp.folder.getChildFile ("missing.scl")), "Could not read the tuning file: missing.scl");
     EXPECT_FALSE (p.apvts.state.hasProperty ("glbTuning"));
-    EXPECT_EQ (p.tuningTableIndex.load(), -1);
+    EXPECT_EQ (TuningStateAccess::tableIndex (p.getTuningState()).load(), -1);
     EXPECT_TRUE (p.getTuningName().isEmpty());
 }
 
@@ -156,23 +157,23 @@ TEST (TuningState, LoadStoresTheTextAndNameAndSurvivesTheState)
     EXPECT_TRUE ((bool) p.apvts.state.getProperty ("glbTuningScl"));
     EXPECT_EQ (p.apvts.state.getProperty ("glbTuning").toString(), file.loadFileAsString());
 
-    const auto index = p.tuningTableIndex.load();
+    const auto index = TuningStateAccess::tableIndex (p.getTuningState()).load();
     ASSERT_GE (index, 0);
-    EXPECT_NEAR (p.tuningTables[(size_t) index][61], 6.01955f, 1.0e-4f);
+    EXPECT_NEAR (TuningStateAccess::table (p.getTuningState(), index)[61], 6.01955f, 1.0e-4f);
 
     juce::MemoryBlock chunk;
     p.getStateInformation (chunk);
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (restored.getTuningName(), "Fifths.Scale");
-    const auto restoredIndex = restored.tuningTableIndex.load();
+    const auto restoredIndex = TuningStateAccess::tableIndex (restored.getTuningState()).load();
     ASSERT_GE (restoredIndex, 0);
-    EXPECT_NEAR (restored.tuningTables[(size_t) restoredIndex][61], 6.01955f, 1.0e-4f);
+    EXPECT_NEAR (TuningStateAccess::table (restored.getTuningState(), restoredIndex)[61], 6.01955f, 1.0e-4f);
 
     p.clearTuning();
     EXPECT_TRUE (p.getTuningName().isEmpty());
     EXPECT_FALSE (p.apvts.state.hasProperty ("glbTuning"));
-    EXPECT_EQ (p.tuningTableIndex.load(), -1);
+    EXPECT_EQ (TuningStateAccess::tableIndex (p.getTuningState()).load(), -1);
 }
 
 TEST (TuningState, AStoredTextThatNoLongerParsesSwitchesTheTuningOff)
@@ -183,7 +184,7 @@ TEST (TuningState, AStoredTextThatNoLongerParsesSwitchesTheTuningOff)
     state.setProperty ("glbTuningName", "broken", nullptr);
     p.applyState (state, false);
 
-    EXPECT_EQ (p.tuningTableIndex.load(), -1);
+    EXPECT_EQ (TuningStateAccess::tableIndex (p.getTuningState()).load(), -1);
     EXPECT_TRUE (p.getTuningName().isEmpty());
 }
 

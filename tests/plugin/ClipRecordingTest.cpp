@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/PreviewPlayerAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -274,10 +275,10 @@ TEST (ClipPreview, PreviewNotesAreClampedToTheKeyboard)
 {
     TavrinAudioProcessor p;
     p.previewNote (200, 90);
-    EXPECT_EQ (p.previewNoteRequest.load(), 127);
-    EXPECT_EQ (p.previewVelocity.load(), 90);
+    EXPECT_EQ (PreviewPlayerAccess::noteRequest (p.getPreviewPlayer()).load(), 127);
+    EXPECT_EQ (PreviewPlayerAccess::velocity (p.getPreviewPlayer()), 90);
     p.previewNote (-4, 90);
-    EXPECT_EQ (p.previewNoteRequest.load(), 0);
+    EXPECT_EQ (PreviewPlayerAccess::noteRequest (p.getPreviewPlayer()).load(), 0);
 }
 
 TEST (ClipPreview, PreviewAudioPlaysTheBufferAndNullStopsIt)

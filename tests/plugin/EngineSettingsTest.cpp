@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/SettingsAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,14 @@ TEST (EngineSettings, SettersClampIntoAtomicAndState)
                           Case { std::numeric_limits<double>::quiet_NaN(), 440.0 } })
     {
         p.setA4 (c.in);
-        EXPECT_DOUBLE_EQ (p.engA4.load(), c.out) << c.in;
+        EXPECT_DOUBLE_EQ (p.getEngineSettings().getA4(), c.out) << c.in;
         EXPECT_DOUBLE_EQ ((double) state.getProperty ("engA4"), c.out) << c.in;
     }
 
     for (const auto [in, out] : { std::pair { 0, 1 }, { -5, 1 }, { 120, 96 }, { 24, 24 } })
     {
         p.setMpeBendRange (in);
-        EXPECT_EQ (p.glbMpeRange.load(), out);
+        EXPECT_EQ (p.getEngineSettings().getMpeBendRange(), out);
         EXPECT_EQ ((int) state.getProperty ("glbMpeRange"), out);
     }
 
@@ -81,15 +82,15 @@ TEST (EngineSettings, SettingsReachTheVoicesAndSurviveTheState)
 
     TavrinAudioProcessor fresh;
     auto& r = restoreInto (p, fresh);
-    EXPECT_TRUE (r.glbMpe.load());
-    EXPECT_EQ (r.glbMpeRange.load(), 24);
-    EXPECT_EQ (r.glbNoteExp.load(), 2);
-    EXPECT_EQ (r.engQuality.load(), 2);
-    EXPECT_DOUBLE_EQ (r.engA4.load(), 432.0);
-    EXPECT_TRUE (r.engClassic.load());
-    EXPECT_TRUE (r.engNoSmooth.load());
-    EXPECT_TRUE (r.engLfoRate.load());
-    EXPECT_TRUE (r.voiceControlSet.load());
+    EXPECT_TRUE (r.getEngineSettings().isMpeEnabled());
+    EXPECT_EQ (r.getEngineSettings().getMpeBendRange(), 24);
+    EXPECT_EQ (r.getEngineSettings().getNoteExpressionMode(), 2);
+    EXPECT_EQ (r.getEngineSettings().getQuality(), 2);
+    EXPECT_DOUBLE_EQ (r.getEngineSettings().getA4(), 432.0);
+    EXPECT_TRUE (r.getEngineSettings().isClassicMode());
+    EXPECT_TRUE (r.getEngineSettings().isNoSmoothing());
+    EXPECT_TRUE (r.getEngineSettings().isLfoRateOption());
+    EXPECT_TRUE (EngineSettingsAccess::hasVoiceControl (r.getEngineSettings()));
     EXPECT_EQ (r.getVoiceControl().getName(), "Wide");
 }
 
@@ -104,9 +105,9 @@ TEST (EngineSettings, MissingPropertiesRestoreTheDefaults)
         state.removeProperty (key, nullptr);
     p.applyState (state, false);
 
-    EXPECT_EQ (p.engQuality.load(), 1);
-    EXPECT_DOUBLE_EQ (p.engA4.load(), 440.0);
-    EXPECT_FALSE (p.voiceControlSet.load());
+    EXPECT_EQ (p.getEngineSettings().getQuality(), 1);
+    EXPECT_DOUBLE_EQ (p.getEngineSettings().getA4(), 440.0);
+    EXPECT_FALSE (EngineSettingsAccess::hasVoiceControl (p.getEngineSettings()));
     EXPECT_EQ (p.getVoiceControl().getName(), "Default");
     EXPECT_TRUE (p.getVoiceControl().isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/SettingsAccess.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +88,8 @@ namespace
 
     int rangedIndex (const TavrinAudioProcessor& p, const juce::String& id)
     {
-        for (int i = 0; i < p.rangedParameters.size(); ++i)
-            if (p.rangedParameters[i]->getParameterID() == id)
+        for (int i = 0; i < p.getMidiMapState().getParameters().size(); ++i)
+            if (p.getMidiMapState().getParameters()[i]->getParameterID() == id)
                 return i;
         return -1;
     }
@@ -98,7 +99,7 @@ namespace
 TEST (NoteSources, AuditionChordEndsAtTheEndOfTheBlockPastOnePointFourSeconds)
 {
     Rig rig;
-    rig.p.auditionRequest = 2;
+    rig.p.getPreviewPlayer().requestAudition (2);
 
     EXPECT_EQ (rig.block(), (std::vector<Note> { on (0, 48), on (0, 55), on (0, 60), on (0, 63) }));
 
@@ -113,7 +114,7 @@ TEST (NoteSources, AuditionChordEndsAtTheEndOfTheBlockPastOnePointFourSeconds)
 TEST (NoteSources, NewAuditionCutsTheOneSounding)
 {
     Rig rig;
-    rig.p.auditionRequest = 2;
+    rig.p.getPreviewPlayer().requestAudition (2);
     rig.block();
     rig.block();
 
@@ -126,7 +127,7 @@ TEST (NoteSources, NewAuditionCutsTheOneSounding)
 
     for (const auto& c : cases)
     {
-        rig.p.auditionRequest = c.request;
+        rig.p.getPreviewPlayer().requestAudition (c.request);
         EXPECT_EQ (rig.block(), c.expected) << "request " << c.request;
     }
 }
@@ -407,7 +408,7 @@ TEST (NoteSources, TriggerOctaveKeysLaunchAndNeverSound)
 TEST (NoteSources, ControllersSetWheelsPressureAndSlide)
 {
     Rig rig;
-    rig.p.glbMpe = false;
+    rig.p.setMpeEnabled (false);
     rig.p.pitchWheelRequest = 12288;    // half way up
     rig.p.modWheelRequest = 127;
     rig.block ({ { 0, juce::MidiMessage::channelPressureChange (3, 127) },
@@ -421,7 +422,7 @@ TEST (NoteSources, ControllersSetWheelsPressureAndSlide)
     EXPECT_FLOAT_EQ (rig.p.channelSlide[4], 1.0f);
 
     // With MPE on only channel 1 moves the global bend and aftertouch.
-    rig.p.glbMpe = true;
+    rig.p.setMpeEnabled (true);
     rig.block ({ { 0, juce::MidiMessage::pitchWheel (2, 0) }, { 1, juce::MidiMessage::channelPressureChange (2, 0) },
                  { 2, juce::MidiMessage::aftertouchChange (1, 60, 0) } });
     EXPECT_FLOAT_EQ (rig.p.getPitchWheelReadout(), 0.5f);
@@ -439,26 +440,26 @@ TEST (NoteSources, LearnedControllerDrivesItsParameterAndKeepsOneController)
     const auto cutoff = rangedIndex (rig.p, "fltCutoff");
     ASSERT_GE (cutoff, 0);
 
-    rig.p.midiLearnTarget = cutoff;
+    MidiMapStateAccess::learnTarget (rig.p.getMidiMapState()) = cutoff;
     rig.block ({ { 0, juce::MidiMessage::controllerEvent (1, 7, 127) } });
-    EXPECT_EQ (rig.p.ccMap[7].load(), cutoff);
-    EXPECT_TRUE (rig.p.midiMapDirty.load());
-    EXPECT_EQ (rig.p.midiLearnTarget.load(), -1) << "a target is learned once";
-    EXPECT_FLOAT_EQ (rig.p.rangedParameters[cutoff]->getValue(), 1.0f);
+    EXPECT_EQ (rig.p.getMidiMapState().getControllerTarget (7), cutoff);
+    EXPECT_TRUE (MidiMapStateAccess::learnedMark (rig.p.getMidiMapState()).load());
+    EXPECT_EQ (MidiMapStateAccess::learnTarget (rig.p.getMidiMapState()).load(), -1) << "a target is learned once";
+    EXPECT_FLOAT_EQ (rig.p.getMidiMapState().getParameters()[cutoff]->getValue(), 1.0f);
 
-    rig.p.midiLearnTarget = cutoff;
+    MidiMapStateAccess::learnTarget (rig.p.getMidiMapState()) = cutoff;
     rig.block ({ { 0, juce::MidiMessage::controllerEvent (1, 11, 0) } });
-    EXPECT_EQ (rig.p.ccMap[7].load(), -1) << "the older controller lets go";
-    EXPECT_EQ (rig.p.ccMap[11].load(), cutoff);
-    EXPECT_FLOAT_EQ (rig.p.rangedParameters[cutoff]->getValue(), 0.0f);
+    EXPECT_EQ (rig.p.getMidiMapState().getControllerTarget (7), -1) << "the older controller lets go";
+    EXPECT_EQ (rig.p.getMidiMapState().getControllerTarget (11), cutoff);
+    EXPECT_FLOAT_EQ (rig.p.getMidiMapState().getParameters()[cutoff]->getValue(), 0.0f);
 
-    rig.p.ccMap[20] = rig.p.rangedParameters.size();
+    MidiMapStateAccess::entry (rig.p.getMidiMapState(), 20) = rig.p.getMidiMapState().getParameters().size();
     rig.block ({ { 0, juce::MidiMessage::controllerEvent (1, 20, 64) } });
-    EXPECT_FLOAT_EQ (rig.p.rangedParameters[cutoff]->getValue(), 0.0f) << "an entry beyond the parameter list is ignored";
+    EXPECT_FLOAT_EQ (rig.p.getMidiMapState().getParameters()[cutoff]->getValue(), 0.0f) << "an entry beyond the parameter list is ignored";
 
-    rig.p.midiLearnTarget = cutoff;
+    MidiMapStateAccess::learnTarget (rig.p.getMidiMapState()) = cutoff;
     rig.block ({ { 0, juce::MidiMessage::allNotesOff (1) } });
-    EXPECT_EQ (rig.p.midiLearnTarget.load(), cutoff) << "controllers 120 and up are not learned";
+    EXPECT_EQ (MidiMapStateAccess::learnTarget (rig.p.getMidiMapState()).load(), cutoff) << "controllers 120 and up are not learned";
 }
 
 TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
@@ -471,8 +472,8 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
         p.apvts.getRawParameterValue (id)->store (value);
     p.clipTrigOct = 10;
     p.arpTrigOct = 9;
-    p.glbMpe = true;
-    p.ccMap[7] = rangedIndex (p, "fltCutoff");
+    p.setMpeEnabled (true);
+    MidiMapStateAccess::entry (p.getMidiMapState(), 7) = rangedIndex (p, "fltCutoff");
 
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
@@ -482,11 +483,11 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
     for (int block = 0; block < 40; ++block)
     {
         // The message thread's requests, made outside the counted block.
-        p.auditionRequest = block % 3;
+        p.getPreviewPlayer().requestAudition (block % 3);
         p.previewNote (30 + block, 90);
         p.pitchWheelRequest = 100 * block;
         p.modWheelRequest = block;
-        p.midiLearnTarget = rangedIndex (p, "fltReso");
+        MidiMapStateAccess::learnTarget (p.getMidiMapState()) = rangedIndex (p, "fltReso");
         p.getKeyboardState().noteOn (1, 70 + block % 10, 0.7f);
         p.getKeyboardState().noteOff (1, 70 + (block + 5) % 10, 0.0f);
 

@@ -1,6 +1,7 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/PreviewPlayerAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -103,11 +104,7 @@ namespace
     /** What a preview call would leave for the audio thread if it skipped its own checks. */
     void publishUnchecked (TavrinAudioProcessor& p, std::shared_ptr<juce::AudioBuffer<float>> sample, double rate)
     {
-        const SpinFlag::ScopedEnter flag (p.previewFlag);
-        p.retiredPreview.reset();
-        p.pendingPreview = std::move (sample);
-        p.previewSampleRate = rate;
-        p.previewPending = true;
+        PreviewPlayerAccess::publishUnchecked (p.getPreviewPlayer(), std::move (sample), rate);
     }
 
     float peakOf (const std::vector<float>& x)
@@ -238,7 +235,7 @@ TEST (OutputStage, PreviewPlaysAtItsOwnRateAndStopsBeforeItsLastSample)
 
         // 48 kHz at 44.1 kHz: an increment of 1.0884, so the 100-sample ramp lasts 91 outputs.
         const auto increment = 48000.0 / 44100.0;
-        EXPECT_NEAR (rig.p.previewIncrement, 1.0884, 1.0e-4);
+        EXPECT_NEAR (PreviewPlayerAccess::increment (rig.p.getPreviewPlayer()), 1.0884, 1.0e-4);
         for (int ch = 0; ch < c.outChannels; ++ch)
         {
             const auto sign = (ch == 1 && c.sampleChannels == 2) ? -1.0f : 1.0f;
@@ -247,7 +244,7 @@ TEST (OutputStage, PreviewPlaysAtItsOwnRateAndStopsBeforeItsLastSample)
             for (int i = 91; i < blockSize; ++i)
                 ASSERT_EQ (buffer.getSample (ch, i), 0.0f) << i;
         }
-        EXPECT_FALSE (rig.p.previewPlaying.load());
+        EXPECT_FALSE (rig.p.getPreviewPlayer().isSamplePlaying());
     }
 }
 
@@ -260,7 +257,7 @@ TEST (OutputStage, PreviewIsReplacedStoppedAndNeverFreedOnTheAudioThread)
 
     auto buffer = silence (2);
     OutputStageAccess::outputStage (rig.p, buffer);
-    EXPECT_TRUE (rig.p.previewPlaying.load());
+    EXPECT_TRUE (rig.p.getPreviewPlayer().isSamplePlaying());
     EXPECT_NEAR (buffer.getSample (0, 255), 0.9f * 1.0e-5f * 255.0f, 1.0e-7f);
 
     auto second = rampSample (2, 10000, 2.0e-5f);
@@ -269,7 +266,7 @@ TEST (OutputStage, PreviewIsReplacedStoppedAndNeverFreedOnTheAudioThread)
     buffer = silence (2);
     OutputStageAccess::outputStage (rig.p, buffer);
     EXPECT_NEAR (buffer.getSample (0, 10), 0.9f * 2.0e-5f * 10.0f, 1.0e-7f) << "the new preview starts from its beginning";
-    EXPECT_EQ (rig.p.retiredPreview, first) << "the replaced sample waits for the message thread";
+    EXPECT_EQ (PreviewPlayerAccess::retired (rig.p.getPreviewPlayer()), first) << "the replaced sample waits for the message thread";
 
     // A null sample stops the preview at the next block; the call itself frees the sample
     // the audio thread retired, and the one it retires next waits for the following call.
@@ -280,7 +277,7 @@ TEST (OutputStage, PreviewIsReplacedStoppedAndNeverFreedOnTheAudioThread)
     buffer = silence (2);
     OutputStageAccess::outputStage (rig.p, buffer);
     EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
-    EXPECT_FALSE (rig.p.previewPlaying.load());
+    EXPECT_FALSE (rig.p.getPreviewPlayer().isSamplePlaying());
     EXPECT_FALSE (secondAlive.expired());
     rig.p.previewSample (nullptr, 0.0);
     EXPECT_TRUE (secondAlive.expired());
@@ -288,12 +285,12 @@ TEST (OutputStage, PreviewIsReplacedStoppedAndNeverFreedOnTheAudioThread)
     // The stop request alone ends a preview as well.
     rig.p.previewSample (rampSample (2, 10000, 1.0e-5f), sr);
     OutputStageAccess::outputStage (rig.p, buffer);
-    EXPECT_TRUE (rig.p.previewPlaying.load());
-    rig.p.previewStopRequest = true;
+    EXPECT_TRUE (rig.p.getPreviewPlayer().isSamplePlaying());
+    rig.p.getPreviewPlayer().stopSample();
     buffer = silence (2);
     OutputStageAccess::outputStage (rig.p, buffer);
     EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
-    EXPECT_FALSE (rig.p.previewPlaying.load());
+    EXPECT_FALSE (rig.p.getPreviewPlayer().isSamplePlaying());
 }
 
 TEST (OutputStage, UnplayablePreviewIsIgnored)
@@ -323,9 +320,9 @@ TEST (OutputStage, UnplayablePreviewIsIgnored)
 
             const auto name = juce::String (c.channels) + " channels, " + juce::String (c.length) + " samples, "
                               + juce::String (c.rate) + " Hz" + (unchecked ? ", unchecked" : "");
-            EXPECT_EQ (rig.p.currentPreview, playing) << name;
+            EXPECT_EQ (PreviewPlayerAccess::current (rig.p.getPreviewPlayer()), playing) << name;
             EXPECT_NEAR (buffer.getSample (1, 0), 0.9f * 1.0e-5f * 256.0f, 1.0e-7f) << name << ": the current preview plays on";
-            EXPECT_TRUE (rig.p.previewPlaying.load()) << name;
+            EXPECT_TRUE (rig.p.getPreviewPlayer().isSamplePlaying()) << name;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/ProcessMemory.h"
 #include "engine/tables/BuiltinTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/SettingsAccess.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "support/AllocationCounter.h"
@@ -69,9 +70,9 @@ TEST (TavrinAudioProcessor, StartsWithItsVoicesAndEmptyMaps)
 
     EXPECT_EQ (p.synth.getNumVoices(), 64);
     EXPECT_EQ (p.synth.getNumSounds(), 1);
-    for (const auto& cc : p.ccMap)
-        EXPECT_EQ (cc.load(), -1);
-    EXPECT_EQ (p.midiLearnTarget, -1);
+    for (int cc = 0; cc < 128; ++cc)
+        EXPECT_EQ (p.getMidiMapState().getControllerTarget (cc), -1);
+    EXPECT_EQ (MidiMapStateAccess::learnTarget (p.getMidiMapState()).load(), -1);
     EXPECT_TRUE ((bool) p.apvts.state.getProperty ("lfoRateV2"));
     EXPECT_EQ (p.apvts.state.getType().toString(), "PARAMS");
 

@@ -9,6 +9,7 @@
 #include "presets/packs/PackImport.h"
 #include "support/MessageThreadBudget.h"
 #include "support/ScopedContentRoot.h"
+#include "support/PreviewPlayerAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST_F (PresetManagerTest, LoadsRecordTheMetadataAndOnlyRealEditsMarkModified)
     manager.previewClip = 2;
     ASSERT_TRUE (manager.loadPreset (file));
     EXPECT_EQ (manager.loadCount.load(), loads + 1);
-    EXPECT_EQ (p.auditionRequest.load(), 2) << "auto-play asks for the chosen preview";
+    EXPECT_EQ (PreviewPlayerAccess::auditionRequest (p.getPreviewPlayer()).load(), 2) << "auto-play asks for the chosen preview";
     EXPECT_NEAR (raw ("fltCutoff"), 800.0f, 0.5f);
     EXPECT_FALSE (manager.isModified()) << "the apply and its parameter flush are not edits";
     const auto info = manager.getCurrentInfo();

@@ -32,7 +32,7 @@ namespace ProcessorRender
         explicit Rig (int engineQuality = 1, std::unique_ptr<MtsClient> microtuning = {})
             : p (std::move (microtuning))
         {
-            p.engQuality = engineQuality;
+            p.setQuality (engineQuality);
             p.prepareToPlay (rate, blockSize);
         }
 

@@ -87,7 +87,7 @@ TEST (StateChunk, RoundTripKeepsEveryPropertyAndChild)
     EXPECT_EQ (b.apvts.state.getProperty ("presetAuthor").toString(), "Someone");
     EXPECT_TRUE (b.apvts.state.getChildWithName ("MODS").isValid());
     EXPECT_NEAR (plain (b, "osc1Level"), 0.3f, 1e-6f);
-    EXPECT_GE (b.ccMap[74].load(), 0);
+    EXPECT_GE (b.getMidiMapState().getControllerTarget (74), 0);
 
     juce::MemoryBlock again;
     b.getStateInformation (again);
@@ -112,8 +112,8 @@ TEST (StateApplication, PresetLoadsKeepEditorAndGlobalSettings)
         EXPECT_EQ ((int) s.getProperty ("uiPage"), keepGlobals ? 1 : 5);
         EXPECT_EQ (s.getProperty ("glbMidiMap").toString(), keepGlobals ? "1=macro1" : "74=fltCutoff");
         EXPECT_EQ (s.hasProperty ("uiOnlyInPreset"), ! keepGlobals);
-        EXPECT_EQ (p.ccMap[1].load() >= 0, keepGlobals);
-        EXPECT_EQ (p.ccMap[74].load() >= 0, ! keepGlobals);
+        EXPECT_EQ (p.getMidiMapState().getControllerTarget (1) >= 0, keepGlobals);
+        EXPECT_EQ (p.getMidiMapState().getControllerTarget (74) >= 0, ! keepGlobals);
     }
 }
 
@@ -132,9 +132,9 @@ TEST (StateApplication, LockedQualityAndTuningSurviveAPreset)
     preset.setProperty ("engA4", 432.0, nullptr);      // tuning is not locked
     p.applyState (preset, true);
 
-    EXPECT_EQ (p.engQuality, 2);
-    EXPECT_TRUE (p.engClassic);
-    EXPECT_DOUBLE_EQ (p.engA4, 432.0);
+    EXPECT_EQ (p.getEngineSettings().getQuality(), 2);
+    EXPECT_TRUE (p.getEngineSettings().isClassicMode());
+    EXPECT_DOUBLE_EQ (p.getEngineSettings().getA4(), 432.0);
 }
 
 TEST (StateApplication, ParametersAbsentFromTheStateReturnToDefaults)
@@ -191,8 +191,8 @@ TEST (GlobalSettings, ControllerMapAndRangesAreReadAndClamped)
     TavrinAudioProcessor p;
     auto indexOf = [&p] (const juce::String& id)
     {
-        for (int j = 0; j < p.rangedParameters.size(); ++j)
-            if (p.rangedParameters[j]->getParameterID() == id)
+        for (int j = 0; j < p.getMidiMapState().getParameters().size(); ++j)
+            if (p.getMidiMapState().getParameters()[j]->getParameterID() == id)
                 return j;
         return -1;
     };
@@ -203,20 +203,20 @@ TEST (GlobalSettings, ControllerMapAndRangesAreReadAndClamped)
     s.setProperty ("glbNoteExp", 7, nullptr);
     p.applyGlobalSettings();
 
-    EXPECT_EQ (p.ccMap[74].load(), indexOf ("fltCutoff"));
-    EXPECT_EQ (p.ccMap[1].load(), indexOf ("macro1"));
-    EXPECT_EQ (p.ccMap[0].load(), indexOf ("osc2Level")) << "no digits: controller 0";
-    EXPECT_EQ (p.ccMap[5].load(), -1);
+    EXPECT_EQ (p.getMidiMapState().getControllerTarget (74), indexOf ("fltCutoff"));
+    EXPECT_EQ (p.getMidiMapState().getControllerTarget (1), indexOf ("macro1"));
+    EXPECT_EQ (p.getMidiMapState().getControllerTarget (0), indexOf ("osc2Level")) << "no digits: controller 0";
+    EXPECT_EQ (p.getMidiMapState().getControllerTarget (5), -1);
     int mapped = 0;
-    for (const auto& cc : p.ccMap)
-        mapped += cc.load() >= 0 ? 1 : 0;
+    for (int cc = 0; cc < 128; ++cc)
+        mapped += p.getMidiMapState().getControllerTarget (cc) >= 0 ? 1 : 0;
     EXPECT_EQ (mapped, 3);
-    EXPECT_EQ (p.glbMpeRange, 96);
-    EXPECT_EQ (p.glbNoteExp, 3);
+    EXPECT_EQ (p.getEngineSettings().getMpeBendRange(), 96);
+    EXPECT_EQ (p.getEngineSettings().getNoteExpressionMode(), 3);
 
     s.setProperty ("glbMpeRange", 0, nullptr);
     p.applyGlobalSettings();
-    EXPECT_EQ (p.glbMpeRange, 1);
+    EXPECT_EQ (p.getEngineSettings().getMpeBendRange(), 1);
 }
 
 TEST (GlobalSettings, MpeDefaultsToThePreference)
@@ -228,10 +228,10 @@ TEST (GlobalSettings, MpeDefaultsToThePreference)
         const ScopedPrefs scoped (prefs);
 
         TavrinAudioProcessor p;
-        EXPECT_EQ (p.glbMpe.load(), preferred);
+        EXPECT_EQ (p.getEngineSettings().isMpeEnabled(), preferred);
         p.apvts.state.removeProperty ("glbMpe", nullptr);
         p.applyGlobalSettings();
-        EXPECT_EQ (p.glbMpe.load(), preferred);
+        EXPECT_EQ (p.getEngineSettings().isMpeEnabled(), preferred);
     }
 }
 

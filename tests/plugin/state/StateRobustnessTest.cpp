@@ -124,15 +124,15 @@ TEST (LfoRates, SyncedAndFreeRatesFollowTempoAndScale)
 
     set ("lfo1Sync", 1.0f);
     set ("lfo1Beat", (float) oneBeat);
-    p.lfoScaleValue.store (2.0f);
+    p.getEngineSettings().setBlockScales (1.0f, 2.0f);
 
-    p.engLfoRate = false;
+    p.setLfoRateOption (false);
     EXPECT_NEAR (p.lfoRate (0, 120.0), 2.0, 1e-9) << "scale ignored for synced rates";
-    p.engLfoRate = true;
+    p.setLfoRateOption (true);
     EXPECT_NEAR (p.lfoRate (0, 120.0), 4.0, 1e-9);
 
     set ("lfo2Sync", 0.0f);
     set ("lfo2Rate", 3.0f);
-    p.lfoScaleValue.store (0.5f);
+    p.getEngineSettings().setBlockScales (1.0f, 0.5f);
     EXPECT_NEAR (p.lfoRate (1, 120.0), 1.5, 1e-5);
 }

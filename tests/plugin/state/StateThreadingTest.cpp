@@ -2,6 +2,7 @@
 #include "content/TableDocument.h"
 #include "fx/FxParamId.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/SettingsAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST (StateChunk, ProcessorTimersNeverRunBesideAHostThreadRestoreOrPrepare)
             p.setStateInformation (chunk.getData(), (int) chunk.getSize());
             p.prepareToPlay (round % 3 == 0 ? 44100.0 : 48000.0, 256);
             // Controller learning on the audio thread leaves the map for the timer to store.
-            p.midiMapDirty = true;
+            MidiMapStateAccess::learnedMark (p.getMidiMapState()) = true;
         }
         done = true;
     });

@@ -1,5 +1,6 @@
 #include "ui/widgets/ModMenu.h"
 #include "ui/widgets/WidgetTestSupport.h"
+#include "support/SettingsAccess.h"
 
 namespace
 {
@@ -125,16 +126,16 @@ TEST_F (ModMenuTest, ResetAndMidiLearnAndClearingAController)
     build (dest ("fltReso"), "fltReso").handleResult (ModMenu::learnId);
     EXPECT_EQ (processor->getLearnTargetId(), "");
 
-    const auto index = processor->rangedParameters.indexOf (dynamic_cast<juce::RangedAudioParameter*> (cutoff));
+    const auto index = processor->getMidiMapState().getParameters().indexOf (dynamic_cast<juce::RangedAudioParameter*> (cutoff));
     ASSERT_GE (index, 0);
-    processor->ccMap[7].store (index);
+    MidiMapStateAccess::entry (processor->getMidiMapState(), 7).store (index);
     const auto mapped = build (dest ("fltCutoff"));
     const auto* clear = findItem (mapped.menu, "Clear MIDI CC 7");
     ASSERT_NE (clear, nullptr);
     EXPECT_EQ (clear->itemID, ModMenu::clearCcId);
 
     mapped.handleResult (ModMenu::clearCcId);
-    EXPECT_EQ (processor->ccMap[7].load(), -1);
+    EXPECT_EQ (processor->getMidiMapState().getControllerTarget (7), -1);
     EXPECT_EQ (processor->getMidiCcForParameter ("fltCutoff"), -1);
     EXPECT_TRUE (processor->apvts.state.hasProperty ("glbMidiMap"));
 }

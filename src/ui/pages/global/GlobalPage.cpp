@@ -218,12 +218,12 @@ void GlobalPage::buildScalingControls()
                                "modulate it");
 
     lfoScaleField = std::make_unique<ValueField> (processor, "lfoScale", "LFOS", voiceColour, [this] (double v) {
-        return processor.engLfoRate.load() ? GlobalTexts::rateText (v) : GlobalTexts::percentText (v);
+        return processor.getEngineSettings().isLfoRateOption() ? GlobalTexts::rateText (v) : GlobalTexts::percentText (v);
     });
-    lfoScaleField->snap = [this] (double v) { return processor.engLfoRate.load() ? nearestRateRatio (v) : v; };
+    lfoScaleField->snap = [this] (double v) { return processor.getEngineSettings().isLfoRateOption() ? nearestRateRatio (v) : v; };
     lfoScaleField->choices = [this] {
         const auto& ratios = rateRatioTable();
-        return processor.engLfoRate.load() ? std::vector<double> (ratios.begin(), ratios.end()) : std::vector<double>();
+        return processor.getEngineSettings().isLfoRateOption() ? std::vector<double> (ratios.begin(), ratios.end()) : std::vector<double>();
     };
     lfoScaleField->setTooltip ("Scales every LFO speed: 10 % .. 1000 %, or in RATE the steps 1/8 .. 1 .. 8. Drop a "
                                "modulation source on it to modulate it");
@@ -349,7 +349,7 @@ void GlobalPage::snapLfoScaleToRate()
 
 bool GlobalPage::mtsConnected() const
 {
-    return processor.glbMts.load() && processor.mtsClient.hasMaster();
+    return processor.getTuningState().isMtsConnected();
 }
 
 juce::String GlobalPage::currentTuningButtonText() const
@@ -383,12 +383,12 @@ void GlobalPage::changeListenerCallback (juce::ChangeBroadcaster*)
         randomFields[i]->setValue (settings.r[i], juce::dontSendNotification);
 
     lfoScaleField->repaint();
-    (processor.engLfoRate.load() ? rateButton : percentButton).setToggleState (true, juce::dontSendNotification);
+    (processor.getEngineSettings().isLfoRateOption() ? rateButton : percentButton).setToggleState (true, juce::dontSendNotification);
 
-    qualityBox.setSelectedId (juce::jlimit (0, 2, processor.engQuality.load()) + 1, juce::dontSendNotification);
-    classicBox.setToggleState (processor.engClassic.load(), juce::dontSendNotification);
-    smoothingBox.setToggleState (processor.engNoSmooth.load(), juce::dontSendNotification);
-    a4Field->setValue (processor.engA4.load(), juce::dontSendNotification);
+    qualityBox.setSelectedId (juce::jlimit (0, 2, processor.getEngineSettings().getQuality()) + 1, juce::dontSendNotification);
+    classicBox.setToggleState (processor.getEngineSettings().isClassicMode(), juce::dontSendNotification);
+    smoothingBox.setToggleState (processor.getEngineSettings().isNoSmoothing(), juce::dontSendNotification);
+    a4Field->setValue (processor.getEngineSettings().getA4(), juce::dontSendNotification);
 
     tuningButton.setButtonText (currentTuningButtonText());
 
@@ -401,11 +401,11 @@ void GlobalPage::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void GlobalPage::timerCallback()
 {
-    const auto enabled = processor.glbMts.load();
-    const auto connected = enabled && processor.mtsClient.hasMaster();
+    const auto enabled = processor.getTuningState().isMtsEnabled();
+    const auto connected = processor.getTuningState().isMtsConnected();
     const auto status = GlobalTexts::mtsStatusText (enabled, connected,
-                                                    connected ? processor.mtsClient.getScaleName() : juce::String(),
-                                                    processor.glbMtsNoteOn.load());
+                                                    connected ? processor.getTuningState().getMtsClient().getScaleName() : juce::String(),
+                                                    processor.getTuningState().isMtsNoteOnOnly());
     if (status == mtsStatus)
         return;
 

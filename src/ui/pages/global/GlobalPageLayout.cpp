@@ -202,7 +202,7 @@ void GlobalPage::paintCaptions (juce::Graphics& g)
                     box.getHeight() },
                   0.45f, 11.0f, false, juce::Justification::centredLeft);
 
-    drawPageText (g, GlobalTexts::qualityLine (processor.engQuality.load()),
+    drawPageText (g, GlobalTexts::qualityLine (processor.getEngineSettings().getQuality()),
                   { qualityArea.getX() + 18, smoothingBox.getBottom() + 8, juce::jmax (0, qualityArea.getWidth() - 36), 18 },
                   0.6f, 11.5f, false, juce::Justification::centredLeft);
 
@@ -230,12 +230,11 @@ void GlobalPage::paintAbout (juce::Graphics& g)
     drawScreen (g, screen.toFloat(), 4.0f);
 
     const auto lineHeight = juce::jmax (0, (screen.getHeight() - 20) / 4);
-    const auto enabled = processor.glbMts.load();
     const juce::String lines[4][2] {
         { "BUILD:", "0.5  VST3  (64-bit)" },
         { "DATE:", "Nov 26 2026" },
-        { "QUALITY:", GlobalTexts::aboutQuality (processor.engQuality.load(), processor.engClassic.load()) },
-        { "TUNING:", GlobalTexts::aboutTuning (processor.engA4.load(), enabled && processor.mtsClient.hasMaster(),
+        { "QUALITY:", GlobalTexts::aboutQuality (processor.getEngineSettings().getQuality(), processor.getEngineSettings().isClassicMode()) },
+        { "TUNING:", GlobalTexts::aboutTuning (processor.getEngineSettings().getA4(), processor.getTuningState().isMtsConnected(),
                                                processor.getTuningName()) },
     };
 

@@ -23,8 +23,8 @@ juce::PopupMenu GlobalPage::buildTuningMenu (bool libraryPresent, bool mtsOn, bo
 
 void GlobalPage::showTuningMenu()
 {
-    auto menu = buildTuningMenu (processor.mtsClient.isLoaded(), processor.glbMts.load(),
-                                 processor.glbMtsNoteOn.load(), processor.getTuningName());
+    auto menu = buildTuningMenu (processor.getTuningState().getMtsClient().isLoaded(), processor.getTuningState().isMtsEnabled(),
+                                 processor.getTuningState().isMtsNoteOnOnly(), processor.getTuningName());
     juce::Component::SafePointer<GlobalPage> page (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&tuningButton),
                         [page] (int result) {
@@ -48,8 +48,8 @@ void GlobalPage::applyTuningChoice (int result)
             break;
         }
         case clearId:  processor.clearTuning(); break;
-        case mtsId:    processor.setMtsEnabled (! processor.glbMts.load()); break;
-        case noteOnId: processor.setMtsNoteOnOnly (! processor.glbMtsNoteOn.load()); break;
+        case mtsId:    processor.setMtsEnabled (! processor.getTuningState().isMtsEnabled()); break;
+        case noteOnId: processor.setMtsNoteOnOnly (! processor.getTuningState().isMtsNoteOnOnly()); break;
         default: break;
     }
     changeListenerCallback (nullptr);

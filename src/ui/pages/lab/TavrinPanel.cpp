@@ -114,7 +114,7 @@ void TavrinPanel::toggleChanged (FutureButton& button, const char* key, const ch
     {
         if (! state)
         {
-            processor.previewStopRequest.store (true);
+            processor.getPreviewPlayer().stopSample();
             setClonePlaying (false);
         }
         resized();
@@ -202,7 +202,7 @@ bool TavrinPanel::startClone()
     if (soundBuffer == nullptr || clone.isRunning())
         return false;
 
-    processor.previewStopRequest.store (true);
+    processor.getPreviewPlayer().stopSample();
     setClonePlaying (false);
 
     const auto error = clone.start (soundFile, *soundBuffer, soundRate, turboButton.getToggleState(),
@@ -256,7 +256,7 @@ void TavrinPanel::clearSound()
     stopButton.pulse = 0.0f;
     cloneButton.setEnabled (false);
     cloneStarted = false;
-    processor.previewStopRequest.store (true);
+    processor.getPreviewPlayer().stopSample();
     soundBuffer.reset();
     soundName = {};
     rawScore = shownScore = 0.0f;
@@ -342,7 +342,7 @@ void TavrinPanel::pollClone (double dt)
 
     shownScore += (float) (1.0 - std::exp (-3.0 * dt)) * (rawScore - shownScore);
     const auto k = (float) (1.0 - std::exp (-8.0 * dt));
-    const auto sourceTarget = processor.previewPlaying.load() ? 1.0f : 0.0f, cloneTarget = clonePlaying ? 1.0f : 0.0f;
+    const auto sourceTarget = processor.getPreviewPlayer().isSamplePlaying() ? 1.0f : 0.0f, cloneTarget = clonePlaying ? 1.0f : 0.0f;
     sourceGlow += k * (sourceTarget - sourceGlow);
     cloneGlow += k * (cloneTarget - cloneGlow);
 
@@ -443,8 +443,8 @@ void TavrinPanel::mouseDown (const juce::MouseEvent& e)
     const auto r = 0.6f * prismRadius();
     if (e.position.getDistanceFrom (prismCentre (0)) < r)
     {
-        if (processor.previewPlaying.load())
-            processor.previewStopRequest.store (true);
+        if (processor.getPreviewPlayer().isSamplePlaying())
+            processor.getPreviewPlayer().stopSample();
         else
             processor.previewAudio (soundBuffer, soundRate);
     }

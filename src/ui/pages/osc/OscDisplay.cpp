@@ -286,7 +286,7 @@ WarpPreview OscDisplay::makeWarpPreview() const
 {
     return { (int) paramValue ("Warp1Mode"), (int) paramValue ("Warp2Mode"),
              getModulatedParam ("Warp1Amt"), getModulatedParam ("Warp2Amt"),
-             processor.engClassic.load (std::memory_order_relaxed), processor.getRemapTable (oscIndex) };
+             processor.getEngineSettings().isClassicMode(), processor.getRemapTable (oscIndex) };
 }
 
 juce::String OscDisplay::noteName (int note)

@@ -286,7 +286,7 @@ std::vector<double> OscDisplay::contentKey()
         (double) reinterpret_cast<std::uintptr_t> (processor.getSample (oscIndex).get()),
         (double) reinterpret_cast<std::uintptr_t> (processor.getMulti (oscIndex).get()),
         (double) reinterpret_cast<std::uintptr_t> (processor.getRemapTable (oscIndex)),
-        processor.engClassic.load (std::memory_order_relaxed) ? 1.0 : 0.0,
+        processor.getEngineSettings().isClassicMode() ? 1.0 : 0.0,
         (double) processor.getPresetManager().loadCount.load(),
         (double) slicing.mode, (double) slicing.play, (double) slicing.rootNote, (double) slicing.threshold,
         view3D ? 1.0 : 0.0, showZoneMap ? 1.0 : 0.0, (double) selectedZone, viewStart, viewEnd,

@@ -89,8 +89,8 @@ namespace MainMenu
         auto& manager = processor.getPresetManager();
         const auto mapped = processor.countMappedControllers();
         const auto tuningName = processor.getTuningName();
-        const auto range = processor.glbMpeRange.load();
-        const auto routing = processor.glbNoteExp.load();
+        const auto range = processor.getEngineSettings().getMpeBendRange();
+        const auto routing = processor.getEngineSettings().getNoteExpressionMode();
 
         juce::PopupMenu menu;
         menu.addItem (initId, "Init Preset");
@@ -120,7 +120,7 @@ namespace MainMenu
         else
             menu.addItem (resetTuningId, "Standard Tuning (12-TET)", false, true);
         menu.addSeparator();
-        menu.addItem (mpeId, "MPE Enabled", true, processor.glbMpe.load());
+        menu.addItem (mpeId, "MPE Enabled", true, processor.getEngineSettings().isMpeEnabled());
 
         juce::PopupMenu bend;
         for (const auto k : bendRanges)
@@ -147,7 +147,7 @@ namespace MainMenu
         if (id >= noteExpFirstId && id <= noteExpLastId)
         {
             const auto mode = id - noteExpFirstId + 1;
-            return processor.setNoteExpressionMode (processor.glbNoteExp.load() == mode ? 0 : mode);
+            return processor.setNoteExpressionMode (processor.getEngineSettings().getNoteExpressionMode() == mode ? 0 : mode);
         }
 
         switch (id)
@@ -171,7 +171,7 @@ namespace MainMenu
             case clearMidiMapId: processor.clearMidiMap(); break;
             case loadTuningId: loadTuning (processor, attachedTo); break;
             case resetTuningId: processor.clearTuning(); break;
-            case mpeId: processor.setMpeEnabled (! processor.glbMpe.load()); break;
+            case mpeId: processor.setMpeEnabled (! processor.getEngineSettings().isMpeEnabled()); break;
             default: break;
         }
     }

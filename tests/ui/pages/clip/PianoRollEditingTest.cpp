@@ -7,6 +7,7 @@
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/pages/clip/NoteClipboard.h"
 #include "ui/pages/clip/NoteEditCommands.h"
+#include "support/PreviewPlayerAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -397,10 +398,10 @@ TEST (PianoRollEditing, CornerBoxesAndKeyboardPreview)
 
     v.rowHeight = 12.0f;
     v.scrollRow = 60.0f;
-    rig.processor.previewNoteRequest.store (-1);
+    PreviewPlayerAccess::noteRequest (rig.processor.getPreviewPlayer()).store (-1);
     rig.click ({ 30.0f, EditRig::y (64) });
-    EXPECT_EQ (rig.processor.previewNoteRequest.load(), 64);
-    EXPECT_EQ (rig.processor.previewVelocity.load(), 100);
+    EXPECT_EQ (PreviewPlayerAccess::noteRequest (rig.processor.getPreviewPlayer()).load(), 64);
+    EXPECT_EQ (PreviewPlayerAccess::velocity (rig.processor.getPreviewPlayer()), 100);
 }
 
 TEST (PianoRollEditing, ClickOnThePageRollPlaysThroughTheProcessor)
@@ -446,12 +447,12 @@ TEST (PianoRollEditing, ClickOnThePageRollPlaysThroughTheProcessor)
     EXPECT_TRUE (heard) << "the launched clip plays the new note";
 
     // The keyboard strip sounds through the preview slot in the next block.
-    p.previewNoteRequest.store (-1);
+    PreviewPlayerAccess::noteRequest (p.getPreviewPlayer()).store (-1);
     rig.click ({ 30.0f, EditRig::y (62) });
-    EXPECT_EQ (p.previewNoteRequest.load(), 62);
+    EXPECT_EQ (PreviewPlayerAccess::noteRequest (p.getPreviewPlayer()).load(), 62);
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
-    EXPECT_EQ (p.previewNoteRequest.load(), -1) << "taken by the next block";
+    EXPECT_EQ (PreviewPlayerAccess::noteRequest (p.getPreviewPlayer()).load(), -1) << "taken by the next block";
 }
 
 TEST (PianoRollEditing, BandAndTimeRangeArePaintedInEveryTheme)

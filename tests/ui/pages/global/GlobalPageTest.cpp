@@ -4,6 +4,7 @@
 #include "ui/widgets/DragNumber.h"
 #include "ui/widgets/ValueEntry.h"
 #include "ui/widgets/ValueField.h"
+#include "support/SettingsAccess.h"
 
 namespace
 {
@@ -141,7 +142,7 @@ TEST (GlobalPage, RateModeSnapsTheLfoScaleAndPercentKeepsIt)
     f.processor.setLfoScale (1.3f);
     f.page.rateButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_TRUE (f.processor.engLfoRate.load());
+    EXPECT_TRUE (f.processor.getEngineSettings().isLfoRateOption());
     EXPECT_NEAR (lfoScale (f.processor), 4.0f / 3.0f, 2.0e-3f);
     EXPECT_EQ (f.page.lfoScaleField->valueText(), "1.33");
 
@@ -152,7 +153,7 @@ TEST (GlobalPage, RateModeSnapsTheLfoScaleAndPercentKeepsIt)
 
     f.page.percentButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_FALSE (f.processor.engLfoRate.load());
+    EXPECT_FALSE (f.processor.getEngineSettings().isLfoRateOption());
     EXPECT_NEAR (lfoScale (f.processor), 4.0f / 3.0f, 2.0e-3f);
     EXPECT_EQ (f.page.lfoScaleField->valueText(), "133%");
     EXPECT_NEAR (f.page.lfoScaleField->snapValue (1.9, juce::Slider::notDragging), 1.9, 1.0e-9);
@@ -166,20 +167,20 @@ TEST (GlobalPage, QualityClassicSmoothingAndA4ReachTheProcessorAndTheScreens)
     f.page.classicBox.triggerClick();
     f.page.smoothingBox.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (f.processor.engQuality.load(), 1);
-    EXPECT_TRUE (f.processor.engClassic.load());
-    EXPECT_TRUE (f.processor.engNoSmooth.load());
+    EXPECT_EQ (f.processor.getEngineSettings().getQuality(), 1);
+    EXPECT_TRUE (f.processor.getEngineSettings().isClassicMode());
+    EXPECT_TRUE (f.processor.getEngineSettings().isNoSmoothing());
     EXPECT_TRUE ((bool) f.processor.apvts.state.getProperty ("engNoSmooth"));
 
     f.page.a4Field->setValue (432.0, juce::sendNotificationSync);
-    EXPECT_DOUBLE_EQ (f.processor.engA4.load(), 432.0);
+    EXPECT_DOUBLE_EQ (f.processor.getEngineSettings().getA4(), 432.0);
     EXPECT_EQ (f.page.a4Field->valueText(), "432.0 Hz");
 
     f.page.qualityBox.setSelectedId (3, juce::sendNotificationSync);
-    EXPECT_EQ (f.processor.engQuality.load(), 2);
+    EXPECT_EQ (f.processor.getEngineSettings().getQuality(), 2);
 
     // Out-of-range state values are shown clamped.
-    f.processor.engQuality.store (9);
+    EngineSettingsAccess::quality (f.processor.getEngineSettings()).store (9);
     f.page.changeListenerCallback (nullptr);
     EXPECT_EQ (f.page.qualityBox.getSelectedId(), 3);
     GuiTest::paintToImage (f.page);

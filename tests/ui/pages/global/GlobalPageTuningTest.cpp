@@ -53,7 +53,7 @@ namespace
 
     juce::String aboutTuningLine (GlobalContentFixture& f)
     {
-        return GlobalTexts::aboutTuning (440.0, f.processor.glbMts.load() && f.processor.mtsClient.hasMaster(),
+        return GlobalTexts::aboutTuning (440.0, f.processor.getTuningState().isMtsConnected(),
                                          f.processor.getTuningName());
     }
 }
@@ -120,7 +120,7 @@ TEST (GlobalPageTuning, MtsSwitchesAndTextsFollowTheMaster)
     EXPECT_EQ (f.page.mtsStatus, "");
 
     f.page.applyTuningChoice (3);   // on
-    ASSERT_TRUE (f.processor.glbMts.load());
+    ASSERT_TRUE (f.processor.getTuningState().isMtsEnabled());
     EXPECT_EQ (f.page.mtsStatus, "MTS-ESP connected: 31-EDO");
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "MTS-ESP");
     EXPECT_EQ (aboutTuningLine (f), "440.0 Hz  MTS-ESP");
@@ -143,7 +143,7 @@ TEST (GlobalPageTuning, MtsSwitchesAndTextsFollowTheMaster)
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "MTS-ESP");
 
     f.page.applyTuningChoice (3);   // off
-    EXPECT_FALSE (f.processor.glbMts.load());
+    EXPECT_FALSE (f.processor.getTuningState().isMtsEnabled());
     EXPECT_EQ (f.page.mtsStatus, "");
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "Fifths");
 }
@@ -151,9 +151,9 @@ TEST (GlobalPageTuning, MtsSwitchesAndTextsFollowTheMaster)
 TEST (GlobalPageTuning, WithoutTheLibraryMtsStaysOff)
 {
     GlobalContentFixture f ("TuningNoLibrary");
-    ASSERT_FALSE (f.processor.mtsClient.isLoaded());
+    ASSERT_FALSE (f.processor.getTuningState().getMtsClient().isLoaded());
     f.page.applyTuningChoice (3);
-    EXPECT_FALSE (f.processor.glbMts.load());
+    EXPECT_FALSE (f.processor.getTuningState().isMtsEnabled());
     GuiTest::tickTimer (f.page);
     EXPECT_EQ (f.page.mtsStatus, "");
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "(none)");

@@ -36,7 +36,7 @@ TEST (GlobalPageX11, QualityMenuAndGridRowMenuPickOnScreen)
     ASSERT_NE (menu, nullptr) << "no quality menu";
     pickFromMenu (*menu, 1);   // from "High" down to "Ultra"
     EXPECT_EQ (f.page.qualityBox.getSelectedId(), 3);
-    EXPECT_EQ (f.processor.engQuality.load(), 2);
+    EXPECT_EQ (f.processor.getEngineSettings().getQuality(), 2);
 
     f.page.selectLane (1);
     f.page.slotGrid.showMenu();

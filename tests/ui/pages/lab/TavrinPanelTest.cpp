@@ -8,6 +8,7 @@
 #include "support/TestFolders.h"
 #include "ui/pages/lab/TavrinPanel.h"
 #include "ui/pages/lab/TavrinPanelPrisms.h"
+#include "support/PreviewPlayerAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -403,18 +404,18 @@ TEST_F (TavrinPanelTest, PrismsPlayTheSoundAndTheClone)
 
     // OFF: clicks do nothing.
     panel->mouseDown (GuiTest::mouse (*panel, original, original));
-    EXPECT_EQ (processor->pendingPreview, nullptr);
+    EXPECT_EQ (PreviewPlayerAccess::pending (processor->getPreviewPlayer()), nullptr);
 
     panel->onButton.setToggleState (true, juce::sendNotificationSync);
     panel->mouseDown (GuiTest::mouse (*panel, original, original));
-    EXPECT_EQ (processor->pendingPreview, panel->soundBuffer);
-    EXPECT_FALSE (processor->previewStopRequest.load());
+    EXPECT_EQ (PreviewPlayerAccess::pending (processor->getPreviewPlayer()), panel->soundBuffer);
+    EXPECT_FALSE (PreviewPlayerAccess::stopRequested (processor->getPreviewPlayer()));
     panel->mouseUp (GuiTest::mouse (*panel, original, original));
 
-    processor->previewPlaying.store (true);
+    PreviewPlayerAccess::playing (processor->getPreviewPlayer()).store (true);
     panel->mouseDown (GuiTest::mouse (*panel, original, original));
-    EXPECT_TRUE (processor->previewStopRequest.load());
-    processor->previewPlaying.store (false);
+    EXPECT_TRUE (PreviewPlayerAccess::stopRequested (processor->getPreviewPlayer()));
+    PreviewPlayerAccess::playing (processor->getPreviewPlayer()).store (false);
 
     panel->mouseDown (GuiTest::mouse (*panel, clonePrism, clonePrism));
     EXPECT_TRUE (processor->getKeyboardState().isNoteOn (1, 60));

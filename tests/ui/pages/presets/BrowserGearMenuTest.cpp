@@ -4,6 +4,7 @@
 
 #include "platform/FileBrowser.h"
 #include "platform/Trash.h"
+#include "support/PreviewPlayerAccess.h"
 
 #include <map>
 
@@ -89,10 +90,10 @@ TEST (BrowserGearMenu, PreviewChoicePlaysAtOnceAndSettingsToggle)
 
     for (int mode = 0; mode < 3; ++mode)
     {
-        rig.processor.auditionRequest.store (-1);
+        PreviewPlayerAccess::auditionRequest (rig.processor.getPreviewPlayer()).store (-1);
         BrowserGearMenu::handleResult (b, BrowserGearMenu::previewFirstId + mode);
         EXPECT_EQ (rig.manager.previewClip, mode);
-        EXPECT_EQ (rig.processor.auditionRequest.load(), mode);
+        EXPECT_EQ (PreviewPlayerAccess::auditionRequest (rig.processor.getPreviewPlayer()).load(), mode);
     }
 
     BrowserGearMenu::handleResult (b, BrowserGearMenu::autoPlayId);

@@ -3,6 +3,7 @@
 
 #include "platform/FileBrowser.h"
 #include "support/GuiTestSupport.h"
+#include "support/SettingsAccess.h"
 
 namespace
 {
@@ -58,8 +59,8 @@ TEST (MainMenu, MidiMapItemsCountMappedControllersAndSaveAsXml)
     PresetRig rig ("main-midimap");
     ScopedPrompts prompts;
 
-    rig.processor.ccMap[7].store (3);
-    rig.processor.ccMap[74].store (5);
+    MidiMapStateAccess::entry (rig.processor.getMidiMapState(), 7).store (3);
+    MidiMapStateAccess::entry (rig.processor.getMidiMapState(), 74).store (5);
     auto menu = MainMenu::build (rig.processor);
     EXPECT_EQ (menuLine (menu, MainMenu::saveMidiMapId), "Save MIDI Map... #13");
     EXPECT_EQ (menuLine (menu, MainMenu::clearMidiMapId), "Clear MIDI Map (2 CC) #14");
@@ -129,10 +130,10 @@ TEST (MainMenu, MpeAndNoteExpressionSwitches)
     auto& p = rig.processor;
 
     MainMenu::handleResult (p, MainMenu::mpeId, nullptr);
-    EXPECT_TRUE (p.glbMpe.load());
+    EXPECT_TRUE (p.getEngineSettings().isMpeEnabled());
     EXPECT_EQ (menuLine (MainMenu::build (p), MainMenu::mpeId), "MPE Enabled #17 [x]");
     MainMenu::handleResult (p, MainMenu::mpeId, nullptr);
-    EXPECT_FALSE (p.glbMpe.load());
+    EXPECT_FALSE (p.getEngineSettings().isMpeEnabled());
 
     // A restored range outside the offered seven ticks none of them.
     p.setMpeBendRange (50);
@@ -142,17 +143,17 @@ TEST (MainMenu, MpeAndNoteExpressionSwitches)
         EXPECT_FALSE (line.contains ("semitones") && line.contains ("[x]")) << line;
 
     MainMenu::handleResult (p, MainMenu::bendRangeBaseId + 96, nullptr);
-    EXPECT_EQ (p.glbMpeRange.load(), 96);
+    EXPECT_EQ (p.getEngineSettings().getMpeBendRange(), 96);
     EXPECT_EQ ((int) p.apvts.state.getProperty ("glbMpeRange"), 96);
 
     // The ticked routing, chosen again, switches off.
     MainMenu::handleResult (p, MainMenu::noteExpFirstId + 1, nullptr);
-    EXPECT_EQ (p.glbNoteExp.load(), 2);
+    EXPECT_EQ (p.getEngineSettings().getNoteExpressionMode(), 2);
     EXPECT_TRUE (menuLine (MainMenu::build (p), MainMenu::noteExpFirstId + 1).endsWith ("[x]"));
     MainMenu::handleResult (p, MainMenu::noteExpFirstId + 1, nullptr);
-    EXPECT_EQ (p.glbNoteExp.load(), 0);
+    EXPECT_EQ (p.getEngineSettings().getNoteExpressionMode(), 0);
     MainMenu::handleResult (p, MainMenu::noteExpLastId, nullptr);
-    EXPECT_EQ (p.glbNoteExp.load(), 3);
+    EXPECT_EQ (p.getEngineSettings().getNoteExpressionMode(), 3);
     EXPECT_FALSE (rig.manager.isModified()) << "global settings stay out of the modified flag";
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/GuiTestSupport.h"
 #include "support/ProcessorRender.h"
+#include "support/PreviewPlayerAccess.h"
 
 #include <functional>
 
@@ -279,22 +280,22 @@ TEST (PresetBrowser, ClicksLoadPreviewOrOnlySelect)
     rig.click (1, PresetListFilter::nameColumn, 60, juce::ModifierKeys::ctrlModifier);
     EXPECT_EQ (m.loadCount.load(), 0) << "Shift and Ctrl only select";
 
-    rig.processor.auditionRequest = -1;
+    rig.processor.getPreviewPlayer().requestAudition (-1);
     rig.click (0, PresetListFilter::nameColumn, 60);
     EXPECT_EQ (m.loadCount.load(), 1);
     EXPECT_EQ (m.getCurrentInfo().name, "Alpha");
-    EXPECT_EQ (rig.processor.auditionRequest.load(), -1) << "no preview without auto-play";
+    EXPECT_EQ (PreviewPlayerAccess::auditionRequest (rig.processor.getPreviewPlayer()).load(), -1) << "no preview without auto-play";
 
     m.previewClip = 1;
     rig.click (0, PresetListFilter::nameColumn, 10);
     EXPECT_EQ (m.loadCount.load(), 1) << "the current preset's play icon does not reload";
-    EXPECT_EQ (rig.processor.auditionRequest.load(), 1);
+    EXPECT_EQ (PreviewPlayerAccess::auditionRequest (rig.processor.getPreviewPlayer()).load(), 1);
 
-    rig.processor.auditionRequest = -1;
+    rig.processor.getPreviewPlayer().requestAudition (-1);
     rig.click (1, PresetListFilter::nameColumn, 10);
     EXPECT_EQ (m.loadCount.load(), 2) << "another preset's play icon loads it";
     EXPECT_EQ (m.getCurrentInfo().name, "Beta");
-    EXPECT_EQ (rig.processor.auditionRequest.load(), 1);
+    EXPECT_EQ (PreviewPlayerAccess::auditionRequest (rig.processor.getPreviewPlayer()).load(), 1);
     pump();
     EXPECT_EQ (b.getSelectedPresetIndex(), b.visibleRows[1]) << "the change message selects the current row";
 }
@@ -648,12 +649,12 @@ TEST (PresetBrowser, EditorBrowseModeLoadsAClickedRowAndTheBlockTakesThePreview)
     const juce::Point<float> at ((float) left + 10.0f, 12.0f);
     browser.cellClicked (0, 1, GuiTest::mouse (browser, at, at));
     EXPECT_EQ (fixture.processor.getPresetManager().getCurrentInfo().name, "Played");
-    EXPECT_EQ (fixture.processor.auditionRequest.load(), 0);
+    EXPECT_EQ (PreviewPlayerAccess::auditionRequest (fixture.processor.getPreviewPlayer()).load(), 0);
 
     juce::AudioBuffer<float> block (2, ProcessorRender::blockSize);
     juce::MidiBuffer midi;
     fixture.processor.processBlock (block, midi);
-    EXPECT_EQ (fixture.processor.auditionRequest.load(), -1);
+    EXPECT_EQ (PreviewPlayerAccess::auditionRequest (fixture.processor.getPreviewPlayer()).load(), -1);
     auto sounding = false;
     for (int i = 0; i < fixture.processor.synth.getNumVoices(); ++i)
         if (auto* v = fixture.processor.synth.getVoice (i); v->isVoiceActive() && v->getCurrentlyPlayingNote() == 60)

@@ -4,6 +4,7 @@
 
 #include "presets/PresetImport.h"
 #include "support/GuiTestSupport.h"
+#include "support/SettingsAccess.h"
 
 namespace
 {
@@ -183,7 +184,7 @@ TEST (PresetTransfer, ChoosersAndQuestionsAnsweredAfterTheEditorClosedDoNothing)
     const auto tuning = rig.outside.getChildFile ("Fifths.scl");
     tuning.replaceWithText ("! Fifths.scl\nPure fifths\n 2\n!\n 701.955\n 2/1\n");
     const auto mapFile = rig.outside.getChildFile ("Map.xml");
-    rig.processor.ccMap[7].store (3);
+    MidiMapStateAccess::entry (rig.processor.getMidiMapState(), 7).store (3);
     ASSERT_TRUE (rig.processor.exportMidiMap (mapFile).isEmpty());
     rig.processor.clearMidiMap();
     rig.edit ("fltCutoff", 0.9f);
