@@ -5,6 +5,7 @@
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/FxRackStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,9 @@ struct FxRacksAccess
         p.processFxRack (rack, buffer);
     }
 
-    static const FxChainPlan& activePlan (const TavrinAudioProcessor& p, int rack) { return p.activeRackPlans[(size_t) rack]; }
-    static int publishedVersion (const TavrinAudioProcessor& p, int rack) { return p.publishedRackVersions[(size_t) rack].load(); }
-    static SpinFlag& rackFlag (TavrinAudioProcessor& p) { return p.rackFlag; }
+    static const FxChainPlan& activePlan (const TavrinAudioProcessor& p, int rack) { return FxRackStateAccess::activePlan (p, rack); }
+    static int publishedVersion (const TavrinAudioProcessor& p, int rack) { return FxRackStateAccess::publishedVersion (p, rack); }
+    static SpinFlag& rackFlag (TavrinAudioProcessor& p) { return FxRackStateAccess::rackFlag (p); }
 };
 
 namespace
@@ -297,7 +298,7 @@ TEST_F (FxRacks, BakedShaperCurvesReachTheirDistortionUnit)
 {
     const auto shaperOf = [this] (int bus, int instance) -> const FxShaperTables&
     {
-        return p.fxBuses[(size_t) bus].bank (instance).getShaperTables();
+        return FxRackStateAccess::bank (p, bus, instance).getShaperTables();
     };
 
     // Every unit holds the default curves the constructor baked (B differs from the
@@ -305,7 +306,7 @@ TEST_F (FxRacks, BakedShaperCurvesReachTheirDistortionUnit)
     for (int unit = 0; unit < 9; ++unit)
         for (int curve = 0; curve < 2; ++curve)
             for (int k = 0; k < FxShaperTables::size; ++k)
-                ASSERT_EQ (shaperOf (unit / 3, unit % 3).active (curve)[k], p.shaperTables[(size_t) unit][(size_t) curve].current()[k])
+                ASSERT_EQ (shaperOf (unit / 3, unit % 3).active (curve)[k], FxRackStateAccess::shaperTable (p, unit, curve).current()[k])
                     << "unit " << unit << " curve " << curve << " entry " << k;
 
     const auto flat = [] (float y)
@@ -321,18 +322,18 @@ TEST_F (FxRacks, BakedShaperCurvesReachTheirDistortionUnit)
 
     for (const auto& c : cases)
     {
-        const auto saved = p.shaperCurves[(size_t) c.unit][0];
-        p.shaperCurves[(size_t) c.unit][0] = flat (0.25f);
+        const auto saved = FxRackStateAccess::shaperCurve (p, c.unit, 0);
+        FxRackStateAccess::shaperCurve (p, c.unit, 0) = flat (0.25f);
         p.bakeShaperTable (c.bus, c.instance, 0);
 
         for (int unit = 0; unit < 9; ++unit)
         {
-            const auto& bank = p.fxBuses[(size_t) unit / 3].bank (unit % 3);
+            const auto& bank = FxRackStateAccess::bank (p, unit / 3, unit % 3);
             const auto expected = unit == c.unit ? 0.25f : 0.5f;
             EXPECT_FLOAT_EQ (Fx::xShaperCurve (bank, 12, 0.5f, 0.0f), expected) << "case unit " << c.unit << ", unit " << unit;
         }
 
-        p.shaperCurves[(size_t) c.unit][0] = saved;
+        FxRackStateAccess::shaperCurve (p, c.unit, 0) = saved;
         p.bakeShaperTable (c.bus, c.instance, 0);
         EXPECT_FLOAT_EQ (shaperOf (c.unit / 3, c.unit % 3).shape (12, 0.5f, 0.0f), 0.5f);
     }
@@ -359,7 +360,7 @@ TEST_F (FxRacks, AConvolveUnitAddedAtItsDefaultsMixesTheLargeHallIntoTheSignal)
     const auto n = expected.getNumSamples();
     ASSERT_EQ (n, (int) (3.0 * rate));
 
-    auto& unit = p.fxBuses[0].bank (slot.instance).getConvolve();
+    auto& unit = FxRackStateAccess::bank (p, 0, slot.instance).getConvolve();
     ASSERT_TRUE (unit.isIrReady());
     const auto& built = p.getConvolutionSlot (0, slot.instance);
     ASSERT_EQ (built.getNumSamples(), n);
