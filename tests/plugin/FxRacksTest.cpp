@@ -266,6 +266,37 @@ TEST_F (FxRacks, TheAudioSideRunsTheNewestPlan)
     EXPECT_EQ (FxRacksAccess::activePlan (p, 0).count, 0);
 }
 
+TEST_F (FxRacks, EachRackWritesTheReadOutsOfItsOwnInstances)
+{
+    p.prepareToPlay (48000.0, 256);
+    auto& racks = p.fxRackState();
+
+    // A running rack meters into the read-out of its rack and instance, nowhere else.
+    p.setFxRack (2, Fx::rackFromString ("Chor:1"));
+    switchOn (p, 2, { chorus, 1 }, true);
+    auto buffer = noise (256);
+    FxRacksAccess::processRack (p, 2, buffer);
+
+    for (int unit = 0; unit < 9; ++unit)
+    {
+        auto& peak = racks.displayFeed (unit / 3, unit % 3).peak[(size_t) chorus];
+        EXPECT_EQ (peak.load() > 0.0f, unit == 7) << "read-out " << unit;
+        peak = 0.0f;
+    }
+    EXPECT_EQ (&racks.displayFeed (7, -1), &racks.displayFeed (2, 0)) << "indices are clamped";
+
+    // An empty rack clears the gain reductions of its own three read-outs only.
+    for (int unit = 0; unit < 6; ++unit)
+        racks.displayFeed (unit / 3, unit % 3).compGainReduction = 5.0f;
+    FxRacksAccess::processRack (p, 1, buffer);
+    for (int unit = 0; unit < 6; ++unit)
+    {
+        auto& reduction = racks.displayFeed (unit / 3, unit % 3).compGainReduction;
+        EXPECT_EQ (reduction.load(), unit < 3 ? 5.0f : 0.0f) << "read-out " << unit;
+        reduction = 0.0f;
+    }
+}
+
 TEST_F (FxRacks, AFullRackRunsWithoutAllocating)
 {
     p.prepareToPlay (48000.0, 256);
