@@ -15,7 +15,8 @@
 
 // The three effect racks as the editor sees them. Every edit goes through setFxRack or
 // readFxRacks, which keep the editor-side rack, its text in the patch state and the plan
-// the audio thread runs in step.
+// the audio thread runs in step. Below them: the rack engines, the shaper curves and the
+// convolution files.
 
 namespace
 {
@@ -174,7 +175,35 @@ void FxRackState::removeChangeListener (juce::ChangeListener* listener)
     fxRackBroadcaster.removeChangeListener (listener);
 }
 
+void FxRackState::readFxRacks()
+{
+    for (int bus = 0; bus < Fx::numRacks; ++bus)
+    {
+        const auto layoutKey = fxLayoutId (bus);
+
+        if (apvts.state.hasProperty (layoutKey))
+        {
+            fxRacks[(size_t) bus] = Fx::rackFromString (apvts.state.getProperty (layoutKey).toString());
+            publishFxRack (bus, false);
+            continue;
+        }
+
+        // An older state: its order list and its switched-on units make the rack, and from
+        // now on the state carries the layout text.
+        Fx::Rack rack;
+        for (const auto type : Fx::legacyOrder (apvts.state.getProperty (fxOrderId (bus)).toString()))
+            if (ParamRead::on (apvts.getRawParameterValue (Fx::paramId (type, "On", bus, 0))))
+                rack.push_back ({ { type, 0 }, {} });
+
+        fxRacks[(size_t) bus] = std::move (rack);
+        publishFxRack (bus, true);
+    }
+}
+
 //==============================================================================
+// The rack engines: prepared here, run by processRack, and read by the editor through
+// their unit banks and display read-outs.
+
 void FxRackState::prepare (double sampleRate, int maximumBlockSize)
 {
     for (auto& bus : fxBuses)
@@ -205,31 +234,6 @@ FxDisplayFeed& FxRackState::displayFeed (int bus, int instance) noexcept
 const FxDisplayFeed& FxRackState::displayFeed (int bus, int instance) const noexcept
 {
     return fxDisplayFeeds[(size_t) (clampBus (bus) * 3 + juce::jlimit (0, 2, instance))];
-}
-
-void FxRackState::readFxRacks()
-{
-    for (int bus = 0; bus < Fx::numRacks; ++bus)
-    {
-        const auto layoutKey = fxLayoutId (bus);
-
-        if (apvts.state.hasProperty (layoutKey))
-        {
-            fxRacks[(size_t) bus] = Fx::rackFromString (apvts.state.getProperty (layoutKey).toString());
-            publishFxRack (bus, false);
-            continue;
-        }
-
-        // An older state: its order list and its switched-on units make the rack, and from
-        // now on the state carries the layout text.
-        Fx::Rack rack;
-        for (const auto type : Fx::legacyOrder (apvts.state.getProperty (fxOrderId (bus)).toString()))
-            if (ParamRead::on (apvts.getRawParameterValue (Fx::paramId (type, "On", bus, 0))))
-                rack.push_back ({ { type, 0 }, {} });
-
-        fxRacks[(size_t) bus] = std::move (rack);
-        publishFxRack (bus, true);
-    }
 }
 
 //==============================================================================

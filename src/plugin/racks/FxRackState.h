@@ -111,7 +111,7 @@ public:
         fxBuses[r].process (buffer, numSamples, plan, params, feeds);
     }
 
-    /** [any] A unit's unit bank (bus and instance clamped to 0..2), for drawing what the
+    /** [message] A unit's bank (bus and instance clamped to 0..2), for drawing what the
         unit does (the X-Shaper curves it holds). */
     const FxUnitBank& unitBank (int bus, int instance) const noexcept;
 
