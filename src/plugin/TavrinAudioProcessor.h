@@ -642,7 +642,6 @@ public:
 private:
     /** The racks, their engines, the convolution files and the shaper curves. */
     FxRackState rackState { apvts, stateLock, formatManager };
-
 public:
 
     std::vector<Mod::ShapePoint> velocityCurve, noteCurve;
