@@ -241,8 +241,7 @@ void TavrinClone::renderNote (TavrinAudioProcessor& processor, int note, int num
                               std::vector<float>& left, std::vector<float>& right)
 {
     processor.synth.allNotesOff (0, false);
-    for (auto& bus : processor.fxBuses)
-        bus.reset();
+    processor.fxRackState().resetEngines();
 
     numSamples = juce::jmax (0, numSamples);
     left.assign ((size_t) numSamples, 0.0f);

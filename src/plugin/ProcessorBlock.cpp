@@ -384,34 +384,16 @@ void TavrinAudioProcessor::runBusesAndMainRack (juce::AudioBuffer<float>& buffer
 
 void TavrinAudioProcessor::processFxRack (int rack, juce::AudioBuffer<float>& buffer) noexcept
 {
-    const auto r = (size_t) rack;
-    const auto published = publishedRackVersions[r].load (std::memory_order_acquire);
-    if (published != appliedRackVersions[r] && rackFlag.tryEnter())
+    rackState.processRack (rack, buffer, blockLength, [this, rack] (std::array<Fx::Params, 3>& params) noexcept
     {
-        activeRackPlans[r] = publishedRackPlans[r];
-        appliedRackVersions[r] = publishedRackVersions[r].load (std::memory_order_relaxed);
-        rackFlag.exit();
-    }
-
-    const auto& plan = activeRackPlans[r];
-    auto* feeds = &fxDisplayFeeds[r * 3];
-
-    if (plan.count == 0)
-    {
-        for (int i = 0; i < 3; ++i)
-            feeds[i].clearGainReduction();
-        return;
-    }
-
-    const auto active = engineMonitor.modulationActive.load (std::memory_order_relaxed);
-    const auto lastNote = synth.getLastNote();
-    const auto keyTrackHz = lastNote < 0 ? 261.63f : (float) (440.0 * std::exp2 ((lastNote - 69) / 12.0));
-    const auto noteOnCount = (int) synth.getNoteOnCounter();
-    std::array<Fx::Params, 3> params;
-    for (int instance = 0; instance < 3; ++instance)
-        fxParamRefs[r * 3 + (size_t) instance].snapshot (params[(size_t) instance], this, active, blockTempoBpm, keyTrackHz, noteOnCount);
-
-    fxBuses[r].process (buffer, blockLength, plan, params, feeds);
+        const auto r = (size_t) rack;
+        const auto active = engineMonitor.modulationActive.load (std::memory_order_relaxed);
+        const auto lastNote = synth.getLastNote();
+        const auto keyTrackHz = lastNote < 0 ? 261.63f : (float) (440.0 * std::exp2 ((lastNote - 69) / 12.0));
+        const auto noteOnCount = (int) synth.getNoteOnCounter();
+        for (int instance = 0; instance < 3; ++instance)
+            fxParamRefs[r * 3 + (size_t) instance].snapshot (params[(size_t) instance], this, active, blockTempoBpm, keyTrackHz, noteOnCount);
+    });
 }
 
 void TavrinAudioProcessor::chooseMidiOutput (juce::MidiBuffer& midi) noexcept

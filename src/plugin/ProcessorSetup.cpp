@@ -43,13 +43,7 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     arpEngine.prepare (sampleRate);
     clipPlayer.prepare (sampleRate);
 
-    for (auto& bus : fxBuses)
-        bus.prepare (sampleRate, m, &convolutionLoader);
-
-    for (int bus = 0; bus < 3; ++bus)
-        for (int instance = 0; instance < 3; ++instance)
-            for (int curve = 0; curve < 2; ++curve)
-                bakeShaperTable (bus, instance, curve);
+    rackState.prepare (sampleRate, m);
     updateConvolutionIrs (true);
 
     for (auto& b : auxBuffers)

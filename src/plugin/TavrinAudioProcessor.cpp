@@ -5,7 +5,6 @@
 #include "fx/FxParamId.h"
 #include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
-#include "fx/FxShaperCurves.h"
 #include "engine/voice/SynthSound.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/OscCurveServices.h"
@@ -77,18 +76,6 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
         bakeRemapTable (osc);
     }
 
-    for (int bus = 0; bus < 3; ++bus)
-    {
-        for (int instance = 0; instance < 3; ++instance)
-        {
-            auto& curves = shaperCurves[(size_t) (bus * 3 + instance)];
-            curves[0] = Fx::defaultShaperCurve (0);
-            bakeShaperTable (bus, instance, 0);
-            curves[1] = Fx::defaultShaperCurve (1);
-            bakeShaperTable (bus, instance, 1);
-        }
-    }
-
     for (auto& pattern : arpPatterns)
         pattern = ArpAdv::initPattern();
     publishArpPatterns();
@@ -142,7 +129,7 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     // restored one does, so that saving either gives the same chunk.
     writeModMatrix();
     for (int bus = 0; bus < Fx::numRacks; ++bus)
-        apvts.state.setProperty (fxLayoutId (bus), Fx::rackToString (fxRacks[(size_t) bus]), nullptr);
+        apvts.state.setProperty (fxLayoutId (bus), Fx::rackToString (getFxRack (bus)), nullptr);
 
     playedTablesWatcher = std::make_unique<PlayedTables::Watcher> (*this);
     startTimer (250);

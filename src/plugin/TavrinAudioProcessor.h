@@ -26,6 +26,7 @@
 #include "plugin/mod/LfoShapeState.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "plugin/preview/PreviewPlayer.h"
+#include "plugin/racks/FxRackState.h"
 #include "plugin/rt/DoubleBufferedTable.h"
 #include "plugin/rt/KeepAlivePool.h"
 #include "plugin/rt/SpinFlag.h"
@@ -262,8 +263,6 @@ public:
     void bakeKeyCurve (bool velocity);
     /** [message] Bakes an oscillator's warp remap curve into its 257-value table. */
     void bakeRemapTable (int oscillator);
-    /** [message] Bakes one shaper curve (bus 0..2, instance 0..2, curve 0 = A, 1 = B). */
-    void bakeShaperTable (int bus, int instance, int curve);
     /** [message] Bakes an oscillator's spectral-filter curve into its 256-gain table. */
     void bakeSpectralFilter (int oscillator);
 
@@ -273,25 +272,6 @@ public:
     void writePendingTableDocuments (juce::ValueTree& copy) const;
     /** [message] Writes the controller map into "glbMidiMap". */
     void storeMidiMap() { midiMapState.store(); }
-    /** [any, not audio] Rebuilds the impulse responses whose settings changed (all when
-        forced), under stateLock. */
-    void updateConvolutionIrs (bool force);
-    /** [message] Loads an audio file (regular files only, the first 8 s, 1 or 2 channels)
-        as the user impulse response of a Convolve unit (bus and instance clamped to 0..2):
-        embeds it in the state as "fxConvIR<bus><inst>", names it, sets the unit's IR to
-        "User IR" and rebuilds. Returns false, changing nothing, when the file cannot be
-        read or holds fewer than 2 samples. Allocates. */
-    bool loadConvolutionFile (int bus, int instance, const juce::File& file);
-    /** [message] The current impulse response of a Convolve unit (empty when none). */
-    const juce::AudioBuffer<float>& getConvolutionSlot (int bus, int instance) const noexcept;
-    /** [message] The name of a Convolve unit's loaded file ("fxConvName<bus><inst>"). */
-    juce::String getConvolutionName (int bus, int instance) const;
-
-    /** [message] A Distortion unit's X-Shaper curve (bus, instance 0..2; curve 0 = A, 1 = B). */
-    std::vector<Mod::ShapePoint> getShaperCurve (int bus, int instance, int curve) const;
-    /** [message] Sets a shaper curve (indices clamped), normalised; stores it under its
-        "fxShaper" key and bakes its table. Allocates. */
-    void setShaperCurve (int bus, int instance, int curve, const std::vector<Mod::ShapePoint>& points);
 
     //==============================================================================
     /** [message] Applies a complete state tree: migrations, carried-over settings, the new
@@ -317,17 +297,14 @@ public:
     void readModMatrix() { modMatrixState.readState(); }
     void readLfoShapes() { lfoShapeState.readState(); }
     void readSeqSteps();
-    void readFxRacks();
     void restoreSlicing();
     void restoreSpectralCurves();
     void restoreRemapCurves();
-    void restoreShaperCurves();
     void readArpState();
     void readClipState();
     void writeClipState();
     /** [any] Writes the clip bank and clip-page settings as "CLIPADV" into the given tree. */
     void writeClipStateTo (juce::ValueTree& tree) const;
-    void restoreConvolutionFiles();
     void restoreKeyCurves();
 
     //==============================================================================
@@ -544,33 +521,30 @@ public:
     int getLfoCount() const;
 
     //==============================================================================
-    // Effect rack services
+    // Effect racks, their engines and display read-outs (FxRackState)
 
-    /** [message] Adds a unit of a type (0..16) to a rack (bus clamped to 0..2) with the
-        type's lowest free instance: at the end of lane `lane` of the splitter at top-level
-        position unitIndex when that names a splitter, the new type is no splitter and the
-        lane exists, otherwise at the end of the rack. The unit's parameters are reset and
-        it is switched on. Returns the new slot, or type -1 when refused (bad type, no free
-        instance, 24 units, or 12 entries in the lane). */
-    Fx::Slot addFxUnit (int bus, int type, int unitIndex, int lane);
-    /** [message] Removes a unit (with everything in its lanes) or a lane entry. */
-    void removeFxUnit (int bus, Fx::Slot slot);
-    /** [message] Replaces a rack as a whole (reordering, rack presets): the rack is
-        normalised through its layout text, units that left it are switched off, the text is
-        stored and the rack is published. */
-    void setFxRack (int bus, const Fx::Rack& units);
-    /** [message] Sets one unit's parameters to their defaults and its "On" switch to on. */
-    void resetFxUnitParameters (int bus, Fx::Slot slot);
-    /** [message] Compiles a rack into its plan and hands it to the audio thread (taken at
-        its next block), storing the layout text in the state first when writeText is set;
-        then sends a change message from fxRackBroadcaster. */
-    void publishFxRack (int bus, bool writeText);
-    /** [message] The editor-side rack of a bus (clamped to 0..2). */
-    const Fx::Rack& getFxRack (int bus) const noexcept;
-    /** [any] The state keys of a bus's layout text ("fxLayout", "fxLayout1", "fxLayout2")
-        and of its legacy order ("fxOrder", "fxOrder1", "fxOrder2"). */
-    static juce::Identifier fxLayoutId (int bus);
-    static juce::Identifier fxOrderId (int bus);
+    FxRackState& fxRackState() noexcept { return rackState; }
+    const FxRackState& fxRackState() const noexcept { return rackState; }
+
+    Fx::Slot addFxUnit (int bus, int type, int unitIndex, int lane) { return rackState.addFxUnit (bus, type, unitIndex, lane); }
+    void removeFxUnit (int bus, Fx::Slot slot) { rackState.removeFxUnit (bus, slot); }
+    void setFxRack (int bus, const Fx::Rack& units) { rackState.setFxRack (bus, units); }
+    void resetFxUnitParameters (int bus, Fx::Slot slot) { rackState.resetFxUnitParameters (bus, slot); }
+    void publishFxRack (int bus, bool writeText) { rackState.publishFxRack (bus, writeText); }
+    const Fx::Rack& getFxRack (int bus) const noexcept { return rackState.getFxRack (bus); }
+    static juce::Identifier fxLayoutId (int bus) { return FxRackState::fxLayoutId (bus); }
+    static juce::Identifier fxOrderId (int bus) { return FxRackState::fxOrderId (bus); }
+    void readFxRacks() { rackState.readFxRacks(); }
+    // The convolution rebuild and load use the rate prepareToPlay stored.
+    void updateConvolutionIrs (bool force) { rackState.updateConvolutionIrs (force, currentSampleRate); }
+    bool loadConvolutionFile (int bus, int instance, const juce::File& file) { return rackState.loadConvolutionFile (bus, instance, file, currentSampleRate); }
+    const juce::AudioBuffer<float>& getConvolutionSlot (int bus, int instance) const noexcept { return rackState.getConvolutionSlot (bus, instance); }
+    juce::String getConvolutionName (int bus, int instance) const { return rackState.getConvolutionName (bus, instance); }
+    void restoreConvolutionFiles() { rackState.restoreConvolutionFiles(); }
+    std::vector<Mod::ShapePoint> getShaperCurve (int bus, int instance, int curve) const { return rackState.getShaperCurve (bus, instance, curve); }
+    void setShaperCurve (int bus, int instance, int curve, const std::vector<Mod::ShapePoint>& points) { rackState.setShaperCurve (bus, instance, curve, points); }
+    void bakeShaperTable (int bus, int instance, int curve) { rackState.bakeShaperTable (bus, instance, curve); }
+    void restoreShaperCurves() { rackState.restoreShaperCurves(); }
 
     //==============================================================================
     // Modulation destinations (ModMatrixState)
@@ -598,7 +572,6 @@ public:
         while the message thread writes it. Never taken on the audio thread. */
     juce::CriticalSection stateLock;
 
-    juce::ChangeBroadcaster fxRackBroadcaster;
     juce::ChangeBroadcaster drawSvfBroadcaster;
     juce::AudioProcessorValueTreeState apvts;
     juce::MidiKeyboardState keyboardState;
@@ -626,7 +599,6 @@ public:
     std::atomic<int> pitchWheelRequest { -1 }, modWheelRequest { -1 };
     std::atomic<float> pitchWheelReadout { 0.0f }, modWheelReadout { 0.0f };
 
-    std::array<FxDisplayFeed, 9> fxDisplayFeeds;
     VoiceParamRefs voiceParamRefs;
     TavrinSynth synth;
     juce::AudioFormatManager formatManager;
@@ -689,11 +661,10 @@ public:
     bool mappedNotesOutstanding = false;
 
     std::array<FxParamRefs, 9> fxParamRefs;
-    /** One background loader for the convolution engines of all three racks (they run on
-        the audio thread one after another), started by the first engine; declared first so
-        that it outlives them. */
-    ConvolutionLoader convolutionLoader;
-    std::array<FxBusEngine, 3> fxBuses;
+private:
+    /** The racks, their engines, the convolution files and the shaper curves. */
+    FxRackState rackState { apvts, stateLock, formatManager };
+public:
 
     std::vector<Mod::ShapePoint> velocityCurve, noteCurve;
     AcknowledgedTable<float, 129> velocityCurveTable, noteCurveTable;
@@ -763,14 +734,6 @@ public:
     /** Drains the recording queue every 16 ms while a clip records. */
     struct ClipTimer;
     std::unique_ptr<juce::Timer> clipTimer;
-
-    std::array<std::array<std::vector<Mod::ShapePoint>, 2>, 9> shaperCurves;
-    std::array<std::array<DoubleBufferedTable<float, 257>, 2>, 9> shaperTables;
-
-    /** The user impulse responses embedded in the state, per Convolve unit (bus * 3 +
-        instance): 1 or 2 channels, empty when none, and their sample rates. */
-    std::array<juce::AudioBuffer<float>, 9> convolutionFiles;
-    std::array<double, 9> convolutionFileRates {};
 
     std::array<AcknowledgedTable<float, 256>, 3> spectralTables;
 
@@ -1005,17 +968,7 @@ private:
 
     //==============================================================================
     // Effect racks
-    /** The editor-side racks (message thread) and their compiled plans: the published plan
-        and version are written by publishFxRack under rackFlag; the audio thread copies a
-        plan whose version it has not applied yet when one try of the flag succeeds, and
-        otherwise keeps running its active plan. */
-    std::array<Fx::Rack, 3> fxRacks;
-    std::array<FxChainPlan, 3> publishedRackPlans {}, activeRackPlans {};
-    std::array<std::atomic<int>, 3> publishedRackVersions {};
-    std::array<int, 3> appliedRackVersions { -1, -1, -1 };
-    SpinFlag rackFlag;
-
-    /** Lets the tests see which plan the audio side runs. */
+    /** Lets the tests drive the rack step on its own. */
     friend struct FxRacksAccess;
 
     //==============================================================================

@@ -3,6 +3,7 @@
 #include "fx/units/FxConvolve.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/TestFolders.h"
+#include "support/FxRackStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST (ConvolutionFiles, TenSecondStereoFileIsEmbeddedNormalisedAndSurvivesAState
     ASSERT_EQ (2, slot.getNumChannels());
     EXPECT_EQ (352800, slot.getNumSamples());
     EXPECT_NEAR (0.5, energy (slot), 1.0e-3);
-    EXPECT_TRUE (p.fxBuses[1].bank (2).getConvolve().isIrReady());
+    EXPECT_TRUE (FxRackStateAccess::bank (p, 1, 2).getConvolve().isIrReady());
     EXPECT_EQ (0, p.getConvolutionSlot (0, 0).getNumSamples()); // no other unit touched
 
     juce::MemoryBlock chunk;
@@ -186,7 +187,7 @@ TEST (ConvolutionFiles, FileAt48kHzIsResampledToTheSessionRateAndConvolvesAsItsR
     EXPECT_EQ (66150, ir.getNumSamples());
 
     // The rack's engine runs exactly that response: a unit impulse comes back as it.
-    auto& unit = p.fxBuses[0].bank (0).getConvolve();
+    auto& unit = FxRackStateAccess::bank (p, 0, 0).getConvolve();
     Fx::ConvolveParams wetOnly;
     wetOnly.mix = 1.0f;
 
@@ -261,7 +262,7 @@ TEST (ConvolutionFiles, BrokenEmbeddedBlocksLeaveTheUnitWithoutFileAudio)
 
         const auto& slot = p.getConvolutionSlot (2, 1);
         EXPECT_EQ (c.expectedLength, slot.getNumSamples()) << c.what;
-        EXPECT_EQ (c.expectedLength > 0, p.fxBuses[2].bank (1).getConvolve().isIrReady()) << c.what;
+        EXPECT_EQ (c.expectedLength > 0, FxRackStateAccess::bank (p, 2, 1).getConvolve().isIrReady()) << c.what;
 
         if (c.expectedLength > 0)
         {

@@ -1,5 +1,6 @@
 #include "fx/FxParamId.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/FxRackStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace
         signature of its inputs (the eighth field). */
     double builtRate (const TavrinAudioProcessor& p, int bus, int instance)
     {
-        const auto fields = juce::StringArray::fromTokens (p.fxBuses[(size_t) bus].bank (instance).getConvolve().getSignature(), "|", {});
+        const auto fields = juce::StringArray::fromTokens (FxRackStateAccess::bank (p, bus, instance).getConvolve().getSignature(), "|", {});
         return fields.size() == 10 ? fields[7].getDoubleValue() : -1.0;
     }
 }

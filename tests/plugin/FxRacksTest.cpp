@@ -5,6 +5,7 @@
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/FxRackStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,9 @@ struct FxRacksAccess
         p.processFxRack (rack, buffer);
     }
 
-    static const FxChainPlan& activePlan (const TavrinAudioProcessor& p, int rack) { return p.activeRackPlans[(size_t) rack]; }
-    static int publishedVersion (const TavrinAudioProcessor& p, int rack) { return p.publishedRackVersions[(size_t) rack].load(); }
-    static SpinFlag& rackFlag (TavrinAudioProcessor& p) { return p.rackFlag; }
+    static const FxChainPlan& activePlan (const TavrinAudioProcessor& p, int rack) { return FxRackStateAccess::activePlan (p, rack); }
+    static int publishedVersion (const TavrinAudioProcessor& p, int rack) { return FxRackStateAccess::publishedVersion (p, rack); }
+    static SpinFlag& rackFlag (TavrinAudioProcessor& p) { return FxRackStateAccess::rackFlag (p); }
 };
 
 namespace
@@ -265,6 +266,37 @@ TEST_F (FxRacks, TheAudioSideRunsTheNewestPlan)
     EXPECT_EQ (FxRacksAccess::activePlan (p, 0).count, 0);
 }
 
+TEST_F (FxRacks, EachRackWritesTheReadOutsOfItsOwnInstances)
+{
+    p.prepareToPlay (48000.0, 256);
+    auto& racks = p.fxRackState();
+
+    // A running rack meters into the read-out of its rack and instance, nowhere else.
+    p.setFxRack (2, Fx::rackFromString ("Chor:1"));
+    switchOn (p, 2, { chorus, 1 }, true);
+    auto buffer = noise (256);
+    FxRacksAccess::processRack (p, 2, buffer);
+
+    for (int unit = 0; unit < 9; ++unit)
+    {
+        auto& peak = racks.displayFeed (unit / 3, unit % 3).peak[(size_t) chorus];
+        EXPECT_EQ (peak.load() > 0.0f, unit == 7) << "read-out " << unit;
+        peak = 0.0f;
+    }
+    EXPECT_EQ (&racks.displayFeed (7, -1), &racks.displayFeed (2, 0)) << "indices are clamped";
+
+    // An empty rack clears the gain reductions of its own three read-outs only.
+    for (int unit = 0; unit < 6; ++unit)
+        racks.displayFeed (unit / 3, unit % 3).compGainReduction = 5.0f;
+    FxRacksAccess::processRack (p, 1, buffer);
+    for (int unit = 0; unit < 6; ++unit)
+    {
+        auto& reduction = racks.displayFeed (unit / 3, unit % 3).compGainReduction;
+        EXPECT_EQ (reduction.load(), unit < 3 ? 5.0f : 0.0f) << "read-out " << unit;
+        reduction = 0.0f;
+    }
+}
+
 TEST_F (FxRacks, AFullRackRunsWithoutAllocating)
 {
     p.prepareToPlay (48000.0, 256);
@@ -297,7 +329,7 @@ TEST_F (FxRacks, BakedShaperCurvesReachTheirDistortionUnit)
 {
     const auto shaperOf = [this] (int bus, int instance) -> const FxShaperTables&
     {
-        return p.fxBuses[(size_t) bus].bank (instance).getShaperTables();
+        return FxRackStateAccess::bank (p, bus, instance).getShaperTables();
     };
 
     // Every unit holds the default curves the constructor baked (B differs from the
@@ -305,7 +337,7 @@ TEST_F (FxRacks, BakedShaperCurvesReachTheirDistortionUnit)
     for (int unit = 0; unit < 9; ++unit)
         for (int curve = 0; curve < 2; ++curve)
             for (int k = 0; k < FxShaperTables::size; ++k)
-                ASSERT_EQ (shaperOf (unit / 3, unit % 3).active (curve)[k], p.shaperTables[(size_t) unit][(size_t) curve].current()[k])
+                ASSERT_EQ (shaperOf (unit / 3, unit % 3).active (curve)[k], FxRackStateAccess::shaperTable (p, unit, curve).current()[k])
                     << "unit " << unit << " curve " << curve << " entry " << k;
 
     const auto flat = [] (float y)
@@ -321,18 +353,18 @@ TEST_F (FxRacks, BakedShaperCurvesReachTheirDistortionUnit)
 
     for (const auto& c : cases)
     {
-        const auto saved = p.shaperCurves[(size_t) c.unit][0];
-        p.shaperCurves[(size_t) c.unit][0] = flat (0.25f);
+        const auto saved = FxRackStateAccess::shaperCurve (p, c.unit, 0);
+        FxRackStateAccess::shaperCurve (p, c.unit, 0) = flat (0.25f);
         p.bakeShaperTable (c.bus, c.instance, 0);
 
         for (int unit = 0; unit < 9; ++unit)
         {
-            const auto& bank = p.fxBuses[(size_t) unit / 3].bank (unit % 3);
+            const auto& bank = FxRackStateAccess::bank (p, unit / 3, unit % 3);
             const auto expected = unit == c.unit ? 0.25f : 0.5f;
             EXPECT_FLOAT_EQ (Fx::xShaperCurve (bank, 12, 0.5f, 0.0f), expected) << "case unit " << c.unit << ", unit " << unit;
         }
 
-        p.shaperCurves[(size_t) c.unit][0] = saved;
+        FxRackStateAccess::shaperCurve (p, c.unit, 0) = saved;
         p.bakeShaperTable (c.bus, c.instance, 0);
         EXPECT_FLOAT_EQ (shaperOf (c.unit / 3, c.unit % 3).shape (12, 0.5f, 0.0f), 0.5f);
     }
@@ -359,7 +391,7 @@ TEST_F (FxRacks, AConvolveUnitAddedAtItsDefaultsMixesTheLargeHallIntoTheSignal)
     const auto n = expected.getNumSamples();
     ASSERT_EQ (n, (int) (3.0 * rate));
 
-    auto& unit = p.fxBuses[0].bank (slot.instance).getConvolve();
+    auto& unit = FxRackStateAccess::bank (p, 0, slot.instance).getConvolve();
     ASSERT_TRUE (unit.isIrReady());
     const auto& built = p.getConvolutionSlot (0, slot.instance);
     ASSERT_EQ (built.getNumSamples(), n);

@@ -1,6 +1,7 @@
 #include "engine/mod/ModShape.h"
 #include "fx/FxShaperCurves.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/FxRackStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace
 
     const float* bakedTable (const TavrinAudioProcessor& p, int bus, int instance, int curve)
     {
-        return p.fxBuses[(size_t) bus].bank (instance).getShaperTables().active (curve);
+        return FxRackStateAccess::bank (p, bus, instance).getShaperTables().active (curve);
     }
 
     bool sameText (const std::vector<Mod::ShapePoint>& a, const std::vector<Mod::ShapePoint>& b)

@@ -8,6 +8,7 @@
 #include "fx/units/FxConvolve.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/FxRackStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -256,8 +257,8 @@ TEST (FxConvolve, ProcessorRebuildsSwitchedOnUnitsWhenTheirSettingsChange)
 {
     TavrinAudioProcessor p;
     p.prepareToPlay (rate, block);
-    auto& unit = p.fxBuses[1].bank (2).getConvolve();
-    EXPECT_FALSE (p.convolutionLoader.isStarted()); // no unit on: no loader thread
+    auto& unit = FxRackStateAccess::bank (p, 1, 2).getConvolve();
+    EXPECT_FALSE (FxRackStateAccess::convolutionLoader (p).isStarted()); // no unit on: no loader thread
 
     setParameter (p, 1, 2, "IR", 12.0f);
     setParameter (p, 1, 2, "Size", 1.0f);
@@ -268,7 +269,7 @@ TEST (FxConvolve, ProcessorRebuildsSwitchedOnUnitsWhenTheirSettingsChange)
     setParameter (p, 1, 2, "On", 1.0f);
     p.updateConvolutionIrs (false);
     ASSERT_TRUE (unit.isIrReady());
-    EXPECT_TRUE (p.convolutionLoader.isStarted());
+    EXPECT_TRUE (FxRackStateAccess::convolutionLoader (p).isStarted());
 
     Fx::IrSettings expected;
     expected.kind = 12;
@@ -298,6 +299,6 @@ TEST (FxConvolve, ProcessorRebuildsSwitchedOnUnitsWhenTheirSettingsChange)
     EXPECT_FALSE (unit.isIrReady());
 
     // The other units were never touched.
-    EXPECT_FALSE (p.fxBuses[0].bank (2).getConvolve().isIrReady());
-    EXPECT_FALSE (p.fxBuses[1].bank (0).getConvolve().isIrReady());
+    EXPECT_FALSE (FxRackStateAccess::bank (p, 0, 2).getConvolve().isIrReady());
+    EXPECT_FALSE (FxRackStateAccess::bank (p, 1, 0).getConvolve().isIrReady());
 }

@@ -3,6 +3,7 @@
 #include "fx/FxParamId.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/SettingsAccess.h"
+#include "support/FxRackStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -100,9 +101,9 @@ TEST (StateChunk, ProcessorTimersNeverRunBesideAHostThreadRestoreOrPrepare)
     ASSERT_NE (p.getSample (0), nullptr);
     EXPECT_EQ (p.getSample (0)->path, dir.getChildFile ("sample1.wav").getFullPathName());
 
-    const auto builtFrom = p.fxBuses[0].bank (0).getConvolve().getSignature();
+    const auto builtFrom = FxRackStateAccess::bank (p, 0, 0).getConvolve().getSignature();
     p.updateConvolutionIrs (false);
-    EXPECT_EQ (p.fxBuses[0].bank (0).getConvolve().getSignature(), builtFrom) << "the restore left a response built from the old settings";
+    EXPECT_EQ (FxRackStateAccess::bank (p, 0, 0).getConvolve().getSignature(), builtFrom) << "the restore left a response built from the old settings";
 
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;

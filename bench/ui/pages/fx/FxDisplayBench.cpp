@@ -27,8 +27,9 @@ namespace
         std::vector<float> left (1024), right (1024);
         for (int i = 0; i < 1024; ++i)
             left[(size_t) i] = right[(size_t) i] = 0.4f * (float) std::sin (0.13 * i) + 0.1f * (float) std::sin (1.7 * i);
-        for (auto& feed : processor.fxDisplayFeeds)
+        for (int unit = 0; unit < 9; ++unit)
         {
+            auto& feed = processor.fxRackState().displayFeed (unit / 3, unit % 3);
             for (int type = 0; type < FxDisplayFeed::numTypes; ++type)
                 feed.feedRing (type, left.data(), right.data(), 1024);
             feed.compGainReduction = 6.0f;

@@ -36,7 +36,7 @@ namespace
         for (auto _ : state)
         {
             processor.setFxRack (0, racks[i++ & 1]);
-            page.changeListenerCallback (&processor.fxRackBroadcaster);
+            page.changeListenerCallback (nullptr);
         }
 
         state.counters["modules"] = (double) page.rackView.modules.size();

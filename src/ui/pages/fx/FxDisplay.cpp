@@ -108,7 +108,7 @@ void FxDisplay::setGesture (const juce::String& suffix, bool begin)
 const FxDisplayFeed& FxDisplay::feed() const noexcept
 {
     const auto instance = Fx::isSplitter (slot.type) ? 0 : juce::jlimit (0, 2, slot.instance);
-    return processor.fxDisplayFeeds[(size_t) (bus * 3 + instance)];
+    return processor.fxRackState().displayFeed (bus, instance);
 }
 
 juce::StringArray FxDisplay::draggedParameters() const

@@ -228,7 +228,7 @@ void FxDisplay::drawDistortionFilter (juce::Graphics& g, const Frame& f) const
 float FxDisplay::distortionShape (int mode, float x, float drive) const
 {
     if (Fx::isXShaperMode (mode))
-        return Fx::xShaperCurve (processor.fxBuses[(size_t) bus].bank (slot.instance), mode, x, drive);
+        return Fx::xShaperCurve (processor.fxRackState().unitBank (bus, slot.instance), mode, x, drive);
     if (Fx::isFoldMode (mode))
         return Fx::foldCurve (mode, x, drive);
     if (mode == 6)

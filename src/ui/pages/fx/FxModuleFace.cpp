@@ -48,7 +48,7 @@ float FxModule::meterLevel() const noexcept
 {
     const auto type = juce::jlimit (0, Fx::numTypes - 1, slot.type);
     const auto instance = Fx::isSplitter (type) ? 0 : juce::jlimit (0, 2, slot.instance);
-    return processor.fxDisplayFeeds[(size_t) (juce::jlimit (0, 2, bus) * 3 + instance)].peak[(size_t) type].load (std::memory_order_relaxed);
+    return processor.fxRackState().displayFeed (bus, instance).peak[(size_t) type].load (std::memory_order_relaxed);
 }
 
 juce::uint64 FxModule::faceHash() const

@@ -57,14 +57,14 @@ FxPage::FxPage (TavrinAudioProcessor& p) : processor (p), rackView (p)
     rackView.onContentChanged = [this] { updateContentSize(); };
 
     processor.addChangeListener (this);
-    processor.fxRackBroadcaster.addChangeListener (this);
+    processor.fxRackState().addChangeListener (this);
 
     selectRack ((int) processor.apvts.state.getProperty ("fxRack", 0));
 }
 
 FxPage::~FxPage()
 {
-    processor.fxRackBroadcaster.removeChangeListener (this);
+    processor.fxRackState().removeChangeListener (this);
     processor.removeChangeListener (this);
     rackView.onContentChanged = nullptr;
 }

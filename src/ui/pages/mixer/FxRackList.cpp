@@ -94,13 +94,13 @@ FxRackList::FxRackList (TavrinAudioProcessor& p, int rackIndex, juce::Colour c, 
     bar.setColour (juce::ScrollBar::trackColourId, juce::Colours::black.withAlpha (0.3f));
     addAndMakeVisible (viewport);
 
-    processor.fxRackBroadcaster.addChangeListener (this);
+    processor.fxRackState().addChangeListener (this);
     rebuild();
 }
 
 FxRackList::~FxRackList()
 {
-    processor.fxRackBroadcaster.removeChangeListener (this);
+    processor.fxRackState().removeChangeListener (this);
     rows.clear();
 }
 

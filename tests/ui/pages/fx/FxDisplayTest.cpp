@@ -9,6 +9,7 @@
 #include "ui/pages/fx/FxDisplayDrawing.h"
 #include "ui/pages/fx/FxTestSupport.h"
 #include "ui/widgets/EditorModSources.h"
+#include "support/FxRackStateAccess.h"
 
 #include <atomic>
 #include <cmath>
@@ -67,11 +68,11 @@ namespace
             p->setValueNotifyingHost (p->convertTo0to1 (v));
         }
 
-        FxDisplayFeed& feedOf (const FxDisplay& d) { return processor().fxDisplayFeeds[(size_t) (d.bus * 3 + (Fx::isSplitter (d.slot.type) ? 0 : d.slot.instance))]; }
+        FxDisplayFeed& feedOf (const FxDisplay& d) { return processor().fxRackState().displayFeed (d.bus, Fx::isSplitter (d.slot.type) ? 0 : d.slot.instance); }
 
         void TearDown() override
         {
-            for (auto& f : processor().fxDisplayFeeds)
+            for (auto& f : FxRackStateAccess::feeds (processor()))
             {
                 f.compGainReduction = 0.0f;
                 f.limGainReduction = 0.0f;
@@ -157,7 +158,7 @@ TEST_F (FxDisplayTest, TooltipsCursorsAndDraggedParameters)
 
 TEST_F (FxDisplayTest, SpectrumFindsASineAtItsFrequencyForTheProcessorsRate)
 {
-    auto& feed = processor().fxDisplayFeeds[0];
+    auto& feed = processor().fxRackState().displayFeed (0, 0);
     for (const auto rate : { 48000.0, 96000.0 })
     {
         std::vector<float> left (1024), right (1024);
@@ -456,7 +457,7 @@ TEST_F (FxDisplayTest, HyperOffReverbFreezeAndSplitterMarkers)
 
 TEST_F (FxDisplayTest, EveryKindOnAndOffStaysInsideItsScreen)
 {
-    processor().fxDisplayFeeds[0].compGainReduction = 30.0f;
+    processor().fxRackState().displayFeed (0, 0).compGainReduction = 30.0f;
     for (const auto theme : { 0, 3 })
     {
         selectThemePalette (theme);
@@ -515,7 +516,7 @@ TEST (FxDisplayRender, CompressorOnMainReportsGainReductionForALoudSaw)
     rig.set ("fxCompRatio", 10.0f);
     rig.render (48000 / 2, ProcessorRender::noteOn (48));
 
-    auto& feed = rig.p.fxDisplayFeeds[0];
+    auto& feed = rig.p.fxRackState().displayFeed (0, 0);
     EXPECT_GT (feed.compGainReduction.load(), 1.0f);
     EXPECT_GT (feed.peak[9].load(), 0.0f);
     EXPECT_GT (feed.inPeak.load(), 0.0f);

@@ -6,6 +6,7 @@
 #include "ui/pages/fx/FxHeader.h"
 #include "ui/pages/fx/FxRackView.h"
 #include "ui/pages/fx/FxTestSupport.h"
+#include "support/FxRackStateAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ namespace
 
         void TearDown() override
         {
-            for (auto& f : processor().fxDisplayFeeds)
+            for (auto& f : FxRackStateAccess::feeds (processor()))
                 for (auto& p : f.peak)
                     p = 0.0f;
             selectThemePalette (3);
@@ -99,7 +100,7 @@ TEST_F (FxModuleFaceTest, MeterFollowsTheFeedAndEmptiesWhenOff)
     const auto probe = juce::Rectangle<int> (M.getX(), M.getBottom() - 20, M.getWidth(), 10);
 
     const auto silent = face (*m);
-    processor().fxDisplayFeeds[0].peak[9] = 0.5f;
+    processor().fxRackState().displayFeed (0, 0).peak[9] = 0.5f;
     EXPECT_FLOAT_EQ (m->meterLevel(), 0.5f);
     const auto loud = face (*m);
     EXPECT_GT (difference (loud, silent, probe), 5.0f);
@@ -107,13 +108,13 @@ TEST_F (FxModuleFaceTest, MeterFollowsTheFeedAndEmptiesWhenOff)
 
     m->onButton.setToggleState (false, juce::dontSendNotification);
     const auto offLoud = face (*m);
-    processor().fxDisplayFeeds[0].peak[9] = 0.0f;
+    processor().fxRackState().displayFeed (0, 0).peak[9] = 0.0f;
     const auto offSilent = face (*m);
     EXPECT_LT (difference (offLoud, offSilent, M), 0.01f);
 
     // A splitter reads its rack's entry 0 whatever its instance.
     auto splitter = make (13);
-    processor().fxDisplayFeeds[0].peak[13] = 0.25f;
+    processor().fxRackState().displayFeed (0, 0).peak[13] = 0.25f;
     EXPECT_FLOAT_EQ (splitter->meterLevel(), 0.25f);
 }
 
@@ -243,7 +244,7 @@ TEST_F (FxModuleFaceTest, FrameTickRepaintsReadoutsAndMeterOnlyWhenTheyChange)
     const auto* cell = &*std::find_if (m->cells.begin(), m->cells.end(), [] (const FxModule::Cell& c) { return c.valueParamId.isNotEmpty() && ! c.bounds.isEmpty(); });
     auto* p = processor().apvts.getParameter (cell->valueParamId);
     p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.1f : 0.9f);
-    processor().fxDisplayFeeds[0].peak[2] = 0.5f;
+    processor().fxRackState().displayFeed (0, 0).peak[2] = 0.5f;
     log->areas.clear();
     m->timerCallback();
     EXPECT_TRUE (touched (strip)) << "a changed value is shown";

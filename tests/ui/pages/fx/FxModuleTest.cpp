@@ -16,6 +16,7 @@
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/StepArrow.h"
+#include "support/FxRackStateAccess.h"
 
 #include <thread>
 
@@ -489,7 +490,7 @@ TEST (FxModuleEditor, AllTypesInTheRackAndAutomatedReverbType)
         if (type != Fx::splitterLowMidHighType)
             ASSERT_EQ (f.processor.addFxUnit (0, type, type == 8 ? 0 : -1, 1).type, type);
     ASSERT_EQ (Fx::rackToString (f.processor.getFxRack (0)).substring (0, 16), "SpLMH:0{|Rev:0|}");
-    f.processor.fxRackBroadcaster.dispatchPendingMessages();
+    FxRackStateAccess::dispatchChanges (f.processor);
     ASSERT_EQ (page.rackView.modules.size(), Fx::numTypes);
 
     auto* reverb = page.rackView.findModule ({ 8, 0 });

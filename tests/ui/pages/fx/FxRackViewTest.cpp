@@ -5,6 +5,7 @@
 #include "plugin/params/DestinationNames.h"
 #include "ui/look/LayerCache.h"
 #include "ui/look/ThemeState.h"
+#include "support/FxRackStateAccess.h"
 
 
 namespace
@@ -141,10 +142,10 @@ TEST_F (FxRackViewTest, DropsByDraggingHeaders)
             explicit Counter (int& count) : n (count) {}
             void changeListenerCallback (juce::ChangeBroadcaster*) override { ++n; }
         } counter (broadcasts);
-        processor().fxRackBroadcaster.addChangeListener (&counter);
+        processor().fxRackState().addChangeListener (&counter);
 
         dragTo (*view, module (*view, c.dragged), target);
-        processor().fxRackBroadcaster.removeChangeListener (&counter);
+        processor().fxRackState().removeChangeListener (&counter);
 
         EXPECT_EQ (rackText (0), Fx::rackToString (Fx::rackFromString (c.expected))) << c.layout << " drag " << c.dragged;
         EXPECT_EQ (broadcasts, juce::String (c.layout) == c.expected ? 0 : 1) << c.layout << " drag " << c.dragged;
@@ -210,7 +211,7 @@ TEST_F (FxRackViewTest, FrameRepaintMatchesAFullPaintInEveryTheme)
     // One animation frame repaints the displays, value strips and meters through a clip of
     // many rectangles, with the kept layers copied piece by piece: every pixel of that region
     // must come out as a full paint draws it (the displays' plots animate, so they are left out).
-    for (auto& feed : processor().fxDisplayFeeds)
+    for (auto& feed : FxRackStateAccess::feeds (processor()))
         for (auto& p : feed.peak)
             p = 0.5f;
     processor().setFxRack (0, Fx::rackFromString ("Comp:0;SpLH:0{Eq:2|Chor:2};Dly:0"));
@@ -267,7 +268,7 @@ TEST_F (FxRackViewTest, FrameRepaintMatchesAFullPaintInEveryTheme)
                 }
         EXPECT_EQ (wrong, 0) << "theme " << theme << ", worst " << worst;
     }
-    for (auto& feed : processor().fxDisplayFeeds)
+    for (auto& feed : FxRackStateAccess::feeds (processor()))
         for (auto& p : feed.peak)
             p = 0.0f;
     on->setValueNotifyingHost (1.0f);

@@ -3,6 +3,7 @@
 #include "fx/FxRackLayout.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/GuiTestSupport.h"
+#include "support/FxRackStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ struct FxFixture : ::testing::Test
     void settle()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        processor().fxRackBroadcaster.dispatchPendingMessages();
+        FxRackStateAccess::dispatchChanges (processor());
         processor().dispatchPendingMessages();
     }
 };

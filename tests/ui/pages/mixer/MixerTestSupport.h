@@ -4,6 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/GuiTestSupport.h"
 #include "ui/look/ThemeTestSupport.h"
+#include "support/FxRackStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ struct MixerFixture : ::testing::Test
     void settle()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        processor().fxRackBroadcaster.dispatchPendingMessages();
+        FxRackStateAccess::dispatchChanges (processor());
         processor().dispatchPendingMessages();
     }
 

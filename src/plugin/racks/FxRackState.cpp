@@ -1,13 +1,303 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 
 #include "content/AudioCleaning.h"
 #include "content/AudioFileReader.h"
+#include "engine/ParamRef.h"
+#include "engine/mod/ModShape.h"
 #include "fx/FxIrGenerator.h"
 #include "fx/FxParamId.h"
+#include "fx/FxRackLayout.h"
+#include "fx/FxRegistry.h"
+#include "fx/FxShaperCurves.h"
 
 #include <cmath>
 #include <cstring>
 
+// The three effect racks as the editor sees them. Every edit goes through setFxRack or
+// readFxRacks, which keep the editor-side rack, its text in the patch state and the plan
+// the audio thread runs in step. Below them: the rack engines, the shaper curves and the
+// convolution files.
+
+namespace
+{
+    juce::Identifier busKey (const char* base, int bus)
+    {
+        const auto b = juce::jlimit (0, Fx::numRacks - 1, bus);
+        return b == 0 ? juce::Identifier (base) : juce::Identifier (base + juce::String (b));
+    }
+}
+
+//==============================================================================
+FxRackState::FxRackState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock,
+                          juce::AudioFormatManager& formats)
+    : apvts (state), stateLock (lock), formatManager (formats)
+{
+    for (int bus = 0; bus < 3; ++bus)
+    {
+        for (int instance = 0; instance < 3; ++instance)
+        {
+            auto& curves = shaperCurves[(size_t) (bus * 3 + instance)];
+            curves[0] = Fx::defaultShaperCurve (0);
+            bakeShaperTable (bus, instance, 0);
+            curves[1] = Fx::defaultShaperCurve (1);
+            bakeShaperTable (bus, instance, 1);
+        }
+    }
+}
+
+int FxRackState::clampBus (int bus) noexcept
+{
+    return juce::jlimit (0, Fx::numRacks - 1, bus);
+}
+
+juce::Identifier FxRackState::fxLayoutId (int bus)
+{
+    return busKey ("fxLayout", bus);
+}
+
+juce::Identifier FxRackState::fxOrderId (int bus)
+{
+    return busKey ("fxOrder", bus);
+}
+
+const Fx::Rack& FxRackState::getFxRack (int bus) const noexcept
+{
+    return fxRacks[(size_t) clampBus (bus)];
+}
+
+//==============================================================================
+Fx::Slot FxRackState::addFxUnit (int bus, int type, int unitIndex, int lane)
+{
+    const auto b = clampBus (bus);
+    auto rack = fxRacks[(size_t) b];
+
+    if (type < 0 || type >= Fx::numTypes)
+        return {};
+
+    const Fx::Slot slot { type, Fx::freeInstance (rack, type) };
+    if (slot.instance < 0)
+        return {};
+
+    const auto intoLane = juce::isPositiveAndBelow (unitIndex, (int) rack.size())
+                          && Fx::isSplitter (rack[(size_t) unitIndex].slot.type)
+                          && ! Fx::isSplitter (type)
+                          && juce::isPositiveAndBelow (lane, Fx::laneCount (rack[(size_t) unitIndex].slot.type));
+
+    if (intoLane)
+    {
+        auto& entries = rack[(size_t) unitIndex].lanes[(size_t) lane];
+        if ((int) entries.size() >= Fx::maxLaneEntries)
+            return {};
+        entries.push_back (slot);
+    }
+    else
+    {
+        if ((int) rack.size() >= Fx::maxRackUnits)
+            return {};
+        rack.push_back ({ slot, {} });
+    }
+
+    resetFxUnitParameters (b, slot);
+    setFxRack (b, rack);
+    return slot;
+}
+
+void FxRackState::removeFxUnit (int bus, Fx::Slot slot)
+{
+    const auto b = clampBus (bus);
+    auto rack = fxRacks[(size_t) b];
+    Fx::removeUnit (rack, slot);
+    setFxRack (b, rack);
+}
+
+void FxRackState::setFxRack (int bus, const Fx::Rack& units)
+{
+    const auto b = clampBus (bus);
+    const auto old = fxRacks[(size_t) b];
+    fxRacks[(size_t) b] = Fx::rackFromString (Fx::rackToString (units));
+
+    for (const auto& slot : Fx::flattenRack (old))
+    {
+        if (Fx::rackContains (fxRacks[(size_t) b], slot) || ! Fx::hasInstance (slot.type, slot.instance))
+            continue;
+
+        if (auto* onSwitch = apvts.getParameter (Fx::paramId (slot.type, "On", b, slot.instance)))
+            onSwitch->setValueNotifyingHost (0.0f);
+    }
+
+    publishFxRack (b, true);
+}
+
+void FxRackState::resetFxUnitParameters (int bus, Fx::Slot slot)
+{
+    if (! Fx::hasInstance (slot.type, slot.instance))
+        return;
+
+    // The type's catalogue rows are exactly the unit's parameters: "On", every module
+    // parameter, the splitter lanes and the legacy rows older states still carry.
+    for (const auto& row : Fx::registry()[(size_t) slot.type].unitParams)
+    {
+        auto* parameter = apvts.getParameter (Fx::paramId (slot.type, row.suffix, clampBus (bus), slot.instance));
+        if (parameter == nullptr)
+            continue;
+
+        parameter->setValueNotifyingHost (row.suffix == "On" ? 1.0f : parameter->getDefaultValue());
+    }
+}
+
+void FxRackState::publishFxRack (int bus, bool writeText)
+{
+    const auto b = (size_t) clampBus (bus);
+
+    if (writeText)
+    {
+        const juce::ScopedLock lock (stateLock);
+        apvts.state.setProperty (fxLayoutId ((int) b), Fx::rackToString (fxRacks[b]), nullptr);
+    }
+
+    const auto plan = FxChainPlan::fromRack (fxRacks[b]);
+    {
+        const SpinFlag::ScopedEnter hold (rackFlag);
+        publishedRackPlans[b] = plan;
+        publishedRackVersions[b].fetch_add (1, std::memory_order_release);
+    }
+
+    fxRackBroadcaster.sendChangeMessage();
+}
+
+void FxRackState::addChangeListener (juce::ChangeListener* listener)
+{
+    fxRackBroadcaster.addChangeListener (listener);
+}
+
+void FxRackState::removeChangeListener (juce::ChangeListener* listener)
+{
+    fxRackBroadcaster.removeChangeListener (listener);
+}
+
+void FxRackState::readFxRacks()
+{
+    for (int bus = 0; bus < Fx::numRacks; ++bus)
+    {
+        const auto layoutKey = fxLayoutId (bus);
+
+        if (apvts.state.hasProperty (layoutKey))
+        {
+            fxRacks[(size_t) bus] = Fx::rackFromString (apvts.state.getProperty (layoutKey).toString());
+            publishFxRack (bus, false);
+            continue;
+        }
+
+        // An older state: its order list and its switched-on units make the rack, and from
+        // now on the state carries the layout text.
+        Fx::Rack rack;
+        for (const auto type : Fx::legacyOrder (apvts.state.getProperty (fxOrderId (bus)).toString()))
+            if (ParamRead::on (apvts.getRawParameterValue (Fx::paramId (type, "On", bus, 0))))
+                rack.push_back ({ { type, 0 }, {} });
+
+        fxRacks[(size_t) bus] = std::move (rack);
+        publishFxRack (bus, true);
+    }
+}
+
+//==============================================================================
+// The rack engines: prepared here, run by processRack, and read by the editor through
+// their unit banks and display read-outs.
+
+void FxRackState::prepare (double sampleRate, int maximumBlockSize)
+{
+    for (auto& bus : fxBuses)
+        bus.prepare (sampleRate, maximumBlockSize, &convolutionLoader);
+
+    for (int bus = 0; bus < 3; ++bus)
+        for (int instance = 0; instance < 3; ++instance)
+            for (int curve = 0; curve < 2; ++curve)
+                bakeShaperTable (bus, instance, curve);
+}
+
+void FxRackState::resetEngines() noexcept
+{
+    for (auto& bus : fxBuses)
+        bus.reset();
+}
+
+const FxUnitBank& FxRackState::unitBank (int bus, int instance) const noexcept
+{
+    return fxBuses[(size_t) clampBus (bus)].bank (instance);
+}
+
+FxDisplayFeed& FxRackState::displayFeed (int bus, int instance) noexcept
+{
+    return fxDisplayFeeds[(size_t) (clampBus (bus) * 3 + juce::jlimit (0, 2, instance))];
+}
+
+const FxDisplayFeed& FxRackState::displayFeed (int bus, int instance) const noexcept
+{
+    return fxDisplayFeeds[(size_t) (clampBus (bus) * 3 + juce::jlimit (0, 2, instance))];
+}
+
+//==============================================================================
+// The X-Shaper curves of the nine Distortion units: point lists kept here, their text in
+// the state under Fx::shaperCurveKey, baked into each unit's tables by bakeShaperTable.
+
+std::vector<Mod::ShapePoint> FxRackState::getShaperCurve (int bus, int instance, int curve) const
+{
+    const auto unit = (size_t) (clampBus (bus) * Fx::numInstances + juce::jlimit (0, Fx::numInstances - 1, instance));
+    return shaperCurves[unit][(size_t) juce::jlimit (0, 1, curve)];
+}
+
+void FxRackState::setShaperCurve (int bus, int instance, int curve, const std::vector<Mod::ShapePoint>& points)
+{
+    const auto b = clampBus (bus);
+    const auto i = juce::jlimit (0, Fx::numInstances - 1, instance);
+    const auto c = juce::jlimit (0, 1, curve);
+
+    auto& stored = shaperCurves[(size_t) (b * Fx::numInstances + i)][(size_t) c];
+    stored = Mod::normaliseShape (points);
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        apvts.state.setProperty (Fx::shaperCurveKey (b, i, c), Mod::shapeToString (stored), nullptr);
+    }
+
+    bakeShaperTable (b, i, c);
+}
+
+void FxRackState::restoreShaperCurves()
+{
+    for (int bus = 0; bus < Fx::numRacks; ++bus)
+    {
+        for (int instance = 0; instance < Fx::numInstances; ++instance)
+        {
+            for (int curve = 0; curve < 2; ++curve)
+            {
+                const auto text = apvts.state.getProperty (Fx::shaperCurveKey (bus, instance, curve)).toString();
+                shaperCurves[(size_t) (bus * Fx::numInstances + instance)][(size_t) curve]
+                    = text.isNotEmpty() ? Mod::shapeFromString (text) : Fx::defaultShaperCurve (curve);
+                bakeShaperTable (bus, instance, curve);
+            }
+        }
+    }
+}
+
+void FxRackState::bakeShaperTable (int bus, int instance, int curve)
+{
+    const auto b = juce::jlimit (0, 2, bus), i = juce::jlimit (0, 2, instance);
+    const auto unit = (size_t) (b * 3 + i);
+    const auto which = (size_t) juce::jlimit (0, 1, curve);
+    auto& table = shaperTables[unit][which];
+
+    auto* out = table.spare();
+    for (int k = 0; k < 257; ++k)
+        out[k] = juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (shaperCurves[unit][which], (float) k / 256.0f));
+
+    // The Distortion unit reads its own copy, taken once per block: the write waits until
+    // the unit has taken its current half, then fills the other one and flips it in.
+    fxBuses[(size_t) b].bank (i).getShaperTables().write ((int) which, out);
+    table.publish (true);
+}
+
+//==============================================================================
 // The user impulse responses of the nine Convolve units and the rebuilding of every unit's
 // response. A loaded file lives in the patch state as a small binary block (int32 channels,
 // int32 samples per channel, float64 sample rate, then int16 samples channel by channel,
@@ -117,7 +407,7 @@ namespace
 }
 
 //==============================================================================
-bool TavrinAudioProcessor::loadConvolutionFile (int bus, int instance, const juce::File& file)
+bool FxRackState::loadConvolutionFile (int bus, int instance, const juce::File& file, double sampleRate)
 {
     const auto b = clampIndex (bus), i = clampIndex (instance);
 
@@ -160,21 +450,21 @@ bool TavrinAudioProcessor::loadConvolutionFile (int bus, int instance, const juc
 
     const juce::ScopedLock lock (stateLock);
     fxBuses[(size_t) b].bank (i).getConvolve().setSignature ({});
-    updateConvolutionIrs (false);
+    updateConvolutionIrs (false, sampleRate);
     return true;
 }
 
-const juce::AudioBuffer<float>& TavrinAudioProcessor::getConvolutionSlot (int bus, int instance) const noexcept
+const juce::AudioBuffer<float>& FxRackState::getConvolutionSlot (int bus, int instance) const noexcept
 {
     return fxBuses[(size_t) clampIndex (bus)].bank (clampIndex (instance)).getConvolve().getCurrentImpulseResponse();
 }
 
-juce::String TavrinAudioProcessor::getConvolutionName (int bus, int instance) const
+juce::String FxRackState::getConvolutionName (int bus, int instance) const
 {
     return apvts.state.getProperty (nameKey (clampIndex (bus), clampIndex (instance))).toString();
 }
 
-void TavrinAudioProcessor::restoreConvolutionFiles()
+void FxRackState::restoreConvolutionFiles()
 {
     // The editor's loads and a host's restore on its own thread both come here.
     const juce::ScopedLock lock (stateLock);
@@ -205,7 +495,7 @@ void TavrinAudioProcessor::restoreConvolutionFiles()
     }
 }
 
-void TavrinAudioProcessor::updateConvolutionIrs (bool force)
+void FxRackState::updateConvolutionIrs (bool force, double sampleRate)
 {
     // The files, the signatures and the units' responses are shared by the processor's tick,
     // the editor's loads and a host's restore or prepare: one rebuild at a time.
@@ -214,7 +504,7 @@ void TavrinAudioProcessor::updateConvolutionIrs (bool force)
     // The rate prepareToPlay stored (44100 before the first prepare). The host's own rate
     // is no help here: it is 0 until the host prepares, and a processor driven directly
     // (offline renders, tests) never sets it.
-    const auto rate = currentSampleRate > 0.0 ? currentSampleRate : 48000.0;
+    const auto rate = sampleRate > 0.0 ? sampleRate : 48000.0;
 
     for (int bus = 0; bus < Fx::numRacks; ++bus)
     {
