@@ -30,15 +30,9 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMS", makeParameterLayout()),
       builtinTables (BuiltinTables::getShared()),
-      drawSvfPublished (std::make_unique<DrawSvfBands>()),
-      drawSvfActive (std::make_unique<DrawSvfBands>()),
       ownedMtsClient (microtuningClient != nullptr ? std::move (microtuningClient) : std::make_unique<MtsClient>()),
       mtsClient (*ownedMtsClient)
 {
-    for (auto* bands : { drawSvfPublished.get(), drawSvfActive.get() })
-        for (auto& nodes : *bands)
-            resetDrawSvfNodes (nodes);
-
     buildModDestinations();
     apvts.state.setProperty ("lfoRateV2", true, nullptr);
     glbMpe.store (GlobalPrefs::get().prefMpeDefault);
@@ -67,18 +61,6 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 
     formatManager.registerBasicFormats();
 
-    for (int osc = 0; osc < 3; ++osc)
-    {
-        spectralCurves[(size_t) osc] = flatSpecCurve();
-        bakeSpectralFilter (osc);
-    }
-
-    for (int osc = 0; osc < 3; ++osc)
-    {
-        remapCurves[(size_t) osc] = identityCurve();
-        bakeRemapTable (osc);
-    }
-
     for (int bus = 0; bus < 3; ++bus)
     {
         for (int instance = 0; instance < 3; ++instance)
@@ -102,17 +84,6 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     ++arpBankVersion;
 
     publishClipBank();
-
-    noteCurve = identityCurve();
-    velocityCurve = noteCurve;
-    bakeKeyCurve (true);
-    bakeKeyCurve (false);
-
-    for (auto& pending : pendingOscSources)
-    {
-        const juce::SpinLock::ScopedLockType lock (contentLock);
-        pending = OscSources();
-    }
 
     for (size_t lfo = 0; lfo < lfoShapes.size(); ++lfo)
     {
