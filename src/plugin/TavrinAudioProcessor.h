@@ -147,6 +147,9 @@ public:
     SliceSettings getSlicing (int oscillator) const { return oscContent.getSlicing (oscillator); }
     void publishSlicing (int oscillator) { oscContent.publishSlicing (oscillator); }
     void restoreSlicing() { oscContent.restoreSlicing(); }
+    juce::String renderWarpsToTable (int oscillator) { return oscContent.renderWarpsToTable (oscillator, engClassic.load(), drawnCurves.getRemapTable (oscillator)); }
+    juce::String importPictureAsSpectralTable (int oscillator, const juce::File& picture) { return oscContent.importPictureAsSpectralTable (oscillator, picture); }
+    juce::String spectralTableFromWavetable (int oscillator, int factoryTable) { return oscContent.spectralTableFromWavetable (oscillator, factoryTable); }
 
     //==============================================================================
     // Drawn curves and drawn filters: remap, spectral, velocity and note curves baked into
@@ -173,21 +176,6 @@ public:
     void setDrawSvfNodes (int filter, const DrawSvfNodes& nodes) { drawnCurves.setDrawSvfNodes (filter, nodes); }
 
     //==============================================================================
-    // Baked and spectral tables. [message] Each returns an error text, empty on success,
-    // changes nothing on failure, and allocates.
-    /** Bakes a wavetable oscillator's two warps, swept together over 256 amounts of the
-        frame it plays, into a new user table; switches the warps off and sets the table
-        position to the old warp amount, so the oscillator sounds as before. */
-    juce::String renderWarpsToTable (int oscillator);
-    /** Reads a picture (capped in file size and pixels) as a spectrogram, writes the audio
-        under "Spectral/Images" with a name no existing file has, and loads it by the
-        oscillator's type. */
-    juce::String importPictureAsSpectralTable (int oscillator, const juce::File& picture);
-    /** Plays factory table 0..45 with its position swept over 3 s, writes the audio under
-        "Spectral/From Wavetables" (replacing an earlier conversion) and loads it by the
-        oscillator's type; "No such wavetable." for any other index. */
-    juce::String spectralTableFromWavetable (int oscillator, int factoryTable);
-
     /** [message] The preset library, created on first request with the ratings loaded. A
         successful setStateInformation (any thread) raises its loadCount once it exists. */
     PresetManager& getPresetManager();
@@ -548,7 +536,7 @@ public:
     int auditionNoteCount = 0;
 
 private:
-    OscContentState oscContent { apvts, stateLock, formatManager, builtinTables };
+    OscContentState oscContent { apvts, stateLock, formatManager, builtinTables, voiceParamRefs };
 
 public:
 

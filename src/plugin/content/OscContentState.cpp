@@ -57,8 +57,9 @@ namespace
 }
 
 OscContentState::OscContentState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock,
-                                  juce::AudioFormatManager& formats, const std::shared_ptr<BuiltinTables>& tables)
-    : apvts (state), stateLock (lock), formatManager (formats), builtinTables (tables)
+                                  juce::AudioFormatManager& formats, const std::shared_ptr<BuiltinTables>& tables,
+                                  const VoiceParamRefs& voiceRefs)
+    : apvts (state), stateLock (lock), formatManager (formats), builtinTables (tables), voiceParamRefs (voiceRefs)
 {
 }
 

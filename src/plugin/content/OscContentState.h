@@ -17,6 +17,7 @@
 #include <vector>
 
 class BuiltinTables;
+struct VoiceParamRefs;
 
 /** The content the oscillators and the noise source play: samples, multisamples and user
     wavetables in the three oscillators' slots (oscillator index 0..2, clamped), the noise
@@ -35,9 +36,11 @@ class BuiltinTables;
 class OscContentState
 {
 public:
-    /** apvts, stateLock, formatManager and builtinTables are the processor's and outlive this. */
+    /** apvts, stateLock, formatManager, builtinTables and the voices' parameter views are the
+        processor's and outlive this. */
     OscContentState (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock,
-                     juce::AudioFormatManager& formatManager, const std::shared_ptr<BuiltinTables>& builtinTables);
+                     juce::AudioFormatManager& formatManager, const std::shared_ptr<BuiltinTables>& builtinTables,
+                     const VoiceParamRefs& voiceParamRefs);
 
     //==============================================================================
     // Hand-off to the audio thread
@@ -93,6 +96,22 @@ public:
     juce::String importAudioAsTable (int oscillator, const juce::File& file, int method);
     /** Converts the oscillator's sample by a method (0..7) into a user wavetable. */
     juce::String convertSampleToTable (int oscillator, int method);
+
+    // Baked and spectral tables. [message] Each returns an error text, empty on success,
+    // changes nothing on failure, and allocates.
+    /** Bakes a wavetable oscillator's two warps, swept together over 256 amounts of the
+        frame it plays, into a new user table; switches the warps off and sets the table
+        position to the old warp amount, so the oscillator sounds as before. classic and
+        remapTable are the warps' engine mode and the oscillator's remap table (may be null). */
+    juce::String renderWarpsToTable (int oscillator, bool classic, const float* remapTable);
+    /** Reads a picture (capped in file size and pixels) as a spectrogram, writes the audio
+        under "Spectral/Images" with a name no existing file has, and loads it by the
+        oscillator's type. */
+    juce::String importPictureAsSpectralTable (int oscillator, const juce::File& picture);
+    /** Plays factory table 0..45 with its position swept over 3 s, writes the audio under
+        "Spectral/From Wavetables" (replacing an earlier conversion) and loads it by the
+        oscillator's type; "No such wavetable." for any other index. */
+    juce::String spectralTableFromWavetable (int oscillator, int factoryTable);
 
     /** [any, not audio] Reads an audio file through the processor's formats (see
         AudioFileReader::read). */
@@ -161,6 +180,7 @@ private:
     juce::CriticalSection& stateLock;
     juce::AudioFormatManager& formatManager;
     const std::shared_ptr<BuiltinTables>& builtinTables;
+    const VoiceParamRefs& voiceParamRefs;
 
     std::array<OscSources, 3> pendingOscSources;
     std::array<OscSources, 3> activeOscSources;
