@@ -22,6 +22,7 @@
 #include "engine/ModDestination.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/content/ContentFiles.h"
 #include "plugin/content/CurveState.h"
 #include "plugin/content/NoiseCycle.h"
 #include "plugin/content/OscContentState.h"
@@ -956,16 +957,8 @@ private:
     // [message] All allocate; the edits and the resampling write a new WAV file below the
     // presets root and return an error text, empty on success.
 public:
-    /** Edits a copy of the oscillator's (clamped to 0..2) sample into a new 24-bit WAV file
-        in "Samples/Edited" and loads that file into the oscillator. kind (clamped to 0..3):
-        0 fades both edges over fadeMs (at least one sample, at most half the sample), 1
-        normalises to a 0.98 peak, 2 reverses, 3 trims from the start point to the loop end
-        (or past the last sample at 0.001 or above) and then moves the start and loop points
-        to match. The file is named after the sample without earlier edit suffixes, plus
-        " (faded)", " (normalized)", " (reversed)" or " (trimmed)"; a taken name gets
-        "(2)", "(3)"... "There is no sample to edit." below 8 samples. On any failure the
-        oscillator and its parameters stay as they were. */
-    juce::String editSample (int oscillator, int kind, float fadeMs);
+    /** The oscillator content's destructive sample edit (see OscContentState). */
+    juce::String editSample (int oscillator, int kind, float fadeMs) { return oscContent.editSample (oscillator, kind, fadeMs); }
 
     /** Sets the parameter "osc<n>" + name of an oscillator (clamped to 0..2) to a plain
         value, snapped to its range, notifying the host; an unknown name does nothing. */
@@ -991,15 +984,10 @@ public:
                                                            double sampleRate);
 
 private:
-    /** The first file named legalName + ".wav" (numbered when taken) that does not exist in
-        the folder, always a direct child of it: a leading "~" is dropped. */
-    static juce::File newContentFile (const juce::File& folder, const juce::String& legalName);
-
-    /** Writes 1 or 2 equally long channels as a 24-bit WAV file. "Could not write " + the
-        full path when the file cannot be opened, no writer is made or the write fails; a
-        partly written file is deleted. */
+    /** The offline tools' files (see ContentFiles). */
+    static juce::File newContentFile (const juce::File& folder, const juce::String& legalName) { return ContentFiles::newFile (folder, legalName); }
     static juce::String writeContentWav (const juce::File& file, const std::vector<std::vector<float>>& channels,
-                                         double sampleRate);
+                                         double sampleRate) { return ContentFiles::writeWav (file, channels, sampleRate); }
 
     /** Builds a table chosen on the message thread at once (PlayedTables). Last, so that it
         stops watching the parameters first. */

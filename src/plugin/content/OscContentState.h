@@ -113,6 +113,17 @@ public:
         oscillator's type; "No such wavetable." for any other index. */
     juce::String spectralTableFromWavetable (int oscillator, int factoryTable);
 
+    /** Edits a copy of the oscillator's (clamped to 0..2) sample into a new 24-bit WAV file
+        in "Samples/Edited" and loads that file into the oscillator. kind (clamped to 0..3):
+        0 fades both edges over fadeMs (at least one sample, at most half the sample), 1
+        normalises to a 0.98 peak, 2 reverses, 3 trims from the start point to the loop end
+        (or past the last sample at 0.001 or above) and then moves the start and loop points
+        to match. The file is named after the sample without earlier edit suffixes, plus
+        " (faded)", " (normalized)", " (reversed)" or " (trimmed)"; a taken name gets
+        "(2)", "(3)"... "There is no sample to edit." below 8 samples. On any failure the
+        oscillator and its parameters stay as they were. */
+    juce::String editSample (int oscillator, int kind, float fadeMs);
+
     /** [any, not audio] Reads an audio file through the processor's formats (see
         AudioFileReader::read). */
     bool readAudioFile (const juce::File& file, std::vector<float>& samples, double& sampleRate,
