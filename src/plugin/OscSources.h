@@ -5,7 +5,7 @@
 #include "engine/tables/SampleData.h"
 
 /** The content of one oscillator: sample, multisample and user wavetable, any of them null.
-    Handed from the message thread to the audio thread by the processor. */
+    Handed from the message thread to the audio thread by OscContentState. */
 struct OscSources
 {
     SampleData::Ptr sample;

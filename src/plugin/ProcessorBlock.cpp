@@ -93,59 +93,18 @@ void TavrinAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce:
 //==============================================================================
 void TavrinAudioProcessor::takeOscillatorContent() noexcept
 {
-    const juce::SpinLock::ScopedTryLockType lock (contentLock);
-    if (! lock.isLocked())
-        return;
-
-    for (size_t i = 0; i < activeOscSources.size(); ++i)
-        activeOscSources[i] = pendingOscSources[i];
-
-    if (activeNoise != pendingNoise)
-        activeNoise = pendingNoise;
+    oscContent.takeContent();
 }
 
 void TavrinAudioProcessor::publishContentPointers() noexcept
 {
-    for (size_t i = 0; i < activeOscSources.size(); ++i)
-    {
-        const auto& s = activeOscSources[i];
-        engineState.userTables[i] = s.userTable != nullptr ? s.userTable->table.get() : nullptr;
-        engineState.multis[i] = s.multi.get();
-        engineState.samples[i] = s.sample.get();
-    }
-
-    if (activeNoise != nullptr && ! activeNoise->samples.empty())
-    {
-        engineState.noiseSamples = activeNoise->samples.data();
-        engineState.noiseLength = (int) activeNoise->samples.size();
-        engineState.noiseSampleRate = activeNoise->sampleRate;
-        engineState.noiseIsCycle = activeNoise->cycle;
-    }
-    else
-    {
-        engineState.noiseSamples = nullptr;
-        engineState.noiseLength = 0;
-    }
+    oscContent.publishPointers (engineState);
 }
 
 void TavrinAudioProcessor::takeCurveTables() noexcept
 {
-    engineState.velocityCurve = velocityCurveTable.current();
-    engineState.noteCurve = noteCurveTable.current();
-
-    for (size_t i = 0; i < 3; ++i)
-    {
-        engineState.spectralFilters[i] = spectralTables[i].current();
-        engineState.remapTables[i] = remapTables[i].current();
-    }
-
-    const auto version = sliceVersion.load (std::memory_order_acquire);
-    if (version != sliceAppliedVersion && sliceFlag.tryEnter())
-    {
-        engineState.slices = sliceAudioCopies;
-        sliceAppliedVersion = version;
-        sliceFlag.exit();
-    }
+    drawnCurves.takeCurrentTables (engineState);
+    oscContent.takeSlices (engineState);
 }
 
 void TavrinAudioProcessor::takeModulationSlots() noexcept
@@ -261,15 +220,7 @@ void TavrinAudioProcessor::publishEnvelopeSettings() noexcept
 
 void TavrinAudioProcessor::publishEngineValues() noexcept
 {
-    // The curve tables the voices read this block, each acknowledged to its writer so that
-    // a second bake waits until this block has finished with the half it replaces.
-    engineState.velocityCurve = velocityCurveTable.take();
-    engineState.noteCurve = noteCurveTable.take();
-    for (size_t i = 0; i < 3; ++i)
-    {
-        engineState.spectralFilters[i] = spectralTables[i].take();
-        engineState.remapTables[i] = remapTables[i].take();
-    }
+    drawnCurves.takeAcknowledgedTables (engineState);
 
     engineSettings.publish (engineState);
     engineState.slide = channelSlide;
@@ -277,15 +228,7 @@ void TavrinAudioProcessor::publishEngineValues() noexcept
 
     tuningState.publish (engineState, engineSettings.getA4());
 
-    const auto drawVersion = drawSvfVersion.load (std::memory_order_acquire);
-    if (drawVersion != drawSvfAppliedVersion && drawSvfFlag.tryEnter())
-    {
-        *drawSvfActive = *drawSvfPublished;
-        drawSvfAppliedVersion = drawVersion;
-        drawSvfFlag.exit();
-    }
-    engineState.drawSvfNodes = { (*drawSvfActive)[0].data(), (*drawSvfActive)[1].data() };
-    engineState.drawSvfVersion = drawSvfAppliedVersion;
+    drawnCurves.takeDrawnFilters (engineState);
 
     engineState.mpeBendX = GlobalPrefs::mpeBendXFlag.load (std::memory_order_relaxed);
 

@@ -18,35 +18,14 @@ void TavrinAudioProcessor::timerCallback()
     if (! lock.isLocked())
         return;
 
-    if (juce::Time::getMillisecondCounterHiRes() - tableDocEditTimeMs > 300.0)
-        storeTableDocuments();
+    oscContent.storeSettledTableDocuments();
 
     midiMapState.storeLearned();
 
     updateConvolutionIrs (false);
     PlayedTables::prepare (*this);
 
-    keepAlivePool.sweep();
-}
-
-void TavrinAudioProcessor::setOscSources (int oscillator, const OscSources& sources)
-{
-    oscillator = juce::jlimit (0, 2, oscillator);
-
-    keepAlivePool.add (sources.sample.get());
-    keepAlivePool.add (sources.multi.get());
-    keepAlivePool.add (sources.userTable.get());
-
-    const juce::SpinLock::ScopedLockType lock (contentLock);
-    pendingOscSources[(size_t) oscillator] = sources;
-}
-
-void TavrinAudioProcessor::setNoiseCycle (NoiseCycle::Ptr noise)
-{
-    keepAlivePool.add (noise.get());
-
-    const juce::SpinLock::ScopedLockType lock (contentLock);
-    pendingNoise = noise;
+    oscContent.sweepKeepAlive();
 }
 
 PresetManager& TavrinAudioProcessor::getPresetManager()

@@ -58,7 +58,7 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
 void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool keepGlobals)
 {
     const juce::ScopedLock lock (stateLock);
-    tableDocChanged.fill (false);
+    oscContent.dropPendingTableDocuments();
 
     auto copy = incoming.createCopy();
     auto current = apvts.copyState();
@@ -173,50 +173,6 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
     restoreDrawnFilters();
     PlayedTables::prepare (*this);
 
-    sendChangeMessage();
-}
-
-//==============================================================================
-void TavrinAudioProcessor::restoreDrawnFilters()
-{
-    {
-        const SpinFlag::ScopedEnter enter (drawSvfFlag);
-
-        for (int b = 0; b < 2; ++b)
-        {
-            const auto text = apvts.state.getProperty (b == 0 ? "drawSvf1" : "drawSvf2").toString();
-            auto& nodes = (*drawSvfPublished)[(size_t) b];
-            if (text.isNotEmpty())
-                nodes = drawSvfFromString (text);
-            else
-                resetDrawSvfNodes (nodes);
-        }
-    }
-
-    ++drawSvfVersion;
-    drawSvfBroadcaster.sendChangeMessage();
-}
-
-DrawSvfNodes TavrinAudioProcessor::getDrawSvfNodes (int filter)
-{
-    const SpinFlag::ScopedEnter enter (drawSvfFlag);
-    return (*drawSvfPublished)[(size_t) juce::jlimit (0, 1, filter)];
-}
-
-void TavrinAudioProcessor::setDrawSvfNodes (int filter, const DrawSvfNodes& nodes)
-{
-    const auto index = juce::jlimit (0, 1, filter);
-    {
-        const SpinFlag::ScopedEnter enter (drawSvfFlag);
-        (*drawSvfPublished)[(size_t) index] = nodes;
-    }
-    ++drawSvfVersion;
-
-    {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty (index == 0 ? "drawSvf1" : "drawSvf2", drawSvfToString (nodes), nullptr);
-    }
-    drawSvfBroadcaster.sendChangeMessage();
     sendChangeMessage();
 }
 

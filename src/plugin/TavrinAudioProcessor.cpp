@@ -33,10 +33,6 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
       drawSvfActive (std::make_unique<DrawSvfBands>()),
       tuningState (apvts, stateLock, std::move (microtuningClient))
 {
-    for (auto* bands : { drawSvfPublished.get(), drawSvfActive.get() })
-        for (auto& nodes : *bands)
-            resetDrawSvfNodes (nodes);
-
     buildModDestinations();
     apvts.state.setProperty ("lfoRateV2", true, nullptr);
 

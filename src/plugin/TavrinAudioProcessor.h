@@ -20,13 +20,16 @@
 #include "engine/OutputGuard.h"
 #include "plugin/FxParamRefs.h"
 #include "engine/ModDestination.h"
-#include "engine/tables/WavetableBuildCache.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinSynth.h"
 #include "plugin/mod/LfoShapeState.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "plugin/preview/PreviewPlayer.h"
 #include "plugin/racks/FxRackState.h"
+#include "plugin/content/ContentFiles.h"
+#include "plugin/content/CurveState.h"
+#include "plugin/content/NoiseCycle.h"
+#include "plugin/content/OscContentState.h"
 #include "plugin/rt/DoubleBufferedTable.h"
 #include "plugin/rt/KeepAlivePool.h"
 #include "plugin/rt/SpinFlag.h"
@@ -152,102 +155,84 @@ public:
     void timerCallback() override;
 
     //==============================================================================
-    /** The content the noise source plays: a user or library noise. Reference-counted and
-        handed to the audio thread like oscillator content. */
-    struct NoiseCycle : public juce::ReferenceCountedObject
-    {
-        using Ptr = juce::ReferenceCountedObjectPtr<NoiseCycle>;
-        std::vector<float> samples;
-        double sampleRate = 44100.0;
-        bool cycle = true;
-        juce::String name;
-    };
+    /** The content the noise source plays (see NoiseCycle). */
+    using NoiseCycle = ::NoiseCycle;
 
     //==============================================================================
-    /** [message] Hands new content of one oscillator (0..2) to the audio thread; the objects
-        go into the keep-alive pool first, so the audio thread never frees them. */
-    void setOscSources (int oscillator, const OscSources& sources);
+    // Oscillator content: the oscillators' samples, multisamples and user wavetables, the
+    // noise source, the wavetable documents and the slices (see OscContentState).
+    OscContentState& oscillatorContent() noexcept { return oscContent; }
+    const OscContentState& oscillatorContent() const noexcept { return oscContent; }
 
-    /** [message] Hands a new noise content to the audio thread, the same way. */
-    void setNoiseCycle (NoiseCycle::Ptr noise);
-    /** [message] True when the patch carries its noise sample embedded ("noiseEmbed"). */
-    bool hasEmbeddedNoise() const;
+    void setOscSources (int oscillator, const OscSources& sources) { oscContent.setOscSources (oscillator, sources); }
+    void setNoiseCycle (NoiseCycle::Ptr noise) { oscContent.setNoiseCycle (std::move (noise)); }
+    bool hasEmbeddedNoise() const { return oscContent.hasEmbeddedNoise(); }
+    juce::String loadOscillatorFile (int oscillator, const juce::File& file) { return oscContent.loadOscillatorFile (oscillator, file); }
+    juce::String loadSampleWithType (int oscillator, const juce::File& file, int type) { return oscContent.loadSampleWithType (oscillator, file, type); }
+    void installUserTable (int oscillator, const std::vector<std::vector<float>>& frames, const juce::String& name, bool keepLevels) { oscContent.installUserTable (oscillator, frames, name, keepLevels); }
+    juce::String loadSample (int oscillator, const juce::File& file) { return oscContent.loadSample (oscillator, file); }
+    juce::String loadMultiFromAudio (int oscillator, const juce::File& file) { return oscContent.loadMultiFromAudio (oscillator, file); }
+    juce::String loadSfz (int oscillator, const juce::File& file) { return oscContent.loadSfz (oscillator, file); }
+    juce::String loadTableFromAudio (int oscillator, const juce::File& file) { return oscContent.loadTableFromAudio (oscillator, file); }
+    juce::String importAudioAsTable (int oscillator, const juce::File& file, int method) { return oscContent.importAudioAsTable (oscillator, file, method); }
+    juce::String convertSampleToTable (int oscillator, int method) { return oscContent.convertSampleToTable (oscillator, method); }
+    bool readAudioFile (const juce::File& file, std::vector<float>& samples, double& sampleRate, double maxSeconds,
+                        std::vector<float>* side = nullptr, int* damagedValues = nullptr) { return oscContent.readAudioFile (file, samples, sampleRate, maxSeconds, side, damagedValues); }
+    juce::String getTableName (int oscillator) const { return oscContent.getTableName (oscillator); }
+    int getTableFrameCount (int oscillator) const { return oscContent.getTableFrameCount (oscillator); }
+    std::vector<std::vector<float>> getTableFrames (int oscillator) const { return oscContent.getTableFrames (oscillator); }
+    OscSources getPendingSources (int oscillator) const { return oscContent.getPendingSources (oscillator); }
+    UserTable::Ptr getUserTable (int oscillator) const { return oscContent.getUserTable (oscillator); }
+    SampleData::Ptr getSample (int oscillator) const { return oscContent.getSample (oscillator); }
+    MultiData::Ptr getMulti (int oscillator) const { return oscContent.getMulti (oscillator); }
+    void selectFactoryNoise (int index) { oscContent.selectFactoryNoise (index); }
+    juce::String loadNoiseFile (const juce::File& file) { return oscContent.loadNoiseFile (file); }
+    void setNoiseCycle (const std::vector<float>& samples, bool select) { oscContent.setNoiseCycle (samples, select); }
+    void setNoiseEmbed (bool on) { oscContent.setNoiseEmbed (on); }
+    void embedNoiseFile() { oscContent.embedNoiseFile(); }
+    bool restoreEmbeddedNoise() { return oscContent.restoreEmbeddedNoise(); }
+    void restoreNoiseSource() { oscContent.restoreNoiseSource(); }
+    juce::String getNoiseName() const { return oscContent.getNoiseName(); }
+    bool isNoiseSample() const { return oscContent.isNoiseSample(); }
+    std::vector<float> getNoiseOverview (int count) const { return oscContent.getNoiseOverview (count); }
+    NoiseCycle::Ptr getNoiseSource() const { return oscContent.getNoiseSource(); }
+    bool hasNoiseSample() const { return oscContent.hasNoiseSample(); }
+    void storeTableDocuments() { oscContent.storeTableDocuments(); }
+    void writePendingTableDocuments (juce::ValueTree& copy) const { oscContent.writePendingTableDocuments (copy); }
+    void restoreOscillatorSources() { oscContent.restoreOscillatorSources(); }
+    void setSlicing (int oscillator, SliceSettings settings) { oscContent.setSlicing (oscillator, std::move (settings)); }
+    SliceSettings getSlicing (int oscillator) const { return oscContent.getSlicing (oscillator); }
+    void publishSlicing (int oscillator) { oscContent.publishSlicing (oscillator); }
+    void restoreSlicing() { oscContent.restoreSlicing(); }
+    juce::String renderWarpsToTable (int oscillator) { return oscContent.renderWarpsToTable (oscillator, engineSettings.isClassicMode(), drawnCurves.getRemapTable (oscillator)); }
+    juce::String importPictureAsSpectralTable (int oscillator, const juce::File& picture) { return oscContent.importPictureAsSpectralTable (oscillator, picture); }
+    juce::String spectralTableFromWavetable (int oscillator, int factoryTable) { return oscContent.spectralTableFromWavetable (oscillator, factoryTable); }
 
     //==============================================================================
-    // Oscillator content: samples, multisamples and user wavetables in the oscillators'
-    // slots (oscillator index 0..2), and the noise source's sampled sounds. Every loader
-    // builds its object completely before publishing it, changes nothing on failure and
-    // returns an error text, empty on success. [message] All of them allocate.
+    // Drawn curves and drawn filters: remap, spectral, velocity and note curves baked into
+    // the tables the voices read, and the drawn filters' bands (see CurveState).
+    CurveState& curveState() noexcept { return drawnCurves; }
+    const CurveState& curveState() const noexcept { return drawnCurves; }
 
-    /** Loads a file by the oscillator's type: SFZ files (by extension) as a multisample,
-        otherwise a wavetable, multisample or sample for types 0, 2 and the rest. */
-    juce::String loadOscillatorFile (int oscillator, const juce::File& file);
-    /** Sets "osc<n>Type" to type, then loads the file as a sample. */
-    juce::String loadSampleWithType (int oscillator, const juce::File& file, int type);
-    /** Builds a user wavetable from frames of 2048 samples, selects it and keeps it as a
-        pending document; an empty list does nothing. */
-    void installUserTable (int oscillator, const std::vector<std::vector<float>>& frames,
-                           const juce::String& name, bool keepLevels);
+    const float* getRemapTable (int oscillator) const noexcept { return drawnCurves.getRemapTable (oscillator); }
+    void bakeKeyCurve (bool velocity) { drawnCurves.bakeKeyCurve (velocity); }
+    void bakeRemapTable (int oscillator) { drawnCurves.bakeRemapTable (oscillator); }
+    void bakeSpectralFilter (int oscillator) { drawnCurves.bakeSpectralFilter (oscillator); }
+    void setRemapCurve (int oscillator, const std::vector<Mod::ShapePoint>& points) { drawnCurves.setRemapCurve (oscillator, points); }
+    void setSpectralCurve (int oscillator, const std::vector<Mod::ShapePoint>& points) { drawnCurves.setSpectralCurve (oscillator, points); }
+    void setVelocityCurve (const std::vector<Mod::ShapePoint>& points) { drawnCurves.setVelocityCurve (points); }
+    void setNoteCurve (const std::vector<Mod::ShapePoint>& points) { drawnCurves.setNoteCurve (points); }
+    std::vector<Mod::ShapePoint> spectralCurve (int oscillator) const { return drawnCurves.spectralCurve (oscillator); }
+    std::vector<Mod::ShapePoint> remapCurve (int oscillator) const { return drawnCurves.remapCurve (oscillator); }
+    bool spectralFilterActive (int oscillator) const noexcept { return drawnCurves.spectralFilterActive (oscillator); }
+    void restoreSpectralCurves() { drawnCurves.restoreSpectralCurves(); }
+    void restoreRemapCurves() { drawnCurves.restoreRemapCurves(); }
+    void restoreKeyCurves() { drawnCurves.restoreKeyCurves(); }
+    void restoreDrawnFilters() { drawnCurves.restoreDrawnFilters(); }
+    DrawSvfNodes getDrawSvfNodes (int filter) { return drawnCurves.getDrawSvfNodes (filter); }
+    void setDrawSvfNodes (int filter, const DrawSvfNodes& nodes) { drawnCurves.setDrawSvfNodes (filter, nodes); }
 
-    juce::String loadSample (int oscillator, const juce::File& file);
-    juce::String loadMultiFromAudio (int oscillator, const juce::File& file);
-    juce::String loadSfz (int oscillator, const juce::File& file);
-    juce::String loadTableFromAudio (int oscillator, const juce::File& file);
-    /** Converts an audio file by a method (0..7) into a user wavetable. */
-    juce::String importAudioAsTable (int oscillator, const juce::File& file, int method);
-    /** Converts the oscillator's sample by a method (0..7) into a user wavetable. */
-    juce::String convertSampleToTable (int oscillator, int method);
-
-    // Baked and spectral tables. [message] Each returns an error text, empty on success,
-    // changes nothing on failure, and allocates.
-    /** Bakes a wavetable oscillator's two warps, swept together over 256 amounts of the
-        frame it plays, into a new user table; switches the warps off and sets the table
-        position to the old warp amount, so the oscillator sounds as before. */
-    juce::String renderWarpsToTable (int oscillator);
-    /** Reads a picture (capped in file size and pixels) as a spectrogram, writes the audio
-        under "Spectral/Images" with a name no existing file has, and loads it by the
-        oscillator's type. */
-    juce::String importPictureAsSpectralTable (int oscillator, const juce::File& picture);
-    /** Plays factory table 0..45 with its position swept over 3 s, writes the audio under
-        "Spectral/From Wavetables" (replacing an earlier conversion) and loads it by the
-        oscillator's type; "No such wavetable." for any other index. */
-    juce::String spectralTableFromWavetable (int oscillator, int factoryTable);
-
-    /** Reads an audio file through the processor's formats (see AudioFileReader::read). */
-    bool readAudioFile (const juce::File& file, std::vector<float>& samples, double& sampleRate,
-                        double maxSeconds, std::vector<float>* side = nullptr, int* damagedValues = nullptr);
-
-    /** The table the oscillator plays: its name, its frame count (at least 1) and copies of
-        its levelled frames. */
-    juce::String getTableName (int oscillator) const;
-    int getTableFrameCount (int oscillator) const;
-    std::vector<std::vector<float>> getTableFrames (int oscillator) const;
-
-    /** The content of an oscillator's slots, copied under contentLock; may be null. */
-    OscSources getPendingSources (int oscillator) const;
-    UserTable::Ptr getUserTable (int oscillator) const;
-    SampleData::Ptr getSample (int oscillator) const;
-    MultiData::Ptr getMulti (int oscillator) const;
-
-    /** The noise source: a library noise (index 0..19), a noise file, a wavetable cycle
-        (at least 4 samples), the embed switch, and the queries of the noise panel. */
-    void selectFactoryNoise (int index);
-    juce::String loadNoiseFile (const juce::File& file);
-    void setNoiseCycle (const std::vector<float>& samples, bool select);
-    void setNoiseEmbed (bool on);
-    void embedNoiseFile();
-    bool restoreEmbeddedNoise();
-    /** The first step of restoreOscillatorSources: the noise source from the state. */
-    void restoreNoiseSource();
-    juce::String getNoiseName() const;
-    bool isNoiseSample() const;
-    std::vector<float> getNoiseOverview (int count) const;
-    /** [message] A reference to the current noise source (null when none), taken under
-        contentLock. */
-    NoiseCycle::Ptr getNoiseSource() const;
-    /** [message] True when the patch names a noise file or carries embedded noise audio. */
-    bool hasNoiseSample() const;
-
+    //==============================================================================
     /** [message] The preset library, created on first request with the ratings loaded. A
         successful setStateInformation (any thread) raises its loadCount once it exists. */
     PresetManager& getPresetManager();
@@ -255,21 +240,7 @@ public:
     /** [message] True once getPresetManager() has created the library. */
     bool hasPresetManager() const noexcept { return presetManager != nullptr; }
 
-    /** [any] The 257-value remap table in use for an oscillator (clamped to 0..2), or
-        nullptr while its remap curve is the identity. */
-    const float* getRemapTable (int oscillator) const noexcept;
 
-    /** [message] Bakes the velocity (true) or note (false) curve into its table. */
-    void bakeKeyCurve (bool velocity);
-    /** [message] Bakes an oscillator's warp remap curve into its 257-value table. */
-    void bakeRemapTable (int oscillator);
-    /** [message] Bakes an oscillator's spectral-filter curve into its 256-gain table. */
-    void bakeSpectralFilter (int oscillator);
-
-    /** [message] Writes pending wavetable documents into the state. Message thread only. */
-    void storeTableDocuments();
-    /** [any] Writes the pending wavetable documents into a copy of the state, keeping them pending. */
-    void writePendingTableDocuments (juce::ValueTree& copy) const;
     /** [message] Writes the controller map into "glbMidiMap". */
     void storeMidiMap() { midiMapState.store(); }
 
@@ -281,68 +252,28 @@ public:
     /** [message] Brings the controller map, MPE, microtuning and tuning in line with the state. */
     void applyGlobalSettings();
     void setMtsEnabled (bool enabled) { tuningState.setMtsEnabled (enabled); }
-    /** [message] Publishes the two drawn filters' bands from "drawSvf1" and "drawSvf2". */
-    void restoreDrawnFilters();
-    /** [message] A copy of one drawn filter's 32 bands (filter clamped to 0..1), as last
-        published; taken under the store's flag. */
-    DrawSvfNodes getDrawSvfNodes (int filter);
-    /** [message] Publishes one drawn filter's 32 bands (filter clamped to 0..1): copies them into
-        the store under its flag, bumps the version for the audio thread, writes "drawSvf1" or
-        "drawSvf2" and sends the change message (also on drawSvfBroadcaster). */
-    void setDrawSvfNodes (int filter, const DrawSvfNodes& nodes);
     void restoreEngineSettings() { engineSettings.restore(); }
 
     /** [message] Rebuild routines of the state application, each publishing its part. */
-    void restoreOscillatorSources();
     void readModMatrix() { modMatrixState.readState(); }
     void readLfoShapes() { lfoShapeState.readState(); }
     void readSeqSteps();
-    void restoreSlicing();
-    void restoreSpectralCurves();
-    void restoreRemapCurves();
     void readArpState();
     void readClipState();
     void writeClipState();
     /** [any] Writes the clip bank and clip-page settings as "CLIPADV" into the given tree. */
     void writeClipStateTo (juce::ValueTree& tree) const;
-    void restoreKeyCurves();
 
     //==============================================================================
-    // Curves, envelope options, slicing, engine settings, tuning and the controller map.
+    // Envelope options, slicing, engine settings, tuning and the controller map.
     // All run on the message thread; each writes its part of the state and hands the audio
     // thread what it reads (a baked table, an atomic or a published snapshot).
-
-    /** Sets a curve (normalised first) and bakes it. The remap and spectral curves of an
-        oscillator (clamped to 0..2) keep their key only while they are not the identity
-        (not flat); the velocity and note curves always store theirs. Allocates. */
-    void setRemapCurve (int oscillator, const std::vector<Mod::ShapePoint>& points);
-    void setSpectralCurve (int oscillator, const std::vector<Mod::ShapePoint>& points);
-    void setVelocityCurve (const std::vector<Mod::ShapePoint>& points);
-    void setNoteCurve (const std::vector<Mod::ShapePoint>& points);
-
-    /** [message] A copy of an oscillator's (clamped to 0..2) spectral filter curve: the flat
-        curve while the patch holds none. Allocates. */
-    std::vector<Mod::ShapePoint> spectralCurve (int oscillator) const;
-    /** [message] A copy of an oscillator's (clamped to 0..2) warp remap curve: the identity
-        while the patch holds none. Allocates. */
-    std::vector<Mod::ShapePoint> remapCurve (int oscillator) const;
-    /** [any] True when the last bake of an oscillator's (clamped to 0..2) spectral filter
-        found the curve not flat, so the voices apply it. */
-    bool spectralFilterActive (int oscillator) const noexcept;
 
     // Envelope options (EngineSettings)
     void setEnvelopeOption (int envelope, int bit, bool on) { engineSettings.setEnvelopeOption (envelope, bit, on); }
     bool hasEnvelopeOption (int envelope, int bit) const noexcept { return engineSettings.hasEnvelopeOption (envelope, bit); }
     void restoreEnvelopeOptions() { engineSettings.restoreEnvelopeOptions(); }
 
-    /** Normalises (auto detection, sorted, near duplicates dropped, at most 128 points) and
-        keeps an oscillator's (clamped to 0..2) slice settings, writes or removes its slice
-        keys and publishes them. Allocates. */
-    void setSlicing (int oscillator, SliceSettings settings);
-    /** A copy of an oscillator's (clamped to 0..2) slice settings. */
-    SliceSettings getSlicing (int oscillator) const;
-    /** Copies an oscillator's settings into the snapshot the audio thread takes. */
-    void publishSlicing (int oscillator);
     /** Writes one note per slice into the selected clip; an error text, empty on success. */
     juce::String sendSlicesToClip (int oscillator);
 
@@ -572,7 +503,6 @@ public:
         while the message thread writes it. Never taken on the audio thread. */
     juce::CriticalSection stateLock;
 
-    juce::ChangeBroadcaster drawSvfBroadcaster;
     juce::AudioProcessorValueTreeState apvts;
     juce::MidiKeyboardState keyboardState;
     std::shared_ptr<BuiltinTables> builtinTables;
@@ -609,21 +539,13 @@ private:
     CurrentSoundName soundName { apvts.state };
 
 public:
-    std::array<OscSources, 3> pendingOscSources;
-    std::array<OscSources, 3> activeOscSources;
-    NoiseCycle::Ptr pendingNoise, activeNoise;
-    juce::SpinLock contentLock;
-    KeepAlivePool keepAlivePool;
+private:
+    OscContentState oscContent { apvts, stateLock, formatManager, builtinTables, voiceParamRefs };
+
+public:
 
     EngineState engineState;
     SpectralTransform voiceSpectralTransform;  ///< lent to every voice through engineState
-
-    /** Both drawn filters' bands: the copy the message thread publishes and the audio copy. */
-    using DrawSvfBands = std::array<DrawSvfNodes, 2>;
-    std::unique_ptr<DrawSvfBands> drawSvfPublished, drawSvfActive;
-    SpinFlag drawSvfFlag;
-    std::atomic<int> drawSvfVersion { 1 };
-    int drawSvfAppliedVersion = 0;
 
     std::array<std::array<uint8_t, 128>, 16> keyboardNoteStates {};
 
@@ -641,12 +563,6 @@ private:
 
 public:
     ParamRef seqGateRef, seqSwingRef;
-
-    std::array<std::vector<std::vector<float>>, 3> tableDocFrames;
-    std::array<juce::String, 3> tableDocNames;
-    std::array<bool, 3> tableDocChanged {};
-    double tableDocEditTimeMs = 0.0;
-    std::array<WavetableBuildCache, 3> tableBuildCache;
 
 
     double currentSampleRate = 44100.0;
@@ -666,10 +582,10 @@ private:
     FxRackState rackState { apvts, stateLock, formatManager };
 public:
 
-    std::vector<Mod::ShapePoint> velocityCurve, noteCurve;
-    AcknowledgedTable<float, 129> velocityCurveTable, noteCurveTable;
-    std::array<std::vector<Mod::ShapePoint>, 3> spectralCurves, remapCurves;
-    std::array<AcknowledgedTable<float, 257>, 3> remapTables;
+private:
+    CurveState drawnCurves { apvts, stateLock, *this };
+
+public:
 
     ArpAdv::Engine arpEngine;
     std::array<std::atomic<float>*, 5> kmapArpRefs {};
@@ -734,14 +650,6 @@ public:
     /** Drains the recording queue every 16 ms while a clip records. */
     struct ClipTimer;
     std::unique_ptr<juce::Timer> clipTimer;
-
-    std::array<AcknowledgedTable<float, 256>, 3> spectralTables;
-
-    std::array<SliceSettings, 3> sliceSettings;
-    std::array<EngineState::SliceTable, 3> sliceAudioCopies {};
-    SpinFlag sliceFlag;
-    std::atomic<int> sliceVersion { 0 };
-    int sliceAppliedVersion = -1;
 
 private:
     MidiMapState midiMapState { apvts, stateLock };
@@ -976,16 +884,8 @@ private:
     // [message] All allocate; the edits and the resampling write a new WAV file below the
     // presets root and return an error text, empty on success.
 public:
-    /** Edits a copy of the oscillator's (clamped to 0..2) sample into a new 24-bit WAV file
-        in "Samples/Edited" and loads that file into the oscillator. kind (clamped to 0..3):
-        0 fades both edges over fadeMs (at least one sample, at most half the sample), 1
-        normalises to a 0.98 peak, 2 reverses, 3 trims from the start point to the loop end
-        (or past the last sample at 0.001 or above) and then moves the start and loop points
-        to match. The file is named after the sample without earlier edit suffixes, plus
-        " (faded)", " (normalized)", " (reversed)" or " (trimmed)"; a taken name gets
-        "(2)", "(3)"... "There is no sample to edit." below 8 samples. On any failure the
-        oscillator and its parameters stay as they were. */
-    juce::String editSample (int oscillator, int kind, float fadeMs);
+    /** The oscillator content's destructive sample edit (see OscContentState). */
+    juce::String editSample (int oscillator, int kind, float fadeMs) { return oscContent.editSample (oscillator, kind, fadeMs); }
 
     /** Sets the parameter "osc<n>" + name of an oscillator (clamped to 0..2) to a plain
         value, snapped to its range, notifying the host; an unknown name does nothing. */
@@ -1011,15 +911,10 @@ public:
                                                            double sampleRate);
 
 private:
-    /** The first file named legalName + ".wav" (numbered when taken) that does not exist in
-        the folder, always a direct child of it: a leading "~" is dropped. */
-    static juce::File newContentFile (const juce::File& folder, const juce::String& legalName);
-
-    /** Writes 1 or 2 equally long channels as a 24-bit WAV file. "Could not write " + the
-        full path when the file cannot be opened, no writer is made or the write fails; a
-        partly written file is deleted. */
+    /** The offline tools' files (see ContentFiles). */
+    static juce::File newContentFile (const juce::File& folder, const juce::String& legalName) { return ContentFiles::newFile (folder, legalName); }
     static juce::String writeContentWav (const juce::File& file, const std::vector<std::vector<float>>& channels,
-                                         double sampleRate);
+                                         double sampleRate) { return ContentFiles::writeWav (file, channels, sampleRate); }
 
     /** Builds a table chosen on the message thread at once (PlayedTables). Last, so that it
         stops watching the parameters first. */

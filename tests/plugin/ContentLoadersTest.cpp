@@ -3,6 +3,7 @@
 #include "engine/tables/BuiltinTables.h"
 #include "engine/tables/Wavetable.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -181,10 +182,10 @@ TEST (ContentLoaders, AudioFilesBecomeWavetables)
     TavrinAudioProcessor p;
     p.apvts.state.setProperty ("osc1TableDoc", "stale", nullptr);
     p.installUserTable (0, framesOf (2, 0.5f), "Drawn", false);
-    ASSERT_TRUE (p.tableDocChanged[0]);
+    ASSERT_TRUE (OscContentStateAccess::documentPending (p.oscillatorContent(), 0));
 
     EXPECT_EQ (p.loadTableFromAudio (0, bass), "");
-    EXPECT_FALSE (p.tableDocChanged[0]) << "a table read from a file drops the pending document";
+    EXPECT_FALSE (OscContentStateAccess::documentPending (p.oscillatorContent(), 0)) << "a table read from a file drops the pending document";
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc1TableDoc"));
     EXPECT_EQ (p.getTableFrameCount (0), 21) << "44100 samples: 21 frames spread over the file";
 
@@ -224,14 +225,14 @@ TEST (ContentLoaders, InstalledTablesBecomeOneDocumentAfterTheEditsSettle)
     p.timerCallback();
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc1TableDoc")) << "edits still within 300 ms";
 
-    p.tableDocEditTimeMs -= 400.0;
+    OscContentStateAccess::ageTableEdits (p.oscillatorContent(), 400.0);
     p.timerCallback();
     std::vector<std::vector<float>> frames;
     juce::String name;
     ASSERT_TRUE (decodeTableDocument (stateText (p, "osc1TableDoc"), frames, name));
     EXPECT_EQ (name, "Edit 3");
     EXPECT_EQ (frames, framesOf (3, 0.5f));
-    EXPECT_FALSE (p.tableDocChanged[0]);
+    EXPECT_FALSE (OscContentStateAccess::documentPending (p.oscillatorContent(), 0));
 }
 
 TEST (ContentLoaders, TableQueriesFallBackToTheFactoryTables)

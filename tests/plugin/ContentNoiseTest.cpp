@@ -16,8 +16,7 @@ namespace
 
     TavrinAudioProcessor::NoiseCycle::Ptr noiseOf (TavrinAudioProcessor& p)
     {
-        const juce::SpinLock::ScopedLockType lock (p.contentLock);
-        return p.pendingNoise;
+        return p.getNoiseSource();
     }
 
     juce::StringArray noiseKeys (TavrinAudioProcessor& p)

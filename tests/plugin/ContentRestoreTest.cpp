@@ -2,6 +2,7 @@
 #include "content/TableDocument.h"
 #include "engine/tables/BuiltinTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST (ContentRestore, AStateBringsBackSamplesMultisamplesAndTables)
     EXPECT_EQ (p.getTableName (1), "Drawn");
     EXPECT_EQ (p.getTableFrames (1).size(), 3u);
     EXPECT_EQ (p.getTableName (2), "pad");
-    EXPECT_FALSE (p.tableDocChanged[1]) << "a restored document is not pending again";
+    EXPECT_FALSE (OscContentStateAccess::documentPending (p.oscillatorContent(), 1)) << "a restored document is not pending again";
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc3TableDoc"));
 
     // Saving the restored processor writes the same content keys again.

@@ -60,11 +60,11 @@ TEST (CurveTables, SpectralCurvesStoreOnlyWhenNotFlatAndBakeGains)
     TavrinAudioProcessor p;
     p.setSpectralCurve (0, curve ({ { 0, 0.5f, 0.7f }, { 0.5f, 0.5f, -0.3f }, { 1, 0.5f, 0 } }));
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc1SpecCurve"));
-    EXPECT_EQ (p.spectralTables[0].current(), nullptr);
+    EXPECT_EQ (p.curveState().getSpectralTable (0), nullptr);
 
     p.setSpectralCurve (0, curve ({ { 0, 0.25f, 0 }, { 1, 0.75f, 0 } }));
     EXPECT_TRUE (p.apvts.state.hasProperty ("osc1SpecCurve"));
-    const auto* gains = p.spectralTables[0].current();
+    const auto* gains = p.curveState().getSpectralTable (0);
     ASSERT_NE (gains, nullptr);
     EXPECT_NEAR (gains[0], 0.5f, 1.0e-6f);
     EXPECT_NEAR (gains[255], std::pow (10.0f, 0.3f), 1.0e-5f);
@@ -86,8 +86,8 @@ TEST (CurveTables, LegacySpectralFiltersMigrate)
     // Unity gain everywhere: flat, so nothing is stored.
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc1SpecFilter"));
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc1SpecCurve"));
-    EXPECT_EQ (p.spectralTables[0].current(), nullptr);
-    EXPECT_FLOAT_EQ (p.spectralCurves[0][0].y, 0.5f);
+    EXPECT_EQ (p.curveState().getSpectralTable (0), nullptr);
+    EXPECT_FLOAT_EQ (p.spectralCurve (0)[0].y, 0.5f);
 
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc3SpecFilter"));
     ASSERT_TRUE (p.apvts.state.hasProperty ("osc3SpecCurve"));
@@ -101,21 +101,21 @@ TEST (CurveTables, KeyCurvesAlwaysStoreAndDefaultsStayInactive)
     TavrinAudioProcessor p;
     p.setVelocityCurve (identityCurve());
     EXPECT_TRUE (p.apvts.state.hasProperty ("veloCurveShape"));
-    EXPECT_EQ (p.velocityCurveTable.current(), nullptr);
+    EXPECT_EQ (p.curveState().getKeyCurveTable (true), nullptr);
 
     p.setNoteCurve (curve ({ { 0, 0.2f, 0 }, { 1, 0.8f, 0 } }));
-    ASSERT_NE (p.noteCurveTable.current(), nullptr);
-    EXPECT_NEAR (p.noteCurveTable.current()[64], 0.5f, 1.0e-6f);
+    ASSERT_NE (p.curveState().getKeyCurveTable (false), nullptr);
+    EXPECT_NEAR (p.curveState().getKeyCurveTable (false)[64], 0.5f, 1.0e-6f);
 
     // A state without curve keys brings every curve back to its default.
     TavrinAudioProcessor fresh;
     p.applyState (fresh.apvts.copyState(), false);
-    EXPECT_EQ (p.noteCurveTable.current(), nullptr);
-    EXPECT_EQ (p.velocityCurveTable.current(), nullptr);
+    EXPECT_EQ (p.curveState().getKeyCurveTable (false), nullptr);
+    EXPECT_EQ (p.curveState().getKeyCurveTable (true), nullptr);
     for (int osc = 0; osc < 3; ++osc)
     {
         EXPECT_EQ (p.getRemapTable (osc), nullptr);
-        EXPECT_EQ (p.spectralTables[(size_t) osc].current(), nullptr);
+        EXPECT_EQ (p.curveState().getSpectralTable (osc), nullptr);
     }
 }
 
@@ -132,8 +132,8 @@ TEST (CurveTables, CurvesSurviveTheState)
 
     ASSERT_NE (restored.getRemapTable (0), nullptr);
     EXPECT_FLOAT_EQ (restored.getRemapTable (0)[0], 1.0f);
-    ASSERT_NE (restored.noteCurveTable.current(), nullptr);
-    EXPECT_NEAR (restored.noteCurveTable.current()[0], 0.2f, 1.0e-6f);
+    ASSERT_NE (restored.curveState().getKeyCurveTable (false), nullptr);
+    EXPECT_NEAR (restored.curveState().getKeyCurveTable (false)[0], 0.2f, 1.0e-6f);
 }
 
 //==============================================================================

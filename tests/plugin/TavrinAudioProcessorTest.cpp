@@ -2,6 +2,7 @@
 #include "engine/tables/BuiltinTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/SettingsAccess.h"
+#include "plugin/content/OscContentStateAccess.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "support/AllocationCounter.h"
@@ -76,8 +77,11 @@ TEST (TavrinAudioProcessor, StartsWithItsVoicesAndEmptyMaps)
     EXPECT_TRUE ((bool) p.apvts.state.getProperty ("lfoRateV2"));
     EXPECT_EQ (p.apvts.state.getType().toString(), "PARAMS");
 
-    for (const auto& s : p.pendingOscSources)
+    for (int osc = 0; osc < 3; ++osc)
+    {
+        const auto& s = OscContentStateAccess::pendingSources (p.oscillatorContent(), osc);
         EXPECT_TRUE (s.sample == nullptr && s.multi == nullptr && s.userTable == nullptr);
+    }
 
     EXPECT_EQ (p.getRemapTable (0), nullptr) << "an identity remap curve publishes no table";
     EXPECT_EQ (p.getRemapTable (-5), p.getRemapTable (0));
@@ -222,15 +226,15 @@ TEST (TavrinAudioProcessor, ReplacedContentIsFreedByTheTimerNotTheAudioThread)
 
     // The audio thread lets go of the first sample here; the pool keeps it alive.
     p.processBlock (buffer, midi);
-    EXPECT_TRUE (p.keepAlivePool.contains (firstRaw));
-    EXPECT_TRUE (p.keepAlivePool.contains (secondRaw));
+    EXPECT_TRUE (OscContentStateAccess::keepAlivePool (p.oscillatorContent()).contains (firstRaw));
+    EXPECT_TRUE (OscContentStateAccess::keepAlivePool (p.oscillatorContent()).contains (secondRaw));
     EXPECT_EQ (firstRaw->getReferenceCount(), 1);
 
     p.timerCallback();
-    EXPECT_FALSE (p.keepAlivePool.contains (firstRaw));
-    EXPECT_FALSE (p.keepAlivePool.contains (secondRaw));
-    EXPECT_TRUE (p.keepAlivePool.contains (third.get())) << "content in use stays";
-    EXPECT_EQ (p.activeOscSources[0].sample, third);
+    EXPECT_FALSE (OscContentStateAccess::keepAlivePool (p.oscillatorContent()).contains (firstRaw));
+    EXPECT_FALSE (OscContentStateAccess::keepAlivePool (p.oscillatorContent()).contains (secondRaw));
+    EXPECT_TRUE (OscContentStateAccess::keepAlivePool (p.oscillatorContent()).contains (third.get())) << "content in use stays";
+    EXPECT_EQ (OscContentStateAccess::activeSources (p.oscillatorContent(), 0).sample, third);
 }
 
 TEST (TavrinAudioProcessor, SharedContentSitsInThePoolOnce)
@@ -240,7 +244,7 @@ TEST (TavrinAudioProcessor, SharedContentSitsInThePoolOnce)
     s.sample = new SampleData();
     p.setOscSources (0, s);
     p.setOscSources (1, s);
-    EXPECT_EQ (p.keepAlivePool.size(), 1);
+    EXPECT_EQ (OscContentStateAccess::keepAlivePool (p.oscillatorContent()).size(), 1);
 }
 
 TEST (TavrinAudioProcessor, BlocksUpToThePreparedSizeDoNotAllocate)

@@ -40,7 +40,7 @@ VeloPanel::VeloPanel (TavrinAudioProcessor& p) : processor (p), veloCurveParamet
 
 std::vector<Mod::ShapePoint> VeloPanel::activeCurve() const
 {
-    return editVelocity ? processor.velocityCurve : processor.noteCurve;
+    return processor.curveState().keyCurve (editVelocity);
 }
 
 juce::Point<float> VeloPanel::toScreen (float x, float y) const
@@ -287,7 +287,7 @@ void VeloPanel::resized()
 
 bool VeloPanel::shownStateChanged()
 {
-    const auto& curve = editVelocity ? processor.velocityCurve : processor.noteCurve;
+    const auto curve = processor.curveState().keyCurve (editVelocity);
     const auto v = veloCurveValue();
     const auto same = [] (const Mod::ShapePoint& a, const Mod::ShapePoint& b)
     { return a.x == b.x && a.y == b.y && a.curve == b.curve; };

@@ -1,5 +1,6 @@
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentStateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -89,15 +90,13 @@ TEST (StateChunk, MutatedChunksNeverCrashOrCorruptThePatch)
 TEST (StateChunk, PendingTableDocumentsReachAChunkSavedOffTheMessageThread)
 {
     TavrinAudioProcessor p;
-    p.tableDocFrames[1] = { std::vector<float> (2048, 0.25f) };
-    p.tableDocNames[1] = "Drawn";
-    p.tableDocChanged[1] = true;
+    OscContentStateAccess::setPendingDocument (p.oscillatorContent(), 1, { std::vector<float> (2048, 0.25f) }, "Drawn");
 
     juce::MemoryBlock chunk;
     std::thread host ([&] { p.getStateInformation (chunk); });
     host.join();
 
-    EXPECT_TRUE (p.tableDocChanged[1]) << "still pending for the message thread";
+    EXPECT_TRUE (OscContentStateAccess::documentPending (p.oscillatorContent(), 1)) << "still pending for the message thread";
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc2TableDoc"));
 
     TavrinAudioProcessor restored;

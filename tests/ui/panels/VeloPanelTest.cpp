@@ -28,7 +28,7 @@ namespace
 
         static juce::Point<float> at (float x, float y) { return { 12.0f + 200.0f * x, 132.0f - 100.0f * y }; }
         void doubleClick (float x, float y) { panel.mouseDoubleClick (panelMouse (panel, at (x, y))); }
-        const std::vector<Mod::ShapePoint>& curve() const { return processor.velocityCurve; }
+        std::vector<Mod::ShapePoint> curve() const { return processor.curveState().keyCurve (true); }
 
         TavrinAudioProcessor processor;
         VeloPanel panel { processor };
@@ -74,7 +74,7 @@ TEST (VeloPanel, DraggedPointsKeepTheirPlaceAndTheTableIsBaked)
     panelDrag (f.panel, Fixture::at (0.6f, 0.6f), { Fixture::at (-1.0f, 0.6f) });
     EXPECT_NEAR (f.curve()[2].x, 0.6f, 1e-4f) << "held at the previous point";
 
-    const auto* table = f.processor.velocityCurveTable.current();
+    const auto* table = f.processor.curveState().getKeyCurveTable (true);
     ASSERT_NE (table, nullptr) << "not the identity: the baked table is in use";
     EXPECT_NEAR (table[64], juce::jlimit (0.0f, 1.0f, Mod::evaluateShape (f.curve(), 0.5f)), 1e-5f);
 }
@@ -109,7 +109,7 @@ TEST (VeloPanel, NoteModeEditsTheNoteCurve)
     runMessages (20);
     ASSERT_FALSE (f.panel.editVelocity);
     f.doubleClick (0.5f, 0.2f);
-    EXPECT_EQ (f.processor.noteCurve.size(), 3u);
+    EXPECT_EQ (f.processor.curveState().keyCurve (false).size(), 3u);
     EXPECT_EQ (f.curve().size(), 2u);
     EXPECT_TRUE (f.processor.apvts.state.getProperty ("noteCurveShape").toString().contains ("0.2000"));
 }

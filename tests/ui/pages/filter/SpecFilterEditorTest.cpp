@@ -56,8 +56,8 @@ TEST (SpecFilterEditor, EditsReachOnlyItsOwnOscillator)
     EXPECT_TRUE (processor.spectralFilterActive (2));
     EXPECT_FALSE (processor.spectralFilterActive (0));
     EXPECT_FALSE (processor.apvts.state.hasProperty ("osc1SpecCurve"));
-    ASSERT_NE (processor.spectralTables[2].current(), nullptr);
-    EXPECT_NEAR (processor.spectralTables[2].current()[255], 0.0f, 1.0e-6f) << "Telephone is silent at 20 kHz";
+    ASSERT_NE (processor.curveState().getSpectralTable (2), nullptr);
+    EXPECT_NEAR (processor.curveState().getSpectralTable (2)[255], 0.0f, 1.0e-6f) << "Telephone is silent at 20 kHz";
 }
 
 TEST (SpecFilterEditor, CutPreviewShowsUntilOnePointFourSecondsAfterTheLastMove)

@@ -1,10 +1,11 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 
 #include "content/AudioCleaning.h"
 
 #include "content/AudioFileReader.h"
 #include "content/NoiseSources.h"
 #include "engine/tables/NoiseLibrary.h"
+#include "plugin/params/PlainValues.h"
 
 // The noise source's sampled sounds: library noises, noise files (optionally embedded in
 // the patch), wavetable cycles, their state keys and their restore.
@@ -18,18 +19,6 @@ namespace
 
     const char* const embedKeys[] = { "noiseEmbedData", "noiseEmbedRate", "noiseEmbedName" };
 
-    void setPlainValue (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
-    {
-        if (auto* parameter = state.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    float rawValue (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    {
-        const auto* raw = state.getRawParameterValue (id);
-        return raw != nullptr ? raw->load() : 0.0f;
-    }
-
     /** Puts the listed parameters back to the values they had when this was made. */
     struct RememberedParameters
     {
@@ -37,13 +26,13 @@ namespace
             : state (s)
         {
             for (auto* id : ids)
-                values.push_back ({ id, rawValue (state, id) });
+                values.push_back ({ id, PlainValues::raw (state, id) });
         }
 
         void restore()
         {
             for (const auto& [id, value] : values)
-                setPlainValue (state, id, value);
+                PlainValues::set (state, id, value);
         }
 
         juce::AudioProcessorValueTreeState& state;
@@ -51,13 +40,13 @@ namespace
     };
 }
 
-bool TavrinAudioProcessor::hasEmbeddedNoise() const
+bool OscContentState::hasEmbeddedNoise() const
 {
     const juce::ScopedLock lock (stateLock);
     return (bool) apvts.state.getProperty ("noiseEmbed", false);
 }
 
-void TavrinAudioProcessor::selectFactoryNoise (int index)
+void OscContentState::selectFactoryNoise (int index)
 {
     if (! juce::isPositiveAndBelow (index, numLibraryNoises))
         return;
@@ -80,12 +69,12 @@ void TavrinAudioProcessor::selectFactoryNoise (int index)
             state.removeProperty (key, nullptr);
     }
 
-    setPlainValue (apvts, "noiseType", sampleNoiseType);
-    setPlainValue (apvts, "noiseOn", 1.0f);
-    setPlainValue (apvts, "noiseOneShot", entry.oneShot ? 1.0f : 0.0f);
+    PlainValues::set (apvts, "noiseType", sampleNoiseType);
+    PlainValues::set (apvts, "noiseOn", 1.0f);
+    PlainValues::set (apvts, "noiseOneShot", entry.oneShot ? 1.0f : 0.0f);
 }
 
-juce::String TavrinAudioProcessor::loadNoiseFile (const juce::File& file)
+juce::String OscContentState::loadNoiseFile (const juce::File& file)
 {
     NoiseCycle::Ptr noise (new NoiseCycle());
     auto damaged = 0;
@@ -110,12 +99,12 @@ juce::String TavrinAudioProcessor::loadNoiseFile (const juce::File& file)
 
     embedNoiseFile();
 
-    setPlainValue (apvts, "noiseType", sampleNoiseType);
-    setPlainValue (apvts, "noiseOn", 1.0f);
+    PlainValues::set (apvts, "noiseType", sampleNoiseType);
+    PlainValues::set (apvts, "noiseOn", 1.0f);
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
-void TavrinAudioProcessor::embedNoiseFile()
+void OscContentState::embedNoiseFile()
 {
     if (! hasEmbeddedNoise())
         return;
@@ -139,7 +128,7 @@ void TavrinAudioProcessor::embedNoiseFile()
     state.setProperty ("noiseEmbedName", noise->name, nullptr);
 }
 
-void TavrinAudioProcessor::setNoiseEmbed (bool on)
+void OscContentState::setNoiseEmbed (bool on)
 {
     {
         const juce::ScopedLock lock (stateLock);
@@ -153,7 +142,7 @@ void TavrinAudioProcessor::setNoiseEmbed (bool on)
         embedNoiseFile();
 }
 
-void TavrinAudioProcessor::setNoiseCycle (const std::vector<float>& samples, bool select)
+void OscContentState::setNoiseCycle (const std::vector<float>& samples, bool select)
 {
     if ((int) samples.size() < shortestCycle)
         return;
@@ -178,12 +167,12 @@ void TavrinAudioProcessor::setNoiseCycle (const std::vector<float>& samples, boo
 
     if (select)
     {
-        setPlainValue (apvts, "noiseType", sampleNoiseType);
-        setPlainValue (apvts, "noiseOn", 1.0f);
+        PlainValues::set (apvts, "noiseType", sampleNoiseType);
+        PlainValues::set (apvts, "noiseOn", 1.0f);
     }
 }
 
-bool TavrinAudioProcessor::restoreEmbeddedNoise()
+bool OscContentState::restoreEmbeddedNoise()
 {
     NoiseCycle::Ptr noise (new NoiseCycle());
     {
@@ -201,7 +190,7 @@ bool TavrinAudioProcessor::restoreEmbeddedNoise()
     return true;
 }
 
-void TavrinAudioProcessor::restoreNoiseSource()
+void OscContentState::restoreNoiseSource()
 {
     juce::String custom, factory, file;
     {
@@ -237,19 +226,19 @@ void TavrinAudioProcessor::restoreNoiseSource()
     }
 }
 
-juce::String TavrinAudioProcessor::getNoiseName() const
+juce::String OscContentState::getNoiseName() const
 {
     const juce::SpinLock::ScopedLockType lock (contentLock);
     return pendingNoise != nullptr ? pendingNoise->name : juce::String();
 }
 
-bool TavrinAudioProcessor::isNoiseSample() const
+bool OscContentState::isNoiseSample() const
 {
     const juce::SpinLock::ScopedLockType lock (contentLock);
     return pendingNoise != nullptr && ! pendingNoise->cycle;
 }
 
-std::vector<float> TavrinAudioProcessor::getNoiseOverview (int count) const
+std::vector<float> OscContentState::getNoiseOverview (int count) const
 {
     NoiseCycle::Ptr noise;
     {
@@ -262,13 +251,13 @@ std::vector<float> TavrinAudioProcessor::getNoiseOverview (int count) const
     return NoiseSources::overview (noise->samples, count);
 }
 
-TavrinAudioProcessor::NoiseCycle::Ptr TavrinAudioProcessor::getNoiseSource() const
+NoiseCycle::Ptr OscContentState::getNoiseSource() const
 {
     const juce::SpinLock::ScopedLockType lock (contentLock);
     return pendingNoise;
 }
 
-bool TavrinAudioProcessor::hasNoiseSample() const
+bool OscContentState::hasNoiseSample() const
 {
     const juce::ScopedLock lock (stateLock);
     return apvts.state.getProperty ("noiseFile").toString().isNotEmpty() || apvts.state.hasProperty ("noiseEmbedData");

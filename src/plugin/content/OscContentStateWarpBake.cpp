@@ -1,8 +1,9 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 
 #include "engine/tables/WarpModeNames.h"
 #include "engine/tables/WarpParams.h"
 #include "engine/tables/WarpProcessing.h"
+#include "engine/VoiceParamRefs.h"
 #include "engine/tables/Wavetable.h"
 #include "plugin/params/ParamIds.h"
 
@@ -90,7 +91,7 @@ namespace
     }
 }
 
-juce::String TavrinAudioProcessor::renderWarpsToTable (int oscillator)
+juce::String OscContentState::renderWarpsToTable (int oscillator, bool classic, const float* remapTable)
 {
     const auto osc = juce::jlimit (0, 2, oscillator);
     const auto label = "Osc " + juce::String::charToString ((juce::juce_wchar) ('A' + osc));
@@ -117,7 +118,7 @@ juce::String TavrinAudioProcessor::renderWarpsToTable (int oscillator)
     const auto otherFrames = getTableFrames (osc == 0 ? 1 : 0);
     const auto& other = otherFrames.empty() ? source : otherFrames[frameAtPosition (otherFrames.size(), position)];
 
-    const BakeInput input { source, other, mode1, mode2, engineSettings.isClassicMode(), getRemapTable (osc) };
+    const BakeInput input { source, other, mode1, mode2, classic, remapTable };
     std::vector<std::vector<float>> baked ((size_t) bakedFrames, std::vector<float> ((size_t) frameSize));
     for (int j = 0; j < bakedFrames; ++j)
         bakeFrame (input, (float) j / (float) (bakedFrames - 1), baked[(size_t) j].data());

@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 
 #include "content/AudioCleaning.h"
 
@@ -12,6 +12,7 @@
 #include "engine/tables/WavetableNames.h"
 #include "plugin/OscCurveServices.h"
 #include "plugin/params/ParamIds.h"
+#include "plugin/params/PlainValues.h"
 
 #include <map>
 
@@ -49,26 +50,84 @@ namespace
         return file.getFullPathName().endsWithIgnoreCase (".sfz");
     }
 
-    void setPlainValue (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
-    {
-        if (auto* parameter = state.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    float rawValue (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    {
-        const auto* raw = state.getRawParameterValue (id);
-        return raw != nullptr ? raw->load() : 0.0f;
-    }
-
     juce::String conversionName (const juce::String& base, int method)
     {
         return base + " (" + tableConversionMethodNames()[juce::jlimit (0, 7, method)] + ")";
     }
 }
 
+OscContentState::OscContentState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock,
+                                  juce::AudioFormatManager& formats, const std::shared_ptr<BuiltinTables>& tables,
+                                  const VoiceParamRefs& voiceRefs)
+    : apvts (state), stateLock (lock), formatManager (formats), builtinTables (tables), voiceParamRefs (voiceRefs)
+{
+}
+
 //==============================================================================
-juce::String TavrinAudioProcessor::loadOscillatorFile (int oscillator, const juce::File& file)
+void OscContentState::setOscSources (int oscillator, const OscSources& sources)
+{
+    oscillator = clampOscillator (oscillator);
+
+    keepAlivePool.add (sources.sample.get());
+    keepAlivePool.add (sources.multi.get());
+    keepAlivePool.add (sources.userTable.get());
+
+    const juce::SpinLock::ScopedLockType lock (contentLock);
+    pendingOscSources[(size_t) oscillator] = sources;
+}
+
+void OscContentState::setNoiseCycle (NoiseCycle::Ptr noise)
+{
+    keepAlivePool.add (noise.get());
+
+    const juce::SpinLock::ScopedLockType lock (contentLock);
+    pendingNoise = noise;
+}
+
+void OscContentState::sweepKeepAlive()
+{
+    keepAlivePool.sweep();
+}
+
+void OscContentState::takeContent() noexcept
+{
+    const juce::SpinLock::ScopedTryLockType lock (contentLock);
+    if (! lock.isLocked())
+        return;
+
+    for (size_t i = 0; i < activeOscSources.size(); ++i)
+        activeOscSources[i] = pendingOscSources[i];
+
+    if (activeNoise != pendingNoise)
+        activeNoise = pendingNoise;
+}
+
+void OscContentState::publishPointers (EngineState& engine) const noexcept
+{
+    for (size_t i = 0; i < activeOscSources.size(); ++i)
+    {
+        const auto& s = activeOscSources[i];
+        engine.userTables[i] = s.userTable != nullptr ? s.userTable->table.get() : nullptr;
+        engine.multis[i] = s.multi.get();
+        engine.samples[i] = s.sample.get();
+    }
+
+    if (activeNoise != nullptr && ! activeNoise->samples.empty())
+    {
+        engine.noiseSamples = activeNoise->samples.data();
+        engine.noiseLength = (int) activeNoise->samples.size();
+        engine.noiseSampleRate = activeNoise->sampleRate;
+        engine.noiseIsCycle = activeNoise->cycle;
+    }
+    else
+    {
+        engine.noiseSamples = nullptr;
+        engine.noiseLength = 0;
+    }
+}
+
+//==============================================================================
+juce::String OscContentState::loadOscillatorFile (int oscillator, const juce::File& file)
 {
     const auto osc = clampOscillator (oscillator);
 
@@ -78,7 +137,7 @@ juce::String TavrinAudioProcessor::loadOscillatorFile (int oscillator, const juc
     if (isSfzFile (file))
         return loadSfz (osc, file);
 
-    switch ((int) rawValue (apvts, oscId (osc, "Type")))
+    switch ((int) PlainValues::raw (apvts, oscId (osc, "Type")))
     {
         case typeWavetable:    return loadTableFromAudio (osc, file);
         case typeMultisample:  return loadMultiFromAudio (osc, file);
@@ -86,12 +145,12 @@ juce::String TavrinAudioProcessor::loadOscillatorFile (int oscillator, const juc
     }
 }
 
-juce::String TavrinAudioProcessor::loadSampleWithType (int oscillator, const juce::File& file, int type)
+juce::String OscContentState::loadSampleWithType (int oscillator, const juce::File& file, int type)
 {
     const auto osc = clampOscillator (oscillator);
     const auto id = oscId (osc, "Type");
 
-    setPlainValue (apvts, id, (float) type);
+    PlainValues::set (apvts, id, (float) type);
     if (auto* raw = apvts.getRawParameterValue (id))
         if (auto* parameter = apvts.getParameter (id))
             raw->store (parameter->convertFrom0to1 (parameter->convertTo0to1 ((float) type)));
@@ -99,14 +158,14 @@ juce::String TavrinAudioProcessor::loadSampleWithType (int oscillator, const juc
     return loadSample (osc, file);
 }
 
-bool TavrinAudioProcessor::readAudioFile (const juce::File& file, std::vector<float>& samples, double& sampleRate,
+bool OscContentState::readAudioFile (const juce::File& file, std::vector<float>& samples, double& sampleRate,
                                           double maxSeconds, std::vector<float>* side, int* damagedValues)
 {
     return AudioFileReader::read (formatManager, file, samples, sampleRate, maxSeconds, side, damagedValues);
 }
 
 //==============================================================================
-juce::String TavrinAudioProcessor::loadSample (int oscillator, const juce::File& file)
+juce::String OscContentState::loadSample (int oscillator, const juce::File& file)
 {
     const auto osc = clampOscillator (oscillator);
 
@@ -136,7 +195,7 @@ juce::String TavrinAudioProcessor::loadSample (int oscillator, const juce::File&
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
-juce::String TavrinAudioProcessor::loadMultiFromAudio (int oscillator, const juce::File& file)
+juce::String OscContentState::loadMultiFromAudio (int oscillator, const juce::File& file)
 {
     const auto osc = clampOscillator (oscillator);
 
@@ -164,7 +223,7 @@ juce::String TavrinAudioProcessor::loadMultiFromAudio (int oscillator, const juc
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
-juce::String TavrinAudioProcessor::loadSfz (int oscillator, const juce::File& file)
+juce::String OscContentState::loadSfz (int oscillator, const juce::File& file)
 {
     const auto osc = clampOscillator (oscillator);
 
@@ -229,12 +288,12 @@ juce::String TavrinAudioProcessor::loadSfz (int oscillator, const juce::File& fi
         setOscSources (osc, sources);
         apvts.state.setProperty (oscFileId (osc, "Multi"), file.getFullPathName(), nullptr);
     }
-    setPlainValue (apvts, oscId (osc, "Type"), (float) typeMultisample);
+    PlainValues::set (apvts, oscId (osc, "Type"), (float) typeMultisample);
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
 //==============================================================================
-juce::String TavrinAudioProcessor::loadTableFromAudio (int oscillator, const juce::File& file)
+juce::String OscContentState::loadTableFromAudio (int oscillator, const juce::File& file)
 {
     const auto osc = clampOscillator (oscillator);
 
@@ -267,11 +326,11 @@ juce::String TavrinAudioProcessor::loadTableFromAudio (int oscillator, const juc
         tableDocFrames[(size_t) osc].clear();
     }
 
-    setPlainValue (apvts, oscId (osc, "Table"), (float) numFactoryWavetables);
+    PlainValues::set (apvts, oscId (osc, "Table"), (float) numFactoryWavetables);
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
-juce::String TavrinAudioProcessor::importAudioAsTable (int oscillator, const juce::File& file, int method)
+juce::String OscContentState::importAudioAsTable (int oscillator, const juce::File& file, int method)
 {
     const auto osc = clampOscillator (oscillator);
 
@@ -287,13 +346,13 @@ juce::String TavrinAudioProcessor::importAudioAsTable (int oscillator, const juc
         return noPitchFound;
 
     installUserTable (osc, frames, conversionName (AudioFileReader::fileNameWithoutExtension (file.getFullPathName()), method), true);
-    setPlainValue (apvts, oscId (osc, "Type"), (float) typeWavetable);
+    PlainValues::set (apvts, oscId (osc, "Type"), (float) typeWavetable);
     if (auto* position = apvts.getParameter (oscId (osc, "Pos")))
         position->setValueNotifyingHost (0.0f);
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
-juce::String TavrinAudioProcessor::convertSampleToTable (int oscillator, int method)
+juce::String OscContentState::convertSampleToTable (int oscillator, int method)
 {
     const auto osc = clampOscillator (oscillator);
 
@@ -307,13 +366,13 @@ juce::String TavrinAudioProcessor::convertSampleToTable (int oscillator, int met
         return noPitchFound;
 
     installUserTable (osc, frames, conversionName (sample->name, method), true);
-    setPlainValue (apvts, oscId (osc, "Type"), (float) typeWavetable);
+    PlainValues::set (apvts, oscId (osc, "Type"), (float) typeWavetable);
     if (auto* position = apvts.getParameter (oscId (osc, "Pos")))
         position->setValueNotifyingHost (0.0f);
     return {};
 }
 
-void TavrinAudioProcessor::installUserTable (int oscillator, const std::vector<std::vector<float>>& frames,
+void OscContentState::installUserTable (int oscillator, const std::vector<std::vector<float>>& frames,
                                              const juce::String& name, bool keepLevels)
 {
     if (frames.empty())
@@ -345,27 +404,27 @@ void TavrinAudioProcessor::installUserTable (int oscillator, const std::vector<s
         tableDocEditTimeMs = juce::Time::getMillisecondCounterHiRes();
     }
 
-    setPlainValue (apvts, oscId (osc, "Table"), (float) numFactoryWavetables);
+    PlainValues::set (apvts, oscId (osc, "Table"), (float) numFactoryWavetables);
 }
 
 //==============================================================================
-OscSources TavrinAudioProcessor::getPendingSources (int oscillator) const
+OscSources OscContentState::getPendingSources (int oscillator) const
 {
     const juce::SpinLock::ScopedLockType lock (contentLock);
     return pendingOscSources[(size_t) clampOscillator (oscillator)];
 }
 
-UserTable::Ptr TavrinAudioProcessor::getUserTable (int oscillator) const
+UserTable::Ptr OscContentState::getUserTable (int oscillator) const
 {
     return getPendingSources (oscillator).userTable;
 }
 
-SampleData::Ptr TavrinAudioProcessor::getSample (int oscillator) const
+SampleData::Ptr OscContentState::getSample (int oscillator) const
 {
     return getPendingSources (oscillator).sample;
 }
 
-MultiData::Ptr TavrinAudioProcessor::getMulti (int oscillator) const
+MultiData::Ptr OscContentState::getMulti (int oscillator) const
 {
     return getPendingSources (oscillator).multi;
 }
@@ -380,16 +439,17 @@ namespace
     };
 }
 
-static PlayedTable findPlayedTable (const TavrinAudioProcessor& p, int osc)
+static PlayedTable findPlayedTable (const OscContentState& content, juce::AudioProcessorValueTreeState& apvts,
+                                    const BuiltinTables& tables, int osc)
 {
-    const auto* raw = p.apvts.getRawParameterValue (oscId (osc, "Table"));
+    const auto* raw = apvts.getRawParameterValue (oscId (osc, "Table"));
     const auto choice = raw != nullptr ? (int) raw->load() : 0;
-    const auto last = p.builtinTables->size() - 1;
+    const auto last = tables.size() - 1;
 
     PlayedTable played;
     if (choice >= numFactoryWavetables)
     {
-        played.holder = p.getUserTable (osc);
+        played.holder = content.getUserTable (osc);
         if (played.holder != nullptr && played.holder->table != nullptr)
         {
             played.table = played.holder->table.get();
@@ -397,23 +457,23 @@ static PlayedTable findPlayedTable (const TavrinAudioProcessor& p, int osc)
         }
     }
 
-    played.table = &p.builtinTables->getTable (juce::jlimit (0, last, choice));
+    played.table = &tables.getTable (juce::jlimit (0, last, choice));
     return played;
 }
 
-juce::String TavrinAudioProcessor::getTableName (int oscillator) const
+juce::String OscContentState::getTableName (int oscillator) const
 {
-    return findPlayedTable (*this, clampOscillator (oscillator)).table->getName();
+    return findPlayedTable (*this, apvts, *builtinTables, clampOscillator (oscillator)).table->getName();
 }
 
-int TavrinAudioProcessor::getTableFrameCount (int oscillator) const
+int OscContentState::getTableFrameCount (int oscillator) const
 {
-    return juce::jmax (1, findPlayedTable (*this, clampOscillator (oscillator)).table->getFrameCount());
+    return juce::jmax (1, findPlayedTable (*this, apvts, *builtinTables, clampOscillator (oscillator)).table->getFrameCount());
 }
 
-std::vector<std::vector<float>> TavrinAudioProcessor::getTableFrames (int oscillator) const
+std::vector<std::vector<float>> OscContentState::getTableFrames (int oscillator) const
 {
-    const auto played = findPlayedTable (*this, clampOscillator (oscillator));
+    const auto played = findPlayedTable (*this, apvts, *builtinTables, clampOscillator (oscillator));
     const auto& raw = played.table->getFrames();
     const auto count = juce::jmax (1, played.table->getFrameCount());
 
@@ -425,7 +485,7 @@ std::vector<std::vector<float>> TavrinAudioProcessor::getTableFrames (int oscill
 }
 
 //==============================================================================
-void TavrinAudioProcessor::storeTableDocuments()
+void OscContentState::storeTableDocuments()
 {
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
@@ -444,7 +504,19 @@ void TavrinAudioProcessor::storeTableDocuments()
     }
 }
 
-void TavrinAudioProcessor::writePendingTableDocuments (juce::ValueTree& copy) const
+void OscContentState::storeSettledTableDocuments()
+{
+    if (juce::Time::getMillisecondCounterHiRes() - tableDocEditTimeMs > 300.0)
+        storeTableDocuments();
+}
+
+void OscContentState::dropPendingTableDocuments()
+{
+    const juce::ScopedLock lock (stateLock);
+    tableDocChanged.fill (false);
+}
+
+void OscContentState::writePendingTableDocuments (juce::ValueTree& copy) const
 {
     const juce::ScopedLock lock (stateLock);
     for (int osc = 0; osc < 3; ++osc)
@@ -453,7 +525,7 @@ void TavrinAudioProcessor::writePendingTableDocuments (juce::ValueTree& copy) co
 }
 
 //==============================================================================
-void TavrinAudioProcessor::restoreOscillatorSources()
+void OscContentState::restoreOscillatorSources()
 {
     restoreNoiseSource();
 
@@ -480,7 +552,7 @@ void TavrinAudioProcessor::restoreOscillatorSources()
             clearSlot (&OscSources::sample);
 
         const auto tableId = oscId (osc, "Table");
-        const auto tableChoice = rawValue (apvts, tableId);
+        const auto tableChoice = PlainValues::raw (apvts, tableId);
 
         std::vector<std::vector<float>> frames;
         juce::String name;
@@ -495,12 +567,12 @@ void TavrinAudioProcessor::restoreOscillatorSources()
             auto sources = getPendingSources (osc);
             sources.userTable = table;
             setOscSources (osc, sources);
-            setPlainValue (apvts, tableId, tableChoice);
+            PlainValues::set (apvts, tableId, tableChoice);
         }
         else if (tablePath.existsAsFile())
         {
             loadTableFromAudio (osc, tablePath);
-            setPlainValue (apvts, tableId, tableChoice);
+            PlainValues::set (apvts, tableId, tableChoice);
         }
 
         if (! multiPath.existsAsFile())
@@ -510,11 +582,11 @@ void TavrinAudioProcessor::restoreOscillatorSources()
         else
         {
             const auto typeId = oscId (osc, "Type");
-            const auto type = rawValue (apvts, typeId);
+            const auto type = PlainValues::raw (apvts, typeId);
             const auto error = isSfzFile (multiPath) ? loadSfz (osc, multiPath) : loadMultiFromAudio (osc, multiPath);
             if (error.isNotEmpty())
                 clearSlot (&OscSources::multi);
-            setPlainValue (apvts, typeId, type);
+            PlainValues::set (apvts, typeId, type);
         }
     }
 }

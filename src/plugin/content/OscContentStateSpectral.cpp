@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 
 #include "content/SpectralTables.h"
 #include "engine/tables/BuiltinTables.h"
@@ -21,7 +21,7 @@ namespace
     }
 }
 
-juce::String TavrinAudioProcessor::importPictureAsSpectralTable (int oscillator, const juce::File& pictureFile)
+juce::String OscContentState::importPictureAsSpectralTable (int oscillator, const juce::File& pictureFile)
 {
     juce::Image picture;
     if (const auto error = SpectralTables::loadPicture (pictureFile, picture); error.isNotEmpty())
@@ -44,7 +44,7 @@ juce::String TavrinAudioProcessor::importPictureAsSpectralTable (int oscillator,
     return loadOscillatorFile (oscillator, target);
 }
 
-juce::String TavrinAudioProcessor::spectralTableFromWavetable (int oscillator, int factoryTable)
+juce::String OscContentState::spectralTableFromWavetable (int oscillator, int factoryTable)
 {
     const auto tables = builtinTables != nullptr ? builtinTables : BuiltinTables::getShared();
     if (tables == nullptr || factoryTable < 0 || factoryTable >= tables->size())
