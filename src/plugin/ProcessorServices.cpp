@@ -41,11 +41,6 @@ PresetManager& TavrinAudioProcessor::getPresetManager()
     return *presetManager;
 }
 
-const float* TavrinAudioProcessor::getRemapTable (int oscillator) const noexcept
-{
-    return remapTables[(size_t) juce::jlimit (0, 2, oscillator)].current();
-}
-
 //==============================================================================
 void TavrinAudioProcessor::publishClipBank()
 {

@@ -29,8 +29,6 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMS", makeParameterLayout()),
       builtinTables (BuiltinTables::getShared()),
-      drawSvfPublished (std::make_unique<DrawSvfBands>()),
-      drawSvfActive (std::make_unique<DrawSvfBands>()),
       tuningState (apvts, stateLock, std::move (microtuningClient))
 {
     buildModDestinations();
@@ -60,18 +58,6 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 
     formatManager.registerBasicFormats();
 
-    for (int osc = 0; osc < 3; ++osc)
-    {
-        spectralCurves[(size_t) osc] = flatSpecCurve();
-        bakeSpectralFilter (osc);
-    }
-
-    for (int osc = 0; osc < 3; ++osc)
-    {
-        remapCurves[(size_t) osc] = identityCurve();
-        bakeRemapTable (osc);
-    }
-
     for (auto& pattern : arpPatterns)
         pattern = ArpAdv::initPattern();
     publishArpPatterns();
@@ -83,17 +69,6 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     ++arpBankVersion;
 
     publishClipBank();
-
-    noteCurve = identityCurve();
-    velocityCurve = noteCurve;
-    bakeKeyCurve (true);
-    bakeKeyCurve (false);
-
-    for (auto& pending : pendingOscSources)
-    {
-        const juce::SpinLock::ScopedLockType lock (contentLock);
-        pending = OscSources();
-    }
 
     engineState.lfoPathTables = lfoShapeState.pathTables();
     engineState.builtinTables = builtinTables.get();
