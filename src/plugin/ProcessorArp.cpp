@@ -126,6 +126,8 @@ juce::String TavrinAudioProcessor::loadArpBankFile (const juce::File& file)
     juce::ValueTree tree;
     if (auto error = ArpAdv::readBankFile (file, tree); error.isNotEmpty())
         return error;
+    if (! tree.hasType ("TavrinArpBank"))
+        return "Not an arpeggiator bank: " + file.getFileName();
 
     loadArpBank (tree, file.getFileNameWithoutExtension());
     return {};

@@ -374,7 +374,8 @@ public:
         by position, and takes name as the bank name. Allocates. */
     void loadArpBank (const juce::ValueTree& bankTree, const juce::String& name);
     /** Reads a ".tavrinarp" file and loads it under the file's name; an error text and no
-        change when it cannot be read, else empty. Allocates. */
+        change when it cannot be read or its root is not a "TavrinArpBank", else empty.
+        Allocates. */
     [[nodiscard]] juce::String loadArpBankFile (const juce::File& file);
     /** The 12 slots as a "TavrinArpBank" tree. Allocates. */
     juce::ValueTree saveArpBank() const;

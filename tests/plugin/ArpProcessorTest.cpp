@@ -91,6 +91,21 @@ TEST (ArpProcessor, SavedBankLoadsUnderAnotherName)
     EXPECT_EQ (q.arpPatterns[5].name, "Init");
 }
 
+TEST (ArpProcessor, AFileThatIsNoBankIsRefusedAndChangesNothing)
+{
+    TavrinAudioProcessor p;
+    ArpAdv::SlotParams settings;
+    settings.transp = 7;
+    p.setArpSlotParams (2, settings);
+    const auto before = p.saveArpBank();
+
+    const juce::TemporaryFile temp (".tavrinarp");
+    ASSERT_TRUE (ArpAdv::writePatternFile (temp.getFile(), ArpAdv::initPattern()).isEmpty());
+    EXPECT_EQ (p.loadArpBankFile (temp.getFile()), "Not an arpeggiator bank: " + temp.getFile().getFileName());
+    EXPECT_TRUE (p.saveArpBank().isEquivalentTo (before)) << "the slots stay";
+    EXPECT_EQ (p.apvts.state.getChildWithName ("ARPADV")["bank"].toString(), "Init*") << "and the bank's name";
+}
+
 TEST (ArpProcessor, StateRestoresTheArpeggiatorAndALockKeepsIt)
 {
     TavrinAudioProcessor p;

@@ -128,6 +128,7 @@ void ClipPage::setMidiOut (int index)
         return;
     processor.midiOut.store (juce::jlimit (0, 2, index));
     processor.writeArpState();
+    ++processor.arpBankVersion; // the arpeggiator panel shows the same choice
 }
 
 void ClipPage::setLength (double beats)

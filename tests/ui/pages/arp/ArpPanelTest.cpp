@@ -8,6 +8,7 @@
 #include "ui/pages/arp/ArpKnob.h"
 #include "ui/pages/arp/ArpMenuBox.h"
 #include "ui/pages/arp/ArpUnitPair.h"
+#include "ui/pages/clip/ClipPage.h"
 #include "ui/look/ThemeState.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -430,4 +431,12 @@ TEST_F (ArpPanelRig, PaintsEveryThemeAndLaysOutInsideThePanel)
         if (const auto dir = juce::SystemStats::getEnvironmentVariable ("TAVRIN_TEST_PNG", {}); dir.isNotEmpty())
             GuiTest::savePng (image, juce::File (dir).getChildFile ("arp-panel-t" + juce::String (t) + ".png"));
     }
+}
+
+TEST_F (ArpPanelRig, MidiOutChosenOnTheClipPageShowsAtTheNextFrame)
+{
+    ClipPage clipPage (processor, false);
+    clipPage.setMidiOut (2);
+    panel.timerCallback();
+    EXPECT_EQ (panel.midiOutBox.getText(), "On");
 }
