@@ -91,16 +91,6 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
         }
     }
 
-    for (auto& pattern : arpPatterns)
-        pattern = ArpAdv::initPattern();
-    publishArpPatterns();
-
-    {
-        const juce::SpinLock::ScopedLockType lock (arpLock);
-        arpBankCopy = arpBank;
-    }
-    ++arpBankVersion;
-
     publishClipBank();
 
     noteCurve = identityCurve();

@@ -15,7 +15,7 @@ namespace
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
-        processor.arpEditAll = true;
+        processor.arpSlotBank().setEditAll (true);
         ArpPanel panel (processor);
         int position = 0;
         for (auto _ : state)
@@ -33,7 +33,9 @@ namespace
         panel.setBounds (0, 0, 1180, 200);
         for (auto _ : state)
         {
-            ++processor.arpBankVersion;
+            state.PauseTiming();
+            processor.selectArpSlot (0); // raises the bank's version, so the frame refreshes
+            state.ResumeTiming();
             panel.timerCallback();
         }
     }
