@@ -121,6 +121,8 @@ public:
     void takeHandOffs() noexcept;
 
 private:
+    friend struct ArpSlotBankAccess;   ///< benchmarks raise the version alone
+
     void changed() noexcept { changeVersion.fetch_add (1, std::memory_order_acq_rel); }
 
     juce::AudioProcessorValueTreeState& apvts;

@@ -1,6 +1,7 @@
 #include "plugin/arp/ArpSlotBank.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -42,4 +43,35 @@ TEST (ArpSlotBank, EachPanelSettingIsClampedWrittenAndRaisesTheVersion)
         q.applyState (p.apvts.copyState(), false);
         EXPECT_EQ (c.read (q.arpSlotBank()), c.stored) << "and a restore brings it back";
     }
+}
+
+TEST (ArpSlotBank, TheBlockTakingNewSlotsAndPatternsAllocatesNothing)
+{
+    TavrinAudioProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    p.apvts.getRawParameterValue ("arpAdvOn")->store (1.0f);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    p.processBlock (buffer, midi);
+
+    size_t allocations = 0;
+    for (int i = 0; i < ArpAdv::numSlots; ++i)
+    {
+        ArpAdv::SlotParams settings;
+        settings.shape = i % 2 == 0 ? ArpAdv::patternMode : 0;
+        settings.transp = i;
+        p.setArpSlotParams (i, settings);
+        auto pattern = ArpAdv::initPattern();
+        pattern.stepMode = i % 3;
+        p.setArpPattern (i, pattern, true);
+        p.selectArpSlot (i);
+
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + i, (juce::uint8) 100), 0);
+        const AllocationCounter counter;
+        p.processBlock (buffer, midi);
+        allocations += counter.count();
+    }
+    EXPECT_EQ (allocations, 0u);
 }

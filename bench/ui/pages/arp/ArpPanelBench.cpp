@@ -9,6 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+/** Raises the slot bank's version without changing anything, as any edit would. */
+struct ArpSlotBankAccess
+{
+    static void raiseVersion (ArpSlotBank& bank) noexcept { bank.changed(); }
+};
+
 namespace
 {
     void BM_ArpPanelEditAllKnobStep (benchmark::State& state)
@@ -33,9 +39,7 @@ namespace
         panel.setBounds (0, 0, 1180, 200);
         for (auto _ : state)
         {
-            state.PauseTiming();
-            processor.selectArpSlot (0); // raises the bank's version, so the frame refreshes
-            state.ResumeTiming();
+            ArpSlotBankAccess::raiseVersion (processor.arpSlotBank());
             panel.timerCallback();
         }
     }
