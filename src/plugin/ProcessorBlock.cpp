@@ -72,7 +72,7 @@ void TavrinAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce:
     const auto firstKey = findFirstKey (midi);
     runRetriggerLfoClocks (firstKey, n);
 
-    takeArpeggiatorHandOffs();
+    arpSlots.takeHandOffs();
     runArpeggiator (midi, n);
     runStepSequencer (midi, n);
     publishSequencerStep();
@@ -341,7 +341,7 @@ void TavrinAudioProcessor::processFxRack (int rack, juce::AudioBuffer<float>& bu
 
 void TavrinAudioProcessor::chooseMidiOutput (juce::MidiBuffer& midi) noexcept
 {
-    switch (midiOut.load (std::memory_order_relaxed))
+    switch (arpSlots.midiOutChoice())
     {
         case 1:  midi.swapWith (scratchMidi[clipOut]); break;
         case 2:  midi.swapWith (blockRefs.arpAdvOn.on() ? scratchMidi[arpMidiOut] : scratchMidi[transposedClipOut]); break;

@@ -243,7 +243,7 @@ void TavrinAudioProcessor::mergeKeyboardMidi (juce::MidiBuffer& events) noexcept
 
 void TavrinAudioProcessor::runTriggerOctaveKeys (juce::MidiBuffer& midi) noexcept
 {
-    const auto arpOctave = blockRefs.arpAdvOn.on() ? arpTrigOct.load (std::memory_order_relaxed) : -1;
+    const auto arpOctave = blockRefs.arpAdvOn.on() ? arpSlots.triggerOctave() : -1;
     const auto clipOctave = blockRefs.clipOn.on() ? clipTrigOct.load (std::memory_order_relaxed) : -1;
 
     if (arpOctave < 0 && clipOctave < 0)

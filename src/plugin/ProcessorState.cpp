@@ -130,7 +130,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
 
     if (clipLocked)
         carryLocked ("CLIPADV", "clipOn");
-    if (arpLocked)
+    if (arpSlots.locked())
     {
         writeArpStateTo (current); // the live bank, even before its first edit wrote "ARPADV"
         carryLocked ("ARPADV", "arpAdvOn");

@@ -58,15 +58,6 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 
     formatManager.registerBasicFormats();
 
-    for (auto& pattern : arpPatterns)
-        pattern = ArpAdv::initPattern();
-    publishArpPatterns();
-
-    {
-        const juce::SpinLock::ScopedLockType lock (arpLock);
-        arpBankCopy = arpBank;
-    }
-    ++arpBankVersion;
 
     publishClipBank();
 

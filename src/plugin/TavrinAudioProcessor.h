@@ -22,14 +22,15 @@
 #include "engine/ModDestination.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinSynth.h"
-#include "plugin/mod/LfoShapeState.h"
-#include "plugin/mod/ModMatrixState.h"
-#include "plugin/preview/PreviewPlayer.h"
-#include "plugin/racks/FxRackState.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "plugin/content/ContentFiles.h"
 #include "plugin/content/CurveState.h"
 #include "plugin/content/NoiseCycle.h"
 #include "plugin/content/OscContentState.h"
+#include "plugin/mod/LfoShapeState.h"
+#include "plugin/mod/ModMatrixState.h"
+#include "plugin/preview/PreviewPlayer.h"
+#include "plugin/racks/FxRackState.h"
 #include "plugin/rt/DoubleBufferedTable.h"
 #include "plugin/rt/KeepAlivePool.h"
 #include "plugin/rt/SpinFlag.h"
@@ -318,38 +319,31 @@ public:
 
     /** [message] Publishes the clip bank as a new immutable snapshot. */
     void publishClipBank();
-    /** [message] Publishes the 12 arpeggiator patterns as a new immutable snapshot. */
-    void publishArpPatterns();
-    /** [message] Copies the slot settings into the engine's copy of the bank. */
-    void pushArpSlotParams();
 
     //==============================================================================
-    // Arpeggiator bank services (message thread; slot indexes clamped to 0..11). Every
-    // change writes "ARPADV" at once; slot and pattern edits mark the bank name with "*".
+    // Arpeggiator bank: forwards to the owner of the slots (see ArpSlotBank)
 
-    /** Replaces the 12 slots (settings, names, patterns) by the children of a bank tree,
-        by position, and takes name as the bank name. Allocates. */
-    void loadArpBank (const juce::ValueTree& bankTree, const juce::String& name);
-    /** Reads a ".tavrinarp" file and loads it under the file's name; an error text and no
-        change when it cannot be read, else empty. Allocates. */
-    [[nodiscard]] juce::String loadArpBankFile (const juce::File& file);
-    /** The 12 slots as a "TavrinArpBank" tree. Allocates. */
-    juce::ValueTree saveArpBank() const;
-    /** Default slots, empty names, "Init" patterns, bank name "Init". */
-    void resetArpBank();
-    void selectArpSlot (int slot);
-    /** Stores the name without surrounding white space. */
-    void renameArpSlot (int slot, const juce::String& name);
-    /** The slot's name, or its mode's name when it has none. */
-    juce::String getArpSlotName (int slot) const;
-    void setArpSlotParams (int slot, const ArpAdv::SlotParams& settings);
-    void setArpPattern (int slot, const ArpAdv::Pattern& pattern, bool markChanged);
-    /** [message] Pattern slot i, i clamped to 0..11. */
-    ArpAdv::Pattern& patternSlot (int i) noexcept;
-    /** Replaces the "ARPADV" child of the state. */
-    void writeArpState();
-    /** [any] Writes "ARPADV" into the given tree. */
-    void writeArpStateTo (juce::ValueTree& tree) const;
+    /** [message] The arpeggiator's slots, patterns and panel settings. */
+    ArpSlotBank& arpSlotBank() noexcept { return arpSlots; }
+    const ArpSlotBank& arpSlotBank() const noexcept { return arpSlots; }
+    /** [any] What the arpeggiator plays now, for the editor (the engine's atomics). */
+    ArpAdv::Status& arpStatus() noexcept { return arpEngine.status; }
+    const ArpAdv::Status& arpStatus() const noexcept { return arpEngine.status; }
+
+    void publishArpPatterns() { arpSlots.publishPatterns(); }
+    void pushArpSlotParams() { arpSlots.pushSlotParams(); }
+    void loadArpBank (const juce::ValueTree& bankTree, const juce::String& name) { arpSlots.loadBank (bankTree, name); }
+    [[nodiscard]] juce::String loadArpBankFile (const juce::File& file) { return arpSlots.loadBankFile (file); }
+    juce::ValueTree saveArpBank() const { return arpSlots.saveBank(); }
+    void resetArpBank() { arpSlots.resetBank(); }
+    void selectArpSlot (int slot) { arpSlots.selectSlot (slot); }
+    void renameArpSlot (int slot, const juce::String& name) { arpSlots.renameSlot (slot, name); }
+    juce::String getArpSlotName (int slot) const { return arpSlots.slotName (slot); }
+    void setArpSlotParams (int slot, const ArpAdv::SlotParams& settings) { arpSlots.setSlotParams (slot, settings); }
+    void setArpPattern (int slot, const ArpAdv::Pattern& pattern, bool markChanged) { arpSlots.setPattern (slot, pattern, markChanged); }
+    ArpAdv::Pattern& patternSlot (int i) noexcept { return arpSlots.pattern (i); }
+    void writeArpState() { arpSlots.writeState(); }
+    void writeArpStateTo (juce::ValueTree& tree) const { arpSlots.writeStateTo (tree); }
 
     //==============================================================================
     // Clip bank services
@@ -587,28 +581,19 @@ private:
 
 public:
 
+private:
     ArpAdv::Engine arpEngine;
+
+public:
     std::array<std::atomic<float>*, 5> kmapArpRefs {};
     std::array<std::array<int8_t, 128>, 16> keyMapNotes {};
     std::array<ParamRef, 13> arpModRefs;
     std::array<ParamRef, 4> clipRefs;
-    ArpAdv::Bank arpBank;
-    std::array<juce::String, 12> arpSlotNames;
-    juce::String arpBankName { "Init" };
-    int arpSelectedSlot = 0;
-    bool arpEditAll = false, arpLocked = false, arpShowNames = false;
-    std::atomic<int> launchQuant { 11 }, arpTrigOct { 0 }, midiOut { 0 };
-    juce::SpinLock arpLock;
-    ArpAdv::Bank arpBankCopy;
-    std::atomic<int> arpBankVersion { 0 };
-    int arpBankAppliedVersion = -1;
-    std::array<ArpAdv::Pattern, 12> arpPatterns;
-    std::shared_ptr<const ArpAdv::PatternBank> patternBankSnapshot;
-    std::vector<std::shared_ptr<const ArpAdv::PatternBank>> patternBankKeepAlive;
-    std::atomic<int> patternBankVersion { 0 };
-    int patternBankAppliedVersion = -1;
-    std::shared_ptr<const ArpAdv::PatternBank> audioPatternBank;
 
+private:
+    ArpSlotBank arpSlots { apvts, stateLock, arpEngine };
+
+public:
     ClipAdv::Player clipPlayer;
     std::array<ClipAdv::Clip, 12> clips;
     juce::String clipBankName { "Init" };
@@ -627,7 +612,6 @@ public:
     std::atomic<int> clipBankVersion { 0 };
     int clipBankAppliedVersion = -1;
     std::shared_ptr<const ClipAdv::Bank> audioClipBank;
-    SpinFlag patternFlag;
 
     struct RecordingNote { bool held = false; double start = 0.0; int velocity = 0; };
     std::array<RecordingNote, 128> recordingNotes {};
@@ -691,7 +675,6 @@ private:
     void publishEnvelopeSettings() noexcept;
     int findFirstKey (const juce::MidiBuffer& midi) const noexcept;
     void runRetriggerLfoClocks (int firstKey, int numSamples) noexcept;
-    void takeArpeggiatorHandOffs() noexcept;
     void runArpeggiator (juce::MidiBuffer& midi, int numSamples) noexcept;
     void runStepSequencer (juce::MidiBuffer& midi, int numSamples) noexcept;
     void publishSequencerStep() noexcept;

@@ -39,14 +39,14 @@ namespace
 TEST (ArpProcessor, SlotEditsMarkTheBankAndWriteTheState)
 {
     TavrinAudioProcessor p;
-    EXPECT_EQ (p.arpBankName, "Init");
+    EXPECT_EQ (p.arpSlotBank().bankName(), "Init");
 
     ArpAdv::SlotParams settings;
     settings.shape = ArpAdv::patternMode;
     p.setArpSlotParams (4, settings);
     p.setArpSlotParams (99, settings);
-    EXPECT_EQ (p.arpBankName, "Init*") << "one mark only";
-    EXPECT_EQ (p.arpBank[11].shape, ArpAdv::patternMode) << "slot clamped";
+    EXPECT_EQ (p.arpSlotBank().bankName(), "Init*") << "one mark only";
+    EXPECT_EQ (p.arpSlotBank().slot (11).shape, ArpAdv::patternMode) << "slot clamped";
 
     p.renameArpSlot (4, "  Bass  ");
     EXPECT_EQ (p.getArpSlotName (4), "Bass");
@@ -55,7 +55,7 @@ TEST (ArpProcessor, SlotEditsMarkTheBankAndWriteTheState)
     EXPECT_EQ (p.getArpSlotName (0), "Up");
 
     p.selectArpSlot (7);
-    EXPECT_EQ (p.arpEngine.pendingSlot.load(), 7);
+    EXPECT_EQ (p.arpSlotBank().requestedSlot(), 7);
 
     const auto arp = p.apvts.state.getChildWithName ("ARPADV");
     ASSERT_TRUE (arp.isValid());
@@ -80,15 +80,31 @@ TEST (ArpProcessor, SavedBankLoadsUnderAnotherName)
 
     TavrinAudioProcessor q;
     q.loadArpBank (saved, "Other");
-    EXPECT_EQ (q.arpBankName, "Other");
-    EXPECT_EQ (q.arpBank, p.arpBank);
-    EXPECT_EQ (q.arpSlotNames, p.arpSlotNames);
-    EXPECT_EQ (q.arpPatterns[5].name, "Mine");
+    EXPECT_EQ (q.arpSlotBank().bankName(), "Other");
+    EXPECT_EQ (q.arpSlotBank().bank(), p.arpSlotBank().bank());
+    for (int i = 0; i < ArpAdv::numSlots; ++i)
+        EXPECT_EQ (q.arpSlotBank().storedSlotName (i), p.arpSlotBank().storedSlotName (i)) << i;
+    EXPECT_EQ (q.patternSlot (5).name, "Mine");
 
     q.resetArpBank();
-    EXPECT_EQ (q.arpBankName, "Init");
-    EXPECT_EQ (q.arpBank, ArpAdv::Bank {});
-    EXPECT_EQ (q.arpPatterns[5].name, "Init");
+    EXPECT_EQ (q.arpSlotBank().bankName(), "Init");
+    EXPECT_EQ (q.arpSlotBank().bank(), ArpAdv::Bank {});
+    EXPECT_EQ (q.patternSlot (5).name, "Init");
+}
+
+TEST (ArpProcessor, AFileThatIsNoBankIsRefusedAndChangesNothing)
+{
+    TavrinAudioProcessor p;
+    ArpAdv::SlotParams settings;
+    settings.transp = 7;
+    p.setArpSlotParams (2, settings);
+    const auto before = p.saveArpBank();
+
+    const juce::TemporaryFile temp (".tavrinarp");
+    ASSERT_TRUE (ArpAdv::writePatternFile (temp.getFile(), ArpAdv::initPattern()).isEmpty());
+    EXPECT_EQ (p.loadArpBankFile (temp.getFile()), "Not an arpeggiator bank: " + temp.getFile().getFileName());
+    EXPECT_TRUE (p.saveArpBank().isEquivalentTo (before)) << "the slots stay";
+    EXPECT_EQ (p.apvts.state.getChildWithName ("ARPADV")["bank"].toString(), "Init*") << "and the bank's name";
 }
 
 TEST (ArpProcessor, StateRestoresTheArpeggiatorAndALockKeepsIt)
@@ -97,40 +113,43 @@ TEST (ArpProcessor, StateRestoresTheArpeggiatorAndALockKeepsIt)
     ArpAdv::SlotParams settings;
     settings.range = 3;
     p.setArpSlotParams (1, settings);
-    p.launchQuant = 4;
+    p.arpSlotBank().setLaunchQuant (4);
     p.writeArpState();
     const auto saved = p.apvts.copyState();
 
     TavrinAudioProcessor q;
     q.applyState (saved, false);
-    EXPECT_EQ (q.arpBank[1].range, 3);
-    EXPECT_EQ (q.launchQuant.load(), 4);
-    EXPECT_EQ (q.arpBankName, "Init*");
+    EXPECT_EQ (q.arpSlotBank().slot (1).range, 3);
+    EXPECT_EQ (q.arpSlotBank().launchQuantIndex(), 4);
+    EXPECT_EQ (q.arpSlotBank().bankName(), "Init*");
 
     // A preset without an arpeggiator: unlocked it resets, locked it stays.
     const juce::ValueTree preset ("PARAMS");
-    q.arpLocked = true;
+    q.arpSlotBank().setLocked (true);
     q.applyState (preset, true);
-    EXPECT_EQ (q.arpBank[1].range, 3);
-    EXPECT_TRUE (q.arpLocked);
+    EXPECT_EQ (q.arpSlotBank().slot (1).range, 3);
+    EXPECT_TRUE (q.arpSlotBank().locked());
 
     // Locked before any edit wrote "ARPADV": the live bank is what stays.
     TavrinAudioProcessor r;
-    r.arpBank[3].shift = 5;
-    r.arpLocked = true;
+    ArpAdv::SlotParams shifted;
+    shifted.shift = 5;
+    r.setArpSlotParams (3, shifted);
+    r.arpSlotBank().setLocked (true);
+    r.apvts.state.removeChild (r.apvts.state.getChildWithName ("ARPADV"), nullptr);
     r.applyState (preset, true);
-    EXPECT_EQ (r.arpBank[3].shift, 5);
+    EXPECT_EQ (r.arpSlotBank().slot (3).shift, 5);
 
-    q.arpLocked = false;
+    q.arpSlotBank().setLocked (false);
     q.applyState (preset, true);
-    EXPECT_EQ (q.arpBank[1].range, 0);
-    EXPECT_EQ (q.arpBankName, "Init");
+    EXPECT_EQ (q.arpSlotBank().slot (1).range, 0);
+    EXPECT_EQ (q.arpSlotBank().bankName(), "Init");
 }
 
 TEST (ArpProcessor, HostNotesPlayThroughTheBlockAndTheMidiOutput)
 {
     ArpProcessor rig;
-    rig.p.midiOut = 2;
+    rig.p.arpSlotBank().setMidiOut (2);
     const auto& out = rig.block ({ { 3, on (60) } });
 
     std::vector<std::pair<int, int>> notes;
@@ -138,7 +157,7 @@ TEST (ArpProcessor, HostNotesPlayThroughTheBlockAndTheMidiOutput)
         if (e.getMessage().isNoteOn())
             notes.push_back ({ e.samplePosition, e.getMessage().getNoteNumber() });
     EXPECT_EQ (notes, (std::vector<std::pair<int, int>> { { 3, 60 } }));
-    EXPECT_TRUE (rig.p.arpEngine.status.playing.load());
+    EXPECT_TRUE (rig.p.arpStatus().playing.load());
 }
 
 TEST (ArpProcessor, PatternExpressionsReachTheVoices)
@@ -161,12 +180,12 @@ TEST (ArpProcessor, PatternExpressionsReachTheVoices)
 TEST (ArpProcessor, SwitchingOffEndsTheArpeggio)
 {
     ArpProcessor rig;
-    rig.p.midiOut = 2;
+    rig.p.arpSlotBank().setMidiOut (2);
     rig.block ({ { 0, on (60) } });
     rig.p.apvts.getRawParameterValue ("arpAdvOn")->store (0.0f);
     rig.block();
-    EXPECT_EQ (rig.p.arpEngine.status.sounding[1].load(), 0u);
-    EXPECT_FALSE (rig.p.arpEngine.status.playing.load());
+    EXPECT_EQ (rig.p.arpStatus().sounding[1].load(), 0u);
+    EXPECT_FALSE (rig.p.arpStatus().playing.load());
 }
 
 TEST (ArpProcessor, BlocksWithSixtyFourHeldNotesAllocateNothing)

@@ -391,7 +391,7 @@ TEST (NoteSources, TriggerOctaveKeysLaunchAndNeverSound)
     rig.set ("clipOn", 1.0f);
     rig.set ("arpAdvOn", 1.0f);
     rig.p.clipTrigOct = 2;
-    rig.p.arpTrigOct = 3;
+    rig.p.arpSlotBank().setTriggerOctave (3);
 
     const auto notes = rig.block ({ { 0, noteOn (24) }, { 1, noteOn (35) }, { 2, noteOn (40) }, { 3, noteOn (48) },
                                     { 4, noteOff (24) } });
@@ -399,7 +399,7 @@ TEST (NoteSources, TriggerOctaveKeysLaunchAndNeverSound)
     EXPECT_EQ (rig.p.clipPlayer.clipCommands[0].load(), 3);
     EXPECT_EQ (rig.p.clipPlayer.clipCommands[11].load(), 3);
     EXPECT_EQ (rig.p.clipPlayer.clipCommands[1].load(), 0);
-    EXPECT_EQ (rig.p.arpEngine.pendingSlot.load(), 4);
+    EXPECT_EQ (rig.p.arpSlotBank().requestedSlot(), 4);
 
     rig.set ("clipOn", 0.0f);
     EXPECT_EQ (rig.block ({ { 0, noteOn (24) } }), (std::vector<Note> { on (0, 24) })) << "clips off: the key sounds";
@@ -471,7 +471,7 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
                                      { "seqMode", 1.0f }, { "seqSwing", 0.3f }, { "arpDir", 2.0f } })
         p.apvts.getRawParameterValue (id)->store (value);
     p.clipTrigOct = 10;
-    p.arpTrigOct = 9;
+    p.arpSlotBank().setTriggerOctave (9);
     p.setMpeEnabled (true);
     MidiMapStateAccess::entry (p.getMidiMapState(), 7) = rangedIndex (p, "fltCutoff");
 

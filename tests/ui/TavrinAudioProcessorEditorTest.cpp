@@ -409,7 +409,7 @@ TEST (TavrinAudioProcessorEditor, ViewSwitchesKeepTheirInvariants)
 TEST (TavrinAudioProcessorEditor, HoldingTheGateKnobShowsTheGatedStepsInThePatternEditor)
 {
     EditorFixture f ("gate-preview");
-    auto settings = f.processor.arpBank[0];
+    auto settings = f.processor.arpSlotBank().slot (0);
     settings.gate = 0.5f;
     f.processor.setArpSlotParams (0, settings);
     auto& e = f.open();

@@ -232,12 +232,12 @@ TEST (ArpFactory, FactoryBanksLoadThroughTheProcessorWithInitPatternsAndNoNames)
 
         p.loadArpBank (factoryBankTree (factory), factory.name);
 
-        EXPECT_EQ (p.arpBankName, factory.name);
-        EXPECT_EQ (p.arpBank, bankFrom (b)) << "every setting survives the bank tree";
+        EXPECT_EQ (p.arpSlotBank().bankName(), factory.name);
+        EXPECT_EQ (p.arpSlotBank().bank(), bankFrom (b)) << "every setting survives the bank tree";
         for (int i = 0; i < numSlots; ++i)
         {
-            EXPECT_TRUE (p.arpSlotNames[(size_t) i].isEmpty());
-            EXPECT_TRUE (samePattern (p.arpPatterns[(size_t) i], initPattern()));
+            EXPECT_TRUE (p.arpSlotBank().storedSlotName (i).isEmpty());
+            EXPECT_TRUE (samePattern (p.patternSlot (i), initPattern()));
         }
     }
 

@@ -9,13 +9,19 @@
 
 #include <benchmark/benchmark.h>
 
+/** Raises the slot bank's version without changing anything, as any edit would. */
+struct ArpSlotBankAccess
+{
+    static void raiseVersion (ArpSlotBank& bank) noexcept { bank.changed(); }
+};
+
 namespace
 {
     void BM_ArpPanelEditAllKnobStep (benchmark::State& state)
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
-        processor.arpEditAll = true;
+        processor.arpSlotBank().setEditAll (true);
         ArpPanel panel (processor);
         int position = 0;
         for (auto _ : state)
@@ -33,7 +39,7 @@ namespace
         panel.setBounds (0, 0, 1180, 200);
         for (auto _ : state)
         {
-            ++processor.arpBankVersion;
+            ArpSlotBankAccess::raiseVersion (processor.arpSlotBank());
             panel.timerCallback();
         }
     }

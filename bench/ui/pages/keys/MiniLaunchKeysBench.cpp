@@ -14,8 +14,8 @@ namespace
         TavrinAudioProcessor processor;
         const auto arp = state.range (0) != 0;
         processor.apvts.getParameter (arp ? "arpAdvOn" : "clipOn")->setValueNotifyingHost (1.0f);
-        processor.arpEngine.status.playing.store (true);
-        processor.arpEngine.status.pendingSlot.store (5);
+        processor.arpStatus().playing.store (true);
+        processor.arpStatus().pendingSlot.store (5);
         processor.clipPlayer.status.playingClips.store (0x0205u);
         processor.clipPlayer.status.pendingClips.store (0x0010u);
         processor.getEngineMonitor().stageMeters[3].store (0.5f);
@@ -31,8 +31,8 @@ namespace
             juce::Graphics g (image);
             keys.paintEntireComponent (g, true);
         }
-        processor.arpEngine.status.playing.store (false);
-        processor.arpEngine.status.pendingSlot.store (-1);
+        processor.arpStatus().playing.store (false);
+        processor.arpStatus().pendingSlot.store (-1);
         processor.clipPlayer.status.playingClips.store (0);
         processor.clipPlayer.status.pendingClips.store (0);
     }

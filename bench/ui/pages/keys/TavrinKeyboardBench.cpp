@@ -21,7 +21,7 @@ namespace
             keyboard.setKeyWidth (20.0f);
             keyboard.setLowestVisibleKey (21);
             // Some sounding and held keys, as while playing.
-            processor.arpEngine.status.sounding[1].store (0x00110011u);
+            processor.arpStatus().sounding[1].store (0x00110011u);
             processor.clipPlayer.status.soundingKeys[2].store (0x00000101u);
             processor.getKeyboardState().noteOn (1, 60, 1.0f);
             keyboard.repaintChangedKeys();
@@ -29,7 +29,7 @@ namespace
 
         ~Rig()
         {
-            processor.arpEngine.status.sounding[1].store (0);
+            processor.arpStatus().sounding[1].store (0);
             processor.clipPlayer.status.soundingKeys[2].store (0);
         }
 

@@ -8,8 +8,6 @@ namespace ArpBankFiles
 {
     namespace
     {
-        const char* const bankRootType = "TavrinArpBank";
-
         juce::String writeFailure (const juce::File& file) { return "Could not write " + file.getFileName(); }
     }
 
@@ -68,18 +66,6 @@ namespace ArpBankFiles
         ArpAdv::bankFromTree (bankTree, content);
         if (ArpAdv::writeBankFile (file, content).isNotEmpty())
             return writeFailure (file);
-        return {};
-    }
-
-    juce::String read (const juce::File& file, juce::ValueTree& tree)
-    {
-        juce::ValueTree parsed;
-        if (auto error = ArpAdv::readBankFile (file, parsed); error.isNotEmpty())
-            return error;
-        if (! parsed.hasType (bankRootType))
-            return "Not an arpeggiator bank: " + file.getFileName();
-
-        tree = std::move (parsed);
         return {};
     }
 

@@ -8,8 +8,8 @@
 
     Names typed by the user become file names that always stay inside that folder: path
     separators and other illegal characters are dropped, leading dots too (no hidden files,
-    no "." or ".."), and a file that is a symbolic link is never written through. A file whose
-    root is not a "TavrinArpBank" is refused rather than loaded.
+    no "." or ".."), and a file that is a symbolic link is never written through. Loading a
+    file is the processor's (TavrinAudioProcessor::loadArpBankFile).
 
     Also the arithmetic of stepping through the combined list of factory banks and files.
     Message thread only; everything here touching files or strings allocates.
@@ -45,10 +45,6 @@ namespace ArpBankFiles
         creating the folder. Refuses a file outside folder() or a symbolic link. Returns an
         error text ending in the file's name, or empty on success. */
     juce::String write (const juce::File& file, const juce::ValueTree& bankTree);
-
-    /** Reads a bank file into tree; an error text ending in the file's name, and tree
-        untouched, when it cannot be read or its root is not "TavrinArpBank". */
-    juce::String read (const juce::File& file, juce::ValueTree& tree);
 
     /** Where current stands in the combined list (factory names, then file names): the last
         factory name equal to it, else numFactory + the first equal file name, else -1. */

@@ -14,7 +14,7 @@ ArpPanel::NotesView::NotesView (TavrinAudioProcessor& p) : processor (&p)
 
 double ArpPanel::NotesView::currentTime()
 {
-    const double engine = processor->arpEngine.status.engineTime.load();
+    const double engine = processor->arpStatus().engineTime.load();
     const double wall = FrameClock::timeSource();
     if (engine != lastEngineTime)
     {
@@ -26,7 +26,7 @@ double ArpPanel::NotesView::currentTime()
 
 std::vector<ArpPanel::NotesView::Bar> ArpPanel::NotesView::visibleBars (double now) const
 {
-    const auto& status = processor->arpEngine.status;
+    const auto& status = processor->arpStatus();
     const int newest = status.ringIndex.load();
 
     std::vector<Bar> bars;

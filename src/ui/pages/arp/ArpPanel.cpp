@@ -47,24 +47,24 @@ ArpPanel::~ArpPanel()
 //==============================================================================
 const ArpAdv::SlotParams& ArpPanel::currentSlot() const
 {
-    return processor.arpBank[selectedSlot()];
+    return processor.arpSlotBank().slot (selectedSlot());
 }
 
 int ArpPanel::selectedSlot() const
 {
-    return juce::jlimit (0, numSlots - 1, processor.arpSelectedSlot);
+    return juce::jlimit (0, numSlots - 1, processor.arpSlotBank().selectedSlot());
 }
 
 void ArpPanel::applyToSlots (const std::function<void (ArpAdv::SlotParams&)>& edit)
 {
-    const bool all = processor.arpEditAll || juce::ModifierKeys::currentModifiers.isAltDown();
+    const bool all = processor.arpSlotBank().editAll() || juce::ModifierKeys::currentModifiers.isAltDown();
     const int selected = selectedSlot();
 
     for (int i = 0; i < numSlots; ++i)
     {
         if (! all && i != selected)
             continue;
-        auto copy = processor.arpBank[i];
+        auto copy = processor.arpSlotBank().slot (i);
         edit (copy);
         processor.setArpSlotParams (i, copy);
     }
@@ -169,19 +169,13 @@ void ArpPanel::buildControls()
 
     makeField (launchQuantField, 0, 14, 1, ArpAdv::defaultLaunchQuant, &ArpTexts::launchQuant,
                [this] (double v)
-               {
-                   processor.launchQuant.exchange (juce::jlimit (0, 14, juce::roundToInt (v)));
-                   processor.writeArpState();
-               },
+               { processor.arpSlotBank().setLaunchQuant (juce::roundToInt (v)); },
                "LAUNCH QUANT",
                "LAUNCH QUANT: an arp you launch while the song plays starts on the next line of this grid (Off = at once)",
                true);
     makeToggle (editAllToggle, IconToggle::EditAll, true, "EDIT ALL",
                 [this] (bool on)
-                {
-                    processor.arpEditAll = on;
-                    processor.writeArpState();
-                },
+                { processor.arpSlotBank().setEditAll (on); },
                 "EDIT ALL: every change goes to the 12 arps at once (or hold Alt while changing one value)");
 
     // PATTERN
@@ -313,8 +307,7 @@ void ArpPanel::buildControls()
     {
         if (updating)
             return;
-        processor.midiOut.exchange (juce::jlimit (0, 2, midiOutBox.getSelectedId() - 1));
-        processor.writeArpState();
+        processor.arpSlotBank().setMidiOut (midiOutBox.getSelectedId() - 1);
     };
     addAndMakeVisible (midiOutBox);
 
@@ -412,12 +405,13 @@ void ArpPanel::refresh()
 {
     const bool wasUpdating = updating;
     updating = true;
-    seenArpVersion = processor.arpBankVersion.load();
+    const auto& bank = processor.arpSlotBank();
+    seenArpVersion = bank.version();
     const auto s = currentSlot();
 
-    bankBox->setText (processor.arpBankName == "Init" ? juce::String() : processor.arpBankName);
-    launchQuantField->setValue (processor.launchQuant.load(), juce::dontSendNotification);
-    editAllToggle->setToggleState (processor.arpEditAll, juce::dontSendNotification);
+    bankBox->setText (bank.bankName() == "Init" ? juce::String() : bank.bankName());
+    launchQuantField->setValue (bank.launchQuantIndex(), juce::dontSendNotification);
+    editAllToggle->setToggleState (bank.editAll(), juce::dontSendNotification);
 
     const auto modes = ArpAdv::modeNames();
     shapeBox->setText (juce::isPositiveAndBelow (s.shape, modes.size()) ? modes[s.shape] : juce::String());
@@ -477,7 +471,7 @@ void ArpPanel::refresh()
     decayKnob->setAlpha (alpha);
     targetKnob->setAlpha (alpha);
 
-    midiOutBox.setSelectedId (processor.midiOut.load() + 1, juce::dontSendNotification);
+    midiOutBox.setSelectedId (bank.midiOutChoice() + 1, juce::dontSendNotification);
 
     for (auto* cell : slotCells)
         cell->repaint();
@@ -487,7 +481,7 @@ void ArpPanel::refresh()
 
 void ArpPanel::timerCallback()
 {
-    if (processor.arpBankVersion.load() != seenArpVersion)
+    if (processor.arpSlotBank().version() != seenArpVersion)
         refresh();
 
     if (editPatternToggle->isVisible())

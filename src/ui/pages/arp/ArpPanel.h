@@ -18,7 +18,7 @@ class TavrinAudioProcessor;
 /**
     The editor panel of the advanced arpeggiator, inside the bottom panel (built hidden): the
     bank and the settings of the selected slot. It keeps no arpeggiator data of its own: it
-    re-reads the processor whenever arpBankVersion moves (checked once per frame) and writes
+    re-reads the processor's ArpSlotBank whenever its version() moves (checked once per frame) and writes
     every slot edit back through TavrinAudioProcessor::setArpSlotParams, to the selected slot
     or, with EDIT ALL or Alt held, to all twelve (applyToSlots).
 
@@ -113,7 +113,7 @@ public:
     std::function<void (bool)> onGateHeld;
 
     TavrinAudioProcessor& processor;
-    /** arpBankVersion at the last refresh. */
+    /** The slot bank's version() at the last refresh. */
     int seenArpVersion = -1;
     /** Set while refresh runs: the control callbacks do nothing. */
     bool updating = false;

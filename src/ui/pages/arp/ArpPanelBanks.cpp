@@ -26,7 +26,7 @@ namespace
 void ArpPanel::showBankMenu()
 {
     const auto files = ArpBankFiles::list();
-    const auto current = ArpBankFiles::withoutMark (processor.arpBankName);
+    const auto current = ArpBankFiles::withoutMark (processor.arpSlotBank().bankName());
     ArpMenus::show (ArpMenus::bankMenu (current, factoryNames(), ArpBankFiles::namesOf (files)), bankBox.get(),
                     [safe = juce::Component::SafePointer<ArpPanel> (this), files] (int result)
                     {
@@ -69,7 +69,7 @@ void ArpPanel::stepBank (int direction)
     const int numFactory = (int) factory.size();
     const int n = numFactory + files.size();
 
-    const auto current = ArpBankFiles::withoutMark (processor.arpBankName);
+    const auto current = ArpBankFiles::withoutMark (processor.arpSlotBank().bankName());
     int target = ArpBankFiles::stepTarget (ArpBankFiles::position (current, factoryNames(), ArpBankFiles::namesOf (files)),
                                            n, direction);
 
@@ -100,17 +100,13 @@ void ArpPanel::loadFactoryBank (int index)
 
 juce::String ArpPanel::loadBankFile (const juce::File& file)
 {
-    juce::ValueTree tree;
-    if (auto error = ArpBankFiles::read (file, tree); error.isNotEmpty())
-        return error;
-    processor.loadArpBank (tree, file.getFileNameWithoutExtension());
-    return {};
+    return processor.loadArpBankFile (file);
 }
 
 //==============================================================================
 void ArpPanel::saveBank()
 {
-    const auto current = ArpBankFiles::withoutMark (processor.arpBankName);
+    const auto current = ArpBankFiles::withoutMark (processor.arpSlotBank().bankName());
     const ArpPrompts::NameRequest request { saveTitle, "Name of the bank (its 12 slots):",
                                             current == initBankName ? juce::String ("My Arp Bank") : current, "Save" };
     ArpPrompts::askName (request, this,

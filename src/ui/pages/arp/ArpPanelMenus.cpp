@@ -15,7 +15,7 @@ namespace
 void ArpPanel::slotMenu (int slot)
 {
     slot = clampSlot (slot);
-    ArpMenus::show (ArpMenus::slotMenu (hasCopy, processor.arpShowNames), slotCells[slot],
+    ArpMenus::show (ArpMenus::slotMenu (hasCopy, processor.arpSlotBank().showNames()), slotCells[slot],
                     [safe = juce::Component::SafePointer<ArpPanel> (this), slot] (int result)
                     {
                         if (safe != nullptr)
@@ -33,9 +33,9 @@ void ArpPanel::handleSlotMenu (int slot, int result)
             break;
 
         case ArpMenus::copyId:
-            copiedParams = processor.arpBank[slot];
+            copiedParams = processor.arpSlotBank().slot (slot);
             copiedPattern = processor.patternSlot (slot);
-            copiedName = processor.arpSlotNames[(size_t) slot];
+            copiedName = processor.arpSlotBank().storedSlotName (slot);
             hasCopy = true;
             break;
 
@@ -54,8 +54,7 @@ void ArpPanel::handleSlotMenu (int slot, int result)
             break;
 
         case ArpMenus::showNamesId:
-            processor.arpShowNames = ! processor.arpShowNames;
-            processor.writeArpState();
+            processor.arpSlotBank().setShowNames (! processor.arpSlotBank().showNames());
             for (auto* cell : slotCells)
                 cell->repaint();
             break;
@@ -69,7 +68,7 @@ void ArpPanel::renameSlot (int slot)
 {
     slot = clampSlot (slot);
     ArpPrompts::NameRequest request { "Rename Slot", "Name of slot " + juce::String (slot + 1) + " (empty = its shape):",
-                                      processor.arpSlotNames[(size_t) slot], "OK" };
+                                      processor.arpSlotBank().storedSlotName (slot), "OK" };
     ArpPrompts::askName (request, this,
                          [safe = juce::Component::SafePointer<ArpPanel> (this), slot] (int result, const juce::String& text)
                          {
@@ -81,7 +80,7 @@ void ArpPanel::renameSlot (int slot)
 //==============================================================================
 void ArpPanel::showModuleMenu()
 {
-    ArpMenus::show (ArpMenus::moduleMenu (processor.arpLocked, processor.arpTrigOct.load()), &moduleButton,
+    ArpMenus::show (ArpMenus::moduleMenu (processor.arpSlotBank().locked(), processor.arpSlotBank().triggerOctave()), &moduleButton,
                     [safe = juce::Component::SafePointer<ArpPanel> (this)] (int result)
                     {
                         if (safe != nullptr)
@@ -93,14 +92,12 @@ void ArpPanel::handleModuleMenu (int result)
 {
     if (result == ArpMenus::lockId)
     {
-        processor.arpLocked = ! processor.arpLocked;
-        processor.writeArpState();
+        processor.arpSlotBank().setLocked (! processor.arpSlotBank().locked());
         return;
     }
 
     const int octave = ArpMenus::trigOctaveForId (result);
     if (octave < -1)
         return;
-    processor.arpTrigOct.store (octave);
-    processor.writeArpState();
+    processor.arpSlotBank().setTriggerOctave (octave);
 }

@@ -30,7 +30,7 @@ ArpPanel::SlotCell::SlotCell (ArpPanel& owner, int slotIndex)
 
 void ArpPanel::SlotCell::setTranspose (int n)
 {
-    auto slot = panel->processor.arpBank[index];
+    auto slot = panel->processor.arpSlotBank().slot (index);
     if (slot.transp == n)
         return;
     slot.transp = n;
@@ -59,7 +59,7 @@ void ArpPanel::SlotCell::mouseDown (const juce::MouseEvent& e)
     if (inTransposeZone (e.getPosition()))
     {
         draggingTranspose = true;
-        transposeAtPress = panel->processor.arpBank[index].transp;
+        transposeAtPress = panel->processor.arpSlotBank().slot (index).transp;
         return;
     }
     panel->processor.selectArpSlot (index);
@@ -94,7 +94,7 @@ void ArpPanel::SlotCell::mouseWheelMove (const juce::MouseEvent& e, const juce::
         return;
     }
     const int step = wheel.deltaY > 0.0f ? 1 : -1;
-    setTranspose (juce::jlimit (-maxTranspose, maxTranspose, panel->processor.arpBank[index].transp + step));
+    setTranspose (juce::jlimit (-maxTranspose, maxTranspose, panel->processor.arpSlotBank().slot (index).transp + step));
 }
 
 void ArpPanel::SlotCell::resized()
@@ -116,22 +116,22 @@ ArpPanel::SlotCell::Bands ArpPanel::SlotCell::bands() const noexcept
 
 bool ArpPanel::SlotCell::isNamed() const
 {
-    return panel->processor.arpShowNames && panel->processor.arpSlotNames[(size_t) index].isNotEmpty();
+    return panel->processor.arpSlotBank().showNames() && panel->processor.arpSlotBank().storedSlotName (index).isNotEmpty();
 }
 
 bool ArpPanel::SlotCell::showsMiniature() const
 {
-    return panel->processor.arpBank[index].shape == ArpAdv::patternMode && ! isNamed();
+    return panel->processor.arpSlotBank().slot (index).shape == ArpAdv::patternMode && ! isNamed();
 }
 
 juce::String ArpPanel::SlotCell::titleText() const
 {
-    return isNamed() ? panel->processor.arpSlotNames[(size_t) index] : panel->processor.arpBank[index].modeName();
+    return isNamed() ? panel->processor.arpSlotBank().storedSlotName (index) : panel->processor.arpSlotBank().slot (index).modeName();
 }
 
 juce::String ArpPanel::SlotCell::rateText() const
 {
-    const auto& slot = panel->processor.arpBank[index];
+    const auto& slot = panel->processor.arpSlotBank().slot (index);
     if (! slot.bpm)
         return formatStepTime (slot.hz);
     if (slot.shape == ArpAdv::patternMode)
@@ -191,7 +191,7 @@ juce::Rectangle<int> ArpPanel::SlotCell::badgeArea() const noexcept
 
 bool ArpPanel::SlotCell::showsBadge (bool hovered) const
 {
-    return hovered || panel->processor.arpBank[index].transp != 0 || draggingTranspose;
+    return hovered || panel->processor.arpSlotBank().slot (index).transp != 0 || draggingTranspose;
 }
 
 juce::Rectangle<int> ArpPanel::SlotCell::rateTextArea (juce::Rectangle<int> area, float textWidth, juce::Rectangle<int> badge)
@@ -207,8 +207,8 @@ juce::Rectangle<int> ArpPanel::SlotCell::rateTextArea (juce::Rectangle<int> area
 void ArpPanel::SlotCell::paint (juce::Graphics& g)
 {
     auto& processor = panel->processor;
-    const auto& status = processor.arpEngine.status;
-    const auto& slot = processor.arpBank[index];
+    const auto& status = processor.arpStatus();
+    const auto& slot = processor.arpSlotBank().slot (index);
     const auto accent = ArpColours::accent;
 
     const bool selected = index == panel->selectedSlot();
@@ -305,7 +305,7 @@ void ArpPanel::SlotCell::paintMiniature (juce::Graphics& g, bool playing) const
         g.fillRect (dots[k++]);
     }
 
-    const double position = panel->processor.arpEngine.status.patternPlayhead.load();
+    const double position = panel->processor.arpStatus().patternPlayhead.load();
     if (playing && position >= 0.0)
     {
         const float x = 5.0f + (float) ((position - pattern.start) / f.span) * f.width;

@@ -354,12 +354,12 @@ void ClipPage::buildPatternControls()
 //==============================================================================
 int ClipPage::currentVersion() const noexcept
 {
-    return patternMode ? processor.arpBankVersion.load() : processor.clipChangeCounter.load();
+    return patternMode ? processor.arpSlotBank().version() : processor.clipChangeCounter.load();
 }
 
 int ClipPage::currentSelection() const noexcept
 {
-    return patternMode ? processor.arpSelectedSlot : processor.selectedClip;
+    return patternMode ? processor.arpSlotBank().selectedSlot() : processor.selectedClip;
 }
 
 void ClipPage::refresh (bool force)
@@ -447,7 +447,7 @@ void ClipPage::refresh (bool force)
         recordModeSwitch->repaint();
     }
     metronomeToggle->setToggleState (processor.clipMetronome.load(), n);
-    midiOutBox->setSelectedId (processor.midiOut.load() + 1, n);
+    midiOutBox->setSelectedId (processor.arpSlotBank().midiOutChoice() + 1, n);
     updateRecordButtons();
     transField->repaint();
     quantField->repaint();
@@ -499,8 +499,8 @@ void ClipPage::commitEdit (bool writeState)
     {
         static_cast<ClipAdv::Clip&> (editPattern) = editClip;
         editPattern.changed = true;
-        processor.setArpPattern (processor.arpSelectedSlot, editPattern, writeState);
-        lastVersion = processor.arpBankVersion.load();
+        processor.setArpPattern (processor.arpSlotBank().selectedSlot(), editPattern, writeState);
+        lastVersion = processor.arpSlotBank().version();
         patternBox->setValueText (editClip.name + " *");
     }
     else
@@ -611,7 +611,7 @@ std::vector<int> ClipPage::heldNotes() const
     if (! patternMode)
         return result;
     for (int p = 0; p < 128; ++p)
-        if ((processor.arpEngine.status.heldKeys[(size_t) (p / 32)].load() >> (p % 32)) & 1u)
+        if ((processor.arpStatus().heldKeys[(size_t) (p / 32)].load() >> (p % 32)) & 1u)
             result.push_back (p);
     return result;
 }
@@ -621,7 +621,7 @@ juce::String ClipPage::heldStepNoteName (int step) const
     const auto held = heldNotes();
     if (held.empty())
         return {};
-    const auto& slot = processor.arpBank[clampIndex (processor.arpSelectedSlot)];
+    const auto& slot = processor.arpSlotBank().slot (processor.arpSlotBank().selectedSlot());
     const auto n = (int) held.size();
     const auto a = step + slot.offset;
     const auto d = ((a % n) + n) % n;
@@ -641,18 +641,18 @@ juce::String ClipPage::heldStepNoteName (int step) const
 
 int ClipPage::rootStep() const
 {
-    return patternMode ? -processor.arpBank[clampIndex (processor.arpSelectedSlot)].offset : 0;
+    return patternMode ? -processor.arpSlotBank().slot (processor.arpSlotBank().selectedSlot()).offset : 0;
 }
 
 float ClipPage::selectedSlotGate() const
 {
-    return processor.arpBank[clampIndex (processor.arpSelectedSlot)].gate;
+    return processor.arpSlotBank().slot (processor.arpSlotBank().selectedSlot()).gate;
 }
 
 uint64_t ClipPage::heldStepMask() const
 {
-    const auto& status = processor.arpEngine.status;
-    if (! patternMode || ! status.playing.load() || status.currentSlot.load() != clampIndex (processor.arpSelectedSlot))
+    const auto& status = processor.arpStatus();
+    if (! patternMode || ! status.playing.load() || status.currentSlot.load() != clampIndex (processor.arpSlotBank().selectedSlot()))
         return 0;
     return (uint64_t) status.rowLights.load();
 }
@@ -661,8 +661,8 @@ double ClipPage::playPosition() const
 {
     if (patternMode)
     {
-        const auto& status = processor.arpEngine.status;
-        if (status.playing.load() && status.currentSlot.load() == clampIndex (processor.arpSelectedSlot))
+        const auto& status = processor.arpStatus();
+        if (status.playing.load() && status.currentSlot.load() == clampIndex (processor.arpSlotBank().selectedSlot()))
             return status.patternPlayhead.load();
         return -1.0;
     }

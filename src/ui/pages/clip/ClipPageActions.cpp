@@ -126,8 +126,7 @@ void ClipPage::setMidiOut (int index)
 {
     if (updating)
         return;
-    processor.midiOut.store (juce::jlimit (0, 2, index));
-    processor.writeArpState();
+    processor.arpSlotBank().setMidiOut (index);
 }
 
 void ClipPage::setLength (double beats)

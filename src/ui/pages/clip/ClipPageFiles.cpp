@@ -198,7 +198,7 @@ juce::String ClipPage::loadPatternFile (const juce::File& file, bool nameFromFil
 void ClipPage::installPattern (ArpAdv::Pattern pattern)
 {
     pattern.changed = false;
-    processor.setArpPattern (juce::jlimit (0, ArpAdv::numSlots - 1, processor.arpSelectedSlot), pattern, true);
+    processor.setArpPattern (juce::jlimit (0, ArpAdv::numSlots - 1, processor.arpSlotBank().selectedSlot()), pattern, true);
     refresh (true);
     pianoRoll.fitView();
 }

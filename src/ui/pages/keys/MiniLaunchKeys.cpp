@@ -65,15 +65,15 @@ bool MiniLaunchKeys::isRunning() const
     if (! isOn())
         return false;
     if (arpMode)
-        return processor.arpEngine.status.playing.load (std::memory_order_relaxed);
+        return processor.arpStatus().playing.load (std::memory_order_relaxed);
     return processor.clipPlayer.status.playingClips.load (std::memory_order_relaxed) != 0;
 }
 
 bool MiniLaunchKeys::isKeyLit (int k) const
 {
     if (arpMode)
-        return k == processor.arpSelectedSlot
-            || (isRunning() && k == processor.arpEngine.status.currentSlot.load (std::memory_order_relaxed));
+        return k == processor.arpSlotBank().selectedSlot()
+            || (isRunning() && k == processor.arpStatus().currentSlot.load (std::memory_order_relaxed));
     return isOn() && juce::isPositiveAndBelow (k, 12)
         && (processor.clipPlayer.status.playingClips.load (std::memory_order_relaxed) & (1u << k)) != 0;
 }
@@ -83,7 +83,7 @@ bool MiniLaunchKeys::isKeyQueued (int k) const
     if (! isOn() || ! juce::isPositiveAndBelow (k, 12))
         return false;
     if (arpMode)
-        return k == processor.arpEngine.status.pendingSlot.load (std::memory_order_relaxed);
+        return k == processor.arpStatus().pendingSlot.load (std::memory_order_relaxed);
     return (processor.clipPlayer.status.pendingClips.load (std::memory_order_relaxed) & (1u << k)) != 0;
 }
 

@@ -67,7 +67,7 @@ void TavrinKeyboard::RepaintTimer::timerCallback()
 
 void TavrinKeyboard::repaintChangedKeys()
 {
-    const auto& arpSet = processor.arpEngine.status.sounding;
+    const auto& arpSet = processor.arpStatus().sounding;
     const auto& clipSet = processor.clipPlayer.status.soundingKeys;
 
     for (size_t i = 0; i < 4; ++i)

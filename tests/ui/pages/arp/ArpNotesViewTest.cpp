@@ -23,7 +23,7 @@ namespace
 
         const GuiTest::ManualFrameClock clock;
         TavrinAudioProcessor processor;
-        ArpAdv::Status& status = processor.arpEngine.status;
+        ArpAdv::Status& status = processor.arpStatus();
         ArpPanel::NotesView view { processor };
     };
 }

@@ -64,14 +64,14 @@ TEST_F (ArpBanksRig, SaveProposesANameAndWritesALegalFile)
 
     panel.loadFactoryBank (1);
     panel.stepShape (false, 1);
-    ASSERT_EQ (processor.arpBankName, "Octaves*");
+    ASSERT_EQ (processor.arpSlotBank().bankName(), "Octaves*");
     panel.saveBank();
     EXPECT_EQ (catchers.name()->request.text, "Octaves") << "a changed bank proposes its name without the mark";
 
     catchers.name()->answer (1, "  a/b:c ");
     const auto file = bankFile ("abc");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_EQ (processor.arpBankName, "abc");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "abc");
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text.substring (0, 60);
     EXPECT_TRUE (text.contains ("\r\n<TavrinArpBank>") || text.contains ("\r\n<TavrinArpBank\r\n"));
@@ -84,7 +84,7 @@ TEST_F (ArpBanksRig, SaveProposesANameAndWritesALegalFile)
         catchers.name()->answer (result, typed);
     }
     EXPECT_EQ (ArpBankFiles::list().size(), 1);
-    EXPECT_EQ (processor.arpBankName, "abc");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "abc");
 }
 
 TEST_F (ArpBanksRig, SavingOverAFileAsksFirst)
@@ -95,7 +95,7 @@ TEST_F (ArpBanksRig, SavingOverAFileAsksFirst)
     const auto saved = file.loadFileAsString();
 
     panel.stepShape (false, 1);
-    ASSERT_EQ (processor.arpBankName, "Mine*");
+    ASSERT_EQ (processor.arpSlotBank().bankName(), "Mine*");
 
     saveAs ("Mine");
     ASSERT_TRUE (catchers.question().has_value());
@@ -105,24 +105,24 @@ TEST_F (ArpBanksRig, SavingOverAFileAsksFirst)
 
     catchers.question()->answer (false);
     EXPECT_EQ (file.loadFileAsString(), saved) << "Cancel leaves the file";
-    EXPECT_EQ (processor.arpBankName, "Mine*") << "and the bank's name";
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Mine*") << "and the bank's name";
 
     saveAs ("Mine");
     catchers.question()->answer (true);
     EXPECT_NE (file.loadFileAsString(), saved);
-    EXPECT_EQ (processor.arpBankName, "Mine");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Mine");
 }
 
 TEST_F (ArpBanksRig, AFailedWriteKeepsTheNameAndSaysSo)
 {
     panel.stepShape (false, 1);
-    ASSERT_EQ (processor.arpBankName, "Init*");
+    ASSERT_EQ (processor.arpSlotBank().bankName(), "Init*");
 
     // A file where the folder should be.
     ASSERT_TRUE (ArpBankFiles::folder().getParentDirectory().createDirectory());
     ASSERT_TRUE (ArpBankFiles::folder().replaceWithText ("in the way"));
     saveAs ("Blocked");
-    EXPECT_EQ (processor.arpBankName, "Init*");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Init*");
     ASSERT_EQ (catchers.messages().size(), 1u);
     EXPECT_EQ (catchers.messages()[0], "Could not write Blocked.tavrinarp");
 }
@@ -150,7 +150,7 @@ TEST_F (ArpBanksRig, BankMenuLoadsFactoryAndUserBanks)
         EXPECT_FALSE (findMenuItem (shown.menu, "(no saved banks yet)")->isEnabled);
         shown.handler (102);
     }
-    EXPECT_EQ (processor.arpBankName, "Gated Chords");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Gated Chords");
     EXPECT_EQ (bankState (processor), [] {
         TavrinAudioProcessor fresh;
         fresh.loadArpBank (ArpAdv::factoryBankTree (ArpAdv::factoryBanks()[2]), "x");
@@ -162,7 +162,7 @@ TEST_F (ArpBanksRig, BankMenuLoadsFactoryAndUserBanks)
 
     saveAs ("Keep");
     bankMenu().handler (1);
-    EXPECT_EQ (processor.arpBankName, "Init");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Init");
     EXPECT_FALSE (findMenuItem (bankMenu().menu, "Keep")->isTicked);
 
     // A file that is no bank is refused and the bank stays.
@@ -178,26 +178,26 @@ TEST_F (ArpBanksRig, BankMenuLoadsFactoryAndUserBanks)
         shown.handler (item->itemID);
     }
     EXPECT_EQ (bankState (processor), before);
-    EXPECT_EQ (processor.arpBankName, "Init*");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Init*");
     ASSERT_EQ (catchers.messages().size(), 2u);
     EXPECT_TRUE (catchers.messages()[1].endsWith ("Wrong.tavrinarp")) << catchers.messages()[1];
 
     shown.handler (0);
     shown.handler (1000 + 99);
-    EXPECT_EQ (processor.arpBankName, "Init*") << "dismissed or stale results do nothing";
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Init*") << "dismissed or stale results do nothing";
 }
 
 TEST_F (ArpBanksRig, StepsThroughFactoryBanksThenFiles)
 {
     panel.stepBank (1);
-    EXPECT_EQ (processor.arpBankName, "Basics") << "from no match forward: the first factory bank";
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Basics") << "from no match forward: the first factory bank";
     panel.stepShape (false, 1);
     panel.stepBank (1);
-    EXPECT_EQ (processor.arpBankName, "Octaves") << "a changed bank steps on from its place";
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Octaves") << "a changed bank steps on from its place";
 
     processor.resetArpBank();
     panel.stepBank (-1);
-    EXPECT_EQ (processor.arpBankName, "Trance Plucks") << "no files: back to the last factory bank";
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Trance Plucks") << "no files: back to the last factory bank";
 
     // A file named like a factory bank; an unreadable file is passed over.
     saveAs ("Octaves");
@@ -205,23 +205,23 @@ TEST_F (ArpBanksRig, StepsThroughFactoryBanksThenFiles)
     ASSERT_TRUE (bankFile ("Bad").replaceWithText ("not xml"));
     panel.loadFactoryBank (1);
     panel.stepBank (1);
-    EXPECT_EQ (processor.arpBankName, "Gated Chords");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Gated Chords");
 
     processor.resetArpBank();
     panel.stepBank (-1);
-    EXPECT_EQ (processor.arpBankName, "Zed") << "back from no match: the last file";
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Zed") << "back from no match: the last file";
     panel.stepBank (-1);
-    EXPECT_EQ (processor.arpBankName, "Octaves") << "the user file of that name";
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Octaves") << "the user file of that name";
     panel.stepBank (-1);
-    EXPECT_EQ (processor.arpBankName, "Basics") << "which then counts from the factory bank";
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Basics") << "which then counts from the factory bank";
 
     ASSERT_TRUE (bankFile ("Octaves").deleteFile());
     processor.resetArpBank();
     panel.stepBank (-1);
     panel.stepBank (-1);
-    EXPECT_EQ (processor.arpBankName, "Trance Plucks") << "Bad is passed over";
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Trance Plucks") << "Bad is passed over";
     panel.stepBank (1);
-    EXPECT_EQ (processor.arpBankName, "Zed") << "forward too";
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Zed") << "forward too";
 }
 
 //==============================================================================
@@ -232,7 +232,7 @@ TEST_F (ArpBanksRig, SlotMenuCopiesPastesAndErasesOneSlot)
     auto pattern = ArpAdv::makePattern ("Mine", 2.0);
     pattern.addNote (64, 0.0, 0.5, 100.0f);
     processor.setArpPattern (1, pattern, true);
-    processor.arpEditAll = true;
+    processor.arpSlotBank().setEditAll (true);
 
     panel.slotMenu (1);
     ASSERT_TRUE (catchers.menu().has_value());
@@ -244,24 +244,24 @@ TEST_F (ArpBanksRig, SlotMenuCopiesPastesAndErasesOneSlot)
 
     panel.slotMenu (7);
     EXPECT_TRUE (findMenuItem (catchers.menu()->menu, "Paste")->isEnabled);
-    const auto others = processor.arpBank[6];
+    const auto others = processor.arpSlotBank().slot (6);
     catchers.menu()->handler (3);
-    EXPECT_EQ (processor.arpBank[7], processor.arpBank[1]);
-    EXPECT_EQ (processor.arpSlotNames[7], "Walk");
+    EXPECT_EQ (processor.arpSlotBank().slot (7), processor.arpSlotBank().slot (1));
+    EXPECT_EQ (processor.arpSlotBank().storedSlotName (7), "Walk");
     EXPECT_EQ (processor.patternSlot (7).name, "Mine");
     EXPECT_EQ (processor.patternSlot (7).notes.size(), 1u);
-    EXPECT_EQ (processor.arpBank[6], others) << "EDIT ALL does not reach the slot menu";
+    EXPECT_EQ (processor.arpSlotBank().slot (6), others) << "EDIT ALL does not reach the slot menu";
 
     panel.slotMenu (7);
     catchers.menu()->handler (4);
-    EXPECT_EQ (processor.arpBank[7], ArpAdv::SlotParams {});
-    EXPECT_EQ (processor.arpSlotNames[7], "");
+    EXPECT_EQ (processor.arpSlotBank().slot (7), ArpAdv::SlotParams {});
+    EXPECT_EQ (processor.arpSlotBank().storedSlotName (7), "");
     EXPECT_EQ (processor.patternSlot (7).name, "Init");
-    EXPECT_EQ (processor.arpBankName, "Basics*");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Basics*");
 
     panel.slotMenu (0);
     catchers.menu()->handler (5);
-    EXPECT_TRUE (processor.arpShowNames);
+    EXPECT_TRUE (processor.arpSlotBank().showNames());
     panel.slotMenu (0);
     EXPECT_TRUE (findMenuItem (catchers.menu()->menu, "Show Pattern Names")->isTicked);
 }
@@ -277,10 +277,10 @@ TEST_F (ArpBanksRig, RenamePromptTrimsAndCancelKeeps)
     EXPECT_EQ (catchers.name()->associated, &panel);
 
     catchers.name()->answer (0, "Ignored");
-    EXPECT_EQ (processor.arpSlotNames[2], "Old");
+    EXPECT_EQ (processor.arpSlotBank().storedSlotName (2), "Old");
     catchers.name()->answer (1, "  Lead  ");
-    EXPECT_EQ (processor.arpSlotNames[2], "Lead");
-    EXPECT_EQ (processor.arpBankName, "Init") << "a name gives no mark";
+    EXPECT_EQ (processor.arpSlotBank().storedSlotName (2), "Lead");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Init") << "a name gives no mark";
     catchers.name()->answer (1, "   ");
     EXPECT_EQ (processor.getArpSlotName (2), "Up");
 
@@ -289,7 +289,7 @@ TEST_F (ArpBanksRig, RenamePromptTrimsAndCancelKeeps)
     gone->renameSlot (4);
     gone.reset();
     catchers.name()->answer (1, "Late");
-    EXPECT_EQ (processor.arpSlotNames[4], "");
+    EXPECT_EQ (processor.arpSlotBank().storedSlotName (4), "");
 }
 
 TEST_F (ArpBanksRig, ModuleMenuLocksAndSetsTheTriggerOctave)
@@ -298,15 +298,15 @@ TEST_F (ArpBanksRig, ModuleMenuLocksAndSetsTheTriggerOctave)
     ASSERT_TRUE (catchers.menu().has_value());
     EXPECT_EQ (catchers.menu()->target, &panel.moduleButton);
     catchers.menu()->handler (1);
-    EXPECT_TRUE (processor.arpLocked);
+    EXPECT_TRUE (processor.arpSlotBank().locked());
     catchers.menu()->handler (206);
-    EXPECT_EQ (processor.arpTrigOct.load(), 5);
+    EXPECT_EQ (processor.arpSlotBank().triggerOctave(), 5);
     catchers.menu()->handler (200);
-    EXPECT_EQ (processor.arpTrigOct.load(), -1);
+    EXPECT_EQ (processor.arpSlotBank().triggerOctave(), -1);
     catchers.menu()->handler (3);
     catchers.menu()->handler (0);
-    EXPECT_EQ (processor.arpTrigOct.load(), -1);
-    EXPECT_TRUE (processor.arpLocked);
+    EXPECT_EQ (processor.arpSlotBank().triggerOctave(), -1);
+    EXPECT_TRUE (processor.arpSlotBank().locked());
     EXPECT_EQ ((int) processor.apvts.state.getChildWithName ("ARPADV").getProperty ("trigOct"), -1);
 }
 
@@ -319,7 +319,7 @@ TEST_F (ArpBanksRig, SavedBankComesBackFromTheUserMenuAndTriggerKeysLaunch)
     auto pattern = ArpAdv::makePattern ("Steps", 4.0);
     pattern.addNote (62, 1.0, 1.5, 90.0f);
     processor.setArpPattern (6, pattern, true);
-    ASSERT_EQ (processor.arpBankName, "Random Fun*");
+    ASSERT_EQ (processor.arpSlotBank().bankName(), "Random Fun*");
     const auto saved = bankState (processor);
 
     saveAs ("Live Set");
@@ -332,9 +332,9 @@ TEST_F (ArpBanksRig, SavedBankComesBackFromTheUserMenuAndTriggerKeysLaunch)
     EXPECT_EQ (item->itemID, 1000);
     shown.handler (item->itemID);
     EXPECT_EQ (bankState (processor), saved);
-    EXPECT_EQ (processor.arpBankName, "Live Set");
-    EXPECT_EQ (processor.arpSlotNames[4], "Sparkle");
-    EXPECT_EQ (processor.arpBank[0].transp, 7);
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Live Set");
+    EXPECT_EQ (processor.arpSlotBank().storedSlotName (4), "Sparkle");
+    EXPECT_EQ (processor.arpSlotBank().slot (0).transp, 7);
 
     // Trigger octave C3: note 62 launches slot 3 (index 2) through the block callback.
     panel.handleModuleMenu (206);
@@ -345,5 +345,5 @@ TEST_F (ArpBanksRig, SavedBankComesBackFromTheUserMenuAndTriggerKeysLaunch)
     processor.processBlock (block, midi);
     midi.clear();
     processor.processBlock (block, midi);
-    EXPECT_EQ (processor.arpEngine.status.currentSlot.load(), 2);
+    EXPECT_EQ (processor.arpStatus().currentSlot.load(), 2);
 }

@@ -16,7 +16,7 @@ namespace
     {
         p.prepareToPlay (48000.0, 64);
         p.apvts.getRawParameterValue ("arpAdvOn")->store (1.0f);
-        p.midiOut = 2;
+        p.arpSlotBank().setMidiOut (2);
 
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
@@ -61,7 +61,7 @@ TEST (ArpPanelEditor, EditAllRateDragSurvivesTheStateChunkAndPlays)
         ASSERT_LT (knob.getValue(), 4.0);
         row = ArpAdv::allowedRateAt (juce::roundToInt (knob.getValue()), false, false);
         for (int i = 0; i < 12; ++i)
-            EXPECT_EQ (f.processor.arpBank[i].rate, row) << i;
+            EXPECT_EQ (f.processor.arpSlotBank().slot (i).rate, row) << i;
 
         f.processor.getStateInformation (chunk);
     }

@@ -110,9 +110,9 @@ TEST (ArpPanelLayout, PaintsEveryThemeWithTheSlotRow)
 {
     TavrinAudioProcessor processor;
     processor.loadArpBank (processor.saveArpBank(), "Basics");
-    processor.arpShowNames = true;
+    processor.arpSlotBank().setShowNames (true);
     processor.renameArpSlot (0, "Walk Up");
-    auto s = processor.arpBank[1];
+    auto s = processor.arpSlotBank().slot (1);
     s.transp = 7;
     processor.setArpSlotParams (1, s);
     processor.selectArpSlot (2);

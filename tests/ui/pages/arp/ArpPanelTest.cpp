@@ -8,6 +8,7 @@
 #include "ui/pages/arp/ArpKnob.h"
 #include "ui/pages/arp/ArpMenuBox.h"
 #include "ui/pages/arp/ArpUnitPair.h"
+#include "ui/pages/clip/ClipPage.h"
 #include "ui/look/ThemeState.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -36,7 +37,7 @@ namespace
         /** Stores a slot's settings and lets the panel catch up as on its next frame. */
         void setSlot (int i, const std::function<void (ArpAdv::SlotParams&)>& edit)
         {
-            auto s = processor.arpBank[i];
+            auto s = processor.arpSlotBank().slot (i);
             edit (s);
             processor.setArpSlotParams (i, s);
             panel.timerCallback();
@@ -44,7 +45,7 @@ namespace
 
         std::vector<ArpAdv::SlotParams> slots() const
         {
-            return { processor.arpBank.slots.begin(), processor.arpBank.slots.end() };
+            return { processor.arpSlotBank().bank().slots.begin(), processor.arpSlotBank().bank().slots.end() };
         }
 
         TavrinAudioProcessor processor;
@@ -84,11 +85,11 @@ TEST_F (ArpPanelRig, RefreshShowsTheSlotAndWritesNothingBack)
     const auto bank = slots();
     setSlot (0, [] (auto& s) { s.bpm = false; s.hz = 25.0f; s.repeats = 5; s.chance = 0.25f; s.pre = true; });
     const auto afterEdit = slots();
-    const auto versionAfterEdit = processor.arpBankVersion.load();
+    const auto versionAfterEdit = processor.arpSlotBank().version();
     panel.refresh();
     panel.refresh();
     EXPECT_EQ (slots(), afterEdit) << "a refresh writes nothing back";
-    EXPECT_EQ (processor.arpBankVersion.load(), versionAfterEdit) << "a refresh never raises the version";
+    EXPECT_EQ (processor.arpSlotBank().version(), versionAfterEdit) << "a refresh never raises the version";
     EXPECT_NE (bank, afterEdit);
 
     EXPECT_EQ (panel.bankBox->text, "Init*");
@@ -114,7 +115,7 @@ TEST_F (ArpPanelRig, VelocityOffDimsItsControlsAndTheRetriggerRateFollowsItsChec
     EXPECT_FALSE (panel.retrigRateField->isEnabled());
 
     panel.decayKnob->setValue (0.8, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (processor.arpBank[0].velDecay, 0.8f);
+    EXPECT_FLOAT_EQ (processor.arpSlotBank().slot (0).velDecay, 0.8f);
 
     setSlot (0, [] (auto& s) { s.velOn = true; s.rtRate = true; });
     EXPECT_NEAR (panel.decayKnob->getAlpha(), 1.0f, 0.01);
@@ -130,7 +131,7 @@ TEST_F (ArpPanelRig, EditsReachTheSelectedSlotOrAllTwelve)
     // One slot without EDIT ALL or Alt.
     panel.gateField->setValue (1.5, juce::sendNotificationSync);
     for (int i = 0; i < 12; ++i)
-        EXPECT_FLOAT_EQ (processor.arpBank[i].gate, i == 3 ? 1.5f : before[(size_t) i].gate) << i;
+        EXPECT_FLOAT_EQ (processor.arpSlotBank().slot (i).gate, i == 3 ? 1.5f : before[(size_t) i].gate) << i;
     EXPECT_EQ (panel.gateField->shownText(), "150");
 
     // Alt pressed mid-drag spreads the following values; released, they go to slot 3 alone.
@@ -141,32 +142,32 @@ TEST_F (ArpPanelRig, EditsReachTheSelectedSlotOrAllTwelve)
     }
     panel.shiftField->setValue (7, juce::sendNotificationSync);
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ (processor.arpBank[i].shift, i == 3 ? 7 : 5) << i;
+        EXPECT_EQ (processor.arpSlotBank().slot (i).shift, i == 3 ? 7 : 5) << i;
 
     // EDIT ALL: the unit goes everywhere, each slot keeps its own Hz.
     setSlot (5, [] (auto& s) { s.hz = 123.0f; });
     panel.editAllToggle->setToggleState (true, juce::dontSendNotification);
     panel.editAllToggle->onClick();
-    EXPECT_TRUE (processor.arpEditAll);
+    EXPECT_TRUE (processor.arpSlotBank().editAll());
     panel.unitPair->onPick (false);
     for (int i = 0; i < 12; ++i)
-        EXPECT_FALSE (processor.arpBank[i].bpm) << i;
-    EXPECT_FLOAT_EQ (processor.arpBank[5].hz, 123.0f);
-    EXPECT_FLOAT_EQ (processor.arpBank[3].hz, 10.0f);
+        EXPECT_FALSE (processor.arpSlotBank().slot (i).bpm) << i;
+    EXPECT_FLOAT_EQ (processor.arpSlotBank().slot (5).hz, 123.0f);
+    EXPECT_FLOAT_EQ (processor.arpSlotBank().slot (3).hz, 10.0f);
     panel.unitPair->onPick (true);
 }
 
 TEST_F (ArpPanelRig, RatePositionsNameEachSlotsOwnRowAndTripSnaps)
 {
-    processor.arpEditAll = true;
+    processor.arpSlotBank().setEditAll (true);
     setSlot (7, [] (auto& s) { s.trip = true; });
     panel.rateKnob->setValue (6, juce::sendNotificationSync);
-    EXPECT_EQ (processor.arpBank[0].rate, ArpAdv::allowedRateAt (6, false, false));
-    EXPECT_EQ (processor.arpBank[7].rate, ArpAdv::allowedRateAt (6, true, false));
-    EXPECT_NE (processor.arpBank[0].rate, processor.arpBank[7].rate);
+    EXPECT_EQ (processor.arpSlotBank().slot (0).rate, ArpAdv::allowedRateAt (6, false, false));
+    EXPECT_EQ (processor.arpSlotBank().slot (7).rate, ArpAdv::allowedRateAt (6, true, false));
+    EXPECT_NE (processor.arpSlotBank().slot (0).rate, processor.arpSlotBank().slot (7).rate);
 
     // A triplet row snaps to the nearest straight one when TRIP goes off.
-    processor.arpEditAll = false;
+    processor.arpSlotBank().setEditAll (false);
     processor.selectArpSlot (7);
     panel.timerCallback();
     const int triplet = ArpAdv::allowedRateAt (1, true, false);
@@ -174,8 +175,8 @@ TEST_F (ArpPanelRig, RatePositionsNameEachSlotsOwnRowAndTripSnaps)
     setSlot (7, [triplet] (auto& s) { s.rate = triplet; });
     panel.tripToggle->setToggleState (false, juce::dontSendNotification);
     panel.tripToggle->onClick();
-    EXPECT_FALSE (processor.arpBank[7].trip);
-    EXPECT_EQ (processor.arpBank[7].rate, ArpAdv::nearestRate (ArpAdv::rateBars (triplet), false, false));
+    EXPECT_FALSE (processor.arpSlotBank().slot (7).trip);
+    EXPECT_EQ (processor.arpSlotBank().slot (7).rate, ArpAdv::nearestRate (ArpAdv::rateBars (triplet), false, false));
 }
 
 TEST_F (ArpPanelRig, ChancePreMenuCopiesTheSelectedSlotsNewValue)
@@ -196,7 +197,7 @@ TEST_F (ArpPanelRig, ChancePreMenuCopiesTheSelectedSlotsNewValue)
     const ScopedAlt alt;
     MenuCatcher::caught()->handleResult (1);
     for (int i = 0; i < 12; ++i)
-        EXPECT_TRUE (processor.arpBank[i].pre) << "all take the selected slot's new value: " << i;
+        EXPECT_TRUE (processor.arpSlotBank().slot (i).pre) << "all take the selected slot's new value: " << i;
 }
 
 //==============================================================================
@@ -345,7 +346,7 @@ TEST_F (ArpPanelRig, PatternPencilAndGateHandOff)
     // Leaving Pattern while the editor shows closes it and hides the pencil.
     panel.stepShape (false, 1);
     panel.timerCallback();
-    EXPECT_EQ (processor.arpBank[0].shape, 0);
+    EXPECT_EQ (processor.arpSlotBank().slot (0).shape, 0);
     EXPECT_FALSE (panel.editPatternToggle->isVisible());
     EXPECT_EQ (editCalls, (std::vector<bool> { true, false }));
 
@@ -362,14 +363,14 @@ TEST_F (ArpPanelRig, PatternPencilAndGateHandOff)
 TEST_F (ArpPanelRig, ShapeStepsCycleInMenuOrder)
 {
     panel.stepShape (false, -1);
-    EXPECT_EQ (processor.arpBank[0].shape, ArpAdv::patternMode) << "before Up comes Pattern";
+    EXPECT_EQ (processor.arpSlotBank().slot (0).shape, ArpAdv::patternMode) << "before Up comes Pattern";
     panel.stepShape (false, -1);
-    EXPECT_EQ (processor.arpBank[0].shape, 17);
+    EXPECT_EQ (processor.arpSlotBank().slot (0).shape, 17);
     panel.stepShape (false, 1);
     panel.stepShape (false, 1);
-    EXPECT_EQ (processor.arpBank[0].shape, 0);
+    EXPECT_EQ (processor.arpSlotBank().slot (0).shape, 0);
     panel.stepShape (true, -1);
-    EXPECT_EQ (processor.arpBank[0].rshape, 17);
+    EXPECT_EQ (processor.arpSlotBank().slot (0).rshape, 17);
     panel.timerCallback();
     EXPECT_EQ (panel.rangeShapeBox->text, "Rand Once");
 }
@@ -433,4 +434,12 @@ TEST_F (ArpPanelRig, PaintsEveryThemeAndLaysOutInsideThePanel)
         if (const auto dir = juce::SystemStats::getEnvironmentVariable ("TAVRIN_TEST_PNG", {}); dir.isNotEmpty())
             GuiTest::savePng (image, juce::File (dir).getChildFile ("arp-panel-t" + juce::String (t) + ".png"));
     }
+}
+
+TEST_F (ArpPanelRig, MidiOutChosenOnTheClipPageShowsAtTheNextFrame)
+{
+    ClipPage clipPage (processor, false);
+    clipPage.setMidiOut (2);
+    panel.timerCallback();
+    EXPECT_EQ (panel.midiOutBox.getText(), "On");
 }

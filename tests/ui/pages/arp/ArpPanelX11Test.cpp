@@ -72,8 +72,8 @@ TEST_F (ArpPanelX11, ChanceRightClickOffersPre)
     ASSERT_NE (pre, nullptr);
     EXPECT_TRUE (pre->getActions().invoke (juce::AccessibilityActionType::press));
     pump (100);
-    EXPECT_TRUE (processor->arpBank[0].pre);
-    EXPECT_FALSE (processor->arpBank[1].pre);
+    EXPECT_TRUE (processor->arpSlotBank().slot (0).pre);
+    EXPECT_FALSE (processor->arpSlotBank().slot (1).pre);
     juce::PopupMenu::dismissAllActiveMenus();
     pump (50);
 }
@@ -88,16 +88,16 @@ TEST_F (ArpPanelX11, RateFieldTakesTypedStepTimesAndRateNames)
     auto& panel = window.panel;
 
     typeInto (*panel.rateField, "1/8");
-    EXPECT_EQ (processor->arpBank[0].rate, ArpAdv::findRateByName ("1/8"));
+    EXPECT_EQ (processor->arpSlotBank().slot (0).rate, ArpAdv::findRateByName ("1/8"));
 
-    auto slot = processor->arpBank[0];
+    auto slot = processor->arpSlotBank().slot (0);
     slot.bpm = false;
     processor->setArpSlotParams (0, slot);
     panel.timerCallback();
     typeInto (*panel.rateField, "50 ms");
-    EXPECT_FLOAT_EQ (processor->arpBank[0].hz, 20.0f);
+    EXPECT_FLOAT_EQ (processor->arpSlotBank().slot (0).hz, 20.0f);
     typeInto (*panel.rateField, "2 khz");
-    EXPECT_FLOAT_EQ (processor->arpBank[0].hz, 2000.0f);
+    EXPECT_FLOAT_EQ (processor->arpSlotBank().slot (0).hz, 2000.0f);
 }
 
 namespace
@@ -144,7 +144,7 @@ TEST_F (ArpPanelX11, SlotMenuRenamesAndBankMenuSavesThroughRealDialogs)
     ASSERT_NE (rename, nullptr);
     EXPECT_EQ (rename->getName(), "Rename Slot");
     answerAlert (*rename, "  Lift ");
-    EXPECT_EQ (processor->arpSlotNames[3], "Lift");
+    EXPECT_EQ (processor->arpSlotBank().storedSlotName (3), "Lift");
 
     ASSERT_TRUE (chooseFromMenu (window, *panel.bankBox, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
                                  "Save Arp Bank..."));
@@ -153,5 +153,5 @@ TEST_F (ArpPanelX11, SlotMenuRenamesAndBankMenuSavesThroughRealDialogs)
     EXPECT_EQ (save->getTextEditorContents ("name"), "My Arp Bank");
     answerAlert (*save, "Stage");
     EXPECT_TRUE (ArpBankFiles::folder().getChildFile ("Stage.tavrinarp").existsAsFile());
-    EXPECT_EQ (processor->arpBankName, "Stage");
+    EXPECT_EQ (processor->arpSlotBank().bankName(), "Stage");
 }

@@ -39,7 +39,7 @@ namespace
 
         void setSlot (int i, const std::function<void (ArpAdv::SlotParams&)>& edit)
         {
-            auto s = processor.arpBank[i];
+            auto s = processor.arpSlotBank().slot (i);
             edit (s);
             processor.setArpSlotParams (i, s);
         }
@@ -63,55 +63,55 @@ TEST_F (SlotCellRig, ClickSelectsAndTheBadgeTransposes)
 {
     setSlot (4, [] (auto& s) { s.shape = 1; });
     GuiTest::drag (cell (4), { 40, 40 }, { 40, 40 });
-    EXPECT_EQ (processor.arpSelectedSlot, 4);
-    EXPECT_EQ (processor.arpEngine.pendingSlot.load(), 4) << "and launched";
+    EXPECT_EQ (processor.arpSlotBank().selectedSlot(), 4);
+    EXPECT_EQ (processor.arpSlotBank().requestedSlot(), 4) << "and launched";
     panel.timerCallback();
     EXPECT_EQ (panel.shapeBox->text, "Down");
 
     // A press on the badge selects nothing; 70 px up is +10, and the drag stops at +-24.
     const auto b = badge (6);
     GuiTest::drag (cell (6), b, b.translated (0, -70));
-    EXPECT_EQ (processor.arpSelectedSlot, 4);
-    EXPECT_EQ (processor.arpBank[6].transp, 10);
-    EXPECT_EQ (processor.arpBankName, "Init*");
+    EXPECT_EQ (processor.arpSlotBank().selectedSlot(), 4);
+    EXPECT_EQ (processor.arpSlotBank().slot (6).transp, 10);
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Init*");
     GuiTest::drag (cell (6), b, b.translated (0, -400));
-    EXPECT_EQ (processor.arpBank[6].transp, 24);
+    EXPECT_EQ (processor.arpSlotBank().slot (6).transp, 24);
     GuiTest::drag (cell (6), b, b.translated (0, 700));
-    EXPECT_EQ (processor.arpBank[6].transp, -24);
+    EXPECT_EQ (processor.arpSlotBank().slot (6).transp, -24);
     EXPECT_FALSE (cell (6).draggingTranspose);
 
     // Edges of the zone: x 0 and y h - 15 are outside.
     for (const juce::Point<float> outside : { juce::Point<float> (0, b.y), juce::Point<float> (35, b.y), { 10, 73 }, { 10, 53 } })
     {
         GuiTest::drag (cell (6), outside, outside.translated (0, -70));
-        EXPECT_EQ (processor.arpBank[6].transp, -24) << outside.toString();
+        EXPECT_EQ (processor.arpSlotBank().slot (6).transp, -24) << outside.toString();
     }
-    EXPECT_EQ (processor.arpSelectedSlot, 6);
+    EXPECT_EQ (processor.arpSlotBank().selectedSlot(), 6);
 
     cell (6).mouseDoubleClick (GuiTest::mouse (cell (6), b, b, juce::ModifierKeys::leftButtonModifier, 2));
-    EXPECT_EQ (processor.arpBank[6].transp, 0);
-    EXPECT_EQ (processor.arpBank[4].transp, 0) << "one slot only";
+    EXPECT_EQ (processor.arpSlotBank().slot (6).transp, 0);
+    EXPECT_EQ (processor.arpSlotBank().slot (4).transp, 0) << "one slot only";
 }
 
 TEST_F (SlotCellRig, WheelStepsTheBadgeElseReachesTheParent)
 {
-    processor.arpEditAll = true;
+    processor.arpSlotBank().setEditAll (true);
     const auto b = badge (2);
     cell (2).mouseWheelMove (GuiTest::mouse (cell (2), b, b), wheel (0.2f));
     cell (2).mouseWheelMove (GuiTest::mouse (cell (2), b, b), wheel (0.2f));
-    EXPECT_EQ (processor.arpBank[2].transp, 2);
+    EXPECT_EQ (processor.arpSlotBank().slot (2).transp, 2);
     cell (2).mouseWheelMove (GuiTest::mouse (cell (2), b, b), wheel (-0.1f));
-    EXPECT_EQ (processor.arpBank[2].transp, 1);
-    EXPECT_EQ (processor.arpBank[3].transp, 0);
+    EXPECT_EQ (processor.arpSlotBank().slot (2).transp, 1);
+    EXPECT_EQ (processor.arpSlotBank().slot (3).transp, 0);
     EXPECT_EQ (parent.wheels, 0);
 
     cell (2).mouseWheelMove (GuiTest::mouse (cell (2), { 40, 30 }, { 40, 30 }), wheel (0.2f));
     EXPECT_EQ (parent.wheels, 1);
-    EXPECT_EQ (processor.arpBank[2].transp, 1);
+    EXPECT_EQ (processor.arpSlotBank().slot (2).transp, 1);
 
     setSlot (2, [] (auto& s) { s.transp = 24; });
     cell (2).mouseWheelMove (GuiTest::mouse (cell (2), b, b), wheel (0.2f));
-    EXPECT_EQ (processor.arpBank[2].transp, 24);
+    EXPECT_EQ (processor.arpSlotBank().slot (2).transp, 24);
 }
 
 TEST_F (SlotCellRig, RightClickOpensTheSlotMenuEvenOnTheBadge)
@@ -125,7 +125,7 @@ TEST_F (SlotCellRig, RightClickOpensTheSlotMenuEvenOnTheBadge)
         EXPECT_NE (findMenuItem (catchers.state().menu->menu, "Rename..."), nullptr);
         EXPECT_FALSE (cell (9).draggingTranspose);
     }
-    EXPECT_EQ (processor.arpSelectedSlot, 0);
+    EXPECT_EQ (processor.arpSlotBank().selectedSlot(), 0);
 }
 
 TEST_F (SlotCellRig, TextsFollowModeRateAndNames)
@@ -158,7 +158,7 @@ TEST_F (SlotCellRig, TextsFollowModeRateAndNames)
         c.edit (s);
         processor.setArpSlotParams (3, s);
         processor.renameArpSlot (3, c.name);
-        processor.arpShowNames = c.showNames;
+        processor.arpSlotBank().setShowNames (c.showNames);
         EXPECT_EQ (cell (3).showsMiniature(), c.miniature) << i;
         if (! c.miniature)
         {
@@ -199,7 +199,7 @@ TEST_F (SlotCellRig, QueuedOutlineBlinksOnTheInjectedClock)
     const int bandTop = c.getHeight() - 16;
     const auto brightness = [&] { return GuiTest::paintToImage (c).getPixelAt (c.getWidth() / 4, bandTop).getBrightness(); };
 
-    processor.arpEngine.status.pendingSlot.store (8);
+    processor.arpStatus().pendingSlot.store (8);
     GuiTest::ManualFrameClock::now() = 1000.0;          // phase 0: on
     const float on = brightness();
     GuiTest::ManualFrameClock::now() = 1000.25;         // 250 ms later: off
@@ -210,12 +210,12 @@ TEST_F (SlotCellRig, QueuedOutlineBlinksOnTheInjectedClock)
     EXPECT_LT (off, 0.3f);
 
     // Playing: the band fills with the accent.
-    processor.arpEngine.status.pendingSlot.store (-1);
-    processor.arpEngine.status.currentSlot.store (8);
-    processor.arpEngine.status.playing.store (true);
+    processor.arpStatus().pendingSlot.store (-1);
+    processor.arpStatus().currentSlot.store (8);
+    processor.arpStatus().playing.store (true);
     const auto image = GuiTest::paintToImage (c);
     EXPECT_EQ (image.getPixelAt (c.getWidth() / 4, c.getHeight() - 8).withAlpha (1.0f), juce::Colour (0xffb46bff));
-    processor.arpEngine.status.playing.store (false);
+    processor.arpStatus().playing.store (false);
 }
 
 TEST (ArpSlotCellRate, TheRateStaysClearOfTheBadge)

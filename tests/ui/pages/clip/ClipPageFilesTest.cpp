@@ -168,11 +168,11 @@ TEST_F (ClipFilesRig, PatternMenuAndArrowsNameUserFilesAfterTheFile)
     const auto& menu = menuOf ([&patterns] { patterns.showPatternMenu(); });
     EXPECT_EQ (userItems (menu.menu, "User"), juce::StringArray ({ "File Name", "Unnamed" }));
 
-    processor.arpBankName = "Arps";
+    processor.loadArpBank (processor.saveArpBank(), "Arps");
     menu.handler (1000);
     EXPECT_EQ (processor.patternSlot (0).name, "File Name") << "from the menu the file's name always";
     EXPECT_FALSE (processor.patternSlot (0).changed);
-    EXPECT_EQ (processor.arpBankName, "Arps*");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Arps*");
     EXPECT_EQ (patterns.editClip.name, "File Name");
 
     patterns.loadChosenFile (renamed);
@@ -301,12 +301,12 @@ TEST_F (ClipFilesRig, SaveDialogsProposeTheirDefaults)
     EXPECT_EQ (catchers.name()->request.text, "My Pattern");
 
     // The pattern saved: its file holds the working copy, the slot takes the name unmarked.
-    processor.arpBankName = "Arps";
+    processor.loadArpBank (processor.saveArpBank(), "Arps");
     catchers.name()->answer (1, "Steps");
     EXPECT_TRUE (patternsFolder().getChildFile ("Steps.tavrinpattern").existsAsFile());
     EXPECT_EQ (processor.patternSlot (0).name, "Steps");
     EXPECT_FALSE (processor.patternSlot (0).changed);
-    EXPECT_EQ (processor.arpBankName, "Arps*");
+    EXPECT_EQ (processor.arpSlotBank().bankName(), "Arps*");
 }
 
 TEST_F (ClipFilesRig, RenamesSetTheNameOrKeepIt)

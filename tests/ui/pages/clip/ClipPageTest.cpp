@@ -194,7 +194,7 @@ TEST (ClipPage, PatternModeShowsThePatternAndMarksItOnCommit)
         EXPECT_TRUE (shown->isVisible());
 
     page.wrapBox->setSelectedId (3, notify);
-    EXPECT_EQ (rig.processor.arpPatterns[0].wrap, 2);
+    EXPECT_EQ (rig.processor.patternSlot (0).wrap, 2);
     EXPECT_FALSE (page.pitchField->isEnabled());
     EXPECT_FALSE (page.rangeField->isEnabled());
     EXPECT_EQ (page.patternBox->valueText, "Init *");
@@ -202,14 +202,14 @@ TEST (ClipPage, PatternModeShowsThePatternAndMarksItOnCommit)
     EXPECT_TRUE (page.pitchField->isEnabled());
 
     // Marked also when the bank name is not (a drag's write-back).
-    rig.processor.arpPatterns[1] = ArpAdv::initPattern();
+    rig.processor.patternSlot (1) = ArpAdv::initPattern();
     rig.processor.selectArpSlot (1);
     page.refresh (false);
     EXPECT_EQ (page.patternBox->valueText, "Init");
-    const auto bankName = rig.processor.arpBankName;
+    const auto bankName = rig.processor.arpSlotBank().bankName();
     page.commitEdit (false);
     EXPECT_EQ (page.patternBox->valueText, "Init *");
-    EXPECT_EQ (rig.processor.arpBankName, bankName);
+    EXPECT_EQ (rig.processor.arpSlotBank().bankName(), bankName);
 
     bool closed = false;
     page.onClose = [&closed] { closed = true; };
@@ -224,8 +224,8 @@ TEST (ClipPage, PatternEditsIgnoreEditAllAndAlt)
     rig.processor.clipEditAll = true;
     const auto before = rig.processor.saveClipBank();
     rig.page.modeBox->setSelectedId (3, notify);
-    EXPECT_EQ (rig.processor.arpPatterns[0].mode, 2);
-    EXPECT_EQ (rig.processor.arpPatterns[1].mode, 0);
+    EXPECT_EQ (rig.processor.patternSlot (0).mode, 2);
+    EXPECT_EQ (rig.processor.patternSlot (1).mode, 0);
     EXPECT_TRUE (rig.processor.saveClipBank().isEquivalentTo (before));
 }
 
@@ -382,7 +382,7 @@ TEST (ClipPage, SettingsSwitchesWriteTheStateAndBumpTheVersion)
     EXPECT_TRUE (rig.processor.clipPoly.load());
 
     rig.page.midiOutBox->setSelectedId (3, notify);
-    EXPECT_EQ (rig.processor.midiOut.load(), 2);
+    EXPECT_EQ (rig.processor.arpSlotBank().midiOutChoice(), 2);
     rig.page.metronomeToggle->setToggleState (false, notify);
     EXPECT_FALSE (rig.processor.clipMetronome.load());
 
@@ -414,7 +414,7 @@ TEST (ClipPage, HeldStepNoteNames)
 {
     ClipPageRig rig (true);
     EXPECT_EQ (rig.page.heldStepNoteName (0), "");
-    auto& held = rig.processor.arpEngine.status.heldKeys;
+    auto& held = rig.processor.arpStatus().heldKeys;
     held[1].store (1u << (60 - 32));
     held[2].store (1u << (64 - 64));
     EXPECT_EQ (rig.page.heldNotes(), (std::vector<int> { 60, 64 }));

@@ -424,7 +424,7 @@ TEST (PianoRollEditing, ClickOnThePageRollPlaysThroughTheProcessor)
     EditRig rig;
     auto& p = rig.processor;
     p.apvts.getParameter ("clipOn")->setValueNotifyingHost (1.0f);
-    p.midiOut.store (1);
+    p.arpSlotBank().setMidiOut (1);
     p.setPlayHead (&head);
     p.prepareToPlay (sampleRate, blockSize);
     rig.page.view.scrollBeat = 0.0;

@@ -227,7 +227,7 @@ TEST (PianoRoll, PaintsEveryPartWithoutCrashingAtOddSizes)
             rig.page.view.rangeStart = 0.5;
             rig.page.view.rangeEnd = 1.5;
             rig.roll().fitView();     // the folded rows in sight; below full size it waits
-            auto settings = rig.processor.arpBank[0];
+            auto settings = rig.processor.arpSlotBank().slot (0);
             settings.gate = 0.5f;
             rig.processor.setArpSlotParams (0, settings);
             rig.page.setGatePreview (true);

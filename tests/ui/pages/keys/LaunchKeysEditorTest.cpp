@@ -73,7 +73,7 @@ TEST (LaunchKeysEditor, KeyboardPlaysTheArpeggiatorAndArpKeysSwitchSlots)
     for (int i = 0; i < 40 && sounding < 0; ++i)
     {
         render (1);
-        sounding = firstNote (p.arpEngine.status.sounding);
+        sounding = firstNote (p.arpStatus().sounding);
     }
     ASSERT_GE (sounding, 21) << "the arpeggiator never sounded a note";
 
@@ -88,17 +88,17 @@ TEST (LaunchKeysEditor, KeyboardPlaysTheArpeggiatorAndArpKeysSwitchSlots)
 
     auto& arpKeys = editor.arpKeys;
     EXPECT_TRUE (arpKeys.isRunning());
-    const auto playingSlot = p.arpEngine.status.currentSlot.load();
+    const auto playingSlot = p.arpStatus().currentSlot.load();
     EXPECT_TRUE (arpKeys.isKeyLit (playingSlot));
 
     // ARP key 3 (D#: a black key) queues slot 3; it plays from the next launch boundary.
     const auto key3 = arpKeys.keyBounds (3).getCentre();
     arpKeys.mouseDown (GuiTest::mouse (arpKeys, key3, key3));
-    EXPECT_EQ (p.arpSelectedSlot, 3);
+    EXPECT_EQ (p.arpSlotBank().selectedSlot(), 3);
     render (1);
-    for (int i = 0; i < 200 && p.arpEngine.status.currentSlot.load() != 3; ++i)
+    for (int i = 0; i < 200 && p.arpStatus().currentSlot.load() != 3; ++i)
         render (1);
-    EXPECT_EQ (p.arpEngine.status.currentSlot.load(), 3);
+    EXPECT_EQ (p.arpStatus().currentSlot.load(), 3);
     EXPECT_TRUE (arpKeys.isKeyLit (3));
 
     keyboard.mouseUp (GuiTest::mouse (keyboard, press, press));

@@ -19,7 +19,7 @@ namespace
 
         ~LauncherRig()
         {
-            auto& arp = processor.arpEngine.status;
+            auto& arp = processor.arpStatus();
             arp.playing.store (false);
             arp.pendingSlot.store (-1);
             processor.clipPlayer.status.playingClips.store (0);
@@ -109,10 +109,10 @@ TEST (MiniLaunchKeys, KeysLaunchWithEitherButtonAndTheNameCallsItsCallback)
 {
     LauncherRig arp (true);
     arp.click (arp.keyCentre (3));
-    EXPECT_EQ (arp.processor.arpSelectedSlot, 3);
+    EXPECT_EQ (arp.processor.arpSlotBank().selectedSlot(), 3);
     arp.click (arp.keyCentre (10), juce::ModifierKeys::rightButtonModifier);
-    EXPECT_EQ (arp.processor.arpSelectedSlot, 10) << "a right-click launches like a left one";
-    EXPECT_EQ (arp.processor.arpEngine.pendingSlot.load(), 10);
+    EXPECT_EQ (arp.processor.arpSlotBank().selectedSlot(), 10) << "a right-click launches like a left one";
+    EXPECT_EQ (arp.processor.arpSlotBank().requestedSlot(), 10);
 
     LauncherRig clip (false);
     clip.click (clip.keyCentre (5), juce::ModifierKeys::rightButtonModifier);
@@ -129,16 +129,16 @@ TEST (MiniLaunchKeys, KeysLaunchWithEitherButtonAndTheNameCallsItsCallback)
 
     // The gap between the keys and the meter does nothing.
     arp.click ({ 108.0f, 40.0f });
-    EXPECT_EQ (arp.processor.arpSelectedSlot, 10);
+    EXPECT_EQ (arp.processor.arpSlotBank().selectedSlot(), 10);
 }
 
 TEST (MiniLaunchKeys, LitAndQueuedKeysFollowThePlayStates)
 {
     LauncherRig arp (true);
     arp.processor.selectArpSlot (3);
-    arp.processor.arpEngine.status.currentSlot.store (7);
-    arp.processor.arpEngine.status.playing.store (true);
-    arp.processor.arpEngine.status.pendingSlot.store (9);
+    arp.processor.arpStatus().currentSlot.store (7);
+    arp.processor.arpStatus().playing.store (true);
+    arp.processor.arpStatus().pendingSlot.store (9);
 
     // Off: the selected slot is lit, the playing one is not, nothing is queued.
     arp.setOn (false);

@@ -35,14 +35,14 @@ namespace
             processor.getKeyboardState().allNotesOff (0);
         }
 
-        void setArp (int note, bool on) { setBit (processor.arpEngine.status.sounding, note, on); }
+        void setArp (int note, bool on) { setBit (processor.arpStatus().sounding, note, on); }
         void setClip (int note, bool on) { setBit (processor.clipPlayer.status.soundingKeys, note, on); }
 
         void clearSets()
         {
             for (size_t i = 0; i < 4; ++i)
             {
-                processor.arpEngine.status.sounding[i].store (0);
+                processor.arpStatus().sounding[i].store (0);
                 processor.clipPlayer.status.soundingKeys[i].store (0);
             }
         }
