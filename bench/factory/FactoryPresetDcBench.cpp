@@ -102,8 +102,8 @@ namespace
 
         // Start phases and noise drawn from fixed seeds, so that every run, before a change
         // and after it, plays exactly the same notes.
-        for (int v = 0; v < p.synth.getNumVoices(); ++v)
-            if (auto* voice = dynamic_cast<SynthVoice*> (p.synth.getVoice (v)))
+        for (int v = 0; v < p.getSynth().getNumVoices(); ++v)
+            if (auto* voice = dynamic_cast<SynthVoice*> (p.getSynth().getVoice (v)))
                 voice->setRandomSeed (1000 + v);
 
         int length = 0;

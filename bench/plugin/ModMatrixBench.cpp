@@ -1,4 +1,5 @@
 #include "engine/EngineState.h"
+#include "support/ProcessorInternals.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
 
@@ -125,21 +126,21 @@ namespace
         p.processBlock (buffer, midi);
 
         SynthVoice* voice = nullptr;
-        for (int i = 0; i < p.synth.getNumVoices() && voice == nullptr; ++i)
-            if (p.synth.getVoice (i)->isVoiceActive())
-                voice = dynamic_cast<SynthVoice*> (p.synth.getVoice (i));
+        for (int i = 0; i < p.getSynth().getNumVoices() && voice == nullptr; ++i)
+            if (p.getSynth().getVoice (i)->isVoiceActive())
+                voice = dynamic_cast<SynthVoice*> (p.getSynth().getVoice (i));
         if (voice == nullptr)
         {
             state.SkipWithError ("no voice sounds");
             return;
         }
 
-        const auto slotCount = p.engineState.modSlotCount;
+        const auto slotCount = ProcessorInternals::engineState (p).modSlotCount;
         const auto blocks = (int) (2.0 * benchRate / benchBlock);
 
         const auto run = [&] (int slots, int64_t& subBlocks, int64_t& oneSample)
         {
-            p.engineState.modSlotCount = slots;
+            ProcessorInternals::engineState (p).modSlotCount = slots;
             const auto start = std::chrono::steady_clock::now();
             for (int b = 0; b < blocks; ++b)
             {
@@ -165,7 +166,7 @@ namespace
             withMatrix += run (slotCount, subBlocksWith, oneSample);
             withoutMatrix += run (0, subBlocksWithout, ignored);
         }
-        p.engineState.modSlotCount = slotCount;
+        ProcessorInternals::engineState (p).modSlotCount = slotCount;
 
         const auto nsWith = 1.0e9 * withMatrix / (double) subBlocksWith;
         const auto nsWithout = 1.0e9 * withoutMatrix / (double) subBlocksWithout;

@@ -59,7 +59,7 @@ namespace
             total += seconds;
 
             // Every voice stops at once, without a tail, ready for the next chord.
-            p.synth.allNotesOff (0, false);
+            p.getSynth().allNotesOff (0, false);
         }
 
         const auto budget = blockSize / benchRate;
@@ -113,7 +113,7 @@ namespace
             const auto seconds = BenchClock::threadSeconds() - start;
             state.SetIterationTime (seconds);
             times.push_back (seconds);
-            p.synth.allNotesOff (0, false);
+            p.getSynth().allNotesOff (0, false);
         }
 
         std::sort (times.begin(), times.end());

@@ -94,7 +94,7 @@ static void BM_ReadOuts (benchmark::State& state)
     TavrinAudioProcessor p;
     p.prepareToPlay (benchRate, n);
     for (int note = 60; note < 68; ++note)
-        p.synth.noteOn (1, note, 0.8f);
+        p.getSynth().noteOn (1, note, 0.8f);
     // The read-outs here count no samples, so one ask lasts the whole run.
     if (state.range (1) != 0)
         for (const auto ring : { TavrinAudioProcessor::ReadOutRing::voiceScope, TavrinAudioProcessor::ReadOutRing::filterLanes,

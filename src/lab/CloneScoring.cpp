@@ -240,7 +240,7 @@ void TavrinClone::addBlockNotes (juce::MidiBuffer& midi, int blockStart, int blo
 void TavrinClone::renderNote (TavrinAudioProcessor& processor, int note, int numSamples,
                               std::vector<float>& left, std::vector<float>& right)
 {
-    processor.synth.allNotesOff (0, false);
+    processor.getSynth().allNotesOff (0, false);
     processor.fxRackState().resetEngines();
 
     numSamples = juce::jmax (0, numSamples);

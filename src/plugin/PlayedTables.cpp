@@ -11,25 +11,19 @@ namespace
         when it has none. */
     void prepareChoice (const TavrinAudioProcessor& processor, int osc, int choice)
     {
-        const auto& tables = processor.builtinTables;
-        if (tables == nullptr)
-            return;
+        const auto& tables = processor.getBuiltinTables();
 
         if (choice >= numFactoryWavetables)
             if (const auto user = processor.getUserTable (osc); user != nullptr && user->table != nullptr)
                 return;
 
-        if (! tables->isBuilt (choice))
-            tables->getTable (choice);
+        if (! tables.isBuilt (choice))
+            tables.getTable (choice);
     }
 }
 
 void PlayedTables::prepare (const TavrinAudioProcessor& processor)
 {
-    const auto& tables = processor.builtinTables;
-    if (tables == nullptr)
-        return;
-
     for (int osc = 0; osc < 3; ++osc)
     {
         const auto* raw = processor.apvts.getRawParameterValue (oscId (osc, "Table"));

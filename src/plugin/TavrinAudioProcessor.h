@@ -147,6 +147,10 @@ public:
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
     /** [any] The factory wavetables the voices play. */
     const BuiltinTables& getBuiltinTables() const noexcept { return *builtinTables; }
+    /** The voices and their allocator; the block renders them, a private processor's
+        owner may stop them ([message], or the one thread driving that processor). */
+    TavrinSynth& getSynth() noexcept { return synth; }
+    const TavrinSynth& getSynth() const noexcept { return synth; }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -240,7 +244,6 @@ public:
 
     /** [message] True once getPresetManager() has created the library. */
     bool hasPresetManager() const noexcept { return presetManager != nullptr; }
-
 
     /** [message] Writes the controller map into "glbMidiMap". */
     void storeMidiMap() { midiMapState.store(); }
@@ -493,15 +496,6 @@ public:
     static float modulatedValue (ModContext context, const ParamRef& ref) noexcept;
 
     //==============================================================================
-    /** Guards the live state tree against a host saving or restoring on another thread
-        while the message thread writes it. Never taken on the audio thread. */
-    juce::CriticalSection stateLock;
-
-    juce::AudioProcessorValueTreeState apvts;
-    juce::MidiKeyboardState keyboardState;
-    std::shared_ptr<BuiltinTables> builtinTables;
-    EngineMonitor engineMonitor;
-
     /** The monitor's sample rings that only a few views read, copied from the newest voice
         by the audio thread only while a view showing them asks: the voice's output (scope),
         the filter lanes (filterScope) and the LFO trails (lfoTrail...). */
@@ -516,6 +510,23 @@ public:
 
     static constexpr double readOutHoldSeconds = 0.5;
 
+    //==============================================================================
+private:
+    /** Guards the live state tree against a host saving or restoring on another thread
+        while the message thread writes it. Never taken on the audio thread. */
+    juce::CriticalSection stateLock;
+
+public:
+    /** The parameters and the patch's state tree (apvts.state). The editor's attachments
+        and the host reach the parameters here; the tree is written through setStateProperty
+        and the owners, under stateLock. */
+    juce::AudioProcessorValueTreeState apvts;
+
+private:
+    juce::MidiKeyboardState keyboardState;
+    std::shared_ptr<BuiltinTables> builtinTables;
+    EngineMonitor engineMonitor;
+
     /** The output's last check: silences and counts a block holding a non-finite sample. */
     OutputGuard outputGuard;
     StepSequencer stepSequencer;
@@ -527,16 +538,11 @@ public:
     TavrinSynth synth;
     juce::AudioFormatManager formatManager;
 
-private:
     std::unique_ptr<PresetManager> presetManager;
     /** The sound's name for hosts asking on their own threads; follows apvts.state. */
     CurrentSoundName soundName { apvts.state };
 
-public:
-private:
     OscContentState oscContent { apvts, stateLock, formatManager, builtinTables, voiceParamRefs };
-
-public:
 
     EngineState engineState;
     SpectralTransform voiceSpectralTransform;  ///< lent to every voice through engineState
@@ -551,13 +557,10 @@ public:
     };
     std::array<juce::MidiBuffer, numScratchMidi> scratchMidi;
 
-private:
     ModMatrixState modMatrixState { apvts, stateLock, *this, engineState.macroDestinations };
     LfoShapeState lfoShapeState { apvts, stateLock };
 
-public:
     ParamRef seqGateRef, seqSwingRef;
-
 
     double currentSampleRate = 44100.0;
     float modWheelValue = 0.0f, aftertouchValue = 0.0f;
@@ -571,26 +574,17 @@ public:
     bool mappedNotesOutstanding = false;
 
     std::array<FxParamRefs, 9> fxParamRefs;
-private:
     /** The racks, their engines, the convolution files and the shaper curves. */
     FxRackState rackState { apvts, stateLock, formatManager };
-public:
-
-private:
     CurveState drawnCurves { apvts, stateLock, *this };
 
-public:
-
-private:
     ArpAdv::Engine arpEngine;
 
-public:
     std::array<std::atomic<float>*, 5> kmapArpRefs {};
     std::array<std::array<int8_t, 128>, 16> keyMapNotes {};
     std::array<ParamRef, 13> arpModRefs;
     std::array<ParamRef, 4> clipRefs;
 
-private:
     ArpSlotBank arpSlots { apvts, stateLock, arpEngine };
 
 public:
@@ -634,26 +628,22 @@ public:
     /** Drains the recording queue every 16 ms while a clip records. */
     struct ClipTimer;
     std::unique_ptr<juce::Timer> clipTimer;
-
 private:
+
     MidiMapState midiMapState { apvts, stateLock };
     EngineSettings engineSettings { apvts, stateLock };
 
-public:
     float lastPitchBend = 0.0f;
     std::array<float, 16> channelSlide {}, channelPressure {};
 
-private:
     TuningState tuningState;
 
-public:
     std::array<juce::AudioBuffer<float>, 3> auxBuffers;
     std::array<std::array<float, 2>, 2> busGains {};
     float directGain = 0.8f;
     std::array<float, 2> busMeters {};
     float directMeter = 0.0f;
 
-private:
     //==============================================================================
     // The block, step by step, in the order the callback runs them.
     void takeOscillatorContent() noexcept;
@@ -780,6 +770,8 @@ private:
 
     /** Lets the tests and benchmarks drive the block's last steps on their own. */
     friend struct OutputStageAccess;
+    /** Lets the tests and benchmarks read and plant the block's own state. */
+    friend struct ProcessorInternals;
 
     //==============================================================================
     // Note sources

@@ -1,4 +1,5 @@
 #include "content/MtsClient.h"
+#include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/SettingsAccess.h"
 #include "support/ProcessorRender.h"
@@ -154,9 +155,9 @@ TEST_F (MtsClientTest, WithoutTheLibraryTheWishIsStoredAndTheLoadedTuningStays)
     juce::MidiBuffer midi;
     p.processBlock (block, midi);
 
-    EXPECT_EQ (p.engineState.tuningTable, TuningStateAccess::table (p.getTuningState(), 0).data());
-    EXPECT_FALSE (p.engineState.retuneAtNoteOnOnly);
-    EXPECT_DOUBLE_EQ (p.engineState.a4Hz, 440.0);
+    EXPECT_EQ (ProcessorInternals::engineState (p).tuningTable, TuningStateAccess::table (p.getTuningState(), 0).data());
+    EXPECT_FALSE (ProcessorInternals::engineState (p).retuneAtNoteOnOnly);
+    EXPECT_DOUBLE_EQ (ProcessorInternals::engineState (p).a4Hz, 440.0);
 }
 
 TEST_F (MtsClientTest, AMasterRetuningNote69To880HzRaisesTheVoiceAnOctave)
@@ -174,10 +175,10 @@ TEST_F (MtsClientTest, AMasterRetuningNote69To880HzRaisesTheVoiceAnOctave)
     const auto out = rig.render ((int) ProcessorRender::rate, ProcessorRender::noteOn (69));
     const auto hz = SignalMeasures::zeroCrossingFrequency (out, 4800, ProcessorRender::rate);
     EXPECT_NEAR (12.0 * std::log2 (hz / 220.0), 12.0, 0.01) << hz << " Hz";
-    EXPECT_DOUBLE_EQ (rig.p.engineState.a4Hz, 440.0);
+    EXPECT_DOUBLE_EQ (ProcessorInternals::engineState (rig.p).a4Hz, 440.0);
 
     // Without a master the voices fall back to equal temperament in the next block.
     FakeService::master = false;
     rig.render (ProcessorRender::blockSize);
-    EXPECT_EQ (rig.p.engineState.tuningTable, nullptr);
+    EXPECT_EQ (ProcessorInternals::engineState (rig.p).tuningTable, nullptr);
 }

@@ -1,4 +1,5 @@
 #include "ContentFixtures.h"
+#include "support/ProcessorInternals.h"
 #include "content/Slicing.h"
 #include "engine/tables/SampleData.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -146,7 +147,7 @@ TEST (SlicingState, RestoredPointsAreCleanedAndReachTheVoices)
     juce::MidiBuffer midi;
     p.processBlock (block, midi);
 
-    const auto& audio = p.engineState.slices[0];
+    const auto& audio = ProcessorInternals::engineState (p).slices[0];
     EXPECT_EQ (audio.mode, 2);
     EXPECT_EQ (audio.rootNote, 127);
     ASSERT_EQ (audio.pointCount, 3);

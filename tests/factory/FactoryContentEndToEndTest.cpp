@@ -29,7 +29,7 @@ namespace
     /** Plays one note of the loaded multisample and returns its pitch in Hz and its peak. */
     std::pair<double, double> playNote (ProcessorRender::Rig& rig, int key, int velocity)
     {
-        rig.p.synth.allNotesOff (0, false);
+        rig.p.getSynth().allNotesOff (0, false);
         rig.render (4096);
         const auto out = rig.render (24000, ProcessorRender::noteOn (key, velocity));
         const auto start = (size_t) 4800, count = (size_t) 16384;

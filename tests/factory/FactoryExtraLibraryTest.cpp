@@ -206,8 +206,8 @@ TEST (FactoryExtraLibrary, FmStringsCarriesNoDc)
         RecipeRig::Rig rig;
         rig.build (find (extraLibrary(), "DX - FM Strings"));
         rig.p.prepareToPlay (48000.0, 512);
-        for (int v = 0; v < rig.p.synth.getNumVoices(); ++v)
-            if (auto* voice = dynamic_cast<SynthVoice*> (rig.p.synth.getVoice (v)))
+        for (int v = 0; v < rig.p.getSynth().getNumVoices(); ++v)
+            if (auto* voice = dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (v)))
                 voice->setRandomSeed (seed * 100 + v);
 
         constexpr int blocks = 6 * 48000 / 512, releaseBlock = 3 * 48000 / 512;

@@ -100,11 +100,11 @@ TEST (FactorySequenceList, EverySoundPlaysBySelfFromOneHeldKey)
         B b { &rig.p };
         def.build (b);
 
-        const auto before = rig.p.synth.getNoteOnCounter();
+        const auto before = rig.p.getSynth().getNoteOnCounter();
         const auto samples = rig.render ((int) ProcessorRender::rate, ProcessorRender::noteOn (48, 100));
         for (const auto s : samples)
             ASSERT_TRUE (std::isfinite (s)) << def.name;
-        EXPECT_EQ (rig.p.synth.getNoteOnCounter() - before, notesInASecond.at (def.name)) << def.name;
+        EXPECT_EQ (rig.p.getSynth().getNoteOnCounter() - before, notesInASecond.at (def.name)) << def.name;
 
         // The step sequencer's notes are heard on the sixteenths only (rests leave gaps);
         // the long bell tails of the arpeggios hide too many starts to time them this way.

@@ -1,4 +1,5 @@
 #include "fx/FxParamId.h"
+#include "support/ProcessorInternals.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
 
@@ -31,7 +32,7 @@ namespace
         static Fx::Params snapshot (double bpm, int instance = 0, bool modulated = false)
         {
             Fx::Params p;
-            processor->fxParamRefs[(size_t) instance].snapshot (p, processor.get(), modulated, bpm, 300.0f, 17);
+            ProcessorInternals::fxParamRefs (*processor)[(size_t) instance].snapshot (p, processor.get(), modulated, bpm, 300.0f, 17);
             return p;
         }
 
@@ -167,7 +168,7 @@ TEST_F (FxParamSnapshot, ModulationMovesFloatsButNotSwitches)
     EXPECT_NEAR (p.split.laneGainDb[2][1], processor->modMatrix().destinations()[(size_t) gain].apply (0.0f, -0.5f), 1e-4f);
 
     Fx::Params unmodulated;
-    processor->fxParamRefs[0].snapshot (unmodulated, nullptr, true, 120.0, 261.63f, 0);
+    ProcessorInternals::fxParamRefs (*processor)[0].snapshot (unmodulated, nullptr, true, 120.0, 261.63f, 0);
     EXPECT_NEAR (unmodulated.dist.drive, 0.4f, 1e-6f) << "no processor, no modulation";
 
     processor->getEngineMonitor().destinationValues[(size_t) drive] = 0.0f;

@@ -1,4 +1,5 @@
 #include "content/ContentFixtures.h"
+#include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/FxRackPresets.h"
 #include "presets/PresetFile.h"
@@ -198,13 +199,13 @@ namespace
         {
             juce::AudioBuffer<float> block (2, ProcessorRender::blockSize);
             auto midi = ProcessorRender::noteOn (60);
-            const auto before = p.outputGuard.silencedBlocks();
+            const auto before = ProcessorInternals::outputGuard (p).silencedBlocks();
             for (int b = 0; b < 2; ++b)
             {
                 p.processBlock (block, midi);
                 midi.clear();
             }
-            EXPECT_EQ (p.outputGuard.silencedBlocks(), before) << reader << " input " << input << " made the voices non-finite";
+            EXPECT_EQ (ProcessorInternals::outputGuard (p).silencedBlocks(), before) << reader << " input " << input << " made the voices non-finite";
             p.releaseResources();
             p.prepareToPlay (ProcessorRender::rate, ProcessorRender::blockSize);
         }

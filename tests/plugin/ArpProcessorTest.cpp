@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 #include "plugin/state/StateParams.h"
 
 #include "support/AllocationCounter.h"
@@ -172,9 +173,9 @@ TEST (ArpProcessor, PatternExpressionsReachTheVoices)
     rig.p.setArpPattern (0, pattern, false);
 
     rig.block ({ { 0, on (60) } });
-    ASSERT_NE (rig.p.engineState.noteExpressions, nullptr);
-    EXPECT_FLOAT_EQ (rig.p.engineState.noteExpressions[1].active, 1.0f);
-    EXPECT_FLOAT_EQ (rig.p.engineState.noteExpressions[1].gain, 0.6f);
+    ASSERT_NE (ProcessorInternals::engineState (rig.p).noteExpressions, nullptr);
+    EXPECT_FLOAT_EQ (ProcessorInternals::engineState (rig.p).noteExpressions[1].active, 1.0f);
+    EXPECT_FLOAT_EQ (ProcessorInternals::engineState (rig.p).noteExpressions[1].gain, 0.6f);
 }
 
 TEST (ArpProcessor, SwitchingOffEndsTheArpeggio)

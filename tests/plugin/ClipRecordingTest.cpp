@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 #include "support/PreviewPlayerAccess.h"
 
 #include <gtest/gtest.h>
@@ -267,8 +268,8 @@ TEST (ClipMetronome, ClicksHaveTheirLengthAndPeakAndFollowTheRate)
 
     TavrinAudioProcessor p;
     p.prepareToPlay (4000.0, 256);
-    EXPECT_EQ (p.metronomeClick.size(), 720u);
-    EXPECT_EQ (p.metronomeAccentClick.size(), 720u);
+    EXPECT_EQ (ProcessorInternals::metronomeClick (p).size(), 720u);
+    EXPECT_EQ (ProcessorInternals::metronomeAccentClick (p).size(), 720u);
 }
 
 TEST (ClipPreview, PreviewNotesAreClampedToTheKeyboard)

@@ -239,14 +239,14 @@ TEST (ContentLoaders, TableQueriesFallBackToTheFactoryTables)
 {
     TavrinAudioProcessor p;
     setRaw (p, "osc1Table", 46);
-    EXPECT_EQ (p.getTableName (0), p.builtinTables->getTable (45).getName());
+    EXPECT_EQ (p.getTableName (0), p.getBuiltinTables().getTable (45).getName());
 
     setRaw (p, "osc1Table", 3);
-    EXPECT_EQ (p.getTableName (0), p.builtinTables->getTable (3).getName());
+    EXPECT_EQ (p.getTableName (0), p.getBuiltinTables().getTable (3).getName());
     EXPECT_GE (p.getTableFrameCount (0), 1);
 
     const auto frames = p.getTableFrames (0);
     ASSERT_EQ ((int) frames.size(), p.getTableFrameCount (0));
     EXPECT_EQ (frames[0].size(), 2048u);
-    EXPECT_EQ (std::memcmp (frames[0].data(), p.builtinTables->getTable (3).getFrame (0), 2048 * sizeof (float)), 0);
+    EXPECT_EQ (std::memcmp (frames[0].data(), p.getBuiltinTables().getTable (3).getFrame (0), 2048 * sizeof (float)), 0);
 }

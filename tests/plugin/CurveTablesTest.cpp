@@ -1,4 +1,5 @@
 #include "content/AcknowledgedTable.h"
+#include "support/ProcessorInternals.h"
 #include "engine/mod/ModShape.h"
 #include "plugin/OscCurveServices.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -41,13 +42,13 @@ TEST (CurveTables, IdentityRemapRemovesItsKeyAndItsTable)
     ASSERT_NE (p.getRemapTable (1), nullptr);
     EXPECT_FLOAT_EQ (p.getRemapTable (1)[64], 0.75f);
     renderBlock (p);
-    EXPECT_EQ (p.engineState.remapTables[1], p.getRemapTable (1));
+    EXPECT_EQ (ProcessorInternals::engineState (p).remapTables[1], p.getRemapTable (1));
 
     p.setRemapCurve (1, identityCurve());
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc2Remap"));
     EXPECT_EQ (p.getRemapTable (1), nullptr);
     renderBlock (p);
-    EXPECT_EQ (p.engineState.remapTables[1], nullptr);
+    EXPECT_EQ (ProcessorInternals::engineState (p).remapTables[1], nullptr);
 
     // On the diagonal but bent: not the identity.
     p.setRemapCurve (7, curve ({ { 0, 0, 0.5f }, { 1, 1, 0 } }));
@@ -218,7 +219,7 @@ TEST (AcknowledgedTable, BakesWhileTheAudioThreadRunsNeverTearATable)
         {
             renderBlock (p);
             // Every baked remap table here is a constant line: all entries equal.
-            if (const auto* t = p.engineState.remapTables[0])
+            if (const auto* t = ProcessorInternals::engineState (p).remapTables[0])
                 for (int i = 1; i < 257; ++i)
                     if (t[i] != t[0])
                     {

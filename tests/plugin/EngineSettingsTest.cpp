@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 #include "support/SettingsAccess.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST (EngineSettings, SettingsReachTheVoicesAndSurviveTheState)
 
     p.prepareToPlay (48000.0, 64);
     renderBlock (p);
-    const auto& e = p.engineState;
+    const auto& e = ProcessorInternals::engineState (p);
     EXPECT_TRUE (e.mpeOn);
     EXPECT_EQ (e.mpeBendRange, 24.0f);
     EXPECT_EQ (e.noteExpressionMode, 2);
@@ -142,9 +143,9 @@ TEST (EnvelopeOptions, BitsAreStoredWhileSetAndReachTheVoices)
 
     p.prepareToPlay (48000.0, 64);
     renderBlock (p);
-    EXPECT_TRUE (p.engineState.envelopeOptionB[0]);
-    EXPECT_FALSE (p.engineState.envelopeOptionA[0]);
-    EXPECT_TRUE (p.engineState.envelopeOptionA[14]);
+    EXPECT_TRUE (ProcessorInternals::engineState (p).envelopeOptionB[0]);
+    EXPECT_FALSE (ProcessorInternals::engineState (p).envelopeOptionA[0]);
+    EXPECT_TRUE (ProcessorInternals::engineState (p).envelopeOptionA[14]);
 
     TavrinAudioProcessor fresh;
     auto& r = restoreInto (p, fresh);

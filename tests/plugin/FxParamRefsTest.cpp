@@ -1,4 +1,5 @@
 #include "fx/FxParamId.h"
+#include "support/ProcessorInternals.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
 
@@ -12,7 +13,7 @@ TEST (FxParamRefs, EveryRackInstanceCachesItsOwnParameters)
     {
         for (int instance = 0; instance < 3; ++instance)
         {
-            const auto& refs = p.fxParamRefs[(size_t) (bus * 3 + instance)];
+            const auto& refs = ProcessorInternals::fxParamRefs (p)[(size_t) (bus * 3 + instance)];
             EXPECT_EQ (refs.instanceZero, instance == 0);
 
             for (int type = 0; type < Fx::numTypes; ++type)

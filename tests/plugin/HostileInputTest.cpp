@@ -1,4 +1,5 @@
 #include "content/AudioFileReader.h"
+#include "support/ProcessorInternals.h"
 #include "engine/tables/SampleData.h"
 #include "platform/XmlDepth.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -174,7 +175,7 @@ TEST (HostileInput, NonFiniteAudioLoadsAsSilenceAndSaysSo)
         const auto out = rig.render (48000, noteOn (60));
         EXPECT_TRUE (allFinite (out));
         EXPECT_GT (std::abs (*std::max_element (out.begin(), out.end())), 0.001f) << "it still plays";
-        EXPECT_EQ (rig.p.outputGuard.silencedBlocks(), 0u);
+        EXPECT_EQ (ProcessorInternals::outputGuard (rig.p).silencedBlocks(), 0u);
     }
 }
 
@@ -193,7 +194,7 @@ TEST (HostileInput, AVoiceForcedToNaNNeverReachesTheOutput)
 
     const auto out = rig.render (ProcessorRender::blockSize * 8, noteOn (60));
     EXPECT_TRUE (allFinite (out));
-    EXPECT_GT (rig.p.outputGuard.silencedBlocks(), 0u);
+    EXPECT_GT (ProcessorInternals::outputGuard (rig.p).silencedBlocks(), 0u);
 }
 
 TEST (HostileInput, SpecialFilesAreRefusedAtOnce)

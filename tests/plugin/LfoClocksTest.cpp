@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ namespace
             p.processBlock (buffer, midi);
         }
 
-        const EngineState& state() const { return p.engineState; }
+        const EngineState& state() const { return ProcessorInternals::engineState (p); }
     };
 }
 

@@ -310,9 +310,9 @@ namespace
             midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
             render (midi);
 
-            for (int i = 0; i < p.synth.getNumVoices() && voice == nullptr; ++i)
-                if (p.synth.getVoice (i)->isVoiceActive())
-                    voice = dynamic_cast<SynthVoice*> (p.synth.getVoice (i));
+            for (int i = 0; i < p.getSynth().getNumVoices() && voice == nullptr; ++i)
+                if (p.getSynth().getVoice (i)->isVoiceActive())
+                    voice = dynamic_cast<SynthVoice*> (p.getSynth().getVoice (i));
         }
 
         static std::vector<Mod::ShapePoint> flat (float y)

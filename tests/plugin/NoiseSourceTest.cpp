@@ -88,14 +88,14 @@ namespace
         SynthVoice* newestVoice()
         {
             SynthVoice* newest = nullptr;
-            for (int i = 0; i < p.synth.getNumVoices(); ++i)
-                if (auto* v = dynamic_cast<SynthVoice*> (p.synth.getVoice (i)); v != nullptr && v->isVoiceActive())
+            for (int i = 0; i < p.getSynth().getNumVoices(); ++i)
+                if (auto* v = dynamic_cast<SynthVoice*> (p.getSynth().getVoice (i)); v != nullptr && v->isVoiceActive())
                     if (newest == nullptr || v->noteStamp > newest->noteStamp)
                         newest = v;
             return newest;
         }
 
-        void stopAll() { p.synth.allNotesOff (0, false); }
+        void stopAll() { p.getSynth().allNotesOff (0, false); }
 
         TavrinAudioProcessor p;
         SynthVoice* played = nullptr;

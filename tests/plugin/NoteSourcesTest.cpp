@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 #include "support/SettingsAccess.h"
 #include "support/AllocationCounter.h"
 
@@ -214,11 +215,11 @@ TEST (NoteSources, ClipNotesForTheMidiOutputAreTransposed)
     Rig rig;
     rig.set ("transpose", 2.0f);
     rig.set ("scaleType", 1.0f);
-    rig.p.scratchMidi[TavrinAudioProcessor::clipOut].addEvent (noteOn (61), 9);
-    rig.p.scratchMidi[TavrinAudioProcessor::clipOut].addEvent (juce::MidiMessage::controllerEvent (1, 20, 5), 10);
+    ProcessorInternals::scratchMidi (rig.p)[ProcessorInternals::clipOut].addEvent (noteOn (61), 9);
+    ProcessorInternals::scratchMidi (rig.p)[ProcessorInternals::clipOut].addEvent (juce::MidiMessage::controllerEvent (1, 20, 5), 10);
 
     rig.block();
-    const auto& transposed = rig.p.scratchMidi[TavrinAudioProcessor::transposedClipOut];
+    const auto& transposed = ProcessorInternals::scratchMidi (rig.p)[ProcessorInternals::transposedClipOut];
     EXPECT_EQ (notesOf (transposed), (std::vector<Note> { on (9, 62) })) << "61 + 2 = 63 snaps down to 62";
     EXPECT_EQ (transposed.getNumEvents(), 2) << "other events are kept";
 }
@@ -281,7 +282,7 @@ TEST (NoteSources, ArpeggiatorZoneFoldsNotesIntoItOrLetsThemPass)
         rig.set ("kmapArpFold", c.fold ? 1.0f : 0.0f);
         rig.set ("kmapArpVLo", (float) c.velocityLow);
 
-        const auto& bypass = rig.p.scratchMidi[TavrinAudioProcessor::arpBypassNotes];
+        const auto& bypass = ProcessorInternals::scratchMidi (rig.p)[ProcessorInternals::arpBypassNotes];
         const auto expectedArp = c.arpNote >= 0 ? std::vector<Note> { on (1, c.arpNote, 100, 3) } : std::vector<Note>();
         const auto expectedBypass = c.arpNote >= 0 ? std::vector<Note>() : std::vector<Note> { on (1, c.note, 100, 3) };
 
@@ -317,11 +318,11 @@ TEST (NoteSources, BypassedNotesReturnAndEverythingSnapsAfterTheArpeggiator)
     ASSERT_TRUE (midi.isEmpty());
 
     midi.addEvent (noteOn (66), 5);                     // as if the arpeggiator played it
-    rig.p.scratchMidi[TavrinAudioProcessor::arpMidiOut].addEvent (noteOn (66), 5);
+    ProcessorInternals::scratchMidi (rig.p)[ProcessorInternals::arpMidiOut].addEvent (noteOn (66), 5);
     NoteSourcesAccess::finishArpeggiatorNotes (rig.p, midi);
 
     EXPECT_EQ (notesOf (midi), (std::vector<Note> { on (0, 40), on (5, 65) }));
-    EXPECT_EQ (notesOf (rig.p.scratchMidi[TavrinAudioProcessor::arpMidiOut]), (std::vector<Note> { on (5, 65) }));
+    EXPECT_EQ (notesOf (ProcessorInternals::scratchMidi (rig.p)[ProcessorInternals::arpMidiOut]), (std::vector<Note> { on (5, 65) }));
 }
 
 TEST (NoteSources, ArpeggiatorExpressionWinsWhereActiveElseTheClipPlayers)
@@ -350,7 +351,7 @@ TEST (NoteSources, ArpeggiatorExpressionWinsWhereActiveElseTheClipPlayers)
         juce::MidiBuffer midi;
         NoteSourcesAccess::finishArpeggiatorNotes (rig.p, midi, c.arpPublishes ? arp.data() : nullptr);
 
-        const auto* merged = rig.p.engineState.noteExpressions;
+        const auto* merged = ProcessorInternals::engineState (rig.p).noteExpressions;
         ASSERT_NE (merged, nullptr);
         for (size_t ch = 0; ch < 4; ++ch)
         {
@@ -409,29 +410,29 @@ TEST (NoteSources, ControllersSetWheelsPressureAndSlide)
 {
     Rig rig;
     rig.p.setMpeEnabled (false);
-    rig.p.pitchWheelRequest = 12288;    // half way up
-    rig.p.modWheelRequest = 127;
+    ProcessorInternals::pitchWheelRequest (rig.p) = 12288;    // half way up
+    ProcessorInternals::modWheelRequest (rig.p) = 127;
     rig.block ({ { 0, juce::MidiMessage::channelPressureChange (3, 127) },
                  { 1, juce::MidiMessage::controllerEvent (5, 74, 127) } });
 
     EXPECT_FLOAT_EQ (rig.p.getPitchWheelReadout(), 0.5f);
-    EXPECT_FLOAT_EQ (rig.p.engineState.globalBendSemitones, 0.5f * rig.p.apvts.getRawParameterValue ("pbUp")->load());
-    EXPECT_FLOAT_EQ (rig.p.modWheelValue, 1.0f);
-    EXPECT_FLOAT_EQ (rig.p.channelPressure[2], 1.0f);
-    EXPECT_FLOAT_EQ (rig.p.aftertouchValue, 1.0f) << "MPE off: any channel's pressure";
-    EXPECT_FLOAT_EQ (rig.p.channelSlide[4], 1.0f);
+    EXPECT_FLOAT_EQ (ProcessorInternals::engineState (rig.p).globalBendSemitones, 0.5f * rig.p.apvts.getRawParameterValue ("pbUp")->load());
+    EXPECT_FLOAT_EQ (ProcessorInternals::modWheelValue (rig.p), 1.0f);
+    EXPECT_FLOAT_EQ (ProcessorInternals::channelPressure (rig.p)[2], 1.0f);
+    EXPECT_FLOAT_EQ (ProcessorInternals::aftertouchValue (rig.p), 1.0f) << "MPE off: any channel's pressure";
+    EXPECT_FLOAT_EQ (ProcessorInternals::channelSlide (rig.p)[4], 1.0f);
 
     // With MPE on only channel 1 moves the global bend and aftertouch.
     rig.p.setMpeEnabled (true);
     rig.block ({ { 0, juce::MidiMessage::pitchWheel (2, 0) }, { 1, juce::MidiMessage::channelPressureChange (2, 0) },
                  { 2, juce::MidiMessage::aftertouchChange (1, 60, 0) } });
     EXPECT_FLOAT_EQ (rig.p.getPitchWheelReadout(), 0.5f);
-    EXPECT_FLOAT_EQ (rig.p.aftertouchValue, 1.0f);
-    EXPECT_FLOAT_EQ (rig.p.channelPressure[1], 0.0f);
+    EXPECT_FLOAT_EQ (ProcessorInternals::aftertouchValue (rig.p), 1.0f);
+    EXPECT_FLOAT_EQ (ProcessorInternals::channelPressure (rig.p)[1], 0.0f);
 
     rig.block ({ { 0, juce::MidiMessage::pitchWheel (1, 0) } });
     EXPECT_FLOAT_EQ (rig.p.getPitchWheelReadout(), -1.0f);
-    EXPECT_FLOAT_EQ (rig.p.engineState.globalBendSemitones, -rig.p.apvts.getRawParameterValue ("pbDown")->load());
+    EXPECT_FLOAT_EQ (ProcessorInternals::engineState (rig.p).globalBendSemitones, -rig.p.apvts.getRawParameterValue ("pbDown")->load());
 }
 
 TEST (NoteSources, LearnedControllerDrivesItsParameterAndKeepsOneController)
@@ -485,8 +486,8 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
         // The message thread's requests, made outside the counted block.
         p.getPreviewPlayer().requestAudition (block % 3);
         p.previewNote (30 + block, 90);
-        p.pitchWheelRequest = 100 * block;
-        p.modWheelRequest = block;
+        ProcessorInternals::pitchWheelRequest (p) = 100 * block;
+        ProcessorInternals::modWheelRequest (p) = block;
         MidiMapStateAccess::learnTarget (p.getMidiMapState()) = rangedIndex (p, "fltReso");
         p.getKeyboardState().noteOn (1, 70 + block % 10, 0.7f);
         p.getKeyboardState().noteOff (1, 70 + (block + 5) % 10, 0.0f);

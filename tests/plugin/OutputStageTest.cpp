@@ -1,4 +1,5 @@
 #include "engine/voice/SynthVoice.h"
+#include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/PreviewPlayerAccess.h"
@@ -58,7 +59,7 @@ namespace
 
         float meter (size_t index) const { return p.getEngineMonitor().stageMeters[index].load(); }
 
-        SynthVoice& voice (int slot) { return *dynamic_cast<SynthVoice*> (p.synth.getVoice (slot)); }
+        SynthVoice& voice (int slot) { return *dynamic_cast<SynthVoice*> (p.getSynth().getVoice (slot)); }
 
         /** Starts notes and returns the voice slots they took, in order. */
         std::vector<int> play (std::initializer_list<int> notes)
@@ -66,9 +67,9 @@ namespace
             std::vector<int> slots;
             for (auto note : notes)
             {
-                p.synth.noteOn (1, note, 0.8f);
-                for (int i = 0; i < p.synth.getNumVoices(); ++i)
-                    if (p.synth.getVoice (i)->getCurrentlyPlayingNote() == note)
+                p.getSynth().noteOn (1, note, 0.8f);
+                for (int i = 0; i < p.getSynth().getNumVoices(); ++i)
+                    if (p.getSynth().getVoice (i)->getCurrentlyPlayingNote() == note)
                         slots.push_back (i);
             }
             return slots;
@@ -356,8 +357,8 @@ TEST (OutputStage, LowBandMeterShowsOnlyTheBass)
     Rig rig (sr, Rig::unityMainVol());
     for (const auto& c : cases)
     {
-        rig.p.lowBandState = {};
-        rig.p.lowBandMeter = 0.0f;
+        ProcessorInternals::lowBandState (rig.p) = {};
+        ProcessorInternals::lowBandMeter (rig.p) = 0.0f;
         double phase = 0.0;
         for (int block = 0; block < 60; ++block)
         {
@@ -421,16 +422,16 @@ TEST (OutputStage, MetronomeClicksAreBuiltForTheRate)
     {
         rig.p.prepareToPlay (c.rate, 512);
         const auto clickRate = juce::jmax (c.rate, 8000.0);
-        EXPECT_EQ (rig.p.metronomeClick.size(), c.length) << c.rate;
-        EXPECT_EQ (rig.p.metronomeAccentClick.size(), c.length) << c.rate;
-        EXPECT_EQ (rig.p.clickPosition, -1);
+        EXPECT_EQ (ProcessorInternals::metronomeClick (rig.p).size(), c.length) << c.rate;
+        EXPECT_EQ (ProcessorInternals::metronomeAccentClick (rig.p).size(), c.length) << c.rate;
+        EXPECT_EQ (ProcessorInternals::clickPosition (rig.p), -1);
 
         if (c.rate == 48000.0)
         {
-            EXPECT_NEAR (peakOf (rig.p.metronomeClick), 0.3f, 1.0e-4f);
-            EXPECT_NEAR (peakOf (rig.p.metronomeAccentClick), 0.38f, 1.0e-4f);
-            EXPECT_NEAR (dominantFrequency (rig.p.metronomeClick, clickRate, 800.0, 2200.0), 1250.0, 25.0);
-            EXPECT_NEAR (dominantFrequency (rig.p.metronomeAccentClick, clickRate, 800.0, 2200.0), 1750.0, 25.0);
+            EXPECT_NEAR (peakOf (ProcessorInternals::metronomeClick (rig.p)), 0.3f, 1.0e-4f);
+            EXPECT_NEAR (peakOf (ProcessorInternals::metronomeAccentClick (rig.p)), 0.38f, 1.0e-4f);
+            EXPECT_NEAR (dominantFrequency (ProcessorInternals::metronomeClick (rig.p), clickRate, 800.0, 2200.0), 1250.0, 25.0);
+            EXPECT_NEAR (dominantFrequency (ProcessorInternals::metronomeAccentClick (rig.p), clickRate, 800.0, 2200.0), 1750.0, 25.0);
         }
     }
 }
@@ -440,9 +441,9 @@ TEST (OutputStage, MetronomeStartsEachClickAtItsTickAndCarriesItOn)
     Rig rig (sr);
     for (const auto channels : { 1, 2 })
     {
-        rig.p.clickPosition = -1;
-        const auto& normal = rig.p.metronomeClick;
-        const auto& accent = rig.p.metronomeAccentClick;
+        ProcessorInternals::clickPosition (rig.p) = -1;
+        const auto& normal = ProcessorInternals::metronomeClick (rig.p);
+        const auto& accent = ProcessorInternals::metronomeAccentClick (rig.p);
 
         auto& player = rig.p.clipPlayer;
         player.ticks[0] = { 10, false };
@@ -472,7 +473,7 @@ TEST (OutputStage, MetronomeStartsEachClickAtItsTickAndCarriesItOn)
 TEST (OutputStage, MetronomeTicksOutsideTheBlockAreClamped)
 {
     Rig rig (sr);
-    const auto& click = rig.p.metronomeClick;
+    const auto& click = ProcessorInternals::metronomeClick (rig.p);
     auto& player = rig.p.clipPlayer;
 
     player.ticks[0] = { -30, false };
@@ -498,7 +499,7 @@ TEST (OutputStage, MetronomeTicksOutsideTheBlockAreClamped)
         buffer = silence (2);
         OutputStageAccess::outputStage (rig.p, buffer);
     }
-    EXPECT_EQ (rig.p.clickPosition, -1);
+    EXPECT_EQ (ProcessorInternals::clickPosition (rig.p), -1);
     EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
 }
 
@@ -528,16 +529,16 @@ TEST (OutputStage, BusesRouteByTheirOutputsInTheRightOrder)
     {
         rig.set ("bus1Out", (float) c.out1);
         rig.set ("bus2Out", (float) c.out2);
-        rig.p.busGains = { { { 1.0f, 1.0f }, { 1.0f, 1.0f } } };
-        rig.p.directGain = 0.5f;
-        rig.p.busMeters = {};
-        rig.p.directMeter = 0.0f;
+        ProcessorInternals::busGains (rig.p) = { { { 1.0f, 1.0f }, { 1.0f, 1.0f } } };
+        ProcessorInternals::directGain (rig.p) = 0.5f;
+        ProcessorInternals::busMeters (rig.p) = {};
+        ProcessorInternals::directMeter (rig.p) = 0.0f;
 
         OutputStageAccess::prepareBuses (rig.p, blockSize);
         for (int ch = 0; ch < 2; ++ch)
         {
-            juce::FloatVectorOperations::fill (rig.p.auxBuffers[0].getWritePointer (ch), 1.0f, blockSize);
-            juce::FloatVectorOperations::fill (rig.p.auxBuffers[1].getWritePointer (ch), 2.0f, blockSize);
+            juce::FloatVectorOperations::fill (ProcessorInternals::auxBuffers (rig.p)[0].getWritePointer (ch), 1.0f, blockSize);
+            juce::FloatVectorOperations::fill (ProcessorInternals::auxBuffers (rig.p)[1].getWritePointer (ch), 2.0f, blockSize);
         }
 
         auto main = silence (2);
@@ -558,13 +559,13 @@ TEST (OutputStage, BusSwitchedOffFadesOutOverOneBlock)
     auto rig = Rig::unprepared();
     rig.set ("bus1Level", 1.0f);
     rig.set ("bus1On", 0.0f);
-    rig.p.busGains[0] = { 1.0f, 1.0f };
+    ProcessorInternals::busGains (rig.p)[0] = { 1.0f, 1.0f };
 
     for (int block = 0; block < 2; ++block)
     {
         OutputStageAccess::prepareBuses (rig.p, blockSize);
         for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::fill (rig.p.auxBuffers[0].getWritePointer (ch), 1.0f, blockSize);
+            juce::FloatVectorOperations::fill (ProcessorInternals::auxBuffers (rig.p)[0].getWritePointer (ch), 1.0f, blockSize);
 
         auto main = silence (2);
         OutputStageAccess::buses (rig.p, main);
@@ -591,13 +592,13 @@ TEST (OutputStage, MonoOutputSkipsTheBusesButNotTheOutputStage)
     juce::MidiBuffer midi;
     rig.p.processBlock (mono, midi);
 
-    EXPECT_FLOAT_EQ (rig.p.directGain, 0.8f) << "the direct path did not run";
-    EXPECT_EQ (rig.p.busGains[0][0], 0.0f);
+    EXPECT_FLOAT_EQ (ProcessorInternals::directGain (rig.p), 0.8f) << "the direct path did not run";
+    EXPECT_EQ (ProcessorInternals::busGains (rig.p)[0][0], 0.0f);
     EXPECT_NEAR (mono.getSample (0, 100), 0.9f * 1.0e-4f * 100.0f, 1.0e-6f) << "the preview still plays";
 
     juce::AudioBuffer<float> stereo (2, blockSize);
     rig.p.processBlock (stereo, midi);
-    EXPECT_FLOAT_EQ (rig.p.directGain, 0.3f);
+    EXPECT_FLOAT_EQ (ProcessorInternals::directGain (rig.p), 0.3f);
 }
 
 //==============================================================================
@@ -612,10 +613,10 @@ TEST (OutputStage, NewestSoundingVoiceDrivesTheReadOuts)
     };
 
     auto rig = Rig::unprepared();
-    rig.p.engineState.modSlotCount = 1;
+    ProcessorInternals::engineState (rig.p).modSlotCount = 1;
     for (const auto& c : cases)
     {
-        rig.p.synth.allNotesOff (0, false);
+        rig.p.getSynth().allNotesOff (0, false);
         const auto slots = rig.play ({ 60, 64 });
         ASSERT_EQ (slots.size(), 2u);
 
@@ -680,7 +681,7 @@ TEST (OutputStage, NoSoundingVoiceLeavesModulationOffAndMetersDecaying)
     EXPECT_EQ (rig.voice (20).sourcePeaks[5], 0.0f) << "peaks are reset when read";
     EXPECT_TRUE (m.modulationActive.load());
 
-    rig.p.synth.allNotesOff (0, false);
+    rig.p.getSynth().allNotesOff (0, false);
     OutputStageAccess::readOuts (rig.p);
     EXPECT_FALSE (m.modulationActive.load());
     EXPECT_FALSE (m.keyHeld.load());
@@ -705,7 +706,7 @@ TEST (OutputStage, ASilentVoiceIsReadOnceMoreThenPassedOverUntilItSoundsAgain)
     EXPECT_TRUE (m.modulationActive.load());
     rig.p.getEngineMonitor().playhead[0][v].store (0.5f);   // as a sample oscillator would show
 
-    rig.p.synth.allNotesOff (0, false);
+    rig.p.getSynth().allNotesOff (0, false);
     voice.sourcePeaks[0] = 0.5f;
     OutputStageAccess::readOuts (rig.p);
     EXPECT_FLOAT_EQ (m.sourceMeters[0].load(), 0.5f) << "the last peaks are taken";

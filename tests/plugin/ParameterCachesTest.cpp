@@ -1,11 +1,12 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
 TEST (ParameterCaches, EveryVoiceEntryPointsAtItsParameter)
 {
     TavrinAudioProcessor p;
-    const auto& c = p.voiceParamRefs;
+    const auto& c = ProcessorInternals::voiceParamRefs (p);
     auto raw = [&p] (const char* id) { return p.apvts.getRawParameterValue (id); };
 
     struct Case { const char* id; std::atomic<float>* cached; };

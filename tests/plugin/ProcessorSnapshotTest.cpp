@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 #include "presets/PresetEntry.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
@@ -144,7 +145,7 @@ TEST (StateLockServices, ReadsWaitForAHostThreadAndTryReadsStepAside)
     std::atomic<bool> held { false }, release { false }, readDone { false };
     std::thread host ([&]
     {
-        const juce::ScopedLock lock (p.stateLock);
+        const juce::ScopedLock lock (ProcessorInternals::stateLock (p));
         held = true;
         for (int i = 0; i < 200 && ! release; ++i)   // at most 2 s, so a waiting try-read fails
             juce::Thread::sleep (10);

@@ -49,8 +49,8 @@ namespace
         /** The slot of the one sounding voice, -1 when none sounds. */
         int activeSlot() const
         {
-            for (int i = 0; i < p.synth.getNumVoices(); ++i)
-                if (p.synth.getVoice (i)->isVoiceActive())
+            for (int i = 0; i < p.getSynth().getNumVoices(); ++i)
+                if (p.getSynth().getVoice (i)->isVoiceActive())
                     return i;
             return -1;
         }
@@ -132,7 +132,7 @@ TEST (SourceMonitor, GrainsShowWhereTheyReadUntilTheVoiceEnds)
     const auto slot = rig.activeSlot();
     ASSERT_GE (slot, 0);
     ASSERT_LT (slot, EngineMonitor::shownVoices);
-    const auto& voice = *dynamic_cast<SynthVoice*> (rig.p.synth.getVoice (slot));
+    const auto& voice = *dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (slot));
     const auto& grains = voice.sampleSources[0].granular.grains;
     const auto& m = rig.p.getEngineMonitor();
     const auto length = 44100.0;

@@ -56,11 +56,11 @@ TEST (SpectralNoteStart, StartsWithTheNoteAndNotWithALegatoChange)
     juce::MidiBuffer none;
     p.processBlock (block, none);
 
-    p.synth.noteOn (1, 69, 1.0f);
+    p.getSynth().noteOn (1, 69, 1.0f);
     SynthVoice* voice = nullptr;
-    for (int i = 0; i < p.synth.getNumVoices() && voice == nullptr; ++i)
-        if (p.synth.getVoice (i)->isVoiceActive())
-            voice = dynamic_cast<SynthVoice*> (p.synth.getVoice (i));
+    for (int i = 0; i < p.getSynth().getNumVoices() && voice == nullptr; ++i)
+        if (p.getSynth().getVoice (i)->isVoiceActive())
+            voice = dynamic_cast<SynthVoice*> (p.getSynth().getVoice (i));
     ASSERT_NE (voice, nullptr);
 
     // Before a single sample is rendered, Osc A's resynthesis belongs to the new note, with
@@ -88,7 +88,7 @@ TEST (SpectralNoteStart, StartsWithTheNoteAndNotWithALegatoChange)
     EXPECT_EQ (phasesOf (spectral), playing);
 
     // A note that takes over the sounding voice starts afresh at once.
-    voice->startNote (64, 1.0f, p.synth.getSound (0).get(), 8192);
+    voice->startNote (64, 1.0f, p.getSynth().getSound (0).get(), 8192);
     EXPECT_NE (voice->noteStamp, stamp);
     EXPECT_EQ (spectral.startedNote, voice->noteStamp);
     const auto restarted = phasesOf (spectral);

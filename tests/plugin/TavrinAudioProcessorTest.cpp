@@ -1,4 +1,5 @@
 #include "platform/ProcessMemory.h"
+#include "support/ProcessorInternals.h"
 #include "engine/tables/BuiltinTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/SettingsAccess.h"
@@ -69,8 +70,8 @@ TEST (TavrinAudioProcessor, StartsWithItsVoicesAndEmptyMaps)
 {
     TavrinAudioProcessor p;
 
-    EXPECT_EQ (p.synth.getNumVoices(), 64);
-    EXPECT_EQ (p.synth.getNumSounds(), 1);
+    EXPECT_EQ (p.getSynth().getNumVoices(), 64);
+    EXPECT_EQ (p.getSynth().getNumSounds(), 1);
     for (int cc = 0; cc < 128; ++cc)
         EXPECT_EQ (p.getMidiMapState().getControllerTarget (cc), -1);
     EXPECT_EQ (MidiMapStateAccess::learnTarget (p.getMidiMapState()).load(), -1);
@@ -113,11 +114,11 @@ TEST (TavrinAudioProcessor, SharesTheBuiltinTablesBetweenLiveProcessors)
 {
     auto a = std::make_unique<TavrinAudioProcessor>();
     auto b = std::make_unique<TavrinAudioProcessor>();
-    ASSERT_NE (a->builtinTables, nullptr);
-    EXPECT_EQ (a->builtinTables, b->builtinTables);
-    EXPECT_EQ (a->engineState.builtinTables, a->builtinTables.get());
+    ASSERT_NE (ProcessorInternals::builtinTables (*a), nullptr);
+    EXPECT_EQ (ProcessorInternals::builtinTables (*a), ProcessorInternals::builtinTables (*b));
+    EXPECT_EQ (ProcessorInternals::engineState (*a).builtinTables, ProcessorInternals::builtinTables (*a).get());
     a.reset();
-    EXPECT_NE (b->builtinTables, nullptr) << "the second processor still holds the tables";
+    EXPECT_NE (ProcessorInternals::builtinTables (*b), nullptr) << "the second processor still holds the tables";
 }
 
 TEST (TavrinAudioProcessor, AFurtherInstanceBuildsNoTables)
@@ -126,7 +127,7 @@ TEST (TavrinAudioProcessor, AFurtherInstanceBuildsNoTables)
     {
         TavrinAudioProcessor first;
         first.prepareToPlay (48000.0, 512);
-        EXPECT_TRUE (first.builtinTables->isBuilt (0));
+        EXPECT_TRUE (first.getBuiltinTables().isBuilt (0));
     }
 
     const auto built = BuiltinTables::buildCount();
@@ -135,14 +136,14 @@ TEST (TavrinAudioProcessor, AFurtherInstanceBuildsNoTables)
     TavrinAudioProcessor third;
     third.prepareToPlay (48000.0, 512);
     EXPECT_EQ (BuiltinTables::buildCount(), built) << "made one after the other, the later instances build nothing";
-    EXPECT_EQ (second.builtinTables, third.builtinTables);
+    EXPECT_EQ (ProcessorInternals::builtinTables (second), ProcessorInternals::builtinTables (third));
 }
 
 TEST (TavrinAudioProcessor, ATableChosenAfterPrepareIsBuiltByTheTimerNotTheAudioThread)
 {
     TavrinAudioProcessor p;
     p.prepareToPlay (48000.0, 512);
-    const auto& tables = *p.builtinTables;
+    const auto& tables = *ProcessorInternals::builtinTables (p);
 
     int index = 1;
     while (index < tables.size() && tables.isBuilt (index))
@@ -172,7 +173,7 @@ TEST (TavrinAudioProcessor, ATableChosenOnTheMessageThreadIsBuiltAtOnceAndOnAnot
 {
     TavrinAudioProcessor p;
     p.prepareToPlay (48000.0, 512);
-    const auto& tables = *p.builtinTables;
+    const auto& tables = *ProcessorInternals::builtinTables (p);
 
     std::vector<int> unbuilt;
     for (int index = 1; index < tables.size() && unbuilt.size() < 2; ++index)
@@ -317,7 +318,7 @@ TEST (TavrinAudioProcessor, RendersFiniteAudioInMonoAndStereo)
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
                     ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
         }
-        EXPECT_EQ (p.engineState.blockCounter, 100);
+        EXPECT_EQ (ProcessorInternals::engineState (p).blockCounter, 100);
     }
 }
 
@@ -365,7 +366,7 @@ TEST (TavrinAudioProcessor, ProcessorBuiltOnAWorkerThreadWorks)
     worker.join();
 
     ASSERT_NE (p, nullptr);
-    EXPECT_EQ (p->synth.getNumVoices(), 64);
+    EXPECT_EQ (p->getSynth().getNumVoices(), 64);
     p.reset();
 }
 

@@ -1,4 +1,5 @@
 #include "engine/voice/SynthSound.h"
+#include "support/ProcessorInternals.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
@@ -84,18 +85,18 @@ namespace
             p.processBlock (buffer, panic);
 
             for (int note = 0; note < 128; ++note)
-                p.synth.noteOff (1, note, 0.0f, false);
-            p.synth.allNotesOff (0, false);
-            ASSERT_EQ (p.synth.getNumHeldNotes(), 0);
+                p.getSynth().noteOff (1, note, 0.0f, false);
+            p.getSynth().allNotesOff (0, false);
+            ASSERT_EQ (p.getSynth().getNumHeldNotes(), 0);
             ASSERT_EQ (active(), 0);
         }
 
-        SynthVoice& voice (int i) { return *static_cast<SynthVoice*> (p.synth.getVoice (i)); }
+        SynthVoice& voice (int i) { return *static_cast<SynthVoice*> (p.getSynth().getVoice (i)); }
 
         int count (bool (*accept) (SynthVoice&))
         {
             int n = 0;
-            for (int i = 0; i < p.synth.getNumVoices(); ++i)
+            for (int i = 0; i < p.getSynth().getNumVoices(); ++i)
                 n += accept (voice (i)) ? 1 : 0;
             return n;
         }
@@ -107,7 +108,7 @@ namespace
         SynthVoice* newest()
         {
             SynthVoice* best = nullptr;
-            for (int i = 0; i < p.synth.getNumVoices(); ++i)
+            for (int i = 0; i < p.getSynth().getNumVoices(); ++i)
                 if (auto& v = voice (i); v.isVoiceActive() && ! v.isFading() && (best == nullptr || v.noteStamp > best->noteStamp))
                     best = &v;
             return best;
@@ -117,7 +118,7 @@ namespace
         std::vector<SynthVoice*> voicesOn (int note)
         {
             std::vector<SynthVoice*> found;
-            for (int i = 0; i < p.synth.getNumVoices(); ++i)
+            for (int i = 0; i < p.getSynth().getNumVoices(); ++i)
                 if (voice (i).isVoiceActive() && voice (i).getCurrentlyPlayingNote() == note)
                     found.push_back (&voice (i));
             return found;
@@ -210,10 +211,10 @@ TEST_F (TavrinSynthAllocation, GlideAndRetriggerFollowTheHeldKeys)
         for (const auto& s : c.steps)
             rig.step (s);
 
-        EXPECT_EQ (rig.p.engineState.glide, c.expectedGlideFrom >= 0);
+        EXPECT_EQ (ProcessorInternals::engineState (rig.p).glide, c.expectedGlideFrom >= 0);
         if (c.expectedGlideFrom >= 0)
         {
-            EXPECT_EQ (rig.p.engineState.glideFromNote, c.expectedGlideFrom);
+            EXPECT_EQ (ProcessorInternals::engineState (rig.p).glideFromNote, c.expectedGlideFrom);
         }
 
         auto* v = c.mono ? &rig.voice (0) : rig.newest();
@@ -232,7 +233,7 @@ TEST_F (TavrinSynthAllocation, GlideAndRetriggerFollowTheHeldKeys)
         if (c.mono)
         {
             EXPECT_EQ (rig.active(), 1) << "mono plays on one voice";
-            EXPECT_EQ (rig.p.synth.getMonoNote(), c.expectedNote);
+            EXPECT_EQ (rig.p.getSynth().getMonoNote(), c.expectedNote);
             EXPECT_FALSE (v->released);
         }
     }
@@ -252,7 +253,7 @@ TEST_F (TavrinSynthAllocation, MonoReleasesOnlyWhenTheLastHeldKeyGoesUp)
     rig.step ({ up (64) });
     EXPECT_TRUE (rig.voice (0).isVoiceActive()) << "released, in its release";
     EXPECT_TRUE (rig.voice (0).released);
-    EXPECT_EQ (rig.p.synth.getNumHeldNotes(), 0);
+    EXPECT_EQ (rig.p.getSynth().getNumHeldNotes(), 0);
     EXPECT_EQ (rig.active(), 1);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/voice/SynthVoice.h"
+#include "support/ProcessorInternals.h"
 #include "support/ProcessorRender.h"
 
 #include <gtest/gtest.h>
@@ -98,16 +99,16 @@ namespace
 
             if (b == heldBlocks - 1)
             {
-                for (const auto& aux : rig.p.auxBuffers)
+                for (const auto& aux : ProcessorInternals::auxBuffers (rig.p))
                     for (int ch = 0; ch < aux.getNumChannels(); ++ch)
                         for (int i = 0; i < aux.getNumSamples(); ++i)
                             f.aux += std::abs (aux.getSample (ch, i));
 
                 // The voice that holds the note (the restruck patch: the second one).
                 SynthVoice* v = nullptr;
-                for (int k = 0; k < rig.p.synth.getNumVoices(); ++k)
-                    if (rig.p.synth.getVoice (k)->isVoiceActive())
-                        v = dynamic_cast<SynthVoice*> (rig.p.synth.getVoice (k));
+                for (int k = 0; k < rig.p.getSynth().getNumVoices(); ++k)
+                    if (rig.p.getSynth().getVoice (k)->isVoiceActive())
+                        v = dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (k));
                 EXPECT_NE (v, nullptr);
                 if (v == nullptr)
                     return f;

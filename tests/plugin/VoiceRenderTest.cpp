@@ -1,4 +1,5 @@
 #include "engine/voice/SynthVoice.h"
+#include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalMeasures.h"
@@ -57,13 +58,13 @@ namespace
             return all;
         }
 
-        SynthVoice& voice (int i) { return *dynamic_cast<SynthVoice*> (p.synth.getVoice (i)); }
+        SynthVoice& voice (int i) { return *dynamic_cast<SynthVoice*> (p.getSynth().getVoice (i)); }
 
         int activeVoices()
         {
             int count = 0;
-            for (int i = 0; i < p.synth.getNumVoices(); ++i)
-                count += p.synth.getVoice (i)->isVoiceActive() ? 1 : 0;
+            for (int i = 0; i < p.getSynth().getNumVoices(); ++i)
+                count += p.getSynth().getVoice (i)->isVoiceActive() ? 1 : 0;
             return count;
         }
 
@@ -174,11 +175,11 @@ TEST (VoiceRender, RoutesAndSendsReachTheBusBuffers)
 
     // The voice wrote into the internal buses before the block mixed them; the bus
     // buffers still hold the last block.
-    const auto bus1 = rig.p.auxBuffers[0].getMagnitude (0, 0, blockSize);
-    const auto bus2 = rig.p.auxBuffers[1].getMagnitude (0, 0, blockSize);
+    const auto bus1 = ProcessorInternals::auxBuffers (rig.p)[0].getMagnitude (0, 0, blockSize);
+    const auto bus2 = ProcessorInternals::auxBuffers (rig.p)[1].getMagnitude (0, 0, blockSize);
     EXPECT_NEAR (bus1, 0.28f, 0.01f);
     EXPECT_NEAR (bus2, 0.14f, 0.01f);
-    EXPECT_LT (rig.p.auxBuffers[2].getMagnitude (0, 0, blockSize), 1.0e-6f) << "nothing went direct";
+    EXPECT_LT (ProcessorInternals::auxBuffers (rig.p)[2].getMagnitude (0, 0, blockSize), 1.0e-6f) << "nothing went direct";
 }
 
 TEST (VoiceRender, VoiceEndsAfterTwentyMillisecondsOfQuiet)

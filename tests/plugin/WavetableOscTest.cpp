@@ -22,8 +22,8 @@ namespace
 
         SynthVoice* sounding()
         {
-            for (int i = 0; i < p.synth.getNumVoices(); ++i)
-                if (auto* v = dynamic_cast<SynthVoice*> (p.synth.getVoice (i)); v != nullptr && v->isVoiceActive())
+            for (int i = 0; i < p.getSynth().getNumVoices(); ++i)
+                if (auto* v = dynamic_cast<SynthVoice*> (p.getSynth().getVoice (i)); v != nullptr && v->isVoiceActive())
                     return v;
             return nullptr;
         }
@@ -119,7 +119,7 @@ TEST (WavetableOsc, TablePastTheCatalogueWithoutUserTablePlaysTheLastFactoryTabl
 
     auto* v = rig.sounding();
     ASSERT_NE (v, nullptr);
-    EXPECT_EQ (v->oscSettings[0].wavetable, &rig.p.builtinTables->getTable (45));
+    EXPECT_EQ (v->oscSettings[0].wavetable, &rig.p.getBuiltinTables().getTable (45));
 }
 
 TEST (WavetableOsc, AliasFloorOfASawSweepPerQuality)

@@ -1,4 +1,5 @@
 #include "ui/EditorTestSupport.h"
+#include "support/ProcessorInternals.h"
 #include "ui/pages/lab/LightView.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,9 @@ namespace
             bool held = false;
             std::thread other ([&]
             {
-                held = ! processor.stateLock.tryEnter();
+                held = ! ProcessorInternals::stateLock (processor).tryEnter();
                 if (! held)
-                    processor.stateLock.exit();
+                    ProcessorInternals::stateLock (processor).exit();
             });
             other.join();
             (held ? locked : unlocked).addIfNotAlreadyThere (id.toString());

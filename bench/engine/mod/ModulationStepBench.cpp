@@ -4,6 +4,7 @@
 // envelopes.
 
 #include "engine/voice/SynthVoice.h"
+#include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -34,11 +35,11 @@ namespace
             midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
             p.processBlock (buffer, midi);
 
-            for (int i = 0; i < p.synth.getNumVoices(); ++i)
-                if (auto* v = dynamic_cast<SynthVoice*> (p.synth.getVoice (i)); v != nullptr && v->isVoiceActive())
+            for (int i = 0; i < p.getSynth().getNumVoices(); ++i)
+                if (auto* v = dynamic_cast<SynthVoice*> (p.getSynth().getVoice (i)); v != nullptr && v->isVoiceActive())
                     voice = v;
 
-            auto& engine = p.engineState;
+            auto& engine = ProcessorInternals::engineState (p);
             engine.modSlotCount = (int) slots.size();
             for (size_t k = 0; k < slots.size(); ++k)
             {

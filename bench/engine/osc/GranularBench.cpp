@@ -86,8 +86,8 @@ static void BM_GranularSaturated (benchmark::State& state)
     }
 
     int grains = 0;
-    for (int i = 0; i < p.synth.getNumVoices(); ++i)
-        if (auto* v = dynamic_cast<SynthVoice*> (p.synth.getVoice (i)); v != nullptr && v->isVoiceActive())
+    for (int i = 0; i < p.getSynth().getNumVoices(); ++i)
+        if (auto* v = dynamic_cast<SynthVoice*> (p.getSynth().getVoice (i)); v != nullptr && v->isVoiceActive())
             for (const auto& source : v->sampleSources)
                 grains += source.granular.activeGrains();
 

@@ -1,4 +1,5 @@
 #include "FxUnitSignals.h"
+#include "support/ProcessorInternals.h"
 
 #include "engine/tables/TempoTables.h"
 #include "fx/FxParamId.h"
@@ -68,7 +69,7 @@ TEST (FxDelay, QuarterNoteAt120BpmEchoesAfter500Ms)
     set ("Q", 1.0f);
 
     Fx::Params params;
-    processor.fxParamRefs[0].snapshot (params, &processor, false, 120.0, 261.63f, 0);
+    ProcessorInternals::fxParamRefs (processor)[0].snapshot (params, &processor, false, 120.0, 261.63f, 0);
     ASSERT_NEAR (params.dly.timeLms, 500.0f, 1e-3f);
 
     FxDelay delay;

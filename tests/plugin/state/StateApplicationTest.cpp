@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 #include "plugin/state/StateParams.h"
 #include "presets/GlobalPrefs.h"
 
@@ -243,7 +244,7 @@ TEST (DrawnFilters, StateTextReachesTheAudioCopyOnTheNextBlock)
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
 
-    const auto* before = p.engineState.drawSvfNodes[0];
+    const auto* before = ProcessorInternals::engineState (p).drawSvfNodes[0];
     ASSERT_NE (before, nullptr);
     EXPECT_TRUE (before[0].on);
     EXPECT_NEAR (before[7].position, 0.9375f, 1e-6f);
@@ -254,7 +255,7 @@ TEST (DrawnFilters, StateTextReachesTheAudioCopyOnTheNextBlock)
     p.restoreDrawnFilters();
     p.processBlock (buffer, midi);
 
-    EXPECT_NEAR (p.engineState.drawSvfNodes[0][0].gainDb, 6.0f, 0.01f);
+    EXPECT_NEAR (ProcessorInternals::engineState (p).drawSvfNodes[0][0].gainDb, 6.0f, 0.01f);
 }
 
 TEST (StateApplication, ClipBankTravelsWithTheState)

@@ -1,4 +1,5 @@
 #include "content/ContentFixtures.h"
+#include "support/ProcessorInternals.h"
 #include "content/TableDocument.h"
 #include "fx/FxParamId.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -178,7 +179,7 @@ TEST (StateChunk, AContentLoadWaitsForAHostThreadRestoreToFinish)
         bool publishedWhileHeld = false;
         std::thread host ([&]
         {
-            const juce::ScopedLock lock (p.stateLock);
+            const juce::ScopedLock lock (ProcessorInternals::stateLock (p));
             held = true;
             const auto until = juce::Time::getMillisecondCounterHiRes() + 200.0;
             while (juce::Time::getMillisecondCounterHiRes() < until && ! publishedWhileHeld)

@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 #include "sequencer/step/StepSequencer.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +355,6 @@ TEST (StepSequencer, ProcessorRunsItOnTheHostTransport)
 
     EXPECT_EQ (onPositions, std::vector<int> { 2400 }) << "0.1 beat after the block start";
     EXPECT_EQ (p.getStepSequencer().currentStep.load(), 4);
-    EXPECT_FLOAT_EQ (p.engineState.sequencerStepMod, 4.0f / 15.0f);
-    EXPECT_TRUE (p.engineState.sequencerOn);
+    EXPECT_FLOAT_EQ (ProcessorInternals::engineState (p).sequencerStepMod, 4.0f / 15.0f);
+    EXPECT_TRUE (ProcessorInternals::engineState (p).sequencerOn);
 }

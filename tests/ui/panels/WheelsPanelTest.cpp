@@ -1,4 +1,5 @@
 #include "ui/panels/WheelsPanel.h"
+#include "support/ProcessorInternals.h"
 #include "ui/panels/PanelTestSupport.h"
 
 #include "plugin/TavrinAudioProcessor.h"
@@ -31,26 +32,26 @@ TEST (WheelsPanel, PitchWheelRequestsEndsAndCentre)
 
     wheel.mouseDown (panelMouse (wheel, mid));
     wheel.mouseDrag (panelMouse (wheel, mid.translated (0, -500), mid));
-    EXPECT_EQ (rig.p.pitchWheelRequest.load(), 16383);
+    EXPECT_EQ (ProcessorInternals::pitchWheelRequest (rig.p).load(), 16383);
     rig.block();
-    EXPECT_EQ (rig.p.pitchWheelRequest.load(), -1) << "the block took the request";
+    EXPECT_EQ (ProcessorInternals::pitchWheelRequest (rig.p).load(), -1) << "the block took the request";
     EXPECT_NEAR (rig.p.getPitchWheelReadout(), 8191.0f / 8192.0f, 1e-6f) << "the pitch-wheel message reached the block";
     wheel.mouseDrag (panelMouse (wheel, mid.translated (0, 500), mid));
-    EXPECT_EQ (rig.p.pitchWheelRequest.load(), 0);
+    EXPECT_EQ (ProcessorInternals::pitchWheelRequest (rig.p).load(), 0);
     wheel.mouseUp (panelMouse (wheel, mid.translated (0, 500), mid));
-    EXPECT_EQ (rig.p.pitchWheelRequest.load(), 8192);
+    EXPECT_EQ (ProcessorInternals::pitchWheelRequest (rig.p).load(), 8192);
     EXPECT_EQ (wheel.getValue(), 0.0);
 
-    rig.p.pitchWheelRequest = -1;
+    ProcessorInternals::pitchWheelRequest (rig.p) = -1;
     panelDrag (wheel, mid, {});
-    EXPECT_EQ (rig.p.pitchWheelRequest.load(), 8192) << "release without a move still centres";
+    EXPECT_EQ (ProcessorInternals::pitchWheelRequest (rig.p).load(), 8192) << "release without a move still centres";
     wheel.mouseDoubleClick (panelMouse (wheel, mid));
-    EXPECT_EQ (rig.p.pitchWheelRequest.load(), 8192);
+    EXPECT_EQ (ProcessorInternals::pitchWheelRequest (rig.p).load(), 8192);
     panel.modBox.wheel.mouseDoubleClick (panelMouse (panel.modBox.wheel, mid));
-    EXPECT_EQ (rig.p.modWheelRequest.load(), 0);
+    EXPECT_EQ (ProcessorInternals::modWheelRequest (rig.p).load(), 0);
     panel.modBox.wheel.setValue (0.0);
     panelDrag (panel.modBox.wheel, mid, { mid.translated (0, -500) });
-    EXPECT_EQ (rig.p.modWheelRequest.load(), 127);
+    EXPECT_EQ (ProcessorInternals::modWheelRequest (rig.p).load(), 127);
 }
 
 TEST (WheelsPanel, IdleWheelsFollowIncomingMidiButHeldOnesDoNot)
@@ -71,11 +72,11 @@ TEST (WheelsPanel, IdleWheelsFollowIncomingMidiButHeldOnesDoNot)
     panel.pitchWheel.mouseDown (panelMouse (panel.pitchWheel, { 10.0f, 40.0f }));
     midi.clear();
     midi.addEvent (juce::MidiMessage::pitchWheel (1, 0), 0);
-    rig.p.pitchWheelRequest = -1;
+    ProcessorInternals::pitchWheelRequest (rig.p) = -1;
     rig.block (midi);
     runMessages (80);
     EXPECT_NEAR (panel.pitchWheel.getValue(), 0.5, 1e-6) << "held: the timer leaves it alone";
-    EXPECT_EQ (rig.p.pitchWheelRequest.load(), -1) << "mirroring sends nothing back";
+    EXPECT_EQ (ProcessorInternals::pitchWheelRequest (rig.p).load(), -1) << "mirroring sends nothing back";
 }
 
 TEST (WheelsPanel, BadgeCountsModWheelSlotsAndBendBoxesBind)

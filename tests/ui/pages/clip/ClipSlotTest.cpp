@@ -230,8 +230,8 @@ TEST_F (SlotRig, ModuleMenuSetsTheLockAndTheTriggerOctaveThatLaunchesClips)
     const auto& status = rig.p.clipPlayer.status;
     EXPECT_NE ((status.pendingClips.load() | status.playingClips.load()) & (1u << 2), 0u) << "clip 3 waits or plays";
     EXPECT_EQ (status.pendingClips.load() & ~(1u << 2), 0u);
-    for (int i = 0; i < rig.p.synth.getNumVoices(); ++i)
-        EXPECT_FALSE (rig.p.synth.getVoice (i)->isVoiceActive()) << i;
+    for (int i = 0; i < rig.p.getSynth().getNumVoices(); ++i)
+        EXPECT_FALSE (rig.p.getSynth().getVoice (i)->isVoiceActive()) << i;
 
     // Lock on: restoring another state keeps these clips.
     pick (ClipMenus::lockId);

@@ -530,8 +530,8 @@ TEST (DnaViewEndToEnd, PressingABranchPlaysNote60WithItsSound)
         const auto out = audio.render (ProcessorRender::blockSize);
         for (auto x : out)
             peak = std::max (peak, std::abs (x));
-        for (int i = 0; i < processor.synth.getNumVoices(); ++i)
-            if (auto* v = processor.synth.getVoice (i); v->isVoiceActive() && v->getCurrentlyPlayingNote() == 60)
+        for (int i = 0; i < processor.getSynth().getNumVoices(); ++i)
+            if (auto* v = processor.getSynth().getVoice (i); v->isVoiceActive() && v->getCurrentlyPlayingNote() == 60)
                 sounding = true;
     }
     EXPECT_TRUE (sounding);

@@ -118,9 +118,9 @@ TEST_F (ChannelStripTest, EveryStripIsBoundToItsOwnParametersAndMeter)
             EXPECT_NEAR (s.sendKnob2.getValue(), 0.75, 1.0e-4);
         }
 
-        c.meterCell (processor().engineMonitor).store (0.5f);
+        c.meterCell (processor().getEngineMonitor()).store (0.5f);
         EXPECT_FLOAT_EQ (s.meter->source(), 0.5f);
-        c.meterCell (processor().engineMonitor).store (0.0f);
+        c.meterCell (processor().getEngineMonitor()).store (0.0f);
     }
 
     // Controls only some kinds show.
@@ -136,9 +136,9 @@ TEST_F (ChannelStripTest, EveryStripIsBoundToItsOwnParametersAndMeter)
     auto& main = *page->strip ("MAIN");
     set ("limiter", 0.0f);
     EXPECT_FALSE (main.limitButton.getToggleState());
-    processor().engineMonitor.stageMeters[4].store (0.25f);
+    processor().getEngineMonitor().stageMeters[4].store (0.25f);
     EXPECT_FLOAT_EQ (main.meter2->source(), 0.25f);
-    processor().engineMonitor.stageMeters[4].store (0.0f);
+    processor().getEngineMonitor().stageMeters[4].store (0.0f);
     for (const auto* name : { "SUB", "FILTER 1", "DIRECT" })
         EXPECT_FALSE (page->strip (name)->fxButton.isVisible()) << name;
     EXPECT_TRUE (page->strip ("BUS 2")->fxButton.isVisible());

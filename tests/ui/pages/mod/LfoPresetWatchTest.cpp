@@ -3,6 +3,7 @@
 // on the next one.
 
 #include "LfoTestSupport.h"
+#include "support/ProcessorInternals.h"
 #include "support/AllocationCounter.h"
 #include "ui/pages/mod/LfoEditPanel.h"
 #include "ui/pages/mod/LfoSection.h"
@@ -37,7 +38,7 @@ namespace
         std::atomic<bool> held { false }, done { false };
         std::thread restore ([&]
         {
-            const juce::ScopedLock lock (processor.stateLock);
+            const juce::ScopedLock lock (ProcessorInternals::stateLock (processor));
             auto shape = processor.lfoShapes().shape (0);
             shape.front().y = shape.front().y > 0.5f ? 0.1f : 0.9f;
             processor.apvts.state.getOrCreateChildWithName ("LFOSHAPES", nullptr)

@@ -1,4 +1,5 @@
 #include "ui/pages/mod/LfoShapePainter.h"
+#include "support/ProcessorInternals.h"
 
 #include "LfoTestSupport.h"
 #include "ui/widgets/EditorModSources.h"
@@ -175,7 +176,7 @@ TEST (LfoShapePainter, TheStoredShapeIsOutlinedOnlyWhenTheBusesMoveIt)
     f.load (shape);
     EXPECT_FALSE (LfoShapePainter::differs (f.editor.effectivePoints(), f.editor.points)) << "an unfed bus moves nothing";
     ASSERT_TRUE (f.processor.addModSlot (34, f.processor.findModDestination ("lfo1Bus1"), 0.25f));
-    f.processor.modWheelReadout = 0.5f;
+    ProcessorInternals::modWheelReadout (f.processor) = 0.5f;
     EXPECT_NEAR (f.editor.busValue (1), 0.25f, 1.0e-6f);
     EXPECT_NEAR (f.editor.effectivePoints()[1].y, 0.75f, 1.0e-6f);
     EXPECT_TRUE (LfoShapePainter::differs (f.editor.effectivePoints(), f.editor.points));

@@ -1,4 +1,5 @@
 #include "ui/pages/osc/OscDisplayTestSupport.h"
+#include "support/ProcessorInternals.h"
 
 #include "engine/tables/BuiltinTables.h"
 #include "presets/PresetFolders.h"
@@ -128,7 +129,7 @@ TEST_F (OscDisplayView, AClickWithoutDragTogglesTheZoneViewOfAMultisampleOnly)
 TEST_F (OscDisplayView, DrawsTheUserTableOrElseAFactoryTable)
 {
     auto d = makeDisplay();
-    const auto& tables = *processor->builtinTables;
+    const auto& tables = *ProcessorInternals::builtinTables (*processor);
 
     set ("osc1Table", 3.0f);
     UserTable::Ptr holder;

@@ -656,8 +656,8 @@ TEST (PresetBrowser, EditorBrowseModeLoadsAClickedRowAndTheBlockTakesThePreview)
     fixture.processor.processBlock (block, midi);
     EXPECT_EQ (PreviewPlayerAccess::auditionRequest (fixture.processor.getPreviewPlayer()).load(), -1);
     auto sounding = false;
-    for (int i = 0; i < fixture.processor.synth.getNumVoices(); ++i)
-        if (auto* v = fixture.processor.synth.getVoice (i); v->isVoiceActive() && v->getCurrentlyPlayingNote() == 60)
+    for (int i = 0; i < fixture.processor.getSynth().getNumVoices(); ++i)
+        if (auto* v = fixture.processor.getSynth().getVoice (i); v->isVoiceActive() && v->getCurrentlyPlayingNote() == 60)
             sounding = true;
     EXPECT_TRUE (sounding);
 
