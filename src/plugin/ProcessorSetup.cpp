@@ -41,7 +41,7 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     synth.setCurrentPlaybackSampleRate (sampleRate);
     stepSequencer.prepare (sampleRate);
     arpEngine.prepare (sampleRate);
-    clipPlayer.prepare (sampleRate);
+    clipBankOwner.prepare (sampleRate);
 
     for (auto& bus : fxBuses)
         bus.prepare (sampleRate, m, &convolutionLoader);

@@ -405,7 +405,7 @@ TEST (OutputStage, ClipVolumeRampsOnlyWhileItIsBelowUnity)
 
     for (const auto& s : steps)
     {
-        rig.p.clipPlayer.volumeGain = s.volume;
+        rig.p.clipBank().player().volumeGain = s.volume;
         auto buffer = constant (2, n, 1.0f);
         OutputStageAccess::outputStage (rig.p, buffer);
         EXPECT_NEAR (buffer.getSample (1, 0), s.first, 1.0e-5f) << s.volume;
@@ -447,7 +447,7 @@ TEST (OutputStage, MetronomeStartsEachClickAtItsTickAndCarriesItOn)
         const auto& normal = rig.p.metronomeClick;
         const auto& accent = rig.p.metronomeAccentClick;
 
-        auto& player = rig.p.clipPlayer;
+        auto& player = rig.p.clipBank().player();
         player.ticks[0] = { 10, false };
         player.ticks[1] = { 100, true };
         player.tickCount = 2;
@@ -476,7 +476,7 @@ TEST (OutputStage, MetronomeTicksOutsideTheBlockAreClamped)
 {
     Rig rig (sr);
     const auto& click = rig.p.metronomeClick;
-    auto& player = rig.p.clipPlayer;
+    auto& player = rig.p.clipBank().player();
 
     player.ticks[0] = { -30, false };
     player.tickCount = 1;
@@ -876,9 +876,9 @@ TEST (OutputStage, DoesNotAllocate)
 
         rig.p.previewSample (rampSample (2, 20000), sr);
         rig.set ("mainVol", 1.0f);
-        rig.p.clipPlayer.volumeGain = 0.5f;
-        rig.p.clipPlayer.ticks[0] = { n / 2, true };
-        rig.p.clipPlayer.tickCount = 1;
+        rig.p.clipBank().player().volumeGain = 0.5f;
+        rig.p.clipBank().player().ticks[0] = { n / 2, true };
+        rig.p.clipBank().player().tickCount = 1;
         rig.set ("bus2Out", 2.0f);
 
         const AllocationCounter counter;

@@ -16,8 +16,8 @@ namespace
         processor.apvts.getParameter (arp ? "arpAdvOn" : "clipOn")->setValueNotifyingHost (1.0f);
         processor.arpEngine.status.playing.store (true);
         processor.arpEngine.status.pendingSlot.store (5);
-        processor.clipPlayer.status.playingClips.store (0x0205u);
-        processor.clipPlayer.status.pendingClips.store (0x0010u);
+        processor.clipBank().player().status.playingClips.store (0x0205u);
+        processor.clipBank().player().status.pendingClips.store (0x0010u);
         processor.engineMonitor.stageMeters[3].store (0.5f);
         processor.engineMonitor.stageMeters[4].store (0.25f);
 
@@ -33,8 +33,8 @@ namespace
         }
         processor.arpEngine.status.playing.store (false);
         processor.arpEngine.status.pendingSlot.store (-1);
-        processor.clipPlayer.status.playingClips.store (0);
-        processor.clipPlayer.status.pendingClips.store (0);
+        processor.clipBank().player().status.playingClips.store (0);
+        processor.clipBank().player().status.pendingClips.store (0);
     }
 }
 
