@@ -147,7 +147,7 @@ TEST_F (ClipRecording, MacroStrokesBecomeLanePointsWithAnAnchor)
     playhead (1.0);
     macro (1, 0.5f);
     p.drainRecordedNotes();
-    EXPECT_TRUE (clipsOf (p).recordingMacroFlags[0].load());
+    EXPECT_TRUE (p.clipBank().isRecordingMacro (0));
 
     playhead (1.5);
     macro (1, 0.6f);
@@ -156,7 +156,7 @@ TEST_F (ClipRecording, MacroStrokesBecomeLanePointsWithAnAnchor)
     // Held still for 13 ticks, the stroke ends.
     for (int i = 0; i < 13; ++i)
         p.drainRecordedNotes();
-    EXPECT_FALSE (clipsOf (p).recordingMacroFlags[0].load());
+    EXPECT_FALSE (p.clipBank().isRecordingMacro (0));
 
     playhead (3.0);
     macro (1, 0.2f);

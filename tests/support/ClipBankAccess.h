@@ -9,31 +9,24 @@ struct ClipBankAccess
     explicit ClipBankAccess (ClipBank& b) noexcept : bank (b) {}
 
     ClipBank& bank;
-    ClipAdv::Player& clipPlayer = bank.clipPlayer;
     ClipAdv::ClipArray& clips = bank.clips;
     juce::String& clipBankName = bank.clipBankName;
     int& selectedClip = bank.selectedClip;
     int& clipPreview = bank.clipPreview;
     bool& clipEditAll = bank.clipEditAll;
     bool& clipLocked = bank.clipLocked;
-    bool& clipShowMacros = bank.clipShowMacros;
     bool& clipStatePending = bank.clipStatePending;
     std::atomic<bool>& clipPoly = bank.clipPoly;
     std::atomic<bool>& clipExtend = bank.clipExtend;
     std::atomic<bool>& clipMetronome = bank.clipMetronome;
     std::atomic<int>& clipTrigOct = bank.clipTrigOct;
-    std::atomic<bool>& clipRecording = bank.clipRecording;
-    int& recordingClip = bank.recordingClip;
     std::atomic<int>& recordingClipSeen = bank.recordingClipSeen;
-    std::atomic<int>& clipChangeCounter = bank.clipChangeCounter;
     std::atomic<int>& selectedClipSeen = bank.selectedClipSeen;
     std::shared_ptr<const ClipAdv::Bank>& clipBankSnapshot = bank.clipBankSnapshot;
     std::vector<std::shared_ptr<const ClipAdv::Bank>>& clipBankKeepAlive = bank.clipBankKeepAlive;
     SpinFlag& clipFlag = bank.clipFlag;
     std::atomic<int>& clipBankVersion = bank.clipBankVersion;
-    int& clipBankAppliedVersion = bank.clipBankAppliedVersion;
     std::shared_ptr<const ClipAdv::Bank>& audioClipBank = bank.audioClipBank;
-    std::array<std::atomic<bool>, 8>& recordingMacroFlags = bank.recordingMacroFlags;
     std::unique_ptr<juce::Timer>& clipTimer = bank.clipTimer;
 };
 

@@ -163,6 +163,9 @@ void ClipBank::requestJump (int index, double beat) noexcept
 }
 
 //==============================================================================
+// The switches change under stateLock too, so a host saving on its own thread stores either
+// the old value or the new one with its state.
+
 void ClipBank::switchChanged()
 {
     writeClipState();
@@ -171,42 +174,49 @@ void ClipBank::switchChanged()
 
 void ClipBank::setShowMacros (bool on)
 {
+    const juce::ScopedLock lock (stateLock);
     clipShowMacros = on;
     switchChanged();
 }
 
 void ClipBank::setPoly (bool on)
 {
+    const juce::ScopedLock lock (stateLock);
     clipPoly.store (on);
     switchChanged();
 }
 
 void ClipBank::setEditAll (bool on)
 {
+    const juce::ScopedLock lock (stateLock);
     clipEditAll = on;
     switchChanged();
 }
 
 void ClipBank::setExtend (bool on)
 {
+    const juce::ScopedLock lock (stateLock);
     clipExtend.store (on);
     switchChanged();
 }
 
 void ClipBank::setMetronome (bool on)
 {
+    const juce::ScopedLock lock (stateLock);
     clipMetronome.store (on);
     switchChanged();
 }
 
 void ClipBank::setLocked (bool on)
 {
+    const juce::ScopedLock lock (stateLock);
     clipLocked = on;
     switchChanged();
 }
 
 void ClipBank::setTriggerOctave (int octave)
 {
+    const juce::ScopedLock lock (stateLock);
     clipTrigOct.exchange (juce::jlimit (-1, 10, octave));
     switchChanged();
 }
@@ -214,6 +224,7 @@ void ClipBank::setTriggerOctave (int octave)
 void ClipBank::togglePreviewClip (int slot)
 {
     const auto s = juce::jlimit (0, ClipAdv::numClips - 1, slot);
+    const juce::ScopedLock lock (stateLock);
     clipPreview = clipPreview == s ? -1 : s;
     switchChanged();
 }
