@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/clips/ClipRecorder.h"
 #include "plugin/rt/SpinFlag.h"
 #include "sequencer/clip/ClipBankState.h"
 #include "sequencer/clip/ClipPlayer.h"
@@ -22,8 +23,7 @@
     the next state save. Every change the editor shows raises version().
 
     While a clip records, the player queues the note events it hears; a 16 ms timer drains
-    them into notes of that clip and turns macro knob movements into points of its macro
-    lanes.
+    them through the ClipRecorder into notes of that clip and points of its macro lanes.
 
     The block callback calls the [audio] functions; everything else runs on the message
     thread unless its comment says otherwise.
@@ -174,7 +174,7 @@ public:
     /** [message] The clip being recorded while recording, else -1. */
     int recordingClipIndex() const noexcept;
     /** One key pressed during the running recording and still held. */
-    struct HeldRecordingNote { int pitch = 0; double start = 0.0; int velocity = 0; };
+    using HeldRecordingNote = ClipRecorder::HeldNote;
     /** [message] The keys pressed during the running recording and still held, in
         ascending pitch; empty when no recording runs. */
     std::vector<HeldRecordingNote> recordingHeldNotes() const;
@@ -194,7 +194,7 @@ public:
                   ClipAdv::PlayerSettings settings, juce::MidiBuffer* clipOutput) noexcept;
     /** [audio] True while the movement of macro m (0..7) is being recorded: the voices then
         ignore its lane. */
-    bool isRecordingMacro (size_t m) const noexcept { return recordingMacroFlags[m].load(); }
+    bool isRecordingMacro (size_t m) const noexcept { return recorder.isRecordingMacro (m); }
     /** [audio] The player: its lane outputs (macros, volume, expressions), metronome ticks
         and command cells. */
     ClipAdv::Player& player() noexcept { return clipPlayer; }
@@ -229,13 +229,8 @@ private:
     int clipBankAppliedVersion = -1;
     std::shared_ptr<const ClipAdv::Bank> audioClipBank;
 
-    struct RecordingNote { bool held = false; double start = 0.0; int velocity = 0; };
-    std::array<RecordingNote, 128> recordingNotes {};
-    /** Macro capture while recording, per macro 1..8 (message thread). */
-    struct MacroCapture { float lastValue = 0.0f; double lastPosition = -1.0; int stillCount = 0; };
-    std::array<MacroCapture, 8> macroCaptures {};
-    /** Set while a macro's movement is being recorded; the block then ignores its lane. */
-    std::array<std::atomic<bool>, 8> recordingMacroFlags {};
+    /** The take of the running recording. */
+    ClipRecorder recorder;
 
     /** Drains the recording queue every 16 ms while a clip records. */
     std::unique_ptr<juce::Timer> clipTimer;
