@@ -271,9 +271,6 @@ public:
     void restoreRemapCurves();
     void restoreShaperCurves();
     void readArpState();
-    void readClipState() { clipBankOwner.readClipState(); }
-    void writeClipState() { clipBankOwner.writeClipState(); }
-    void writeClipStateTo (juce::ValueTree& tree) const { clipBankOwner.writeClipStateTo (tree); }
     void restoreConvolutionFiles();
     void restoreKeyCurves();
 
@@ -359,7 +356,6 @@ public:
     void setLearnTarget (const juce::String& paramId);
     juce::String getLearnTargetId() const;
 
-    void publishClipBank() { clipBankOwner.publishClipBank(); }
     /** [message] Publishes the 12 arpeggiator patterns as a new immutable snapshot. */
     void publishArpPatterns();
     /** [message] Copies the slot settings into the engine's copy of the bank. */
@@ -406,6 +402,10 @@ public:
     [[nodiscard]] juce::String loadClipBankFile (const juce::File& file) { return clipBankOwner.loadClipBankFile (file); }
     juce::ValueTree saveClipBank() const { return clipBankOwner.saveClipBank(); }
     void resetClipBank() { clipBankOwner.resetClipBank(); }
+    void publishClipBank() { clipBankOwner.publishClipBank(); }
+    void readClipState() { clipBankOwner.readClipState(); }
+    void writeClipState() { clipBankOwner.writeClipState(); }
+    void writeClipStateTo (juce::ValueTree& tree) const { clipBankOwner.writeClipStateTo (tree); }
     void startClipRecording() { clipBankOwner.startClipRecording(); }
     void stopClipRecording() { clipBankOwner.stopClipRecording(); }
     void endClipRecording (bool writeState) { clipBankOwner.endClipRecording (writeState); }
