@@ -66,11 +66,11 @@ static void BM_OutputStage (benchmark::State& state)
 
     auto preview = std::make_shared<juce::AudioBuffer<float>> (loudMix (4096));
     p.previewSample (preview, 44100.0);
-    p.clipPlayer.volumeGain = 0.5f;
+    p.clipBank().player().volumeGain = 0.5f;
 
     // The clip player does not run here, so the tick stays: every block restarts the click.
-    p.clipPlayer.ticks[0] = { 0, false };
-    p.clipPlayer.tickCount = 1;
+    p.clipBank().player().ticks[0] = { 0, false };
+    p.clipBank().player().tickCount = 1;
 
     const auto mix = loudMix (n);
     juce::AudioBuffer<float> buffer (2, n);

@@ -162,15 +162,7 @@ void TavrinAudioProcessor::updateScales() noexcept
 
 void TavrinAudioProcessor::takeClipBank() noexcept
 {
-    const auto version = clipBankVersion.load (std::memory_order_acquire);
-    if (version == clipBankAppliedVersion || ! clipFlag.tryEnter())
-        return;
-
-    // Copying the shared pointer only bumps its count; the old snapshot stays alive in the
-    // publisher's list, so it is never freed here.
-    audioClipBank = clipBankSnapshot;
-    clipBankAppliedVersion = version;
-    clipFlag.exit();
+    clipBankOwner.takeBank();
 }
 
 void TavrinAudioProcessor::runClipPlayer (juce::MidiBuffer& midi, int numSamples) noexcept
@@ -182,18 +174,12 @@ void TavrinAudioProcessor::runClipPlayer (juce::MidiBuffer& midi, int numSamples
 
     ClipAdv::PlayerSettings settings;
     settings.enabled = blockRefs.clipOn.on();
-    settings.poly = clipPoly.load();
-    settings.selectedClip = selectedClipSeen.load();
-    settings.recording = clipRecording.load();
-    settings.recordTarget = recordingClipSeen.load();
-    settings.extend = clipExtend.load();
-    settings.metronome = clipMetronome.load();
     settings.lengthFactor = clipRefs[0].value != nullptr ? modulatedParameter (clipRefs[0]) : 1.0f;
     settings.transpose = clipRefs[1].value != nullptr ? juce::roundToInt (modulatedParameter (clipRefs[1])) : 0;
     settings.speed = clipRefs[2].value != nullptr ? modulatedParameter (clipRefs[2]) : 1.0f;
     settings.quantOverride = clipRefs[3].value != nullptr ? juce::roundToInt (modulatedParameter (clipRefs[3])) - 1 : -1;
 
-    clipPlayer.process (audioClipBank.get(), midi, numSamples, transport, settings, &clipOutput);
+    clipBankOwner.process (midi, numSamples, transport, settings, &clipOutput);
 }
 
 void TavrinAudioProcessor::publishMacroValues() noexcept
@@ -202,12 +188,12 @@ void TavrinAudioProcessor::publishMacroValues() noexcept
 
     for (size_t m = 0; m < 8; ++m)
     {
-        const auto value = clipPlayer.macroValues[m];
-        engineState.clipMacros[m] = recordingMacroFlags[m] ? -1.0f : value;
+        const auto value = clipBankOwner.player().macroValues[m];
+        engineState.clipMacros[m] = clipBankOwner.isRecordingMacro (m) ? -1.0f : value;
         engineMonitor.expression[m].store (clipOn ? value : -1.0f, std::memory_order_relaxed);
     }
 
-    engineState.noteExpressions = clipOn ? clipPlayer.expressions.data() : nullptr;
+    engineState.noteExpressions = clipOn ? clipBankOwner.player().expressions.data() : nullptr;
 }
 
 void TavrinAudioProcessor::publishEnvelopeSettings() noexcept

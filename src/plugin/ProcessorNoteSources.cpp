@@ -244,7 +244,7 @@ void TavrinAudioProcessor::mergeKeyboardMidi (juce::MidiBuffer& events) noexcept
 void TavrinAudioProcessor::runTriggerOctaveKeys (juce::MidiBuffer& midi) noexcept
 {
     const auto arpOctave = blockRefs.arpAdvOn.on() ? arpSlots.triggerOctave() : -1;
-    const auto clipOctave = blockRefs.clipOn.on() ? clipTrigOct.load (std::memory_order_relaxed) : -1;
+    const auto clipOctave = blockRefs.clipOn.on() ? clipBankOwner.triggerOctave() : -1;
 
     if (arpOctave < 0 && clipOctave < 0)
         return;
@@ -275,7 +275,7 @@ void TavrinAudioProcessor::runTriggerOctaveKeys (juce::MidiBuffer& midi) noexcep
                 if (arpSlot >= 0)
                     arpEngine.pendingSlot.store (arpSlot);
                 if (clipSlot >= 0)
-                    clipPlayer.clipCommands[(size_t) clipSlot].store (3);
+                    clipBankOwner.player().clipCommands[(size_t) clipSlot].store (3);
             }
 
             // The keys of these octaves only launch; they never reach the voices.
@@ -550,7 +550,7 @@ void TavrinAudioProcessor::mergeNoteExpressions (const NoteExpression* arpExpres
 {
     // A channel nobody drives reads as all zero, which the voices take as inactive.
     constexpr NoteExpression none { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
-    const auto* clipExpressions = blockRefs.clipOn.on() ? clipPlayer.expressions.data() : nullptr;
+    const auto* clipExpressions = blockRefs.clipOn.on() ? clipBankOwner.player().expressions.data() : nullptr;
 
     for (size_t ch = 0; ch < mergedNoteExpressions.size(); ++ch)
     {

@@ -409,7 +409,7 @@ void TavrinAudioProcessor::updateOutputMeters (const juce::AudioBuffer<float>& b
 
 void TavrinAudioProcessor::applyClipVolumeFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    const auto gain = clipPlayer.volumeGain;
+    const auto gain = clipBankOwner.player().volumeGain;
     if (std::abs (gain - clipVolumeFade) <= 1.0e-5f && gain >= 0.99999f)
         return;
 
@@ -423,11 +423,12 @@ void TavrinAudioProcessor::applyClipVolumeFade (juce::AudioBuffer<float>& buffer
 void TavrinAudioProcessor::mixMetronome (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     auto from = 0;
-    const auto numTicks = juce::jlimit (0, (int) clipPlayer.ticks.size(), clipPlayer.tickCount);
+    const auto& player = clipBankOwner.player();
+    const auto numTicks = juce::jlimit (0, (int) player.ticks.size(), player.tickCount);
 
     for (int t = 0; t < numTicks; ++t)
     {
-        const auto& tick = clipPlayer.ticks[(size_t) t];
+        const auto& tick = player.ticks[(size_t) t];
 
         // Ticks beyond the block start at its end; time never runs backwards within a block.
         const auto end = juce::jlimit (from, numSamples, tick.position);

@@ -42,25 +42,6 @@ PresetManager& TavrinAudioProcessor::getPresetManager()
 }
 
 //==============================================================================
-void TavrinAudioProcessor::publishClipBank()
-{
-    auto bank = std::make_shared<ClipAdv::Bank>();
-    bank->clips = clips;
-    std::shared_ptr<const ClipAdv::Bank> snapshot = std::move (bank);
-
-    keepSnapshotAlive (clipBankKeepAlive, snapshot);
-
-    {
-        const SpinFlag::ScopedEnter enter (clipFlag);
-        clipBankSnapshot = snapshot;
-    }
-
-    selectedClipSeen.store (selectedClip);
-    ++clipBankVersion;
-    ++clipChangeCounter;
-}
-
-//==============================================================================
 double TavrinAudioProcessor::lfoRate (int lfo, double bpm) const noexcept
 {
     const auto& refs = voiceParamRefs.lfo[(size_t) juce::jlimit (0, 14, lfo)];

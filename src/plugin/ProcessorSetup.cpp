@@ -41,7 +41,7 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     synth.setCurrentPlaybackSampleRate (sampleRate);
     stepSequencer.prepare (sampleRate);
     arpEngine.prepare (sampleRate);
-    clipPlayer.prepare (sampleRate);
+    clipBankOwner.prepare (sampleRate);
 
     rackState.prepare (sampleRate, m);
     updateConvolutionIrs (true);

@@ -18,7 +18,7 @@ juce::ValueTree TavrinAudioProcessor::snapshotState()
     // not lose the pending documents or an unwritten clip bank (a new selection, the notes
     // of a take being recorded): they go into the copy, and stay pending.
     writePendingTableDocuments (copy);
-    if (clipStatePending)
+    if (clipBankOwner.hasPendingState())
         writeClipStateTo (copy);
 
     return copy;

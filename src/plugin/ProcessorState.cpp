@@ -5,7 +5,6 @@
 #include "fx/FxRegistry.h"
 #include "plugin/PlayedTables.h"
 #include "plugin/state/FxParameterMigration.h"
-#include "sequencer/clip/ClipBankState.h"
 #include "plugin/state/StateParamIndex.h"
 #include "plugin/state/StateParams.h"
 #include "platform/XmlDepth.h"
@@ -22,7 +21,7 @@ void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock lock (stateLock);
 
-    if (clipStatePending && juce::MessageManager::existsAndIsCurrentThread())
+    if (clipBankOwner.hasPendingState() && juce::MessageManager::existsAndIsCurrentThread())
         writeClipState();
 
     if (const auto xml = snapshotState().createXml())
@@ -62,7 +61,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
 
     auto copy = incoming.createCopy();
     auto current = apvts.copyState();
-    if (clipStatePending)
+    if (clipBankOwner.hasPendingState())
         writeClipStateTo (current); // clip edits not yet written must survive a locked load
 
     if (keepGlobals)
@@ -128,7 +127,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
                 setStateParamValue (copy, switchId, parameter->convertFrom0to1 (parameter->getValue()));
     };
 
-    if (clipLocked)
+    if (clipBankOwner.isLocked())
         carryLocked ("CLIPADV", "clipOn");
     if (arpSlots.locked())
     {
@@ -174,53 +173,4 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
     PlayedTables::prepare (*this);
 
     sendChangeMessage();
-}
-
-// Patch data whose owners read it back from the new state. Each of these rebuilds its part
-// of the processor and publishes it to the audio thread; a part with no stored data yet
-// keeps its defaults.
-void TavrinAudioProcessor::writeClipState()
-{
-    const juce::ScopedLock lock (stateLock);
-    writeClipStateTo (apvts.state);
-    clipStatePending = false;
-    selectedClipSeen.exchange (selectedClip);
-}
-
-void TavrinAudioProcessor::writeClipStateTo (juce::ValueTree& tree) const
-{
-    ClipAdv::BankSettings settings;
-    settings.bankName = clipBankName;
-    settings.selected = selectedClip;
-    settings.poly = clipPoly.load();
-    settings.editAll = clipEditAll;
-    settings.lock = clipLocked;
-    settings.trigOct = clipTrigOct.load();
-    settings.showMacros = clipShowMacros;
-    settings.preview = clipPreview;
-    settings.extend = clipExtend.load();
-    settings.metronome = clipMetronome.load();
-    ClipAdv::writeBankState (tree, clips, settings);
-}
-
-void TavrinAudioProcessor::readClipState()
-{
-    endClipRecording (false);
-
-    ClipAdv::BankSettings settings;
-    settings.lock = clipLocked;
-    ClipAdv::readBankState (apvts.state, clips, settings);
-
-    clipPoly.exchange (settings.poly);
-    clipTrigOct.exchange (settings.trigOct);
-    clipExtend.exchange (settings.extend);
-    clipMetronome.exchange (settings.metronome);
-    clipEditAll = settings.editAll;
-    clipLocked = settings.lock;
-    clipShowMacros = settings.showMacros;
-    clipPreview = settings.preview;
-    selectedClip = settings.selected;
-    clipBankName = settings.bankName;
-
-    publishClipBank();
 }

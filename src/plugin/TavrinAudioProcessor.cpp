@@ -100,7 +100,7 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 TavrinAudioProcessor::~TavrinAudioProcessor()
 {
     stopTimer();
-    clipTimer.reset();
+    clipBankOwner.releaseTimer();
     // The last processor's going can shut the GUI library down, fonts and all.
     EditorWarmUp::waitForWorker();
 }

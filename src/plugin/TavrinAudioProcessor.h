@@ -23,6 +23,7 @@
 #include "plugin/OscSources.h"
 #include "plugin/TavrinSynth.h"
 #include "plugin/arp/ArpSlotBank.h"
+#include "plugin/clips/ClipBank.h"
 #include "plugin/content/ContentFiles.h"
 #include "plugin/content/CurveState.h"
 #include "plugin/content/NoiseCycle.h"
@@ -263,10 +264,6 @@ public:
     void readLfoShapes() { lfoShapeState.readState(); }
     void readSeqSteps();
     void readArpState();
-    void readClipState();
-    void writeClipState();
-    /** [any] Writes the clip bank and clip-page settings as "CLIPADV" into the given tree. */
-    void writeClipStateTo (juce::ValueTree& tree) const;
 
     //==============================================================================
     // Envelope options, slicing, engine settings, tuning and the controller map.
@@ -320,8 +317,6 @@ public:
     MidiMapState& getMidiMapState() noexcept { return midiMapState; }
     const MidiMapState& getMidiMapState() const noexcept { return midiMapState; }
 
-    /** [message] Publishes the clip bank as a new immutable snapshot. */
-    void publishClipBank();
 
     //==============================================================================
     // Arpeggiator bank: forwards to the owner of the slots (see ArpSlotBank)
@@ -349,74 +344,34 @@ public:
     void writeArpStateTo (juce::ValueTree& tree) const { arpSlots.writeStateTo (tree); }
 
     //==============================================================================
-    // Clip bank services
-    // Every change of the twelve clips publishes a new immutable bank for the clip player
-    // and runs under stateLock, so a host saving on another thread sees a whole bank.
+    // The clips, the clip page's switches and the recording: ClipBank (see there).
 
-    /** [message] The name of clip index (clamped to 0..11), or its number "1".."12" when the
-        clip has no name. */
-    juce::String getClipName (int index) const;
+    ClipBank& clipBank() noexcept { return clipBankOwner; }
+    const ClipBank& clipBank() const noexcept { return clipBankOwner; }
 
-    /** [message] Copies clip into slot index (clamped to 0..11), marks the bank name with one
-        trailing "*" and publishes the bank. With writeNow "CLIPADV" is rewritten at once,
-        otherwise the next state save writes it. Allocates. */
-    void setClip (int index, const ClipAdv::Clip& clip, bool writeNow);
-
-    /** [message] Makes index (clamped to 0..11) the clip the clip page edits and the player
-        treats as selected, and raises the change counter; the next state save stores it. */
-    void selectClip (int index);
-
-    /** [message] Replaces the twelve clips by the "CLIP" children of bankTree (any tree type;
-        other children skipped, the first twelve used, missing slots default clips), takes
-        name as the bank name (without a mark), publishes the bank and rewrites "CLIPADV".
-        The selection, the preview clip and the switches stay. Allocates. */
-    void loadClipBank (const juce::ValueTree& bankTree, const juce::String& name);
-
-    /** [message] Reads a ".tavrinclipbank" file and loads it as loadClipBank does, the bank
-        named after the file without its extension. Returns an error text and leaves the bank
-        untouched when the file cannot be read; empty on success. Allocates. */
-    [[nodiscard]] juce::String loadClipBankFile (const juce::File& file);
-
-    /** [message] The twelve clips as a "TavrinClipBank" tree in slot order. Allocates. */
-    juce::ValueTree saveClipBank() const;
-
-    /** [message] Twelve default clips, the bank name "Init" and no preview clip; publishes
-        and rewrites "CLIPADV". The selection and the switches stay. Allocates. */
-    void resetClipBank();
-
-    //==============================================================================
-    // Clip recording and clip commands
-
-    /** [message] Starts recording into the selected clip: queued events are discarded, the
-        macro capture restarts, the clip is launched when it is not playing and the clip
-        timer drains the queue every 16 ms. No effect while recording. */
-    void startClipRecording();
-    /** [message] Ends recording and keeps the take: drains, closes held keys at the
-        playhead, rounds an extended clip to whole bars, publishes and rewrites "CLIPADV". */
-    void stopClipRecording();
-    /** [message] stopClipRecording, with "CLIPADV" rewritten only when writeState is set:
-        the state reader ends a recording without overwriting the state it is reading. */
-    void endClipRecording (bool writeState);
-    /** [message] Accepts the current take and goes on recording. */
-    void commitRecordedNotes();
-    /** [message] Drops the notes of the current take and goes on recording. */
-    void discardRecordedNotes();
-    /** [message] Moves the queued notes and the macro movements into the recorded clip. */
-    void drainRecordedNotes();
-    /** [message] Launches clip index (clamped to 0..11) and selects it. */
-    void launchClip (int index);
-    /** [message] Stops clip index (clamped), ending its recording first. */
-    void stopClip (int index);
-    /** [message] Launches an idle clip or stops an active one, and selects it; a running
-        recording ends first. */
-    void triggerClip (int index);
-    /** [message] The clip being recorded while recording, else -1. */
-    int recordingClipIndex() const noexcept;
-    /** One key pressed during the running recording and still held. */
-    struct HeldRecordingNote { int pitch = 0; double start = 0.0; int velocity = 0; };
-    /** [message] The keys pressed during the running recording and still held, in
-        ascending pitch; empty when no recording runs. */
-    std::vector<HeldRecordingNote> recordingHeldNotes() const;
+    juce::String getClipName (int index) const { return clipBankOwner.getClipName (index); }
+    void setClip (int index, const ClipAdv::Clip& clip, bool writeNow) { clipBankOwner.setClip (index, clip, writeNow); }
+    void selectClip (int index) { clipBankOwner.selectClip (index); }
+    void loadClipBank (const juce::ValueTree& bankTree, const juce::String& name) { clipBankOwner.loadClipBank (bankTree, name); }
+    [[nodiscard]] juce::String loadClipBankFile (const juce::File& file) { return clipBankOwner.loadClipBankFile (file); }
+    juce::ValueTree saveClipBank() const { return clipBankOwner.saveClipBank(); }
+    void resetClipBank() { clipBankOwner.resetClipBank(); }
+    void publishClipBank() { clipBankOwner.publishClipBank(); }
+    void readClipState() { clipBankOwner.readClipState(); }
+    void writeClipState() { clipBankOwner.writeClipState(); }
+    void writeClipStateTo (juce::ValueTree& tree) const { clipBankOwner.writeClipStateTo (tree); }
+    void startClipRecording() { clipBankOwner.startClipRecording(); }
+    void stopClipRecording() { clipBankOwner.stopClipRecording(); }
+    void endClipRecording (bool writeState) { clipBankOwner.endClipRecording (writeState); }
+    void commitRecordedNotes() { clipBankOwner.commitRecordedNotes(); }
+    void discardRecordedNotes() { clipBankOwner.discardRecordedNotes(); }
+    void drainRecordedNotes() { clipBankOwner.drainRecordedNotes(); }
+    void launchClip (int index) { clipBankOwner.launchClip (index); }
+    void stopClip (int index) { clipBankOwner.stopClip (index); }
+    void triggerClip (int index) { clipBankOwner.triggerClip (index); }
+    int recordingClipIndex() const noexcept { return clipBankOwner.recordingClipIndex(); }
+    using HeldRecordingNote = ClipBank::HeldRecordingNote;
+    std::vector<HeldRecordingNote> recordingHeldNotes() const { return clipBankOwner.recordingHeldNotes(); }
 
     //==============================================================================
     // Modulation matrix and shapes: owned by ModMatrixState and LfoShapeState, whose
@@ -586,34 +541,7 @@ private:
     std::array<ParamRef, 4> clipRefs;
 
     ArpSlotBank arpSlots { apvts, stateLock, arpEngine };
-
-public:
-    ClipAdv::Player clipPlayer;
-    std::array<ClipAdv::Clip, 12> clips;
-    juce::String clipBankName { "Init" };
-    int selectedClip = 0, clipPreview = -1;
-    bool clipEditAll = false, clipLocked = false, clipShowMacros = false, clipStatePending = false;
-    std::atomic<bool> clipPoly { false }, clipExtend { false }, clipMetronome { true };
-    std::atomic<int> clipTrigOct { 0 };
-    std::atomic<bool> clipRecording { false };
-    int recordingClip = -1;
-    std::atomic<int> recordingClipSeen { -1 };
-    std::atomic<int> clipChangeCounter { 0 };
-    std::atomic<int> selectedClipSeen { 0 };
-    std::shared_ptr<const ClipAdv::Bank> clipBankSnapshot;
-    std::vector<std::shared_ptr<const ClipAdv::Bank>> clipBankKeepAlive;
-    SpinFlag clipFlag;
-    std::atomic<int> clipBankVersion { 0 };
-    int clipBankAppliedVersion = -1;
-    std::shared_ptr<const ClipAdv::Bank> audioClipBank;
-
-    struct RecordingNote { bool held = false; double start = 0.0; int velocity = 0; };
-    std::array<RecordingNote, 128> recordingNotes {};
-    /** Macro capture while recording, per macro 1..8 (message thread). */
-    struct MacroCapture { float lastValue = 0.0f; double lastPosition = -1.0; int stillCount = 0; };
-    std::array<MacroCapture, 8> macroCaptures {};
-    /** Set while a macro's movement is being recorded; the block then ignores its lane. */
-    std::array<std::atomic<bool>, 8> recordingMacroFlags {};
+    ClipBank clipBankOwner { apvts, stateLock };
 
     float clipVolumeFade = 1.0f;
 
@@ -621,14 +549,7 @@ public:
     int clickPosition = -1;
     bool clickAccent = false;
 
-private:
     PreviewPlayer previewPlayer;
-
-public:
-    /** Drains the recording queue every 16 ms while a clip records. */
-    struct ClipTimer;
-    std::unique_ptr<juce::Timer> clipTimer;
-private:
 
     MidiMapState midiMapState { apvts, stateLock };
     EngineSettings engineSettings { apvts, stateLock };

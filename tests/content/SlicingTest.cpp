@@ -225,14 +225,14 @@ TEST (SlicingState, SlicesAreWrittenIntoTheSelectedClip)
     s.points = points ({ 0.0f, 0.5f });
     p.setSlicing (0, s);
     p.selectClip (3);
-    const auto changes = p.clipChangeCounter.load();
+    const auto changes = p.clipBank().version();
 
     ASSERT_EQ (p.sendSlicesToClip (0), "");
     EXPECT_EQ (p.getSlicing (0).play, 1);
-    EXPECT_GT (p.clipChangeCounter.load(), changes);
-    EXPECT_TRUE (p.clipBankName.endsWith ("*"));
+    EXPECT_GT (p.clipBank().version(), changes);
+    EXPECT_TRUE (p.clipBank().bankName().endsWith ("*"));
 
-    const auto& clip = p.clips[3];
+    const auto& clip = p.clipBank().clip (3);
     EXPECT_DOUBLE_EQ (clip.start, 0.0);
     EXPECT_DOUBLE_EQ (clip.end, 4.0);
     ASSERT_EQ (clip.notes.size(), 2u);

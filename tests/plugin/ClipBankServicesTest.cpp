@@ -1,5 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "sequencer/clip/ClipFiles.h"
+#include "support/ClipBankAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -75,40 +76,40 @@ TEST_F (ClipBankServices, ClipNamesClampTheIndexAndFallBackToTheNumber)
 
 TEST_F (ClipBankServices, SetClipPublishesMarksOnceAndWritesNowOrWithTheNextSave)
 {
-    const auto version = p.clipBankVersion.load();
-    const auto counter = p.clipChangeCounter.load();
+    const auto version = clipsOf (p).clipBankVersion.load();
+    const auto counter = p.clipBank().version();
 
     struct Case { int index; size_t slot; const char* name; };
     for (const auto& c : { Case { 4, 4, "Four" }, Case { -1, 0, "Low" }, Case { 99, 11, "High" } })
     {
         p.setClip (c.index, named (c.name), false);
-        EXPECT_EQ (p.clips[c.slot].name, c.name);
-        EXPECT_EQ (p.clipBankSnapshot->clips[c.slot].name, c.name) << "the player gets every edit";
+        EXPECT_EQ (p.clipBank().clip (c.slot).name, c.name);
+        EXPECT_EQ (clipsOf (p).clipBankSnapshot->clips[c.slot].name, c.name) << "the player gets every edit";
         EXPECT_NE (storedName ((int) c.slot), c.name) << "not written before the next save";
     }
 
-    EXPECT_EQ (p.clipBankName, "Init*");
-    EXPECT_EQ (p.clipBankVersion.load(), version + 3);
-    EXPECT_EQ (p.clipChangeCounter, counter + 3);
-    EXPECT_TRUE (p.clipStatePending);
+    EXPECT_EQ (p.clipBank().bankName(), "Init*");
+    EXPECT_EQ (clipsOf (p).clipBankVersion.load(), version + 3);
+    EXPECT_EQ (p.clipBank().version(), counter + 3);
+    EXPECT_TRUE (p.clipBank().hasPendingState());
 
     // A host save writes the pending bank, so a restored processor has the edits.
     juce::MemoryBlock chunk;
     p.getStateInformation (chunk);
-    EXPECT_FALSE (p.clipStatePending);
+    EXPECT_FALSE (p.clipBank().hasPendingState());
     EXPECT_EQ (storedName (4), "Four");
 
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (restored.getClipName (0), "Low");
     EXPECT_EQ (restored.getClipName (11), "High");
-    EXPECT_EQ (restored.clipBankName, "Init*");
+    EXPECT_EQ (restored.clipBank().bankName(), "Init*");
 
     p.setClip (2, named ("Now"), true);
-    EXPECT_FALSE (p.clipStatePending);
+    EXPECT_FALSE (p.clipBank().hasPendingState());
     EXPECT_EQ (storedName (2), "Now");
     EXPECT_EQ (p.apvts.state.getChild (p.apvts.state.getNumChildren() - 1), clipState()) << "written as the last child";
-    EXPECT_EQ (p.clipBankName, "Init*");
+    EXPECT_EQ (p.clipBank().bankName(), "Init*");
 }
 
 TEST_F (ClipBankServices, SelectionIsClampedAndPublishedToTheAudioSide)
@@ -116,11 +117,11 @@ TEST_F (ClipBankServices, SelectionIsClampedAndPublishedToTheAudioSide)
     struct Case { int index; int selected; };
     for (const auto& c : { Case { 4, 4 }, Case { -2, 0 }, Case { 30, 11 } })
     {
-        const auto counter = p.clipChangeCounter.load();
+        const auto counter = p.clipBank().version();
         p.selectClip (c.index);
-        EXPECT_EQ (p.selectedClip, c.selected) << c.index;
-        EXPECT_EQ (p.selectedClipSeen.load(), c.selected) << c.index;
-        EXPECT_EQ (p.clipChangeCounter, counter + 1) << "the clip page sees the change";
+        EXPECT_EQ (p.clipBank().selectedClipIndex(), c.selected) << c.index;
+        EXPECT_EQ (clipsOf (p).selectedClipSeen.load(), c.selected) << c.index;
+        EXPECT_EQ (p.clipBank().version(), counter + 1) << "the clip page sees the change";
     }
 
     p.selectClip (7);
@@ -130,15 +131,15 @@ TEST_F (ClipBankServices, SelectionIsClampedAndPublishedToTheAudioSide)
 
     p.selectClip (2);
     p.resetClipBank();
-    EXPECT_EQ (p.selectedClip, 2) << "a reset keeps the selection";
+    EXPECT_EQ (p.clipBank().selectedClipIndex(), 2) << "a reset keeps the selection";
     EXPECT_EQ ((int) clipState()["selected"], 2);
 }
 
 TEST_F (ClipBankServices, LoadingFillsSlotsInOrderNamesWithoutMarkAndKeepsSelection)
 {
     p.selectClip (7);
-    p.clipPreview = 3;
-    p.clipMetronome.exchange (false);
+    clipsOf (p).clipPreview = 3;
+    clipsOf (p).clipMetronome.exchange (false);
     p.setClip (9, named ("Old"), false);
 
     struct Case { int children; int filled; };
@@ -149,18 +150,18 @@ TEST_F (ClipBankServices, LoadingFillsSlotsInOrderNamesWithoutMarkAndKeepsSelect
         for (int k = 0; k < 12; ++k)
         {
             const auto expected = k < c.filled ? "c" + juce::String (k) : juce::String();
-            EXPECT_EQ (p.clips[(size_t) k].name, expected) << c.children << " children, slot " << k;
-            EXPECT_EQ (p.clipBankSnapshot->clips[(size_t) k].name, expected);
+            EXPECT_EQ (p.clipBank().clip (k).name, expected) << c.children << " children, slot " << k;
+            EXPECT_EQ (clipsOf (p).clipBankSnapshot->clips[(size_t) k].name, expected);
             EXPECT_EQ (storedName (k), expected);
         }
     }
 
-    EXPECT_EQ (p.clipBankName, "Drums");
+    EXPECT_EQ (p.clipBank().bankName(), "Drums");
     EXPECT_EQ (clipState()["bank"].toString(), "Drums");
-    EXPECT_FALSE (p.clipStatePending);
-    EXPECT_EQ (p.selectedClip, 7);
-    EXPECT_EQ (p.clipPreview, 3);
-    EXPECT_FALSE (p.clipMetronome.load());
+    EXPECT_FALSE (p.clipBank().hasPendingState());
+    EXPECT_EQ (p.clipBank().selectedClipIndex(), 7);
+    EXPECT_EQ (p.clipBank().previewClip(), 3);
+    EXPECT_FALSE (p.clipBank().metronomeOn());
 }
 
 TEST_F (ClipBankServices, ASavedBankLoadsBackUnchanged)
@@ -182,44 +183,44 @@ TEST_F (ClipBankServices, ASavedBankLoadsBackUnchanged)
     ASSERT_EQ (saved.getNumChildren(), 12);
 
     // The clip page's "save" installs a fresh copy of what it wrote under the new name.
-    const auto before = p.clips;
+    const auto before = clipsOf (p).clips;
     p.loadClipBank (p.saveClipBank(), "Saved");
-    EXPECT_EQ (p.clipBankName, "Saved");
+    EXPECT_EQ (p.clipBank().bankName(), "Saved");
     for (size_t k = 0; k < before.size(); ++k)
-        EXPECT_TRUE (sameClip (p.clips[k], before[k])) << k;
+        EXPECT_TRUE (sameClip (p.clipBank().clip (k), before[k])) << k;
 
     TavrinAudioProcessor other;
     other.loadClipBank (saved, "Copy");
-    EXPECT_TRUE (sameClip (other.clips[5], clip));
+    EXPECT_TRUE (sameClip (other.clipBank().clip (5), clip));
 }
 
 TEST_F (ClipBankServices, ResetGivesDefaultClipsAndKeepsSelectionAndSwitches)
 {
     p.setClip (0, named ("Gone"), false);
-    p.clipPreview = 2;
-    p.clipPoly.exchange (true);
-    p.clipTrigOct.exchange (3);
-    p.clipMetronome.exchange (false);
-    p.clipEditAll = true;
+    clipsOf (p).clipPreview = 2;
+    clipsOf (p).clipPoly.exchange (true);
+    clipsOf (p).clipTrigOct.exchange (3);
+    clipsOf (p).clipMetronome.exchange (false);
+    clipsOf (p).clipEditAll = true;
 
     p.resetClipBank();
 
     const ClipAdv::Clip fresh;
-    for (size_t k = 0; k < p.clips.size(); ++k)
+    for (size_t k = 0; k < clipsOf (p).clips.size(); ++k)
     {
-        EXPECT_TRUE (sameClip (p.clips[k], fresh)) << k;
-        EXPECT_TRUE (sameClip (p.clipBankSnapshot->clips[k], fresh)) << k;
+        EXPECT_TRUE (sameClip (p.clipBank().clip (k), fresh)) << k;
+        EXPECT_TRUE (sameClip (clipsOf (p).clipBankSnapshot->clips[k], fresh)) << k;
     }
-    EXPECT_EQ (p.clipBankName, "Init");
-    EXPECT_EQ (p.clipPreview, -1);
-    EXPECT_FALSE (p.clipStatePending);
+    EXPECT_EQ (p.clipBank().bankName(), "Init");
+    EXPECT_EQ (p.clipBank().previewClip(), -1);
+    EXPECT_FALSE (p.clipBank().hasPendingState());
     EXPECT_EQ (clipState()["bank"].toString(), "Init");
     EXPECT_EQ ((int) clipState()["preview"], -1);
 
-    EXPECT_TRUE (p.clipPoly.load());
-    EXPECT_EQ (p.clipTrigOct.load(), 3);
-    EXPECT_FALSE (p.clipMetronome.load());
-    EXPECT_TRUE (p.clipEditAll);
+    EXPECT_TRUE (p.clipBank().isPoly());
+    EXPECT_EQ (p.clipBank().triggerOctave(), 3);
+    EXPECT_FALSE (p.clipBank().metronomeOn());
+    EXPECT_TRUE (p.clipBank().editAll());
 }
 
 TEST_F (ClipBankServices, ABankFileLoadsUnderItsFileName)
@@ -230,7 +231,7 @@ TEST_F (ClipBankServices, ABankFileLoadsUnderItsFileName)
     ASSERT_EQ (ClipAdv::writeClipBankFile (file, clips), "");
 
     EXPECT_EQ (p.loadClipBankFile (file), "");
-    EXPECT_EQ (p.clipBankName, "Live Set");
+    EXPECT_EQ (p.clipBank().bankName(), "Live Set");
     EXPECT_EQ (p.getClipName (2), "Verse");
     EXPECT_EQ (storedName (2), "Verse");
 }
@@ -262,17 +263,17 @@ TEST_F (ClipBankServices, DamagedOrHostileFilesLeaveTheBankUntouched)
 
     p.setClip (1, named ("Keep"), true);
     const auto stateBefore = clipState().createCopy();
-    const auto snapshotBefore = p.clipBankSnapshot;
-    const auto versionBefore = p.clipBankVersion.load();
+    const auto snapshotBefore = clipsOf (p).clipBankSnapshot;
+    const auto versionBefore = clipsOf (p).clipBankVersion.load();
 
     for (const auto& c : cases)
     {
         const auto error = p.loadClipBankFile (c.file);
         EXPECT_TRUE (error.isNotEmpty() && error.endsWith (c.file.getFileName())) << c.what << ": " << error;
-        EXPECT_EQ (p.clipBankName, "Init*") << c.what;
+        EXPECT_EQ (p.clipBank().bankName(), "Init*") << c.what;
         EXPECT_EQ (p.getClipName (1), "Keep") << c.what;
-        EXPECT_EQ (p.clipBankSnapshot.get(), snapshotBefore.get()) << c.what;
-        EXPECT_EQ (p.clipBankVersion.load(), versionBefore) << c.what;
+        EXPECT_EQ (clipsOf (p).clipBankSnapshot.get(), snapshotBefore.get()) << c.what;
+        EXPECT_EQ (clipsOf (p).clipBankVersion.load(), versionBefore) << c.what;
         EXPECT_TRUE (clipState().isEquivalentTo (stateBefore)) << c.what;
     }
 }
@@ -282,28 +283,28 @@ TEST_F (ClipBankServices, ABankTheAudioThreadHoldsOutlivesPublishesAndDiesOnTheM
     p.prepareToPlay (48000.0, 64);
     p.setClip (0, named ("First"), false);
     runAudioBlock();
-    ASSERT_NE (p.audioClipBank, nullptr);
-    ASSERT_EQ (p.audioClipBank->clips[0].name, "First");
-    const std::weak_ptr<const ClipAdv::Bank> first = p.audioClipBank;
+    ASSERT_NE (clipsOf (p).audioClipBank, nullptr);
+    ASSERT_EQ (clipsOf (p).audioClipBank->clips[0].name, "First");
+    const std::weak_ptr<const ClipAdv::Bank> first = clipsOf (p).audioClipBank;
 
     // Three publishes, one per service, while the audio side still plays the first bank.
     p.setClip (0, named ("Second"), true);
     p.loadClipBank (bankOf (2), "Loaded");
     p.resetClipBank();
     EXPECT_FALSE (first.expired());
-    EXPECT_EQ (p.audioClipBank->clips[0].name, "First") << "a published bank never changes";
+    EXPECT_EQ (clipsOf (p).audioClipBank->clips[0].name, "First") << "a published bank never changes";
 
     // The next block takes the newest bank and lets go of the first one on the audio
     // thread; the keep-alive list still holds it, so it is not destroyed there.
     auto survivedTheAudioThread = false;
     runAudioBlock ([&] { survivedTheAudioThread = ! first.expired(); });
     EXPECT_TRUE (survivedTheAudioThread) << "the audio thread dropped the last reference";
-    EXPECT_TRUE (p.audioClipBank->clips[0].name.isEmpty());
+    EXPECT_TRUE (clipsOf (p).audioClipBank->clips[0].name.isEmpty());
 
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
     p.setClip (3, named ("Later"), false);
     EXPECT_TRUE (first.expired()) << "released by the next publish, on the message thread";
-    EXPECT_LE (p.clipBankKeepAlive.size(), 3u) << "banks nobody plays are not hoarded";
+    EXPECT_LE (clipsOf (p).clipBankKeepAlive.size(), 3u) << "banks nobody plays are not hoarded";
 }
 
 TEST_F (ClipBankServices, ReadingTheStateTakesTheStoredLockOrKeepsTheCurrentOne)
@@ -326,26 +327,26 @@ TEST_F (ClipBankServices, ReadingTheStateTakesTheStoredLockOrKeepsTheCurrentOne)
         else
             child.setProperty ("lock", c.stored, nullptr);
 
-        p.clipLocked = c.current;
+        clipsOf (p).clipLocked = c.current;
         p.readClipState();
-        EXPECT_EQ (p.clipLocked, c.expected) << c.what;
+        EXPECT_EQ (p.clipBank().isLocked(), c.expected) << c.what;
     }
 }
 
 TEST_F (ClipBankServices, TheStoredLockComesBackWithTheStateAndKeepsTheBankThroughAPreset)
 {
     p.setClip (0, named ("Kept"), false);
-    p.clipLocked = true;
+    clipsOf (p).clipLocked = true;
     juce::MemoryBlock chunk;
     p.getStateInformation (chunk);
     EXPECT_TRUE ((bool) clipState()["lock"]);
 
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_TRUE (restored.clipLocked);
+    EXPECT_TRUE (restored.clipBank().isLocked());
 
     restored.applyState (juce::ValueTree ("PARAMS"), true);
     EXPECT_EQ (restored.getClipName (0), "Kept");
-    EXPECT_EQ (restored.clipBankName, "Init*");
-    EXPECT_TRUE (restored.clipLocked);
+    EXPECT_EQ (restored.clipBank().bankName(), "Init*");
+    EXPECT_TRUE (restored.clipBank().isLocked());
 }

@@ -1,6 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
-#include "support/ProcessorInternals.h"
+#include "support/ClipBankAccess.h"
 #include "support/PreviewPlayerAccess.h"
+#include "support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,19 @@ namespace
         /** Queues one note event as the clip player does on the audio thread. */
         void push (bool on, int pitch, double position, int velocity = 100, int clip = 0)
         {
-            auto& fifo = p.clipPlayer.recordFifo;
+            auto& fifo = p.clipBank().player().recordFifo;
             int s1, n1, s2, n2;
             fifo.prepareToWrite (1, s1, n1, s2, n2);
             ASSERT_EQ (n1, 1);
-            p.clipPlayer.recordQueue[(size_t) s1] = { clip, on, pitch, on ? velocity : 0, position };
+            p.clipBank().player().recordQueue[(size_t) s1] = { clip, on, pitch, on ? velocity : 0, position };
             fifo.finishedWrite (1);
         }
 
-        void playhead (double beats, int clip = 0) { p.clipPlayer.status.playheads[(size_t) clip].store (beats); }
+        void playhead (double beats, int clip = 0) { p.clipBank().player().status.playheads[(size_t) clip].store (beats); }
 
         void macro (int m, float value) { p.apvts.getRawParameterValue ("macro" + juce::String (m))->store (value); }
 
-        const std::vector<ClipAdv::Note>& notes (int clip = 0) const { return p.clips[(size_t) clip].notes; }
+        const std::vector<ClipAdv::Note>& notes (int clip = 0) const { return p.clipBank().clip (clip).notes; }
     };
 
     struct Expected { double start; double length; int pitch; };
@@ -80,39 +81,39 @@ TEST_F (ClipRecording, ShortPressesAndRepeatedNoteOnsMakeOneNote)
 
     expectNotes (notes(), { { 1.5, 1.0 / 64.0, 62 } });
     EXPECT_EQ (notes()[0].attributes[ClipAdv::velocityRow], 90.0f);
-    EXPECT_EQ (p.clipPlayer.recordFifo.getNumReady(), 0);
+    EXPECT_EQ (p.clipBank().player().recordFifo.getNumReady(), 0);
 }
 
 TEST_F (ClipRecording, ExtendGrowsTheClipWhileRecordingAndToWholeBarsAtStop)
 {
-    p.clipExtend.store (true);
+    clipsOf (p).clipExtend.store (true);
     p.startClipRecording();
     push (true, 60, 3.5);
     push (false, 60, 4.1);
     playhead (4.1);
     p.drainRecordedNotes();
 
-    EXPECT_EQ (p.clips[0].end, 4.25);
+    EXPECT_EQ (p.clipBank().clip (0).end, 4.25);
     expectNotes (notes(), { { 3.5, 0.6, 60 } });
 
     p.stopClipRecording();
-    EXPECT_EQ (p.clips[0].end, 8.0);
+    EXPECT_EQ (p.clipBank().clip (0).end, 8.0);
     EXPECT_FALSE (notes()[0].justRecorded);
 }
 
 TEST_F (ClipRecording, StopClosesHeldKeysAtThePlayheadAndStoresTheTake)
 {
     p.startClipRecording();
-    EXPECT_EQ (p.recordingClipSeen.load(), 0);
+    EXPECT_EQ (clipsOf (p).recordingClipSeen.load(), 0);
     push (true, 67, 1.0);
     playhead (2.25);
     p.stopClipRecording();
 
     expectNotes (notes(), { { 1.0, 1.25, 67 } });
     EXPECT_FALSE (notes()[0].justRecorded);
-    EXPECT_FALSE (p.clipRecording.load());
-    EXPECT_EQ (p.recordingClipSeen.load(), -1);
-    EXPECT_EQ (p.clipBankName, "Init*");
+    EXPECT_FALSE (p.clipBank().isRecording());
+    EXPECT_EQ (clipsOf (p).recordingClipSeen.load(), -1);
+    EXPECT_EQ (p.clipBank().bankName(), "Init*");
 
     const auto stored = p.apvts.state.getChildWithName ("CLIPADV").getChild (0);
     EXPECT_EQ (stored.getNumChildren(), 1);
@@ -132,7 +133,7 @@ TEST_F (ClipRecording, DiscardDropsOnlyTheCurrentTake)
 
     expectNotes (notes(), { { 0.0, 0.5, 60 } });
     EXPECT_FALSE (notes()[0].justRecorded);
-    EXPECT_TRUE (p.clipRecording.load());
+    EXPECT_TRUE (p.clipBank().isRecording());
 
     // The discarded held key does not come back as a note at the stop.
     playhead (3.0);
@@ -148,7 +149,7 @@ TEST_F (ClipRecording, MacroStrokesBecomeLanePointsWithAnAnchor)
     playhead (1.0);
     macro (1, 0.5f);
     p.drainRecordedNotes();
-    EXPECT_TRUE (p.recordingMacroFlags[0].load());
+    EXPECT_TRUE (p.clipBank().isRecordingMacro (0));
 
     playhead (1.5);
     macro (1, 0.6f);
@@ -157,13 +158,13 @@ TEST_F (ClipRecording, MacroStrokesBecomeLanePointsWithAnAnchor)
     // Held still for 13 ticks, the stroke ends.
     for (int i = 0; i < 13; ++i)
         p.drainRecordedNotes();
-    EXPECT_FALSE (p.recordingMacroFlags[0].load());
+    EXPECT_FALSE (p.clipBank().isRecordingMacro (0));
 
     playhead (3.0);
     macro (1, 0.2f);
     p.drainRecordedNotes();
 
-    const auto& lane = p.clips[0].automation[0];
+    const auto& lane = p.clipBank().clip (0).automation[0];
     const std::vector<std::pair<double, float>> expected { { 0.9999, 0.0f }, { 1.0, 0.5f }, { 1.5, 0.6f }, { 2.9999, 0.6f }, { 3.0, 0.2f } };
     ASSERT_EQ (lane.size(), expected.size());
     for (size_t i = 0; i < lane.size(); ++i)
@@ -172,9 +173,9 @@ TEST_F (ClipRecording, MacroStrokesBecomeLanePointsWithAnAnchor)
         EXPECT_NEAR (lane[i].value, expected[i].second, 1.0e-6f) << i;
     }
 
-    const auto& visible = p.clips[0].lanes;
+    const auto& visible = p.clipBank().clip (0).lanes;
     EXPECT_NE (std::find (visible.begin(), visible.end(), 12), visible.end());
-    EXPECT_TRUE (p.clipBankName.endsWith ("*"));
+    EXPECT_TRUE (p.clipBank().bankName().endsWith ("*"));
 }
 
 TEST_F (ClipRecording, StartDiscardsStaleEntriesAndLaunchesAnIdleClip)
@@ -183,44 +184,44 @@ TEST_F (ClipRecording, StartDiscardsStaleEntriesAndLaunchesAnIdleClip)
     push (true, 60, 1.0, 100, 4);
     p.startClipRecording();
 
-    EXPECT_EQ (p.clipPlayer.recordFifo.getNumReady(), 0);
-    EXPECT_EQ (p.recordingClipSeen.load(), 4);
-    EXPECT_EQ (p.clipPlayer.clipCommands[4].load(), ClipAdv::Player::commandLaunch);
-    EXPECT_NE (p.clipTimer, nullptr);
+    EXPECT_EQ (p.clipBank().player().recordFifo.getNumReady(), 0);
+    EXPECT_EQ (clipsOf (p).recordingClipSeen.load(), 4);
+    EXPECT_EQ (p.clipBank().player().clipCommands[4].load(), ClipAdv::Player::commandLaunch);
+    EXPECT_NE (clipsOf (p).clipTimer, nullptr);
 }
 
 TEST_F (ClipRecording, CommandsClampPostAndSelect)
 {
     p.launchClip (15);
-    EXPECT_EQ (p.clipPlayer.clipCommands[11].load(), ClipAdv::Player::commandLaunch);
-    EXPECT_EQ (p.selectedClipSeen.load(), 11);
+    EXPECT_EQ (p.clipBank().player().clipCommands[11].load(), ClipAdv::Player::commandLaunch);
+    EXPECT_EQ (clipsOf (p).selectedClipSeen.load(), 11);
 
     p.stopClip (3);
-    EXPECT_EQ (p.clipPlayer.clipCommands[3].load(), ClipAdv::Player::commandStop);
-    EXPECT_EQ (p.selectedClipSeen.load(), 11);
+    EXPECT_EQ (p.clipBank().player().clipCommands[3].load(), ClipAdv::Player::commandStop);
+    EXPECT_EQ (clipsOf (p).selectedClipSeen.load(), 11);
 
     p.triggerClip (-2);
-    EXPECT_EQ (p.clipPlayer.clipCommands[0].load(), ClipAdv::Player::commandTrigger);
-    EXPECT_EQ (p.selectedClipSeen.load(), 0);
+    EXPECT_EQ (p.clipBank().player().clipCommands[0].load(), ClipAdv::Player::commandTrigger);
+    EXPECT_EQ (clipsOf (p).selectedClipSeen.load(), 0);
 
     // Stopping another clip keeps a recording; stopping the recorded one or any trigger ends it.
     p.startClipRecording();
     p.stopClip (5);
-    EXPECT_TRUE (p.clipRecording.load());
+    EXPECT_TRUE (p.clipBank().isRecording());
     p.stopClip (0);
-    EXPECT_FALSE (p.clipRecording.load());
+    EXPECT_FALSE (p.clipBank().isRecording());
 
     p.startClipRecording();
     p.triggerClip (7);
-    EXPECT_FALSE (p.clipRecording.load());
+    EXPECT_FALSE (p.clipBank().isRecording());
 
     // Loading a bank or reading a state ends it too.
     p.startClipRecording();
     p.loadClipBank (p.saveClipBank(), "Other");
-    EXPECT_FALSE (p.clipRecording.load());
+    EXPECT_FALSE (p.clipBank().isRecording());
     p.startClipRecording();
     p.readClipState();
-    EXPECT_FALSE (p.clipRecording.load());
+    EXPECT_FALSE (p.clipBank().isRecording());
 }
 
 TEST_F (ClipRecording, NotesPlayedIntoTheProcessorLandInTheClip)
@@ -246,8 +247,8 @@ TEST_F (ClipRecording, NotesPlayedIntoTheProcessorLandInTheClip)
     EXPECT_NEAR (notes()[0].length, (512.0 + 300.0 - 10.0) / 22050.0, 1.0e-7);
 
     // The clip plays while it records, and the editor sees it.
-    EXPECT_EQ (p.clipPlayer.status.playingClips.load(), 1u);
-    EXPECT_NEAR (p.clipPlayer.status.playheads[0].load(), 1024.0 / 22050.0, 1.0e-7);
+    EXPECT_EQ (p.clipBank().playerStatus().playingClips.load(), 1u);
+    EXPECT_NEAR (p.clipBank().playerStatus().playheads[0].load(), 1024.0 / 22050.0, 1.0e-7);
     p.stopClipRecording();
 }
 

@@ -2,6 +2,7 @@
 #include "support/ProcessorInternals.h"
 #include "support/SettingsAccess.h"
 #include "support/AllocationCounter.h"
+#include "support/ClipBankAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -334,9 +335,9 @@ TEST (NoteSources, ArpeggiatorExpressionWinsWhereActiveElseTheClipPlayers)
     arp[1] = entry (0.3f, 9.0f);    // channel 2: not active, the clip's entry stays
     arp[2] = entry (1.0f, 5.0f);    // channel 3: over the clip's entry
     arp[3] = entry (0.6f, 7.0f);    // channel 4: no clip entry under it
-    rig.p.clipPlayer.expressions = {};
-    rig.p.clipPlayer.expressions[1] = entry (1.0f, 1.0f);
-    rig.p.clipPlayer.expressions[2] = entry (1.0f, 2.0f);
+    rig.p.clipBank().player().expressions = {};
+    rig.p.clipBank().player().expressions[1] = entry (1.0f, 1.0f);
+    rig.p.clipBank().player().expressions[2] = entry (1.0f, 2.0f);
 
     struct Case { bool clipOn; bool arpPublishes; float pitches[4]; bool active[4]; };
     const Case cases[] = {
@@ -391,15 +392,15 @@ TEST (NoteSources, TriggerOctaveKeysLaunchAndNeverSound)
     Rig rig;
     rig.set ("clipOn", 1.0f);
     rig.set ("arpAdvOn", 1.0f);
-    rig.p.clipTrigOct = 2;
+    clipsOf (rig.p).clipTrigOct = 2;
     rig.p.arpSlotBank().setTriggerOctave (3);
 
     const auto notes = rig.block ({ { 0, noteOn (24) }, { 1, noteOn (35) }, { 2, noteOn (40) }, { 3, noteOn (48) },
                                     { 4, noteOff (24) } });
     EXPECT_EQ (notes, (std::vector<Note> { on (3, 48) }));
-    EXPECT_EQ (rig.p.clipPlayer.clipCommands[0].load(), 3);
-    EXPECT_EQ (rig.p.clipPlayer.clipCommands[11].load(), 3);
-    EXPECT_EQ (rig.p.clipPlayer.clipCommands[1].load(), 0);
+    EXPECT_EQ (rig.p.clipBank().player().clipCommands[0].load(), 3);
+    EXPECT_EQ (rig.p.clipBank().player().clipCommands[11].load(), 3);
+    EXPECT_EQ (rig.p.clipBank().player().clipCommands[1].load(), 0);
     EXPECT_EQ (rig.p.arpSlotBank().requestedSlot(), 4);
 
     rig.set ("clipOn", 0.0f);
@@ -471,7 +472,7 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
                                      { "clipOn", 1.0f }, { "kmapArpLo", 40.0f }, { "kmapArpFold", 1.0f },
                                      { "seqMode", 1.0f }, { "seqSwing", 0.3f }, { "arpDir", 2.0f } })
         p.apvts.getRawParameterValue (id)->store (value);
-    p.clipTrigOct = 10;
+    clipsOf (p).clipTrigOct = 10;
     p.arpSlotBank().setTriggerOctave (9);
     p.setMpeEnabled (true);
     MidiMapStateAccess::entry (p.getMidiMapState(), 7) = rangedIndex (p, "fltCutoff");

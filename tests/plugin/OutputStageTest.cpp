@@ -403,7 +403,7 @@ TEST (OutputStage, ClipVolumeRampsOnlyWhileItIsBelowUnity)
 
     for (const auto& s : steps)
     {
-        rig.p.clipPlayer.volumeGain = s.volume;
+        rig.p.clipBank().player().volumeGain = s.volume;
         auto buffer = constant (2, n, 1.0f);
         OutputStageAccess::outputStage (rig.p, buffer);
         EXPECT_NEAR (buffer.getSample (1, 0), s.first, 1.0e-5f) << s.volume;
@@ -445,7 +445,7 @@ TEST (OutputStage, MetronomeStartsEachClickAtItsTickAndCarriesItOn)
         const auto& normal = ProcessorInternals::metronomeClick (rig.p);
         const auto& accent = ProcessorInternals::metronomeAccentClick (rig.p);
 
-        auto& player = rig.p.clipPlayer;
+        auto& player = rig.p.clipBank().player();
         player.ticks[0] = { 10, false };
         player.ticks[1] = { 100, true };
         player.tickCount = 2;
@@ -474,7 +474,7 @@ TEST (OutputStage, MetronomeTicksOutsideTheBlockAreClamped)
 {
     Rig rig (sr);
     const auto& click = ProcessorInternals::metronomeClick (rig.p);
-    auto& player = rig.p.clipPlayer;
+    auto& player = rig.p.clipBank().player();
 
     player.ticks[0] = { -30, false };
     player.tickCount = 1;
@@ -874,9 +874,9 @@ TEST (OutputStage, DoesNotAllocate)
 
         rig.p.previewSample (rampSample (2, 20000), sr);
         rig.set ("mainVol", 1.0f);
-        rig.p.clipPlayer.volumeGain = 0.5f;
-        rig.p.clipPlayer.ticks[0] = { n / 2, true };
-        rig.p.clipPlayer.tickCount = 1;
+        rig.p.clipBank().player().volumeGain = 0.5f;
+        rig.p.clipBank().player().ticks[0] = { n / 2, true };
+        rig.p.clipBank().player().tickCount = 1;
         rig.set ("bus2Out", 2.0f);
 
         const AllocationCounter counter;

@@ -23,11 +23,11 @@ namespace
 
     void queueNote (TavrinAudioProcessor& p, bool on, double position)
     {
-        auto& fifo = p.clipPlayer.recordFifo;
+        auto& fifo = p.clipBank().player().recordFifo;
         int s1, n1, s2, n2;
         fifo.prepareToWrite (1, s1, n1, s2, n2);
         ASSERT_EQ (n1, 1);
-        p.clipPlayer.recordQueue[(size_t) s1] = { takeClip, on, takePitch, on ? 90 : 0, position };
+        p.clipBank().player().recordQueue[(size_t) s1] = { takeClip, on, takePitch, on ? 90 : 0, position };
         fifo.finishedWrite (1);
     }
 
@@ -41,14 +41,14 @@ namespace
         queueNote (p, false, 2.0);
         p.drainRecordedNotes();
 
-        ASSERT_TRUE (p.clipStatePending);
-        ASSERT_EQ (p.clips[(size_t) takeClip].notes.size(), 1u);
+        ASSERT_TRUE (p.clipBank().hasPendingState());
+        ASSERT_EQ (p.clipBank().clip (takeClip).notes.size(), 1u);
     }
 
     void expectTheTake (const TavrinAudioProcessor& p)
     {
-        EXPECT_EQ (p.selectedClip, takeClip);
-        const auto& notes = p.clips[(size_t) takeClip].notes;
+        EXPECT_EQ (p.clipBank().selectedClipIndex(), takeClip);
+        const auto& notes = p.clipBank().clip (takeClip).notes;
         ASSERT_EQ (notes.size(), 1u);
         EXPECT_EQ (notes[0].pitch, takePitch);
         EXPECT_NEAR (notes[0].start, 1.0, 1.0e-9);

@@ -188,7 +188,7 @@ TEST (PresetTextForm, CarriesTheWholeSoundToAnotherInstance)
             frames[f][i] = std::sin ((float) i * 0.003f * (float) (f + 1));
     source.installUserTable (1, frames, "Mine", true);
     source.setFxRack (0, Fx::rackFromString ("Dist:0;Chor:0"));
-    auto clip = source.clips[2];
+    auto clip = source.clipBank().clip (2);
     clip.name = "Copied clip";
     clip.end = 8.0;
     source.setClip (2, clip, true);
@@ -216,7 +216,7 @@ TEST (PresetTextForm, CarriesTheWholeSoundToAnotherInstance)
     const auto received = withoutUi (target);
     EXPECT_TRUE (received.isEquivalentTo (sent));
     EXPECT_EQ (received["osc2TableDoc"].toString(), sent["osc2TableDoc"].toString());
-    EXPECT_EQ (target.clips[2].name, "Copied clip");
+    EXPECT_EQ (target.clipBank().clip (2).name, "Copied clip");
     EXPECT_EQ ((int) target.apvts.state["uiPage"], 4);
     EXPECT_EQ (target.getPresetManager().getCurrentInfo().name, "Init") << "the metadata travel with the sound";
 
@@ -225,7 +225,7 @@ TEST (PresetTextForm, CarriesTheWholeSoundToAnotherInstance)
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_TRUE (withoutUi (restored).isEquivalentTo (received));
-    EXPECT_EQ (restored.clips[2].name, "Copied clip");
+    EXPECT_EQ (restored.clipBank().clip (2).name, "Copied clip");
     ASSERT_NE (restored.getUserTable (1), nullptr);
     EXPECT_EQ (restored.getUserTable (1)->name, "Mine");
 }

@@ -2,6 +2,7 @@
 #include "support/ProcessorInternals.h"
 #include "plugin/state/StateParams.h"
 #include "presets/GlobalPrefs.h"
+#include "support/ClipBankAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST (StateApplication, ParametersAbsentFromTheStateReturnToDefaults)
 TEST (StateApplication, LockedClipsAndSwitchSurviveAPreset)
 {
     TavrinAudioProcessor p;
-    p.clipLocked = true;
+    clipsOf (p).clipLocked = true;
     juce::ValueTree clips ("CLIPADV");
     clips.setProperty ("marker", "current", nullptr);
     p.apvts.state.appendChild (clips, nullptr);
@@ -261,18 +262,18 @@ TEST (DrawnFilters, StateTextReachesTheAudioCopyOnTheNextBlock)
 TEST (StateApplication, ClipBankTravelsWithTheState)
 {
     TavrinAudioProcessor a;
-    a.clips[3].name = "Bass Line";
-    a.selectedClip = 3;
-    a.clipStatePending = true;
+    clipsOf (a).clips[3].name = "Bass Line";
+    clipsOf (a).selectedClip = 3;
+    clipsOf (a).clipStatePending = true;
 
     juce::MemoryBlock chunk;
     a.getStateInformation (chunk);
-    EXPECT_FALSE (a.clipStatePending);
+    EXPECT_FALSE (a.clipBank().hasPendingState());
 
     TavrinAudioProcessor b;
-    const auto versionBefore = b.clipBankVersion.load();
+    const auto versionBefore = clipsOf (b).clipBankVersion.load();
     b.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (b.clips[3].name, "Bass Line");
-    EXPECT_EQ (b.selectedClip, 3);
-    EXPECT_GT (b.clipBankVersion.load(), versionBefore) << "the audio thread gets the new bank";
+    EXPECT_EQ (b.clipBank().clip (3).name, "Bass Line");
+    EXPECT_EQ (b.clipBank().selectedClipIndex(), 3);
+    EXPECT_GT (clipsOf (b).clipBankVersion.load(), versionBefore) << "the audio thread gets the new bank";
 }

@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/ClipBankAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,10 @@ namespace
     {
         std::thread audio ([&]
         {
-            if (p.clipFlag.tryEnter())
+            if (clipsOf (p).clipFlag.tryEnter())
             {
-                held = p.clipBankSnapshot;
-                p.clipFlag.exit();
+                held = clipsOf (p).clipBankSnapshot;
+                clipsOf (p).clipFlag.exit();
             }
         });
         audio.join();
@@ -26,7 +27,7 @@ TEST (ClipBankSnapshot, BanksHeldByTheAudioSideDieOnlyOnTheMessageThread)
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
 
     TavrinAudioProcessor p;
-    p.clips[0].name = "First";
+    clipsOf (p).clips[0].name = "First";
     p.publishClipBank();
 
     std::shared_ptr<const ClipAdv::Bank> audioSide;
@@ -37,7 +38,7 @@ TEST (ClipBankSnapshot, BanksHeldByTheAudioSideDieOnlyOnTheMessageThread)
 
     for (int i = 0; i < 3; ++i)
     {
-        p.clips[0].name = "Edit " + juce::String (i);
+        clipsOf (p).clips[0].name = "Edit " + juce::String (i);
         p.publishClipBank();
     }
     EXPECT_FALSE (first.expired());

@@ -250,10 +250,10 @@ TEST (FactoryClips, FactoryBanksLoadThroughTheProcessor)
         p.setClip (11, FactoryClips::find ("Long Reese"), true);
         p.loadClipBank (FactoryClips::bankTree (bank), bank.name);
 
-        EXPECT_EQ (p.clipBankName, bank.name);
+        EXPECT_EQ (p.clipBank().bankName(), bank.name);
         for (size_t i = 0; i < bank.clips.size(); ++i)
         {
-            const auto& clip = p.clips[i];
+            const auto& clip = p.clipBank().clip (i);
             EXPECT_TRUE (sameClip (clip, FactoryClips::find (bank.clips[i]))) << i;
             EXPECT_EQ (clip.name, bank.clips[i]);
             EXPECT_EQ (clip.notes.empty(), bank.clips[i].isEmpty()) << "an empty entry gives a default clip";
@@ -261,8 +261,8 @@ TEST (FactoryClips, FactoryBanksLoadThroughTheProcessor)
     }
 
     const auto drums = FactoryClips::banks()[4];
-    EXPECT_EQ (p.clips[2].name, "Trap Hats");
-    EXPECT_EQ (p.clips[2].notes.size(), 43u);
+    EXPECT_EQ (p.clipBank().clip (2).name, "Trap Hats");
+    EXPECT_EQ (p.clipBank().clip (2).notes.size(), 43u);
     EXPECT_EQ (p.getClipName (5), "6");
     EXPECT_EQ (p.apvts.state.getChildWithName ("CLIPADV")["bank"].toString(), drums.name);
 }

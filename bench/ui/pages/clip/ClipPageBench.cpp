@@ -45,7 +45,7 @@ namespace
         TavrinAudioProcessor processor;
         for (int i = 0; i < 12; ++i)
             processor.setClip (i, bigClip ((int) state.range (0)), false);
-        processor.clipEditAll = true;
+        processor.clipBank().setEditAll (true);
         ClipPage page (processor, false);
         page.isAltDown = [] { return false; };
         int trans = 0;

@@ -92,7 +92,7 @@ namespace
         for (auto _ : state)
         {
             if (edits)
-                ++processor.clipChangeCounter;
+                processor.selectClip (processor.clipBank().selectedClipIndex()); // raises the version
             frame();
         }
         selectThemePalette (saved);

@@ -16,8 +16,8 @@ namespace
         processor.apvts.getParameter (arp ? "arpAdvOn" : "clipOn")->setValueNotifyingHost (1.0f);
         processor.arpStatus().playing.store (true);
         processor.arpStatus().pendingSlot.store (5);
-        processor.clipPlayer.status.playingClips.store (0x0205u);
-        processor.clipPlayer.status.pendingClips.store (0x0010u);
+        processor.clipBank().player().status.playingClips.store (0x0205u);
+        processor.clipBank().player().status.pendingClips.store (0x0010u);
         processor.getEngineMonitor().stageMeters[3].store (0.5f);
         processor.getEngineMonitor().stageMeters[4].store (0.25f);
 
@@ -33,8 +33,8 @@ namespace
         }
         processor.arpStatus().playing.store (false);
         processor.arpStatus().pendingSlot.store (-1);
-        processor.clipPlayer.status.playingClips.store (0);
-        processor.clipPlayer.status.pendingClips.store (0);
+        processor.clipBank().player().status.playingClips.store (0);
+        processor.clipBank().player().status.pendingClips.store (0);
     }
 }
 

@@ -22,7 +22,7 @@ namespace
             keyboard.setLowestVisibleKey (21);
             // Some sounding and held keys, as while playing.
             processor.arpStatus().sounding[1].store (0x00110011u);
-            processor.clipPlayer.status.soundingKeys[2].store (0x00000101u);
+            processor.clipBank().player().status.soundingKeys[2].store (0x00000101u);
             processor.getKeyboardState().noteOn (1, 60, 1.0f);
             keyboard.repaintChangedKeys();
         }
@@ -30,7 +30,7 @@ namespace
         ~Rig()
         {
             processor.arpStatus().sounding[1].store (0);
-            processor.clipPlayer.status.soundingKeys[2].store (0);
+            processor.clipBank().player().status.soundingKeys[2].store (0);
         }
 
         const juce::ScopedJuceInitialiser_GUI gui;

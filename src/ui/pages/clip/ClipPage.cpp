@@ -262,7 +262,7 @@ void ClipPage::buildControls()
 
         playButton = std::make_unique<PlayButton> (processor);
         playButton->setTooltip ("Play / stop the selected clip");
-        playButton->onClick = [this] { processor.triggerClip (processor.selectedClip); };
+        playButton->onClick = [this] { processor.triggerClip (processor.clipBank().selectedClipIndex()); };
         addAndMakeVisible (*playButton);
     }
 
@@ -354,12 +354,12 @@ void ClipPage::buildPatternControls()
 //==============================================================================
 int ClipPage::currentVersion() const noexcept
 {
-    return patternMode ? processor.arpSlotBank().version() : processor.clipChangeCounter.load();
+    return patternMode ? processor.arpSlotBank().version() : processor.clipBank().version();
 }
 
 int ClipPage::currentSelection() const noexcept
 {
-    return patternMode ? processor.arpSlotBank().selectedSlot() : processor.selectedClip;
+    return patternMode ? processor.arpSlotBank().selectedSlot() : processor.clipBank().selectedClipIndex();
 }
 
 void ClipPage::refresh (bool force)
@@ -391,7 +391,7 @@ void ClipPage::refresh (bool force)
     }
     else
     {
-        editClip = processor.clips[(size_t) i];
+        editClip = processor.clipBank().clip (i);
     }
 
     numberNotes();
@@ -422,15 +422,15 @@ void ClipPage::refresh (bool force)
         return;
     }
 
-    bankBox->setValueText (processor.clipBankName == "Init" ? juce::String() : processor.clipBankName);
+    bankBox->setValueText (processor.clipBank().bankName() == "Init" ? juce::String() : processor.clipBank().bankName());
     clipBox->setValueText (editClip.name.isEmpty() ? juce::String (i + 1) : editClip.name);
-    showMacrosCheck->setToggleState (processor.clipShowMacros, n);
-    if (triggerSwitch->state != processor.clipPoly.load())
+    showMacrosCheck->setToggleState (processor.clipBank().showMacros(), n);
+    if (triggerSwitch->state != processor.clipBank().isPoly())
     {
-        triggerSwitch->state = processor.clipPoly.load();
+        triggerSwitch->state = processor.clipBank().isPoly();
         triggerSwitch->repaint();
     }
-    editAllToggle->setToggleState (processor.clipEditAll, n);
+    editAllToggle->setToggleState (processor.clipBank().editAll(), n);
     kbSpanBox->setSelectedId (editClip.kbSpan + 1, n);
     transField->setValue (editClip.trans, n);
     refreshRate();
@@ -441,18 +441,18 @@ void ClipPage::refresh (bool force)
     retrigCheck->setToggleState (editClip.retrig, n);
     veloTrigCheck->setToggleState (editClip.veloTrig, n);
     noteGateCheck->setToggleState (editClip.noteGate, n);
-    if (recordModeSwitch->state != processor.clipExtend.load())
+    if (recordModeSwitch->state != processor.clipBank().extendsWhileRecording())
     {
-        recordModeSwitch->state = processor.clipExtend.load();
+        recordModeSwitch->state = processor.clipBank().extendsWhileRecording();
         recordModeSwitch->repaint();
     }
-    metronomeToggle->setToggleState (processor.clipMetronome.load(), n);
+    metronomeToggle->setToggleState (processor.clipBank().metronomeOn(), n);
     midiOutBox->setSelectedId (processor.arpSlotBank().midiOutChoice() + 1, n);
     updateRecordButtons();
     transField->repaint();
     quantField->repaint();
 
-    if (! macroKnobs.empty() && macroKnobs.front()->isVisible() != processor.clipShowMacros)
+    if (! macroKnobs.empty() && macroKnobs.front()->isVisible() != processor.clipBank().showMacros())
         resized();
     if (newSelection)
         pianoRoll.fitView();
@@ -505,10 +505,10 @@ void ClipPage::commitEdit (bool writeState)
     }
     else
     {
-        processor.setClip (processor.selectedClip, editClip, writeState);
-        lastVersion = processor.clipChangeCounter.load();
+        processor.setClip (processor.clipBank().selectedClipIndex(), editClip, writeState);
+        lastVersion = processor.clipBank().version();
         // The write-back marks the bank as changed; show the mark at once.
-        bankBox->setValueText (processor.clipBankName == "Init" ? juce::String() : processor.clipBankName);
+        bankBox->setValueText (processor.clipBank().bankName() == "Init" ? juce::String() : processor.clipBank().bankName());
     }
     pianoRoll.repaint();
     if (laneView != nullptr)
@@ -519,7 +519,7 @@ void ClipPage::commitEdit (bool writeState)
 
 bool ClipPage::editsAll() const
 {
-    return ! patternMode && (processor.clipEditAll || (isAltDown && isAltDown()));
+    return ! patternMode && (processor.clipBank().editAll() || (isAltDown && isAltDown()));
 }
 
 void ClipPage::applyClipEdit (const std::function<void (ClipAdv::Clip&)>& edit)
@@ -527,12 +527,12 @@ void ClipPage::applyClipEdit (const std::function<void (ClipAdv::Clip&)>& edit)
     edit (editClip);
     if (editsAll())
     {
-        const auto selected = clampIndex (processor.selectedClip);
+        const auto selected = clampIndex (processor.clipBank().selectedClipIndex());
         for (int k = 0; k < numSlots; ++k)
         {
             if (k == selected)
                 continue;
-            auto copy = processor.clips[(size_t) k];
+            auto copy = processor.clipBank().clip (k);
             edit (copy);
             // Stored, marked and published one by one; the write-back below writes the
             // state of all 12 once, which keeps an edit of big clips quick.
@@ -551,7 +551,7 @@ void ClipPage::setGatePreview (bool on)
 
 void ClipPage::updateRecordButtons()
 {
-    const auto recording = processor.clipRecording.load();
+    const auto recording = processor.clipBank().isRecording();
     recordToggle->setToggleState (recording, juce::dontSendNotification);
     commitToggle->setEnabled (recording);
     undoToggle->setEnabled (recording);
@@ -666,13 +666,13 @@ double ClipPage::playPosition() const
             return status.patternPlayhead.load();
         return -1.0;
     }
-    return processor.clipPlayer.status.playheads[(size_t) clampIndex (processor.selectedClip)].load();
+    return processor.clipBank().playerStatus().playheads[(size_t) clampIndex (processor.clipBank().selectedClipIndex())].load();
 }
 
 void ClipPage::setPlayFrom (double beat)
 {
     if (! patternMode)
-        processor.clipPlayer.jumpRequests[(size_t) clampIndex (processor.selectedClip)].store (juce::jmax (beat, 0.0));
+        processor.clipBank().requestJump (clampIndex (processor.clipBank().selectedClipIndex()), beat);
 }
 
 ClipAdv::LaneInfo ClipPage::laneInfo (int lane) const
@@ -710,7 +710,7 @@ void ClipPage::timerCallback()
         return;
     }
 
-    if (processor.clipRecording.load())
+    if (processor.clipBank().isRecording())
     {
         const auto recording = processor.recordingClipIndex();
         if (recording < 0)
@@ -722,9 +722,9 @@ void ClipPage::timerCallback()
                 recordStartLength = juce::jmax (editClip.end - editClip.start, 1.0 / 16.0);
                 recordFollow = true;
             }
-            if (recording == processor.selectedClip && processor.clipExtend.load() && pianoRoll.dragMode == 0)
+            if (recording == processor.clipBank().selectedClipIndex() && processor.clipBank().extendsWhileRecording() && pianoRoll.dragMode == 0)
             {
-                const auto playhead = processor.clipPlayer.status.playheads[(size_t) clampIndex (recording)].load();
+                const auto playhead = processor.clipBank().playerStatus().playheads[(size_t) clampIndex (recording)].load();
                 const auto span = juce::jmax (1.0, juce::jmax (playhead - editClip.start, recordStartLength));
                 const auto w = (double) pianoRoll.getWidth() - 48.0;
                 if (w > 10.0)
@@ -744,10 +744,10 @@ void ClipPage::timerCallback()
     notesView->repaint();
     for (auto& slot : clipSlots)
         slot->repaint();
-    if (processor.clipRecording.load())
+    if (processor.clipBank().isRecording())
         recordToggle->repaint();
 
-    if (recordToggle->getToggleState() != processor.clipRecording.load())
+    if (recordToggle->getToggleState() != processor.clipBank().isRecording())
         updateRecordButtons();
 }
 
@@ -911,7 +911,7 @@ void ClipPage::paint (juce::Graphics& g)
             g.fillPath (arrows);
         }
 
-        if (processor.clipShowMacros && ! macroStrip.isEmpty())
+        if (processor.clipBank().showMacros() && ! macroStrip.isEmpty())
         {
             g.setColour (black.withAlpha (0.2f));
             g.fillRect (macroStrip);
@@ -929,7 +929,7 @@ void ClipPage::resized()
     const auto W = getWidth(), H = getHeight();
     const auto columnWidth = juce::jmax (juce::jmin (W - 12, 196), 0);
     const auto Wr = juce::jmax (W - 214, 0);
-    const auto showMacros = ! patternMode && processor.clipShowMacros;
+    const auto showMacros = ! patternMode && processor.clipBank().showMacros();
 
     globalBox = clipSettingsBox = recordBox = playBox = settingsPanel = {};
     labelRects.fill ({});

@@ -192,7 +192,6 @@ public:
     void copyNotes (bool cut);
     void pasteNotes();
     void duplicateNotes();
-    void deleteSelectedNotes();
     /** Shows lane under the roll (once) and makes it the current lane. */
     void addLane (int lane);
     /** The lane-add menu: result lane + 100, lanes shown already ticked. */

@@ -87,39 +87,29 @@ namespace
 
 void ClipPage::setShowMacros (bool on)
 {
-    processor.clipShowMacros = on;
-    processor.writeClipState();
-    ++processor.clipChangeCounter;
+    processor.clipBank().setShowMacros (on);
     resized();
     repaint();
 }
 
 void ClipPage::setPoly (bool on)
 {
-    processor.clipPoly.store (on);
-    processor.writeClipState();
-    ++processor.clipChangeCounter;
+    processor.clipBank().setPoly (on);
 }
 
 void ClipPage::setEditAll (bool on)
 {
-    processor.clipEditAll = on;
-    processor.writeClipState();
-    ++processor.clipChangeCounter;
+    processor.clipBank().setEditAll (on);
 }
 
 void ClipPage::setExtend (bool on)
 {
-    processor.clipExtend.store (on);
-    processor.writeClipState();
-    ++processor.clipChangeCounter;
+    processor.clipBank().setExtend (on);
 }
 
 void ClipPage::setMetronome (bool on)
 {
-    processor.clipMetronome.store (on);
-    processor.writeClipState();
-    ++processor.clipChangeCounter;
+    processor.clipBank().setMetronome (on);
 }
 
 void ClipPage::setMidiOut (int index)
@@ -192,7 +182,7 @@ juce::String ClipPage::rateText (double value) const
 
 void ClipPage::toggleRecording()
 {
-    if (processor.clipRecording.load())
+    if (processor.clipBank().isRecording())
         processor.stopClipRecording();
     else
         processor.startClipRecording();

@@ -44,7 +44,6 @@ void ClipPage::runEditCommand (int command)
 void ClipPage::copyNotes (bool cut) { runEditCommand (cut ? NoteEditCommands::cut : NoteEditCommands::copy); }
 void ClipPage::pasteNotes() { runEditCommand (NoteEditCommands::paste); }
 void ClipPage::duplicateNotes() { runEditCommand (NoteEditCommands::duplicate); }
-void ClipPage::deleteSelectedNotes() { runEditCommand (NoteEditCommands::remove); }
 
 //==============================================================================
 float ClipPage::laneValueAt (int lane, double fraction) const

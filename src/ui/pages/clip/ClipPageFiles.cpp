@@ -80,7 +80,7 @@ void ClipPage::handleClipMenu (int result, const juce::Array<juce::File>& userFi
     else if (result == ClipMenus::saveClipId)
         saveClip();
     else if (result == ClipMenus::renameClipId)
-        renameClip (processor.selectedClip);
+        renameClip (processor.clipBank().selectedClipIndex());
     else if (result >= ClipMenus::factoryBaseId && result - ClipMenus::factoryBaseId < (int) factory.size())
         loadClip (factory[(size_t) (result - ClipMenus::factoryBaseId)].build());
     else if (result >= ClipMenus::userBaseId && result - ClipMenus::userBaseId < userFiles.size())
@@ -103,7 +103,7 @@ void ClipPage::stepClip (int direction)
 
 void ClipPage::loadClip (const ClipAdv::Clip& clip)
 {
-    processor.setClip (processor.selectedClip, clip, true);
+    processor.setClip (processor.clipBank().selectedClipIndex(), clip, true);
     refresh (true);
     pianoRoll.fitView();
 }
@@ -207,7 +207,7 @@ void ClipPage::installPattern (ArpAdv::Pattern pattern)
 void ClipPage::showBankMenu()
 {
     auto files = ClipUserFiles::list (ClipUserFiles::banks());
-    auto menu = ClipMenus::bankMenu (ClipUserFiles::withoutMark (processor.clipBankName), factoryBankNames(),
+    auto menu = ClipMenus::bankMenu (ClipUserFiles::withoutMark (processor.clipBank().bankName()), factoryBankNames(),
                                      ClipUserFiles::namesOf (files));
     ArpMenus::show (std::move (menu), bankBox.get(),
                     [safe = SafePage (this), files = std::move (files)] (int result)
@@ -251,7 +251,7 @@ void ClipPage::stepBank (int direction)
 {
     const auto& factory = FactoryClips::banks();
     const auto files = ClipUserFiles::list (ClipUserFiles::banks());
-    const auto target = cycleTarget (ClipUserFiles::withoutMark (processor.clipBankName), factoryBankNames(), files,
+    const auto target = cycleTarget (ClipUserFiles::withoutMark (processor.clipBank().bankName()), factoryBankNames(), files,
                                      direction);
     if (target >= 0 && target < (int) factory.size())
         loadFactoryBank (target);

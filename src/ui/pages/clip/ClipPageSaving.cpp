@@ -69,7 +69,7 @@ juce::String ClipPage::defaultSaveName (SaveKind kind) const
         case SaveKind::bank:
             break;
     }
-    const auto current = ClipUserFiles::withoutMark (processor.clipBankName);
+    const auto current = ClipUserFiles::withoutMark (processor.clipBank().bankName());
     return current == "Init" ? juce::String ("My Clip Bank") : current;
 }
 
@@ -133,7 +133,7 @@ juce::String ClipPage::writeSaved (SaveKind kind, const juce::File& file, const 
 
     if (kind == SaveKind::clip)
     {
-        processor.setClip (processor.selectedClip, clip, true);
+        processor.setClip (processor.clipBank().selectedClipIndex(), clip, true);
         refresh (true);
     }
     else if (kind == SaveKind::pattern)
@@ -153,7 +153,7 @@ void ClipPage::renameClip (int slot)
 {
     slot = juce::jlimit (0, ClipAdv::numClips - 1, slot);
     const ArpPrompts::NameRequest request { "Rename Clip", "Name of clip " + juce::String (slot + 1) + " (empty = its number):",
-                                            processor.clips[(size_t) slot].name, "OK" };
+                                            processor.clipBank().clip (slot).name, "OK" };
     ArpPrompts::askName (request, this,
                          [safe = SafePage (this), slot] (int result, const juce::String& text)
                          {
@@ -165,7 +165,7 @@ void ClipPage::renameClip (int slot)
 void ClipPage::applyClipRename (int slot, const juce::String& typed)
 {
     slot = juce::jlimit (0, ClipAdv::numClips - 1, slot);
-    auto clip = processor.clips[(size_t) slot];
+    auto clip = processor.clipBank().clip (slot);
     clip.name = typed.trim();
     processor.setClip (slot, clip, true);
     refresh (true);

@@ -16,7 +16,7 @@ namespace
 
 void ClipPage::showModuleMenu()
 {
-    ArpMenus::show (ClipMenus::moduleMenu (processor.clipLocked, processor.clipTrigOct.load()), moduleButton.get(),
+    ArpMenus::show (ClipMenus::moduleMenu (processor.clipBank().isLocked(), processor.clipBank().triggerOctave()), moduleButton.get(),
                     [safe = SafePage (this)] (int result)
                     {
                         if (safe != nullptr)
@@ -28,23 +28,21 @@ void ClipPage::handleModuleMenu (int result)
 {
     if (result == ClipMenus::lockId)
     {
-        processor.clipLocked = ! processor.clipLocked;
-        processor.writeClipState();
+        processor.clipBank().setLocked (! processor.clipBank().isLocked());
         return;
     }
 
     const auto octave = ClipMenus::trigOctaveForId (result);
     if (octave < -1)
         return;
-    processor.clipTrigOct.exchange (juce::jlimit (-1, 10, octave));
-    processor.writeClipState();
+    processor.clipBank().setTriggerOctave (octave);
 }
 
 //==============================================================================
 void ClipPage::slotMenu (int slot)
 {
     juce::Component* target = juce::isPositiveAndBelow (slot, (int) clipSlots.size()) ? clipSlots[(size_t) slot].get() : nullptr;
-    ArpMenus::show (ClipMenus::slotMenu (ClipClipboard::shared().full, processor.clipPreview == slot), target,
+    ArpMenus::show (ClipMenus::slotMenu (ClipClipboard::shared().full, processor.clipBank().previewClip() == slot), target,
                     [safe = SafePage (this), slot] (int result)
                     {
                         if (safe != nullptr)
@@ -64,7 +62,7 @@ void ClipPage::handleSlotMenu (int slot, int result)
             break;
 
         case ClipMenus::copySlotId:
-            clipboard.clip = processor.clips[(size_t) s];
+            clipboard.clip = processor.clipBank().clip (s);
             clipboard.full = true;
             break;
 
@@ -82,9 +80,7 @@ void ClipPage::handleSlotMenu (int slot, int result)
             break;
 
         case ClipMenus::previewSlotId:
-            processor.clipPreview = processor.clipPreview == s ? -1 : s;
-            processor.writeClipState();
-            ++processor.clipChangeCounter;
+            processor.clipBank().togglePreviewClip (s);
             break;
 
         default:

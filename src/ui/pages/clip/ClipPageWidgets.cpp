@@ -329,7 +329,7 @@ ClipPage::NotesView::NotesView (TavrinAudioProcessor& p) : processor (p) {}
 
 void ClipPage::NotesView::paint (juce::Graphics& g)
 {
-    auto& status = processor.clipPlayer.status;
+    auto& status = processor.clipBank().playerStatus();
     const auto clock = status.now.load();
     const auto wall = clockMs() / 1000.0;
     if (clock != lastClock)
@@ -385,8 +385,8 @@ ClipPage::PlayButton::PlayButton (TavrinAudioProcessor& p) : juce::Button ("play
 
 bool ClipPage::PlayButton::isActive() const
 {
-    const auto bit = 1u << (unsigned) juce::jlimit (0, 11, processor.selectedClip);
-    return ((processor.clipPlayer.status.playingClips.load() | processor.clipPlayer.status.pendingClips.load()) & bit) != 0;
+    const auto bit = 1u << (unsigned) juce::jlimit (0, 11, processor.clipBank().selectedClipIndex());
+    return ((processor.clipBank().playerStatus().playingClips.load() | processor.clipBank().playerStatus().pendingClips.load()) & bit) != 0;
 }
 
 void ClipPage::PlayButton::paintButton (juce::Graphics& g, bool highlighted, bool down)

@@ -35,8 +35,8 @@ ClipSlot::ClipSlot (ClipPage& owner, int slotIndex) : page (owner), index (slotI
 juce::String ClipSlot::labelText() const
 {
     const auto& processor = page.processor;
-    const auto name = ClipAdv::clipDisplayName (processor.clips, index);
-    return processor.clipPreview == index ? name + " *" : name;
+    const auto name = processor.getClipName (index);
+    return processor.clipBank().previewClip() == index ? name + " *" : name;
 }
 
 bool ClipSlot::blinkOn() noexcept
@@ -46,7 +46,7 @@ bool ClipSlot::blinkOn() noexcept
 
 bool ClipSlot::pictureFrame (Picture& picture) const
 {
-    const auto& clip = page.processor.clips[(size_t) juce::jlimit (0, ClipAdv::numClips - 1, index)];
+    const auto& clip = page.processor.clipBank().clip (index);
     if (clip.notes.empty())
         return false;
 
@@ -122,10 +122,10 @@ void ClipSlot::mouseExit (const juce::MouseEvent&) { repaint(); }
 void ClipSlot::paint (juce::Graphics& g)
 {
     const auto& processor = page.processor;
-    const auto& status = processor.clipPlayer.status;
+    const auto& status = processor.clipBank().playerStatus();
     const auto bit = 1u << (unsigned) juce::jlimit (0, ClipAdv::numClips - 1, index);
 
-    const auto selected = processor.selectedClip == index;
+    const auto selected = processor.clipBank().selectedClipIndex() == index;
     const auto playing = (status.playingClips.load() & bit) != 0;
     const auto queued = (status.pendingClips.load() & bit) != 0;
     const auto playhead = status.playheads[(size_t) juce::jlimit (0, ClipAdv::numClips - 1, index)].load();
@@ -139,7 +139,7 @@ void ClipSlot::paint (juce::Graphics& g)
 void ClipSlot::paintNotes (juce::Graphics& g, const Picture& picture, float alpha, float mutedAlpha, float glowAlpha,
                            float mutedGlowAlpha)
 {
-    const auto& clip = page.processor.clips[(size_t) juce::jlimit (0, ClipAdv::numClips - 1, index)];
+    const auto& clip = page.processor.clipBank().clip (index);
     lit.clear();
     muted.clear();
     litGlow.clear();
@@ -172,7 +172,7 @@ bool ClipSlot::paintPicture (juce::Graphics& g, Picture& picture, float alpha, f
                              float mutedGlowAlpha)
 {
     const auto scale = juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto version = page.processor.clipChangeCounter.load();
+    const auto version = page.processor.clipBank().version();
     const auto bounds = getLocalBounds();
 
     if (version != pictureVersion || currentTheme != pictureTheme || scale != pictureScale || bounds != pictureBounds)

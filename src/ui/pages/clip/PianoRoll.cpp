@@ -649,7 +649,7 @@ void PianoRoll::paintCurves (juce::Graphics& g, juce::Rectangle<float> area)
 
 void PianoRoll::paintRecording (juce::Graphics& g)
 {
-    if (patternMode || processor.recordingClipIndex() < 0 || processor.recordingClipIndex() != processor.selectedClip)
+    if (patternMode || processor.recordingClipIndex() < 0 || processor.recordingClipIndex() != processor.clipBank().selectedClipIndex())
         return;
     const auto p = page->playPosition();
     if (p < 0.0)
@@ -658,7 +658,7 @@ void PianoRoll::paintRecording (juce::Graphics& g)
     const auto& geo = geometry;
     const auto& clip = page->editClip;
     const auto length = clip.length();
-    const auto extend = processor.clipExtend.load();
+    const auto extend = processor.clipBank().extendsWhileRecording();
     const auto wrap = [&] (double b)
     {
         const auto m = std::fmod (b - clip.start, length);

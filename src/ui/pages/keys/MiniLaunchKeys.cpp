@@ -66,7 +66,7 @@ bool MiniLaunchKeys::isRunning() const
         return false;
     if (arpMode)
         return processor.arpStatus().playing.load (std::memory_order_relaxed);
-    return processor.clipPlayer.status.playingClips.load (std::memory_order_relaxed) != 0;
+    return processor.clipBank().playerStatus().playingClips.load (std::memory_order_relaxed) != 0;
 }
 
 bool MiniLaunchKeys::isKeyLit (int k) const
@@ -75,7 +75,7 @@ bool MiniLaunchKeys::isKeyLit (int k) const
         return k == processor.arpSlotBank().selectedSlot()
             || (isRunning() && k == processor.arpStatus().currentSlot.load (std::memory_order_relaxed));
     return isOn() && juce::isPositiveAndBelow (k, 12)
-        && (processor.clipPlayer.status.playingClips.load (std::memory_order_relaxed) & (1u << k)) != 0;
+        && (processor.clipBank().playerStatus().playingClips.load (std::memory_order_relaxed) & (1u << k)) != 0;
 }
 
 bool MiniLaunchKeys::isKeyQueued (int k) const
@@ -84,7 +84,7 @@ bool MiniLaunchKeys::isKeyQueued (int k) const
         return false;
     if (arpMode)
         return k == processor.arpStatus().pendingSlot.load (std::memory_order_relaxed);
-    return (processor.clipPlayer.status.pendingClips.load (std::memory_order_relaxed) & (1u << k)) != 0;
+    return (processor.clipBank().playerStatus().pendingClips.load (std::memory_order_relaxed) & (1u << k)) != 0;
 }
 
 juce::Rectangle<float> MiniLaunchKeys::keyBounds (int k) const

@@ -68,7 +68,7 @@ void TavrinKeyboard::RepaintTimer::timerCallback()
 void TavrinKeyboard::repaintChangedKeys()
 {
     const auto& arpSet = processor.arpStatus().sounding;
-    const auto& clipSet = processor.clipPlayer.status.soundingKeys;
+    const auto& clipSet = processor.clipBank().playerStatus().soundingKeys;
 
     for (size_t i = 0; i < 4; ++i)
     {

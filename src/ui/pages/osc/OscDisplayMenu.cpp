@@ -64,7 +64,7 @@ juce::PopupMenu OscDisplay::buildWaveMenu()
         if (slicing.rootNote % 12 != 0)
             roots.addItem (100 + slicing.rootNote, noteName (slicing.rootNote), true, true);
         menu.addSubMenu ("Root Note", roots);
-        menu.addItem (52, "Send to Selected Clip (" + juce::String (processor.selectedClip + 1) + ")");
+        menu.addItem (52, "Send to Selected Clip (" + juce::String (processor.clipBank().selectedClipIndex() + 1) + ")");
     }
 
     if (type == 3 || type == 4)

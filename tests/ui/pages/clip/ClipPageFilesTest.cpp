@@ -9,6 +9,7 @@
 #include "ui/pages/arp/ArpCatchers.h"
 #include "ui/pages/clip/ClipPageWidgets.h"
 #include "ui/pages/clip/ClipUserFiles.h"
+#include "support/ClipBankAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +102,8 @@ TEST_F (ClipFilesRig, UserListsAreSortedIgnoringCaseWithoutSubFolders)
     // A user item loads its captured file into the selected slot.
     processor.selectClip (3);
     menu.handler (1001);
-    EXPECT_EQ (processor.clips[3].name, "beta");
-    EXPECT_EQ (processor.clipBankName, "Init*");
+    EXPECT_EQ (processor.clipBank().clip (3).name, "beta");
+    EXPECT_EQ (processor.clipBank().bankName(), "Init*");
     EXPECT_EQ (page.editClip.name, "beta");
 
     // An id past the captured list, and a dismissal, do nothing.
@@ -114,14 +115,14 @@ TEST_F (ClipFilesRig, UserListsAreSortedIgnoringCaseWithoutSubFolders)
 
 TEST_F (ClipFilesRig, FactoryItemsLoadAndMarkTheBankOnce)
 {
-    processor.clipBankName = "Mine*";
+    clipsOf (processor).clipBankName = "Mine*";
     const auto& factory = FactoryClips::all();
     page.handleClipMenu (100 + 2, {});
-    EXPECT_EQ (processor.clips[0].name, factory[2].name);
-    EXPECT_EQ (processor.clipBankName, "Mine*") << "a bank already marked keeps one mark";
+    EXPECT_EQ (processor.clipBank().clip (0).name, factory[2].name);
+    EXPECT_EQ (processor.clipBank().bankName(), "Mine*") << "a bank already marked keeps one mark";
 
     page.handleClipMenu (100 + (int) factory.size(), {});
-    EXPECT_EQ (processor.clips[0].name, factory[2].name) << "an id past the factory list does nothing";
+    EXPECT_EQ (processor.clipBank().clip (0).name, factory[2].name) << "an id past the factory list does nothing";
 }
 
 TEST_F (ClipFilesRig, ClipArrowsCycleFactoryThenUserFiles)
@@ -133,11 +134,11 @@ TEST_F (ClipFilesRig, ClipArrowsCycleFactoryThenUserFiles)
     processor.setClip (0, namedClip ("Nothing Like It"), true);
     page.refresh (true);
     page.stepClip (1);
-    EXPECT_EQ (processor.clips[0].name, factory[0].name);
+    EXPECT_EQ (processor.clipBank().clip (0).name, factory[0].name);
     page.stepClip (-1);
-    EXPECT_EQ (processor.clips[0].name, factory[(size_t) last].name) << "wraps from the first to the last";
+    EXPECT_EQ (processor.clipBank().clip (0).name, factory[(size_t) last].name) << "wraps from the first to the last";
     page.stepClip (1);
-    EXPECT_EQ (processor.clips[0].name, factory[0].name) << "and back";
+    EXPECT_EQ (processor.clipBank().clip (0).name, factory[0].name) << "and back";
 
     // With user files: previous from no match gives the last user file; a factory name wins a tie.
     userClip ("zz user");
@@ -145,13 +146,13 @@ TEST_F (ClipFilesRig, ClipArrowsCycleFactoryThenUserFiles)
     processor.setClip (0, namedClip ("Nothing Like It"), true);
     page.refresh (true);
     page.stepClip (-1);
-    EXPECT_EQ (processor.clips[0].name, "zz user");
+    EXPECT_EQ (processor.clipBank().clip (0).name, "zz user");
     page.stepClip (1);
-    EXPECT_EQ (processor.clips[0].name, factory[0].name) << "from the last user file next wraps to the first";
+    EXPECT_EQ (processor.clipBank().clip (0).name, factory[0].name) << "from the last user file next wraps to the first";
 
     page.loadClip (factory[3].build());
     page.stepClip (1);
-    EXPECT_EQ (processor.clips[0].name, factory[4].name) << "the tie counts as the factory entry";
+    EXPECT_EQ (processor.clipBank().clip (0).name, factory[4].name) << "the tie counts as the factory entry";
 }
 
 TEST_F (ClipFilesRig, PatternMenuAndArrowsNameUserFilesAfterTheFile)
@@ -215,8 +216,8 @@ TEST_F (ClipFilesRig, SaveClipWritesALegalNameAndAsksBeforeReplacing)
 
     const auto file = clipsFolder().getChildFile ("Bass 12.tavrinclip");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_EQ (processor.clips[0].name, "Bass 12");
-    EXPECT_EQ (processor.clipBankName, "Bank*") << "a saved clip marks the bank";
+    EXPECT_EQ (processor.clipBank().clip (0).name, "Bass 12");
+    EXPECT_EQ (processor.clipBank().bankName(), "Bank*") << "a saved clip marks the bank";
     EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
 
     // Nothing legal left, or a cancelled dialog: nothing written.
@@ -237,10 +238,10 @@ TEST_F (ClipFilesRig, SaveClipWritesALegalNameAndAsksBeforeReplacing)
     EXPECT_EQ (catchers.question()->okText, "Replace");
     catchers.question()->answer (false);
     EXPECT_EQ (file.loadFileAsString(), written);
-    EXPECT_EQ (processor.clips[0].name, "Changed");
+    EXPECT_EQ (processor.clipBank().clip (0).name, "Changed");
 
     catchers.question()->answer (true);
-    EXPECT_EQ (processor.clips[0].name, "Bass 12");
+    EXPECT_EQ (processor.clipBank().clip (0).name, "Bass 12");
     ClipAdv::Clip reread;
     ASSERT_TRUE (ClipAdv::readClipFile (file, reread).isEmpty());
     EXPECT_EQ (reread.notes.size(), 5u);
@@ -258,15 +259,15 @@ TEST_F (ClipFilesRig, AFailedSaveIsReportedAndChangesNothing)
     typeIntoSave ([this] { page.saveClip(); }, "Blocked");
     ASSERT_EQ (catchers.messages().size(), 1u);
     EXPECT_EQ (catchers.messages().front(), "Could not save Blocked.tavrinclip");
-    EXPECT_EQ (processor.clips[0].name, "Before");
-    EXPECT_EQ (processor.clipBankName, "Kept");
+    EXPECT_EQ (processor.clipBank().clip (0).name, "Before");
+    EXPECT_EQ (processor.clipBank().bankName(), "Kept");
 
     const auto bankBlocker = clipBanksFolder().getChildFile ("Blocked.tavrinclipbank");
     ASSERT_TRUE (bankBlocker.getChildFile ("inside").create().wasOk());
-    processor.clipBankName = "Kept*";
+    clipsOf (processor).clipBankName = "Kept*";
     typeIntoSave ([this] { page.saveBank(); }, "Blocked");
     ASSERT_EQ (catchers.messages().size(), 2u);
-    EXPECT_EQ (processor.clipBankName, "Kept*");
+    EXPECT_EQ (processor.clipBank().bankName(), "Kept*");
 }
 
 TEST_F (ClipFilesRig, SaveDialogsProposeTheirDefaults)
@@ -282,8 +283,8 @@ TEST_F (ClipFilesRig, SaveDialogsProposeTheirDefaults)
     const Case cases[] = {
         { "unnamed clip", [this] { processor.setClip (0, namedClip (""), true); }, ClipPage::SaveKind::clip, "My Clip" },
         { "bank Init", [this] { processor.resetClipBank(); }, ClipPage::SaveKind::bank, "My Clip Bank" },
-        { "bank with two marks", [this] { processor.clipBankName = "Set**"; }, ClipPage::SaveKind::bank, "Set" },
-        { "empty bank name", [this] { processor.clipBankName = ""; }, ClipPage::SaveKind::bank, "" },
+        { "bank with two marks", [this] { clipsOf (processor).clipBankName = "Set**"; }, ClipPage::SaveKind::bank, "Set" },
+        { "empty bank name", [this] { clipsOf (processor).clipBankName = ""; }, ClipPage::SaveKind::bank, "" },
     };
     for (const auto& c : cases)
     {
@@ -319,7 +320,7 @@ TEST_F (ClipFilesRig, RenamesSetTheNameOrKeepIt)
     EXPECT_EQ (catchers.name()->request.text, "Old");
     EXPECT_EQ (catchers.name()->request.okText, "OK");
     catchers.name()->answer (1, "   ");
-    EXPECT_TRUE (processor.clips[4].name.isEmpty());
+    EXPECT_TRUE (processor.clipBank().clip (4).name.isEmpty());
     EXPECT_EQ (processor.getClipName (4), "5");
 
     ClipPage patterns (processor, true);
@@ -343,17 +344,17 @@ TEST_F (ClipFilesRig, BankMenuLoadsFactoryAndUserBanksAndAlwaysRefreshes)
 
     const auto& banks = FactoryClips::banks();
     page.handleBankMenu (101, {});
-    EXPECT_EQ (processor.clipBankName, banks[1].name);
-    EXPECT_EQ (processor.clips[0].name, banks[1].clips[0]);
+    EXPECT_EQ (processor.clipBank().bankName(), banks[1].name);
+    EXPECT_EQ (processor.clipBank().clip (0).name, banks[1].clips[0]);
 
     // Dismissing refreshes: a change behind the page's back shows.
-    processor.clips[0].name = "Behind";
+    clipsOf (processor).clips[0].name = "Behind";
     page.handleBankMenu (0, {});
     EXPECT_EQ (page.editClip.name, "Behind");
 
     page.handleBankMenu (1, {});
-    EXPECT_EQ (processor.clipBankName, "Init");
-    EXPECT_TRUE (processor.clips[0].notes.empty());
+    EXPECT_EQ (processor.clipBank().bankName(), "Init");
+    EXPECT_TRUE (processor.clipBank().clip (0).notes.empty());
 
     // A bank file without clips: 12 default clips under the file's name; a broken file: nothing.
     const auto bare = clipBanksFolder().getChildFile ("Bare.tavrinclipbank");
@@ -362,12 +363,12 @@ TEST_F (ClipFilesRig, BankMenuLoadsFactoryAndUserBanksAndAlwaysRefreshes)
     const auto broken = clipBanksFolder().getChildFile ("Broken.tavrinclipbank");
     broken.replaceWithText ("<TavrinClipBank><CLIP");
     page.stepBank (-1);
-    EXPECT_EQ (processor.clipBankName, "Init") << "previous from no match reaches the last file, which cannot load";
+    EXPECT_EQ (processor.clipBank().bankName(), "Init") << "previous from no match reaches the last file, which cannot load";
 
     processor.setClip (2, namedClip ("Gone"), true);
     page.handleBankMenu (1000, { bare });
-    EXPECT_EQ (processor.clipBankName, "Bare");
-    for (const auto& clip : processor.clips)
+    EXPECT_EQ (processor.clipBank().bankName(), "Bare");
+    for (const auto& clip : clipsOf (processor).clips)
         EXPECT_TRUE (clip.notes.empty() && clip.name.isEmpty());
 }
 
@@ -375,7 +376,7 @@ TEST_F (ClipFilesRig, ABankSavedByOneProcessorLoadsInAnother)
 {
     for (int i = 0; i < 12; ++i)
         processor.setClip (i, namedClip ("Clip " + juce::String (i), i + 1), true);
-    processor.clipBankName = "Set*";
+    clipsOf (processor).clipBankName = "Set*";
     page.refresh (true);
 
     page.saveBank();
@@ -384,7 +385,7 @@ TEST_F (ClipFilesRig, ABankSavedByOneProcessorLoadsInAnother)
     EXPECT_EQ (catchers.name()->request.message, "Name of the bank (its 12 clips):");
     EXPECT_EQ (catchers.name()->request.text, "Set");
     catchers.name()->answer (1, "Shared");
-    EXPECT_EQ (processor.clipBankName, "Shared") << "saving clears the mark";
+    EXPECT_EQ (processor.clipBank().bankName(), "Shared") << "saving clears the mark";
     ASSERT_TRUE (clipBanksFolder().getChildFile ("Shared.tavrinclipbank").existsAsFile());
 
     TavrinAudioProcessor second;
@@ -392,8 +393,8 @@ TEST_F (ClipFilesRig, ABankSavedByOneProcessorLoadsInAnother)
     const auto& menu = menuOf ([&other] { other.showBankMenu(); });
     EXPECT_EQ (userItems (menu.menu, "User"), juce::StringArray ({ "Shared" }));
     menu.handler (1000);
-    EXPECT_EQ (second.clipBankName, "Shared");
+    EXPECT_EQ (second.clipBank().bankName(), "Shared");
     EXPECT_EQ (second.saveClipBank().toXmlString(), processor.saveClipBank().toXmlString());
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ (second.clips[(size_t) i].notes.size(), (size_t) i + 1) << i;
+        EXPECT_EQ (second.clipBank().clip (i).notes.size(), (size_t) i + 1) << i;
 }

@@ -61,7 +61,7 @@ TEST (ClipPageFilesX11, SaveClipTypesReturnsAndReplacesThroughRealDialogs)
 
     const auto file = clipsFolder().getChildFile ("Bass 12.tavrinclip");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_EQ (processor.clips[0].name, "Bass 12");
+    EXPECT_EQ (processor.clipBank().clip (0).name, "Bass 12");
 
     // The same name again: the question, answered with "Replace".
     clip.addNote (1.0, 1.0, 62, 100.0f);

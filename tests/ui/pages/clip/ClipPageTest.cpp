@@ -7,6 +7,7 @@
 #include "ui/EditorTestSupport.h"
 #include "ui/widgets/DragComboBox.h"
 #include "ui/widgets/StepArrow.h"
+#include "support/ClipBankAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST (ClipPage, UnchangedRefreshReturnsWithoutCopyingOrAllocating)
     ASSERT_EQ (rig.page.editClip.notes.size(), 50u);
 
     // Changed behind the page's back without a new version: not re-read.
-    rig.processor.clips[0].name = "Hidden";
+    clipsOf (rig.processor).clips[0].name = "Hidden";
     {
         AllocationCounter counter;
         for (int i = 0; i < 100; ++i)
@@ -84,7 +85,7 @@ TEST (ClipPage, NewSelectionClearsTheNoteSelectionANewVersionKeepsIt)
     };
 
     select();
-    auto edited = rig.processor.clips[0];
+    auto edited = rig.processor.clipBank().clip (0);
     edited.name = "Renamed";
     rig.processor.setClip (0, edited, false);
     rig.page.refresh (false);
@@ -105,12 +106,12 @@ TEST (ClipPage, OwnWriteBackIsNotReReadAndADragDefersTheRefresh)
     ClipPageRig rig;
     rig.page.editClip.addNote (0.0, 1.0, 60, 100.0f);
     rig.page.commitEdit (false);
-    EXPECT_EQ (rig.processor.clips[0].notes.size(), 1u);
-    EXPECT_EQ (rig.page.lastVersion, rig.processor.clipChangeCounter.load());
-    EXPECT_EQ (rig.processor.clipBankName, "Init*");
+    EXPECT_EQ (rig.processor.clipBank().clip (0).notes.size(), 1u);
+    EXPECT_EQ (rig.page.lastVersion, rig.processor.clipBank().version());
+    EXPECT_EQ (rig.processor.clipBank().bankName(), "Init*");
 
     // The page's own next tick does not copy the clip back.
-    rig.processor.clips[0].name = "Hidden";
+    clipsOf (rig.processor).clips[0].name = "Hidden";
     rig.page.refresh (false);
     EXPECT_TRUE (rig.page.editClip.name.isEmpty());
 
@@ -159,7 +160,7 @@ TEST (ClipPage, ShowsTheBankAndClipNames)
         rig.page.refresh (false);
         EXPECT_EQ (rig.page.clipBox->valueText, juce::String (i + 1));
     }
-    auto named = rig.processor.clips[11];
+    auto named = rig.processor.clipBank().clip (11);
     named.name = "Bassline";
     rig.processor.setClip (11, named, true);
     rig.page.refresh (false);
@@ -172,7 +173,7 @@ TEST (ClipPage, TimeIsEnabledOnlyForTheRandomModes)
     for (int mode = 0; mode < 9; ++mode)
     {
         rig.page.modeBox->setSelectedId (mode + 1, notify);
-        EXPECT_EQ (rig.processor.clips[0].mode, mode);
+        EXPECT_EQ (rig.processor.clipBank().clip (0).mode, mode);
         EXPECT_EQ (rig.page.timeBox->isEnabled(), mode >= 3 && mode <= 6) << mode;
     }
 }
@@ -221,7 +222,7 @@ TEST (ClipPage, PatternEditsIgnoreEditAllAndAlt)
 {
     ClipPageRig rig (true);
     rig.alt = true;
-    rig.processor.clipEditAll = true;
+    clipsOf (rig.processor).clipEditAll = true;
     const auto before = rig.processor.saveClipBank();
     rig.page.modeBox->setSelectedId (3, notify);
     EXPECT_EQ (rig.processor.patternSlot (0).mode, 2);
@@ -261,12 +262,12 @@ TEST (ClipPage, RateFieldShowsMillisecondsWithBpmOff)
 {
     ClipPageRig rig;
     rig.page.bpmCheck->setToggleState (false, notify);
-    EXPECT_FALSE (rig.processor.clips[0].bpm);
-    EXPECT_NEAR (rig.processor.clips[0].rateMs, 500.0, 1e-9);
+    EXPECT_FALSE (rig.processor.clipBank().clip (0).bpm);
+    EXPECT_NEAR (rig.processor.clipBank().clip (0).rateMs, 500.0, 1e-9);
     EXPECT_EQ (rig.page.rateField->shownText(), "500 ms");
 
     rig.page.rateField->setValue (1.0, notify);
-    EXPECT_NEAR (rig.processor.clips[0].rateMs, 0.1, 1e-9);
+    EXPECT_NEAR (rig.processor.clipBank().clip (0).rateMs, 0.1, 1e-9);
     EXPECT_EQ (rig.page.rateField->shownText(), "0.10 ms");
 }
 
@@ -279,7 +280,7 @@ TEST (ClipPage, LengthDragIsClampedAndMovesTheOffset)
     field.mouseDown (mouseAt (field, { 10, 10 }, { 10, 10 }));
     field.mouseDrag (mouseAt (field, { 10, 400 }, { 10, 10 }));
     EXPECT_EQ (field.length, 0.25);
-    EXPECT_EQ (rig.processor.clips[0].end, 0.25);
+    EXPECT_EQ (rig.processor.clipBank().clip (0).end, 0.25);
     field.mouseDrag (mouseAt (field, { 10, -10000 }, { 10, 10 }));
     field.mouseUp (mouseAt (field, { 10, -10000 }, { 10, 10 }));
     EXPECT_EQ (field.length, 3996.0);
@@ -291,14 +292,14 @@ TEST (ClipPage, LengthDragIsClampedAndMovesTheOffset)
     field.mouseDrag (mouseAt (field, { 110, -2 }, { 110, 10 }));
     EXPECT_EQ (field.length, 4.5);
 
-    auto clip = rig.processor.clips[0];
+    auto clip = rig.processor.clipBank().clip (0);
     clip.end = 4.0;
     clip.offset = 3.0;
     rig.processor.setClip (0, clip, true);
     rig.page.refresh (false);
     field.onChange (2.0, true);
-    EXPECT_EQ (rig.processor.clips[0].end, 2.0);
-    EXPECT_EQ (rig.processor.clips[0].offset, 2.0 - 1e-6);
+    EXPECT_EQ (rig.processor.clipBank().clip (0).end, 2.0);
+    EXPECT_EQ (rig.processor.clipBank().clip (0).offset, 2.0 - 1e-6);
 }
 
 TEST (ClipPage, BpmSwitchKeepsTheSpeedAndTripDotMoveToAllowedRows)
@@ -307,7 +308,7 @@ TEST (ClipPage, BpmSwitchKeepsTheSpeedAndTripDotMoveToAllowedRows)
     rig.processor.getEngineMonitor().tempo.store (120.0f);
     const auto straight = ClipAdv::findRate (1.0, ClipAdv::straightRate);
 
-    auto clip = rig.processor.clips[0];
+    auto clip = rig.processor.clipBank().clip (0);
     clip.bpm = false;
     clip.rateMs = 500.0;
     clip.rate = 0;
@@ -315,25 +316,25 @@ TEST (ClipPage, BpmSwitchKeepsTheSpeedAndTripDotMoveToAllowedRows)
     rig.page.refresh (false);
 
     rig.page.bpmCheck->setToggleState (true, notify);
-    EXPECT_TRUE (rig.processor.clips[0].bpm);
-    EXPECT_EQ (rig.processor.clips[0].rate, straight);
+    EXPECT_TRUE (rig.processor.clipBank().clip (0).bpm);
+    EXPECT_EQ (rig.processor.clipBank().clip (0).rate, straight);
     EXPECT_EQ (rig.page.rateField->shownText(), ClipAdv::rateTable()[(size_t) straight].label);
 
     rig.page.bpmCheck->setToggleState (false, notify);
-    EXPECT_NEAR (rig.processor.clips[0].rateMs, 500.0, 1e-9);
+    EXPECT_NEAR (rig.processor.clipBank().clip (0).rateMs, 500.0, 1e-9);
 
     // A triplet row gives way to the nearest allowed row when TRIP goes off.
     rig.page.bpmCheck->setToggleState (true, notify);
     rig.page.tripToggle->setToggleState (true, notify);
-    EXPECT_TRUE (rig.processor.clips[0].trip);
+    EXPECT_TRUE (rig.processor.clipBank().clip (0).trip);
     const auto triplet = ClipAdv::nearestRate (1.5, true, false);
     ASSERT_EQ (ClipAdv::rateKind (triplet), ClipAdv::tripletRate);
-    auto withTriplet = rig.processor.clips[0];
+    auto withTriplet = rig.processor.clipBank().clip (0);
     withTriplet.rate = triplet;
     rig.processor.setClip (0, withTriplet, true);
     rig.page.refresh (false);
     rig.page.tripToggle->setToggleState (false, notify);
-    const auto after = rig.processor.clips[0].rate;
+    const auto after = rig.processor.clipBank().clip (0).rate;
     EXPECT_EQ (after, ClipAdv::nearestRate (ClipAdv::rateFactor (triplet), false, false));
     EXPECT_NE (ClipAdv::rateKind (after), ClipAdv::tripletRate);
 }
@@ -347,22 +348,22 @@ TEST (ClipPage, EditAllOrAltReachesEveryClipAndMarksTheBankOnce)
         rig.alt = useAlt;
         if (! useAlt)
             rig.page.editAllToggle->setToggleState (true, notify);
-        EXPECT_EQ (rig.processor.clipEditAll, ! useAlt);
+        EXPECT_EQ (rig.processor.clipBank().editAll(), ! useAlt);
 
         rig.page.transField->setValue (7.0, notify);
         rig.page.kbSpanBox->setSelectedId (3, notify);
-        for (const auto& clip : rig.processor.clips)
+        for (const auto& clip : clipsOf (rig.processor).clips)
         {
             EXPECT_EQ (clip.trans, 7);
             EXPECT_EQ (clip.kbSpan, 2);
         }
-        EXPECT_EQ (rig.processor.clipBankName, "Init*");
+        EXPECT_EQ (rig.processor.clipBank().bankName(), "Init*");
     }
 
     ClipPageRig single;
     single.page.transField->setValue (-3.0, notify);
-    EXPECT_EQ (single.processor.clips[0].trans, -3);
-    EXPECT_EQ (single.processor.clips[1].trans, 0);
+    EXPECT_EQ (single.processor.clipBank().clip (0).trans, -3);
+    EXPECT_EQ (single.processor.clipBank().clip (1).trans, 0);
 }
 
 TEST (ClipPage, SettingsSwitchesWriteTheStateAndBumpTheVersion)
@@ -371,23 +372,23 @@ TEST (ClipPage, SettingsSwitchesWriteTheStateAndBumpTheVersion)
     auto& sw = *rig.page.triggerSwitch;
     sw.setBounds (0, 0, 100, 20);
     rig.processor.apvts.state.removeChild (rig.processor.apvts.state.getChildWithName ("CLIPADV"), nullptr);
-    const auto version = rig.processor.clipChangeCounter.load();
+    const auto version = rig.processor.clipBank().version();
 
     sw.mouseDown (mouseAt (sw, { 10, 10 }, { 10, 10 }));        // MONO, already active
-    EXPECT_FALSE (rig.processor.clipPoly.load());
-    EXPECT_EQ (rig.processor.clipChangeCounter.load(), version + 1);
+    EXPECT_FALSE (rig.processor.clipBank().isPoly());
+    EXPECT_EQ (rig.processor.clipBank().version(), version + 1);
     EXPECT_TRUE (rig.processor.apvts.state.getChildWithName ("CLIPADV").isValid());
 
     sw.mouseDown (mouseAt (sw, { 90, 10 }, { 90, 10 }));
-    EXPECT_TRUE (rig.processor.clipPoly.load());
+    EXPECT_TRUE (rig.processor.clipBank().isPoly());
 
     rig.page.midiOutBox->setSelectedId (3, notify);
     EXPECT_EQ (rig.processor.arpSlotBank().midiOutChoice(), 2);
     rig.page.metronomeToggle->setToggleState (false, notify);
-    EXPECT_FALSE (rig.processor.clipMetronome.load());
+    EXPECT_FALSE (rig.processor.clipBank().metronomeOn());
 
     rig.page.showMacrosCheck->setToggleState (true, notify);
-    EXPECT_TRUE (rig.processor.clipShowMacros);
+    EXPECT_TRUE (rig.processor.clipBank().showMacros());
     EXPECT_TRUE (rig.page.macroKnobs[0]->isVisible());
     EXPECT_TRUE (rig.page.macroChips[7]->isVisible());
 }
@@ -395,14 +396,14 @@ TEST (ClipPage, SettingsSwitchesWriteTheStateAndBumpTheVersion)
 TEST (ClipPage, RefreshWritesNothingBack)
 {
     ClipPageRig rig;
-    auto clip = rig.processor.clips[0];
+    auto clip = rig.processor.clipBank().clip (0);
     clip.trans = 5;
     clip.mode = 4;
     clip.quant = 9;
     rig.processor.setClip (0, clip, true);
-    rig.processor.clipBankName = "Saved";
+    clipsOf (rig.processor).clipBankName = "Saved";
     rig.page.refresh (false);
-    EXPECT_EQ (rig.processor.clipBankName, "Saved");
+    EXPECT_EQ (rig.processor.clipBank().bankName(), "Saved");
     EXPECT_EQ (rig.page.transField->getValue(), 5.0);
     EXPECT_EQ (rig.page.transField->shownText(), "+5");
     EXPECT_EQ (rig.page.modeBox->getSelectedId(), 5);
@@ -485,7 +486,7 @@ TEST (ClipPage, RecordCommitAndUndoThroughTheProcessor)
     EXPECT_TRUE (p.saveClipBank().isEquivalentTo (idle));
 
     rig.page.recordToggle->onClick();
-    EXPECT_TRUE (p.clipRecording.load());
+    EXPECT_TRUE (p.clipBank().isRecording());
     EXPECT_TRUE (rig.page.recordToggle->getToggleState());
     EXPECT_TRUE (rig.page.commitToggle->isEnabled());
 
@@ -503,7 +504,7 @@ TEST (ClipPage, RecordCommitAndUndoThroughTheProcessor)
     EXPECT_EQ (rig.page.editClip.notes[0].pitch, 64);
 
     rig.page.recordToggle->onClick();
-    EXPECT_FALSE (p.clipRecording.load());
+    EXPECT_FALSE (p.clipBank().isRecording());
     EXPECT_FALSE (rig.page.recordToggle->getToggleState());
     EXPECT_FALSE (rig.page.undoToggle->isEnabled());
 }
@@ -514,10 +515,10 @@ TEST (ClipPage, ExtendRecordingZoomsToTheGrowingClipOverdubDoesNot)
     {
         ClipPageRig rig;
         auto& p = rig.processor;
-        p.clipExtend.store (extend);
+        clipsOf (p).clipExtend.store (extend);
         p.startClipRecording();
         const auto zoom = rig.page.view.zoom;
-        p.clipPlayer.status.playheads[0].store (12.0);
+        p.clipBank().player().status.playheads[0].store (12.0);
         rig.page.timerCallback();
         EXPECT_TRUE (rig.page.recordFollow);
         const auto width = rig.page.pianoRoll.getWidth() - 48.0;
@@ -547,8 +548,8 @@ TEST (ClipPage, EditsSurviveAStateSaveAndRestore)
 
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (restored.clips[0].trans, 9);
-    EXPECT_EQ (restored.clips[0].kbSpan, 3);
+    EXPECT_EQ (restored.clipBank().clip (0).trans, 9);
+    EXPECT_EQ (restored.clipBank().clip (0).kbSpan, 3);
     EXPECT_TRUE (restored.apvts.state.getChildWithName ("CLIPADV").isValid());
 
     ClipPage page (restored, false);

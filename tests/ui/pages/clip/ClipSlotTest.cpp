@@ -8,6 +8,7 @@
 #include "ui/pages/clip/ClipClipboard.h"
 #include "ui/pages/clip/ClipMenus.h"
 #include "ui/pages/clip/ClipPage.h"
+#include "support/ClipBankAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST_F (SlotRig, CellsSitOnTheSlotStripAndNameTheirClips)
     EXPECT_TRUE (ClipPage (rig.p, true).clipSlots.empty()) << "pattern mode has no clip slots";
 
     rig.p.setClip (2, clipOf ("Lead", { 60 }), true);
-    rig.p.clipPreview = 2;
+    clipsOf (rig.p).clipPreview = 2;
     EXPECT_EQ (slot (4).labelText(), "5");
     EXPECT_EQ (slot (2).labelText(), "Lead *");
 }
@@ -95,14 +96,14 @@ TEST_F (SlotRig, TheBottom17PixelsLaunchTheRestSelects)
     const auto h = (float) cell.getHeight();
 
     cell.mouseDown (pressAt (cell, h - 18.0f));
-    EXPECT_EQ (rig.p.selectedClip, 5);
-    EXPECT_EQ (rig.p.clipPlayer.clipCommands[5].load(), 0) << "a select launches nothing";
+    EXPECT_EQ (rig.p.clipBank().selectedClipIndex(), 5);
+    EXPECT_EQ (rig.p.clipBank().player().clipCommands[5].load(), 0) << "a select launches nothing";
     EXPECT_EQ (rig.p.apvts.state.getChildWithName ("CLIPADV").getProperty ("selected"), juce::var (5)) << "written at once";
 
     rig.p.selectClip (0);
     cell.mouseDown (pressAt (cell, h - 17.0f));
-    EXPECT_EQ (rig.p.clipPlayer.clipCommands[5].load(), ClipAdv::Player::commandTrigger);
-    EXPECT_EQ (rig.p.selectedClip, 5) << "a launch selects too";
+    EXPECT_EQ (rig.p.clipBank().player().clipCommands[5].load(), ClipAdv::Player::commandTrigger);
+    EXPECT_EQ (rig.p.clipBank().selectedClipIndex(), 5) << "a launch selects too";
 
     // A right-click opens the slot menu at the cell.
     catchers.menu().reset();
@@ -124,7 +125,7 @@ TEST_F (SlotRig, NotePictureRowsAndThemesPaint)
         ASSERT_TRUE (cell.pictureFrame (picture));
         selectThemePalette (saved);
         EXPECT_EQ (picture.rows, 6) << "at least six rows";
-        const auto r = ClipSlot::noteRect (rig.p.clips[0].notes[0], picture);
+        const auto r = ClipSlot::noteRect (rig.p.clipBank().clip (0).notes[0], picture);
         EXPECT_GE (r.getY(), picture.area.getBottom() - picture.area.getHeight() / 6.0f - 0.01f) << theme;
         EXPECT_LE (r.getBottom(), picture.area.getBottom() + 0.01f) << theme;
         EXPECT_FLOAT_EQ (r.getX(), picture.area.getX()) << theme;
@@ -164,41 +165,41 @@ TEST_F (SlotRig, SlotMenuCopiesPastesErasesAndMarksThePreview)
     rig.p.setClip (1, clipOf ("Riff", { 62, 65 }), true);
     rig.p.loadClipBank (rig.p.saveClipBank(), "Bank");
     slotMenuPick (page, 1, ClipMenus::copySlotId);
-    EXPECT_EQ (rig.p.clipBankName, "Bank") << "copying changes nothing";
+    EXPECT_EQ (rig.p.clipBank().bankName(), "Bank") << "copying changes nothing";
     EXPECT_TRUE (pasteEnabled (second)) << "the clipboard is shared by every instance";
 
     slotMenuPick (second, 7, ClipMenus::pasteSlotId);
-    EXPECT_EQ (secondRig.p.clips[7].name, "Riff");
-    EXPECT_EQ (secondRig.p.clips[7].notes.size(), 2u);
-    EXPECT_EQ (secondRig.p.clipBankName, "Init*");
+    EXPECT_EQ (secondRig.p.clipBank().clip (7).name, "Riff");
+    EXPECT_EQ (secondRig.p.clipBank().clip (7).notes.size(), 2u);
+    EXPECT_EQ (secondRig.p.clipBank().bankName(), "Init*");
     slotMenuPick (page, 1, ClipMenus::pasteSlotId);
-    EXPECT_EQ (rig.p.clipBankName, "Bank*") << "pasting onto itself still marks the bank";
+    EXPECT_EQ (rig.p.clipBank().bankName(), "Bank*") << "pasting onto itself still marks the bank";
 
     // Preview: on, moved, then off again on its own slot.
-    const auto version = rig.p.clipChangeCounter.load();
+    const auto version = rig.p.clipBank().version();
     slotMenuPick (page, 3, ClipMenus::previewSlotId);
-    EXPECT_EQ (rig.p.clipPreview, 3);
-    EXPECT_GT (rig.p.clipChangeCounter.load(), version);
+    EXPECT_EQ (rig.p.clipBank().previewClip(), 3);
+    EXPECT_GT (rig.p.clipBank().version(), version);
     catchers.menu().reset();
     page.slotMenu (3);
     EXPECT_TRUE (findMenuItem (catchers.menu()->menu, "Set as Preview Clip")->isTicked);
     slotMenuPick (page, 5, ClipMenus::previewSlotId);
-    EXPECT_EQ (rig.p.clipPreview, 5);
+    EXPECT_EQ (rig.p.clipBank().previewClip(), 5);
     slotMenuPick (page, 5, ClipMenus::previewSlotId);
-    EXPECT_EQ (rig.p.clipPreview, -1);
+    EXPECT_EQ (rig.p.clipBank().previewClip(), -1);
     EXPECT_EQ (rig.p.apvts.state.getChildWithName ("CLIPADV").getProperty ("preview"), juce::var (-1));
 
     // Erasing the clip being recorded stops the recording first.
     rig.p.selectClip (1);
     rig.p.startClipRecording();
-    ASSERT_TRUE (rig.p.clipRecording.load());
+    ASSERT_TRUE (rig.p.clipBank().isRecording());
     slotMenuPick (page, 1, ClipMenus::eraseSlotId);
-    EXPECT_FALSE (rig.p.clipRecording.load());
-    EXPECT_TRUE (rig.p.clips[1].notes.empty());
-    EXPECT_TRUE (rig.p.clips[1].name.isEmpty());
-    EXPECT_DOUBLE_EQ (rig.p.clips[1].end, 4.0);
+    EXPECT_FALSE (rig.p.clipBank().isRecording());
+    EXPECT_TRUE (rig.p.clipBank().clip (1).notes.empty());
+    EXPECT_TRUE (rig.p.clipBank().clip (1).name.isEmpty());
+    EXPECT_DOUBLE_EQ (rig.p.clipBank().clip (1).end, 4.0);
     EXPECT_EQ (rig.p.getClipName (1), "2");
-    EXPECT_EQ (rig.p.clipPlayer.clipCommands[1].load(), ClipAdv::Player::commandStop);
+    EXPECT_EQ (rig.p.clipBank().player().clipCommands[1].load(), ClipAdv::Player::commandStop);
 
     slotMenuPick (page, 6, ClipMenus::renameSlotId);
     ASSERT_TRUE (catchers.name().has_value());
@@ -217,17 +218,17 @@ TEST_F (SlotRig, ModuleMenuSetsTheLockAndTheTriggerOctaveThatLaunchesClips)
     };
 
     pick (200);
-    EXPECT_EQ (rig.p.clipTrigOct.load(), -1);
+    EXPECT_EQ (rig.p.clipBank().triggerOctave(), -1);
     pick (206);
-    EXPECT_EQ (rig.p.clipTrigOct.load(), 5) << "C3";
+    EXPECT_EQ (rig.p.clipBank().triggerOctave(), 5) << "C3";
     EXPECT_EQ (rig.p.apvts.state.getChildWithName ("CLIPADV").getProperty ("trigOct"), juce::var (5));
     pick (ClipMenus::lockNoteId);
-    EXPECT_EQ (rig.p.clipTrigOct.load(), 5) << "the explanations do nothing";
+    EXPECT_EQ (rig.p.clipBank().triggerOctave(), 5) << "the explanations do nothing";
 
     // Note 62 with the clips on: clip 3 is triggered and no voice sounds.
     rig.set ("clipOn", 1.0f);
     const auto out = rig.render (ProcessorRender::blockSize, ProcessorRender::noteOn (62));
-    const auto& status = rig.p.clipPlayer.status;
+    const auto& status = rig.p.clipBank().playerStatus();
     EXPECT_NE ((status.pendingClips.load() | status.playingClips.load()) & (1u << 2), 0u) << "clip 3 waits or plays";
     EXPECT_EQ (status.pendingClips.load() & ~(1u << 2), 0u);
     for (int i = 0; i < rig.p.getSynth().getNumVoices(); ++i)
@@ -235,7 +236,7 @@ TEST_F (SlotRig, ModuleMenuSetsTheLockAndTheTriggerOctaveThatLaunchesClips)
 
     // Lock on: restoring another state keeps these clips.
     pick (ClipMenus::lockId);
-    EXPECT_TRUE (rig.p.clipLocked);
+    EXPECT_TRUE (rig.p.clipBank().isLocked());
     rig.p.setClip (0, clipOf ("Keep Me", { 70 }), true);
 
     TavrinAudioProcessor other;
@@ -243,10 +244,10 @@ TEST_F (SlotRig, ModuleMenuSetsTheLockAndTheTriggerOctaveThatLaunchesClips)
     juce::MemoryBlock state;
     other.getStateInformation (state);
     rig.p.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (rig.p.clips[0].name, "Keep Me");
+    EXPECT_EQ (rig.p.clipBank().clip (0).name, "Keep Me");
 
     pick (ClipMenus::lockId);
-    EXPECT_FALSE (rig.p.clipLocked);
+    EXPECT_FALSE (rig.p.clipBank().isLocked());
     rig.p.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (rig.p.clips[0].name, "Other");
+    EXPECT_EQ (rig.p.clipBank().clip (0).name, "Other");
 }

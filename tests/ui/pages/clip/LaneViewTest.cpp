@@ -112,7 +112,7 @@ TEST (LaneView, ClickOnAVelocityDotAtHalfHeightSetsItAndTheNextNoteVelocity)
     EXPECT_GE (rig.drafts, 1);
     rig.up ({ LaneRig::x (1.0), LaneRig::y (0.5) });
     EXPECT_EQ (rig.finals, 1);
-    EXPECT_FLOAT_EQ (rig.processor.clips[0].notes.front().attributes[0], 64.0f) << "written back";
+    EXPECT_FLOAT_EQ (rig.processor.clipBank().clip (0).notes.front().attributes[0], 64.0f) << "written back";
     EXPECT_FLOAT_EQ (rig.page.view.newNoteVelocity, 64.0f);
     EXPECT_EQ (rig.page.view.selectedIds, std::vector<int> { id }) << "the pressed note alone becomes the selection";
 
@@ -227,7 +227,7 @@ TEST (LaneView, AutomationPointsAreAddedSnappedMovedBetweenNeighboursAndRemoved)
     ASSERT_EQ (points.size(), 2u);
     rig.doubleClick ({ LaneRig::x (1.13), LaneRig::y (0.2) });
     ASSERT_EQ (points.size(), 1u);
-    EXPECT_EQ (rig.processor.clips[0].automation[0].size(), 1u) << "written back";
+    EXPECT_EQ (rig.processor.clipBank().clip (0).automation[0].size(), 1u) << "written back";
 }
 
 TEST (LaneView, TabsTheAddButtonAndTheNodeSwitch)
@@ -277,7 +277,7 @@ TEST (LaneView, TabsTheAddButtonAndTheNodeSwitch)
     EXPECT_EQ (rig.clip().lanes, (std::vector<int> { 0, 12 }));
     EXPECT_FLOAT_EQ (rig.note (id).attributes[3], 0.0f);
     EXPECT_EQ (rig.page.view.currentLane, 0);
-    EXPECT_EQ (rig.processor.clips[0].lanes, (std::vector<int> { 0, 12 })) << "written back";
+    EXPECT_EQ (rig.processor.clipBank().clip (0).lanes, (std::vector<int> { 0, 12 })) << "written back";
 
     // Removing an automation lane deletes its points; Velocity cannot be removed.
     rig.clip().automation[0] = { { 1.0, 0.5f } };

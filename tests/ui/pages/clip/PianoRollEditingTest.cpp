@@ -116,7 +116,7 @@ TEST (PianoRollEditing, ClickAddsAGridNoteAndDoubleClickGuardsIt)
     EXPECT_FLOAT_EQ (n.attributes[0], 100.0f);
     EXPECT_EQ (rig.page.view.selectedIds, std::vector<int> { n.editorTag });
     EXPECT_DOUBLE_EQ (rig.page.view.cursorBeat, 2.0);
-    EXPECT_EQ (rig.processor.clips[0].notes.size(), 1u) << "written back";
+    EXPECT_EQ (rig.processor.clipBank().clip (0).notes.size(), 1u) << "written back";
 
     // A double-click on empty space: the first click adds, the second keeps it.
     EditRig two;
@@ -174,9 +174,9 @@ TEST (PianoRollEditing, DragMovesTheSelectionAndCommitsOnceFinal)
     EXPECT_EQ (rig.drafts, 3) << "one draft write-back per drag step";
     EXPECT_EQ (rig.finals, 1);
     EXPECT_EQ (rig.page.lastVersion, rig.page.currentVersion()) << "the page follows its own write-back";
-    ASSERT_EQ (rig.processor.clips[0].notes.size(), 3u);
+    ASSERT_EQ (rig.processor.clipBank().clip (0).notes.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_DOUBLE_EQ (rig.processor.clips[0].notes[i].start, rig.clip().notes[i].start);
+        EXPECT_DOUBLE_EQ (rig.processor.clipBank().clip (0).notes[i].start, rig.clip().notes[i].start);
 
     // Dragged left past 0 the notes stop there, whatever their starts were.
     rig.dragPath ({ EditRig::x (2.5), EditRig::y (62) }, { { EditRig::x (-3.0), EditRig::y (62) } });
@@ -230,7 +230,7 @@ TEST (PianoRollEditing, MarkersAndCursor)
     rig.click ({ EditRig::x (6.6), 8.0f });
     EXPECT_DOUBLE_EQ (rig.page.view.cursorBeat, 7.0);
     EXPECT_LT (rig.page.view.rangeStart, 0.0);
-    EXPECT_DOUBLE_EQ (rig.processor.clipPlayer.jumpRequests[0].load(), 7.0);
+    EXPECT_DOUBLE_EQ (rig.processor.clipBank().player().jumpRequests[0].load(), 7.0);
 }
 
 TEST (PianoRollEditing, CtrlDragSelectsNotesOrATimeRange)
@@ -429,9 +429,9 @@ TEST (PianoRollEditing, ClickOnThePageRollPlaysThroughTheProcessor)
     p.prepareToPlay (sampleRate, blockSize);
     rig.page.view.scrollBeat = 0.0;
     rig.click ({ EditRig::x (0.4), EditRig::y (60) });
-    ASSERT_EQ (p.clips[0].notes.size(), 1u);
-    EXPECT_EQ (p.clips[0].notes[0].pitch, 60);
-    EXPECT_DOUBLE_EQ (p.clips[0].notes[0].start, 0.0);
+    ASSERT_EQ (p.clipBank().clip (0).notes.size(), 1u);
+    EXPECT_EQ (p.clipBank().clip (0).notes[0].pitch, 60);
+    EXPECT_DOUBLE_EQ (p.clipBank().clip (0).notes[0].start, 0.0);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     p.triggerClip (0);

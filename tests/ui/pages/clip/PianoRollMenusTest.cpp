@@ -101,7 +101,7 @@ TEST (PianoRollMenus, RightClickOnANoteSelectsItAndRunsTheChosenCommand)
     handler (5);
     ASSERT_EQ (rig.page.editClip.notes.size(), 1u);
     EXPECT_DOUBLE_EQ (rig.page.editClip.notes[0].start, 3.0);
-    EXPECT_EQ (rig.processor.clips[0].notes.size(), 1u);
+    EXPECT_EQ (rig.processor.clipBank().clip (0).notes.size(), 1u);
 
     // Right-click on empty space: the empty-area menu.
     const juce::Point<float> q { 48.0f + 650.0f, 40.0f };
@@ -166,7 +166,7 @@ TEST (PianoRollMenus, MarkerMenuWrapsAndQuantizes)
 
     roll.handleMarkerMenuResult (106);
     EXPECT_EQ (clip.offQ, 6);
-    EXPECT_EQ (rig.processor.clips[0].offQ, 6);
+    EXPECT_EQ (rig.processor.clipBank().clip (0).offQ, 6);
     roll.handleMarkerMenuResult (100);
     EXPECT_EQ (clip.offQ, 6);
 }
@@ -200,7 +200,7 @@ TEST (PianoRollMenus, LaneAddMenuPerModeTicksShownLanes)
     EXPECT_EQ (rig.commits, 0);
     rig.page.handleLaneAddResult (121);
     EXPECT_EQ (rig.page.editClip.lanes, (std::vector<int> { 0, 12, 21 }));
-    EXPECT_EQ (rig.processor.clips[0].lanes, (std::vector<int> { 0, 12, 21 }));
+    EXPECT_EQ (rig.processor.clipBank().clip (0).lanes, (std::vector<int> { 0, 12, 21 }));
     EXPECT_EQ (rig.page.view.currentLane, 21);
     rig.page.handleLaneAddResult (50);
     EXPECT_EQ (rig.page.view.currentLane, 21);
@@ -236,12 +236,12 @@ TEST (PianoRollMenus, EditCommandsReachTheProcessorThroughThePage)
     other.page.editClip.notes.clear();
     other.page.view.cursorBeat = 1.0;
     other.page.runEditCommand (3);
-    ASSERT_EQ (other.processor.clips[0].notes.size(), 1u);
-    EXPECT_DOUBLE_EQ (other.processor.clips[0].notes[0].start, 1.0);
+    ASSERT_EQ (other.processor.clipBank().clip (0).notes.size(), 1u);
+    EXPECT_DOUBLE_EQ (other.processor.clipBank().clip (0).notes[0].start, 1.0);
 
     rig.page.runEditCommand (14);
-    EXPECT_DOUBLE_EQ (rig.processor.clips[0].end, 8.0);
-    EXPECT_EQ (rig.processor.clips[0].notes.size(), 2u);
+    EXPECT_DOUBLE_EQ (rig.processor.clipBank().clip (0).end, 8.0);
+    EXPECT_EQ (rig.processor.clipBank().clip (0).notes.size(), 2u);
     for (const auto& n : rig.page.editClip.notes)
         EXPECT_NE (n.editorTag, 0) << "every note tagged after the write-back";
 }

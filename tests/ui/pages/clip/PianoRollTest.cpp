@@ -4,6 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "sequencer/clip/FactoryClips.h"
 #include "ui/EditorTestSupport.h"
+#include "support/ClipBankAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -304,7 +305,7 @@ TEST (PianoRoll, PlayLineAndRecordingGhostsFollowThePlayer)
     p.apvts.getParameter ("clipOn")->setValueNotifyingHost (1.0f);
     p.setPlayHead (&head);
     p.prepareToPlay (sampleRate, blockSize);
-    p.selectedClip = 0;
+    clipsOf (p).selectedClip = 0;
     rig.page.refresh (true);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -339,7 +340,7 @@ TEST (PianoRoll, PlayLineAndRecordingGhostsFollowThePlayer)
     // Recording with a key held: a red ghost from the key's start to the play position,
     // split in two across the loop end without EXTEND.
     rig.page.editClip.notes.clear();
-    p.clipExtend.store (false);
+    clipsOf (p).clipExtend.store (false);
     EXPECT_TRUE (p.recordingHeldNotes().empty());
     p.startClipRecording();
     juce::MidiBuffer on;
@@ -350,8 +351,8 @@ TEST (PianoRoll, PlayLineAndRecordingGhostsFollowThePlayer)
     ASSERT_EQ (held.size(), 1u);
     EXPECT_EQ (held[0].pitch, 100);
 
-    const auto length = p.clips[0].length();
-    const auto start = p.clips[0].start;
+    const auto length = p.clipBank().clip (0).length();
+    const auto start = p.clipBank().clip (0).start;
     ASSERT_GT (held[0].start - start, 1.0);
     // Run on until the play position has wrapped past the loop end and moved on a little.
     for (int guard = 0; guard < 2000 && ! (rig.page.playPosition() >= start && rig.page.playPosition() < held[0].start); ++guard)
@@ -361,7 +362,7 @@ TEST (PianoRoll, PlayLineAndRecordingGhostsFollowThePlayer)
     ASSERT_GT (play, start + 0.2);
     ASSERT_LT (play, held[0].start - 0.2);
 
-    rig.page.editClip = p.clips[0];
+    rig.page.editClip = p.clipBank().clip (0);
     rig.page.editClip.notes.clear();
     v.scrollRow = (float) rig.roll().rowOfPitch (100) - 3.0f;
     v.zoom = 1000.0 / juce::jmax (rig.page.editClip.end, 4.0);

@@ -22,8 +22,8 @@ namespace
             auto& arp = processor.arpStatus();
             arp.playing.store (false);
             arp.pendingSlot.store (-1);
-            processor.clipPlayer.status.playingClips.store (0);
-            processor.clipPlayer.status.pendingClips.store (0);
+            processor.clipBank().player().status.playingClips.store (0);
+            processor.clipBank().player().status.pendingClips.store (0);
         }
 
         void setOn (bool on)
@@ -116,8 +116,8 @@ TEST (MiniLaunchKeys, KeysLaunchWithEitherButtonAndTheNameCallsItsCallback)
 
     LauncherRig clip (false);
     clip.click (clip.keyCentre (5), juce::ModifierKeys::rightButtonModifier);
-    EXPECT_EQ (clip.processor.selectedClip, 5);
-    EXPECT_EQ (clip.processor.clipPlayer.clipCommands[5].load(), ClipAdv::Player::commandTrigger);
+    EXPECT_EQ (clip.processor.clipBank().selectedClipIndex(), 5);
+    EXPECT_EQ (clip.processor.clipBank().player().clipCommands[5].load(), ClipAdv::Player::commandTrigger);
 
     // No callback: nothing happens. Then the callback, and the click is no launch.
     clip.click ({ 60.0f, 10.0f });
@@ -125,7 +125,7 @@ TEST (MiniLaunchKeys, KeysLaunchWithEitherButtonAndTheNameCallsItsCallback)
     clip.keys.onNameClick = [&] { ++calls; };
     clip.click ({ 60.0f, 10.0f });
     EXPECT_EQ (calls, 1);
-    EXPECT_EQ (clip.processor.selectedClip, 5);
+    EXPECT_EQ (clip.processor.clipBank().selectedClipIndex(), 5);
 
     // The gap between the keys and the meter does nothing.
     arp.click ({ 108.0f, 40.0f });
@@ -154,8 +154,8 @@ TEST (MiniLaunchKeys, LitAndQueuedKeysFollowThePlayStates)
     EXPECT_TRUE (arp.keys.isKeyQueued (9));
 
     LauncherRig clip (false);
-    clip.processor.clipPlayer.status.playingClips.store ((1u << 2) | (1u << 11));
-    clip.processor.clipPlayer.status.pendingClips.store (1u << 4);
+    clip.processor.clipBank().player().status.playingClips.store ((1u << 2) | (1u << 11));
+    clip.processor.clipBank().player().status.pendingClips.store (1u << 4);
     clip.setOn (false);
     for (int k = 0; k < 12; ++k)
         EXPECT_FALSE (clip.keys.isKeyLit (k) || clip.keys.isKeyQueued (k)) << k;
@@ -201,7 +201,7 @@ TEST (MiniLaunchKeys, MeterFollowsTheOutputWhileRunningAndHoldsItsPeak)
     auto& k = rig.keys;
     auto& meters = rig.processor.getEngineMonitor().stageMeters;
     rig.setOn (true);
-    rig.processor.clipPlayer.status.playingClips.store (1u);
+    rig.processor.clipBank().player().status.playingClips.store (1u);
 
     meters[3].store (2.0f);
     meters[4].store (0.5f);
@@ -223,7 +223,7 @@ TEST (MiniLaunchKeys, MeterFollowsTheOutputWhileRunningAndHoldsItsPeak)
     EXPECT_FLOAT_EQ (k.peaks[0], k.levels[0]) << "the hold ran out";
 
     // Stopped: the levels decay to exactly 0 below 0.0001.
-    rig.processor.clipPlayer.status.playingClips.store (0);
+    rig.processor.clipBank().player().status.playingClips.store (0);
     for (int i = 0; i < 80; ++i)
     {
         clock.now() += 1.0 / 60.0;
@@ -237,7 +237,7 @@ TEST (MiniLaunchKeys, MeterFollowsTheOutputWhileRunningAndHoldsItsPeak)
     ScopedRepaintSpy spy (k);
     k.timerCallback();
     EXPECT_TRUE (spy.areas.empty());
-    rig.processor.clipPlayer.status.playingClips.store (1u);
+    rig.processor.clipBank().player().status.playingClips.store (1u);
     meters[3].store (0.0f);
     meters[4].store (0.0f);
     k.timerCallback();

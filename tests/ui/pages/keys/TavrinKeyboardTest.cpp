@@ -36,14 +36,14 @@ namespace
         }
 
         void setArp (int note, bool on) { setBit (processor.arpStatus().sounding, note, on); }
-        void setClip (int note, bool on) { setBit (processor.clipPlayer.status.soundingKeys, note, on); }
+        void setClip (int note, bool on) { setBit (processor.clipBank().player().status.soundingKeys, note, on); }
 
         void clearSets()
         {
             for (size_t i = 0; i < 4; ++i)
             {
                 processor.arpStatus().sounding[i].store (0);
-                processor.clipPlayer.status.soundingKeys[i].store (0);
+                processor.clipBank().player().status.soundingKeys[i].store (0);
             }
         }
 

@@ -172,7 +172,7 @@ TEST_F (OscDisplayMenu, ManualSlicesGoToTheSelectedClip)
     processor->selectClip (0);
     d->handleWaveMenu (52);
     EXPECT_EQ (messages.size(), 1);
-    EXPECT_EQ (processor->clips[0].notes.size(), 3u);
+    EXPECT_EQ (processor->clipBank().clip (0).notes.size(), 3u);
 }
 
 TEST_F (OscDisplayMenu, SampleEditsWriteAFileOrShowWhyNot)

@@ -99,7 +99,7 @@ TEST (OscDisplayMenuX11, SendWithoutSlicingShowsTheBoxAndOkLeavesTheClipsAlone)
     ASSERT_FALSE (display.showMessage) << "the editor's display shows real boxes";
     auto& processor = w.fixture.processor;
     processor.selectClip (0);
-    const auto notesBefore = processor.clips[0].notes.size();
+    const auto notesBefore = processor.clipBank().clip (0).notes.size();
 
     display.handleWaveMenu (52);
     auto* alert = waitForAlert();
@@ -111,14 +111,14 @@ TEST (OscDisplayMenuX11, SendWithoutSlicingShowsTheBoxAndOkLeavesTheClipsAlone)
     Window::pressOk (*alert);
     EXPECT_EQ (waitForAlert (5), nullptr) << "OK closes the box";
     EXPECT_FALSE (w.fixture.editor->clipPageShown);
-    EXPECT_EQ (processor.clips[0].notes.size(), notesBefore);
+    EXPECT_EQ (processor.clipBank().clip (0).notes.size(), notesBefore);
 
     // With slicing on the same choice shows no box: it writes the slices and shows the clip page.
     display.handleWaveMenu (42);
     display.handleWaveMenu (52);
     EXPECT_EQ (waitForAlert (10), nullptr);
     EXPECT_TRUE (w.fixture.editor->clipPageShown);
-    EXPECT_EQ (processor.clips[0].notes.size(), processor.getSlicing (0).points.size());
+    EXPECT_EQ (processor.clipBank().clip (0).notes.size(), processor.getSlicing (0).points.size());
 }
 
 TEST (OscDisplayMenuX11, FailedSampleEditShowsTheWarningAndKeepsTheSample)
