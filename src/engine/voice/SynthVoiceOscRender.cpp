@@ -31,6 +31,10 @@ namespace
 
     constexpr int maxOversampling = 8;
 
+    /** Sub-samples a vector stack render takes at a time: its phases and values of every
+        unison voice stay in a few kilobytes. */
+    constexpr int plainChunk = 32;
+
     constexpr std::array<int, Wavetable::numLevels> levelOffsets = []
     {
         std::array<int, Wavetable::numLevels> offsets {};
@@ -756,6 +760,99 @@ namespace
         return k < 0 || k >= 6;
     }
 
+#if TAVRIN_TABLE_READ_AVX
+    /** The stack's phases for count sub-samples (at most plainChunk), four unison voices to
+        a register and up to four registers side by side, so that the voices' additions run
+        together rather than one voice's chain after another's: out[k x plainChunk + j] is
+        voice k's phase before step j, and phase[k] moves on past the run. Each lane adds and
+        wraps as the scalar loop does (phase + d, less 1 when that reaches 1), so every phase
+        is the same. Only the first `voices` phases are written back. */
+    /** One step of four phases: p + d, less 1 where that reaches 1. */
+    __attribute__ ((target ("avx"))) inline __m256d advance (__m256d p, __m256d d) noexcept
+    {
+        const auto one = _mm256_set1_pd (1.0);
+        const auto next = _mm256_add_pd (p, d);
+        return _mm256_sub_pd (next, _mm256_and_pd (_mm256_cmp_pd (next, one, _CMP_GE_OQ), one));
+    }
+
+    template <int groups>
+    __attribute__ ((target ("avx"))) void stackPhasesAvx (double* phase, const double* step, int voices, int count, double* out) noexcept
+    {
+        constexpr int chunk = plainChunk;
+
+        __m256d p[(size_t) groups], d[(size_t) groups];
+        for (int g = 0; g < groups; ++g)
+        {
+            p[g] = _mm256_loadu_pd (phase + 4 * g);
+            d[g] = _mm256_loadu_pd (step + 4 * g);
+        }
+
+        int j = 0;
+        for (; j + 4 <= count; j += 4)
+        {
+            for (int g = 0; g < groups; ++g)
+            {
+                const auto r0 = p[g];
+                const auto r1 = advance (r0, d[g]);
+                const auto r2 = advance (r1, d[g]);
+                const auto r3 = advance (r2, d[g]);
+                p[g] = advance (r3, d[g]);
+
+                // Rows are steps, lanes voices: transposed, each voice's four steps.
+                const auto t0 = _mm256_unpacklo_pd (r0, r1), t1 = _mm256_unpackhi_pd (r0, r1);
+                const auto t2 = _mm256_unpacklo_pd (r2, r3), t3 = _mm256_unpackhi_pd (r2, r3);
+                auto* o = out + (size_t) (4 * g * chunk + j);
+                _mm256_storeu_pd (o, _mm256_permute2f128_pd (t0, t2, 0x20));
+                _mm256_storeu_pd (o + chunk, _mm256_permute2f128_pd (t1, t3, 0x20));
+                _mm256_storeu_pd (o + 2 * chunk, _mm256_permute2f128_pd (t0, t2, 0x31));
+                _mm256_storeu_pd (o + 3 * chunk, _mm256_permute2f128_pd (t1, t3, 0x31));
+            }
+        }
+
+        for (; j < count; ++j)
+            for (int g = 0; g < groups; ++g)
+            {
+                alignas (32) double lanes[4];
+                _mm256_store_pd (lanes, p[g]);
+                for (int m = 0; m < 4; ++m)
+                    out[(size_t) ((4 * g + m) * chunk + j)] = lanes[m];
+                p[g] = advance (p[g], d[g]);
+            }
+
+        alignas (32) double last[(size_t) (4 * groups)];
+        for (int g = 0; g < groups; ++g)
+            _mm256_store_pd (last + 4 * g, p[g]);
+        std::copy (last, last + juce::jmin (voices, 4 * groups), phase);
+    }
+
+    /** The stereo sums of count sub-samples from every voice's values (voice k's at
+        values + k x plainChunk), as renderPlainSubSamples adds them: per channel, voice 0
+        onto zeros, then each further voice in order. A frame's left, right and mono lanes
+        take voice k's gains in one register; the centre lane is voice 0's value, put in at
+        the end. */
+    __attribute__ ((target ("avx"))) void sumStackAvx (const OscRenderSettings& s, const float* values, int count, Frame* sub) noexcept
+    {
+        constexpr int chunk = plainChunk;
+        const auto voices = (size_t) s.voices;
+        __m128 gains[OscRenderSettings::maxUnison];
+        for (size_t k = 0; k < voices; ++k)
+            gains[k] = _mm_set_ps (0.0f, s.gainMono[k], s.gainRight[k], s.gainLeft[k]);
+        const auto zero = _mm_setzero_ps();
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto v0 = values[j];
+            auto sum = _mm_add_ps (zero, _mm_mul_ps (gains[0], _mm_set1_ps (v0)));
+            if (s.bassFilter)
+                sum = _mm_blend_ps (sum, zero, 0x3); // voice 0 reaches the sides only through the filter
+            for (size_t k = 1; k < voices; ++k)
+                sum = _mm_add_ps (sum, _mm_mul_ps (gains[k], _mm_set1_ps (values[k * (size_t) chunk + (size_t) j])));
+            sum = _mm_blend_ps (sum, _mm_set1_ps (v0), 0x8);
+            _mm_storeu_ps (sub[j].ch.data(), sum);
+        }
+    }
+#endif
+
     /** The wavetable render of one oscillator over the samples of one sub-block: what
         stays constant over the sub-block (the sub-sample steps, the warp context) is made
         once, the table reads again only when the table position moves and the warp slots
@@ -769,7 +866,7 @@ namespace
         const bool classic;
         const int factor;
         const double inverseFactor, f0;
-        std::array<double, OscRenderSettings::maxUnison> step;
+        std::array<double, OscRenderSettings::maxUnison> step {}; ///< 0 past the stack: a vector lane there stays put
         WarpContext context;
 
         StackReads reads;
@@ -880,6 +977,14 @@ namespace
             float values[SynthVoice::maxSubBlock * maxOversampling];
             count = juce::jlimit (0, (int) std::size (phases), count);
 
+#if TAVRIN_TABLE_READ_AVX
+            if (CpuFeatures::hasAvx && s.voices >= 2)
+            {
+                renderPlainStackAvx (count, sub);
+                return;
+            }
+#endif
+
             for (size_t k = 0; k < (size_t) s.voices; ++k)
             {
                 readVoice (k, count, phases, values);
@@ -910,6 +1015,36 @@ namespace
 
             o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
         }
+
+#if TAVRIN_TABLE_READ_AVX
+        /** `renderPlainSubSamples` with the whole stack's phases in vector registers and
+            its sums made frame by frame: chunks of plainChunk sub-samples, each voice's
+            reads as readVoice makes them. */
+        void renderPlainStackAvx (int count, Frame* sub) noexcept
+        {
+            alignas (32) double phases[OscRenderSettings::maxUnison * plainChunk];
+            alignas (32) float values[OscRenderSettings::maxUnison * plainChunk];
+            const auto voices = s.voices;
+            const auto groups = (voices + 3) / 4;
+
+            for (int j0 = 0; j0 < count; j0 += plainChunk)
+            {
+                const auto n = juce::jmin (plainChunk, count - j0);
+                switch (groups)
+                {
+                    case 1:  stackPhasesAvx<1> (o.phase.data(), step.data(), voices, n, phases); break;
+                    case 2:  stackPhasesAvx<2> (o.phase.data(), step.data(), voices, n, phases); break;
+                    case 3:  stackPhasesAvx<3> (o.phase.data(), step.data(), voices, n, phases); break;
+                    default: stackPhasesAvx<4> (o.phase.data(), step.data(), voices, n, phases); break;
+                }
+                for (size_t k = 0; k < (size_t) voices; ++k)
+                    reads[k].atEach (phases + k * (size_t) plainChunk, n, values + k * (size_t) plainChunk);
+                sumStackAvx (s, values, n, sub + j0);
+            }
+
+            o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
+        }
+#endif
 
         /** A single unison voice: every channel is its centre channel scaled, so the
             decimated centre channel alone makes the output sample. */
