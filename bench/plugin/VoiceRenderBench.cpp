@@ -184,6 +184,11 @@ static void renderSteadyVoices (benchmark::State& state, const std::vector<std::
     const auto median = times[(size_t) timedBlocks / 2];
     state.counters["x_realtime_median"] = benchBlock / benchRate / median;
     state.counters["median_block_us"] = 1.0e6 * median;
+
+    // The fastest tenth's bound: on a machine shared with other work, the blocks that ran
+    // undisturbed; it moves far less between runs than the median does.
+    std::nth_element (times.begin(), times.begin() + timedBlocks / 10, times.end());
+    state.counters["p10_block_us"] = 1.0e6 * times[(size_t) timedBlocks / 10];
 }
 
 /** The default patch, held. */
