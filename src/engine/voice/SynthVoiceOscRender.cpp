@@ -827,28 +827,60 @@ namespace
 
     /** The stereo sums of count sub-samples from every voice's values (voice k's at
         values + k x plainChunk), as renderPlainSubSamples adds them: per channel, voice 0
-        onto zeros, then each further voice in order. A frame's left, right and mono lanes
-        take voice k's gains in one register; the centre lane is voice 0's value, put in at
-        the end. */
+        onto zeros, then each further voice in order. Eight sub-samples at a time, each
+        channel in a register across all the voices, then turned into frames; the centre
+        channel is voice 0's value. */
     __attribute__ ((target ("avx"))) void sumStackAvx (const OscRenderSettings& s, const float* values, int count, Frame* sub) noexcept
     {
-        constexpr int chunk = plainChunk;
+        constexpr size_t chunk = plainChunk;
         const auto voices = (size_t) s.voices;
-        __m128 gains[OscRenderSettings::maxUnison];
-        for (size_t k = 0; k < voices; ++k)
-            gains[k] = _mm_set_ps (0.0f, s.gainMono[k], s.gainRight[k], s.gainLeft[k]);
-        const auto zero = _mm_setzero_ps();
+        const auto bass = s.bassFilter; // voice 0 then reaches the sides only through the filter
+        const auto zero = _mm256_setzero_ps();
 
-        for (int j = 0; j < count; ++j)
+        int j = 0;
+        for (; j + 8 <= count; j += 8)
+        {
+            const auto v0 = _mm256_loadu_ps (values + j);
+            auto left = bass ? zero : _mm256_add_ps (zero, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainLeft[0]), v0));
+            auto right = bass ? zero : _mm256_add_ps (zero, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainRight[0]), v0));
+            auto mono = _mm256_add_ps (zero, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainMono[0]), v0));
+            for (size_t k = 1; k < voices; ++k)
+            {
+                const auto v = _mm256_loadu_ps (values + k * chunk + (size_t) j);
+                left = _mm256_add_ps (left, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainLeft[k]), v));
+                right = _mm256_add_ps (right, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainRight[k]), v));
+                mono = _mm256_add_ps (mono, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainMono[k]), v));
+            }
+
+            // Channels to frames, four sub-samples per half.
+            for (int half = 0; half < 2; ++half)
+            {
+                auto l = half == 0 ? _mm256_castps256_ps128 (left) : _mm256_extractf128_ps (left, 1);
+                auto r = half == 0 ? _mm256_castps256_ps128 (right) : _mm256_extractf128_ps (right, 1);
+                auto m = half == 0 ? _mm256_castps256_ps128 (mono) : _mm256_extractf128_ps (mono, 1);
+                auto c = half == 0 ? _mm256_castps256_ps128 (v0) : _mm256_extractf128_ps (v0, 1);
+                _MM_TRANSPOSE4_PS (l, r, m, c);
+                auto* f = sub + j + 4 * half;
+                _mm_storeu_ps (f[0].ch.data(), l);
+                _mm_storeu_ps (f[1].ch.data(), r);
+                _mm_storeu_ps (f[2].ch.data(), m);
+                _mm_storeu_ps (f[3].ch.data(), c);
+            }
+        }
+
+        for (; j < count; ++j)
         {
             const auto v0 = values[j];
-            auto sum = _mm_add_ps (zero, _mm_mul_ps (gains[0], _mm_set1_ps (v0)));
-            if (s.bassFilter)
-                sum = _mm_blend_ps (sum, zero, 0x3); // voice 0 reaches the sides only through the filter
+            auto& f = sub[j].ch;
+            f = bass ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + s.gainMono[0] * v0, v0 }
+                     : std::array<float, 4> { 0.0f + s.gainLeft[0] * v0, 0.0f + s.gainRight[0] * v0, 0.0f + s.gainMono[0] * v0, v0 };
             for (size_t k = 1; k < voices; ++k)
-                sum = _mm_add_ps (sum, _mm_mul_ps (gains[k], _mm_set1_ps (values[k * (size_t) chunk + (size_t) j])));
-            sum = _mm_blend_ps (sum, _mm_set1_ps (v0), 0x8);
-            _mm_storeu_ps (sub[j].ch.data(), sum);
+            {
+                const auto v = values[k * chunk + (size_t) j];
+                f[chLeft] += s.gainLeft[k] * v;
+                f[chRight] += s.gainRight[k] * v;
+                f[chMono] += s.gainMono[k] * v;
+            }
         }
     }
 #endif
