@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace
@@ -144,12 +145,14 @@ BENCHMARK (BM_VoicesThreeOscUnison16Shaper)->Arg (64)->Iterations (1)->Unit (ben
 /** Held voices once their envelopes sustain: each block is timed alone (thread CPU time)
     and the median block is reported, which a busy machine moves far less than the total of
     a long render. */
-static void renderSteadyVoices (benchmark::State& state, const std::vector<std::pair<const char*, float>>& settings)
+static void renderSteadyVoices (benchmark::State& state, const std::vector<std::pair<const char*, float>>& settings,
+                                int quality = 1)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     TavrinAudioProcessor p;
     for (const auto& [id, value] : settings)
         p.apvts.getRawParameterValue (id)->store (value);
+    p.engQuality = quality;
     p.apvts.getRawParameterValue ("polyVoices")->store (64.0f);
     p.prepareToPlay (benchRate, benchBlock);
 
@@ -181,6 +184,11 @@ static void renderSteadyVoices (benchmark::State& state, const std::vector<std::
     const auto median = times[(size_t) timedBlocks / 2];
     state.counters["x_realtime_median"] = benchBlock / benchRate / median;
     state.counters["median_block_us"] = 1.0e6 * median;
+
+    // The fastest tenth's bound: on a machine shared with other work, the blocks that ran
+    // undisturbed; it moves far less between runs than the median does.
+    std::nth_element (times.begin(), times.begin() + timedBlocks / 10, times.end());
+    state.counters["p10_block_us"] = 1.0e6 * times[(size_t) timedBlocks / 10];
 }
 
 /** The default patch, held. */
@@ -197,3 +205,15 @@ static void BM_VoicesUnison8Steady (benchmark::State& state)
 
 BENCHMARK (BM_VoicesDefaultPatchSteady)->Arg (1)->Arg (8)->Arg (32)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_VoicesUnison8Steady)->Arg (16)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** 16 notes on OSC A with a stack of range (1) unison voices (8 or 16) at a quality, held:
+    what a unison voice costs with nothing else on. */
+static void BM_VoicesUnisonSteady (benchmark::State& state, int quality)
+{
+    state.SetLabel (std::to_string (state.range (1)) + " unison voices");
+    renderSteadyVoices (state, { { "osc1UniVoices", (float) state.range (1) } }, quality);
+}
+
+BENCHMARK_CAPTURE (BM_VoicesUnisonSteady, q0, 0)->Args ({ 16, 8 })->Args ({ 16, 16 })->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_VoicesUnisonSteady, q1, 1)->Args ({ 16, 8 })->Args ({ 16, 16 })->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_VoicesUnisonSteady, q2, 2)->Args ({ 16, 8 })->Args ({ 16, 16 })->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -19,7 +19,7 @@ namespace
         float probes[4];
     };
 
-    enum class Patch { plain, unison7Warped, fmInput, fmWarpSpread };
+    enum class Patch { plain, unison7Warped, fmInput, fmWarpSpread, unison16Frames };
 
     Figures renderPatch (Patch patch, int factor)
     {
@@ -37,6 +37,29 @@ namespace
             set (o.warp2Mode, patch == Patch::unison7Warped ? 28.0f : 27.0f); // tube, or odd/even
             set (o.warp2Amt, 0.6f);
             set (o.uniWarp1, patch == Patch::fmWarpSpread ? 0.5f : 0.0f);
+        }
+
+        // Sixteen voices spread over a table of four frames, most of them between two frames,
+        // with a spread bend: every voice reads its own level and frames.
+        std::unique_ptr<Wavetable> frames;
+        if (patch == Patch::unison16Frames)
+        {
+            std::vector<std::vector<float>> data (4, std::vector<float> (Wavetable::frameSize));
+            for (size_t f = 0; f < data.size(); ++f)
+                for (size_t j = 0; j < data[f].size(); ++j)
+                {
+                    const auto ph = (double) j / (double) Wavetable::frameSize;
+                    const auto sine = std::sin (2.0 * juce::MathConstants<double>::pi * ph);
+                    data[f][j] = (float) ((1.0 - (double) f / 3.0) * (1.0 - 2.0 * ph) + (double) f / 3.0 * sine * sine * sine);
+                }
+            frames = std::make_unique<Wavetable> ("frames", data, false);
+            rig.engine.userTables[0] = frames.get();
+            set (o.uniVoices, 16.0f);
+            set (o.pos, 0.45f);
+            set (o.uniWTPos, 0.5f);
+            set (o.warp1Mode, 3.0f); // bend up
+            set (o.warp1Amt, 0.4f);
+            set (o.uniWarp1, 0.5f);
         }
 
         const auto& s = rig.setup();
@@ -83,7 +106,7 @@ TEST (OscRenderGolden, FixedPatchesRenderAsBefore)
 
     const auto print = std::getenv ("TAVRIN_PRINT_OSC_GOLDEN") != nullptr;
     size_t i = 0;
-    for (const auto patch : { Patch::plain, Patch::unison7Warped, Patch::fmInput, Patch::fmWarpSpread })
+    for (const auto patch : { Patch::plain, Patch::unison7Warped, Patch::fmInput, Patch::fmWarpSpread, Patch::unison16Frames })
     {
         for (const auto factor : { 1, 2, 4 })
         {

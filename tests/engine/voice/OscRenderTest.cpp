@@ -341,11 +341,17 @@ TEST (OscRender, BlockRenderMatchesSampleBySampleExactly)
         float amount;
         int voices, quality;
         bool spread, glide;
+        bool stackedNoBass = false; ///< every voice straight to the sides
     };
     const Case cases[] = {
         { WarpMode::off, WarpMode::off, 0.0f, 1, 1, false, false },
         { WarpMode::off, WarpMode::off, 0.0f, 1, 2, false, true },
         { WarpMode::off, WarpMode::off, 0.0f, 5, 4, false, true },
+        { WarpMode::off, WarpMode::off, 0.0f, 2, 1, false, false, true },
+        { WarpMode::off, WarpMode::off, 0.0f, 7, 1, false, true },
+        { WarpMode::off, WarpMode::off, 0.0f, 8, 2, false, false, true },
+        { WarpMode::off, WarpMode::off, 0.0f, 13, 2, false, true },
+        { WarpMode::off, WarpMode::off, 0.0f, 16, 4, false, true },
         { WarpMode::bendUp, WarpMode::off, 0.6f, 16, 2, true, false },
         { WarpMode::sync, WarpMode::oddEven, 0.4f, 3, 1, false, true },
         { WarpMode::tube, WarpMode::off, 0.5f, 4, 4, false, false },      // shaper: eight times
@@ -369,6 +375,7 @@ TEST (OscRender, BlockRenderMatchesSampleBySampleExactly)
             set (o.uniVoices, (float) c.voices);
             set (o.uniWarp1, c.spread ? 0.8f : 0.0f);
             set (o.uniWTPos, c.spread ? 0.5f : 0.0f);
+            set (o.uniStack, c.stackedNoBass ? 1.0f : 0.0f);
             rig->setup();
             rig->restart();
         }
