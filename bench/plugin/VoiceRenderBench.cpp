@@ -152,7 +152,7 @@ static void renderSteadyVoices (benchmark::State& state, const std::vector<std::
     TavrinAudioProcessor p;
     for (const auto& [id, value] : settings)
         p.apvts.getRawParameterValue (id)->store (value);
-    p.engQuality = quality;
+    p.setQuality (quality);
     p.apvts.getRawParameterValue ("polyVoices")->store (64.0f);
     p.prepareToPlay (benchRate, benchBlock);
 
