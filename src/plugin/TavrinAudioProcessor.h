@@ -52,8 +52,18 @@ class BuiltinTables;
 class PresetManager;
 namespace PlayedTables { class Watcher; }
 
-/** The plug-in's audio processor and the hub of the program: parameters and patch state,
-    the voice engine, the sequencers, the effect buses and all loaded content.
+/** The plug-in's audio processor: the parameters and the patch's state tree, the block
+    pipeline, and the owners of each subsystem's state, which keep their own data, rules and
+    hand-off to the audio thread:
+      ModMatrixState, LfoShapeState   the modulation matrix and the LFO shapes and paths
+      ArpSlotBank, ClipBank           the arpeggiator's slots and the clips and recording
+      FxRackState                     the effect racks, convolution files and shaper curves
+      OscContentState, CurveState     the oscillator content and the drawn curves and filters
+      EngineSettings, TuningState,
+      MidiMapState                    the engine options, the tuning and the controller map
+      PreviewPlayer                   the editors' note, audition and sample previews
+    Pages take the owners they use (modMatrix(), clipBank() ...) or call the processor's
+    services below, each a forward to its owner.
 
     The host builds one per plug-in instance; the program builds temporary ones of its own
     (offline renders, cloner workers), each fully independent. The block callback runs on
@@ -210,6 +220,8 @@ public:
     SliceSettings getSlicing (int oscillator) const { return oscContent.getSlicing (oscillator); }
     void publishSlicing (int oscillator) { oscContent.publishSlicing (oscillator); }
     void restoreSlicing() { oscContent.restoreSlicing(); }
+    /** [message] Writes one note per slice into the selected clip; an error text, empty on success. */
+    juce::String sendSlicesToClip (int oscillator);
     juce::String renderWarpsToTable (int oscillator) { return oscContent.renderWarpsToTable (oscillator, engineSettings.isClassicMode(), drawnCurves.getRemapTable (oscillator)); }
     juce::String importPictureAsSpectralTable (int oscillator, const juce::File& picture) { return oscContent.importPictureAsSpectralTable (oscillator, picture); }
     juce::String spectralTableFromWavetable (int oscillator, int factoryTable) { return oscContent.spectralTableFromWavetable (oscillator, factoryTable); }
@@ -246,8 +258,6 @@ public:
     /** [message] True once getPresetManager() has created the library. */
     bool hasPresetManager() const noexcept { return presetManager != nullptr; }
 
-    /** [message] Writes the controller map into "glbMidiMap". */
-    void storeMidiMap() { midiMapState.store(); }
 
     //==============================================================================
     /** [message] Applies a complete state tree: migrations, carried-over settings, the new
@@ -256,8 +266,6 @@ public:
     void applyState (const juce::ValueTree& state, bool keepGlobals);
     /** [message] Brings the controller map, MPE, microtuning and tuning in line with the state. */
     void applyGlobalSettings();
-    void setMtsEnabled (bool enabled) { tuningState.setMtsEnabled (enabled); }
-    void restoreEngineSettings() { engineSettings.restore(); }
 
     /** [message] Rebuild routines of the state application, each publishing its part. */
     void readModMatrix() { modMatrixState.readState(); }
@@ -266,19 +274,13 @@ public:
     void readArpState();
 
     //==============================================================================
-    // Envelope options, slicing, engine settings, tuning and the controller map.
-    // All run on the message thread; each writes its part of the state and hands the audio
-    // thread what it reads (a baked table, an atomic or a published snapshot).
-
-    // Envelope options (EngineSettings)
+    // Engine settings, tuning and the controller map (EngineSettings, TuningState,
+    // MidiMapState): each setter writes its part of the state and hands the audio thread
+    // what it reads.
     void setEnvelopeOption (int envelope, int bit, bool on) { engineSettings.setEnvelopeOption (envelope, bit, on); }
     bool hasEnvelopeOption (int envelope, int bit) const noexcept { return engineSettings.hasEnvelopeOption (envelope, bit); }
     void restoreEnvelopeOptions() { engineSettings.restoreEnvelopeOptions(); }
 
-    /** Writes one note per slice into the selected clip; an error text, empty on success. */
-    juce::String sendSlicesToClip (int oscillator);
-
-    // Engine settings (EngineSettings)
     void setMpeEnabled (bool on) { engineSettings.setMpeEnabled (on); }
     void setMpeBendRange (int semitones) { engineSettings.setMpeBendRange (semitones); }
     void setNoteExpressionMode (int mode) { engineSettings.setNoteExpressionMode (mode); }
@@ -290,6 +292,7 @@ public:
     void setLfoScale (float scale) { engineSettings.setLfoScale (scale); }
     void setVoiceControl (const VoiceCtl& record) { engineSettings.setVoiceControl (record); }
     VoiceCtl getVoiceControl() const { return engineSettings.getVoiceControl(); }
+    void restoreEngineSettings() { engineSettings.restore(); }
     /** [any] The owner of the engine settings. */
     EngineSettings& getEngineSettings() noexcept { return engineSettings; }
     const EngineSettings& getEngineSettings() const noexcept { return engineSettings; }
@@ -300,6 +303,7 @@ public:
     juce::String getTuningName() const { return tuningState.getTuningName(); }
     void clearTuning() { tuningState.clear(); }
     void setMtsNoteOnOnly (bool on) { tuningState.setMtsNoteOnOnly (on); }
+    void setMtsEnabled (bool enabled) { tuningState.setMtsEnabled (enabled); }
     /** [any] The owner of the tuning and the microtuning client. */
     TuningState& getTuningState() noexcept { return tuningState; }
     const TuningState& getTuningState() const noexcept { return tuningState; }
@@ -313,10 +317,10 @@ public:
     void removeMidiMapping (const juce::String& paramId) { midiMapState.removeMapping (paramId); }
     void setLearnTarget (const juce::String& paramId) { midiMapState.setLearnTarget (paramId); }
     juce::String getLearnTargetId() const { return midiMapState.getLearnTargetId(); }
+    void storeMidiMap() { midiMapState.store(); }
     /** [any] The owner of the controller map. */
     MidiMapState& getMidiMapState() noexcept { return midiMapState; }
     const MidiMapState& getMidiMapState() const noexcept { return midiMapState; }
-
 
     //==============================================================================
     // Arpeggiator bank: forwards to the owner of the slots (see ArpSlotBank)
@@ -355,6 +359,7 @@ public:
     void loadClipBank (const juce::ValueTree& bankTree, const juce::String& name) { clipBankOwner.loadClipBank (bankTree, name); }
     [[nodiscard]] juce::String loadClipBankFile (const juce::File& file) { return clipBankOwner.loadClipBankFile (file); }
     juce::ValueTree saveClipBank() const { return clipBankOwner.saveClipBank(); }
+    juce::String writeClipBankFile (const juce::File& file) const { return clipBankOwner.writeClipBankFile (file); }
     void resetClipBank() { clipBankOwner.resetClipBank(); }
     void publishClipBank() { clipBankOwner.publishClipBank(); }
     void readClipState() { clipBankOwner.readClipState(); }
@@ -389,6 +394,9 @@ public:
     void replaceModSlotsQuietly (const std::vector<Mod::Slot>& slots) { modMatrixState.replaceSlotsQuietly (slots); }
     void writeModMatrix() { modMatrixState.writeState(); }
     std::vector<Mod::Slot> getModSlots() const { return modMatrixState.copySlots(); }
+    void buildModDestinations() { modMatrixState.buildDestinations(); }
+    int findModDestination (const juce::String& id) const noexcept { return modMatrixState.findDestination (id); }
+    ParamRef makeParamRef (const juce::String& id) { return modMatrixState.makeParamRef (id); }
 
     void setLfoShape (int lfo, const std::vector<Mod::ShapePoint>& points) { lfoShapeState.setShape (lfo, points); }
     void setLfoPath (int lfo, const LfoPath& path) { lfoShapeState.setPath (lfo, path); }
@@ -430,10 +438,7 @@ public:
     void restoreShaperCurves() { rackState.restoreShaperCurves(); }
 
     //==============================================================================
-    // Modulation destinations (ModMatrixState)
-    void buildModDestinations() { modMatrixState.buildDestinations(); }
-    int findModDestination (const juce::String& id) const noexcept { return modMatrixState.findDestination (id); }
-    ParamRef makeParamRef (const juce::String& id) { return modMatrixState.makeParamRef (id); }
+    // What the block's readers of modulated values share.
 
     /** The modulation flag of one block, passed by copy to every reader of the block. */
     struct ModContext

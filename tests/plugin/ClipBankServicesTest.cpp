@@ -236,6 +236,27 @@ TEST_F (ClipBankServices, ABankFileLoadsUnderItsFileName)
     EXPECT_EQ (storedName (2), "Verse");
 }
 
+TEST_F (ClipBankServices, ABankWrittenToAFileReadsBackAsTheSameBank)
+{
+    auto clip = p.clipBank().clip (4);
+    clip.name = "Chorus";
+    ClipAdv::Note note;
+    note.start = 1.0;
+    note.pitch = 64;
+    clip.notes.push_back (note);
+    p.setClip (4, clip, true);
+    const auto file = folder.getChildFile ("Out.tavrinclipbank");
+    ASSERT_EQ (p.writeClipBankFile (file), "");
+    const auto tree = folder.getChildFile ("Tree.tavrinclipbank");
+    ASSERT_EQ (ClipAdv::writeTreeFile (tree, p.saveClipBank()), "");
+    EXPECT_EQ (file.loadFileAsString(), tree.loadFileAsString()) << "the same bytes as the bank's tree written as a file";
+
+    p.resetClipBank();
+    ASSERT_EQ (p.loadClipBankFile (file), "");
+    EXPECT_EQ (p.getClipName (4), "Chorus");
+    EXPECT_EQ (p.clipBank().clip (4).notes.size(), 1u);
+}
+
 TEST_F (ClipBankServices, DamagedOrHostileFilesLeaveTheBankUntouched)
 {
     ASSERT_TRUE (folder.createDirectory().wasOk());

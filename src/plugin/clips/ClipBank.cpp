@@ -95,6 +95,16 @@ juce::ValueTree ClipBank::saveClipBank() const
     return ClipAdv::bankToTree (clips);
 }
 
+juce::String ClipBank::writeClipBankFile (const juce::File& file) const
+{
+    ClipAdv::ClipArray copy;
+    {
+        const juce::ScopedLock lock (stateLock);
+        copy = clips;
+    }
+    return ClipAdv::writeClipBankFile (file, copy);
+}
+
 void ClipBank::resetClipBank()
 {
     const juce::ScopedLock lock (stateLock);

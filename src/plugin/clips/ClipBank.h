@@ -66,6 +66,11 @@ public:
     /** [message] The twelve clips as a "TavrinClipBank" tree in slot order. Allocates. */
     juce::ValueTree saveClipBank() const;
 
+    /** [message] Writes the twelve clips as a ".tavrinclipbank" file (ClipAdv::writeClipBankFile):
+        the clips are copied under stateLock and written after it. An error text, empty on
+        success; a failed write leaves the file as it was. */
+    juce::String writeClipBankFile (const juce::File& file) const;
+
     /** [message] Twelve default clips, the bank name "Init" and no preview clip; publishes
         and rewrites "CLIPADV". The selection and the switches stay. Allocates. */
     void resetClipBank();

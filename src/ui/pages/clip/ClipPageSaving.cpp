@@ -120,7 +120,7 @@ juce::String ClipPage::writeSaved (SaveKind kind, const juce::File& file, const 
     }
     else
     {
-        error = ClipAdv::writeTreeFile (file, processor.saveClipBank());
+        error = processor.writeClipBankFile (file);
     }
 
     // A failed write leaves every name and change mark as it was.
