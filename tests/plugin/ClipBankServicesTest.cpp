@@ -76,7 +76,7 @@ TEST_F (ClipBankServices, ClipNamesClampTheIndexAndFallBackToTheNumber)
 
 TEST_F (ClipBankServices, SetClipPublishesMarksOnceAndWritesNowOrWithTheNextSave)
 {
-    const auto version = clipsOf (p).clipBankVersion.load();
+    const auto version = clipsOf (p).clipBankHandOff.publishCount();
     const auto counter = p.clipBank().version();
 
     struct Case { int index; size_t slot; const char* name; };
@@ -84,12 +84,12 @@ TEST_F (ClipBankServices, SetClipPublishesMarksOnceAndWritesNowOrWithTheNextSave
     {
         p.setClip (c.index, named (c.name), false);
         EXPECT_EQ (p.clipBank().clip (c.slot).name, c.name);
-        EXPECT_EQ (clipsOf (p).clipBankSnapshot->clips[c.slot].name, c.name) << "the player gets every edit";
+        EXPECT_EQ (clipsOf (p).clipBankHandOff.latest()->clips[c.slot].name, c.name) << "the player gets every edit";
         EXPECT_NE (storedName ((int) c.slot), c.name) << "not written before the next save";
     }
 
     EXPECT_EQ (p.clipBank().bankName(), "Init*");
-    EXPECT_EQ (clipsOf (p).clipBankVersion.load(), version + 3);
+    EXPECT_EQ (clipsOf (p).clipBankHandOff.publishCount(), version + 3);
     EXPECT_EQ (p.clipBank().version(), counter + 3);
     EXPECT_TRUE (p.clipBank().hasPendingState());
 
@@ -151,7 +151,7 @@ TEST_F (ClipBankServices, LoadingFillsSlotsInOrderNamesWithoutMarkAndKeepsSelect
         {
             const auto expected = k < c.filled ? "c" + juce::String (k) : juce::String();
             EXPECT_EQ (p.clipBank().clip (k).name, expected) << c.children << " children, slot " << k;
-            EXPECT_EQ (clipsOf (p).clipBankSnapshot->clips[(size_t) k].name, expected);
+            EXPECT_EQ (clipsOf (p).clipBankHandOff.latest()->clips[(size_t) k].name, expected);
             EXPECT_EQ (storedName (k), expected);
         }
     }
@@ -209,7 +209,7 @@ TEST_F (ClipBankServices, ResetGivesDefaultClipsAndKeepsSelectionAndSwitches)
     for (size_t k = 0; k < clipsOf (p).clips.size(); ++k)
     {
         EXPECT_TRUE (sameClip (p.clipBank().clip (k), fresh)) << k;
-        EXPECT_TRUE (sameClip (clipsOf (p).clipBankSnapshot->clips[k], fresh)) << k;
+        EXPECT_TRUE (sameClip (clipsOf (p).clipBankHandOff.latest()->clips[k], fresh)) << k;
     }
     EXPECT_EQ (p.clipBank().bankName(), "Init");
     EXPECT_EQ (p.clipBank().previewClip(), -1);
@@ -284,8 +284,8 @@ TEST_F (ClipBankServices, DamagedOrHostileFilesLeaveTheBankUntouched)
 
     p.setClip (1, named ("Keep"), true);
     const auto stateBefore = clipState().createCopy();
-    const auto snapshotBefore = clipsOf (p).clipBankSnapshot;
-    const auto versionBefore = clipsOf (p).clipBankVersion.load();
+    const auto snapshotBefore = clipsOf (p).clipBankHandOff.latest();
+    const auto versionBefore = clipsOf (p).clipBankHandOff.publishCount();
 
     for (const auto& c : cases)
     {
@@ -293,8 +293,8 @@ TEST_F (ClipBankServices, DamagedOrHostileFilesLeaveTheBankUntouched)
         EXPECT_TRUE (error.isNotEmpty() && error.endsWith (c.file.getFileName())) << c.what << ": " << error;
         EXPECT_EQ (p.clipBank().bankName(), "Init*") << c.what;
         EXPECT_EQ (p.getClipName (1), "Keep") << c.what;
-        EXPECT_EQ (clipsOf (p).clipBankSnapshot.get(), snapshotBefore.get()) << c.what;
-        EXPECT_EQ (clipsOf (p).clipBankVersion.load(), versionBefore) << c.what;
+        EXPECT_EQ (clipsOf (p).clipBankHandOff.latest().get(), snapshotBefore.get()) << c.what;
+        EXPECT_EQ (clipsOf (p).clipBankHandOff.publishCount(), versionBefore) << c.what;
         EXPECT_TRUE (clipState().isEquivalentTo (stateBefore)) << c.what;
     }
 }
@@ -304,28 +304,28 @@ TEST_F (ClipBankServices, ABankTheAudioThreadHoldsOutlivesPublishesAndDiesOnTheM
     p.prepareToPlay (48000.0, 64);
     p.setClip (0, named ("First"), false);
     runAudioBlock();
-    ASSERT_NE (clipsOf (p).audioClipBank, nullptr);
-    ASSERT_EQ (clipsOf (p).audioClipBank->clips[0].name, "First");
-    const std::weak_ptr<const ClipAdv::Bank> first = clipsOf (p).audioClipBank;
+    ASSERT_NE (clipsOf (p).clipBankHandOff.audioCopy(), nullptr);
+    ASSERT_EQ (clipsOf (p).clipBankHandOff.audioCopy()->clips[0].name, "First");
+    const std::weak_ptr<const ClipAdv::Bank> first = clipsOf (p).clipBankHandOff.audioCopy();
 
     // Three publishes, one per service, while the audio side still plays the first bank.
     p.setClip (0, named ("Second"), true);
     p.loadClipBank (bankOf (2), "Loaded");
     p.resetClipBank();
     EXPECT_FALSE (first.expired());
-    EXPECT_EQ (clipsOf (p).audioClipBank->clips[0].name, "First") << "a published bank never changes";
+    EXPECT_EQ (clipsOf (p).clipBankHandOff.audioCopy()->clips[0].name, "First") << "a published bank never changes";
 
     // The next block takes the newest bank and lets go of the first one on the audio
     // thread; the keep-alive list still holds it, so it is not destroyed there.
     auto survivedTheAudioThread = false;
     runAudioBlock ([&] { survivedTheAudioThread = ! first.expired(); });
     EXPECT_TRUE (survivedTheAudioThread) << "the audio thread dropped the last reference";
-    EXPECT_TRUE (clipsOf (p).audioClipBank->clips[0].name.isEmpty());
+    EXPECT_TRUE (clipsOf (p).clipBankHandOff.audioCopy()->clips[0].name.isEmpty());
 
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
     p.setClip (3, named ("Later"), false);
     EXPECT_TRUE (first.expired()) << "released by the next publish, on the message thread";
-    EXPECT_LE (clipsOf (p).clipBankKeepAlive.size(), 3u) << "banks nobody plays are not hoarded";
+    EXPECT_LE (clipsOf (p).clipBankHandOff.keptAlive(), 3u) << "banks nobody plays are not hoarded";
 }
 
 TEST_F (ClipBankServices, ReadingTheStateTakesTheStoredLockOrKeepsTheCurrentOne)

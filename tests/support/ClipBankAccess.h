@@ -22,11 +22,7 @@ struct ClipBankAccess
     std::atomic<int>& clipTrigOct = bank.clipTrigOct;
     std::atomic<int>& recordingClipSeen = bank.recordingClipSeen;
     std::atomic<int>& selectedClipSeen = bank.selectedClipSeen;
-    std::shared_ptr<const ClipAdv::Bank>& clipBankSnapshot = bank.clipBankSnapshot;
-    std::vector<std::shared_ptr<const ClipAdv::Bank>>& clipBankKeepAlive = bank.clipBankKeepAlive;
-    SpinFlag& clipFlag = bank.clipFlag;
-    std::atomic<int>& clipBankVersion = bank.clipBankVersion;
-    std::shared_ptr<const ClipAdv::Bank>& audioClipBank = bank.audioClipBank;
+    PublishedSnapshot<ClipAdv::Bank>& clipBankHandOff = bank.clipBankHandOff;
     std::unique_ptr<juce::Timer>& clipTimer = bank.clipTimer;
 };
 

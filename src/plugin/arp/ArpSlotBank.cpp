@@ -1,6 +1,5 @@
 #include "plugin/arp/ArpSlotBank.h"
 
-#include "plugin/rt/SnapshotKeepAlive.h"
 
 namespace
 {
@@ -47,31 +46,15 @@ void ArpSlotBank::takeHandOffs() noexcept
         }
     }
 
-    const auto patternVersion = patternBankVersion.load (std::memory_order_acquire);
-    if (patternVersion != patternBankAppliedVersion && patternFlag.tryEnter())
-    {
-        audioPatternBank = patternBankSnapshot;
-        patternBankAppliedVersion = patternVersion;
-        patternFlag.exit();
-    }
-
-    engine.setPatternBank (audioPatternBank.get());
+    patternBankHandOff.take();
+    engine.setPatternBank (patternBankHandOff.current());
 }
 
 void ArpSlotBank::publishPatterns()
 {
     auto bank = std::make_shared<ArpAdv::PatternBank>();
     bank->patterns = arpPatterns;
-    std::shared_ptr<const ArpAdv::PatternBank> snapshot = std::move (bank);
-
-    keepSnapshotAlive (patternBankKeepAlive, snapshot);
-
-    {
-        const SpinFlag::ScopedEnter enter (patternFlag);
-        patternBankSnapshot = snapshot;
-    }
-
-    ++patternBankVersion;
+    patternBankHandOff.publish (std::move (bank));
     changed();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/rt/SpinFlag.h"
+#include "plugin/rt/PublishedSnapshot.h"
 #include "sequencer/arp/ArpAdv.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -143,14 +143,9 @@ private:
     std::atomic<int> arpBankVersion { 0 };
     int arpBankAppliedVersion = -1;
 
-    // Patterns for the engine: immutable snapshots behind patternFlag.
+    // Patterns for the engine, handed over as immutable snapshots.
     std::array<ArpAdv::Pattern, 12> arpPatterns;
-    std::shared_ptr<const ArpAdv::PatternBank> patternBankSnapshot;
-    std::vector<std::shared_ptr<const ArpAdv::PatternBank>> patternBankKeepAlive;
-    std::atomic<int> patternBankVersion { 0 };
-    int patternBankAppliedVersion = -1;
-    std::shared_ptr<const ArpAdv::PatternBank> audioPatternBank;
-    SpinFlag patternFlag;
+    PublishedSnapshot<ArpAdv::PatternBank> patternBankHandOff;
 
     JUCE_DECLARE_NON_COPYABLE (ArpSlotBank)
 };

@@ -1,6 +1,5 @@
 #include "plugin/clips/ClipBank.h"
 
-#include "plugin/rt/SnapshotKeepAlive.h"
 #include "sequencer/clip/ClipFiles.h"
 
 
@@ -121,17 +120,10 @@ void ClipBank::publishClipBank()
 {
     auto bank = std::make_shared<ClipAdv::Bank>();
     bank->clips = clips;
-    std::shared_ptr<const ClipAdv::Bank> snapshot = std::move (bank);
 
-    keepSnapshotAlive (clipBankKeepAlive, snapshot);
-
-    {
-        const SpinFlag::ScopedEnter enter (clipFlag);
-        clipBankSnapshot = snapshot;
-    }
-
+    // The selection is in place before the player can see the bank it belongs with.
     selectedClipSeen.store (selectedClip);
-    ++clipBankVersion;
+    clipBankHandOff.publish (std::move (bank));
     ++clipChangeCounter;
 }
 
@@ -466,15 +458,7 @@ void ClipBank::prepare (double sampleRate)
 
 void ClipBank::takeBank() noexcept
 {
-    const auto version = clipBankVersion.load (std::memory_order_acquire);
-    if (version == clipBankAppliedVersion || ! clipFlag.tryEnter())
-        return;
-
-    // Copying the shared pointer only bumps its count; the old snapshot stays alive in the
-    // publisher's list, so it is never freed here.
-    audioClipBank = clipBankSnapshot;
-    clipBankAppliedVersion = version;
-    clipFlag.exit();
+    clipBankHandOff.take();
 }
 
 void ClipBank::process (juce::MidiBuffer& midi, int numSamples, const ClipAdv::Transport& transport,
@@ -487,5 +471,5 @@ void ClipBank::process (juce::MidiBuffer& midi, int numSamples, const ClipAdv::T
     settings.extend = clipExtend.load();
     settings.metronome = clipMetronome.load();
 
-    clipPlayer.process (audioClipBank.get(), midi, numSamples, transport, settings, clipOutput);
+    clipPlayer.process (clipBankHandOff.current(), midi, numSamples, transport, settings, clipOutput);
 }

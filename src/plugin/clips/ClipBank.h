@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/clips/ClipRecorder.h"
-#include "plugin/rt/SpinFlag.h"
+#include "plugin/rt/PublishedSnapshot.h"
 #include "sequencer/clip/ClipBankState.h"
 #include "sequencer/clip/ClipPlayer.h"
 
@@ -227,12 +227,8 @@ private:
     std::atomic<int> recordingClipSeen { -1 };
     std::atomic<int> clipChangeCounter { 0 };
     std::atomic<int> selectedClipSeen { 0 };
-    std::shared_ptr<const ClipAdv::Bank> clipBankSnapshot;
-    std::vector<std::shared_ptr<const ClipAdv::Bank>> clipBankKeepAlive;
-    SpinFlag clipFlag;
-    std::atomic<int> clipBankVersion { 0 };
-    int clipBankAppliedVersion = -1;
-    std::shared_ptr<const ClipAdv::Bank> audioClipBank;
+    /** The bank the player plays, published by publishClipBank. */
+    PublishedSnapshot<ClipAdv::Bank> clipBankHandOff;
 
     /** The take of the running recording. */
     ClipRecorder recorder;

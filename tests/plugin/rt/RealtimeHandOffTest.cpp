@@ -1,5 +1,6 @@
 #include "plugin/rt/DoubleBufferedTable.h"
 #include "plugin/rt/KeepAlivePool.h"
+#include "plugin/rt/PublishedSnapshot.h"
 #include "plugin/rt/SpinFlag.h"
 #include "support/AllocationCounter.h"
 
@@ -24,6 +25,39 @@ TEST (SpinFlag, TryEnterNeverWaitsWhileTheFlagIsHeld)
     flag.exit();
     EXPECT_TRUE (flag.tryEnter());
     flag.exit();
+}
+
+TEST (PublishedSnapshot, TheAudioSideTakesTheNewestWhenTheFlagIsFreeAndNeverFreesOne)
+{
+    PublishedSnapshot<int> handOff;
+    handOff.take();
+    EXPECT_EQ (handOff.current(), nullptr) << "nothing published yet";
+
+    handOff.publish (std::make_shared<const int> (1));
+    handOff.publish (std::make_shared<const int> (2));
+    EXPECT_EQ (handOff.publishCount(), 2);
+    {
+        const AllocationCounter counter;
+        handOff.take();
+        EXPECT_EQ (counter.count(), 0u);
+    }
+    ASSERT_NE (handOff.current(), nullptr);
+    EXPECT_EQ (*handOff.current(), 2) << "the newest, not every one in turn";
+
+    // A take that finds the flag taken (a writer mid-publish) keeps what it has and never
+    // waits; the next one gets the newer snapshot.
+    const std::weak_ptr<const int> played = handOff.audioCopy();
+    handOff.publish (std::make_shared<const int> (3));
+    ASSERT_TRUE (handOff.handOffFlag().tryEnter());
+    std::thread ([&] { handOff.take(); }).join();
+    handOff.handOffFlag().exit();
+    EXPECT_EQ (*handOff.current(), 2);
+    handOff.take();
+    EXPECT_EQ (*handOff.current(), 3);
+    EXPECT_FALSE (played.expired()) << "the snapshot the audio side dropped is still kept for the message thread to free";
+    handOff.publish (std::make_shared<const int> (4));
+    EXPECT_TRUE (played.expired()) << "the next publish frees what nobody plays";
+    EXPECT_LE (handOff.keptAlive(), 2u);
 }
 
 TEST (DoubleBufferedTable, PublishesTheSpareHalfAndHidesUnusedTables)

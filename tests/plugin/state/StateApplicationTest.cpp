@@ -271,9 +271,9 @@ TEST (StateApplication, ClipBankTravelsWithTheState)
     EXPECT_FALSE (a.clipBank().hasPendingState());
 
     TavrinAudioProcessor b;
-    const auto versionBefore = clipsOf (b).clipBankVersion.load();
+    const auto versionBefore = clipsOf (b).clipBankHandOff.publishCount();
     b.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (b.clipBank().clip (3).name, "Bass Line");
     EXPECT_EQ (b.clipBank().selectedClipIndex(), 3);
-    EXPECT_GT (clipsOf (b).clipBankVersion.load(), versionBefore) << "the audio thread gets the new bank";
+    EXPECT_GT (clipsOf (b).clipBankHandOff.publishCount(), versionBefore) << "the audio thread gets the new bank";
 }

@@ -12,10 +12,10 @@ namespace
     {
         std::thread audio ([&]
         {
-            if (clipsOf (p).clipFlag.tryEnter())
+            if (clipsOf (p).clipBankHandOff.handOffFlag().tryEnter())
             {
-                held = clipsOf (p).clipBankSnapshot;
-                clipsOf (p).clipFlag.exit();
+                held = clipsOf (p).clipBankHandOff.latest();
+                clipsOf (p).clipBankHandOff.handOffFlag().exit();
             }
         });
         audio.join();
