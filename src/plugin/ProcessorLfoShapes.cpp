@@ -58,7 +58,7 @@ void TavrinAudioProcessor::storeSeqSteps()
         entries.add (juce::String (step.on.load()) + "," + juce::String (step.pitch.load()) + ","
                      + juce::String (step.velocity.load(), 3) + "," + juce::String (step.modulation.load(), 3));
 
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (patch.lock());
     apvts.state.getOrCreateChildWithName ("SEQSTEPS", nullptr)
         .setProperty ("steps", entries.joinIntoString (";"), nullptr);
 }
@@ -67,7 +67,7 @@ void TavrinAudioProcessor::storeSeqSteps()
 void TavrinAudioProcessor::setEnvelopeCount (int n)
 {
     {
-        const juce::ScopedLock lock (stateLock);
+        const juce::ScopedLock lock (patch.lock());
         apvts.state.setProperty ("envCount", clampCount (n), nullptr);
     }
     sendChangeMessage();
@@ -76,7 +76,7 @@ void TavrinAudioProcessor::setEnvelopeCount (int n)
 void TavrinAudioProcessor::setLfoCount (int n)
 {
     {
-        const juce::ScopedLock lock (stateLock);
+        const juce::ScopedLock lock (patch.lock());
         apvts.state.setProperty ("lfoCount", clampCount (n), nullptr);
     }
     sendChangeMessage();

@@ -14,7 +14,7 @@ void TavrinAudioProcessor::timerCallback()
     // A host restores and prepares on a thread of its own, under the state's lock, while a
     // plug-in's message thread runs this tick beside it: the tick's work touches what they
     // rebuild, so it waits for the next turn instead. They do what the tick would have.
-    const juce::ScopedTryLock lock (stateLock);
+    const juce::ScopedTryLock lock (patch.lock());
     if (! lock.isLocked())
         return;
 
@@ -34,7 +34,7 @@ PresetManager& TavrinAudioProcessor::getPresetManager()
     {
         // Set under the state lock: a host restore on its own thread reads the pointer there.
         auto created = std::make_unique<PresetManager> (*this);
-        const juce::ScopedLock lock (stateLock);
+        const juce::ScopedLock lock (patch.lock());
         presetManager = std::move (created);
     }
 

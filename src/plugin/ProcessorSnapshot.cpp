@@ -7,7 +7,7 @@
 
 juce::ValueTree TavrinAudioProcessor::snapshotState()
 {
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (patch.lock());
 
     storeTableDocuments();
 
@@ -22,16 +22,4 @@ juce::ValueTree TavrinAudioProcessor::snapshotState()
         writeClipStateTo (copy);
 
     return copy;
-}
-
-void TavrinAudioProcessor::setStateProperty (const juce::Identifier& name, const juce::var& value)
-{
-    const juce::ScopedLock lock (stateLock);
-    apvts.state.setProperty (name, value, nullptr);
-}
-
-juce::var TavrinAudioProcessor::getStateProperty (const juce::Identifier& name, const juce::var& fallback) const
-{
-    const juce::ScopedLock lock (stateLock);
-    return apvts.state.getProperty (name, fallback);
 }

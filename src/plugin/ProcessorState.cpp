@@ -19,7 +19,7 @@
 
 void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (patch.lock());
 
     if (clipBankOwner.hasPendingState() && juce::MessageManager::existsAndIsCurrentThread())
         writeClipState();
@@ -36,7 +36,7 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (patch.lock());
     // A restored state is a new, untouched sound, as a preset load is: the library takes none
     // of the apply's changes for edits, and its load counter tells the Lab and the cloner. The
     // library is created under this lock, so reading the pointer here is safe on a host
@@ -56,7 +56,7 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool keepGlobals)
 {
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock lock (patch.lock());
     oscContent.dropPendingTableDocuments();
 
     auto copy = incoming.createCopy();

@@ -29,7 +29,7 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMS", makeParameterLayout()),
       builtinTables (BuiltinTables::getShared()),
-      tuningState (apvts, stateLock, std::move (microtuningClient))
+      tuningState (apvts, patch.lock(), std::move (microtuningClient))
 {
     buildModDestinations();
     apvts.state.setProperty ("lfoRateV2", true, nullptr);

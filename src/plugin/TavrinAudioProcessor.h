@@ -39,6 +39,7 @@
 #include "plugin/settings/MidiMapState.h"
 #include "plugin/settings/TuningState.h"
 #include "plugin/state/CurrentSoundName.h"
+#include "plugin/state/PatchState.h"
 #include "sequencer/arp/ArpAdv.h"
 #include "sequencer/clip/ClipPlayer.h"
 #include "sequencer/step/StepSequencer.h"
@@ -107,32 +108,13 @@ public:
         documents and clip edits that have not reached the tree yet written into the copy.
         On the message thread the pending documents are stored in the live tree first. */
     juce::ValueTree snapshotState();
-    /** [message] Sets one property of the live state tree (no undo manager) under stateLock,
-        so that a host saving on its own thread never copies the tree mid-change. */
-    void setStateProperty (const juce::Identifier& name, const juce::var& value);
-    /** [message] One property of the live state tree, or fallback where it has none, read
-        under stateLock. */
-    juce::var getStateProperty (const juce::Identifier& name, const juce::var& fallback) const;
-    /** [message] Runs read under stateLock and returns its result: for a copy of state that
-        a host's restore on its own thread rewrites under the lock. Waits for that restore. */
-    template <typename Read>
-    auto readUnderStateLock (Read&& read) const
-    {
-        const juce::ScopedLock lock (stateLock);
-        return read();
-    }
-    /** [message] Runs read under a try-lock of stateLock and returns true; while another
-        thread holds the lock (a host's restore or prepare) returns false at once without
-        running it, so a frame or a paint never waits. */
-    template <typename Read>
-    bool tryReadUnderStateLock (Read&& read) const
-    {
-        const juce::ScopedTryLock lock (stateLock);
-        if (! lock.isLocked())
-            return false;
-        read();
-        return true;
-    }
+    // The live state tree and its lock (PatchState).
+    PatchState& patchState() noexcept { return patch; }
+    const PatchState& patchState() const noexcept { return patch; }
+    void setStateProperty (const juce::Identifier& name, const juce::var& value) { patch.setProperty (name, value); }
+    juce::var getStateProperty (const juce::Identifier& name, const juce::var& fallback) const { return patch.getProperty (name, fallback); }
+    template <typename Read> auto readUnderStateLock (Read&& read) const { return patch.readLocked (std::forward<Read> (read)); }
+    template <typename Read> bool tryReadUnderStateLock (Read&& read) const { return patch.tryReadLocked (std::forward<Read> (read)); }
 
     // What the editor watches and plays: the engine's readouts, the on-screen keyboard, the
     // step sequencer's steps, the wheels, the audio file formats and the factory wavetables.
@@ -472,14 +454,13 @@ public:
 
     //==============================================================================
 private:
-    /** Guards the live state tree against a host saving or restoring on another thread
-        while the message thread writes it. Never taken on the audio thread. */
-    juce::CriticalSection stateLock;
+    /** The live state tree's lock and its locked reads and writes; built first. */
+    PatchState patch { apvts };
 
 public:
     /** The parameters and the patch's state tree (apvts.state). The editor's attachments
         and the host reach the parameters here; the tree is written through setStateProperty
-        and the owners, under stateLock. */
+        and the owners, under the patch state's lock. */
     juce::AudioProcessorValueTreeState apvts;
 
 private:
@@ -502,7 +483,7 @@ private:
     /** The sound's name for hosts asking on their own threads; follows apvts.state. */
     CurrentSoundName soundName { apvts.state };
 
-    OscContentState oscContent { apvts, stateLock, formatManager, builtinTables, voiceParamRefs };
+    OscContentState oscContent { apvts, patch.lock(), formatManager, builtinTables, voiceParamRefs };
 
     EngineState engineState;
     SpectralTransform voiceSpectralTransform;  ///< lent to every voice through engineState
@@ -517,8 +498,8 @@ private:
     };
     std::array<juce::MidiBuffer, numScratchMidi> scratchMidi;
 
-    ModMatrixState modMatrixState { apvts, stateLock, *this, engineState.macroDestinations };
-    LfoShapeState lfoShapeState { apvts, stateLock };
+    ModMatrixState modMatrixState { apvts, patch.lock(), *this, engineState.macroDestinations };
+    LfoShapeState lfoShapeState { apvts, patch.lock() };
 
     ParamRef seqGateRef, seqSwingRef;
 
@@ -535,8 +516,8 @@ private:
 
     std::array<FxParamRefs, 9> fxParamRefs;
     /** The racks, their engines, the convolution files and the shaper curves. */
-    FxRackState rackState { apvts, stateLock, formatManager };
-    CurveState drawnCurves { apvts, stateLock, *this };
+    FxRackState rackState { apvts, patch.lock(), formatManager };
+    CurveState drawnCurves { apvts, patch.lock(), *this };
 
     ArpAdv::Engine arpEngine;
 
@@ -545,8 +526,8 @@ private:
     std::array<ParamRef, 13> arpModRefs;
     std::array<ParamRef, 4> clipRefs;
 
-    ArpSlotBank arpSlots { apvts, stateLock, arpEngine };
-    ClipBank clipBankOwner { apvts, stateLock };
+    ArpSlotBank arpSlots { apvts, patch.lock(), arpEngine };
+    ClipBank clipBankOwner { apvts, patch.lock() };
 
     float clipVolumeFade = 1.0f;
 
@@ -556,8 +537,8 @@ private:
 
     PreviewPlayer previewPlayer;
 
-    MidiMapState midiMapState { apvts, stateLock };
-    EngineSettings engineSettings { apvts, stateLock };
+    MidiMapState midiMapState { apvts, patch.lock() };
+    EngineSettings engineSettings { apvts, patch.lock() };
 
     float lastPitchBend = 0.0f;
     std::array<float, 16> channelSlide {}, channelPressure {};

@@ -9,7 +9,7 @@ struct ProcessorInternals
     using P = TavrinAudioProcessor;
 
     static std::shared_ptr<BuiltinTables>& builtinTables (P& p) noexcept { return p.builtinTables; }
-    static juce::CriticalSection& stateLock (P& p) noexcept { return p.stateLock; }
+    static juce::CriticalSection& stateLock (P& p) noexcept { return p.patch.lock(); }
     static EngineState& engineState (P& p) noexcept { return p.engineState; }
     static const EngineState& engineState (const P& p) noexcept { return p.engineState; }
     static OutputGuard& outputGuard (P& p) noexcept { return p.outputGuard; }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The patch's live state tree (the parameter tree's state, apvts.state) and the lock that
+    guards it: a host saving or restoring on a thread of its own takes the lock, and every
+    write from the message thread goes through it, so that a save never copies the tree
+    mid-change. Never taken on the audio thread.
+
+    The processor builds it first, so that the owners it builds after it can take the lock.
+*/
+class PatchState
+{
+public:
+    /** The parameters are built after this object; only their tree is used, and only once
+        they exist. */
+    explicit PatchState (juce::AudioProcessorValueTreeState& parameters) noexcept : apvts (parameters) {}
+
+    /** [any, not audio] The lock of the live tree, for the owners and the processor's steps
+        that read or write it. */
+    juce::CriticalSection& lock() const noexcept { return stateLock; }
+
+    /** [message] Sets one property of the live tree (no undo manager) under the lock. */
+    void setProperty (const juce::Identifier& name, const juce::var& value);
+
+    /** [message] One property of the live tree, or fallback where it has none, read under
+        the lock. */
+    juce::var getProperty (const juce::Identifier& name, const juce::var& fallback) const;
+
+    /** [message] Runs read under the lock and returns its result: for a copy of state that a
+        host's restore on its own thread rewrites under the lock. Waits for that restore. */
+    template <typename Read>
+    auto readLocked (Read&& read) const
+    {
+        const juce::ScopedLock scoped (stateLock);
+        return read();
+    }
+
+    /** [message] Runs read under a try-lock and returns true; while another thread holds the
+        lock (a host's restore or prepare) returns false at once without running it, so a
+        frame or a paint never waits. */
+    template <typename Read>
+    bool tryReadLocked (Read&& read) const
+    {
+        const juce::ScopedTryLock scoped (stateLock);
+        if (! scoped.isLocked())
+            return false;
+        read();
+        return true;
+    }
+
+private:
+    juce::AudioProcessorValueTreeState& apvts;
+    mutable juce::CriticalSection stateLock;
+
+    JUCE_DECLARE_NON_COPYABLE (PatchState)
+};
