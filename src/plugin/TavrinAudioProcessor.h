@@ -240,7 +240,6 @@ public:
     /** [message] True once getPresetManager() has created the library. */
     bool hasPresetManager() const noexcept { return presetManager != nullptr; }
 
-
     //==============================================================================
     /** [message] Applies a complete state tree: migrations, carried-over settings, the new
         parameter state, then every part of the processor rebuilt from it in a fixed order.
@@ -453,6 +452,58 @@ public:
     static constexpr double readOutHoldSeconds = 0.5;
 
     //==============================================================================
+    // Previews, auditions and the note sources' services
+    void previewNote (int note, int velocity) noexcept { previewPlayer.previewNote (note, velocity); }
+    void previewSample (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate) { previewPlayer.previewSample (std::move (sample), sampleRate); }
+    /** [message] The same hand-off under the name the clip and cloner panels use. */
+    void previewAudio (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate) { previewPlayer.previewSample (std::move (sample), sampleRate); }
+    /** [any] The owner of the previews and auditions. */
+    PreviewPlayer& getPreviewPlayer() noexcept { return previewPlayer; }
+    const PreviewPlayer& getPreviewPlayer() const noexcept { return previewPlayer; }
+
+    /** [message] Builds the normal and accent metronome clicks for the current rate (at
+        least 8000 Hz) and stops a click that is playing. Called by prepareToPlay. */
+    void buildMetronomeClicks();
+
+    /** [any] The note nearest to `note` whose pitch class above `key` (0..11) is in the
+        scale row `scaleType` (0 "Off" .. 10 "Blues", clamped); the lower neighbour wins a
+        tie, and a note with no allowed neighbour comes back unchanged. */
+    static int snapToScale (int note, int scaleType, int key) noexcept;
+
+    /** [any] The master gain (linear) for a "mainVol" value, clamped to 0..1: 1.57 at full scale. */
+    static float masterGainFor (float mainVol) noexcept;
+
+    //==============================================================================
+    // Offline sample tools: destructive sample edits and resampling the whole sound.
+    // [message] All allocate; the edits and the resampling write a new WAV file below the
+    // presets root and return an error text, empty on success.
+    /** The oscillator content's destructive sample edit (see OscContentState). */
+    juce::String editSample (int oscillator, int kind, float fadeMs) { return oscContent.editSample (oscillator, kind, fadeMs); }
+
+    /** Sets the parameter "osc<n>" + name of an oscillator (clamped to 0..2) to a plain
+        value, snapped to its range, notifying the host; an unknown name does nothing. */
+    void setOscParameter (int oscillator, const juce::String& name, float value);
+
+    /** Renders the patch offline (renderSoundOffline) at the current sample rate (48 kHz
+        when none), writes it as a stereo 24-bit "<preset name> C3.wav" ("Tavrin" for an
+        empty name; a taken name gets "_2", "_3"...) in "Resampled", cuts it into a user
+        wavetable of up to 256 single cycles for the oscillator (clamped to 0..2), switches
+        the oscillator on as a sample oscillator and loads the file into it. writtenFile,
+        when given, receives the file once it is written. Blocks for the whole render. */
+    juce::String resampleToWav (int oscillator, juce::File* writtenFile = nullptr);
+
+    /** A copy of the patch played by a temporary processor as note 60 at velocity 100,
+        released after 2 s, in 512-sample stereo blocks: up to 10 s, ending once the blocks
+        after the release have stayed below 0.0001 for more than 0.25 s. */
+    juce::AudioBuffer<float> renderSoundOffline (double sampleRate);
+
+    /** Frames of 2048 samples, each one cycle of 261.63 Hz of the mono mix of the first
+        numSamples of a stereo render: consecutive cycles, or 256 spread from the first
+        cycle to the last whole one; scaled to a peak of 1. None below two cycles. */
+    static std::vector<std::vector<float>> cutCycleFrames (const juce::AudioBuffer<float>& audio, int numSamples,
+                                                           double sampleRate);
+
+    //==============================================================================
 private:
     /** The live state tree's lock and its locked reads and writes; built first. */
     PatchState patch { apvts };
@@ -650,11 +701,6 @@ private:
     /** [audio] Continues the click in progress over the output positions from..to - 1. */
     void mixMetronomeClick (juce::AudioBuffer<float>& buffer, int from, int to) noexcept;
 
-public:
-    /** [any] The master gain (linear) for a "mainVol" value, clamped to 0..1: 1.57 at full scale. */
-    static float masterGainFor (float mainVol) noexcept;
-
-private:
     static constexpr int maxScopeVoices = 64;
 
     juce::SmoothedValue<float> masterGain;
@@ -682,26 +728,6 @@ private:
 
     //==============================================================================
     // Note sources
-public:
-    // Previews and auditions (PreviewPlayer)
-    void previewNote (int note, int velocity) noexcept { previewPlayer.previewNote (note, velocity); }
-    void previewSample (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate) { previewPlayer.previewSample (std::move (sample), sampleRate); }
-    /** [message] The same hand-off under the name the clip and cloner panels use. */
-    void previewAudio (std::shared_ptr<juce::AudioBuffer<float>> sample, double sampleRate) { previewPlayer.previewSample (std::move (sample), sampleRate); }
-    /** [any] The owner of the previews and auditions. */
-    PreviewPlayer& getPreviewPlayer() noexcept { return previewPlayer; }
-    const PreviewPlayer& getPreviewPlayer() const noexcept { return previewPlayer; }
-
-    /** [message] Builds the normal and accent metronome clicks for the current rate (at
-        least 8000 Hz) and stops a click that is playing. Called by prepareToPlay. */
-    void buildMetronomeClicks();
-
-    /** [any] The note nearest to `note` whose pitch class above `key` (0..11) is in the
-        scale row `scaleType` (0 "Off" .. 10 "Blues", clamped); the lower neighbour wins a
-        tie, and a note with no allowed neighbour comes back unchanged. */
-    static int snapToScale (int note, int scaleType, int key) noexcept;
-
-private:
     /** The parameters the note sources read every block, fetched once from the layout. */
     struct NoteSourceRefs
     {
@@ -761,38 +787,6 @@ private:
     /** Lets the tests drive the rack step on its own. */
     friend struct FxRacksAccess;
 
-    //==============================================================================
-    // Offline sample tools: destructive sample edits and resampling the whole sound.
-    // [message] All allocate; the edits and the resampling write a new WAV file below the
-    // presets root and return an error text, empty on success.
-public:
-    /** The oscillator content's destructive sample edit (see OscContentState). */
-    juce::String editSample (int oscillator, int kind, float fadeMs) { return oscContent.editSample (oscillator, kind, fadeMs); }
-
-    /** Sets the parameter "osc<n>" + name of an oscillator (clamped to 0..2) to a plain
-        value, snapped to its range, notifying the host; an unknown name does nothing. */
-    void setOscParameter (int oscillator, const juce::String& name, float value);
-
-    /** Renders the patch offline (renderSoundOffline) at the current sample rate (48 kHz
-        when none), writes it as a stereo 24-bit "<preset name> C3.wav" ("Tavrin" for an
-        empty name; a taken name gets "_2", "_3"...) in "Resampled", cuts it into a user
-        wavetable of up to 256 single cycles for the oscillator (clamped to 0..2), switches
-        the oscillator on as a sample oscillator and loads the file into it. writtenFile,
-        when given, receives the file once it is written. Blocks for the whole render. */
-    juce::String resampleToWav (int oscillator, juce::File* writtenFile = nullptr);
-
-    /** A copy of the patch played by a temporary processor as note 60 at velocity 100,
-        released after 2 s, in 512-sample stereo blocks: up to 10 s, ending once the blocks
-        after the release have stayed below 0.0001 for more than 0.25 s. */
-    juce::AudioBuffer<float> renderSoundOffline (double sampleRate);
-
-    /** Frames of 2048 samples, each one cycle of 261.63 Hz of the mono mix of the first
-        numSamples of a stereo render: consecutive cycles, or 256 spread from the first
-        cycle to the last whole one; scaled to a peak of 1. None below two cycles. */
-    static std::vector<std::vector<float>> cutCycleFrames (const juce::AudioBuffer<float>& audio, int numSamples,
-                                                           double sampleRate);
-
-private:
     /** The offline tools' files (see ContentFiles). */
     static juce::File newContentFile (const juce::File& folder, const juce::String& legalName) { return ContentFiles::newFile (folder, legalName); }
     static juce::String writeContentWav (const juce::File& file, const std::vector<std::vector<float>>& channels,
