@@ -31,10 +31,6 @@ namespace
 
     constexpr int maxOversampling = 8;
 
-    /** Sub-samples a vector stack render takes at a time: its phases and values of every
-        unison voice stay in a few kilobytes. */
-    constexpr int plainChunk = 32;
-
     constexpr std::array<int, Wavetable::numLevels> levelOffsets = []
     {
         std::array<int, Wavetable::numLevels> offsets {};
@@ -760,131 +756,6 @@ namespace
         return k < 0 || k >= 6;
     }
 
-#if TAVRIN_TABLE_READ_AVX
-    /** The stack's phases for count sub-samples (at most plainChunk), four unison voices to
-        a register and up to four registers side by side, so that the voices' additions run
-        together rather than one voice's chain after another's: out[k x plainChunk + j] is
-        voice k's phase before step j, and phase[k] moves on past the run. Each lane adds and
-        wraps as the scalar loop does (phase + d, less 1 when that reaches 1), so every phase
-        is the same. Only the first `voices` phases are written back. */
-    /** One step of four phases: p + d, less 1 where that reaches 1. */
-    __attribute__ ((target ("avx"))) inline __m256d advance (__m256d p, __m256d d) noexcept
-    {
-        const auto one = _mm256_set1_pd (1.0);
-        const auto next = _mm256_add_pd (p, d);
-        return _mm256_sub_pd (next, _mm256_and_pd (_mm256_cmp_pd (next, one, _CMP_GE_OQ), one));
-    }
-
-    template <int groups>
-    __attribute__ ((target ("avx"))) void stackPhasesAvx (double* phase, const double* step, int voices, int count, double* out) noexcept
-    {
-        constexpr int chunk = plainChunk;
-
-        __m256d p[(size_t) groups], d[(size_t) groups];
-        for (int g = 0; g < groups; ++g)
-        {
-            p[g] = _mm256_loadu_pd (phase + 4 * g);
-            d[g] = _mm256_loadu_pd (step + 4 * g);
-        }
-
-        int j = 0;
-        for (; j + 4 <= count; j += 4)
-        {
-            for (int g = 0; g < groups; ++g)
-            {
-                const auto r0 = p[g];
-                const auto r1 = advance (r0, d[g]);
-                const auto r2 = advance (r1, d[g]);
-                const auto r3 = advance (r2, d[g]);
-                p[g] = advance (r3, d[g]);
-
-                // Rows are steps, lanes voices: transposed, each voice's four steps.
-                const auto t0 = _mm256_unpacklo_pd (r0, r1), t1 = _mm256_unpackhi_pd (r0, r1);
-                const auto t2 = _mm256_unpacklo_pd (r2, r3), t3 = _mm256_unpackhi_pd (r2, r3);
-                auto* o = out + (size_t) (4 * g * chunk + j);
-                _mm256_storeu_pd (o, _mm256_permute2f128_pd (t0, t2, 0x20));
-                _mm256_storeu_pd (o + chunk, _mm256_permute2f128_pd (t1, t3, 0x20));
-                _mm256_storeu_pd (o + 2 * chunk, _mm256_permute2f128_pd (t0, t2, 0x31));
-                _mm256_storeu_pd (o + 3 * chunk, _mm256_permute2f128_pd (t1, t3, 0x31));
-            }
-        }
-
-        for (; j < count; ++j)
-            for (int g = 0; g < groups; ++g)
-            {
-                alignas (32) double lanes[4];
-                _mm256_store_pd (lanes, p[g]);
-                for (int m = 0; m < 4; ++m)
-                    out[(size_t) ((4 * g + m) * chunk + j)] = lanes[m];
-                p[g] = advance (p[g], d[g]);
-            }
-
-        alignas (32) double last[(size_t) (4 * groups)];
-        for (int g = 0; g < groups; ++g)
-            _mm256_store_pd (last + 4 * g, p[g]);
-        std::copy (last, last + juce::jmin (voices, 4 * groups), phase);
-    }
-
-    /** The stereo sums of count sub-samples from every voice's values (voice k's at
-        values + k x plainChunk), as renderPlainSubSamples adds them: per channel, voice 0
-        onto zeros, then each further voice in order. Eight sub-samples at a time, each
-        channel in a register across all the voices, then turned into frames; the centre
-        channel is voice 0's value. */
-    __attribute__ ((target ("avx"))) void sumStackAvx (const OscRenderSettings& s, const float* values, int count, Frame* sub) noexcept
-    {
-        constexpr size_t chunk = plainChunk;
-        const auto voices = (size_t) s.voices;
-        const auto bass = s.bassFilter; // voice 0 then reaches the sides only through the filter
-        const auto zero = _mm256_setzero_ps();
-
-        int j = 0;
-        for (; j + 8 <= count; j += 8)
-        {
-            const auto v0 = _mm256_loadu_ps (values + j);
-            auto left = bass ? zero : _mm256_add_ps (zero, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainLeft[0]), v0));
-            auto right = bass ? zero : _mm256_add_ps (zero, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainRight[0]), v0));
-            auto mono = _mm256_add_ps (zero, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainMono[0]), v0));
-            for (size_t k = 1; k < voices; ++k)
-            {
-                const auto v = _mm256_loadu_ps (values + k * chunk + (size_t) j);
-                left = _mm256_add_ps (left, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainLeft[k]), v));
-                right = _mm256_add_ps (right, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainRight[k]), v));
-                mono = _mm256_add_ps (mono, _mm256_mul_ps (_mm256_broadcast_ss (&s.gainMono[k]), v));
-            }
-
-            // Channels to frames, four sub-samples per half.
-            for (int half = 0; half < 2; ++half)
-            {
-                auto l = half == 0 ? _mm256_castps256_ps128 (left) : _mm256_extractf128_ps (left, 1);
-                auto r = half == 0 ? _mm256_castps256_ps128 (right) : _mm256_extractf128_ps (right, 1);
-                auto m = half == 0 ? _mm256_castps256_ps128 (mono) : _mm256_extractf128_ps (mono, 1);
-                auto c = half == 0 ? _mm256_castps256_ps128 (v0) : _mm256_extractf128_ps (v0, 1);
-                _MM_TRANSPOSE4_PS (l, r, m, c);
-                auto* f = sub + j + 4 * half;
-                _mm_storeu_ps (f[0].ch.data(), l);
-                _mm_storeu_ps (f[1].ch.data(), r);
-                _mm_storeu_ps (f[2].ch.data(), m);
-                _mm_storeu_ps (f[3].ch.data(), c);
-            }
-        }
-
-        for (; j < count; ++j)
-        {
-            const auto v0 = values[j];
-            auto& f = sub[j].ch;
-            f = bass ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + s.gainMono[0] * v0, v0 }
-                     : std::array<float, 4> { 0.0f + s.gainLeft[0] * v0, 0.0f + s.gainRight[0] * v0, 0.0f + s.gainMono[0] * v0, v0 };
-            for (size_t k = 1; k < voices; ++k)
-            {
-                const auto v = values[k * chunk + (size_t) j];
-                f[chLeft] += s.gainLeft[k] * v;
-                f[chRight] += s.gainRight[k] * v;
-                f[chMono] += s.gainMono[k] * v;
-            }
-        }
-    }
-#endif
-
     /** The wavetable render of one oscillator over the samples of one sub-block: what
         stays constant over the sub-block (the sub-sample steps, the warp context) is made
         once, the table reads again only when the table position moves and the warp slots
@@ -898,7 +769,7 @@ namespace
         const bool classic;
         const int factor;
         const double inverseFactor, f0;
-        std::array<double, OscRenderSettings::maxUnison> step {}; ///< 0 past the stack: a vector lane there stays put
+        std::array<double, OscRenderSettings::maxUnison> step;
         WarpContext context;
 
         StackReads reads;
@@ -1009,14 +880,6 @@ namespace
             float values[SynthVoice::maxSubBlock * maxOversampling];
             count = juce::jlimit (0, (int) std::size (phases), count);
 
-#if TAVRIN_TABLE_READ_AVX
-            if (CpuFeatures::hasAvx && s.voices >= 2)
-            {
-                renderPlainStackAvx (count, sub);
-                return;
-            }
-#endif
-
             for (size_t k = 0; k < (size_t) s.voices; ++k)
             {
                 readVoice (k, count, phases, values);
@@ -1047,36 +910,6 @@ namespace
 
             o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
         }
-
-#if TAVRIN_TABLE_READ_AVX
-        /** `renderPlainSubSamples` with the whole stack's phases in vector registers and
-            its sums made frame by frame: chunks of plainChunk sub-samples, each voice's
-            reads as readVoice makes them. */
-        void renderPlainStackAvx (int count, Frame* sub) noexcept
-        {
-            alignas (32) double phases[OscRenderSettings::maxUnison * plainChunk];
-            alignas (32) float values[OscRenderSettings::maxUnison * plainChunk];
-            const auto voices = s.voices;
-            const auto groups = (voices + 3) / 4;
-
-            for (int j0 = 0; j0 < count; j0 += plainChunk)
-            {
-                const auto n = juce::jmin (plainChunk, count - j0);
-                switch (groups)
-                {
-                    case 1:  stackPhasesAvx<1> (o.phase.data(), step.data(), voices, n, phases); break;
-                    case 2:  stackPhasesAvx<2> (o.phase.data(), step.data(), voices, n, phases); break;
-                    case 3:  stackPhasesAvx<3> (o.phase.data(), step.data(), voices, n, phases); break;
-                    default: stackPhasesAvx<4> (o.phase.data(), step.data(), voices, n, phases); break;
-                }
-                for (size_t k = 0; k < (size_t) voices; ++k)
-                    reads[k].atEach (phases + k * (size_t) plainChunk, n, values + k * (size_t) plainChunk);
-                sumStackAvx (s, values, n, sub + j0);
-            }
-
-            o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
-        }
-#endif
 
         /** A single unison voice: every channel is its centre channel scaled, so the
             decimated centre channel alone makes the output sample. */
