@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,20 @@ namespace
     constexpr int benchBlock = 256;
     constexpr double renderedSeconds = 10.0;
 
+    /** A processor playing a patch (parameter values over the defaults) at an oscillator
+        quality (0, 1, 2) with 64 voices of polyphony, prepared at the benchmarks' rate and
+        block. */
+    std::unique_ptr<TavrinAudioProcessor> preparedPatch (const std::vector<std::pair<const char*, float>>& settings, int quality)
+    {
+        auto p = std::make_unique<TavrinAudioProcessor>();
+        for (const auto& [id, value] : settings)
+            p->apvts.getRawParameterValue (id)->store (value);
+        p->setQuality (quality);
+        p->apvts.getRawParameterValue ("polyVoices")->store (64.0f);
+        p->prepareToPlay (benchRate, benchBlock);
+        return p;
+    }
+
     /** Renders some seconds (ten unless told) of a patch with a number of held voices at an
         oscillator quality (0, 1, 2) and reports how many times faster than real time that
         ran. */
@@ -22,12 +37,8 @@ namespace
                            int quality = 1, double audioSeconds = renderedSeconds)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        TavrinAudioProcessor p;
-        for (const auto& [id, value] : settings)
-            p.apvts.getRawParameterValue (id)->store (value);
-        p.setQuality (quality);
-        p.apvts.getRawParameterValue ("polyVoices")->store (64.0f);
-        p.prepareToPlay (benchRate, benchBlock);
+        const auto processor = preparedPatch (settings, quality);
+        auto& p = *processor;
 
         const auto voices = (int) state.range (0);
         juce::AudioBuffer<float> buffer (2, benchBlock);
@@ -149,12 +160,8 @@ static void renderSteadyVoices (benchmark::State& state, const std::vector<std::
                                 int quality = 1)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    TavrinAudioProcessor p;
-    for (const auto& [id, value] : settings)
-        p.apvts.getRawParameterValue (id)->store (value);
-    p.setQuality (quality);
-    p.apvts.getRawParameterValue ("polyVoices")->store (64.0f);
-    p.prepareToPlay (benchRate, benchBlock);
+    const auto processor = preparedPatch (settings, quality);
+    auto& p = *processor;
 
     juce::AudioBuffer<float> buffer (2, benchBlock);
     juce::MidiBuffer midi;
