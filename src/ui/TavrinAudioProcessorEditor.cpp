@@ -380,7 +380,7 @@ void TavrinAudioProcessorEditor::resized()
 
 void TavrinAudioProcessorEditor::layout()
 {
-    const bool hardware2 = currentTheme == 3;
+    const bool hardware2 = currentTheme == Theme::studioHardware2;
 
     // Header row.
     auto row = juce::Rectangle<int> (10, 8, 1580, 42);
@@ -881,10 +881,10 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
 
     switch (currentTheme)
     {
-        case 2:
+        case Theme::retroRed:
             drawRetroHeader (g, all);
             break;
-        case 3:
+        case Theme::studioHardware2:
         {
             // Most of the window is panels whose opaque middles cover the background again.
             const juce::Graphics::ScopedSaveState save (g);
@@ -892,7 +892,7 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
             drawHardwareHeader (g, all);
             break;
         }
-        case 1:
+        case Theme::studioHardware:
         {
             // Two full-window texture fills cost many milliseconds at fractional scales: the
             // finished background is drawn once per scale and palette and then copied.
@@ -934,7 +934,7 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
     // one is kept with the header under it, so that the copy gives the very pixels painting
     // it over the header gives.
     const juce::Rectangle<float> logoArea { 6.0f, 4.0f, 146.0f, 50.0f };
-    const auto rimmed = currentTheme == 2;
+    const auto rimmed = currentTheme == Theme::retroRed;
     LayerCache::draw (g, logoArea.expanded (3.0f), LayerCache::makeKey ({ 72.0, rimmed ? 1.0 : 0.0, (double) logoRimRetro }),
                       [&] (juce::Graphics& lg)
                       {
@@ -950,7 +950,7 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
     const auto& simple = editor.simpleButton;
     if (simple.isVisible())
     {
-        g.setColour (currentTheme == 2 ? juce::Colour (0xff1e1612).withAlpha ((juce::uint8) 0x99)
+        g.setColour (currentTheme == Theme::retroRed ? juce::Colour (0xff1e1612).withAlpha ((juce::uint8) 0x99)
                                        : juce::Colours::white.withAlpha ((juce::uint8) 0x59));
         g.setFont (juce::FontOptions ({}, "Bold", 10.5f));
         g.drawText ("VIEW", juce::Rectangle<int> (simple.getX() - 44, simple.getY(), 40, simple.getHeight()),

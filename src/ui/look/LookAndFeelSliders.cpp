@@ -69,7 +69,7 @@ namespace
 
         switch (currentTheme)
         {
-            case 0:
+            case Theme::modernBlue:
             {
                 g.setColour (P.track);
                 g.fillRoundedRectangle (rect (tx, y, 6.0f, h), 3.0f);
@@ -83,7 +83,7 @@ namespace
                 g.fillRect (rect (X + 5.0f, v - 1.0f, c - 10.0f, 2.0f));
                 break;
             }
-            case 1:
+            case Theme::studioHardware:
             {
                 drawStudioSlot (g, rect (tx, y, 6.0f, h), 3.0f);
                 g.setColour (alphaByte (K, 0x40));
@@ -109,7 +109,7 @@ namespace
                 }
                 break;
             }
-            case 2:
+            case Theme::retroRed:
             {
                 drawRetroSlot (g, rect (tx, y, 6.0f, h), 3.0f);
                 g.setColour (alphaByte (K, 0x4c));
@@ -134,7 +134,7 @@ namespace
 
     void drawValueBar (juce::Graphics& g, float x, float y, float w, float h, float v, float lo, float len, juce::Colour K)
     {
-        if (currentTheme == 0)
+        if (currentTheme == Theme::modernBlue)
         {
             g.setColour (currentPalette.control);
             g.fillRoundedRectangle (rect (x, y, w, h), 4.0f);
@@ -159,7 +159,7 @@ namespace
 
         switch (currentTheme)
         {
-            case 0:
+            case Theme::modernBlue:
                 g.setColour (currentPalette.track);
                 g.fillRoundedRectangle (rect (x, ty, w, 6.0f), 3.0f);
                 g.setColour (K);
@@ -167,9 +167,9 @@ namespace
                 g.setColour (juce::Colours::white);
                 g.fillEllipse (v - 5.0f, cy - 5.0f, 10.0f, 10.0f);
                 break;
-            case 1:
-            case 2:
-                if (currentTheme == 1)
+            case Theme::studioHardware:
+            case Theme::retroRed:
+                if (currentTheme == Theme::studioHardware)
                     drawStudioSlot (g, rect (x, ty, w, 6.0f), 3.0f);
                 else
                     drawRetroSlot (g, rect (x, ty, w, 6.0f), 3.0f);
@@ -244,7 +244,7 @@ void TavrinLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 
     switch (currentTheme)
     {
-        case 0:
+        case Theme::modernBlue:
         {
             const auto track = slider.isColourSpecified (juce::Slider::rotarySliderOutlineColourId)
                                  ? slider.findColour (juce::Slider::rotarySliderOutlineColourId, false)
@@ -273,7 +273,7 @@ void TavrinLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
                                           paint);
             break;
         }
-        case 1:
+        case Theme::studioHardware:
         {
             // The whole knob, arcs and shadow included, is one layer per size, range, value
             // and colour, shared by the knobs that look alike.
@@ -286,7 +286,7 @@ void TavrinLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
                                       });
             break;
         }
-        case 2: drawRetroKnob (g, c, R, startAngle, endAngle, theta0, theta, K); break;
+        case Theme::retroRed: drawRetroKnob (g, c, R, startAngle, endAngle, theta0, theta, K); break;
         default: drawHardwareKnob (g, c, R, startAngle, endAngle, theta0, theta, K); break;
     }
 }

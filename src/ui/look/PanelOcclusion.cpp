@@ -51,9 +51,9 @@ juce::Rectangle<float> sectionPanelCore (juce::Rectangle<int> area)
 {
     // Two themes keep the middle of a panel as one opaque copy (see drawSectionPanel and
     // drawHardwarePanel): the others blend the whole panel over what lies beneath.
-    if (currentTheme == 1 && area.getWidth() > 12 && area.getHeight() > 2)
+    if (currentTheme == Theme::studioHardware && area.getWidth() > 12 && area.getHeight() > 2)
         return area.toFloat().reduced (6.0f, 1.0f);
-    if (currentTheme == 3 && area.getWidth() > 16 && area.getHeight() > 0)
+    if (currentTheme == Theme::studioHardware2 && area.getWidth() > 16 && area.getHeight() > 0)
         return area.toFloat().reduced (8.0f, 0.0f);
     return {};
 }
@@ -66,11 +66,11 @@ juce::Rectangle<float> screenCore (juce::Rectangle<float> r, float corner)
         return {};
     corner = juce::jmax (0.0f, corner);
     juce::Rectangle<float> core;
-    if (currentTheme == 0 && currentPalette.screen.isOpaque())
+    if (currentTheme == Theme::modernBlue && currentPalette.screen.isOpaque())
         core = r.reduced (corner, 0.0f);
-    else if (currentTheme == 1)
+    else if (currentTheme == Theme::studioHardware)
         core = r.reduced (corner + 1.0f, 1.0f);
-    else if (currentTheme == 3)
+    else if (currentTheme == Theme::studioHardware2)
         core = r.reduced (corner, 0.0f);
     return core.getWidth() > 0.0f && core.getHeight() > 0.0f ? core : juce::Rectangle<float>();
 }

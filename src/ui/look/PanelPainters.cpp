@@ -118,7 +118,7 @@ void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, juce::Colou
 {
     switch (currentTheme)
     {
-        case 0:
+        case Theme::modernBlue:
         {
             const auto r = area.toFloat();
             g.setColour (currentPalette.panel);
@@ -135,7 +135,7 @@ void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, juce::Colou
             }
             break;
         }
-        case 1:
+        case Theme::studioHardware:
         {
             // The brushed texture tiled through a rounded clip is slow: one layer per panel.
             const auto r = area.toFloat();
@@ -145,7 +145,7 @@ void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, juce::Colou
                                             [&] (juce::Graphics& lg) { drawStudioPanel (lg, area, accent, title, titleX); });
             break;
         }
-        case 2: drawRetroPanel (g, area.toFloat(), accent, title, titleX); break;
+        case Theme::retroRed: drawRetroPanel (g, area.toFloat(), accent, title, titleX); break;
         default: drawHardwarePanel (g, area.toFloat(), accent, title, titleX); break;
     }
 }
@@ -156,16 +156,16 @@ void drawScreen (juce::Graphics& g, juce::Rectangle<float> r, float corner)
 
     switch (currentTheme)
     {
-        case 0:
+        case Theme::modernBlue:
             g.setColour (currentPalette.screen);
             g.fillRoundedRectangle (r, corner);
             break;
-        case 1:
+        case Theme::studioHardware:
             LayerCache::drawWithOpaqueCore (g, r.expanded (3.0f), LayerCache::makeKey ({ 15.0, r.getX(), r.getY(), r.getWidth(), r.getHeight(), corner }),
                                             PaintMath::nonNegative (r.reduced (juce::jmax (0.0f, corner) + 1.0f, 1.0f)),
                                             [&] (juce::Graphics& lg) { drawStudioScreen (lg, r, corner); });
             break;
-        case 2: drawRetroScreen (g, r, corner); break;
+        case Theme::retroRed: drawRetroScreen (g, r, corner); break;
         default: drawHardwareScreen (g, r, corner); break;
     }
 }

@@ -113,7 +113,7 @@ void TavrinLookAndFeel::applyTheme()
     for (const auto& row : colourRows)
         setColour (row.id, rowColour (row, theme));
 
-    setDefaultSansSerifTypefaceName (theme == 0 ? juce::String() : hardwareTypefaceName());
+    setDefaultSansSerifTypefaceName (theme == Theme::modernBlue ? juce::String() : hardwareTypefaceName());
 }
 
 //==============================================================================
@@ -149,7 +149,7 @@ void TavrinLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
 
     switch (currentTheme)
     {
-        case 0:
+        case Theme::modernBlue:
         {
             const auto c = down ? B.brighter (0.15f) : (highlighted ? B.brighter (0.07f) : B);
             g.setColour (c);
@@ -158,7 +158,7 @@ void TavrinLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
             g.drawRoundedRectangle (face, 5.0f, 1.0f);
             break;
         }
-        case 1:
+        case Theme::studioHardware:
         {
             const auto e = juce::jmin (0.3f * H, 4.0f);
             const auto F = juce::jmax (0.0f, H - 1.5f);
@@ -193,7 +193,7 @@ void TavrinLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
             g.drawRoundedRectangle (faceRect, e, 1.0f);
             break;
         }
-        case 2:
+        case Theme::retroRed:
         {
             const auto own = ownColour (button, juce::TextButton::buttonOnColourId);
             drawRetroButton (g, face, on, own.getAlpha() > 100 ? own : B, highlighted, down);
@@ -211,7 +211,7 @@ void TavrinLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
 
 void TavrinLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
 {
-    if (currentTheme != 2)
+    if (currentTheme != Theme::retroRed)
     {
         juce::LookAndFeel_V2::drawButtonText (g, button, highlighted, down);
         return;
@@ -250,7 +250,7 @@ void TavrinLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
 
     switch (currentTheme)
     {
-        case 0:
+        case Theme::modernBlue:
         {
             g.setColour (on ? K : currentPalette.control);
             g.fillEllipse (S);
@@ -260,7 +260,7 @@ void TavrinLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
             g.strokePath (powerSymbol (X, Y, s), roundStroke (1.6f));
             break;
         }
-        case 1:
+        case Theme::studioHardware:
         {
             drawDiscShadow (g, centre, s / 2.0f - 1.0f, 1.2f);
             g.setGradientFill (PaintMath::vertical (juce::Colour (0xff6a6e77), Y, juce::Colour (0xff141518), Y + s, centre.x));
@@ -289,7 +289,7 @@ void TavrinLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
             g.strokePath (powerSymbol (X, Y, s), roundStroke (1.6f));
             break;
         }
-        case 2: drawRetroPowerButton (g, S, on, K, highlighted, down); break;
+        case Theme::retroRed: drawRetroPowerButton (g, S, on, K, highlighted, down); break;
         default: drawHardwarePowerButton (g, S, on, K, highlighted, down); break;
     }
 }
@@ -298,7 +298,7 @@ void TavrinLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
 void TavrinLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX,
                                       int buttonY, int buttonW, int buttonH, juce::ComboBox& box)
 {
-    if (currentTheme == 0)
+    if (currentTheme == Theme::modernBlue)
     {
         juce::LookAndFeel_V4::drawComboBox (g, width, height, isButtonDown, buttonX, buttonY, buttonW, buttonH, box);
         return;
@@ -307,9 +307,9 @@ void TavrinLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
     const auto w = (float) width, h = (float) height;
     const auto hovered = box.isMouseOver (true);
 
-    if (currentTheme == 1)
+    if (currentTheme == Theme::studioHardware)
         drawScreen (g, rect (0.5f, 0.5f, w - 1.0f, h - 1.0f), 3.0f);
-    else if (currentTheme == 2)
+    else if (currentTheme == Theme::retroRed)
         drawRetroComboBody (g, rect (0.0f, 0.0f, w, h), hovered);
     else
         drawHardwareComboBody (g, rect (0.0f, 0.0f, w, h), hovered);
@@ -335,19 +335,19 @@ void TavrinLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, i
 
     switch (currentTheme)
     {
-        case 0:
+        case Theme::modernBlue:
             g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
             g.setColour (alphaByte (findColour (juce::PopupMenu::textColourId), 0x99));
             g.drawRect (bounds, 1.0f);
             break;
-        case 1:
+        case Theme::studioHardware:
             g.fillAll (currentPalette.panel);
             g.setTiledImageFill (getBrushedTexture(), 0, 0, 0.6f);
             g.fillAll();
             g.setColour (alphaByte (juce::Colours::white, 0x14));
             g.drawRect (0, 0, width, height, 1);
             break;
-        case 2: drawRetroMenuBackground (g, width, height); break;
+        case Theme::retroRed: drawRetroMenuBackground (g, width, height); break;
         default: drawHardwareMenuBackground (g, width, height); break;
     }
 }
@@ -357,7 +357,7 @@ void TavrinLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
                                            const juce::String& text, const juce::String& shortcutKeyText,
                                            const juce::Drawable* icon, const juce::Colour* textColour)
 {
-    if (currentTheme == 2 && isHighlighted && isActive && ! isSeparator)
+    if (currentTheme == Theme::retroRed && isHighlighted && isActive && ! isSeparator)
     {
         const auto R = rect ((float) area.getX() + 2.0f, (float) area.getY() + 1.0f, (float) area.getWidth() - 4.0f,
                              (float) area.getHeight() - 2.0f);

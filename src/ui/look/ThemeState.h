@@ -28,11 +28,20 @@ struct ThemePalette
     static ThemePalette forTheme (int theme) noexcept;
 };
 
+/** The themes by name, as currentTheme and the settings file hold them. */
+namespace Theme
+{
+    inline constexpr int modernBlue = 0;          ///< "Modern Blue"
+    inline constexpr int studioHardware = 1;      ///< "Studio Hardware"
+    inline constexpr int retroRed = 2;            ///< "Retro Red"
+    inline constexpr int studioHardware2 = 3;     ///< "Studio Hardware 2.0"
+}
+
 /** Number of themes; valid indices are 0 .. numThemes - 1. */
 inline constexpr int numThemes = 4;
 
 /** Theme used when the settings file names none. */
-inline constexpr int defaultTheme = 3;
+inline constexpr int defaultTheme = Theme::studioHardware2;
 
 /** Frame rate used when the settings file names none. */
 inline constexpr int defaultAnimationFps = 60;

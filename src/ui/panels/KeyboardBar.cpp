@@ -66,7 +66,7 @@ KeyboardBar::~KeyboardBar() = default;
 void KeyboardBar::paint (juce::Graphics& g)
 {
     const auto W = getWidth(), H = getHeight();
-    if (currentTheme == 0)
+    if (currentTheme == Theme::modernBlue)
     {
         g.setColour (currentPalette.panel);
         g.fillRect (getLocalBounds());

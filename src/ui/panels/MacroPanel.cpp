@@ -34,7 +34,7 @@ void MacroPanel::paint (juce::Graphics& g)
     drawSectionPanel (g, getLocalBounds(), macroPink, {}, 12);
     // On the red panel of theme 2 the pink title would vanish: it takes the theme's text
     // colour there, and starts clear of the corner screw.
-    const auto retro = currentTheme == 2;
+    const auto retro = currentTheme == Theme::retroRed;
     const auto x = retro ? 12 : 8;
     g.setColour (retro ? findColour (juce::Label::textColourId).withAlpha (1.0f) : macroPink);
     g.setFont (juce::Font (12.0f, juce::Font::bold));

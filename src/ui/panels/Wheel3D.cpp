@@ -72,7 +72,7 @@ void Wheel3D::paint (juce::Graphics& g)
 {
     const auto w = juce::jmax (0.0f, (float) getWidth() - 1.0f);
     const auto h = juce::jmax (0.0f, (float) getHeight() - 1.0f);
-    const auto hardware = currentTheme == 3;
+    const auto hardware = currentTheme == Theme::studioHardware2;
 
     if (hardware)
     {

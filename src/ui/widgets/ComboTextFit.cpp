@@ -163,8 +163,8 @@ juce::Rectangle<int> ComboTextFit::textArea (int width, int height)
 {
     // The text starts where the stock label's would; theme 0 draws the stock arrow from
     // width - 27, the other themes from width - 16.
-    const auto left = currentTheme == 0 ? 4 : 6;
-    const auto right = width - (currentTheme == 0 ? 29 : 19);
+    const auto left = currentTheme == Theme::modernBlue ? 4 : 6;
+    const auto right = width - (currentTheme == Theme::modernBlue ? 29 : 19);
     return { left, 0, juce::jmax (0, right - left), juce::jmax (0, height) };
 }
 

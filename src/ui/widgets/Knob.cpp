@@ -213,9 +213,9 @@ void Knob::resized()
 
 void Knob::lookAndFeelChanged()
 {
-    if (headerStyle && currentTheme == 2)
+    if (headerStyle && currentTheme == Theme::retroRed)
         label.setColour (juce::Label::textColourId, juce::Colour (headerCaptionRetro));
-    else if (dragSource >= 0 && currentTheme != 2)
+    else if (dragSource >= 0 && currentTheme != Theme::retroRed)
         // A source handle keeps the colour of the source it hands out, except on the red
         // panels of theme 2, where the macros' pink could hardly be read: there it takes the
         // look-and-feel's caption colour like any other knob.

@@ -16,18 +16,18 @@ void StepArrow::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const float H = juce::jmax ((float) getHeight() - 1.0f, 0.0f);
     const juce::Rectangle<float> box (0.5f, 0.5f, W, H);
 
-    if (currentTheme == 2)
+    if (currentTheme == Theme::retroRed)
     {
         drawRetroArrowButton (g, box, direction, colour, highlighted, down);
         return;
     }
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
     {
         drawHardwareArrowButton (g, box, direction, colour, highlighted, down);
         return;
     }
 
-    if (currentTheme == 0)
+    if (currentTheme == Theme::modernBlue)
     {
         const float ah = 0.6f * H;
         const float aw = juce::jmin (8.0f, W / 2.0f);

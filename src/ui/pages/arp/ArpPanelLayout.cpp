@@ -211,7 +211,7 @@ void ArpPanel::paint (juce::Graphics& g)
     const int W = getWidth(), H = getHeight();
     drawSectionPanel (g, { 0, 0, W, H }, ArpColours::accent, {}, 12);
 
-    const bool retro = currentTheme == 2;
+    const bool retro = currentTheme == Theme::retroRed;
     const auto heading = retro ? juce::Colour (246, 236, 255) : juce::Colours::white.withAlpha ((juce::uint8) 0x99);
     const auto ruleAlpha = retro ? 0x59 : 0x21;
     const auto rule = juce::Colours::white.withAlpha ((juce::uint8) ruleAlpha);

@@ -757,7 +757,7 @@ void drawSectionCaption (juce::Graphics& g, juce::Rectangle<int> r, const juce::
     const auto font = juce::Font (10.5f, juce::Font::bold);
     const auto t = juce::roundToInt (font.getStringWidthFloat (text)) + 16;
     const auto y = r.getY() + r.getHeight() / 2;
-    const auto hardware = currentTheme == 2;
+    const auto hardware = currentTheme == Theme::retroRed;
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (hardware ? 89 : 33)));
     g.fillRect (r.getX() + 4, y, juce::jmax (r.getWidth() / 2 - 4 - t / 2, 0), 1);
     g.fillRect (r.getX() + r.getWidth() / 2 + t / 2, y, juce::jmax (r.getWidth() - 4 - t / 2 - r.getWidth() / 2, 0), 1);

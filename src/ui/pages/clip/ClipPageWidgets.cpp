@@ -97,7 +97,7 @@ ClipPage::IconToggle::IconToggle (int iconIndex, bool clickToggles)
 void ClipPage::IconToggle::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto on = getToggleState();
-    const auto hardware = currentTheme == 3;
+    const auto hardware = currentTheme == Theme::studioHardware2;
     const auto pulse = std::sin (clockMs() * 0.006);
     const auto bounds = getLocalBounds().toFloat();
 
@@ -397,7 +397,7 @@ void ClipPage::PlayButton::paintButton (juce::Graphics& g, bool highlighted, boo
     const juce::Rectangle<float> face (1.0f, 1.0f, l, m);
     auto font = boldFont (11.0f);
 
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
     {
         drawHardwareButton (g, face, active, juce::Colour (0xff2f8cff), highlighted, down);
         const auto u = down ? 2.0f : 1.0f;

@@ -207,7 +207,7 @@ void DrawSvfEditor::paint (juce::Graphics& g)
     g.fillRoundedRectangle (0.0f, 4.0f, W, H, 8.0f);
 
     const juce::Rectangle<float> body (2.0f, 2.0f, juce::jmax (0.0f, W - 4.0f), juce::jmax (0.0f, H - 4.0f));
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
     {
         drawHardwarePanel (g, body, colour, {}, 0);
     }
@@ -272,7 +272,7 @@ void DrawSvfEditor::paint (juce::Graphics& g)
         g.reduceClipRegion (plotArea);
         g.setColour (colour.withAlpha ((juce::uint8) 0x29));
         g.fillPath (fill);
-        if (currentTheme == 3)
+        if (currentTheme == Theme::studioHardware2)
         {
             strokeGlowPath (g, line, colour, 1.9f, 1.0f);
         }

@@ -578,7 +578,7 @@ void FilterResponse::paint (juce::Graphics& g)
         g.fillPath (fill);
     }
 
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
     {
         strokeGlowPath (g, path, cc, 1.8f, (0.4f * level + 0.9f) * dim);
     }

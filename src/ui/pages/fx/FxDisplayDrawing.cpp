@@ -12,7 +12,7 @@ namespace
         3.2 x as wide and the curve itself. */
     void fxCurvePasses (juce::Colour colour, float width, const std::function<void (float, juce::Colour)>& stroke)
     {
-        if (currentTheme == 3)
+        if (currentTheme == Theme::studioHardware2)
         {
             glowPasses (colour, width, 1.0f, stroke);
             return;

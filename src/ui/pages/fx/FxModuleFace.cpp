@@ -165,7 +165,7 @@ void FxModule::paintFace (juce::Graphics& g, bool on) const
     const auto whole = juce::Rectangle<float> (0.5f, 0.5f, W, H);
 
     // 1. Panel.
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
     {
         drawHardwarePanel (g, whole, k, {}, 12);
         g.setColour (k.withAlpha (on ? 0.85f : 0.15f));

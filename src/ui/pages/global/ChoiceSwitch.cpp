@@ -55,7 +55,7 @@ void ChoiceSwitch::paint (juce::Graphics& g)
     const auto half = (float) juce::jmax (0, w - 1) / 2.0f;
     const auto hovered = isMouseOver() ? hover : -1;
 
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
     {
         juce::Font font (11.5f, juce::Font::bold);
         font.setExtraKerningFactor (0.06f);

@@ -163,7 +163,7 @@ void TavrinKeyboard::paint (juce::Graphics& g)
     juce::MidiKeyboardComponent::paint (g);
 
     const auto w = (float) getWidth();
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
     {
         g.setGradientFill (verticalGradient (juce::Colour (0xff2a2c31), 0.0f, juce::Colour (0xff050506), 4.0f));
         g.fillRect (0.0f, 0.0f, w, 4.0f);

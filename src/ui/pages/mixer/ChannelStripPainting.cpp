@@ -35,7 +35,7 @@ void ChannelStrip::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     LayerCache::drawWithOpaqueCore (g, bounds, key, bounds.reduced (6.0f), [this, on] (juce::Graphics& lg)
     {
-        if (currentTheme == 0)
+        if (currentTheme == Theme::modernBlue)
         {
             lg.setColour (currentPalette.panel);
             lg.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
@@ -68,7 +68,7 @@ void ChannelStrip::paintHeader (juce::Graphics& g, bool on)
     const auto whole = getLocalBounds().toFloat();
     const auto toggleInset = hasPower() ? 20 : 0;
 
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
     {
         g.setGradientFill (juce::ColourGradient (colour.withAlpha (on ? 0.07f : 0.02f), 0.0f, 0.0f,
                                                  colour.withAlpha (0.0f), 0.0f, 120.0f, false));

@@ -135,7 +135,7 @@ void MixerPage::paint (juce::Graphics& g)
     drawSectionPanel (g, signalFlowArea, juce::Colours::white.withAlpha (0.6f), "SIGNAL FLOW", 12);
 
     // Theme 2's red panel needs the theme's own text colour for the legend to be read.
-    g.setColour (currentTheme == 2 ? findColour (juce::Label::textColourId) : juce::Colours::white.withAlpha (0.5f));
+    g.setColour (currentTheme == Theme::retroRed ? findColour (juce::Label::textColourId) : juce::Colours::white.withAlpha (0.5f));
     const auto x = signalFlowArea.getX() + 14;
     const auto width = juce::jmax (0, signalFlowArea.getWidth() - 28);
     auto y = signalFlowArea.getY() + juce::jmin (signalFlowArea.getHeight() - 12, 24) + 6;

@@ -426,7 +426,7 @@ void EnvEditor::paint (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0x4c), 0.0f, (float) gy,
                                              colour.withAlpha ((juce::uint8) 0x08), 0.0f, (float) (gy + gh), false));
     g.fillPath (fill);
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
         strokeGlowPath (g, curve, colour, 1.9f, 1.0f);
     else
     {

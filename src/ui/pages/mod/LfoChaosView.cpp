@@ -248,7 +248,7 @@ namespace LfoChaosView
         const auto e01 = previewStrength (e.secondsSinceAmountChange);
         const auto toPlot = juce::AffineTransform::scale (plot.getWidth(), plot.getHeight()).translated (plot.getX(), plot.getY());
 
-        if (! e.chaosPreviewPath.isEmpty() && currentTheme == 3)
+        if (! e.chaosPreviewPath.isEmpty() && currentTheme == Theme::studioHardware2)
             drawGlow (g, e, colour (0.1f, e.colourPhase));
         if (! e.chaosPreviewPath.isEmpty() && e01 > 0.0f)
         {

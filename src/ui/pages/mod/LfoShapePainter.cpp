@@ -318,7 +318,7 @@ namespace
         g.setGradientFill (juce::ColourGradient (s.lfoColour.withAlpha (0.28f), left, top, s.lfoColour.withAlpha (0.02f), left, top + s.h, false));
         g.fillPath (area);
 
-        if (currentTheme == 3)
+        if (currentTheme == Theme::studioHardware2)
         {
             strokeGlowPath (g, curve, s.lfoColour, 1.9f, 1.0f);
         }

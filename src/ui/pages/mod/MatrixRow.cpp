@@ -267,7 +267,7 @@ void MatrixRow::paint (juce::Graphics& g)
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto colour = modSourceColour (slot.source);
 
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
     {
         const auto inner = juce::jmax (0.0f, h - 4.0f);
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0b0c0e), 0.0f, 2.0f,

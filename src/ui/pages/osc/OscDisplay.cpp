@@ -140,7 +140,7 @@ void OscDisplay::paintScreen (juce::Graphics& g) const
     const auto w = getWidth(), h = getHeight();
     drawScreen (g, { 0.0f, 0.0f, (float) w, (float) h }, screenCorner);
 
-    if (currentTheme != 3 && h > 8)
+    if (currentTheme != Theme::studioHardware2 && h > 8)
     {
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 8));
         for (int i = 1; i <= 7; ++i)

@@ -104,7 +104,7 @@ void OscDisplay::paintWavetable2D (juce::Graphics& g, juce::Rectangle<float> are
     fill.lineTo (x, yc);
     fill.closeSubPath();
 
-    const auto theme3 = currentTheme == 3;
+    const auto theme3 = currentTheme == Theme::studioHardware2;
     const auto thickness = theme3 ? 0.6f * level + 1.9f : level + 2.0f;
     const auto paintCurve = [&] (juce::Graphics& cg)
     {
@@ -239,7 +239,7 @@ void OscDisplay::paintWavetable3D (juce::Graphics& g, juce::Rectangle<float> are
         return open;
     };
 
-    const auto theme3 = currentTheme == 3;
+    const auto theme3 = currentTheme == Theme::studioHardware2;
     const auto slices = sliceCount (table.getFrameCount());
     const auto depthOf = [slices] (int k) { return slices < 2 ? 0.0f : (float) k / (float) (slices - 1); };
 

@@ -114,7 +114,7 @@ void OscPanel::layoutAdvanced (juce::Rectangle<int> body, int t)
     auto displayArea = body;
 
     juce::Rectangle<int> unisonRow, views;
-    if (currentTheme != 3)
+    if (currentTheme != Theme::studioHardware2)
     {
         unisonRow = displayArea.removeFromBottom (20);
         displayArea.removeFromBottom (3);
@@ -250,11 +250,11 @@ void OscPanel::paint (juce::Graphics& g)
             ! covered.isEmpty())
             g.excludeClipRegion (covered);
 
-    if (currentTheme == 3 && frameArea.getWidth() > 0 && frameArea.getHeight() > 0)
+    if (currentTheme == Theme::studioHardware2 && frameArea.getWidth() > 0 && frameArea.getHeight() > 0)
     {
         drawHardwarePanelWithFrame (g, getLocalBounds().toFloat(), colour, title, 38, frameArea.toFloat(), screenArea.toFloat());
     }
-    else if (currentTheme != 0)
+    else if (currentTheme != Theme::modernBlue)
     {
         drawSectionPanel (g, getLocalBounds(), colour, title, 38);
     }

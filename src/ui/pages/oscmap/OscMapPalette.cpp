@@ -42,7 +42,7 @@ OscMapPalette oscMapPaletteFor (int theme)
     const auto window = colours.header;
 
     OscMapPalette p;
-    if (theme == 2)
+    if (theme == Theme::retroRed)
     {
         p.background = juce::Colour (0xff7e3a3d);
         p.column = juce::Colour (0xff6a2f32);
@@ -55,8 +55,8 @@ OscMapPalette oscMapPaletteFor (int theme)
         p.background = bar;
         p.column = darker (bar, 0.3f);
         p.zoneBackground = brighter (colours.screen, 0.05f);
-        p.title = brighter (window, theme == 0 ? 0.25f : 0.12f);
-        p.accent = theme == 3 ? juce::Colour (0xfff0b44c) : juce::Colour (0xff36e3d0);
+        p.title = brighter (window, theme == Theme::modernBlue ? 0.25f : 0.12f);
+        p.accent = theme == Theme::studioHardware2 ? juce::Colour (0xfff0b44c) : juce::Colour (0xff36e3d0);
     }
     p.titleText = textOn (p.title);
     p.text = juce::Colours::white.withAlpha ((juce::uint8) 0xe0);

@@ -177,7 +177,7 @@ juce::String PresetBar::authorText (const juce::String& author)
 
 juce::Colour PresetBar::infoColour()
 {
-    return juce::Colour (currentTheme == 2 ? 0xff1e1612u : 0xffffffffu);
+    return juce::Colour (currentTheme == Theme::retroRed ? 0xff1e1612u : 0xffffffffu);
 }
 
 void PresetBar::paint (juce::Graphics& g)
@@ -211,7 +211,7 @@ void PresetBar::paint (juce::Graphics& g)
         return;
 
     const auto base = infoColour();
-    const auto labelAlpha = (juce::uint8) (currentTheme == 2 ? 0x99 : 0x66);
+    const auto labelAlpha = (juce::uint8) (currentTheme == Theme::retroRed ? 0x99 : 0x66);
     const juce::Font bold (juce::FontOptions ({}, "Bold", 10.5f));
     const juce::Font regular (juce::FontOptions ({}, "Regular", 10.5f));
     auto line = infoArea;

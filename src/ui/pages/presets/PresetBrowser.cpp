@@ -556,7 +556,7 @@ void PresetBrowser::paintRowBackground (juce::Graphics& g, int row, int width, i
     }
     const auto odd = row % 2 != 0;
 
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
     {
         g.setColour (whiteAt (odd ? 0.035f : 0.012f));
         g.fillRect (0, 0, width, height);

@@ -212,7 +212,7 @@ juce::Rectangle<float> StepGrid::cellLayerBounds (int lane, int k) const noexcep
     const auto column = cellRect (lane, k);
     const auto cell = column.withTrimmedLeft (3.0f).withWidth (juce::jmax (column.getWidth() - 6.0f, 0.0f));
     // The hardware buttons' shadow reaches 8 units out, the screens' 4; flat cells stay inside.
-    if (currentTheme != 3)
+    if (currentTheme != Theme::studioHardware2)
         return cell;
     return cell.expanded (lane == onLane ? 8.0f : 4.0f);
 }
@@ -329,7 +329,7 @@ void StepGrid::paintCell (juce::Graphics& g, int lane, int k, int steps, int pla
                             processor.getStepSequencer().steps[(size_t) k].on.load (std::memory_order_relaxed) != 0,
                             k == played };
 
-    if (currentTheme == 3)
+    if (currentTheme == Theme::studioHardware2)
         paintHardwareCell (g, lane, facts);
     else
         paintFlatCell (g, lane, facts);
