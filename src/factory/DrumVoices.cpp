@@ -1,5 +1,7 @@
 #include "factory/DrumVoices.h"
 
+#include "engine/filter/FilterSvf.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -29,7 +31,9 @@ namespace
 
     double noise (juce::Random& random) { return 2.0 * random.nextDouble() - 1.0; }
 
-    /** Trapezoidal state-variable filter with band, low and high outputs. */
+    /** FilterSvf's linear update in double precision, with band, low and high outputs: the
+        drum samples are rendered offline in double and stored, so their filters keep
+        double coefficients and states. */
     struct Svf
     {
         Svf (double cutoffHz, double q)
@@ -43,11 +47,9 @@ namespace
 
         void process (double x)
         {
-            const auto d = x - ic2;
-            band = a1 * ic1 + a2 * d;
-            low = ic2 + a2 * ic1 + a3 * d;
-            ic1 = 2.0 * band - ic1;
-            ic2 = 2.0 * low - ic2;
+            const auto out = FilterSvf::linearStep (x, ic1, ic2, a1, a2, a3);
+            band = out.band;
+            low = out.low;
             high = x - k * band - low;
         }
 

@@ -44,16 +44,39 @@ struct FilterSvf
     /** Clears the integrator states of both channels. */
     void reset() noexcept;
 
+    /** Band and low of one linear trapezoidal update. */
+    template <typename Sample>
+    struct Step
+    {
+        Sample band;
+        Sample low;
+    };
+
+    /** One linear trapezoidal update of the integrator states s1 and s2 (s1 becomes
+        2 band - s1, s2 becomes 2 low - s2) with the coefficients a1, a2, a3 of
+        setCoefficients. Every state-variable filter of the code runs through this update:
+        the stage below bounds the new states afterwards; the effects' filters and the
+        voice's global filter (SvfCoefficients) and the drum renderer (in double precision)
+        use it as it stands. [any] */
+    template <typename Sample>
+    static Step<Sample> linearStep (Sample x, Sample& s1, Sample& s2, Sample a1, Sample a2, Sample a3) noexcept
+    {
+        const auto d = x - s2;
+        const auto band = a1 * s1 + a2 * d;
+        const auto low = s2 + a2 * s1 + a3 * d;
+        s1 = Sample (2) * band - s1;
+        s2 = Sample (2) * low - s2;
+        return { band, low };
+    }
+
     /** Runs one sample of channel 0 or 1 through the stage. */
     Outputs process (int channel, float x0) noexcept
     {
         auto& s1 = ic1eq[channel];
         auto& s2 = ic2eq[channel];
-        const auto d = x0 - s2;
-        const auto bp = a1 * s1 + a2 * d;
-        const auto lp = s2 + a2 * s1 + a3 * d;
-        s1 = FilterSaturators::softClip6 (2.0f * bp - s1);
-        s2 = FilterSaturators::flushTiny (2.0f * lp - s2);
+        const auto [bp, lp] = linearStep (x0, s1, s2, a1, a2, a3);
+        s1 = FilterSaturators::softClip6 (s1);
+        s2 = FilterSaturators::flushTiny (s2);
         return { x0, lp, bp, x0 - k * bp - lp, k };
     }
 

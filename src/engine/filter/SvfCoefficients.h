@@ -1,14 +1,15 @@
 #pragma once
 
+#include "engine/filter/FilterSvf.h"
+
 #include <array>
 
 /** The state and coefficients of a stereo state-variable filter in trapezoidal form, for
     callers that run the filter update themselves (the voice's global filter, the utility
     effect's high- and low-pass).
 
-    Plain value type owned by its user and used on that user's thread. Per channel c the
-    update reads: v = x - ic2eq[c]; band = a1 ic1eq[c] + a2 v; low = ic2eq[c] + a2 ic1eq[c]
-    + a3 v; then ic1eq[c] = 2 band - ic1eq[c] and ic2eq[c] = 2 low - ic2eq[c].
+    Plain value type owned by its user and used on that user's thread. step() runs
+    FilterSvf's linear update on one channel's states, without the stage's bounds.
 */
 struct SvfCoefficients
 {
@@ -31,4 +32,10 @@ struct SvfCoefficients
 
     /** Clears the integrator states of both channels, keeping the coefficients. [any] */
     void reset() noexcept;
+
+    /** Runs one sample of channel 0 or 1 through the linear update; returns band and low. */
+    FilterSvf::Step<float> step (size_t channel, float x) noexcept
+    {
+        return FilterSvf::linearStep (x, ic1eq[channel], ic2eq[channel], a1, a2, a3);
+    }
 };

@@ -761,13 +761,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
                 auto run = [&] (float in, size_t c)
                 {
-                    auto& ic1 = globalFilter.ic1eq[c];
-                    auto& ic2 = globalFilter.ic2eq[c];
-                    const auto v3 = in - ic2;
-                    const auto v1 = f.a1 * ic1 + f.a2 * v3;
-                    const auto v2 = ic2 + f.a2 * ic1 + f.a3 * v3;
-                    ic1 = 2.0f * v1 - ic1;
-                    ic2 = 2.0f * v2 - ic2;
+                    const auto [v1, v2] = globalFilter.step (c, in);
 
                     float y;
                     switch (fltType)

@@ -2,6 +2,7 @@
 
 #include "fx/FxRegistry.h"
 #include "fx/units/FxDistortionCurves.h"
+#include "engine/filter/FilterSvf.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,12 +26,7 @@ void FxDistortion::Svf::setup (float cutoffHz, float q, double rate) noexcept
 
 float FxDistortion::Svf::process (int ch, float x, float morph) noexcept
 {
-    auto& s1 = ic1[(size_t) ch];
-    auto& s2 = ic2[(size_t) ch];
-    const auto bp = a1 * s1 + a2 * (x - s2);
-    const auto lp = s2 + a2 * s1 + a3 * (x - s2);
-    s1 = 2.0f * bp - s1;
-    s2 = 2.0f * lp - s2;
+    const auto [bp, lp] = FilterSvf::linearStep (x, ic1[(size_t) ch], ic2[(size_t) ch], a1, a2, a3);
 
     const auto band = k * bp;
     if (morph < 1.0f)

@@ -29,12 +29,7 @@ void FxFilterUnit::reset() noexcept
 
 float FxFilterUnit::processFilterB (int ch, float in, int bType) noexcept
 {
-    auto& ic1 = filterB.ic1eq[(size_t) ch];
-    auto& ic2 = filterB.ic2eq[(size_t) ch];
-    const auto bp = filterB.a1 * ic1 + filterB.a2 * (in - ic2);
-    const auto lp = ic2 + filterB.a2 * ic1 + filterB.a3 * (in - ic2);
-    ic1 = 2.0f * bp - ic1;
-    ic2 = 2.0f * lp - ic2;
+    const auto [bp, lp] = filterB.step ((size_t) ch, in);
 
     switch (bType)
     {

@@ -26,13 +26,9 @@ void FxUtility::reset() noexcept
 
 float FxUtility::svfStep (SvfCoefficients& f, int ch, float x, float& band) noexcept
 {
-    auto& ic1 = f.ic1eq[(size_t) ch];
-    auto& ic2 = f.ic2eq[(size_t) ch];
-    band = f.a1 * ic1 + f.a2 * (x - ic2);
-    const auto low = ic2 + f.a2 * ic1 + f.a3 * (x - ic2);
-    ic1 = 2.0f * band - ic1;
-    ic2 = 2.0f * low - ic2;
-    return low;
+    const auto out = f.step ((size_t) ch, x);
+    band = out.band;
+    return out.low;
 }
 
 void FxUtility::process (float* left, float* right, int numSamples, const Fx::UtilityParams& p) noexcept
