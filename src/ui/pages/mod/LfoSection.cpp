@@ -3,6 +3,7 @@
 #include "engine/mod/LfoModes.h"
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/look/PanelOcclusion.h"
 #include "ui/pages/filter/CurveWindow.h"
 #include "ui/pages/mod/LfoRate.h"
@@ -369,8 +370,7 @@ void LfoSection::snapBeatToAllowedRate()
     const auto a = nearestSyncRate (v, switchOn (*this, "Trip", tripToggle), switchOn (*this, "Dot", dotToggle));
     if (a == juce::roundToInt (v))
         return;
-    const auto& range = beat->getNormalisableRange();
-    beat->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (juce::jlimit (range.start, range.end, (float) a))));
+    PlainValues::setClamped (*beat, (float) a);
 }
 
 double LfoSection::snapBeatValue (double attempted, double current, bool dragging) const
