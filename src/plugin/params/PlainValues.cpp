@@ -1,9 +1,27 @@
 #include "plugin/params/PlainValues.h"
 
+void PlainValues::set (juce::RangedAudioParameter& parameter, float value)
+{
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+}
+
+void PlainValues::setClamped (juce::RangedAudioParameter& parameter, float value)
+{
+    const auto& range = parameter.getNormalisableRange();
+    set (parameter, juce::jlimit (range.start, range.end, value));
+}
+
+void PlainValues::setAsGesture (juce::RangedAudioParameter& parameter, float value)
+{
+    parameter.beginChangeGesture();
+    set (parameter, value);
+    parameter.endChangeGesture();
+}
+
 void PlainValues::set (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
 {
     if (auto* parameter = state.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        set (*parameter, value);
 }
 
 float PlainValues::raw (juce::AudioProcessorValueTreeState& state, const juce::String& id)

@@ -1,6 +1,7 @@
 #include "ui/panels/VoicingPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/SliderPrefs.h"
@@ -82,11 +83,7 @@ void VoicingPanel::setPolyMore (bool more, bool adjustValue)
         else if (! more)
             target = juce::jmin (current, 32.0f);
         if (target != current)
-        {
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (range.convertTo0to1 (target));
-            parameter->endChangeGesture();
-        }
+            PlainValues::setAsGesture (*parameter, target);
     }
 
     polyBox.setTooltip (more ? "Polyphony: maximum voices (up to 64; right-click: More? off = 32)"

@@ -5,6 +5,7 @@
 #include "ui/look/HardwareControls.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/widgets/CheckBoxLook.h"
 
 #include <cmath>
 
@@ -70,21 +71,17 @@ ClipPage::Check::Check (const juce::String& caption) : juce::Button (caption)
 
 void ClipPage::Check::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
-    const auto box = juce::Rectangle<float> (1.0f, (float) getHeight() / 2.0f - 5.0f, 10.0f, 10.0f);
-    g.setColour (juce::Colour (0xff15161a));
-    g.fillRoundedRectangle (box, 2.0f);
-    const auto on = getToggleState();
-    if (on)
-    {
-        g.setColour (accent);
-        g.fillRoundedRectangle (box.reduced (1.0f), 1.5f);
-    }
-    g.setColour (juce::Colours::white.withAlpha (highlighted ? 0.45f : 0.25f));
-    g.drawRoundedRectangle (box, 2.0f, 1.0f);
-    g.setFont (boldFont (10.5f));
-    g.setColour (juce::Colours::white.withAlpha (on ? 0.9f : highlighted ? 0.7f : 0.55f));
-    g.drawText (getButtonText(), juce::Rectangle<int> (16, 0, getWidth() - 16, getHeight()),
-                juce::Justification::centredLeft, true);
+    const auto white = juce::Colours::white;
+    const auto fill = juce::Colour (0xff15161a);
+    const CheckBoxLook look { .boxX = 1.0f, .boxSize = 10.0f, .boxCorner = 2.0f, .boxOff = fill, .boxOn = fill,
+                              .outlineOff = white.withAlpha (0.25f), .outlineOffHover = white.withAlpha (0.45f),
+                              .outlineOn = white.withAlpha (0.25f), .outlineOnHover = white.withAlpha (0.45f),
+                              .mark = CheckBoxLook::Mark::square, .markColour = accent,
+                              .squareInset = 1.0f, .squareCorner = 1.5f,
+                              .labelX = 16.0f, .labelFont = boldFont (10.5f),
+                              .labelOn = white.withAlpha (0.9f), .labelHover = white.withAlpha (0.7f),
+                              .labelOff = white.withAlpha (0.55f), .labelEllipsis = true };
+    look.paint (g, *this, highlighted);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "ui/pages/filter/FilterResponse.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -44,13 +45,6 @@ namespace
                 path.lineTo (at);
         }
         return path;
-    }
-
-    /** The value of the parameter's normalised position, snapped, as a normalised position. */
-    float snappedNormalised (const juce::RangedAudioParameter& p, float value)
-    {
-        const auto& range = p.getNormalisableRange();
-        return range.convertTo0to1 (range.snapToLegalValue (value));
     }
 
     void setWithGesture (juce::RangedAudioParameter* p, float normalised)
@@ -430,8 +424,8 @@ void FilterResponse::mouseDrag (const juce::MouseEvent& e)
     const auto x = juce::jlimit (0.0f, 1.0f, dragStartX + dx * s / (float) (getWidth() - 8));
     const auto r = juce::jlimit (0.0f, 1.0f, dragStartRes - dy * s / (float) (getHeight() - 12));
 
-    cutoffParam->setValueNotifyingHost (snappedNormalised (*cutoffParam, 20.0f * std::pow (1000.0f, x)));
-    resParam->setValueNotifyingHost (snappedNormalised (*resParam, resParam->getNormalisableRange().convertFrom0to1 (r)));
+    PlainValues::set (*cutoffParam, 20.0f * std::pow (1000.0f, x));
+    PlainValues::set (*resParam, resParam->getNormalisableRange().convertFrom0to1 (r));
     timerCallback();
 }
 

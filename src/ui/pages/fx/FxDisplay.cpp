@@ -3,6 +3,7 @@
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/pages/filter/FilterResponse.h"
 #include "ui/pages/fx/FxDisplayDrawing.h"
@@ -90,8 +91,7 @@ void FxDisplay::setParamValue (const juce::String& suffix, float value)
     auto* p = parameterFor (suffix);
     if (p == nullptr || ! std::isfinite (value))
         return;
-    const auto& range = p->getNormalisableRange();
-    p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+    PlainValues::set (*p, value);
 }
 
 void FxDisplay::setGesture (const juce::String& suffix, bool begin)

@@ -3,6 +3,7 @@
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "plugin/params/DestinationNames.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
@@ -468,11 +469,7 @@ void FxModule::applyPreset (int index)
 
     for (const auto& [suffix, value] : presets[(size_t) index].values)
     {
-        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (processor.apvts.getParameter (paramId (suffix))))
-        {
-            const auto& range = p->getNormalisableRange();
-            p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
-        }
+        PlainValues::set (processor.apvts, paramId (suffix), value);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/tables/TempoTables.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/pages/filter/FilterTypeMenu.h"
 #include "ui/pages/fx/FxCheck.h"
 #include "ui/pages/fx/FxControlSets.h"
@@ -105,9 +106,7 @@ juce::ComboBox* FxModule::makeCombo (const juce::String& suffix, const std::vect
         const auto& range = p->getNormalisableRange();
         if (selected == juce::roundToInt (range.convertFrom0to1 (p->getValue())) + 1)
             return;
-        p->beginChangeGesture();
-        p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue ((float) (selected - 1))));
-        p->endChangeGesture();
+        PlainValues::setAsGesture (*p, (float) (selected - 1));
     };
     return combo;
 }

@@ -1,6 +1,7 @@
 #include "ui/pages/fx/FxSegments.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/look/FontShim.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -120,12 +121,7 @@ void FxSegments::mouseDown (const juce::MouseEvent& e)
 {
     const auto index = segmentAt (e.getPosition().y);
 
-    if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.apvts.getParameter (paramId)))
-    {
-        const auto& range = parameter->getNormalisableRange();
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue ((float) index)));
-        parameter->endChangeGesture();
-    }
+    if (auto* parameter = processor.apvts.getParameter (paramId))
+        PlainValues::setAsGesture (*parameter, (float) index);
     repaint();
 }

@@ -3,6 +3,7 @@
 #include "engine/mod/ModShape.h"
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -82,9 +83,7 @@ void EnvEditor::setTimeValue (const juce::String& suffix, float value)
     auto v = value;
     if (isTimeSuffix (suffix) && noteLengthMode())
         v = (float) noteLengthIndex (value, tempo());
-    const auto& range = param->getNormalisableRange();
-    v = range.snapToLegalValue (juce::jlimit (range.start, range.end, v));
-    param->setValueNotifyingHost (range.convertTo0to1 (v));
+    PlainValues::setClamped (*param, v);
 }
 
 void EnvEditor::beginGesture (const juce::String& id)

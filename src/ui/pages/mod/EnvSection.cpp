@@ -2,6 +2,7 @@
 
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/pages/mod/NoteLength.h"
 #include "ui/pages/mod/TwoRowLayout.h"
@@ -27,12 +28,6 @@ namespace
         { "Attack", "A", "AB" }, { "Hold", "H", "HB" }, { "Decay", "D", "DB" }, { "Sustain", "S", "S" },
         { "Release", "R", "RB" }, { "A Curve", "AC", "AC" }, { "D Curve", "DC", "DC" }, { "R Curve", "RC", "RC" },
     };
-
-    void setReal (juce::RangedAudioParameter& p, float value)
-    {
-        const auto& range = p.getNormalisableRange();
-        p.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (juce::jlimit (range.start, range.end, value))));
-    }
 }
 
 EnvSection::EnvSection (TavrinAudioProcessor& p, bool isCompact)
@@ -136,9 +131,9 @@ void EnvSection::convertTimes (int e, bool toNoteLengths)
         if (time == nullptr || note == nullptr)
             continue;
         if (toNoteLengths)
-            setReal (*note, (float) noteLengthIndex (getParameterValue (processor.apvts, prefix + suffix), bpm));
+            PlainValues::setClamped (*note, (float) noteLengthIndex (getParameterValue (processor.apvts, prefix + suffix), bpm));
         else
-            setReal (*time, (float) noteDivisionSeconds (getParameterValue (processor.apvts, prefix + suffix + "B"), bpm));
+            PlainValues::setClamped (*time, (float) noteDivisionSeconds (getParameterValue (processor.apvts, prefix + suffix + "B"), bpm));
     }
 }
 

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "ui/FrameTimer.h"
+#include "ui/pages/mod/LfoBar.h"
 #include "ui/pages/mod/LfoEditor.h"
-#include "ui/pages/mod/LfoPresetWatch.h"
-#include "ui/pages/mod/LfoToolButton.h"
 #include "ui/widgets/DragComboBox.h"
-#include "ui/widgets/DragNumber.h"
 #include "ui/widgets/ModDropSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <memory>
 
 class TavrinAudioProcessor;
@@ -18,8 +15,9 @@ class TavrinAudioProcessor;
 /**
     The content of the LFO editor window: a large LfoEditor above a bar with the LFO's mode,
     shape or path presets (with previous and next buttons), direction, output axis, chaos
-    start side and chaos amount, the four drawing tools and the grid size. The bar shows
-    only what the current mode uses. A 250 ms timer follows mode changes made elsewhere and
+    start side and chaos amount, the four drawing tools and the grid size. The presets,
+    direction, tools and grid are the shared LfoBar, in one row. The bar shows only what the
+    current mode uses. A 250 ms timer follows mode changes made elsewhere and
     turns the preset name back to "Custom" once the shape no longer matches it.
     Owned by LfoWindow. Message thread only.
 */
@@ -34,10 +32,6 @@ public:
     void setLfo (int lfo);
     /** [message] Refills the preset list when the mode changed and shows the mode's controls. */
     void updateMode();
-    /** [message] Stores preset k of the current list (shapes, or paths in Path mode). */
-    void applyPreset (int k);
-    /** 8 path presets in Path mode, else 20 shape presets. */
-    int presetCount() const noexcept;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -47,18 +41,13 @@ public:
     //==============================================================================
     TavrinAudioProcessor& processor;
     int lfoIndex = 0;
-    int presetIndex = -1;
-    LfoPresetWatch presetWatch;    ///< whether the shape still is preset presetIndex
     LfoEditor editor;
-    DragComboBox presetBox, dirBox, modeBox, axisBox, startBox;
-    juce::TextButton prevButton { "<" }, nextButton { ">" };
+    LfoBar bar;
+    DragComboBox modeBox, axisBox, startBox;
     std::unique_ptr<ModDropSlider> chaosSlider;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> chaosAttachment;
-    int presetListMode = -1;
-    std::array<std::unique_ptr<LfoToolButton>, 4> toolButtons;
-    DragNumber gridX, gridY;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> dirAttachment, typeAttachment,
-        axisAttachment, startAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> typeAttachment, axisAttachment,
+        startAttachment;
 
 private:
     int selectedMode() const;

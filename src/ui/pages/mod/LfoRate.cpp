@@ -2,6 +2,7 @@
 
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/pages/mod/NoteLength.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -17,12 +18,6 @@ namespace
         if (! std::isfinite (v))
             return v > 0 ? rows() - 1 : 0;
         return (int) std::lround (juce::jlimit (-1.0e6, 1.0e6, v));
-    }
-
-    void setReal (juce::RangedAudioParameter& p, float value)
-    {
-        const auto& range = p.getNormalisableRange();
-        p.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (juce::jlimit (range.start, range.end, value))));
     }
 }
 
@@ -68,8 +63,8 @@ void convertLfoTimes (TavrinAudioProcessor& processor, int lfo, bool toNoteLengt
         if (time == nullptr || note == nullptr)
             continue;
         if (toNoteLengths)
-            setReal (*note, (float) noteLengthIndex (getParameterValue (processor.apvts, timeId), bpm));
+            PlainValues::setClamped (*note, (float) noteLengthIndex (getParameterValue (processor.apvts, timeId), bpm));
         else
-            setReal (*time, (float) noteDivisionSeconds (getParameterValue (processor.apvts, noteId), bpm));
+            PlainValues::setClamped (*time, (float) noteDivisionSeconds (getParameterValue (processor.apvts, noteId), bpm));
     }
 }

@@ -1,13 +1,11 @@
 #include "ui/pages/mod/LfoSection.h"
 
 #include "engine/mod/LfoModes.h"
-#include "engine/mod/LfoPath.h"
-#include "engine/mod/ModShape.h"
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/look/PanelOcclusion.h"
 #include "ui/pages/filter/CurveWindow.h"
-#include "ui/pages/mod/LfoPresetWatch.h"
 #include "ui/pages/mod/LfoRate.h"
 #include "ui/pages/mod/LfoWindow.h"
 #include "ui/widgets/EditorModSources.h"
@@ -30,22 +28,28 @@ namespace
         { "Chaos", "Chaos" }, { "Beat", "Rate" }, { "RiseB", "Rise" }, { "DelayB", "Delay" },
     };
 
-    const char* const toolTips[] {
-        "Edit points (drag / double-click to add or remove)",
-        "Paint flat steps in the grid cells (click again: back to editing points)",
-        "Paint rising ramps in the grid cells (click again: back to editing points)",
-        "Paint falling ramps in the grid cells (click again: back to editing points)",
-    };
+    LfoBar::Style barStyle()
+    {
+        LfoBar::Style s;
+        s.arrows = LfoBar::Arrows::drawn;
+        s.tools = LfoBar::Tools::secondClickEdits;
+        s.colour = accent;
+        s.gridXGrip = 2;
+        s.gridYGrip = 1;
+        s.gridXTip = "Grid columns: how many cells (steps / ramps) the cycle has.  Drag up / down";
+        s.gridYTip = "Grid rows (height steps for snapping points).  Drag up / down";
+        s.toolTips = { "Edit points (drag / double-click to add or remove)",
+                       "Paint flat steps in the grid cells (click again: back to editing points)",
+                       "Paint rising ramps in the grid cells (click again: back to editing points)",
+                       "Paint falling ramps in the grid cells (click again: back to editing points)" };
+        return s;
+    }
 
     const char* const gapTips[] {
         "Closed path: the ball goes round the whole loop",
         "Open path: one segment is left out (click a segment to move the gap there); the ball jumps over it",
         "Pieces: click segments to take them out or put them back (one at least stays); the ball jumps over the gaps",
     };
-
-    /** Shape presets whose points are drawn anew each time: an edit cannot be told apart
-        from choosing them again, so the box keeps their name. */
-    bool isRandomPreset (int p) noexcept { return p >= 9 && p <= 11; }
 
     /** TRIP or DOT of the selected LFO. The toggle follows the parameter, but a host's
         parameter updates can reach the two in either order, so the parameter decides while
@@ -70,21 +74,16 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
       compact (isCompact),
       tabs ("LFO", modSourceColour (0), 15, true, 0),
       editor (p),
+      bar (p, editor, barStyle()),
       unitSwitch ("BPM", "Hz", accent),
       hostButton (accent),
       monoCheck ("MONO", accent),
       tripToggle (0, accent),
       dotToggle (1, accent),
-      prevButton ("prevShape", 0.5f, accent),
-      nextButton ("nextShape", 0.0f, accent),
-      gridX ({}, accent, 1.0, 64.0, 1.0, 8.0, nullptr),
-      gridY ({}, accent, 1.0, 32.0, 1.0, 8.0, nullptr),
       viewPicker (&p)
 {
     PanelOcclusion::markSectionPanel (*this);
     viewPicker.setTooltip ("VIEW: how far the S&H display looks back (1 = 8 cycles, close; 16 = 128 cycles, far away)");
-    for (int i = 0; i < 4; ++i)
-        toolButtons[(size_t) i] = std::make_unique<LfoToolButton> (i, false);
     for (int i = 0; i < 3; ++i)
         gapButtons[(size_t) i] = std::make_unique<LfoToolButton> (10 + i, false);
 
@@ -103,13 +102,7 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
     addAndMakeVisible (tabs);
     addAndMakeVisible (editor);
 
-    presetBox.setTextWhenNothingSelected ("Custom");
-    presetBox.onChange = [this]
-    {
-        if (presetBox.getSelectedId() > 0)
-            applyPreset (presetBox.getSelectedId() - 1);
-    };
-    addAndMakeVisible (presetBox);
+    addAndMakeVisible (bar.presetBox);
 
     fill (modeBox, lfoModeNames());
     modeBox.setTooltip ("LFO mode: Normal (drawn shape), Path (a ball travels a drawn loop), Chaos Lorenz / Rossler (chaotic "
@@ -145,33 +138,11 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
         addAndMakeVisible (*t);
     }
 
-    fill (dirBox, { "Forward", "Reverse", "Ping-Pong" });
-    dirBox.setTooltip ("Playback direction of the shape");
-    addAndMakeVisible (dirBox);
-
-    prevButton.setTooltip ("Previous shape");
-    nextButton.setTooltip ("Next shape");
-    prevButton.onClick = [this] { applyPreset ((presetCount() + presetIndex - 1) % presetCount()); };
-    nextButton.onClick = [this] { applyPreset ((presetIndex + 1) % presetCount()); };
-    addAndMakeVisible (prevButton);
-    addAndMakeVisible (nextButton);
-
-    gridX.gripStyle = 2;
-    gridY.gripStyle = 1;
-    gridX.setTooltip ("Grid columns: how many cells (steps / ramps) the cycle has.  Drag up / down");
-    gridY.setTooltip ("Grid rows (height steps for snapping points).  Drag up / down");
-    gridX.onValueChange = [this]
-    {
-        processor.setStateProperty ("lfoGridX" + juce::String (selected), (int) gridX.getValue());
-        editor.repaint();
-    };
-    gridY.onValueChange = [this]
-    {
-        processor.setStateProperty ("lfoGridY" + juce::String (selected), (int) gridY.getValue());
-        editor.repaint();
-    };
-    addAndMakeVisible (gridX);
-    addAndMakeVisible (gridY);
+    addAndMakeVisible (bar.dirBox);
+    addAndMakeVisible (*bar.prevButton);
+    addAndMakeVisible (*bar.nextButton);
+    addAndMakeVisible (bar.gridX);
+    addAndMakeVisible (bar.gridY);
 
     fill (triggerBox, { "Trigger", "Free", "Envelope" });
     triggerBox.setTooltip ("Trigger: restarts on each note.  Free: runs continuously.  Envelope: plays once.");
@@ -187,14 +158,8 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
     unitSwitch.addMouseListener (this, false);
     addAndMakeVisible (unitSwitch);
 
-    for (int i = 0; i < 4; ++i)
-    {
-        auto& b = *toolButtons[(size_t) i];
-        b.setTooltip (toolTips[i]);
-        b.onClick = [this, i] { setTool (i); };
-        addAndMakeVisible (b);
-    }
-    toolButtons[0]->setToggleState (true, juce::dontSendNotification);
+    for (auto& b : bar.toolButtons)
+        addAndMakeVisible (*b);
 
     for (int i = 0; i < 3; ++i)
     {
@@ -275,12 +240,7 @@ void LfoSection::select (int index)
         window->setLfo (selected);
 
     makeAttachments();
-
-    gridX.setValue (editor.gridColumns(), juce::dontSendNotification);
-    gridY.setValue (editor.gridRows(), juce::dontSendNotification);
-
-    presetIndex = -1;
-    presetBox.setSelectedId (0, juce::dontSendNotification);
+    bar.setLfo (selected);
 
     auto& apvts = processor.apvts;
     triggerAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Mode"), triggerBox);
@@ -289,7 +249,7 @@ void LfoSection::select (int index)
     monoAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Mono"), monoCheck);
 
     rebuildKnobs();
-    setTool (0);
+    bar.setTool (0);
 
     if (chip != nullptr)
         removeChildComponent (chip.get());
@@ -298,7 +258,6 @@ void LfoSection::select (int index)
 
     tabs.setCount (processor.getLfoCount(), selected);
 
-    shownMode = -1;
     updateMode();
 }
 
@@ -311,7 +270,6 @@ void LfoSection::makeAttachments()
     typeAttachment.reset();
     axisAttachment.reset();
     startAttachment.reset();
-    dirAttachment.reset();
     syncAttachment.reset();
     seqAttachment.reset();
     hostAttachment.reset();
@@ -324,7 +282,6 @@ void LfoSection::makeAttachments()
     startAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Start"), startBox);
     typeAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Type"), modeBox);
     axisAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Axis"), axisBox);
-    dirAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Dir"), dirBox);
     tripAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Trip"), tripToggle);
     dotAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Dot"), dotToggle);
 
@@ -373,40 +330,9 @@ void LfoSection::rebuildKnobs()
 //==============================================================================
 void LfoSection::updateMode()
 {
-    const auto m = juce::jmax (modeBox.getSelectedId() - 1, 0);
-    if (m != shownMode)
-    {
-        shownMode = m;
-        fill (presetBox, m == 1 ? LfoPath::presetNames() : Mod::shapePresetNames());
-        presetBox.setTextWhenNothingSelected ("Custom");
-        presetIndex = -1;
-    }
+    bar.showMode (juce::jmax (modeBox.getSelectedId() - 1, 0));
     resized();
     repaint();
-}
-
-int LfoSection::presetCount() const noexcept
-{
-    return shownMode == 1 ? 8 : 20;
-}
-
-void LfoSection::applyPreset (int p)
-{
-    presetIndex = p;
-    if (shownMode == 1)
-        processor.setLfoPath (selected, LfoPath::preset (p));
-    else
-        processor.setLfoShape (selected, Mod::shapePreset (p));
-    editor.reload();
-    presetBox.setSelectedId (p + 1, juce::dontSendNotification);
-}
-
-void LfoSection::setTool (int t)
-{
-    currentTool = t == currentTool ? 0 : t;
-    for (int i = 0; i < 4; ++i)
-        toolButtons[(size_t) i]->setToggleState (i == currentTool, juce::dontSendNotification);
-    editor.setTool (currentTool);
 }
 
 void LfoSection::syncGapButtons()
@@ -444,8 +370,7 @@ void LfoSection::snapBeatToAllowedRate()
     const auto a = nearestSyncRate (v, switchOn (*this, "Trip", tripToggle), switchOn (*this, "Dot", dotToggle));
     if (a == juce::roundToInt (v))
         return;
-    const auto& range = beat->getNormalisableRange();
-    beat->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (juce::jlimit (range.start, range.end, (float) a))));
+    PlainValues::setClamped (*beat, (float) a);
 }
 
 double LfoSection::snapBeatValue (double attempted, double current, bool dragging) const
@@ -497,18 +422,8 @@ void LfoSection::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void LfoSection::timerCallback()
 {
-    if ((int) gridX.getValue() != editor.gridColumns())
-        gridX.setValue (editor.gridColumns(), juce::dontSendNotification);
-    if ((int) gridY.getValue() != editor.gridRows())
-        gridY.setValue (editor.gridRows(), juce::dontSendNotification);
-
-    if (shownMode != 0 || presetIndex < 0 || presetBox.getSelectedId() != presetIndex + 1 || isRandomPreset (presetIndex))
-        return;
-    if (! presetWatch.stillMatches (processor, selected, presetIndex))
-    {
-        presetIndex = -1;
-        presetBox.setSelectedId (0, juce::dontSendNotification);
-    }
+    bar.followGrid();
+    bar.checkPreset();
 }
 
 void LfoSection::lookAndFeelChanged()

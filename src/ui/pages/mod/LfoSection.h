@@ -3,16 +3,14 @@
 #include "ui/FrameTimer.h"
 #include "ui/pages/mod/HostButton.h"
 #include "ui/pages/mod/LabelCheck.h"
+#include "ui/pages/mod/LfoBar.h"
 #include "ui/pages/mod/LfoEditor.h"
-#include "ui/pages/mod/LfoPresetWatch.h"
 #include "ui/pages/mod/LfoToolButton.h"
 #include "ui/pages/mod/LfoViewPicker.h"
 #include "ui/pages/mod/ModTabs.h"
 #include "ui/pages/mod/NoteToggle.h"
 #include "ui/pages/mod/UnitSwitch.h"
 #include "ui/widgets/DragComboBox.h"
-#include "ui/widgets/DragNumber.h"
-#include "ui/widgets/StepArrow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,7 +29,8 @@ class LfoWindow;
     presets with arrows, direction and grid size, or the S&H view picker); a control column
     (mode, BPM/Hz, the tempo-sync rate with TRIP and DOT or the chaos start side, trigger,
     output axis, SEQ, HOST, EDIT); the rate, phase or chaos, rise, delay and smooth knobs; a
-    MONO check box and the LFO's drag chip in the header. EDIT opens the LFO window.
+    MONO check box and the LFO's drag chip in the header. EDIT opens the LFO window. The
+    presets, direction, grid and drawing tools are the shared LfoBar.
 
     Built on the MOD page and in the OSC page's bottom panel; each keeps its own selection.
     Selecting an LFO rebinds every control to it. Listens to the processor's change broadcast
@@ -52,12 +51,6 @@ public:
     //==============================================================================
     /** Follows the mode box: refills the preset list when the mode changed, lays out. */
     void updateMode();
-    /** Stores preset p of the current list (shapes, or paths in Path mode) as the LFO's. */
-    void applyPreset (int p);
-    /** 8 in Path mode, else 20. */
-    int presetCount() const noexcept;
-    /** Tool t (0 edit points, 1..3 paint); t again returns to 0. */
-    void setTool (int t);
     /** Turns on the gap button of the editor's gap mode. */
     void syncGapButtons();
     /** Opens (creating once) the LFO window on the selected LFO, in front, without focus. */
@@ -95,10 +88,10 @@ public:
     int selected = 0;
     ModTabs tabs;
     LfoEditor editor;
-    DragComboBox presetBox, rateBox, triggerBox, modeBox, axisBox, startBox;
+    LfoBar bar;
+    DragComboBox rateBox, triggerBox, modeBox, axisBox, startBox;
     UnitSwitch unitSwitch;
     HostButton hostButton;
-    int shownMode = -1;
     juce::TextButton seqButton { "SEQ" }, editButton { "EDIT" };
     LabelCheck monoCheck;
     std::unique_ptr<LfoWindow> window;
@@ -108,17 +101,9 @@ public:
     NoteToggle tripToggle, dotToggle;
     std::unique_ptr<ButtonAttachment> tripAttachment, dotAttachment;
     std::unique_ptr<juce::ParameterAttachment> beatWatch, tripWatch, dotWatch;
-    DragComboBox dirBox;
-    std::unique_ptr<ComboAttachment> dirAttachment;
-    StepArrow prevButton, nextButton;
-    DragNumber gridX, gridY;
-    int presetIndex = -1;
-    LfoPresetWatch presetWatch;    ///< whether the shape still is preset presetIndex
     juce::Rectangle<int> bottomRow;
     LfoViewPicker viewPicker;
-    std::array<std::unique_ptr<LfoToolButton>, 4> toolButtons;
     std::array<std::unique_ptr<LfoToolButton>, 3> gapButtons;
-    int currentTool = 0;
     juce::Rectangle<int> toolColumn;
     bool syncShown = false;
     bool syncBeforeClick = false;

@@ -60,7 +60,7 @@ void LfoSection::resized()
 
     const auto sync = unitSwitch.getToggleState();
     syncShown = sync;
-    const auto chaos = shownMode == 2 || shownMode == 3;
+    const auto chaos = bar.shownMode == 2 || bar.shownMode == 3;
 
     const auto ka = juce::jmin (cw, 150);
     auto r = cw - ka;
@@ -92,16 +92,16 @@ void LfoSection::layoutToolColumn (juce::Rectangle<int>& area)
     for (int i = 0; i < 4; ++i)
     {
         const auto h = take (u, bh);
-        toolButtons[(size_t) i]->setBounds (x, y, w, h);
+        bar.toolButtons[(size_t) i]->setBounds (x, y, w, h);
         if (i < 3)
             gapButtons[(size_t) i]->setBounds (x, y, w, h);
         y += h + take (u, sp);
     }
 
-    for (auto& button : toolButtons)
-        button->setVisible (shownMode == 0);
+    for (auto& button : bar.toolButtons)
+        button->setVisible (bar.shownMode == 0);
     for (auto& button : gapButtons)
-        button->setVisible (shownMode == 1);
+        button->setVisible (bar.shownMode == 1);
     syncGapButtons();
 }
 
@@ -114,22 +114,22 @@ void LfoSection::layoutBottomRow (juce::Rectangle<int>& area)
     const auto ex = bottomRow.getX(), ey = bottomRow.getY(), ew = bottomRow.getWidth();
     auto m = ew;
 
-    const auto shape = shownMode == 0;
-    gridX.setVisible (shape);
-    gridY.setVisible (shape);
+    const auto shape = bar.shownMode == 0;
+    bar.gridX.setVisible (shape);
+    bar.gridY.setVisible (shape);
     if (shape)
     {
         const auto nw = juce::jlimit (38, 56, ew / 7);
         const auto wx = take (m, nw);
-        gridX.setBounds (ex + m, ey, wx, rowH);
+        bar.gridX.setBounds (ex + m, ey, wx, rowH);
         take (m, 4);
         const auto wy = take (m, nw);
-        gridY.setBounds (ex + m, ey, wy, rowH);
+        bar.gridY.setBounds (ex + m, ey, wy, rowH);
         take (m, 6);
     }
 
-    viewPicker.setVisible (shownMode == 4);
-    if (shownMode == 4)
+    viewPicker.setVisible (bar.shownMode == 4);
+    if (bar.shownMode == 4)
     {
         viewPicker.lfoIndex = selected;
         viewPicker.repaint();
@@ -137,24 +137,24 @@ void LfoSection::layoutBottomRow (juce::Rectangle<int>& area)
         viewPicker.setBounds (ex + (m - pw) / 2, ey, pw, rowH);
     }
 
-    const auto hidden = shownMode == 2 || shownMode == 3 || shownMode == 4;
-    for (auto* c : std::initializer_list<juce::Component*> { &dirBox, &presetBox, &prevButton, &nextButton })
+    const auto hidden = bar.shownMode == 2 || bar.shownMode == 3 || bar.shownMode == 4;
+    for (auto* c : std::initializer_list<juce::Component*> { &bar.dirBox, &bar.presetBox, bar.prevButton.get(), bar.nextButton.get() })
         c->setVisible (! hidden);
     if (hidden)
         return;
 
     const auto dw = take (m, juce::jlimit (78, 104, ew / 4));
-    dirBox.setBounds (ex + m, ey, dw, rowH);
+    bar.dirBox.setBounds (ex + m, ey, dw, rowH);
     take (m, 6);
 
     auto r = juce::jmin (m, 188);
     const auto nextW = take (r, 16);
-    nextButton.setBounds (ex + r, ey, nextW, rowH);
+    bar.nextButton->setBounds (ex + r, ey, nextW, rowH);
     take (r, 2);
     const auto prevW = take (r, 16);
-    prevButton.setBounds (ex + r, ey, prevW, rowH);
+    bar.prevButton->setBounds (ex + r, ey, prevW, rowH);
     take (r, 4);
-    presetBox.setBounds (ex, ey, r, rowH);
+    bar.presetBox.setBounds (ex, ey, r, rowH);
 }
 
 void LfoSection::layoutControlColumn (int x0, int y, int col, int height, bool sync, bool chaos)
@@ -189,7 +189,7 @@ void LfoSection::layoutControlColumn (int x0, int y, int col, int height, bool s
     rateBox.setBounds (xR, rowY[1], rw, rowH[1]);
 
     triggerBox.setBounds (x0, rowY[2], lw, rowH[2]);
-    axisBox.setVisible (shownMode != 0 && shownMode != 4);
+    axisBox.setVisible (bar.shownMode != 0 && bar.shownMode != 4);
     axisBox.setBounds (xR, rowY[2], rw, rowH[2]);
 
     const auto s = juce::jmin (lw, 52);

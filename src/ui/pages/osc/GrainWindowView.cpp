@@ -2,6 +2,7 @@
 
 #include "engine/osc/GrainWindow.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamChoices.h"
 #include "plugin/params/ParamIds.h"
 #include "ui/look/PanelPainters.h"
@@ -205,9 +206,9 @@ void GrainWindowView::mouseDrag (const juce::MouseEvent& e)
     const auto skew = juce::jlimit (-1.0f, 1.0f, dragStartSkew + 2.0f * f * (float) offset.x / (float) juce::jmax (curveArea.getWidth(), 1));
     const auto amount = juce::jlimit (0.0f, 1.0f, dragStartAmount - f * (float) offset.y / (float) juce::jmax (curveArea.getHeight(), 1));
     if (auto* p = parameter ("GrWinSkew"))
-        p->setValueNotifyingHost (p->convertTo0to1 (skew));
+        PlainValues::set (*p, skew);
     if (auto* p = parameter ("GrWinAmt"))
-        p->setValueNotifyingHost (p->convertTo0to1 (amount));
+        PlainValues::set (*p, amount);
 }
 
 void GrainWindowView::mouseUp (const juce::MouseEvent&)

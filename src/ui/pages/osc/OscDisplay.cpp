@@ -5,6 +5,7 @@
 #include "engine/tables/Wavetable.h"
 #include "factory/FactoryMultisamples.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamIds.h"
 #include "presets/GlobalPrefs.h"
 #include "ui/FrameClock.h"
@@ -218,10 +219,7 @@ float OscDisplay::getModulatedParam (const juce::String& suffix) const
 void OscDisplay::setParam (const juce::String& suffix, float value)
 {
     if (const auto* slot = findParam (suffix))
-    {
-        const auto& range = slot->parameter->getNormalisableRange();
-        slot->parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
-    }
+        PlainValues::set (*slot->parameter, value);
 }
 
 juce::String OscDisplay::positionParamName() const

@@ -1,6 +1,7 @@
 #include "ui/pages/osc/OscPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -244,10 +245,7 @@ float OscPage::parameter (const juce::String& id) const
 void OscPage::writeParameter (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
 {
     if (auto* p = state.getParameter (id))
-    {
-        const auto& range = p->getNormalisableRange();
-        p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (juce::jlimit (range.start, range.end, value))));
-    }
+        PlainValues::setClamped (*p, value);
 }
 
 void OscPage::relayout()

@@ -4,6 +4,7 @@
 #include "engine/tables/WarpModeNames.h"
 #include "engine/tables/WavetableNames.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamChoices.h"
 #include "plugin/params/ParamIds.h"
 #include "ui/look/ThemeState.h"
@@ -363,8 +364,7 @@ float OscPanel::parameterValue (const juce::String& suffix) const
 
 void OscPanel::setPlainValue (const juce::String& suffix, float value)
 {
-    if (auto* parameter = processor.apvts.getParameter (oscId (oscIndex, suffix)))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (parameter->getNormalisableRange().snapToLegalValue (value)));
+    PlainValues::set (processor.apvts, oscId (oscIndex, suffix), value);
 }
 
 int OscPanel::sourceType() const

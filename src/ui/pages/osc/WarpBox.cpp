@@ -2,6 +2,7 @@
 
 #include "engine/tables/WarpModeNames.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamIds.h"
 #include "ui/widgets/ComboTextFit.h"
 #include "ui/widgets/EditorModSources.h"
@@ -36,12 +37,6 @@ std::vector<int> sharedTail()
     for (int m = 39; m <= 63; ++m)
         order.push_back (m);
     return order;
-}
-
-void setPlain (juce::RangedAudioParameter& parameter, float value)
-{
-    const auto& range = parameter.getNormalisableRange();
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (range.snapToLegalValue (value)));
 }
 
 int currentValue (const juce::RangedAudioParameter& parameter)
@@ -193,12 +188,12 @@ void WarpBox::applyMenuResult (int itemId)
     if (itemId >= 1 && itemId <= numWarpModes)
     {
         if (auto* mode = processor.apvts.getParameter (parameterId()))
-            setPlain (*mode, (float) (itemId - 1));
+            PlainValues::set (*mode, (float) (itemId - 1));
     }
     else if (itemId >= fmItemId && itemId <= fmItemId + 2)
     {
         if (auto* fm = processor.apvts.getParameter (fmParameterId()))
-            setPlain (*fm, (float) (itemId - fmItemId));
+            PlainValues::set (*fm, (float) (itemId - fmItemId));
     }
     else if (itemId == swapItemId)
     {
@@ -235,6 +230,6 @@ void WarpBox::step (WarpBox& box, int delta)
     const auto next = order[(size_t) (((position + delta) % n + n) % n)];
 
     parameter->beginChangeGesture();
-    setPlain (*parameter, (float) next);
+    PlainValues::set (*parameter, (float) next);
     parameter->endChangeGesture();
 }

@@ -1,6 +1,7 @@
 #include "ui/pages/oscmap/OscMapWindow.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamIds.h"
 #include "ui/pages/oscmap/KeyMapText.h"
 #include "ui/pages/oscmap/OscMapPalette.h"
@@ -72,11 +73,7 @@ juce::String OscMapWindow::valueText (int value) const
 
 void OscMapWindow::setParameterPlain (const juce::String& id, int value)
 {
-    if (auto* parameter = processor.apvts.getParameter (id))
-    {
-        const auto& range = parameter->getNormalisableRange();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (range.snapToLegalValue ((float) value)));
-    }
+    PlainValues::set (processor.apvts, id, (float) value);
 }
 
 void OscMapWindow::gesture (const juce::String& id, bool begin)

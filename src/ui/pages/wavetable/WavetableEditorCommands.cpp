@@ -12,6 +12,7 @@
 #include "engine/tables/WavetableNames.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/params/PlainValues.h"
 #include "ui/pages/wavetable/WavetableMenus.h"
 
 #include <cmath>
@@ -74,7 +75,7 @@ void WavetableEditorPanel::importFile (const juce::File& file)
     auto* type = processor.apvts.getParameter ("osc" + juce::String (oscIndex + 1) + "Type");
     const auto previous = type != nullptr ? type->getValue() : 0.0f;
     if (type != nullptr)
-        type->setValueNotifyingHost (type->convertTo0to1 (0.0f));
+        PlainValues::set (*type, 0.0f);
 
     const auto error = processor.loadOscillatorFile (oscIndex, file);
     if (error.isNotEmpty())

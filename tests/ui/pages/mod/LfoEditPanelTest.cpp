@@ -46,16 +46,16 @@ TEST (LfoEditPanel, TheBarShowsWhatTheModeUses)
     for (const auto& c : cases)
     {
         f.mode (c.mode);
-        EXPECT_EQ (f.panel.presetListMode, c.mode);
-        EXPECT_EQ (f.panel.presetBox.getNumItems(), c.presets) << "mode " << c.mode;
-        EXPECT_EQ (f.panel.toolButtons[0]->isVisible(), c.tools) << "mode " << c.mode;
+        EXPECT_EQ (f.panel.bar.shownMode, c.mode);
+        EXPECT_EQ (f.panel.bar.presetBox.getNumItems(), c.presets) << "mode " << c.mode;
+        EXPECT_EQ (f.panel.bar.toolButtons[0]->isVisible(), c.tools) << "mode " << c.mode;
         EXPECT_EQ (f.panel.axisBox.isVisible(), c.axis) << "mode " << c.mode;
         EXPECT_EQ (f.panel.chaosSlider->isVisible(), c.chaos) << "mode " << c.mode;
         EXPECT_EQ (f.panel.startBox.isVisible(), c.chaos) << "mode " << c.mode;
         EXPECT_EQ (f.visibleBar().size(), c.visible) << "mode " << c.mode;
-        EXPECT_EQ (f.panel.presetBox.getSelectedId(), 0) << "shows \"Custom\"";
+        EXPECT_EQ (f.panel.bar.presetBox.getSelectedId(), 0) << "shows \"Custom\"";
     }
-    EXPECT_EQ (f.panel.presetBox.getTextWhenNothingSelected(), "Custom");
+    EXPECT_EQ (f.panel.bar.presetBox.getTextWhenNothingSelected(), "Custom");
 }
 
 TEST (LfoEditPanel, ArrowsStepThroughThePresetsFromCustom)
@@ -66,9 +66,9 @@ TEST (LfoEditPanel, ArrowsStepThroughThePresetsFromCustom)
     {
         PanelRig f;
         f.mode (c.mode);
-        (c.next ? f.panel.nextButton : f.panel.prevButton).onClick();
-        EXPECT_EQ (f.panel.presetIndex, c.preset) << "mode " << c.mode;
-        EXPECT_EQ (f.panel.presetBox.getSelectedId(), c.preset + 1);
+        (c.next ? *f.panel.bar.nextButton : *f.panel.bar.prevButton).onClick();
+        EXPECT_EQ (f.panel.bar.presetIndex, c.preset) << "mode " << c.mode;
+        EXPECT_EQ (f.panel.bar.presetBox.getSelectedId(), c.preset + 1);
         if (c.mode == 1)
             EXPECT_EQ (f.processor.lfoShapes().path (0).toString(), LfoPath::preset (c.preset).toString());
         else
@@ -82,19 +82,19 @@ TEST (LfoEditPanel, AnEditedShapeTurnsTheBoxToCustomExceptForRandomPresets)
     for (int preset = 0; preset < 20; ++preset)
     {
         PanelRig f;
-        f.panel.applyPreset (preset);
+        f.panel.bar.applyPreset (preset);
         f.panel.timerCallback();
-        ASSERT_EQ (f.panel.presetIndex, preset) << "an unedited preset keeps its name";
+        ASSERT_EQ (f.panel.bar.presetIndex, preset) << "an unedited preset keeps its name";
 
         auto edited = f.processor.lfoShapes().shape (0);
         edited.front().y = edited.front().y > 0.5f ? 0.1f : 0.9f;
         f.processor.setLfoShape (0, edited);
         f.panel.timerCallback();
         const auto random = preset >= 9 && preset <= 11;
-        EXPECT_EQ (f.panel.presetBox.getSelectedId(), random ? preset + 1 : 0) << preset;
+        EXPECT_EQ (f.panel.bar.presetBox.getSelectedId(), random ? preset + 1 : 0) << preset;
         if (random)
         {
-            EXPECT_EQ (f.panel.presetBox.getText(), Mod::shapePresetNames()[preset]);
+            EXPECT_EQ (f.panel.bar.presetBox.getText(), Mod::shapePresetNames()[preset]);
         }
     }
 }
@@ -105,14 +105,14 @@ TEST (LfoEditPanel, FollowsModeChangesMadeElsewhereAndWritesTheGridOfItsLfo)
     f.panel.setLfo (4);
     f.processor.apvts.state.setProperty ("lfoGridX4", 12, nullptr);
     f.panel.setLfo (4);
-    EXPECT_EQ ((int) f.panel.gridX.getValue(), 12);
-    f.panel.gridY.setValue (5.0, juce::sendNotificationSync);
+    EXPECT_EQ ((int) f.panel.bar.gridX.getValue(), 12);
+    f.panel.bar.gridY.setValue (5.0, juce::sendNotificationSync);
     EXPECT_EQ ((int) f.processor.apvts.state.getProperty ("lfoGridY4"), 5);
     EXPECT_EQ (f.panel.editor.gridRows(), 5);
 
     setRealValue (f.processor, "lfo5Type", 2.0f);
     runMessages (300);
-    EXPECT_EQ (f.panel.presetListMode, 2);
+    EXPECT_EQ (f.panel.bar.shownMode, 2);
     EXPECT_TRUE (f.panel.chaosSlider->isVisible());
     EXPECT_EQ (f.panel.modeBox.getSelectedId(), 3);
 
@@ -138,11 +138,11 @@ TEST (LfoEditPanel, TheLayoutBudgetNeverGoesBelowZero)
     }
     f.mode (0);
     f.panel.setSize (560, 280);
-    EXPECT_EQ (f.panel.dirBox.getWidth(), 0) << "at the minimum width the direction box has no room in Normal mode";
-    EXPECT_EQ (f.panel.gridY.getRight(), 550);
+    EXPECT_EQ (f.panel.bar.dirBox.getWidth(), 0) << "at the minimum width the direction box has no room in Normal mode";
+    EXPECT_EQ (f.panel.bar.gridY.getRight(), 550);
     f.panel.setSize (900, 436);
     EXPECT_EQ (f.panel.modeBox.getBounds(), juce::Rectangle<int> (10, 404, 130, 24));
-    EXPECT_EQ (f.panel.gridY.getBounds(), juce::Rectangle<int> (812, 404, 78, 24));
+    EXPECT_EQ (f.panel.bar.gridY.getBounds(), juce::Rectangle<int> (812, 404, 78, 24));
     EXPECT_EQ (f.panel.editor.getBounds(), juce::Rectangle<int> (8, 8, 884, 380));
 }
 

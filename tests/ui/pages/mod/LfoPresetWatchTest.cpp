@@ -25,13 +25,13 @@ namespace
         };
         // A random preset keeps its name without a look at the shape: the frame's cost
         // without the check.
-        view.applyPreset (9);
+        view.bar.applyPreset (9);
         view.timerCallback();
         const auto withoutCheck = allocationsOfAFrame();
 
-        view.applyPreset (0);
+        view.bar.applyPreset (0);
         view.timerCallback();
-        ASSERT_EQ (view.presetBox.getSelectedId(), 1) << "the unedited preset keeps its name";
+        ASSERT_EQ (view.bar.presetBox.getSelectedId(), 1) << "the unedited preset keeps its name";
         EXPECT_EQ (allocationsOfAFrame(), withoutCheck) << "a frame with unchanged shapes copies nothing";
 
         // A restore on a host thread rewrites the shape and holds the lock for up to 2 s.
@@ -58,9 +58,9 @@ namespace
         restore.join();
 
         EXPECT_LT (waited, 500.0) << "the frame waited for the restore";
-        EXPECT_EQ (view.presetBox.getSelectedId(), 1) << "no news while the lock is held";
+        EXPECT_EQ (view.bar.presetBox.getSelectedId(), 1) << "no news while the lock is held";
         view.timerCallback();
-        EXPECT_EQ (view.presetBox.getSelectedId(), 0) << "the restored shape is no longer the preset: Custom";
+        EXPECT_EQ (view.bar.presetBox.getSelectedId(), 0) << "the restored shape is no longer the preset: Custom";
     }
 }
 

@@ -256,13 +256,13 @@ TEST (LfoSection, SelectingRebindsInTheLfosColour)
     Section f;
     auto& s = f.section;
     f.processor.setLfoCount (3);
-    s.applyPreset (0);
-    s.setTool (2);
+    s.bar.applyPreset (0);
+    s.bar.setTool (2);
     s.select (2);
-    EXPECT_EQ (s.presetBox.getSelectedId(), 0);
-    EXPECT_EQ (s.presetBox.getTextWhenNothingSelected(), "Custom");
-    EXPECT_EQ (s.currentTool, 0);
-    EXPECT_TRUE (s.toolButtons[0]->getToggleState());
+    EXPECT_EQ (s.bar.presetBox.getSelectedId(), 0);
+    EXPECT_EQ (s.bar.presetBox.getTextWhenNothingSelected(), "Custom");
+    EXPECT_EQ (s.bar.currentTool, 0);
+    EXPECT_TRUE (s.bar.toolButtons[0]->getToggleState());
     EXPECT_EQ (s.editor.lfoIndex, 2);
     ASSERT_NE (s.chip, nullptr);
     EXPECT_EQ (s.chip->source, 2);
@@ -278,7 +278,7 @@ TEST (LfoSection, SelectingRebindsInTheLfosColour)
     s.triggerBox.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ ((int) realValue (f.processor, "lfo3Mode"), 1);
     EXPECT_EQ ((int) realValue (f.processor, "lfo1Mode"), 0);
-    s.gridX.setValue (12.0, juce::sendNotificationSync);
+    s.bar.gridX.setValue (12.0, juce::sendNotificationSync);
     EXPECT_EQ ((int) f.processor.apvts.state.getProperty ("lfoGridX2"), 12);
 }
 
@@ -286,15 +286,15 @@ TEST (LfoSection, PresetArrowsToolsAndCustom)
 {
     Section f;
     auto& s = f.section;
-    click (s.prevButton);
-    EXPECT_EQ (s.presetBox.getText(), "Stairs Down");
-    s.presetIndex = -1;
-    click (s.nextButton);
-    EXPECT_EQ (s.presetBox.getText(), "Sine");
-    click (s.prevButton);
-    EXPECT_EQ (s.presetBox.getText(), "Triple Steps") << "wraps";
-    click (s.nextButton);
-    EXPECT_EQ (s.presetBox.getText(), "Sine");
+    click (*s.bar.prevButton);
+    EXPECT_EQ (s.bar.presetBox.getText(), "Stairs Down");
+    s.bar.presetIndex = -1;
+    click (*s.bar.nextButton);
+    EXPECT_EQ (s.bar.presetBox.getText(), "Sine");
+    click (*s.bar.prevButton);
+    EXPECT_EQ (s.bar.presetBox.getText(), "Triple Steps") << "wraps";
+    click (*s.bar.nextButton);
+    EXPECT_EQ (s.bar.presetBox.getText(), "Sine");
     EXPECT_EQ (Mod::shapeToString (f.processor.lfoShapes().shape (0)), Mod::shapeToString (Mod::shapePreset (0)));
 
     // An edited "Sine" turns into "Custom"; "Random" keeps its name.
@@ -302,41 +302,41 @@ TEST (LfoSection, PresetArrowsToolsAndCustom)
     edited[1].y = 0.1f;
     f.processor.setLfoShape (0, edited);
     s.timerCallback();
-    EXPECT_EQ (s.presetBox.getSelectedId(), 0) << "shows Custom";
-    s.presetBox.setSelectedId (10, juce::sendNotificationSync);
-    EXPECT_EQ (s.presetBox.getText(), "Random");
+    EXPECT_EQ (s.bar.presetBox.getSelectedId(), 0) << "shows Custom";
+    s.bar.presetBox.setSelectedId (10, juce::sendNotificationSync);
+    EXPECT_EQ (s.bar.presetBox.getText(), "Random");
     f.processor.setLfoShape (0, edited);
     s.timerCallback();
-    EXPECT_EQ (s.presetBox.getText(), "Random");
+    EXPECT_EQ (s.bar.presetBox.getText(), "Random");
 
     // Path presets in path mode; an edited path keeps its name.
     f.setMode (1);
-    EXPECT_EQ (s.shownMode, 1);
-    EXPECT_EQ (s.presetBox.getNumItems(), 8);
-    click (s.prevButton);
-    EXPECT_EQ (s.presetBox.getText(), "Heart");
-    s.presetIndex = -1;
-    click (s.nextButton);
-    EXPECT_EQ (s.presetBox.getText(), "Circle");
+    EXPECT_EQ (s.bar.shownMode, 1);
+    EXPECT_EQ (s.bar.presetBox.getNumItems(), 8);
+    click (*s.bar.prevButton);
+    EXPECT_EQ (s.bar.presetBox.getText(), "Heart");
+    s.bar.presetIndex = -1;
+    click (*s.bar.nextButton);
+    EXPECT_EQ (s.bar.presetBox.getText(), "Circle");
     s.timerCallback();
-    EXPECT_EQ (s.presetBox.getText(), "Circle");
+    EXPECT_EQ (s.bar.presetBox.getText(), "Circle");
 
     // Tools: a second click on the active tool returns to tool 0.
     f.setMode (0);
-    click (*s.toolButtons[2]);
-    EXPECT_EQ (s.currentTool, 2);
+    click (*s.bar.toolButtons[2]);
+    EXPECT_EQ (s.bar.currentTool, 2);
     EXPECT_EQ (s.editor.tool, 2);
-    click (*s.toolButtons[2]);
-    EXPECT_EQ (s.currentTool, 0);
-    click (*s.toolButtons[0]);
-    EXPECT_EQ (s.currentTool, 0);
-    EXPECT_TRUE (s.toolButtons[0]->getToggleState());
-    EXPECT_FALSE (s.toolButtons[2]->getToggleState());
+    click (*s.bar.toolButtons[2]);
+    EXPECT_EQ (s.bar.currentTool, 0);
+    click (*s.bar.toolButtons[0]);
+    EXPECT_EQ (s.bar.currentTool, 0);
+    EXPECT_TRUE (s.bar.toolButtons[0]->getToggleState());
+    EXPECT_FALSE (s.bar.toolButtons[2]->getToggleState());
 
     // Grid sizes edited elsewhere (the LFO window) show within a timer tick.
     f.processor.apvts.state.setProperty ("lfoGridY0", 5, nullptr);
     s.timerCallback();
-    EXPECT_EQ ((int) s.gridY.getValue(), 5);
+    EXPECT_EQ ((int) s.bar.gridY.getValue(), 5);
 }
 
 TEST (LfoSection, GapButtonsFollowTheEditor)
@@ -381,11 +381,11 @@ TEST (LfoSection, LayoutPerMode)
         setRealValue (f.processor, "lfo1Sync", c.sync ? 1.0f : 0.0f);
         f.setMode (c.mode);
         const std::map<juce::String, std::vector<juce::Component*>> groups {
-            { "tools", { s.toolButtons[0].get(), s.toolButtons[3].get() } },
+            { "tools", { s.bar.toolButtons[0].get(), s.bar.toolButtons[3].get() } },
             { "gaps", { s.gapButtons[0].get(), s.gapButtons[2].get() } },
-            { "presets", { &s.presetBox, &s.prevButton, &s.nextButton } },
-            { "dir", { &s.dirBox } },
-            { "grid", { &s.gridX, &s.gridY } },
+            { "presets", { &s.bar.presetBox, s.bar.prevButton.get(), s.bar.nextButton.get() } },
+            { "dir", { &s.bar.dirBox } },
+            { "grid", { &s.bar.gridX, &s.bar.gridY } },
             { "axis", { &s.axisBox } },
             { "start", { &s.startBox } },
             { "view", { &s.viewPicker } },
@@ -440,10 +440,10 @@ TEST (LfoSection, LayoutCoordinates)
     EXPECT_EQ (s.toolColumn, juce::Rectangle<int> (6 + (e - 6) - 28, by, 28, b));
     EXPECT_EQ (s.bottomRow, juce::Rectangle<int> (6, by + b - 20, e - 6 - 30, 20));
     EXPECT_EQ (s.editor.getBounds(), juce::Rectangle<int> (6, by, e - 6 - 30, b - 23));
-    EXPECT_EQ (s.gridX.getRight(), s.bottomRow.getRight());
-    EXPECT_EQ (s.presetBox.getX(), 6);
-    EXPECT_EQ (s.nextButton.getWidth(), 16);
-    EXPECT_EQ (s.toolButtons[0]->getBounds(), juce::Rectangle<int> (s.toolColumn.getX() + 3, by + 4, 22, 24));
+    EXPECT_EQ (s.bar.gridX.getRight(), s.bottomRow.getRight());
+    EXPECT_EQ (s.bar.presetBox.getX(), 6);
+    EXPECT_EQ (s.bar.nextButton->getWidth(), 16);
+    EXPECT_EQ (s.bar.toolButtons[0]->getBounds(), juce::Rectangle<int> (s.toolColumn.getX() + 3, by + 4, 22, 24));
 
     // Narrow sections give zero widths, never negative ones; before knobs only the header.
     s.setSize (12, 250);

@@ -132,8 +132,8 @@ TEST (LfoViewsRender, TheViewsCopyShapesAndPathsWhileAHostThreadRestores)
     {
         // A preset choice stores the shape and reloads the view's editor; the window's frame
         // compares the stored shape with the chosen preset's.
-        section.applyPreset (preset);
-        window.applyPreset (preset);
+        section.bar.applyPreset (preset);
+        window.bar.applyPreset (preset);
         window.timerCallback();
         editor.reload();
         ++copies;

@@ -45,7 +45,7 @@ TEST (LfoWindowX11, ShowsOneLfoAndClosingOnlyHidesIt)
     panel.modeBox.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ ((int) realValue (processor, "lfo5Type"), 1);
     EXPECT_EQ ((int) realValue (processor, "lfo1Type"), 0);
-    panel.gridX.setValue (16.0, juce::sendNotificationSync);
+    panel.bar.gridX.setValue (16.0, juce::sendNotificationSync);
     EXPECT_EQ ((int) processor.apvts.state.getProperty ("lfoGridX4"), 16);
     EXPECT_FALSE (processor.apvts.state.hasProperty ("lfoGridX0"));
 
