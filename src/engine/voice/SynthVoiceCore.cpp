@@ -759,6 +759,11 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                 }
                 const auto& f = globalFilter;
 
+                // The plain linear update of SvfCoefficients, not FilterSvf::process: the
+                // global filter keeps its states unbounded and its own damping law (2 down
+                // to 0.04, linear in the resonance, the tangent in double), where FilterSvf
+                // folds its band state into +-6, flushes tiny low states and damps from
+                // 2.006 to 0.006 on a power curve. Either would change this filter's sound.
                 auto run = [&] (float in, size_t c)
                 {
                     auto& ic1 = globalFilter.ic1eq[c];
