@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@ constexpr double twoOverPi = 0.6366197723675814;
 constexpr double ln2 = 0.6931471805599453;
 constexpr float halfPi = 1.5707964f;
 constexpr int measurePoints = 2048;
+constexpr size_t largestGroup = 9; ///< the most modes one pass of the measure shapes at once
 
 double powSign (double v, double e) noexcept
 {
@@ -74,12 +76,71 @@ const std::array<double, measurePoints>& measuredSine()
     return sine;
 }
 
-template <int Mode>
-inline void accumulate (double v, double shape, double& sum, double& sumSquares) noexcept
+/** Each point's twin: the earlier point of the quarter-wave mirror (j and 1023 - j, 1024 + j
+    and 2047 - j) when its sine value is the very same number, else -1. About a third of the
+    points have one; a point with a twin shapes to the twin's values in every mode. */
+const std::array<int, measurePoints>& sineTwins()
 {
-    const auto y = shapeOf (Mode, v, shape);
-    sum += y;
-    sumSquares += y * y;
+    static const auto twins = []
+    {
+        const auto& sine = measuredSine();
+        constexpr auto half = measurePoints / 2;
+        std::array<int, measurePoints> t {};
+        for (int j = 0; j < measurePoints; ++j)
+        {
+            const auto mirror = j < half ? half - 1 - j : measurePoints + half - 1 - j;
+            t[(size_t) j] = mirror < j && std::memcmp (&sine[(size_t) mirror], &sine[(size_t) j], sizeof (double)) == 0 ? mirror : -1;
+        }
+        return t;
+    }();
+
+    return twins;
+}
+
+/** The dear functions several curves of one point share: tanh (v) (Soft Clip, Asym, Tape
+    Sat) and exp (-|v|) (Diode 1 and 2), each worked out once for the point's input. */
+struct SharedCurves
+{
+    double tanhInput = 0.0, tanhValue = 0.0, expInput = 0.0, expValue = 0.0;
+    bool tanhKnown = false, expKnown = false;
+
+    double tanhOf (double v) noexcept
+    {
+        if (! tanhKnown || std::memcmp (&v, &tanhInput, sizeof (v)) != 0)
+        {
+            tanhInput = v;
+            tanhValue = std::tanh (v);
+            tanhKnown = true;
+        }
+        return tanhValue;
+    }
+
+    double expOfMinusAbs (double v) noexcept
+    {
+        if (! expKnown || std::memcmp (&v, &expInput, sizeof (v)) != 0)
+        {
+            expInput = v;
+            expValue = std::exp (-std::abs (v));
+            expKnown = true;
+        }
+        return expValue;
+    }
+};
+
+/** shapeOf for one mode, the shared functions taken from `shared`: the same value, as for
+    the input of a diode -|v| is -v where v >= 0 and v where v < 0. */
+template <int Mode>
+inline double shapeShared (double v, double shape, SharedCurves& shared) noexcept
+{
+    switch (Mode)
+    {
+        case WarpMode::softClip: return shared.tanhOf (v);
+        case WarpMode::asym:     return v > 0.0 ? shared.tanhOf (v) : shapeOf (Mode, v, shape);
+        case WarpMode::tapeSat:  { const auto t = shared.tanhOf (v); return t + 0.08 * t * t; }
+        case WarpMode::diode1:   { const auto e = shared.expOfMinusAbs (v); return v >= 0.0 ? 1.0 - e : -0.25 * (1.0 - e); }
+        case WarpMode::diode2:   return (v < 0.0 ? -1.0 : (v > 0.0 ? 1.0 : 0.0)) * (1.0 - shared.expOfMinusAbs (v));
+        default:                 return shapeOf (Mode, v, shape);
+    }
 }
 
 /** Measures shaped full-scale sines, one for each mode of a group, at the 129 amounts: the
@@ -87,16 +148,20 @@ inline void accumulate (double v, double shape, double& sum, double& sumSquares)
     slot of `bank`. The modes of a group share their pre-shaping exponent, so that one pass
     over the sine serves them all and the curves they have in common (the modes are
     compile-time constants, each loop holds only their curves) are worked out once a point.
-    Each mode's sums run in the order of the points, as they would for that mode alone. */
+    A point whose sine value an earlier one already had takes that point's shaped values.
+    Each mode's sums run in the order of the points, as they would for that mode alone.
+    `scratch` holds the group's shaped values, measurePoints times the number of modes. */
 template <int... Modes>
-void measureGroup (bool classic, float* bank)
+void measureGroup (bool classic, float* bank, double* scratch)
 {
     constexpr auto n = sizeof... (Modes);
     constexpr std::array<int, n> modes { Modes... };
     constexpr auto folds = [] (int mode) { return mode == WarpMode::sineFold || mode == WarpMode::linearFold; };
     static_assert (((folds (Modes) == folds (modes[0])) && ...), "a group shares its pre-shaping exponent");
+    static_assert (n <= largestGroup, "the scratch holds the largest group");
 
     const auto& sine = measuredSine();
+    const auto& twins = sineTwins();
 
     for (int k = 0; k < WarpShaper::pointsPerTable; ++k)
     {
@@ -104,13 +169,31 @@ void measureGroup (bool classic, float* bank)
         const auto preExponent = (folds (modes[0]) && ! classic) ? 1.0 / (1.2 * amount + 1.0) : 1.0;
         const std::array<double, n> drives { (double) shaperDrive (Modes, (float) amount, classic)... };
         const std::array<double, n> shapes { (Modes == WarpMode::zeroSquare ? 1.0 / (7.0 * amount + 1.0) : 0.0)... };
-        std::array<double, n> sums {}, sumSquares {};
 
         for (int j = 0; j < measurePoints; ++j)
         {
+            auto* y = scratch + (size_t) j * n;
+            if (const auto twin = twins[(size_t) j]; twin >= 0)
+            {
+                std::copy_n (scratch + (size_t) twin * n, n, y);
+                continue;
+            }
+
             const auto driven = powSign (sine[(size_t) j], preExponent);
+            SharedCurves shared;
             size_t i = 0;
-            ((accumulate<Modes> (drives[i] * driven, shapes[i], sums[i], sumSquares[i]), ++i), ...);
+            ((y[i] = shapeShared<Modes> (drives[i] * driven, shapes[i], shared), ++i), ...);
+        }
+
+        std::array<double, n> sums {}, sumSquares {};
+        for (int j = 0; j < measurePoints; ++j)
+        {
+            const auto* y = scratch + (size_t) j * n;
+            for (size_t i = 0; i < n; ++i)
+            {
+                sums[i] += y[i];
+                sumSquares[i] += y[i] * y[i];
+            }
         }
 
         for (size_t i = 0; i < n; ++i)
@@ -141,23 +224,23 @@ bool measuresAlikeInBothBanks (int mode)
 /** A mode measured on its own; in the classic bank, copied from the plain one when the
     switch changes nothing for it (Zero-Square, Sine Shaper). */
 template <int Mode>
-void measureAlone (bool classic, float* bank, const float* plain)
+void measureAlone (bool classic, float* bank, const float* plain, double* scratch)
 {
     const auto offset = WarpShaper::slotOf (Mode) * WarpShaper::floatsPerSlot;
     if (classic && measuresAlikeInBothBanks (Mode))
         std::copy_n (plain + offset, WarpShaper::floatsPerSlot, bank + offset);
     else
-        measureGroup<Mode> (classic, bank);
+        measureGroup<Mode> (classic, bank, scratch);
 }
 
 /** One bank, plain (`classic` false) or classic; the classic one after the plain one. */
-void measureBank (bool classic, float* bank, const float* plain)
+void measureBank (bool classic, float* bank, const float* plain, double* scratch)
 {
     measureGroup<WarpMode::tube, WarpMode::hardClip, WarpMode::diode1, WarpMode::diode2, WarpMode::asym,
-                 WarpMode::stompBox, WarpMode::tapeSat, WarpMode::softSat, WarpMode::softClip> (classic, bank);
-    measureGroup<WarpMode::linearFold, WarpMode::sineFold> (classic, bank);
-    measureAlone<WarpMode::zeroSquare> (classic, bank, plain);
-    measureAlone<WarpMode::sineShaper> (classic, bank, plain);
+                 WarpMode::stompBox, WarpMode::tapeSat, WarpMode::softSat, WarpMode::softClip> (classic, bank, scratch);
+    measureGroup<WarpMode::linearFold, WarpMode::sineFold> (classic, bank, scratch);
+    measureAlone<WarpMode::zeroSquare> (classic, bank, plain, scratch);
+    measureAlone<WarpMode::sineShaper> (classic, bank, plain, scratch);
 }
 
 const Banks& banks()
@@ -252,8 +335,9 @@ double shapeIntegral (int mode, double v, double shape) noexcept
 
 void buildTables (float* plain, float* classic)
 {
-    measureBank (false, plain, plain);
-    measureBank (true, classic, plain);
+    std::vector<double> scratch (largestGroup * (size_t) measurePoints);
+    measureBank (false, plain, plain, scratch.data());
+    measureBank (true, classic, plain, scratch.data());
 }
 
 void prepareTables()

@@ -75,7 +75,7 @@ public:
     /** [audio] A parameter read through this voice's modulation sums. Most destinations
         carry no modulation (a sum of exactly zero) and read their raw value here: at once
         when the matrix wrote nothing, else after a look at the mask of what it wrote. */
-    float modulatedValue (const ParamRef& ref) const noexcept
+    [[gnu::always_inline]] float modulatedValue (const ParamRef& ref) const noexcept
     {
         const auto x = ref.raw();
         const auto d = (unsigned) ref.modIndex;
@@ -199,8 +199,23 @@ public:
         shortened so that an unsmoothed stepped LFO changes value at its start. */
     int steppedLfoCut (int n, int startSample) const noexcept;
 
-    /** [audio] Re-reads the key and velocity windows of the key-mapped sources. */
+    /** [audio] Re-reads the key and velocity windows of the key-mapped sources: once per
+        block the voice renders, before its first sub-block. */
     void updateKeyMap() noexcept;
+
+    /** What the switches of one mixer strip (Osc A, Osc B, sub, noise, ring, Osc C) make of
+        its source for a block. */
+    struct StripRouting
+    {
+        bool silenced = false;   ///< muted, or soloed out by another strip's solo
+        bool followsEnv = true;  ///< its level follows the amplitude envelope
+        int bus = 0;             ///< the voice bus its route names
+    };
+    std::array<StripRouting, 6> stripRouting {};
+
+    /** [audio] Re-reads the mixer strips' mute, solo, route and envelope switches: once per
+        block the voice renders, before its first sub-block. */
+    void updateStripRouting() noexcept;
 
     /** [audio] The per-voice offsets of the voice-control settings. */
     void applyVoiceCtl() noexcept;

@@ -212,6 +212,22 @@ namespace
     };
 }
 
+void SynthVoice::updateStripRouting() noexcept
+{
+    bool anySolo = false;
+    for (const auto& strip : params.strips)
+        anySolo = anySolo || ParamRead::on (strip.solo);
+
+    for (size_t s = 0; s < stripRouting.size(); ++s)
+    {
+        const auto& strip = params.strips[s];
+        auto& routing = stripRouting[s];
+        routing.silenced = ParamRead::on (strip.mute) || (anySolo && ! ParamRead::on (strip.solo));
+        routing.bus = routeBus (ParamRead::index (strip.route));
+        routing.followsEnv = ParamRead::on (strip.env);
+    }
+}
+
 void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
 {
     const auto sr = sampleRate;
@@ -230,7 +246,6 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
     applyVoiceCtl();
     updateEnvelopeSettings();
-    updateKeyMap();
 
     const auto fmAmount = modulatedValue (params.fmAmount);
     const auto fmAB = modulatedValue (params.fmAB);
@@ -258,10 +273,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
     // Mixer: sources in the order Osc A, Osc B, sub, noise, ring, Osc C.
     enum { srcA = 0, srcB, srcSub, srcNoise, srcRing, srcC, numMixSources };
-    bool anySolo = false;
-    for (const auto& strip : params.strips)
-        anySolo = anySolo || ParamRead::on (strip.solo);
-
+    static_assert (numMixSources == std::tuple_size_v<decltype (stripRouting)>);
     std::array<SourceMix, numMixSources> mix;
     std::array<float, numMixSources> targets {};
     targets[srcA] = keyEnabled[1] ? oscLevel[0] : 0.0f;
@@ -274,12 +286,13 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     for (size_t s = 0; s < mix.size(); ++s)
     {
         const auto& strip = params.strips[s];
+        const auto& routing = stripRouting[s];
         auto& m = mix[s];
-        m.silenced = ParamRead::on (strip.mute) || (anySolo && ! ParamRead::on (strip.solo));
+        m.silenced = routing.silenced;
         if (m.silenced)
             targets[s] = 0.0f;
-        m.bus = routeBus (ParamRead::index (strip.route));
-        m.followsEnv = ParamRead::on (strip.env);
+        m.bus = routing.bus;
+        m.followsEnv = routing.followsEnv;
         m.send1 = modulatedValue (strip.send1);
         m.send2 = modulatedValue (strip.send2);
     }
@@ -759,6 +772,11 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                 }
                 const auto& f = globalFilter;
 
+                // The plain linear update of SvfCoefficients, not FilterSvf::process: the
+                // global filter keeps its states unbounded and its own damping law (2 down
+                // to 0.04, linear in the resonance, the tangent in double), where FilterSvf
+                // folds its band state into +-6, flushes tiny low states and damps from
+                // 2.006 to 0.006 on a power curve. Either would change this filter's sound.
                 auto run = [&] (float in, size_t c)
                 {
                     const auto [v1, v2] = globalFilter.step (c, in);

@@ -756,6 +756,116 @@ namespace
         return k < 0 || k >= 6;
     }
 
+#if TAVRIN_TABLE_READ_AVX
+    /** Four lanes' phases before one step; p moves on by the step. */
+    __attribute__ ((target ("avx"))) inline __m256d stepPhases (__m256d& p, __m256d d, __m256d one) noexcept
+    {
+        const auto now = p;
+        p = _mm256_add_pd (p, d);
+        p = _mm256_sub_pd (p, _mm256_and_pd (_mm256_cmp_pd (p, one, _CMP_GE_OQ), one));
+        return now;
+    }
+
+    /** The phases of unison voices v .. v + 3 over count sub-samples, one voice to a lane,
+        into out[0..3]: each lane steps as a voice alone does (its phase, then the phase plus
+        its increment, less 1 at or past 1), so the phases are the same numbers. */
+    __attribute__ ((target ("avx"))) void stepFourPhases (double* phase, const double* step, int count,
+                                                         double* const* out) noexcept
+    {
+        const auto d = _mm256_loadu_pd (step), one = _mm256_set1_pd (1.0);
+        auto p = _mm256_loadu_pd (phase);
+
+        int j = 0;
+        for (; j + 4 <= count; j += 4)
+        {
+            // Four steps of four voices, turned into four steps of each voice.
+            const auto a = stepPhases (p, d, one), b = stepPhases (p, d, one);
+            const auto c = stepPhases (p, d, one), e = stepPhases (p, d, one);
+            const auto ab0 = _mm256_unpacklo_pd (a, b), ab1 = _mm256_unpackhi_pd (a, b);
+            const auto ce0 = _mm256_unpacklo_pd (c, e), ce1 = _mm256_unpackhi_pd (c, e);
+            _mm256_storeu_pd (out[0] + j, _mm256_permute2f128_pd (ab0, ce0, 0x20));
+            _mm256_storeu_pd (out[1] + j, _mm256_permute2f128_pd (ab1, ce1, 0x20));
+            _mm256_storeu_pd (out[2] + j, _mm256_permute2f128_pd (ab0, ce0, 0x31));
+            _mm256_storeu_pd (out[3] + j, _mm256_permute2f128_pd (ab1, ce1, 0x31));
+        }
+        for (; j < count; ++j)
+        {
+            alignas (32) double lanes[4];
+            _mm256_store_pd (lanes, stepPhases (p, d, one));
+            for (int v = 0; v < 4; ++v)
+                out[v][j] = lanes[v];
+        }
+        _mm256_storeu_pd (phase, p);
+    }
+
+    /** sums += (gl v, gr v, gm v) for each of count values, the centre channel untouched:
+        the three multiplies and adds of the scalar sums, four channels to a register. */
+    __attribute__ ((target ("avx"))) void addVoiceSums (Frame* sums, const float* values, int count, float gl, float gr,
+                                                       float gm) noexcept
+    {
+        const auto g = _mm_setr_ps (gl, gr, gm, 0.0f);
+        for (int j = 0; j < count; ++j)
+        {
+            auto* f = sums[j].ch.data();
+            const auto old = _mm_load_ps (f);
+            const auto sum = _mm_add_ps (old, _mm_mul_ps (g, _mm_set1_ps (values[j])));
+            _mm_store_ps (f, _mm_blend_ps (sum, old, 0x8));
+        }
+    }
+
+    /** The sums of a stack of at least four plain voices (no warp, no FM, the table reads
+        made), as WavetableRun::renderPlainSubSamples makes them one voice at a time: the
+        phases of four voices step together, and each voice's values are read and added
+        in unison order. Kept apart from the single voice's path, which never comes here. */
+    __attribute__ ((noinline)) void renderPlainStack (double* phases, const double* steps, const StackReads& reads,
+                                                    const OscRenderSettings& s, int count, Frame* sub) noexcept
+    {
+        constexpr int most = SynthVoice::maxSubBlock * maxOversampling;
+        alignas (32) double voicePhases[4][most];
+        float values[most];
+        double* const rows[4] { voicePhases[0], voicePhases[1], voicePhases[2], voicePhases[3] };
+        count = juce::jlimit (0, most, count);
+
+        const auto voices = (size_t) s.voices;
+        for (size_t k = 0; k < voices; ++k)
+        {
+            const auto lane = k % 4;
+            if (lane == 0 && k + 4 <= voices)
+            {
+                stepFourPhases (phases + k, steps + k, count, rows);
+            }
+            else if (lane == 0 || k >= voices / 4 * 4)
+            {
+                // The voices past the last group of four, one at a time.
+                auto phase = phases[k];
+                for (int j = 0; j < count; ++j)
+                {
+                    rows[lane][j] = phase;
+                    phase += steps[k];
+                    if (phase >= 1.0)
+                        phase -= 1.0;
+                }
+                phases[k] = phase;
+            }
+
+            reads[k].atEach (rows[lane], count, values);
+
+            const auto gl = s.gainLeft[k], gr = s.gainRight[k], gm = s.gainMono[k];
+            if (k == 0)
+            {
+                for (int j = 0; j < count; ++j)
+                {
+                    const auto v = values[j];
+                    sub[j].ch = s.bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
+                                             : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
+                }
+                continue;
+            }
+            addVoiceSums (sub, values, count, gl, gr, gm);
+        }
+    }
+#endif
+
     /** The wavetable render of one oscillator over the samples of one sub-block: what
         stays constant over the sub-block (the sub-sample steps, the warp context) is made
         once, the table reads again only when the table position moves and the warp slots
@@ -876,6 +986,14 @@ namespace
 
         void renderPlainSubSamples (int count, Frame* sub) noexcept
         {
+#if TAVRIN_TABLE_READ_AVX
+            if (CpuFeatures::hasAvx && s.voices >= 4)
+            {
+                renderPlainStack (o.phase.data(), step.data(), reads, s, count, sub);
+                o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
+                return;
+            }
+#endif
             double phases[SynthVoice::maxSubBlock * maxOversampling];
             float values[SynthVoice::maxSubBlock * maxOversampling];
             count = juce::jlimit (0, (int) std::size (phases), count);

@@ -20,7 +20,18 @@ namespace
     /** The root note assumed until the source's own is known. */
     constexpr int sampleRootNote = 60;
 
-    int roundHalfAway (float x) noexcept { return (int) std::lround (x); }
+    /** std::lround to an int, without the library call for the values a setting takes:
+        below 2^23 the truncation and the fraction it leaves are exact. Anything else (a
+        value that is not a number, or a huge one) goes to std::lround itself. */
+    int roundHalfAway (float x) noexcept
+    {
+        if (! (std::abs (x) < 8388608.0f))
+            return (int) std::lround (x);
+
+        const auto whole = (float) (int) x;
+        const auto fraction = x - whole;
+        return (int) whole + (fraction >= 0.5f ? 1 : (fraction <= -0.5f ? -1 : 0));
+    }
 
     /** The detune shape of unison mode m at spread position d (-1..1) for voice k. */
     float detuneShape (int mode, float d, int k) noexcept

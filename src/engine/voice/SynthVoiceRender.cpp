@@ -26,6 +26,12 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     }
     blockStart = startSample;
 
+    // The key maps and the mixer strips' switches read only switches, choices and windows,
+    // which hold still over a block, and the note and velocity, which change only between
+    // calls.
+    updateKeyMap();
+    updateStripRouting();
+
     for (int done = 0; done < numSamples && isVoiceActive();)
     {
         const auto s = startSample + done;

@@ -160,6 +160,33 @@ TEST (OscSetup, PitchLevelAndPan)
     EXPECT_NEAR (s.panRight, std::sqrt (2.0f), 1.0e-6f);
 }
 
+TEST (OscSetup, CountsOctavesAndSemitonesRoundHalfAwayFromZero)
+{
+    struct Case
+    {
+        float voices, oct, semi;
+        int expectedVoices, expectedSemitones;
+    };
+    const Case cases[] = {
+        { 2.5f, 0.0f, 0.5f, 3, 1 },
+        { 2.4999998f, 0.0f, -0.5f, 2, -1 },
+        { 15.5f, -1.5f, 0.4999999f, 16, -24 },
+        { 1.0f, 1.5f, -2.5f, 1, 24 - 3 },
+        { 0.4f, -0.4999999f, 11.5f, 1, 12 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        set (rig.osc().uniVoices, c.voices);
+        set (rig.osc().oct, c.oct);
+        set (rig.osc().semi, c.semi);
+        const auto& s = rig.setup();
+        EXPECT_EQ (s.voices, c.expectedVoices) << c.voices;
+        EXPECT_NEAR (s.baseFrequency, 261.6255653 * std::exp2 (c.expectedSemitones / 12.0), 1.0e-6) << c.oct << " octaves, " << c.semi << " semitones";
+    }
+}
+
 TEST (OscSetup, OffOrOutsideTheKeyMapIsInactive)
 {
     Rig rig;
