@@ -3,6 +3,7 @@
 #include "engine/tables/WarpModeNames.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamIds.h"
+#include "ui/Prompts.h"
 #include "ui/widgets/ComboTextFit.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -180,12 +181,12 @@ void WarpBox::showPopup()
         return;
 
     juce::Component::SafePointer<WarpBox> safe (this);
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
-                               [safe] (int result)
-                               {
-                                   if (safe != nullptr)
-                                       safe->applyMenuResult (result);
-                               });
+    Prompts::showMenu (buildMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
+                       [safe] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->applyMenuResult (result);
+                       });
 }
 
 void WarpBox::applyMenuResult (int itemId)
