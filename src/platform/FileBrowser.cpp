@@ -11,20 +11,6 @@
 
 namespace FileBrowser
 {
-    namespace
-    {
-        Launcher& currentLauncher()
-        {
-            static Launcher launcher;
-            return launcher;
-        }
-    }
-
-    void setLauncher (Launcher launcher)
-    {
-        currentLauncher() = std::move (launcher);
-    }
-
     bool launchDetached (const juce::StringArray& command)
     {
         if (command.isEmpty())
@@ -65,18 +51,17 @@ namespace FileBrowser
 #endif
     }
 
-    bool openFolder (const juce::File& folder)
+    bool openFolder (const juce::File& folder, const Launcher& launch)
     {
         if (! folder.isDirectory())
             return false;
 
-        const auto& launcher = currentLauncher();
         const juce::StringArray command { "xdg-open", folder.getFullPathName() };
-        return launcher ? launcher (command) : launchDetached (command);
+        return launch ? launch (command) : launchDetached (command);
     }
 
-    bool reveal (const juce::File& file)
+    bool reveal (const juce::File& file, const Launcher& launch)
     {
-        return openFolder (file.isDirectory() ? file : file.getParentDirectory());
+        return openFolder (file.isDirectory() ? file : file.getParentDirectory(), launch);
     }
 }

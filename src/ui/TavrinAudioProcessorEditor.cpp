@@ -5,6 +5,7 @@
 #include "presets/PresetManager.h"
 #include "ui/EditorWarmUp.h"
 #include "ui/FrameClock.h"
+#include "ui/Prompts.h"
 #include "ui/ScreenFit.h"
 #include "ui/look/EmbeddedResources.h"
 #include "ui/look/FontShim.h"
@@ -810,8 +811,8 @@ juce::PopupMenu TavrinAudioProcessorEditor::makeThemeMenu() const
 void TavrinAudioProcessorEditor::showThemeMenu()
 {
     juce::Component::SafePointer<TavrinAudioProcessorEditor> safe (this);
-    makeThemeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&themesButton),
-                                   [safe] (int result) { handleThemeMenuResult (safe, result); });
+    Prompts::showMenu (makeThemeMenu(), juce::PopupMenu::Options().withTargetComponent (&themesButton),
+                       [safe] (int result) { handleThemeMenuResult (safe, result); });
     prepareChangeSoon();
 }
 

@@ -3,23 +3,21 @@
 
 #include <gtest/gtest.h>
 
-TEST (FileBrowser, RevealsThroughTheInjectedLauncherWithTheFolderAsOneArgument)
+TEST (FileBrowser, RevealsThroughTheGivenLauncherWithTheFolderAsOneArgument)
 {
     std::vector<juce::StringArray> launched;
-    FileBrowser::setLauncher ([&] (const juce::StringArray& command) { launched.push_back (command); return true; });
+    const FileBrowser::Launcher launch = [&] (const juce::StringArray& command) { launched.push_back (command); return true; };
 
     const auto folder = TestFolders::root().getChildFile ("reveal; rm -rf x $(y)");
     folder.createDirectory();
     const auto file = folder.getChildFile ("a.tavrin");
     file.create();
 
-    EXPECT_TRUE (FileBrowser::reveal (file));
-    EXPECT_TRUE (FileBrowser::reveal (folder));
-    EXPECT_TRUE (FileBrowser::openFolder (folder));
-    EXPECT_FALSE (FileBrowser::openFolder (file)) << "not a folder";
-    EXPECT_FALSE (FileBrowser::reveal (folder.getChildFile ("missing/b.tavrin")));
-
-    FileBrowser::setLauncher ({});
+    EXPECT_TRUE (FileBrowser::reveal (file, launch));
+    EXPECT_TRUE (FileBrowser::reveal (folder, launch));
+    EXPECT_TRUE (FileBrowser::openFolder (folder, launch));
+    EXPECT_FALSE (FileBrowser::openFolder (file, launch)) << "not a folder";
+    EXPECT_FALSE (FileBrowser::reveal (folder.getChildFile ("missing/b.tavrin"), launch));
 
     ASSERT_EQ (launched.size(), 3u);
     for (const auto& command : launched)

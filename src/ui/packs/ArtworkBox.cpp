@@ -1,5 +1,6 @@
 #include "ui/packs/ArtworkBox.h"
 
+#include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 #include "ui/packs/PackDialogs.h"
 
@@ -53,24 +54,24 @@ void ArtworkBox::mouseUp (const juce::MouseEvent& e)
 
     if (e.mods.isPopupMenu() && artwork.isValid())
     {
-        makeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                            [self] (int chosen)
-                            {
-                                if (chosen == 1 && self != nullptr)
-                                {
-                                    self->artwork = {};
-                                    self->repaint();
-                                }
-                            });
+        Prompts::showMenu (makeMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                           [self] (int chosen)
+                           {
+                               if (chosen == 1 && self != nullptr)
+                               {
+                                   self->artwork = {};
+                                   self->repaint();
+                               }
+                           });
         return;
     }
 
-    PresetPacks::presentChooser ({ "Pack artwork", {}, "*.png;*.jpg;*.jpeg", false },
-                                 [self] (const juce::File& file)
-                                 {
-                                     if (self != nullptr && file.existsAsFile())
-                                         self->loadImage (file);
-                                 });
+    Prompts::choose ({ "Pack artwork", {}, "*.png;*.jpg;*.jpeg" },
+                     [self] (const juce::File& file)
+                     {
+                         if (self != nullptr && file.existsAsFile())
+                             self->loadImage (file);
+                     });
 }
 
 bool ArtworkBox::isInterestedInFileDrag (const juce::StringArray& files)

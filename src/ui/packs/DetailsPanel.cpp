@@ -1,6 +1,6 @@
 #include "ui/packs/DetailsPanel.h"
 
-#include "platform/FileBrowser.h"
+#include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 
 namespace PresetPacks
@@ -19,7 +19,7 @@ namespace PresetPacks
           link ({}, linkTarget (packInfo.url))
     {
         styleButton (showLocation, false);
-        showLocation.onClick = [this] { FileBrowser::reveal (folder); };
+        showLocation.onClick = [this] { Prompts::reveal (folder); };
         styleButton (ok, true);
         ok.onClick = [this] { closeDialog (*this); };
         addAndMakeVisible (showLocation);

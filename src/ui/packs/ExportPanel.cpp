@@ -2,6 +2,7 @@
 
 #include "presets/PresetFolders.h"
 #include "presets/packs/PackExport.h"
+#include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 
 namespace PresetPacks
@@ -68,12 +69,12 @@ namespace PresetPacks
         const auto start = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                                .getChildFile (juce::File::createLegalFileName (info.name) + packExtension);
         juce::Component::SafePointer<ExportPanel> self (this);
-        presentChooser ({ "Export preset pack", start, juce::String ("*") + packExtension, true },
-                        [self, info] (const juce::File& chosen)
-                        {
-                            if (self != nullptr && chosen != juce::File())
-                                self->exportTo (chosen, info);
-                        });
+        Prompts::choose ({ "Export preset pack", start, juce::String ("*") + packExtension, Prompts::ChooserMode::save },
+                         [self, info] (const juce::File& chosen)
+                         {
+                             if (self != nullptr && chosen != juce::File())
+                                 self->exportTo (chosen, info);
+                         });
     }
 
     void ExportPanel::exportTo (juce::File target, const PackInfo& info)
@@ -86,7 +87,7 @@ namespace PresetPacks
 
         if (! result.ok)
         {
-            presentWarning ("Export Pack", result.message);
+            Prompts::warn ("Export Pack", result.message);
             return;
         }
 

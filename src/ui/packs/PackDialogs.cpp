@@ -1,83 +1,15 @@
 #include "ui/packs/PackDialogs.h"
 
 #include "presets/packs/PackImport.h"
+#include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 #include "ui/packs/DetailsPanel.h"
 
 namespace PresetPacks
 {
-    namespace
-    {
-        void openRealChooser (const ChooserRequest& request, std::function<void (const juce::File&)> done)
-        {
-            auto chooser = std::make_shared<juce::FileChooser> (request.title, request.start, request.patterns);
-            auto flags = juce::FileBrowserComponent::canSelectFiles
-                       | (request.saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                                         : juce::FileBrowserComponent::openMode);
-            // The callback holds the chooser, which must live until it has run.
-            chooser->launchAsync (flags, [chooser, done = std::move (done)] (const juce::FileChooser& fc)
-                                  { done (fc.getResult()); });
-        }
-
-        void showRealWarning (const juce::String& title, const juce::String& message)
-        {
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
-        }
-
-        void showRealDialog (std::unique_ptr<juce::Component> panel, const juce::String& title, juce::Component* parent)
-        {
-            juce::DialogWindow::LaunchOptions options;
-            options.dialogTitle = title;
-            options.dialogBackgroundColour = PackColours::background;
-            options.content.setOwned (panel.release());
-            options.componentToCentreAround = parent;
-            options.escapeKeyTriggersCloseButton = true;
-            options.useNativeTitleBar = true;
-            options.resizable = false;
-            options.useBottomRightCornerResizer = false;
-            options.launchAsync();
-        }
-
-        struct Presenters
-        {
-            ChooserPresenter chooser;
-            DialogPresenter dialog;
-            WarningPresenter warning;
-        };
-
-        Presenters& presenters()
-        {
-            static Presenters current;
-            return current;
-        }
-    }
-
-    void setChooserPresenter (ChooserPresenter presenter) { presenters().chooser = std::move (presenter); }
-    void setDialogPresenter (DialogPresenter presenter) { presenters().dialog = std::move (presenter); }
-    void setWarningPresenter (WarningPresenter presenter) { presenters().warning = std::move (presenter); }
-
-    void presentChooser (const ChooserRequest& request, std::function<void (const juce::File&)> done)
-    {
-        if (presenters().chooser)
-            presenters().chooser (request, std::move (done));
-        else
-            openRealChooser (request, std::move (done));
-    }
-
-    void presentWarning (const juce::String& title, const juce::String& message)
-    {
-        if (presenters().warning)
-            presenters().warning (title, message);
-        else
-            showRealWarning (title, message);
-    }
-
     void showDialog (std::unique_ptr<juce::Component> panel, const juce::String& title, juce::Component* parent)
     {
-        if (presenters().dialog)
-            presenters().dialog (std::move (panel), title, parent);
-        else
-            showRealDialog (std::move (panel), title, parent);
+        Prompts::showDialog ({ std::move (panel), title, parent, PackColours::background });
     }
 
     void closeDialog (juce::Component& panel)
@@ -155,27 +87,27 @@ namespace PresetPacks
     void chooseAndImport (std::function<void()> onImported, juce::Component* parent)
     {
         juce::Component::SafePointer<juce::Component> weakParent (parent);
-        presentChooser ({ "Import preset pack", {}, juce::String ("*") + packExtension, false },
-                        [onImported = std::move (onImported), weakParent] (const juce::File& file)
-                        {
-                            if (! file.existsAsFile())
-                                return;
+        Prompts::choose ({ "Import preset pack", {}, juce::String ("*") + packExtension },
+                         [onImported = std::move (onImported), weakParent] (const juce::File& file)
+                         {
+                             if (! file.existsAsFile())
+                                 return;
 
-                            // Off the message thread: a large pack must not freeze the editor.
-                            importPackInBackground (file, [onImported, weakParent] (const ImportResult& result)
-                            {
-                                if (! result.ok)
-                                {
-                                    presentWarning ("Import Preset Pack", result.message);
-                                    return;
-                                }
+                             // Off the message thread: a large pack must not freeze the editor.
+                             importPackInBackground (file, [onImported, weakParent] (const ImportResult& result)
+                             {
+                                 if (! result.ok)
+                                 {
+                                     Prompts::warn ("Import Preset Pack", result.message);
+                                     return;
+                                 }
 
-                                if (onImported)
-                                    onImported();
-                                showDetailsDialog (result.info, result.folder, "Pack Imported",
-                                                   juce::String (result.presetCount) + " presets, " + juce::String (result.sampleCount) + " samples",
-                                                   weakParent.getComponent());
-                            });
-                        });
+                                 if (onImported)
+                                     onImported();
+                                 showDetailsDialog (result.info, result.folder, "Pack Imported",
+                                                    juce::String (result.presetCount) + " presets, " + juce::String (result.sampleCount) + " samples",
+                                                    weakParent.getComponent());
+                             });
+                         });
     }
 }

@@ -11,8 +11,8 @@
     field styling, the padlock, the details dialog and the import flow. Each window is a
     modal, self-deleting dialog that owns its panel.
 
-    Choosers, dialogs and warnings go through replaceable presenters so that tests without
-    a display can drive the flows; the defaults open the real windows.
+    Choosers, dialogs and warnings go through Prompts, so that tests without a display can
+    drive the flows.
 */
 namespace PresetPacks
 {
@@ -28,37 +28,8 @@ namespace PresetPacks
         inline const juce::Colour accent2 { 0xffff6fd8 };
     }
 
-    /** What a file chooser is asked for. */
-    struct ChooserRequest
-    {
-        juce::String title;
-        juce::File start;
-        juce::String patterns;
-        bool saving = false;       ///< save mode, warning before overwriting
-    };
-
-    /** Opens a chooser; calls back once with the chosen file, or a default File when cancelled. */
-    using ChooserPresenter = std::function<void (const ChooserRequest&, std::function<void (const juce::File&)>)>;
-
-    /** Shows a panel in a window that owns it. */
-    using DialogPresenter = std::function<void (std::unique_ptr<juce::Component>, const juce::String& title, juce::Component* parent)>;
-
-    /** Shows a warning (title, message). */
-    using WarningPresenter = std::function<void (const juce::String& title, const juce::String& message)>;
-
-    /** [message] Replace the presenters; an empty function restores the real one. */
-    void setChooserPresenter (ChooserPresenter presenter);
-    void setDialogPresenter (DialogPresenter presenter);
-    void setWarningPresenter (WarningPresenter presenter);
-
-    /** [message] Opens a file chooser through the current presenter. */
-    void presentChooser (const ChooserRequest& request, std::function<void (const juce::File&)> done);
-
-    /** [message] Shows a warning box through the current presenter. */
-    void presentWarning (const juce::String& title, const juce::String& message);
-
     /** [message] Opens a modal dialog window owning the panel, centred on parent (or the
-        screen), closed by escape; returns at once. */
+        screen), closed by escape, in the panels' background colour; returns at once. */
     void showDialog (std::unique_ptr<juce::Component> panel, const juce::String& title, juce::Component* parent);
 
     /** [message] Ends the dialog window that holds the panel, which deletes both; nothing

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
+#include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/SliderPrefs.h"
@@ -42,12 +43,12 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
     polyBox.onRightClick = [this] (const juce::MouseEvent&)
     {
         juce::Component::SafePointer<VoicingPanel> safe (this);
-        makeMoreMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&polyBox),
-                                      [safe] (int result)
-                                      {
-                                          if (safe != nullptr)
-                                              safe->handleMoreMenuResult (result);
-                                      });
+        Prompts::showMenu (makeMoreMenu(), juce::PopupMenu::Options().withTargetComponent (&polyBox),
+                           [safe] (int result)
+                           {
+                               if (safe != nullptr)
+                                   safe->handleMoreMenuResult (result);
+                           });
     };
 
     setPolyMore ((bool) state.state.getProperty (polyMoreKey, false), false);

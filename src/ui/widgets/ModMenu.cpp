@@ -1,6 +1,7 @@
 #include "ui/widgets/ModMenu.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/Prompts.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/SlotRef.h"
 
@@ -181,17 +182,15 @@ ModMenu::Built ModMenu::build (TavrinAudioProcessor& processor, juce::Component*
     return built;
 }
 
-ModMenu::Presenter ModMenu::presenter = &ModMenu::showAsync;
-
 void ModMenu::showAsync (Built&& built, juce::Component* target)
 {
-    built.menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target), std::move (built.handleResult));
+    Prompts::showMenu (std::move (built.menu), juce::PopupMenu::Options().withTargetComponent (target), std::move (built.handleResult));
 }
 
 void ModMenu::show (TavrinAudioProcessor& processor, juce::Component* target, int destIndex,
                     const juce::String& title, const juce::String& paramId,
                     std::function<void (juce::PopupMenu&)> addExtraItems, std::function<void (int)> onExtraResult)
 {
-    presenter (build (processor, target, destIndex, title, paramId, std::move (addExtraItems), std::move (onExtraResult)),
+    showAsync (build (processor, target, destIndex, title, paramId, std::move (addExtraItems), std::move (onExtraResult)),
                target);
 }

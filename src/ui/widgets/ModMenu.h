@@ -46,16 +46,11 @@ namespace ModMenu
                  const juce::String& title, const juce::String& paramId,
                  std::function<void (juce::PopupMenu&)> addExtraItems, std::function<void (int)> onExtraResult);
 
-    /** What show() does with a built menu: by default juce::PopupMenu::showMenuAsync next to
-        target, the handler running when the menu closes. Tests without a display replace
-        it to catch the menu a control opens. */
-    using Presenter = void (*) (Built&& built, juce::Component* target);
-    extern Presenter presenter;
-
-    /** [message] The default presenter. */
+    /** [message] Shows a built menu through Prompts next to target, the handler running when
+        the menu closes; returns at once. */
     void showAsync (Built&& built, juce::Component* target);
 
-    /** [message] Builds the menu and hands it to the presenter; returns at once. */
+    /** [message] Builds the menu and shows it with showAsync; returns at once. */
     void show (TavrinAudioProcessor& processor, juce::Component* target, int destIndex,
                const juce::String& title, const juce::String& paramId,
                std::function<void (juce::PopupMenu&)> addExtraItems = nullptr,

@@ -1,6 +1,7 @@
 #include "ui/widgets/RouteButton.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 
 namespace
@@ -62,7 +63,7 @@ juce::PopupMenu RouteButton::buildMenu() const
 void RouteButton::clicked()
 {
     juce::Component::SafePointer<RouteButton> safe (this);
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe] (int result) {
+    Prompts::showMenu (buildMenu(), juce::PopupMenu::Options().withTargetComponent (this), [safe] (int result) {
         if (safe != nullptr)
             safe->applyMenuResult (result);
     });

@@ -94,12 +94,12 @@ TEST (PackDetailsPanel, PaintsArtworkOrGradientAndThePadlock)
 TEST (PackDetailsPanel, ShowLocationRevealsAndStaysOpen)
 {
     juce::StringArray launched;
-    FileBrowser::setLauncher ([&] (const juce::StringArray& command) { launched = command; return true; });
+    TestPrompts prompts;
+    prompts.onLaunch = [&] (const juce::StringArray& command) { launched = command; return true; };
     const auto folder = TestFolders::root().getChildFile ("packs/reveal");
     folder.createDirectory();
     DetailsPanel panel (fixtureInfo (false), folder, "T", "");
     panel.showLocation.onClick();
-    FileBrowser::setLauncher ({});
     EXPECT_TRUE (launched.contains (folder.getFullPathName()));
 }
 
@@ -184,7 +184,7 @@ TEST_F (ExportPanelTest, ChooserExportsAndShowsTheDetails)
     presenters.answer = juce::File();
     panel.chooseFile();
     EXPECT_EQ (presenters.choosersOpened, 1);
-    EXPECT_TRUE (presenters.lastRequest.saving);
+    EXPECT_EQ (presenters.lastRequest.mode, Prompts::ChooserMode::save);
     EXPECT_EQ (presenters.lastRequest.start.getFileName(), "My Pack.TavrinPack");
     EXPECT_TRUE (presenters.dialogs.empty() && presenters.warnings.empty()) << "a cancelled chooser does nothing";
 

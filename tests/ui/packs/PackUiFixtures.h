@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FileBrowser.h"
 #include "presets/packs/PackFixtures.h"
+#include "support/TestPrompts.h"
 #include "ui/packs/PackDialogs.h"
 
 /** Replaces the choosers, dialogs and warnings of the pack windows for one test: the chooser
@@ -11,30 +11,23 @@ struct ScopedPackPresenters
 {
     juce::File answer;
     int choosersOpened = 0;
-    PresetPacks::ChooserRequest lastRequest;
+    Prompts::ChooserRequest lastRequest;
     std::vector<std::pair<juce::String, std::unique_ptr<juce::Component>>> dialogs;
     std::vector<std::pair<juce::String, juce::String>> warnings;
 
     ScopedPackPresenters()
     {
-        PresetPacks::setChooserPresenter ([this] (const PresetPacks::ChooserRequest& request, std::function<void (const juce::File&)> done)
-                                          {
-                                              ++choosersOpened;
-                                              lastRequest = request;
-                                              done (answer);
-                                          });
-        PresetPacks::setDialogPresenter ([this] (std::unique_ptr<juce::Component> panel, const juce::String& title, juce::Component*)
-                                         { dialogs.emplace_back (title, std::move (panel)); });
-        PresetPacks::setWarningPresenter ([this] (const juce::String& title, const juce::String& message)
-                                          { warnings.emplace_back (title, message); });
+        prompts.onChooser = [this] (const Prompts::ChooserRequest& request, Prompts::ChooserDone done)
+        {
+            ++choosersOpened;
+            lastRequest = request;
+            done (answer);
+        };
+        prompts.onDialog = [this] (Prompts::DialogRequest request) { dialogs.emplace_back (request.title, std::move (request.content)); };
+        prompts.onMessage = [this] (const Prompts::Message& message) { warnings.emplace_back (message.title, message.text); };
     }
 
-    ~ScopedPackPresenters()
-    {
-        PresetPacks::setChooserPresenter ({});
-        PresetPacks::setDialogPresenter ({});
-        PresetPacks::setWarningPresenter ({});
-    }
+    TestPrompts prompts;
 };
 
 /** Where the tests leave pictures of the panels for a person to look at. */

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/GlobalPrefs.h"
+#include "support/TestPrompts.h"
 #include "ui/widgets/ModMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,8 +14,13 @@
 /** Catches the menus controls open, in place of showing them (no display needed). */
 struct MenuCatcher
 {
-    MenuCatcher() { ModMenu::presenter = &catchMenu; caught().reset(); }
-    ~MenuCatcher() { ModMenu::presenter = &ModMenu::showAsync; caught().reset(); }
+    MenuCatcher()
+    {
+        caught().reset();
+        prompts.onMenu = [] (juce::PopupMenu menu, const juce::PopupMenu::Options&, Prompts::MenuHandler handler)
+        { caught() = ModMenu::Built { std::move (menu), std::move (handler) }; };
+    }
+    ~MenuCatcher() { caught().reset(); }
 
     static std::optional<ModMenu::Built>& caught()
     {
@@ -22,7 +28,7 @@ struct MenuCatcher
         return menu;
     }
 
-    static void catchMenu (ModMenu::Built&& built, juce::Component*) { caught() = std::move (built); }
+    TestPrompts prompts;
 
     MenuCatcher (const MenuCatcher&) = delete;
     MenuCatcher& operator= (const MenuCatcher&) = delete;

@@ -1,6 +1,7 @@
 #include "ui/pages/arp/ArpMenus.h"
 
 #include "sequencer/arp/ArpRates.h"
+#include "ui/Prompts.h"
 
 namespace ArpMenus
 {
@@ -99,15 +100,8 @@ namespace ArpMenus
     }
 
     //==============================================================================
-    void showAsync (juce::PopupMenu&& menu, juce::Component* target, Handler handler)
-    {
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target), std::move (handler));
-    }
-
-    Presenter presenter = &showAsync;
-
     void show (juce::PopupMenu&& menu, juce::Component* target, Handler handler)
     {
-        presenter (std::move (menu), target, std::move (handler));
+        Prompts::showMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (target), std::move (handler));
     }
 }

@@ -9,9 +9,8 @@
     cell, the shape and range-shape menus, the module menu and the bank menu. The panel runs
     the chosen result; a result of 0 (dismissed) does nothing anywhere.
 
-    Menus are shown through a presenter, by default PopupMenu::showMenuAsync under the target
-    component; tests without a display replace it to catch the menu. Message thread only; the
-    builders allocate.
+    Menus are shown through Prompts under the target component, so tests without a display
+    can catch them. Message thread only; the builders allocate.
 */
 namespace ArpMenus
 {
@@ -78,13 +77,7 @@ namespace ArpMenus
     //==============================================================================
     using Handler = std::function<void (int)>;
 
-    /** Shows a menu and later calls the handler with its result. */
-    using Presenter = void (*) (juce::PopupMenu&& menu, juce::Component* target, Handler handler);
-    extern Presenter presenter;
-
-    /** [message] The default presenter: showMenuAsync with target as the target component. */
-    void showAsync (juce::PopupMenu&& menu, juce::Component* target, Handler handler);
-
-    /** [message] Hands the menu to the presenter; returns at once. */
+    /** [message] Shows the menu with target as its target component and later calls the
+        handler with its result; returns at once. */
     void show (juce::PopupMenu&& menu, juce::Component* target, Handler handler);
 }

@@ -4,6 +4,7 @@
 #include "ui/pages/clip/ClipPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/Prompts.h"
 #include "ui/pages/clip/NoteClipboard.h"
 #include "ui/pages/clip/NoteEditCommands.h"
 
@@ -89,7 +90,7 @@ void ClipPage::showLaneAdd (juce::Component* target)
     auto options = juce::PopupMenu::Options();
     if (target != nullptr)
         options = options.withTargetComponent (target);
-    buildLaneAddMenu().showMenuAsync (options, [safe = juce::Component::SafePointer<ClipPage> (this)] (int result)
+    Prompts::showMenu (buildLaneAddMenu(), options, [safe = juce::Component::SafePointer<ClipPage> (this)] (int result)
     {
         if (safe != nullptr)
             safe->handleLaneAddResult (result);

@@ -8,6 +8,7 @@
 #include "sequencer/arp/ArpFiles.h"
 #include "sequencer/clip/FactoryClips.h"
 #include "sequencer/clip/MidiClipImport.h"
+#include "ui/Prompts.h"
 #include "ui/pages/arp/ArpBankFiles.h"
 #include "ui/pages/arp/ArpMenus.h"
 #include "ui/pages/clip/ClipMenus.h"
@@ -281,14 +282,14 @@ juce::String ClipPage::loadBankFile (const juce::File& file)
 //==============================================================================
 void ClipPage::openLoadChooser()
 {
-    fileChooser = patternMode ? std::make_unique<juce::FileChooser> ("Load Pattern", patternsFolder(), "*.tavrinpattern")
-                              : std::make_unique<juce::FileChooser> ("Load Clip", clipsFolder(), "*.tavrinclip;*.mid;*.midi");
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [safe = SafePage (this)] (const juce::FileChooser& chooser)
-                              {
-                                  if (safe != nullptr)
-                                      safe->loadChosenFile (chooser.getResult());
-                              });
+    auto request = patternMode ? Prompts::ChooserRequest { "Load Pattern", patternsFolder(), "*.tavrinpattern" }
+                               : Prompts::ChooserRequest { "Load Clip", clipsFolder(), "*.tavrinclip;*.mid;*.midi" };
+    request.keeper = &fileChooser;
+    Prompts::choose (request, [safe = SafePage (this)] (const juce::File& file)
+                     {
+                         if (safe != nullptr)
+                             safe->loadChosenFile (file);
+                     });
 }
 
 void ClipPage::loadChosenFile (const juce::File& file)

@@ -1,5 +1,6 @@
 #include "ui/pages/clip/LaneView.h"
 
+#include "ui/Prompts.h"
 #include "ui/look/LayerCache.h"
 
 #include <algorithm>
@@ -419,12 +420,7 @@ void LaneView::showTabMenu (int lane)
         if (safe != nullptr)
             safe->handleTabMenuResult (result, lane);
     };
-    if (menuHook)
-    {
-        menuHook (buildTabMenu(), handler);
-        return;
-    }
-    buildTabMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), handler);
+    Prompts::showMenu (buildTabMenu(), juce::PopupMenu::Options().withTargetComponent (this), handler);
 }
 
 void LaneView::handleTabMenuResult (int result, int lane)

@@ -70,8 +70,6 @@ public:
     /** Hides lane and puts its values back to normal: an automation lane loses its points,
         a note attribute goes back to its default on every note. Velocity stays. */
     void removeLane (int lane);
-    /** When set, the tab menu goes here instead of opening (tests drive the handler). */
-    std::function<void (const juce::PopupMenu&, std::function<void (int)>)> menuHook;
 
     //==============================================================================
     /** The scale column of a lane: its reference values and their labels. */

@@ -92,8 +92,6 @@ public:
     void showGridMenu();
     void showMarkerMenu();
     void showNodeMenu (int noteId, int node);
-    /** When set, menus go here instead of opening (tests drive the handlers). */
-    std::function<void (const juce::PopupMenu&, std::function<void (int)>)> menuHook;
 
     /** One wheel step (the handler's logic, for callers without a mouse event). */
     void wheel (juce::Point<float> position, float deltaX, float deltaY, juce::ModifierKeys mods);
@@ -177,7 +175,6 @@ private:
     void releaseBand (bool moved, float x);
     void updateHover (juce::Point<float> p);
     void preview (int pitch, float velocity);
-    void launchMenu (juce::PopupMenu menu, juce::PopupMenu::Options options, std::function<void (int)> handler);
     double snap (double beat) const;
     /** Selection test during a paint (the selection sorted once per paint). */
     bool isSelectedNow (int id) const;

@@ -4,6 +4,7 @@
 
 #include "ui/pages/clip/PianoRoll.h"
 
+#include "ui/Prompts.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/clip/ClipPageActions.h"
 #include "ui/pages/clip/NoteEditCommands.h"
@@ -127,62 +128,52 @@ void PianoRoll::handleNodeMenuResult (int result, int noteId, int node)
 }
 
 //==============================================================================
-void PianoRoll::launchMenu (juce::PopupMenu menu, juce::PopupMenu::Options options, std::function<void (int)> handler)
-{
-    if (menuHook)
-    {
-        menuHook (menu, std::move (handler));
-        return;
-    }
-    menu.showMenuAsync (options, std::move (handler));
-}
-
 void PianoRoll::showNoteMenu()
 {
-    launchMenu (buildNoteMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                [safe = juce::Component::SafePointer<PianoRoll> (this)] (int result)
-                {
-                    if (safe != nullptr)
-                        safe->handleCommandMenuResult (result);
-                });
+    Prompts::showMenu (buildNoteMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                       [safe = juce::Component::SafePointer<PianoRoll> (this)] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->handleCommandMenuResult (result);
+                       });
 }
 
 void PianoRoll::showEmptyMenu()
 {
-    launchMenu (buildEmptyMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                [safe = juce::Component::SafePointer<PianoRoll> (this)] (int result)
-                {
-                    if (safe != nullptr)
-                        safe->handleCommandMenuResult (result);
-                });
+    Prompts::showMenu (buildEmptyMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                       [safe = juce::Component::SafePointer<PianoRoll> (this)] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->handleCommandMenuResult (result);
+                       });
 }
 
 void PianoRoll::showGridMenu()
 {
-    launchMenu (buildGridMenu(), juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (juce::Rectangle<int> (2, 2, 44, 15))),
-                [safe = juce::Component::SafePointer<PianoRoll> (this)] (int result)
-                {
-                    if (safe != nullptr)
-                        safe->handleGridMenuResult (result);
-                });
+    Prompts::showMenu (buildGridMenu(), juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (juce::Rectangle<int> (2, 2, 44, 15))),
+                       [safe = juce::Component::SafePointer<PianoRoll> (this)] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->handleGridMenuResult (result);
+                       });
 }
 
 void PianoRoll::showMarkerMenu()
 {
-    launchMenu (buildMarkerMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                [safe = juce::Component::SafePointer<PianoRoll> (this)] (int result)
-                {
-                    if (safe != nullptr)
-                        safe->handleMarkerMenuResult (result);
-                });
+    Prompts::showMenu (buildMarkerMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                       [safe = juce::Component::SafePointer<PianoRoll> (this)] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->handleMarkerMenuResult (result);
+                       });
 }
 
 void PianoRoll::showNodeMenu (int noteId, int node)
 {
-    launchMenu (buildNodeMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                [safe = juce::Component::SafePointer<PianoRoll> (this), noteId, node] (int result)
-                {
-                    if (safe != nullptr)
-                        safe->handleNodeMenuResult (result, noteId, node);
-                });
+    Prompts::showMenu (buildNodeMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                       [safe = juce::Component::SafePointer<PianoRoll> (this), noteId, node] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->handleNodeMenuResult (result, noteId, node);
+                       });
 }

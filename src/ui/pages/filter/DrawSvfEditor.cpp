@@ -1,6 +1,7 @@
 #include "ui/pages/filter/DrawSvfEditor.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/Prompts.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -315,12 +316,12 @@ void DrawSvfEditor::mouseDown (const juce::MouseEvent& e)
     {
         juce::Component::SafePointer<DrawSvfEditor> self (this);
         const auto bandIndex = activeBand;
-        buildBandMenu (bandIndex).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                                                 [self, bandIndex] (int result)
-                                                 {
-                                                     if (self != nullptr)
-                                                         self->handleBandMenuResult (result, bandIndex);
-                                                 });
+        Prompts::showMenu (buildBandMenu (bandIndex), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                           [self, bandIndex] (int result)
+                           {
+                               if (self != nullptr)
+                                   self->handleBandMenuResult (result, bandIndex);
+                           });
     }
     repaint();
 }

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
+#include "ui/Prompts.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -376,9 +377,9 @@ void FilterResponse::showViewMenu (juce::Component& target, int currentMode, std
 {
     juce::Component::SafePointer<juce::Component> safe (&target);
     const auto mouse = juce::Desktop::getMousePosition();
-    buildViewMenu (currentMode).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target)
-                                                   .withTargetScreenArea ({ mouse.x, mouse.y, 1, 1 }),
-                                               [safe, onChoice] (int result) { handleViewMenuResult (result, safe, onChoice); });
+    Prompts::showMenu (buildViewMenu (currentMode), juce::PopupMenu::Options().withTargetComponent (&target)
+                                                        .withTargetScreenArea ({ mouse.x, mouse.y, 1, 1 }),
+                       [safe, onChoice] (int result) { handleViewMenuResult (result, safe, onChoice); });
 }
 
 //==============================================================================

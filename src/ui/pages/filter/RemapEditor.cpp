@@ -2,6 +2,7 @@
 
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/filter/CurvePresets.h"
@@ -63,7 +64,7 @@ void RemapEditor::showPresets()
         menu.addItem (i + 1, names[i]);
 
     juce::Component::SafePointer<RemapEditor> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetsButton), [self] (int result) {
+    Prompts::showMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (&presetsButton), [self] (int result) {
         if (self != nullptr && result > 0)
             self->applyPreset (result - 1);
     });

@@ -5,6 +5,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamIds.h"
 #include "ui/FrameClock.h"
+#include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/filter/CurvePresets.h"
@@ -91,7 +92,7 @@ void SpecFilterEditor::showPresets()
         menu.addItem (i + 1, names[i]);
 
     juce::Component::SafePointer<SpecFilterEditor> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetsButton), [self] (int result) {
+    Prompts::showMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (&presetsButton), [self] (int result) {
         if (self != nullptr && result > 0)
             self->applyPreset (result - 1);
     });

@@ -5,6 +5,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamIds.h"
 #include "ui/FrameClock.h"
+#include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/pages/filter/CurvePresets.h"
 #include "ui/widgets/EditorModSources.h"
@@ -70,8 +71,8 @@ void SpecFilterMini::mouseDown (const juce::MouseEvent& e)
         return;
 
     juce::Component::SafePointer<SpecFilterMini> self (this);
-    buildMenu (processor.spectralFilterActive (oscIndex))
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [self] (int result) {
+    Prompts::showMenu (buildMenu (processor.spectralFilterActive (oscIndex)),
+                       juce::PopupMenu::Options().withTargetComponent (this), [self] (int result) {
             if (self != nullptr && result != 0)
                 self->handleMenuResult (result);
         });

@@ -4,6 +4,7 @@
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
+#include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/pages/filter/FilterResponse.h"
 #include "ui/pages/fx/FxDisplayDrawing.h"
@@ -419,12 +420,11 @@ void FxDisplay::irChosen (const juce::File& file)
 
 void FxDisplay::chooseIrFile()
 {
-    irChooser = std::make_unique<juce::FileChooser> ("Load an impulse response", juce::File(),
-                                                     "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
     juce::Component::SafePointer<FxDisplay> self (this);
-    irChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                            [self] (const juce::FileChooser& chooser) {
-                                if (self != nullptr)
-                                    self->irChosen (chooser.getResult());
-                            });
+    Prompts::choose ({ "Load an impulse response", juce::File(), "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3",
+                       Prompts::ChooserMode::openFile, &irChooser },
+                     [self] (const juce::File& file) {
+                         if (self != nullptr)
+                             self->irChosen (file);
+                     });
 }

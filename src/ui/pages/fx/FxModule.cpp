@@ -5,6 +5,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/params/DestinationNames.h"
+#include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/filter/FilterTypeMenu.h"
@@ -432,12 +433,12 @@ juce::PopupMenu FxModule::buildMenu() const
 
 void FxModule::showMenu()
 {
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetsButton),
-                               [safe = juce::Component::SafePointer<FxModule> (this)] (int result)
-                               {
-                                   if (safe != nullptr)
-                                       safe->handleMenuResult (result);
-                               });
+    Prompts::showMenu (buildMenu(), juce::PopupMenu::Options().withTargetComponent (&presetsButton),
+                       [safe = juce::Component::SafePointer<FxModule> (this)] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->handleMenuResult (result);
+                       });
 }
 
 void FxModule::handleMenuResult (int result)

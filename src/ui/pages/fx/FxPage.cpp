@@ -3,6 +3,7 @@
 #include "fx/FxRackLayout.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/FxRackPresets.h"
+#include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/PanelOcclusion.h"
@@ -159,12 +160,12 @@ juce::PopupMenu FxPage::buildPresetMenu (const juce::Array<juce::File>& userFile
 void FxPage::showPresetMenu()
 {
     const auto files = listFxRackPresetFiles();
-    buildPresetMenu (files).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton),
-                                           [safe = juce::Component::SafePointer<FxPage> (this), files] (int result)
-                                           {
-                                               if (safe != nullptr)
-                                                   safe->handlePresetMenuResult (result, files);
-                                           });
+    Prompts::showMenu (buildPresetMenu (files), juce::PopupMenu::Options().withTargetComponent (&presetButton),
+                       [safe = juce::Component::SafePointer<FxPage> (this), files] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->handlePresetMenuResult (result, files);
+                       });
 }
 
 void FxPage::handlePresetMenuResult (int result, const juce::Array<juce::File>& userFiles)
@@ -205,18 +206,13 @@ void FxPage::saveRackPreset()
 {
     const auto current = currentFxRackPresetName (processor, rack);
 
-    auto* window = new juce::AlertWindow (saveTitle, "Name of the preset (the rack's effects, order, bands and values):",
-                                          juce::MessageBoxIconType::NoIcon, this);
-    window->addTextEditor ("name", current.isEmpty() ? juce::String ("My FX Rack") : current);
-    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<FxPage> (this), window] (int result)
-                                                                        {
-                                                                            if (safe != nullptr && result == 1)
-                                                                                safe->handleSaveName (window->getTextEditorContents ("name"));
-                                                                        }),
-                             true);
+    Prompts::askText ({ saveTitle, "Name of the preset (the rack's effects, order, bands and values):",
+                        { { "name", current.isEmpty() ? juce::String ("My FX Rack") : current, {} } }, "Save", "Cancel", this },
+                      [safe = juce::Component::SafePointer<FxPage> (this)] (int result, const juce::StringArray& texts)
+                      {
+                          if (safe != nullptr && result == 1)
+                              safe->handleSaveName (texts[0]);
+                      });
 }
 
 std::optional<juce::File> FxPage::presetFileForName (const juce::String& typed)
@@ -254,15 +250,15 @@ void FxPage::handleSaveName (const juce::String& typed)
         return;
 
     // The rack is taken now: a replace answered later writes what was asked for.
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, saveTitle,
-                                        replaceQuestion (file->getFileNameWithoutExtension()), "Replace", "Cancel", nullptr,
-                                        juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<FxPage> (this), f = *file, savedRack = rack] (int result)
-                                        {
-                                            if (safe == nullptr || result != 1)
-                                                return;
-                                            if (const auto error = safe->writePreset (f, savedRack); error.isNotEmpty())
-                                                safe->showWriteError (error);
-                                        }));
+    Prompts::ask ({ juce::MessageBoxIconType::QuestionIcon, saveTitle, replaceQuestion (file->getFileNameWithoutExtension()),
+                    "Replace", "Cancel", nullptr },
+                  [safe = juce::Component::SafePointer<FxPage> (this), f = *file, savedRack = rack] (bool replace)
+                  {
+                      if (safe == nullptr || ! replace)
+                          return;
+                      if (const auto error = safe->writePreset (f, savedRack); error.isNotEmpty())
+                          safe->showWriteError (error);
+                  });
 }
 
 juce::String FxPage::writePreset (const juce::File& file, int rackToSave)
@@ -274,7 +270,7 @@ juce::String FxPage::writePreset (const juce::File& file, int rackToSave)
 
 void FxPage::showWriteError (const juce::String& text)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, saveTitle, text, "OK", this);
+    Prompts::tell ({ juce::MessageBoxIconType::WarningIcon, saveTitle, text, this, "OK" });
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/LayerCache.h"
 #include "ui/pages/fx/FxLayerPieces.h"
@@ -233,12 +234,12 @@ juce::PopupMenu FxRackView::buildAddMenu (int unit, int lane) const
 
 void FxRackView::showAddMenu (juce::Component& target, int unit, int lane)
 {
-    buildAddMenu (unit, lane).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                                             [safe = juce::Component::SafePointer<FxRackView> (this), unit, lane] (int result)
-                                             {
-                                                 if (safe != nullptr)
-                                                     safe->handleAddResult (result, unit, lane);
-                                             });
+    Prompts::showMenu (buildAddMenu (unit, lane), juce::PopupMenu::Options().withTargetComponent (&target),
+                       [safe = juce::Component::SafePointer<FxRackView> (this), unit, lane] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->handleAddResult (result, unit, lane);
+                       });
 }
 
 void FxRackView::handleAddResult (int result, int unit, int lane)

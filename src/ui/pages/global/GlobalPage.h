@@ -88,12 +88,6 @@ public:
         "Could not write " + the file name and changes nothing. */
     void finishSaveVoicePreset (int result, const juce::String& typedName);
 
-    /** Outside effects, replaceable by tests: a warning box (title, text), showing a folder
-        in the system's file browser, and opening the tuning file chooser at a folder. */
-    std::function<void (const juce::String&, const juce::String&)> showWarning;
-    std::function<void (const juce::File&)> revealFolder;
-    std::function<void (const juce::File&)> chooseTuningFile;
-
     /** Caption and label layout shared by paint and the tests. */
     juce::Rectangle<int> switchLabelArea (int row) const;
     juce::Rectangle<int> aboutScreenArea() const;

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFolders.h"
+#include "ui/Prompts.h"
 
 namespace
 {
@@ -26,11 +27,11 @@ void GlobalPage::showTuningMenu()
     auto menu = buildTuningMenu (processor.getTuningState().getMtsClient().isLoaded(), processor.getTuningState().isMtsEnabled(),
                                  processor.getTuningState().isMtsNoteOnOnly(), processor.getTuningName());
     juce::Component::SafePointer<GlobalPage> page (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&tuningButton),
-                        [page] (int result) {
-                            if (page != nullptr)
-                                page->applyTuningChoice (result);
-                        });
+    Prompts::showMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (&tuningButton),
+                       [page] (int result) {
+                           if (page != nullptr)
+                               page->applyTuningChoice (result);
+                       });
 }
 
 void GlobalPage::applyTuningChoice (int result)
@@ -41,10 +42,7 @@ void GlobalPage::applyTuningChoice (int result)
         {
             const auto folder = getPresetsRoot().getChildFile ("Tunings");
             folder.createDirectory();
-            if (chooseTuningFile)
-                chooseTuningFile (folder);
-            else
-                launchTuningChooser (folder);
+            launchTuningChooser (folder);
             break;
         }
         case clearId:  processor.clearTuning(); break;
@@ -57,13 +55,12 @@ void GlobalPage::applyTuningChoice (int result)
 
 void GlobalPage::launchTuningChooser (const juce::File& startFolder)
 {
-    auto chooser = std::make_shared<juce::FileChooser> ("Load tuning", startFolder, "*.tun;*.scl");
     juce::Component::SafePointer<GlobalPage> page (this);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [page, chooser] (const juce::FileChooser& fc) {
-                              if (page != nullptr)
-                                  page->tuningFileChosen (fc.getResult());
-                          });
+    Prompts::choose ({ "Load tuning", startFolder, "*.tun;*.scl" },
+                     [page] (const juce::File& file) {
+                         if (page != nullptr)
+                             page->tuningFileChosen (file);
+                     });
 }
 
 void GlobalPage::tuningFileChosen (const juce::File& file)
@@ -78,8 +75,5 @@ void GlobalPage::tuningFileChosen (const juce::File& file)
 
 void GlobalPage::warn (const juce::String& title, const juce::String& text)
 {
-    if (showWarning)
-        showWarning (title, text);
-    else
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
+    Prompts::warn (title, text);
 }

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/VoiceControlPresets.h"
+#include "ui/Prompts.h"
 
 namespace
 {
@@ -35,7 +36,7 @@ void GlobalPage::showVoicePresetMenu()
 {
     const auto files = VoiceControlPresets::listUserFiles();
     juce::Component::SafePointer<GlobalPage> page (this);
-    buildVoicePresetMenu (files).showMenuAsync (
+    Prompts::showMenu (buildVoicePresetMenu (files),
         juce::PopupMenu::Options().withTargetComponent (&voicePresetButton),
         [page, files] (int result) {
             if (page != nullptr)
@@ -57,10 +58,7 @@ void GlobalPage::applyVoicePresetChoice (int result, const juce::Array<juce::Fil
     {
         const auto folder = VoiceControlPresets::folder();
         folder.createDirectory();
-        if (revealFolder)
-            revealFolder (folder);
-        else
-            folder.startAsProcess();
+        Prompts::openFolder (folder);
         return;
     }
 
@@ -89,18 +87,13 @@ void GlobalPage::applyVoicePresetChoice (int result, const juce::Array<juce::Fil
 
 void GlobalPage::saveVoicePreset()
 {
-    auto* dialog = new juce::AlertWindow ("Save Voice Control", "Name:", juce::MessageBoxIconType::NoIcon, this);
-    dialog->addTextEditor ("name", VoiceControlPresets::proposedSaveName (processor.getVoiceControl()));
-    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-
     juce::Component::SafePointer<GlobalPage> page (this);
-    juce::Component::SafePointer<juce::AlertWindow> window (dialog);
-    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([page, window] (int result) {
-                                 if (page != nullptr && window != nullptr)
-                                     page->finishSaveVoicePreset (result, window->getTextEditorContents ("name"));
-                             }),
-                             true);
+    Prompts::askText ({ "Save Voice Control", "Name:",
+                        { { "name", VoiceControlPresets::proposedSaveName (processor.getVoiceControl()), {} } }, "Save", "Cancel", this },
+                      [page] (int result, const juce::StringArray& texts) {
+                          if (page != nullptr)
+                              page->finishSaveVoicePreset (result, texts[0]);
+                      });
 }
 
 void GlobalPage::finishSaveVoicePreset (int result, const juce::String& typedName)

@@ -2,6 +2,7 @@
 
 #include "engine/voice/VoiceCtl.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 
 #include <cmath>
@@ -177,7 +178,7 @@ void VoiceSlotGrid::applyMenuResult (int result, juce::int64 seed)
 void VoiceSlotGrid::showMenu()
 {
     juce::Component::SafePointer<VoiceSlotGrid> safe (this);
-    buildMenu (lane).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe] (int result) {
+    Prompts::showMenu (buildMenu (lane), juce::PopupMenu::Options().withTargetComponent (this), [safe] (int result) {
         if (safe != nullptr && result > 0)
             safe->applyMenuResult (result, juce::Time::currentTimeMillis());
     });

@@ -3,6 +3,7 @@
 #include "lab/LabDirections.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
+#include "ui/Prompts.h"
 #include "ui/look/KeptComponentImage.h"
 #include "ui/pages/lab/LabDrawing.h"
 
@@ -561,15 +562,15 @@ void TavrinLab::DnaView::showNodeMenu (int node)
     juce::Component::SafePointer<DnaView> safe (this);
     const auto p = project (nodeDrawPosition (node));
     const auto at = localPointToGlobal (juce::Point<float> (p.x, p.y)).roundToInt();
-    nodeMenu (node).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ at.x, at.y, 1, 1 }),
-                                   [safe, node] (int result) { nodeMenuResult (safe, node, result); });
+    Prompts::showMenu (nodeMenu (node), juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ at.x, at.y, 1, 1 }),
+                       [safe, node] (int result) { nodeMenuResult (safe, node, result); });
 }
 
 void TavrinLab::DnaView::showMoodMenu()
 {
     juce::Component::SafePointer<DnaView> safe (this);
-    moodMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&aiButton),
-                              [safe] (int result) { moodMenuResult (safe, result); });
+    Prompts::showMenu (moodMenu(), juce::PopupMenu::Options().withTargetComponent (&aiButton),
+                       [safe] (int result) { moodMenuResult (safe, result); });
 }
 
 void TavrinLab::DnaView::nodeMenuResult (juce::Component::SafePointer<DnaView> view, int node, int result)

@@ -4,6 +4,7 @@
 #include "lab/LabVec3.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
+#include "ui/Prompts.h"
 #include "ui/pages/lab/TavrinPanelPalette.h"
 
 #include <cmath>
@@ -185,10 +186,9 @@ void TavrinPanel::setSound (std::shared_ptr<juce::AudioBuffer<float>> buffer, do
 
 void TavrinPanel::openChooser()
 {
-    chooser = std::make_unique<juce::FileChooser> ("Sound to clone", juce::File(), "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg");
     juce::Component::SafePointer<TavrinPanel> self (this);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [self] (const juce::FileChooser& fc) { chooserFinished (self, fc.getResult()); });
+    Prompts::choose ({ "Sound to clone", juce::File(), "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg", Prompts::ChooserMode::openFile, &chooser },
+                     [self] (const juce::File& file) { chooserFinished (self, file); });
 }
 
 void TavrinPanel::chooserFinished (juce::Component::SafePointer<TavrinPanel> panel, const juce::File& file)
@@ -209,7 +209,7 @@ bool TavrinPanel::startClone()
                                     hybridButton.getToggleState());
     if (error.isNotEmpty())
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "TAVRIN", error);
+        Prompts::warn ("TAVRIN", error);
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
+#include "ui/Prompts.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -253,12 +254,12 @@ void EnvEditor::handleMenu (int result)
 void EnvEditor::showMenu()
 {
     juce::Component::SafePointer<EnvEditor> safe (this);
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                               [safe] (int result)
-                               {
-                                   if (safe != nullptr)
-                                       safe->handleMenu (result);
-                               });
+    Prompts::showMenu (buildMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                       [safe] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->handleMenu (result);
+                       });
 }
 
 juce::String EnvEditor::badgeText() const

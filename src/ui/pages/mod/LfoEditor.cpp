@@ -3,6 +3,7 @@
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "engine/tables/TempoTables.h"
+#include "ui/Prompts.h"
 #include "ui/pages/mod/LfoAnimation.h"
 #include "ui/pages/mod/LfoBuses.h"
 #include "ui/pages/mod/LfoChaosView.h"
@@ -590,8 +591,8 @@ void LfoEditor::showPointMenu (int index, bool curveOnly)
     }
     const auto mouse = juce::Desktop::getMousePosition();
     juce::Component::SafePointer<LfoEditor> safe (this);
-    LfoPointMenu::build (*this, index, curveOnly)
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 }),
+    Prompts::showMenu (LfoPointMenu::build (*this, index, curveOnly),
+                       juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 }),
                         [safe, index] (int result)
                         {
                             if (safe != nullptr && result != 0)

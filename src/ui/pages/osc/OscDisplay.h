@@ -164,8 +164,6 @@ public:
     void showWaveMenu();
     /** Applies one display-menu choice; ids 0 or less do nothing. */
     void handleWaveMenu (int id);
-    /** Shows an edit or send failure; replaceable so that tests see the text. */
-    std::function<void (const juce::String& title, const juce::String& message)> showMessage;
 
     /** A spectral oscillator's content as a cached spectrogram (time across, 20 Hz .. 20 kHz
         up) and as a stack of up to 32 spectrum slices in perspective, both reshaped by the

@@ -5,6 +5,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamIds.h"
+#include "ui/Prompts.h"
 #include "ui/TavrinAudioProcessorEditor.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -87,12 +88,12 @@ juce::PopupMenu OscDisplay::buildWaveMenu()
 void OscDisplay::showWaveMenu()
 {
     juce::Component::SafePointer<OscDisplay> safe (this);
-    buildWaveMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                                   [safe] (int id)
-                                   {
-                                       if (safe != nullptr)
-                                           safe->handleWaveMenu (id);
-                                   });
+    Prompts::showMenu (buildWaveMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                       [safe] (int id)
+                       {
+                           if (safe != nullptr)
+                               safe->handleWaveMenu (id);
+                       });
 }
 
 void OscDisplay::handleWaveMenu (int id)
@@ -100,14 +101,11 @@ void OscDisplay::handleWaveMenu (int id)
     if (id <= 0)
         return;
 
-    const auto report = [this] (const juce::String& title, const juce::String& message)
+    const auto report = [] (const juce::String& title, const juce::String& message)
     {
         if (message.isEmpty())
             return;
-        if (showMessage)
-            showMessage (title, message);
-        else
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        Prompts::warn (title, message);
     };
 
     const auto writeSlicing = [this] (const std::function<void (SliceSettings&)>& change)
@@ -161,10 +159,7 @@ void OscDisplay::handleWaveMenu (int id)
         const auto message = processor.sendSlicesToClip (oscIndex);
         if (message.isNotEmpty())
         {
-            if (showMessage)
-                showMessage ("Send to Selected Clip", message);
-            else
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Send to Selected Clip", message);
+            Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, "Send to Selected Clip", message });
         }
         else if (auto* editor = findParentComponentOfClass<TavrinAudioProcessorEditor>())
             editor->showClipPage (true);

@@ -66,8 +66,8 @@ public:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragMove (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
-    /** Loads the first file as the noise when (x, y) lies in NOISE; a loader error goes to
-        showError. Lays the page out again in every case. */
+    /** Loads the first file as the noise when (x, y) lies in NOISE; a loader error shows a
+        warning box titled "Tavrin". Lays the page out again in every case. */
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     /** Shows the Geiger face (true) or the noise face, then lays out and repaints. */
@@ -101,12 +101,8 @@ public:
         (-1 or +1), wrapping, and applies the entry. */
     void buildNoiseList (int direction);
 
-    /** Opens the noise file dialog; a chosen file is loaded, an error goes to showError. */
+    /** Opens the noise file dialog; a chosen file is loaded, an error shows a warning box. */
     void loadNoise();
-
-    /** Shows a loader's error text: by default an asynchronous warning box titled "Tavrin".
-        Tests replace it. */
-    std::function<void (const juce::String&)> showError;
 
     /** Writes a parameter from code: snapped, normalised, host notified; unknown ids skipped. */
     static void writeParameter (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value);

@@ -1,8 +1,8 @@
 #include "ui/pages/osc/OscPage.h"
 
-#include "platform/FileBrowser.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamChoices.h"
+#include "ui/Prompts.h"
 #include "ui/pages/osc/NoiseButtons.h"
 #include "ui/pages/osc/NoiseMenu.h"
 #include "ui/widgets/ModMenu.h"
@@ -39,7 +39,7 @@ void OscPage::showNoiseMenu()
     auto files = std::make_shared<juce::Array<juce::File>>();
     auto menu = buildNoiseMenu (*files);
     juce::Component::SafePointer<OscPage> self (this);
-    ModMenu::presenter ({ std::move (menu), [self, files] (int result)
+    ModMenu::showAsync ({ std::move (menu), [self, files] (int result)
                           {
                               if (self != nullptr && result > 0)
                                   self->handleNoiseMenuResult (result, *files);
@@ -60,11 +60,11 @@ void OscPage::handleNoiseMenuResult (int result, const juce::Array<juce::File>& 
         {
             const auto folder = NoiseMenu::noisesFolder();
             folder.createDirectory();
-            FileBrowser::openFolder (folder);
+            Prompts::openFolder (folder);
         }
         else
         {
-            FileBrowser::reveal (file);
+            Prompts::reveal (file);
         }
     }
     else if (result == NoiseMenu::loadSampleId)
@@ -116,26 +116,21 @@ void OscPage::buildNoiseList (int direction)
 
 void OscPage::loadNoise()
 {
-    noiseChooser = std::make_unique<juce::FileChooser> ("Load a noise / texture sample", juce::File(), noisePatterns);
     juce::Component::SafePointer<OscPage> self (this);
-    noiseChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                               [self] (const juce::FileChooser& chooser)
-                               {
-                                   const auto file = chooser.getResult();
-                                   if (self == nullptr || file == juce::File())
-                                       return;
-                                   self->applyFileDrop (file);
-                               });
+    Prompts::choose ({ "Load a noise / texture sample", juce::File(), noisePatterns, Prompts::ChooserMode::openFile, &noiseChooser },
+                     [self] (const juce::File& file)
+                     {
+                         if (self == nullptr || file == juce::File())
+                             return;
+                         self->applyFileDrop (file);
+                     });
 }
 
 void OscPage::applyFileDrop (const juce::File& file)
 {
     if (const auto error = processor.loadNoiseFile (file); error.isNotEmpty())
     {
-        if (showError)
-            showError (error);
-        else
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Tavrin", error);
+        Prompts::warn ("Tavrin", error);
     }
     relayout();
 }

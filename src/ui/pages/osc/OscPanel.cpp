@@ -542,7 +542,7 @@ void OscPanel::handleLoopMenuResult (int result)
 void OscPanel::showLoopMenu()
 {
     juce::Component::SafePointer<OscPanel> self (this);
-    ModMenu::presenter ({ buildLoopMenu(), [self] (int result)
+    ModMenu::showAsync ({ buildLoopMenu(), [self] (int result)
                           {
                               if (self != nullptr && result > 0)
                                   self->handleLoopMenuResult (result);

@@ -147,7 +147,7 @@ public:
     void chooseFile();
     /** The picture dialog of "Import PNG...": a chosen picture becomes a spectral table. */
     void choosePicture();
-    /** Shows an error text: onError when set, else an asynchronous warning box "Tavrin". */
+    /** Shows an error text in an asynchronous warning box "Tavrin". */
     void reportError (const juce::String& text);
     /** Shows a factory installer's failure text (see FactorySamples::ensureInstalled);
         returns false, showing nothing, for an empty text. */
@@ -213,7 +213,6 @@ public:
     WaveImportOverlay* importOverlay = nullptr; ///< the editor's full-window import overlay
     juce::Rectangle<int> frameArea, screenArea; ///< theme 3 only: the display's frame and screen
     std::unique_ptr<juce::FileChooser> fileChooser;                   ///< the open (or last) dialog
-    std::function<void (const juce::String& error)> onError;           ///< replaces the warning box when set
 
     TavrinAudioProcessor& processor;
     const int oscIndex;             ///< 0 = A, 1 = B, 2 = C

@@ -9,8 +9,8 @@
 #include "factory/FactoryInstaller.h"
 #include "factory/FactoryMultisamples.h"
 #include "factory/FactorySamples.h"
-#include "platform/FileBrowser.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/Prompts.h"
 #include "ui/pages/osc/ContentStepping.h"
 #include "ui/pages/osc/OscLoadMenu.h"
 #include "ui/pages/osc/OscSourceMenu.h"
@@ -72,7 +72,7 @@ void OscPanel::showSourceMenu()
     }
 
     juce::Component::SafePointer<OscPanel> self (this);
-    ModMenu::presenter ({ buildSourceMenu(), [self] (int result)
+    ModMenu::showAsync ({ buildSourceMenu(), [self] (int result)
                           {
                               if (self != nullptr && result > 0)
                                   self->handleSourceMenuResult (result);
@@ -98,7 +98,7 @@ void OscPanel::handleSourceMenuResult (int result)
         if (file == juce::File())
             return;
         if (result == showInFolderId)
-            FileBrowser::reveal (file);
+            Prompts::reveal (file);
         else
             runContentJob ([&p, osc, file] { return p.loadOscillatorFile (osc, file); });
     }
@@ -122,7 +122,7 @@ void OscPanel::loadClicked()
     if (type == 2)
     {
         const auto names = FactoryMultisamples::names();
-        ModMenu::presenter ({ OscLoadMenu::forMultisamples (names, multisampleName (processor, oscIndex)),
+        ModMenu::showAsync ({ OscLoadMenu::forMultisamples (names, multisampleName (processor, oscIndex)),
                               [self, count = names.size()] (int result)
                               {
                                   if (self != nullptr && result > 0)
@@ -133,7 +133,7 @@ void OscPanel::loadClicked()
     }
 
     const auto entries = FactorySamples::entriesOfType (type);
-    ModMenu::presenter ({ OscLoadMenu::forSamples (entries, sampleNameAndPath (processor, oscIndex).first),
+    ModMenu::showAsync ({ OscLoadMenu::forSamples (entries, sampleNameAndPath (processor, oscIndex).first),
                           [self, count = (int) entries.size()] (int result)
                           {
                               // The entry list is the type's at the moment of the choice.
@@ -151,7 +151,7 @@ void OscPanel::handleLoadMenuResult (int type, int result, int entryCount)
     {
         // The folder opens with the factory files in it.
         const auto folder = type == 2 ? FactoryMultisamples::folder() : FactorySamples::folder();
-        whenFactoryContentInstalled (type == 2, [folder] (bool) { FileBrowser::openFolder (folder); });
+        whenFactoryContentInstalled (type == 2, [folder] (bool) { Prompts::openFolder (folder); });
     }
     else if (result >= 1 && result <= entryCount)
         loadFactoryEntry (type, result - 1);
@@ -261,10 +261,7 @@ bool OscPanel::reportInstallFailure (const juce::String& text)
 
 void OscPanel::reportError (const juce::String& text)
 {
-    if (onError)
-        onError (text);
-    else
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Tavrin", text);
+    Prompts::warn ("Tavrin", text);
 }
 
 //==============================================================================
@@ -280,13 +277,10 @@ std::pair<juce::String, juce::String> OscPanel::chooserTitleAndPatterns (int typ
 void OscPanel::chooseFile()
 {
     const auto [title, patterns] = chooserTitleAndPatterns (sourceType());
-    fileChooser = std::make_unique<juce::FileChooser> (title, juce::File(), patterns);
-
     juce::Component::SafePointer<OscPanel> self (this);
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [self] (const juce::FileChooser& chooser)
+    Prompts::choose ({ title, juce::File(), patterns, Prompts::ChooserMode::openFile, &fileChooser },
+                     [self] (const juce::File& file)
                               {
-                                  const auto file = chooser.getResult();
                                   if (self == nullptr || file == juce::File())
                                       return;
                                   auto* panel = self.getComponent();
@@ -296,13 +290,11 @@ void OscPanel::chooseFile()
 
 void OscPanel::choosePicture()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Import a picture as a spectrogram", juce::File(), "*.png;*.jpg;*.jpeg;*.gif");
-
     juce::Component::SafePointer<OscPanel> self (this);
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [self] (const juce::FileChooser& chooser)
+    Prompts::choose ({ "Import a picture as a spectrogram", juce::File(), "*.png;*.jpg;*.jpeg;*.gif", Prompts::ChooserMode::openFile,
+                       &fileChooser },
+                     [self] (const juce::File& file)
                               {
-                                  const auto file = chooser.getResult();
                                   if (self == nullptr || ! file.existsAsFile())
                                       return;
                                   auto* panel = self.getComponent();

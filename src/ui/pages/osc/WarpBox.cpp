@@ -4,6 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamIds.h"
+#include "ui/Prompts.h"
 #include "ui/widgets/ComboTextFit.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -175,12 +176,12 @@ void WarpBox::showPopup()
         return;
 
     juce::Component::SafePointer<WarpBox> safe (this);
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
-                               [safe] (int result)
-                               {
-                                   if (safe != nullptr)
-                                       safe->applyMenuResult (result);
-                               });
+    Prompts::showMenu (buildMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
+                       [safe] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->applyMenuResult (result);
+                       });
 }
 
 void WarpBox::applyMenuResult (int itemId)

@@ -1,12 +1,11 @@
 #include "ui/pages/presets/BrowserGearMenu.h"
 
-#include "platform/FileBrowser.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetImport.h"
 #include "presets/PresetManager.h"
+#include "ui/Prompts.h"
 #include "ui/pages/presets/FolderPackMenu.h"
-#include "ui/pages/presets/LibraryPrompts.h"
 #include "ui/pages/presets/PresetBrowser.h"
 
 namespace BrowserGearMenu
@@ -28,7 +27,7 @@ namespace BrowserGearMenu
 
         void tell (PresetBrowser& browser, const juce::String& title, const juce::String& text)
         {
-            LibraryPrompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, &browser });
+            Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, &browser });
         }
 
         /** The entry at a list index, checked: the list may have been rescanned since the
@@ -52,27 +51,27 @@ namespace BrowserGearMenu
 
         void rebuild (PresetBrowser& browser)
         {
-            LibraryPrompts::ask ({ juce::MessageBoxIconType::QuestionIcon, "Erase and Rebuild",
-                                   "Rewrite the factory presets and rescan everything? (User presets are kept.)", "Rebuild", "Cancel",
-                                   &browser },
-                                 [safe = SafeBrowser (&browser)] (bool yes)
-                                 {
-                                     if (! yes || safe == nullptr)
-                                         return;
-                                     safe->manager.ensureFactoryPresets (true);
-                                     safe->manager.rescan();
-                                     safe->refreshAll();
-                                 });
+            Prompts::ask ({ juce::MessageBoxIconType::QuestionIcon, "Erase and Rebuild",
+                            "Rewrite the factory presets and rescan everything? (User presets are kept.)", "Rebuild", "Cancel",
+                            &browser },
+                          [safe = SafeBrowser (&browser)] (bool yes)
+                          {
+                              if (! yes || safe == nullptr)
+                                  return;
+                              safe->manager.ensureFactoryPresets (true);
+                              safe->manager.rescan();
+                              safe->refreshAll();
+                          });
         }
 
         void chooseFolderToImport (PresetBrowser& browser)
         {
-            LibraryPrompts::choose ({ "Import presets from a folder", {}, {}, LibraryPrompts::ChooserMode::openFolder },
-                                    [safe = SafeBrowser (&browser)] (const juce::File& folder)
-                                    {
-                                        if (safe != nullptr && folder.isDirectory())
-                                            importFromFolder (*safe, folder);
-                                    });
+            Prompts::choose ({ "Import presets from a folder", {}, {}, Prompts::ChooserMode::openFolder },
+                             [safe = SafeBrowser (&browser)] (const juce::File& folder)
+                             {
+                                 if (safe != nullptr && folder.isDirectory())
+                                     importFromFolder (*safe, folder);
+                             });
         }
     }
 
@@ -126,9 +125,9 @@ namespace BrowserGearMenu
         {
             case revealId:
                 if (const auto* entry = entryAt (manager, selected))
-                    FileBrowser::reveal (entry->file);
+                    Prompts::reveal (entry->file);
                 else
-                    FileBrowser::openFolder (getPresetsRoot());
+                    Prompts::openFolder (getPresetsRoot());
                 break;
             case randomId: manager.loadRandom (browser.visibleRows); break;
             case hybridizeId: hybridizeRandom (browser); break;
@@ -151,12 +150,12 @@ namespace BrowserGearMenu
     void show (PresetBrowser& browser)
     {
         auto menu = build (browser.manager, GlobalPrefs::get().prefShortcuts);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&browser.optionsButton),
-                            [safe = SafeBrowser (&browser)] (int id)
-                            {
-                                if (safe != nullptr)
-                                    handleResult (*safe, id);
-                            });
+        Prompts::showMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (&browser.optionsButton),
+                           [safe = SafeBrowser (&browser)] (int id)
+                           {
+                               if (safe != nullptr)
+                                   handleResult (*safe, id);
+                           });
     }
 
     //==============================================================================
@@ -187,18 +186,18 @@ namespace BrowserGearMenu
             return;
         }
 
-        LibraryPrompts::ask ({ juce::MessageBoxIconType::WarningIcon, "Delete Presets",
-                               "Move " + juce::String ((int) files.size()) + " preset(s) to the Recycle Bin?", "Delete", "Cancel", &browser },
-                             [safe = SafeBrowser (&browser), files] (bool yes)
-                             {
-                                 if (! yes || safe == nullptr)
-                                     return;
-                                 // Only files inside User move: pack presets stay. One rescan
-                                 // at the end keeps a large selection quick. The selected rows
-                                 // named the deleted presets: kept, they would mark others.
-                                 safe->table.deselectAllRows();
-                                 safe->manager.deleteUserPresets (files);
-                             });
+        Prompts::ask ({ juce::MessageBoxIconType::WarningIcon, "Delete Presets",
+                        "Move " + juce::String ((int) files.size()) + " preset(s) to the Recycle Bin?", "Delete", "Cancel", &browser },
+                      [safe = SafeBrowser (&browser), files] (bool yes)
+                      {
+                          if (! yes || safe == nullptr)
+                              return;
+                          // Only files inside User move: pack presets stay. One rescan
+                          // at the end keeps a large selection quick. The selected rows
+                          // named the deleted presets: kept, they would mark others.
+                          safe->table.deselectAllRows();
+                          safe->manager.deleteUserPresets (files);
+                      });
     }
 
     //==============================================================================
@@ -223,12 +222,14 @@ namespace BrowserGearMenu
         }
 
         const auto entry = *selected;
-        LibraryPrompts::askRename ({ entry.name, folderInsideUser (entry.folder), &browser },
-                                   [safe = SafeBrowser (&browser), entry] (const LibraryPrompts::RenameAnswer& answer)
-                                   {
-                                       if (safe != nullptr)
-                                           renamePreset (*safe, entry.file, answer.name.trim(), answer.folder.trim());
-                                   });
+        Prompts::askText ({ "Rename / Move Preset", entry.name,
+                            { { "name", entry.name, "Name:" }, { "folder", folderInsideUser (entry.folder), "Folder inside User:" } },
+                            "OK", "Cancel", &browser },
+                          [safe = SafeBrowser (&browser), entry] (int result, const juce::StringArray& texts)
+                          {
+                              if (result == 1 && safe != nullptr)
+                                  renamePreset (*safe, entry.file, texts[0].trim(), texts[1].trim());
+                          });
     }
 
     void renamePreset (PresetBrowser& browser, const juce::File& file, const juce::String& name, const juce::String& folder)
@@ -244,14 +245,14 @@ namespace BrowserGearMenu
         if (! target.existsAsFile() || target.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
             return rename();
 
-        LibraryPrompts::ask ({ juce::MessageBoxIconType::WarningIcon, "Rename / Move Preset",
-                               "A different preset \"" + target.getFileName() + "\" is already there. Replace it?", "Replace", "Cancel",
-                               &browser },
-                             [rename] (bool yes)
-                             {
-                                 if (yes)
-                                     rename();
-                             });
+        Prompts::ask ({ juce::MessageBoxIconType::WarningIcon, "Rename / Move Preset",
+                        "A different preset \"" + target.getFileName() + "\" is already there. Replace it?", "Replace", "Cancel",
+                        &browser },
+                      [rename] (bool yes)
+                      {
+                          if (yes)
+                              rename();
+                      });
     }
 
     //==============================================================================
@@ -278,14 +279,14 @@ namespace BrowserGearMenu
         if (plan.replacements() == 0)
             return run();
 
-        LibraryPrompts::ask ({ juce::MessageBoxIconType::WarningIcon, "Import Presets",
-                               juce::String (plan.replacements()) + " different preset(s) in User/Imported would be replaced. Replace them?",
-                               "Replace", "Cancel", &browser },
-                             [run] (bool yes)
-                             {
-                                 if (yes)
-                                     run();
-                             });
+        Prompts::ask ({ juce::MessageBoxIconType::WarningIcon, "Import Presets",
+                        juce::String (plan.replacements()) + " different preset(s) in User/Imported would be replaced. Replace them?",
+                        "Replace", "Cancel", &browser },
+                      [run] (bool yes)
+                      {
+                          if (yes)
+                              run();
+                      });
     }
 
     void attach (PresetBrowser& browser)

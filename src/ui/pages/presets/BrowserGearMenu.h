@@ -1,3 +1,4 @@
+#include "ui/Prompts.h"
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,7 +15,7 @@ class PresetManager;
     rescanning, importing a folder of presets and rebuilding the factory library.
 
     Only presets inside the User folder are ever renamed or deleted. Windows go through
-    LibraryPrompts; each completion holds a safe pointer to the browser and does nothing once
+    Prompts; each completion holds a safe pointer to the browser and does nothing once
     it has gone. Message thread only.
 */
 namespace BrowserGearMenu

@@ -1,13 +1,12 @@
 #include "ui/pages/presets/FolderPackMenu.h"
 
-#include "platform/FileBrowser.h"
 #include "platform/Trash.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "presets/packs/PackExport.h"
+#include "ui/Prompts.h"
 #include "ui/packs/ExportPanel.h"
 #include "ui/packs/PackDialogs.h"
-#include "ui/pages/presets/LibraryPrompts.h"
 #include "ui/pages/presets/PresetBrowser.h"
 
 namespace FolderPackMenu
@@ -59,17 +58,17 @@ namespace FolderPackMenu
 
     void deletePack (PresetBrowser& browser, const juce::File& folder)
     {
-        LibraryPrompts::ask ({ juce::MessageBoxIconType::QuestionIcon, "Delete Pack",
-                               "Move the pack \"" + folder.getFileName() + "\" (its presets and samples) to the recycle bin?", "Delete",
-                               "Cancel", &browser },
-                             [safe = SafeBrowser (&browser), folder] (bool yes)
-                             {
-                                 // Only a pack's own top folder: never Packs itself or anything outside it.
-                                 if (! yes || safe == nullptr || folder.getParentDirectory() != PresetPacks::packsFolder())
-                                     return;
-                                 Trash::moveToTrash (folder);
-                                 safe->manager.rescan();
-                             });
+        Prompts::ask ({ juce::MessageBoxIconType::QuestionIcon, "Delete Pack",
+                        "Move the pack \"" + folder.getFileName() + "\" (its presets and samples) to the recycle bin?", "Delete",
+                        "Cancel", &browser },
+                      [safe = SafeBrowser (&browser), folder] (bool yes)
+                      {
+                          // Only a pack's own top folder: never Packs itself or anything outside it.
+                          if (! yes || safe == nullptr || folder.getParentDirectory() != PresetPacks::packsFolder())
+                              return;
+                          Trash::moveToTrash (folder);
+                          safe->manager.rescan();
+                      });
     }
 
     void handleResult (PresetBrowser& browser, const juce::String& path, int id)
@@ -99,7 +98,7 @@ namespace FolderPackMenu
                 if (isPackFolder (path))
                     deletePack (browser, folder);
                 break;
-            case revealId: FileBrowser::reveal (folder); break;
+            case revealId: Prompts::reveal (folder); break;
             default: break;
         }
     }
@@ -113,11 +112,11 @@ namespace FolderPackMenu
         const auto rowArea = browser.folderList.getRowPosition (row, true);
         const auto screenArea = browser.folderList.localAreaToGlobal (rowArea);
 
-        build (path).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
-                                    [safe = SafeBrowser (&browser), path] (int id)
-                                    {
-                                        if (safe != nullptr && id > 0)
-                                            handleResult (*safe, path, id);
-                                    });
+        Prompts::showMenu (build (path), juce::PopupMenu::Options().withTargetScreenArea (screenArea),
+                           [safe = SafeBrowser (&browser), path] (int id)
+                           {
+                               if (safe != nullptr && id > 0)
+                                   handleResult (*safe, path, id);
+                           });
     }
 }

@@ -1,10 +1,9 @@
 #include "ui/pages/presets/MainMenu.h"
 
-#include "platform/FileBrowser.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
-#include "ui/pages/presets/LibraryPrompts.h"
+#include "ui/Prompts.h"
 #include "ui/pages/presets/PresetBar.h"
 #include "ui/pages/presets/ProcessorGuard.h"
 #include "ui/pages/presets/PresetTransfer.h"
@@ -19,7 +18,7 @@ namespace MainMenu
         void tell (const juce::String& title, const juce::String& text)
         {
             if (text.isNotEmpty())
-                LibraryPrompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, nullptr });
+                Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, nullptr });
         }
 
         juce::File contentFolder (const juce::String& name)
@@ -31,36 +30,36 @@ namespace MainMenu
         // that lets go of it once the editor component that opened them has gone.
         void loadMidiMap (TavrinAudioProcessor& processor, juce::Component* owner)
         {
-            LibraryPrompts::choose ({ "Load MIDI map", contentFolder ("MIDI Maps"), "*.xml", LibraryPrompts::ChooserMode::openFile },
-                                    [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
-                                    {
-                                        if (auto* p = guard.get(); p != nullptr && file.existsAsFile())
-                                            tell ("MIDI Map", p->importMidiMap (file));
-                                    });
+            Prompts::choose ({ "Load MIDI map", contentFolder ("MIDI Maps"), "*.xml", Prompts::ChooserMode::openFile },
+                             [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
+                             {
+                                 if (auto* p = guard.get(); p != nullptr && file.existsAsFile())
+                                     tell ("MIDI Map", p->importMidiMap (file));
+                             });
         }
 
         void saveMidiMap (TavrinAudioProcessor& processor, juce::Component* owner)
         {
             const auto folder = contentFolder ("MIDI Maps");
             folder.createDirectory();
-            LibraryPrompts::choose ({ "Save MIDI map", folder.getChildFile ("My MIDI Map.xml"), "*.xml", LibraryPrompts::ChooserMode::save },
-                                    [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
-                                    {
-                                        if (auto* p = guard.get(); p != nullptr && file != juce::File())
-                                            tell ("MIDI Map", p->exportMidiMap (midiMapTarget (file)));
-                                    });
+            Prompts::choose ({ "Save MIDI map", folder.getChildFile ("My MIDI Map.xml"), "*.xml", Prompts::ChooserMode::save },
+                             [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
+                             {
+                                 if (auto* p = guard.get(); p != nullptr && file != juce::File())
+                                     tell ("MIDI Map", p->exportMidiMap (midiMapTarget (file)));
+                             });
         }
 
         void loadTuning (TavrinAudioProcessor& processor, juce::Component* owner)
         {
             const auto folder = contentFolder ("Tunings");
             folder.createDirectory();
-            LibraryPrompts::choose ({ "Load tuning", folder, "*.tun;*.scl", LibraryPrompts::ChooserMode::openFile },
-                                    [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
-                                    {
-                                        if (auto* p = guard.get(); p != nullptr && file.existsAsFile())
-                                            tell ("Tuning", p->loadTuningFile (file));
-                                    });
+            Prompts::choose ({ "Load tuning", folder, "*.tun;*.scl", Prompts::ChooserMode::openFile },
+                             [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
+                             {
+                                 if (auto* p = guard.get(); p != nullptr && file.existsAsFile())
+                                     tell ("Tuning", p->loadTuningFile (file));
+                             });
         }
 
         void paste (PresetManager& manager)
@@ -163,7 +162,7 @@ namespace MainMenu
             case pasteId: paste (manager); break;
             case openFolderId:
                 getPresetsRoot().createDirectory();
-                FileBrowser::openFolder (getPresetsRoot());
+                Prompts::openFolder (getPresetsRoot());
                 break;
             case rescanId: manager.rescan(); break;
             case loadMidiMapId: loadMidiMap (processor, attachedTo); break;
@@ -180,11 +179,11 @@ namespace MainMenu
     {
         // A menu answered after its editor closed acts on nothing: the processor may have
         // gone with the editor.
-        build (processor).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&attachedTo),
-                                         [guard = ProcessorGuard (processor, &attachedTo)] (int id)
-                                         {
-                                             if (auto* p = guard.get(); p != nullptr && id > 0)
-                                                 handleResult (*p, id, guard.owner());
-                                         });
+        Prompts::showMenu (build (processor), juce::PopupMenu::Options().withTargetComponent (&attachedTo),
+                           [guard = ProcessorGuard (processor, &attachedTo)] (int id)
+                           {
+                               if (auto* p = guard.get(); p != nullptr && id > 0)
+                                   handleResult (*p, id, guard.owner());
+                           });
     }
 }

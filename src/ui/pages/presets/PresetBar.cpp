@@ -3,6 +3,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
+#include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -97,14 +98,14 @@ void PresetBar::showPresetMenu()
     auto files = std::make_shared<std::vector<juce::File>> (std::move (built.files));
     juce::Component::SafePointer<PresetBar> safe (this);
 
-    built.menu.showMenuAsync (juce::PopupMenu::Options()
-                                  .withTargetComponent (this)
-                                  .withMinimumWidth (nameArea.getWidth()),
-                              [safe, files] (int result)
-                              {
-                                  if (safe != nullptr && result > 0)
-                                      PresetMenu::handleResult (safe->audioProcessor.getPresetManager(), *files, result);
-                              });
+    Prompts::showMenu (built.menu, juce::PopupMenu::Options()
+                                       .withTargetComponent (this)
+                                       .withMinimumWidth (nameArea.getWidth()),
+                       [safe, files] (int result)
+                       {
+                           if (safe != nullptr && result > 0)
+                               PresetMenu::handleResult (safe->audioProcessor.getPresetManager(), *files, result);
+                       });
 }
 
 //==============================================================================

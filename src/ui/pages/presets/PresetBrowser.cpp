@@ -5,6 +5,7 @@
 #include "presets/PresetCategories.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
+#include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/Icons.h"
 #include "ui/look/PanelPainters.h"
@@ -872,15 +873,15 @@ void PresetBrowser::writeInfo (const juce::File& target, const PresetInfo& info)
 
 void PresetBrowser::askToReplace (const juce::String& question, std::function<void()> replace)
 {
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Save Preset", question, "Replace", "Cancel", this,
-                                        juce::ModalCallbackFunction::create ([replace = std::move (replace)] (int answer)
-                                                                             {
-                                                                                 if (answer == 1)
-                                                                                     replace();
-                                                                             }));
+    Prompts::ask ({ juce::MessageBoxIconType::QuestionIcon, "Save Preset", question, "Replace", "Cancel", this },
+                  [replace = std::move (replace)] (bool yes)
+                  {
+                      if (yes)
+                          replace();
+                  });
 }
 
 void PresetBrowser::showFailure (const juce::String& title, const juce::String& text)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text, "OK", this);
+    Prompts::tell ({ juce::MessageBoxIconType::WarningIcon, title, text, this, "OK" });
 }

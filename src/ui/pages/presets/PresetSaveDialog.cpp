@@ -4,6 +4,7 @@
 #include "presets/PresetCategories.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
+#include "ui/Prompts.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/presets/ProcessorGuard.h"
 
@@ -132,29 +133,23 @@ void handleResult (TavrinAudioProcessor& processor, int result, const Fields& fi
     }
 
     const ProcessorGuard guard (processor, owner);
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, replaceQuestion (request.info.name),
-                                        "Replace", "Cancel", nullptr,
-                                        juce::ModalCallbackFunction::create ([guard, request] (int answer)
-                                                                             {
-                                                                                 if (auto* p = guard.get(); p != nullptr && answer == 1)
-                                                                                     save (p->getPresetManager(), request);
-                                                                             }));
+    Prompts::ask ({ juce::MessageBoxIconType::QuestionIcon, title, replaceQuestion (request.info.name), "Replace", "Cancel", nullptr },
+                  [guard, request] (bool replace)
+                  {
+                      if (auto* p = guard.get(); p != nullptr && replace)
+                          save (p->getPresetManager(), request);
+                  });
 }
 
 void show (TavrinAudioProcessor& processor, juce::Component* associated)
 {
     const auto current = processor.getPresetManager().getCurrentInfo();
-    auto* window = createWindow (current, associated).release();
     const ProcessorGuard guard (processor, associated);
-    juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
-
-    window->enterModalState (true,
-                             juce::ModalCallbackFunction::create ([guard, safeWindow, current] (int result)
-                                                                  {
-                                                                      if (auto* p = guard.get(); p != nullptr && safeWindow != nullptr)
-                                                                          handleResult (*p, result, readFields (*safeWindow), current,
-                                                                                        guard.owner());
-                                                                  }),
-                             true);
+    Prompts::showForm (createWindow (current, associated),
+                       [guard, current] (int result, juce::AlertWindow& window)
+                       {
+                           if (auto* p = guard.get(); p != nullptr)
+                               handleResult (*p, result, readFields (window), current, guard.owner());
+                       });
 }
 }

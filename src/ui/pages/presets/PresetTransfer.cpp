@@ -6,8 +6,8 @@
 #include "presets/PresetImport.h"
 #include "presets/PresetManager.h"
 #include "presets/packs/PackImport.h"
+#include "ui/Prompts.h"
 #include "ui/packs/PackDialogs.h"
-#include "ui/pages/presets/LibraryPrompts.h"
 #include "ui/pages/presets/ProcessorGuard.h"
 
 namespace PresetTransfer
@@ -18,7 +18,7 @@ namespace PresetTransfer
 
         void tell (const juce::String& title, const juce::String& text)
         {
-            LibraryPrompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, nullptr });
+            Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, nullptr });
         }
 
         juce::String failureText (const PresetImport::Outcome& outcome)
@@ -41,12 +41,12 @@ namespace PresetTransfer
                                 ? "A different preset \"" + plan.items.front().target.getFileName() + "\" is already in " + where
                                       + ". Replace it?"
                                 : juce::String (replaced) + " different preset(s) in " + where + " would be replaced. Replace them?";
-            LibraryPrompts::ask ({ juce::MessageBoxIconType::WarningIcon, title, text, "Replace", "Cancel", nullptr },
-                                 [go = std::move (go)] (bool yes)
-                                 {
-                                     if (yes)
-                                         go();
-                                 });
+            Prompts::ask ({ juce::MessageBoxIconType::WarningIcon, title, text, "Replace", "Cancel", nullptr },
+                          [go = std::move (go)] (bool yes)
+                          {
+                              if (yes)
+                                  go();
+                          });
         }
     }
 
@@ -56,12 +56,12 @@ namespace PresetTransfer
 
     void chooseFileToImport (TavrinAudioProcessor& processor, juce::Component* owner)
     {
-        LibraryPrompts::choose ({ "Import preset", {}, "*.tavrin", LibraryPrompts::ChooserMode::openFile },
-                                [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
-                                {
-                                    if (auto* p = guard.get())
-                                        importPresetFileToUser (*p, file, guard.owner());
-                                });
+        Prompts::choose ({ "Import preset", {}, "*.tavrin", Prompts::ChooserMode::openFile },
+                         [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
+                         {
+                             if (auto* p = guard.get())
+                                 importPresetFileToUser (*p, file, guard.owner());
+                         });
     }
 
     void importPresetFileToUser (TavrinAudioProcessor& processor, const juce::File& chosen, juce::Component* owner)
@@ -95,14 +95,14 @@ namespace PresetTransfer
     //==============================================================================
     void choosePackToImport (TavrinAudioProcessor& processor, juce::Component* parent)
     {
-        LibraryPrompts::choose ({ "Import preset pack (.TavrinPack, a .zip or a folder)", {},
-                                  juce::String ("*") + PresetPacks::packExtension + ";*.zip",
-                                  LibraryPrompts::ChooserMode::openFileOrFolder },
-                                [guard = ProcessorGuard (processor, parent)] (const juce::File& file)
-                                {
-                                    if (auto* p = guard.get())
-                                        importPackArchiveOrFolder (*p, file, guard.owner());
-                                });
+        Prompts::choose ({ "Import preset pack (.TavrinPack, a .zip or a folder)", {},
+                           juce::String ("*") + PresetPacks::packExtension + ";*.zip",
+                           Prompts::ChooserMode::openFileOrFolder },
+                         [guard = ProcessorGuard (processor, parent)] (const juce::File& file)
+                         {
+                             if (auto* p = guard.get())
+                                 importPackArchiveOrFolder (*p, file, guard.owner());
+                         });
     }
 
     void importPackArchiveOrFolder (TavrinAudioProcessor& processor, const juce::File& chosen, juce::Component* parent)
@@ -177,12 +177,12 @@ namespace PresetTransfer
     void chooseExportTarget (TavrinAudioProcessor& processor, juce::Component* owner)
     {
         const auto start = proposedExportFile (processor.getPresetManager().getCurrentInfo().name);
-        LibraryPrompts::choose ({ "Export preset", start, "*.tavrin", LibraryPrompts::ChooserMode::save },
-                                [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
-                                {
-                                    if (auto* p = guard.get())
-                                        exportCurrentSound (*p, file);
-                                });
+        Prompts::choose ({ "Export preset", start, "*.tavrin", Prompts::ChooserMode::save },
+                         [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
+                         {
+                             if (auto* p = guard.get())
+                                 exportCurrentSound (*p, file);
+                         });
     }
 
     bool exportCurrentSound (TavrinAudioProcessor& processor, const juce::File& chosen)

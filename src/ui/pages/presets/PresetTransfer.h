@@ -1,3 +1,4 @@
+#include "ui/Prompts.h"
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,7 +11,7 @@ class TavrinAudioProcessor;
 
     The choose... functions open the file chooser; the others are its completions, which a
     test may call directly. Before an import replaces a different user preset the user is
-    asked; failed copies and writes are reported. Windows go through LibraryPrompts.
+    asked; failed copies and writes are reported. Windows go through Prompts.
     Message thread only. A pending chooser or question may outlive the editor: given the
     editor's component that opened it (owner, parent), its answer does nothing once that
     component has gone, since the processor may have gone with it.

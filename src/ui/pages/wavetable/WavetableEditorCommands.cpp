@@ -13,6 +13,7 @@
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
+#include "ui/Prompts.h"
 #include "ui/pages/wavetable/WavetableMenus.h"
 
 #include <cmath>
@@ -59,13 +60,12 @@ void WavetableEditorPanel::handleTableMenu (int id)
 //==============================================================================
 void WavetableEditorPanel::importWav()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Import wavetable (WAV)", juce::File(), "*.wav;*.aif;*.aiff;*.flac");
     juce::WeakReference<WavetableEditorPanel> safe (this);
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [safe] (const juce::FileChooser& chooser) {
-                                  if (auto* panel = safe.get(); panel != nullptr && chooser.getResult() != juce::File())
-                                      panel->importFile (chooser.getResult());
-                              });
+    Prompts::choose ({ "Import wavetable (WAV)", juce::File(), "*.wav;*.aif;*.aiff;*.flac", Prompts::ChooserMode::openFile, &fileChooser },
+                     [safe] (const juce::File& file) {
+                         if (auto* panel = safe.get(); panel != nullptr && file != juce::File())
+                             panel->importFile (file);
+                     });
 }
 
 void WavetableEditorPanel::importFile (const juce::File& file)
@@ -102,14 +102,12 @@ void WavetableEditorPanel::exportWav()
     if (! folder.isDirectory())
         folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
-    fileChooser = std::make_unique<juce::FileChooser> ("Export wavetable", folder.getChildFile (defaultExportName()), "*.wav");
     juce::WeakReference<WavetableEditorPanel> safe (this);
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [safe] (const juce::FileChooser& chooser) {
-                                  if (auto* panel = safe.get(); panel != nullptr && chooser.getResult() != juce::File())
-                                      panel->exportTo (chooser.getResult());
-                              });
+    Prompts::choose ({ "Export wavetable", folder.getChildFile (defaultExportName()), "*.wav", Prompts::ChooserMode::save, &fileChooser },
+                     [safe] (const juce::File& file) {
+                         if (auto* panel = safe.get(); panel != nullptr && file != juce::File())
+                             panel->exportTo (file);
+                     });
 }
 
 void WavetableEditorPanel::exportTo (const juce::File& chosen)

@@ -5,6 +5,7 @@
 #include "content/wtedit/WTEditTable.h"
 #include "engine/tables/WavetableNames.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/Prompts.h"
 #include "ui/pages/wavetable/BrushShapes.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/wavetable/WavetableEditorLayout.h"
@@ -494,7 +495,7 @@ void WavetableEditorPanel::showMenu (juce::PopupMenu menu, juce::Component& targ
                                      void (WavetableEditorPanel::*handler) (int))
 {
     juce::WeakReference<WavetableEditorPanel> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target), [safe, handler] (int result) {
+    Prompts::showMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (&target), [safe, handler] (int result) {
         if (auto* panel = safe.get(); panel != nullptr && result > 0)
             (panel->*handler) (result);
     });

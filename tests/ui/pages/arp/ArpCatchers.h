@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestPrompts.h"
 #include "ui/pages/arp/ArpMenus.h"
 #include "ui/pages/arp/ArpPrompts.h"
 
@@ -31,25 +32,20 @@ struct ArpCatchers
     ArpCatchers()
     {
         state() = {};
-        ArpMenus::presenter = [] (juce::PopupMenu&& menu, juce::Component* target, ArpMenus::Handler handler)
-        { state().menu = Menu { std::move (menu), target, std::move (handler) }; };
-        ArpPrompts::namePresenter = [] (const ArpPrompts::NameRequest& r, juce::Component* c, ArpPrompts::NameAnswer a)
-        { state().name = NamePrompt { r, c, std::move (a) }; };
-        ArpPrompts::confirmPresenter = [] (const juce::String& t, const juce::String& q, const juce::String& ok,
-                                           ArpPrompts::Confirmation a)
-        { state().question = Question { t, q, ok, std::move (a) }; };
-        ArpPrompts::messagePresenter = [] (const juce::String&, const juce::String& message)
-        { state().messages.push_back (message); };
+        prompts.onMenu = [] (juce::PopupMenu menu, const juce::PopupMenu::Options& options, Prompts::MenuHandler handler)
+        { state().menu = Menu { std::move (menu), options.getTargetComponent(), std::move (handler) }; };
+        prompts.onText = [] (const Prompts::TextRequest& r, Prompts::TextAnswer a)
+        {
+            const ArpPrompts::NameRequest request { r.title, r.message, r.fields.empty() ? juce::String() : r.fields[0].text, r.okText };
+            state().name = NamePrompt { request, r.parent, [a = std::move (a)] (int result, const juce::String& text)
+                                        { a (result, juce::StringArray (text)); } };
+        };
+        prompts.onQuestion = [] (const Prompts::Question& q, Prompts::QuestionAnswer a)
+        { state().question = Question { q.title, q.text, q.yes, std::move (a) }; };
+        prompts.onMessage = [] (const Prompts::Message& m) { state().messages.push_back (m.text); };
     }
 
-    ~ArpCatchers()
-    {
-        ArpMenus::presenter = &ArpMenus::showAsync;
-        ArpPrompts::namePresenter = &ArpPrompts::showNameWindow;
-        ArpPrompts::confirmPresenter = &ArpPrompts::showConfirmBox;
-        ArpPrompts::messagePresenter = &ArpPrompts::showWarning;
-        state() = {};
-    }
+    ~ArpCatchers() { state() = {}; }
 
     struct State
     {
@@ -69,6 +65,8 @@ struct ArpCatchers
     std::optional<NamePrompt>& name() { return state().name; }
     std::optional<Question>& question() { return state().question; }
     std::vector<juce::String>& messages() { return state().messages; }
+
+    TestPrompts prompts;
 
     ArpCatchers (const ArpCatchers&) = delete;
     ArpCatchers& operator= (const ArpCatchers&) = delete;

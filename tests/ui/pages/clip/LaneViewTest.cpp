@@ -1,6 +1,7 @@
 #include "ui/pages/clip/LaneView.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/TestPrompts.h"
 #include "ui/look/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -247,7 +248,8 @@ TEST (LaneView, TabsTheAddButtonAndTheNodeSwitch)
 
     int menus = 0;
     std::function<void (int)> pending;
-    lanes.menuHook = [&] (const juce::PopupMenu& menu, std::function<void (int)> handler)
+    TestPrompts prompts;
+    prompts.onMenu = [&] (juce::PopupMenu menu, const juce::PopupMenu::Options&, Prompts::MenuHandler handler)
     {
         ++menus;
         juce::PopupMenu::MenuItemIterator it (menu);

@@ -2,6 +2,7 @@
 #include "ui/pages/clip/PianoRoll.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/TestPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,8 @@ TEST (PianoRollMenus, RightClickOnANoteSelectsItAndRunsTheChosenCommand)
 
     std::function<void (int)> handler;
     juce::String shown;
-    roll.menuHook = [&] (const juce::PopupMenu& menu, std::function<void (int)> h)
+    TestPrompts prompts;
+    prompts.onMenu = [&] (juce::PopupMenu menu, const juce::PopupMenu::Options&, Prompts::MenuHandler h)
     {
         shown = describe (menu);
         handler = std::move (h);

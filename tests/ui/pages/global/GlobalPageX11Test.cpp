@@ -7,6 +7,7 @@
 
 #include "presets/PresetFolders.h"
 #include "support/GuiTestSupport.h"
+#include "support/TestPrompts.h"
 
 #include <cstdlib>
 
@@ -84,8 +85,8 @@ TEST (GlobalPageX11, TuningMenuChooserAndWarningOnScreen)
         GTEST_SKIP() << "needs an X display";
 
     GlobalContentFixture f ("global-x11-tuning");
-    f.page.showWarning = nullptr;
-    f.page.chooseTuningFile = nullptr;
+    f.prompts.onMessage = nullptr;
+    f.prompts.onChooser = nullptr;
     showOnScreen (f.page);
 
     const auto tunings = getPresetsRoot().getChildFile ("Tunings");

@@ -4,6 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScopedSettingsFile.h"
+#include "support/TestPrompts.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/pages/global/GlobalPage.h"
 
@@ -42,9 +43,9 @@ struct GlobalContentFixture
           processor (std::move (client))
     {
         page.setSize (1580, 706);
-        page.showWarning = [this] (const juce::String& title, const juce::String& text) { warnings.add (title + ": " + text); };
-        page.revealFolder = [this] (const juce::File& f) { revealed.add (f.getFullPathName()); };
-        page.chooseTuningFile = [this] (const juce::File& f) { chooserFolders.add (f.getFullPathName()); };
+        prompts.onMessage = [this] (const Prompts::Message& m) { warnings.add (m.title + ": " + m.text); };
+        prompts.onLaunch = [this] (const juce::StringArray& command) { revealed.add (command[command.size() - 1]); return true; };
+        prompts.onChooser = [this] (const Prompts::ChooserRequest& r, Prompts::ChooserDone) { chooserFolders.add (r.start.getFullPathName()); };
     }
 
     static juce::File pointDocumentsAt (const juce::File& folder, const ScopedSettingsFile& prefs)
@@ -61,6 +62,7 @@ struct GlobalContentFixture
     TavrinAudioProcessor processor;
     GlobalPage page { processor };
     juce::StringArray warnings, revealed, chooserFolders;
+    TestPrompts prompts;
 };
 
 /** One row of a pop-up menu as a test sees it. */

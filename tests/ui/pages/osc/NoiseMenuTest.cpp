@@ -2,8 +2,8 @@
 
 #include "content/ContentFixtures.h"
 #include "engine/tables/NoiseLibrary.h"
-#include "platform/FileBrowser.h"
 #include "support/ScopedContentRoot.h"
+#include "support/TestPrompts.h"
 #include "ui/pages/osc/NoiseButtons.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -140,7 +140,8 @@ TEST_F (NoiseMenuTest, EmbedSwitchesTheStoredAudio)
 TEST_F (NoiseMenuTest, ShowInFolderRevealsTheFileOrMakesTheFolder)
 {
     std::vector<juce::StringArray> launched;
-    FileBrowser::setLauncher ([&launched] (const juce::StringArray& command) { launched.push_back (command); return true; });
+    TestPrompts prompts;
+    prompts.onLaunch = [&launched] (const juce::StringArray& command) { launched.push_back (command); return true; };
 
     const auto folder = NoiseMenu::noisesFolder();
     ASSERT_FALSE (folder.exists());
@@ -154,7 +155,6 @@ TEST_F (NoiseMenuTest, ShowInFolderRevealsTheFileOrMakesTheFolder)
     choose (NoiseMenu::fileBase);
     choose (NoiseMenu::showInFolderId);
     EXPECT_EQ (launched.size(), 2u);
-    FileBrowser::setLauncher ({});
 }
 
 TEST_F (NoiseMenuTest, ArrowsStepLibraryFilesThenTypesAndWrap)

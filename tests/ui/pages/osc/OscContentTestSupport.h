@@ -2,10 +2,10 @@
 
 #include "factory/FactoryMultisamples.h"
 #include "factory/FactorySamples.h"
-#include "platform/FileBrowser.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFolders.h"
 #include "support/ScopedContentRoot.h"
+#include "support/TestPrompts.h"
 #include "ui/pages/osc/OscPanel.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -49,15 +49,15 @@ struct LauncherCatcher
 {
     LauncherCatcher()
     {
-        FileBrowser::setLauncher ([this] (const juce::StringArray& command)
-                                  {
-                                      commands.push_back (command);
-                                      return true;
-                                  });
+        prompts.onLaunch = [this] (const juce::StringArray& command)
+        {
+            commands.push_back (command);
+            return true;
+        };
     }
-    ~LauncherCatcher() { FileBrowser::setLauncher ({}); }
 
     std::vector<juce::StringArray> commands;
+    TestPrompts prompts;
 
     LauncherCatcher (const LauncherCatcher&) = delete;
     LauncherCatcher& operator= (const LauncherCatcher&) = delete;
@@ -66,13 +66,15 @@ struct LauncherCatcher
 /** A processor, a content root of its own, caught menus and errors, and OSC A's panel. */
 struct ContentFixture : WidgetFixture
 {
-    explicit ContentFixture (const juce::String& name) : root ("osc-content", name) {}
+    explicit ContentFixture (const juce::String& name) : root ("osc-content", name)
+    {
+        errorPrompts.onMessage = [this] (const Prompts::Message& m) { errors.add (m.text); };
+    }
 
     OscPanel& makePanel (int osc = 0)
     {
         panel = std::make_unique<OscPanel> (*processor, osc);
         panel->setBounds (0, 0, 368, 708);
-        panel->onError = [this] (const juce::String& text) { errors.add (text); };
         return *panel;
     }
 
@@ -106,6 +108,7 @@ struct ContentFixture : WidgetFixture
     ScopedContentRoot root;
     MenuCatcher menus;
     juce::StringArray errors;
+    TestPrompts errorPrompts;
     std::unique_ptr<OscPanel> panel;
 };
 

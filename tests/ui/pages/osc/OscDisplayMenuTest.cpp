@@ -2,6 +2,7 @@
 
 #include "presets/PresetFolders.h"
 #include "support/ScopedContentRoot.h"
+#include "support/TestPrompts.h"
 #include "ui/panels/PanelTestSupport.h"
 
 #include <cmath>
@@ -46,6 +47,7 @@ struct OscDisplayMenu : OscDisplayFixture
 {
     std::unique_ptr<OscDisplay> d;
     juce::StringArray messages;
+    TestPrompts prompts;
 
     void SetUp() override
     {
@@ -53,7 +55,7 @@ struct OscDisplayMenu : OscDisplayFixture
         set ("osc1Type", 1.0f);
         d = makeDisplay();
         d->sampleArea = { 8.0f, 6.0f, 384.0f, 208.0f };
-        d->showMessage = [this] (const juce::String& title, const juce::String& text) { messages.add (title + "|" + text); };
+        prompts.onMessage = [this] (const Prompts::Message& m) { messages.add (m.title + "|" + m.text); };
     }
 
     void slicing (int mode, int root = 60)

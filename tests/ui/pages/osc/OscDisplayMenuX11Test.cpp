@@ -5,6 +5,7 @@
 
 #include "presets/PresetFolders.h"
 #include "support/GuiTestSupport.h"
+#include "support/TestPrompts.h"
 #include "ui/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST (OscDisplayMenuX11, SendWithoutSlicingShowsTheBoxAndOkLeavesTheClipsAlone)
 
     Window w ("send");
     auto& display = w.display();
-    ASSERT_FALSE (display.showMessage) << "the editor's display shows real boxes";
+    ASSERT_EQ (&Prompts::presenter(), &Prompts::systemPresenter()) << "the editor's display shows real boxes";
     auto& processor = w.fixture.processor;
     processor.selectClip (0);
     const auto notesBefore = processor.clipBank().clip (0).notes.size();

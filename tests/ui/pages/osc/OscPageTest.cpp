@@ -3,6 +3,7 @@
 #include "content/ContentFixtures.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScopedContentRoot.h"
+#include "support/TestPrompts.h"
 #include "ui/EditorTestSupport.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/pages/osc/GeigerView.h"
@@ -237,7 +238,8 @@ TEST_F (OscPageTest, OnlyOneAudioFileOverNoiseIsTakenAsADrop)
 
     // An unreadable file: the error is shown, the source stays, the page still lays out.
     juce::StringArray errors;
-    page->showError = [&errors] (const juce::String& e) { errors.add (e); };
+    TestPrompts prompts;
+    prompts.onMessage = [&errors] (const Prompts::Message& m) { errors.add (m.text); };
     const auto broken = folder.getChildFile ("Broken.wav");
     broken.replaceWithText ("not audio");
     page->noiseView->setBounds ({});
@@ -280,7 +282,8 @@ TEST (OscPageEditorTest, DroppedNoiseTravelsEmbeddedInTheState)
     EditorFixture fixture ("osc-page-noise-drop");
     auto& editor = fixture.open();
     auto& page = editor.oscPage;
-    page.showError = [] (const juce::String& e) { ADD_FAILURE() << e.toStdString(); };
+    TestPrompts prompts;
+    prompts.onMessage = [] (const Prompts::Message& m) { ADD_FAILURE() << m.text.toStdString(); };
 
     const auto file = fixture.folders.base.getChildFile ("Rumble.wav");
     ASSERT_TRUE (ContentFixtures::writeWav (file, { ContentFixtures::sine (8000, 90.0, 44100.0) }, 44100.0));

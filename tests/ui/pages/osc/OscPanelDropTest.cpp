@@ -4,6 +4,7 @@
 #include "ui/pages/osc/OscContentTestSupport.h"
 
 #include "support/GuiTestSupport.h"
+#include "support/TestPrompts.h"
 #include "ui/EditorTestSupport.h"
 #include "ui/pages/osc/WaveImportOverlay.h"
 
@@ -184,7 +185,8 @@ TEST (OscDropEditorTest, SawDroppedOn2048BecomesTheTableTheDisplayDraws)
     auto* panel = editor.oscPage.panels()[0];
     auto& overlay = editor.waveImportOverlay;
     ASSERT_EQ (panel->importOverlay, &overlay);
-    panel->onError = [] (const juce::String& text) { ADD_FAILURE() << text.toStdString(); };
+    TestPrompts prompts;
+    prompts.onMessage = [] (const Prompts::Message& m) { ADD_FAILURE() << m.text.toStdString(); };
 
     const auto saw = f.folders.base.getChildFile ("saw.wav");
     writeSaw (saw, 110.0, 2.0);

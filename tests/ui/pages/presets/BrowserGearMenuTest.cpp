@@ -2,7 +2,6 @@
 #include "ui/pages/presets/LibraryMenusTestSupport.h"
 #include "ui/pages/presets/PresetBrowser.h"
 
-#include "platform/FileBrowser.h"
 #include "platform/Trash.h"
 #include "support/PreviewPlayerAccess.h"
 
@@ -15,11 +14,11 @@ namespace
     {
         explicit GearRig (const juce::String& name) : PresetRig ("gear-" + name)
         {
-            FileBrowser::setLauncher ([this] (const juce::StringArray& command)
-                                      {
-                                          launched.add (command.joinIntoString (" "));
-                                          return true;
-                                      });
+            prompts.prompts.onLaunch = [this] (const juce::StringArray& command)
+            {
+                launched.add (command.joinIntoString (" "));
+                return true;
+            };
             for (const auto* path : { "Factory/Bass/Fact", "User/Bass/Mine", "User/Lead/Other", "Packs/Foo/Packed" })
             {
                 const auto name = juce::String (path).fromLastOccurrenceOf ("/", false, false);
@@ -32,8 +31,6 @@ namespace
             browser->setBounds (0, 0, 1580, 700);
             browser->setVisible (true);
         }
-
-        ~GearRig() { FileBrowser::setLauncher ({}); }
 
         int rowOf (const juce::String& name)
         {
@@ -243,7 +240,7 @@ TEST (BrowserGearMenu, FolderImportPutsPresetsSideBySideAndRefreshes)
     BrowserGearMenu::handleResult (b, BrowserGearMenu::importFolderId);
     ASSERT_EQ (rig.prompts.choosers.size(), 1u);
     EXPECT_EQ (rig.prompts.choosers[0].title, "Import presets from a folder");
-    EXPECT_EQ (rig.prompts.choosers[0].mode, LibraryPrompts::ChooserMode::openFolder);
+    EXPECT_EQ (rig.prompts.choosers[0].mode, Prompts::ChooserMode::openFolder);
     for (const auto* name : { "a.tavrin", "b.tavrin", "c.tavrin" })
         EXPECT_TRUE (getUserPresetsFolder().getChildFile ("Imported").getChildFile (name).existsAsFile()) << name;
     EXPECT_GE (PresetListFilter::findFolderRow (b.folderRows, "User/Imported"), 0) << "folders rebuilt";
@@ -274,8 +271,8 @@ TEST (BrowserGearMenu, RebuildAsksAndAGoneBrowserIgnoresTheAnswer)
 
     // The question is answered after the browser has gone: nothing happens.
     std::function<void (bool)> pending;
-    LibraryPrompts::setQuestionPresenter ([&pending] (const LibraryPrompts::Question&, std::function<void (bool)> answered)
-                                          { pending = std::move (answered); });
+    rig.prompts.prompts.onQuestion = [&pending] (const Prompts::Question&, Prompts::QuestionAnswer answered)
+    { pending = std::move (answered); };
     BrowserGearMenu::handleResult (*rig.browser, BrowserGearMenu::rebuildId);
     rig.browser.reset();
     ASSERT_TRUE (pending != nullptr);

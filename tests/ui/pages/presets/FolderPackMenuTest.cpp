@@ -116,6 +116,7 @@ TEST (FolderPackMenu, ImportRunsThePackChooserAndRowsOutsideTheListAreIgnored)
     rig.browser->showFolderMenu ((int) rig.browser->folderRows.size());
 
     FolderPackMenu::handleResult (*rig.browser, "", FolderPackMenu::importId);
-    EXPECT_EQ (rig.prompts.packChoosers.joinIntoString ("|"), "Import preset pack");
+    ASSERT_EQ (rig.prompts.choosers.size(), 1u);
+    EXPECT_EQ (rig.prompts.choosers[0].title, "Import preset pack");
     EXPECT_TRUE (rig.prompts.messages.isEmpty()) << "a cancelled chooser does nothing";
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "support/TestPrompts.h"
 #include "ui/packs/PackDialogs.h"
-#include "ui/pages/presets/LibraryPrompts.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 
 #include <deque>
@@ -49,47 +49,39 @@ inline juce::String menuLine (const juce::PopupMenu& menu, int id)
     none), and everything shown is recorded. */
 struct ScopedPrompts
 {
+    /** The rename window's two texts, as typed. */
+    struct RenameAnswer
+    {
+        juce::String name, folder;
+    };
+
     ScopedPrompts()
     {
-        LibraryPrompts::setChooserPresenter ([this] (const LibraryPrompts::ChooserRequest& request, std::function<void (const juce::File&)> done)
-                                             {
-                                                 choosers.push_back (request);
-                                                 done (next (chosenFiles, juce::File()));
-                                             });
-        LibraryPrompts::setMessagePresenter ([this] (const LibraryPrompts::Message& m) { messages.add (m.title + ": " + m.text); });
-        LibraryPrompts::setQuestionPresenter ([this] (const LibraryPrompts::Question& q, std::function<void (bool)> answered)
-                                              {
-                                                  questions.add (q.title + ": " + q.text + " [" + q.yes + "/" + q.no + "]");
-                                                  answered (next (answers, false));
-                                              });
-        LibraryPrompts::setRenamePresenter ([this] (const LibraryPrompts::RenameRequest& r, std::function<void (const LibraryPrompts::RenameAnswer&)> answered)
-                                            {
-                                                renames.add (r.name + "|" + r.folder);
-                                                if (! renameAnswers.empty())
-                                                    answered (next (renameAnswers, {}));
-                                            });
-        PresetPacks::setChooserPresenter ([this] (const PresetPacks::ChooserRequest& request, std::function<void (const juce::File&)> done)
-                                          {
-                                              packChoosers.add (request.title);
-                                              done (next (chosenFiles, juce::File()));
-                                          });
-        PresetPacks::setDialogPresenter ([this] (std::unique_ptr<juce::Component> panel, const juce::String& title, juce::Component*)
-                                         {
-                                             dialogTitles.add (title);
-                                             dialogs.push_back (std::move (panel));
-                                         });
-        PresetPacks::setWarningPresenter ([this] (const juce::String& title, const juce::String& text) { messages.add (title + ": " + text); });
-    }
-
-    ~ScopedPrompts()
-    {
-        LibraryPrompts::setChooserPresenter ({});
-        LibraryPrompts::setMessagePresenter ({});
-        LibraryPrompts::setQuestionPresenter ({});
-        LibraryPrompts::setRenamePresenter ({});
-        PresetPacks::setChooserPresenter ({});
-        PresetPacks::setDialogPresenter ({});
-        PresetPacks::setWarningPresenter ({});
+        prompts.onChooser = [this] (const Prompts::ChooserRequest& request, Prompts::ChooserDone done)
+        {
+            choosers.push_back (request);
+            done (next (chosenFiles, juce::File()));
+        };
+        prompts.onMessage = [this] (const Prompts::Message& m) { messages.add (m.title + ": " + m.text); };
+        prompts.onQuestion = [this] (const Prompts::Question& q, Prompts::QuestionAnswer answered)
+        {
+            questions.add (q.title + ": " + q.text + " [" + q.yes + "/" + q.no + "]");
+            answered (next (answers, false));
+        };
+        prompts.onText = [this] (const Prompts::TextRequest& r, Prompts::TextAnswer answered)
+        {
+            renames.add (r.fields[0].text + "|" + r.fields[1].text);
+            if (! renameAnswers.empty())
+            {
+                const auto answer = next (renameAnswers, {});
+                answered (1, juce::StringArray (answer.name, answer.folder));
+            }
+        };
+        prompts.onDialog = [this] (Prompts::DialogRequest request)
+        {
+            dialogTitles.add (request.title);
+            dialogs.push_back (std::move (request.content));
+        };
     }
 
     template <typename T>
@@ -104,11 +96,12 @@ struct ScopedPrompts
 
     std::deque<juce::File> chosenFiles;
     std::deque<bool> answers;
-    std::deque<LibraryPrompts::RenameAnswer> renameAnswers;
+    std::deque<RenameAnswer> renameAnswers;
 
-    std::vector<LibraryPrompts::ChooserRequest> choosers;
-    juce::StringArray messages, questions, renames, packChoosers, dialogTitles;
+    std::vector<Prompts::ChooserRequest> choosers;
+    juce::StringArray messages, questions, renames, dialogTitles;
     std::vector<std::unique_ptr<juce::Component>> dialogs;
+    TestPrompts prompts;
 
     ScopedPrompts (const ScopedPrompts&) = delete;
     ScopedPrompts& operator= (const ScopedPrompts&) = delete;

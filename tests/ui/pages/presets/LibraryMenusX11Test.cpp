@@ -113,8 +113,13 @@ TEST (LibraryMenusX11, RealMenusAndQuestionsOpenAndAnswer)
 
     // The rename window: its two fields come back as typed on "OK".
     juce::String answered;
-    LibraryPrompts::askRename ({ "Pad", "Bass", &browser },
-                               [&answered] (const LibraryPrompts::RenameAnswer& a) { answered = a.name + "|" + a.folder; });
+    Prompts::askText ({ "Rename / Move Preset", "Pad", { { "name", "Pad", "Name:" }, { "folder", "Bass", "Folder inside User:" } },
+                        "OK", "Cancel", &browser },
+                      [&answered] (int result, const juce::StringArray& texts)
+                      {
+                          if (result == 1)
+                              answered = texts[0] + "|" + texts[1];
+                      });
     alert = waitForAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Rename / Move Preset");

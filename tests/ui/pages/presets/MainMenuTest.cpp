@@ -1,7 +1,6 @@
 #include "ui/pages/presets/LibraryMenusTestSupport.h"
 #include "ui/pages/presets/MainMenu.h"
 
-#include "platform/FileBrowser.h"
 #include "support/GuiTestSupport.h"
 #include "support/SettingsAccess.h"
 
@@ -71,7 +70,7 @@ TEST (MainMenu, MidiMapItemsCountMappedControllersAndSaveAsXml)
     ASSERT_EQ (prompts.choosers.size(), 1u);
     EXPECT_EQ (prompts.choosers[0].title, "Save MIDI map");
     EXPECT_EQ (prompts.choosers[0].start, folder.getChildFile ("My MIDI Map.xml"));
-    EXPECT_EQ (prompts.choosers[0].mode, LibraryPrompts::ChooserMode::save);
+    EXPECT_EQ (prompts.choosers[0].mode, Prompts::ChooserMode::save);
     EXPECT_TRUE (folder.getChildFile ("x.xml").existsAsFile());
     EXPECT_FALSE (folder.getChildFile ("x.txt").exists());
     EXPECT_TRUE (prompts.messages.isEmpty()) << prompts.messages.joinIntoString ("\n");
@@ -180,10 +179,9 @@ TEST (MainMenu, InitSaveAndRenderReportTheirOutcome)
 
     // The presets folder is created before it is opened.
     juce::StringArray launched;
-    FileBrowser::setLauncher ([&launched] (const juce::StringArray& command) { launched.add (command.joinIntoString (" ")); return true; });
+    prompts.prompts.onLaunch = [&launched] (const juce::StringArray& command) { launched.add (command.joinIntoString (" ")); return true; };
     getPresetsRoot().deleteRecursively();
     MainMenu::handleResult (rig.processor, MainMenu::openFolderId, nullptr);
-    FileBrowser::setLauncher ({});
     EXPECT_TRUE (getPresetsRoot().isDirectory());
     ASSERT_EQ (launched.size(), 1);
     EXPECT_TRUE (launched[0].endsWith (getPresetsRoot().getFullPathName()));

@@ -106,7 +106,7 @@ TEST (PresetTransfer, ArchiveOrFolderImportReportsItsCount)
     ASSERT_EQ (rig.prompts.choosers.size(), 1u);
     EXPECT_EQ (rig.prompts.choosers[0].title, "Import preset pack (.TavrinPack, a .zip or a folder)");
     EXPECT_EQ (rig.prompts.choosers[0].patterns, "*.TavrinPack;*.zip");
-    EXPECT_EQ (rig.prompts.choosers[0].mode, LibraryPrompts::ChooserMode::openFileOrFolder);
+    EXPECT_EQ (rig.prompts.choosers[0].mode, Prompts::ChooserMode::openFileOrFolder);
     EXPECT_EQ (rig.prompts.messages.joinIntoString ("\n"), "Import Preset Pack: 3 presets imported into User/Foo");
     EXPECT_TRUE (getUserPresetsFolder().getChildFile ("Foo/Sub/c.tavrin").existsAsFile());
     EXPECT_TRUE (rig.manager.isScanned());
@@ -147,7 +147,7 @@ TEST (PresetTransfer, ExportWritesTheCurrentSoundAndChangesNothingElse)
 
     ASSERT_EQ (rig.prompts.choosers.size(), 1u);
     EXPECT_EQ (rig.prompts.choosers[0].title, "Export preset");
-    EXPECT_EQ (rig.prompts.choosers[0].mode, LibraryPrompts::ChooserMode::save);
+    EXPECT_EQ (rig.prompts.choosers[0].mode, Prompts::ChooserMode::save);
     EXPECT_EQ (rig.prompts.choosers[0].start,
                juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile ("Big Pad2.tavrin"));
     EXPECT_EQ (PresetTransfer::proposedExportFile ("..").getFileName(), "Untitled.tavrin");
@@ -192,17 +192,17 @@ TEST (PresetTransfer, ChoosersAndQuestionsAnsweredAfterTheEditorClosedDoNothing)
 
     // The windows stay open: their answers are kept for later.
     std::vector<std::function<void()>> pending;
-    LibraryPrompts::setChooserPresenter ([&] (const LibraryPrompts::ChooserRequest& request, std::function<void (const juce::File&)> done)
-                                         {
-                                             const auto answer = request.title == "Import preset" ? source
-                                                               : request.title == "Export preset" ? exported
-                                                               : request.title == "Load tuning"   ? tuning
-                                                               : request.title == "Load MIDI map" ? mapFile
-                                                                                                  : rig.outside.getChildFile ("Saved.xml");
-                                             pending.push_back ([done, answer] { done (answer); });
-                                         });
-    LibraryPrompts::setQuestionPresenter ([&] (const LibraryPrompts::Question&, std::function<void (bool)> answered)
-                                          { pending.push_back ([answered] { answered (true); }); });
+    rig.prompts.prompts.onChooser = [&] (const Prompts::ChooserRequest& request, Prompts::ChooserDone done)
+    {
+        const auto answer = request.title == "Import preset" ? source
+                          : request.title == "Export preset" ? exported
+                          : request.title == "Load tuning"   ? tuning
+                          : request.title == "Load MIDI map" ? mapFile
+                                                             : rig.outside.getChildFile ("Saved.xml");
+        pending.push_back ([done, answer] { done (answer); });
+    };
+    rig.prompts.prompts.onQuestion = [&] (const Prompts::Question&, Prompts::QuestionAnswer answered)
+    { pending.push_back ([answered] { answered (true); }); };
 
     auto editor = std::unique_ptr<juce::AudioProcessorEditor> (rig.processor.createEditor());
     for (const auto id : { MainMenu::importFileId, MainMenu::exportFileId, MainMenu::loadTuningId, MainMenu::loadMidiMapId,
