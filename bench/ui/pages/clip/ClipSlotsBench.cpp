@@ -5,8 +5,8 @@
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "sequencer/clip/ClipFiles.h"
+#include "support/TestPrompts.h"
 #include "ui/look/ThemeState.h"
-#include "ui/pages/arp/ArpMenus.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/clip/ClipSlot.h"
 #include "ui/pages/clip/ClipUserFiles.h"
@@ -46,11 +46,11 @@ namespace
         page.setBounds (0, 0, 1600, 700);
 
         // Caught instead of shown: the measure is the listing and the building.
-        ArpMenus::presenter = [] (juce::PopupMenu&& menu, juce::Component*, ArpMenus::Handler)
+        TestPrompts prompts;
+        prompts.onMenu = [] (juce::PopupMenu menu, const juce::PopupMenu::Options&, Prompts::MenuHandler)
         { benchmark::DoNotOptimize (menu.containsAnyActiveItems()); };
         for (auto _ : state)
             page.showClipMenu();
-        ArpMenus::presenter = &ArpMenus::showAsync;
         state.counters["files"] = 1000;
     }
 

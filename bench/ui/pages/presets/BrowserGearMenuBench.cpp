@@ -3,8 +3,8 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
+#include "support/TestPrompts.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
-#include "ui/pages/presets/LibraryPrompts.h"
 #include "ui/pages/presets/PresetBrowser.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +34,6 @@ namespace
             else
                 ::setenv ("XDG_DATA_HOME", oldDataHome.toRawUTF8(), 1);
             UserFolders::setOverrides ({}, {});
-            LibraryPrompts::setQuestionPresenter ({});
             folder.deleteRecursively();
         }
     };
@@ -50,7 +49,8 @@ static void BM_DeleteSelected200Of1000 (benchmark::State& state)
     TavrinAudioProcessor p;
     auto& manager = p.getPresetManager();
     manager.setFactoryWriter ({});
-    LibraryPrompts::setQuestionPresenter ([] (const LibraryPrompts::Question&, std::function<void (bool)> answered) { answered (true); });
+    TestPrompts prompts;
+    prompts.onQuestion = [] (const Prompts::Question&, Prompts::QuestionAnswer answered) { answered (true); };
 
     auto patch = p.apvts.copyState();
     stripUiProperties (patch);
