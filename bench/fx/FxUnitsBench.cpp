@@ -86,5 +86,8 @@ static void BM_FxUnitAlone (benchmark::State& state)
     runUnit (state, (int) state.range (0), state.range (1) != 0);
 }
 BENCHMARK (BM_FxUnitAlone)
-    ->ArgsProduct ({ { 1, 2, 3, 4, 5, 6, 11, 12 }, { 0, 1 } })
+    ->ArgsProduct ({ { Fx::index (FxType::filter), Fx::index (FxType::eq), Fx::index (FxType::chorus),
+                       Fx::index (FxType::flanger), Fx::index (FxType::phaser), Fx::index (FxType::dimension),
+                       Fx::index (FxType::bode), Fx::index (FxType::utility) },
+                     { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);

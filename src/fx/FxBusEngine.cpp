@@ -117,8 +117,8 @@ void FxBusEngine::runUnit (int type, int instance, float* left, float* right, in
     if (! params[i].on[(size_t) type])
         return;
 
-    flags.compActive[i] = flags.compActive[i] || type == 9;
-    flags.limActive[i] = flags.limActive[i] || type == 10;
+    flags.compActive[i] = flags.compActive[i] || type == Fx::index (FxType::compressor);
+    flags.limActive[i] = flags.limActive[i] || type == Fx::index (FxType::limiter);
 
     banks[i].process (type, left, right, numSamples, params[i], feeds[i]);
     feeds[i].feedRing (type, left, right, numSamples);
@@ -131,7 +131,7 @@ void FxBusEngine::runSplitter (const FxChainPlan::Unit& unit, juce::AudioBuffer<
     if (! params[0].on[(size_t) unit.type])
         return;
 
-    const auto kind = (size_t) (unit.type - Fx::splitterLowHighType);
+    const auto kind = (size_t) (unit.type - Fx::index (FxType::splitterLowHigh));
     const auto lanes = Fx::laneCount (unit.type);
 
     std::array<float, 3> gains {};
@@ -145,7 +145,7 @@ void FxBusEngine::runSplitter (const FxChainPlan::Unit& unit, juce::AudioBuffer<
 
     // Mid plus side gives the input back only up to rounding; with nothing in the lanes
     // and unity gains the input itself is the exact answer.
-    if (unit.type == Fx::splitterMidSideType && untouched)
+    if (unit.type == Fx::index (FxType::splitterMidSide) && untouched)
         return;
 
     splitLanes (unit.type, buffer, numSamples, params[0]);
@@ -182,7 +182,7 @@ void FxBusEngine::splitLanes (int type, const juce::AudioBuffer<float>& buffer, 
     for (size_t m = 0; m < 3; ++m)
         lane[m] = { laneBuffers[m].getWritePointer (0), laneBuffers[m].getWritePointer (1) };
 
-    if (type == Fx::splitterMidSideType)
+    if (type == Fx::index (FxType::splitterMidSide))
     {
         const auto* left = buffer.getReadPointer (0);
         const auto* right = buffer.getReadPointer (1);
@@ -197,7 +197,7 @@ void FxBusEngine::splitLanes (int type, const juce::AudioBuffer<float>& buffer, 
         return;
     }
 
-    if (type == Fx::splitterLowHighType)
+    if (type == Fx::index (FxType::splitterLowHigh))
     {
         if (split.lhFreqHz != lastLHFreq)
         {
@@ -214,7 +214,7 @@ void FxBusEngine::splitLanes (int type, const juce::AudioBuffer<float>& buffer, 
         return;
     }
 
-    if (type != Fx::splitterLowMidHighType)
+    if (type != Fx::index (FxType::splitterLowMidHigh))
         return;
 
     if (split.lmhLowHz != lastLMHLow)

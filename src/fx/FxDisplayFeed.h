@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fx/FxType.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -18,7 +20,7 @@
 */
 struct FxDisplayFeed
 {
-    static constexpr int numTypes = 17;
+    static constexpr int numTypes = Fx::numTypes;
     static constexpr int ringSize = 1024;
 
     FxDisplayFeed() : rings (std::make_unique<Rings>()) {}

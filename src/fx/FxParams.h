@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fx/FxType.h"
+
 #include <array>
 
 /*  The parameter values of one rack instance for one block.
@@ -136,7 +138,7 @@ namespace Fx
     struct Params
     {
         /** Each type's "On" switch; false where the unit does not exist. */
-        std::array<bool, 17> on {};
+        std::array<bool, numTypes> on {};
 
         /** The frequency of the last played note (261.63 Hz before any note). */
         float keyTrackHz = 261.63f;

@@ -3,6 +3,7 @@
 #include "engine/tables/TempoTables.h"
 #include "fx/FxChoiceLists.h"
 #include "fx/FxFormats.h"
+#include "fx/FxParamTable.h"
 #include "plugin/params/ParamFormat.h"
 
 #include <algorithm>
@@ -92,216 +93,26 @@ namespace
     constexpr auto signedPercent = Fx::signedPercentFormat;
 
     //==========================================================================
-    // Host order, one row per parameter after the implicit "On" switch. The module shows
-    // the rows with a position, in position order, under their captions.
-    // clang-format off
-    constexpr Row distortion[] {
-        choice  ("Mode",     "Type",             Fx::distortionModeNames, 0,                 0, "Type"),
-        linear  ("Drive",    "Drive",            0.0f, 1.0f, 0.4f, percent,                  6, "Drive"),
-        centred ("Tone",     "Tone (old)",       200.0f, 20000.0f, 3000.0f, 12000.0f, hertz, hidden, nullptr),
-        choice  ("FiltMode", "Filter",           Fx::filterModeNames, 0,                     1, "Filter"),
-        linear  ("FiltType", "Filter LP-BP-HP",  0.0f, 1.0f, 0.0f, percent,                  2, "LP-BP-HP"),
-        centred ("Freq",     "Filter Freq",      20.0f, 20000.0f, 1000.0f, 2000.0f, hertz,   3, "Freq"),
-        centred ("Q",        "Filter Q",         0.1f, 20.0f, 1.5f, 1.0f, twoDecimals,       4, "Q"),
-        toggle  ("KeyTrk",   "Filter Key Track", false,                                      5, "Key Track"),
-        linear  ("Mix",      "Mix",              0.0f, 1.0f, 1.0f, percent,                  7, "Mix"),
-    };
-
-    constexpr Row filter[] {
-        choice  ("Type",    "Type",         Fx::filterTypeNames, 0,                        0, "Type"),
-        choice  ("AType",   "A Type (old)", Fx::filterResponseNames, 0,                    hidden, nullptr),
-        centred ("ACut",    "Cutoff",       20.0f, 20000.0f, 1000.0f, 2000.0f, hertz,      1, "Cutoff"),
-        linear  ("ARes",    "Resonance",    0.0f, 1.0f, 0.3f, percent,                     2, "Res"),
-        linear  ("Drive",   "Drive",        0.0f, 1.0f, 0.0f, percent,                     3, "Drive"),
-        linear  ("Var",     "Var",          0.0f, 1.0f, 0.0f, percent,                     4, "Var"),
-        linear  ("Pan",     "Pan",          -1.0f, 1.0f, 0.0f, signedPercent,              5, "Pan"),
-        toggle  ("KeyTrk",  "Key Track",    false,                                         6, "Key Track"),
-        toggle  ("BOn",     "B On",         false,                                         7, "Filter B"),
-        choice  ("BType",   "B Type",       Fx::filterResponseNames, 1,                    8, "B Type"),
-        centred ("BCut",    "B Cutoff",     20.0f, 20000.0f, 1000.0f, 300.0f, hertz,       9, "B Cut"),
-        linear  ("BRes",    "B Resonance",  0.0f, 1.0f, 0.2f, percent,                     10, "B Res"),
-        choice  ("Routing", "Routing",      Fx::filterRoutingNames, 0,                     11, "Routing"),
-        linear  ("Mix",     "Mix",          0.0f, 1.0f, 1.0f, percent,                     12, "Mix"),
-    };
-
-    constexpr Row eq[] {
-        choice  ("LowType",  "Low Type",  Fx::eqLowTypeNames, 0,                        0, "Low Type"),
-        centred ("LowFreq",  "Low Freq",  20.0f, 2000.0f, 150.0f, 120.0f, hertz,        1, "Freq"),
-        centred ("LowQ",     "Low Q",     0.1f, 10.0f, 1.0f, 0.7f, twoDecimals,         2, "Q"),
-        linear  ("LowGain",  "Low Gain",  -18.0f, 18.0f, 0.0f, dB,                      3, "Gain"),
-        centred ("MidFreq",  "Mid Freq",  100.0f, 10000.0f, 1000.0f, 1000.0f, hertz,    4, "Mid Freq"),
-        linear  ("MidGain",  "Mid Gain",  -18.0f, 18.0f, 0.0f, dB,                      6, "Mid Gain"),
-        centred ("MidQ",     "Mid Q",     0.3f, 8.0f, 1.0f, 1.0f, twoDecimals,          5, "Mid Q"),
-        choice  ("HighType", "High Type", Fx::eqHighTypeNames, 0,                       7, "High Type"),
-        centred ("HighFreq", "High Freq", 500.0f, 20000.0f, 6000.0f, 6000.0f, hertz,    8, "Freq"),
-        centred ("HighQ",    "High Q",    0.1f, 10.0f, 1.0f, 0.7f, twoDecimals,         9, "Q"),
-        linear  ("HighGain", "High Gain", -18.0f, 18.0f, 0.0f, dB,                      10, "Gain"),
-    };
-
-    constexpr Row chorus[] {
-        centred ("Rate",     "Rate",       0.01f, 20.0f, 0.8f, 0.6f, hertz,         0, "Rate"),
-        toggle  ("Bpm",      "BPM Sync",   false,                                   1, "BPM"),
-        beat    ("Beat",     "Rate (BPM)", 4.0f,                                    2, "Rate"),
-        linear  ("Delay",    "Delay 1",    0.5f, 40.0f, 15.0f, ms,                  3, "Delay 1"),
-        linear  ("Delay2",   "Delay 2",    0.5f, 40.0f, 22.0f, ms,                  4, "Delay 2"),
-        linear  ("Depth",    "Depth",      0.0f, 1.0f, 0.5f, percent,               5, "Depth"),
-        linear  ("Feedback", "Feedback",   0.0f, 0.9f, 0.1f, percent,               6, "Feedback"),
-        centred ("Filter",   "Filter",     20.0f, 20000.0f, 2000.0f, 20000.0f, hertz, 7, "Filter"),
-        toggle  ("FiltHP",   "Filter HPF", false,                                   8, "HPF"),
-        linear  ("Mix",      "Mix",        0.0f, 1.0f, 0.5f, percent,               9, "Mix"),
-    };
-
-    constexpr Row flanger[] {
-        centred ("Rate",     "Rate",         0.01f, 20.0f, 0.5f, 0.25f, hertz,  0, "Rate"),
-        toggle  ("Bpm",      "BPM Sync",     false,                             1, "BPM"),
-        beat    ("Beat",     "Rate (BPM)",   8.0f,                              2, "Rate"),
-        linear  ("Depth",    "Depth",        0.0f, 1.0f, 0.7f, percent,         3, "Depth"),
-        linear  ("Feedback", "Feedback",     -0.95f, 0.95f, 0.5f, percent,      4, "Feedback"),
-        linear  ("Phase",    "Stereo Phase", 0.0f, 1.0f, 0.25f, percent,        5, "Phase"),
-        linear  ("Mix",      "Mix",          0.0f, 1.0f, 0.5f, percent,         6, "Mix"),
-    };
-
-    constexpr Row phaser[] {
-        choice  ("Stages",   "Poles",        Fx::phaserPoleNames, 1,              3, "Poles"),
-        centred ("Rate",     "Rate",         0.01f, 20.0f, 0.5f, 0.3f, hertz,     0, "Rate"),
-        toggle  ("Bpm",      "BPM Sync",     false,                               1, "BPM"),
-        beat    ("Beat",     "Rate (BPM)",   8.0f,                                2, "Rate"),
-        linear  ("Depth",    "Depth",        0.0f, 1.0f, 0.7f, percent,           4, "Depth"),
-        linear  ("Depth2",   "Depth 2",      0.0f, 1.0f, 0.0f, percent,           5, "Depth 2"),
-        centred ("Freq",     "Freq",         100.0f, 5000.0f, 800.0f, 700.0f, hertz, 6, "Freq"),
-        linear  ("Feedback", "Feedback",     0.0f, 0.9f, 0.4f, percent,           7, "Feedback"),
-        linear  ("Phase",    "Stereo Phase", 0.0f, 1.0f, 0.25f, percent,          8, "Phase"),
-        linear  ("Mix",      "Mix",          0.0f, 1.0f, 0.5f, percent,           9, "Mix"),
-    };
-
-    constexpr Row dimension[] {
-        centred ("HypRate",   "Hyper Rate",    0.05f, 10.0f, 1.0f, 0.8f, hertz,  0, "Rate"),
-        whole   ("HypUnison", "Hyper Unison",  0.0f, 7.0f, 4.0f, wholeNumber,    1, "Unison"),
-        linear  ("HypDetune", "Hyper Detune",  0.0f, 1.0f, 0.25f, percent,       2, "Detune"),
-        toggle  ("HypRetrig", "Hyper Retrig",  false,                            3, "Retrig"),
-        linear  ("HypMix",    "Hyper Mix",     0.0f, 1.0f, 0.5f, percent,        4, "Mix"),
-        linear  ("Size",      "Size",          0.0f, 1.0f, 0.5f, percent,        5, "Size"),
-        linear  ("Width",     "Width",         0.0f, 1.0f, 0.6f, percent,        6, "Width"),
-        linear  ("Mix",       "Dimension Mix", 0.0f, 1.0f, 0.5f, percent,        7, "Mix"),
-    };
-
-    constexpr Row delay[] {
-        choice  ("Mode",     "Mode",           Fx::delayModeNames, 1,                        0, "Mode"),
-        toggle  ("Sync",     "BPM Sync",       true,                                         1, "BPM"),
-        choice  ("Div",      "L Division",     syncDivisionNames, 6,                         2, "L"),
-        centred ("Time",     "L Time",         1.0f, 2000.0f, 300.0f, 375.0f, ms,            3, "L"),
-        linear  ("MulL",     "L Multiplier",   0.25f, 2.0f, 1.0f, Fx::multiplierFormat,      4, "L x"),
-        choice  ("DivR",     "R Division",     syncDivisionNames, 6,                         5, "R"),
-        centred ("TimeR",    "R Time",         1.0f, 2000.0f, 300.0f, 375.0f, ms,            6, "R"),
-        linear  ("MulR",     "R Multiplier",   0.25f, 2.0f, 1.0f, Fx::multiplierFormat,      7, "R x"),
-        toggle  ("Link",     "Link L / R",     true,                                         8, "Link"),
-        linear  ("Offset",   "R Offset (old)", -0.5f, 0.5f, 0.0f, percent,                   hidden, nullptr),
-        linear  ("Feedback", "Feedback",       0.0f, 0.98f, 0.4f, percent,                   9, "Feedback"),
-        centred ("Freq",     "Filter Freq",    40.0f, 18000.0f, 1000.0f, 800.0f, hertz,      10, "Freq"),
-        linear  ("Q",        "Filter Width",   0.0f, 1.0f, 0.65f, percent,                   11, "Q"),
-        linear  ("Spread",   "Spread",         0.0f, 1.0f, 1.0f, percent,                    12, "Spread"),
-        centred ("LowCut",   "Low Cut (old)",  20.0f, 2000.0f, 200.0f, 80.0f, hertz,         hidden, nullptr),
-        centred ("HighCut",  "High Cut (old)", 1000.0f, 20000.0f, 6000.0f, 8000.0f, hertz,   hidden, nullptr),
-        linear  ("Mod",      "Wow / Flutter",  0.0f, 1.0f, 0.0f, percent,                    13, "Wow"),
-        linear  ("Drive",    "Drive",          0.0f, 1.0f, 0.0f, percent,                    14, "Drive"),
-        linear  ("Duck",     "Ducking",        0.0f, 1.0f, 0.0f, percent,                    15, "Ducking"),
-        linear  ("Mix",      "Mix",            0.0f, 1.0f, 0.3f, percent,                    16, "Mix"),
-    };
-
-    constexpr Row reverb[] {
-        choice  ("Type",      "Type",         Fx::reverbTypeNames, 2,                       0, "Type"),
-        choice  ("Shape",     "Nitrous Mode", Fx::reverbShapeNames, 0,                      1, "Mode"),
-        toggle  ("Freeze",    "Freeze",       false,                                        15, "Freeze"),
-        linear  ("Size",      "Size",         0.0f, 1.0f, 0.6f, percent,                    2, "Size"),
-        centred ("Decay",     "Decay",        0.2f, 20.0f, 2.5f, 2.5f, seconds,             4, "Decay"),
-        linear  ("Feedback",  "Feedback",     0.0f, 1.0f, 0.5f, percent,                    5, "Feedback"),
-        linear  ("PreDelay",  "Pre-Delay",    0.0f, 200.0f, 10.0f, ms,                      3, "Pre-Dly"),
-        linear  ("ERSize",    "Early Size",   0.0f, 1.0f, 0.5f, percent,                    6, "ER Size"),
-        linear  ("Diffusion", "Diffusion A",  0.0f, 1.0f, 0.75f, percent,                   7, "Diff A"),
-        linear  ("Diff2",     "Diffusion B",  0.0f, 1.0f, 0.75f, percent,                   8, "Diff B"),
-        linear  ("Damp",      "Damping",      0.0f, 1.0f, 0.4f, percent,                    9, "Damp"),
-        centred ("ModRate",   "Spin Rate",    0.05f, 5.0f, 0.7f, 0.7f, hertz,               10, "Spin Rate"),
-        linear  ("Mod",       "Spin Depth",   0.0f, 1.0f, 0.3f, percent,                    11, "Spin Depth"),
-        centred ("LowCut",    "Low Cut",      20.0f, 1000.0f, 150.0f, 100.0f, hertz,        12, "Lo Cut"),
-        centred ("HighCut",   "High Cut",     1000.0f, 20000.0f, 6000.0f, 9000.0f, hertz,   13, "Hi Cut"),
-        linear  ("Width",     "Width",        0.0f, 1.0f, 1.0f, percent,                    14, "Width"),
-        linear  ("Mix",       "Mix",          0.0f, 1.0f, 0.25f, percent,                   16, "Mix"),
-    };
-
-    constexpr Row compressor[] {
-        choice  ("Mode",    "Mode",           Fx::compressorModeNames, 0,                  0, "Mode"),
-        linear  ("Thresh",  "Threshold",      -60.0f, 0.0f, -18.0f, dB,                    1, "Thresh"),
-        centred ("Ratio",   "Ratio",          1.0f, 20.0f, 4.0f, 4.0f, Fx::ratioFormat,    2, "Ratio"),
-        centred ("Attack",  "Attack",         0.1f, 100.0f, 10.0f, 5.0f, ms,               3, "Attack"),
-        centred ("Release", "Release",        10.0f, 1000.0f, 150.0f, 120.0f, ms,          4, "Release"),
-        linear  ("Makeup",  "Gain",           0.0f, 30.0f, 4.0f, dB,                       5, "Gain"),
-        centred ("XLow",    "Low Crossover",  40.0f, 1000.0f, 150.0f, 120.0f, hertz,       6, "X-Low"),
-        centred ("Below",   "Ratio Below",    1.0f, 20.0f, 4.0f, 1.0f, ratioBelow,         7, "Below"),
-        centred ("XHigh",   "High Crossover", 1000.0f, 16000.0f, 3000.0f, 2500.0f, hertz,  8, "X-High"),
-        linear  ("GainH",   "High Band Gain", -24.0f, 24.0f, 0.0f, dB,                     9, "H"),
-        linear  ("GainM",   "Mid Band Gain",  -24.0f, 24.0f, 0.0f, dB,                     10, "M"),
-        linear  ("GainL",   "Low Band Gain",  -24.0f, 24.0f, 0.0f, dB,                     11, "L"),
-        linear  ("Mix",     "Mix",            0.0f, 1.0f, 1.0f, percent,                   12, "Mix"),
-    };
-
-    constexpr Row limiter[] {
-        linear  ("Thresh",  "Ceiling", -24.0f, 0.0f, -3.0f, dB,              0, "Ceiling"),
-        centred ("Release", "Release", 1.0f, 500.0f, 80.0f, 60.0f, ms,       1, "Release"),
-    };
-
-    constexpr Row bode[] {
-        shift   ("Shift",    "Shift",          120.0f,                                2, "Shift"),
-        centred ("Range",    "Range",          1.0f, 5000.0f, 300.0f, 2000.0f, hertz, 3, "Range"),
-        linear  ("Dir",      "Direction",      -1.0f, 1.0f, 1.0f, signedPercent,      4, "Dir"),
-        linear  ("Spread",   "Width",          0.0f, 1.0f, 0.0f, percent,             5, "Width"),
-        centred ("Delay",    "Delay",          0.0f, 1000.0f, 120.0f, 0.0f, ms,       6, "Delay"),
-        toggle  ("DlyBpm",   "Delay BPM Sync", false,                                 7, "BPM"),
-        beat    ("DlyBeat",  "Delay (BPM)",    0.25f,                                 8, "Delay"),
-        linear  ("Feedback", "Feed",           0.0f, 0.95f, 0.0f, percent,            9, "Feed"),
-        linear  ("Balance",  "Balance",        0.0f, 1.0f, 0.5f, percent,             10, "Balance"),
-        linear  ("Blur",     "Blur",           0.0f, 1.0f, 0.0f, percent,             11, "Blur"),
-        toggle  ("Mono",     "Mono Input",     false,                                 0, "Mono Input"),
-        toggle  ("Retrig",   "Retrig",         false,                                 1, "Retrig"),
-        linear  ("Mix",      "Mix",            0.0f, 1.0f, 0.5f, percent,             12, "Mix"),
-    };
-
-    constexpr Row utility[] {
-        toggle  ("InvL",     "Invert L",  false,                                    0, "L"),
-        toggle  ("InvR",     "Invert R",  false,                                    1, "R"),
-        centred ("HPF",      "HPF",       20.0f, 2000.0f, 200.0f, 20.0f, hertz,     3, "HPF"),
-        centred ("LPF",      "LPF",       200.0f, 20000.0f, 2500.0f, 20000.0f, hertz, 2, "LPF"),
-        toggle  ("MonoBass", "Mono Bass", false,                                    4, "Mono Bass"),
-        centred ("BassFreq", "Bass Freq", 40.0f, 500.0f, 150.0f, 120.0f, hertz,     5, "Freq"),
-        linear  ("Width",    "Width",     0.0f, 2.0f, 1.0f, percent,                6, "Width"),
-        linear  ("Pan",      "Pan",       -1.0f, 1.0f, 0.0f, pan,                   7, "Pan"),
-        linear  ("Gain",     "Gain",      -24.0f, 24.0f, 0.0f, dB,                  8, "Gain"),
-        linear  ("Mix",      "Mix",       0.0f, 1.0f, 1.0f, percent,                9, "Mix"),
-    };
-
-    // The splitters list their crossovers here; each lane then adds a level and a bypass.
-    constexpr Row splitterLowHigh[] {
-        centred ("Freq", "Crossover", 40.0f, 16000.0f, 800.0f, 600.0f, hertz, 0, "Crossover"),
-    };
-
-    constexpr Row splitterLowMidHigh[] {
-        centred ("Low",  "Low / Mid",  40.0f, 2000.0f, 250.0f, 200.0f, hertz,    0, "Low / Mid"),
-        centred ("High", "Mid / High", 500.0f, 16000.0f, 3000.0f, 2500.0f, hertz, 1, "Mid / High"),
-    };
-
-    constexpr Row convolve[] {
-        choice  ("IR",      "Impulse",            Fx::irPresetNames, 3,                  0, "Impulse"),
-        linear  ("Size",    "Size",               0.25f, 2.0f, 1.0f, percent,            1, "Size"),
-        linear  ("Tone",    "Tone",               -1.0f, 1.0f, 0.0f, signedPercent,      2, "Tone"),
-        toggle  ("Min",     "Minimum Phase",      false,                                 3, "Min"),
-        centred ("PreDly",  "Pre-Delay",          0.0f, 500.0f, 60.0f, 0.0f, ms,         4, "Pre-Dly"),
-        toggle  ("PreBpm",  "Pre-Delay BPM Sync", false,                                 5, "BPM"),
-        beat    ("PreBeat", "Pre-Delay (BPM)",    0.25f,                                 6, "Pre-Dly"),
-        linear  ("Attack",  "Attack",             0.0f, 1.0f, 0.0f, percent,             7, "Attack"),
-        linear  ("Decay",   "Decay",              0.0f, 1.0f, 1.0f, percent,             8, "Decay"),
-        linear  ("Damp",    "Damp",               0.0f, 1.0f, 0.0f, percent,             9, "Damp"),
-        linear  ("IrGain",  "IR Gain",            -24.0f, 12.0f, 0.0f, dB,               10, "IR Gain"),
-        linear  ("Mix",     "Mix",                0.0f, 1.0f, 0.3f, percent,             11, "Mix"),
-    };
+    // Host order, one row per parameter after the implicit "On" switch (FxParamTable.h). The
+    // module shows the rows with a position, in position order, under their captions.
+#define TAVRIN_FX_ROW(name, row, read, field) row,
+    constexpr Row distortion[] { TAVRIN_FX_DISTORTION_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row filter[] { TAVRIN_FX_FILTER_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row eq[] { TAVRIN_FX_EQ_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row chorus[] { TAVRIN_FX_CHORUS_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row flanger[] { TAVRIN_FX_FLANGER_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row phaser[] { TAVRIN_FX_PHASER_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row dimension[] { TAVRIN_FX_DIMENSION_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row delay[] { TAVRIN_FX_DELAY_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row reverb[] { TAVRIN_FX_REVERB_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row compressor[] { TAVRIN_FX_COMPRESSOR_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row limiter[] { TAVRIN_FX_LIMITER_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row bode[] { TAVRIN_FX_BODE_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row utility[] { TAVRIN_FX_UTILITY_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row splitterLowHigh[] { TAVRIN_FX_SPLITTER_LOW_HIGH_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row splitterLowMidHigh[] { TAVRIN_FX_SPLITTER_LOW_MID_HIGH_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row convolve[] { TAVRIN_FX_CONVOLVE_PARAMS (TAVRIN_FX_ROW) };
+#undef TAVRIN_FX_ROW
 
     //==========================================================================
     constexpr juce::uint32 rgb (juce::uint32 r, juce::uint32 g, juce::uint32 b)
@@ -311,6 +122,7 @@ namespace
 
     struct TypeRow
     {
+        FxType type;
         const char* name;
         const char* shortId;
         juce::uint32 colour;
@@ -320,26 +132,38 @@ namespace
 
     constexpr juce::uint32 splitterColour = rgb (143, 163, 184);
 
+    // clang-format off
     constexpr std::array<TypeRow, Fx::numTypes> types { {
-        { "Distortion",     "Dist",  rgb (255, 90, 60),   distortion, {} },
-        { "Filter",         "Flt",   rgb (79, 163, 255),  filter,     {} },
-        { "EQ",             "Eq",    rgb (54, 214, 227),  eq,         {} },
-        { "Chorus",         "Chor",  rgb (56, 200, 255),  chorus,     {} },
-        { "Flanger",        "Flan",  rgb (255, 111, 181), flanger,    {} },
-        { "Phaser",         "Phas",  rgb (47, 224, 181),  phaser,     {} },
-        { "Dimension",      "Dim",   rgb (255, 207, 58),  dimension,  {} },
-        { "Delay",          "Dly",   rgb (180, 123, 255), delay,      {} },
-        { "Reverb",         "Rev",   rgb (126, 224, 107), reverb,     {} },
-        { "Compressor",     "Comp",  rgb (255, 167, 122), compressor, {} },
-        { "Limiter",        "Lim",   rgb (230, 230, 234), limiter,    {} },
-        { "Bode",           "Bode",  rgb (255, 77, 109),  bode,       {} },
-        { "Utility",        "Util",  rgb (184, 196, 214), utility,    {} },
-        { "Splitter L/H",   "SpLH",  splitterColour,      splitterLowHigh,    { "LOW", "HIGH" } },
-        { "Splitter L/M/H", "SpLMH", splitterColour,      splitterLowMidHigh, { "LOW", "MID", "HIGH" } },
-        { "Splitter M/S",   "SpMS",  splitterColour,      {},                 { "MID", "SIDE" } },
-        { "Convolve",       "Conv",  rgb (155, 227, 90),  convolve,   {} },
+        { FxType::distortion,         "Distortion",     "Dist",  rgb (255, 90, 60),   distortion, {} },
+        { FxType::filter,             "Filter",         "Flt",   rgb (79, 163, 255),  filter,     {} },
+        { FxType::eq,                 "EQ",             "Eq",    rgb (54, 214, 227),  eq,         {} },
+        { FxType::chorus,             "Chorus",         "Chor",  rgb (56, 200, 255),  chorus,     {} },
+        { FxType::flanger,            "Flanger",        "Flan",  rgb (255, 111, 181), flanger,    {} },
+        { FxType::phaser,             "Phaser",         "Phas",  rgb (47, 224, 181),  phaser,     {} },
+        { FxType::dimension,          "Dimension",      "Dim",   rgb (255, 207, 58),  dimension,  {} },
+        { FxType::delay,              "Delay",          "Dly",   rgb (180, 123, 255), delay,      {} },
+        { FxType::reverb,             "Reverb",         "Rev",   rgb (126, 224, 107), reverb,     {} },
+        { FxType::compressor,         "Compressor",     "Comp",  rgb (255, 167, 122), compressor, {} },
+        { FxType::limiter,            "Limiter",        "Lim",   rgb (230, 230, 234), limiter,    {} },
+        { FxType::bode,               "Bode",           "Bode",  rgb (255, 77, 109),  bode,       {} },
+        { FxType::utility,            "Utility",        "Util",  rgb (184, 196, 214), utility,    {} },
+        { FxType::splitterLowHigh,    "Splitter L/H",   "SpLH",  splitterColour,      splitterLowHigh,    { "LOW", "HIGH" } },
+        { FxType::splitterLowMidHigh, "Splitter L/M/H", "SpLMH", splitterColour,      splitterLowMidHigh, { "LOW", "MID", "HIGH" } },
+        { FxType::splitterMidSide,    "Splitter M/S",   "SpMS",  splitterColour,      {},                 { "MID", "SIDE" } },
+        { FxType::convolve,           "Convolve",       "Conv",  rgb (155, 227, 90),  convolve,   {} },
     } };
     // clang-format on
+
+    constexpr bool inTypeOrder()
+    {
+        for (size_t t = 0; t < types.size(); ++t)
+            if (Fx::index (types[t].type) != (int) t)
+                return false;
+
+        return true;
+    }
+
+    static_assert (inTypeOrder(), "the registry lists the types in FxType order");
 
     constexpr int xShaperMode = 12;
     constexpr int xShaperAsymMode = 13;
@@ -453,7 +277,7 @@ namespace
         if (Fx::laneCount (type) == 2)
             return (Fx::registry()[(size_t) type].*lists)[lane == 0 ? 0 : 1];
 
-        const auto& threeBands = Fx::registry()[(size_t) Fx::splitterLowMidHighType].*lists;
+        const auto& threeBands = Fx::registry()[(size_t) Fx::index (FxType::splitterLowMidHigh)].*lists;
         return threeBands[juce::jlimit (0, threeBands.size() - 1, lane)];
     }
 }
@@ -467,7 +291,7 @@ const std::array<Fx::TypeInfo, Fx::numTypes>& Fx::registry()
 
 bool Fx::isSplitter (int type) noexcept
 {
-    return type >= splitterLowHighType && type <= splitterMidSideType;
+    return type >= index (FxType::splitterLowHigh) && type <= index (FxType::splitterMidSide);
 }
 
 int Fx::laneCount (int type) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fx/FxType.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -8,12 +10,13 @@
 /*  The effect registry: the one catalogue of the seventeen effect types.
 
     Every other piece of the effects rack (parameter ids and the host parameters, the rack
-    layout text, the chain plan, the DSP dispatch, the FX page) names a type by its index
-    0..16 and reaches its parameters through this table. Each entry holds the display name,
-    the short id used inside parameter ids and layout texts, the colour the editor draws the
-    type in, the parameters an effect module shows, every host parameter one unit owns, and
-    for the band splitters their lanes. All of it is derived, on first use, from one static
-    table in FxRegistry.cpp.
+    layout text, the chain plan, the DSP dispatch, the FX page) names a type by its FxType
+    (a slot keeps its number 0..16) and reaches its parameters through this table. Each entry
+    holds the display name, the short id used inside parameter ids and layout texts, the
+    colour the editor draws the type in, the parameters an effect module shows, every host
+    parameter one unit owns, and for the band splitters their lanes. All of it is derived, on
+    first use, from one static table in FxRegistry.cpp and the parameter lists of
+    FxParamTable.h.
 
     The registry is built once by a thread-safe one-time initialisation (the first call of
     Fx::registry allocates) and is read-only afterwards, so any thread may read it. The audio
@@ -21,15 +24,6 @@
 */
 namespace Fx
 {
-    /** The number of effect types. */
-    inline constexpr int numTypes = 17;
-
-    /** The type numbers that have a meaning of their own elsewhere in the rack. */
-    inline constexpr int distortionType = 0;
-    inline constexpr int splitterLowHighType = 13;
-    inline constexpr int splitterLowMidHighType = 14;
-    inline constexpr int splitterMidSideType = 15;
-
     /** What kind of control a parameter is; the numbers 0, 1 and 2 are part of the interface. */
     enum class ParamKind : int
     {

@@ -1,6 +1,7 @@
 #include "fx/FxUnitBank.h"
 
 #include "fx/FxDisplayFeed.h"
+#include "fx/FxType.h"
 
 void FxUnitBank::prepare (double newSampleRate, int maximumBlockSize, ConvolutionLoader* convolutionLoader)
 {
@@ -43,22 +44,22 @@ void FxUnitBank::reset() noexcept
 void FxUnitBank::process (int type, float* left, float* right, int numSamples, const Fx::Params& params,
                           FxDisplayFeed& feed) noexcept
 {
-    switch (type)
+    switch (static_cast<FxType> (type))
     {
-        case 0:  processDistortion (left, right, numSamples, params); break;
-        case 1:  processFilter (left, right, numSamples, params); break;
-        case 2:  processEq (left, right, numSamples, params); break;
-        case 3:  processChorus (left, right, numSamples, params, feed); break;
-        case 4:  processFlanger (left, right, numSamples, params, feed); break;
-        case 5:  processPhaser (left, right, numSamples, params, feed); break;
-        case 6:  processDimension (left, right, numSamples, params, feed); break;
-        case 7:  delay.process (left, right, numSamples, params.dly); break;
-        case 8:  reverb.process (left, right, numSamples, params.rev); break;
-        case 9:  compressor.process (left, right, numSamples, params.comp, feed); break;
-        case 10: limiter.process (left, right, numSamples, params.lim, feed); break;
-        case 11: processBode (left, right, numSamples, params, feed); break;
-        case 12: processUtility (left, right, numSamples, params); break;
-        case 16: processConvolve (left, right, numSamples, params); break;
+        case FxType::distortion: processDistortion (left, right, numSamples, params); break;
+        case FxType::filter:     processFilter (left, right, numSamples, params); break;
+        case FxType::eq:         processEq (left, right, numSamples, params); break;
+        case FxType::chorus:     processChorus (left, right, numSamples, params, feed); break;
+        case FxType::flanger:    processFlanger (left, right, numSamples, params, feed); break;
+        case FxType::phaser:     processPhaser (left, right, numSamples, params, feed); break;
+        case FxType::dimension:  processDimension (left, right, numSamples, params, feed); break;
+        case FxType::delay:      delay.process (left, right, numSamples, params.dly); break;
+        case FxType::reverb:     reverb.process (left, right, numSamples, params.rev); break;
+        case FxType::compressor: compressor.process (left, right, numSamples, params.comp, feed); break;
+        case FxType::limiter:    limiter.process (left, right, numSamples, params.lim, feed); break;
+        case FxType::bode:       processBode (left, right, numSamples, params, feed); break;
+        case FxType::utility:    processUtility (left, right, numSamples, params); break;
+        case FxType::convolve:   processConvolve (left, right, numSamples, params); break;
 
         default:
             break;

@@ -2,6 +2,7 @@
 
 #include "engine/ParamRef.h"
 #include "fx/FxParams.h"
+#include "fx/FxType.h"
 
 #include <array>
 #include <vector>
@@ -14,11 +15,7 @@ class TavrinAudioProcessor;
     the block's Fx::Params without any lookup by id. */
 struct FxParamRefs
 {
-    static constexpr int numTypes = 17;
-
-    /** [message] Builds the shared table of where the snapshot finds each field, so the
-        audio thread never builds it. */
-    FxParamRefs();
+    static constexpr int numTypes = Fx::numTypes;
 
     /** One band-splitter lane: its level (with the bus it belongs to) and its bypass. */
     struct Lane
@@ -36,7 +33,8 @@ struct FxParamRefs
     /** Each type's parameters in registry order (empty for splitters off instance 0). */
     std::array<std::vector<ParamRef>, numTypes> units;
 
-    /** The splitters' lanes (types 13, 14, 15), instance 0 only. */
+    /** The splitters' lanes (FxType::splitterLowHigh, splitterLowMidHigh, splitterMidSide in
+        that order), instance 0 only. */
     std::array<std::vector<Lane>, 3> lanes;
 
     /** [audio] The entry of a type's parameter by its registry index; an empty one when absent. */

@@ -155,7 +155,7 @@ void TavrinAudioProcessor::cacheFxParameters (int bus, int instance)
 
         if (Fx::isSplitter (type))
         {
-            auto& lanes = refs.lanes[(size_t) (type - 13)];
+            auto& lanes = refs.lanes[(size_t) (type - Fx::index (FxType::splitterLowHigh))];
             for (int lane = 0; lane < Fx::laneCount (type); ++lane)
                 lanes.push_back ({ makeParamRef (Fx::paramId (type, Fx::splitterLaneGainId (type, lane), bus, instance)), bus,
                                    apvts.getRawParameterValue (Fx::paramId (type, Fx::splitterLaneBypassId (type, lane), bus, instance)) });

@@ -39,7 +39,8 @@ namespace
         static inline std::unique_ptr<TavrinAudioProcessor> processor;
     };
 
-    constexpr int chorus = 3, delay = 7, bode = 11, lowMidHigh = 14, convolve = 16;
+    constexpr int chorus = Fx::index (FxType::chorus), delay = Fx::index (FxType::delay), bode = Fx::index (FxType::bode),
+                  lowMidHigh = Fx::index (FxType::splitterLowMidHigh), convolve = Fx::index (FxType::convolve);
     constexpr float quarterNote = 16.0f, sixteenth = 22.0f, dottedEightBars = 0.0f; // note-division indexes
 }
 
@@ -122,10 +123,10 @@ TEST_F (FxParamSnapshot, CrossParameterRulesAndLimits)
 TEST_F (FxParamSnapshot, OnlyInstanceZeroHasSplittersAndSwitchesFollowTheirOnParameters)
 {
     set (0, "On", 1.0f, 1);
-    set (Fx::splitterLowHighType, "On", 1.0f);
-    set (Fx::splitterLowHighType, "Freq", 1500.0f);
-    set (Fx::splitterLowHighType, "HighByp", 1.0f);
-    set (Fx::splitterLowHighType, "HighGain", -6.0f);
+    set (Fx::index (FxType::splitterLowHigh), "On", 1.0f);
+    set (Fx::index (FxType::splitterLowHigh), "Freq", 1500.0f);
+    set (Fx::index (FxType::splitterLowHigh), "HighByp", 1.0f);
+    set (Fx::index (FxType::splitterLowHigh), "HighGain", -6.0f);
 
     const auto zero = snapshot (120.0, 0);
     EXPECT_TRUE (zero.on[13]);
@@ -151,7 +152,7 @@ TEST_F (FxParamSnapshot, OnlyInstanceZeroHasSplittersAndSwitchesFollowTheirOnPar
 TEST_F (FxParamSnapshot, ModulationMovesFloatsButNotSwitches)
 {
     const auto driveId = Fx::paramId (0, "Drive", 0, 0);
-    const auto gainId = Fx::paramId (Fx::splitterMidSideType, "SideGain", 0, 0);
+    const auto gainId = Fx::paramId (Fx::index (FxType::splitterMidSide), "SideGain", 0, 0);
     const auto drive = processor->findModDestination (driveId);
     const auto gain = processor->findModDestination (gainId);
     ASSERT_GE (drive, 0);

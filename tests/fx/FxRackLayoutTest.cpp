@@ -165,7 +165,7 @@ TEST (FxRackLayout, UntrustedTextsGiveValidRacks)
 
 TEST (FxRackLayout, WritingLeavesOutWhatAReadWouldDrop)
 {
-    Fx::Rack rack { { { 99, 0 }, {} }, { { Fx::splitterLowHighType, 0 }, {} }, { { -1, 0 }, {} } };
+    Fx::Rack rack { { { 99, 0 }, {} }, { { Fx::index (FxType::splitterLowHigh), 0 }, {} }, { { -1, 0 }, {} } };
     rack[1].lanes[0] = { { 3, 1 }, { 40, 0 } };
     rack[1].lanes[2] = { { 7, 0 } }; // a lane this splitter does not have
 
@@ -180,8 +180,8 @@ TEST (FxRackLayout, FreeInstanceIsTheLowestUnusedNumber)
     EXPECT_EQ (Fx::freeInstance (rack, 0), 2);
     EXPECT_EQ (Fx::freeInstance (rack, 3), 0);
     EXPECT_EQ (Fx::freeInstance (Fx::rackFromString ("Dist:0;Dist:1;SpMS:0{Dist:2|}"), 0), -1);
-    EXPECT_EQ (Fx::freeInstance (rack, Fx::splitterLowHighType), -1);
-    EXPECT_EQ (Fx::freeInstance (rack, Fx::splitterMidSideType), 0);
+    EXPECT_EQ (Fx::freeInstance (rack, Fx::index (FxType::splitterLowHigh)), -1);
+    EXPECT_EQ (Fx::freeInstance (rack, Fx::index (FxType::splitterMidSide)), 0);
 }
 
 TEST (FxRackLayout, RemovingAUnitTakesItsLanesAlong)

@@ -102,7 +102,7 @@ TEST_F (FxRacks, AddingUnitsTakesFreeInstancesAndRefusesWhatDoesNotFit)
 
     EXPECT_EQ (p.addFxUnit (bus, chorus, 3, 2), (Fx::Slot { chorus, 0 })) << "lane 2 of a two-lane splitter";
     EXPECT_EQ (p.addFxUnit (bus, reverb, 3, 1), (Fx::Slot { reverb, 0 }));
-    EXPECT_EQ (p.addFxUnit (bus, Fx::splitterLowMidHighType, 3, 0), (Fx::Slot { 14, 0 })) << "splitters never nest";
+    EXPECT_EQ (p.addFxUnit (bus, Fx::index (FxType::splitterLowMidHigh), 3, 0), (Fx::Slot { 14, 0 })) << "splitters never nest";
     EXPECT_EQ (layoutOf (p, bus), "Dly:0;Dly:1;Dly:2;SpLH:0{|Rev:0};SpMS:0{|};Chor:0;SpLMH:0{||}");
     EXPECT_EQ (p.apvts.state.getProperty ("fxLayout1").toString(), layoutOf (p, bus));
     EXPECT_EQ (p.apvts.state.getProperty ("fxLayout2").toString(), "") << "an untouched rack keeps its empty layout";

@@ -24,9 +24,9 @@ int paramGroupIndex (const juce::String& id)
 
 juce::String fxTypeDisplayName (int type)
 {
-    if (type == 2)
+    if (type == Fx::index (FxType::eq))
         return "Equalizer";
-    if (type == 6)
+    if (type == Fx::index (FxType::dimension))
         return "Hyper/Dimension";
     if (! juce::isPositiveAndBelow (type, Fx::numTypes))
         return {};

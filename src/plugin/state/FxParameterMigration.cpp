@@ -1,15 +1,12 @@
 #include "plugin/state/FxParameterMigration.h"
 
-namespace
-{
-    constexpr int distortion = 0, filter = 1, dimension = 6, delay = 7, reverb = 8;
-}
+#include "fx/FxType.h"
 
 void migrateFxParameterNames (int effectType, const FxParamGetter& get, const FxParamSetter& set)
 {
-    switch (effectType)
+    switch (static_cast<FxType> (effectType))
     {
-        case distortion:
+        case FxType::distortion:
             if (! get ("FiltMode") && get ("Mode"))
             {
                 set ("FiltMode", 2.0f);
@@ -19,7 +16,7 @@ void migrateFxParameterNames (int effectType, const FxParamGetter& get, const Fx
             }
             break;
 
-        case filter:
+        case FxType::filter:
             if (! get ("Type"))
             {
                 if (const auto aType = get ("AType"))
@@ -30,12 +27,12 @@ void migrateFxParameterNames (int effectType, const FxParamGetter& get, const Fx
             }
             break;
 
-        case dimension:
+        case FxType::dimension:
             if (! get ("HypUnison") && (get ("Size") || get ("Mix")))
                 set ("HypUnison", 0.0f);
             break;
 
-        case delay:
+        case FxType::delay:
             if (! get ("Freq") && (get ("LowCut") || get ("HighCut")))
             {
                 // A corrupt cut-off of zero or below would give a NaN centre frequency.
@@ -61,7 +58,7 @@ void migrateFxParameterNames (int effectType, const FxParamGetter& get, const Fx
             }
             break;
 
-        case reverb:
+        case FxType::reverb:
             if (! get ("Diff2"))
                 if (const auto diffusion = get ("Diffusion"))
                     set ("Diff2", *diffusion);

@@ -18,7 +18,11 @@
 
 namespace
 {
-    constexpr int kindType[] { 11, 3, 9, 16, 7, 0, 0, 2, 1, 4, 6, 6, 5, 8, 12, 10, 13 };
+    constexpr FxType kindType[] { FxType::bode, FxType::chorus, FxType::compressor, FxType::convolve,
+                                  FxType::delay, FxType::distortion, FxType::distortion, FxType::eq,
+                                  FxType::filter, FxType::flanger, FxType::dimension, FxType::dimension,
+                                  FxType::phaser, FxType::reverb, FxType::utility, FxType::limiter,
+                                  FxType::splitterLowHigh };
     constexpr int kindWidth[] { 160, 150, 150, 180, 170, 150, 96, 240, 190, 170, 110, 100, 170, 140, 120, 240, 170 };
 
     /** Fills every ring of the feeds with a noisy tone, so spectra and meters have signal. */
@@ -45,7 +49,7 @@ namespace
         selectThemePalette ((int) state.range (1));
         TavrinAudioProcessor processor;
         feedSignal (processor);
-        const Fx::Slot slot { kindType[kind], 0 };
+        const Fx::Slot slot { Fx::index (kindType[kind]), 0 };
         processor.setFxRack (0, Fx::rackFromString (Fx::registry()[(size_t) slot.type].shortId + ":0"));
         FxDisplay display (processor, 0, slot, kind, juce::Colour (Fx::registry()[(size_t) slot.type].colour));
         display.setSize (kindWidth[kind] - 4, 64);

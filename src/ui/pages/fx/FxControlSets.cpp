@@ -1,5 +1,6 @@
 #include "ui/pages/fx/FxControlSets.h"
 
+#include "fx/FxType.h"
 #include "ui/pages/fx/FxModulePresets.h"
 
 #include <array>
@@ -302,12 +303,12 @@ namespace
                  knob ("PAN", "Pan"), knob ("GAIN", "Gain"), display (14, 120) };
     }
 
-    std::vector<CellSpec> splitter (int type)
+    std::vector<CellSpec> splitter (FxType type)
     {
         const auto band = [] (int b) { return simple (Maker::bandBlock, b); };
-        if (type == 13)
+        if (type == FxType::splitterLowHigh)
             return { display (16, 170), band (0), valueKnob ("X-OVER", "Freq"), band (1) };
-        if (type == 14)
+        if (type == FxType::splitterLowMidHigh)
             return { display (16, 170), band (0), valueKnob ("X-OVER", "Low"), band (1), valueKnob ("X-OVER", "High"), band (2) };
         return { display (16, 170), band (0), band (1) };
     }
@@ -319,10 +320,11 @@ namespace
                  knob ("ATTACK", "Attack"), knob ("DECAY", "Decay"), knob ("DAMP", "Damp"), knob ("IR GAIN", "IrGain") };
     }
 
-    std::array<std::vector<CellSpec>, 17> buildAll()
+    std::array<std::vector<CellSpec>, Fx::numTypes> buildAll()
     {
         return { distortion(), filter(), eq(), chorus(), flanger(), phaser(), dimension(), delay(), reverb(),
-                 compressor(), limiter(), bode(), utility(), splitter (13), splitter (14), splitter (15), convolve() };
+                 compressor(), limiter(), bode(), utility(), splitter (FxType::splitterLowHigh),
+                 splitter (FxType::splitterLowMidHigh), splitter (FxType::splitterMidSide), convolve() };
     }
 }
 

@@ -434,7 +434,7 @@ void FxDisplay::drawSplitter (juce::Graphics& g, const Frame& f) const
     const auto type = slot.type;
     const auto effectAlpha = f.on ? 0.85f : 0.35f;
 
-    if (type == Fx::splitterMidSideType)
+    if (type == Fx::index (FxType::splitterMidSide))
     {
         const auto ctr = r.getCentre();
         const auto r0 = r.getHeight() * 0.36f;
@@ -457,7 +457,7 @@ void FxDisplay::drawSplitter (juce::Graphics& g, const Frame& f) const
         return;
     }
 
-    const auto threeBands = type == Fx::splitterLowMidHighType;
+    const auto threeBands = type == Fx::index (FxType::splitterLowMidHigh);
     const auto x1 = threeBands ? paramValue ("Low") : paramValue ("Freq");
     const auto x2 = threeBands ? paramValue ("High") : 20000.0f;
     const auto bands = threeBands ? 3 : 2;

@@ -49,9 +49,9 @@ namespace
         const auto u = x.u, iw = x.iw, cx = x.cx, cy = x.cy, e = x.e;
         const auto alphaOf = [&i] (float a) { return i.withAlpha (a); };
 
-        switch (type)
+        switch (static_cast<FxType> (type))
         {
-            case 0:
+            case FxType::distortion:
             {
                 strokeFxCurve (g, wave (x, 81, [&] (float m) {
                                    return cy - u * 0.38f * juce::jlimit (-1.0f, 1.0f, 1.6f * std::sin (twoPi * 2.5f * m));
@@ -61,7 +61,7 @@ namespace
                 g.fillRect (juce::Rectangle<float> (x.left(), cy + 0.38f * u - 0.5f, iw, 1.0f));
                 break;
             }
-            case 1:
+            case FxType::filter:
             {
                 juce::Path p;
                 p.startNewSubPath (x.left(), cy);
@@ -76,7 +76,7 @@ namespace
                 strokeFxCurve (g, p, i, e);
                 break;
             }
-            case 2:
+            case FxType::eq:
             {
                 const float xs[] { 0.1f, 0.3f, 0.5f, 0.7f, 0.9f }, hs[] { 0.55f, 0.95f, 0.7f, 0.85f, 0.45f };
                 for (int n = 0; n < 5; ++n)
@@ -94,7 +94,7 @@ namespace
                 strokeFxCurve (g, bell, i.brighter (0.3f), 0.8f * e);
                 break;
             }
-            case 3:
+            case FxType::chorus:
             {
                 for (int n = 0; n < 3; ++n)
                 {
@@ -108,7 +108,7 @@ namespace
                 g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre ({ cx, cy }));
                 break;
             }
-            case 4:
+            case FxType::flanger:
             {
                 for (int n = 0; n < 15; ++n)
                 {
@@ -121,13 +121,13 @@ namespace
                 strokeFxCurve (g, arc, i, 0.7f * e);
                 break;
             }
-            case 5:
+            case FxType::phaser:
                 for (int n = 0; n < 2; ++n)
                     strokeFxCurve (g, wave (x, 61, [&] (float m) {
                                        return cy - u * std::sin ((1.5f * m + 0.5f * (float) n) * twoPi) * (0.1f * std::sin (twoPi * m) + 0.3f);
                                    }), n == 0 ? i : i.withRotatedHue (0.08f), e);
                 break;
-            case 6:
+            case FxType::dimension:
                 for (int n = 0; n < 5; ++n)
                 {
                     const auto x0 = x.xAt (0.12f + 0.17f * (float) n), w = 0.09f * iw, lean = 0.08f * iw;
@@ -141,7 +141,7 @@ namespace
                     g.fillPath (bar);
                 }
                 break;
-            case 7:
+            case FxType::delay:
             {
                 juce::Path line, dashed;
                 line.startNewSubPath (x.left() + 6.0f, cy);
@@ -160,7 +160,7 @@ namespace
                 }
                 break;
             }
-            case 8:
+            case FxType::reverb:
             {
                 for (int n = 0; n < 4; ++n)
                 {
@@ -179,7 +179,7 @@ namespace
                 }
                 break;
             }
-            case 9:
+            case FxType::compressor:
             {
                 const auto top = x.top() + 0.16f * u, bottom = x.bottom() - 0.16f * u, half = (bottom - top) * 0.5f;
                 strokeFxCurve (g, wave (x, 71, [&] (float m) {
@@ -191,7 +191,7 @@ namespace
                 g.fillRoundedRectangle (x.left(), bottom + 1.0f, iw, 3.0f, 1.5f);
                 break;
             }
-            case 10:
+            case FxType::limiter:
             {
                 const auto cut = 0.25f * u;
                 strokeFxCurve (g, wave (x, 81, [&] (float m) {
@@ -201,7 +201,7 @@ namespace
                 g.fillRoundedRectangle (x.left(), cy - cut - 1.5f, iw, 3.0f, 1.5f);
                 break;
             }
-            case 11:
+            case FxType::bode:
             {
                 for (int n = 0; n < 2; ++n)
                 {
@@ -226,7 +226,7 @@ namespace
                 g.fillPath (head);
                 break;
             }
-            case 12:
+            case FxType::utility:
             {
                 const auto radius = 0.42f * juce::jmin (u, iw);
                 for (int n = 0; n < 11; ++n)
@@ -244,8 +244,8 @@ namespace
                 strokeFxCurve (g, knob, i, 0.8f * e);
                 break;
             }
-            case 13:
-            case 14:
+            case FxType::splitterLowHigh:
+            case FxType::splitterLowMidHigh:
             {
                 const auto half = 0.45f * u;
                 juce::Path prism;
@@ -262,8 +262,8 @@ namespace
                 g.drawLine (x.left(), cy + 4.0f, edgeX (cy + 2.0f, false), cy + 2.0f, 1.6f);
 
                 const juce::Colour blue (0xff5aa9ff), green (0xff7ee06b), orange (0xffff8a3d);
-                const auto count = type == 14 ? 3 : 2;
-                const juce::Colour outs[] { blue, type == 14 ? green : orange, orange };
+                const auto count = type == Fx::index (FxType::splitterLowMidHigh) ? 3 : 2;
+                const juce::Colour outs[] { blue, type == Fx::index (FxType::splitterLowMidHigh) ? green : orange, orange };
                 for (int n = 0; n < count; ++n)
                 {
                     const auto y = cy - 0.3f * u + 0.6f * u * (float) n / (float) (count - 1);
@@ -272,7 +272,7 @@ namespace
                 }
                 break;
             }
-            case 15:
+            case FxType::splitterMidSide:
             {
                 const juce::Colour cyan (0xff36e3d0), pink (0xffff6fd8);
                 for (int n = 0; n < 2; ++n)
@@ -283,7 +283,7 @@ namespace
                 }
                 break;
             }
-            case 16:
+            case FxType::convolve:
             {
                 const auto floorY = cy + 2.0f;
                 g.setColour (alphaOf (0.25f));
@@ -316,15 +316,15 @@ namespace
 
 juce::String fxHeaderTitle (int type)
 {
-    switch (type)
+    switch (static_cast<FxType> (type))
     {
-        case 0: return "DISTORTION";
-        case 2: return "EQUALIZER";
-        case 6: return "HYPER";
-        case 9: return "COMPRESSOR";
-        case 13: return "SPLITTER L/H";
-        case 14: return "SPLITTER L/M/H";
-        case 15: return "SPLITTER M/S";
+        case FxType::distortion: return "DISTORTION";
+        case FxType::eq: return "EQUALIZER";
+        case FxType::dimension: return "HYPER";
+        case FxType::compressor: return "COMPRESSOR";
+        case FxType::splitterLowHigh: return "SPLITTER L/H";
+        case FxType::splitterLowMidHigh: return "SPLITTER L/M/H";
+        case FxType::splitterMidSide: return "SPLITTER M/S";
         default: break;
     }
     return juce::isPositiveAndBelow (type, Fx::numTypes) ? Fx::registry()[(size_t) type].name.toUpperCase() : juce::String();

@@ -323,7 +323,7 @@ void FxModule::refreshControls()
         }
     }
 
-    if (slot.type == 1 && cells.size() > 4 && ! cells[4].components.empty())
+    if (slot.type == Fx::index (FxType::filter) && cells.size() > 4 && ! cells[4].components.empty())
         if (auto* var = dynamic_cast<Knob*> (cells[4].components[0]))
             var->setLabel (juce::String (filterVarLabel ((int) paramValue ("Type"))).toUpperCase());
 
@@ -409,9 +409,9 @@ juce::PopupMenu FxModule::buildMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem (initId, "Init (default values)");
-    if (slot.type == 16)
+    if (slot.type == Fx::index (FxType::convolve))
         menu.addItem (loadImpulseId, "Load Impulse (WAV)...");
-    if (slot.type == Fx::distortionType)
+    if (slot.type == Fx::index (FxType::distortion))
     {
         menu.addItem (editCurveAId, "Edit X-Shaper curve A...");
         menu.addItem (editCurveBId, "Edit X-Shaper curve B...");
@@ -477,7 +477,7 @@ void FxModule::applyPreset (int index)
 //==============================================================================
 juce::String FxModule::shaperTitle (int instance, int curve)
 {
-    return fxSlotDisplayName (Fx::distortionType, instance) + " - X-Shaper " + (curve == 0 ? "A (drive 0)" : "B (drive 100%)");
+    return fxSlotDisplayName (Fx::index (FxType::distortion), instance) + " - X-Shaper " + (curve == 0 ? "A (drive 0)" : "B (drive 100%)");
 }
 
 void FxModule::bindShaperEditor (RemapEditor& editor, int curve) const

@@ -22,7 +22,6 @@ using Attachments = juce::AudioProcessorValueTreeState;
 
 namespace
 {
-    constexpr int filterType = 1;
     constexpr int drawSvfType = 115;
 
     juce::StringArray choicesOf (juce::RangedAudioParameter* parameter)
@@ -158,7 +157,7 @@ void FxModule::buildCells()
             }
             case Maker::combo:
             {
-                auto* combo = makeCombo (suffix, spec.items, spec.items.empty() && type == filterType && suffix == "Type");
+                auto* combo = makeCombo (suffix, spec.items, spec.items.empty() && type == Fx::index (FxType::filter) && suffix == "Type");
                 auto* prev = addControl (std::make_unique<StepArrow> ("prev", 0.5f, colour));
                 auto* next = addControl (std::make_unique<StepArrow> ("next", 0.0f, colour));
                 prev->onClick = [combo] { stepCombo (*combo, -1); };

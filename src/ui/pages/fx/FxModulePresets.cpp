@@ -1,5 +1,7 @@
 #include "ui/pages/fx/FxModulePresets.h"
 
+#include "fx/FxType.h"
+
 #include <array>
 #include <map>
 
@@ -59,7 +61,7 @@ const std::vector<FxModulePreset>& fxTypePresets (int type)
     // clang-format on
 
     static const std::vector<FxModulePreset> none;
-    return type == 8 ? reverb : type == 7 ? delay : none;
+    return type == Fx::index (FxType::reverb) ? reverb : type == Fx::index (FxType::delay) ? delay : none;
 }
 
 bool reverbParamsForType (int type, const juce::String& suffix)

@@ -38,11 +38,11 @@ void FxRackView::setRack (int r)
 
 juce::Colour FxRackView::splitterLaneColour (int type, int lane)
 {
-    if (type == Fx::splitterLowHighType)
+    if (type == Fx::index (FxType::splitterLowHigh))
         return juce::Colour (lane == 0 ? 0xff5aa9ffu : 0xffff8a3du);
-    if (type == Fx::splitterLowMidHighType)
+    if (type == Fx::index (FxType::splitterLowMidHigh))
         return juce::Colour (lane == 0 ? 0xff5aa9ffu : lane == 1 ? 0xff7ee06bu : 0xffff8a3du);
-    if (type == Fx::splitterMidSideType)
+    if (type == Fx::index (FxType::splitterMidSide))
         return juce::Colour (lane == 0 ? 0xff36e3d0u : 0xffff6fd8u);
     return juce::Colour (0xff5aa9ffu);
 }

@@ -98,7 +98,7 @@ namespace
 
     int laneCount (int type) noexcept
     {
-        return type == 14 ? 3 : (type == 13 || type == 15 ? 2 : 0);
+        return Fx::laneCount (type);
     }
 }
 

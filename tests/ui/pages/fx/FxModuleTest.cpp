@@ -485,9 +485,9 @@ TEST (FxModuleEditor, AllTypesInTheRackAndAutomatedReverbType)
 
     // The reverb goes into the splitter's middle lane, narrow enough for its knob sets to
     // need different numbers of rows.
-    ASSERT_EQ (f.processor.addFxUnit (0, Fx::splitterLowMidHighType, -1, 0).type, Fx::splitterLowMidHighType);
+    ASSERT_EQ (f.processor.addFxUnit (0, Fx::index (FxType::splitterLowMidHigh), -1, 0).type, Fx::index (FxType::splitterLowMidHigh));
     for (int type = 0; type < Fx::numTypes; ++type)
-        if (type != Fx::splitterLowMidHighType)
+        if (type != Fx::index (FxType::splitterLowMidHigh))
             ASSERT_EQ (f.processor.addFxUnit (0, type, type == 8 ? 0 : -1, 1).type, type);
     ASSERT_EQ (Fx::rackToString (f.processor.getFxRack (0)).substring (0, 16), "SpLMH:0{|Rev:0|}");
     FxRackStateAccess::dispatchChanges (f.processor);
