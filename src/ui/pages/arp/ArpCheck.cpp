@@ -1,5 +1,6 @@
 #include "ui/pages/arp/ArpCheck.h"
 
+#include "ui/look/UiColours.h"
 #include "ui/pages/arp/ArpColours.h"
 
 ArpPanel::Check::Check (const juce::String& label) : juce::Button (label)
@@ -14,7 +15,7 @@ void ArpPanel::Check::paintButton (juce::Graphics& g, bool highlighted, bool)
     const bool on = getToggleState();
 
     const juce::Rectangle<float> box (1.0f, h / 2.0f - 5.0f, 10.0f, 10.0f);
-    g.setColour (juce::Colour (0xff15141a));
+    g.setColour (juce::Colour (UiColours::arpCheckBox));
     g.fillRoundedRectangle (box, 2.0f);
     if (on)
     {
