@@ -3,6 +3,7 @@
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/mod/NoteLength.h"
 #include "ui/pages/mod/TwoRowLayout.h"
 #include "ui/widgets/EditorModSources.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-    const juce::Colour envColour (0xff7ee06b);
+    const juce::Colour envColour (UiColours::envGreen);
 
     struct KnobRow
     {
