@@ -17,6 +17,7 @@
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
 #include "ui/widgets/SliderPrefs.h"
 
@@ -26,8 +27,8 @@
 namespace
 {
     const char* const pageNames[] = { "OSC", "MIXER", "MOD", "FX", "SEQ", "GLOBAL" };
-    const juce::uint32 tabColours[] = { TavrinAudioProcessorEditor::accentColour, 0xffa77bff, 0xffff9f43,
-                                        0xffff6b4a, 0xff36e3d0, 0xffb98cff };
+    const juce::uint32 tabColours[] = { TavrinAudioProcessorEditor::accentColour, UiColours::violet, UiColours::modOrange,
+                                        UiColours::fxTabRed, UiColours::accent, UiColours::lavender };
 
     /** The first table index within 0.01 of s, tested from the largest entry down; 2 (100 %)
         when none matches. */
@@ -41,7 +42,7 @@ namespace
     }
 
     /** The dark of theme 2's header texts, for the rim around the logo's light lettering. */
-    constexpr juce::uint32 logoRimRetro = 0xb21e1612;
+    constexpr juce::uint32 logoRimRetro = RetroColours::headerInkAt178;
 
     /** The logo's shape, as drawLogo places it in area, in colour and moved one pixel each
         way: drawn under the logo, a rim that sets its light lettering off a light header. */
@@ -951,7 +952,7 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
     const auto& simple = editor.simpleButton;
     if (simple.isVisible())
     {
-        g.setColour (currentTheme == Theme::retroRed ? juce::Colour (0xff1e1612).withAlpha ((juce::uint8) 0x99)
+        g.setColour (currentTheme == Theme::retroRed ? juce::Colour (RetroColours::headerInk).withAlpha ((juce::uint8) 0x99)
                                        : juce::Colours::white.withAlpha ((juce::uint8) 0x59));
         g.setFont (juce::FontOptions ({}, "Bold", 10.5f));
         g.drawText ("VIEW", juce::Rectangle<int> (simple.getX() - 44, simple.getY(), 40, simple.getHeight()),

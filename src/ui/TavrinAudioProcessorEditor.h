@@ -3,6 +3,7 @@
 #include "ui/look/ChangePreview.h"
 #include "ui/look/DeferredRestyle.h"
 #include "ui/look/TavrinLookAndFeel.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/fx/FxPage.h"
 #include "ui/pages/global/GlobalPage.h"
@@ -200,7 +201,7 @@ public:
     /** The scale table of the size box (item ids 1 .. 6). */
     static constexpr std::array<float, 6> scaleTable { 0.75f, 0.85f, 1.0f, 1.15f, 1.25f, 1.5f };
     static constexpr int canvasWidth = 1600, canvasHeight = 864, headerHeight = 58;
-    static constexpr juce::uint32 accentColour = 0xff36e3d0;
+    static constexpr juce::uint32 accentColour = UiColours::accent;
 
     TavrinAudioProcessor& processor;
 

@@ -5,6 +5,7 @@
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 #include <map>
@@ -48,13 +49,13 @@ static void paintHardwareButton (juce::Graphics& g, juce::Rectangle<float> r, bo
         g.fillRoundedRectangle (inset (F, -3.0f), e + 3.0f);
         g.setGradientFill (vertical (accent.brighter (0.45f), F.getY(), accent.darker (0.35f), F.getBottom(), F.getX()));
         g.fillRoundedRectangle (F, e);
-        g.setGradientFill (radial (juce::Colour (0x73ffffff), F.getCentre(), juce::Colour (0x00ffffff), { F.getRight(), F.getCentreY() }));
+        g.setGradientFill (radial (juce::Colour (UiColours::whiteAt115), F.getCentre(), juce::Colour (UiColours::transparentWhite), { F.getRight(), F.getCentreY() }));
         g.fillRoundedRectangle (inset (F, 1.0f), e);
         highlight = 0.5f;
     }
     else
     {
-        const auto base = juce::Colour (highlighted ? 0xff3a3d44 : 0xff2b2d33);
+        const auto base = highlighted ? HardwareColours::buttonFaceHighlighted : HardwareColours::buttonFace;
         g.setGradientFill (vertical (base.brighter (0.15f), F.getY(), base.darker (0.55f), F.getBottom(), F.getX()));
         g.fillRoundedRectangle (F, e);
         g.setColour (alphaByte (accent, 0x12));
@@ -64,7 +65,7 @@ static void paintHardwareButton (juce::Graphics& g, juce::Rectangle<float> r, bo
 
     g.setColour (juce::Colours::white.withAlpha (highlight));
     g.drawLine (F.getX() + e, F.getY() + 0.9f, F.getRight() - e, F.getY() + 0.9f, 1.0f);
-    g.setColour (juce::Colour (0xb2000000));
+    g.setColour (juce::Colour (UiColours::blackAt178));
     g.drawRoundedRectangle (F, e, 1.0f);
 }
 
@@ -112,14 +113,14 @@ void drawHardwarePowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool 
 
     drawCircleShadow (g, c, R - 1.0f, 1.3f, 1.0f);
 
-    g.setGradientFill (vertical (juce::Colour (0xffc9ced6), c.y - R, juce::Colour (0xff2a2c30), c.y + R, c.x));
+    g.setGradientFill (vertical (HardwareColours::powerRimTop, c.y - R, HardwareColours::powerRimBottom, c.y + R, c.x));
     g.fillEllipse (r);
 
     auto face = inset (r, juce::jmax (0.2f * R, 1.6f));
     if (down)
         face.translate (0.0f, 0.6f);
-    const auto top = juce::Colour (on ? 0xff2a1214 : highlighted ? 0xff34373e : 0xff24262b);
-    g.setGradientFill (vertical (top, face.getY(), juce::Colour (0xff0a0b0d), face.getBottom(), face.getX()));
+    const auto top = on ? HardwareColours::powerFaceOn : highlighted ? HardwareColours::powerFaceHighlighted : HardwareColours::powerFace;
+    g.setGradientFill (vertical (top, face.getY(), HardwareColours::powerFaceBottom, face.getBottom(), face.getX()));
     g.fillEllipse (face);
 
     const auto X = face.getX(), Y = face.getY(), W = face.getWidth(), H = face.getHeight();
@@ -138,7 +139,7 @@ void drawHardwarePowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool 
     }
     else
     {
-        g.setColour (juce::Colour (0x4cffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt76));
     }
     g.strokePath (symbol, glowStroke (1.5f));
 }
@@ -152,8 +153,8 @@ juce::Image renderKnobCapImage (int diameter)
     juce::Image image (juce::Image::ARGB, S, S, true);
     {
         juce::Graphics g (image);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffb9bec6), 0.4f * r, 0.0f,
-                                                 juce::Colour (0xff4a4e55), 1.6f * r, 2.0f * r, false));
+        g.setGradientFill (juce::ColourGradient (HardwareColours::knobCapLight, 0.4f * r, 0.0f,
+                                                 HardwareColours::knobCapDark, 1.6f * r, 2.0f * r, false));
         g.fillEllipse (0.0f, 0.0f, Sf, Sf);
 
         constexpr int wedges = 180;
@@ -175,20 +176,20 @@ juce::Image renderKnobCapImage (int diameter)
 
         for (float v = 0.08f; v < 1.0f; v += 0.045f)
         {
-            g.setColour (juce::Colour (((int) (100.0f * v)) % 2 == 1 ? 0x06ffffffu : 0x09000000u));
+            g.setColour (juce::Colour (((int) (100.0f * v)) % 2 == 1 ? UiColours::whiteAt6 : UiColours::blackAt9));
             g.drawEllipse (disc (c, v * r), 1.0f);
         }
 
-        g.setGradientFill (radial (juce::Colour (0x40000000), c, juce::Colours::transparentBlack, { c.x + 0.12f * r, c.y }));
+        g.setGradientFill (radial (juce::Colour (UiColours::blackAt64), c, juce::Colours::transparentBlack, { c.x + 0.12f * r, c.y }));
         g.fillEllipse (disc (c, 0.12f * r));
 
         const juce::PathStrokeType plain (2.0f);
-        g.setColour (juce::Colour (0x8cffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt140));
         g.strokePath (centredArc (c, r - 1.5f, -2.4f, 0.9f), plain);
-        g.setColour (juce::Colour (0x73000000));
+        g.setColour (juce::Colour (UiColours::blackAt115));
         g.strokePath (centredArc (c, r - 1.5f, 0.9f, 3.9f), plain);
 
-        g.setColour (juce::Colour (0xb2000000));
+        g.setColour (juce::Colour (UiColours::blackAt178));
         g.drawEllipse (0.5f, 0.5f, Sf - 1.0f, Sf - 1.0f, 1.0f);
     }
     return image;
@@ -291,9 +292,9 @@ void paintHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, floa
                                   }
 
                                   const auto track = centredArc (p, A, startAngle, endAngle);
-                                  lg.setColour (juce::Colour (0xd9000000));
+                                  lg.setColour (juce::Colour (UiColours::blackAt217));
                                   lg.strokePath (track, glowStroke (T + 1.2f));
-                                  lg.setColour (juce::Colour (0x0dffffff));
+                                  lg.setColour (juce::Colour (UiColours::whiteAt13));
                                   lg.strokePath (track, glowStroke (0.8f));
                               });
 
@@ -322,7 +323,7 @@ void paintHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, floa
                               LayerCache::makeKey ({ 22.0, P }), [&] (juce::Graphics& lg, juce::Point<float> p)
                               {
                                   drawCircleShadow (lg, p, P, 0.14f * P + 1.2f, 1.0f);
-                                  lg.setGradientFill (vertical (juce::Colour (0xff3e4148), p.y - P, juce::Colour (0xff070809), p.y + P, p.x));
+                                  lg.setGradientFill (vertical (HardwareColours::knobBodyTop, p.y - P, HardwareColours::knobBodyBottom, p.y + P, p.x));
                                   lg.fillEllipse (disc (p, P));
                               });
 
@@ -348,7 +349,7 @@ void paintHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, floa
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     const juce::Line<float> pointer (clockPoint (c, angle, 0.3f * Z), clockPoint (c, angle, 0.93f * P));
-    g.setColour (juce::Colour (0x99000000));
+    g.setColour (juce::Colour (UiColours::blackAt153));
     g.drawLine (pointer.getStart().x + 0.5f, pointer.getStart().y + 1.0f, pointer.getEnd().x + 0.5f, pointer.getEnd().y + 1.0f, B + 0.6f);
     g.setColour (alphaByte (accent, 0x73));
     g.drawLine (pointer, 2.2f * B);
@@ -385,19 +386,19 @@ void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float
 static void paintHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)
 {
     drawDropShadow (g, r, 3.0f, 3.0f, 1.1f);
-    g.setGradientFill (vertical (juce::Colour (0xffa9aeb6), r.getY(), juce::Colour (0xff303237), r.getBottom(), r.getX()));
+    g.setGradientFill (vertical (HardwareColours::faderCapTop, r.getY(), HardwareColours::faderCapBottom, r.getBottom(), r.getX()));
     g.fillRoundedRectangle (r, 3.0f);
 
     const auto I = inset (r, 1.5f);
-    g.setGradientFill (vertical (juce::Colour (0xff6c7078), I.getY(), juce::Colour (0xff1e2023), I.getBottom(), I.getX()));
+    g.setGradientFill (vertical (HardwareColours::faderCapInsetTop, I.getY(), HardwareColours::faderCapInsetBottom, I.getBottom(), I.getX()));
     g.fillRoundedRectangle (I, 2.5f);
 
     for (const auto k : { -2, -1, 1, 2 })
     {
         const auto y = I.getCentreY() + (float) k * 0.17f * I.getHeight();
-        g.setColour (juce::Colour (0x8c000000));
+        g.setColour (juce::Colour (UiColours::blackAt140));
         g.drawLine (I.getX() + 3.0f, y, I.getRight() - 3.0f, y, 1.0f);
-        g.setColour (juce::Colour (0x29ffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt41));
         g.drawLine (I.getX() + 3.0f, y + 1.0f, I.getRight() - 3.0f, y + 1.0f, 0.8f);
     }
 
@@ -407,7 +408,7 @@ static void paintHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, 
     g.setColour (accent.brighter (0.6f));
     g.drawLine (I.getX() + 2.0f, cy, I.getRight() - 2.0f, cy, 1.2f);
 
-    g.setColour (juce::Colour (0x73ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt115));
     g.drawLine (r.getX() + 3.0f, r.getY() + 0.8f, r.getRight() - 3.0f, r.getY() + 0.8f, 1.0f);
 }
 
@@ -435,9 +436,9 @@ static void paintHardwareFaderTrack (juce::Graphics& g, juce::Rectangle<float> s
     const auto corner = slot.getWidth() / 2.0f;
     g.setColour (juce::Colours::black);
     g.fillRoundedRectangle (inset (slot, -1.0f), corner + 1.0f);
-    g.setGradientFill (horizontal (juce::Colours::black, slot.getX(), juce::Colour (0xff1a1b1f), slot.getRight(), slot.getY()));
+    g.setGradientFill (horizontal (juce::Colours::black, slot.getX(), HardwareColours::faderSlotEdge, slot.getRight(), slot.getY()));
     g.fillRoundedRectangle (slot, corner);
-    g.setColour (juce::Colour (0x14ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt20));
     g.drawLine (slot.getRight() + 1.2f, slot.getY() + 2.0f, slot.getRight() + 1.2f, slot.getBottom() - 2.0f, 1.0f);
 }
 
@@ -470,7 +471,7 @@ void drawHardwareFaderFill (juce::Graphics& g, juce::Rectangle<float> column, fl
     g.fillRoundedRectangle (rect (column.getX() - 2.5f, top - 1.0f, column.getWidth() + 5.0f, span + 2.0f), 4.0f);
     g.setGradientFill (vertical (accent.brighter (0.3f), top, accent.darker (0.2f), top + span, column.getX()));
     g.fillRoundedRectangle (rect (column.getX() + 1.0f, top, column.getWidth() - 2.0f, span), 2.0f);
-    g.setColour (juce::Colour (0x80ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt128));
     g.drawLine (column.getCentreX(), top + 1.0f, column.getCentreX(), top + span - 1.0f, 0.7f);
 }
 
@@ -486,18 +487,18 @@ void drawVuMeter (juce::Graphics& g, juce::Rectangle<float> r, float levelDb, co
 {
     r = nonNegative (r);
     drawDropShadow (g, r, 4.0f, 2.0f, 1.0f);
-    g.setGradientFill (vertical (juce::Colour (0xff3c3f45), r.getY(), juce::Colour (0xff111214), r.getBottom(), r.getX()));
+    g.setGradientFill (vertical (HardwareColours::vuFrameTop, r.getY(), HardwareColours::vuFrameBottom, r.getBottom(), r.getX()));
     g.fillRoundedRectangle (r, 4.0f);
 
     const auto F = inset (r, juce::jmax (2.0f, 0.07f * r.getHeight()));
     const auto fh = F.getHeight();
-    g.setGradientFill (radial (juce::Colour (0xfffff1c8), { F.getCentreX(), F.getY() + 0.2f * fh },
-                               juce::Colour (0xffd89a3a), { F.getCentreX(), F.getBottom() + 0.6f * fh }));
+    g.setGradientFill (radial (HardwareColours::vuFaceLight, { F.getCentreX(), F.getY() + 0.2f * fh },
+                               HardwareColours::vuFaceDark, { F.getCentreX(), F.getBottom() + 0.6f * fh }));
     g.fillRoundedRectangle (F, 2.5f);
 
     const juce::Point<float> pivot { F.getCentreX(), F.getBottom() + 0.18f * fh };
     const auto R = 0.8f * fh;
-    const juce::Colour ink (0xff2a1d10), red (0xffd2231a);
+    const juce::Colour ink (HardwareColours::vuInk), red (HardwareColours::vuRed);
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (F.toNearestInt());
@@ -531,12 +532,12 @@ void drawVuMeter (juce::Graphics& g, juce::Rectangle<float> r, float levelDb, co
                     juce::Justification::centred, false);
 
         const auto tip = clockPoint (pivot, vuNeedleAngle (levelDb), 1.06f * R);
-        g.setColour (juce::Colour (0x40000000));
+        g.setColour (juce::Colour (UiColours::blackAt64));
         g.drawLine (pivot.x + 1.5f, pivot.y + 1.0f, tip.x + 1.5f, tip.y + 1.0f, 1.4f);
-        g.setColour (juce::Colour (0xff141414));
+        g.setColour (HardwareColours::vuNeedle);
         g.drawLine (pivot.x, pivot.y, tip.x, tip.y, 1.2f);
     }
 
-    g.setGradientFill (vertical (juce::Colour (0x40ffffff), F.getY(), juce::Colour (0x00ffffff), F.getY() + 0.5f * fh, F.getX()));
+    g.setGradientFill (vertical (juce::Colour (UiColours::whiteAt64), F.getY(), juce::Colour (UiColours::transparentWhite), F.getY() + 0.5f * fh, F.getX()));
     g.fillRoundedRectangle (rect (F.getX(), F.getY(), F.getWidth(), 0.45f * fh), 2.5f);
 }

@@ -4,6 +4,7 @@
 #include "ui/look/HardwareGeometry.h"
 #include "ui/look/LayerCache.h"
 #include "ui/look/PaintMath.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 #include <cstring>
@@ -64,21 +65,21 @@ juce::PathStrokeType glowStroke (float width)
 
 void drawScrew (juce::Graphics& g, juce::Point<float> c, float r, float a)
 {
-    g.setColour (juce::Colour (0x99000000));
+    g.setColour (juce::Colour (UiColours::blackAt153));
     g.fillEllipse (disc ({ c.x, c.y + 0.6f }, r + 1.2f));
 
     g.setGradientFill (juce::ColourGradient (HardwareColours::screwLight, c.x - 0.6f * r, c.y - r,
                                              HardwareColours::screwDark, c.x + 0.6f * r, c.y + r, false));
     g.fillEllipse (disc (c, r));
 
-    g.setColour (juce::Colour (0xcc000000));
+    g.setColour (juce::Colour (UiColours::blackAt204));
     for (const auto t : { a, a + juce::MathConstants<float>::halfPi })
     {
         const auto dx = std::cos (t) * 0.62f * r, dy = std::sin (t) * 0.62f * r;
         g.drawLine (c.x - dx, c.y - dy, c.x + dx, c.y + dy, 1.1f);
     }
 
-    g.setColour (juce::Colour (0x40ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt64));
     g.drawEllipse (inset (disc (c, r), 0.5f), 0.6f);
 }
 
@@ -99,15 +100,15 @@ static void paintHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juc
         g.reduceClipRegion (clip);
         g.setTiledImageFill (getNoiseTexture(), 0, 0, 1.0f);
         g.fillRect (r);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x09ffffff), x, y, juce::Colour (0x00ffffff),
+        g.setGradientFill (juce::ColourGradient (juce::Colour (UiColours::whiteAt9), x, y, juce::Colour (UiColours::transparentWhite),
                                                  x + 0.6f * w, y + 0.8f * h, false));
         g.fillRect (r);
     }
 
-    g.setColour (juce::Colour (0x1affffff));
+    g.setColour (juce::Colour (UiColours::whiteAt26));
     g.drawLine (x + 6.0f, y + 0.8f, x + w - 6.0f, y + 0.8f, 1.0f);
 
-    g.setColour (juce::Colour (0xcc000000));
+    g.setColour (juce::Colour (UiColours::blackAt204));
     g.drawRoundedRectangle (rect (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f), 6.0f, 1.0f);
 
     if (HardwareGeometry::panelHasScrews (w, h))
@@ -129,11 +130,11 @@ static void paintHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juc
     g.fillEllipse (disc ({ X + 3.0f, y + 14.0f }, 6.0f));
     g.setColour (accent);
     g.fillEllipse (disc ({ X + 3.0f, y + 14.0f }, 3.0f));
-    g.setColour (juce::Colour (0xb2ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt178));
     g.fillEllipse (X + 1.2f, y + 12.2f, 2.4f, 2.4f);
 
     g.setFont (font);
-    g.setColour (juce::Colour (0x99000000));
+    g.setColour (juce::Colour (UiColours::blackAt153));
     g.drawText (title, rect (X + 11.0f, y + 7.0f, W + 10.0f, 16.0f), juce::Justification::centredLeft, true);
     g.setColour (HardwareColours::panelTitle);
     g.drawText (title, rect (X + 11.0f, y + 6.0f, W + 10.0f, 16.0f), juce::Justification::centredLeft, true);
@@ -162,7 +163,7 @@ void drawScreenGraticule (juce::Graphics& g, juce::Rectangle<float> r, int colum
         g.drawHorizontalLine (juce::roundToInt (y + (float) i * h / (float) rows), x, x + w);
     }
 
-    g.setColour (juce::Colour (0x17ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt23));
     const auto midY = y + (float) (rows / 2) * h / (float) rows;
     for (int i = 0; i <= 5 * columns; ++i)
         g.drawVerticalLine (juce::roundToInt (x + (float) i * w / (float) (5 * columns)), midY - 2.0f, midY + 2.0f);
@@ -182,14 +183,14 @@ static void paintHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, fl
         g.setGradientFill (vertical (juce::Colours::black, y - b, HardwareColours::screenBezelBottom, y + h + b, x));
         g.fillRoundedRectangle (inset (r, -b), c + b);
     });
-    g.setColour (juce::Colour (0x14ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt20));
     g.drawRoundedRectangle (inset (r, -(b - 0.5f)), c + b, 0.8f);
 
     const auto base = HardwareColours::screenFace;
     g.setGradientFill (vertical (base.brighter (0.08f), y, base, y + h, x));
     g.fillRoundedRectangle (r, c);
 
-    g.setGradientFill (vertical (juce::Colour (0xb2000000), y, juce::Colours::transparentBlack, y + juce::jmin (0.3f * h, 10.0f), x));
+    g.setGradientFill (vertical (juce::Colour (UiColours::blackAt178), y, juce::Colours::transparentBlack, y + juce::jmin (0.3f * h, 10.0f), x));
     g.fillRoundedRectangle (r, c);
 
     if (HardwareGeometry::screenHasGraticule (w, h))
@@ -197,7 +198,7 @@ static void paintHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, fl
 
     if (HardwareGeometry::screenHasVignette (w))
     {
-        g.setGradientFill (radial (juce::Colours::transparentBlack, r.getCentre(), juce::Colour (0x59000000), { x, r.getCentreY() }));
+        g.setGradientFill (radial (juce::Colours::transparentBlack, r.getCentre(), juce::Colour (UiColours::blackAt89), { x, r.getCentreY() }));
         g.fillRoundedRectangle (r, c);
     }
 
@@ -213,7 +214,7 @@ static void paintHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, fl
         glare.lineTo (x + w, y + 0.18f * h);
         glare.quadraticTo (x + w / 2.0f, y + 0.32f * h, x, y + 0.22f * h);
         glare.closeSubPath();
-        g.setGradientFill (vertical (juce::Colour (0x0bffffff), y, juce::Colour (0x00ffffff), y + 0.3f * h, x));
+        g.setGradientFill (vertical (juce::Colour (UiColours::whiteAt11), y, juce::Colour (UiColours::transparentWhite), y + 0.3f * h, x));
         g.fillPath (glare);
     }
 }
@@ -224,7 +225,7 @@ void drawHardwareComboBody (juce::Graphics& g, juce::Rectangle<float> r, bool ho
     drawHardwareScreen (g, inset (r, 1.0f), 3.0f);
     if (hovered)
     {
-        g.setColour (juce::Colour (0x1affffff));
+        g.setColour (juce::Colour (UiColours::whiteAt26));
         g.drawRoundedRectangle (inset (r, 1.5f), 3.0f, 1.0f);
     }
 }
@@ -237,7 +238,7 @@ void drawHardwareMenuBackground (juce::Graphics& g, int width, int height)
     g.fillAll();
     g.setTiledImageFill (getNoiseTexture(), 0, 0, 1.0f);
     g.fillAll();
-    g.setColour (juce::Colour (0x1affffff));
+    g.setColour (juce::Colour (UiColours::whiteAt26));
     g.drawRect (juce::Rectangle<int> (0, 0, width, height), 1);
 }
 
@@ -261,11 +262,11 @@ static void paintHardwareHeader (juce::Graphics& g, juce::Rectangle<int> areaInt
     g.setTiledImageFill (getNoiseTexture(), 0, 0, 1.0f);
     g.fillRect (bandRect);
 
-    g.setColour (juce::Colour (0x1affffff));
+    g.setColour (juce::Colour (UiColours::whiteAt26));
     g.fillRect (rect (0.0f, y, x + w, 1.0f));
-    g.setColour (juce::Colour (0xd9000000));
+    g.setColour (juce::Colour (UiColours::blackAt217));
     g.fillRect (juce::Rectangle<float> (x, y + 56.0f, w, 2.0f));
-    g.setColour (juce::Colour (0x0dffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt13));
     g.fillRect (rect (0.0f, (float) (int) (y + band), x + w, 1.0f));
 
     for (const auto sx : { 8.0f, x + w - 8.0f })
@@ -321,13 +322,13 @@ static void paintOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juc
     drawDropShadow (g, O, 5.0f, 2.5f, 1.0f);
 
     fillBevelQuad (g, O.getTopLeft(), O.getTopRight(), I.getTopRight(), I.getTopLeft(),
-                   juce::Colour (0xff9aa0a9), juce::Colour (0xff5c6068), true);
+                   HardwareColours::oscFrameTopFrom, HardwareColours::oscFrameTopTo, true);
     fillBevelQuad (g, O.getBottomLeft(), I.getBottomLeft(), I.getBottomRight(), O.getBottomRight(),
-                   juce::Colour (0xff3a3d44), juce::Colour (0xff4c5058), true);
+                   HardwareColours::oscFrameBottomFrom, HardwareColours::oscFrameBottomTo, true);
     fillBevelQuad (g, O.getTopLeft(), I.getTopLeft(), I.getBottomLeft(), O.getBottomLeft(),
-                   juce::Colour (0xff70747c), juce::Colour (0xff4a4e55), false);
+                   HardwareColours::oscFrameLeftFrom, HardwareColours::oscFrameLeftTo, false);
     fillBevelQuad (g, I.getTopRight(), O.getTopRight(), O.getBottomRight(), I.getBottomRight(),
-                   juce::Colour (0xff3e4148), juce::Colour (0xff2c2e33), false);
+                   HardwareColours::oscFrameRightFrom, HardwareColours::oscFrameRightTo, false);
 
     {
         juce::Graphics::ScopedSaveState save (g);
@@ -340,15 +341,15 @@ static void paintOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juc
         g.fillRect (O);
     }
 
-    g.setColour (juce::Colour (0x73000000));
+    g.setColour (juce::Colour (UiColours::blackAt115));
     g.drawLine ({ O.getTopLeft(), I.getTopLeft() }, 1.0f);
     g.drawLine ({ O.getTopRight(), I.getTopRight() }, 1.0f);
     g.drawLine ({ O.getBottomLeft(), I.getBottomLeft() }, 1.0f);
     g.drawLine ({ O.getBottomRight(), I.getBottomRight() }, 1.0f);
 
-    g.setColour (juce::Colour (0xd9000000));
+    g.setColour (juce::Colour (UiColours::blackAt217));
     g.drawRoundedRectangle (inset (O, 0.5f), 4.0f, 1.0f);
-    g.setColour (juce::Colour (0x38ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt56));
     g.drawLine (O.getX() + 4.0f, O.getY() + 1.2f, O.getRight() - 4.0f, O.getY() + 1.2f, 1.0f);
     g.setColour (juce::Colours::black);
     g.drawRect (inset (I, -1.0f), 1.5f);

@@ -25,6 +25,55 @@ inline const juce::Colour bandTop { 0xff2a2c31 };
 inline const juce::Colour bandBottom { 0xff121316 };
 inline const juce::Colour menuTop { 0xff202227 };
 inline const juce::Colour menuBottom { 0xff121316 };
+
+// push and power buttons
+inline const juce::Colour buttonFace { 0xff2b2d33 };
+inline const juce::Colour buttonFaceHighlighted { 0xff3a3d44 };
+inline const juce::Colour powerRimTop { 0xffc9ced6 };
+inline const juce::Colour powerRimBottom { 0xff2a2c30 };
+inline const juce::Colour powerFace { 0xff24262b };
+inline const juce::Colour powerFaceHighlighted { 0xff34373e };
+inline const juce::Colour powerFaceOn { 0xff2a1214 };
+inline const juce::Colour powerFaceBottom { 0xff0a0b0d };
+
+// knobs and faders
+inline const juce::Colour knobCapLight { 0xffb9bec6 };
+inline const juce::Colour knobCapDark { 0xff4a4e55 };
+inline const juce::Colour knobBodyTop { 0xff3e4148 };
+inline const juce::Colour knobBodyBottom { 0xff070809 };
+inline const juce::Colour faderCapTop { 0xffa9aeb6 };
+inline const juce::Colour faderCapBottom { 0xff303237 };
+inline const juce::Colour faderCapInsetTop { 0xff6c7078 };
+inline const juce::Colour faderCapInsetBottom { 0xff1e2023 };
+inline const juce::Colour faderSlotEdge { 0xff1a1b1f };
+
+// the backlit VU meter
+inline const juce::Colour vuFrameTop { 0xff3c3f45 };
+inline const juce::Colour vuFrameBottom { 0xff111214 };
+inline const juce::Colour vuFaceLight { 0xfffff1c8 };
+inline const juce::Colour vuFaceDark { 0xffd89a3a };
+inline const juce::Colour vuInk { 0xff2a1d10 };
+inline const juce::Colour vuRed { 0xffd2231a };
+inline const juce::Colour vuNeedle { 0xff141414 };
+
+// the oscillator panel's bevelled frame: each side's two gradient ends
+inline const juce::Colour oscFrameTopFrom { 0xff9aa0a9 };
+inline const juce::Colour oscFrameTopTo { 0xff5c6068 };
+inline const juce::Colour oscFrameBottomFrom { 0xff3a3d44 };
+inline const juce::Colour oscFrameBottomTo { 0xff4c5058 };
+inline const juce::Colour oscFrameLeftFrom { 0xff70747c };
+inline const juce::Colour oscFrameLeftTo { 0xff4a4e55 };
+inline const juce::Colour oscFrameRightFrom { 0xff3e4148 };
+inline const juce::Colour oscFrameRightTo { 0xff2c2e33 };
+
+// the keyboard's top edge, the oscillator map window and the clip page
+inline const juce::Colour keyBedTop { 0xff2a2c31 };
+inline const juce::Colour keyBedBottom { 0xff050506 };
+inline const juce::Colour oscMapAccent { 0xfff0b44c };
+inline const juce::Colour clipRed { 0xffe8282b };
+inline const juce::Colour clipRecord { 0xffff5a52 };
+inline const juce::Colour clipBlue { 0xff2f8cff };
+inline const juce::Colour clipBlueInk { 0xff7fb8ff };
 } // namespace HardwareColours
 
 /** A soft shadow under a rounded rectangle: three stacked layers of black at 0.13 x opacity. */

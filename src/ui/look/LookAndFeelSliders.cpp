@@ -12,6 +12,7 @@
 #include "ui/look/StudioPainters.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
@@ -94,7 +95,7 @@ namespace
                 const auto c = juce::jmin (w, 34.0f), X = x + w / 2.0f - c / 2.0f, Y = v - 8.0f;
                 g.setColour (alphaByte (juce::Colours::black, 0x73));
                 g.fillRoundedRectangle (rect (X - 1.0f, Y + 1.5f, c + 2.0f, 18.0f), 3.0f);
-                g.setGradientFill (PaintMath::vertical (juce::Colour (0xff60646e), Y, juce::Colour (0xff1e2025), Y + 16.0f));
+                g.setGradientFill (PaintMath::vertical (StudioColours::faderCapTop, Y, StudioColours::faderCapBottom, Y + 16.0f));
                 g.fillRoundedRectangle (rect (X, Y, c, 16.0f), 2.5f);
                 g.setColour (alphaByte (juce::Colours::white, 0x40));
                 g.drawLine (X + 2.0f, Y + 0.7f, X + c - 2.0f, Y + 0.7f, 1.0f);
@@ -180,7 +181,7 @@ namespace
                 g.fillRoundedRectangle (rect (lo, ty + 1.5f, len, 3.0f), 2.0f);
 
                 drawDiscShadow (g, { v, cy }, 5.5f, 1.5f);
-                g.setGradientFill (PaintMath::vertical (juce::Colour (0xff6a6e78), cy - 6.0f, juce::Colour (0xff202226), cy + 6.0f));
+                g.setGradientFill (PaintMath::vertical (juce::Colour (UiColours::sliderCapTop), cy - 6.0f, juce::Colour (UiColours::sliderCapBottom), cy + 6.0f));
                 g.fillEllipse (v - 6.0f, cy - 6.0f, 12.0f, 12.0f);
                 g.setColour (alphaByte (juce::Colours::white, 0xd9));
                 g.fillEllipse (v - 1.5f, cy - 1.5f, 3.0f, 3.0f);
@@ -190,7 +191,7 @@ namespace
                 const auto sy = y + (h - 5.0f) / 2.0f;
                 g.setColour (juce::Colours::black);
                 g.fillRoundedRectangle (rect (x - 1.0f, sy - 1.0f, w + 2.0f, 7.0f), 3.5f);
-                g.setGradientFill (PaintMath::vertical (juce::Colours::black, sy, juce::Colour (0xff1a1b1f), sy + 5.0f));
+                g.setGradientFill (PaintMath::vertical (juce::Colours::black, sy, juce::Colour (UiColours::sliderSlotEdge), sy + 5.0f));
                 g.fillRoundedRectangle (rect (x, sy, w, 5.0f), 2.5f);
 
                 g.setColour (alphaByte (K, 0x40));

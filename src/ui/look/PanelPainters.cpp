@@ -8,6 +8,7 @@
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
@@ -90,7 +91,7 @@ namespace
         g.fillRoundedRectangle (r, c);
 
         g.setGradientFill (PaintMath::vertical (alphaByte (juce::Colours::black, 0x8c), y,
-                                                juce::Colour (0x00000000), y + juce::jmin (0.3f * h, 8.0f)));
+                                                juce::Colour (UiColours::transparentBlack), y + juce::jmin (0.3f * h, 8.0f)));
         g.fillRoundedRectangle (r, c);
 
         if (h > 30.0f)
@@ -107,7 +108,7 @@ namespace
             glare.lineTo (x, y + h);
             glare.closeSubPath();
             g.setGradientFill (juce::ColourGradient (alphaByte (juce::Colours::white, 0x09), x, y,
-                                                     juce::Colour (0x00ffffff), x + 0.4f * w, y + h, false));
+                                                     juce::Colour (UiColours::transparentWhite), x + 0.4f * w, y + h, false));
             g.fillPath (glare);
         }
     }

@@ -4,6 +4,7 @@
 #include "ui/look/PaintMath.h"
 #include "ui/look/RetroGeometry.h"
 #include "ui/look/RetroSurfaces.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ static void paintRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool 
     const auto key = RetroGeometry::keyCap (r, on, down);
     const auto e = key.corner, T = key.faceTop, F = key.faceHeight;
 
-    g.setColour (juce::Colour (0x99000000));
+    g.setColour (juce::Colour (UiColours::blackAt153));
     g.fillRoundedRectangle (rect (x - 0.5f, y - 0.5f, w + 1.0f, h + 1.0f), e + 0.5f);
 
     g.setGradientFill (vertical (RetroColours::tan, T + F, RetroColours::tan.darker (0.5f), y + h, x));
@@ -30,10 +31,10 @@ static void paintRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool 
     g.setGradientFill (vertical (base.brighter (0.1f), T, base.darker (0.12f), T + F, x));
     g.fillRoundedRectangle (rect (x, T, w, F), e);
 
-    g.setColour (juce::Colour (0xb2ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt178));
     g.drawLine (x + e, T + 0.8f, x + w - e, T + 0.8f, 1.0f);
 
-    g.setColour (juce::Colour (0x59000000));
+    g.setColour (juce::Colour (UiColours::blackAt89));
     g.drawRoundedRectangle (rect (x + 0.4f, T + 0.4f, w - 0.8f, F - 0.8f), e, 0.8f);
 
     const auto m = RetroGeometry::keyCapLedMargin (w);
@@ -75,7 +76,7 @@ void drawRetroArrowButton (juce::Graphics& g, juce::Rectangle<float> r, float tu
     arrow.addTriangle (L, T, L + m, T + t / 2.0f, L, T + t);
     arrow.applyTransform (juce::AffineTransform::rotation (turns * juce::MathConstants<float>::twoPi, L + m / 2.0f, T + t / 2.0f));
 
-    g.setColour (juce::Colour (0x99ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt153));
     g.fillPath (arrow, juce::AffineTransform::translation (0.0f, 0.8f));
     g.setColour (colour.darker (0.55f));
     g.fillPath (arrow);
@@ -91,7 +92,7 @@ void drawRetroPowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool on,
 
     g.setGradientFill (makeChromeGradient (r, false));
     g.fillEllipse (r);
-    g.setColour (juce::Colour (0x8c000000));
+    g.setColour (juce::Colour (UiColours::blackAt140));
     g.drawEllipse (r, 0.8f);
 
     const auto i = juce::jmax (0.22f * R, 1.8f);
@@ -112,7 +113,7 @@ void drawRetroPowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool on,
     }
     g.fillEllipse (face);
 
-    g.setColour (juce::Colour (on ? 0x99ffffff : 0x4cffffff));
+    g.setColour (juce::Colour (on ? UiColours::whiteAt153 : UiColours::whiteAt76));
     g.fillEllipse (face.getX() + 0.22f * face.getWidth(), face.getY() + 0.14f * face.getHeight(),
                    0.3f * face.getWidth(), 0.22f * face.getHeight());
 
@@ -124,7 +125,7 @@ void drawRetroPowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool on,
     symbol.addCentredArc (c.x, c.y, rx, ry, 0.0f, 0.6f, juce::MathConstants<float>::twoPi - 0.6f, true);
     symbol.startNewSubPath (c.x, face.getY() + j - 1.0f);
     symbol.lineTo (c);
-    g.setColour (on ? juce::Colour (0x99000000) : alphaByte (RetroColours::cream, 0x8c));
+    g.setColour (on ? juce::Colour (UiColours::blackAt153) : alphaByte (RetroColours::cream, 0x8c));
     g.strokePath (symbol, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
@@ -132,10 +133,10 @@ static void paintRetroSlot (juce::Graphics& g, juce::Rectangle<float> r, float c
 {
     g.setColour (RetroColours::slot);
     g.fillRoundedRectangle (r, corner);
-    g.setGradientFill (vertical (juce::Colour (0xcc000000), r.getY(), juce::Colours::transparentBlack,
+    g.setGradientFill (vertical (juce::Colour (UiColours::blackAt204), r.getY(), juce::Colours::transparentBlack,
                                  r.getY() + juce::jmin (r.getHeight() / 2.0f, 5.0f), r.getX()));
     g.fillRoundedRectangle (r, corner);
-    g.setColour (juce::Colour (0x38ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt56));
     g.drawLine (r.getX() + corner, r.getBottom() + 0.6f, r.getRight() - corner, r.getBottom() + 0.6f, 1.0f);
 }
 
@@ -154,7 +155,7 @@ static void paintRetroFaderCap (juce::Graphics& g, juce::Rectangle<float> r)
     drawRetroDropShadow (g, r, 3.0f, 2.5f, 0.5f);
     g.setGradientFill (makeChromeGradient (r, false));
     g.fillRoundedRectangle (r, 3.0f);
-    g.setColour (juce::Colour (0x80000000));
+    g.setColour (juce::Colour (UiColours::blackAt128));
     g.drawRoundedRectangle (rect (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f), 3.0f, 1.0f);
 
     const auto grooveY = y + (h - 2.0f) / 2.0f;
@@ -203,7 +204,7 @@ void paintRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float sta
                                       if (! RetroGeometry::knobLedLit (lampAngle (i), zeroAngle, angle))
                                           unlit.addEllipse (disc (p, s));
                                   }
-                                  lg.setColour (juce::Colour (0x8c000000));
+                                  lg.setColour (juce::Colour (UiColours::blackAt140));
                                   lg.fillPath (sockets);
                                   lg.setColour (RetroColours::unlitLed);
                                   lg.fillPath (unlit);
@@ -237,29 +238,29 @@ void paintRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float sta
             const auto a = angle + (float) i * juce::MathConstants<float>::twoPi / (float) k.knurlLines;
             knurl.addLineSegment (juce::Line<float> (clockPoint (c, a, 0.8f * v), clockPoint (c, a, 0.98f * v)), 0.9f);
         }
-        g.setColour (juce::Colour (0x47000000));
+        g.setColour (juce::Colour (UiColours::blackAt71));
         g.fillPath (knurl);
     }
 
     const auto F = k.capRadius;
     LayerCache::drawAnchored (g, c, disc ({}, juce::jmax (v, F) + 2.0f), LayerCache::makeKey ({ 32.0, v, F }), [&] (juce::Graphics& lg, juce::Point<float> o)
                               {
-                                  lg.setColour (juce::Colour (0x99000000));
+                                  lg.setColour (juce::Colour (UiColours::blackAt153));
                                   lg.drawEllipse (disc (o, v), 1.0f);
 
                                   lg.setGradientFill (juce::ColourGradient (RetroColours::knobCapTop, o.x - 0.6f * F, o.y - F,
                                                                             RetroColours::knobCapBottom, o.x + 0.5f * F, o.y + F, false));
                                   lg.fillEllipse (disc (o, F));
 
-                                  lg.setGradientFill (vertical (juce::Colour (0x59ffffff), o.y - F, juce::Colour (0x00ffffff), o.y - 0.1f * F, o.x));
+                                  lg.setGradientFill (vertical (juce::Colour (UiColours::whiteAt89), o.y - F, juce::Colour (UiColours::transparentWhite), o.y - 0.1f * F, o.x));
                                   lg.fillEllipse (o.x - 0.72f * F, o.y - 0.92f * F, 1.44f * F, 0.85f * F);
 
-                                  lg.setColour (juce::Colour (0x2effffff));
+                                  lg.setColour (juce::Colour (UiColours::whiteAt46));
                                   lg.drawEllipse (disc (o, F), 0.8f);
                               });
 
     const juce::Line<float> pointer (clockPoint (c, angle, 0.28f * F), clockPoint (c, angle, 0.88f * F));
-    g.setColour (juce::Colour (0xb2000000));
+    g.setColour (juce::Colour (UiColours::blackAt178));
     g.drawLine (pointer, 3.4f);
     g.setColour (RetroColours::cream);
     g.drawLine (pointer, 2.0f);

@@ -5,14 +5,13 @@
 #include "ui/look/PaintMath.h"
 #include "ui/look/RetroGeometry.h"
 #include "ui/look/Textures.h"
+#include "ui/look/UiColours.h"
 
 using namespace PaintMath;
 
 juce::ColourGradient makeChromeGradient (juce::Rectangle<float> r, bool inverted)
 {
-    const juce::uint32 raised[] { 0xfff4f6f8, 0xffc4c8ce, 0xff8d929a, 0xff6a6f77 };
-    const juce::uint32 sunk[] { 0xff6f747c, 0xffa9aeb5, 0xffd2d6db, 0xfff0f2f5 };
-    const auto* stops = inverted ? sunk : raised;
+    const auto* stops = inverted ? RetroColours::chromeSunk : RetroColours::chromeRaised;
     juce::ColourGradient grad { juce::Colour (stops[0]), r.getX(), r.getY(),
                                 juce::Colour (stops[3]), r.getX(), r.getY() + r.getHeight(), false };
     grad.addColour (0.45, juce::Colour (stops[1]));
@@ -54,7 +53,7 @@ static void paintRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float
         g.setGradientFill (makeChromeGradient (bezel, true));
         g.fillRoundedRectangle (bezel, c + 2.0f);
 
-        g.setColour (juce::Colour (0xd9000000));
+        g.setColour (juce::Colour (UiColours::blackAt217));
         g.fillRoundedRectangle (rect (x - 0.8f, y - 0.8f, w + 1.6f, h + 1.6f), c + 0.8f);
     });
 
@@ -73,12 +72,12 @@ static void paintRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float
     const auto lines = RetroGeometry::screenScanLineCount (h);
     if (lines > 0)
     {
-        g.setColour (juce::Colour (0x38000000));
+        g.setColour (juce::Colour (UiColours::blackAt56));
         for (int i = 0; i < lines; ++i)
             g.fillRect (juce::Rectangle<float> (x, y + RetroGeometry::screenScanLineOffset (i), w, 1.0f));
     }
 
-    g.setGradientFill (vertical (juce::Colour (0x99000000), y, juce::Colours::transparentBlack, y + juce::jmin (0.3f * h, 7.0f), x));
+    g.setGradientFill (vertical (juce::Colour (UiColours::blackAt153), y, juce::Colours::transparentBlack, y + juce::jmin (0.3f * h, 7.0f), x));
     g.fillRect (r);
 
     if (RetroGeometry::screenHasReflection (h))
@@ -89,8 +88,8 @@ static void paintRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float
         glare.lineTo (x + 0.28f * w, y + h);
         glare.lineTo (x, y + h);
         glare.closeSubPath();
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x0dffffff), x, y,
-                                                 juce::Colour (0x00ffffff), x + 0.4f * w, y + h, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (UiColours::whiteAt13), x, y,
+                                                 juce::Colour (UiColours::transparentWhite), x + 0.4f * w, y + h, false));
         g.fillPath (glare);
     }
 }
@@ -138,7 +137,7 @@ void drawNamePlate (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
     g.fillRoundedRectangle (plate, 3.0f);
     g.setTiledImageFill (getBrushedTexture(), 0, 0, 0.8f);
     g.fillRoundedRectangle (plate, 3.0f);
-    g.setColour (juce::Colour (0x8c000000));
+    g.setColour (juce::Colour (UiColours::blackAt140));
     g.drawRoundedRectangle (rect (X + 0.5f, y + 9.5f, tw + 23.0f, 18.0f), 3.0f, 1.0f);
 
     g.setColour (alphaByte (accent, 0x59));
@@ -147,7 +146,7 @@ void drawNamePlate (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
     g.fillEllipse (X + 5.25f, y + 15.75f, 5.5f, 5.5f);
 
     g.setFont (font);
-    g.setColour (juce::Colour (0x99ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt153));
     g.drawText (title, rect (X + 15.0f, y + 10.0f, tw + 9.0f, 19.0f), juce::Justification::centredLeft, true);
     g.setColour (RetroColours::plateText);
     g.drawText (title, rect (X + 15.0f, y + 9.0f, tw + 9.0f, 19.0f), juce::Justification::centredLeft, true);
@@ -177,7 +176,7 @@ static void paintRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juc
         g.fillRect (area);
 
         const auto sheen = juce::jmin (0.32f * h, 70.0f);
-        g.setGradientFill (vertical (juce::Colour (0x29ffffff), y, juce::Colour (0x00ffffff), y + sheen, x));
+        g.setGradientFill (vertical (juce::Colour (UiColours::whiteAt41), y, juce::Colour (UiColours::transparentWhite), y + sheen, x));
         g.fillRect (juce::Rectangle<float> (x, y, w, sheen));
 
         const auto C = x + 0.62f * w;
@@ -187,14 +186,14 @@ static void paintRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juc
         band.lineTo (C - 0.35f * h + 34.0f, y + h);
         band.lineTo (C - 0.35f * h, y + h);
         band.closeSubPath();
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x0fffffff), C, y, juce::Colour (0x00ffffff), C - 40.0f, y + h, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (UiColours::whiteAt15), C, y, juce::Colour (UiColours::transparentWhite), C - 40.0f, y + h, false));
         g.fillPath (band);
     }
 
-    g.setColour (juce::Colour (0x73ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt115));
     g.drawLine (x + 7.0f, y + 1.0f, x + w - 7.0f, y + 1.0f, 1.0f);
 
-    g.setGradientFill (vertical (juce::Colour (0x2effffff), y, juce::Colour (0xb2000000), y + h, x));
+    g.setGradientFill (vertical (juce::Colour (UiColours::whiteAt46), y, juce::Colour (UiColours::blackAt178), y + h, x));
     g.drawRoundedRectangle (rect (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f), 7.0f, 1.0f);
 
     if (RetroGeometry::panelHasScrews (w, h))
@@ -227,16 +226,16 @@ static void paintRetroHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
     g.setTiledImageFill (getBrushedTexture(), 0, 0, 1.0f);
     g.fillRect (bandRect);
 
-    g.setColour (juce::Colour (0xb2ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt178));
     g.fillRect (juce::Rectangle<float> (x, 0.0f, w, 1.0f));
-    g.setColour (juce::Colour (0x80000000));
+    g.setColour (juce::Colour (UiColours::blackAt128));
     g.fillRect (juce::Rectangle<float> (x, 54.0f, w, 1.0f));
     g.setColour (RetroColours::lacquerRed.brighter (0.2f));
     g.fillRect (juce::Rectangle<float> (x, 55.0f, w, 2.0f));
-    g.setColour (juce::Colour (0xcc000000));
+    g.setColour (juce::Colour (UiColours::blackAt204));
     g.fillRect (juce::Rectangle<float> (x, 57.0f, w, 1.0f));
 
-    g.setGradientFill (vertical (juce::Colour (0x8c000000), band, juce::Colours::transparentBlack, band + 8.0f, x));
+    g.setGradientFill (vertical (juce::Colour (UiColours::blackAt140), band, juce::Colours::transparentBlack, band + 8.0f, x));
     g.fillRect (juce::Rectangle<float> (x, band, w, 8.0f));
 }
 

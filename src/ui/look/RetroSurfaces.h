@@ -26,6 +26,25 @@ inline const juce::Colour powerFaceOff { 0xff40090c };
 inline const juce::Colour powerFaceOffHighlighted { 0xff5a1418 };
 inline const juce::Colour powerFaceOffBottom { 0xff120203 };
 inline const juce::Colour editorBodyBottom { 0xff140103 };
+inline const juce::Colour keyText { 0xff3a2a20 };
+inline const juce::Colour keyTextOn { 0xff1a0d08 };
+inline const juce::Colour menuHighlightTop { 0xffcc434b };
+inline const juce::Colour menuHighlightBottom { 0xff930f17 };
+inline const juce::Colour arpHeading { 0xfff6ecff };      ///< the arpeggiator panel's headings
+inline const juce::Colour clipText { 0xfff2fff6 };       ///< the clip page's section captions
+inline const juce::Colour oscMapBackground { 0xff7e3a3d }; ///< the oscillator map window
+inline const juce::Colour oscMapColumn { 0xff6a2f32 };
+inline const juce::Colour oscMapZone { 0xff1c1213 };
+inline const juce::Colour oscMapAccent { 0xfff2a48f };
+
+/** The dark ink of texts on the light header band, as ARGB words, opaque and at alpha 191 and 178. */
+inline constexpr juce::uint32 headerInk = 0xff1e1612;
+inline constexpr juce::uint32 headerInkAt191 = 0xbf1e1612;
+inline constexpr juce::uint32 headerInkAt178 = 0xb21e1612;
+
+/** The chrome gradient's stops, top to bottom (at 0, 0.45, 0.55 and 1), raised and sunk. */
+inline constexpr juce::uint32 chromeRaised[] { 0xfff4f6f8, 0xffc4c8ce, 0xff8d929a, 0xff6a6f77 };
+inline constexpr juce::uint32 chromeSunk[] { 0xff6f747c, 0xffa9aeb5, 0xffd2d6db, 0xfff0f2f5 };
 } // namespace RetroColours
 
 /** The chrome gradient over r, top to bottom; inverted gives the dark-top bezel variant. */

@@ -3,6 +3,7 @@
 #include "ui/look/PaintMath.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ void drawStudioSlot (juce::Graphics& g, juce::Rectangle<float> r, float corner)
     g.setColour (currentPalette.track);
     g.fillRoundedRectangle (r, corner);
 
-    g.setGradientFill (PaintMath::vertical (alphaByte (juce::Colours::black, 0x99), r.getY(), juce::Colour (0x00000000),
+    g.setGradientFill (PaintMath::vertical (alphaByte (juce::Colours::black, 0x99), r.getY(), juce::Colour (UiColours::transparentBlack),
                                             r.getY() + juce::jmin (r.getHeight() / 2.0f, 6.0f)));
     g.fillRoundedRectangle (r, corner);
 
@@ -28,7 +29,7 @@ void drawStudioKnob (juce::Graphics& g, juce::Point<float> c, float rho, float t
 {
     drawDiscShadow (g, c, rho, 0.16f * rho + 1.0f);
 
-    g.setGradientFill (PaintMath::vertical (juce::Colour (0xff474b54), c.y - rho, juce::Colour (0xff0f1013), c.y + rho, c.x));
+    g.setGradientFill (PaintMath::vertical (StudioColours::knobBodyTop, c.y - rho, StudioColours::knobBodyBottom, c.y + rho, c.x));
     g.fillEllipse (disc (c, rho));
 
     if (rho >= 9.0f)
@@ -46,8 +47,8 @@ void drawStudioKnob (juce::Graphics& g, juce::Point<float> c, float rho, float t
     g.drawEllipse (disc (c, rho), 1.0f);
 
     const auto H = rho >= 9.0f ? 0.78f * rho : 0.86f * rho;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a5f69), c.x - 0.7f * H, c.y - 0.9f * H,
-                                             juce::Colour (0xff17191d), c.x + 0.6f * H, c.y + H, false));
+    g.setGradientFill (juce::ColourGradient (StudioColours::knobCapLight, c.x - 0.7f * H, c.y - 0.9f * H,
+                                             StudioColours::knobCapDark, c.x + 0.6f * H, c.y + H, false));
     g.fillEllipse (disc (c, H));
 
     g.setColour (alphaByte (juce::Colours::white, 0x09));
@@ -60,7 +61,7 @@ void drawStudioKnob (juce::Graphics& g, juce::Point<float> c, float rho, float t
     g.strokePath (edge, juce::PathStrokeType (1.0f));
 
     g.setGradientFill (PaintMath::radial (alphaByte (juce::Colours::white, 0x2e), { c.x - 0.35f * H, c.y - 0.45f * H },
-                                          juce::Colour (0x00ffffff), { c.x - 0.35f * H + 0.6f * H, c.y - 0.45f * H }));
+                                          juce::Colour (UiColours::transparentWhite), { c.x - 0.35f * H + 0.6f * H, c.y - 0.45f * H }));
     g.fillEllipse (c.x - 0.8f * H, c.y - 0.9f * H, 0.9f * H, 0.9f * H);
 
     const juce::Line<float> pointer (clockPoint (c, theta, 0.3f * H), clockPoint (c, theta, 0.9f * H));

@@ -8,8 +8,10 @@
 #include "ui/look/PanelPainters.h"
 #include "ui/look/RetroControls.h"
 #include "ui/look/RetroSurfaces.h"
+#include "ui/look/StudioPainters.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/look/WindowCloseButton.h"
 
 #include <cmath>
@@ -47,7 +49,7 @@ namespace
         { juce::Slider::textBoxTextColourId, {}, { 0xd9ffffff, 0xd9ffffff, 0xd9ffffff, 0xd9ffffff } },
         { juce::Slider::textBoxOutlineColourId, {}, { 0x00000000, 0x00000000, 0x00000000, 0x00000000 } },
         { juce::TextButton::buttonColourId, { From::control, From::control, From::fixed, From::control }, { 0, 0, 0xffefe6d2, 0 } },
-        { juce::TextButton::buttonOnColourId, {}, { 0xd936e3d0, 0xd936e3d0, 0xd936e3d0, 0xd936e3d0 } },
+        { juce::TextButton::buttonOnColourId, {}, { UiColours::accentAt217, UiColours::accentAt217, UiColours::accentAt217, UiColours::accentAt217 } },
         { juce::TextButton::textColourOffId, {}, { 0xbfffffff, 0xbfffffff, 0xff3a2a20, 0xbfffffff } },
         { juce::TextButton::textColourOnId, {}, { 0xff000000, 0xff000000, 0xff1a0d08, 0xff000000 } },
         { juce::ScrollBar::thumbColourId, { From::track, From::fixed, From::fixed, From::fixed }, { 0, 0xff3a3e46, 0xffb9ab8c, 0xff3a3e46 } },
@@ -229,7 +231,7 @@ void TavrinLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
     font.setHeight (juce::jlimit (0.1f, 10000.0f, juce::jmin (0.7f * T, font.getHeight())));
     g.setFont (font);
 
-    const auto colour = juce::Colour (on ? 0xff1a0d08u : 0xff3a2a20u);
+    const auto colour = on ? RetroColours::keyTextOn : RetroColours::keyText;
     g.setColour (colour.withAlpha ((juce::uint8) (button.isEnabled() ? 0xff : 0x73)));
     g.drawFittedText (button.getButtonText(),
                       juce::Rectangle<int> (3, juce::roundToInt (textTop) + (on ? 1 : 0),
@@ -263,13 +265,13 @@ void TavrinLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
         case Theme::studioHardware:
         {
             drawDiscShadow (g, centre, s / 2.0f - 1.0f, 1.2f);
-            g.setGradientFill (PaintMath::vertical (juce::Colour (0xff6a6e77), Y, juce::Colour (0xff141518), Y + s, centre.x));
+            g.setGradientFill (PaintMath::vertical (StudioColours::powerRimTop, Y, StudioColours::powerRimBottom, Y + s, centre.x));
             g.fillEllipse (S);
 
             const auto f = juce::jmax (0.1f * s, 1.5f);
             const auto faceRect = rect (X + f, Y + f + (down ? 0.6f : 0.0f), s - 2.0f * f, s - 2.0f * f);
-            const auto top = on ? K.withMultipliedBrightness (0.45f) : juce::Colour (0xff30333a);
-            const auto bottom = on ? K.withMultipliedBrightness (0.18f) : juce::Colour (0xff15171a);
+            const auto top = on ? K.withMultipliedBrightness (0.45f) : StudioColours::powerFace;
+            const auto bottom = on ? K.withMultipliedBrightness (0.18f) : StudioColours::powerFaceBottom;
             g.setGradientFill (PaintMath::vertical (top, faceRect.getY(), bottom, faceRect.getBottom(), centre.x));
             g.fillEllipse (faceRect);
 
@@ -361,12 +363,12 @@ void TavrinLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
     {
         const auto R = rect ((float) area.getX() + 2.0f, (float) area.getY() + 1.0f, (float) area.getWidth() - 4.0f,
                              (float) area.getHeight() - 2.0f);
-        g.setGradientFill (PaintMath::vertical (juce::Colour (0xffcc434b), R.getY(), juce::Colour (0xff930f17), R.getBottom()));
+        g.setGradientFill (PaintMath::vertical (RetroColours::menuHighlightTop, R.getY(), RetroColours::menuHighlightBottom, R.getBottom()));
         g.fillRoundedRectangle (R, 3.0f);
         g.setColour (alphaByte (juce::Colours::white, 0x4c));
         g.drawLine (R.getX() + 3.0f, R.getY() + 0.8f, R.getRight() - 3.0f, R.getY() + 0.8f, 1.0f);
 
-        const juce::Colour white (0xffffffff);
+        const juce::Colour white (UiColours::white);
         juce::LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, false, isTicked, hasSubMenu, text,
                                                  shortcutKeyText, icon, &white);
         return;

@@ -1,5 +1,7 @@
 #include "ui/look/Textures.h"
 
+#include "ui/look/UiColours.h"
+
 #include <array>
 #include <cmath>
 #include <vector>
@@ -98,7 +100,7 @@ const juce::Image& getGrainTexture()
 
 void drawDiscShadow (juce::Graphics& g, juce::Point<float> c, float radius, float yOffset)
 {
-    g.setColour (juce::Colour (0x29000000));
+    g.setColour (juce::Colour (UiColours::blackAt41));
     for (int n = 3; n >= 1; --n)
     {
         const auto s = radius + 1.4f * (float) n;
@@ -108,18 +110,18 @@ void drawDiscShadow (juce::Graphics& g, juce::Point<float> c, float radius, floa
 
 void drawSlotScrew (juce::Graphics& g, juce::Point<float> c, float r, float a)
 {
-    g.setColour (juce::Colour (0x8c000000));
+    g.setColour (juce::Colour (UiColours::blackAt140));
     g.fillEllipse (c.x - r - 1.0f, c.y - r - 0.5f, 2.0f * r + 2.0f, 2.0f * r + 2.0f);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8a8f99), c.x - 0.6f * r, c.y - r,
-                                             juce::Colour (0xff2a2c31), c.x + 0.5f * r, c.y + r, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (UiColours::screwLight), c.x - 0.6f * r, c.y - r,
+                                             juce::Colour (UiColours::screwDark), c.x + 0.5f * r, c.y + r, false));
     g.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
 
     const auto dx = 0.75f * r * std::cos (a);
     const auto dy = 0.75f * r * std::sin (a);
-    g.setColour (juce::Colour (0xbf000000));
+    g.setColour (juce::Colour (UiColours::blackAt191));
     g.drawLine (c.x - dx, c.y - dy, c.x + dx, c.y + dy, 1.3f);
-    g.setColour (juce::Colour (0x26ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt38));
     g.drawLine (c.x - dx, c.y - dy + 0.8f, c.x + dx, c.y + dy + 0.8f, 0.6f);
 }
 

@@ -4,7 +4,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 /**
-    The process-wide theme state of the editor: which of the four themes is current, its six
+    The process-wide theme state of the editor: which of the four themes is current, its
     base colours, and the frame rate asked of the frame clock. Shared by every editor in the
     host process and read by every themed painter at paint time. Message thread only; plain
     variables without locking (the audio thread never touches them).
@@ -14,7 +14,7 @@
     preferences (GlobalPrefs).
 */
 
-/** The six base colours of one theme. */
+/** The base colours of one theme. */
 struct ThemePalette
 {
     juce::Colour panel;      ///< section panels, pop-up menu background
@@ -23,6 +23,8 @@ struct ThemePalette
     juce::Colour header;     ///< the editor's header band
     juce::Colour control;    ///< button faces, knob bodies, fader caps
     juce::Colour track;      ///< slider tracks, outlines, scroll bar thumbs
+    juce::Colour headerInk;  ///< texts on the header band (the preset bar's name and author)
+    juce::Colour iconInk;    ///< icon buttons' glyphs when off
 
     /** [any] The palette of a theme, clamped to 0..3. */
     static ThemePalette forTheme (int theme) noexcept;

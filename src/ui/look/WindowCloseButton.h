@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/look/UiColours.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
@@ -24,5 +26,5 @@ public:
     static juce::Colour crossColour (juce::Colour text, bool highlighted);
 
     /** The red behind the cross while the mouse is over the button. */
-    static constexpr juce::uint32 hoverRed = 0xff9a131d;
+    static constexpr juce::uint32 hoverRed = UiColours::closeHoverRed;
 };

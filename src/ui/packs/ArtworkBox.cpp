@@ -2,6 +2,7 @@
 
 #include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
+#include "ui/look/UiColours.h"
 #include "ui/packs/PackDialogs.h"
 
 ArtworkBox::ArtworkBox()
@@ -37,14 +38,14 @@ void ArtworkBox::paint (juce::Graphics& g)
     }
     else
     {
-        g.setColour (juce::Colour (0x73ffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt115));
         g.setFont (juce::FontOptions (13.0f));
         g.drawFittedText ("Click or drop an image here\n(" + juce::String (PresetPacks::artworkWidth) + " x "
                               + juce::String (PresetPacks::artworkHeight) + " pixels, PNG or JPG)",
                           getLocalBounds().reduced (10), juce::Justification::centred, 3);
     }
 
-    g.setColour (dragOver ? PresetPacks::PackColours::accent : juce::Colour (0x1fffffff));
+    g.setColour (dragOver ? PresetPacks::PackColours::accent : juce::Colour (UiColours::whiteAt31));
     g.drawRoundedRectangle (bounds.reduced (0.5f), 5.0f, dragOver ? 2.0f : 1.0f);
 }
 

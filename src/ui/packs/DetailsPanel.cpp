@@ -2,6 +2,7 @@
 
 #include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
+#include "ui/look/UiColours.h"
 
 namespace PresetPacks
 {
@@ -75,7 +76,7 @@ namespace PresetPacks
             g.setGradientFill ({ PackColours::accent.withAlpha ((juce::uint8) 89), art.getTopLeft(),
                                  PackColours::accent2.withAlpha ((juce::uint8) 89), art.getBottomRight(), false });
             g.fillRoundedRectangle (art, 5.0f);
-            g.setColour (juce::Colour (0xd9ffffff));
+            g.setColour (juce::Colour (UiColours::whiteAt217));
             g.setFont (bold (26.0f));
             g.drawFittedText (info.name, art.reduced (20.0f).toNearestInt(), juce::Justification::centred, 2);
         }
@@ -92,7 +93,7 @@ namespace PresetPacks
                          true, PackColours::accent);
             authorRow.removeFromLeft (16 + 4);
         }
-        g.setColour (juce::Colour (0xbfffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt191));
         g.setFont (plain (13.5f));
         g.drawText (info.author.isEmpty() ? juce::String ("(no author)") : "by " + info.author, authorRow,
                     juce::Justification::centredLeft, true);
@@ -111,7 +112,7 @@ namespace PresetPacks
         area.removeFromTop (6);
 
         auto bottom = area.removeFromBottom (juce::jmin (area.getHeight(), 118));
-        g.setColour (juce::Colour (0xccffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt204));
         g.setFont (plain (13.0f));
         g.drawFittedText (info.description.isEmpty() ? juce::String ("No description.") : info.description, area,
                           juce::Justification::topLeft, 8);

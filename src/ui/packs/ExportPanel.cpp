@@ -4,6 +4,7 @@
 #include "presets/packs/PackExport.h"
 #include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
+#include "ui/look/UiColours.h"
 
 namespace PresetPacks
 {
@@ -20,8 +21,8 @@ namespace PresetPacks
 
         nameField.setText (folder.getFileName(), false);
         authorField.setText (authorsByUse (folder)[0], false);
-        urlField.setTextToShowWhenEmpty ("https://", juce::Colour (0x4cffffff));
-        descriptionField.setTextToShowWhenEmpty ("What the pack is about, styles, how to use the macros...", juce::Colour (0x4cffffff));
+        urlField.setTextToShowWhenEmpty ("https://", juce::Colour (UiColours::whiteAt76));
+        descriptionField.setTextToShowWhenEmpty ("What the pack is about, styles, how to use the macros...", juce::Colour (UiColours::whiteAt76));
 
         lockButton.setTooltip ("Lock author: people who load these presets cannot change their author");
         lockButton.setToggleState (true, juce::dontSendNotification);
@@ -29,7 +30,7 @@ namespace PresetPacks
         addAndMakeVisible (artworkBox);
 
         initToggle.setTooltip ("Oscillators (and the noise) that are switched off go back to their defaults, so the pack carries no unused samples");
-        initToggle.setColour (juce::ToggleButton::textColourId, juce::Colour (0xd9ffffff));
+        initToggle.setColour (juce::ToggleButton::textColourId, juce::Colour (UiColours::whiteAt217));
         initToggle.setColour (juce::ToggleButton::tickColourId, PackColours::accent);
         initToggle.setToggleState (true, juce::dontSendNotification);
         addAndMakeVisible (initToggle);

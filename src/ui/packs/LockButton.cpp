@@ -1,5 +1,6 @@
 #include "ui/packs/LockButton.h"
 
+#include "ui/look/UiColours.h"
 #include "ui/packs/PackDialogs.h"
 
 namespace PresetPacks
@@ -13,10 +14,10 @@ namespace PresetPacks
     {
         const auto on = getToggleState();
         const auto r = getLocalBounds().toFloat().reduced (1.0f);
-        g.setColour (on ? juce::Colour (0x2e36e3d0) : PackColours::well);
+        g.setColour (on ? juce::Colour (UiColours::accentAt46) : PackColours::well);
         g.fillRoundedRectangle (r, 4.0f);
-        g.setColour (highlighted ? juce::Colour (0x4cffffff) : juce::Colour (0x1fffffff));
+        g.setColour (highlighted ? juce::Colour (UiColours::whiteAt76) : juce::Colour (UiColours::whiteAt31));
         g.drawRoundedRectangle (r, 4.0f, 1.0f);
-        drawPadlock (g, r.reduced (5.0f), on, on ? PackColours::accent : juce::Colour (0x80ffffff));
+        drawPadlock (g, r.reduced (5.0f), on, on ? PackColours::accent : juce::Colour (UiColours::whiteAt128));
     }
 }

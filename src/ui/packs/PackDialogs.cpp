@@ -3,6 +3,7 @@
 #include "presets/packs/PackImport.h"
 #include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
+#include "ui/look/UiColours.h"
 #include "ui/packs/DetailsPanel.h"
 
 namespace PresetPacks
@@ -20,16 +21,16 @@ namespace PresetPacks
 
     void styleButton (juce::TextButton& button, bool primary)
     {
-        button.setColour (juce::TextButton::buttonColourId, primary ? juce::Colour (0xd936e3d0) : PackColours::secondary);
-        button.setColour (juce::TextButton::textColourOffId, primary ? juce::Colour (0xff000000) : juce::Colour (0xd9ffffff));
+        button.setColour (juce::TextButton::buttonColourId, primary ? juce::Colour (UiColours::accentAt217) : PackColours::secondary);
+        button.setColour (juce::TextButton::textColourOffId, primary ? juce::Colour (UiColours::black) : juce::Colour (UiColours::whiteAt217));
     }
 
     void styleTextEditor (juce::TextEditor& editor)
     {
         editor.setColour (juce::TextEditor::backgroundColourId, PackColours::well);
-        editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x1affffff));
-        editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xb236e3d0));
-        editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xe6ffffff));
+        editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (UiColours::whiteAt26));
+        editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (UiColours::accentAt178));
+        editor.setColour (juce::TextEditor::textColourId, juce::Colour (UiColours::whiteAt230));
         editor.setFont (juce::FontOptions (14.0f));
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/packs/PackFormat.h"
+#include "ui/look/UiColours.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,13 +20,13 @@ namespace PresetPacks
     /** Colours of the pack panels. */
     namespace PackColours
     {
-        inline const juce::Colour background { 0xff15181f };
-        inline const juce::Colour well { 0xff0d0f14 };
-        inline const juce::Colour muted { 0xff8a93a6 };
-        inline const juce::Colour secondary { 0xff262a35 };
-        inline const juce::Colour text { 0xffffffff };
-        inline const juce::Colour accent { 0xff36e3d0 };
-        inline const juce::Colour accent2 { 0xffff6fd8 };
+        inline const juce::Colour background { UiColours::packBackground };
+        inline const juce::Colour well { UiColours::packWell };
+        inline const juce::Colour muted { UiColours::packMuted };
+        inline const juce::Colour secondary { UiColours::packSecondary };
+        inline const juce::Colour text { UiColours::white };
+        inline const juce::Colour accent { UiColours::accent };
+        inline const juce::Colour accent2 { UiColours::pink };
     }
 
     /** [message] Opens a modal dialog window owning the panel, centred on parent (or the

@@ -3,10 +3,11 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 namespace
 {
-    const juce::Colour barAccent (0xff36e3d0);
+    const juce::Colour barAccent (UiColours::accent);
 
     void styleBarSlider (juce::Slider& slider, juce::Colour accent)
     {

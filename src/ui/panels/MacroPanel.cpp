@@ -2,13 +2,14 @@
 
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModSourceChip.h"
 #include "ui/look/PanelOcclusion.h"
 
 namespace
 {
-    const juce::Colour macroPink (0xffff5c8a);
+    const juce::Colour macroPink (UiColours::macroPink);
 }
 
 MacroPanel::MacroPanel (TavrinAudioProcessor& processor)

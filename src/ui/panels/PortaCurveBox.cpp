@@ -2,12 +2,13 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
 namespace
 {
-    const juce::Colour accent (0xff36e3d0);
+    const juce::Colour accent (UiColours::accent);
 }
 
 PortaCurveBox::PortaCurveBox (TavrinAudioProcessor& processor)

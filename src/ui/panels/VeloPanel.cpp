@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include "ui/look/PanelOcclusion.h"
+#include "ui/look/UiColours.h"
 
 namespace
 {
-    const juce::Colour blue (0xff5aa9ff);
+    const juce::Colour blue (UiColours::blue);
 
     bool hasHandle (const std::vector<Mod::ShapePoint>& points, int i)
     {

@@ -4,13 +4,14 @@
 #include "plugin/params/PlainValues.h"
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/SliderPrefs.h"
 #include "ui/look/PanelOcclusion.h"
 
 namespace
 {
-    const juce::Colour accent (0xff36e3d0);
+    const juce::Colour accent (UiColours::accent);
     const juce::Identifier polyMoreKey ("polyMore");
 }
 

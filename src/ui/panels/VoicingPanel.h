@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FrameTimer.h"
+#include "ui/look/UiColours.h"
 #include "ui/panels/PortaCurveBox.h"
 #include "ui/panels/SpinBox.h"
 
@@ -39,7 +40,7 @@ public:
 
     TavrinAudioProcessor& processor;
     juce::TextButton monoButton { "MONO" }, legatoButton { "LEGATO" }, alwaysButton { "ALWAYS" }, scaledButton { "SCALED" };
-    SpinBox polyBox { juce::Colour (0xff36e3d0) };
+    SpinBox polyBox { juce::Colour (UiColours::accent) };
     bool polyMore = false;
     std::unique_ptr<Knob> portaKnob;
     PortaCurveBox portaCurveBox;

@@ -1,6 +1,7 @@
 #include "ui/panels/Wheel3D.h"
 
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
@@ -76,12 +77,12 @@ void Wheel3D::paint (juce::Graphics& g)
 
     if (hardware)
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffb5bac2), 0.5f, 0.5f,
-                                                 juce::Colour (0xff2a2c30), 0.5f, h + 0.5f, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (UiColours::wheelRimLight), 0.5f, 0.5f,
+                                                 juce::Colour (UiColours::wheelRimDark), 0.5f, h + 0.5f, false));
         g.fillRoundedRectangle (0.5f, 0.5f, w, h, 5.0f);
     }
 
-    g.setColour (juce::Colour (0xff08090b));
+    g.setColour (juce::Colour (UiColours::wheelSlot));
     if (hardware)
         g.fillRoundedRectangle (2.1f, 2.1f, juce::jmax (0.0f, w - 3.2f), juce::jmax (0.0f, h - 3.2f), 4.0f);
     else
@@ -99,12 +100,12 @@ void Wheel3D::paint (juce::Graphics& g)
     clip.addRoundedRectangle (drum, 2.5f);
     g.reduceClipRegion (clip);
 
-    juce::ColourGradient body (juce::Colour (0xff111316), 0.0f, 4.0f, juce::Colour (0xff0d0f11), 0.0f, 4.0f + dh, false);
-    body.addColour (0.18, juce::Colour (0xff2b2e33));
-    body.addColour (0.42, juce::Colour (0xff5d626a));
-    body.addColour (0.52, juce::Colour (0xff666b74));
-    body.addColour (0.70, juce::Colour (0xff3a3e44));
-    body.addColour (0.88, juce::Colour (0xff1c1e22));
+    juce::ColourGradient body (juce::Colour (UiColours::wheelBodyTop), 0.0f, 4.0f, juce::Colour (UiColours::wheelBodyBottom), 0.0f, 4.0f + dh, false);
+    body.addColour (0.18, juce::Colour (UiColours::wheelBody18));
+    body.addColour (0.42, juce::Colour (UiColours::wheelBody42));
+    body.addColour (0.52, juce::Colour (UiColours::wheelBody52));
+    body.addColour (0.70, juce::Colour (UiColours::wheelBody70));
+    body.addColour (0.88, juce::Colour (UiColours::plateBottom));
     g.setGradientFill (body);
     g.fillRect (drum);
 

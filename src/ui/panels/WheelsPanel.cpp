@@ -3,14 +3,15 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/SliderPrefs.h"
 #include "ui/look/PanelOcclusion.h"
 
 namespace
 {
-    const juce::Colour sectionAccent (0xff36e3d0);
-    const juce::Colour wheelBlue (0xff5aa9ff);
+    const juce::Colour sectionAccent (UiColours::accent);
+    const juce::Colour wheelBlue (UiColours::blue);
 }
 
 //==============================================================================

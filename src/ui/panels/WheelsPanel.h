@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FrameTimer.h"
+#include "ui/look/UiColours.h"
 #include "ui/panels/SpinBox.h"
 #include "ui/panels/Wheel3D.h"
 
@@ -28,7 +29,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    Wheel3D wheel { false, juce::Colour (0xff5aa9ff) };
+    Wheel3D wheel { false, juce::Colour (UiColours::blue) };
     int modCount = 0;
     bool dragStarted = false;
 
@@ -61,7 +62,7 @@ public:
     TavrinAudioProcessor& processor;
     Wheel3D pitchWheel { true, juce::Colours::white };
     ModWheelBox modBox;
-    SpinBox bendUpBox { juce::Colour (0xff36e3d0) }, bendDownBox { juce::Colour (0xff36e3d0) };
+    SpinBox bendUpBox { juce::Colour (UiColours::accent) }, bendDownBox { juce::Colour (UiColours::accent) };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> bendUpAttachment, bendDownAttachment;
 
 private:

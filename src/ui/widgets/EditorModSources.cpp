@@ -4,13 +4,14 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 namespace
 {
-    constexpr juce::uint32 lfoOrange = 0xffff9f43;
-    constexpr juce::uint32 envGreen = 0xff7ee06b;
-    constexpr juce::uint32 performanceBlue = 0xff5aa9ff;
-    constexpr juce::uint32 macroPink = 0xffff5c8a;
+    constexpr juce::uint32 lfoOrange = UiColours::modOrange;
+    constexpr juce::uint32 envGreen = UiColours::envGreen;
+    constexpr juce::uint32 performanceBlue = UiColours::blue;
+    constexpr juce::uint32 macroPink = UiColours::macroPink;
 
     /** The fixed block 30..45: long name, short name, colour. */
     struct FixedSource
@@ -31,8 +32,8 @@ namespace
         { "Macro 2", "M2", macroPink },
         { "Macro 3", "M3", macroPink },
         { "Macro 4", "M4", macroPink },
-        { "Random", "Random", 0xffe0e0e0 },          // 40
-        { "Seq Mod", "Seq Mod", 0xff36e3d0 },        // 41
+        { "Random", "Random", UiColours::randomGrey },          // 40
+        { "Seq Mod", "Seq Mod", UiColours::accent },        // 41
         { "Macro 5", "M5", macroPink },              // 42
         { "Macro 6", "M6", macroPink },
         { "Macro 7", "M7", macroPink },
@@ -40,14 +41,14 @@ namespace
     };
 
     constexpr FixedSource tailSources[] = {
-        { "Voice Mod 1", "VMod 1", 0xffb98cff },     // 76
-        { "Voice Mod 2", "VMod 2", 0xffb98cff },
+        { "Voice Mod 1", "VMod 1", UiColours::lavender },     // 76
+        { "Voice Mod 2", "VMod 2", UiColours::lavender },
         { "Expr X", "Expr X", performanceBlue },     // 78
         { "Expr Y", "Expr Y", performanceBlue },
         { "Expr Z", "Expr Z", performanceBlue },
         { "Rel Velocity", "Rel Vel", performanceBlue },
         { "Pitch Bend", "Bend", performanceBlue },   // 82
-        { "Fixed", "Fixed", 0xffc8c8c8 },            // 83
+        { "Fixed", "Fixed", UiColours::fixedGrey },            // 83
     };
 
     /** The table row of an index in 30..45 or 76..83, or nullptr for the numbered families. */

@@ -2,6 +2,7 @@
 
 #include "ui/look/Icons.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 IconButton::IconButton (int kind, const juce::String& name) : juce::Button (name), iconKind (kind)
 {
@@ -10,11 +11,11 @@ IconButton::IconButton (int kind, const juce::String& name) : juce::Button (name
 
 juce::Colour IconButton::iconColour (int theme, bool enabled, bool toggled, bool highlighted, juce::Colour accent)
 {
-    const juce::Colour base (theme == Theme::retroRed ? 0xff3a2a20u : 0xffffffffu);
+    const auto base = ThemePalette::forTheme (theme).iconInk;
     if (! enabled)
         return base.withAlpha ((juce::uint8) 0x40);
     if (toggled)
-        return juce::Colour (0xff000000);
+        return juce::Colour (UiColours::black);
     if (highlighted && theme == Theme::retroRed)
         return juce::Colour ((juce::uint8) (accent.getRed() * 2 / 3), (juce::uint8) (accent.getGreen() * 2 / 3),
                              (juce::uint8) (accent.getBlue() * 2 / 3), accent.getAlpha());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/look/UiColours.h"
 
 /** A button that draws one vector icon (drawIcon) on the look-and-feel's button face. The
     name doubles as the tooltip. Used for undo and redo in the editor's header. */
@@ -12,7 +13,7 @@ public:
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
     /** Icon colour while highlighted. */
-    juce::Colour colour { 0xff36e3d0 };
+    juce::Colour colour { UiColours::accent };
     int iconKind = 0;
 
     /** [any] The icon's colour for the given state in the current theme. */

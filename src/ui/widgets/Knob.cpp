@@ -2,7 +2,9 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
+#include "ui/look/RetroSurfaces.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/ModMenu.h"
 #include "ui/widgets/SliderPrefs.h"
@@ -12,9 +14,9 @@
 
 namespace
 {
-    constexpr juce::uint32 headerCaptionRetro = 0xbf1e1612;
-    constexpr juce::uint32 macroRingColour = 0xbf4fd682;
-    constexpr juce::uint32 learnColour = 0xffffc040;
+    constexpr juce::uint32 headerCaptionRetro = RetroColours::headerInkAt191;
+    constexpr juce::uint32 macroRingColour = UiColours::clipGreenAt191;
+    constexpr juce::uint32 learnColour = UiColours::learnGold;
     constexpr juce::uint32 dropMessageMs = 1800;
 
     /** The default of a parameter in its own units, as the double-click reset uses it. */

@@ -5,13 +5,14 @@
 #include "ui/look/HardwareControls.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr juce::uint32 meterRed = 0xffff4d4d;
-constexpr juce::uint32 accentCyan = 0xff36e3d0;
+constexpr juce::uint32 meterRed = UiColours::meterRed;
+constexpr juce::uint32 accentCyan = UiColours::accent;
 
 float levelDb (float v, float floorDb)
 {

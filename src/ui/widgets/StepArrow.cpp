@@ -4,6 +4,7 @@
 #include "ui/look/RetroControls.h"
 #include "ui/look/Textures.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 StepArrow::StepArrow (const juce::String& name, float dir, juce::Colour c)
     : juce::Button (name), direction (dir), colour (c)
@@ -47,8 +48,8 @@ void StepArrow::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.fillRoundedRectangle ({ 0.5f, 1.5f, W, H }, c);
 
     const juce::Rectangle<float> key (0.5f, y0, W, t);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (highlighted ? 0xff464a53u : 0xff3a3d45u), 0.0f, key.getY(),
-                                             juce::Colour (0xff17191d), 0.0f, key.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (highlighted ? UiColours::stepKeyHighlighted : UiColours::stepKey), 0.0f, key.getY(),
+                                             juce::Colour (UiColours::cellFill), 0.0f, key.getBottom(), false));
     g.fillRoundedRectangle (key, c);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x24));

@@ -2,6 +2,7 @@
 
 #include "presets/GlobalPrefs.h"
 #include "ui/look/FontShim.h"
+#include "ui/look/UiColours.h"
 #include "ui/widgets/FocusGuard.h"
 #include "ui/widgets/DragNumber.h"
 #include "ui/widgets/TiedCallOut.h"
@@ -31,10 +32,10 @@ public:
         setText (ValueEntryListener::displayText (s, s.getValue()).trim(), false);
         setJustification (juce::Justification::centred);
         setFont (juce::Font (juce::FontOptions ({}, 14.0f, juce::Font::bold)));
-        setColour (backgroundColourId, juce::Colour (0xff101216));
+        setColour (backgroundColourId, juce::Colour (UiColours::entryField));
         setColour (textColourId, juce::Colours::white);
-        setColour (highlightColourId, juce::Colour (0xff36e3d0).withAlpha ((juce::uint8) 102));
-        setColour (focusedOutlineColourId, juce::Colour (0xff36e3d0));
+        setColour (highlightColourId, juce::Colour (UiColours::accent).withAlpha ((juce::uint8) 102));
+        setColour (focusedOutlineColourId, juce::Colour (UiColours::accent));
         setSize (120, 26);
         setSelectAllWhenFocused (true);
         onReturnKey = [this] { commit(); };

@@ -1,5 +1,6 @@
 #include "ui/pages/arp/ArpCheck.h"
 
+#include "ui/look/UiColours.h"
 #include "ui/pages/arp/ArpColours.h"
 #include "ui/widgets/CheckBoxLook.h"
 
@@ -12,7 +13,7 @@ ArpPanel::Check::Check (const juce::String& label) : juce::Button (label)
 void ArpPanel::Check::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
     const auto white = juce::Colours::white;
-    const auto fill = juce::Colour (0xff15141a);
+    const auto fill = juce::Colour (UiColours::arpCheckBox);
     const CheckBoxLook look { .boxX = 1.0f, .boxSize = 10.0f, .boxCorner = 2.0f, .boxOff = fill, .boxOn = fill,
                               .outlineOff = white.withAlpha (0.25f), .outlineOffHover = white.withAlpha (0.45f),
                               .outlineOn = white.withAlpha (0.25f), .outlineOnHover = white.withAlpha (0.45f),

@@ -4,6 +4,7 @@
 
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/RetroSurfaces.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/arp/ArpCheck.h"
 #include "ui/pages/arp/ArpColours.h"
@@ -212,7 +213,7 @@ void ArpPanel::paint (juce::Graphics& g)
     drawSectionPanel (g, { 0, 0, W, H }, ArpColours::accent, {}, 12);
 
     const bool retro = currentTheme == Theme::retroRed;
-    const auto heading = retro ? juce::Colour (246, 236, 255) : juce::Colours::white.withAlpha ((juce::uint8) 0x99);
+    const auto heading = retro ? RetroColours::arpHeading : juce::Colours::white.withAlpha ((juce::uint8) 0x99);
     const auto ruleAlpha = retro ? 0x59 : 0x21;
     const auto rule = juce::Colours::white.withAlpha ((juce::uint8) ruleAlpha);
     const auto labels = juce::Colours::white.withAlpha ((juce::uint8) (retro ? 0xd9 : 0x8c));

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/FrameClock.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/arp/ArpColours.h"
 #include "ui/pages/arp/ArpRateText.h"
 
@@ -9,8 +10,8 @@
 
 namespace
 {
-    const juce::Colour cellFill { 0xff17161c };
-    const juce::Colour selectedText { 0xffe9e4f5 };
+    const juce::Colour cellFill { UiColours::arpCellFill };
+    const juce::Colour selectedText { UiColours::arpSelectedText };
 
     /** Half a second's blink: on for the first 250 ms. */
     bool blinkOn()

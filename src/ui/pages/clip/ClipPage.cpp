@@ -2,7 +2,9 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/RetroSurfaces.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/clip/ClipPageActions.h"
 #include "ui/pages/clip/ClipPageWidgets.h"
 #include "ui/pages/clip/LaneView.h"
@@ -21,8 +23,8 @@
 namespace
 {
     constexpr int numSlots = 12;
-    const juce::Colour clipColour { 0xff4fd682 };
-    const juce::Colour macroColour { 0xffff5c8a };
+    const juce::Colour clipColour { UiColours::clipGreen };
+    const juce::Colour macroColour { UiColours::macroPink };
     constexpr int macroSources[8] = { 36, 37, 38, 39, 42, 43, 44, 45 };
 
     constexpr double gridSteps[12] = { 4.0, 2.0, 4.0 / 3.0, 1.0, 2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125, 1.0 / 12.0, 1.0 / 16.0 };
@@ -761,7 +763,7 @@ void drawSectionCaption (juce::Graphics& g, juce::Rectangle<int> r, const juce::
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (hardware ? 89 : 33)));
     g.fillRect (r.getX() + 4, y, juce::jmax (r.getWidth() / 2 - 4 - t / 2, 0), 1);
     g.fillRect (r.getX() + r.getWidth() / 2 + t / 2, y, juce::jmax (r.getWidth() - 4 - t / 2 - r.getWidth() / 2, 0), 1);
-    g.setColour (hardware ? juce::Colour (0xfff2fff6) : juce::Colours::white.withAlpha ((juce::uint8) 166));
+    g.setColour (hardware ? RetroColours::clipText : juce::Colours::white.withAlpha ((juce::uint8) 166));
     g.setFont (font);
     g.drawText (text, r, juce::Justification::centred, true);
 }

@@ -3,8 +3,10 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareControls.h"
+#include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/widgets/CheckBoxLook.h"
 
 #include <cmath>
@@ -72,7 +74,7 @@ ClipPage::Check::Check (const juce::String& caption) : juce::Button (caption)
 void ClipPage::Check::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
     const auto white = juce::Colours::white;
-    const auto fill = juce::Colour (0xff15161a);
+    const auto fill = juce::Colour (UiColours::clipSlotShadow);
     const CheckBoxLook look { .boxX = 1.0f, .boxSize = 10.0f, .boxCorner = 2.0f, .boxOff = fill, .boxOn = fill,
                               .outlineOff = white.withAlpha (0.25f), .outlineOffHover = white.withAlpha (0.45f),
                               .outlineOn = white.withAlpha (0.25f), .outlineOnHover = white.withAlpha (0.45f),
@@ -173,7 +175,7 @@ void ClipPage::IconToggle::paintButton (juce::Graphics& g, bool highlighted, boo
         case 4:
         {
             const auto d = 0.55f * r;
-            g.setColour (hardware && ! on ? juce::Colour (0xffff5a52) : recordRed.withAlpha (on ? 1.0f : 0.8f));
+            g.setColour (hardware && ! on ? HardwareColours::clipRecord : recordRed.withAlpha (on ? 1.0f : 0.8f));
             g.fillEllipse (18.5f - d / 2.0f, cy - d / 2.0f, d, d);
             g.setColour (juce::Colours::white.withAlpha (0.85f));
             g.setFont (boldFont (11.0f));
@@ -396,13 +398,13 @@ void ClipPage::PlayButton::paintButton (juce::Graphics& g, bool highlighted, boo
 
     if (currentTheme == Theme::studioHardware2)
     {
-        drawHardwareButton (g, face, active, juce::Colour (0xff2f8cff), highlighted, down);
+        drawHardwareButton (g, face, active, HardwareColours::clipBlue, highlighted, down);
         const auto u = down ? 2.0f : 1.0f;
         const auto inner = juce::jmax (m - 2.0f, 0.0f);
         const auto z = 0.42f * inner;
         const auto x = (l - z) / 2.0f + 1.0f - 0.16f * l;
         const auto y = (inner - z) / 2.0f + u;
-        const auto ink = active ? juce::Colours::white : juce::Colour (0xff7fb8ff);
+        const auto ink = active ? juce::Colours::white : HardwareColours::clipBlueInk;
         g.setColour (ink);
         if (active)
             g.fillRoundedRectangle (x, y, z, z, 1.5f);

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "ui/look/HardwareSurfaces.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/widgets/DragNumber.h"
 
 /** The small widgets of the clip page's settings column and header. Message thread only. */
 namespace ClipPageColours
 {
-    inline const juce::Colour accent { 0xff4fd682 };
-    inline const juce::Colour pattern { 0xffb46bff };
-    inline const juce::Colour recordRed { 0xffff5a5a };
-    inline const juce::Colour hardwareRed { 0xffe8282b };
+    inline const juce::Colour accent { UiColours::clipGreen };
+    inline const juce::Colour pattern { UiColours::arpPurple };
+    inline const juce::Colour recordRed { UiColours::recordRed };
+    inline const juce::Colour hardwareRed { HardwareColours::clipRed };
 
     /** Each channel moved the given fraction of the way to 255 (truncated). */
     juce::Colour lighten (juce::Colour c, float keep);

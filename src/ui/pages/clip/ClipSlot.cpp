@@ -6,16 +6,17 @@
 #include "ui/look/HardwareControls.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/clip/ClipPage.h"
 
 #include <cmath>
 
 namespace
 {
-    const juce::Colour accent { 0xff4fd682 };
-    const juce::Colour cellFill { 0xff17191d };
-    const juce::Colour plateTop { 0xff3a3d44 };
-    const juce::Colour plateBottom { 0xff1c1e22 };
+    const juce::Colour accent { UiColours::clipGreen };
+    const juce::Colour cellFill { UiColours::cellFill };
+    const juce::Colour plateTop { UiColours::plateTop };
+    const juce::Colour plateBottom { UiColours::plateBottom };
 
     /** Bottom band that launches and stops the clip, in pixels. */
     constexpr int stripHeight = 17;

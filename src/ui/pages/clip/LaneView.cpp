@@ -2,6 +2,7 @@
 
 #include "ui/Prompts.h"
 #include "ui/look/LayerCache.h"
+#include "ui/look/UiColours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@
 
 namespace
 {
-    const juce::Colour accent (0xff4fd682);
+    const juce::Colour accent (UiColours::clipGreen);
     const juce::Colour white = juce::Colours::white;
     const juce::Colour black = juce::Colours::black;
 
@@ -612,9 +613,9 @@ void LaneView::collectDots (juce::Rectangle<int> area)
         if (x1 < left || x0 > right)
             continue;
         const auto selected = std::binary_search (sortedSelection.begin(), sortedSelection.end(), note.editorTag);
-        const auto colour = note.muted ? juce::Colour (0xff6b7078)
-                          : note.justRecorded ? juce::Colour (0xffff5a5a)
-                          : selected ? juce::Colour (0xffffa53d)
+        const auto colour = note.muted ? juce::Colour (UiColours::mutedNote)
+                          : note.justRecorded ? juce::Colour (UiColours::recordRed)
+                          : selected ? juce::Colour (UiColours::selectedNote)
                                      : accent;
         dots.push_back ({ x0, x1, yOfValue (laneValueOf (note)), colour, selected });
     }
@@ -623,8 +624,8 @@ void LaneView::collectDots (juce::Rectangle<int> area)
 void LaneView::paintPicture (juce::Graphics& g, juce::Rectangle<int> area)
 {
     const auto w = getWidth();
-    g.fillAll (juce::Colour (0xff15171c));
-    g.setColour (juce::Colour (0xff111317));
+    g.fillAll (juce::Colour (UiColours::well));
+    g.setColour (juce::Colour (UiColours::laneRule));
     g.fillRect (0, 0, w, headerHeight);
 
     paintHeader (g);
@@ -662,14 +663,14 @@ void LaneView::paintHeader (juce::Graphics& g)
     {
         const auto lane = page.editClip.lanes[i];
         const auto current = lane == view.currentLane;
-        g.setColour (juce::Colour (current ? 0xff2a3036 : 0xff1c1f24));
+        g.setColour (juce::Colour (current ? UiColours::laneCellCurrent : UiColours::laneCell));
         g.fillRect (tabs[i]);
         g.setColour (current ? accent.brighter (0.2f) : white.withAlpha (0.55f));
         g.drawText (ClipAdv::laneInfo (lane).name, tabs[i], juce::Justification::centred, true);
     }
 
     const auto plus = addButtonRect();
-    g.setColour (juce::Colour (0xff1c1f24));
+    g.setColour (juce::Colour (UiColours::laneCell));
     g.fillRect (plus);
     const auto c = plus.toFloat().getCentre();
     g.setColour (white.withAlpha (0.7f));
@@ -678,7 +679,7 @@ void LaneView::paintHeader (juce::Graphics& g)
 
     const auto node = nodeButtonRect().toFloat();
     const auto on = view.editNodes;
-    g.setColour (on ? accent.withAlpha (0.85f) : juce::Colour (0xff1c1f24));
+    g.setColour (on ? accent.withAlpha (0.85f) : juce::Colour (UiColours::laneCell));
     g.fillRoundedRectangle (node, 2.5f);
     const auto x = node.getX();
     const juce::Point<float> corners[] = { { x + 6.0f, 15.0f }, { x + 13.0f, 8.0f }, { x + 18.0f, 11.0f }, { x + 24.0f, 7.0f } };
@@ -695,7 +696,7 @@ void LaneView::paintHeader (juce::Graphics& g)
 void LaneView::paintScale (juce::Graphics& g, const ClipAdv::LaneInfo& info)
 {
     const auto w = getWidth(), h = getHeight();
-    g.setColour (juce::Colour (0xff101215));
+    g.setColour (juce::Colour (UiColours::laneRuler));
     g.fillRect (0, headerHeight, scaleWidth, juce::jmax (h - headerHeight, 0));
 
     g.setFont (juce::Font (9.0f));

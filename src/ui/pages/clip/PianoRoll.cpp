@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "sequencer/arp/ArpPattern.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/clip/ClipPageActions.h"
 #include "ui/look/LayerCache.h"
@@ -12,18 +13,18 @@
 
 namespace
 {
-    const juce::Colour white { 0xffffffff };
-    const juce::Colour black { 0xff000000 };
-    const juce::Colour green { 0xff4fd682 };
-    const juce::Colour orange { 0xffffa53d };
-    const juce::Colour red { 0xffff5a5a };
-    const juce::Colour selectedColour { 0xffc9a86b };
-    const juce::Colour mutedColour { 0xff6b7078 };
-    const juce::Colour flagColour { 0xffc8e05a };
-    const juce::Colour nodeColour { 0xffd9a25a };
-    const juce::Colour boxColour { 0xff23262c };
-    const juce::Colour gridTextColour { 0xff6cdc96 };
-    const juce::Colour backgroundColour { 0xff15171c };
+    const juce::Colour white { UiColours::white };
+    const juce::Colour black { UiColours::black };
+    const juce::Colour green { UiColours::clipGreen };
+    const juce::Colour orange { UiColours::selectedNote };
+    const juce::Colour red { UiColours::recordRed };
+    const juce::Colour selectedColour { UiColours::rollSelected };
+    const juce::Colour mutedColour { UiColours::mutedNote };
+    const juce::Colour flagColour { UiColours::rollFlag };
+    const juce::Colour nodeColour { UiColours::rollNode };
+    const juce::Colour boxColour { UiColours::rollBox };
+    const juce::Colour gridTextColour { UiColours::rollGridText };
+    const juce::Colour backgroundColour { UiColours::well };
 
     constexpr float keysW = PianoRollGeometry::keysWidth;
     constexpr float rulerH = PianoRollGeometry::rulerHeight;
@@ -312,10 +313,10 @@ void PianoRoll::paint (juce::Graphics& g)
 juce::Colour PianoRoll::rowFill (int pitch) const
 {
     if (patternMode)
-        return juce::Colour (pitch == page->rootStep() + 60 ? 0xff4a5560 : ((pitch & 1) != 0 ? 0xff1f272e : 0xff222b33));
+        return juce::Colour (pitch == page->rootStep() + 60 ? UiColours::rollRootRow : ((pitch & 1) != 0 ? UiColours::rollOddRow : UiColours::rollEvenRow));
     if (page->scaleIndex() >= 1)
-        return juce::Colour (page->inScale (pitch) ? 0xff22303a : 0xff1a1c20);
-    return juce::Colour (isBlackKey (pitch) ? 0xff1b1f25 : 0xff22272e);
+        return juce::Colour (page->inScale (pitch) ? UiColours::rollScaleRow : UiColours::darkInk);
+    return juce::Colour (isBlackKey (pitch) ? UiColours::rollBlackKey : UiColours::rollWhiteKey);
 }
 
 void PianoRoll::paintBackground (juce::Graphics& g, juce::Rectangle<float> area, float areaBottom)
@@ -516,7 +517,7 @@ void PianoRoll::paintNotes (juce::Graphics& g, juce::Rectangle<float> area)
 
         if (patternMode && page->gatePreview && isStepPitch (note.pitch))
         {
-            g.setColour (juce::Colour (0xff2e3943));
+            g.setColour (juce::Colour (UiColours::rollGatePreview));
             g.fillRoundedRectangle (r, 2.0f);
             g.setColour (black.withAlpha (0.45f));
             outline (g, r, 2.0f, 0.8f);
@@ -525,7 +526,7 @@ void PianoRoll::paintNotes (juce::Graphics& g, juce::Rectangle<float> area)
             const auto gated = r.withRight (right);
             g.setColour (white.withAlpha (0.07f));
             g.fillRoundedRectangle (gated, 2.0f);
-            g.setColour (juce::Colour (0xffd8dee4).withAlpha (0.9f));
+            g.setColour (juce::Colour (UiColours::rollGateLine).withAlpha (0.9f));
             outline (g, gated, 2.0f, 1.3f);
             continue;
         }
@@ -759,7 +760,7 @@ void PianoRoll::paintPinned (juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (area.getSmallestIntegerContainer());
-    g.setColour (juce::Colour (0xff2a333c));
+    g.setColour (juce::Colour (UiColours::rollLaneBackground));
     g.fillRect (area);
     g.setColour (black.withAlpha (0.35f));
     g.fillRect (juce::Rectangle<float> (keysW, top + rh, area.getWidth(), 1.0f));
@@ -786,7 +787,7 @@ void PianoRoll::paintPinned (juce::Graphics& g)
     if (xe < w)
         g.fillRect (juce::Rectangle<float> (xe, top, w - xe, area.getHeight()));
 
-    const auto ink = juce::Colour (0xff1d242b);
+    const auto ink = juce::Colour (UiColours::rollLaneInk);
     for (const auto& note : clip.notes)
     {
         if (! ArpAdv::isControlRow (note.pitch))
@@ -795,7 +796,7 @@ void PianoRoll::paintPinned (juce::Graphics& g)
         if (r.isEmpty() || ! r.intersects (area))
             continue;
         const auto accent = note.pitch == ArpAdv::accentRow;
-        g.setColour (juce::Colour (accent ? 0xff9aa4ae : 0xffff9a3d).withAlpha (note.muted ? 0.35f : 1.0f));
+        g.setColour (juce::Colour (accent ? UiColours::rollAccentNote : UiColours::rollNote).withAlpha (note.muted ? 0.35f : 1.0f));
         g.fillRoundedRectangle (r, 2.0f);
 
         const auto inkAlpha = note.muted ? 0.35f : 0.8f;
@@ -868,7 +869,7 @@ void PianoRoll::paintRuler (juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (ruler.getSmallestIntegerContainer());
-    g.setColour (juce::Colour (0xff111317));
+    g.setColour (juce::Colour (UiColours::laneRule));
     g.fillRect (ruler);
 
     auto c = 1;
@@ -966,7 +967,7 @@ void PianoRoll::paintKeys (juce::Graphics& g)
         {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (juce::Rectangle<float> (0.0f, rulerH, keysW, juce::jmax (top - rulerH, 0.0f)).getSmallestIntegerContainer());
-            g.setColour (juce::Colour (0xffaebdca));
+            g.setColour (juce::Colour (UiColours::rollKeysBackground));
             g.fillRect (juce::Rectangle<float> (0.0f, rulerH, keysW, top - rulerH));
             const auto root = page->rootStep() + 60;
             const auto mask = page->heldStepMask();
@@ -980,30 +981,30 @@ void PianoRoll::paintKeys (juce::Graphics& g)
                 const auto pitch = rows[(size_t) r];
                 if (pitch == root)
                 {
-                    g.setColour (juce::Colour (0xff8d9ba8));
+                    g.setColour (juce::Colour (UiColours::rollRootKey));
                     g.fillRect (juce::Rectangle<float> (0.0f, y, keysW, rh));
                 }
                 if (pitch >= 36 && ((mask >> (unsigned) (pitch - 36)) & 1u) != 0)
                 {
-                    g.setColour (juce::Colour (0xff8ef2cc));
+                    g.setColour (juce::Colour (UiColours::rollScaleKey));
                     g.fillRect (juce::Rectangle<float> (0.0f, y, keysW, rh));
                 }
                 g.setColour (black.withAlpha (0.12f));
                 g.fillRect (juce::Rectangle<float> (0.0f, y + rh - 1.0f, keysW, 1.0f));
                 if (rh >= 9.0f || (pitch & 1) == 0)
                 {
-                    g.setColour (juce::Colour (0xff1b2229));
+                    g.setColour (juce::Colour (UiColours::rollKeyText));
                     g.drawText (juce::String (pitch - 60), juce::Rectangle<float> (5.0f, y, 38.0f, rh),
                                 juce::Justification::centredRight, false);
                 }
             }
         }
 
-        g.setColour (juce::Colour (0xff9aa9b6));
+        g.setColour (juce::Colour (UiColours::rollKeyLabel));
         g.fillRect (juce::Rectangle<float> (0.0f, top, keysW, 2.0f * rh));
         g.setColour (black.withAlpha ((juce::uint8) 128));
         g.fillRect (juce::Rectangle<float> (0.0f, top, keysW, 1.5f));
-        g.setColour (juce::Colour (0xff1b2229));
+        g.setColour (juce::Colour (UiColours::rollKeyText));
         g.setFont (bold (juce::jlimit (7.5f, 10.0f, rh - 1.5f)));
         g.drawText ("Accent", juce::Rectangle<float> (3.0f, top, 42.0f, rh), juce::Justification::centredLeft, false);
         g.drawText ("Strum", juce::Rectangle<float> (3.0f, top + rh, 42.0f, rh), juce::Justification::centredLeft, false);
@@ -1012,7 +1013,7 @@ void PianoRoll::paintKeys (juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (juce::Rectangle<float> (0.0f, rulerH, keysW, juce::jmax (h - rulerH, 0.0f)).getSmallestIntegerContainer());
-    g.setColour (juce::Colour (0xff101215));
+    g.setColour (juce::Colour (UiColours::laneRuler));
     g.fillRect (juce::Rectangle<float> (0.0f, rulerH, keysW, h - rulerH));
     g.setFont (bold (9.5f));
     for (int r = juce::jmax ((int) std::floor (v.scrollRow), 0); r < n; ++r)
@@ -1021,7 +1022,7 @@ void PianoRoll::paintKeys (juce::Graphics& g)
         if (y >= h)
             break;
         const auto pitch = rows[(size_t) r];
-        g.setColour (juce::Colour (isBlackKey (pitch) ? 0xff1c1d21 : 0xffc9ced6));
+        g.setColour (juce::Colour (isBlackKey (pitch) ? UiColours::rollBlackKeyFace : UiColours::rollWhiteKeyFace));
         g.fillRect (juce::Rectangle<float> (22.0f, y + 0.5f, 26.0f, rh - 1.0f));
         if ((pitch % 12 == 0 || v.fold) && rh >= 7.0f)
         {
@@ -1049,7 +1050,7 @@ void PianoRoll::paintKeys (juce::Graphics& g)
 void PianoRoll::paintCorner (juce::Graphics& g)
 {
     const auto& v = page->view;
-    g.setColour (juce::Colour (0xff111317));
+    g.setColour (juce::Colour (UiColours::laneRule));
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, keysW, rulerH));
 
     g.setColour (boxColour);

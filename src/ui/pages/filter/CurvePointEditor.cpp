@@ -2,6 +2,7 @@
 
 #include "engine/mod/ModShape.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -274,7 +275,7 @@ void CurvePointEditor::paintHandlesAndPoints (juce::Graphics& g, juce::Colour cu
 void CurvePointEditor::paintHint (juce::Graphics& g, const juce::String& hint) const
 {
     const auto s = stripHeight();
-    g.setColour (juce::Colour (0x66ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt102));
     const juce::Rectangle<int> area (110, getHeight() - s, juce::jmax (0, getWidth() - 220), s);
     // A long hint steps down a size rather than losing its end.
     auto font = juce::Font (10.5f);

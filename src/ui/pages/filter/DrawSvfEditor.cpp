@@ -5,6 +5,7 @@
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/FilterResponseCurves.h"
 
 #include <cmath>
@@ -293,7 +294,7 @@ void DrawSvfEditor::paint (juce::Graphics& g)
         const auto c = handleCentre (b);
         const auto active = b == activeBand;
         const auto circle = juce::Rectangle<float> (18.0f, 18.0f).withCentre (c);
-        g.setColour ((n.on ? colour : juce::Colour (0xFF808080)).withAlpha (active ? 0.95f : 0.35f));
+        g.setColour ((n.on ? colour : juce::Colour (UiColours::grey)).withAlpha (active ? 0.95f : 0.35f));
         g.fillEllipse (circle);
         const auto outline = juce::Colours::white.withAlpha (n.on ? 0.95f : 0.45f);
         g.setColour (outline);

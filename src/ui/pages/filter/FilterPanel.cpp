@@ -4,6 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/FilterTypeMenu.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/look/PanelOcclusion.h"
@@ -14,14 +15,14 @@ namespace
     const char* const inputSuffixes[5] = { "InSub", "InA", "InB", "InC", "InN" };
     const char* const inputTexts[5] = { "S", "A", "B", "C", "N" };
     const char* const inputNames[5] = { "Sub", "Osc A", "Osc B", "Osc C", "Noise" };
-    const juce::uint32 inputColours[5] = { 0xFF5AA9FF, 0xFF36E3D0, 0xFFA77BFF, 0xFFFF6FD8, 0xFFD8D8D8 };
+    const juce::uint32 inputColours[5] = { UiColours::blue, UiColours::accent, UiColours::violet, UiColours::pink, UiColours::noiseGrey };
     const char* const knobSuffixes[7] = { "Cutoff", "Res", "Drive", "Var", "Pan", "Mix", "Level" };
     const char* const knobCaptions[7] = { "Cutoff", "Res", "Drive", "Fat", "Pan", "Mix", "Level" };
 
     juce::String filterParam (int index, const char* suffix) { return "f" + juce::String (index + 1) + suffix; }
 }
 
-const juce::Colour FilterPanel::filterColour[2] = { juce::Colour (0xFFFF8A3D), juce::Colour (0xFFFF5F7E) };
+const juce::Colour FilterPanel::filterColour[2] = { juce::Colour (UiColours::filterOrange), juce::Colour (UiColours::filterRose) };
 
 FilterPanel::FilterPanel (TavrinAudioProcessor& p) : processor (p), response (p)
 {

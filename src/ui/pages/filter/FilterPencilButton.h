@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/look/UiColours.h"
 
 /** The EDIT NF button of the filter panel, drawn as a pencil on a small screen. */
 class FilterPencilButton : public juce::Button
@@ -12,5 +13,5 @@ public:
     /** The pencil glyph both editor buttons draw: centred on centre, reaching size from it. */
     static juce::Path pencilShape (juce::Point<float> centre, float size);
 
-    juce::Colour colour { 0xFFFFFFFF };
+    juce::Colour colour { UiColours::white };
 };

@@ -6,6 +6,7 @@
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/FilterResponseCurves.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -17,8 +18,8 @@ namespace
 {
     constexpr int drawSvfType = 115;
     constexpr int ringLength = 2048;
-    const juce::Colour dragColour { 0xFF3DE8C4 };
-    const juce::Colour spectrumColour { 0xFF8FE36A };
+    const juce::Colour dragColour { UiColours::filterDrag };
+    const juce::Colour spectrumColour { UiColours::filterSpectrum };
 
     const char* const modeNames[] = { "Frequency Response", "Frequency Response & FFT", "Phase Response & FFT" };
 

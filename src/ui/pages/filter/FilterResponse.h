@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FrameTimer.h"
+#include "ui/look/UiColours.h"
 #include "ui/widgets/CachedParameterValue.h"
 #include "ui/widgets/ParamWatcher.h"
 
@@ -94,7 +95,7 @@ public:
     int lastType = 0;
     float dragStartX = 0.0f;
     float dragStartRes = 0.0f;
-    juce::Colour colour { 0xFFFF8A3D };
+    juce::Colour colour { UiColours::filterOrange };
     ParamWatcher watcher;
     double stillTime = 10.0;
     double idleTimer = 0.0;

@@ -1,12 +1,13 @@
 #include "ui/pages/filter/PianoButton.h"
 
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 void PianoButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
     const auto w = (float) juce::jmax (getWidth() - 2, 0), h = (float) juce::jmax (getHeight() - 2, 0);
     const auto on = getToggleState();
-    const juce::Colour accent (0xFFFF8A3D);
+    const juce::Colour accent (UiColours::filterOrange);
     const juce::Rectangle<float> face (1.0f, 1.0f, w, h);
 
     g.setColour (on ? accent.withAlpha ((juce::uint8) 0x40) : currentPalette.control);

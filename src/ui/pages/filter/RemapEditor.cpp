@@ -5,13 +5,14 @@
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/CurvePresets.h"
 
 #include <cmath>
 
 namespace
 {
-    const juce::Colour previewColour (0x599be06b);
+    const juce::Colour previewColour (UiColours::remapGreenAt89);
 }
 
 RemapEditor::RemapEditor (TavrinAudioProcessor& p, int osc, juce::Colour accent)
@@ -79,7 +80,7 @@ void RemapEditor::paint (juce::Graphics& g)
     drawScreen (g, { 8.0f, 6.0f, juce::jmax (0.0f, W + 8.0f), juce::jmax (0.0f, H + 8.0f) }, 6.0f);
 
     const auto divisions = gridDivisions();
-    g.setColour (juce::Colour (0x0dffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt13));
     for (int i = 1; i < divisions; ++i)
     {
         if (H > 0.0f)
@@ -94,7 +95,7 @@ void RemapEditor::paint (juce::Graphics& g)
         diagonal.lineTo (12.0f + W, 10.0f);
         const float dashes[] = { 5.0f, 4.0f };
         juce::PathStrokeType (1.0f).createDashedStroke (dashed, diagonal, dashes, 2);
-        g.setColour (juce::Colour (0x40ffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt64));
         g.fillPath (dashed);
     }
 

@@ -8,6 +8,7 @@
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/CurvePresets.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -16,8 +17,8 @@
 namespace
 {
     constexpr float dbRange = 60.0f;
-    const juce::Colour inputLineColour (0x739be06b);
-    const juce::Colour outputLineColour (0xcc36c9e3);
+    const juce::Colour inputLineColour (UiColours::remapGreenAt115);
+    const juce::Colour outputLineColour (UiColours::specOutputAt204);
 
     /** "50" .. "500", "1k" .. "10k". */
     juce::String frequencyLabel (int hz)
@@ -143,7 +144,7 @@ void SpecFilterEditor::paint (juce::Graphics& g)
     drawScreen (g, { 6.0f, 4.0f, juce::jmax (0.0f, area.width + 8.0f), juce::jmax (0.0f, area.height + 8.0f) }, 6.0f);
 
     const auto flat = isFlatSpecCurve (points);
-    const auto curveColour = flat ? juce::Colour (0x59ffffff) : colour;
+    const auto curveColour = flat ? juce::Colour (UiColours::whiteAt89) : colour;
 
     paintScale (g, area);
     paintSpectrumLines (g, area);
@@ -151,7 +152,7 @@ void SpecFilterEditor::paint (juce::Graphics& g)
 
     if (flat)
     {
-        g.setColour (juce::Colour (0x73ffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt115));
         g.setFont (juce::Font (12.0f, juce::Font::bold));
         g.drawText ("FILTER OFF  -  move a point to switch it on",
                     juce::Rectangle<float> (10.0f, 8.0f + 0.58f * area.height, area.width, 20.0f), juce::Justification::centred, true);
@@ -171,7 +172,7 @@ void SpecFilterEditor::paintScale (juce::Graphics& g, const Plot& area) const
 
     if (H > 0.0f)
     {
-        g.setColour (juce::Colour (0x0dffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt13));
         for (int i = 1; i < columns; ++i)
             g.fillRect ((float) (int) ((float) i * W / (float) columns + 10.0f), 8.0f, 1.0f, H);
     }
@@ -180,17 +181,17 @@ void SpecFilterEditor::paintScale (juce::Graphics& g, const Plot& area) const
     {
         for (int i = 1; i <= 7; ++i)
         {
-            g.setColour (juce::Colour (i == 4 ? 0x29ffffff : 0x0affffff));
+            g.setColour (juce::Colour (i == 4 ? UiColours::whiteAt41 : UiColours::whiteAt10));
             g.fillRect (10.0f, (float) (int) ((float) i * H / 8.0f + 8.0f), W, 1.0f);
         }
     }
 
     g.setFont (juce::Font (9.5f));
-    g.setColour (juce::Colour (0x4cffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt76));
     g.drawText ("+12 dB", juce::Rectangle<float> (13.0f, 10.0f, 40.0f, 11.0f), juce::Justification::centredLeft, true);
     g.drawText ("0 dB", juce::Rectangle<float> (13.0f, H / 2.0f - 4.0f, 40.0f, 11.0f), juce::Justification::centredLeft, true);
 
-    g.setColour (juce::Colour (0x40ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt64));
     for (const auto hz : { 50, 100, 200, 500, 1000, 2000, 5000, 10000 })
     {
         const auto x = 10.0f + W * freqToPosition ((float) hz) - 15.0f;

@@ -7,6 +7,7 @@
 #include "ui/FrameClock.h"
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/CurvePresets.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -107,7 +108,7 @@ void SpecFilterMini::paint (juce::Graphics& g)
 
     if (gw > 0.0f)
     {
-        g.setColour (juce::Colour (0x1fffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt31));
         g.fillRect (5.0f, centre, gw, 1.0f);
     }
 
@@ -135,12 +136,12 @@ void SpecFilterMini::paint (juce::Graphics& g)
     fill.closeSubPath();
 
     const auto active = processor.spectralFilterActive (oscIndex);
-    g.setColour (active ? colour.withAlpha ((juce::uint8) 0x2e) : juce::Colour (0x0fffffff));
+    g.setColour (active ? colour.withAlpha ((juce::uint8) 0x2e) : juce::Colour (UiColours::whiteAt15));
     g.fillPath (fill);
-    g.setColour (active ? colour : juce::Colour (0x4cffffff));
+    g.setColour (active ? colour : juce::Colour (UiColours::whiteAt76));
     g.strokePath (path, juce::PathStrokeType (active ? 1.5f : 1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
-    g.setColour (juce::Colour (0x66ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt102));
     g.setFont (juce::Font (8.5f, juce::Font::bold));
     g.drawText ("FILTER", juce::Rectangle<int> (1, juce::roundToInt (t) + (int) b + 1, juce::roundToInt (w - 2.0f), 11),
                 juce::Justification::centred, true);

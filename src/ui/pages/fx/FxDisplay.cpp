@@ -6,6 +6,7 @@
 #include "plugin/params/PlainValues.h"
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/FilterResponse.h"
 #include "ui/pages/fx/FxDisplayDrawing.h"
 #include "ui/widgets/EditorModSources.h"
@@ -225,7 +226,7 @@ void FxDisplay::drawLiveSpectrum (juce::Graphics& g, const Frame& f, float alpha
         const auto y = f.r.getBottom() - f.r.getHeight() * (juce::jlimit (-72.0f, 0.0f, levels[i]) + 72.0f) / 72.0f;
         return juce::Point<float> (xOfFrequency (hz), y);
     });
-    fillGraphStroke (g, points, juce::Colour (0xff3fe0b0).withAlpha (alpha), 1.2f);
+    fillGraphStroke (g, points, juce::Colour (UiColours::fxGraphGreen).withAlpha (alpha), 1.2f);
 }
 
 //==============================================================================

@@ -9,6 +9,7 @@
 #include "fx/units/FxDistortionCurves.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/FilterResponseCurves.h"
 #include "ui/pages/fx/FxDisplayDrawing.h"
 
@@ -197,7 +198,7 @@ void FxDisplay::drawDistortionFilter (juce::Graphics& g, const Frame& f) const
     fill.lineTo (xOfFrequency (20000.0f), P.getBottom());
     fill.closeSubPath();
 
-    const auto k = mode == 0 ? juce::Colour (0xff808080) : f.c;
+    const auto k = mode == 0 ? juce::Colour (UiColours::grey) : f.c;
     g.setColour (k.withAlpha (0.18f));
     g.fillPath (fill);
     strokeFxGraph (g, curve, k.withAlpha (mode == 0 ? 0.45f : 1.0f), 1.5f);

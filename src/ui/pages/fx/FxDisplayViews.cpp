@@ -7,6 +7,7 @@
 #include "fx/units/FxReverb.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/fx/FxDisplayDrawing.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@
 namespace
 {
     constexpr auto twoPi = juce::MathConstants<float>::twoPi;
-    const juce::Colour pink (0xffff6fd8), cyan (0xff36e3d0), blue (0xff5aa9ff), green (0xff7ee06b), orange (0xffff8a3d);
+    const juce::Colour pink (UiColours::pink), cyan (UiColours::accent), blue (UiColours::blue), green (UiColours::envGreen), orange (UiColours::filterOrange);
 
     juce::Font font (float height, bool bold)
     {

@@ -2,6 +2,7 @@
 
 #include "fx/FxRegistry.h"
 #include "ui/look/FontShim.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/fx/FxDisplayDrawing.h"
 
 #include <cmath>
@@ -261,7 +262,7 @@ namespace
                 g.setColour (juce::Colours::white.withAlpha (0.8f * i.getFloatAlpha()));
                 g.drawLine (x.left(), cy + 4.0f, edgeX (cy + 2.0f, false), cy + 2.0f, 1.6f);
 
-                const juce::Colour blue (0xff5aa9ff), green (0xff7ee06b), orange (0xffff8a3d);
+                const juce::Colour blue (UiColours::blue), green (UiColours::envGreen), orange (UiColours::filterOrange);
                 const auto count = type == Fx::index (FxType::splitterLowMidHigh) ? 3 : 2;
                 const juce::Colour outs[] { blue, type == Fx::index (FxType::splitterLowMidHigh) ? green : orange, orange };
                 for (int n = 0; n < count; ++n)
@@ -274,7 +275,7 @@ namespace
             }
             case FxType::splitterMidSide:
             {
-                const juce::Colour cyan (0xff36e3d0), pink (0xffff6fd8);
+                const juce::Colour cyan (UiColours::accent), pink (UiColours::pink);
                 for (int n = 0; n < 2; ++n)
                 {
                     juce::Path circle;

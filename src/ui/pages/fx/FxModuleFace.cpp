@@ -15,6 +15,7 @@
 #include "ui/look/LayerCache.h"
 #include "ui/look/PanelOcclusion.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/fx/FxDisplayDrawing.h"
 #include "ui/pages/fx/FxHeader.h"
 #include "ui/pages/fx/FxLayerPieces.h"
@@ -152,7 +153,7 @@ void FxModule::paint (juce::Graphics& g)
             // The strip bounds the fill: a path's coverage is worked out over the whole clip.
             const juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (meterStrip);
-            g.setGradientFill (juce::ColourGradient (colour, 0.0f, M.getBottom(), juce::Colour (0xffff5050), 0.0f, M.getY(), false));
+            g.setGradientFill (juce::ColourGradient (colour, 0.0f, M.getBottom(), juce::Colour (UiColours::fxMeterRed), 0.0f, M.getY(), false));
             g.fillRoundedRectangle (M.withTop (M.getY() + (1.0f - fraction) * M.getHeight()), 2.0f);
         }
     }

@@ -7,11 +7,12 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/PanelOcclusion.h"
+#include "ui/look/UiColours.h"
 
 namespace
 {
-    constexpr juce::uint32 mainColour = 0xffff5c8a;
-    constexpr juce::uint32 busColour = 0xff6fa8dc;
+    constexpr juce::uint32 mainColour = UiColours::macroPink;
+    constexpr juce::uint32 busColour = UiColours::busBlue;
     constexpr const char* saveTitle = "Save FX Rack Preset";
 
     const juce::String presetArrow = juce::String ("   ") + juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe"));
@@ -37,7 +38,7 @@ FxPage::FxPage (TavrinAudioProcessor& p) : processor (p), rackView (p)
         addAndMakeVisible (button);
     }
 
-    addButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff2b3a4a));
+    addButton.setColour (juce::TextButton::buttonColourId, juce::Colour (UiColours::fxAddButton));
     addButton.setTooltip ("Add an effect at the end of the rack");
     addButton.onClick = [this] { rackView.showAddMenu (addButton, -1, 0); };
     addAndMakeVisible (addButton);
@@ -46,7 +47,7 @@ FxPage::FxPage (TavrinAudioProcessor& p) : processor (p), rackView (p)
     presetButton.onClick = [this] { showPresetMenu(); };
     addAndMakeVisible (presetButton);
 
-    saveButton.colour = juce::Colour (0xff36e3d0);
+    saveButton.colour = juce::Colour (UiColours::accent);
     saveButton.onClick = [this] { saveRackPreset(); };
     addAndMakeVisible (saveButton);
 

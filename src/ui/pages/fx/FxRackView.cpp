@@ -6,12 +6,13 @@
 #include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/LayerCache.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/fx/FxLayerPieces.h"
 #include "plugin/params/DestinationNames.h"
 
 namespace
 {
-    constexpr juce::uint32 amber = 0xffffd166;
+    constexpr juce::uint32 amber = UiColours::amber;
 
     /** The add menu's order of types; -1 marks a separator. */
     constexpr int addMenuOrder[] { 11, 3, 9, 16, 7, 0, 2, 1, 4, 6, 10, 5, 8, -1, 13, 14, 15, -1, 12 };
@@ -39,12 +40,12 @@ void FxRackView::setRack (int r)
 juce::Colour FxRackView::splitterLaneColour (int type, int lane)
 {
     if (type == Fx::index (FxType::splitterLowHigh))
-        return juce::Colour (lane == 0 ? 0xff5aa9ffu : 0xffff8a3du);
+        return juce::Colour (lane == 0 ? UiColours::blue : UiColours::filterOrange);
     if (type == Fx::index (FxType::splitterLowMidHigh))
-        return juce::Colour (lane == 0 ? 0xff5aa9ffu : lane == 1 ? 0xff7ee06bu : 0xffff8a3du);
+        return juce::Colour (lane == 0 ? UiColours::blue : lane == 1 ? UiColours::envGreen : UiColours::filterOrange);
     if (type == Fx::index (FxType::splitterMidSide))
-        return juce::Colour (lane == 0 ? 0xff36e3d0u : 0xffff6fd8u);
-    return juce::Colour (0xff5aa9ffu);
+        return juce::Colour (lane == 0 ? UiColours::accent : UiColours::pink);
+    return juce::Colour (UiColours::blue);
 }
 
 int FxRackView::countEffects (const Fx::Rack& rack)

@@ -111,7 +111,7 @@ public:
     std::vector<juce::Rectangle<int>> bandBoxes;
     DropTarget dropTarget;
 
-    /** Lane colours by splitter type and lane; 0xFF5AA9FF for anything else. */
+    /** Lane colours by splitter type and lane; the blue (UiColours::blue) for anything else. */
     static juce::Colour splitterLaneColour (int type, int lane);
 
 private:

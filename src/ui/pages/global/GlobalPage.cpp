@@ -4,6 +4,7 @@
 #include "engine/voice/VoiceCtl.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/global/GlobalTexts.h"
 #include "ui/pages/mod/DragTabButton.h"
 #include "ui/widgets/DragNumber.h"
@@ -11,13 +12,13 @@
 
 namespace
 {
-const juce::Colour uiColour (0xFF5AA9FF);
-const juce::Colour mpeColour (0xFFA77BFF);
-const juce::Colour voiceColour (0xFFB98CFF);
-const juce::Colour violetOn (0xD9B98CFF);
-const juce::Colour greenOn (0xD97EE06B);
-const juce::Colour qualityColour (0xFF36E3D0);
-const juce::Colour tuningColour (0xFFFFC94A);
+const juce::Colour uiColour (UiColours::blue);
+const juce::Colour mpeColour (UiColours::violet);
+const juce::Colour voiceColour (UiColours::lavender);
+const juce::Colour violetOn (UiColours::lavenderAt217);
+const juce::Colour greenOn (UiColours::envGreenAt217);
+const juce::Colour qualityColour (UiColours::accent);
+const juce::Colour tuningColour (UiColours::gold);
 
 constexpr int laneRadioGroup = 4711;
 constexpr int lfoModeRadioGroup = 4712;

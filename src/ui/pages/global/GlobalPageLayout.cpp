@@ -2,13 +2,14 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/global/GlobalTexts.h"
 #include "ui/widgets/DragNumber.h"
 #include "ui/widgets/ValueField.h"
 
 namespace
 {
-const juce::Colour linkColour (0x59B98CFF);
+const juce::Colour linkColour (UiColours::lavenderAt89);
 
 /** Inner edges of a section: 18 px at the sides, 48 px at the top, 18 px at the bottom. */
 juce::Rectangle<int> sectionInner (juce::Rectangle<int> section)
@@ -152,12 +153,12 @@ juce::Rectangle<int> GlobalPage::aboutScreenArea() const
 //==============================================================================
 void GlobalPage::paint (juce::Graphics& g)
 {
-    drawSectionPanel (g, uiArea, juce::Colour (0xFF5AA9FF), "USER INTERFACE", 12);
-    drawSectionPanel (g, mpeArea, juce::Colour (0xFFA77BFF), "MPE", 12);
-    drawSectionPanel (g, voiceArea, juce::Colour (0xFFB98CFF), "VOICE CONTROL", 12);
-    drawSectionPanel (g, qualityArea, juce::Colour (0xFF36E3D0), "QUALITY", 12);
-    drawSectionPanel (g, tuningArea, juce::Colour (0xFFFFC94A), "TUNING", 12);
-    drawSectionPanel (g, aboutArea, juce::Colour (0xB2FFFFFF), "ABOUT", 12);
+    drawSectionPanel (g, uiArea, juce::Colour (UiColours::blue), "USER INTERFACE", 12);
+    drawSectionPanel (g, mpeArea, juce::Colour (UiColours::violet), "MPE", 12);
+    drawSectionPanel (g, voiceArea, juce::Colour (UiColours::lavender), "VOICE CONTROL", 12);
+    drawSectionPanel (g, qualityArea, juce::Colour (UiColours::accent), "QUALITY", 12);
+    drawSectionPanel (g, tuningArea, juce::Colour (UiColours::gold), "TUNING", 12);
+    drawSectionPanel (g, aboutArea, juce::Colour (UiColours::whiteAt178), "ABOUT", 12);
 
     for (size_t i = 0; i < switchRows.size(); ++i)
         drawPageText (g, switchRows[i].label, switchLabelArea ((int) i), 0.75f, 12.0f, false,

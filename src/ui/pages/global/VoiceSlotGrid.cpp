@@ -4,12 +4,13 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::Colour valueColour (0xffb98cff);
+const juce::Colour valueColour (UiColours::lavender);
 
 /** Half the height of the value area, px (may be 0). */
 float halfArea (int height) noexcept

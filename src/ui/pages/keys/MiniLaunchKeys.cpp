@@ -2,13 +2,14 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/FrameClock.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
 namespace
 {
-    constexpr juce::uint32 arpLauncherColour = 0xffb46bff;
-    constexpr juce::uint32 clipLauncherColour = 0xff4fd682;
+    constexpr juce::uint32 arpLauncherColour = UiColours::arpPurple;
+    constexpr juce::uint32 clipLauncherColour = UiColours::clipGreen;
 
     /** The white key's column for keys 0..11, -1 for black keys. */
     constexpr std::array<int, 12> whiteColumn { 0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6 };
@@ -239,7 +240,7 @@ void MiniLaunchKeys::paint (juce::Graphics& g)
     const auto w = (float) getWidth(), h = (float) getHeight();
 
     // Body.
-    g.setGradientFill (verticalGradient (juce::Colour (0xff1c1a21), 0.5f, juce::Colour (0xff0e0d11), h - 0.5f));
+    g.setGradientFill (verticalGradient (juce::Colour (UiColours::launcherTop), 0.5f, juce::Colour (UiColours::launcherBottom), h - 0.5f));
     g.fillRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 5.0f);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 178));
     g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 5.0f, 1.0f);
@@ -259,7 +260,7 @@ void MiniLaunchKeys::paint (juce::Graphics& g)
         }
         else
         {
-            g.setColour (juce::Colour (0xff232128));
+            g.setColour (juce::Colour (UiColours::launcherRule));
             g.fillPath (header);
         }
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 128));
@@ -315,8 +316,8 @@ void MiniLaunchKeys::paintKey (juce::Graphics& g, int k, bool on, bool blink) co
 
     const auto path = bottomRounded (r, juce::jmin (r.getWidth() / 2.0f, 2.0f), juce::jmin (r.getHeight() / 2.0f, 2.0f));
 
-    auto top = juce::Colour (white ? 0xff45444b : 0xff1d1c21);
-    auto bottom = juce::Colour (white ? 0xff26252b : 0xff060608);
+    auto top = juce::Colour (white ? UiColours::launcherWhiteTop : UiColours::launcherBlackTop);
+    auto bottom = juce::Colour (white ? UiColours::launcherWhiteBottom : UiColours::launcherBlackBottom);
     const auto lit = isKeyLit (k);
     if (lit)
     {
@@ -363,7 +364,7 @@ void MiniLaunchKeys::paintKey (juce::Graphics& g, int k, bool on, bool blink) co
 void MiniLaunchKeys::paintMeter (juce::Graphics& g) const
 {
     const auto m = meterArea.toFloat();
-    g.setColour (juce::Colour (0xff09080b));
+    g.setColour (juce::Colour (UiColours::launcherMeterWell));
     g.fillRoundedRectangle (m, 2.0f);
 
     const auto n = segmentCount (meterArea.getHeight());
@@ -379,7 +380,7 @@ void MiniLaunchKeys::paintMeter (juce::Graphics& g) const
         for (int i = 0; i < n; ++i)
         {
             const auto share = (float) i / (float) (n - 1);
-            const auto segmentColour = juce::Colour (share > 0.86f ? 0xffff4d4d : share > 0.66f ? 0xffffd34d : 0xff4fd682);
+            const auto segmentColour = juce::Colour (share > 0.86f ? UiColours::meterRed : share > 0.66f ? UiColours::meterYellow : UiColours::clipGreen);
             const auto full = i < lit || (i == peakIndex && showPeak);
             g.setColour (full ? segmentColour : segmentColour.withAlpha ((juce::uint8) 26));
             g.fillRect (m.getX() + 1.5f + (float) c * channelWidth, m.getBottom() - 1.0f - (float) (i + 1) * pitch + 0.5f,

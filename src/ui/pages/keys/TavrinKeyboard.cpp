@@ -1,7 +1,9 @@
 #include "ui/pages/keys/TavrinKeyboard.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/HardwareSurfaces.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 #include <bit>
 #include <cmath>
@@ -121,13 +123,13 @@ TavrinKeyboard::WhiteColours TavrinKeyboard::whiteColours (KeyLook look) noexcep
             return { base.brighter (0.35f), base, 2.0f };
         }
         case KeyLook::down:
-            return { juce::Colour (0xffd9e9ea), juce::Colour (heldColour).withSaturation (0.45f).brighter (0.2f), 2.0f };
+            return { juce::Colour (UiColours::keyHeld), juce::Colour (heldColour).withSaturation (0.45f).brighter (0.2f), 2.0f };
         case KeyLook::over:
-            return { juce::Colour (0xfff7f4ec).brighter (0.05f), juce::Colour (0xffe3ddd0).brighter (0.06f), 5.0f };
+            return { juce::Colour (UiColours::ivoryTop).brighter (0.05f), juce::Colour (UiColours::ivoryBottom).brighter (0.06f), 5.0f };
         case KeyLook::idle:
             break;
     }
-    return { juce::Colour (0xfff7f4ec), juce::Colour (0xffe3ddd0), 5.0f };
+    return { juce::Colour (UiColours::ivoryTop), juce::Colour (UiColours::ivoryBottom), 5.0f };
 }
 
 TavrinKeyboard::BlackColours TavrinKeyboard::blackColours (KeyLook look) noexcept
@@ -141,13 +143,13 @@ TavrinKeyboard::BlackColours TavrinKeyboard::blackColours (KeyLook look) noexcep
             return { s.darker (0.15f), s.darker (0.6f), s.brighter (0.2f) };
         }
         case KeyLook::down:
-            return { juce::Colour (heldColour).darker (0.8f), juce::Colour (0xff141317), juce::Colour (heldColour).darker (0.2f) };
+            return { juce::Colour (heldColour).darker (0.8f), juce::Colour (UiColours::ebonyBottom), juce::Colour (heldColour).darker (0.2f) };
         case KeyLook::over:
-            return { juce::Colour (0xff17161a), juce::Colour (0xff141317), juce::Colour (0xff55545a) };
+            return { juce::Colour (UiColours::ebonyFace), juce::Colour (UiColours::ebonyBottom), juce::Colour (UiColours::ebonyEdgeHeld) };
         case KeyLook::idle:
             break;
     }
-    return { juce::Colour (0xff17161a), juce::Colour (0xff141317), juce::Colour (0xff3c3b42) };
+    return { juce::Colour (UiColours::ebonyFace), juce::Colour (UiColours::ebonyBottom), juce::Colour (UiColours::ebonyTop) };
 }
 
 juce::String TavrinKeyboard::octaveLabel (int note)
@@ -165,18 +167,18 @@ void TavrinKeyboard::paint (juce::Graphics& g)
     const auto w = (float) getWidth();
     if (currentTheme == Theme::studioHardware2)
     {
-        g.setGradientFill (verticalGradient (juce::Colour (0xff2a2c31), 0.0f, juce::Colour (0xff050506), 4.0f));
+        g.setGradientFill (verticalGradient (HardwareColours::keyBedTop, 0.0f, HardwareColours::keyBedBottom, 4.0f));
         g.fillRect (0.0f, 0.0f, w, 4.0f);
         g.setColour (juce::Colour (heldColour).withAlpha ((juce::uint8) 140));
         g.fillRect (0.0f, 3.0f, w, 1.0f);
-        g.setColour (juce::Colour (0x8c000000));
+        g.setColour (juce::Colour (UiColours::blackAt140));
         g.fillRect (0.0f, 4.0f, w, 1.0f);
     }
     else
     {
-        g.setGradientFill (verticalGradient (juce::Colour (0xff5a1c24), 0.0f, juce::Colour (0xff3a1016), 3.0f));
+        g.setGradientFill (verticalGradient (juce::Colour (UiColours::keyFeltTop), 0.0f, juce::Colour (UiColours::keyFeltBottom), 3.0f));
         g.fillRect (0.0f, 0.0f, w, 3.0f);
-        g.setColour (juce::Colour (0x8c000000));
+        g.setColour (juce::Colour (UiColours::blackAt140));
         g.fillRect (0.0f, 3.0f, w, 1.0f);
     }
 }
@@ -229,14 +231,14 @@ void TavrinKeyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle
                                          juce::Colours::black.withAlpha (0.0f), y + shadowDepth));
     g.fillRect (bx, y, bw, shadowDepth);
 
-    g.setColour (juce::Colour (0xff3a3630).withAlpha ((juce::uint8) 204));
+    g.setColour (juce::Colour (UiColours::keyLabelInk).withAlpha ((juce::uint8) 204));
     g.fillRect (x + w - 0.6f, y, 1.2f, h);
 
     if (note % 12 == 0 && bw > 11.0f)
     {
         const auto a = juce::jmax (bh - d - 2.0f, 0.0f);
         const auto b = juce::jmin (a, 12.0f);
-        g.setColour (lit ? juce::Colours::black.withAlpha (0.55f) : juce::Colour (0xff9c958a));
+        g.setColour (lit ? juce::Colours::black.withAlpha (0.55f) : juce::Colour (UiColours::keyLabel));
         g.setFont (juce::Font (juce::jmin (bw * 0.55f, 10.0f), juce::Font::bold));
         g.drawText (octaveLabel (note), juce::Rectangle<float> (bx, y + a - b, bw, b), juce::Justification::centred, true);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FrameTimer.h"
+#include "ui/look/UiColours.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -52,9 +53,9 @@ public:
         juce::Colour main, dark, top;
     };
 
-    static constexpr juce::uint32 arpColour = 0xffb46bff;
-    static constexpr juce::uint32 clipColour = 0xff4fd682;
-    static constexpr juce::uint32 heldColour = 0xff36e3d0;
+    static constexpr juce::uint32 arpColour = UiColours::arpPurple;
+    static constexpr juce::uint32 clipColour = UiColours::clipGreen;
+    static constexpr juce::uint32 heldColour = UiColours::accent;
 
     //==============================================================================
     /** [message] Reads both sounding-note sets once, stores them and repaints the keys whose

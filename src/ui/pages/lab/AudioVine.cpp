@@ -1,13 +1,14 @@
 #include "ui/pages/lab/AudioVine.h"
 
 #include "lab/LabVec3.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/lab/LabDrawing.h"
 
 #include <cmath>
 
 namespace
 {
-    const juce::Colour cyan (0xff3de8e0);
+    const juce::Colour cyan (UiColours::labCyan);
     constexpr float halfPi = 1.5707964f;
     constexpr float arcRadius = 0.42f; // in tree-area heights; the tree folds into the same arc
 }

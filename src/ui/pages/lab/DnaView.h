@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lab/LabTree.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/lab/AudioVine.h"
 #include "ui/pages/lab/LabButton.h"
 #include "ui/pages/lab/LabSlider.h"
@@ -117,19 +118,19 @@ public:
     LabTree tree;
     AudioVine vine;
 
-    LabButton onButton { "ON", juce::Colour (0xff3de8e0), true };
-    LabButton aiButton { "AI: AI MIX", juce::Colour (0xff3de8e0), false };
-    LabButton evolveButton { "EVOLVE", juce::Colour (0xffff5fa8), true };
-    LabButton seedButton { "SEED", juce::Colour (0xffffc94a), false };
+    LabButton onButton { "ON", juce::Colour (UiColours::labCyan), true };
+    LabButton aiButton { "AI: AI MIX", juce::Colour (UiColours::labCyan), false };
+    LabButton evolveButton { "EVOLVE", juce::Colour (UiColours::labPink), true };
+    LabButton seedButton { "SEED", juce::Colour (UiColours::gold), false };
     LabButton originalButton { "ORIGINAL", juce::Colours::white.withAlpha ((juce::uint8) 0xb2), false };
-    LabSlider amountSlider { "AMOUNT", juce::Colour (0xff9b6bff), 0.4f, 0.4f };
-    EnvButton envButton { "     ENV", juce::Colour (0xffffc94a), true };
-    LabButton audioButton { "AUDIO", juce::Colour (0xff4dff88), true };
-    LabButton keysButton { "KEYS", juce::Colour (0xffffc94a), true };
-    std::array<LabButton, 4> lockButtons { LabButton { "OSC", juce::Colour (0xffffc94a), true },
-                                           LabButton { "FLT", juce::Colour (0xffffc94a), true },
-                                           LabButton { "LFO", juce::Colour (0xffffc94a), true },
-                                           LabButton { "FX", juce::Colour (0xffffc94a), true } };
+    LabSlider amountSlider { "AMOUNT", juce::Colour (UiColours::labViolet), 0.4f, 0.4f };
+    EnvButton envButton { "     ENV", juce::Colour (UiColours::gold), true };
+    LabButton audioButton { "AUDIO", juce::Colour (UiColours::spectrumGreen), true };
+    LabButton keysButton { "KEYS", juce::Colour (UiColours::gold), true };
+    std::array<LabButton, 4> lockButtons { LabButton { "OSC", juce::Colour (UiColours::gold), true },
+                                           LabButton { "FLT", juce::Colour (UiColours::gold), true },
+                                           LabButton { "LFO", juce::Colour (UiColours::gold), true },
+                                           LabButton { "FX", juce::Colour (UiColours::gold), true } };
 
     /** The ORIGINAL action, set by the Lab panel. */
     std::function<void()> onOriginal;

@@ -4,6 +4,7 @@
 #include "ui/pages/lab/DnaView.h"
 
 #include "lab/LabDirections.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/lab/LabDrawing.h"
 #include "ui/pages/lab/LabSprites.h"
 
@@ -12,10 +13,10 @@
 
 namespace
 {
-    const juce::Colour cyan (0xff3de8e0);
-    const juce::Colour violet (0xff9b6bff);
-    const juce::Colour pink (0xffff5fa8);
-    const juce::Colour navy (0xff070a14);
+    const juce::Colour cyan (UiColours::labCyan);
+    const juce::Colour violet (UiColours::labViolet);
+    const juce::Colour pink (UiColours::labPink);
+    const juce::Colour navy (UiColours::labNavy);
     constexpr float halfPi = 1.5707964f;
 
     float frac (float v) noexcept { return v - std::floor (v); }

@@ -1,6 +1,7 @@
 #include "ui/pages/lab/LabDrawing.h"
 
 #include "ui/look/LayerCache.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/lab/LabSprites.h"
 
 #include <algorithm>
@@ -35,8 +36,8 @@ void drawLabStarfield (juce::Graphics& g, juce::Rectangle<float> b, float time)
 {
     // The gradient covers every pixel of the view: it is kept as a finished layer.
     LayerCache::draw (g, b, LayerCache::makeKey ({ 81.0, b.getX(), b.getY(), b.getWidth(), b.getHeight() }), [&] (juce::Graphics& lg) {
-        lg.setGradientFill (juce::ColourGradient (juce::Colour (0xff0c1328), b.getX() + 0.5f * b.getWidth(), b.getY() + 0.35f * b.getHeight(),
-                                                  juce::Colour (0xff070a14), b.getRight(), b.getBottom(), true));
+        lg.setGradientFill (juce::ColourGradient (juce::Colour (UiColours::labSkyCentre), b.getX() + 0.5f * b.getWidth(), b.getY() + 0.35f * b.getHeight(),
+                                                  juce::Colour (UiColours::labNavy), b.getRight(), b.getBottom(), true));
         lg.fillRect (b);
     }, true);
 
@@ -59,7 +60,7 @@ void drawLabStrand (juce::Graphics& g, const std::vector<juce::Point<float>>& po
 
     const auto cull = cullArea.expanded (40.0f);
     const int n = (int) points.size() - 1;
-    const juce::Colour cyan (0xff3de8e0);
+    const juce::Colour cyan (UiColours::labCyan);
 
     struct Piece
     {

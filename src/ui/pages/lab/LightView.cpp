@@ -3,6 +3,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
 #include "ui/look/KeptComponentImage.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/lab/LabDrawing.h"
 #include "ui/pages/lab/Prism.h"
 #include "ui/widgets/EditorModSources.h"
@@ -99,7 +100,7 @@ juce::String TavrinLab::LightView::speedText (float v)
 
 juce::Colour TavrinLab::LightView::rayColour (int ray)
 {
-    static const juce::uint32 colours[] = { 0xffff4d5e, 0xffff9a3c, 0xffffe14d, 0xff4dff88, 0xff4db8ff, 0xffb06bff };
+    static const juce::uint32 colours[] = { UiColours::spectrumRed, UiColours::spectrumOrange, UiColours::spectrumYellow, UiColours::spectrumGreen, UiColours::spectrumBlue, UiColours::spectrumViolet };
     return juce::Colour (colours[juce::jlimit (0, numRays - 1, ray)]);
 }
 
@@ -430,7 +431,7 @@ void TavrinLab::LightView::paint (juce::Graphics& g)
     style.alpha = 1.0f;
     style.time = time;
     style.subdivisions = 2;
-    style.colourA = juce::Colour (0xffbff8ff);
+    style.colourA = juce::Colour (UiColours::labIce);
     style.colourB = juce::Colour (violet);
     drawPrism (g, c, ps, phase, 0.28f, style);
 
@@ -530,7 +531,7 @@ void TavrinLab::LightView::paintLight (juce::Graphics& g) const
     const auto p = lightPosition();
     const float q = level * 2.0f + 7.0f + (draggingLight ? 2.0f : 0.0f);
     fillGlow (g, p, 4.0f * q, juce::Colours::white.withAlpha ((juce::uint8) 140));
-    g.setColour (juce::Colour (0xfffff6dc));
+    g.setColour (juce::Colour (UiColours::labLight));
     fillDisc (g, p, q);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 128));
     g.setFont (labFont (8.5f, juce::Font::bold));

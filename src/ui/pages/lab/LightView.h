@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/look/UiColours.h"
 #include "ui/pages/lab/LabButton.h"
 #include "ui/pages/lab/LabSlider.h"
 
@@ -80,12 +81,12 @@ public:
     //==============================================================================
     TavrinAudioProcessor& processor;
 
-    LabSlider spreadSlider { "SPREAD", juce::Colour (0xffffc94a), 0.35f, 0.35f };
-    LabSlider intensitySlider { "INTENSITY", juce::Colour (0xff3de8e0), 0.85f, 0.85f };
-    LabSlider speedSlider { "SPEED", juce::Colour (0xff9b6bff), 0.3f, 0.3f };
-    LabButton driftButton { "DRIFT", juce::Colour (0xff9b6bff), true };
-    LabButton autoWireButton { "AUTO-WIRE", juce::Colour (0xff3de8e0), false };
-    LabButton onButton { "ON", juce::Colour (0xffffc94a), true };
+    LabSlider spreadSlider { "SPREAD", juce::Colour (UiColours::gold), 0.35f, 0.35f };
+    LabSlider intensitySlider { "INTENSITY", juce::Colour (UiColours::labCyan), 0.85f, 0.85f };
+    LabSlider speedSlider { "SPEED", juce::Colour (UiColours::labViolet), 0.3f, 0.3f };
+    LabButton driftButton { "DRIFT", juce::Colour (UiColours::labViolet), true };
+    LabButton autoWireButton { "AUTO-WIRE", juce::Colour (UiColours::labCyan), false };
+    LabButton onButton { "ON", juce::Colour (UiColours::gold), true };
 
     bool on = true;
     juce::Rectangle<float> rayArea, meterArea;

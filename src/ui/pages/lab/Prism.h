@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lab/LabVec3.h"
+#include "ui/look/UiColours.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,7 +23,7 @@ struct PrismStyle
     float alpha = 1.0f;        ///< overall opacity factor
     float time = 0.0f;         ///< seconds; drives the shard wobble and the glints
     int subdivisions = 1;      ///< each face is cut into E x E shards; below 1 counts as 1
-    juce::Colour colourA { 0xffbff8ff }, colourB { 0xff9b6bff }; ///< the ends of the face colouring
+    juce::Colour colourA { UiColours::labIce }, colourB { UiColours::labViolet }; ///< the ends of the face colouring
 };
 
 /** One face of the unshattered prism in prism units (y down, z away from the viewer). */

@@ -3,6 +3,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
 #include "ui/FrameClock.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/lab/DnaView.h"
 #include "ui/pages/lab/LabDrawing.h"
 #include "ui/pages/lab/LightView.h"
@@ -10,9 +11,9 @@
 
 namespace
 {
-    const std::array<juce::Colour, 6> spectrumColours { juce::Colour (0xffff4d5e), juce::Colour (0xffff9a3c),
-                                                        juce::Colour (0xffffe14d), juce::Colour (0xff4dff88),
-                                                        juce::Colour (0xff4db8ff), juce::Colour (0xffb06bff) };
+    const std::array<juce::Colour, 6> spectrumColours { juce::Colour (UiColours::spectrumRed), juce::Colour (UiColours::spectrumOrange),
+                                                        juce::Colour (UiColours::spectrumYellow), juce::Colour (UiColours::spectrumGreen),
+                                                        juce::Colour (UiColours::spectrumBlue), juce::Colour (UiColours::spectrumViolet) };
 }
 
 TavrinLab::TavrinLab (TavrinAudioProcessor& p) : processor (p)
@@ -123,7 +124,7 @@ void TavrinLab::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
 
     const auto outline = chamferedPanelPath (1, 1, w - 2, h - 2, 14);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff20242e), 1, 1, juce::Colour (0xff0d0f15), 1, h - 1, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (UiColours::labPanelTop), 1, 1, juce::Colour (UiColours::labPanelBottom), 1, h - 1, false));
     g.fillPath (outline);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 26));
     g.strokePath (outline, juce::PathStrokeType (1.0f));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FrameTimer.h"
+#include "ui/look/UiColours.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -77,8 +78,8 @@ public:
     static bool stepsEveryFrame (float level, bool mouseOver, bool buttonDown, double secondsSinceHand) noexcept;
 
     // Colours, so that the Lab's nested views can use them as they are.
-    static inline const juce::Colour cyan { 0xff3de8e0 }, gold { 0xffffc94a }, violet { 0xff9b6bff }, pink { 0xffff5fa8 },
-                                     deepNavy { 0xff070a14 };
+    static inline const juce::Colour cyan { UiColours::labCyan }, gold { UiColours::gold }, violet { UiColours::labViolet }, pink { UiColours::labPink },
+                                     deepNavy { UiColours::labNavy };
 
 private:
     /** Stamps the mouse's moves, presses and wheel turns over the Lab and its children. */

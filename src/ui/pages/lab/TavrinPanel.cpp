@@ -5,6 +5,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
 #include "ui/Prompts.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/lab/TavrinPanelPalette.h"
 
 #include <cmath>
@@ -45,8 +46,8 @@ TavrinPanel::TavrinPanel (TavrinAudioProcessor& p)
       cloneButton ("CLONE", TavrinPalette::cyanAccent, false),
       stopButton ("STOP", TavrinPalette::pinkAccent, false),
       clearButton ("CLEAR", TavrinPalette::textWhite.withAlpha ((juce::uint8) 0x99), false),
-      turboButton ("ECO", juce::Colour (0xffffc94a), true),
-      hybridButton ("SYNTH", juce::Colour (0xff5cffa8), true)
+      turboButton ("ECO", juce::Colour (UiColours::gold), true),
+      hybridButton ("SYNTH", juce::Colour (UiColours::labMint), true)
 {
     presetLoadCount = processor.getPresetManager().loadCount.load();
     restoreCountSeen = processor.getPresetManager().restoreCount.load();

@@ -4,6 +4,7 @@
 #include "ui/pages/lab/TavrinPanel.h"
 
 #include "lab/LabVec3.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/lab/LabDrawing.h"
 #include "ui/pages/lab/TavrinPanelPalette.h"
 #include "ui/pages/lab/TavrinPanelPrisms.h"
@@ -47,7 +48,7 @@ void TavrinPanel::paint (juce::Graphics& g)
 
     // Body.
     const auto body = chamferedPanelPath (1.0f, 1.0f, W, H, 16.0f);
-    g.setGradientFill ({ juce::Colour (0xff20242e), 1.0f, 1.0f, juce::Colour (0xff0d0f15), 1.0f, H + 1.0f, false });
+    g.setGradientFill ({ juce::Colour (UiColours::labPanelTop), 1.0f, 1.0f, juce::Colour (UiColours::labPanelBottom), 1.0f, H + 1.0f, false });
     g.fillPath (body);
     g.setColour (faded (textWhite, 0.1f));
     g.strokePath (body, thinStroke (1.5f));
@@ -60,8 +61,8 @@ void TavrinPanel::paint (juce::Graphics& g)
     {
         const juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (P);
-        g.setGradientFill ({ juce::Colour (0xff0b1226), V.getX() + 0.5f * V.getWidth(), V.getY() + 0.4f * V.getHeight(),
-                             juce::Colour (0xff070a14), V.getRight(), V.getBottom(), true });
+        g.setGradientFill ({ juce::Colour (UiColours::labScreenCentre), V.getX() + 0.5f * V.getWidth(), V.getY() + 0.4f * V.getHeight(),
+                             juce::Colour (UiColours::labNavy), V.getRight(), V.getBottom(), true });
         g.fillRect (V);
 
         if (on)

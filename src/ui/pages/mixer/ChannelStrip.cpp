@@ -3,6 +3,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamIds.h"
 #include "ui/look/PanelOcclusion.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/mixer/MixerMeters.h"
 #include "ui/widgets/SliderPrefs.h"
 
@@ -10,8 +11,8 @@
 
 namespace
 {
-    constexpr juce::uint32 muteOnColour = 0xffff5c5c;
-    constexpr juce::uint32 soloOnColour = 0xffffc94a;
+    constexpr juce::uint32 muteOnColour = UiColours::muteRed;
+    constexpr juce::uint32 soloOnColour = UiColours::gold;
     constexpr int timerMs = 100;
 
     const char* const sourceRouteTip =

@@ -6,12 +6,13 @@
 #include "ui/look/LayerCache.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 namespace
 {
-    constexpr juce::uint32 plateTop = 0xff4a4d54;
-    constexpr juce::uint32 plateBottom = 0xff1d1f23;
-    constexpr juce::uint32 plateText = 0xffe8edf2;
+    constexpr juce::uint32 plateTop = UiColours::stripPlateTop;
+    constexpr juce::uint32 plateBottom = UiColours::stripPlateBottom;
+    constexpr juce::uint32 plateText = UiColours::stripPlateText;
     constexpr int headerHeight = 26;
     constexpr double backgroundPainterId = 16102.0;
 

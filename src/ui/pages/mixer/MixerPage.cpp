@@ -3,11 +3,12 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 namespace
 {
-    constexpr juce::uint32 crossModColour = 0xffa77bff;
-    constexpr juce::uint32 busOneColour = 0xff6fa8dc;
+    constexpr juce::uint32 crossModColour = UiColours::violet;
+    constexpr juce::uint32 busOneColour = UiColours::busBlue;
     constexpr int stripGap = 4;
     constexpr int maxStripHeight = 380;
     constexpr int bottomBandMin = 104; // band height below the strips while they shrink
@@ -23,10 +24,10 @@ namespace
     };
 
     constexpr CrossModSpec crossModTable[] {
-        { "FM  B > A", "fmAmount", 0xffa77bff },
-        { "FM  A > B", "fmAB", 0xff36e3d0 },
-        { "AM  B > A", "amBA", 0xffa77bff },
-        { "Ring A x B", "ringLevel", 0xffffc94a },
+        { "FM  B > A", "fmAmount", UiColours::violet },
+        { "FM  A > B", "fmAB", UiColours::accent },
+        { "AM  B > A", "amBA", UiColours::violet },
+        { "Ring A x B", "ringLevel", UiColours::gold },
     };
 }
 
@@ -35,18 +36,18 @@ std::array<MixerPage::StripSpec, 12> MixerPage::stripTable()
     using K = ChannelStrip::Kind;
     const auto busOne = juce::Colour (busOneColour);
     return { {
-        { K::Source, 2, "SUB", juce::Colour (0xff5aa9ff) },
-        { K::Source, 0, "OSC A", juce::Colour (0xff36e3d0) },
-        { K::Source, 1, "OSC B", juce::Colour (0xffa77bff) },
-        { K::Source, 5, "OSC C", juce::Colour (0xffff6fd8) },
-        { K::Source, 3, "NOISE", juce::Colour (0xffd8d8d8) },
-        { K::Source, 4, "RING", juce::Colour (0xffffc94a) },
-        { K::Filter, 0, "FILTER 1", juce::Colour (0xffff8a3d) },
-        { K::Filter, 1, "FILTER 2", juce::Colour (0xffff5f7e) },
+        { K::Source, 2, "SUB", juce::Colour (UiColours::blue) },
+        { K::Source, 0, "OSC A", juce::Colour (UiColours::accent) },
+        { K::Source, 1, "OSC B", juce::Colour (UiColours::violet) },
+        { K::Source, 5, "OSC C", juce::Colour (UiColours::pink) },
+        { K::Source, 3, "NOISE", juce::Colour (UiColours::noiseGrey) },
+        { K::Source, 4, "RING", juce::Colour (UiColours::gold) },
+        { K::Filter, 0, "FILTER 1", juce::Colour (UiColours::filterOrange) },
+        { K::Filter, 1, "FILTER 2", juce::Colour (UiColours::filterRose) },
         { K::Bus, 0, "BUS 1", busOne },
         { K::Bus, 1, "BUS 2", busOne.withRotatedHue (0.08f) },
-        { K::Main, -1, "MAIN", juce::Colour (0xffff5c8a) },
-        { K::Direct, -1, "DIRECT", juce::Colour (0xffb8c0cc) },
+        { K::Main, -1, "MAIN", juce::Colour (UiColours::macroPink) },
+        { K::Direct, -1, "DIRECT", juce::Colour (UiColours::directGrey) },
     } };
 }
 

@@ -4,6 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/mod/NoteLength.h"
 #include "ui/pages/mod/TwoRowLayout.h"
 #include "ui/widgets/EditorModSources.h"
@@ -15,7 +16,7 @@
 
 namespace
 {
-    const juce::Colour envColour (0xff7ee06b);
+    const juce::Colour envColour (UiColours::envGreen);
 
     struct KnobRow
     {

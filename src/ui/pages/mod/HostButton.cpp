@@ -1,4 +1,5 @@
 #include "ui/pages/mod/HostButton.h"
+#include "ui/look/UiColours.h"
 
 HostButton::HostButton (juce::Colour c) : juce::Button ("host"), colour (c)
 {
@@ -9,9 +10,9 @@ void HostButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
     const juce::Rectangle<float> f (0.5f, 0.5f, (float) juce::jmax (getWidth() - 1, 0), (float) juce::jmax (getHeight() - 1, 0));
     const auto on = getToggleState();
-    g.setColour (on ? colour.withAlpha (highlighted ? 0.85f : 0.7f) : juce::Colour (0xff15171c));
+    g.setColour (on ? colour.withAlpha (highlighted ? 0.85f : 0.7f) : juce::Colour (UiColours::well));
     g.fillRoundedRectangle (f, 4.0f);
-    g.setColour (juce::Colour (0x26ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt38));
     g.drawRoundedRectangle (f, 4.0f, 1.0f);
 
     const auto W = f.getWidth(), H = f.getHeight();
@@ -22,6 +23,6 @@ void HostButton::paintButton (juce::Graphics& g, bool highlighted, bool)
     link.addRoundedRectangle (cx - t * 0.35f, cy - t * 0.48f, t * 1.9f, t * 0.96f, t * 0.48f);
     link.applyTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::pi / 4.0f, cx, cy));
 
-    g.setColour (on ? juce::Colour (0xff000000) : juce::Colours::white.withAlpha (highlighted ? 0.8f : 0.55f));
+    g.setColour (on ? juce::Colour (UiColours::black) : juce::Colours::white.withAlpha (highlighted ? 0.8f : 0.55f));
     g.strokePath (link, juce::PathStrokeType (juce::jmax (t * 0.32f, 1.4f), juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }

@@ -4,6 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/mod/LfoEditor.h"
 
 #include <algorithm>
@@ -214,7 +215,7 @@ namespace LfoChaosView
     juce::Colour colour (float t, float colourPhase) noexcept
     {
         const auto mix = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (t + colourPhase));
-        return juce::Colour (0xff2f7bffu).interpolatedWith (juce::Colour (0xfff2f8ffu), mix);
+        return juce::Colour (UiColours::chaosDeep).interpolatedWith (juce::Colour (UiColours::chaosBright), mix);
     }
 
     float previewStrength (double seconds) noexcept
@@ -255,7 +256,7 @@ namespace LfoChaosView
             auto preview = e.chaosPreviewPath;
             preview.applyTransform (toPlot);
             const auto s = (3.0f - 2.0f * e01) * e01 * e01;
-            g.setColour (juce::Colour (0xff9cc8ffu).withAlpha (0.1f * s));
+            g.setColour (juce::Colour (UiColours::chaosGlow).withAlpha (0.1f * s));
             g.strokePath (preview, glowStroke (3.5f));
             g.setColour (white.withAlpha (0.42f * s));
             g.strokePath (preview, glowStroke (0.9f));

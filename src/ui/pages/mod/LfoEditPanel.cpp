@@ -4,13 +4,15 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
+#include "ui/pages/mod/LfoPresetWatch.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <algorithm>
 
 namespace
 {
-    const juce::Colour gridColour (0xffff9f43u);
+    const juce::Colour gridColour (UiColours::modOrange);
     const char* const chaosTip = "Chaos: from calm, regular orbits (left) to wild chaos (right). "
                                  "Drop an LFO / envelope here to modulate it.";
 

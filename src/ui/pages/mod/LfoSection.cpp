@@ -5,6 +5,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "ui/look/PanelOcclusion.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/CurveWindow.h"
 #include "ui/pages/mod/LfoRate.h"
 #include "ui/pages/mod/LfoWindow.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-    const juce::Colour accent (0xffff9f43);
+    const juce::Colour accent (UiColours::modOrange);
 
     struct KnobRow
     {
@@ -181,7 +182,7 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
                            "lines up with the bars");
     addAndMakeVisible (hostButton);
     seqButton.setClickingTogglesState (true);
-    seqButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff36e3d0));
+    seqButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (UiColours::accent));
     seqButton.setTooltip ("ON: with the arpeggiator / sequencer running, Trigger and Envelope restart on every step.  "
                           "OFF: they restart only when you press a key.");
     addAndMakeVisible (seqButton);

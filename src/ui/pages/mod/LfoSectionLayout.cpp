@@ -1,6 +1,7 @@
 #include "ui/pages/mod/LfoSection.h"
 
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/mod/TwoRowLayout.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModSourceChip.h"
@@ -9,7 +10,7 @@
 
 namespace
 {
-    const juce::Colour accent (0xffff9f43);
+    const juce::Colour accent (UiColours::modOrange);
 
     /** Takes min(left, wanted) from a budget that never goes below zero. */
     int take (int& left, int wanted) noexcept

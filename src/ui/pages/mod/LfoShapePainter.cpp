@@ -7,6 +7,7 @@
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/mod/LfoBuses.h"
 #include "ui/pages/mod/LfoEditor.h"
 #include "ui/widgets/EditorModSources.h"
@@ -156,7 +157,7 @@ namespace
         const auto& e = s.editor;
         const auto px = s.sx (point.x), py = s.sy (point.y);
         const auto source = e.busSource (bus);
-        const auto c = source >= 0 ? modSourceColour (source) : juce::Colour (bus == 1 ? 0xff5aa9ffu : 0xffd36bffu);
+        const auto c = source >= 0 ? modSourceColour (source) : juce::Colour (bus == 1 ? UiColours::blue : UiColours::lfoBusTwo);
         const auto sounding = e.processor.getEngineMonitor().modulationActive.load (std::memory_order_relaxed);
         const auto m = LfoShapePainter::linkMarks (e.plotArea(), point, LfoBuses::range (e.processor, e.lfoIndex, bus),
                                                    LfoBuses::liveValue (e.processor, e.lfoIndex, bus), yLink);

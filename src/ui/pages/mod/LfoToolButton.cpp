@@ -1,13 +1,14 @@
 #include "ui/pages/mod/LfoToolButton.h"
 
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    const juce::Colour accent (0xffff9f43u);
+    const juce::Colour accent (UiColours::modOrange);
 
     void dot (juce::Graphics& g, juce::Point<float> centre, float diameter)
     {

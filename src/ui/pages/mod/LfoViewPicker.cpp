@@ -1,6 +1,7 @@
 #include "ui/pages/mod/LfoViewPicker.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/UiColours.h"
 #include "ui/widgets/EditorModSources.h"
 
 LfoViewPicker::LfoViewPicker (TavrinAudioProcessor* p) : processor (p) {}
@@ -19,13 +20,13 @@ void LfoViewPicker::paint (juce::Graphics& g)
     const auto cw = (w - 42) / 5;
     const auto v = value();
     g.setFont (juce::Font (10.5f, juce::Font::bold));
-    g.setColour (juce::Colour (0x8cffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt140));
     g.drawText ("VIEW:", juce::Rectangle<int> (0, 0, 40, h), juce::Justification::centredRight, false);
     if (cw <= 0)
         return;
     for (int i = 0; i < 5; ++i)
     {
-        g.setColour (values[i] == v ? modSourceColour (lfoIndex) : juce::Colour (0x59ffffff));
+        g.setColour (values[i] == v ? modSourceColour (lfoIndex) : juce::Colour (UiColours::whiteAt89));
         g.drawText (juce::String (values[i]), juce::Rectangle<int> (42 + i * cw, 0, cw, h), juce::Justification::centred, false);
     }
 }

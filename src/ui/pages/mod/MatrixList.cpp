@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include "ui/look/PanelOcclusion.h"
+#include "ui/look/UiColours.h"
 
 MatrixList::MatrixList (TavrinAudioProcessor& p) : processor (p)
 {
@@ -50,7 +51,7 @@ void MatrixList::resized()
 void MatrixList::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
-    drawSectionPanel (g, getLocalBounds(), juce::Colour (0xffff9f43), "MOD MATRIX", 12);
+    drawSectionPanel (g, getLocalBounds(), juce::Colour (UiColours::modOrange), "MOD MATRIX", 12);
 
     static const char* const heads[] = { "SOURCE", "CRV", "AMOUNT", "POL", "DESTINATION", "OUT",
                                          "AUX SOURCE", "INV", "CRV", "OUTPUT", "", "" };
@@ -58,7 +59,7 @@ void MatrixList::paint (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (getLocalBounds().reduced (12));
-        g.setColour (juce::Colour (0x66ffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt102));
         g.setFont (juce::FontOptions (10.5f).withStyle ("Bold"));
         for (int c = 0; c < 12; ++c)
             g.drawFittedText (heads[c], columns.x[(size_t) c] + 8, 42, columns.w[(size_t) c] + 8, 18,
@@ -67,7 +68,7 @@ void MatrixList::paint (juce::Graphics& g)
 
     if (rows.isEmpty())
     {
-        g.setColour (juce::Colour (0x59ffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt89));
         g.setFont (juce::FontOptions (13.0f));
         g.drawText ("No modulations yet. Drag a source onto a knob, or press + Add.",
                     juce::Rectangle<float> (12.0f, 60.0f, (float) juce::jmax (0, w - 24),

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/mod/DestinationMenu.h"
 #include "plugin/params/DestinationNames.h"
 #include "ui/widgets/EditorModSources.h"
@@ -154,7 +155,7 @@ MatrixRow::MatrixRow (TavrinAudioProcessor& p, int i, const Mod::Slot& s)
     outputSlider.setValue (slot.output, juce::dontSendNotification);
     outputSlider.setDoubleClickReturnValue (true, 1.0);
     outputSlider.textFromValueFunction = [] (double v) { return juce::String (v * 100.0, 1) + "%"; };
-    outputSlider.setColour (juce::Slider::trackColourId, juce::Colour (0x40ffffff));
+    outputSlider.setColour (juce::Slider::trackColourId, juce::Colour (UiColours::whiteAt64));
     outputSlider.setTooltip ("OUTPUT: scales the final modulation, for fine tuning");
     outputSlider.onValueChange = [this]
     {
@@ -174,7 +175,7 @@ MatrixRow::MatrixRow (TavrinAudioProcessor& p, int i, const Mod::Slot& s)
     addAndMakeVisible (bypassToggle);
 
     // 12. Remove: the list deletes this row on its next rebuild, after the click returns.
-    removeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff3a2228));
+    removeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (UiColours::matrixRemove));
     removeButton.setTooltip ("Remove this row");
     removeButton.onClick = [this] { removeSlot(); };
     addAndMakeVisible (removeButton);
@@ -270,11 +271,11 @@ void MatrixRow::paint (juce::Graphics& g)
     if (currentTheme == Theme::studioHardware2)
     {
         const auto inner = juce::jmax (0.0f, h - 4.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0b0c0e), 0.0f, 2.0f,
-                                                 juce::Colour (0xff17181c), 0.0f, inner + 2.0f, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (UiColours::matrixSlotTop), 0.0f, 2.0f,
+                                                 juce::Colour (UiColours::matrixSlotBottom), 0.0f, inner + 2.0f, false));
         g.fillRoundedRectangle (0.0f, 2.0f, w, inner, 4.0f);
 
-        g.setColour (juce::Colour (0x0fffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt15));
         g.drawLine (4.0f, inner + 2.5f, w - 4.0f, inner + 2.5f, 1.0f);
 
         const auto cy = inner / 2.0f - 1.0f;
@@ -304,7 +305,7 @@ void MatrixRow::paintOverChildren (juce::Graphics& g)
 {
     if (slot.bypass)
     {
-        g.setColour (juce::Colour (0x59000000));
+        g.setColour (juce::Colour (UiColours::blackAt89));
         g.fillRect (6, 0, juce::jmax (0, getWidth() - 58), getHeight());
     }
 

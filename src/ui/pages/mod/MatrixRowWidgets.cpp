@@ -2,6 +2,7 @@
 
 #include "engine/mod/ModShape.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
@@ -76,7 +77,7 @@ void GlyphToggle::paintButton (juce::Graphics& g, bool highlighted, bool)
     else if (kind == 1)
         g.setColour (on ? colour : juce::Colours::white.withAlpha (highlighted ? 0.6f : 0.35f));
     else
-        g.setColour (on ? juce::Colour (0xffff7a5c) : juce::Colours::white.withAlpha (highlighted ? 0.6f : 0.3f));
+        g.setColour (on ? juce::Colour (UiColours::matrixInvert) : juce::Colours::white.withAlpha (highlighted ? 0.6f : 0.3f));
 
     if (kind == 0)
     {

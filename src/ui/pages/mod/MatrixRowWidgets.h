@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include "ui/look/UiColours.h"
 
 /*  The small components of a modulation matrix row: the OUT scope, the glyph toggles (POL,
     INV, bypass) and the curve-tension view. They know nothing of the processor; the row
@@ -22,7 +23,7 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    juce::Colour colour { 0xffe0b040 };
+    juce::Colour colour { UiColours::matrixAmount };
     /** Ring of output values; the value at writeIndex is the oldest. */
     std::array<float, 48> history {};
     int writeIndex = 0;
@@ -36,7 +37,7 @@ public:
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
-    juce::Colour colour { 0xff4fb8ff };
+    juce::Colour colour { UiColours::matrixVia };
     int kind = 0;
 };
 

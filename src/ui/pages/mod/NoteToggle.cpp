@@ -1,4 +1,5 @@
 #include "ui/pages/mod/NoteToggle.h"
+#include "ui/look/UiColours.h"
 
 NoteToggle::NoteToggle (int k, juce::Colour c) : juce::Button (k == 1 ? "DOT" : "TRIP"), kind (k), colour (c)
 {
@@ -9,12 +10,12 @@ NoteToggle::NoteToggle (int k, juce::Colour c) : juce::Button (k == 1 ? "DOT" : 
 void NoteToggle::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
     const juce::Rectangle<float> f (0.5f, 0.5f, (float) juce::jmax (getWidth() - 1, 0), (float) juce::jmax (getHeight() - 1, 0));
-    g.setColour (juce::Colour (0xff15171c));
+    g.setColour (juce::Colour (UiColours::well));
     g.fillRoundedRectangle (f, 4.0f);
     g.setColour (juce::Colours::white.withAlpha (highlighted ? 0.25f : 0.12f));
     g.drawRoundedRectangle (f, 4.0f, 1.0f);
 
-    auto symbol = getToggleState() ? colour : juce::Colour (0x59ffffff);
+    auto symbol = getToggleState() ? colour : juce::Colour (UiColours::whiteAt89);
     if (! isEnabled())
         symbol = symbol.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (symbol.getAlpha() * 0.4f)));
     g.setColour (symbol);

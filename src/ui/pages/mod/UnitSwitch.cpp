@@ -1,4 +1,5 @@
 #include "ui/pages/mod/UnitSwitch.h"
+#include "ui/look/UiColours.h"
 
 UnitSwitch::UnitSwitch (const juce::String& on, const juce::String& off, juce::Colour c)
     : juce::Button (on), onText (on), offText (off), colour (c)
@@ -10,7 +11,7 @@ UnitSwitch::UnitSwitch (const juce::String& on, const juce::String& off, juce::C
 void UnitSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
     const juce::Rectangle<float> f (0.5f, 0.5f, (float) juce::jmax (getWidth() - 1, 0), (float) juce::jmax (getHeight() - 1, 0));
-    g.setColour (juce::Colour (0xff15171c));
+    g.setColour (juce::Colour (UiColours::well));
     g.fillRoundedRectangle (f, 4.0f);
 
     const auto w = f.getWidth(), h = f.getHeight();
@@ -22,12 +23,12 @@ void UnitSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
     g.setColour (colour.withAlpha (highlighted ? 0.85f : 0.7f));
     g.fillRoundedRectangle (inset, 3.0f);
 
-    g.setColour (juce::Colour (0x26ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt38));
     g.drawRoundedRectangle (f, 4.0f, 1.0f);
 
     g.setFont (juce::Font (10.0f, juce::Font::bold));
-    g.setColour (on ? juce::Colour (0xff000000) : juce::Colour (0x73ffffff));
+    g.setColour (on ? juce::Colour (UiColours::black) : juce::Colour (UiColours::whiteAt115));
     g.drawText (onText, left, juce::Justification::centred, false);
-    g.setColour (on ? juce::Colour (0x73ffffff) : juce::Colour (0xff000000));
+    g.setColour (on ? juce::Colour (UiColours::whiteAt115) : juce::Colour (UiColours::black));
     g.drawText (offText, right, juce::Justification::centred, false);
 }

@@ -3,6 +3,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/osc/RadiationIcon.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -131,7 +132,7 @@ void OscPage::GeigerView::paint (juce::Graphics& g)
     if (std::cos (angle) < 0.0f)
         symbol = juce::Colour::fromFloatRGBA (base.getFloatRed() * 0.625f, base.getFloatGreen() * 0.625f,
                                               base.getFloatBlue() * 0.625f, base.getFloatAlpha());
-    drawRadiationIcon (g, c, radius, angle, symbol, juce::Colour (0xff0b0b0d));
+    drawRadiationIcon (g, c, radius, angle, symbol, juce::Colour (UiColours::geigerSymbol));
 
     if (const auto speckles = speckleCount(); speckles > 0)
     {

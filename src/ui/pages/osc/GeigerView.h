@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FrameTimer.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/osc/OscPage.h"
 
 #include <array>
@@ -20,7 +21,7 @@ public:
     };
 
     static constexpr int maxParticles = 600;
-    static constexpr juce::uint32 amber = 0xffffd23f;
+    static constexpr juce::uint32 amber = UiColours::geigerAmber;
 
     explicit GeigerView (TavrinAudioProcessor& processor);
 

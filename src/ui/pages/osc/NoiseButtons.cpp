@@ -2,11 +2,12 @@
 
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/osc/RadiationIcon.h"
 
 namespace
 {
-    const juce::Colour grey (0xffd8d8d8);
+    const juce::Colour grey (UiColours::noiseGrey);
 
     juce::Rectangle<float> frameOf (const juce::Component& c)
     {
@@ -27,7 +28,7 @@ void OscPage::NoiseTab::paintButton (juce::Graphics& g, bool hover, bool)
     const auto frame = frameOf (*this);
     const auto w = frame.getWidth(), h = frame.getHeight();
 
-    g.setColour (on ? grey.withAlpha ((juce::uint8) 71) : juce::Colour (0xff15171c));
+    g.setColour (on ? grey.withAlpha ((juce::uint8) 71) : juce::Colour (UiColours::well));
     g.fillRoundedRectangle (frame, 4.0f);
     g.setColour (on ? grey.withAlpha ((juce::uint8) 230) : juce::Colours::white.withAlpha (hover ? 0.3f : 0.14f));
     g.drawRoundedRectangle (frame, 4.0f, 1.0f);
@@ -38,9 +39,9 @@ void OscPage::NoiseTab::paintButton (juce::Graphics& g, bool hover, bool)
         const auto s = juce::jmin (w, h);
         const auto d = juce::jmax (s - 6.0f, 0.0f), e = juce::jmax (h - 6.0f, 0.0f);
         const auto cy = 3.5f + e / 2.0f;
-        g.setColour (juce::Colour (0xffffd23f).withAlpha (on ? 1.0f : 0.6f));
+        g.setColour (juce::Colour (UiColours::geigerAmber).withAlpha (on ? 1.0f : 0.6f));
         g.fillEllipse (3.5f, 3.5f, d, e);
-        drawRadiationIcon (g, { 3.5f + d / 2.0f, cy }, 0.34f * d, 0.0f, juce::Colour (0xff1a1a1a), juce::Colours::transparentBlack);
+        drawRadiationIcon (g, { 3.5f + d / 2.0f, cy }, 0.34f * d, 0.0f, juce::Colour (UiColours::noiseIconInk), juce::Colours::transparentBlack);
         g.setColour (juce::Colours::white.withAlpha (on ? 0.8f : 0.4f));
         g.fillEllipse (d + 5.0f, cy - 4.0f, 1.6f, 1.6f);
         g.fillEllipse (d + 7.2f, cy - 0.5f, 1.3f, 1.3f);
@@ -86,7 +87,7 @@ void OscPage::NoiseModeButton::paintButton (juce::Graphics& g, bool hover, bool)
         g.drawRoundedRectangle (frame, 3.0f, 1.0f);
     }
 
-    g.setColour (active ? juce::Colour (0xffb8f05a) : juce::Colours::white.withAlpha ((juce::uint8) 115));
+    g.setColour (active ? juce::Colour (UiColours::noiseActive) : juce::Colours::white.withAlpha ((juce::uint8) 115));
     const auto cx = w / 2.0f + 0.5f, cy = h / 2.0f + 0.5f, s = 0.32f * juce::jmin (w, h);
 
     if (oneShot)

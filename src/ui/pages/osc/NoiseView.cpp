@@ -4,14 +4,15 @@
 #include "plugin/params/ParamChoices.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/osc/NoiseButtons.h"
 #include "ui/widgets/EditorModSources.h"
 
 namespace
 {
-    constexpr juce::uint32 typeColours[] = { 0xffe8e8e8, 0xffff8fc8, 0xffc08a5a, 0xffffb347, 0xff7fe0ff,
-                                             0xffff6fd8, 0xff5aa9ff, 0xffa77bff, 0xffff5c8a, 0xffd9c27a,
-                                             0xff9ad7c4, 0xff6fb5ff, 0xffc0c8d0 };
+    constexpr juce::uint32 typeColours[] = { UiColours::noiseWhite, UiColours::noisePink, UiColours::noiseBrown, UiColours::noiseOrange, UiColours::noiseBlue,
+                                             UiColours::pink, UiColours::blue, UiColours::violet, UiColours::macroPink, UiColours::noiseSand,
+                                             UiColours::noiseSea, UiColours::noiseSky, UiColours::noiseSteel };
     constexpr int sampleType = 5;
 }
 
@@ -183,7 +184,7 @@ void OscPage::NoiseView::paintSample (juce::Graphics& g)
             const auto a = juce::jmax (0.48f * height * peaks[(size_t) i], 0.5f);
             bars.addWithoutMerging ({ (float) i + 3.0f, centre - a, 1.0f, 2.0f * a });
         }
-        g.setColour (juce::Colour (0xd9b8f05a));
+        g.setColour (juce::Colour (UiColours::noiseActiveAt217));
         g.fillRectList (bars);
     }
 

@@ -7,12 +7,13 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamIds.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 namespace
 {
-    const juce::Colour sliceColour { 0xbfffd166 };
-    const juce::Colour summaryColour { 0xb2ffd166 };
-    const juce::Colour thresholdColour { 0xe6ffd166 };
+    const juce::Colour sliceColour { UiColours::amberAt191 };
+    const juce::Colour summaryColour { UiColours::amberAt178 };
+    const juce::Colour thresholdColour { UiColours::amberAt230 };
 
     bool loopModeOn (float mode)
     {

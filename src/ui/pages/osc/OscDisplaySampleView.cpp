@@ -8,6 +8,7 @@
 
 #include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
@@ -280,9 +281,9 @@ void OscDisplay::paintPlayMark (juce::Graphics& g, juce::Rectangle<float> area, 
     if (manualDot)
     {
         const auto mid = area.getCentreY();
-        g.setColour (juce::Colour (0x4cff4a4a));
+        g.setColour (juce::Colour (UiColours::sampleClipAt76));
         g.fillEllipse (juce::Rectangle<float> (16.0f, 16.0f).withCentre ({ x, mid }));
-        g.setColour (juce::Colour (0xffff4a4a));
+        g.setColour (juce::Colour (UiColours::sampleClip));
         g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre ({ x, mid }));
         return;
     }

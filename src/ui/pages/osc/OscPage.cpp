@@ -5,6 +5,7 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/osc/GeigerView.h"
 #include "ui/pages/osc/NoiseButtons.h"
 #include "ui/pages/osc/NoiseView.h"
@@ -37,9 +38,9 @@ namespace
 
 OscPage::OscPage (TavrinAudioProcessor& p)
     : processor (p),
-      oscA (p, 0, juce::Colour (0xff36e3d0)),
-      oscB (p, 1, juce::Colour (0xffa77bff)),
-      oscC (p, 2, juce::Colour (0xffff6fd8)),
+      oscA (p, 0, juce::Colour (UiColours::accent)),
+      oscB (p, 1, juce::Colour (UiColours::violet)),
+      oscC (p, 2, juce::Colour (UiColours::pink)),
       filterPanel (p),
       subRoute (p, 2, juce::Colour (subColour)),
       noiseRoute (p, 3, juce::Colour (noiseColour))
@@ -261,7 +262,7 @@ void OscPage::paint (juce::Graphics& g)
         drawSectionPanel (g, section.area, section.colour, section.title, section.titleIndent);
 
     const auto& amp = sections[ampEnvSection].area;
-    g.setColour (juce::Colour (0x66ffffff));
+    g.setColour (juce::Colour (UiColours::whiteAt102));
     g.setFont (juce::FontOptions (10.5f));
     g.drawText ("= ENV 1", juce::Rectangle<int> (amp.getX() + 12, amp.getY() + 34, juce::jmax (amp.getWidth() - 24, 0), 14),
                 juce::Justification::centredLeft, true);

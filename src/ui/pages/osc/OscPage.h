@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/FilterPanel.h"
 #include "ui/pages/osc/OscPanel.h"
 #include "ui/widgets/DragComboBox.h"
@@ -49,8 +50,8 @@ public:
 
     enum SectionIndex { subSection, noiseSection, filterSection, filterEnvSection, ampEnvSection };
 
-    static constexpr juce::uint32 subColour = 0xff5aa9ff, noiseColour = 0xffd8d8d8, globalFilterColour = 0xffff8a3d,
-                                  envColour = 0xff7ee06b;
+    static constexpr juce::uint32 subColour = UiColours::blue, noiseColour = UiColours::noiseGrey, globalFilterColour = UiColours::filterOrange,
+                                  envColour = UiColours::envGreen;
 
     explicit OscPage (TavrinAudioProcessor& processor);
     ~OscPage() override;

@@ -8,6 +8,7 @@
 #include "plugin/params/ParamChoices.h"
 #include "plugin/params/ParamIds.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/widgets/ComboTextFit.h"
 #include "ui/pages/osc/WaveImportOverlay.h"
 #include "ui/widgets/EditorModSources.h"
@@ -62,7 +63,7 @@ void OscPanel::LoopModeBox::showPopup()
 //==============================================================================
 juce::Colour OscPanel::colourFor (int index) noexcept
 {
-    static constexpr juce::uint32 colours[] = { 0xff36e3d0, 0xffa77bff, 0xffff6fd8 };
+    static constexpr juce::uint32 colours[] = { UiColours::accent, UiColours::violet, UiColours::pink };
     return juce::Colour (colours[juce::jlimit (0, 2, index)]);
 }
 
@@ -225,7 +226,7 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
     // 11. Name label and sound arrows.
     sourceLabel.setFont (juce::Font (12.0f));
     sourceLabel.setJustificationType (juce::Justification::centred);
-    sourceLabel.setColour (juce::Label::outlineColourId, juce::Colour (0x1fffffff));
+    sourceLabel.setColour (juce::Label::outlineColourId, juce::Colour (UiColours::whiteAt31));
     sourceLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     sourceLabel.setTooltip ("Click: the sounds of this engine and more (Spectral: wavetables, pictures, Switch to Wavetable)");
     sourceLabel.addMouseListener (&clickListener, false);

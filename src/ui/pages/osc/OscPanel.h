@@ -1,6 +1,7 @@
 #pragma once
 
 #include "factory/FactorySampleRecords.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/RemapWindow.h"
 #include "ui/pages/filter/SpecFilterMini.h"
 #include "ui/pages/filter/SpecFilterWindow.h"
@@ -95,7 +96,7 @@ public:
         PencilButton();
         void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
-        juce::Colour colour { 0xffffffff };
+        juce::Colour colour { UiColours::white };
     };
 
     //==============================================================================

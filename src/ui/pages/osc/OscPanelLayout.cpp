@@ -8,6 +8,7 @@
 #include "ui/look/PanelOcclusion.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/filter/FilterPencilButton.h"
 #include "ui/pages/osc/WaveImportOverlay.h"
 #include "ui/widgets/RowLayout.h"
@@ -272,7 +273,7 @@ void OscPanel::paint (juce::Graphics& g)
     if (advanced)
     {
         g.setFont (juce::Font (10.5f));
-        g.setColour (juce::Colour (0x66ffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt102));
         for (int slot = 1; slot <= 2; ++slot)
         {
             const auto r = warpLabelArea (slot);
@@ -322,6 +323,6 @@ void OscPanel::PencilButton::paintButton (juce::Graphics& g, bool highlighted, b
     const auto w = (float) juce::jmax (getWidth() - 1, 0), h = (float) juce::jmax (getHeight() - 1, 0);
     drawScreen (g, { 0.5f, 0.5f, w, h }, 3.0f);
 
-    g.setColour (highlighted || down ? colour : juce::Colour (0xbfffffff));
+    g.setColour (highlighted || down ? colour : juce::Colour (UiColours::whiteAt191));
     g.fillPath (FilterPencilButton::pencilShape ({ 0.5f + w / 2.0f, 0.5f + h / 2.0f }, 0.32f * juce::jmin (w, h)));
 }

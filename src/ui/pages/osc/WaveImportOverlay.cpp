@@ -1,4 +1,5 @@
 #include "ui/pages/osc/WaveImportOverlay.h"
+#include "ui/look/UiColours.h"
 
 namespace
 {
@@ -31,8 +32,8 @@ constexpr ButtonSpec buttons[WaveImportOverlay::numButtons] = {
 constexpr int groupFirstButton[WaveImportOverlay::numGroups] = { 0, 3, 4, 8 };
 constexpr const char* groupLabels[WaveImportOverlay::numGroups] = { "Normal", "Constant framesize", "FFT", "Switch Osc type" };
 
-const juce::Colour panelFill (0xff1c2127);
-const juce::Colour buttonFill (0xff343c45);
+const juce::Colour panelFill (UiColours::importPanel);
+const juce::Colour buttonFill (UiColours::importButton);
 
 bool validIndex (int index) noexcept
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/look/UiColours.h"
 
 /**
     The chooser an oscillator panel raises while one audio file is dragged over a wavetable
@@ -63,7 +64,7 @@ public:
     void paint (juce::Graphics&) override;
 
     juce::Rectangle<int> panelArea;       ///< the chooser, in this overlay's coordinates
-    juce::Colour accent { 0xff4fd6ff };   ///< the colour of the panel that showed it last
+    juce::Colour accent { UiColours::importAccent };   ///< the colour of the panel that showed it last
     juce::String fileName;                ///< the dragged file's name, without its folder
     juce::String message;                 ///< covers the chooser when not empty
     int hovered = -1;                     ///< the highlighted button, -1 for none

@@ -1,4 +1,5 @@
 #include "ui/pages/oscmap/OscMapButton.h"
+#include "ui/look/UiColours.h"
 
 OscMapButton::OscMapButton() : juce::TextButton ("OSC MAP") {}
 
@@ -27,6 +28,6 @@ void OscMapButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (ink);
     g.strokePath (triangle, juce::PathStrokeType (1.3f));
     g.drawLine (t - 2.0f, v + 8.5f, t + 5.0f, v + 7.0f, 1.0f);
-    g.setColour (juce::Colour (0x6cf07a).withAlpha (highlighted ? 1.0f : 0.8f));
+    g.setColour (juce::Colour (UiColours::oscMapGreen).withAlpha (highlighted ? 1.0f : 0.8f));
     g.drawLine (t + 9.0f, v + 7.0f, t + 16.0f, v + 9.5f, 1.2f);
 }

@@ -1,6 +1,9 @@
 #include "ui/pages/oscmap/OscMapPalette.h"
 
+#include "ui/look/HardwareSurfaces.h"
+#include "ui/look/RetroSurfaces.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
@@ -30,7 +33,7 @@ juce::Colour textOn (juce::Colour title)
 {
     const auto r = title.getFloatRed(), g = title.getFloatGreen(), b = title.getFloatBlue();
     const auto brightness = std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
-    return brightness > 0.55f ? juce::Colour (0xff1a1c20) : juce::Colours::white.withAlpha ((juce::uint8) 0xe6);
+    return brightness > 0.55f ? juce::Colour (UiColours::darkInk) : juce::Colours::white.withAlpha ((juce::uint8) 0xe6);
 }
 } // namespace
 
@@ -44,11 +47,11 @@ OscMapPalette oscMapPaletteFor (int theme)
     OscMapPalette p;
     if (theme == Theme::retroRed)
     {
-        p.background = juce::Colour (0xff7e3a3d);
-        p.column = juce::Colour (0xff6a2f32);
-        p.zoneBackground = juce::Colour (0xff1c1213);
+        p.background = RetroColours::oscMapBackground;
+        p.column = RetroColours::oscMapColumn;
+        p.zoneBackground = RetroColours::oscMapZone;
         p.title = window;
-        p.accent = juce::Colour (0xfff2a48f);
+        p.accent = RetroColours::oscMapAccent;
     }
     else
     {
@@ -56,7 +59,7 @@ OscMapPalette oscMapPaletteFor (int theme)
         p.column = darker (bar, 0.3f);
         p.zoneBackground = brighter (colours.screen, 0.05f);
         p.title = brighter (window, theme == Theme::modernBlue ? 0.25f : 0.12f);
-        p.accent = theme == Theme::studioHardware2 ? juce::Colour (0xfff0b44c) : juce::Colour (0xff36e3d0);
+        p.accent = theme == Theme::studioHardware2 ? HardwareColours::oscMapAccent : juce::Colour (UiColours::accent);
     }
     p.titleText = textOn (p.title);
     p.text = juce::Colours::white.withAlpha ((juce::uint8) 0xe0);

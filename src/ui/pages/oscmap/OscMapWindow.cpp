@@ -3,6 +3,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamIds.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/oscmap/KeyMapText.h"
 #include "ui/pages/oscmap/OscMapPalette.h"
 #include "ui/widgets/EditorModSources.h"
@@ -345,7 +346,7 @@ void OscMapWindow::openEntry (int row)
     editor.setBounds (cx - 55, centre.y - 11, 110, 22);
     editor.setJustification (juce::Justification::centred);
     editor.setFont (boldFont (12.0f));
-    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0f1518));
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (UiColours::oscMapField));
     editor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     editor.setColour (juce::TextEditor::outlineColourId, oscMapPalette().accent);
     editor.setColour (juce::TextEditor::focusedOutlineColourId, oscMapPalette().accent);

@@ -1,13 +1,14 @@
 #include "ui/pages/oscmap/OscMapWindow.h"
 
 #include "plugin/params/ParamIds.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/oscmap/KeyMapText.h"
 #include "ui/pages/oscmap/OscMapPalette.h"
 
 namespace
 {
 const char* const rowLabels[OscMapWindow::numRows] { "SUB", "OSC A", "OSC B", "OSC C", "NOISE", "ARP" };
-const juce::Colour heldKey (0xffffd43b);
+const juce::Colour heldKey (UiColours::oscMapHeldKey);
 
 juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold); }
 
@@ -181,7 +182,7 @@ void OscMapWindow::paint (juce::Graphics& g)
 
 void OscMapWindow::paintKeyStrip (juce::Graphics& g, const OscMapPalette& pal, int zoneRow) const
 {
-    g.setColour (juce::Colour (0xff0d0f12));
+    g.setColour (juce::Colour (UiColours::oscMapKeyBed));
     g.fillRect (keyStrip);
     if (keyStrip.isEmpty())
         return;
@@ -225,7 +226,7 @@ void OscMapWindow::paintKeyStrip (juce::Graphics& g, const OscMapPalette& pal, i
             continue;
         const auto left = k > 0 && isBlackKey (k - 1) ? cellCentre (k - 1) : xOf (k);
         const auto right = k < 127 && isBlackKey (k + 1) ? cellCentre (k + 1) : xOf (k + 1);
-        auto top = juce::Colour (0xfff7f4ec), bottom = juce::Colour (0xffdcd6c9);
+        auto top = juce::Colour (UiColours::ivoryTop), bottom = juce::Colour (UiColours::oscMapIvoryBottom);
         if (heldNotes[(size_t) k])
         {
             top = heldKey.brighter (0.3f);
@@ -239,14 +240,14 @@ void OscMapWindow::paintKeyStrip (juce::Graphics& g, const OscMapPalette& pal, i
         const juce::Rectangle<float> key (left, sy + 1.0f, right - left, juce::jmax (0.0f, kw - 1.0f));
         g.setGradientFill (juce::ColourGradient (top, 0.0f, sy + 1.0f, bottom, 0.0f, sy + kw, false));
         g.fillRect (key);
-        g.setColour (juce::Colour (0xff3a3630).withAlpha ((juce::uint8) 0xcc));
+        g.setColour (juce::Colour (UiColours::keyLabelInk).withAlpha ((juce::uint8) 0xcc));
         g.fillRect (juce::Rectangle<float> (right - 1.0f, sy + 1.0f, 1.0f, key.getHeight()));
     }
     for (int k = 0; k < 128; ++k)
     {
         if (! isBlackKey (k))
             continue;
-        auto top = juce::Colour (0xff3c3b42), bottom = juce::Colour (0xff141317);
+        auto top = juce::Colour (UiColours::ebonyTop), bottom = juce::Colour (UiColours::ebonyBottom);
         if (heldNotes[(size_t) k])
         {
             top = heldKey;

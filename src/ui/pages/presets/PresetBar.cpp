@@ -7,6 +7,7 @@
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/presets/MainMenu.h"
 #include "ui/pages/presets/PresetMenu.h"
 #include "ui/pages/presets/PresetSaveDialog.h"
@@ -16,7 +17,7 @@
 
 namespace
 {
-    constexpr juce::uint32 accent = 0xff36e3d0;
+    constexpr juce::uint32 accent = UiColours::accent;
     constexpr int refreshMs = 250;
 }
 
@@ -178,7 +179,7 @@ juce::String PresetBar::authorText (const juce::String& author)
 
 juce::Colour PresetBar::infoColour()
 {
-    return juce::Colour (currentTheme == Theme::retroRed ? 0xff1e1612u : 0xffffffffu);
+    return currentPalette.headerInk;
 }
 
 void PresetBar::paint (juce::Graphics& g)
@@ -204,7 +205,7 @@ void PresetBar::paint (juce::Graphics& g)
         const auto cy = (float) (nameArea.getY() + nameArea.getHeight() / 2);
         juce::Path triangle;
         triangle.addTriangle (cx - 4.0f, cy - 2.0f, cx + 4.0f, cy - 2.0f, cx, cy + 3.0f);
-        g.setColour (juce::Colour (0x99ffffffu));
+        g.setColour (juce::Colour (UiColours::whiteAt153));
         g.fillPath (triangle);
     }
 

@@ -10,15 +10,16 @@
 #include "ui/look/Icons.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 
 #include <cmath>
 
 namespace
 {
-    constexpr juce::uint32 captionColour = 0x73ffffff;
-    constexpr juce::uint32 fieldOutline = 0x14ffffff;
-    constexpr juce::uint32 chipOnColour = 0xcc36e3d0;
-    constexpr juce::uint32 macroColour = 0xffff5c8a;
+    constexpr juce::uint32 captionColour = UiColours::whiteAt115;
+    constexpr juce::uint32 fieldOutline = UiColours::whiteAt20;
+    constexpr juce::uint32 chipOnColour = UiColours::accentAt204;
+    constexpr juce::uint32 macroColour = UiColours::macroPink;
     constexpr int tableRowHeight = 24;
 
     juce::Font boldFont (float height) { return juce::Font (juce::FontOptions ({}, "Bold", height)); }
@@ -84,7 +85,7 @@ void PresetBrowser::FolderModel::paintListBoxItem (int row, juce::Graphics& g, i
 
     if (selected)
     {
-        g.setColour (juce::Colour (0x2936e3d0));
+        g.setColour (juce::Colour (UiColours::accentAt41));
         g.fillRect (0, 0, width, height);
     }
 
@@ -95,7 +96,7 @@ void PresetBrowser::FolderModel::paintListBoxItem (int row, juce::Graphics& g, i
         const auto h = (float) height;
         juce::Path triangle;
         triangle.addTriangle (8.0f, h / 2.0f - 3.0f, 14.0f, h / 2.0f - 3.0f, 11.0f, h / 2.0f + 2.0f);
-        g.setColour (juce::Colour (0x80ffffff));
+        g.setColour (juce::Colour (UiColours::whiteAt128));
         g.fillPath (triangle);
         textX = 20;
     }
@@ -120,12 +121,12 @@ PresetBrowser::PresetBrowser (TavrinAudioProcessor& p)
 {
     folderList.setModel (&folderModel);
     folderList.setRowHeight (20);
-    folderList.setColour (juce::ListBox::backgroundColourId, juce::Colour (0x00000000));
+    folderList.setColour (juce::ListBox::backgroundColourId, juce::Colour (UiColours::transparentBlack));
 
     table.setModel (this);
     table.setRowHeight (tableRowHeight);
     table.setMultipleSelectionEnabled (true);
-    table.setColour (juce::ListBox::backgroundColourId, juce::Colour (0x00000000));
+    table.setColour (juce::ListBox::backgroundColourId, juce::Colour (UiColours::transparentBlack));
 
     auto& header = table.getHeader();
     const auto sized = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable
@@ -138,12 +139,12 @@ PresetBrowser::PresetBrowser (TavrinAudioProcessor& p)
     header.addColumn ("RATING", 5, 90, 80, 120, sized & ~juce::TableHeaderComponent::resizable);
     header.setSortColumnId (1, true);
     header.setStretchToFitActive (true);
-    header.setColour (juce::TableHeaderComponent::textColourId, juce::Colour (0x99ffffff));
+    header.setColour (juce::TableHeaderComponent::textColourId, juce::Colour (UiColours::whiteAt153));
     header.setColour (juce::TableHeaderComponent::outlineColourId, juce::Colour (fieldOutline));
-    header.setColour (juce::TableHeaderComponent::highlightColourId, juce::Colour (0x2636e3d0));
+    header.setColour (juce::TableHeaderComponent::highlightColourId, juce::Colour (UiColours::accentAt38));
 
     searchField.setIndents (28, 5);
-    searchField.setTextToShowWhenEmpty ("Search name, author, category, tags...", juce::Colour (0x59ffffff));
+    searchField.setTextToShowWhenEmpty ("Search name, author, category, tags...", juce::Colour (UiColours::whiteAt89));
     searchField.onTextChange = [this] { refreshList(); };
 
     optionsButton.colour = juce::Colour (accent);
@@ -173,7 +174,7 @@ PresetBrowser::PresetBrowser (TavrinAudioProcessor& p)
 
         auto& label = macroNames[(size_t) i];
         label.setFont (boldFont (10.5f));
-        label.setColour (juce::Label::textColourId, juce::Colour (0x99ffffff));
+        label.setColour (juce::Label::textColourId, juce::Colour (UiColours::whiteAt153));
         label.setJustificationType (juce::Justification::centred);
         label.setEditable (false, true, false);
         label.setTooltip ("Double-click to name this macro (saved with the preset)");
@@ -362,7 +363,7 @@ void PresetBrowser::paint (juce::Graphics& g)
     {
         const auto b = saveAsNewButton.getBounds();
         g.setFont (plainFont (11.0f));
-        g.setColour (juce::Colour (0xffff6b6b));
+        g.setColour (juce::Colour (UiColours::presetError));
         g.drawFittedText (lastSaveError, box (saveButton.getX(), b.getBottom() + 6, b.getRight() - saveButton.getX(), 30),
                           juce::Justification::topLeft, 2);
     }
@@ -374,7 +375,7 @@ void PresetBrowser::paintOverChildren (juce::Graphics& g)
     const auto search = searchField.getBounds();
     drawIcon (g, 7,
               box (search.getX() + 4, search.getY() + 4, juce::jmin (search.getWidth(), 26) - 8, search.getHeight() - 8).toFloat(),
-              juce::Colour (0x80ffffff));
+              juce::Colour (UiColours::whiteAt128));
 }
 
 //==============================================================================
@@ -571,7 +572,7 @@ void PresetBrowser::paintRowBackground (juce::Graphics& g, int row, int width, i
             g.fillRect (0, 0, 2, height);
         }
 
-        g.setColour (juce::Colour (0x59000000));
+        g.setColour (juce::Colour (UiColours::blackAt89));
         g.fillRect (0, height - 1, width, 1);
         return;
     }
@@ -584,7 +585,7 @@ void PresetBrowser::paintRowBackground (juce::Graphics& g, int row, int width, i
         g.setColour (whiteAt (odd ? 0.025f : 0.0f));
     g.fillRect (0, 0, width, height);
 
-    g.setColour (juce::Colour (0x0affffff));
+    g.setColour (juce::Colour (UiColours::whiteAt10));
     g.fillRect (0, height - 1, width, 1);
 }
 
@@ -607,29 +608,29 @@ void PresetBrowser::paintCell (juce::Graphics& g, int row, int column, int width
         {
             const auto side = (float) juce::jmax (0, height - 6);
             const juce::Rectangle<float> icon (4.0f, 3.0f, side, side);
-            g.setColour (juce::Colour (0x14ffffff));
+            g.setColour (juce::Colour (UiColours::whiteAt20));
             g.fillRoundedRectangle (icon, 3.0f);
-            drawIcon (g, 8, icon, juce::Colour (0xb2ffffff));
+            drawIcon (g, 8, icon, juce::Colour (UiColours::whiteAt178));
             g.setColour (juce::Colour (accent));
             g.drawText (entry.name, box (height + 4, 0, width - height - 6, height), juce::Justification::centredLeft, true);
             break;
         }
         case PresetListFilter::locationColumn:
-            g.setColour (juce::Colour (0xb2ffffff));
+            g.setColour (juce::Colour (UiColours::whiteAt178));
             g.drawText (entry.folder, textBox, juce::Justification::centredLeft, true);
             break;
         case PresetListFilter::categoryColumn:
-            g.setColour (juce::Colour (0xb2ffffff));
+            g.setColour (juce::Colour (UiColours::whiteAt178));
             g.drawText (entry.category, textBox, juce::Justification::centredLeft, true);
             break;
         case PresetListFilter::dateColumn:
-            g.setColour (juce::Colour (0x99ffffff));
+            g.setColour (juce::Colour (UiColours::whiteAt153));
             g.drawText (juce::Time (entry.modificationTime).formatted ("%Y-%m-%d"), textBox, juce::Justification::centredLeft, true);
             break;
         case PresetListFilter::ratingColumn:
             for (int i = 0; i < 5; ++i)
             {
-                g.setColour (juce::Colour (i < entry.rating ? 0xffffc94a : 0x2effffff));
+                g.setColour (juce::Colour (i < entry.rating ? UiColours::gold : UiColours::whiteAt46));
                 g.fillPath (starPath (10.0f + 15.0f * (float) i, (float) height / 2.0f));
             }
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetInfo.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/presets/PresetListFilter.h"
 #include "ui/widgets/DragComboBox.h"
 #include "ui/widgets/IconButton.h"
@@ -165,7 +166,7 @@ public:
 
     juce::Rectangle<int> leftColumn, middleColumn, rightColumn, macroStrip;
 
-    static constexpr juce::uint32 accent = 0xff36e3d0;
+    static constexpr juce::uint32 accent = UiColours::accent;
     static constexpr const char* emptyText = "No presets match the search / filters";
     static constexpr const char* lockedAuthorTip = "The pack's maker locked the author of this preset";
 

@@ -6,6 +6,7 @@
 #include "presets/PresetManager.h"
 #include "ui/Prompts.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/presets/ProcessorGuard.h"
 
 namespace PresetSaveDialog
@@ -92,9 +93,9 @@ std::unique_ptr<juce::AlertWindow> createWindow (const PresetInfo& current, juce
         if (auto* field = window->getTextEditor (name))
         {
             field->setColour (juce::TextEditor::backgroundColourId, themeFieldColour());
-            field->setColour (juce::TextEditor::outlineColourId, juce::Colour (0x33ffffff));
-            field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xb236e3d0));
-            field->setColour (juce::TextEditor::textColourId, juce::Colour (0xe6ffffff));
+            field->setColour (juce::TextEditor::outlineColourId, juce::Colour (UiColours::whiteAt51));
+            field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (UiColours::accentAt178));
+            field->setColour (juce::TextEditor::textColourId, juce::Colour (UiColours::whiteAt230));
             // A one-line field shows where its caret is: at the start, a long text reads from
             // its beginning rather than its end.
             field->setCaretPosition (0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/look/UiColours.h"
 #include "ui/pages/seq/StepGrid.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,7 +36,7 @@ public:
 
     /** The modulation source the MOD lane drives ("Seq Mod"). */
     static constexpr int seqModSource = 41;
-    static constexpr juce::uint32 colour = 0xff36e3d0;
+    static constexpr juce::uint32 colour = UiColours::accent;
 
     TavrinAudioProcessor& processor;
 

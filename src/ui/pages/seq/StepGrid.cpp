@@ -5,6 +5,7 @@
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/LayerCache.h"
 #include "ui/look/ThemeState.h"
+#include "ui/look/UiColours.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@
 
 namespace
 {
-    const juce::Colour accent (0xff36e3d0);
+    const juce::Colour accent (UiColours::accent);
     const juce::Colour white = juce::Colours::white;
 
     const char* const laneNames[] = { "ON", "PITCH", "VELOCITY", "MOD" };

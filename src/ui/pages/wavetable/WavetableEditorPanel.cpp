@@ -6,6 +6,7 @@
 #include "engine/tables/WavetableNames.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/Prompts.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/wavetable/BrushShapes.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/wavetable/WavetableEditorLayout.h"
@@ -80,7 +81,7 @@ void WavetableEditorPanel::buildControls()
     gridRows.onValueChange = [this] { waveDrawView.repaint(); };
 
     updateFft.setClickingTogglesState (true);
-    updateFft.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xFF0A0C10));
+    updateFft.setColour (juce::TextButton::buttonOnColourId, juce::Colour (UiColours::fftButtonOn));
     updateFft.setColour (juce::TextButton::textColourOnId, accentColour);
     updateFft.setTooltip ("Real-time FFT: while pressed, drawing the wave updates the harmonics (frequency + phase) and the sound live");
     updateFft.onClick = [this] { harmonicView.refresh(); };

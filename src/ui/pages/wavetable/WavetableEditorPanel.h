@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/wtedit/WTEditFft.h"
+#include "ui/look/UiColours.h"
 #include "ui/pages/wavetable/BrushButton.h"
 #include "ui/pages/wavetable/ClickToTypeEditor.h"
 #include "ui/pages/wavetable/FrameStrip.h"
@@ -205,7 +206,7 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
 
     /** The oscillators' button colours: A, B, C. */
-    static constexpr juce::uint32 oscillatorColours[3] { 0xFF36E3D0, 0xFFA77BFF, 0xFFFF6FD8 };
+    static constexpr juce::uint32 oscillatorColours[3] { UiColours::accent, UiColours::violet, UiColours::pink };
 
 private:
     void buildControls();
