@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
@@ -46,7 +47,7 @@ static void BM_ImportZipOf1000Presets (benchmark::State& state)
     const TemporaryDocuments documents;
     TavrinAudioProcessor p;
     auto& manager = p.getPresetManager();
-    manager.setFactoryWriter ({});
+    FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
     const auto archive = writeArchive (p, documents.folder, 1000);
 
     int placed = 0;

@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
@@ -57,7 +58,7 @@ static void BM_ScanLibrary (benchmark::State& state)
     TavrinAudioProcessor p;
     writeLibrary (p, 1000);
     auto& manager = p.getPresetManager();
-    manager.setFactoryWriter ({}); // the scan alone: the factory set has its own benchmark
+    FactoryPresetUpkeep::of (manager).setFactoryWriter ({}); // the scan alone: the factory set has its own benchmark
     const auto heapBefore = ::mallinfo2().uordblks;
     manager.rescan();
     const auto heapHeld = (double) (::mallinfo2().uordblks - heapBefore);

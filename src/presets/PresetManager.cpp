@@ -17,7 +17,7 @@ PresetManager::PresetManager (TavrinAudioProcessor& p)
 PresetManager::~PresetManager()
 {
     // The factory pass stops here unless another library follows it too.
-    follow (nullptr);
+    factoryUpkeep.reset();
     processor.apvts.state.removeListener (this);
 }
 
@@ -48,6 +48,19 @@ void PresetManager::rescan()
 
     std::sort (presets.begin(), presets.end(), presetComesBefore);
     scanned = true;
+    sendChangeMessage();
+}
+
+void PresetManager::ensureFactoryPresets (bool force)
+{
+    if (factoryUpkeep != nullptr && factoryUpkeep->ensure (force))
+        scanned = false;
+}
+
+void PresetManager::factoryFilesChanged()
+{
+    // The list is read again when next asked for; a browser that shows it asks at once.
+    scanned = false;
     sendChangeMessage();
 }
 

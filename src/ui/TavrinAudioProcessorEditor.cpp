@@ -1,5 +1,6 @@
 #include "ui/TavrinAudioProcessorEditor.h"
 
+#include "factory/FactoryPresetUpkeep.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetManager.h"
@@ -37,6 +38,14 @@ namespace
             if (std::abs (table[(size_t) i] - s) < 0.01f)
                 return i;
         return 2;
+    }
+
+    /** The processor, its preset library keeping the Factory folder written with the
+        program's factory set from before any page reads the list. */
+    TavrinAudioProcessor& withFactoryUpkeep (TavrinAudioProcessor& processor)
+    {
+        FactoryPresetUpkeep::of (processor.getPresetManager());
+        return processor;
     }
 
     /** The dark of theme 2's header texts, for the rim around the logo's light lettering. */
@@ -158,7 +167,7 @@ void TavrinAudioProcessorEditor::ResizeGrip::paint (juce::Graphics& g)
 //==============================================================================
 TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p),
+      processor (withFactoryUpkeep (p)),
       oscPage (p),
       bottomPanel (p),
       mixerPage (p),

@@ -1,6 +1,7 @@
 #include "factory/FactoryExtraLibrary.h"
 #include "factory/FactoryLibrary.h"
 #include "factory/FactoryPassRunner.h"
+#include "factory/FactoryPresetUpkeep.h"
 #include "factory/FactorySoundList.h"
 
 #include "plugin/TavrinAudioProcessor.h"
@@ -134,6 +135,7 @@ namespace
 
             TavrinAudioProcessor processor;
             auto& manager = processor.getPresetManager();
+            FactoryPresetUpkeep::of (manager);
             const auto started = juce::Time::getMillisecondCounterHiRes();
             manager.rescan();
             scanMilliseconds = juce::Time::getMillisecondCounterHiRes() - started;
@@ -328,6 +330,7 @@ TEST (FactoryLibrary, TheUpkeepWritesSoundsThatLoadAndPlay)
     ScopedContentRoot content ("factorylibrary", "upkeep");
     TavrinAudioProcessor live;
     auto& manager = live.getPresetManager();
+    FactoryPresetUpkeep::of (manager);
     manager.rescan();
     for (int i = 0; i < 6000 && manager.isWritingFactoryPresets(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);

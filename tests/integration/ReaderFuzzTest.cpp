@@ -1,4 +1,5 @@
 #include "content/ContentFixtures.h"
+#include "factory/FactoryPresetUpkeep.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/FxRackPresets.h"
@@ -175,7 +176,7 @@ namespace
             if (count == 0)
                 GTEST_SKIP() << "set TAVRIN_FUZZ_INPUTS (the ctest entry tavrin_fuzz does)";
             folder.createDirectory();
-            p.getPresetManager().setFactoryWriter ({});
+            FactoryPresetUpkeep::of (p.getPresetManager()).setFactoryWriter ({});
         }
 
         juce::File seedFile (const juce::String& name)

@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/ProcessorInternals.h"
 #include "presets/PresetEntry.h"
@@ -58,7 +59,7 @@ namespace
     PresetManager& library (TavrinAudioProcessor& p)
     {
         auto& manager = p.getPresetManager();
-        manager.setFactoryWriter ({});
+        FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
         return manager;
     }
 }

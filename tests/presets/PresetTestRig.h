@@ -20,9 +20,8 @@ struct PresetTestRig : ::testing::Test, juce::ChangeListener
 
     PresetTestRig()
     {
-        // The program's own factory set is tested with the factory library; these tests
-        // see only the presets they write.
-        manager.setFactoryWriter ({});
+        // A library alone keeps no factory set (the factory's upkeep is tested with it), so
+        // these tests see only the presets they write.
         manager.addChangeListener (this);
     }
     ~PresetTestRig() override { manager.removeChangeListener (this); }

@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "ui/EditorTestSupport.h"
 
 #include "presets/PresetFolders.h"
@@ -29,6 +30,26 @@ TEST (TavrinAudioProcessorEditor, OwnsTheLookAndFeelAndPaintsTheThemesBackground
             EXPECT_EQ (image.getPixelAt (700, 3), ThemePalette::forTheme (0).header);
         }
     }
+}
+
+TEST (TavrinAudioProcessorEditor, KeepsTheFactorySetOfItsLibraryFromTheFirstScanAndKeepsAGivenUpkeep)
+{
+    ScopedEditorFolders folders ("factoryupkeep");
+    {
+        TavrinAudioProcessor processor;
+        const TavrinAudioProcessorEditor editor (processor);
+        auto& library = processor.getPresetManager();
+        EXPECT_NE (dynamic_cast<FactoryPresetUpkeep*> (library.getFactoryUpkeep()), nullptr);
+        library.getPresets();
+        EXPECT_TRUE (getFactoryPresetsFolder().getChildFile (".version").existsAsFile() || library.isWritingFactoryPresets());
+    }
+
+    // An upkeep attached before the editor opens (a test's own) stays.
+    TavrinAudioProcessor processor;
+    auto& upkeep = FactoryPresetUpkeep::of (processor.getPresetManager());
+    upkeep.setFactoryWriter ({});
+    const TavrinAudioProcessorEditor editor (processor);
+    EXPECT_EQ (processor.getPresetManager().getFactoryUpkeep(), &upkeep);
 }
 
 TEST (TavrinAudioProcessorEditor, AStateKeyNamingAViewOpensNothing)
@@ -169,7 +190,7 @@ TEST (TavrinAudioProcessorEditor, PageAndScaleTravelWithTheSavedState)
     f.processor.getStateInformation (chunk);
 
     TavrinAudioProcessor restored;
-    restored.getPresetManager().setFactoryWriter ({});
+    FactoryPresetUpkeep::of (restored.getPresetManager()).setFactoryWriter ({});
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
     TavrinAudioProcessorEditor reopened (restored);
     EXPECT_EQ (reopened.currentPage, 1);
@@ -949,7 +970,7 @@ TEST (TavrinAudioProcessorEditor, OpenPaintCloseCyclesLeaveNoFrameClock)
 {
     ScopedEditorFolders folders ("cycles");
     TavrinAudioProcessor processor;
-    processor.getPresetManager().setFactoryWriter ({});
+    FactoryPresetUpkeep::of (processor.getPresetManager()).setFactoryWriter ({});
 
     for (int t = 0; t < numThemes; ++t)
     {

@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
@@ -54,7 +55,7 @@ TEST (PackRoundTrip, ExportedPresetsLoadTheirContentFromTheInstalledPack)
 
     TavrinAudioProcessor p;
     auto& manager = p.getPresetManager();
-    manager.setFactoryWriter ({});
+    FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
     manager.rescan();
     const auto index = manager.indexOfFile (pack.getChildFile ("Lead.tavrin"));
     ASSERT_GE (index, 0);

@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
@@ -49,7 +50,7 @@ static void BM_DeleteSelected200Of1000 (benchmark::State& state)
     const TemporaryHome home;
     TavrinAudioProcessor p;
     auto& manager = p.getPresetManager();
-    manager.setFactoryWriter ({});
+    FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
     LibraryPrompts::setQuestionPresenter ([] (const LibraryPrompts::Question&, std::function<void (bool)> answered) { answered (true); });
 
     auto patch = p.apvts.copyState();

@@ -2,6 +2,7 @@
 // a two-word search, one tag and the date sort (filtering, sorting, the table's update and the
 // current row's selection), and one rebuildFolders (the folder rows and the list box update).
 
+#include "factory/FactoryPresetUpkeep.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFolders.h"
@@ -60,7 +61,7 @@ namespace
     {
         Rig()
         {
-            manager.setFactoryWriter ({});
+            FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
             manager.rescan();
             browser.setBounds (0, 0, 1580, 700);
             browser.setVisible (true);

@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "presets/PresetCategories.h"
 #include "ui/pages/presets/PresetBrowser.h"
@@ -263,7 +264,7 @@ TEST (PresetBrowser, StarClicksRateAndClearWithoutLoading)
     rig.click (0, PresetListFilter::ratingColumn, 40);
     EXPECT_TRUE (getPresetsRoot().getChildFile ("ratings.xml").existsAsFile());
     PresetManager fresh (rig.processor);
-    fresh.setFactoryWriter ({});
+    FactoryPresetUpkeep::of (fresh).setFactoryWriter ({});
     fresh.rescan();
     EXPECT_EQ (fresh.getPresets()[(size_t) fresh.indexOfFile (file)].rating, 3);
 }
@@ -493,7 +494,7 @@ TEST (PresetBrowser, AFactorySetThatCannotBeWrittenIsShownOnce)
 {
     BrowserRig rig ("factory-failed");
     int writes = 0;
-    rig.manager.setFactoryWriter ([&] (const juce::File&) { ++writes; return false; });
+    FactoryPresetUpkeep::of (rig.manager).setFactoryWriter ([&] (const juce::File&) { ++writes; return false; });
 
     auto& b = rig.open();
     b.refreshAll();
@@ -723,7 +724,7 @@ TEST (PresetBrowser, TheListFillsWhileTheFactorySetIsWritten)
     };
 
     BrowserRig rig ("factory-filling");
-    rig.manager.setFactoryPass ([] (const juce::File& folder) { return std::make_unique<Pass> (folder); });
+    FactoryPresetUpkeep::of (rig.manager).setFactoryPass ([] (const juce::File& folder) { return std::make_unique<Pass> (folder); });
     auto& b = rig.open();
     b.refreshAll();
     const auto first = (int) b.visibleRows.size();

@@ -1,6 +1,7 @@
 // The preset browser in a real editor window: "SAVE AS NEW" over an existing file asks with
 // the real question box. Run by the x11 test entry on a virtual display with a window manager.
 
+#include "factory/FactoryPresetUpkeep.h"
 #include "support/GuiTestSupport.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/pages/presets/PresetBrowser.h"
@@ -21,7 +22,7 @@ TEST (PresetBrowserX11, SaveAsNewAsksBeforeReplacingAFile)
 
     EditorFixture fixture ("presetbrowser-x11-replace");
     auto& manager = fixture.processor.getPresetManager();
-    manager.setFactoryWriter ({});
+    FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
 
     auto state = fixture.processor.apvts.copyState();
     stripUiProperties (state);
