@@ -5,6 +5,11 @@
 #include "presets/PresetFolders.h"
 #include "presets/packs/PackImport.h"
 
+PresetManager& PresetManager::of (TavrinAudioProcessor& processor)
+{
+    return processor.getPresetManager();
+}
+
 PresetManager::PresetManager (TavrinAudioProcessor& p)
     : processor (p)
 {

@@ -8,7 +8,6 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,6 +32,9 @@ class PresetManager : public juce::ChangeBroadcaster,
                       private juce::ValueTree::Listener
 {
 public:
+    /** [message] The processor's own library, created on first use with the ratings loaded. */
+    static PresetManager& of (TavrinAudioProcessor& processor);
+
     /** Listens to the processor's state and reads the ratings; does not scan. */
     explicit PresetManager (TavrinAudioProcessor& processor);
     ~PresetManager() override;
