@@ -46,7 +46,7 @@ static void BM_ImportZipOf1000Presets (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const TemporaryDocuments documents;
     TavrinAudioProcessor p;
-    auto& manager = p.getPresetManager();
+    auto& manager = PresetManager::of (p);
     FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
     const auto archive = writeArchive (p, documents.folder, 1000);
 

@@ -57,7 +57,7 @@ static void BM_ScanLibrary (benchmark::State& state)
     const TemporaryDocuments documents;
     TavrinAudioProcessor p;
     writeLibrary (p, 1000);
-    auto& manager = p.getPresetManager();
+    auto& manager = PresetManager::of (p);
     FactoryPresetUpkeep::of (manager).setFactoryWriter ({}); // the scan alone: the factory set has its own benchmark
     const auto heapBefore = ::mallinfo2().uordblks;
     manager.rescan();
@@ -105,7 +105,7 @@ static void BM_InitSound (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const TemporaryDocuments documents;
     TavrinAudioProcessor p;
-    auto& manager = p.getPresetManager();
+    auto& manager = PresetManager::of (p);
 
     for (auto _ : state)
         manager.initSound (false);

@@ -44,7 +44,7 @@ namespace
         program's factory set from before any page reads the list. */
     TavrinAudioProcessor& withFactoryUpkeep (TavrinAudioProcessor& processor)
     {
-        FactoryPresetUpkeep::of (processor.getPresetManager());
+        FactoryPresetUpkeep::of (PresetManager::of (processor));
         return processor;
     }
 
@@ -287,8 +287,8 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     presetBar.isBrowserOpen = [this] { return browserOpen; };
     presetBar.getVisiblePresets = [this] { return visiblePresets(); };
 
-    undoButton.onClick = [this] { processor.getPresetManager().undo(); };
-    redoButton.onClick = [this] { processor.getPresetManager().redo(); };
+    undoButton.onClick = [this] { PresetManager::of (processor).undo(); };
+    redoButton.onClick = [this] { PresetManager::of (processor).redo(); };
     root.addAndMakeVisible (undoButton);
     root.addAndMakeVisible (redoButton);
 
@@ -697,7 +697,7 @@ void TavrinAudioProcessorEditor::SizeBox::offerScalesUpTo (float limit)
 //==============================================================================
 void TavrinAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
 {
-    processor.getPresetManager().pushHistory();
+    PresetManager::of (processor).pushHistory();
 }
 
 void TavrinAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent&) {}
@@ -707,7 +707,7 @@ std::vector<int> TavrinAudioProcessorEditor::visiblePresets()
     if (! presetBrowser.visibleRows.empty())
         return presetBrowser.visibleRows;
 
-    auto& manager = processor.getPresetManager();
+    auto& manager = PresetManager::of (processor);
     if (! manager.isScanned())
         manager.rescan();
     std::vector<int> all ((size_t) manager.getPresets().size());
@@ -731,14 +731,14 @@ bool TavrinAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         if (code == 'Z')
         {
             if (mods.isShiftDown())
-                processor.getPresetManager().redo();
+                PresetManager::of (processor).redo();
             else
-                processor.getPresetManager().undo();
+                PresetManager::of (processor).undo();
             return true;
         }
         if (code == 'Y')
         {
-            processor.getPresetManager().redo();
+            PresetManager::of (processor).redo();
             return true;
         }
         if (code == 'B')
@@ -760,7 +760,7 @@ bool TavrinAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
     {
-        processor.getPresetManager().stepPreset (code == juce::KeyPress::leftKey ? -1 : 1, visiblePresets());
+        PresetManager::of (processor).stepPreset (code == juce::KeyPress::leftKey ? -1 : 1, visiblePresets());
         return true;
     }
     return false;

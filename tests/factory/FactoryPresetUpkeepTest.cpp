@@ -25,7 +25,7 @@ namespace
         ScopedContentRoot content { "factoryupkeep", ::testing::UnitTest::GetInstance()->current_test_info()->name() };
         juce::File root = getPresetsRoot();
         TavrinAudioProcessor p;
-        PresetManager& manager = p.getPresetManager();
+        PresetManager& manager = PresetManager::of (p);
         FactoryPresetUpkeep& upkeep = FactoryPresetUpkeep::of (manager);
         UpkeepBroadcastCounter broadcasts;
 

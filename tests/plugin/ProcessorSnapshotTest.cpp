@@ -58,7 +58,7 @@ namespace
 
     PresetManager& library (TavrinAudioProcessor& p)
     {
-        auto& manager = p.getPresetManager();
+        auto& manager = PresetManager::of (p);
         FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
         return manager;
     }

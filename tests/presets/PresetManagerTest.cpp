@@ -26,7 +26,7 @@ namespace
         ScopedContentRoot content { "presetmanager", ::testing::UnitTest::GetInstance()->current_test_info()->name() };
         juce::File root = getPresetsRoot();
         TavrinAudioProcessor p;
-        PresetManager& manager = p.getPresetManager();
+        PresetManager& manager = PresetManager::of (p);
         BroadcastCounter broadcasts;
 
         PresetManagerTest()
@@ -264,11 +264,11 @@ TEST (PresetManagerInfo, AStateWithoutPresetKeysIsInit)
 {
     const ScopedContentRoot content ("presetmanager", "info");
     TavrinAudioProcessor p;
-    const auto info = p.getPresetManager().getCurrentInfo();
+    const auto info = PresetManager::of (p).getCurrentInfo();
     EXPECT_EQ (info.name, "Init");
     EXPECT_EQ (info.author, "");
     EXPECT_FALSE (info.authorLocked);
-    EXPECT_EQ (p.getPresetManager().getCurrentPresetFile(), juce::File());
+    EXPECT_EQ (PresetManager::of (p).getCurrentPresetFile(), juce::File());
 }
 
 TEST_F (PresetManagerTest, RatingsPersistClampedAndTagsAreCollected)
@@ -292,7 +292,7 @@ TEST_F (PresetManagerTest, RatingsPersistClampedAndTagsAreCollected)
     const auto ratingsFile = root.getChildFile ("ratings.xml");
     EXPECT_TRUE (ratingsFile.loadFileAsString().contains ("<R file=\"User/Tagged.tavrin\" stars=\"5\"/>"));
     TavrinAudioProcessor other;
-    EXPECT_EQ (other.getPresetManager().getRating ("User/Tagged.tavrin"), 5) << "read back by a new library";
+    EXPECT_EQ (PresetManager::of (other).getRating ("User/Tagged.tavrin"), 5) << "read back by a new library";
 
     manager.setRating (file, -2);
     EXPECT_EQ (manager.getPresets()[0].rating, 0);

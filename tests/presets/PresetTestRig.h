@@ -15,7 +15,7 @@ struct PresetTestRig : ::testing::Test, juce::ChangeListener
     ScopedContentRoot content { "presets", ::testing::UnitTest::GetInstance()->current_test_info()->name() };
     juce::File root = getPresetsRoot();
     TavrinAudioProcessor p;
-    PresetManager& manager = p.getPresetManager();
+    PresetManager& manager = PresetManager::of (p);
     int broadcasts = 0;
 
     PresetTestRig()

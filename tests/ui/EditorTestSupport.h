@@ -52,7 +52,7 @@ struct EditorFixture
     explicit EditorFixture (const juce::String& name, int theme = 3) : folders (name), scopedTheme (theme)
     {
         // Only the presets a test writes: the factory set is tested with the factory library.
-        FactoryPresetUpkeep::of (processor.getPresetManager()).setFactoryWriter ({});
+        FactoryPresetUpkeep::of (PresetManager::of (processor)).setFactoryWriter ({});
     }
 
     TavrinAudioProcessorEditor& open()

@@ -54,7 +54,7 @@ TEST (PackRoundTrip, ExportedPresetsLoadTheirContentFromTheInstalledPack)
     EXPECT_EQ (imported.folder, pack);
 
     TavrinAudioProcessor p;
-    auto& manager = p.getPresetManager();
+    auto& manager = PresetManager::of (p);
     FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
     manager.rescan();
     const auto index = manager.indexOfFile (pack.getChildFile ("Lead.tavrin"));

@@ -49,7 +49,7 @@ static void BM_DeleteSelected200Of1000 (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const TemporaryHome home;
     TavrinAudioProcessor p;
-    auto& manager = p.getPresetManager();
+    auto& manager = PresetManager::of (p);
     FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
     LibraryPrompts::setQuestionPresenter ([] (const LibraryPrompts::Question&, std::function<void (bool)> answered) { answered (true); });
 

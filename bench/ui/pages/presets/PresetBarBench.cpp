@@ -58,7 +58,7 @@ namespace
         selectThemePalette ((int) state.range (0));
 
         TavrinAudioProcessor processor;
-        auto& manager = processor.getPresetManager();
+        auto& manager = PresetManager::of (processor);
         FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
         manager.setCurrentInfo ({ "Warm Pad", "Ana", "Pad", "A slow, wide pad with a soft attack" }, {});
 

@@ -70,7 +70,7 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         Library& files = library();     // before the processor, whose library reads the root
         TavrinAudioProcessor processor;
-        PresetManager& manager = processor.getPresetManager();
+        PresetManager& manager = PresetManager::of (processor);
         PresetBrowser browser { processor };
     };
 

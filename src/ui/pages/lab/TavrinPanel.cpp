@@ -47,8 +47,8 @@ TavrinPanel::TavrinPanel (TavrinAudioProcessor& p)
       turboButton ("ECO", juce::Colour (0xffffc94a), true),
       hybridButton ("SYNTH", juce::Colour (0xff5cffa8), true)
 {
-    presetLoadCount = processor.getPresetManager().loadCount.load();
-    restoreCountSeen = processor.getPresetManager().restoreCount.load();
+    presetLoadCount = PresetManager::of (processor).loadCount.load();
+    restoreCountSeen = PresetManager::of (processor).restoreCount.load();
 
     struct Toggle
     {
@@ -288,7 +288,7 @@ void TavrinPanel::setClonePlaying (bool shouldPlay)
 //==============================================================================
 void TavrinPanel::pollClone (double dt)
 {
-    auto& presets = processor.getPresetManager();
+    auto& presets = PresetManager::of (processor);
     const auto loads = presets.loadCount.load();
     if (loads != presetLoadCount)
     {

@@ -123,7 +123,7 @@ void handleResult (TavrinAudioProcessor& processor, int result, const Fields& fi
         return;
 
     const auto request = makeRequest (fields, current);
-    auto& manager = processor.getPresetManager();
+    auto& manager = PresetManager::of (processor);
 
     if (! needsReplace (request))
     {
@@ -137,13 +137,13 @@ void handleResult (TavrinAudioProcessor& processor, int result, const Fields& fi
                                         juce::ModalCallbackFunction::create ([guard, request] (int answer)
                                                                              {
                                                                                  if (auto* p = guard.get(); p != nullptr && answer == 1)
-                                                                                     save (p->getPresetManager(), request);
+                                                                                     save (PresetManager::of (*p), request);
                                                                              }));
 }
 
 void show (TavrinAudioProcessor& processor, juce::Component* associated)
 {
-    const auto current = processor.getPresetManager().getCurrentInfo();
+    const auto current = PresetManager::of (processor).getCurrentInfo();
     auto* window = createWindow (current, associated).release();
     const ProcessorGuard guard (processor, associated);
     juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);

@@ -89,7 +89,7 @@ TEST (UnisonControlX11, RemovingThePluginWithTheOptionsOpenTakesTheirContentDown
     ScopedEditorFolders folders ("unison-remove");
     ScopedTheme theme (3);
     auto processor = std::make_unique<TavrinAudioProcessor>();
-    FactoryPresetUpkeep::of (processor->getPresetManager()).setFactoryWriter ({});
+    FactoryPresetUpkeep::of (PresetManager::of (*processor)).setFactoryWriter ({});
     auto editor = std::make_unique<TavrinAudioProcessorEditor> (*processor);
     editor->setTopLeftPosition (40, 40);
     GuiTest::showOnDesktop (*editor, 200);

@@ -45,7 +45,7 @@ struct PresetRig
     ScopedEditorFolders folders;
     ScopedTheme scopedTheme;
     TavrinAudioProcessor processor;
-    PresetManager& manager = processor.getPresetManager();
+    PresetManager& manager = PresetManager::of (processor);
 };
 
 /** A bar whose preset menu is counted instead of opened (a pop-up needs a display). */

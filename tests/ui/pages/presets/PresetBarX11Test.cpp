@@ -27,7 +27,7 @@ namespace
     {
         explicit Window (const juce::String& name, int theme = 3) : FixtureOnScreen ("presetbar-x11-" + name, theme)
         {
-            FactoryPresetUpkeep::of (fixture.processor.getPresetManager()).setFactoryWriter ({});
+            FactoryPresetUpkeep::of (PresetManager::of (fixture.processor)).setFactoryWriter ({});
             a = write ("User/A.tavrin", { "A", "Ana", "Pad", "first" });
             b = write ("User/B.tavrin", { "B", "Ana", "Pad", "second" });
             c = write ("User/C.tavrin", { "C", "Ana", "Pad", "third" });
@@ -44,7 +44,7 @@ namespace
         }
 
         PresetBar& bar() { return fixture.editor->presetBar; }
-        PresetManager& manager() { return fixture.processor.getPresetManager(); }
+        PresetManager& manager() { return PresetManager::of (fixture.processor); }
 
         juce::File a, b, c;
     };

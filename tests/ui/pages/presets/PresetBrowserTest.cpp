@@ -649,7 +649,7 @@ TEST (PresetBrowser, EditorBrowseModeLoadsAClickedRowAndTheBlockTakesThePreview)
     const auto left = header.getColumnPosition (header.getIndexOfColumnId (1, true)).getX();
     const juce::Point<float> at ((float) left + 10.0f, 12.0f);
     browser.cellClicked (0, 1, GuiTest::mouse (browser, at, at));
-    EXPECT_EQ (fixture.processor.getPresetManager().getCurrentInfo().name, "Played");
+    EXPECT_EQ (PresetManager::of (fixture.processor).getCurrentInfo().name, "Played");
     EXPECT_EQ (PreviewPlayerAccess::auditionRequest (fixture.processor.getPreviewPlayer()).load(), 0);
 
     juce::AudioBuffer<float> block (2, ProcessorRender::blockSize);
@@ -683,7 +683,7 @@ TEST (PresetBrowser, TheBarStepsThroughTheTablesOrder)
     browser.table.getHeader().setSortColumnId (PresetListFilter::nameColumn, false);
     pump();
     EXPECT_FALSE (browser.sortForwards) << "the header's sort reaches the list";
-    auto& manager = fixture.processor.getPresetManager();
+    auto& manager = PresetManager::of (fixture.processor);
     ASSERT_EQ (manager.getPresets()[(size_t) browser.visibleRows[0]].name, "Cherry");
 
     juce::StringArray loaded;

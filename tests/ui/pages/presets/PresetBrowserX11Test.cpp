@@ -21,7 +21,7 @@ TEST (PresetBrowserX11, SaveAsNewAsksBeforeReplacingAFile)
         GTEST_SKIP() << "needs an X display";
 
     EditorFixture fixture ("presetbrowser-x11-replace");
-    auto& manager = fixture.processor.getPresetManager();
+    auto& manager = PresetManager::of (fixture.processor);
     FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
 
     auto state = fixture.processor.apvts.copyState();
