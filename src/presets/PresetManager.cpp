@@ -7,7 +7,17 @@
 
 PresetManager& PresetManager::of (TavrinAudioProcessor& processor)
 {
-    return processor.getPresetManager();
+    if (auto* attached = processor.getPresetLibrary())
+    {
+        // Only a preset library attaches itself to a processor.
+        jassert (dynamic_cast<PresetManager*> (attached) != nullptr);
+        return static_cast<PresetManager&> (*attached);
+    }
+
+    auto created = std::make_unique<PresetManager> (processor);
+    auto& library = *created;
+    processor.attachPresetLibrary (std::move (created));
+    return library;
 }
 
 PresetManager::PresetManager (TavrinAudioProcessor& p)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/state/PresetLibraryLink.h"
 #include "presets/FactoryFolderUpkeep.h"
 #include "presets/PresetEntry.h"
 #include "presets/PresetInfo.h"
@@ -20,7 +21,8 @@ class TavrinAudioProcessor;
     flag, ratings and tags, the undo history, the clipboard text form, the hybrid sound and
     the factory folder's upkeep (through the upkeep attached to it, see FactoryFolderUpkeep).
 
-    Created by the processor on first request and destroyed with it. Every member runs on the
+    A processor's own library is created by PresetManager::of on first use and attached to
+    the processor, which destroys it with itself. Every member runs on the
     message thread, except loadCount, restoreCount and hostRestoreStarted / Finished, which a
     host state restore uses from any thread, and markModified and isModified, which any
     thread that writes or saves the live state reaches.
@@ -29,6 +31,7 @@ class TavrinAudioProcessor;
     Failures are reported as false, never thrown.
 */
 class PresetManager : public juce::ChangeBroadcaster,
+                      public PresetLibraryLink,
                       private juce::ValueTree::Listener
 {
 public:
@@ -53,8 +56,8 @@ public:
         stateLock. Its changes of the live state are not taken for edits, and the restored
         sound counts as untouched: Finished clears the modified flag, then raises
         restoreCount and loadCount. */
-    void hostRestoreStarted() noexcept { ++restoring; }
-    void hostRestoreFinished() noexcept;
+    void hostRestoreStarted() noexcept override { ++restoring; }
+    void hostRestoreFinished() noexcept override;
     bool autoPlayPreviews = false;  ///< every load asks for a preview
     int previewClip = 0;            ///< 0 "Note C3", 1 "Low Note C1", 2 "Chord (C minor 7)"
     bool matchAllTags = false;      ///< the browser's tag filter mode

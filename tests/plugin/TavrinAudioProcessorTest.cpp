@@ -99,7 +99,7 @@ TEST (TavrinAudioProcessor, CreatesThePresetManagerOnFirstRequestOnly)
         "<R file=\"a.tavrin\" stars=\"5\"/></Ratings>");
 
     TavrinAudioProcessor p;
-    EXPECT_FALSE (p.hasPresetManager());
+    EXPECT_FALSE (p.hasPresetLibrary());
 
     auto& first = PresetManager::of (p);
     EXPECT_EQ (&first, &PresetManager::of (p));
@@ -399,7 +399,7 @@ TEST (TavrinAudioProcessor, AStateRestoreCountsAsOneLoadButARefusedChunkDoesNot)
 
     // Before the library exists nothing watches the counter, and nothing creates the library.
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_FALSE (p.hasPresetManager());
+    EXPECT_FALSE (p.hasPresetLibrary());
     auto& presets = PresetManager::of (p);
     EXPECT_EQ (presets.loadCount.load(), 0);
 
