@@ -99,7 +99,7 @@ static void BM_ParseLibraryWhole (benchmark::State& state)
     state.counters["peak_rss_growth_mb"] = peakResidentMb() - residentBefore;
 }
 
-/** Resetting to the Init sound: a temporary processor built, copied and applied. */
+/** Resetting to the Init sound: the default state built from the parameters and applied. */
 static void BM_InitSound (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;

@@ -108,6 +108,10 @@ public:
         documents and clip edits that have not reached the tree yet written into the copy.
         On the message thread the pending documents are stored in the live tree first. */
     juce::ValueTree snapshotState();
+    /** [message] The patch a new processor's snapshotState gives, built from the parameters'
+        defaults without building one: every parameter at its default, the empty matrix and
+        rack layouts. Allocates. */
+    juce::ValueTree defaultState() const;
     // The live state tree and its lock (PatchState).
     PatchState& patchState() noexcept { return patch; }
     const PatchState& patchState() const noexcept { return patch; }

@@ -195,11 +195,7 @@ void PresetManager::revertToSaved()
 //==============================================================================
 void PresetManager::initSound (bool countLoad)
 {
-    juce::ValueTree initial;
-    {
-        auto temporary = std::make_unique<TavrinAudioProcessor>();
-        initial = temporary->snapshotState();
-    }
+    auto initial = processor.defaultState();
     stripUiProperties (initial);
 
     applySnapshot (initial);

@@ -260,6 +260,36 @@ TEST_F (PresetManagerTest, RevertFallsBackToInitWhenTheFileVanished)
     EXPECT_EQ (manager.loadCount.load(), loads + 1) << "an uncounted Init";
 }
 
+TEST_F (PresetManagerTest, InitGivesTheStateOfANewProcessorsSoundAndKeepsTheView)
+{
+    // Two processors edited alike: one gets Init, the other a new processor's sound applied
+    // as a preset would be, named Init.
+    TavrinAudioProcessor reference;
+    auto& referenceLibrary = PresetManager::of (reference);
+    for (auto* processor : { &p, &reference })
+    {
+        auto* cutoff = processor->apvts.getParameter ("fltCutoff");
+        cutoff->setValueNotifyingHost (0.3f);
+        ASSERT_TRUE (processor->addModSlot (2, processor->findModDestination ("fltCutoff"), -0.25f));
+        processor->addFxUnit (1, 2, 0, -1);
+        processor->apvts.state.setProperty ("uiPage", 3, nullptr);
+    }
+
+    manager.initSound (false);
+
+    auto fresh = TavrinAudioProcessor().snapshotState();
+    stripUiProperties (fresh);
+    referenceLibrary.applySnapshot (fresh);
+    referenceLibrary.setCurrentInfo ({ "Init" }, {});
+
+    juce::MemoryBlock chunk, expected;
+    p.getStateInformation (chunk);
+    reference.getStateInformation (expected);
+    EXPECT_EQ (chunk, expected);
+    EXPECT_EQ ((int) p.apvts.state["uiPage"], 3);
+    EXPECT_EQ (p.getModSlots().size(), 0u);
+}
+
 TEST (PresetManagerInfo, AStateWithoutPresetKeysIsInit)
 {
     const ScopedContentRoot content ("presetmanager", "info");
