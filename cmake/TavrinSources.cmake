@@ -80,7 +80,7 @@ set_property(TARGET tavrin_core APPEND PROPERTY INTERFACE_LINK_LIBRARIES tavrin_
 # linked by the core so that code below the editor can read them as address and length.
 set(TAVRIN_BINARY_RESOURCES
     ${CMAKE_SOURCE_DIR}/tools/logo/tavrin_logo.png
-    ${CMAKE_SOURCE_DIR}/src/ui/look/resources/Fully.tavrin)
+    ${CMAKE_SOURCE_DIR}/src/factory/resources/Fully.tavrin)
 juce_add_binary_data(tavrin_binary_data
     HEADER_NAME BinaryData.h
     NAMESPACE BinaryData

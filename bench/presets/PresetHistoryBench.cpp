@@ -68,7 +68,7 @@ static void BM_PushHistoryAfterEdit (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     HeavyPatch patch;
-    auto& manager = patch.p->getPresetManager();
+    auto& manager = PresetManager::of (*patch.p);
     int step = 0;
 
     for (auto _ : state)
@@ -86,7 +86,7 @@ static void BM_PushHistoryUnchanged (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     HeavyPatch patch;
-    auto& manager = patch.p->getPresetManager();
+    auto& manager = PresetManager::of (*patch.p);
     manager.pushHistory();
 
     for (auto _ : state)
@@ -98,7 +98,7 @@ static void BM_HistoryMemory (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     HeavyPatch patch;
-    auto& manager = patch.p->getPresetManager();
+    auto& manager = PresetManager::of (*patch.p);
     manager.pushHistory();
     const auto before = (double) ProcessMemory::residentBytes() / 1048576.0;
     const auto heapBefore = ::mallinfo2().uordblks;

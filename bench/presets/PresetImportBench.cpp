@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
@@ -45,8 +46,8 @@ static void BM_ImportZipOf1000Presets (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const TemporaryDocuments documents;
     TavrinAudioProcessor p;
-    auto& manager = p.getPresetManager();
-    manager.setFactoryWriter ({});
+    auto& manager = PresetManager::of (p);
+    FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
     const auto archive = writeArchive (p, documents.folder, 1000);
 
     int placed = 0;

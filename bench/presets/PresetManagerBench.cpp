@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
@@ -56,8 +57,8 @@ static void BM_ScanLibrary (benchmark::State& state)
     const TemporaryDocuments documents;
     TavrinAudioProcessor p;
     writeLibrary (p, 1000);
-    auto& manager = p.getPresetManager();
-    manager.setFactoryWriter ({}); // the scan alone: the factory set has its own benchmark
+    auto& manager = PresetManager::of (p);
+    FactoryPresetUpkeep::of (manager).setFactoryWriter ({}); // the scan alone: the factory set has its own benchmark
     const auto heapBefore = ::mallinfo2().uordblks;
     manager.rescan();
     const auto heapHeld = (double) (::mallinfo2().uordblks - heapBefore);
@@ -98,13 +99,13 @@ static void BM_ParseLibraryWhole (benchmark::State& state)
     state.counters["peak_rss_growth_mb"] = peakResidentMb() - residentBefore;
 }
 
-/** Resetting to the Init sound: a temporary processor built, copied and applied. */
+/** Resetting to the Init sound: the default state built from the parameters and applied. */
 static void BM_InitSound (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     const TemporaryDocuments documents;
     TavrinAudioProcessor p;
-    auto& manager = p.getPresetManager();
+    auto& manager = PresetManager::of (p);
 
     for (auto _ : state)
         manager.initSound (false);

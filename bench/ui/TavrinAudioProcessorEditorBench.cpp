@@ -326,7 +326,7 @@ namespace
             state.SkipWithError ("the preset files could not be written");
             return;
         }
-        auto& manager = rig.processor.getPresetManager();
+        auto& manager = PresetManager::of (rig.processor);
         auto image = rig.wholeImage();
         const auto settle = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); };
         double loadSeconds = 0.0, paintSeconds = 0.0;

@@ -56,7 +56,7 @@ void LabTree::optionsChanged()
 
 void LabTree::pushHistory()
 {
-    processor.getPresetManager().pushHistory();
+    PresetManager::of (processor).pushHistory();
 }
 
 //==============================================================================

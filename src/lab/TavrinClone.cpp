@@ -12,5 +12,5 @@ TavrinClone::~TavrinClone()
 
 void TavrinClone::resetToInitSound (TavrinAudioProcessor& processor)
 {
-    processor.getPresetManager().initSound (false);
+    PresetManager::of (processor).initSound (false);
 }

@@ -1,7 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 
 #include "presets/PresetFolders.h"
-#include "presets/PresetManager.h"
 
 #include <cmath>
 
@@ -142,7 +141,7 @@ juce::String TavrinAudioProcessor::resampleToWav (int oscillator, juce::File* wr
     if (n < shortestResult)
         return silentSound;
 
-    auto name = getPresetManager().getCurrentInfo().name;
+    auto name = apvts.state.getProperty ("presetName", "Init").toString();
     if (name.isEmpty())
         name = "Tavrin";
     const auto legalName = juce::File::createLegalFileName (name);

@@ -7,7 +7,6 @@
 #include "plugin/rt/SnapshotKeepAlive.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
-#include "presets/PresetManager.h"
 
 void TavrinAudioProcessor::timerCallback()
 {
@@ -28,17 +27,16 @@ void TavrinAudioProcessor::timerCallback()
     oscContent.sweepKeepAlive();
 }
 
-PresetManager& TavrinAudioProcessor::getPresetManager()
+void TavrinAudioProcessor::attachPresetLibrary (std::unique_ptr<PresetLibraryLink> library)
 {
-    if (presetManager == nullptr)
-    {
-        // Set under the state lock: a host restore on its own thread reads the pointer there.
-        auto created = std::make_unique<PresetManager> (*this);
-        const juce::ScopedLock lock (patch.lock());
-        presetManager = std::move (created);
-    }
+    jassert (presetLibrary == nullptr);
 
-    return *presetManager;
+    // Set under the state lock: a host restore on its own thread reads the pointer there.
+    // One attached before would go only after the lock is released.
+    {
+        const juce::ScopedLock lock (patch.lock());
+        std::swap (presetLibrary, library);
+    }
 }
 
 //==============================================================================

@@ -1,9 +1,44 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "fx/FxParamId.h"
+#include "fx/FxRackLayout.h"
+
+#include <algorithm>
+
 // The one way the whole patch leaves the processor: host save, preset save and export, copy
 // as text, the undo history (and with it the Lab's and the cloner's snapshots), hybrids and
 // resampling all take this copy. And the one way the editor writes into the live tree. Both
 // hold stateLock, the lock a host's save takes on its own thread.
+
+juce::ValueTree TavrinAudioProcessor::defaultState() const
+{
+    juce::ValueTree state (apvts.state.getType());
+    state.setProperty ("lfoRateV2", true, nullptr);
+    for (int bus = 0; bus < Fx::numRacks; ++bus)
+        state.setProperty (fxLayoutId (bus), Fx::rackToString ({}), nullptr);
+
+    // The value-tree state makes one child per parameter, ordered by id as its table is, and
+    // holds each value in natural units as a float.
+    std::vector<const juce::RangedAudioParameter*> parameters;
+    for (const auto* parameter : getParameters())
+        if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+            parameters.push_back (ranged);
+    std::sort (parameters.begin(), parameters.end(), [] (const auto* a, const auto* b)
+    {
+        return a->paramID.getCharPointer().compare (b->paramID.getCharPointer()) < 0;
+    });
+
+    for (const auto* parameter : parameters)
+    {
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", parameter->paramID, nullptr);
+        child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        state.appendChild (child, nullptr);
+    }
+
+    ModMatrixState::writeEmptyState (state);
+    return state;
+}
 
 juce::ValueTree TavrinAudioProcessor::snapshotState()
 {

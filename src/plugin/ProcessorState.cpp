@@ -10,7 +10,6 @@
 #include "platform/XmlDepth.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetFolders.h"
-#include "presets/PresetManager.h"
 
 #include <set>
 
@@ -41,7 +40,7 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // of the apply's changes for edits, and its load counter tells the Lab and the cloner. The
     // library is created under this lock, so reading the pointer here is safe on a host
     // thread; without a library nobody watches the counter yet.
-    auto* const library = presetManager.get();
+    auto* const library = presetLibrary.get();
     if (library != nullptr)
         library->hostRestoreStarted();
     applyState (juce::ValueTree::fromXml (*xml), false);

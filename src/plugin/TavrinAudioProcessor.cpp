@@ -11,7 +11,6 @@
 #include "plugin/PlayedTables.h"
 #include "plugin/params/ParameterLayout.h"
 #include "presets/GlobalPrefs.h"
-#include "presets/PresetManager.h"
 #include "ui/EditorWarmUp.h"
 
 namespace

@@ -40,6 +40,7 @@
 #include "plugin/settings/TuningState.h"
 #include "plugin/state/CurrentSoundName.h"
 #include "plugin/state/PatchState.h"
+#include "plugin/state/PresetLibraryLink.h"
 #include "sequencer/arp/ArpAdv.h"
 #include "sequencer/clip/ClipPlayer.h"
 #include "sequencer/step/StepSequencer.h"
@@ -50,7 +51,6 @@
 #include <unordered_map>
 
 class BuiltinTables;
-class PresetManager;
 namespace PlayedTables { class Watcher; }
 
 /** The plug-in's audio processor: the parameters and the patch's state tree, the block
@@ -108,6 +108,10 @@ public:
         documents and clip edits that have not reached the tree yet written into the copy.
         On the message thread the pending documents are stored in the live tree first. */
     juce::ValueTree snapshotState();
+    /** [message] The patch a new processor's snapshotState gives, built from the parameters'
+        defaults without building one: every parameter at its default, the empty matrix and
+        rack layouts. Allocates. */
+    juce::ValueTree defaultState() const;
     // The live state tree and its lock (PatchState).
     PatchState& patchState() noexcept { return patch; }
     const PatchState& patchState() const noexcept { return patch; }
@@ -233,12 +237,16 @@ public:
     void setDrawSvfNodes (int filter, const DrawSvfNodes& nodes) { drawnCurves.setDrawSvfNodes (filter, nodes); }
 
     //==============================================================================
-    /** [message] The preset library, created on first request with the ratings loaded. A
-        successful setStateInformation (any thread) raises its loadCount once it exists. */
-    PresetManager& getPresetManager();
+    /** [message] The preset library attached to this processor (see PresetManager::of), or
+        nullptr before one attached itself. A successful setStateInformation (any thread)
+        tells it of the restore once it exists. */
+    PresetLibraryLink* getPresetLibrary() const noexcept { return presetLibrary.get(); }
 
-    /** [message] True once getPresetManager() has created the library. */
-    bool hasPresetManager() const noexcept { return presetManager != nullptr; }
+    /** [message] Keeps the library for the processor's life; attached once. */
+    void attachPresetLibrary (std::unique_ptr<PresetLibraryLink> library);
+
+    /** [message] True once a preset library is attached. */
+    bool hasPresetLibrary() const noexcept { return presetLibrary != nullptr; }
 
     //==============================================================================
     /** [message] Applies a complete state tree: migrations, carried-over settings, the new
@@ -530,7 +538,8 @@ private:
     TavrinSynth synth;
     juce::AudioFormatManager formatManager;
 
-    std::unique_ptr<PresetManager> presetManager;
+    /** Destroyed before the parameters and the state tree, which it listens to. */
+    std::unique_ptr<PresetLibraryLink> presetLibrary;
     /** The sound's name for hosts asking on their own threads; follows apvts.state. */
     CurrentSoundName soundName { apvts.state };
 

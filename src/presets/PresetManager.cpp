@@ -5,6 +5,21 @@
 #include "presets/PresetFolders.h"
 #include "presets/packs/PackImport.h"
 
+PresetManager& PresetManager::of (TavrinAudioProcessor& processor)
+{
+    if (auto* attached = processor.getPresetLibrary())
+    {
+        // Only a preset library attaches itself to a processor.
+        jassert (dynamic_cast<PresetManager*> (attached) != nullptr);
+        return static_cast<PresetManager&> (*attached);
+    }
+
+    auto created = std::make_unique<PresetManager> (processor);
+    auto& library = *created;
+    processor.attachPresetLibrary (std::move (created));
+    return library;
+}
+
 PresetManager::PresetManager (TavrinAudioProcessor& p)
     : processor (p)
 {
@@ -17,7 +32,7 @@ PresetManager::PresetManager (TavrinAudioProcessor& p)
 PresetManager::~PresetManager()
 {
     // The factory pass stops here unless another library follows it too.
-    follow (nullptr);
+    factoryUpkeep.reset();
     processor.apvts.state.removeListener (this);
 }
 
@@ -48,6 +63,19 @@ void PresetManager::rescan()
 
     std::sort (presets.begin(), presets.end(), presetComesBefore);
     scanned = true;
+    sendChangeMessage();
+}
+
+void PresetManager::ensureFactoryPresets (bool force)
+{
+    if (factoryUpkeep != nullptr && factoryUpkeep->ensure (force))
+        scanned = false;
+}
+
+void PresetManager::factoryFilesChanged()
+{
+    // The list is read again when next asked for; a browser that shows it asks at once.
+    scanned = false;
     sendChangeMessage();
 }
 
@@ -167,11 +195,7 @@ void PresetManager::revertToSaved()
 //==============================================================================
 void PresetManager::initSound (bool countLoad)
 {
-    juce::ValueTree initial;
-    {
-        auto temporary = std::make_unique<TavrinAudioProcessor>();
-        initial = temporary->snapshotState();
-    }
+    auto initial = processor.defaultState();
     stripUiProperties (initial);
 
     applySnapshot (initial);

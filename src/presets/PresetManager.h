@@ -1,6 +1,7 @@
 #pragma once
 
-#include "factory/FactoryPassRunner.h"
+#include "plugin/state/PresetLibraryLink.h"
+#include "presets/FactoryFolderUpkeep.h"
 #include "presets/PresetEntry.h"
 #include "presets/PresetInfo.h"
 
@@ -8,7 +9,6 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,9 +19,10 @@ class TavrinAudioProcessor;
     root, loading, saving, renaming and deleting presets, stepping and random picks, the Init
     sound, the current sound's metadata (kept in the patch state's preset keys), the modified
     flag, ratings and tags, the undo history, the clipboard text form, the hybrid sound and
-    the factory folder upkeep.
+    the factory folder's upkeep (through the upkeep attached to it, see FactoryFolderUpkeep).
 
-    Created by the processor on first request and destroyed with it. Every member runs on the
+    A processor's own library is created by PresetManager::of on first use and attached to
+    the processor, which destroys it with itself. Every member runs on the
     message thread, except loadCount, restoreCount and hostRestoreStarted / Finished, which a
     host state restore uses from any thread, and markModified and isModified, which any
     thread that writes or saves the live state reaches.
@@ -30,20 +31,12 @@ class TavrinAudioProcessor;
     Failures are reported as false, never thrown.
 */
 class PresetManager : public juce::ChangeBroadcaster,
-                      private juce::ValueTree::Listener,
-                      private FactoryPassRunner::Listener
+                      public PresetLibraryLink,
+                      private juce::ValueTree::Listener
 {
 public:
-    /** Writes the factory presets into the given folder in one call; returns true only
-        when every file was written. */
-    using FactoryWriter = std::function<bool (const juce::File& factoryFolder)>;
-
-    /** Makes the pass that writes the factory presets into the given folder a part at a
-        time (see FactoryPassRunner). */
-    using FactoryPassMaker = std::function<std::unique_ptr<FactoryPass> (const juce::File& factoryFolder)>;
-
-    /** The pass new managers use: the program's factory library, one preset per part. */
-    static FactoryPassMaker defaultFactoryPass();
+    /** [message] The processor's own library, created on first use with the ratings loaded. */
+    static PresetManager& of (TavrinAudioProcessor& processor);
 
     /** Listens to the processor's state and reads the ratings; does not scan. */
     explicit PresetManager (TavrinAudioProcessor& processor);
@@ -63,8 +56,8 @@ public:
         stateLock. Its changes of the live state are not taken for edits, and the restored
         sound counts as untouched: Finished clears the modified flag, then raises
         restoreCount and loadCount. */
-    void hostRestoreStarted() noexcept { ++restoring; }
-    void hostRestoreFinished() noexcept;
+    void hostRestoreStarted() noexcept override { ++restoring; }
+    void hostRestoreFinished() noexcept override;
     bool autoPlayPreviews = false;  ///< every load asks for a preview
     int previewClip = 0;            ///< 0 "Note C3", 1 "Low Note C1", 2 "Chord (C minor 7)"
     bool matchAllTags = false;      ///< the browser's tag filter mode
@@ -166,29 +159,20 @@ public:
 
     //==============================================================================
     // Factory folder upkeep.
-    /** The version the factory marker must hold. */
-    static constexpr const char* factoryVersion = "4";
-    /** Writes the factory set when its marker is not current, or always with force (which
-        first empties the Factory folder). The marker is written only when the writer wrote
-        every file, so a set with a missing file is written again at the next start; within
-        one process a failed set is not tried again by later checks (of any manager) until a
-        forced one, and its text waits for FactoryUpkeepFailures::takeReport. Does nothing
-        while there is no writer.
-
-        The set is written by a FactoryPassRunner: its first turn runs here, the rest in short
-        turns of the message thread after this returns. Meanwhile the list holds the files
-        written so far and is marked for a new scan (with a change message) as more appear
-        and when the set is complete; a check of any library in the process follows the
-        running pass instead of starting another, and force stops it and starts over. The
-        pass stops, without its marker, when the last library following it is destroyed. */
+    /** Asks the attached upkeep to write the factory set when its marker is not current, or
+        always with force; the list is read again when next asked for once it started.
+        Does nothing while no upkeep is attached. */
     void ensureFactoryPresets (bool force);
-    /** A writer that writes the whole set in one call (run as a one-part pass); an empty
-        one writes nothing. */
-    void setFactoryWriter (FactoryWriter writer);
-    /** The pass maker the factory check uses; an empty one writes nothing. */
-    void setFactoryPass (FactoryPassMaker maker) { factoryPass = std::move (maker); }
-    /** True while a factory pass this library follows is writing. */
-    bool isWritingFactoryPresets() const noexcept { return factoryRunner != nullptr && ! factoryRunner->isFinished(); }
+    /** True while the attached upkeep is writing the factory set. */
+    bool isWritingFactoryPresets() const noexcept { return factoryUpkeep != nullptr && factoryUpkeep->isWriting(); }
+    /** Takes the upkeep of the Factory folder (replacing one attached before); nullptr
+        leaves the folder alone. */
+    void setFactoryUpkeep (std::unique_ptr<FactoryFolderUpkeep> upkeep) { factoryUpkeep = std::move (upkeep); }
+    /** The attached upkeep, or nullptr. */
+    FactoryFolderUpkeep* getFactoryUpkeep() const noexcept { return factoryUpkeep.get(); }
+    /** Told by the upkeep as more factory files exist and when a pass ends: the list is read
+        again when next asked for, and a change message goes out. */
+    void factoryFilesChanged();
 
 private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
@@ -219,12 +203,7 @@ private:
     std::atomic<bool> modified { false };
     std::atomic<bool> applying { false };
     std::atomic<int> restoring { 0 };
-    void factoryPassProgressed (bool finished) override;
-    /** Listens to the runner (and lets go of the one it followed before). */
-    void follow (std::shared_ptr<FactoryPassRunner> runner);
-
-    FactoryPassMaker factoryPass = defaultFactoryPass();
-    std::shared_ptr<FactoryPassRunner> factoryRunner;
+    std::unique_ptr<FactoryFolderUpkeep> factoryUpkeep;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

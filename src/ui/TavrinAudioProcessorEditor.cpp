@@ -1,5 +1,6 @@
 #include "ui/TavrinAudioProcessorEditor.h"
 
+#include "factory/FactoryPresetUpkeep.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/GlobalPrefs.h"
 #include "presets/PresetManager.h"
@@ -39,6 +40,14 @@ namespace
             if (std::abs (table[(size_t) i] - s) < 0.01f)
                 return i;
         return 2;
+    }
+
+    /** The processor, its preset library keeping the Factory folder written with the
+        program's factory set from before any page reads the list. */
+    TavrinAudioProcessor& withFactoryUpkeep (TavrinAudioProcessor& processor)
+    {
+        FactoryPresetUpkeep::of (PresetManager::of (processor));
+        return processor;
     }
 
     /** The dark of theme 2's header texts, for the rim around the logo's light lettering. */
@@ -160,7 +169,7 @@ void TavrinAudioProcessorEditor::ResizeGrip::paint (juce::Graphics& g)
 //==============================================================================
 TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p),
+      processor (withFactoryUpkeep (p)),
       oscPage (p),
       bottomPanel (p),
       mixerPage (p),
@@ -280,8 +289,8 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     presetBar.isBrowserOpen = [this] { return browserOpen; };
     presetBar.getVisiblePresets = [this] { return visiblePresets(); };
 
-    undoButton.onClick = [this] { processor.getPresetManager().undo(); };
-    redoButton.onClick = [this] { processor.getPresetManager().redo(); };
+    undoButton.onClick = [this] { PresetManager::of (processor).undo(); };
+    redoButton.onClick = [this] { PresetManager::of (processor).redo(); };
     root.addAndMakeVisible (undoButton);
     root.addAndMakeVisible (redoButton);
 
@@ -690,7 +699,7 @@ void TavrinAudioProcessorEditor::SizeBox::offerScalesUpTo (float limit)
 //==============================================================================
 void TavrinAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
 {
-    processor.getPresetManager().pushHistory();
+    PresetManager::of (processor).pushHistory();
 }
 
 void TavrinAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent&) {}
@@ -700,7 +709,7 @@ std::vector<int> TavrinAudioProcessorEditor::visiblePresets()
     if (! presetBrowser.visibleRows.empty())
         return presetBrowser.visibleRows;
 
-    auto& manager = processor.getPresetManager();
+    auto& manager = PresetManager::of (processor);
     if (! manager.isScanned())
         manager.rescan();
     std::vector<int> all ((size_t) manager.getPresets().size());
@@ -724,14 +733,14 @@ bool TavrinAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         if (code == 'Z')
         {
             if (mods.isShiftDown())
-                processor.getPresetManager().redo();
+                PresetManager::of (processor).redo();
             else
-                processor.getPresetManager().undo();
+                PresetManager::of (processor).undo();
             return true;
         }
         if (code == 'Y')
         {
-            processor.getPresetManager().redo();
+            PresetManager::of (processor).redo();
             return true;
         }
         if (code == 'B')
@@ -753,7 +762,7 @@ bool TavrinAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
     {
-        processor.getPresetManager().stepPreset (code == juce::KeyPress::leftKey ? -1 : 1, visiblePresets());
+        PresetManager::of (processor).stepPreset (code == juce::KeyPress::leftKey ? -1 : 1, visiblePresets());
         return true;
     }
     return false;

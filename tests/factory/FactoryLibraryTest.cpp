@@ -1,6 +1,7 @@
 #include "factory/FactoryExtraLibrary.h"
 #include "factory/FactoryLibrary.h"
 #include "factory/FactoryPassRunner.h"
+#include "factory/FactoryPresetUpkeep.h"
 #include "factory/FactorySoundList.h"
 
 #include "plugin/TavrinAudioProcessor.h"
@@ -133,7 +134,8 @@ namespace
             const auto marker = third->getChildFile (".version");
 
             TavrinAudioProcessor processor;
-            auto& manager = processor.getPresetManager();
+            auto& manager = PresetManager::of (processor);
+            FactoryPresetUpkeep::of (manager);
             const auto started = juce::Time::getMillisecondCounterHiRes();
             manager.rescan();
             scanMilliseconds = juce::Time::getMillisecondCounterHiRes() - started;
@@ -327,7 +329,8 @@ TEST (FactoryLibrary, TheUpkeepWritesSoundsThatLoadAndPlay)
 {
     ScopedContentRoot content ("factorylibrary", "upkeep");
     TavrinAudioProcessor live;
-    auto& manager = live.getPresetManager();
+    auto& manager = PresetManager::of (live);
+    FactoryPresetUpkeep::of (manager);
     manager.rescan();
     for (int i = 0; i < 6000 && manager.isWritingFactoryPresets(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
@@ -352,7 +355,7 @@ TEST (FactoryLibrary, TheUpkeepWritesSoundsThatLoadAndPlay)
                            Case { "Keys/KY - Organ.tavrin" }, Case { "FX/FX - Wind.tavrin" } })
     {
         ProcessorRender::Rig rig;
-        ASSERT_TRUE (rig.p.getPresetManager().loadPreset (factory.getChildFile (c.file))) << c.file;
+        ASSERT_TRUE (PresetManager::of (rig.p).loadPreset (factory.getChildFile (c.file))) << c.file;
 
         const auto samples = rig.render ((int) (2.0 * ProcessorRender::rate), ProcessorRender::noteOn (48));
         float peak = 0.0f;

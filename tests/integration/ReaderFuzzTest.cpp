@@ -1,4 +1,5 @@
 #include "content/ContentFixtures.h"
+#include "factory/FactoryPresetUpkeep.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/FxRackPresets.h"
@@ -175,7 +176,7 @@ namespace
             if (count == 0)
                 GTEST_SKIP() << "set TAVRIN_FUZZ_INPUTS (the ctest entry tavrin_fuzz does)";
             folder.createDirectory();
-            p.getPresetManager().setFactoryWriter ({});
+            FactoryPresetUpkeep::of (PresetManager::of (p)).setFactoryWriter ({});
         }
 
         juce::File seedFile (const juce::String& name)
@@ -275,7 +276,7 @@ TEST_F (ReaderFuzz, HostStateChunks)
 
 TEST_F (ReaderFuzz, PresetsAndPastedText)
 {
-    auto& manager = p.getPresetManager();
+    auto& manager = PresetManager::of (p);
     PresetInfo info;
     info.name = "Seed";
     info.author = "Fuzz";
@@ -399,7 +400,7 @@ TEST_F (ReaderFuzz, PacksAndPresetArchives)
     source.createDirectory();
     PresetInfo info;
     info.name = "A";
-    ASSERT_TRUE (p.getPresetManager().saveCurrentAs (source.getChildFile ("A.tavrin"), info));
+    ASSERT_TRUE (PresetManager::of (p).saveCurrentAs (source.getChildFile ("A.tavrin"), info));
     source.getChildFile ("Sub").createDirectory();
     ASSERT_TRUE (source.getChildFile ("A.tavrin").copyFileTo (source.getChildFile ("Sub/B.tavrin")));
     const auto packFile = seedFile ("seed.TavrinPack");

@@ -209,7 +209,7 @@ TEST (CloneCandidates, PreparationGivesTheCloningStartingState)
 {
     const ScopedContentRoot root ("lab", "ClonePreparation");
     TavrinAudioProcessor p;
-    auto& presets = p.getPresetManager();
+    auto& presets = PresetManager::of (p);
     const auto loads = presets.loadCount.load();
     const auto snapshots = presets.getHistory().size();
     ASSERT_TRUE (p.addModSlot (0, p.findModDestination ("osc1Pos"), 0.3f));

@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/ProcessorInternals.h"
 #include "presets/PresetEntry.h"
@@ -57,10 +58,35 @@ namespace
 
     PresetManager& library (TavrinAudioProcessor& p)
     {
-        auto& manager = p.getPresetManager();
-        manager.setFactoryWriter ({});
+        auto& manager = PresetManager::of (p);
+        FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
         return manager;
     }
+}
+
+TEST (PatchSnapshot, TheDefaultStateIsByteForByteWhatANewProcessorSaves)
+{
+    // An edited processor: its default state must not take the edits up.
+    TavrinAudioProcessor live;
+    live.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.2f);
+    ASSERT_TRUE (live.addModSlot (1, live.findModDestination ("fltCutoff"), 0.5f));
+    live.addFxUnit (0, 1, 0, -1);
+    live.apvts.state.setProperty ("presetName", "Edited", nullptr);
+    juce::MemoryBlock before;
+    live.getStateInformation (before);
+
+    const auto expected = TavrinAudioProcessor().snapshotState();
+    const auto state = live.defaultState();
+    EXPECT_EQ (state.toXmlString(), expected.toXmlString());
+
+    juce::MemoryBlock chunk, newChunk;
+    juce::AudioProcessor::copyXmlToBinary (*state.createXml(), chunk);
+    juce::AudioProcessor::copyXmlToBinary (*expected.createXml(), newChunk);
+    EXPECT_EQ (chunk, newChunk);
+
+    juce::MemoryBlock after;
+    live.getStateInformation (after);
+    EXPECT_EQ (after, before) << "reading the default leaves the live patch alone";
 }
 
 TEST (PatchSnapshot, EverySaveAndCopyOfThePatchCarriesTheUnwrittenClipEdits)

@@ -99,10 +99,10 @@ TEST (TavrinAudioProcessor, CreatesThePresetManagerOnFirstRequestOnly)
         "<R file=\"a.tavrin\" stars=\"5\"/></Ratings>");
 
     TavrinAudioProcessor p;
-    EXPECT_FALSE (p.hasPresetManager());
+    EXPECT_FALSE (p.hasPresetLibrary());
 
-    auto& first = p.getPresetManager();
-    EXPECT_EQ (&first, &p.getPresetManager());
+    auto& first = PresetManager::of (p);
+    EXPECT_EQ (&first, &PresetManager::of (p));
     EXPECT_EQ (first.getRating ("a.tavrin"), 5);
     EXPECT_EQ (first.getRating ("b.tavrin"), 0);
     EXPECT_EQ (first.getRating ("missing.tavrin"), 0);
@@ -399,8 +399,8 @@ TEST (TavrinAudioProcessor, AStateRestoreCountsAsOneLoadButARefusedChunkDoesNot)
 
     // Before the library exists nothing watches the counter, and nothing creates the library.
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_FALSE (p.hasPresetManager());
-    auto& presets = p.getPresetManager();
+    EXPECT_FALSE (p.hasPresetLibrary());
+    auto& presets = PresetManager::of (p);
     EXPECT_EQ (presets.loadCount.load(), 0);
 
     // Refused chunks apply nothing and count nothing.
@@ -433,7 +433,7 @@ TEST (TavrinAudioProcessor, AHostRestoreOnAnyThreadLeavesTheRestoredSoundUntouch
 {
     const ScopedContentRoot root { "TavrinAudioProcessor", "restore-untouched" };
     TavrinAudioProcessor p;
-    auto& presets = p.getPresetManager();
+    auto& presets = PresetManager::of (p);
     p.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.2f);
     p.apvts.state.setProperty ("labLightOn", false, nullptr);
     juce::MemoryBlock chunk;

@@ -1,5 +1,3 @@
-#include "factory/FactoryPass.h"
-#include "factory/FactoryUpkeepFailures.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/Trash.h"
 #include "presets/PresetCategories.h"
@@ -7,7 +5,6 @@
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "presets/packs/PackImport.h"
-#include "support/MessageThreadBudget.h"
 #include "support/ScopedContentRoot.h"
 #include "support/PreviewPlayerAccess.h"
 
@@ -29,14 +26,13 @@ namespace
         ScopedContentRoot content { "presetmanager", ::testing::UnitTest::GetInstance()->current_test_info()->name() };
         juce::File root = getPresetsRoot();
         TavrinAudioProcessor p;
-        PresetManager& manager = p.getPresetManager();
+        PresetManager& manager = PresetManager::of (p);
         BroadcastCounter broadcasts;
 
         PresetManagerTest()
         {
-            // The program's own factory set is tested with the factory library; these
-            // tests see only the presets they write.
-            manager.setFactoryWriter ({});
+            // A library alone keeps no factory set (the factory's upkeep is tested with it), so
+            // these tests see only the presets they write.
             manager.addChangeListener (&broadcasts);
         }
         ~PresetManagerTest() override { manager.removeChangeListener (&broadcasts); }
@@ -264,15 +260,45 @@ TEST_F (PresetManagerTest, RevertFallsBackToInitWhenTheFileVanished)
     EXPECT_EQ (manager.loadCount.load(), loads + 1) << "an uncounted Init";
 }
 
+TEST_F (PresetManagerTest, InitGivesTheStateOfANewProcessorsSoundAndKeepsTheView)
+{
+    // Two processors edited alike: one gets Init, the other a new processor's sound applied
+    // as a preset would be, named Init.
+    TavrinAudioProcessor reference;
+    auto& referenceLibrary = PresetManager::of (reference);
+    for (auto* processor : { &p, &reference })
+    {
+        auto* cutoff = processor->apvts.getParameter ("fltCutoff");
+        cutoff->setValueNotifyingHost (0.3f);
+        ASSERT_TRUE (processor->addModSlot (2, processor->findModDestination ("fltCutoff"), -0.25f));
+        processor->addFxUnit (1, 2, 0, -1);
+        processor->apvts.state.setProperty ("uiPage", 3, nullptr);
+    }
+
+    manager.initSound (false);
+
+    auto fresh = TavrinAudioProcessor().snapshotState();
+    stripUiProperties (fresh);
+    referenceLibrary.applySnapshot (fresh);
+    referenceLibrary.setCurrentInfo ({ "Init" }, {});
+
+    juce::MemoryBlock chunk, expected;
+    p.getStateInformation (chunk);
+    reference.getStateInformation (expected);
+    EXPECT_EQ (chunk, expected);
+    EXPECT_EQ ((int) p.apvts.state["uiPage"], 3);
+    EXPECT_EQ (p.getModSlots().size(), 0u);
+}
+
 TEST (PresetManagerInfo, AStateWithoutPresetKeysIsInit)
 {
     const ScopedContentRoot content ("presetmanager", "info");
     TavrinAudioProcessor p;
-    const auto info = p.getPresetManager().getCurrentInfo();
+    const auto info = PresetManager::of (p).getCurrentInfo();
     EXPECT_EQ (info.name, "Init");
     EXPECT_EQ (info.author, "");
     EXPECT_FALSE (info.authorLocked);
-    EXPECT_EQ (p.getPresetManager().getCurrentPresetFile(), juce::File());
+    EXPECT_EQ (PresetManager::of (p).getCurrentPresetFile(), juce::File());
 }
 
 TEST_F (PresetManagerTest, RatingsPersistClampedAndTagsAreCollected)
@@ -296,7 +322,7 @@ TEST_F (PresetManagerTest, RatingsPersistClampedAndTagsAreCollected)
     const auto ratingsFile = root.getChildFile ("ratings.xml");
     EXPECT_TRUE (ratingsFile.loadFileAsString().contains ("<R file=\"User/Tagged.tavrin\" stars=\"5\"/>"));
     TavrinAudioProcessor other;
-    EXPECT_EQ (other.getPresetManager().getRating ("User/Tagged.tavrin"), 5) << "read back by a new library";
+    EXPECT_EQ (PresetManager::of (other).getRating ("User/Tagged.tavrin"), 5) << "read back by a new library";
 
     manager.setRating (file, -2);
     EXPECT_EQ (manager.getPresets()[0].rating, 0);
@@ -309,240 +335,6 @@ TEST_F (PresetManagerTest, RatingsPersistClampedAndTagsAreCollected)
     EXPECT_EQ (categories[0], "808");
     EXPECT_EQ (categories.indexOf ("SFX"), categories.indexOf ("Seq") + 1);
     EXPECT_TRUE (categories.contains ("Synth"));
-}
-
-TEST_F (PresetManagerTest, FactoryFolderIsWrittenWhileTheMarkerIsNotCurrent)
-{
-    int writes = 0;
-    juce::File writtenTo;
-    manager.setFactoryWriter ([&] (const juce::File& folder)
-    {
-        ++writes;
-        writtenTo = folder;
-        return writePresetFile (folder.getChildFile ("Bass/Sub.tavrin"), juce::ValueTree ("PARAMS"), { "BA - Sub" });
-    });
-    const auto factory = root.getChildFile ("Factory");
-    const auto marker = factory.getChildFile (".version");
-
-    EXPECT_EQ (listedNames(), juce::StringArray ({ "BA - Sub" }));
-    EXPECT_EQ (writes, 1);
-    EXPECT_EQ (writtenTo, factory);
-    EXPECT_EQ (marker.loadFileAsString(), "4");
-    EXPECT_TRUE (root.getChildFile ("User").isDirectory());
-
-    marker.replaceWithText ("4\n");
-    manager.rescan();
-    EXPECT_EQ (writes, 1) << "a marker of 4 with a line end is current";
-
-    const auto stray = factory.getChildFile ("Stray.tavrin");
-    stray.replaceWithText ("<TavrinPreset name=\"Stray\"><PARAMS/></TavrinPreset>");
-    const auto mine = writePreset ("User/Mine.tavrin", "Mine");
-    marker.replaceWithText ("3");
-    manager.rescan();
-    EXPECT_EQ (writes, 2);
-    EXPECT_TRUE (stray.existsAsFile()) << "an old set is rewritten without emptying the folder";
-
-    manager.ensureFactoryPresets (true);
-    EXPECT_EQ (writes, 3);
-    EXPECT_FALSE (stray.exists()) << "force empties the factory folder";
-    EXPECT_TRUE (mine.existsAsFile()) << "and never touches User";
-    EXPECT_FALSE (manager.isScanned());
-
-    marker.deleteFile();
-    manager.rescan();
-    EXPECT_EQ (writes, 4);
-}
-
-TEST_F (PresetManagerTest, AFactorySetThatCannotBeWrittenIsTriedOncePerProcessAndReportedOnce)
-{
-    int writes = 0;
-    bool succeed = false;
-    const auto writer = [&] (const juce::File&) { ++writes; return succeed; };
-    manager.setFactoryWriter (writer);
-    const auto factory = root.getChildFile ("Factory");
-    const auto marker = factory.getChildFile (".version");
-
-    manager.rescan();
-    EXPECT_FALSE (marker.exists());
-    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).contains (factory.getFullPathName()));
-    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isEmpty()) << "reported once";
-
-    manager.rescan();
-    manager.rescan();
-    EXPECT_EQ (writes, 1) << "a failed set is not written again by every scan";
-
-    // Another instance's library in the same process leaves it alone too.
-    PresetManager other (p);
-    other.setFactoryWriter (writer);
-    other.rescan();
-    EXPECT_EQ (writes, 1);
-    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isEmpty());
-
-    // A rebuild the user asks for tries again.
-    succeed = true;
-    manager.ensureFactoryPresets (true);
-    EXPECT_EQ (writes, 2);
-    EXPECT_EQ (marker.loadFileAsString(), "4");
-    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isEmpty());
-
-    // A marker that cannot be written (a folder in its way) fails the pass as well.
-    ASSERT_TRUE (marker.deleteFile());
-    ASSERT_TRUE (marker.getChildFile ("keep").create().wasOk());
-    manager.rescan();
-    manager.rescan();
-    EXPECT_EQ (writes, 3);
-    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (factory).isNotEmpty());
-
-    // The next start tries once more.
-    FactoryUpkeepFailures::forgetAll();
-    ASSERT_TRUE (marker.deleteRecursively());
-    manager.rescan();
-    manager.rescan();
-    EXPECT_EQ (writes, 4);
-    EXPECT_EQ (marker.loadFileAsString(), "4");
-}
-
-namespace
-{
-    /** A factory pass of a number of parts, one preset each, that takes a while per part
-        and counts the passes made and alive. */
-    struct SlowPasses
-    {
-        int parts = 24;
-        int made = 0, alive = 0;
-
-        struct Pass final : FactoryPass
-        {
-            Pass (SlowPasses& o, const juce::File& f) : owner (o), folder (f) { ++owner.alive; }
-            ~Pass() override { --owner.alive; }
-
-            bool writeNext() override
-            {
-                if (next >= owner.parts)
-                    return false;
-                const auto name = "Part " + juce::String (next++);
-                juce::Thread::sleep (12);
-                return writePresetFile (folder.getChildFile ("Parts").getChildFile (name + ".tavrin"), juce::ValueTree ("PARAMS"), { name });
-            }
-            bool allWritten() const override { return true; }
-
-            SlowPasses& owner;
-            juce::File folder;
-            int next = 0;
-        };
-
-        PresetManager::FactoryPassMaker maker()
-        {
-            return [this] (const juce::File& folder) { ++made; return std::make_unique<Pass> (*this, folder); };
-        }
-    };
-
-    int factoryFiles()
-    {
-        return getFactoryPresetsFolder().findChildFiles (juce::File::findFiles, true, "*.tavrin").size();
-    }
-
-    /** Runs the message loop until the condition holds or ten seconds went by. */
-    template <typename Condition>
-    bool pumpUntil (Condition&& condition)
-    {
-        for (int i = 0; i < 1000 && ! condition(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return condition();
-    }
-}
-
-TEST_F (PresetManagerTest, AFactoryPassWritesInShortTurnsAndTheMarkerComesLast)
-{
-    SlowPasses passes;
-    manager.setFactoryPass (passes.maker());
-    const auto marker = root.getChildFile ("Factory/.version");
-
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    manager.rescan();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, MessageThreadBudget::milliseconds) << "the scan does not wait for the set";
-    EXPECT_TRUE (manager.isWritingFactoryPresets());
-    EXPECT_FALSE (marker.exists());
-    const auto firstListed = (int) manager.getPresets().size();
-    EXPECT_GT (firstListed, 0) << "the list holds what was written so far";
-    EXPECT_LT (firstListed, passes.parts);
-
-    // Another library of the process follows the pass instead of writing the folder again.
-    PresetManager other (p);
-    other.setFactoryPass (passes.maker());
-    other.rescan();
-    EXPECT_EQ (passes.made, 1);
-
-    // The list is marked for a new scan as more files appear, and once at the end.
-    broadcastsSince();
-    EXPECT_TRUE (pumpUntil ([&] {
-        EXPECT_TRUE (! marker.exists() || factoryFiles() == passes.parts) << "the marker only after every file";
-        return ! manager.isWritingFactoryPresets();
-    }));
-    manager.dispatchPendingMessages();
-    const auto notices = broadcasts.count;
-    EXPECT_FALSE (manager.isWritingFactoryPresets());
-    EXPECT_EQ (marker.loadFileAsString(), "4");
-    EXPECT_GE (notices, 1);
-    EXPECT_FALSE (manager.isScanned());
-    EXPECT_EQ ((int) manager.getPresets().size(), passes.parts);
-    EXPECT_EQ ((int) other.getPresets().size(), passes.parts);
-    EXPECT_EQ (passes.made, 1);
-    EXPECT_EQ (passes.alive, 0);
-    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (root.getChildFile ("Factory")).isEmpty());
-}
-
-TEST_F (PresetManagerTest, DestroyingTheLastLibraryStopsTheFactoryPassWithoutItsMarker)
-{
-    SlowPasses passes;
-    const auto marker = root.getChildFile ("Factory/.version");
-
-    auto first = std::make_unique<PresetManager> (p);
-    auto second = std::make_unique<PresetManager> (p);
-    for (auto* m : { first.get(), second.get() })
-    {
-        m->setFactoryPass (passes.maker());
-        m->rescan();
-    }
-    ASSERT_EQ (passes.made, 1);
-    ASSERT_EQ (passes.alive, 1);
-
-    // The pass goes on for the library that still follows it.
-    first.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    EXPECT_EQ (passes.alive, 1);
-    EXPECT_TRUE (second->isWritingFactoryPresets());
-
-    second.reset();
-    EXPECT_EQ (passes.alive, 0) << "the last library going stops the pass";
-    const auto written = factoryFiles();
-    EXPECT_LT (written, passes.parts);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    EXPECT_EQ (factoryFiles(), written) << "nothing is written after the stop";
-    EXPECT_FALSE (marker.exists());
-    EXPECT_TRUE (FactoryUpkeepFailures::takeReport (root.getChildFile ("Factory")).isEmpty()) << "a stop is no failure";
-
-    // The next check writes the set again, and a rebuild stops a running pass and starts over.
-    manager.setFactoryPass (passes.maker());
-    manager.rescan();
-    EXPECT_EQ (passes.made, 2);
-    const auto stray = root.getChildFile ("Factory/Stray.tavrin");
-    ASSERT_TRUE (stray.replaceWithText ("<TavrinPreset name=\"Stray\"><PARAMS/></TavrinPreset>"));
-    manager.ensureFactoryPresets (true);
-    EXPECT_EQ (passes.made, 3);
-    EXPECT_EQ (passes.alive, 1);
-    EXPECT_FALSE (stray.exists());
-    EXPECT_FALSE (marker.exists());
-    EXPECT_TRUE (pumpUntil ([&] { return ! manager.isWritingFactoryPresets(); }));
-    EXPECT_EQ (marker.loadFileAsString(), "4");
-    EXPECT_EQ (factoryFiles(), passes.parts);
-}
-
-TEST_F (PresetManagerTest, WithoutAFactoryWriterNoMarkerIsWritten)
-{
-    manager.rescan();
-    manager.ensureFactoryPresets (true);
-    EXPECT_FALSE (root.getChildFile ("Factory/.version").exists());
 }
 
 TEST_F (PresetManagerTest, ASavedSoundComesBackWholeAndTheEditorKeepsItsPage)

@@ -15,14 +15,13 @@ struct PresetTestRig : ::testing::Test, juce::ChangeListener
     ScopedContentRoot content { "presets", ::testing::UnitTest::GetInstance()->current_test_info()->name() };
     juce::File root = getPresetsRoot();
     TavrinAudioProcessor p;
-    PresetManager& manager = p.getPresetManager();
+    PresetManager& manager = PresetManager::of (p);
     int broadcasts = 0;
 
     PresetTestRig()
     {
-        // The program's own factory set is tested with the factory library; these tests
-        // see only the presets they write.
-        manager.setFactoryWriter ({});
+        // A library alone keeps no factory set (the factory's upkeep is tested with it), so
+        // these tests see only the presets they write.
         manager.addChangeListener (this);
     }
     ~PresetTestRig() override { manager.removeChangeListener (this); }

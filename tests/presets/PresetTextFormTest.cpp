@@ -195,12 +195,12 @@ TEST (PresetTextForm, CarriesTheWholeSoundToAnotherInstance)
     auto* cutoff = source.apvts.getParameter ("fltCutoff");
     cutoff->setValueNotifyingHost (0.3f);
 
-    const auto text = source.getPresetManager().copyAsText();
-    EXPECT_EQ (source.getPresetManager().getCurrentInfo().name, "Init");
+    const auto text = PresetManager::of (source).copyAsText();
+    EXPECT_EQ (PresetManager::of (source).getCurrentInfo().name, "Init");
 
     TavrinAudioProcessor target;
     target.apvts.state.setProperty ("uiPage", 4, nullptr);
-    ASSERT_TRUE (target.getPresetManager().pasteFromText (text));
+    ASSERT_TRUE (PresetManager::of (target).pasteFromText (text));
 
     const auto withoutUi = [] (TavrinAudioProcessor& p)
     {
@@ -218,7 +218,7 @@ TEST (PresetTextForm, CarriesTheWholeSoundToAnotherInstance)
     EXPECT_EQ (received["osc2TableDoc"].toString(), sent["osc2TableDoc"].toString());
     EXPECT_EQ (target.clipBank().clip (2).name, "Copied clip");
     EXPECT_EQ ((int) target.apvts.state["uiPage"], 4);
-    EXPECT_EQ (target.getPresetManager().getCurrentInfo().name, "Init") << "the metadata travel with the sound";
+    EXPECT_EQ (PresetManager::of (target).getCurrentInfo().name, "Init") << "the metadata travel with the sound";
 
     juce::MemoryBlock chunk;
     target.getStateInformation (chunk);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "factory/FactoryPresetUpkeep.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/GlobalPrefs.h"
@@ -51,7 +52,7 @@ struct EditorFixture
     explicit EditorFixture (const juce::String& name, int theme = 3) : folders (name), scopedTheme (theme)
     {
         // Only the presets a test writes: the factory set is tested with the factory library.
-        processor.getPresetManager().setFactoryWriter ({});
+        FactoryPresetUpkeep::of (PresetManager::of (processor)).setFactoryWriter ({});
     }
 
     TavrinAudioProcessorEditor& open()

@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "ui/EditorTestSupport.h"
 
 #include "presets/PresetFolders.h"
@@ -29,6 +30,26 @@ TEST (TavrinAudioProcessorEditor, OwnsTheLookAndFeelAndPaintsTheThemesBackground
             EXPECT_EQ (image.getPixelAt (700, 3), ThemePalette::forTheme (0).header);
         }
     }
+}
+
+TEST (TavrinAudioProcessorEditor, KeepsTheFactorySetOfItsLibraryFromTheFirstScanAndKeepsAGivenUpkeep)
+{
+    ScopedEditorFolders folders ("factoryupkeep");
+    {
+        TavrinAudioProcessor processor;
+        const TavrinAudioProcessorEditor editor (processor);
+        auto& library = PresetManager::of (processor);
+        EXPECT_NE (dynamic_cast<FactoryPresetUpkeep*> (library.getFactoryUpkeep()), nullptr);
+        library.getPresets();
+        EXPECT_TRUE (getFactoryPresetsFolder().getChildFile (".version").existsAsFile() || library.isWritingFactoryPresets());
+    }
+
+    // An upkeep attached before the editor opens (a test's own) stays.
+    TavrinAudioProcessor processor;
+    auto& upkeep = FactoryPresetUpkeep::of (PresetManager::of (processor));
+    upkeep.setFactoryWriter ({});
+    const TavrinAudioProcessorEditor editor (processor);
+    EXPECT_EQ (PresetManager::of (processor).getFactoryUpkeep(), &upkeep);
 }
 
 TEST (TavrinAudioProcessorEditor, AStateKeyNamingAViewOpensNothing)
@@ -169,7 +190,7 @@ TEST (TavrinAudioProcessorEditor, PageAndScaleTravelWithTheSavedState)
     f.processor.getStateInformation (chunk);
 
     TavrinAudioProcessor restored;
-    restored.getPresetManager().setFactoryWriter ({});
+    FactoryPresetUpkeep::of (PresetManager::of (restored)).setFactoryWriter ({});
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
     TavrinAudioProcessorEditor reopened (restored);
     EXPECT_EQ (reopened.currentPage, 1);
@@ -464,7 +485,7 @@ TEST (TavrinAudioProcessorEditor, AnUntouchedSoundStaysUnmodifiedThroughPagesAnd
     const auto expectClean = [&] (const juce::String& when, const Writes& writes)
     {
         // The preset bar shows "  *" exactly while this is true.
-        EXPECT_FALSE (f.processor.getPresetManager().isModified()) << when << ": " << writes.names.joinIntoString (", ");
+        EXPECT_FALSE (PresetManager::of (f.processor).isModified()) << when << ": " << writes.names.joinIntoString (", ");
     };
     const auto run = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
 
@@ -499,7 +520,7 @@ TEST (TavrinAudioProcessorEditor, AnUntouchedSoundStaysUnmodifiedThroughPagesAnd
         // An edited sound, then the host restores its song with the editor open.
         f.processor.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.3f);
         f.processor.apvts.copyState();
-        ASSERT_TRUE (f.processor.getPresetManager().isModified());
+        ASSERT_TRUE (PresetManager::of (f.processor).isModified());
         writes.names.clear();
         f.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
         run (50);
@@ -645,7 +666,7 @@ TEST (TavrinAudioProcessorEditor, SizeBoxOffersOnlyTheSizesThatFitTheDisplay)
 TEST (TavrinAudioProcessorEditor, ShortcutsWorkOnlyWhenSwitchedOn)
 {
     EditorFixture f ("shortcuts");
-    auto& manager = f.processor.getPresetManager();
+    auto& manager = PresetManager::of (f.processor);
     auto* param = f.processor.apvts.getParameter ("mainVol");
 
     auto& e = f.open();
@@ -687,7 +708,7 @@ TEST (TavrinAudioProcessorEditor, ShortcutsWorkOnlyWhenSwitchedOn)
 TEST (TavrinAudioProcessorEditor, ArrowKeysStepThroughTheListWithWrap)
 {
     EditorFixture f ("arrows");
-    auto& manager = f.processor.getPresetManager();
+    auto& manager = PresetManager::of (f.processor);
     for (auto name : { "Alpha", "Bravo", "Charlie" })
     {
         PresetInfo info;
@@ -719,7 +740,7 @@ TEST (TavrinAudioProcessorEditor, ArrowKeysStepThroughTheListWithWrap)
 TEST (TavrinAudioProcessorEditor, MouseUpsPushUndoSnapshotsOnlyForChangedSounds)
 {
     EditorFixture f ("mouseup");
-    auto& manager = f.processor.getPresetManager();
+    auto& manager = PresetManager::of (f.processor);
     auto& e = f.open();
     manager.pushHistory();
     const auto before = manager.getHistory().size();
@@ -949,7 +970,7 @@ TEST (TavrinAudioProcessorEditor, OpenPaintCloseCyclesLeaveNoFrameClock)
 {
     ScopedEditorFolders folders ("cycles");
     TavrinAudioProcessor processor;
-    processor.getPresetManager().setFactoryWriter ({});
+    FactoryPresetUpkeep::of (PresetManager::of (processor)).setFactoryWriter ({});
 
     for (int t = 0; t < numThemes; ++t)
     {
@@ -972,7 +993,7 @@ TEST (TavrinAudioProcessorEditor, OpeningAndBrowsingThePagesLeavesTheSoundUnmodi
     // Pages that store a setting of their own must not write it back unchanged: a patch
     // without the property would read as edited as soon as the editor opens.
     EditorFixture f ("unmodified");
-    auto& presets = f.processor.getPresetManager();
+    auto& presets = PresetManager::of (f.processor);
     ASSERT_FALSE (presets.isModified());
 
     auto& editor = f.open();

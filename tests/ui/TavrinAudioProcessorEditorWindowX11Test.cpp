@@ -202,7 +202,7 @@ TEST (TavrinAudioProcessorEditorWindowX11, AClickOnAPresetRowTakesTheKeyboardFro
     for (const auto* name : { "Lead One", "Lead Two" })
         ASSERT_TRUE (writePresetFile (getUserPresetsFolder().getChildFile ("Lead").getChildFile (juce::String (name) + ".tavrin"),
                                       state, { name, "Me", "Lead", {} }));
-    f.processor.getPresetManager().rescan();
+    PresetManager::of (f.processor).rescan();
 
     auto& editor = f.open();
     EditorWindow window (editor);

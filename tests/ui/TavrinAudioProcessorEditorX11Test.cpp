@@ -49,7 +49,7 @@ TEST (TavrinAudioProcessorEditorX11, MouseUpsPushUndoStepsOnlyForChangedSounds)
         GTEST_SKIP() << "needs an X display";
 
     EditorFixture f ("x11mouseup");
-    auto& manager = f.processor.getPresetManager();
+    auto& manager = PresetManager::of (f.processor);
     OnScreen screen (f.open());
     manager.pushHistory();
     const auto steps = manager.getHistory().size();

@@ -1,10 +1,10 @@
 // Writes the sequence sound "Fully" (category "Seq") that the module embeds, through the
 // preset writer, so the embedded file always has the format the reader expects:
 //   tavrin_fully_preset <file.tavrin>
-// The patch is made in code (src/factory/FullySound.cpp); run this after changing it and
-// commit the new src/ui/look/resources/Fully.tavrin.
+// The patch is made in code (FullySound.cpp beside this file); run this after changing it
+// and commit the new src/factory/resources/Fully.tavrin.
 
-#include "factory/FullySound.h"
+#include "presets/FullySound.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

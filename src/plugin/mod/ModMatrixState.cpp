@@ -280,6 +280,11 @@ void ModMatrixState::writeState()
     }
 }
 
+void ModMatrixState::writeEmptyState (juce::ValueTree& patch)
+{
+    patch.getOrCreateChildWithName ("MODS", nullptr).setProperty ("v", modsFormatVersion, nullptr);
+}
+
 void ModMatrixState::readState()
 {
     modSlotList.clear();

@@ -101,6 +101,8 @@ public:
 
     /** [message] Rewrites the state's "MODS" child from the list. */
     void writeState();
+    /** [any] Writes what writeState writes for a matrix without slots into a patch tree. */
+    static void writeEmptyState (juce::ValueTree& patch);
     /** [message] Rebuilds the list from the state's "MODS" child (the first 32 valid rows;
         old source numbers remapped when the child has no "v") and publishes. */
     void readState();

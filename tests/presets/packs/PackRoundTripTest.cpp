@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
@@ -53,8 +54,8 @@ TEST (PackRoundTrip, ExportedPresetsLoadTheirContentFromTheInstalledPack)
     EXPECT_EQ (imported.folder, pack);
 
     TavrinAudioProcessor p;
-    auto& manager = p.getPresetManager();
-    manager.setFactoryWriter ({});
+    auto& manager = PresetManager::of (p);
+    FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
     manager.rescan();
     const auto index = manager.indexOfFile (pack.getChildFile ("Lead.tavrin"));
     ASSERT_GE (index, 0);

@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
@@ -47,8 +48,8 @@ static void BM_DeleteSelected200Of1000 (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const TemporaryHome home;
     TavrinAudioProcessor p;
-    auto& manager = p.getPresetManager();
-    manager.setFactoryWriter ({});
+    auto& manager = PresetManager::of (p);
+    FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
     TestPrompts prompts;
     prompts.onQuestion = [] (const Prompts::Question&, Prompts::QuestionAnswer answered) { answered (true); };
 

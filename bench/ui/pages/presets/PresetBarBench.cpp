@@ -2,6 +2,7 @@
 // large library (5000 presets in 200 folders, factory and user, one of them current), and
 // one repaint of the bar at the header's size in each theme.
 
+#include "factory/FactoryPresetUpkeep.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
@@ -57,8 +58,8 @@ namespace
         selectThemePalette ((int) state.range (0));
 
         TavrinAudioProcessor processor;
-        auto& manager = processor.getPresetManager();
-        manager.setFactoryWriter ({});
+        auto& manager = PresetManager::of (processor);
+        FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
         manager.setCurrentInfo ({ "Warm Pad", "Ana", "Pad", "A slow, wide pad with a soft attack" }, {});
 
         PresetBar bar (processor);

@@ -2,6 +2,7 @@
 // a two-word search, one tag and the date sort (filtering, sorting, the table's update and the
 // current row's selection), and one rebuildFolders (the folder rows and the list box update).
 
+#include "factory/FactoryPresetUpkeep.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFolders.h"
@@ -60,7 +61,7 @@ namespace
     {
         Rig()
         {
-            manager.setFactoryWriter ({});
+            FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
             manager.rescan();
             browser.setBounds (0, 0, 1580, 700);
             browser.setVisible (true);
@@ -69,7 +70,7 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         Library& files = library();     // before the processor, whose library reads the root
         TavrinAudioProcessor processor;
-        PresetManager& manager = processor.getPresetManager();
+        PresetManager& manager = PresetManager::of (processor);
         PresetBrowser browser { processor };
     };
 

@@ -465,7 +465,7 @@ void TavrinLab::DnaView::mouseUp (const juce::MouseEvent&)
 {
     endAudition();
     if (bent >= 0)
-        tree.processor.getPresetManager().pushHistory();
+        PresetManager::of (tree.processor).pushHistory();
     pressed = bent = -1;
     rotating = panning = false;
     repaint();
@@ -492,7 +492,7 @@ void TavrinLab::DnaView::mouseDoubleClick (const juce::MouseEvent& e)
     {
         const int children = (int) tree.nodes[(size_t) n].children.size();
         if (children < 6 && tree.grow (n, children < 3 ? 3 - children : 2) > 0)
-            tree.processor.getPresetManager().pushHistory();
+            PresetManager::of (tree.processor).pushHistory();
     }
     else
     {
@@ -590,7 +590,7 @@ void TavrinLab::DnaView::nodeMenuResult (juce::Component::SafePointer<DnaView> v
             if (node > 0)
             {
                 tree.deleteBranch (node);
-                tree.processor.getPresetManager().pushHistory();
+                PresetManager::of (tree.processor).pushHistory();
                 view->hovered = view->pressed = view->bent = view->dropTarget = -1;
             }
             break;

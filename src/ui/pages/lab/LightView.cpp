@@ -182,7 +182,7 @@ int TavrinLab::LightView::autoWire()
         }
         processor.setStateProperty ("macroName" + juce::String (i + 1), lightRoleName (i));
     }
-    processor.getPresetManager().pushHistory();
+    PresetManager::of (processor).pushHistory();
 
     status = added > 0 ? juce::String (added) + " routes wired: move the light" : "the rays are already wired";
     statusTime = 3.0f;

@@ -19,8 +19,8 @@ namespace
 TavrinLab::TavrinLab (TavrinAudioProcessor& p) : processor (p)
 {
     addMouseListener (&handWatch, true);
-    presetLoadCount = processor.getPresetManager().loadCount.load();
-    restoreCountSeen = processor.getPresetManager().restoreCount.load();
+    presetLoadCount = PresetManager::of (processor).loadCount.load();
+    restoreCountSeen = PresetManager::of (processor).restoreCount.load();
 
     dnaButton = std::make_unique<LabButton> ("DNA", juce::Colour (cyan), true);
     lightButton = std::make_unique<LabButton> ("LIGHT", juce::Colour (gold), true);
@@ -71,7 +71,7 @@ void TavrinLab::setMode (int m)
 
 void TavrinLab::reloadStoredPreset()
 {
-    auto& presets = processor.getPresetManager();
+    auto& presets = PresetManager::of (processor);
     const auto file = presets.getCurrentPresetFile();
     // A file that is gone, a folder or a file that does not read falls back to Init.
     if (! (file.existsAsFile() && presets.loadPreset (file)))
@@ -156,7 +156,7 @@ void TavrinLab::paint (juce::Graphics& g)
 void TavrinLab::timerCallback()
 {
     const auto dt = frameDelta;
-    auto& presets = processor.getPresetManager();
+    auto& presets = PresetManager::of (processor);
     const int loads = presets.loadCount.load();
     // Read after the load count: a restore raises its own counter first.
     const auto followNewSound = [&]

@@ -49,8 +49,8 @@ TavrinPanel::TavrinPanel (TavrinAudioProcessor& p)
       turboButton ("ECO", juce::Colour (UiColours::gold), true),
       hybridButton ("SYNTH", juce::Colour (UiColours::labMint), true)
 {
-    presetLoadCount = processor.getPresetManager().loadCount.load();
-    restoreCountSeen = processor.getPresetManager().restoreCount.load();
+    presetLoadCount = PresetManager::of (processor).loadCount.load();
+    restoreCountSeen = PresetManager::of (processor).restoreCount.load();
 
     struct Toggle
     {
@@ -289,7 +289,7 @@ void TavrinPanel::setClonePlaying (bool shouldPlay)
 //==============================================================================
 void TavrinPanel::pollClone (double dt)
 {
-    auto& presets = processor.getPresetManager();
+    auto& presets = PresetManager::of (processor);
     const auto loads = presets.loadCount.load();
     if (loads != presetLoadCount)
     {

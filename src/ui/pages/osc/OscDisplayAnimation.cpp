@@ -287,7 +287,7 @@ std::vector<double> OscDisplay::contentKey()
         (double) reinterpret_cast<std::uintptr_t> (processor.getMulti (oscIndex).get()),
         (double) reinterpret_cast<std::uintptr_t> (processor.getRemapTable (oscIndex)),
         processor.getEngineSettings().isClassicMode() ? 1.0 : 0.0,
-        (double) processor.getPresetManager().loadCount.load(),
+        (double) PresetManager::of (processor).loadCount.load(),
         (double) slicing.mode, (double) slicing.play, (double) slicing.rootNote, (double) slicing.threshold,
         view3D ? 1.0 : 0.0, showZoneMap ? 1.0 : 0.0, (double) selectedZone, viewStart, viewEnd,
         (double) currentTheme, (double) getWidth(), (double) getHeight()

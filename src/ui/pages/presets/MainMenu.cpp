@@ -85,7 +85,7 @@ namespace MainMenu
     //==============================================================================
     juce::PopupMenu build (TavrinAudioProcessor& processor)
     {
-        auto& manager = processor.getPresetManager();
+        auto& manager = PresetManager::of (processor);
         const auto mapped = processor.countMappedControllers();
         const auto tuningName = processor.getTuningName();
         const auto range = processor.getEngineSettings().getMpeBendRange();
@@ -135,7 +135,7 @@ namespace MainMenu
     //==============================================================================
     void handleResult (TavrinAudioProcessor& processor, int id, juce::Component* attachedTo)
     {
-        auto& manager = processor.getPresetManager();
+        auto& manager = PresetManager::of (processor);
 
         if (id >= renderWarpFirstId && id < renderWarpFirstId + 3)
             return tell ("Render OSC Warp", processor.renderWarpsToTable (id - renderWarpFirstId));

@@ -39,7 +39,7 @@ PresetBar::PresetBar (TavrinAudioProcessor& p) : audioProcessor (p)
     };
     menuButton.onClick = [this] { showMainMenu (audioProcessor, menuButton); };
 
-    audioProcessor.getPresetManager().addChangeListener (this);
+    PresetManager::of (audioProcessor).addChangeListener (this);
     periodSeconds = refreshMs / 1000.0;
     startFrames();
 }
@@ -47,13 +47,13 @@ PresetBar::PresetBar (TavrinAudioProcessor& p) : audioProcessor (p)
 PresetBar::~PresetBar()
 {
     stopFrames();
-    audioProcessor.getPresetManager().removeChangeListener (this);
+    PresetManager::of (audioProcessor).removeChangeListener (this);
 }
 
 //==============================================================================
 juce::File PresetBar::inPlaceSaveTarget (TavrinAudioProcessor& processor)
 {
-    const auto file = processor.getPresetManager().getCurrentPresetFile();
+    const auto file = PresetManager::of (processor).getCurrentPresetFile();
 
     if (file.existsAsFile() && isInUserPresetsFolder (file))
         return file;
@@ -64,7 +64,7 @@ void PresetBar::saveInPlaceOrAsk (TavrinAudioProcessor& processor, juce::Compone
 {
     if (const auto target = inPlaceSaveTarget (processor); target != juce::File())
     {
-        auto& manager = processor.getPresetManager();
+        auto& manager = PresetManager::of (processor);
         manager.saveCurrentAs (target, manager.getCurrentInfo());
         return;
     }
@@ -79,7 +79,7 @@ void PresetBar::save()
 
 void PresetBar::step (int delta)
 {
-    audioProcessor.getPresetManager().stepPreset (delta, getVisiblePresets ? getVisiblePresets() : std::vector<int>());
+    PresetManager::of (audioProcessor).stepPreset (delta, getVisiblePresets ? getVisiblePresets() : std::vector<int>());
 }
 
 void PresetBar::showMainMenu (TavrinAudioProcessor& processor, juce::Component& attachTo)
@@ -94,7 +94,7 @@ void PresetBar::showSaveDialog (TavrinAudioProcessor& processor, juce::Component
 
 void PresetBar::showPresetMenu()
 {
-    auto& manager = audioProcessor.getPresetManager();
+    auto& manager = PresetManager::of (audioProcessor);
     auto built = PresetMenu::build (manager);
     auto files = std::make_shared<std::vector<juce::File>> (std::move (built.files));
     juce::Component::SafePointer<PresetBar> safe (this);
@@ -105,7 +105,7 @@ void PresetBar::showPresetMenu()
                        [safe, files] (int result)
                        {
                            if (safe != nullptr && result > 0)
-                               PresetMenu::handleResult (safe->audioProcessor.getPresetManager(), *files, result);
+                               PresetMenu::handleResult (PresetManager::of (safe->audioProcessor), *files, result);
                        });
 }
 
@@ -133,7 +133,7 @@ void PresetBar::timerCallback()
 {
     // Only what the bar shows: a change that sent no change message still shows within
     // a quarter second, and nothing else is painted.
-    const auto& manager = audioProcessor.getPresetManager();
+    const auto& manager = PresetManager::of (audioProcessor);
     const auto info = manager.getCurrentInfo();
     auto shown = nameText (info.name, manager.isModified()) + "\n" + info.author + "\n" + info.description + "\n"
                + juce::String ((int) (isBrowserOpen && isBrowserOpen())) + juce::String (currentTheme);
@@ -186,7 +186,7 @@ void PresetBar::paint (juce::Graphics& g)
 {
     browserButton.setToggleState (isBrowserOpen && isBrowserOpen(), juce::dontSendNotification);
 
-    auto& manager = audioProcessor.getPresetManager();
+    auto& manager = PresetManager::of (audioProcessor);
     const auto info = manager.getCurrentInfo();
 
     drawScreen (g, nameArea.toFloat(), 3.0f);

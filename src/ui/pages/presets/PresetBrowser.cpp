@@ -116,7 +116,7 @@ void PresetBrowser::FolderModel::listBoxItemClicked (int row, const juce::MouseE
 //==============================================================================
 PresetBrowser::PresetBrowser (TavrinAudioProcessor& p)
     : processor (p),
-      manager (p.getPresetManager()),
+      manager (PresetManager::of (p)),
       folderModel (*this, p)
 {
     folderList.setModel (&folderModel);

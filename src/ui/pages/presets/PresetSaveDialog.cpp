@@ -125,7 +125,7 @@ void handleResult (TavrinAudioProcessor& processor, int result, const Fields& fi
         return;
 
     const auto request = makeRequest (fields, current);
-    auto& manager = processor.getPresetManager();
+    auto& manager = PresetManager::of (processor);
 
     if (! needsReplace (request))
     {
@@ -138,13 +138,13 @@ void handleResult (TavrinAudioProcessor& processor, int result, const Fields& fi
                   [guard, request] (bool replace)
                   {
                       if (auto* p = guard.get(); p != nullptr && replace)
-                          save (p->getPresetManager(), request);
+                          save (PresetManager::of (*p), request);
                   });
 }
 
 void show (TavrinAudioProcessor& processor, juce::Component* associated)
 {
-    const auto current = processor.getPresetManager().getCurrentInfo();
+    const auto current = PresetManager::of (processor).getCurrentInfo();
     const ProcessorGuard guard (processor, associated);
     Prompts::showForm (createWindow (current, associated),
                        [guard, current] (int result, juce::AlertWindow& window)

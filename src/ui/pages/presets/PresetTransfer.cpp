@@ -78,7 +78,7 @@ namespace PresetTransfer
                                 auto* p = guard.get();
                                 if (p == nullptr)
                                     return;
-                                auto& manager = p->getPresetManager();
+                                auto& manager = PresetManager::of (*p);
                                 const auto outcome = PresetImport::carryOut (plan);
                                 manager.rescan();
 
@@ -110,7 +110,7 @@ namespace PresetTransfer
         if (chosen == juce::File() || ! chosen.exists())
             return;
 
-        auto& manager = processor.getPresetManager();
+        auto& manager = PresetManager::of (processor);
 
         if (chosen.getFileExtension().equalsIgnoreCase (PresetPacks::packExtension))
         {
@@ -142,7 +142,7 @@ namespace PresetTransfer
             if (p == nullptr)
                 return;
             const auto outcome = PresetImport::carryOut (plan);
-            p->getPresetManager().rescan();
+            PresetManager::of (*p).rescan();
 
             auto text = importSummary (outcome.placed, plan.destination.getFileName());
             if (outcome.failed > 0)
@@ -176,7 +176,7 @@ namespace PresetTransfer
 
     void chooseExportTarget (TavrinAudioProcessor& processor, juce::Component* owner)
     {
-        const auto start = proposedExportFile (processor.getPresetManager().getCurrentInfo().name);
+        const auto start = proposedExportFile (PresetManager::of (processor).getCurrentInfo().name);
         Prompts::choose ({ "Export preset", start, "*.tavrin", Prompts::ChooserMode::save },
                          [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
                          {
@@ -194,7 +194,7 @@ namespace PresetTransfer
         auto state = processor.snapshotState();
         stripUiProperties (state);
 
-        if (writePresetFile (target, state, processor.getPresetManager().getCurrentInfo()))
+        if (writePresetFile (target, state, PresetManager::of (processor).getCurrentInfo()))
             return true;
 
         tell ("Export Preset", "Could not write the preset file: " + target.getFullPathName());

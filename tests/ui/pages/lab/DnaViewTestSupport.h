@@ -66,7 +66,7 @@ struct DnaViewRig
         settle();
     }
 
-    int historySize() { return (int) processor.getPresetManager().getHistory().size(); }
+    int historySize() { return (int) PresetManager::of (processor).getHistory().size(); }
 
     /** An edit of the sound, so that the next snapshot differs from the last one. */
     void editSound()

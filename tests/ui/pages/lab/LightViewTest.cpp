@@ -195,12 +195,12 @@ TEST_F (LightView, LightAndPrismDragsMoveTheLightAndStopDrift)
 
 TEST_F (LightView, AutoWireRoutesTheSixRoles)
 {
-    const auto historyBefore = processor.getPresetManager().getHistory().size();
+    const auto historyBefore = PresetManager::of (processor).getHistory().size();
     ASSERT_TRUE (processor.getModSlots().empty());
     EXPECT_EQ (view.autoWire(), 17);
     EXPECT_EQ (view.status, "17 routes wired: move the light");
     EXPECT_FLOAT_EQ (view.statusTime, 3.0f);
-    EXPECT_EQ (processor.getPresetManager().getHistory().size(), historyBefore + 1);
+    EXPECT_EQ (PresetManager::of (processor).getHistory().size(), historyBefore + 1);
 
     const std::vector<std::tuple<int, const char*, float>> table {
         { 36, "subLevel", 0.45f }, { 36, "fltDrive", 0.4f }, { 36, "osc1Level", 0.15f },
@@ -231,7 +231,7 @@ TEST_F (LightView, AutoWireRoutesTheSixRoles)
     EXPECT_EQ (view.status, "the rays are already wired");
     EXPECT_EQ (processor.getModSlots().size(), 17u);
     EXPECT_EQ (processor.apvts.state.getProperty ("macroName4").toString(), "MOTION");
-    EXPECT_EQ (processor.getPresetManager().getHistory().size(), historyBefore + 2);
+    EXPECT_EQ (PresetManager::of (processor).getHistory().size(), historyBefore + 2);
 }
 
 TEST_F (LightView, AutoWireFillsOnlyTheFreeSlots)

@@ -23,7 +23,7 @@ namespace
         ScopedContentRoot root { "TavrinLab", "root" };
         TavrinAudioProcessor processor;
         TavrinLab lab { processor };
-        PresetManager& presets = processor.getPresetManager();
+        PresetManager& presets = PresetManager::of (processor);
 
         TavrinLabFixture() { lab.setBounds (0, 0, 600, 400); }
 

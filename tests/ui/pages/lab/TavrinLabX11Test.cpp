@@ -47,11 +47,11 @@ TEST (TavrinLabX11, ShowingPanelDrivesBothViewsAndResetsAfterALoad)
     const auto [low, high] = std::minmax_element (seen.begin(), seen.end());
     EXPECT_GT (*high - *low, 0.3f); // the light swept across M1 while DNA was shown
 
-    processor.getPresetManager().initSound (true);
+    PresetManager::of (processor).initSound (true);
     clock.tick (1.0 / 60.0);
     EXPECT_FALSE (light.driftButton.getToggleState());
     EXPECT_FLOAT_EQ (light.speedSlider.value, 0.3f);
-    EXPECT_EQ (lab.presetLoadCount, processor.getPresetManager().loadCount.load());
+    EXPECT_EQ (lab.presetLoadCount, PresetManager::of (processor).loadCount.load());
 
     lab.removeFromDesktop();
 }

@@ -318,7 +318,7 @@ TEST_F (TavrinPanelTest, TogglesPersistAndAPresetLoadClearsTheCloner)
 
     ASSERT_TRUE (panel->loadSound (toneFile()));
     ASSERT_TRUE (panel->startClone());
-    processor->getPresetManager().initSound (true);
+    PresetManager::of (*processor).initSound (true);
     panel->pollClone (0.02);
 
     expectClonerReset();
@@ -352,7 +352,7 @@ TEST_F (TavrinPanelTest, AHostStateRestoreClearsTheSoundButKeepsTheRestoredSwitc
     EXPECT_EQ (stateXml(), restored) << "the panel writes nothing over the restored state";
 
     // A preset load afterwards still turns the cloner off.
-    processor->getPresetManager().initSound (true);
+    PresetManager::of (*processor).initSound (true);
     panel->pollClone (0.02);
     EXPECT_FALSE (panel->onButton.getToggleState() || panel->turboButton.getToggleState() || panel->hybridButton.getToggleState());
 }
@@ -560,7 +560,7 @@ TEST (TavrinPanelEndToEnd, ClonesARenderedFactoryBell)
     ASSERT_TRUE (FactoryLibrary::writeSounds (folder, { *bell }, {}));
 
     TavrinAudioProcessor processor;
-    ASSERT_TRUE (processor.getPresetManager().loadPreset (folder.getChildFile ("Pluck").getChildFile ("PL - Bell.tavrin")));
+    ASSERT_TRUE (PresetManager::of (processor).loadPreset (folder.getChildFile ("Pluck").getChildFile ("PL - Bell.tavrin")));
     const auto audio = processor.renderSoundOffline (44100.0);
     ASSERT_EQ (audio.getNumChannels(), 2);
     ASSERT_GT (audio.getNumSamples(), 44100);

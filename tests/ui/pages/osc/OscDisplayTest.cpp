@@ -77,7 +77,7 @@ TEST_F (OscDisplayView, ViewKeysStartFromThePreferenceAndStayOutOfPresets)
         EXPECT_TRUE (stored->view2DButton.getToggleState());
     }
 
-    auto& presets = processor->getPresetManager();
+    auto& presets = PresetManager::of (*processor);
     ASSERT_FALSE (presets.isModified());
 
     auto d = makeDisplay (2);

@@ -4,6 +4,7 @@
 // editor, before the processor's parameters go (AddressSanitizer sees a late one).
 // Run by the x11 test entry; skipped without a display.
 
+#include "factory/FactoryPresetUpkeep.h"
 #include "ui/pages/osc/UnisonControl.h"
 #include "ui/pages/osc/UnisonOptions.h"
 
@@ -88,7 +89,7 @@ TEST (UnisonControlX11, RemovingThePluginWithTheOptionsOpenTakesTheirContentDown
     ScopedEditorFolders folders ("unison-remove");
     ScopedTheme theme (3);
     auto processor = std::make_unique<TavrinAudioProcessor>();
-    processor->getPresetManager().setFactoryWriter ({});
+    FactoryPresetUpkeep::of (PresetManager::of (*processor)).setFactoryWriter ({});
     auto editor = std::make_unique<TavrinAudioProcessorEditor> (*processor);
     editor->setTopLeftPosition (40, 40);
     GuiTest::showOnDesktop (*editor, 200);

@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
 #include "ui/pages/presets/LibraryMenusTestSupport.h"
 #include "ui/pages/presets/PresetBrowser.h"
@@ -255,7 +256,7 @@ TEST (BrowserGearMenu, RebuildAsksAndAGoneBrowserIgnoresTheAnswer)
 {
     GearRig rig ("rebuild");
     int writes = 0;
-    rig.manager.setFactoryWriter ([&writes] (const juce::File& folder)
+    FactoryPresetUpkeep::of (rig.manager).setFactoryWriter ([&writes] (const juce::File& folder)
                                   {
                                       ++writes;
                                       return folder.getChildFile ("New.tavrin").replaceWithText ("<TavrinPreset name=\"New\"><PARAMS/></TavrinPreset>");

@@ -69,7 +69,7 @@ TEST (LibraryMenusX11, CopyAndPasteThroughTheClipboard)
 TEST (LibraryMenusX11, RealMenusAndQuestionsOpenAndAnswer)
 {
     EditorFixture fixture ("libmenus-x11-windows");
-    auto& manager = fixture.processor.getPresetManager();
+    auto& manager = PresetManager::of (fixture.processor);
     PresetInfo info { "Gone Soon" };
     auto state = fixture.processor.apvts.copyState();
     stripUiProperties (state);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "factory/FactoryPresetUpkeep.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManager.h"
@@ -14,7 +15,7 @@ struct PresetRig
 {
     explicit PresetRig (const juce::String& name, int theme = 3) : folders ("presetbar-" + name), scopedTheme (theme)
     {
-        manager.setFactoryWriter ({});
+        FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
     }
 
     /** Writes the default sound as a preset at a path below the presets root. */
@@ -44,7 +45,7 @@ struct PresetRig
     ScopedEditorFolders folders;
     ScopedTheme scopedTheme;
     TavrinAudioProcessor processor;
-    PresetManager& manager = processor.getPresetManager();
+    PresetManager& manager = PresetManager::of (processor);
 };
 
 /** A bar whose preset menu is counted instead of opened (a pop-up needs a display). */

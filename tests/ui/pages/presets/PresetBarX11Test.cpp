@@ -1,6 +1,7 @@
 // The preset bar in a real editor window, with its pop-up menu, the "Save Preset" window and
 // the replace question: run by the x11 test entry on a virtual display with a window manager.
 
+#include "factory/FactoryPresetUpkeep.h"
 #include "support/GuiTestSupport.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/pages/presets/PresetMenu.h"
@@ -26,7 +27,7 @@ namespace
     {
         explicit Window (const juce::String& name, int theme = 3) : FixtureOnScreen ("presetbar-x11-" + name, theme)
         {
-            fixture.processor.getPresetManager().setFactoryWriter ({});
+            FactoryPresetUpkeep::of (PresetManager::of (fixture.processor)).setFactoryWriter ({});
             a = write ("User/A.tavrin", { "A", "Ana", "Pad", "first" });
             b = write ("User/B.tavrin", { "B", "Ana", "Pad", "second" });
             c = write ("User/C.tavrin", { "C", "Ana", "Pad", "third" });
@@ -43,7 +44,7 @@ namespace
         }
 
         PresetBar& bar() { return fixture.editor->presetBar; }
-        PresetManager& manager() { return fixture.processor.getPresetManager(); }
+        PresetManager& manager() { return PresetManager::of (fixture.processor); }
 
         juce::File a, b, c;
     };

@@ -1,3 +1,4 @@
+#include "factory/FactoryPresetUpkeep.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "presets/PresetCategories.h"
 #include "ui/pages/presets/PresetBrowser.h"
@@ -263,7 +264,7 @@ TEST (PresetBrowser, StarClicksRateAndClearWithoutLoading)
     rig.click (0, PresetListFilter::ratingColumn, 40);
     EXPECT_TRUE (getPresetsRoot().getChildFile ("ratings.xml").existsAsFile());
     PresetManager fresh (rig.processor);
-    fresh.setFactoryWriter ({});
+    FactoryPresetUpkeep::of (fresh).setFactoryWriter ({});
     fresh.rescan();
     EXPECT_EQ (fresh.getPresets()[(size_t) fresh.indexOfFile (file)].rating, 3);
 }
@@ -493,7 +494,7 @@ TEST (PresetBrowser, AFactorySetThatCannotBeWrittenIsShownOnce)
 {
     BrowserRig rig ("factory-failed");
     int writes = 0;
-    rig.manager.setFactoryWriter ([&] (const juce::File&) { ++writes; return false; });
+    FactoryPresetUpkeep::of (rig.manager).setFactoryWriter ([&] (const juce::File&) { ++writes; return false; });
 
     auto& b = rig.open();
     b.refreshAll();
@@ -648,7 +649,7 @@ TEST (PresetBrowser, EditorBrowseModeLoadsAClickedRowAndTheBlockTakesThePreview)
     const auto left = header.getColumnPosition (header.getIndexOfColumnId (1, true)).getX();
     const juce::Point<float> at ((float) left + 10.0f, 12.0f);
     browser.cellClicked (0, 1, GuiTest::mouse (browser, at, at));
-    EXPECT_EQ (fixture.processor.getPresetManager().getCurrentInfo().name, "Played");
+    EXPECT_EQ (PresetManager::of (fixture.processor).getCurrentInfo().name, "Played");
     EXPECT_EQ (PreviewPlayerAccess::auditionRequest (fixture.processor.getPreviewPlayer()).load(), 0);
 
     juce::AudioBuffer<float> block (2, ProcessorRender::blockSize);
@@ -682,7 +683,7 @@ TEST (PresetBrowser, TheBarStepsThroughTheTablesOrder)
     browser.table.getHeader().setSortColumnId (PresetListFilter::nameColumn, false);
     pump();
     EXPECT_FALSE (browser.sortForwards) << "the header's sort reaches the list";
-    auto& manager = fixture.processor.getPresetManager();
+    auto& manager = PresetManager::of (fixture.processor);
     ASSERT_EQ (manager.getPresets()[(size_t) browser.visibleRows[0]].name, "Cherry");
 
     juce::StringArray loaded;
@@ -723,7 +724,7 @@ TEST (PresetBrowser, TheListFillsWhileTheFactorySetIsWritten)
     };
 
     BrowserRig rig ("factory-filling");
-    rig.manager.setFactoryPass ([] (const juce::File& folder) { return std::make_unique<Pass> (folder); });
+    FactoryPresetUpkeep::of (rig.manager).setFactoryPass ([] (const juce::File& folder) { return std::make_unique<Pass> (folder); });
     auto& b = rig.open();
     b.refreshAll();
     const auto first = (int) b.visibleRows.size();

@@ -1,6 +1,7 @@
 // The preset browser in a real editor window: "SAVE AS NEW" over an existing file asks with
 // the real question box. Run by the x11 test entry on a virtual display with a window manager.
 
+#include "factory/FactoryPresetUpkeep.h"
 #include "support/GuiTestSupport.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/pages/presets/PresetBrowser.h"
@@ -20,8 +21,8 @@ TEST (PresetBrowserX11, SaveAsNewAsksBeforeReplacingAFile)
         GTEST_SKIP() << "needs an X display";
 
     EditorFixture fixture ("presetbrowser-x11-replace");
-    auto& manager = fixture.processor.getPresetManager();
-    manager.setFactoryWriter ({});
+    auto& manager = PresetManager::of (fixture.processor);
+    FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
 
     auto state = fixture.processor.apvts.copyState();
     stripUiProperties (state);

@@ -1,9 +1,10 @@
-#include "presets/PresetManager.h"
+#include "factory/FactoryPresetUpkeep.h"
 
 #include "factory/FactoryLibraryWriter.h"
 #include "factory/FactoryUpkeepFailures.h"
 #include "factory/VersionMarker.h"
 #include "presets/PresetFolders.h"
+#include "presets/PresetManager.h"
 
 // The Factory folder is written by the program itself, on the first scan and whenever the
 // factory set's version changes; ".version" in it holds the version written last.
@@ -14,7 +15,7 @@ namespace
     class OneCallPass final : public FactoryPass
     {
     public:
-        OneCallPass (PresetManager::FactoryWriter w, const juce::File& f) : writer (std::move (w)), folder (f) {}
+        OneCallPass (FactoryPresetUpkeep::FactoryWriter w, const juce::File& f) : writer (std::move (w)), folder (f) {}
 
         bool writeNext() override
         {
@@ -28,13 +29,13 @@ namespace
         bool allWritten() const override { return written; }
 
     private:
-        PresetManager::FactoryWriter writer;
+        FactoryPresetUpkeep::FactoryWriter writer;
         juce::File folder;
         bool done = false, written = true;
     };
 }
 
-PresetManager::FactoryPassMaker PresetManager::defaultFactoryPass()
+FactoryPresetUpkeep::FactoryPassMaker FactoryPresetUpkeep::defaultFactoryPass()
 {
     return [] (const juce::File& factoryFolder) -> std::unique_ptr<FactoryPass>
     {
@@ -43,7 +44,29 @@ PresetManager::FactoryPassMaker PresetManager::defaultFactoryPass()
     };
 }
 
-void PresetManager::setFactoryWriter (FactoryWriter writer)
+FactoryPresetUpkeep& FactoryPresetUpkeep::of (PresetManager& library)
+{
+    if (auto* attached = dynamic_cast<FactoryPresetUpkeep*> (library.getFactoryUpkeep()))
+        return *attached;
+
+    std::unique_ptr<FactoryPresetUpkeep> created (new FactoryPresetUpkeep (library));
+    auto& upkeep = *created;
+    library.setFactoryUpkeep (std::move (created));
+    return upkeep;
+}
+
+FactoryPresetUpkeep::FactoryPresetUpkeep (PresetManager& l)
+    : library (l)
+{
+}
+
+FactoryPresetUpkeep::~FactoryPresetUpkeep()
+{
+    // The factory pass stops here unless another library follows it too.
+    follow (nullptr);
+}
+
+void FactoryPresetUpkeep::setFactoryWriter (FactoryWriter writer)
 {
     if (! writer)
     {
@@ -57,16 +80,16 @@ void PresetManager::setFactoryWriter (FactoryWriter writer)
     };
 }
 
-void PresetManager::ensureFactoryPresets (bool force)
+bool FactoryPresetUpkeep::ensure (bool force)
 {
     if (! factoryPass)
-        return;
+        return false;
 
     const auto factory = getFactoryPresetsFolder();
     const auto marker = factory.getChildFile (".version");
 
     if (! force && VersionMarker::holds (marker, factoryVersion))
-        return;
+        return false;
 
     // One pass per folder in the process: a check while one is writing (this library's or
     // another instance's) follows it; a rebuild stops it and starts over.
@@ -75,7 +98,7 @@ void PresetManager::ensureFactoryPresets (bool force)
         if (! force)
         {
             follow (std::move (running));
-            return;
+            return false;
         }
         running->cancel();
     }
@@ -85,7 +108,7 @@ void PresetManager::ensureFactoryPresets (bool force)
     if (force)
         FactoryUpkeepFailures::forget (factory);
     else if (FactoryUpkeepFailures::hasFailed (factory))
-        return;
+        return false;
 
     if (force)
         factory.deleteRecursively();
@@ -96,29 +119,26 @@ void PresetManager::ensureFactoryPresets (bool force)
     // The runner writes the marker after the last file, or records the failure, whose text
     // waits for the preset list, which shows it once.
     follow (FactoryPassRunner::start (factory, factoryVersion, "factory presets", factoryPass (factory)));
-
-    scanned = false;
+    return true;
 }
 
-void PresetManager::follow (std::shared_ptr<FactoryPassRunner> runner)
+void FactoryPresetUpkeep::follow (std::shared_ptr<FactoryPassRunner> next)
 {
-    if (factoryRunner == runner)
+    if (runner == next)
         return;
 
-    if (factoryRunner != nullptr)
-        factoryRunner->removeListener (this);
+    if (runner != nullptr)
+        runner->removeListener (this);
 
-    factoryRunner = std::move (runner);
+    runner = std::move (next);
 
-    if (factoryRunner != nullptr && ! factoryRunner->isFinished())
-        factoryRunner->addListener (this);
+    if (runner != nullptr && ! runner->isFinished())
+        runner->addListener (this);
     else
-        factoryRunner = nullptr;
+        runner = nullptr;
 }
 
-void PresetManager::factoryPassProgressed (bool)
+void FactoryPresetUpkeep::factoryPassProgressed (bool)
 {
-    // The list is read again when next asked for; a browser that shows it asks at once.
-    scanned = false;
-    sendChangeMessage();
+    library.factoryFilesChanged();
 }

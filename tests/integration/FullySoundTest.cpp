@@ -1,4 +1,4 @@
-#include "factory/FullySound.h"
+#include "presets/FullySound.h"
 
 #include "content/TableDocument.h"
 #include "plugin/TavrinAudioProcessor.h"

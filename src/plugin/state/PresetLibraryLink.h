@@ -1,0 +1,23 @@
+#pragma once
+
+/** What the processor knows of the preset library attached to it: a host's state restore
+    tells the library when it starts and when it is done, so that the restored sound counts
+    as a load and its changes are not taken for edits.
+
+    The library lives above the processor and attaches itself on first use (see
+    TavrinAudioProcessor::attachPresetLibrary); the processor owns it from then on and
+    destroys it with itself, before the parameters and the state tree it listens to.
+*/
+class PresetLibraryLink
+{
+public:
+    virtual ~PresetLibraryLink() = default;
+
+    /** [any] Called by a host state restore before its apply, under the processor's state
+        lock. */
+    virtual void hostRestoreStarted() noexcept = 0;
+
+    /** [any] Called by a host state restore after its apply (its parameter values already
+        flushed into the tree), under the processor's state lock. */
+    virtual void hostRestoreFinished() noexcept = 0;
+};
