@@ -65,7 +65,7 @@ tavrin_library(tavrin_engine DIRS src/engine LINK tavrin_juce)
 # Everything else that is not the editor: processor, parameters, state, effects,
 # sequencers, content, presets, Lab logic, factory content and the platform layers.
 tavrin_library(tavrin_core
-    DIRS src/plugin src/fx src/sequencer src/content src/presets src/lab src/factory src/platform
+    DIRS src/params src/plugin src/fx src/sequencer src/content src/presets src/lab src/factory src/platform
     EXCLUDE "/src/plugin/PluginEntry.cpp$"
     LINK tavrin_engine)
 

@@ -3,7 +3,7 @@
 #include "engine/tables/TempoTables.h"
 #include "fx/FxChoiceLists.h"
 #include "fx/FxFormats.h"
-#include "plugin/params/ParamFormat.h"
+#include "params/ParamFormat.h"
 
 #include <algorithm>
 #include <span>

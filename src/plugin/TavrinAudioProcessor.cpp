@@ -10,7 +10,7 @@
 #include "plugin/OscCurveServices.h"
 #include "plugin/PlayedTables.h"
 #include "plugin/params/ParameterLayout.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "presets/PresetManager.h"
 #include "ui/EditorWarmUp.h"
 

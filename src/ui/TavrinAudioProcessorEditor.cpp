@@ -1,7 +1,7 @@
 #include "ui/TavrinAudioProcessorEditor.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "presets/PresetManager.h"
 #include "ui/EditorWarmUp.h"
 #include "ui/FrameClock.h"

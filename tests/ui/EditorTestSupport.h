@@ -2,7 +2,7 @@
 
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "presets/PresetManager.h"
 #include "support/TestFolders.h"
 #include "ui/TavrinAudioProcessorEditor.h"

@@ -1,6 +1,6 @@
 #include "ui/EditorTestSupport.h"
 
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/GuiTestSupport.h"
 #include "ui/pages/arp/ArpKnob.h"
 #include "ui/pages/lab/DnaView.h"

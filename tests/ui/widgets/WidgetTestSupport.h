@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "ui/widgets/ModMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,7 +4,7 @@
 
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "ui/pages/presets/PresetBrowser.h"
 

@@ -3,7 +3,7 @@
 #include "engine/osc/GrainWindow.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamChoices.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/EditorModSources.h"
 

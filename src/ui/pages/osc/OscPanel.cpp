@@ -5,7 +5,7 @@
 #include "engine/tables/WavetableNames.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamChoices.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/look/ThemeState.h"
 #include "ui/widgets/ComboTextFit.h"
 #include "ui/pages/osc/WaveImportOverlay.h"

@@ -2,7 +2,7 @@
 
 #include "engine/tables/WarpModeNames.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/widgets/ComboTextFit.h"
 #include "ui/widgets/EditorModSources.h"
 

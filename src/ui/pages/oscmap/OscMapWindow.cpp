@@ -1,7 +1,7 @@
 #include "ui/pages/oscmap/OscMapWindow.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/pages/oscmap/KeyMapText.h"
 #include "ui/pages/oscmap/OscMapPalette.h"
 #include "ui/widgets/EditorModSources.h"

@@ -1,8 +1,8 @@
 #include "ui/pages/presets/BrowserGearMenu.h"
 
 #include "platform/FileBrowser.h"
-#include "presets/GlobalPrefs.h"
-#include "presets/PresetFolders.h"
+#include "platform/GlobalPrefs.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetImport.h"
 #include "presets/PresetManager.h"
 #include "ui/pages/presets/FolderPackMenu.h"

@@ -2,7 +2,7 @@
 
 #include "platform/FileBrowser.h"
 #include "platform/Trash.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "presets/packs/PackExport.h"
 #include "ui/packs/ExportPanel.h"

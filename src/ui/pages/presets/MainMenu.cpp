@@ -2,7 +2,7 @@
 
 #include "platform/FileBrowser.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "ui/pages/presets/LibraryPrompts.h"
 #include "ui/pages/presets/PresetBar.h"

@@ -4,7 +4,7 @@
 #include "factory/FactorySamples.h"
 #include "platform/FileBrowser.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/ScopedContentRoot.h"
 #include "ui/pages/osc/OscPanel.h"
 #include "ui/widgets/EditorModSources.h"

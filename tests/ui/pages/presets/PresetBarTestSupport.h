@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "ui/EditorTestSupport.h"
 #include "ui/pages/presets/PresetBar.h"
