@@ -72,10 +72,6 @@ tavrin_library(tavrin_core
 # The editor and its pages.
 tavrin_library(tavrin_editor DIRS src/ui LINK tavrin_core)
 
-# The processor's createEditor() lives with the editor, so whatever links the core also
-# links the editor after it (static libraries resolve left to right).
-set_property(TARGET tavrin_core APPEND PROPERTY INTERFACE_LINK_LIBRARIES tavrin_editor)
-
 # The data files compiled into the module (the logo and the default factory patch),
 # linked by the core so that code below the editor can read them as address and length.
 set(TAVRIN_BINARY_RESOURCES

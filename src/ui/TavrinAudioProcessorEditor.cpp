@@ -3,7 +3,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/GlobalPrefs.h"
 #include "presets/PresetManager.h"
-#include "ui/EditorWarmUp.h"
 #include "ui/FrameClock.h"
 #include "ui/ScreenFit.h"
 #include "ui/look/EmbeddedResources.h"
@@ -956,10 +955,4 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
         g.drawText ("VIEW", juce::Rectangle<int> (simple.getX() - 44, simple.getY(), 40, simple.getHeight()),
                     juce::Justification::centredRight, true);
     }
-}
-
-juce::AudioProcessorEditor* TavrinAudioProcessor::createEditor()
-{
-    EditorWarmUp::editorMade();
-    return new TavrinAudioProcessorEditor (*this);
 }
