@@ -1,11 +1,28 @@
-# Our own libraries. Dependencies point one way: editor -> core -> engine -> JUCE.
-# Sources are collected per folder so that a new file joins its library without
-# touching this list; CONFIGURE_DEPENDS re-globs on every build.
+# Our own libraries: one static library per layer of src/, lowest first. A layer links
+# only the layers below it and sees only their folders and its own, so an #include or a
+# call that points upward does not build.
+#
+#   platform            the user's folders, preferences and the platform's services
+#   engine              voices, oscillators, filters, modulators and their tables
+#   params              parameter ids and value texts
+#   content, sequencer  loaders and converters; clips, patterns and the arpeggiator
+#   fx                  the effect units and racks
+#   plugin              the processor, its parameters and state
+#   presets             the preset library and packs
+#   factory, lab        factory content made in code; the Lab and the sound cloner
+#   ui                  the editor and its pages
+#   the plug-in         the Tavrin target: its entry point registers the editor
+#
+# Each layer's include root is a folder of the build tree (layers/<layer>/) holding one
+# link per folder it may see, pointing into src/; it is the layer's PUBLIC include
+# directory, so users of a layer see what it sees. Sources are collected per folder so that
+# a new file joins its layer without touching this list; CONFIGURE_DEPENDS re-globs on
+# every build.
 #
 # How a cold build stays short (see cmake/TavrinUnity.cmake):
 # - unity batches: the .cpp files of one folder are compiled together, at most
 #   TAVRIN_UNITY_BATCH to a translation unit, so the JUCE headers are read once a batch;
-# - one precompiled header (cmake/TavrinPch.h), built once by tavrin_engine and reused
+# - one precompiled header (cmake/TavrinPch.h), built once by tavrin_platform and reused
 #   by every target (tavrin_use_pch), instead of once per target.
 
 include(${CMAKE_CURRENT_LIST_DIR}/TavrinUnity.cmake)
@@ -21,14 +38,14 @@ function(tavrin_glob out)
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# The precompiled header is built once, by the first library (tavrin_engine, which
-# tavrin_library makes its owner); every other target that uses it reuses its .gch
+# The precompiled header is built once, by the lowest layer (tavrin_platform, which
+# tavrin_layer makes its owner); every other target that uses it reuses its .gch
 # (REUSE_FROM), so the header is compiled once per build and no translation unit is
 # compiled for its sake alone.
 # GCC accepts a .gch only under the same code-model flags (-fPIC here; an executable's
 # default -fPIE is refused) and takes its visibility from the build that made it, so
 # tavrin_use_pch gives every user the same -fPIC and hidden visibility.
-set(TAVRIN_PCH_OWNER tavrin_engine)
+set(TAVRIN_PCH_OWNER tavrin_platform)
 
 function(tavrin_use_pch target)
     if(target STREQUAL TAVRIN_PCH_OWNER)
@@ -46,38 +63,70 @@ function(tavrin_use_pch target)
     endif()
 endfunction()
 
-function(tavrin_library name)
-    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINK" ${ARGN})
-    tavrin_glob(sources ${ARG_DIRS})
+set(TAVRIN_LAYER_ROOTS ${CMAKE_BINARY_DIR}/layers)
+
+# Links src/<folder> into a layer's include root.
+function(tavrin_layer_sees layer folder)
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${TAVRIN_LAYER_ROOTS}/${layer}/${folder} SYMBOLIC)
+endfunction()
+
+# tavrin_layer(<folder> [BELOW <layers>...] [EXCLUDE <regex>...]): the library
+# tavrin_<folder> of src/<folder>, linking the layers named (and through them those below
+# them), and seeing its own folder and every folder those layers see.
+function(tavrin_layer layer)
+    cmake_parse_arguments(ARG "" "" "BELOW;EXCLUDE" ${ARGN})
+    set(sees ${layer})
+    set(links)
+    foreach(below IN LISTS ARG_BELOW)
+        get_property(below_sees GLOBAL PROPERTY TAVRIN_LAYER_SEES_${below})
+        if(NOT below_sees)
+            message(FATAL_ERROR "layer ${layer}: the layer ${below} below it is not defined yet")
+        endif()
+        list(APPEND sees ${below_sees})
+        list(APPEND links tavrin_${below})
+    endforeach()
+    list(REMOVE_DUPLICATES sees)
+    set_property(GLOBAL PROPERTY TAVRIN_LAYER_SEES_${layer} ${sees})
+
+    # Made again at every configure, so that a folder taken out of a layer is gone from it.
+    file(REMOVE_RECURSE ${TAVRIN_LAYER_ROOTS}/${layer})
+    file(MAKE_DIRECTORY ${TAVRIN_LAYER_ROOTS}/${layer})
+    foreach(folder IN LISTS sees)
+        tavrin_layer_sees(${layer} ${folder})
+    endforeach()
+
+    tavrin_glob(sources src/${layer})
     foreach(pattern IN LISTS ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${pattern}")
     endforeach()
+    set(name tavrin_${layer})
     add_library(${name} STATIC)
     tavrin_unity_sources(${name} ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARG_LINK})
+    target_include_directories(${name} PUBLIC ${TAVRIN_LAYER_ROOTS}/${layer})
+    if(links)
+        target_link_libraries(${name} PUBLIC ${links})
+    else()
+        target_link_libraries(${name} PUBLIC tavrin_juce)
+    endif()
     tavrin_use_pch(${name})
 endfunction()
 
-# Voices, oscillators, filters, modulators and their tables.
-tavrin_library(tavrin_engine DIRS src/engine LINK tavrin_juce)
-
-# Everything else that is not the editor: processor, parameters, state, effects,
-# sequencers, content, presets, Lab logic, factory content and the platform layers.
-tavrin_library(tavrin_core
-    DIRS src/plugin src/fx src/sequencer src/content src/presets src/lab src/factory src/platform
-    EXCLUDE "/src/plugin/PluginEntry.cpp$"
-    LINK tavrin_engine)
-
-# The editor and its pages.
-tavrin_library(tavrin_editor DIRS src/ui LINK tavrin_core)
-
-# The processor's createEditor() lives with the editor, so whatever links the core also
-# links the editor after it (static libraries resolve left to right).
-set_property(TARGET tavrin_core APPEND PROPERTY INTERFACE_LINK_LIBRARIES tavrin_editor)
+tavrin_layer(platform)
+tavrin_layer(engine BELOW platform)
+tavrin_layer(params BELOW engine)
+tavrin_layer(content BELOW params)
+tavrin_layer(sequencer BELOW params)
+tavrin_layer(fx BELOW content sequencer)
+# The entry point belongs to the plug-in itself (CMakeLists.txt), above the editor.
+tavrin_layer(plugin BELOW fx EXCLUDE "/src/plugin/PluginEntry.cpp$")
+tavrin_layer(presets BELOW plugin)
+tavrin_layer(factory BELOW presets)
+tavrin_layer(lab BELOW presets)
+tavrin_layer(ui BELOW factory lab)
 
 # The data files compiled into the module (the logo and the default factory patch),
-# linked by the core so that code below the editor can read them as address and length.
+# linked by the layers that read them as address and length: the factory's library and
+# the editor's embedded resources.
 set(TAVRIN_BINARY_RESOURCES
     ${CMAKE_SOURCE_DIR}/tools/logo/tavrin_logo.png
     ${CMAKE_SOURCE_DIR}/src/factory/resources/Fully.tavrin)
@@ -89,4 +138,5 @@ set_target_properties(tavrin_binary_data PROPERTIES POSITION_INDEPENDENT_CODE TR
 # The generator only watches its list of inputs, which configuring rewrites: a changed
 # resource re-runs the configure step so that the embedded bytes follow the file.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVRIN_BINARY_RESOURCES})
-target_link_libraries(tavrin_core PUBLIC tavrin_binary_data)
+target_link_libraries(tavrin_factory PUBLIC tavrin_binary_data)
+target_link_libraries(tavrin_ui PUBLIC tavrin_binary_data)

@@ -6,6 +6,7 @@
 #include "SnapshotCommand.h"
 #include "host/PluginHost.h"
 #include "host/StateFile.h"
+#include "ui/EditorRegistration.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -280,6 +281,9 @@ int run (const Options& options)
 
 int main (int argc, char* argv[])
 {
+    // The snapshot command makes editors through processors built in this process.
+    EditorRegistration::registerEditor();
+
     juce::StringArray args;
 
     for (int i = 1; i < argc; ++i)

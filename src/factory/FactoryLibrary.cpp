@@ -5,7 +5,7 @@
 #include "factory/FactorySoundList.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 #include <BinaryData.h>
 

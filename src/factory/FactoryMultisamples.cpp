@@ -5,7 +5,7 @@
 #include "factory/VersionMarker.h"
 #include "factory/FactoryWavFile.h"
 #include "factory/HarmonicSum.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 #include <cmath>
 #include <mutex>

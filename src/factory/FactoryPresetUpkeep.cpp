@@ -3,7 +3,7 @@
 #include "factory/FactoryLibraryWriter.h"
 #include "factory/FactoryUpkeepFailures.h"
 #include "factory/VersionMarker.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 
 // The Factory folder is written by the program itself, on the first scan and whenever the

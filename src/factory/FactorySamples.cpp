@@ -6,7 +6,7 @@
 #include "factory/FactoryWavFile.h"
 #include "factory/NonTonalSamples.h"
 #include "factory/TonalSamples.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 #include <cmath>
 #include <mutex>

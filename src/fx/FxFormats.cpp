@@ -1,7 +1,7 @@
 #include "fx/FxFormats.h"
 
 #include "engine/tables/TempoTables.h"
-#include "plugin/params/ParamFormat.h"
+#include "params/ParamFormat.h"
 
 namespace
 {

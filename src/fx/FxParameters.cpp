@@ -2,8 +2,8 @@
 
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
-#include "plugin/params/ParamFormat.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamFormat.h"
+#include "params/ParamIds.h"
 
 namespace
 {

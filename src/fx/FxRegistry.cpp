@@ -4,7 +4,7 @@
 #include "fx/FxChoiceLists.h"
 #include "fx/FxFormats.h"
 #include "fx/FxParamTable.h"
-#include "plugin/params/ParamFormat.h"
+#include "params/ParamFormat.h"
 
 #include <algorithm>
 #include <span>

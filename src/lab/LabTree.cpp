@@ -2,7 +2,7 @@
 
 #include "lab/LabDirections.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "presets/PresetManager.h"
 #include "plugin/params/DestinationNames.h"
 

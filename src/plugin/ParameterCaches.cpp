@@ -1,6 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 
 // Filling the parameter caches once at construction: every id the voices and the block
 // read is resolved here, so the audio thread never looks a parameter up by its id.

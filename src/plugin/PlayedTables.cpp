@@ -2,7 +2,7 @@
 
 #include "engine/tables/BuiltinTables.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 
 namespace
 {

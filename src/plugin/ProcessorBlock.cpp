@@ -1,6 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 
 #include "engine/mod/ModSources.h"
 #include "engine/tables/TempoTables.h"

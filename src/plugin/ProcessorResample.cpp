@@ -1,6 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
+#include "presets/PresetManager.h"
 
 #include <cmath>
 

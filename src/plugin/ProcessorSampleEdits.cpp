@@ -1,6 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 
 void TavrinAudioProcessor::setOscParameter (int oscillator, const juce::String& name, float value)
 {

@@ -5,8 +5,9 @@
 #include "fx/FxParamId.h"
 #include "plugin/PlayedTables.h"
 #include "plugin/rt/SnapshotKeepAlive.h"
-#include "presets/GlobalPrefs.h"
-#include "presets/PresetFolders.h"
+#include "platform/GlobalPrefs.h"
+#include "platform/PresetFolders.h"
+#include "presets/PresetManager.h"
 
 void TavrinAudioProcessor::timerCallback()
 {

@@ -2,8 +2,8 @@
 
 #include "engine/tables/WarpShaper.h"
 #include "engine/voice/SynthVoice.h"
+#include "plugin/EditorLink.h"
 #include "plugin/PlayedTables.h"
-#include "ui/EditorWarmUp.h"
 
 void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -13,7 +13,8 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     // only for an instance that is going to play: hosts make and drop instances only to read
     // their buses. Outside the state's lock: the warm-up has a lock of its own.
     if (wrapperType != wrapperType_Undefined)
-        EditorWarmUp::prepareSoon();
+        if (const auto* editorLink = EditorLink::installed())
+            editorLink->prepareSoon();
 
     // A host prepares on a thread of its own: under the state's lock, a restore cannot
     // change the content being prepared and the processor's tick waits for the next turn.

@@ -8,8 +8,9 @@
 #include "plugin/state/StateParamIndex.h"
 #include "plugin/state/StateParams.h"
 #include "platform/XmlDepth.h"
-#include "presets/GlobalPrefs.h"
-#include "presets/PresetFolders.h"
+#include "platform/GlobalPrefs.h"
+#include "platform/PresetFolders.h"
+#include "presets/PresetManager.h"
 
 #include <set>
 

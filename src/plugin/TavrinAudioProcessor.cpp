@@ -7,10 +7,12 @@
 #include "fx/FxRegistry.h"
 #include "engine/voice/SynthSound.h"
 #include "engine/voice/SynthVoice.h"
+#include "plugin/EditorLink.h"
 #include "plugin/OscCurveServices.h"
 #include "plugin/PlayedTables.h"
 #include "plugin/params/ParameterLayout.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
+#include "presets/PresetManager.h"
 #include "ui/EditorWarmUp.h"
 
 namespace
@@ -101,7 +103,15 @@ TavrinAudioProcessor::~TavrinAudioProcessor()
     stopTimer();
     clipBankOwner.releaseTimer();
     // The last processor's going can shut the GUI library down, fonts and all.
-    EditorWarmUp::waitForWorker();
+    if (const auto* editorLink = EditorLink::installed())
+        editorLink->waitForWorker();
+}
+
+juce::AudioProcessorEditor* TavrinAudioProcessor::createEditor()
+{
+    if (const auto* editorLink = EditorLink::installed())
+        return editorLink->makeEditor (*this);
+    return nullptr;
 }
 
 bool TavrinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

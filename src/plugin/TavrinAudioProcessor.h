@@ -93,6 +93,8 @@ public:
     double getTailLengthSeconds() const override { return 10.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
+    /** [message] The editor made by the function registered with EditorLink; nullptr where
+        none is registered. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }

@@ -6,7 +6,7 @@
 #include "platform/XmlDepth.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/state/FxParameterMigration.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "presets/PresetImport.h"
 
 #include "platform/SafeFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 #include <sys/stat.h>
 

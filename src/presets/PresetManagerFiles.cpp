@@ -3,7 +3,7 @@
 #include "platform/Trash.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 // The undo history: whole-sound snapshots, taken after loads, pastes and hybrids, on every
 // mouse-up of the editor and before every undo. Snapshots share the text of the live state

@@ -1,7 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 // Star ratings, kept in ratings.xml in the presets root by file key, and the library's tags.
 

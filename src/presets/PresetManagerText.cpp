@@ -2,7 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 // The clipboard form of a sound: "TAVRIN-PRESET:" and JUCE's memory-block text form (byte
 // count, ".", 6-bit characters) of the preset document deflated as a zlib stream.

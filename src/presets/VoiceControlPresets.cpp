@@ -1,7 +1,7 @@
 #include "presets/VoiceControlPresets.h"
 
 #include "platform/SafeFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 namespace VoiceControlPresets
 {

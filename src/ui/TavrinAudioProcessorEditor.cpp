@@ -2,9 +2,8 @@
 
 #include "factory/FactoryPresetUpkeep.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "presets/PresetManager.h"
-#include "ui/EditorWarmUp.h"
 #include "ui/FrameClock.h"
 #include "ui/Prompts.h"
 #include "ui/ScreenFit.h"
@@ -967,10 +966,4 @@ void TavrinAudioProcessorEditor::paintHeader (TavrinAudioProcessorEditor& editor
         g.drawText ("VIEW", juce::Rectangle<int> (simple.getX() - 44, simple.getY(), 40, simple.getHeight()),
                     juce::Justification::centredRight, true);
     }
-}
-
-juce::AudioProcessorEditor* TavrinAudioProcessor::createEditor()
-{
-    EditorWarmUp::editorMade();
-    return new TavrinAudioProcessorEditor (*this);
 }

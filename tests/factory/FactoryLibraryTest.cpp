@@ -5,7 +5,7 @@
 #include "factory/FactorySoundList.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "support/ProcessorRender.h"
 #include "support/MessageThreadBudget.h"

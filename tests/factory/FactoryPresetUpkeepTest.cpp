@@ -4,7 +4,7 @@
 #include "factory/FactoryUpkeepFailures.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "support/MessageThreadBudget.h"
 #include "support/ScopedContentRoot.h"

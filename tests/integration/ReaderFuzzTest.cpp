@@ -4,7 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/FxRackPresets.h"
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetImport.h"
 #include "presets/PresetManager.h"
 #include "presets/VoiceControlPresets.h"

@@ -3,7 +3,7 @@
 #include "content/SampleToWavetable.h"
 #include "factory/FactoryLibrary.h"
 #include "integration/HostTestFiles.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/ScopedContentRoot.h"
 #include "support/SignalMeasures.h"
 

@@ -1,6 +1,6 @@
 #include "lab/LabTree.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "support/ProcessorRender.h"
 #include "support/ScopedContentRoot.h"
 

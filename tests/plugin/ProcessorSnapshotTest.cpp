@@ -3,7 +3,7 @@
 #include "support/ProcessorInternals.h"
 #include "presets/PresetEntry.h"
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "support/ScopedContentRoot.h"
 #include "ui/pages/presets/PresetTransfer.h"

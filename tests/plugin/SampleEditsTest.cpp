@@ -1,5 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>

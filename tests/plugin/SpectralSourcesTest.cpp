@@ -2,7 +2,7 @@
 #include "engine/tables/BuiltinTables.h"
 #include "engine/tables/Wavetable.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 #include <gtest/gtest.h>
 

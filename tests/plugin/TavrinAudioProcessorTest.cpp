@@ -4,7 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/SettingsAccess.h"
 #include "plugin/content/OscContentStateAccess.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "support/AllocationCounter.h"
 #include "support/ScopedContentRoot.h"

@@ -1,7 +1,7 @@
 #include "engine/tables/WarpModes.h"
 #include "engine/tables/WavetableNames.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include <gtest/gtest.h>
 

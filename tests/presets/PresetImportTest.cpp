@@ -1,6 +1,6 @@
 #include "presets/PresetImport.h"
 
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "platform/Trash.h"
 #include "presets/PresetCategories.h"
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "presets/packs/PackImport.h"
 #include "support/ScopedContentRoot.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/UserFolders.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "support/TestFolders.h"
 
 /** Points the user's preferences folder at a fresh folder under the test root for one test,

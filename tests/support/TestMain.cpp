@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#if TAVRIN_TESTS_MAKE_EDITORS
+ #include "ui/EditorRegistration.h"
+#endif
+
 #if JUCE_LINUX
  #include <X11/Xlib.h>
  #include <cstdio>
@@ -34,9 +38,13 @@ void reportXErrorsInsteadOfExiting()
 } // namespace
 
 // Every test binary runs with a message manager on the main thread, so timers and change
-// broadcasts work, and with its own content folders so no test touches the real home.
+// broadcasts work, and with its own content folders so no test touches the real home. The
+// binaries that link the editor register it, as the plug-in's entry point does.
 int main (int argc, char** argv)
 {
+#if TAVRIN_TESTS_MAKE_EDITORS
+    EditorRegistration::registerEditor();
+#endif
     testing::InitGoogleTest (&argc, argv);
 #if JUCE_LINUX
     reportXErrorsInsteadOfExiting();

@@ -3,7 +3,7 @@
 #include "factory/FactoryPresetUpkeep.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "presets/PresetManager.h"
 #include "support/TestFolders.h"
 #include "ui/TavrinAudioProcessorEditor.h"

@@ -1,7 +1,7 @@
 #include "factory/FactoryPresetUpkeep.h"
 #include "ui/EditorTestSupport.h"
 
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/GuiTestSupport.h"
 #include "ui/pages/arp/ArpKnob.h"
 #include "ui/pages/lab/DnaView.h"

@@ -3,7 +3,7 @@
 #include "factory/FactorySoundBuilder.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "platform/UserFolders.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/packs/PackImport.h"
 #include "presets/packs/PackZipWriter.h"
 

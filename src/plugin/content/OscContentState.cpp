@@ -11,7 +11,7 @@
 #include "engine/tables/Wavetable.h"
 #include "engine/tables/WavetableNames.h"
 #include "plugin/OscCurveServices.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "plugin/params/PlainValues.h"
 
 #include <map>

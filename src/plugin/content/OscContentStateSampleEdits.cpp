@@ -2,9 +2,9 @@
 
 #include "engine/VoiceParamRefs.h"
 #include "plugin/content/ContentFiles.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "plugin/params/PlainValues.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "content/SpectralTables.h"
 #include "engine/tables/BuiltinTables.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 // Spectral source sounds: a picture or a factory wavetable turned into audio, written as a
 // WAV file below the presets folder and loaded into the oscillator by its type.

@@ -5,7 +5,7 @@
 #include "engine/tables/WarpProcessing.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/tables/Wavetable.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include <cmath>
 

@@ -7,8 +7,8 @@
 #include "fx/FxParameters.h"
 #include "plugin/params/FaderLaw.h"
 #include "plugin/params/ParamChoices.h"
-#include "plugin/params/ParamFormat.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamFormat.h"
+#include "params/ParamIds.h"
 
 namespace
 {

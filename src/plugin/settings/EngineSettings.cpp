@@ -1,7 +1,7 @@
 #include "plugin/settings/EngineSettings.h"
 
 #include "plugin/OscCurveServices.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "platform/SafeFile.h"
 #include "platform/XmlDepth.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 #include <cstring>
 

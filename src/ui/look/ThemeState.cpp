@@ -1,6 +1,6 @@
 #include "ui/look/ThemeState.h"
 
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 
 int currentTheme = defaultTheme;
 ThemePalette currentPalette = ThemePalette::forTheme (0);

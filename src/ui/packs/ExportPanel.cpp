@@ -1,6 +1,6 @@
 #include "ui/packs/ExportPanel.h"
 
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/packs/PackExport.h"
 #include "ui/Prompts.h"
 #include "ui/look/FontShim.h"

@@ -1,6 +1,6 @@
 #include "ui/widgets/SliderPrefs.h"
 
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "ui/widgets/Knob.h"
 
 void applySliderPrefs (juce::Slider& slider)

@@ -1,6 +1,6 @@
 #include "ui/widgets/ValueEntry.h"
 
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/UiColours.h"
 #include "ui/widgets/FocusGuard.h"

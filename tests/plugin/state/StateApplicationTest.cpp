@@ -1,7 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/state/StateParams.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "support/ClipBankAccess.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/ContentFixtures.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/packs/PackFormat.h"
 #include "support/ScopedContentRoot.h"
 

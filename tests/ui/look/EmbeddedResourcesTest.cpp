@@ -1,5 +1,5 @@
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/ScopedContentRoot.h"
 #include "ui/look/EmbeddedResources.h"
 

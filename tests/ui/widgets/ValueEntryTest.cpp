@@ -1,7 +1,7 @@
 #include "ui/widgets/ValueEntry.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamFormat.h"
+#include "params/ParamFormat.h"
 #include "WidgetsTestKit.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "support/TestPrompts.h"
 #include "ui/widgets/ModMenu.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,7 +2,7 @@
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "support/TestPrompts.h"
 #include "ui/pages/presets/BrowserGearMenu.h"

@@ -1,6 +1,6 @@
 #include "ui/pages/arp/ArpBankFiles.h"
 
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "sequencer/arp/ArpBankState.h"
 #include "sequencer/arp/ArpFiles.h"
 

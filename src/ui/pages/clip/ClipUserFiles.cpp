@@ -1,6 +1,6 @@
 #include "ui/pages/clip/ClipUserFiles.h"
 
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "sequencer/arp/ArpFiles.h"
 #include "sequencer/clip/ClipFiles.h"
 

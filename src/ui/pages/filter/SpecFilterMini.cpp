@@ -3,7 +3,7 @@
 #include "engine/mod/ModShape.h"
 #include "plugin/OscCurveServices.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/FrameClock.h"
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "ui/FrameTimer.h"
 #include "ui/pages/global/ChoiceSwitch.h"
 #include "ui/pages/global/LockButton.h"

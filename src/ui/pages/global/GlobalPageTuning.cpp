@@ -1,7 +1,7 @@
 #include "ui/pages/global/GlobalPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "ui/Prompts.h"
 
 namespace

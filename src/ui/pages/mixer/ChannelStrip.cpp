@@ -1,7 +1,7 @@
 #include "ui/pages/mixer/ChannelStrip.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/look/PanelOcclusion.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/mixer/MixerMeters.h"

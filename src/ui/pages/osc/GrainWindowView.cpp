@@ -4,7 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamChoices.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/EditorModSources.h"
 

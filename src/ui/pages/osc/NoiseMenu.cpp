@@ -2,7 +2,7 @@
 
 #include "engine/tables/NoiseLibrary.h"
 #include "plugin/params/ParamChoices.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 namespace NoiseMenu
 {

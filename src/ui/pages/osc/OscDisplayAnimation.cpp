@@ -6,7 +6,7 @@
 
 #include "engine/voice/OscRenderSettings.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "presets/PresetManager.h"
 #include "ui/look/ThemeState.h"
 

@@ -5,7 +5,7 @@
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include <cmath>
 

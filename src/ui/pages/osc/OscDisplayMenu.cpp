@@ -4,7 +4,7 @@
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/Prompts.h"
 #include "ui/TavrinAudioProcessorEditor.h"
 #include "ui/widgets/EditorModSources.h"

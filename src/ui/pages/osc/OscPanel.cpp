@@ -6,7 +6,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamChoices.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/look/ThemeState.h"
 #include "ui/look/UiColours.h"
 #include "ui/widgets/ComboTextFit.h"

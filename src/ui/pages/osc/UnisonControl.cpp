@@ -1,7 +1,7 @@
 #include "ui/pages/osc/UnisonControl.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/pages/osc/UnisonOptions.h"
 #include "ui/widgets/TiedCallOut.h"

@@ -2,7 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamChoices.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/widgets/EditorModSources.h"
 
 namespace

@@ -2,8 +2,8 @@
 
 #include "engine/tables/WarpModeNames.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "params/ParamIds.h"
 #include "plugin/params/PlainValues.h"
-#include "plugin/params/ParamIds.h"
 #include "ui/Prompts.h"
 #include "ui/widgets/ComboTextFit.h"
 #include "ui/widgets/EditorModSources.h"

@@ -1,7 +1,7 @@
 #include "ui/pages/osc/ZoneEnvView.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/EditorModSources.h"
 

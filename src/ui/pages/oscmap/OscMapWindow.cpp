@@ -1,8 +1,8 @@
 #include "ui/pages/oscmap/OscMapWindow.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "params/ParamIds.h"
 #include "plugin/params/PlainValues.h"
-#include "plugin/params/ParamIds.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/oscmap/KeyMapText.h"
 #include "ui/pages/oscmap/OscMapPalette.h"

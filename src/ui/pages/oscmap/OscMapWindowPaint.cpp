@@ -1,6 +1,6 @@
 #include "ui/pages/oscmap/OscMapWindow.h"
 
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/oscmap/KeyMapText.h"
 #include "ui/pages/oscmap/OscMapPalette.h"

@@ -1,7 +1,8 @@
 #include "ui/pages/presets/BrowserGearMenu.h"
 
-#include "presets/GlobalPrefs.h"
-#include "presets/PresetFolders.h"
+#include "platform/FileBrowser.h"
+#include "platform/GlobalPrefs.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetImport.h"
 #include "presets/PresetManager.h"
 #include "ui/Prompts.h"

@@ -1,7 +1,7 @@
 #include "ui/pages/presets/FolderPackMenu.h"
 
 #include "platform/Trash.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "presets/packs/PackExport.h"
 #include "ui/Prompts.h"

@@ -1,7 +1,7 @@
 #include "ui/pages/presets/MainMenu.h"
 
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "ui/Prompts.h"
 #include "ui/pages/presets/PresetBar.h"

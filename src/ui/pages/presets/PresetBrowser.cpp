@@ -3,7 +3,7 @@
 #include "factory/FactoryUpkeepFailures.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetCategories.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "ui/Prompts.h"
 #include "ui/look/FontShim.h"

@@ -2,7 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetCategories.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "ui/Prompts.h"
 #include "ui/look/ThemeState.h"

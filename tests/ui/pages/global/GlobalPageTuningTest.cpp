@@ -4,7 +4,7 @@
 
 #include "GlobalTestSupport.h"
 
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/SignalMeasures.h"
 #include "ui/pages/global/GlobalTexts.h"
 

@@ -5,7 +5,7 @@
 
 #include "GlobalTestSupport.h"
 
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestPrompts.h"
 

@@ -3,7 +3,7 @@
 #include "factory/FactoryMultisamples.h"
 #include "factory/FactorySamples.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/ScopedContentRoot.h"
 #include "support/TestPrompts.h"
 #include "ui/pages/osc/OscPanel.h"

@@ -1,6 +1,6 @@
 #include "OscDisplayTestSupport.h"
 
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/ScopedContentRoot.h"
 #include "support/TestPrompts.h"
 #include "ui/panels/PanelTestSupport.h"

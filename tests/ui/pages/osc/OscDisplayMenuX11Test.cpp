@@ -3,7 +3,7 @@
 // box's OK closes it and leaves the patch as it was. Run by the x11 test entry; skipped
 // without a display.
 
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestPrompts.h"
 #include "ui/EditorTestSupport.h"

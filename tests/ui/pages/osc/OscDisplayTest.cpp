@@ -2,7 +2,7 @@
 #include "support/ProcessorInternals.h"
 
 #include "engine/tables/BuiltinTables.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "ui/widgets/WidgetTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/tables/WarpModeNames.h"
 #include "engine/tables/WavetableNames.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
 #include "ui/look/ThemeTestSupport.h"

@@ -1,7 +1,7 @@
 #include "ui/pages/osc/WarpBox.h"
 
 #include "engine/tables/WarpModeNames.h"
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "support/GuiTestSupport.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/WidgetTestSupport.h"

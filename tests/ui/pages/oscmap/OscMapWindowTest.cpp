@@ -1,6 +1,6 @@
 #include "ui/pages/oscmap/OscMapWindow.h"
 
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 #include "support/GuiTestSupport.h"
 #include "support/ProcessorRender.h"
 #include "support/SignalMeasures.h"

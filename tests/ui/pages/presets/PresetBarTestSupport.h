@@ -2,7 +2,7 @@
 
 #include "factory/FactoryPresetUpkeep.h"
 #include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
 #include "ui/EditorTestSupport.h"
 #include "ui/pages/presets/PresetBar.h"

@@ -1,4 +1,4 @@
-#include "plugin/params/ParamIds.h"
+#include "params/ParamIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/params/ParamFormat.h"
+#include "params/ParamFormat.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "presets/PresetFolders.h"
+#include "platform/PresetFolders.h"
 
 #include "platform/UserFolders.h"
 

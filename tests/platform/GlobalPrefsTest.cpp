@@ -1,4 +1,4 @@
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 #include "support/ScopedSettingsFile.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "presets/GlobalPrefs.h"
+#include "platform/GlobalPrefs.h"
 
 #include "platform/UserFolders.h"
 #include "platform/XmlDepth.h"
