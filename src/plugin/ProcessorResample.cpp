@@ -1,7 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 
 #include "platform/PresetFolders.h"
-#include "presets/PresetManager.h"
 
 #include <cmath>
 

@@ -7,7 +7,6 @@
 #include "plugin/rt/SnapshotKeepAlive.h"
 #include "platform/GlobalPrefs.h"
 #include "platform/PresetFolders.h"
-#include "presets/PresetManager.h"
 
 void TavrinAudioProcessor::timerCallback()
 {

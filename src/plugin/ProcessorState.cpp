@@ -10,7 +10,6 @@
 #include "platform/XmlDepth.h"
 #include "platform/GlobalPrefs.h"
 #include "platform/PresetFolders.h"
-#include "presets/PresetManager.h"
 
 #include <set>
 

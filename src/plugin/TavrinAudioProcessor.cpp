@@ -12,8 +12,6 @@
 #include "plugin/PlayedTables.h"
 #include "plugin/params/ParameterLayout.h"
 #include "platform/GlobalPrefs.h"
-#include "presets/PresetManager.h"
-#include "ui/EditorWarmUp.h"
 
 namespace
 {
