@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <typeinfo>
 
 namespace
@@ -32,6 +34,26 @@ namespace
     }
 
     int roundHalfAway (float x) noexcept { return (int) std::lround (x); }
+
+    /** juce::Random's nextDouble, inline: a note start draws about thirty numbers per
+        oscillator, and the library's out-of-line call costs more than the draw. Takes the
+        generator's seed and hands it back with release(), so that the sequence goes on
+        exactly as if every number had been drawn from the generator itself. */
+    struct InlineDraws
+    {
+        explicit InlineDraws (juce::Random& r) noexcept : source (r), seed ((uint64_t) r.getSeed()) {}
+
+        double next() noexcept
+        {
+            seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+            return (double) (uint32_t) (int) (seed >> 16) / ((double) std::numeric_limits<uint32_t>::max() + 1.0);
+        }
+
+        void release() noexcept { source.setSeed ((juce::int64) seed); }
+
+        juce::Random& source;
+        uint64_t seed;
+    };
 
     /** Unison voice l's share of the playhead spread (-1..1) in a stack of v voices, made
         once when the library loads: the sine in it would otherwise cost every note start
@@ -348,9 +370,11 @@ void SynthVoice::startOscillators() noexcept
         const auto& p = params.osc[i];
         const auto type = ParamRead::index (p.type);
 
-        o.phase[0] = frac (modulatedValue (p.phase) + random.nextDouble() * modulatedValue (p.rand));
+        InlineDraws draws (random);
+        o.phase[0] = frac (modulatedValue (p.phase) + draws.next() * modulatedValue (p.rand));
         for (size_t k = 1; k < o.phase.size(); ++k)
-            o.phase[k] = random.nextDouble();
+            o.phase[k] = draws.next();
+        draws.release();
         o.unisonState.fill (1);
         o.unisonFlag.fill (false);
         if (o.warpsTouched)
@@ -401,14 +425,16 @@ void SynthVoice::startOscillators() noexcept
         const auto rand = modulatedValue (p.rand);
 
         const auto& spreads = unisonSpreads.values[(size_t) voices];
+        InlineDraws playheadDraws (random);
         for (int l = 0; l < VoiceOscillator::maxUnison; ++l)
         {
             const auto spread = spreads[(size_t) l];
             const auto a = l < voices ? spread * uniStart * 0.25 * length : 0.0;
-            const auto draw = random.nextDouble();
+            const auto draw = playheadDraws.next();
             const auto r = (type == 1 || type == 2) ? draw * rand * 0.25 * length : 0.0;
             o.playhead[(size_t) l] = length > 4.0 ? juce::jlimit (0.0, length - 4.0, start + a + r) : start;
         }
+        playheadDraws.release();
 
         // A Spectral oscillator starts its resynthesis with the note: fresh random bin phases,
         // silent rings and the unison scan offsets over the content's analysis frames. Other
