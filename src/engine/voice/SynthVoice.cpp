@@ -252,6 +252,10 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     for (auto& seed : lfoSeed)
         seed = (uint32_t) random.nextInt();
 
+    // The LFOs that start a fresh attractor take consecutive stamps from one fetch_add after
+    // the loop: a locked add per LFO would each wait for the note start's pending stores.
+    std::array<uint8_t, std::tuple_size_v<decltype (lfoSeed)>> freshChaos;
+    int freshChaosCount = 0;
     for (size_t j = 0; j < lfoSeed.size(); ++j)
     {
         const auto& lfo = params.lfo[j];
@@ -270,8 +274,14 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         else
         {
             chaos[j].mode = -1;
-            chaosSeed[j] = ++chaosSeedCounter;
+            freshChaos[(size_t) freshChaosCount++] = (uint8_t) j;
         }
+    }
+    if (freshChaosCount > 0)
+    {
+        const auto firstStamp = chaosSeedCounter.fetch_add (freshChaosCount) + 1;
+        for (int i = 0; i < freshChaosCount; ++i)
+            chaosSeed[freshChaos[(size_t) i]] = firstStamp + i;
     }
 
     for (size_t k = 0; k < modEnvs.size(); ++k)
