@@ -20,7 +20,6 @@ namespace
 {
     // Shared by every processor instance in the process.
     std::atomic<int64_t> noteCounter { 0 };
-    std::atomic<uint32_t> columnCounter { 0 };
     std::atomic<int> chaosSeedCounter { 0 };
 
     constexpr float maxUnitFloat = 0.99999988f;
@@ -221,8 +220,9 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     pitchWheelMoved (pitchWheel);
     sampleRate = getSampleRate();
 
+    // One locked add per note: the column goes round with the note count.
     noteStamp = ++noteCounter;
-    voiceColumn = (int) (columnCounter.fetch_add (1) & 7u);
+    voiceColumn = (int) ((noteStamp - 1) & 7);
 
     for (auto& q : spreadRandoms)
         q = unitFloat (random) * 2.0f - 1.0f;
