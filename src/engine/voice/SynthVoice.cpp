@@ -12,13 +12,14 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <typeinfo>
 
 namespace
 {
     // Shared by every processor instance in the process.
     std::atomic<int64_t> noteCounter { 0 };
-    std::atomic<uint32_t> columnCounter { 0 };
     std::atomic<int> chaosSeedCounter { 0 };
 
     constexpr float maxUnitFloat = 0.99999988f;
@@ -32,6 +33,26 @@ namespace
     }
 
     int roundHalfAway (float x) noexcept { return (int) std::lround (x); }
+
+    /** juce::Random's nextDouble, inline: a note start draws about thirty numbers per
+        oscillator, and the library's out-of-line call costs more than the draw. Takes the
+        generator's seed and hands it back with release(), so that the sequence goes on
+        exactly as if every number had been drawn from the generator itself. */
+    struct InlineDraws
+    {
+        explicit InlineDraws (juce::Random& r) noexcept : source (r), seed ((uint64_t) r.getSeed()) {}
+
+        double next() noexcept
+        {
+            seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+            return (double) (uint32_t) (int) (seed >> 16) / ((double) std::numeric_limits<uint32_t>::max() + 1.0);
+        }
+
+        void release() noexcept { source.setSeed ((juce::int64) seed); }
+
+        juce::Random& source;
+        uint64_t seed;
+    };
 
     /** Unison voice l's share of the playhead spread (-1..1) in a stack of v voices, made
         once when the library loads: the sine in it would otherwise cost every note start
@@ -199,8 +220,9 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     pitchWheelMoved (pitchWheel);
     sampleRate = getSampleRate();
 
+    // One locked add per note: the column goes round with the note count.
     noteStamp = ++noteCounter;
-    voiceColumn = (int) (columnCounter.fetch_add (1) & 7u);
+    voiceColumn = (int) ((noteStamp - 1) & 7);
 
     for (auto& q : spreadRandoms)
         q = unitFloat (random) * 2.0f - 1.0f;
@@ -230,6 +252,10 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     for (auto& seed : lfoSeed)
         seed = (uint32_t) random.nextInt();
 
+    // The LFOs that start a fresh attractor take consecutive stamps from one fetch_add after
+    // the loop: a locked add per LFO would each wait for the note start's pending stores.
+    std::array<uint8_t, std::tuple_size_v<decltype (lfoSeed)>> freshChaos;
+    int freshChaosCount = 0;
     for (size_t j = 0; j < lfoSeed.size(); ++j)
     {
         const auto& lfo = params.lfo[j];
@@ -248,8 +274,14 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         else
         {
             chaos[j].mode = -1;
-            chaosSeed[j] = ++chaosSeedCounter;
+            freshChaos[(size_t) freshChaosCount++] = (uint8_t) j;
         }
+    }
+    if (freshChaosCount > 0)
+    {
+        const auto firstStamp = chaosSeedCounter.fetch_add (freshChaosCount) + 1;
+        for (int i = 0; i < freshChaosCount; ++i)
+            chaosSeed[freshChaos[(size_t) i]] = firstStamp + i;
     }
 
     for (size_t k = 0; k < modEnvs.size(); ++k)
@@ -348,9 +380,11 @@ void SynthVoice::startOscillators() noexcept
         const auto& p = params.osc[i];
         const auto type = ParamRead::index (p.type);
 
-        o.phase[0] = frac (modulatedValue (p.phase) + random.nextDouble() * modulatedValue (p.rand));
+        InlineDraws draws (random);
+        o.phase[0] = frac (modulatedValue (p.phase) + draws.next() * modulatedValue (p.rand));
         for (size_t k = 1; k < o.phase.size(); ++k)
-            o.phase[k] = random.nextDouble();
+            o.phase[k] = draws.next();
+        draws.release();
         o.unisonState.fill (1);
         o.unisonFlag.fill (false);
         if (o.warpsTouched)
@@ -401,14 +435,16 @@ void SynthVoice::startOscillators() noexcept
         const auto rand = modulatedValue (p.rand);
 
         const auto& spreads = unisonSpreads.values[(size_t) voices];
+        InlineDraws playheadDraws (random);
         for (int l = 0; l < VoiceOscillator::maxUnison; ++l)
         {
             const auto spread = spreads[(size_t) l];
             const auto a = l < voices ? spread * uniStart * 0.25 * length : 0.0;
-            const auto draw = random.nextDouble();
+            const auto draw = playheadDraws.next();
             const auto r = (type == 1 || type == 2) ? draw * rand * 0.25 * length : 0.0;
             o.playhead[(size_t) l] = length > 4.0 ? juce::jlimit (0.0, length - 4.0, start + a + r) : start;
         }
+        playheadDraws.release();
 
         // A Spectral oscillator starts its resynthesis with the note: fresh random bin phases,
         // silent rings and the unison scan offsets over the content's analysis frames. Other

@@ -495,6 +495,22 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         {
             stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
         }
+        else if (fadeOutCounter < 0)
+        {
+            // A fresh note's fade-in alone (the common case of a chord's first blocks): the
+            // gains of the loop below, in one pass with no per-sample tests for the kill.
+            stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
+            auto i = first;
+            auto c = fadeInCounter;
+            const auto fadeEnd = juce::jmin (end, first + juce::jmax (fadeInLength - c, 0));
+            if (fadeInGainTable != nullptr)
+                for (; i < fadeEnd; ++i, ++c)
+                    w[(size_t) i] *= fadeInGainTable[c];
+            else
+                for (; i < fadeEnd; ++i, ++c)
+                    w[(size_t) i] *= fadeInGain (c, fadeInLength);
+            fadeInCounter = i < end ? noFadeIn : c;
+        }
         else
         {
             // The envelope's steps first (what the fades do to a step's level never changes

@@ -99,15 +99,18 @@ struct VoiceOscillator
         bass = {};
     }
 
-    /** [audio] Asks the cache for what a note start writes: the phases and flags at the top
-        and, for a wavetable oscillator, what the prime of its rings writes (the write
+    /** [audio] Asks the cache for what a note start writes: the phases and flags at the top,
+        the flag that says whether the warps need a reset and, for a wavetable oscillator, what the prime of its rings writes (the write
         positions, the frames it pushes into each copy of the two short rings, and the
         centre histories down to the bass filter). */
     void prefetchNoteStart (bool wavetable) const noexcept
     {
         CachePrefetch::span (&phase, &fmPhase);
         if (! wavetable)
+        {
+            CachePrefetch::object (warpsTouched); // read by every note start, on or off
             return;
+        }
 
         constexpr auto primedFrames = Decimator::shortLength * sizeof (DecimatorFrame);
         for (const auto* ring : { &ring4, &ring8 })
