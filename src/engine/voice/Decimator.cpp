@@ -7,6 +7,7 @@
 // The eight-wide sums are inlined into their one caller, so the wide vectors never cross a
 // call boundary whose ABI they would change.
 #if defined (__GNUC__) || defined (__clang__)
+  #pragma GCC diagnostic push
   #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
@@ -455,3 +456,7 @@ namespace Decimator
         restore (history, ring, left, right, mono);
     }
 } // namespace Decimator
+
+#if defined (__GNUC__) || defined (__clang__)
+  #pragma GCC diagnostic pop
+#endif

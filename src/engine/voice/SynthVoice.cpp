@@ -21,17 +21,17 @@ namespace
     std::atomic<uint32_t> columnCounter { 0 };
     std::atomic<int> chaosSeedCounter { 0 };
 
-    constexpr float maxUnitFloat = 0.99999988f;
+    constexpr float synthVoiceMaxUnitFloat = 0.99999988f;
 
-    float unitFloat (juce::Random& r) noexcept { return juce::jmin (r.nextFloat(), maxUnitFloat); }
+    float synthVoiceUnitFloat (juce::Random& r) noexcept { return juce::jmin (r.nextFloat(), synthVoiceMaxUnitFloat); }
 
-    double frac (double x) noexcept
+    double synthVoiceFrac (double x) noexcept
     {
         const auto f = x - std::floor (x);
         return f >= 1.0 ? 0.0 : f;
     }
 
-    int roundHalfAway (float x) noexcept { return (int) std::lround (x); }
+    int synthVoiceRoundHalfAway (float x) noexcept { return (int) std::lround (x); }
 
     /** Unison voice l's share of the playhead spread (-1..1) in a stack of v voices, made
         once when the library loads: the sine in it would otherwise cost every note start
@@ -203,7 +203,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     voiceColumn = (int) (columnCounter.fetch_add (1) & 7u);
 
     for (auto& q : spreadRandoms)
-        q = unitFloat (random) * 2.0f - 1.0f;
+        q = synthVoiceUnitFloat (random) * 2.0f - 1.0f;
 
     keyCurveValue = keyCurve ((float) midiNote);
     applyVoiceCtl();
@@ -222,7 +222,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     }
 
     timeSinceStart = 0.0;
-    noteRandom = unitFloat (random);
+    noteRandom = synthVoiceUnitFloat (random);
 
     lfoPhase.fill (0.0);
     lfoUnwrapped.fill (0.0);
@@ -274,7 +274,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     subPhase = 0.0;
     subOutput = noiseOutput = 0.0f;
     const auto hasNoiseSample = engine.noiseSamples != nullptr && engine.noiseLength > 0 && ! engine.noiseIsCycle;
-    noiseStart = hasNoiseSample ? frac (random.nextDouble() * modulatedValue (params.noiseRand) + modulatedValue (params.noiseStart))
+    noiseStart = hasNoiseSample ? synthVoiceFrac (random.nextDouble() * modulatedValue (params.noiseRand) + modulatedValue (params.noiseStart))
                                 : 0.0;
     startNoise();
 
@@ -348,7 +348,7 @@ void SynthVoice::startOscillators() noexcept
         const auto& p = params.osc[i];
         const auto type = ParamRead::index (p.type);
 
-        o.phase[0] = frac (modulatedValue (p.phase) + random.nextDouble() * modulatedValue (p.rand));
+        o.phase[0] = synthVoiceFrac (modulatedValue (p.phase) + random.nextDouble() * modulatedValue (p.rand));
         for (size_t k = 1; k < o.phase.size(); ++k)
             o.phase[k] = random.nextDouble();
         o.unisonState.fill (1);
@@ -396,7 +396,7 @@ void SynthVoice::startOscillators() noexcept
                                            : (slice ? o.sliceStart : (double) modulatedValue (p.smpStart));
         const auto start = length * startFraction;
 
-        const auto voices = juce::jlimit (1, 16, roundHalfAway (modulatedValue (p.uniVoices)));
+        const auto voices = juce::jlimit (1, 16, synthVoiceRoundHalfAway (modulatedValue (p.uniVoices)));
         const auto uniStart = modulatedValue (p.uniStart);
         const auto rand = modulatedValue (p.rand);
 

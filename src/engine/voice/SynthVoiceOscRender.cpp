@@ -15,6 +15,7 @@
   #define TAVRIN_TABLE_READ_AVX 1
   // The eight-wide reads are inlined into their one caller: their wide vectors never cross a
   // call boundary whose ABI they would change.
+  #pragma GCC diagnostic push
   #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
@@ -1229,3 +1230,8 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
         mono[i] = o.lastOutput;
     }
 }
+
+#if TAVRIN_TABLE_READ_AVX
+  #pragma GCC diagnostic pop
+#endif
+#undef TAVRIN_TABLE_READ_AVX

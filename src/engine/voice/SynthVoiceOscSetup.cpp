@@ -20,7 +20,7 @@ namespace
     /** The root note assumed until the source's own is known. */
     constexpr int sampleRootNote = 60;
 
-    int roundHalfAway (float x) noexcept { return (int) std::lround (x); }
+    int synthVoiceOscSetupRoundHalfAway (float x) noexcept { return (int) std::lround (x); }
 
     /** The detune shape of unison mode m at spread position d (-1..1) for voice k. */
     float detuneShape (int mode, float d, int k) noexcept
@@ -144,7 +144,7 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     glideTo (o.warp2Amount, modulatedValue (p.warp2Amt));
 
     // Unison
-    s.voices = juce::jlimit (1, OscRenderSettings::maxUnison, roundHalfAway (modulatedValue (p.uniVoices)));
+    s.voices = juce::jlimit (1, OscRenderSettings::maxUnison, synthVoiceOscSetupRoundHalfAway (modulatedValue (p.uniVoices)));
     s.span = modulatedValue (p.uniSpan);
     const auto detune = modulatedValue (p.uniDetune);
     const auto blend = modulatedValue (p.uniBlend);
@@ -162,8 +162,8 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     s.spreadWarp1 = several && warp1Spread > 0.0005f && s.warp1Mode != 0;
     s.spreadWarp2 = several && warp2Spread > 0.0005f && s.warp2Mode != 0;
 
-    const auto semitones = modulatedValue (p.coarse) + 12.0f * (float) roundHalfAway (modulatedValue (p.oct))
-                           + (float) roundHalfAway (modulatedValue (p.semi)) + modulatedValue (p.fine) / 100.0f
+    const auto semitones = modulatedValue (p.coarse) + 12.0f * (float) synthVoiceOscSetupRoundHalfAway (modulatedValue (p.oct))
+                           + (float) synthVoiceOscSetupRoundHalfAway (modulatedValue (p.semi)) + modulatedValue (p.fine) / 100.0f
                            + (ctl ? ctlPitch : 0.0f) + keyTranspose[keySlot];
     s.baseFrequency = pitchToFrequency (semitones, oscPitchMemos[i]);
 
