@@ -88,14 +88,14 @@ namespace
     constexpr auto seconds = ParamFormat::seconds;
     constexpr auto pan = ParamFormat::pan;
     constexpr auto dB = Fx::decibelFormat;
-    constexpr auto ms = Fx::msFormat;
+    constexpr auto fxRegistryMs = Fx::msFormat;
     constexpr auto signedPercent = Fx::signedPercentFormat;
 
     //==========================================================================
     // Host order, one row per parameter after the implicit "On" switch. The module shows
     // the rows with a position, in position order, under their captions.
     // clang-format off
-    constexpr Row distortion[] {
+    constexpr Row fxRegistryDistortion[] {
         choice  ("Mode",     "Type",             Fx::distortionModeNames, 0,                 0, "Type"),
         linear  ("Drive",    "Drive",            0.0f, 1.0f, 0.4f, percent,                  6, "Drive"),
         centred ("Tone",     "Tone (old)",       200.0f, 20000.0f, 3000.0f, 12000.0f, hertz, hidden, nullptr),
@@ -107,7 +107,7 @@ namespace
         linear  ("Mix",      "Mix",              0.0f, 1.0f, 1.0f, percent,                  7, "Mix"),
     };
 
-    constexpr Row filter[] {
+    constexpr Row fxRegistryFilter[] {
         choice  ("Type",    "Type",         Fx::filterTypeNames, 0,                        0, "Type"),
         choice  ("AType",   "A Type (old)", Fx::filterResponseNames, 0,                    hidden, nullptr),
         centred ("ACut",    "Cutoff",       20.0f, 20000.0f, 1000.0f, 2000.0f, hertz,      1, "Cutoff"),
@@ -142,8 +142,8 @@ namespace
         centred ("Rate",     "Rate",       0.01f, 20.0f, 0.8f, 0.6f, hertz,         0, "Rate"),
         toggle  ("Bpm",      "BPM Sync",   false,                                   1, "BPM"),
         beat    ("Beat",     "Rate (BPM)", 4.0f,                                    2, "Rate"),
-        linear  ("Delay",    "Delay 1",    0.5f, 40.0f, 15.0f, ms,                  3, "Delay 1"),
-        linear  ("Delay2",   "Delay 2",    0.5f, 40.0f, 22.0f, ms,                  4, "Delay 2"),
+        linear  ("Delay",    "Delay 1",    0.5f, 40.0f, 15.0f, fxRegistryMs,                  3, "Delay 1"),
+        linear  ("Delay2",   "Delay 2",    0.5f, 40.0f, 22.0f, fxRegistryMs,                  4, "Delay 2"),
         linear  ("Depth",    "Depth",      0.0f, 1.0f, 0.5f, percent,               5, "Depth"),
         linear  ("Feedback", "Feedback",   0.0f, 0.9f, 0.1f, percent,               6, "Feedback"),
         centred ("Filter",   "Filter",     20.0f, 20000.0f, 2000.0f, 20000.0f, hertz, 7, "Filter"),
@@ -174,7 +174,7 @@ namespace
         linear  ("Mix",      "Mix",          0.0f, 1.0f, 0.5f, percent,           9, "Mix"),
     };
 
-    constexpr Row dimension[] {
+    constexpr Row fxRegistryDimension[] {
         centred ("HypRate",   "Hyper Rate",    0.05f, 10.0f, 1.0f, 0.8f, hertz,  0, "Rate"),
         whole   ("HypUnison", "Hyper Unison",  0.0f, 7.0f, 4.0f, wholeNumber,    1, "Unison"),
         linear  ("HypDetune", "Hyper Detune",  0.0f, 1.0f, 0.25f, percent,       2, "Detune"),
@@ -185,14 +185,14 @@ namespace
         linear  ("Mix",       "Dimension Mix", 0.0f, 1.0f, 0.5f, percent,        7, "Mix"),
     };
 
-    constexpr Row delay[] {
+    constexpr Row fxRegistryDelay[] {
         choice  ("Mode",     "Mode",           Fx::delayModeNames, 1,                        0, "Mode"),
         toggle  ("Sync",     "BPM Sync",       true,                                         1, "BPM"),
         choice  ("Div",      "L Division",     syncDivisionNames, 6,                         2, "L"),
-        centred ("Time",     "L Time",         1.0f, 2000.0f, 300.0f, 375.0f, ms,            3, "L"),
+        centred ("Time",     "L Time",         1.0f, 2000.0f, 300.0f, 375.0f, fxRegistryMs,            3, "L"),
         linear  ("MulL",     "L Multiplier",   0.25f, 2.0f, 1.0f, Fx::multiplierFormat,      4, "L x"),
         choice  ("DivR",     "R Division",     syncDivisionNames, 6,                         5, "R"),
-        centred ("TimeR",    "R Time",         1.0f, 2000.0f, 300.0f, 375.0f, ms,            6, "R"),
+        centred ("TimeR",    "R Time",         1.0f, 2000.0f, 300.0f, 375.0f, fxRegistryMs,            6, "R"),
         linear  ("MulR",     "R Multiplier",   0.25f, 2.0f, 1.0f, Fx::multiplierFormat,      7, "R x"),
         toggle  ("Link",     "Link L / R",     true,                                         8, "Link"),
         linear  ("Offset",   "R Offset (old)", -0.5f, 0.5f, 0.0f, percent,                   hidden, nullptr),
@@ -208,14 +208,14 @@ namespace
         linear  ("Mix",      "Mix",            0.0f, 1.0f, 0.3f, percent,                    16, "Mix"),
     };
 
-    constexpr Row reverb[] {
+    constexpr Row fxRegistryReverb[] {
         choice  ("Type",      "Type",         Fx::reverbTypeNames, 2,                       0, "Type"),
         choice  ("Shape",     "Nitrous Mode", Fx::reverbShapeNames, 0,                      1, "Mode"),
         toggle  ("Freeze",    "Freeze",       false,                                        15, "Freeze"),
         linear  ("Size",      "Size",         0.0f, 1.0f, 0.6f, percent,                    2, "Size"),
         centred ("Decay",     "Decay",        0.2f, 20.0f, 2.5f, 2.5f, seconds,             4, "Decay"),
         linear  ("Feedback",  "Feedback",     0.0f, 1.0f, 0.5f, percent,                    5, "Feedback"),
-        linear  ("PreDelay",  "Pre-Delay",    0.0f, 200.0f, 10.0f, ms,                      3, "Pre-Dly"),
+        linear  ("PreDelay",  "Pre-Delay",    0.0f, 200.0f, 10.0f, fxRegistryMs,                      3, "Pre-Dly"),
         linear  ("ERSize",    "Early Size",   0.0f, 1.0f, 0.5f, percent,                    6, "ER Size"),
         linear  ("Diffusion", "Diffusion A",  0.0f, 1.0f, 0.75f, percent,                   7, "Diff A"),
         linear  ("Diff2",     "Diffusion B",  0.0f, 1.0f, 0.75f, percent,                   8, "Diff B"),
@@ -232,8 +232,8 @@ namespace
         choice  ("Mode",    "Mode",           Fx::compressorModeNames, 0,                  0, "Mode"),
         linear  ("Thresh",  "Threshold",      -60.0f, 0.0f, -18.0f, dB,                    1, "Thresh"),
         centred ("Ratio",   "Ratio",          1.0f, 20.0f, 4.0f, 4.0f, Fx::ratioFormat,    2, "Ratio"),
-        centred ("Attack",  "Attack",         0.1f, 100.0f, 10.0f, 5.0f, ms,               3, "Attack"),
-        centred ("Release", "Release",        10.0f, 1000.0f, 150.0f, 120.0f, ms,          4, "Release"),
+        centred ("Attack",  "Attack",         0.1f, 100.0f, 10.0f, 5.0f, fxRegistryMs,               3, "Attack"),
+        centred ("Release", "Release",        10.0f, 1000.0f, 150.0f, 120.0f, fxRegistryMs,          4, "Release"),
         linear  ("Makeup",  "Gain",           0.0f, 30.0f, 4.0f, dB,                       5, "Gain"),
         centred ("XLow",    "Low Crossover",  40.0f, 1000.0f, 150.0f, 120.0f, hertz,       6, "X-Low"),
         centred ("Below",   "Ratio Below",    1.0f, 20.0f, 4.0f, 1.0f, ratioBelow,         7, "Below"),
@@ -246,7 +246,7 @@ namespace
 
     constexpr Row limiter[] {
         linear  ("Thresh",  "Ceiling", -24.0f, 0.0f, -3.0f, dB,              0, "Ceiling"),
-        centred ("Release", "Release", 1.0f, 500.0f, 80.0f, 60.0f, ms,       1, "Release"),
+        centred ("Release", "Release", 1.0f, 500.0f, 80.0f, 60.0f, fxRegistryMs,       1, "Release"),
     };
 
     constexpr Row bode[] {
@@ -254,7 +254,7 @@ namespace
         centred ("Range",    "Range",          1.0f, 5000.0f, 300.0f, 2000.0f, hertz, 3, "Range"),
         linear  ("Dir",      "Direction",      -1.0f, 1.0f, 1.0f, signedPercent,      4, "Dir"),
         linear  ("Spread",   "Width",          0.0f, 1.0f, 0.0f, percent,             5, "Width"),
-        centred ("Delay",    "Delay",          0.0f, 1000.0f, 120.0f, 0.0f, ms,       6, "Delay"),
+        centred ("Delay",    "Delay",          0.0f, 1000.0f, 120.0f, 0.0f, fxRegistryMs,       6, "Delay"),
         toggle  ("DlyBpm",   "Delay BPM Sync", false,                                 7, "BPM"),
         beat    ("DlyBeat",  "Delay (BPM)",    0.25f,                                 8, "Delay"),
         linear  ("Feedback", "Feed",           0.0f, 0.95f, 0.0f, percent,            9, "Feed"),
@@ -293,7 +293,7 @@ namespace
         linear  ("Size",    "Size",               0.25f, 2.0f, 1.0f, percent,            1, "Size"),
         linear  ("Tone",    "Tone",               -1.0f, 1.0f, 0.0f, signedPercent,      2, "Tone"),
         toggle  ("Min",     "Minimum Phase",      false,                                 3, "Min"),
-        centred ("PreDly",  "Pre-Delay",          0.0f, 500.0f, 60.0f, 0.0f, ms,         4, "Pre-Dly"),
+        centred ("PreDly",  "Pre-Delay",          0.0f, 500.0f, 60.0f, 0.0f, fxRegistryMs,         4, "Pre-Dly"),
         toggle  ("PreBpm",  "Pre-Delay BPM Sync", false,                                 5, "BPM"),
         beat    ("PreBeat", "Pre-Delay (BPM)",    0.25f,                                 6, "Pre-Dly"),
         linear  ("Attack",  "Attack",             0.0f, 1.0f, 0.0f, percent,             7, "Attack"),
@@ -321,15 +321,15 @@ namespace
     constexpr juce::uint32 splitterColour = rgb (143, 163, 184);
 
     constexpr std::array<TypeRow, Fx::numTypes> types { {
-        { "Distortion",     "Dist",  rgb (255, 90, 60),   distortion, {} },
-        { "Filter",         "Flt",   rgb (79, 163, 255),  filter,     {} },
+        { "Distortion",     "Dist",  rgb (255, 90, 60),   fxRegistryDistortion, {} },
+        { "Filter",         "Flt",   rgb (79, 163, 255),  fxRegistryFilter,     {} },
         { "EQ",             "Eq",    rgb (54, 214, 227),  eq,         {} },
         { "Chorus",         "Chor",  rgb (56, 200, 255),  chorus,     {} },
         { "Flanger",        "Flan",  rgb (255, 111, 181), flanger,    {} },
         { "Phaser",         "Phas",  rgb (47, 224, 181),  phaser,     {} },
-        { "Dimension",      "Dim",   rgb (255, 207, 58),  dimension,  {} },
-        { "Delay",          "Dly",   rgb (180, 123, 255), delay,      {} },
-        { "Reverb",         "Rev",   rgb (126, 224, 107), reverb,     {} },
+        { "Dimension",      "Dim",   rgb (255, 207, 58),  fxRegistryDimension,  {} },
+        { "Delay",          "Dly",   rgb (180, 123, 255), fxRegistryDelay,      {} },
+        { "Reverb",         "Rev",   rgb (126, 224, 107), fxRegistryReverb,     {} },
         { "Compressor",     "Comp",  rgb (255, 167, 122), compressor, {} },
         { "Limiter",        "Lim",   rgb (230, 230, 234), limiter,    {} },
         { "Bode",           "Bode",  rgb (255, 77, 109),  bode,       {} },
