@@ -7,7 +7,7 @@
 
 namespace
 {
-    const juce::Colour accent (0xff36e3d0);
+    const juce::Colour portaCurveBoxAccent (0xff36e3d0);
 }
 
 PortaCurveBox::PortaCurveBox (TavrinAudioProcessor& processor)
@@ -87,8 +87,8 @@ void PortaCurveBox::paint (juce::Graphics& g)
     area.lineTo (5.5f + pw, bottom);
     area.closeSubPath();
 
-    g.setColour (accent.withAlpha ((juce::uint8) 38));
+    g.setColour (portaCurveBoxAccent.withAlpha ((juce::uint8) 38));
     g.fillPath (area);
-    g.setColour (accent);
+    g.setColour (portaCurveBoxAccent);
     g.strokePath (line, juce::PathStrokeType (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-    const juce::Colour accent (0xff36e3d0);
+    const juce::Colour voicingPanelAccent (0xff36e3d0);
     const juce::Identifier polyMoreKey ("polyMore");
 }
 
@@ -18,7 +18,7 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
     for (auto* button : { &monoButton, &legatoButton, &alwaysButton, &scaledButton })
     {
         button->setClickingTogglesState (true);
-        button->setColour (juce::TextButton::buttonOnColourId, accent);
+        button->setColour (juce::TextButton::buttonOnColourId, voicingPanelAccent);
         addAndMakeVisible (*button);
     }
     monoButton.setTooltip ("One note at a time (last note wins)");
@@ -53,7 +53,7 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
     periodSeconds = 0.3;
     startFrames();
 
-    portaKnob = std::make_unique<Knob> (processor, "portaTime", "PORTA", accent);
+    portaKnob = std::make_unique<Knob> (processor, "portaTime", "PORTA", voicingPanelAccent);
     addAndMakeVisible (*portaKnob);
     addAndMakeVisible (portaCurveBox);
 }
@@ -115,7 +115,7 @@ void VoicingPanel::timerCallback()
 
 void VoicingPanel::paint (juce::Graphics& g)
 {
-    drawSectionPanel (g, getLocalBounds(), accent, {}, 12);
+    drawSectionPanel (g, getLocalBounds(), voicingPanelAccent, {}, 12);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 115));
     g.setFont (juce::Font (10.0f, juce::Font::bold));
     g.drawText ("POLY", juce::Rectangle<int> (polyBox.getX() - 34, polyBox.getY(), 32, polyBox.getHeight()),

@@ -10,7 +10,7 @@ namespace
     constexpr juce::uint32 lfoOrange = 0xffff9f43;
     constexpr juce::uint32 envGreen = 0xff7ee06b;
     constexpr juce::uint32 performanceBlue = 0xff5aa9ff;
-    constexpr juce::uint32 macroPink = 0xffff5c8a;
+    constexpr juce::uint32 editorModSourcesMacroPink = 0xffff5c8a;
 
     /** The fixed block 30..45: long name, short name, colour. */
     struct FixedSource
@@ -27,16 +27,16 @@ namespace
         { "Note", "Note", performanceBlue },         // 33
         { "Mod Wheel", "Wheel", performanceBlue },   // 34
         { "Aftertouch", "Aftertch", performanceBlue },
-        { "Macro 1", "M1", macroPink },              // 36
-        { "Macro 2", "M2", macroPink },
-        { "Macro 3", "M3", macroPink },
-        { "Macro 4", "M4", macroPink },
+        { "Macro 1", "M1", editorModSourcesMacroPink },              // 36
+        { "Macro 2", "M2", editorModSourcesMacroPink },
+        { "Macro 3", "M3", editorModSourcesMacroPink },
+        { "Macro 4", "M4", editorModSourcesMacroPink },
         { "Random", "Random", 0xffe0e0e0 },          // 40
         { "Seq Mod", "Seq Mod", 0xff36e3d0 },        // 41
-        { "Macro 5", "M5", macroPink },              // 42
-        { "Macro 6", "M6", macroPink },
-        { "Macro 7", "M7", macroPink },
-        { "Macro 8", "M8", macroPink },              // 45
+        { "Macro 5", "M5", editorModSourcesMacroPink },              // 42
+        { "Macro 6", "M6", editorModSourcesMacroPink },
+        { "Macro 7", "M7", editorModSourcesMacroPink },
+        { "Macro 8", "M8", editorModSourcesMacroPink },              // 45
     };
 
     constexpr FixedSource tailSources[] = {

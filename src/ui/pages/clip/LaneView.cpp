@@ -8,7 +8,7 @@
 
 namespace
 {
-    const juce::Colour accent (0xff4fd682);
+    const juce::Colour laneViewAccent (0xff4fd682);
     const juce::Colour white = juce::Colours::white;
     const juce::Colour black = juce::Colours::black;
 
@@ -619,7 +619,7 @@ void LaneView::collectDots (juce::Rectangle<int> area)
         const auto colour = note.muted ? juce::Colour (0xff6b7078)
                           : note.justRecorded ? juce::Colour (0xffff5a5a)
                           : selected ? juce::Colour (0xffffa53d)
-                                     : accent;
+                                     : laneViewAccent;
         dots.push_back ({ x0, x1, yOfValue (laneValueOf (note)), colour, selected });
     }
 }
@@ -668,7 +668,7 @@ void LaneView::paintHeader (juce::Graphics& g)
         const auto current = lane == view.currentLane;
         g.setColour (juce::Colour (current ? 0xff2a3036 : 0xff1c1f24));
         g.fillRect (tabs[i]);
-        g.setColour (current ? accent.brighter (0.2f) : white.withAlpha (0.55f));
+        g.setColour (current ? laneViewAccent.brighter (0.2f) : white.withAlpha (0.55f));
         g.drawText (ClipAdv::laneInfo (lane).name, tabs[i], juce::Justification::centred, true);
     }
 
@@ -682,7 +682,7 @@ void LaneView::paintHeader (juce::Graphics& g)
 
     const auto node = nodeButtonRect().toFloat();
     const auto on = view.editNodes;
-    g.setColour (on ? accent.withAlpha (0.85f) : juce::Colour (0xff1c1f24));
+    g.setColour (on ? laneViewAccent.withAlpha (0.85f) : juce::Colour (0xff1c1f24));
     g.fillRoundedRectangle (node, 2.5f);
     const auto x = node.getX();
     const juce::Point<float> corners[] = { { x + 6.0f, 15.0f }, { x + 13.0f, 8.0f }, { x + 18.0f, 11.0f }, { x + 24.0f, 7.0f } };
@@ -749,7 +749,7 @@ void LaneView::paintAutomation (juce::Graphics& g, const ClipAdv::LaneInfo& info
     {
         const auto y = yOfValue (info.defaultValue);
         const float dashes[] = { 4.0f, 4.0f };
-        g.setColour (accent.withAlpha ((juce::uint8) 89));
+        g.setColour (laneViewAccent.withAlpha ((juce::uint8) 89));
         g.drawDashedLine (juce::Line<float> (left, y, right, y), dashes, 2, 1.0f);
         return;
     }
@@ -767,7 +767,7 @@ void LaneView::paintAutomation (juce::Graphics& g, const ClipAdv::LaneInfo& info
         lastY = y;
     }
     curve.lineTo (right, lastY);
-    g.setColour (accent);
+    g.setColour (laneViewAccent);
     g.strokePath (curve, juce::PathStrokeType (1.5f));
 
     for (const auto& point : points)

@@ -13,7 +13,7 @@
 
 namespace
 {
-    constexpr int drawSvfType = 115;
+    constexpr int filterResponseDrawSvfType = 115;
     constexpr int ringLength = 2048;
     const juce::Colour dragColour { 0xFF3DE8C4 };
     const juce::Colour spectrumColour { 0xFF8FE36A };
@@ -167,7 +167,7 @@ std::vector<float> FilterResponse::buildCurve (int type, float cutoffHz, float r
 {
     DrawSvfNodes nodes;
     const DrawSvfNode* nodePointer = nullptr;
-    if (type == drawSvfType)
+    if (type == filterResponseDrawSvfType)
     {
         nodes = processor.getDrawSvfNodes (filterIndex);
         nodePointer = nodes.data();
@@ -310,7 +310,7 @@ void FilterResponse::timerCallback()
     {
         DrawSvfNodes nodes;
         const DrawSvfNode* nodePointer = nullptr;
-        if (type == drawSvfType)
+        if (type == filterResponseDrawSvfType)
         {
             nodes = processor.getDrawSvfNodes (filterIndex);
             nodePointer = nodes.data();

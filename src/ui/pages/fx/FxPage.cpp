@@ -11,7 +11,7 @@ namespace
 {
     constexpr juce::uint32 mainColour = 0xffff5c8a;
     constexpr juce::uint32 busColour = 0xff6fa8dc;
-    constexpr const char* saveTitle = "Save FX Rack Preset";
+    constexpr const char* fxPageSaveTitle = "Save FX Rack Preset";
 
     const juce::String presetArrow = juce::String ("   ") + juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe"));
 }
@@ -205,7 +205,7 @@ void FxPage::saveRackPreset()
 {
     const auto current = currentFxRackPresetName (processor, rack);
 
-    auto* window = new juce::AlertWindow (saveTitle, "Name of the preset (the rack's effects, order, bands and values):",
+    auto* window = new juce::AlertWindow (fxPageSaveTitle, "Name of the preset (the rack's effects, order, bands and values):",
                                           juce::MessageBoxIconType::NoIcon, this);
     window->addTextEditor ("name", current.isEmpty() ? juce::String ("My FX Rack") : current);
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
@@ -254,7 +254,7 @@ void FxPage::handleSaveName (const juce::String& typed)
         return;
 
     // The rack is taken now: a replace answered later writes what was asked for.
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, saveTitle,
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, fxPageSaveTitle,
                                         replaceQuestion (file->getFileNameWithoutExtension()), "Replace", "Cancel", nullptr,
                                         juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<FxPage> (this), f = *file, savedRack = rack] (int result)
                                         {
@@ -274,7 +274,7 @@ juce::String FxPage::writePreset (const juce::File& file, int rackToSave)
 
 void FxPage::showWriteError (const juce::String& text)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, saveTitle, text, "OK", this);
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, fxPageSaveTitle, text, "OK", this);
 }
 
 //==============================================================================

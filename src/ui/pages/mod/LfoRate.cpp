@@ -19,7 +19,7 @@ namespace
         return (int) std::lround (juce::jlimit (-1.0e6, 1.0e6, v));
     }
 
-    void setReal (juce::RangedAudioParameter& p, float value)
+    void lfoRateSetReal (juce::RangedAudioParameter& p, float value)
     {
         const auto& range = p.getNormalisableRange();
         p.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (juce::jlimit (range.start, range.end, value))));
@@ -68,8 +68,8 @@ void convertLfoTimes (TavrinAudioProcessor& processor, int lfo, bool toNoteLengt
         if (time == nullptr || note == nullptr)
             continue;
         if (toNoteLengths)
-            setReal (*note, (float) noteLengthIndex (getParameterValue (processor.apvts, timeId), bpm));
+            lfoRateSetReal (*note, (float) noteLengthIndex (getParameterValue (processor.apvts, timeId), bpm));
         else
-            setReal (*time, (float) noteDivisionSeconds (getParameterValue (processor.apvts, noteId), bpm));
+            lfoRateSetReal (*time, (float) noteDivisionSeconds (getParameterValue (processor.apvts, noteId), bpm));
     }
 }

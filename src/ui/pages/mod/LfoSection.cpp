@@ -16,21 +16,21 @@
 
 namespace
 {
-    const juce::Colour accent (0xffff9f43);
+    const juce::Colour lfoSectionAccent (0xffff9f43);
 
-    struct KnobRow
+    struct LfoSectionKnobRow
     {
         const char* suffix;
         const char* label;
     };
 
     /** The nine knobs, in the order the section keeps them. */
-    constexpr KnobRow knobRows[] {
+    constexpr LfoSectionKnobRow lfoSectionKnobRows[] {
         { "Rate", "Rate" }, { "Phase", "Phase" }, { "Rise", "Rise" }, { "Delay", "Delay" }, { "Smooth", "Smooth" },
         { "Chaos", "Chaos" }, { "Beat", "Rate" }, { "RiseB", "Rise" }, { "DelayB", "Delay" },
     };
 
-    const char* const toolTips[] {
+    const char* const lfoSectionToolTips[] {
         "Edit points (drag / double-click to add or remove)",
         "Paint flat steps in the grid cells (click again: back to editing points)",
         "Paint rising ramps in the grid cells (click again: back to editing points)",
@@ -45,7 +45,7 @@ namespace
 
     /** Shape presets whose points are drawn anew each time: an edit cannot be told apart
         from choosing them again, so the box keeps their name. */
-    bool isRandomPreset (int p) noexcept { return p >= 9 && p <= 11; }
+    bool lfoSectionIsRandomPreset (int p) noexcept { return p >= 9 && p <= 11; }
 
     /** TRIP or DOT of the selected LFO. The toggle follows the parameter, but a host's
         parameter updates can reach the two in either order, so the parameter decides while
@@ -58,7 +58,7 @@ namespace
         return getParameterValue (s.processor.apvts, id) > 0.5f;
     }
 
-    void fill (juce::ComboBox& box, const juce::StringArray& items)
+    void lfoSectionFill (juce::ComboBox& box, const juce::StringArray& items)
     {
         box.clear (juce::dontSendNotification);
         box.addItemList (items, 1);
@@ -70,15 +70,15 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
       compact (isCompact),
       tabs ("LFO", modSourceColour (0), 15, true, 0),
       editor (p),
-      unitSwitch ("BPM", "Hz", accent),
-      hostButton (accent),
-      monoCheck ("MONO", accent),
-      tripToggle (0, accent),
-      dotToggle (1, accent),
-      prevButton ("prevShape", 0.5f, accent),
-      nextButton ("nextShape", 0.0f, accent),
-      gridX ({}, accent, 1.0, 64.0, 1.0, 8.0, nullptr),
-      gridY ({}, accent, 1.0, 32.0, 1.0, 8.0, nullptr),
+      unitSwitch ("BPM", "Hz", lfoSectionAccent),
+      hostButton (lfoSectionAccent),
+      monoCheck ("MONO", lfoSectionAccent),
+      tripToggle (0, lfoSectionAccent),
+      dotToggle (1, lfoSectionAccent),
+      prevButton ("prevShape", 0.5f, lfoSectionAccent),
+      nextButton ("nextShape", 0.0f, lfoSectionAccent),
+      gridX ({}, lfoSectionAccent, 1.0, 64.0, 1.0, 8.0, nullptr),
+      gridY ({}, lfoSectionAccent, 1.0, 32.0, 1.0, 8.0, nullptr),
       viewPicker (&p)
 {
     PanelOcclusion::markSectionPanel (*this);
@@ -111,17 +111,17 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
     };
     addAndMakeVisible (presetBox);
 
-    fill (modeBox, lfoModeNames());
+    lfoSectionFill (modeBox, lfoModeNames());
     modeBox.setTooltip ("LFO mode: Normal (drawn shape), Path (a ball travels a drawn loop), Chaos Lorenz / Rossler (chaotic "
                         "attractors), S&H (sample and hold: a new random value every cycle of the RATE, held until the next "
                         "one; SMOOTH glides between them)");
     modeBox.onChange = [this] { updateMode(); };
     addAndMakeVisible (modeBox);
 
-    fill (axisBox, { "Out X", "Out Y", "Out Z" });
+    lfoSectionFill (axisBox, { "Out X", "Out Y", "Out Z" });
     axisBox.setTooltip ("Which coordinate of the path / attractor is the LFO output");
     addChildComponent (axisBox);
-    fill (startBox, { "Start Left", "Start Right" });
+    lfoSectionFill (startBox, { "Start Left", "Start Right" });
     startBox.setTooltip ("Where Trigger / Envelope start: a small orbit next to the left or right wing (Lorenz) or the "
                          "spiral centre (Rossler), growing until it crosses over");
     addChildComponent (startBox);
@@ -145,7 +145,7 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
         addAndMakeVisible (*t);
     }
 
-    fill (dirBox, { "Forward", "Reverse", "Ping-Pong" });
+    lfoSectionFill (dirBox, { "Forward", "Reverse", "Ping-Pong" });
     dirBox.setTooltip ("Playback direction of the shape");
     addAndMakeVisible (dirBox);
 
@@ -173,7 +173,7 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
     addAndMakeVisible (gridX);
     addAndMakeVisible (gridY);
 
-    fill (triggerBox, { "Trigger", "Free", "Envelope" });
+    lfoSectionFill (triggerBox, { "Trigger", "Free", "Envelope" });
     triggerBox.setTooltip ("Trigger: restarts on each note.  Free: runs continuously.  Envelope: plays once.");
     addAndMakeVisible (triggerBox);
 
@@ -190,7 +190,7 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
     for (int i = 0; i < 4; ++i)
     {
         auto& b = *toolButtons[(size_t) i];
-        b.setTooltip (toolTips[i]);
+        b.setTooltip (lfoSectionToolTips[i]);
         b.onClick = [this, i] { setTool (i); };
         addAndMakeVisible (b);
     }
@@ -224,7 +224,7 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
                           "every note, restarted by each new key). OFF: every voice has its own LFO");
     addAndMakeVisible (monoCheck);
     editButton.setTooltip ("Open the big LFO editor (drawing tools, presets, direction, grid) in its own window");
-    editButton.setColour (juce::TextButton::buttonColourId, accent.withAlpha ((juce::uint8) 0x4c));
+    editButton.setColour (juce::TextButton::buttonColourId, lfoSectionAccent.withAlpha ((juce::uint8) 0x4c));
     editButton.onClick = [this] { openWindow(); };
     addAndMakeVisible (editButton);
 
@@ -359,7 +359,7 @@ void LfoSection::rebuildKnobs()
     knobs.clear();
 
     const auto colour = modSourceColour (selected);
-    for (const auto& row : knobRows)
+    for (const auto& row : lfoSectionKnobRows)
     {
         auto* knob = knobs.add (new Knob (processor, paramId (row.suffix), row.label, colour));
         if (compact)
@@ -377,7 +377,7 @@ void LfoSection::updateMode()
     if (m != shownMode)
     {
         shownMode = m;
-        fill (presetBox, m == 1 ? LfoPath::presetNames() : Mod::shapePresetNames());
+        lfoSectionFill (presetBox, m == 1 ? LfoPath::presetNames() : Mod::shapePresetNames());
         presetBox.setTextWhenNothingSelected ("Custom");
         presetIndex = -1;
     }
@@ -502,7 +502,7 @@ void LfoSection::timerCallback()
     if ((int) gridY.getValue() != editor.gridRows())
         gridY.setValue (editor.gridRows(), juce::dontSendNotification);
 
-    if (shownMode != 0 || presetIndex < 0 || presetBox.getSelectedId() != presetIndex + 1 || isRandomPreset (presetIndex))
+    if (shownMode != 0 || presetIndex < 0 || presetBox.getSelectedId() != presetIndex + 1 || lfoSectionIsRandomPreset (presetIndex))
         return;
     if (! presetWatch.stillMatches (processor, selected, presetIndex))
     {

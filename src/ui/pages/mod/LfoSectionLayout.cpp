@@ -9,7 +9,7 @@
 
 namespace
 {
-    const juce::Colour accent (0xffff9f43);
+    const juce::Colour lfoSectionLayoutAccent (0xffff9f43);
 
     /** Takes min(left, wanted) from a budget that never goes below zero. */
     int take (int& left, int wanted) noexcept
@@ -22,7 +22,7 @@ namespace
 
 void LfoSection::paint (juce::Graphics& g)
 {
-    drawSectionPanel (g, getLocalBounds(), accent, "LFO", 12);
+    drawSectionPanel (g, getLocalBounds(), lfoSectionLayoutAccent, "LFO", 12);
     if (toolColumn.getWidth() > 0 && toolColumn.getHeight() > 0)
         drawScreen (g, toolColumn.toFloat(), 4.0f);
 }

@@ -15,7 +15,7 @@
 
 namespace
 {
-    constexpr juce::uint32 accent = 0xff36e3d0;
+    constexpr juce::uint32 presetBarAccent = 0xff36e3d0;
     constexpr int refreshMs = 250;
 }
 
@@ -192,7 +192,7 @@ void PresetBar::paint (juce::Graphics& g)
     auto textArea = nameArea.withTrimmedLeft (10).withTrimmedRight (28);
     if (textArea.getWidth() > 0)
     {
-        g.setColour (juce::Colour (accent));
+        g.setColour (juce::Colour (presetBarAccent));
         g.setFont (juce::FontOptions ({}, "Bold", 13.5f));
         g.drawText (nameText (info.name, manager.isModified()), textArea,
                     juce::Justification::centredLeft, true);
