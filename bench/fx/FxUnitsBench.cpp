@@ -6,6 +6,9 @@
 
 #include <chrono>
 
+namespace fxUnitsBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -88,3 +91,5 @@ static void BM_FxUnitAlone (benchmark::State& state)
 BENCHMARK (BM_FxUnitAlone)
     ->ArgsProduct ({ { 1, 2, 3, 4, 5, 6, 11, 12 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
+
+} // namespace fxUnitsBench

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace drumLoopTest
+{
+
 namespace
 {
     using DrumLoop::renderDrumLoop;
@@ -113,3 +116,5 @@ TEST (DrumLoop, EmptyRecipesGiveEmptyLoops)
     EXPECT_EQ (renderDrumLoop (recipe ({ { 99, "XXXX" } })), std::vector<float> (22050, 0.0f));
     EXPECT_EQ (renderDrumLoop (recipe ({ { 21, ".X.." } }, -5.0)).size(), 22050u);
 }
+
+} // namespace drumLoopTest

@@ -16,6 +16,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace factoryLibraryTest
+{
+
 namespace
 {
     juce::File freshFolder (const char* name)
@@ -400,3 +403,5 @@ TEST (FactoryLibrary, TheEmbeddedSequenceIsWrittenAsStored)
     ASSERT_NE (written->getFirstChildElement(), nullptr);
     EXPECT_TRUE (written->getFirstChildElement()->isEquivalentTo (patch, false));
 }
+
+} // namespace factoryLibraryTest

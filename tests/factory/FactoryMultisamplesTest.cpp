@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace factoryMultisamplesTest
+{
+
 using namespace FactoryMultisamples;
 
 namespace
@@ -178,3 +181,5 @@ TEST (FactoryMultisamples, AnInstrumentFolderHoldsItsZonesAndSfz)
     EXPECT_EQ (reader->bitsPerSample, 16u);
     EXPECT_EQ (reader->lengthInSamples, 70560);
 }
+
+} // namespace factoryMultisamplesTest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fileBrowserTest
+{
+
 TEST (FileBrowser, RevealsThroughTheInjectedLauncherWithTheFolderAsOneArgument)
 {
     std::vector<juce::StringArray> launched;
@@ -31,3 +34,5 @@ TEST (FileBrowser, TheSystemLauncherStartsACommandDetached)
     EXPECT_TRUE (FileBrowser::launchDetached ({ "true" }));
     EXPECT_FALSE (FileBrowser::launchDetached ({}));
 }
+
+} // namespace fileBrowserTest

@@ -13,6 +13,9 @@
 #include <functional>
 #include <thread>
 
+namespace processorSnapshotTest
+{
+
 // Clip edits the processor holds before they reach the state tree (a newly selected clip, the
 // notes of a take being recorded) travel with every save and copy of the patch.
 
@@ -172,3 +175,5 @@ TEST (StateLockServices, ReadsWaitForAHostThreadAndTryReadsStepAside)
     EXPECT_TRUE (p.tryReadUnderStateLock ([&] { ran = true; }));
     EXPECT_TRUE (ran);
 }
+
+} // namespace processorSnapshotTest

@@ -15,6 +15,9 @@
 
 #include <thread>
 
+namespace presetManagerTest
+{
+
 namespace
 {
     struct BroadcastCounter : juce::ChangeListener
@@ -685,3 +688,5 @@ TEST_F (StateChunkModifiedMark, AHostThreadSavingAndRestoringBesideTheEditorKeep
     onHostThread ([&] { chunk(); });
     EXPECT_TRUE (manager.isModified()) << "the first edit after a restore marks the sound again";
 }
+
+} // namespace presetManagerTest

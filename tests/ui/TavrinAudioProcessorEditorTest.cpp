@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace tavrinAudioProcessorEditorTest
+{
+
 TEST (TavrinAudioProcessorEditor, OwnsTheLookAndFeelAndPaintsTheThemesBackground)
 {
     ScopedEditorFolders folders ("lookandfeel");
@@ -992,3 +995,5 @@ TEST (TavrinAudioProcessorEditor, OpeningAndBrowsingThePagesLeavesTheSoundUnmodi
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FALSE (presets.isModified());
 }
+
+} // namespace tavrinAudioProcessorEditorTest

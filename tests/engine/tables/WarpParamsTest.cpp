@@ -7,6 +7,9 @@
 #include <cmath>
 #include <functional>
 
+namespace warpParamsTest
+{
+
 namespace
 {
 constexpr double halfPi = 1.5707964; // the drive constant, single precision
@@ -169,3 +172,5 @@ TEST (WarpShaper, SlotsAreExactlyTheShaperModes)
     EXPECT_EQ (WarpShaper::slotOf (WarpMode::softClip), 11);
     EXPECT_EQ (WarpShaper::slotOf (WarpMode::sineFold), 12);
 }
+
+} // namespace warpParamsTest

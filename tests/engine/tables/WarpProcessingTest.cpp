@@ -9,6 +9,9 @@
 #include <array>
 #include <cmath>
 
+namespace warpProcessingTest
+{
+
 namespace
 {
 constexpr int sweepPoints = 4096;
@@ -367,3 +370,5 @@ TEST (WarpShaper, AntiderivativeShapingAliasesLessThanPlainShaping)
         EXPECT_LT (smoothDb, plainDb - 6.0) << mode << ": " << smoothDb << " dB against " << plainDb << " dB";
     }
 }
+
+} // namespace warpProcessingTest

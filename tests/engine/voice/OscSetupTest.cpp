@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace oscSetupTest
+{
+
 using namespace OscTest;
 
 namespace
@@ -396,3 +399,5 @@ TEST (OscSetup, AHeldVoiceFollowsEveryChangeOfItsStackAsAFreshOneWould)
         }
     }
 }
+
+} // namespace oscSetupTest

@@ -16,6 +16,9 @@
 
 #include <cmath>
 
+namespace fxDisplayBench
+{
+
 namespace
 {
     constexpr int kindType[] { 11, 3, 9, 16, 7, 0, 0, 2, 1, 4, 6, 6, 5, 8, 12, 10, 13 };
@@ -116,3 +119,5 @@ namespace
 
 BENCHMARK (BM_FxDisplayPaint)->ArgsProduct ({ benchmark::CreateDenseRange (0, 16, 1), { 0, 3 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FxRackFrame24Units)->Arg (0)->Arg (3)->Unit (benchmark::kMillisecond);
+
+} // namespace fxDisplayBench

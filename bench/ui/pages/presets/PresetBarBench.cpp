@@ -11,6 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace presetBarBench
+{
+
 namespace
 {
     std::vector<PresetEntry> makeLibrary (int count, int folders)
@@ -76,3 +79,4 @@ namespace
 BENCHMARK (BM_PresetMenuBuild)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PresetBarPaint)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
 
+} // namespace presetBarBench

@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace presetBrowserBench
+{
+
 namespace
 {
     struct Library
@@ -98,3 +101,5 @@ namespace
 
 BENCHMARK (BM_PresetBrowserRefreshList)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PresetBrowserRebuildFolders)->Unit (benchmark::kMillisecond);
+
+} // namespace presetBrowserBench

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+namespace laneViewTest
+{
+
 namespace
 {
     using Mods = juce::ModifierKeys;
@@ -513,3 +516,5 @@ TEST (LaneView, KeptPictureFollowsEveryChangeItIsDrawnFrom)
         EXPECT_LE (largestDifference (paintedLanes (rig.lanes()), expected), 1) << what << ", kept";
     }
 }
+
+} // namespace laneViewTest

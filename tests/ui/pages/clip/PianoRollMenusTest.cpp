@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace pianoRollMenusTest
+{
+
 namespace
 {
     struct Entry
@@ -245,3 +248,5 @@ TEST (PianoRollMenus, EditCommandsReachTheProcessorThroughThePage)
     for (const auto& n : rig.page.editClip.notes)
         EXPECT_NE (n.editorTag, 0) << "every note tagged after the write-back";
 }
+
+} // namespace pianoRollMenusTest

@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 
+namespace globalPageX11Test
+{
+
 namespace
 {
     using GuiTest::pickFromMenu;
@@ -125,3 +128,5 @@ TEST (GlobalPageX11, TuningMenuChooserAndWarningOnScreen)
     EXPECT_EQ (f.processor.getTuningName(), "Fifths");
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "Fifths");
 }
+
+} // namespace globalPageX11Test

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace oscDisplayMenuTest
+{
+
 /*  The display menu: what it offers in which state, and what each choice does on a real
     processor with a generated sample on oscillator A.
 */
@@ -191,3 +194,5 @@ TEST_F (OscDisplayMenu, SampleEditsWriteAFileOrShowWhyNot)
     ASSERT_EQ (messages.size(), 1);
     EXPECT_EQ (messages[0], "Tavrin|There is no sample to edit.");
 }
+
+} // namespace oscDisplayMenuTest

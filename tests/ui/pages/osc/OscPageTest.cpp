@@ -15,6 +15,9 @@
 
 #include <thread>
 
+namespace oscPageTest
+{
+
 namespace
 {
 struct OscPageTest : WidgetFixture
@@ -312,3 +315,5 @@ TEST (OscPageEditorTest, DroppedNoiseTravelsEmbeddedInTheState)
     EXPECT_EQ (restored.getNoiseName(), "Rumble");
     EXPECT_EQ (getParameterValue (restored.apvts, "noiseType"), 5.0f);
 }
+
+} // namespace oscPageTest

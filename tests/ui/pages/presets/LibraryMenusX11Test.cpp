@@ -10,6 +10,9 @@
 #include "support/GuiTestSupport.h"
 #include "ui/packs/DetailsPanel.h"
 
+namespace libraryMenusX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -130,3 +133,5 @@ TEST (LibraryMenusX11, RealMenusAndQuestionsOpenAndAnswer)
     editor.removeChildComponent (&anchor);
     GuiTest::closeModals();
 }
+
+} // namespace libraryMenusX11Test

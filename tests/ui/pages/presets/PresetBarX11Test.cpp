@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 
+namespace presetBarX11Test
+{
+
 namespace
 {
     using GuiTest::buttonNamed;
@@ -203,3 +206,5 @@ TEST (PresetBarX11, SaveDialogOpensOverItsWindowShowingTheStartOfItsTexts)
     buttonNamed (*dialog, "Cancel")->triggerClick();
     pump (50);
 }
+
+} // namespace presetBarX11Test

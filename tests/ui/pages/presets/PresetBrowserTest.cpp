@@ -9,6 +9,9 @@
 
 #include <functional>
 
+namespace presetBrowserTest
+{
+
 namespace
 {
     /** Delivers pending messages: text-change and click callbacks, the library's change
@@ -745,3 +748,5 @@ TEST (PresetBrowser, TheListFillsWhileTheFactorySetIsWritten)
     EXPECT_GE (PresetListFilter::findFolderRow (b.folderRows, "Factory/Pads"), 0);
     EXPECT_EQ (getFactoryPresetsFolder().getChildFile (".version").loadFileAsString(), "4");
 }
+
+} // namespace presetBrowserTest

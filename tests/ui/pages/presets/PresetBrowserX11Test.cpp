@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 
+namespace presetBrowserX11Test
+{
+
 namespace
 {
     using GuiTest::buttonNamed;
@@ -65,3 +68,5 @@ TEST (PresetBrowserX11, SaveAsNewAsksBeforeReplacingAFile)
     GuiTest::closeModals();
     fixture.close();
 }
+
+} // namespace presetBrowserX11Test
