@@ -7,9 +7,10 @@
 # therefore share a batch with any other of its target, so none changes how another
 # compiles: a name a .cpp file keeps to itself (anonymous namespace or static) is unique in
 # its target (tests and benchmarks keep theirs in a namespace named after the file), no
-# `using namespace` sits at a source file's file scope, and a macro or #pragma a file sets
-# for itself is undone at its end. A one-batch build (-DTAVRIN_UNITY_BATCH=0) checks all of
-# that at once. Each translation unit costs seconds of its own (reading the precompiled
+# `using namespace` sits at a source file's file scope, and a macro a file sets for itself
+# is undone at its end (the -Wpsabi pragma of the wide-vector files stays: GCC reports that
+# note at the end of the translation unit). A one-batch build (-DTAVRIN_UNITY_BATCH=0)
+# checks all of that at once. Each translation unit costs seconds of its own (reading the precompiled
 # header), so fuller batches build faster; editing a file rebuilds its batch.
 #
 # -DTAVRIN_EACH_FILE_ALONE=ON compiles every file on its own and without the precompiled

@@ -5,9 +5,9 @@
 #include <juce_core/juce_core.h>
 
 // The eight-wide sums are inlined into their one caller, so the wide vectors never cross a
-// call boundary whose ABI they would change.
+// call boundary whose ABI they would change. GCC reports that note at the end of the
+// translation unit, so the setting holds to the end (it silences only that note).
 #if defined (__GNUC__) || defined (__clang__)
-  #pragma GCC diagnostic push
   #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
@@ -456,7 +456,3 @@ namespace Decimator
         restore (history, ring, left, right, mono);
     }
 } // namespace Decimator
-
-#if defined (__GNUC__) || defined (__clang__)
-  #pragma GCC diagnostic pop
-#endif

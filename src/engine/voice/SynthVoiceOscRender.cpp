@@ -14,8 +14,8 @@
   #include <immintrin.h>
   #define TAVRIN_TABLE_READ_AVX 1
   // The eight-wide reads are inlined into their one caller: their wide vectors never cross a
-  // call boundary whose ABI they would change.
-  #pragma GCC diagnostic push
+  // call boundary whose ABI they would change. GCC reports that note at the end of the
+  // translation unit, so the setting holds to the end (it silences only that note).
   #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
@@ -1231,7 +1231,4 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
     }
 }
 
-#if TAVRIN_TABLE_READ_AVX
-  #pragma GCC diagnostic pop
-#endif
 #undef TAVRIN_TABLE_READ_AVX
