@@ -3,6 +3,8 @@
 #include "engine/ParamRef.h"
 #include "fx/FxParams.h"
 
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include "engine/tables/WarpShaper.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <functional>
