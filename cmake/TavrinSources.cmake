@@ -20,7 +20,7 @@
 # every build.
 #
 # How a cold build stays short (see cmake/TavrinUnity.cmake):
-# - unity batches: the .cpp files of one folder are compiled together, at most
+# - unity batches: the .cpp files of one target are compiled together, at most
 #   TAVRIN_UNITY_BATCH to a translation unit, so the JUCE headers are read once a batch;
 # - one precompiled header (cmake/TavrinPch.h), built once by tavrin_platform and reused
 #   by every target (tavrin_use_pch), instead of once per target.

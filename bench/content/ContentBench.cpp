@@ -8,6 +8,9 @@
 #include <cmath>
 #include <sys/resource.h>
 
+namespace contentBench
+{
+
 namespace
 {
     /** A 60 s stereo 48 kHz FLAC of two detuned harmonic tones, written once per run. */
@@ -103,3 +106,5 @@ static void ContentSampleToWavetable (benchmark::State& state)
     state.counters["frames"] = (double) frames;
 }
 BENCHMARK (ContentSampleToWavetable)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
+
+} // namespace contentBench

@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+namespace spectralTablesBench
+{
+
 /** Resynthesising a 400-column picture (the most columns used): 400 inverse FFTs of 2048
     points and their overlap-add, message thread. */
 static void BM_SpectralPicture400Columns (benchmark::State& state)
@@ -37,3 +40,5 @@ static void BM_SpectralWavetableSweep (benchmark::State& state)
 
 BENCHMARK (BM_SpectralPicture400Columns)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectralWavetableSweep)->Unit (benchmark::kMillisecond);
+
+} // namespace spectralTablesBench

@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace drumVoicesBench
+{
+
 /** All 36 drum voices once. */
 static void BM_DrumVoicesRenderAll (benchmark::State& state)
 {
@@ -14,3 +17,5 @@ static void BM_DrumVoicesRenderAll (benchmark::State& state)
 }
 
 BENCHMARK (BM_DrumVoicesRenderAll)->Unit (benchmark::kMillisecond);
+
+} // namespace drumVoicesBench

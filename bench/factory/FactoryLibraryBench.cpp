@@ -9,6 +9,9 @@
 
 #include <chrono>
 
+namespace factoryLibraryBench
+{
+
 /** The whole factory set written as the upkeep writes it on the first start: every recipe
     on temporary processors, every preset file and the embedded presets. It blocks the first
     scan, so its total is what the user waits for. Timed on the wall clock: the file writes
@@ -44,3 +47,5 @@ static void BM_WriteFactorySounds (benchmark::State& state)
 }
 
 BENCHMARK (BM_WriteFactorySounds)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+
+} // namespace factoryLibraryBench

@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace factoryMultisamplesBench
+{
+
 /** A full install of the eight instruments (about 345 s of audio) into an empty folder. Wall
     time: the notes render on worker threads while the caller waits. */
 static void BM_FactoryMultisamplesFullPass (benchmark::State& state)
@@ -28,3 +31,5 @@ static void BM_FactoryMultisamplesCheckInstalled (benchmark::State& state)
 
 BENCHMARK (BM_FactoryMultisamplesFullPass)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_FactoryMultisamplesCheckInstalled)->Unit (benchmark::kMicrosecond);
+
+} // namespace factoryMultisamplesBench

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <map>
 
+namespace factoryPresetDcBench
+{
+
 /*  The DC offset and the spectrum of every factory preset, as a table.
 
     Each preset file the factory library writes is played the way a host plays it: its
@@ -341,3 +344,5 @@ namespace
 }
 
 BENCHMARK (BM_FactoryPresetDc)->Iterations (1)->Unit (benchmark::kSecond);
+
+} // namespace factoryPresetDcBench

@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace factorySamplesBench
+{
+
 /** A full install of the 105 samples into an empty folder: render, normalise, write. Wall
     time: the renders run on worker threads while the caller waits. */
 static void BM_FactorySamplesFullPass (benchmark::State& state)
@@ -28,3 +31,5 @@ static void BM_FactorySamplesCheckInstalled (benchmark::State& state)
 
 BENCHMARK (BM_FactorySamplesFullPass)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_FactorySamplesCheckInstalled)->Unit (benchmark::kMicrosecond);
+
+} // namespace factorySamplesBench

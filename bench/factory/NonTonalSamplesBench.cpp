@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace nonTonalSamplesBench
+{
+
 /** Rendering all 79 drum definitions once, as the first install does while the editor
     waits (one core). */
 static void BM_NonTonalRenderAll (benchmark::State& state)
@@ -22,3 +25,5 @@ static void BM_NonTonalRenderAll (benchmark::State& state)
 }
 
 BENCHMARK (BM_NonTonalRenderAll)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+} // namespace nonTonalSamplesBench

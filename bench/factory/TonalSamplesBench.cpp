@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace tonalSamplesBench
+{
+
 /** The 26 tonal generators once (about 130 s of audio). */
 static void BM_TonalRenderAll (benchmark::State& state)
 {
@@ -14,3 +17,5 @@ static void BM_TonalRenderAll (benchmark::State& state)
 }
 
 BENCHMARK (BM_TonalRenderAll)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+} // namespace tonalSamplesBench

@@ -8,6 +8,9 @@
 
 #include <chrono>
 
+namespace fxBusEngineBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -147,3 +150,5 @@ static void BM_FxDistortionMode (benchmark::State& state)
     runRack (state, "Dist:0", (int) state.range (0));
 }
 BENCHMARK (BM_FxDistortionMode)->DenseRange (0, 13)->Unit (benchmark::kMicrosecond);
+
+} // namespace fxBusEngineBench

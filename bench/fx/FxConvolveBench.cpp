@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+namespace fxConvolveBench
+{
+
 namespace
 {
     constexpr double convRate = 48000.0;
@@ -191,3 +194,5 @@ BENCHMARK (BM_FxIrGenerate)
     ->Args ({ 8, 100, 0 })
     ->Args ({ 12, 100, 0 })
     ->Unit (benchmark::kMillisecond);
+
+} // namespace fxConvolveBench

@@ -10,6 +10,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace fxTimeUnitsBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -140,3 +143,5 @@ static void BM_FxTimeUnitsMemory (benchmark::State& state)
     state.counters["nine_banks_MiB"] = 9.0 * (double) (delayBytes + reverbBytes) / mib;
 }
 BENCHMARK (BM_FxTimeUnitsMemory)->Arg (48000)->Arg (96000)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+} // namespace fxTimeUnitsBench

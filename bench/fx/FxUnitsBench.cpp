@@ -6,6 +6,9 @@
 
 #include <chrono>
 
+namespace fxUnitsBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -91,3 +94,5 @@ BENCHMARK (BM_FxUnitAlone)
                        Fx::index (FxType::bode), Fx::index (FxType::utility) },
                      { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
+
+} // namespace fxUnitsBench

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace cloneFeaturesBench
+{
+
 /** The feature set of a 2.5 s stereo candidate (80000 samples at 32 kHz), the measure
     every evaluation takes. The budget is 10 ms. */
 static void BM_CloneComputeFeatures (benchmark::State& state)
@@ -30,3 +33,5 @@ static void BM_CloneComputeFeatures (benchmark::State& state)
     state.counters["budget_percent"] = 100.0 * cpuSeconds / (double) state.iterations() / 0.010;
 }
 BENCHMARK (BM_CloneComputeFeatures)->Unit (benchmark::kMillisecond);
+
+} // namespace cloneFeaturesBench

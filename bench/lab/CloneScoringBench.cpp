@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace cloneScoringBench
+{
+
 namespace
 {
     /** A plain sustained osc 1 patch: every switch and modulation off. */
@@ -77,3 +80,5 @@ static void BM_CloneEvaluateLight (benchmark::State& state) { evaluate (state, l
 static void BM_CloneEvaluateHeavy (benchmark::State& state) { evaluate (state, heavyGenome()); }
 BENCHMARK (BM_CloneEvaluateLight)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CloneEvaluateHeavy)->Unit (benchmark::kMillisecond);
+
+} // namespace cloneScoringBench

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <thread>
 
+namespace cloneWorkersBench
+{
+
 namespace
 {
     /** 2.5 s at 32000 Hz: a sustained 220 Hz tone, or a hit falling from 200 Hz to 50 Hz
@@ -63,3 +66,5 @@ BENCHMARK (BM_CloneSearchEcoSustained)->Iterations (1)->Unit (benchmark::kSecond
 BENCHMARK (BM_CloneSearchEcoPercussive)->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK (BM_CloneSearchTurboSustained)->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK (BM_CloneSearchTurboPercussive)->Iterations (1)->Unit (benchmark::kSecond);
+
+} // namespace cloneWorkersBench

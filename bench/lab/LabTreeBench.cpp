@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+namespace labTreeBench
+{
+
 // Breeding and growing run on the message thread per user action; both must stay far below
 // a frame (the budget is 1 ms per branch).
 
@@ -45,3 +48,5 @@ static void BM_LabTreeGrowThree (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * 3);
 }
 BENCHMARK (BM_LabTreeGrowThree)->Unit (benchmark::kMicrosecond);
+
+} // namespace labTreeBench

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <ctime>
 
+namespace arpBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -102,3 +105,5 @@ static void BM_ArpClassicChord64Notes (benchmark::State& state)
 
 BENCHMARK (BM_ArpPatternChords64Notes)->Iterations (3000)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ArpClassicChord64Notes)->Iterations (3000)->UseManualTime()->Unit (benchmark::kMicrosecond);
+
+} // namespace arpBench

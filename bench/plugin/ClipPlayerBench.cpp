@@ -4,6 +4,9 @@
 
 #include <chrono>
 
+namespace clipPlayerBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -85,3 +88,5 @@ namespace
 }
 
 BENCHMARK (clipPlayerSixteenDenseInstances)->Arg (64)->Iterations (200000);
+
+} // namespace clipPlayerBench

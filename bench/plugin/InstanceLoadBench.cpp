@@ -8,6 +8,9 @@
 #include <ctime>
 #include <unistd.h>
 
+namespace instanceLoadBench
+{
+
 namespace
 {
     double wallSeconds()
@@ -115,3 +118,5 @@ namespace
 }
 
 BENCHMARK (BM_InstanceLoad)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+} // namespace instanceLoadBench

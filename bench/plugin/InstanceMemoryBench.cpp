@@ -7,6 +7,9 @@
 #include <fstream>
 #include <malloc.h>
 
+namespace instanceMemoryBench
+{
+
 namespace
 {
     /** Resident size of a number of processors of the default patch, each prepared at a
@@ -62,3 +65,5 @@ BENCHMARK (BM_InstanceResident)
     ->ArgsProduct ({ { 1, 2, 4 }, { 48000, 192000 } })
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond);
+
+} // namespace instanceMemoryBench

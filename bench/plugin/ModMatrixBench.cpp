@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <chrono>
 
+namespace modMatrixBench
+{
+
 // The modulation matrix at its dearest: 32 slots reading 15 unsmoothed stepped LFOs, each
 // of which cuts the voices' sub-blocks where it steps, so that every step costs an extra
 // one-sample sub-block and a modulation step, for 64 held voices.
@@ -193,3 +196,5 @@ BENCHMARK (BM_ModMatrixWorstSampleAndHold)->Iterations (1)->Unit (benchmark::kMi
 BENCHMARK (BM_ModMatrixWorstDrawnSteps)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ModStepSampleAndHold)->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ModStepDrawnSteps)->Iterations (3)->Unit (benchmark::kMillisecond);
+
+} // namespace modMatrixBench

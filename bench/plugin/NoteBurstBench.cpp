@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace noteBurstBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -132,3 +135,5 @@ BENCHMARK (BM_NoteBurst)
     ->UseManualTime()
     ->Iterations (30)
     ->Unit (benchmark::kMillisecond);
+
+} // namespace noteBurstBench

@@ -17,6 +17,9 @@ struct NoteSourcesAccess
     }
 };
 
+namespace noteSourcesBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -138,3 +141,5 @@ static void BM_NoteSourcesStagesOnly (benchmark::State& state)
 BENCHMARK (BM_NoteOnBlockAllSources)->Iterations (200)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_NoteOnBlockHostOnly)->Iterations (200)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_NoteSourcesStagesOnly)->Iterations (200)->UseManualTime()->Unit (benchmark::kMicrosecond);
+
+} // namespace noteSourcesBench

@@ -19,6 +19,9 @@ struct OutputStageAccess
     static void readOuts (TavrinAudioProcessor& p) { p.publishReadOuts (0); }
 };
 
+namespace outputStageBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -106,3 +109,5 @@ static void BM_ReadOuts (benchmark::State& state)
 
 BENCHMARK (BM_OutputStage)->Arg (64)->Arg (512);
 BENCHMARK (BM_ReadOuts)->Args ({ 64, 0 })->Args ({ 64, 1 })->Args ({ 512, 0 })->Args ({ 512, 1 });
+
+} // namespace outputStageBench

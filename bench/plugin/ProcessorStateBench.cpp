@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+namespace processorStateBench
+{
+
 /** Saving a full default patch as the host's chunk. */
 static void BM_SaveState (benchmark::State& state)
 {
@@ -33,3 +36,5 @@ static void BM_RestoreState (benchmark::State& state)
 
 BENCHMARK (BM_SaveState)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RestoreState)->Unit (benchmark::kMillisecond);
+
+} // namespace processorStateBench

@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+namespace resampleBench
+{
+
 /** The offline render behind resampling at 48 kHz, temporary processor included: the
     default patch, quiet soon after its release (212 blocks), and the same patch with a
     50 s amp release, cut at 10 s (938 blocks). */
@@ -29,3 +32,5 @@ static void BM_ResampleRender (benchmark::State& state)
 }
 
 BENCHMARK (BM_ResampleRender)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+} // namespace resampleBench

@@ -6,6 +6,9 @@
 
 #include <fstream>
 
+namespace tavrinAudioProcessorBench
+{
+
 namespace
 {
     void constructProcessor (benchmark::State& state, bool keepFirstAlive)
@@ -63,4 +66,4 @@ BENCHMARK (BM_ConstructFirstProcessor)->Unit (benchmark::kMillisecond)->Iteratio
 BENCHMARK (BM_ConstructSecondProcessor)->Unit (benchmark::kMillisecond)->Iterations (10);
 BENCHMARK (BM_EmptyBlock)->Arg (64)->Arg (512);
 
-
+} // namespace tavrinAudioProcessorBench

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace voiceRenderBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -224,3 +227,5 @@ static void BM_VoicesUnisonSteady (benchmark::State& state, int quality)
 BENCHMARK_CAPTURE (BM_VoicesUnisonSteady, q0, 0)->Args ({ 16, 8 })->Args ({ 16, 16 })->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (BM_VoicesUnisonSteady, q1, 1)->Args ({ 16, 8 })->Args ({ 16, 16 })->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (BM_VoicesUnisonSteady, q2, 2)->Args ({ 16, 8 })->Args ({ 16, 16 })->Iterations (1)->Unit (benchmark::kMillisecond);
+
+} // namespace voiceRenderBench

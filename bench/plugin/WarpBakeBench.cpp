@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+namespace warpBakeBench
+{
+
 /** One "Render OSC Warp" call on a factory table with both warps set (a phase warp and a
     stateful shaper): 256 × 2 × 2048 warp evaluations plus building the 256-frame table. */
 static void BM_RenderWarpsToTable (benchmark::State& state)
@@ -32,3 +35,5 @@ static void BM_RenderWarpsToTable (benchmark::State& state)
 }
 
 BENCHMARK (BM_RenderWarpsToTable)->Unit (benchmark::kMillisecond);
+
+} // namespace warpBakeBench

@@ -7,6 +7,9 @@
 #include <malloc.h>
 #include <juce_events/juce_events.h>
 
+namespace presetHistoryBench
+{
+
 namespace
 {
     /** A heavy patch: three wavetable documents of 256 frames and a 10 s stereo impulse
@@ -120,3 +123,5 @@ static void BM_HistoryMemory (benchmark::State& state)
 BENCHMARK (BM_PushHistoryAfterEdit)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PushHistoryUnchanged)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_HistoryMemory)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+} // namespace presetHistoryBench

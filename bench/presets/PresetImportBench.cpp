@@ -9,6 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+namespace presetImportBench
+{
+
 namespace
 {
     /** Documents in a temporary folder for one benchmark, removed afterwards. */
@@ -62,3 +65,5 @@ static void BM_ImportZipOf1000Presets (benchmark::State& state)
 }
 
 BENCHMARK (BM_ImportZipOf1000Presets)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+} // namespace presetImportBench

@@ -11,6 +11,9 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+namespace presetManagerBench
+{
+
 namespace
 {
     /** Points Documents at a temporary folder for one benchmark and removes it afterwards. */
@@ -114,3 +117,5 @@ static void BM_InitSound (benchmark::State& state)
 BENCHMARK (BM_ScanLibrary)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ParseLibraryWhole)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_InitSound)->Unit (benchmark::kMillisecond);
+
+} // namespace presetManagerBench

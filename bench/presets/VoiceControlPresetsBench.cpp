@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace voiceControlPresetsBench
+{
+
 namespace
 {
     struct TemporaryDocuments
@@ -49,3 +52,5 @@ namespace
     }
     BENCHMARK (BM_VoicePresetRead)->Unit (benchmark::kMicrosecond);
 }
+
+} // namespace voiceControlPresetsBench

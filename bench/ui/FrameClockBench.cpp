@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace frameClockBench
+{
+
 namespace
 {
     struct Animated : juce::Component, FrameTimer
@@ -74,3 +77,5 @@ namespace
 }
 
 BENCHMARK (BM_FrameClockTickInPanels)->Arg (20)->Unit (benchmark::kMicrosecond);
+
+} // namespace frameClockBench

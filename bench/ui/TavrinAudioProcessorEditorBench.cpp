@@ -21,6 +21,9 @@
 
 #include <chrono>
 
+namespace tavrinAudioProcessorEditorBench
+{
+
 namespace
 {
     /** A processor and its editor in a theme at a scale (in percent). */
@@ -478,3 +481,5 @@ BENCHMARK (BM_EditorThemeChange)->ArgsProduct ({ { 100 }, { 0, 1, 2, 3 }, { 0, 1
 BENCHMARK (BM_EditorScaleChange)->ArgsProduct ({ { 125, 150, 200 }, { 3 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorPresetLoad)->ArgsProduct ({ { 100, 150 }, { 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorRepaintAllChanged)->ArgsProduct ({ { 100, 150 }, { 1, 3 } })->Unit (benchmark::kMillisecond);
+
+} // namespace tavrinAudioProcessorEditorBench

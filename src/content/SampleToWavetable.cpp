@@ -7,11 +7,11 @@
 
 namespace
 {
-    constexpr int frameSize = 2048;
+    constexpr int sampleToWavetableFrameSize = 2048;
     constexpr int maxFrames = 256;
     constexpr int shortestInput = 256;
-    constexpr double fadeStart = 0.85 * frameSize;     // 1740.8
-    constexpr double fadeLength = frameSize - fadeStart; // 307.2
+    constexpr double fadeStart = 0.85 * sampleToWavetableFrameSize;     // 1740.8
+    constexpr double fadeLength = sampleToWavetableFrameSize - fadeStart; // 307.2
 
     double cubicAt (const std::vector<float>& x, double q) noexcept
     {
@@ -39,9 +39,9 @@ namespace
         juce::dsp::FFT analysis (order);
         juce::dsp::FFT synthesis (11);
         std::vector<float> block ((size_t) size * 2);
-        std::vector<float> spectrum ((size_t) frameSize * 2);
+        std::vector<float> spectrum ((size_t) sampleToWavetableFrameSize * 2);
 
-        const auto topBin = juce::jmin (size / 2 - 1, frameSize / 2 - 1);
+        const auto topBin = juce::jmin (size / 2 - 1, sampleToWavetableFrameSize / 2 - 1);
 
         for (juce::int64 b = 0; (b + 1) * size <= n && (int) frames.size() < maxFrames; ++b)
         {
@@ -61,11 +61,11 @@ namespace
                 const auto m = std::hypot (block[(size_t) (2 * i)], block[(size_t) (2 * i + 1)]);
                 if (m < 0.000001f)
                     continue;
-                spectrum[(size_t) (2 * i + 1)] = -m * (float) (frameSize / 2);
+                spectrum[(size_t) (2 * i + 1)] = -m * (float) (sampleToWavetableFrameSize / 2);
             }
             synthesis.performRealOnlyInverseTransform (spectrum.data());
 
-            frames.emplace_back (spectrum.begin(), spectrum.begin() + frameSize);
+            frames.emplace_back (spectrum.begin(), spectrum.begin() + sampleToWavetableFrameSize);
         }
 
         return frames;
@@ -254,15 +254,15 @@ double detectPitch (const float* x, int n, double rate)
 
 std::vector<float> extractCycleFrame (const std::vector<float>& samples, double start, double length)
 {
-    std::vector<float> frame ((size_t) frameSize, 0.0f);
+    std::vector<float> frame ((size_t) sampleToWavetableFrameSize, 0.0f);
     if (samples.empty())
         return frame;
 
     const auto fade = start - length >= 0.0;
 
-    for (int i = 0; i < frameSize; ++i)
+    for (int i = 0; i < sampleToWavetableFrameSize; ++i)
     {
-        const auto q = start + i * length / frameSize;
+        const auto q = start + i * length / sampleToWavetableFrameSize;
         auto v = cubicAt (samples, q);
 
         if (fade && i >= fadeStart)

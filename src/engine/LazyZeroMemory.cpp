@@ -75,3 +75,5 @@ void LazyZeroMemory::release() noexcept
     bytes = 0;
     mapped = false;
 }
+
+#undef TAVRIN_LAZY_MMAP

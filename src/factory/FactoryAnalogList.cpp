@@ -11,7 +11,7 @@ namespace
     constexpr int lfo1 = 0, env2 = 16, velocity = 32;
     constexpr int sine = 0, triangle = 1;
     constexpr int lfoFree = 1;
-    constexpr int lowPass = 0;
+    constexpr int factoryAnalogListLowPass = 0;
 }
 
 std::vector<Def> analogSoundList()
@@ -23,7 +23,7 @@ std::vector<Def> analogSoundList()
           [] (B& b) {
               b.osc (0, 20, 0.5f, 0.8f, -1, 0);
               b.osc (1, 21, 0.5f, 0.6f, -2, 0);
-              b.filter (lowPass, 300.0f, 0.35f, 0.55f, 0.001f, 0.25f, 0.15f, 0.1f);
+              b.filter (factoryAnalogListLowPass, 300.0f, 0.35f, 0.55f, 0.001f, 0.25f, 0.15f, 0.1f);
               b.env1 (0.001f, 0.3f, 0.9f, 0.08f);
               b.monoGlide (0.03f);
               b.macro (0, "Cutoff", "fltCutoff", 0.4f);
@@ -35,7 +35,7 @@ std::vector<Def> analogSoundList()
               b.osc (0, 20, 0.5f, 0.8f, 0, 0);
               b.osc (1, 20, 0.5f, 0.6f, 0, 0);
               b.set ("osc2Fine", 8.0f);
-              b.filter (lowPass, 1800.0f, 0.3f, 0.35f, 0.005f, 0.4f, 0.5f, 0.2f);
+              b.filter (factoryAnalogListLowPass, 1800.0f, 0.3f, 0.35f, 0.005f, 0.4f, 0.5f, 0.2f);
               b.env1 (0.005f, 0.2f, 0.9f, 0.15f);
               b.monoGlide (0.08f);
               b.fx ("Dly", { { "Mix", 0.15f } });
@@ -46,7 +46,7 @@ std::vector<Def> analogSoundList()
           [] (B& b) {
               b.osc (0, 28, 0.5f, 0.8f, 0, 0);
               b.unison (0, 4, 0.2f, 0.75f, 1.0f);
-              b.filter (lowPass, 3500.0f, 0.1f, 0.1f, 0.5f, 1.0f, 0.8f, 1.0f);
+              b.filter (factoryAnalogListLowPass, 3500.0f, 0.1f, 0.1f, 0.5f, 1.0f, 0.8f, 1.0f);
               b.env1 (0.4f, 0.5f, 0.9f, 1.2f);
               b.lfoShape (0, sine);
               b.lfoRate (0, 0.3f, lfoFree);
@@ -59,7 +59,7 @@ std::vector<Def> analogSoundList()
           [] (B& b) {
               b.osc (0, 25, 0.5f, 0.8f, 0, 0);
               b.unison (0, 3, 0.15f, 0.75f, 1.0f);
-              b.filter (lowPass, 2000.0f, 0.15f, 0.2f, 1.0f, 1.0f, 0.6f, 1.5f);
+              b.filter (factoryAnalogListLowPass, 2000.0f, 0.15f, 0.2f, 1.0f, 1.0f, 0.6f, 1.5f);
               b.env1 (1.0f, 1.0f, 0.8f, 2.0f);
               b.fx ("Chor", { { "Mix", 0.5f } });
               b.fx ("Rev", { { "Mix", 0.35f } });
@@ -72,7 +72,7 @@ std::vector<Def> analogSoundList()
               b.unison (0, 2, 0.1f, 0.75f, 1.0f);
               b.osc (1, 20, 0.5f, 0.6f, 0, 0);
               b.set ("osc2Fine", -7.0f);
-              b.filter (lowPass, 700.0f, 0.2f, 0.55f, 0.08f, 0.5f, 0.5f, 0.3f);
+              b.filter (factoryAnalogListLowPass, 700.0f, 0.2f, 0.55f, 0.08f, 0.5f, 0.5f, 0.3f);
               b.env1 (0.04f, 0.4f, 0.85f, 0.25f);
               b.fx ("Rev", { { "Mix", 0.2f } });
           } },
@@ -84,7 +84,7 @@ std::vector<Def> analogSoundList()
               b.unison (0, 4, 0.25f, 0.75f, 1.0f);
               b.osc (1, 20, 0.5f, 0.5f, 0, 0);
               b.unison (1, 2, 0.15f, 0.75f, 1.0f);
-              b.filter (lowPass, 2500.0f, 0.15f, 0.15f, 1.5f, 1.0f, 0.8f, 2.0f);
+              b.filter (factoryAnalogListLowPass, 2500.0f, 0.15f, 0.15f, 1.5f, 1.0f, 0.8f, 2.0f);
               b.env1 (1.5f, 1.0f, 0.8f, 2.5f);
               b.fx ("Chor", { { "Mix", 0.3f } });
               b.fx ("Rev", { { "Mix", 0.45f } });
@@ -96,7 +96,7 @@ std::vector<Def> analogSoundList()
               b.osc (0, 20, 0.5f, 0.8f, 0, 0);
               b.unison (0, 3, 0.2f, 0.75f, 1.0f);
               b.osc (1, 20, 0.5f, 0.5f, 0, 7);
-              b.filter (lowPass, 1500.0f, 0.2f, 0.5f, 0.001f, 0.25f, 0.2f, 0.2f);
+              b.filter (factoryAnalogListLowPass, 1500.0f, 0.2f, 0.5f, 0.001f, 0.25f, 0.2f, 0.2f);
               b.env1 (0.002f, 0.4f, 0.3f, 0.2f);
               b.fx ("Rev", { { "Mix", 0.3f } });
           } },
@@ -105,7 +105,7 @@ std::vector<Def> analogSoundList()
           "Analog, 303, Acid",
           [] (B& b) {
               b.osc (0, 0, 0.6667f, 0.8f, 0, 0);
-              b.filter (lowPass, 220.0f, 0.8f, 0.65f, 0.001f, 0.2f, 0.0f, 0.1f);
+              b.filter (factoryAnalogListLowPass, 220.0f, 0.8f, 0.65f, 0.001f, 0.2f, 0.0f, 0.1f);
               b.env1 (0.002f, 0.3f, 0.8f, 0.05f);
               b.monoGlide (0.05f);
               b.mod (velocity, "fltEnvAmt", 0.2f);
@@ -126,7 +126,7 @@ std::vector<Def> analogSoundList()
           "Analog, Pulse, Bass",
           [] (B& b) {
               b.osc (0, 25, 0.5f, 0.8f, -1, 0);
-              b.filter (lowPass, 600.0f, 0.25f, 0.4f, 0.001f, 0.2f, 0.2f, 0.1f);
+              b.filter (factoryAnalogListLowPass, 600.0f, 0.25f, 0.4f, 0.001f, 0.2f, 0.2f, 0.1f);
               b.env1 (0.001f, 0.4f, 0.7f, 0.1f);
           } },
         { "AN - Poly Saw Pad", "Analog", "Pad",
@@ -135,7 +135,7 @@ std::vector<Def> analogSoundList()
           [] (B& b) {
               b.osc (0, 0, 0.6667f, 0.7f, 0, 0);
               b.unison (0, 6, 0.3f, 0.75f, 1.0f);
-              b.filter (lowPass, 1800.0f, 0.15f, 0.2f, 0.6f, 1.0f, 0.8f, 1.5f);
+              b.filter (factoryAnalogListLowPass, 1800.0f, 0.15f, 0.2f, 0.6f, 1.0f, 0.8f, 1.5f);
               b.env1 (0.5f, 1.0f, 0.8f, 1.5f);
               b.fx ("Chor", { { "Mix", 0.3f } });
               b.fx ("Rev", { { "Mix", 0.4f } });
@@ -145,7 +145,7 @@ std::vector<Def> analogSoundList()
           "Analog, Keys",
           [] (B& b) {
               b.osc (0, 21, 0.5f, 0.8f, 0, 0);
-              b.filter (lowPass, 2500.0f, 0.1f, 0.4f, 0.002f, 0.6f, 0.2f, 0.4f);
+              b.filter (factoryAnalogListLowPass, 2500.0f, 0.1f, 0.4f, 0.002f, 0.6f, 0.2f, 0.4f);
               b.env1 (0.002f, 1.5f, 0.4f, 0.4f);
               b.fx ("Chor", { { "Mix", 0.25f } });
           } },
@@ -154,7 +154,7 @@ std::vector<Def> analogSoundList()
           "Analog, Pluck",
           [] (B& b) {
               b.osc (0, 20, 0.5f, 0.8f, 0, 0);
-              b.filter (lowPass, 400.0f, 0.2f, 0.7f, 0.001f, 0.18f, 0.0f, 0.2f);
+              b.filter (factoryAnalogListLowPass, 400.0f, 0.2f, 0.7f, 0.001f, 0.18f, 0.0f, 0.2f);
               b.env1 (0.001f, 0.5f, 0.0f, 0.25f);
               b.fx ("Dly", { { "Mix", 0.25f } });
               b.fx ("Rev", { { "Mix", 0.2f } });
@@ -173,7 +173,7 @@ std::vector<Def> analogSoundList()
           [] (B& b) {
               b.osc (0, 20, 0.5f, 0.8f, 0, 0);
               b.osc (1, 20, 0.5f, 0.5f, 0, 7);
-              b.filter (lowPass, 2500.0f, 0.25f, 0.3f, 0.005f, 0.4f, 0.6f, 0.2f);
+              b.filter (factoryAnalogListLowPass, 2500.0f, 0.25f, 0.3f, 0.005f, 0.4f, 0.6f, 0.2f);
               b.env1 (0.005f, 0.2f, 0.9f, 0.2f);
               b.monoGlide (0.06f);
           } },
@@ -183,7 +183,7 @@ std::vector<Def> analogSoundList()
           [] (B& b) {
               b.osc (0, 28, 0.3f, 0.8f, 0, 0);
               b.unison (0, 3, 0.15f, 0.75f, 1.0f);
-              b.filter (lowPass, 3000.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+              b.filter (factoryAnalogListLowPass, 3000.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
               b.env1 (0.8f, 1.0f, 0.8f, 1.5f);
               b.lfoShape (0, triangle);
               b.lfoRate (0, 0.25f, lfoFree);
@@ -196,7 +196,7 @@ std::vector<Def> analogSoundList()
           "Analog, Sync, Lead",
           [] (B& b) {
               b.osc (0, 4, 0.2f, 0.8f, 0, 0);
-              b.filter (lowPass, 4000.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+              b.filter (factoryAnalogListLowPass, 4000.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
               b.env1 (0.003f, 0.2f, 0.9f, 0.2f);
               b.env2 (0.0f, 0.5f, 0.3f, 0.3f);
               b.mod (env2, "osc1Pos", 0.6f);
@@ -207,7 +207,7 @@ std::vector<Def> analogSoundList()
           "Analog, Bass, Square",
           [] (B& b) {
               b.osc (0, 21, 0.5f, 0.8f, -1, 0);
-              b.filter (lowPass, 900.0f, 0.3f, 0.3f, 0.001f, 0.3f, 0.3f, 0.1f);
+              b.filter (factoryAnalogListLowPass, 900.0f, 0.3f, 0.3f, 0.001f, 0.3f, 0.3f, 0.1f);
               b.env1 (0.001f, 0.5f, 0.6f, 0.1f);
           } },
         { "AN - String Machine", "Analog", "String",
@@ -216,7 +216,7 @@ std::vector<Def> analogSoundList()
           [] (B& b) {
               b.osc (0, 0, 0.6667f, 0.7f, 0, 0);
               b.unison (0, 5, 0.3f, 0.75f, 1.0f);
-              b.filter (lowPass, 4000.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+              b.filter (factoryAnalogListLowPass, 4000.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
               b.env1 (0.3f, 0.5f, 0.9f, 1.0f);
               b.fx ("Chor", { { "Mix", 0.6f }, { "Depth", 0.7f } });
               b.fx ("Phas", { { "Mix", 0.25f } });

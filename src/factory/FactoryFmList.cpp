@@ -12,10 +12,10 @@
 */
 namespace
 {
-    constexpr int lfo1 = 0, lfo2 = 1, env2 = 16;
-    constexpr int sine = 0, triangle = 1;
-    constexpr int lfoFree = 1;
-    constexpr int lowPass = 0;
+    constexpr int factoryFmListLfo1 = 0, lfo2 = 1, factoryFmListEnv2 = 16;
+    constexpr int factoryFmListSine = 0, factoryFmListTriangle = 1;
+    constexpr int factoryFmListLfoFree = 1;
+    constexpr int factoryFmListLowPass = 0;
 }
 
 std::vector<Def> fmSoundList()
@@ -58,10 +58,10 @@ std::vector<Def> fmSoundList()
               b.fm (1.0f, 0.03f, 0.2f, 0.0f, 1.4f, 0.1f, 0.6f, 0.15f, 1.0f);
               b.partial (7.0f, 0.12f, 0.3f, 0.0f);
               b.env1 (0.003f, 4.0f, 0.0f, 0.7f);
-              b.lfoShape (0, sine);
-              b.lfoRate (0, 4.5f, lfoFree);
-              b.mod (lfo1, "osc1Pan", 0.35f);
-              b.mod (lfo1, "osc1Level", -0.2f);
+              b.lfoShape (0, factoryFmListSine);
+              b.lfoRate (0, 4.5f, factoryFmListLfoFree);
+              b.mod (factoryFmListLfo1, "osc1Pan", 0.35f);
+              b.mod (factoryFmListLfo1, "osc1Level", -0.2f);
               b.fx ("Rev", { { "Mix", 0.2f } });
           } },
         { "DX - Wurly FM", "DX FM", "Elec.Piano",
@@ -131,9 +131,9 @@ std::vector<Def> fmSoundList()
           [] (B& b) {
               b.fm (4.0f, 0.02f, 0.12f, 0.0f, 0.3f, 0.0f, 0.3f, 0.08f, 1.0f);
               b.env1 (0.001f, 3.0f, 0.0f, 0.8f);
-              b.lfoShape (0, sine);
-              b.lfoRate (0, 5.0f, lfoFree);
-              b.mod (lfo1, "osc1Level", -0.3f);
+              b.lfoShape (0, factoryFmListSine);
+              b.lfoRate (0, 5.0f, factoryFmListLfoFree);
+              b.mod (factoryFmListLfo1, "osc1Level", -0.3f);
               b.fx ("Rev", { { "Mix", 0.25f } });
           } },
         { "DX - Marimba", "DX FM", "Mallet",
@@ -220,7 +220,7 @@ std::vector<Def> fmSoundList()
           [] (B& b) {
               b.fm (2.0f, 0.12f, 0.4f, 0.0f, 0.25f, 0.1f, 0.1f, 0.15f, 0.5f);
               b.env1 (0.001f, 0.6f, 0.7f, 0.1f);
-              b.filter (lowPass, 2000.0f, 0.15f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+              b.filter (factoryFmListLowPass, 2000.0f, 0.15f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
           } },
         { "DX - Rubber Bass", "DX FM", "Bass",
           "Bouncy sub-harmonic FM bass (1:2).",
@@ -358,8 +358,8 @@ std::vector<Def> fmSoundList()
               b.fm (1.0f, 0.03f, 0.0f, 0.0f, 0.1f, 1.0f, 0.5f, 0.0f, 1.0f);
               b.partial (3.0f, 0.12f, 2.0f, 0.6f);
               b.env1 (0.4f, 0.5f, 0.9f, 1.0f);
-              b.lfoShape (1, sine);
-              b.lfoRate (1, 0.4f, lfoFree);
+              b.lfoShape (1, factoryFmListSine);
+              b.lfoRate (1, 0.4f, factoryFmListLfoFree);
               b.mod (lfo2, "fmAmount", 0.06f);
               b.unison (0, 3, 0.12f, 0.75f, 1.0f);
               b.fx ("Chor", { { "Mix", 0.4f } });
@@ -399,8 +399,8 @@ std::vector<Def> fmSoundList()
           [] (B& b) {
               b.fm (1.0f, 0.05f, 0.0f, 0.0f, 0.3f, 1.0f, 0.2f, 0.1f, 1.0f);
               b.env1 (0.005f, 0.2f, 0.9f, 0.2f);
-              b.lfoShape (1, triangle);
-              b.lfoRate (1, 0.5f, lfoFree);
+              b.lfoShape (1, factoryFmListTriangle);
+              b.lfoRate (1, 0.5f, factoryFmListLfoFree);
               b.mod (lfo2, "fmAmount", 0.3f);
               b.monoGlide (0.03f);
               b.macro (0, "Depth", "fmAmount", 0.4f);
@@ -419,7 +419,7 @@ std::vector<Def> fmSoundList()
           [] (B& b) {
               b.fm (0.5f, 0.4f, 0.0f, 0.0f, 0.2f, 0.0f, 0.1f, 0.0f, 1.0f);
               b.env1 (0.001f, 0.4f, 0.0f, 0.2f);
-              b.mod (env2, "osc1Coarse", 0.3f);
+              b.mod (factoryFmListEnv2, "osc1Coarse", 0.3f);
           } },
     };
 }

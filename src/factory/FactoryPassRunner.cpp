@@ -7,7 +7,7 @@
 namespace
 {
     /** The unfinished runner of each folder, by full path. Message thread only. */
-    std::map<juce::String, std::weak_ptr<FactoryPassRunner>>& registry()
+    std::map<juce::String, std::weak_ptr<FactoryPassRunner>>& factoryPassRunnerRegistry()
     {
         static std::map<juce::String, std::weak_ptr<FactoryPassRunner>> runners;
         return runners;
@@ -22,7 +22,7 @@ std::shared_ptr<FactoryPassRunner> FactoryPassRunner::start (const juce::File& f
         previous->cancel();
 
     std::shared_ptr<FactoryPassRunner> runner (new FactoryPassRunner (folder, version, what, std::move (pass)));
-    registry()[folder.getFullPathName()] = runner;
+    factoryPassRunnerRegistry()[folder.getFullPathName()] = runner;
 
     runner->runTurn();
     if (! runner->isFinished())
@@ -33,7 +33,7 @@ std::shared_ptr<FactoryPassRunner> FactoryPassRunner::start (const juce::File& f
 std::shared_ptr<FactoryPassRunner> FactoryPassRunner::running (const juce::File& folder)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto& runners = registry();
+    auto& runners = factoryPassRunnerRegistry();
     const auto found = runners.find (folder.getFullPathName());
     if (found == runners.end())
         return nullptr;
@@ -122,7 +122,7 @@ void FactoryPassRunner::finish (bool written)
 
 void FactoryPassRunner::unregister()
 {
-    auto& runners = registry();
+    auto& runners = factoryPassRunnerRegistry();
     const auto found = runners.find (folder.getFullPathName());
     if (found != runners.end())
     {

@@ -7,10 +7,10 @@
 */
 namespace
 {
-    constexpr int lfo1 = 0;
-    constexpr int sine = 0;
-    constexpr int lfoFree = 1;
-    constexpr int lowPass = 0;
+    constexpr int factorySequenceListLfo1 = 0;
+    constexpr int factorySequenceListSine = 0;
+    constexpr int factorySequenceListLfoFree = 1;
+    constexpr int factorySequenceListLowPass = 0;
     constexpr int rest = -99;
     constexpr float stepVelocity = 0.8f;
     constexpr float arpeggiator = 1.0f, sequencer = 2.0f;
@@ -26,10 +26,10 @@ std::vector<Def> sequenceSoundList()
           "Sequence, Analog, Berlin",
           [] (B& b) {
               b.osc (0, 20, 0.5f, 0.8f, 0, 0);
-              b.filter (lowPass, 600.0f, 0.4f, 0.4f, 0.001f, 0.15f, 0.0f, 0.1f);
-              b.lfoShape (0, sine);
-              b.lfoRate (0, 0.1f, lfoFree);
-              b.mod (lfo1, "fltCutoff", 0.3f);
+              b.filter (factorySequenceListLowPass, 600.0f, 0.4f, 0.4f, 0.001f, 0.15f, 0.0f, 0.1f);
+              b.lfoShape (0, factorySequenceListSine);
+              b.lfoRate (0, 0.1f, factorySequenceListLfoFree);
+              b.mod (factorySequenceListLfo1, "fltCutoff", 0.3f);
               b.env1 (0.001f, 0.2f, 0.6f, 0.1f);
               b.set ("seqMode", sequencer);
               b.set ("seqRate", sixteenth);
@@ -41,7 +41,7 @@ std::vector<Def> sequenceSoundList()
           "Sequence, Acid, 303",
           [] (B& b) {
               b.osc (0, 0, 0.6667f, 0.8f, 0, 0);
-              b.filter (lowPass, 250.0f, 0.8f, 0.6f, 0.001f, 0.2f, 0.0f, 0.1f);
+              b.filter (factorySequenceListLowPass, 250.0f, 0.8f, 0.6f, 0.001f, 0.2f, 0.0f, 0.1f);
               b.env1 (0.002f, 0.3f, 0.8f, 0.05f);
               b.set ("seqMode", sequencer);
               b.set ("seqRate", sixteenth);
@@ -77,7 +77,7 @@ std::vector<Def> sequenceSoundList()
           "Arp, Juno, Analog",
           [] (B& b) {
               b.osc (0, 25, 0.5f, 0.8f, 0, 0);
-              b.filter (lowPass, 2500.0f, 0.2f, 0.3f, 0.001f, 0.2f, 0.2f, 0.1f);
+              b.filter (factorySequenceListLowPass, 2500.0f, 0.2f, 0.3f, 0.001f, 0.2f, 0.2f, 0.1f);
               b.env1 (0.001f, 0.3f, 0.5f, 0.1f);
               b.set ("seqMode", arpeggiator);
               b.set ("seqRate", sixteenth);
@@ -89,7 +89,7 @@ std::vector<Def> sequenceSoundList()
           "Sequence, Bass, Octave",
           [] (B& b) {
               b.osc (0, 20, 0.5f, 0.8f, -1, 0);
-              b.filter (lowPass, 500.0f, 0.3f, 0.4f, 0.001f, 0.15f, 0.1f, 0.1f);
+              b.filter (factorySequenceListLowPass, 500.0f, 0.3f, 0.4f, 0.001f, 0.15f, 0.1f, 0.1f);
               b.env1 (0.001f, 0.2f, 0.7f, 0.05f);
               b.set ("seqMode", sequencer);
               b.set ("seqRate", sixteenth);

@@ -12,9 +12,9 @@
 */
 namespace
 {
-    constexpr int lfo1 = 0, lfo2 = 1, env2 = 16;
-    constexpr int lowPass = 0, highPass = 1;
-    constexpr int lfoTrigger = 0, lfoFree = 1, lfoEnvelope = 2;
+    constexpr int factorySoundListLfo1 = 0, factorySoundListLfo2 = 1, factorySoundListEnv2 = 16;
+    constexpr int factorySoundListLowPass = 0, factorySoundListHighPass = 1;
+    constexpr int lfoTrigger = 0, factorySoundListLfoFree = 1, lfoEnvelope = 2;
 
     std::vector<Def> basses()
     {
@@ -26,7 +26,7 @@ namespace
                   b.unison (0, 4, 0.35f, 0.75f, 1.0f);
                   b.osc (1, 20, 0.7f, 0.55f, -1, 0);
                   b.unison (1, 2, 0.2f, 0.75f, 1.0f);
-                  b.filter (lowPass, 900.0f, 0.2f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+                  b.filter (factorySoundListLowPass, 900.0f, 0.2f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.env1 (0.005f, 0.3f, 1.0f, 0.15f);
                   b.fx ("Chor", { { "Mix", 0.2f } });
                   b.macro (0, "Cutoff", "fltCutoff", 0.5f);
@@ -47,12 +47,12 @@ namespace
               [] (B& b) {
                   b.osc (0, 14, 0.3f, 0.8f, 0, 0);
                   b.osc (1, 35, 0.4f, 0.5f, -1, 0);
-                  b.filter (lowPass, 420.0f, 0.45f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+                  b.filter (factorySoundListLowPass, 420.0f, 0.45f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.set ("fltDrive", 0.3f);
                   b.lfoShape (0, 0);
-                  b.lfoSync (0, 6, lfoFree);
-                  b.mod (lfo1, "fltCutoff", 0.6f);
-                  b.mod (lfo1, "osc1Pos", 0.4f);
+                  b.lfoSync (0, 6, factorySoundListLfoFree);
+                  b.mod (factorySoundListLfo1, "fltCutoff", 0.6f);
+                  b.mod (factorySoundListLfo1, "osc1Pos", 0.4f);
                   b.fx ("Dist", { { "Drive", 0.35f }, { "Mix", 0.45f } });
                   b.macro (0, "Wobble", "fltCutoff", 0.3f);
               } },
@@ -60,7 +60,7 @@ namespace
               "Resonant saw with a snappy filter envelope.", "Acid, 303, Squelch",
               [] (B& b) {
                   b.osc (0, 0, 0.6667f, 0.8f, 0, 0);
-                  b.filter (lowPass, 280.0f, 0.75f, 0.6f, 0.001f, 0.25f, 0.0f, 0.1f);
+                  b.filter (factorySoundListLowPass, 280.0f, 0.75f, 0.6f, 0.001f, 0.25f, 0.0f, 0.1f);
                   b.env1 (0.002f, 0.4f, 1.0f, 0.08f);
                   b.set ("portaTime", 0.06f);
                   b.fx ("Dist", { { "Drive", 0.25f }, { "Mix", 0.3f } });
@@ -74,8 +74,8 @@ namespace
                   b.osc (1, 28, 0.8f, 0.5f, -1, 0);
                   b.unison (1, 4, 0.3f, 0.75f, 1.0f);
                   b.env2 (0.0f, 0.18f, 0.0f, 0.1f);
-                  b.mod (env2, "osc1Coarse", -0.06f);
-                  b.mod (env2, "osc2Coarse", -0.06f);
+                  b.mod (factorySoundListEnv2, "osc1Coarse", -0.06f);
+                  b.mod (factorySoundListEnv2, "osc2Coarse", -0.06f);
                   b.env1 (0.01f, 0.4f, 1.0f, 0.2f);
                   b.fx ("Chor", { { "Mix", 0.3f } });
               } },
@@ -86,16 +86,16 @@ namespace
                   b.set ("osc1Warp1Mode", 1.0f);
                   b.set ("osc1Warp1Amt", 0.2f);
                   b.lfoShape (1, 1);
-                  b.lfoSync (1, 5, lfoFree);
-                  b.mod (lfo2, "osc1Pos", 0.35f);
-                  b.filter (lowPass, 1500.0f, 0.2f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+                  b.lfoSync (1, 5, factorySoundListLfoFree);
+                  b.mod (factorySoundListLfo2, "osc1Pos", 0.35f);
+                  b.filter (factorySoundListLowPass, 1500.0f, 0.2f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.fx ("Dist", { { "Drive", 0.4f }, { "Mix", 0.5f } });
                   b.macro (0, "Growl", "osc1Warp1Amt", 0.6f);
               } },
             { "BA - Pluck Bass", "Bass", "Bass", "Short punchy saw bass.", "Pluck, Short, Funk",
               [] (B& b) {
                   b.osc (0, 20, 0.8f, 0.8f, -1, 0);
-                  b.filter (lowPass, 350.0f, 0.3f, 0.55f, 0.001f, 0.2f, 0.1f, 0.1f);
+                  b.filter (factorySoundListLowPass, 350.0f, 0.3f, 0.55f, 0.001f, 0.2f, 0.1f, 0.1f);
                   b.env1 (0.001f, 0.3f, 0.0f, 0.12f);
               } },
             { "BA - Square Sub", "Bass", "Bass", "Warm square with a sine sub.", "Square, Sub, Warm",
@@ -103,7 +103,7 @@ namespace
                   b.osc (0, 21, 0.75f, 0.7f, -1, 0);
                   b.set ("subOn", 1.0f);
                   b.set ("subLevel", 0.5f);
-                  b.filter (lowPass, 1200.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+                  b.filter (factorySoundListLowPass, 1200.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.env1 (0.003f, 0.3f, 1.0f, 0.1f);
               } },
         };
@@ -130,7 +130,7 @@ namespace
                   b.osc (0, 4, 0.3f, 0.8f, 0, 0);
                   b.env1 (0.005f, 0.3f, 1.0f, 0.2f);
                   b.env2 (0.0f, 0.6f, 0.2f, 0.3f);
-                  b.mod (env2, "osc1Pos", 0.5f);
+                  b.mod (factorySoundListEnv2, "osc1Pos", 0.5f);
                   b.fx ("Dly", { { "Mix", 0.2f } });
                   b.macro (0, "Sync", "osc1Pos", 0.6f);
               } },
@@ -143,7 +143,7 @@ namespace
                   b.lfoRate (0, 5.5f, lfoTrigger);
                   b.set ("lfo1Delay", 0.3f);
                   b.set ("lfo1Rise", 0.3f);
-                  b.mod (lfo1, "osc1Fine", 0.06f);
+                  b.mod (factorySoundListLfo1, "osc1Fine", 0.06f);
                   b.env1 (0.002f, 0.2f, 1.0f, 0.1f);
               } },
             { "LD - Talk Box", "Lead", "Vox",
@@ -151,8 +151,8 @@ namespace
               [] (B& b) {
                   b.osc (0, 45, 0.2f, 0.8f, 0, 0);
                   b.lfoShape (0, 1);
-                  b.lfoSync (0, 5, lfoFree);
-                  b.mod (lfo1, "osc1Pos", 0.8f);
+                  b.lfoSync (0, 5, factorySoundListLfoFree);
+                  b.mod (factorySoundListLfo1, "osc1Pos", 0.8f);
                   b.env1 (0.01f, 0.3f, 1.0f, 0.25f);
                   b.fx ("Rev", { { "Mix", 0.2f } });
               } },
@@ -162,7 +162,7 @@ namespace
                   b.osc (0, 17, 0.8f, 0.8f, 0, 0);
                   b.unison (0, 3, 0.15f, 0.75f, 1.0f);
                   b.fx ("Dist", { { "Drive", 0.6f }, { "Mix", 0.7f } });
-                  b.filter (lowPass, 4000.0f, 0.3f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+                  b.filter (factorySoundListLowPass, 4000.0f, 0.3f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.env1 (0.005f, 0.3f, 1.0f, 0.2f);
               } },
             { "LD - Soft Sine", "Lead", "Lead",
@@ -186,7 +186,7 @@ namespace
                   b.osc (0, 20, 0.6f, 0.8f, 0, 0);
                   b.unison (0, 7, 0.3f, 0.75f, 1.0f);
                   b.osc (1, 24, 0.3f, 0.4f, 1, 0);
-                  b.filter (lowPass, 2500.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+                  b.filter (factorySoundListLowPass, 2500.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.env1 (0.8f, 0.5f, 1.0f, 1.5f);
                   b.fx ("Chor", { { "Mix", 0.35f } });
                   b.fx ("Rev", { { "Mix", 0.4f }, { "Size", 0.8f } });
@@ -197,8 +197,8 @@ namespace
                   b.osc (0, 44, 0.3f, 0.8f, 0, 0);
                   b.unison (0, 4, 0.2f, 0.75f, 1.0f);
                   b.lfoShape (0, 0);
-                  b.lfoRate (0, 0.1f, lfoFree);
-                  b.mod (lfo1, "osc1Pos", 0.5f);
+                  b.lfoRate (0, 0.1f, factorySoundListLfoFree);
+                  b.mod (factorySoundListLfo1, "osc1Pos", 0.5f);
                   b.set ("noiseOn", 1.0f);
                   b.set ("noiseType", 1.0f);
                   b.set ("noiseLevel", 0.08f);
@@ -220,12 +220,12 @@ namespace
               [] (B& b) {
                   b.osc (0, 15, 0.0f, 0.8f, 0, 0);
                   b.lfoShape (0, 1);
-                  b.lfoSync (0, 3, lfoFree);
-                  b.mod (lfo1, "osc1Pos", 0.9f);
+                  b.lfoSync (0, 3, factorySoundListLfoFree);
+                  b.mod (factorySoundListLfo1, "osc1Pos", 0.9f);
                   b.osc (1, 39, 0.5f, 0.4f, 0, 0);
                   b.lfoShape (1, 10);
-                  b.lfoSync (1, 2, lfoFree);
-                  b.mod (lfo2, "osc2Pos", 0.6f);
+                  b.lfoSync (1, 2, factorySoundListLfoFree);
+                  b.mod (factorySoundListLfo2, "osc2Pos", 0.6f);
                   b.env1 (1.0f, 0.5f, 1.0f, 2.5f);
                   b.fx ("Rev", { { "Mix", 0.5f } });
               } },
@@ -233,10 +233,10 @@ namespace
               "Comb table an octave down, low pass breathing slowly, brown noise.", "Dark, Drone, Cinematic",
               [] (B& b) {
                   b.osc (0, 18, 0.4f, 0.8f, -1, 0);
-                  b.filter (lowPass, 600.0f, 0.3f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+                  b.filter (factorySoundListLowPass, 600.0f, 0.3f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.lfoShape (0, 0);
-                  b.lfoRate (0, 0.07f, lfoFree);
-                  b.mod (lfo1, "fltCutoff", 0.3f);
+                  b.lfoRate (0, 0.07f, factorySoundListLfoFree);
+                  b.mod (factorySoundListLfo1, "fltCutoff", 0.3f);
                   b.set ("noiseOn", 1.0f);
                   b.set ("noiseType", 2.0f);
                   b.set ("noiseLevel", 0.1f);
@@ -248,8 +248,8 @@ namespace
                   b.osc (0, 43, 0.0f, 0.8f, 0, 0);
                   b.unison (0, 5, 0.2f, 0.75f, 1.0f);
                   b.lfoShape (0, 1);
-                  b.lfoSync (0, 1, lfoFree);
-                  b.mod (lfo1, "osc1Pos", 1.0f);
+                  b.lfoSync (0, 1, factorySoundListLfoFree);
+                  b.mod (factorySoundListLfo1, "osc1Pos", 1.0f);
                   b.env1 (0.8f, 0.5f, 1.0f, 1.8f);
                   b.fx ("Chor", { { "Mix", 0.3f } });
                   b.fx ("Rev", { { "Mix", 0.4f } });
@@ -265,7 +265,7 @@ namespace
               [] (B& b) {
                   b.osc (0, 0, 0.6667f, 0.8f, 0, 0);
                   b.unison (0, 3, 0.15f, 0.75f, 1.0f);
-                  b.filter (lowPass, 300.0f, 0.25f, 0.7f, 0.001f, 0.3f, 0.0f, 0.2f);
+                  b.filter (factorySoundListLowPass, 300.0f, 0.25f, 0.7f, 0.001f, 0.3f, 0.0f, 0.2f);
                   b.env1 (0.001f, 0.4f, 0.0f, 0.3f);
                   b.fx ("Dly", { { "Mix", 0.25f } });
                   b.fx ("Rev", { { "Mix", 0.2f } });
@@ -288,7 +288,7 @@ namespace
               "Soft saw harp with a gentle filter decay.", "Harp, Soft, Gentle",
               [] (B& b) {
                   b.osc (0, 20, 0.5f, 0.8f, 0, 0);
-                  b.filter (lowPass, 800.0f, 0.1f, 0.5f, 0.001f, 0.8f, 0.0f, 0.5f);
+                  b.filter (factorySoundListLowPass, 800.0f, 0.1f, 0.5f, 0.001f, 0.8f, 0.0f, 0.5f);
                   b.env1 (0.001f, 1.2f, 0.0f, 0.8f);
                   b.fx ("Rev", { { "Mix", 0.35f } });
               } },
@@ -317,7 +317,7 @@ namespace
               "Narrow pulse with a quick filter decay.", "Clavinet, Funk, Bright",
               [] (B& b) {
                   b.osc (0, 1, 0.7f, 0.8f, 0, 0);
-                  b.filter (lowPass, 1500.0f, 0.25f, 0.4f, 0.001f, 0.2f, 0.2f, 0.1f);
+                  b.filter (factorySoundListLowPass, 1500.0f, 0.25f, 0.4f, 0.001f, 0.2f, 0.2f, 0.1f);
                   b.env1 (0.001f, 0.5f, 0.2f, 0.1f);
               } },
             { "KY - Soft Piano", "Keys", "Piano",
@@ -326,7 +326,7 @@ namespace
                   b.osc (0, 24, 0.2f, 0.8f, 0, 0);
                   b.osc (1, 0, 0.0f, 0.3f, 1, 0);
                   b.env1 (0.002f, 2.0f, 0.1f, 0.5f);
-                  b.filter (lowPass, 3000.0f, 0.1f, 0.3f, 0.001f, 1.0f, 0.2f, 0.4f);
+                  b.filter (factorySoundListLowPass, 3000.0f, 0.1f, 0.3f, 0.001f, 1.0f, 0.2f, 0.4f);
                   b.fx ("Rev", { { "Mix", 0.25f } });
               } },
         };
@@ -342,8 +342,8 @@ namespace
                   b.osc (0, 20, 0.85f, 0.0f, 0, 0);
                   b.unison (0, 7, 0.35f, 0.75f, 1.0f);
                   b.lfoShape (0, 17);
-                  b.lfoSync (0, 3, lfoFree);
-                  b.mod (lfo1, "osc1Level", 0.85f);
+                  b.lfoSync (0, 3, factorySoundListLfoFree);
+                  b.mod (factorySoundListLfo1, "osc1Level", 0.85f);
                   b.env1 (0.01f, 0.3f, 1.0f, 0.3f);
                   b.fx ("Rev", { { "Mix", 0.3f } });
               } },
@@ -351,7 +351,7 @@ namespace
               "Plucky saw through the arpeggiator (hold a chord).", "Arp, Pluck, Bright",
               [] (B& b) {
                   b.osc (0, 0, 0.6667f, 0.8f, 0, 0);
-                  b.filter (lowPass, 500.0f, 0.3f, 0.6f, 0.001f, 0.2f, 0.0f, 0.1f);
+                  b.filter (factorySoundListLowPass, 500.0f, 0.3f, 0.6f, 0.001f, 0.2f, 0.0f, 0.1f);
                   b.env1 (0.001f, 0.25f, 0.0f, 0.2f);
                   b.set ("seqMode", 1.0f);
                   b.set ("seqRate", 7.0f);
@@ -361,7 +361,7 @@ namespace
               "Sequencer bass line (hold one key).", "Sequencer, Bass, Groove",
               [] (B& b) {
                   b.osc (0, 20, 0.8f, 0.8f, -1, 0);
-                  b.filter (lowPass, 400.0f, 0.4f, 0.5f, 0.001f, 0.2f, 0.0f, 0.1f);
+                  b.filter (factorySoundListLowPass, 400.0f, 0.4f, 0.5f, 0.001f, 0.2f, 0.0f, 0.1f);
                   b.env1 (0.001f, 0.2f, 0.4f, 0.1f);
                   b.set ("seqMode", 2.0f);
                   b.set ("seqRate", 7.0f);
@@ -372,11 +372,11 @@ namespace
                   b.osc (0, 20, 0.8f, 0.5f, 0, 0);
                   b.set ("noiseOn", 1.0f);
                   b.set ("noiseLevel", 0.4f);
-                  b.filter (highPass, 200.0f, 0.3f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+                  b.filter (factorySoundListHighPass, 200.0f, 0.3f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.lfoShape (0, 2);
                   b.lfoSync (0, 1, lfoEnvelope);
-                  b.mod (lfo1, "fltCutoff", 0.8f);
-                  b.mod (lfo1, "osc1Coarse", 0.12f);
+                  b.mod (factorySoundListLfo1, "fltCutoff", 0.8f);
+                  b.mod (factorySoundListLfo1, "osc1Coarse", 0.12f);
                   b.env1 (0.5f, 0.5f, 1.0f, 1.0f);
                   b.fx ("Rev", { { "Mix", 0.4f } });
               } },
@@ -405,7 +405,7 @@ namespace
               [] (B& b) {
                   b.osc (0, 0, 0.0f, 0.8f, 1, 0);
                   b.env2 (0.0f, 0.15f, 0.0f, 0.1f);
-                  b.mod (env2, "osc1Coarse", 0.35f);
+                  b.mod (factorySoundListEnv2, "osc1Coarse", 0.35f);
                   b.env1 (0.001f, 0.3f, 0.0f, 0.1f);
               } },
         };
@@ -418,7 +418,7 @@ namespace
               [] (B& b) {
                   b.osc (0, 20, 0.75f, 0.8f, 0, 0);
                   b.unison (0, 3, 0.15f, 0.75f, 1.0f);
-                  b.filter (lowPass, 700.0f, 0.15f, 0.45f, 0.05f, 0.3f, 0.6f, 0.2f);
+                  b.filter (factorySoundListLowPass, 700.0f, 0.15f, 0.45f, 0.05f, 0.3f, 0.6f, 0.2f);
                   b.env1 (0.03f, 0.3f, 0.8f, 0.25f);
               } },
             { "SY - Chord Stab", "Synth", "Chord",
@@ -427,7 +427,7 @@ namespace
                   b.osc (0, 20, 0.7f, 0.8f, 0, 0);
                   b.osc (1, 20, 0.7f, 0.6f, 0, 7);
                   b.osc (2, 20, 0.7f, 0.6f, 0, 3);
-                  b.filter (lowPass, 1200.0f, 0.2f, 0.4f, 0.001f, 0.3f, 0.0f, 0.2f);
+                  b.filter (factorySoundListLowPass, 1200.0f, 0.2f, 0.4f, 0.001f, 0.3f, 0.0f, 0.2f);
                   b.env1 (0.001f, 0.45f, 0.0f, 0.3f);
                   b.fx ("Rev", { { "Mix", 0.3f } });
                   b.fx ("Dly", { { "Mix", 0.15f } });
@@ -437,7 +437,7 @@ namespace
               [] (B& b) {
                   b.osc (0, 0, 0.0f, 0.85f, -1, 0);
                   b.env2 (0.0f, 0.08f, 0.0f, 0.05f);
-                  b.mod (env2, "osc1Coarse", 0.12f);
+                  b.mod (factorySoundListEnv2, "osc1Coarse", 0.12f);
                   b.env1 (0.001f, 1.5f, 0.0f, 0.3f);
                   b.fx ("Dist", { { "Drive", 0.3f }, { "Mix", 0.35f } });
               } },
@@ -446,7 +446,7 @@ namespace
               "Template, Init, Macros",
               [] (B& b) {
                   b.osc (0, 0, 0.6667f, 0.8f, 0, 0);
-                  b.filter (lowPass, 8000.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
+                  b.filter (factorySoundListLowPass, 8000.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   // Both units sit in the rack at mix 0, so the Reverb and Delay macros
                   // have something to open.
                   b.fx ("Rev", { { "Mix", 0.0f } });

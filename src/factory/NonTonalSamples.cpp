@@ -7,8 +7,6 @@ namespace FactorySamples
 {
 namespace
 {
-    using namespace DrumVoices;
-
     constexpr const char* drums = "Non-Tonal/Digital Drums/";
     constexpr const char* loops = "Non-Tonal/Digital Loops/";
 
@@ -40,7 +38,7 @@ namespace
 
     Def voice (const char* name, const char* group, int number)
     {
-        return oneShot (name, group, [number] { return renderDrumVoice (number); });
+        return oneShot (name, group, [number] { return DrumVoices::renderDrumVoice (number); });
     }
 
     Def loop (const char* name, const char* group, double bpm, double swing, std::vector<DrumLoopRow> rows)
@@ -53,15 +51,15 @@ namespace
     {
         const auto* kicks = "Kicks";
         list.push_back (voice ("Kick 808 Long", kicks, 0));
-        list.push_back (oneShot ("Kick 808 Short", kicks, [] { return renderKick (150, 46, 0.03, 0.25, 0.01, 0.3, 1.4, 0.7); }));
+        list.push_back (oneShot ("Kick 808 Short", kicks, [] { return DrumVoices::renderKick (150, 46, 0.03, 0.25, 0.01, 0.3, 1.4, 0.7); }));
         list.push_back (voice ("Kick Punch", kicks, 1));
         list.push_back (voice ("Kick House", kicks, 2));
         list.push_back (voice ("Kick Boom Bap", kicks, 3));
         list.push_back (voice ("Kick Trap Distorted", kicks, 4));
         list.push_back (voice ("Kick Techno", kicks, 5));
-        list.push_back (oneShot ("Kick Reggaeton", kicks, [] { return renderKick (190, 52, 0.03, 0.28, 0.01, 0.7, 2.0, 0.6); }));
-        list.push_back (oneShot ("Kick Deep", kicks, [] { return renderKick (120, 40, 0.05, 0.6, 0.03, 0.2, 1.2, 1.2); }));
-        list.push_back (oneShot ("Kick Click", kicks, [] { return renderKick (300, 60, 0.015, 0.12, 0, 1.0, 2.0, 0.35); }));
+        list.push_back (oneShot ("Kick Reggaeton", kicks, [] { return DrumVoices::renderKick (190, 52, 0.03, 0.28, 0.01, 0.7, 2.0, 0.6); }));
+        list.push_back (oneShot ("Kick Deep", kicks, [] { return DrumVoices::renderKick (120, 40, 0.05, 0.6, 0.03, 0.2, 1.2, 1.2); }));
+        list.push_back (oneShot ("Kick Click", kicks, [] { return DrumVoices::renderKick (300, 60, 0.015, 0.12, 0, 1.0, 2.0, 0.35); }));
 
         const auto* snares = "Snares";
         list.push_back (voice ("Snare Trap", snares, 6));
@@ -69,13 +67,13 @@ namespace
         list.push_back (voice ("Snare Reggaeton", snares, 8));
         list.push_back (voice ("Snare Lo-Fi", snares, 9));
         list.push_back (voice ("Snare Rim Crack", snares, 10));
-        list.push_back (oneShot ("Snare Fat", snares, [] { return renderSnare (170, 280, 0.09, 0.22, 2800, 0.7, 0.6, 1.8, 0.6); }));
-        list.push_back (oneShot ("Snare Brush", snares, [] { return renderSnare (200, 300, 0.02, 0.2, 3000, 0.5, 0.95, 1.0, 0.5); }));
+        list.push_back (oneShot ("Snare Fat", snares, [] { return DrumVoices::renderSnare (170, 280, 0.09, 0.22, 2800, 0.7, 0.6, 1.8, 0.6); }));
+        list.push_back (oneShot ("Snare Brush", snares, [] { return DrumVoices::renderSnare (200, 300, 0.02, 0.2, 3000, 0.5, 0.95, 1.0, 0.5); }));
 
         const auto* claps = "Claps";
         list.push_back (voice ("Clap", claps, 11));
         list.push_back (voice ("Clap Big", claps, 12));
-        list.push_back (oneShot ("Clap Tight", claps, [] { return renderClap (2, 0.008, 0.07, 1600, 1.8, 0.3, 3); }));
+        list.push_back (oneShot ("Clap Tight", claps, [] { return DrumVoices::renderClap (2, 0.008, 0.07, 1600, 1.8, 0.3, 3); }));
         list.push_back (voice ("Snap", claps, 13));
 
         const auto* hats = "Hats & Cymbals";
@@ -83,10 +81,10 @@ namespace
         list.push_back (voice ("Hat Tick", hats, 15));
         list.push_back (voice ("Hat Pedal", hats, 17));
         list.push_back (voice ("Hat Open", hats, 16));
-        list.push_back (oneShot ("Hat Open Long", hats, [] { return renderHat (0.7, 0.95, 1.6, 0.35, 4); }));
+        list.push_back (oneShot ("Hat Open Long", hats, [] { return DrumVoices::renderHat (0.7, 0.95, 1.6, 0.35, 4); }));
         list.push_back (voice ("Crash", hats, 18));
         list.push_back (voice ("Ride", hats, 19));
-        list.push_back (oneShot ("Ride Bell", hats, [] { return renderRide (1.0, 1.2, 6); }));
+        list.push_back (oneShot ("Ride Bell", hats, [] { return DrumVoices::renderRide (1.0, 1.2, 6); }));
 
         const auto* perc = "Percussion";
         list.push_back (voice ("Cowbell 808", perc, 20));
@@ -98,7 +96,7 @@ namespace
         list.push_back (voice ("Tom High", perc, 25));
         list.push_back (voice ("Shaker", perc, 26));
         list.push_back (voice ("Tambourine", perc, 27));
-        list.push_back (oneShot ("Perc Click", perc, [] { return renderPercTone (3500, 0.008, 0.08); }));
+        list.push_back (oneShot ("Perc Click", perc, [] { return DrumVoices::renderPercTone (3500, 0.008, 0.08); }));
 
         const auto* latin = "Latin";
         list.push_back (voice ("Bongo High", latin, 28));
@@ -108,7 +106,7 @@ namespace
         list.push_back (voice ("Conga Slap", latin, 32));
         list.push_back (voice ("Timbale", latin, 33));
         list.push_back (voice ("Guiro", latin, 34));
-        list.push_back (oneShot ("Cabasa", latin, [] { return renderShaker (0.005, 0.12, 6000, 0, 0.4, 8); }));
+        list.push_back (oneShot ("Cabasa", latin, [] { return DrumVoices::renderShaker (0.005, 0.12, 6000, 0, 0.4, 8); }));
     }
 
     void addDrumLoops (std::vector<Def>& list)

@@ -89,22 +89,22 @@ namespace
     constexpr auto seconds = ParamFormat::seconds;
     constexpr auto pan = ParamFormat::pan;
     constexpr auto dB = Fx::decibelFormat;
-    constexpr auto ms = Fx::msFormat;
+    constexpr auto fxRegistryMs = Fx::msFormat;
     constexpr auto signedPercent = Fx::signedPercentFormat;
 
     //==========================================================================
     // Host order, one row per parameter after the implicit "On" switch (FxParamTable.h). The
     // module shows the rows with a position, in position order, under their captions.
 #define TAVRIN_FX_ROW(name, row, read, field) row,
-    constexpr Row distortion[] { TAVRIN_FX_DISTORTION_PARAMS (TAVRIN_FX_ROW) };
-    constexpr Row filter[] { TAVRIN_FX_FILTER_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row fxRegistryDistortion[] { TAVRIN_FX_DISTORTION_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row fxRegistryFilter[] { TAVRIN_FX_FILTER_PARAMS (TAVRIN_FX_ROW) };
     constexpr Row eq[] { TAVRIN_FX_EQ_PARAMS (TAVRIN_FX_ROW) };
     constexpr Row chorus[] { TAVRIN_FX_CHORUS_PARAMS (TAVRIN_FX_ROW) };
     constexpr Row flanger[] { TAVRIN_FX_FLANGER_PARAMS (TAVRIN_FX_ROW) };
     constexpr Row phaser[] { TAVRIN_FX_PHASER_PARAMS (TAVRIN_FX_ROW) };
-    constexpr Row dimension[] { TAVRIN_FX_DIMENSION_PARAMS (TAVRIN_FX_ROW) };
-    constexpr Row delay[] { TAVRIN_FX_DELAY_PARAMS (TAVRIN_FX_ROW) };
-    constexpr Row reverb[] { TAVRIN_FX_REVERB_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row fxRegistryDimension[] { TAVRIN_FX_DIMENSION_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row fxRegistryDelay[] { TAVRIN_FX_DELAY_PARAMS (TAVRIN_FX_ROW) };
+    constexpr Row fxRegistryReverb[] { TAVRIN_FX_REVERB_PARAMS (TAVRIN_FX_ROW) };
     constexpr Row compressor[] { TAVRIN_FX_COMPRESSOR_PARAMS (TAVRIN_FX_ROW) };
     constexpr Row limiter[] { TAVRIN_FX_LIMITER_PARAMS (TAVRIN_FX_ROW) };
     constexpr Row bode[] { TAVRIN_FX_BODE_PARAMS (TAVRIN_FX_ROW) };
@@ -134,15 +134,15 @@ namespace
 
     // clang-format off
     constexpr std::array<TypeRow, Fx::numTypes> types { {
-        { FxType::distortion,         "Distortion",     "Dist",  rgb (255, 90, 60),   distortion, {} },
-        { FxType::filter,             "Filter",         "Flt",   rgb (79, 163, 255),  filter,     {} },
+        { FxType::distortion,         "Distortion",     "Dist",  rgb (255, 90, 60),   fxRegistryDistortion, {} },
+        { FxType::filter,             "Filter",         "Flt",   rgb (79, 163, 255),  fxRegistryFilter,     {} },
         { FxType::eq,                 "EQ",             "Eq",    rgb (54, 214, 227),  eq,         {} },
         { FxType::chorus,             "Chorus",         "Chor",  rgb (56, 200, 255),  chorus,     {} },
         { FxType::flanger,            "Flanger",        "Flan",  rgb (255, 111, 181), flanger,    {} },
         { FxType::phaser,             "Phaser",         "Phas",  rgb (47, 224, 181),  phaser,     {} },
-        { FxType::dimension,          "Dimension",      "Dim",   rgb (255, 207, 58),  dimension,  {} },
-        { FxType::delay,              "Delay",          "Dly",   rgb (180, 123, 255), delay,      {} },
-        { FxType::reverb,             "Reverb",         "Rev",   rgb (126, 224, 107), reverb,     {} },
+        { FxType::dimension,          "Dimension",      "Dim",   rgb (255, 207, 58),  fxRegistryDimension,  {} },
+        { FxType::delay,              "Delay",          "Dly",   rgb (180, 123, 255), fxRegistryDelay,      {} },
+        { FxType::reverb,             "Reverb",         "Rev",   rgb (126, 224, 107), fxRegistryReverb,     {} },
         { FxType::compressor,         "Compressor",     "Comp",  rgb (255, 167, 122), compressor, {} },
         { FxType::limiter,            "Limiter",        "Lim",   rgb (230, 230, 234), limiter,    {} },
         { FxType::bode,               "Bode",           "Bode",  rgb (255, 77, 109),  bode,       {} },

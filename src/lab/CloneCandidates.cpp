@@ -10,8 +10,6 @@
 
 namespace
 {
-    using namespace CloneGenes;
-
     /** Writes parameters by id, skipping ids the processor does not have. */
     struct ParameterWriter
     {
@@ -60,35 +58,35 @@ namespace
         static constexpr int octaves[] { -1, 0, 0, 0, 1 };
         static constexpr int semitones[] { 0, 0, 12, -12, 7, -5, 5 };
 
-        w.flag ("osc1On", on (g[67]) && (! f.Z || f.P));
+        w.flag ("osc1On", CloneGenes::on (g[67]) && (! f.Z || f.P));
         w.value ("osc1Type", 0.0f);
-        w.value ("osc1Table", (float) tableIndex (g[0]));
+        w.value ("osc1Table", (float) CloneGenes::tableIndex (g[0]));
         w.norm ("osc1Pos", g[1]);
         const auto base = f.PN ? 0.02f : 0.1f;
         w.value ("osc1Level", base + (1.0f - base) * juce::jlimit (0.0f, 1.0f, g[2]));
-        w.value ("osc1Oct", (float) pick (g[3], octaves));
-        w.value ("osc1UniVoices", f.P ? 1.0f : (float) pick (g[4], unisonVoices));
-        w.value ("osc1UniDetune", range (g[5], 0.0f, 0.6f));
+        w.value ("osc1Oct", (float) CloneGenes::pick (g[3], octaves));
+        w.value ("osc1UniVoices", f.P ? 1.0f : (float) CloneGenes::pick (g[4], CloneGenes::unisonVoices));
+        w.value ("osc1UniDetune", CloneGenes::range (g[5], 0.0f, 0.6f));
         w.value ("osc1UniWidth", g[49]);
-        w.value ("osc1Warp1Mode", (float) pick (g[6], warpModes()));
+        w.value ("osc1Warp1Mode", (float) CloneGenes::pick (g[6], CloneGenes::warpModes()));
         w.value ("osc1Warp1Amt", g[7]);
         w.value ("osc1Fine", (g[43] - 0.5f) * 20.0f + t.fineCents);
 
-        w.flag ("osc2On", on (g[8]) && ! f.Z);
+        w.flag ("osc2On", CloneGenes::on (g[8]) && ! f.Z);
         w.value ("osc2Type", 0.0f);
-        w.value ("osc2Table", (float) tableIndex (g[9]));
+        w.value ("osc2Table", (float) CloneGenes::tableIndex (g[9]));
         w.norm ("osc2Pos", g[10]);
         w.value ("osc2Level", g[11]);
-        w.value ("osc2Semi", (float) pick (g[12], semitones));
+        w.value ("osc2Semi", (float) CloneGenes::pick (g[12], semitones));
         w.value ("osc2Fine", (g[13] - 0.5f) * 50.0f + t.fineCents);
 
-        w.flag ("osc3On", f.H ? on (g[14]) : on (g[14]) && f.A && ! f.P);
+        w.flag ("osc3On", f.H ? CloneGenes::on (g[14]) : CloneGenes::on (g[14]) && f.A && ! f.P);
         if (f.H)
         {
             const auto sustained = g[15] > 0.7f;
             w.value ("osc3ZoneS", sustained ? 1.0f : 0.0f);
             w.value ("osc3ZoneD", sustained ? 0.6f : 0.01f + 0.49f * juce::jlimit (0.0f, 1.0f, g[15] / 0.7f));
-            w.value ("osc3ZoneR", sustained ? range (g[39], 0.02f, 1.0f) : 0.05f);
+            w.value ("osc3ZoneR", sustained ? CloneGenes::range (g[39], 0.02f, 1.0f) : 0.05f);
         }
         else
         {
@@ -104,83 +102,83 @@ namespace
         static constexpr int subShapes[] { 0, 1, 2, 3 };
         static constexpr int subOctaves[] { -2, -1, -1 };
 
-        w.flag ("subOn", on (g[17]) && ! f.Z);
+        w.flag ("subOn", CloneGenes::on (g[17]) && ! f.Z);
         w.value ("subLevel", g[18]);
-        w.value ("subShape", (float) pick (g[19], subShapes));
-        w.value ("subOct", (float) pick (g[20], subOctaves));
+        w.value ("subShape", (float) CloneGenes::pick (g[19], subShapes));
+        w.value ("subOct", (float) CloneGenes::pick (g[20], subOctaves));
 
-        w.flag ("noiseOn", f.T || on (g[21]));
+        w.flag ("noiseOn", f.T || CloneGenes::on (g[21]));
         // With gene 72 on, the envelope 4 slot sets the noise level instead.
-        w.value ("noiseLevel", on (g[72]) ? 0.0f : g[22]);
-        w.norm ("env4D", range (g[73], 0.02f, 0.55f));
-        w.value ("noiseType", (float) pick (g[23], noiseTypes()));
-        w.norm ("noiseCutoff", range (g[68], 0.25f, 1.0f));
+        w.value ("noiseLevel", CloneGenes::on (g[72]) ? 0.0f : g[22]);
+        w.norm ("env4D", CloneGenes::range (g[73], 0.02f, 0.55f));
+        w.value ("noiseType", (float) CloneGenes::pick (g[23], CloneGenes::noiseTypes()));
+        w.norm ("noiseCutoff", CloneGenes::range (g[68], 0.25f, 1.0f));
         w.value ("noiseColor", g[69]);
-        w.value ("noisePitch", range (g[70], 0.2f, 0.8f));
+        w.value ("noisePitch", CloneGenes::range (g[70], 0.2f, 0.8f));
     }
 
     void writeFiltersAndEnvelopes (const ParameterWriter& w, const CloneGenome& g, const Flags& f)
     {
         static constexpr int globalFilterTypes[] { 0, 0, 1, 2 };
 
-        w.flag ("fltOn", on (g[24]));
-        w.value ("fltType", (float) pick (g[25], globalFilterTypes));
+        w.flag ("fltOn", CloneGenes::on (g[24]));
+        w.value ("fltType", (float) CloneGenes::pick (g[25], globalFilterTypes));
         w.norm ("fltCutoff", g[26]);
-        w.value ("fltReso", range (g[27], 0.0f, 0.85f));
-        w.value ("fltDrive", range (g[28], 0.0f, 0.8f));
+        w.value ("fltReso", CloneGenes::range (g[27], 0.0f, 0.85f));
+        w.value ("fltDrive", CloneGenes::range (g[28], 0.0f, 0.8f));
         w.norm ("fltEnvAmt", g[29]);
         w.value ("fltKeyTrack", g[30]);
-        w.norm ("fltA", range (g[31], 0.0f, 0.6f));
-        w.norm ("fltD", range (g[32], 0.0f, 0.8f));
+        w.norm ("fltA", CloneGenes::range (g[31], 0.0f, 0.6f));
+        w.norm ("fltD", CloneGenes::range (g[32], 0.0f, 0.8f));
         w.value ("fltS", g[33]);
-        w.norm ("fltR", range (g[34], 0.0f, 0.7f));
+        w.norm ("fltR", CloneGenes::range (g[34], 0.0f, 0.7f));
 
-        w.norm ("env1A", range (g[35], 0.0f, f.P ? 0.08f : 0.6f));
-        w.norm ("env1H", range (g[36], 0.0f, f.P ? 0.08f : 0.5f));
-        w.norm ("env1D", range (g[37], 0.0f, 0.8f));
+        w.norm ("env1A", CloneGenes::range (g[35], 0.0f, f.P ? 0.08f : 0.6f));
+        w.norm ("env1H", CloneGenes::range (g[36], 0.0f, f.P ? 0.08f : 0.5f));
+        w.norm ("env1D", CloneGenes::range (g[37], 0.0f, 0.8f));
         w.norm ("env1S", g[38]);
-        w.norm ("env1R", range (g[39], 0.0f, 0.75f));
+        w.norm ("env1R", CloneGenes::range (g[39], 0.0f, 0.75f));
         w.value ("env1DC", (g[71] - 0.5f) * 2.0f);
 
         const auto fm = f.P || f.Z || g[74] < 0.575f ? 0.0f : juce::jmin ((g[74] - 0.575f) / 0.425f * 0.6f, 0.6f);
         w.value ("fmAmount", fm);
 
-        w.flag ("f1On", f.PN ? on (g[75]) : on (g[75]) && ! (f.P || f.Z));
-        w.value ("f1Type", (float) pick (g[76], f.PN ? percussiveNoiseFilterTypes() : filterTypes()));
+        w.flag ("f1On", f.PN ? CloneGenes::on (g[75]) : CloneGenes::on (g[75]) && ! (f.P || f.Z));
+        w.value ("f1Type", (float) CloneGenes::pick (g[76], f.PN ? CloneGenes::percussiveNoiseFilterTypes() : CloneGenes::filterTypes()));
         w.norm ("f1Cutoff", g[77]);
-        w.value ("f1Res", range (g[78], 0.0f, f.PN ? 0.6f : 0.9f));
-        w.value ("f1Drive", f.PN ? 0.0f : range (g[79], 0.0f, 0.8f));
+        w.value ("f1Res", CloneGenes::range (g[78], 0.0f, f.PN ? 0.6f : 0.9f));
+        w.value ("f1Drive", f.PN ? 0.0f : CloneGenes::range (g[79], 0.0f, 0.8f));
         w.value ("f1Var", f.PN ? 0.0f : g[80]);
-        w.value ("f1Mix", f.PN ? 1.0f : range (g[81], 0.3f, 1.0f));
+        w.value ("f1Mix", f.PN ? 1.0f : CloneGenes::range (g[81], 0.3f, 1.0f));
         w.value ("f1InA", f.PN ? 0.0f : 1.0f);
-        w.flag ("f1InN", f.PN || on (g[82]));
+        w.flag ("f1InN", f.PN || CloneGenes::on (g[82]));
 
-        w.norm ("env5D", range (g[86], 0.05f, 0.7f));
-        w.norm ("lfo2Rate", range (g[83], 0.1f, 0.75f));
-        w.norm ("env2A", range (g[46], 0.25f, 0.85f));
-        w.norm ("env3D", range (g[48], 0.05f, 0.6f));
-        w.norm ("lfo1Rate", range (g[40], 0.1f, 0.75f));
+        w.norm ("env5D", CloneGenes::range (g[86], 0.05f, 0.7f));
+        w.norm ("lfo2Rate", CloneGenes::range (g[83], 0.1f, 0.75f));
+        w.norm ("env2A", CloneGenes::range (g[46], 0.25f, 0.85f));
+        w.norm ("env3D", CloneGenes::range (g[48], 0.05f, 0.6f));
+        w.norm ("lfo1Rate", CloneGenes::range (g[40], 0.1f, 0.75f));
     }
 
     void writeEffects (const ParameterWriter& w, const CloneGenome& g)
     {
-        w.flag ("fxEqOn", on (g[50]));
+        w.flag ("fxEqOn", CloneGenes::on (g[50]));
         w.value ("fxEqLowGain", (g[51] - 0.5f) * 24.0f);
         w.value ("fxEqHighGain", (g[52] - 0.5f) * 24.0f);
-        w.flag ("fxDistOn", on (g[53]));
-        w.value ("fxDistDrive", range (g[54], 0.0f, 0.8f));
-        w.value ("fxDistMix", range (g[55], 0.1f, 1.0f));
-        w.flag ("fxChorOn", on (g[56]));
-        w.value ("fxChorMix", range (g[57], 0.0f, 0.8f));
+        w.flag ("fxDistOn", CloneGenes::on (g[53]));
+        w.value ("fxDistDrive", CloneGenes::range (g[54], 0.0f, 0.8f));
+        w.value ("fxDistMix", CloneGenes::range (g[55], 0.1f, 1.0f));
+        w.flag ("fxChorOn", CloneGenes::on (g[56]));
+        w.value ("fxChorMix", CloneGenes::range (g[57], 0.0f, 0.8f));
         w.value ("fxChorDepth", g[58]);
-        w.flag ("fxDlyOn", on (g[59]));
-        w.value ("fxDlyMix", range (g[60], 0.0f, 0.45f));
-        w.value ("fxDlyFeedback", range (g[61], 0.0f, 0.7f));
-        w.norm ("fxDlyTime", range (g[62], 0.2f, 0.8f));
-        w.flag ("fxRevOn", on (g[63]));
-        w.value ("fxRevMix", range (g[64], 0.0f, 0.6f));
+        w.flag ("fxDlyOn", CloneGenes::on (g[59]));
+        w.value ("fxDlyMix", CloneGenes::range (g[60], 0.0f, 0.45f));
+        w.value ("fxDlyFeedback", CloneGenes::range (g[61], 0.0f, 0.7f));
+        w.norm ("fxDlyTime", CloneGenes::range (g[62], 0.2f, 0.8f));
+        w.flag ("fxRevOn", CloneGenes::on (g[63]));
+        w.value ("fxRevMix", CloneGenes::range (g[64], 0.0f, 0.6f));
         w.value ("fxRevSize", g[65]);
-        w.norm ("fxRevDecay", range (g[66], 0.1f, 0.7f));
+        w.norm ("fxRevDecay", CloneGenes::range (g[66], 0.1f, 0.7f));
     }
 
     //==============================================================================
@@ -195,15 +193,15 @@ namespace
     /** The eleven slots a genome asks for, in table order; an amount of 0 means none. */
     std::array<SlotWish, 11> slotWishes (const CloneGenome& g, const Flags& f)
     {
-        const auto pitchSweep = dead (g[47], 0.12f) * 24.0f / 96.0f;
+        const auto pitchSweep = CloneGenes::dead (g[47], 0.12f) * 24.0f / 96.0f;
         const auto filterOne = ! (f.P || f.Z || g[75] < 0.5f);
         return { {
-            { 0, "osc1Pos", f.P ? 0.0f : amount (g[41]), true },
-            { 0, "fltCutoff", f.P ? 0.0f : amount (g[42]), true },
-            { 18, "noiseLevel", on (g[72]) ? g[22] : 0.0f, false },
-            { 1, "f1Cutoff", filterOne ? amount (g[84]) : 0.0f, true },
-            { 1, "osc2Pos", f.P || g[8] < 0.5f ? 0.0f : amount (g[85]), true },
-            { 19, "f1Cutoff", filterOne ? dead (g[87], 0.15f) * 0.7f : 0.0f, false },
+            { 0, "osc1Pos", f.P ? 0.0f : CloneGenes::amount (g[41]), true },
+            { 0, "fltCutoff", f.P ? 0.0f : CloneGenes::amount (g[42]), true },
+            { 18, "noiseLevel", CloneGenes::on (g[72]) ? g[22] : 0.0f, false },
+            { 1, "f1Cutoff", filterOne ? CloneGenes::amount (g[84]) : 0.0f, true },
+            { 1, "osc2Pos", f.P || g[8] < 0.5f ? 0.0f : CloneGenes::amount (g[85]), true },
+            { 19, "f1Cutoff", filterOne ? CloneGenes::dead (g[87], 0.15f) * 0.7f : 0.0f, false },
             { 16, "osc3Pos", f.A && ! f.P && g[44] >= 0.12f ? g[44] : 0.0f, false },
             { 16, "osc1Pos", ! f.P && g[45] >= 0.12f ? g[45] : 0.0f, false },
             { 17, "osc1Coarse", pitchSweep, false },

@@ -10,15 +10,15 @@
 
 namespace
 {
-    constexpr double twoPi = juce::MathConstants<double>::twoPi;
-    constexpr double rate = TavrinClone::sampleRate;
+    constexpr double cloneFeaturesTwoPi = juce::MathConstants<double>::twoPi;
+    constexpr double cloneFeaturesRate = TavrinClone::sampleRate;
 
     /** A Hann window of n points, 0.5 - 0.5 cos (2 pi i / n). */
     std::vector<float> hannWindow (int n)
     {
         std::vector<float> w ((size_t) n);
         for (int i = 0; i < n; ++i)
-            w[(size_t) i] = (float) (0.5 - 0.5 * std::cos (twoPi * i / n));
+            w[(size_t) i] = (float) (0.5 - 0.5 * std::cos (cloneFeaturesTwoPi * i / n));
         return w;
     }
 
@@ -29,7 +29,7 @@ namespace
         std::array<int, N> e {};
         const auto bands = (double) (N - 1);
         for (size_t j = 0; j < N; ++j)
-            e[j] = juce::jlimit (1, maxBin, (int) std::round (lowHz * std::pow (ratio, (double) j / bands) / rate * fftSize));
+            e[j] = juce::jlimit (1, maxBin, (int) std::round (lowHz * std::pow (ratio, (double) j / bands) / cloneFeaturesRate * fftSize));
         return e;
     }
 
@@ -55,7 +55,7 @@ namespace
     }
 
     //==============================================================================
-    constexpr int frameOrder = 10, frameSize = 1 << frameOrder, hop = 512;
+    constexpr int frameOrder = 10, cloneFeaturesFrameSize = 1 << frameOrder, hop = 512;
     constexpr int numBands = CloneFeatures::numBands;
 
     /** The flatness of the bins of the bands within 30 dB of the loudest one. */
@@ -89,11 +89,11 @@ namespace
     void analyseFrames (const MidSide& s, int n, CloneFeatures& f)
     {
         juce::dsp::FFT fft (frameOrder);
-        const auto window = hannWindow (frameSize);
-        const auto e = bandEdges<numBands + 1> (50.0, 280.0, frameSize, frameSize / 2);
-        std::vector<float> work ((size_t) frameSize * 2);
+        const auto window = hannWindow (cloneFeaturesFrameSize);
+        const auto e = bandEdges<numBands + 1> (50.0, 280.0, cloneFeaturesFrameSize, cloneFeaturesFrameSize / 2);
+        std::vector<float> work ((size_t) cloneFeaturesFrameSize * 2);
 
-        const auto frames = 1 + juce::jmax (0, (n - frameSize) / hop);
+        const auto frames = 1 + juce::jmax (0, (n - cloneFeaturesFrameSize) / hop);
         f.frameBands.resize ((size_t) frames);
         f.frameLevel.resize ((size_t) frames);
         f.frameWidth.resize ((size_t) frames);
@@ -107,13 +107,13 @@ namespace
             const auto* side = s.side.data() + frame * hop;
 
             double sideE = 0.0, midE = 1e-12;
-            for (int i = 0; i < frameSize; ++i)
+            for (int i = 0; i < cloneFeaturesFrameSize; ++i)
             {
                 sideE += (double) side[i] * side[i];
                 midE += (double) mid[i] * mid[i];
                 work[(size_t) i] = mid[i] * window[(size_t) i];
             }
-            std::fill (work.begin() + frameSize, work.end(), 0.0f);
+            std::fill (work.begin() + cloneFeaturesFrameSize, work.end(), 0.0f);
             fft.performFrequencyOnlyForwardTransform (work.data(), true);
 
             auto& levels = f.frameBands[(size_t) frame];
@@ -226,7 +226,7 @@ namespace
         }
 
         f.longSpectrum.resize (CloneFeatures::numLongBands);
-        const auto binsPerHz = longSize / rate;
+        const auto binsPerHz = longSize / cloneFeaturesRate;
         for (int m = 0; m < CloneFeatures::numLongBands; ++m)
         {
             const auto lo = juce::jlimit (1, 4095, (int) (40.0 * std::pow (2.0, m / 16.0) * binsPerHz));
@@ -246,7 +246,7 @@ CloneFeatures TavrinClone::computeFeatures (const float* left, const float* righ
     // Zero padding lets the first 1024-point frame and the attack's short frames read past
     // the end of a short signal.
     constexpr int attackSpan = (CloneFeatures::numAttackFrames - 1) * 128 + 256;
-    const auto s = splitMidSide (left, right, n, juce::jmax (n + frameSize, attackSpan));
+    const auto s = splitMidSide (left, right, n, juce::jmax (n + cloneFeaturesFrameSize, attackSpan));
 
     CloneFeatures f;
     analyseFrames (s, n, f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 /** One candidate patch of the sound cloner: 88 numbers, each meant to lie in 0..1, that
     TavrinClone::writeGenome turns into parameter values and modulation slots. A plain

@@ -16,7 +16,7 @@ namespace
             || id.endsWith ("VelTrk") || id.endsWith ("VelTrkOn");
     }
 
-    constexpr float twoPi = 6.2831855f;
+    constexpr float labTreeTwoPi = 6.2831855f;
 }
 
 LabTree::LabTree (TavrinAudioProcessor& p)
@@ -98,7 +98,7 @@ int LabTree::grow (int node, int count)
     for (auto child : nodes[(size_t) node].children)
         siblingDirections.push_back (nodes[(size_t) child].direction);
 
-    const float angle0 = rng.nextFloat() * twoPi;
+    const float angle0 = rng.nextFloat() * labTreeTwoPi;
     int grown = 0;
 
     for (int c = 0; c < count && (int) nodes.size() < maxNodes; ++c)

@@ -4,6 +4,8 @@
 #include "fx/FxParams.h"
 #include "fx/FxType.h"
 
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <vector>
 

@@ -15,9 +15,9 @@ namespace
     constexpr const char* rootTag = "TavrinFxRack";
 
     /** Larger preset files are not read: a full rack with every value is a few dozen KB. */
-    constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
+    constexpr juce::int64 fxRackPresetsMaxFileBytes = 4 * 1024 * 1024;
 
-    int clampRack (int rack) noexcept
+    int fxRackPresetsClampRack (int rack) noexcept
     {
         return juce::jlimit (0, Fx::numRacks - 1, rack);
     }
@@ -70,7 +70,7 @@ namespace
 //==============================================================================
 juce::Identifier fxRackPresetKey (int rack)
 {
-    return juce::Identifier ("fxRackPreset" + juce::String (clampRack (rack)));
+    return juce::Identifier ("fxRackPreset" + juce::String (fxRackPresetsClampRack (rack)));
 }
 
 juce::String currentFxRackPresetName (const TavrinAudioProcessor& processor, int rack)
@@ -105,7 +105,7 @@ juce::String fxSlotText (Fx::Slot slot)
 //==============================================================================
 bool writeFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::File& file)
 {
-    const auto r = clampRack (rack);
+    const auto r = fxRackPresetsClampRack (rack);
     const auto& units = processor.getFxRack (r);
 
     juce::XmlElement root (rootTag);
@@ -167,7 +167,7 @@ std::optional<std::pair<juce::String, FxPresetValues>> parseFxRackPreset (const 
 bool readFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::File& file)
 {
     // A regular file of bounded size, nested no deeper than our documents go.
-    const auto xml = XmlDepth::parseFile (file, maxFileBytes);
+    const auto xml = XmlDepth::parseFile (file, fxRackPresetsMaxFileBytes);
     if (xml == nullptr)
         return false;
 
@@ -182,7 +182,7 @@ bool readFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::Fi
 void applyFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::String& layoutText,
                         const FxPresetValues& values, const juce::String& name)
 {
-    const auto r = clampRack (rack);
+    const auto r = fxRackPresetsClampRack (rack);
     const auto units = Fx::rackFromString (layoutText);
 
     for (const auto slot : Fx::flattenRack (units))
@@ -264,5 +264,5 @@ juce::RangedAudioParameter* findFxPresetParameter (TavrinAudioProcessor& process
     if (slot.type < 0 || param.isEmpty())
         return nullptr;
 
-    return processor.apvts.getParameter (Fx::paramId (slot.type, param, clampRack (rack), slot.instance));
+    return processor.apvts.getParameter (Fx::paramId (slot.type, param, fxRackPresetsClampRack (rack), slot.instance));
 }

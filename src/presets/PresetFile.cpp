@@ -6,7 +6,7 @@
 namespace
 {
     /** Bytes read first when only the root's attributes are wanted. */
-    constexpr int headerBytes = 64 * 1024;
+    constexpr int presetFileHeaderBytes = 64 * 1024;
 
     bool readsAsTrue (const juce::String& text)
     {
@@ -41,7 +41,7 @@ namespace
         auto& in = *stream;
 
         juce::MemoryBlock block;
-        in.readIntoMemoryBlock (block, headerBytes);
+        in.readIntoMemoryBlock (block, presetFileHeaderBytes);
         wholeFileRead = in.isExhausted();
 
         auto* data = static_cast<const juce::uint8*> (block.getData());

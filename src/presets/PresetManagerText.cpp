@@ -13,7 +13,7 @@
 
 namespace
 {
-    constexpr auto prefix = "TAVRIN-PRESET:";
+    constexpr auto presetManagerTextPrefix = "TAVRIN-PRESET:";
 
     /** Largest compressed payload and largest inflated document accepted, in bytes. */
     constexpr juce::int64 maxPayloadBytes = (juce::int64) 64 * 1024 * 1024;
@@ -24,7 +24,7 @@ namespace
     /** The compressed bytes of a text form; false when it is not one or breaks a cap. */
     bool decodePayload (const juce::String& text, juce::MemoryBlock& bytes)
     {
-        if (! text.startsWith (prefix) || text.length() > maxTextLength)
+        if (! text.startsWith (presetManagerTextPrefix) || text.length() > maxTextLength)
             return false;
 
         const auto payload = text.fromFirstOccurrenceOf (":", false, false);
@@ -87,7 +87,7 @@ juce::String PresetManager::copyAsText()
         zlib.flush();
     }
 
-    return prefix + compressed.getMemoryBlock().toBase64Encoding();
+    return presetManagerTextPrefix + compressed.getMemoryBlock().toBase64Encoding();
 }
 
 bool PresetManager::pasteFromText (const juce::String& text)

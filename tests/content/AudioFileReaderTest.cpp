@@ -6,6 +6,9 @@
 #include <chrono>
 #include <sys/stat.h>
 
+namespace audioFileReaderTest
+{
+
 namespace
 {
     struct Reader
@@ -196,3 +199,5 @@ TEST (AudioFileReader, NamesFromPaths)
         EXPECT_EQ (AudioFileReader::fileNameWithoutExtension (c.path), juce::String (c.base)) << c.path;
     }
 }
+
+} // namespace audioFileReaderTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace midiMapTest
+{
+
 namespace
 {
     int indexOf (const TavrinAudioProcessor& p, const juce::String& id)
@@ -150,3 +153,5 @@ TEST_F (MidiMapProcessor, ImportIsLenientAboutCaseAndMissingAttributes)
     EXPECT_EQ (p.getMidiCcForParameter ("macro1"), 9);
     EXPECT_EQ (p.apvts.state.getProperty ("glbMidiMap").toString(), "9=macro1");
 }
+
+} // namespace midiMapTest

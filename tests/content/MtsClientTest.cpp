@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace mtsClientTest
+{
+
 namespace
 {
     /** A stand-in for the service's library: counts calls and serves a settable table. */
@@ -182,3 +185,5 @@ TEST_F (MtsClientTest, AMasterRetuningNote69To880HzRaisesTheVoiceAnOctave)
     rig.render (ProcessorRender::blockSize);
     EXPECT_EQ (ProcessorInternals::engineState (rig.p).tuningTable, nullptr);
 }
+
+} // namespace mtsClientTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace multisampleSourceTest
+{
+
 TEST (MultisampleSource, BothLoadersRecordTheSourcesNameAndPath)
 {
     const auto dir = ContentFixtures::folder ("multi-source");
@@ -25,3 +28,5 @@ TEST (MultisampleSource, BothLoadersRecordTheSourcesNameAndPath)
         EXPECT_EQ (p.apvts.state.getProperty ("osc2MultiFile").toString(), multi->path);
     }
 }
+
+} // namespace multisampleSourceTest

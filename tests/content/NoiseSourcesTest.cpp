@@ -4,6 +4,9 @@
 
 #include <limits>
 
+namespace noiseSourcesTest
+{
+
 TEST (NoiseSources, EmbeddedIntegersRoundToEvenAndNeverReachMinus32768)
 {
     struct Case { float x; int value; };
@@ -68,3 +71,5 @@ TEST (NoiseSources, OverviewRanges)
     EXPECT_TRUE (NoiseSources::overview (s, 0).empty());
     EXPECT_TRUE (NoiseSources::overview ({}, 4).empty());
 }
+
+} // namespace noiseSourcesTest

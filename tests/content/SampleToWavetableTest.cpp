@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace sampleToWavetableTest
+{
+
 namespace
 {
     /** Upward zero crossings of a frame, counting the wrap from its end to its start. */
@@ -124,3 +127,5 @@ TEST (SampleToWavetable, MethodNames)
     EXPECT_EQ (names[0], "Normal (dynamic pitch zero-snap)");
     EXPECT_EQ (names[7], "FFT 2048");
 }
+
+} // namespace sampleToWavetableTest

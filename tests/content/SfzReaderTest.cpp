@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sfzReaderTest
+{
+
 namespace
 {
     juce::String opcode (const SfzReader::Opcodes& region, const char* key)
@@ -115,3 +118,5 @@ TEST (SfzReader, SamplesStayInsideTheInstrumentsFolder)
 
     EXPECT_EQ (resolve ("<region> sample=" + outside.getFullPathName()), juce::File()) << "absolute paths";
 }
+
+} // namespace sfzReaderTest

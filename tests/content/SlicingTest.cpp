@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace slicingTest
+{
+
 namespace
 {
     constexpr double rate = 44100.0;
@@ -244,3 +247,5 @@ TEST (SlicingState, SlicesAreWrittenIntoTheSelectedClip)
     EXPECT_DOUBLE_EQ (clip.notes[1].length, 2.0);
     EXPECT_EQ (clip.notes[1].attributes, ClipAdv::defaultAttributes());
 }
+
+} // namespace slicingTest

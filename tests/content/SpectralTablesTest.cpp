@@ -8,6 +8,9 @@
 
 #include <filesystem>
 
+namespace spectralTablesTest
+{
+
 namespace
 {
     using namespace SpectralTables;
@@ -354,3 +357,5 @@ TEST (SpectralTables, LoadPictureRefusesHugeOrBrokenFilesBeforeDecoding)
         EXPECT_EQ (untouched.getWidth(), 5) << "a failed load leaves the picture alone";
     }
 }
+
+} // namespace spectralTablesTest

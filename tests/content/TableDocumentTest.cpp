@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cmath>
 
+namespace tableDocumentTest
+{
+
 namespace
 {
     std::vector<float> sawFrame()
@@ -131,3 +134,5 @@ TEST (TableDocument, KeyNamesTheOscillator)
     EXPECT_EQ (tableDocumentKey (0).toString(), "osc1TableDoc");
     EXPECT_EQ (tableDocumentKey (2).toString(), "osc3TableDoc");
 }
+
+} // namespace tableDocumentTest

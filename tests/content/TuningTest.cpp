@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+namespace tuningTest
+{
+
 namespace
 {
     constexpr float tolerance = 1.0e-4f;
@@ -215,3 +218,5 @@ TEST (TuningState, ARetunedVoiceSoundsAtItsTunedPitch)
     const auto expected = 440.0 * std::exp2 ((60.5 - 69.0) / 12.0) / 2.0;
     EXPECT_NEAR (SignalMeasures::zeroCrossingFrequency (left, 4800, rate), expected, 0.05);
 }
+
+} // namespace tuningTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace wavetableFromAudioTest
+{
+
 namespace
 {
     /** Sample i holds i, so a frame tells where it was cut. */
@@ -69,3 +72,5 @@ TEST (WavetableFromAudio, ImportPicksTheChannelByOscillator)
     EXPECT_EQ (WavetableFromAudio::importChannel (mid, side, 2), (std::vector<float> { 0.75f, 0.25f })) << "left";
     EXPECT_EQ (WavetableFromAudio::importChannel (mid, {}, 1), mid);
 }
+
+} // namespace wavetableFromAudioTest

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <iostream>
 
+namespace lazyZeroMemoryTest
+{
+
 namespace
 {
     constexpr size_t megabytes = 64;
@@ -81,3 +84,5 @@ TEST (LazyZeroMemory, ReallocatingGivesFreshZerosAndMovingKeepsTheBlock)
     moved.allocate (0);
     EXPECT_EQ (moved.data(), nullptr);
 }
+
+} // namespace lazyZeroMemoryTest

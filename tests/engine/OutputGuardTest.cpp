@@ -5,6 +5,9 @@
 
 #include <limits>
 
+namespace outputGuardTest
+{
+
 TEST (OutputGuard, SilencesAndCountsOnlyBlocksWithANonFiniteSample)
 {
     OutputGuard guard;
@@ -46,3 +49,5 @@ TEST (OutputGuard, SilencesAndCountsOnlyBlocksWithANonFiniteSample)
     block.setSample (0, 40, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FALSE (guard.process (block, 32));
 }
+
+} // namespace outputGuardTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace paramMirrorTest
+{
+
 TEST (ParamMirror, SlotsTakeTheSourcesOnlyAtRefresh)
 {
     std::atomic<float> a { 1.0f }, b { 2.0f };
@@ -34,3 +37,5 @@ TEST (ParamMirror, MissingParametersAndOverflowStayCorrect)
     EXPECT_EQ (mirror.mirror (&b), &b) << "beyond the capacity the source is read directly";
     EXPECT_EQ (mirror.size(), 1u);
 }
+
+} // namespace paramMirrorTest

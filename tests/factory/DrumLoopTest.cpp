@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+namespace drumLoopTest
+{
+
 namespace
 {
     using DrumLoop::renderDrumLoop;
@@ -113,3 +118,5 @@ TEST (DrumLoop, EmptyRecipesGiveEmptyLoops)
     EXPECT_EQ (renderDrumLoop (recipe ({ { 99, "XXXX" } })), std::vector<float> (22050, 0.0f));
     EXPECT_EQ (renderDrumLoop (recipe ({ { 21, ".X.." } }, -5.0)).size(), 22050u);
 }
+
+} // namespace drumLoopTest

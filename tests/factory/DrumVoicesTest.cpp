@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace drumVoicesTest
+{
+
 using namespace DrumVoices;
 namespace M = FactoryAudioMeasures;
 
@@ -133,3 +136,5 @@ TEST (DrumVoices, EveryVoiceRendersTheSameOnEveryRun)
         EXPECT_NEAR (f.rms, e.rms, 1.0e-5) << "voice " << voice;
     }
 }
+
+} // namespace drumVoicesTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace factoryContentEndToEndTest
+{
+
 namespace
 {
     int countFiles (const juce::File& dir, const char* pattern)
@@ -96,3 +99,5 @@ TEST (FactoryContentEndToEnd, InstalledContentLoadsAndPlays)
     ASSERT_NE (p.getSample (0), nullptr);
     EXPECT_EQ (p.getSample (0)->left.size(), 222821u);
 }
+
+} // namespace factoryContentEndToEndTest

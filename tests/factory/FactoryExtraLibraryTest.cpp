@@ -7,6 +7,9 @@
 #include <cmath>
 #include <set>
 
+namespace factoryExtraLibraryTest
+{
+
 using RecipeRig::find;
 
 TEST (FactoryExtraLibrary, FmThenAnalogThenSequencesInTheirFolders)
@@ -243,3 +246,5 @@ TEST (FactoryExtraLibrary, FmStringsCarriesNoDc)
         }
     }
 }
+
+} // namespace factoryExtraLibraryTest

@@ -9,6 +9,9 @@
 
 #include <thread>
 
+namespace factoryInstallerTest
+{
+
 namespace
 {
     double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
@@ -128,3 +131,5 @@ TEST (FactoryInstaller, AStoppedInstallWritesNoMarkerAndRecordsNoFailure)
     EXPECT_FALSE (FactoryUpkeepFailures::hasFailed (FactoryMultisamples::folder()));
     EXPECT_FALSE (FactoryMultisamples::isInstalled());
 }
+
+} // namespace factoryInstallerTest

@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace factoryLibraryTest
+{
+
 namespace
 {
     juce::File freshFolder (const char* name)
@@ -403,3 +406,5 @@ TEST (FactoryLibrary, TheEmbeddedSequenceIsWrittenAsStored)
     ASSERT_NE (written->getFirstChildElement(), nullptr);
     EXPECT_TRUE (written->getFirstChildElement()->isEquivalentTo (patch, false));
 }
+
+} // namespace factoryLibraryTest

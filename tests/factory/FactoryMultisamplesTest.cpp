@@ -3,6 +3,10 @@
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace factoryMultisamplesTest
+{
 
 using namespace FactoryMultisamples;
 
@@ -178,3 +182,5 @@ TEST (FactoryMultisamples, AnInstrumentFolderHoldsItsZonesAndSfz)
     EXPECT_EQ (reader->bitsPerSample, 16u);
     EXPECT_EQ (reader->lengthInSamples, 70560);
 }
+
+} // namespace factoryMultisamplesTest

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+namespace factorySamplesTest
+{
+
 namespace
 {
     using namespace FactorySamples;
+    using FactorySamples::Def;
 
     std::vector<float> readWav (const juce::File& file, double* rate = nullptr, int* channels = nullptr, int* bits = nullptr)
     {
@@ -298,3 +302,5 @@ TEST (FactorySamplesTool, WritesANamedDefinitionToAWav)
     ASSERT_TRUE (unknown.waitForProcessToFinish (60000));
     EXPECT_EQ (unknown.getExitCode(), 2u);
 }
+
+} // namespace factorySamplesTest

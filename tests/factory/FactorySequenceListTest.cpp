@@ -7,6 +7,9 @@
 #include <map>
 #include <set>
 
+namespace factorySequenceListTest
+{
+
 using RecipeRig::find;
 
 namespace
@@ -117,3 +120,5 @@ TEST (FactorySequenceList, EverySoundPlaysBySelfFromOneHeldKey)
         }
     }
 }
+
+} // namespace factorySequenceListTest

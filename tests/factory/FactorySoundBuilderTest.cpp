@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace factorySoundBuilderTest
+{
+
 namespace
 {
     constexpr int reverbType = 8, phaserType = 5;
@@ -223,3 +226,5 @@ TEST (RatioToSemis, IsTwelveTimesTheOctaves)
     EXPECT_FLOAT_EQ (ratioToSemis (1.0f), 0.0f);
     EXPECT_NEAR (ratioToSemis (3.5f), 21.688f, 1.0e-3f);
 }
+
+} // namespace factorySoundBuilderTest

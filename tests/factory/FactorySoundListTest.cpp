@@ -9,6 +9,9 @@
 #include <map>
 #include <set>
 
+namespace factorySoundListTest
+{
+
 namespace
 {
     float valueOf (TavrinAudioProcessor& p, const juce::String& id)
@@ -195,3 +198,5 @@ TEST (FactorySoundList, RecipesThatShapeTheirSource)
         EXPECT_EQ (valueOf (arp.p, "seqRate"), 7.0f);
     }
 }
+
+} // namespace factorySoundListTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace nonTonalSamplesTest
+{
+
 namespace M = FactoryAudioMeasures;
 using FactorySamples::Def;
 
@@ -122,3 +125,5 @@ TEST (NonTonalSamples, EveryDefinitionRendersTheSameOnEveryRun)
         EXPECT_NEAR (f.rms, expected[i].rms, 1.0e-5) << list[i].name;
     }
 }
+
+} // namespace nonTonalSamplesTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace tonalSamplesTest
+{
+
 namespace M = FactoryAudioMeasures;
 using FactorySamples::Def;
 
@@ -104,3 +107,5 @@ TEST (TonalSamples, EveryGeneratorRendersTheSameOnEveryRun)
         EXPECT_NEAR (f.rms, expected[i].rms, 1.0e-5) << list[i].name;
     }
 }
+
+} // namespace tonalSamplesTest

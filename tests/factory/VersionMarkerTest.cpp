@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace versionMarkerTest
+{
+
 TEST (VersionMarker, HoldsOnlyForASmallRegularFileWithTheVersion)
 {
     const auto folder = juce::File::createTempFile ("version-marker");
@@ -33,3 +36,5 @@ TEST (VersionMarker, HoldsOnlyForASmallRegularFileWithTheVersion)
     marker.deleteFile();
     folder.deleteRecursively();
 }
+
+} // namespace versionMarkerTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxBusEngineTest
+{
+
 namespace
 {
     constexpr double rate = 48000.0;
@@ -319,3 +322,5 @@ TEST (FxBusEngine, AFullRackDoesNotAllocate)
     for (int i = 0; i < 256; ++i)
         ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
 }
+
+} // namespace fxBusEngineTest

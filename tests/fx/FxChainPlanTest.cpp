@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxChainPlanTest
+{
+
 TEST (FxChainPlan, StartsEmpty)
 {
     const FxChainPlan plan;
@@ -49,3 +52,5 @@ TEST (FxChainPlan, CopiesUnitsAndLanesUpToItsCapacity)
     EXPECT_EQ (full.units[0].laneCount, (std::array<int, 3> { 12, 12, 0 }));
     EXPECT_EQ (full.units[23].type, 3);
 }
+
+} // namespace fxChainPlanTest

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace fxDelayLinesTest
+{
+
 TEST (FxDelayLines, SizesToAPowerOfTwoAboveTheLengthPlusThree)
 {
     struct Case { int length; int size; };
@@ -40,3 +43,5 @@ TEST (FxDelayLines, ReadsBackWhatWasWrittenWithInterpolation)
     lines.clear();
     EXPECT_EQ (lines.read (0, 5.0), 0.0f);
 }
+
+} // namespace fxDelayLinesTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxFormatsTest
+{
+
 namespace
 {
     using Format = juce::AudioParameterFloatAttributes (*)();
@@ -82,3 +85,5 @@ TEST (FxFormats, BeatTextsReadBackToTheirIndex)
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ (fromText (toText ((float) i, 64)), (float) i) << toText ((float) i, 64);
 }
+
+} // namespace fxFormatsTest

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace fxIrGeneratorTest
+{
+
 namespace
 {
     constexpr double testRate = 22050.0;
@@ -231,3 +234,5 @@ TEST (FxIrGenerator, UnusableUserFileGivesAnEmptyResponse)
     ASSERT_EQ (2, silent.getNumChannels());
     EXPECT_EQ (0.0, energy (silent));
 }
+
+} // namespace fxIrGeneratorTest

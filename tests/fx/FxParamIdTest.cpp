@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxParamIdTest
+{
+
 TEST (FxParamId, JoinsRackPrefixInstanceShortIdAndSuffix)
 {
     struct Case { int type; const char* suffix; int rack; int instance; const char* id; };
@@ -46,3 +49,5 @@ TEST (FxParamId, SplittersExistAsInstanceZeroOnly)
             EXPECT_EQ (Fx::hasInstance (type, instance), valid) << type << " x" << instance;
         }
 }
+
+} // namespace fxParamIdTest

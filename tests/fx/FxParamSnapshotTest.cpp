@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxParamSnapshotTest
+{
+
 namespace
 {
     /** One processor shared by the snapshot tests: building it is the expensive part. */
@@ -175,3 +178,5 @@ TEST_F (FxParamSnapshot, ModulationMovesFloatsButNotSwitches)
     processor->getEngineMonitor().destinationValues[(size_t) drive] = 0.0f;
     processor->getEngineMonitor().destinationValues[(size_t) gain] = 0.0f;
 }
+
+} // namespace fxParamSnapshotTest

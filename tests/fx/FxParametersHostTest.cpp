@@ -8,6 +8,9 @@
 
 #include <limits>
 
+namespace fxParametersHostTest
+{
+
 TEST (FxParametersHost, HostSeesAllEffectParametersAfterTheInstrumentOnes)
 {
     PluginHost host;
@@ -40,3 +43,5 @@ TEST (FxParametersHost, HostSeesAllEffectParametersAfterTheInstrumentOnes)
         EXPECT_NEAR (hosted.value01, own->getDefaultValue(), 1.0e-6f) << hosted.name;
     }
 }
+
+} // namespace fxParametersHostTest

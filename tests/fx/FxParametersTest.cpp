@@ -11,6 +11,9 @@
 
 #include <set>
 
+namespace fxParametersTest
+{
+
 namespace
 {
     constexpr int numFxParameters = 1590;
@@ -314,3 +317,5 @@ TEST (FxParametersInProcessor, LegacyParametersAreNoModulationDestinations)
     EXPECT_EQ (destinations.count ("fb2x2ConvMix"), 1u) << "the last effect parameter is still a destination";
     EXPECT_EQ (destinations.count ("fxDlyOn"), 0u) << "switches are no destinations";
 }
+
+} // namespace fxParametersTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxRackLayoutTest
+{
+
 namespace
 {
     /** Checks every rule a read rack must keep; returns an empty text when it does. */
@@ -215,3 +218,5 @@ TEST (FxRackLayout, LegacyOrderListsEveryOldTypeOnce)
     for (const auto& c : cases)
         EXPECT_EQ (Fx::legacyOrder (c.text), c.order) << c.text;
 }
+
+} // namespace fxRackLayoutTest

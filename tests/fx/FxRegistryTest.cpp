@@ -4,6 +4,9 @@
 
 #include <set>
 
+namespace fxRegistryTest
+{
+
 namespace
 {
     juce::String suffixesOf (const std::vector<Fx::ParamInfo>& params)
@@ -187,3 +190,5 @@ TEST (FxRegistry, OnlyTheTwoXShaperModesUseTheDrawnCurves)
     for (int mode = -1; mode <= 14; ++mode)
         EXPECT_EQ (Fx::isXShaperMode (mode), mode == 12 || mode == 13) << mode;
 }
+
+} // namespace fxRegistryTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace firstSoundThroughHostTest
+{
+
 namespace
 {
     juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
@@ -61,3 +64,5 @@ TEST (FirstSoundThroughHost, ANoteSoundsTheSubOscillatorAnOctaveDown)
     // After the note-off the voice releases and the output falls silent.
     EXPECT_LT (rendered.audio.getMagnitude (0, 48000 + 24000, rendered.audio.getNumSamples() - 72000), 1.0e-4f);
 }
+
+} // namespace firstSoundThroughHostTest

@@ -8,6 +8,9 @@
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+namespace fullySoundTest
+{
+
 namespace
 {
     /** The embedded document's patch, PARAMS, as a tree. */
@@ -110,3 +113,5 @@ TEST (FullySound, EmbeddedPatchPlaysItsSequenceFromOneKey)
     EXPECT_LT (peak, 2.0f);
     EXPECT_GE (SignalMeasures::onsetTimes (samples, ProcessorRender::rate).size(), 10u);
 }
+
+} // namespace fullySoundTest

@@ -9,6 +9,9 @@
 #include <memory>
 #include <set>
 
+namespace pluginHostIntegrationTest
+{
+
 namespace
 {
 constexpr int renderedBlocks = 100;
@@ -148,3 +151,5 @@ TEST_F (PluginHostIntegration, StateChunkRestoresIntoAFreshInstance)
     ASSERT_TRUE (host->render (juce::MidiBuffer(), 4, rendered).wasOk());
     EXPECT_TRUE (rendered.isFinite());
 }
+
+} // namespace pluginHostIntegrationTest

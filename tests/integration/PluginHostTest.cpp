@@ -12,6 +12,9 @@
 #include <limits>
 #include <vector>
 
+namespace pluginHostTest
+{
+
 using HostTestFiles::ScopedTempFolder;
 
 namespace
@@ -369,3 +372,5 @@ TEST (PluginHost, WavWriteFailuresGiveAnErrorText)
     EXPECT_TRUE (plainFile.existsAsFile());
     EXPECT_EQ (plainFile.loadFileAsString(), "x");
 }
+
+} // namespace pluginHostTest

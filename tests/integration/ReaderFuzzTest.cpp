@@ -22,6 +22,9 @@
 #include <functional>
 #include <iostream>
 
+namespace readerFuzzTest
+{
+
 /*  Our own fuzz driver: every reader the editor and the host call is fed deterministic
     mutations of small seed files made by our own writers. A reader must return, quickly,
     without crashing, and leave the processor rendering finite audio.
@@ -425,3 +428,5 @@ TEST_F (ReaderFuzz, PacksAndPresetArchives)
         PresetImport::carryOut (PresetImport::planArchiveOrFolder (file, limits), limits);
     });
 }
+
+} // namespace readerFuzzTest

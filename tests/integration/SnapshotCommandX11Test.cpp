@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <set>
 
+namespace snapshotCommandX11Test
+{
+
 using HostTestFiles::ScopedTempFolder;
 
 namespace
@@ -224,3 +227,5 @@ TEST (SnapshotCommandX11, EveryViewOfTheHelpTextWritesAnImageOfTheEditorOnItsPag
         for (const auto* mode : { "main", "simple" })
             EXPECT_TRUE (load (juce::String (page) + "-" + mode).isValid()) << page << " " << mode;
 }
+
+} // namespace snapshotCommandX11Test

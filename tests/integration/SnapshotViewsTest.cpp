@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <functional>
 
+namespace snapshotViewsTest
+{
+
 TEST (SnapshotViews, ClonerViewsSetThePanelsState)
 {
     struct Case
@@ -134,3 +137,5 @@ TEST (SnapshotViews, TheOpenBrowserTakesAThemeChangeLikeAFreshEditor)
         }
     EXPECT_LT (off, 500);
 }
+
+} // namespace snapshotViewsTest

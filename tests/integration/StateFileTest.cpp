@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace stateFileTest
+{
+
 TEST (StateFile, ReadsThePatchOfEveryFormAndNamesWhatIsWrong)
 {
     const HostTestFiles::ScopedTempFolder temp;
@@ -52,3 +55,5 @@ TEST (StateFile, ReadsThePatchOfEveryFormAndNamesWhatIsWrong)
         }
     }
 }
+
+} // namespace stateFileTest

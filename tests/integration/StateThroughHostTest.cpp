@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace stateThroughHostTest
+{
+
 TEST (StateThroughHost, FiftyParametersSurviveAFreshInstance)
 {
     PluginHost first;
@@ -39,3 +42,5 @@ TEST (StateThroughHost, FiftyParametersSurviveAFreshInstance)
     b.getStateInformation (reSaved);
     EXPECT_EQ (reSaved, saved) << "the restored instance saves back the same patch";
 }
+
+} // namespace stateThroughHostTest

@@ -11,6 +11,9 @@
 
 #include <vector>
 
+namespace tavrinHostCliTest
+{
+
 using HostTestFiles::ScopedTempFolder;
 
 namespace
@@ -213,3 +216,5 @@ TEST (TavrinHostCli, PlaysFactorySequenceSoundsFromTheirPresetFiles)
         EXPECT_GT (juce::Decibels::gainToDecibels (peak), -30.0f);
     }
 }
+
+} // namespace tavrinHostCliTest

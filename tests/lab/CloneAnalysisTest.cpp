@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace cloneAnalysisTest
+{
+
 using namespace CloneSignals;
 
 namespace
@@ -152,3 +155,5 @@ TEST (CloneAnalysis, DamagedSamplesAndRatesAreReadAsSilenceAndTheWorkingRate)
         ASSERT_TRUE (std::isfinite (level));
     EXPECT_TRUE (clone.target.pitched);
 }
+
+} // namespace cloneAnalysisTest

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace cloneCandidatesTest
+{
+
 namespace
 {
     CloneGenome uniform (float value)
@@ -289,3 +292,5 @@ TEST (CloneCandidates, DiscreteGenesAreExactlyTheSwitchesAndLists)
     for (const auto gene : { 1, 2, 15, 22, 47, 87 })
         EXPECT_FALSE (TavrinClone::isDiscreteGene (gene)) << gene;
 }
+
+} // namespace cloneCandidatesTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace cloneEndToEndTest
+{
+
 namespace
 {
     /** A plain sustained sound: osc 1 playing the saw of "Basic Shapes", every extra off. */
@@ -84,3 +87,5 @@ TEST (CloneEndToEnd, AGenomesOwnSoundScoresAlmostPerfectly)
     other[21] = 1.0f;
     EXPECT_LT (clone.evaluate (worker, other), clone.evaluate (worker, genome));
 }
+
+} // namespace cloneEndToEndTest

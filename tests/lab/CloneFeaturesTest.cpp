@@ -6,6 +6,9 @@
 #include <cmath>
 #include <thread>
 
+namespace cloneFeaturesTest
+{
+
 using namespace CloneSignals;
 
 namespace
@@ -116,3 +119,5 @@ TEST (CloneFeatures, ThreadsComputingAtOnceAgreeWithOneThread)
         EXPECT_EQ (r.longSpectrum, reference.longSpectrum);
     }
 }
+
+} // namespace cloneFeaturesTest

@@ -8,6 +8,9 @@
 
 #include <numeric>
 
+namespace cloneScoringTest
+{
+
 using namespace CloneSignals;
 
 namespace
@@ -207,3 +210,5 @@ TEST (CloneScoring, TheRenderPlaysTheQuicklyPublishedPitchSweep)
     TavrinClone::renderNote (p, 60, 24000, again, unused);
     EXPECT_EQ (again, left);
 }
+
+} // namespace cloneScoringTest

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <functional>
 
+namespace cloneSearchTest
+{
+
 namespace
 {
     using Score = std::function<float (const CloneGenome&, int index)>;
@@ -211,3 +214,5 @@ TEST (CloneSearch, NewBestIsTakenOncePerImprovement)
     EXPECT_EQ (out, b);
     EXPECT_FLOAT_EQ (raw, 0.6f);
 }
+
+} // namespace cloneSearchTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace cloneSeedsTest
+{
+
 using namespace CloneSignals;
 
 namespace
@@ -129,3 +132,5 @@ TEST (CloneSeeds, TheInitialGenomeFollowsTheEnvelopeAndThePitchSweep)
     EXPECT_EQ (h[21], 1.0f);
     EXPECT_EQ (h[22], 0.8f);
 }
+
+} // namespace cloneSeedsTest

@@ -6,6 +6,9 @@
 
 #include <thread>
 
+namespace cloneWorkersTest
+{
+
 namespace
 {
     /** Waits up to seconds for done to answer true. */
@@ -104,3 +107,5 @@ TEST (CloneWorkers, SixWorkersFileEveryScoreTheyCount)
     EXPECT_TRUE (clone.takeNewBest (best, raw));
     EXPECT_EQ (raw, clone.bestRaw.load());
 }
+
+} // namespace cloneWorkersTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace labCameraTest
+{
+
 TEST (LabGeometry, VectorOperations)
 {
     EXPECT_EQ (LabVec3 {}.normalised(), (LabVec3 { 0, 0, 0 }));
@@ -41,3 +44,5 @@ TEST (LabGeometry, ProjectionClampsDepthAndInvertsDrags)
     EXPECT_NEAR (b.x - a.x, 12.0f, 0.5f);
     EXPECT_NEAR (b.y - a.y, -7.0f, 0.5f);
 }
+
+} // namespace labCameraTest

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace labGenesTest
+{
+
 namespace
 {
     /** A parameter list of continuous parameters (plain ids) and choice parameters (ids
@@ -252,3 +255,5 @@ TEST (LabParamRules, NeverBred)
     EXPECT_TRUE (labDirectionRoles (10).empty());
     EXPECT_EQ (labDirectionRoles (6).size(), 6u);
 }
+
+} // namespace labGenesTest

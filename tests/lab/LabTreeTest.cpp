@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+namespace labTreeTest
+{
+
 namespace
 {
     /** Counts the host notifications of parameter changes. */
@@ -362,3 +365,5 @@ TEST (LabTreeEndToEnd, BrightBranchRaisesTheSpectralCentroid)
     EXPECT_GT (branchCentroid, seedCentroid * 1.2) << seedCentroid << " -> " << branchCentroid;
     p.removeListener (&host);
 }
+
+} // namespace labTreeTest

@@ -4,6 +4,9 @@
 
 #include <limits>
 
+namespace paramFormatTest
+{
+
 namespace
 {
     using TextFunction = juce::String (*) (float);
@@ -134,3 +137,5 @@ TEST (ParamFormat, ShiftRangeIsCubicAroundZero)
 
     EXPECT_EQ (range.convertTo0to1 (5000.0f), 1.0f);
 }
+
+} // namespace paramFormatTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace paramIdsTest
+{
+
 TEST (ParamIds, FamilyBuilders)
 {
     struct Case { juce::String built; const char* expected; };
@@ -41,3 +44,5 @@ TEST (ParamIds, DisplayNamesAndVersionHint)
     EXPECT_EQ (ParamIds::directLevel.getParamID(), "directLevel");
     EXPECT_EQ (ParamIds::directLevel.getVersionHint(), 1);
 }
+
+} // namespace paramIdsTest

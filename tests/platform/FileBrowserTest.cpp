@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fileBrowserTest
+{
+
 TEST (FileBrowser, RevealsThroughTheGivenLauncherWithTheFolderAsOneArgument)
 {
     std::vector<juce::StringArray> launched;
@@ -29,3 +32,5 @@ TEST (FileBrowser, TheSystemLauncherStartsACommandDetached)
     EXPECT_TRUE (FileBrowser::launchDetached ({ "true" }));
     EXPECT_FALSE (FileBrowser::launchDetached ({}));
 }
+
+} // namespace fileBrowserTest

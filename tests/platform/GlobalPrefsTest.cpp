@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace globalPrefsTest
+{
+
 namespace
 {
     struct Field
@@ -120,3 +123,5 @@ TEST (GlobalPrefs, UnwritableFolderStillChangesTheValues)
 
     EXPECT_TRUE (GlobalPrefs::get().prefShortcuts);
 }
+
+} // namespace globalPrefsTest

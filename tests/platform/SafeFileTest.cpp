@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstring>
 
+namespace safeFileTest
+{
+
 namespace
 {
     juce::File scratch (const juce::String& name)
@@ -113,3 +116,5 @@ TEST (SafeFile, ZipEntriesAreReadNoFurtherThanTheyDeclare)
     EXPECT_FALSE (SafeFile::readZipEntry (*zip, 0, 9, entry)) << "declared larger than the cap";
     EXPECT_FALSE (SafeFile::readZipEntry (*zip, 1, 1 << 20, entry)) << "no such entry";
 }
+
+} // namespace safeFileTest

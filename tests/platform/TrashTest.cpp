@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace trashTest
+{
+
 namespace
 {
     juce::File freshFolder (const juce::String& name)
@@ -59,3 +62,5 @@ TEST (Trash, MovesFilesWithARestorableRecordAndUniqueNames)
 
     EXPECT_TRUE (Trash::moveToTrash (folder.getChildFile ("never there")));
 }
+
+} // namespace trashTest

@@ -5,6 +5,9 @@
 
 #include <chrono>
 
+namespace xmlDepthTest
+{
+
 namespace
 {
     /** The deepest element of a parsed tree, walked without recursion. */
@@ -157,3 +160,5 @@ TEST (XmlDepth, MutatedDocumentsNeverGoDeeperThanTheCheckSays)
     }
     EXPECT_GT (parsed, 1000);
 }
+
+} // namespace xmlDepthTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpProcessorTest
+{
+
 namespace
 {
     constexpr double rate = 48000.0;
@@ -215,3 +218,5 @@ TEST (ArpProcessor, BlocksWithSixtyFourHeldNotesAllocateNothing)
     }
     EXPECT_EQ (allocations, 0u);
 }
+
+} // namespace arpProcessorTest

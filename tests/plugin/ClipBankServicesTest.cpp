@@ -7,6 +7,9 @@
 #include <functional>
 #include <thread>
 
+namespace clipBankServicesTest
+{
+
 namespace
 {
     ClipAdv::Clip named (const juce::String& name)
@@ -371,3 +374,5 @@ TEST_F (ClipBankServices, TheStoredLockComesBackWithTheStateAndKeepsTheBankThrou
     EXPECT_EQ (restored.clipBank().bankName(), "Init*");
     EXPECT_TRUE (restored.clipBank().isLocked());
 }
+
+} // namespace clipBankServicesTest

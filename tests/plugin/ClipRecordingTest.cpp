@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace clipRecordingTest
+{
+
 namespace
 {
     struct ClipRecording : public ::testing::Test
@@ -303,3 +306,5 @@ TEST (ClipPreview, PreviewAudioPlaysTheBufferAndNullStopsIt)
     p.processBlock (buffer, midi);
     EXPECT_LT (buffer.getMagnitude (0, 0, 256), 1.0e-4f);
 }
+
+} // namespace clipRecordingTest

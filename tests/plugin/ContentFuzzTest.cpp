@@ -9,6 +9,9 @@
 
 #include <chrono>
 
+namespace contentFuzzTest
+{
+
 // Mutated files and texts through the loaders, for a bounded time: whatever the bytes,
 // every call returns, quickly, without crashing.
 
@@ -141,3 +144,5 @@ TEST (ContentFuzz, MutatedInstrumentsAndDocumentsNeverCrashTheLoaders)
     });
     EXPECT_GT (rounds, 20);
 }
+
+} // namespace contentFuzzTest

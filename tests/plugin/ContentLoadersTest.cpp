@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace contentLoadersTest
+{
+
 namespace
 {
     float raw (TavrinAudioProcessor& p, const juce::String& id)
@@ -250,3 +253,5 @@ TEST (ContentLoaders, TableQueriesFallBackToTheFactoryTables)
     EXPECT_EQ (frames[0].size(), 2048u);
     EXPECT_EQ (std::memcmp (frames[0].data(), p.getBuiltinTables().getTable (3).getFrame (0), 2048 * sizeof (float)), 0);
 }
+
+} // namespace contentLoadersTest

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <limits>
 
+namespace contentNoiseTest
+{
+
 namespace
 {
     float raw (TavrinAudioProcessor& p, const juce::String& id)
@@ -154,3 +157,5 @@ TEST (ContentNoise, RestoringALibraryNoiseKeepsTheStatesSwitches)
     EXPECT_EQ (raw (p, "noiseOn"), 0.0f);
     EXPECT_EQ (raw (p, "noiseOneShot"), 0.0f);
 }
+
+} // namespace contentNoiseTest

@@ -9,6 +9,9 @@
 #include <chrono>
 #include <sys/stat.h>
 
+namespace contentRestoreTest
+{
+
 namespace
 {
     float raw (TavrinAudioProcessor& p, const juce::String& id)
@@ -145,3 +148,5 @@ TEST (ContentRestore, StatesNamingDevicesOrFifosNeverBlock)
         EXPECT_TRUE (s.sample == nullptr && s.multi == nullptr && s.userTable == nullptr) << osc;
     }
 }
+
+} // namespace contentRestoreTest

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <limits>
 
+namespace convolutionFilesTest
+{
+
 namespace
 {
     constexpr int convolveType = 16;
@@ -345,3 +348,5 @@ TEST (ConvolutionFiles, HeaderLengthIsBelievedOnlyUpToEightSeconds)
         EXPECT_LE (block.n, 352800);
     }
 }
+
+} // namespace convolutionFilesTest

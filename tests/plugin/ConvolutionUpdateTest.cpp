@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace convolutionUpdateTest
+{
+
 namespace
 {
     constexpr int convolveType = 16;
@@ -31,3 +34,5 @@ TEST (ConvolutionUpdate, ResponsesAreBuiltAtTheProcessorsOwnRate)
     EXPECT_EQ (p.getSampleRate(), 0.0);
     EXPECT_EQ (builtRate (p, 1, 2), 96000.0);
 }
+
+} // namespace convolutionUpdateTest

@@ -8,6 +8,9 @@
 
 #include <thread>
 
+namespace curveTablesTest
+{
+
 namespace
 {
     std::vector<Mod::ShapePoint> curve (std::initializer_list<std::array<float, 3>> xyc)
@@ -239,3 +242,5 @@ TEST (AcknowledgedTable, BakesWhileTheAudioThreadRunsNeverTearATable)
     audio.join();
     EXPECT_EQ (torn.load(), 0);
 }
+
+} // namespace curveTablesTest

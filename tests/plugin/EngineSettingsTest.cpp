@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace engineSettingsTest
+{
+
 namespace
 {
     void renderBlock (TavrinAudioProcessor& p)
@@ -166,3 +169,5 @@ TEST (EnvelopeOptions, IndicesOutsideTheEnvelopesAreIgnored)
     EXPECT_FALSE (p.hasEnvelopeOption (15, 0));
     EXPECT_FALSE (p.hasEnvelopeOption (-1, 0));
 }
+
+} // namespace engineSettingsTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxParamRefsTest
+{
+
 TEST (FxParamRefs, EveryRackInstanceCachesItsOwnParameters)
 {
     TavrinAudioProcessor p;
@@ -47,3 +50,5 @@ TEST (FxParamRefs, EveryRackInstanceCachesItsOwnParameters)
         }
     }
 }
+
+} // namespace fxParamRefsTest

@@ -23,6 +23,9 @@ struct FxRacksAccess
     static SpinFlag& rackFlag (TavrinAudioProcessor& p) { return FxRackStateAccess::rackFlag (p); }
 };
 
+namespace fxRacksTest
+{
+
 namespace
 {
     constexpr int dist = 0, flt = 1, chorus = 3, flanger = 4, delay = 7, reverb = 8, lowHigh = 13, midSide = 15;
@@ -453,3 +456,5 @@ TEST_F (FxRacks, AConvolveUnitAddedAtItsDefaultsMixesTheLargeHallIntoTheSignal)
         EXPECT_NEAR (tailEnergy, wet * wet * responseEnergy, 0.01 * responseEnergy) << "channel " << ch;
     }
 }
+
+} // namespace fxRacksTest

@@ -18,6 +18,9 @@
 #include <iostream>
 #include <limits>
 
+namespace hostileInputTest
+{
+
 // Hostile files and state chunks through the processor's readers: deep documents, special
 // files, absurd audio headers and non-finite audio.
 
@@ -261,3 +264,5 @@ TEST (HostileInput, TheDeepestDocumentWeWriteStaysWellBelowTheDepthLimit)
     EXPECT_LE (presetDepth + 16, XmlDepth::maxDepth) << "deepest written: " << presetDepth;
     std::cout << "[depth] deepest document written: " << presetDepth << " levels" << std::endl;
 }
+
+} // namespace hostileInputTest

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+namespace lfoClocksTest
+{
+
 namespace
 {
     constexpr double sr = 48000.0;
@@ -170,3 +173,5 @@ TEST (LfoClocks, EnvelopeChaosRunsOneCycleAfterItsPhaseOffset)
     other.block ({ 0 });
     EXPECT_GT (other.state().chaosSeeds[0], stamp) << "stamps never repeat between processors";
 }
+
+} // namespace lfoClocksTest

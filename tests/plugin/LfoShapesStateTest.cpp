@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace lfoShapesStateTest
+{
+
 namespace
 {
     std::vector<Mod::ShapePoint> line (float y0, float y1)
@@ -247,3 +250,5 @@ TEST (LfoShapesState, ShapesPathsStepsAndCountsSurviveTheHostChunk)
     EXPECT_EQ (9, restored.getLfoCount());
     EXPECT_EQ (2, restored.getEnvelopeCount());
 }
+
+} // namespace lfoShapesStateTest

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace modMatrixRenderTest
+{
+
 // The matrix heard from the outside: an LFO or envelope routed to an oscillator's pitch or a
 // filter's cutoff moves what the processor renders by as much as the slot's amount says.
 
@@ -185,3 +188,5 @@ TEST (ModMatrixRender, LfoOnFilterCutoffSoundsLikeTheCutoffItAimsAt)
         EXPECT_GT (largestMove, 6.0);
     }
 }
+
+} // namespace modMatrixRenderTest

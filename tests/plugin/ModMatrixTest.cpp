@@ -8,6 +8,9 @@
 #include <cmath>
 #include <thread>
 
+namespace modMatrixTest
+{
+
 namespace
 {
     int dest (const TavrinAudioProcessor& p, const char* id)
@@ -505,3 +508,5 @@ TEST (ModMatrix, SlotArithmeticCurvesThenSpreadsThenScales)
             EXPECT_NEAR (c.contributions[k], rig.voice->slotContributions[k], 1.0e-5f) << "slot " << k;
     }
 }
+
+} // namespace modMatrixTest

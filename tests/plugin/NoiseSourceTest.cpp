@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+namespace noiseSourceTest
+{
+
 namespace
 {
     constexpr double rate = 48000.0;
@@ -425,3 +428,5 @@ TEST (NoiseSourceState, EmbeddedNoiseFlagReadsTheState)
     p.apvts.state.setProperty ("noiseEmbed", "0", nullptr);
     EXPECT_FALSE (p.hasEmbeddedNoise());
 }
+
+} // namespace noiseSourceTest

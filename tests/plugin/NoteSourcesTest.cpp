@@ -26,6 +26,9 @@ struct NoteSourcesAccess
     }
 };
 
+namespace noteSourcesTest
+{
+
 namespace
 {
     constexpr double sr = 48000.0;
@@ -509,3 +512,5 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
 
     EXPECT_EQ (allocations, 0u);
 }
+
+} // namespace noteSourcesTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace oscCurveServicesTest
+{
+
 TEST (OscCurveServices, FlatSpectralCurveToleratesOnlyTinyOffsets)
 {
     EXPECT_TRUE (isFlatSpecCurve (flatSpecCurve()));
@@ -21,3 +24,5 @@ TEST (OscCurveServices, FileIdsCountOscillatorsFromOne)
     EXPECT_EQ (oscFileId (0, "Table").toString(), "osc1TableFile");
     EXPECT_EQ (oscFileId (2, "Sample").toString(), "osc3SampleFile");
 }
+
+} // namespace oscCurveServicesTest

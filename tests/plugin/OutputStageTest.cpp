@@ -26,6 +26,9 @@ struct OutputStageAccess
     static void buses (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.runBusesAndMainRack (b, b.getNumSamples()); }
 };
 
+namespace outputStageTest
+{
+
 namespace
 {
     constexpr double sr = 48000.0;
@@ -891,3 +894,5 @@ TEST (OutputStage, DoesNotAllocate)
         EXPECT_EQ (counter.count(), 0u) << n;
     }
 }
+
+} // namespace outputStageTest

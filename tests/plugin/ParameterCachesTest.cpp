@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace parameterCachesTest
+{
+
 TEST (ParameterCaches, EveryVoiceEntryPointsAtItsParameter)
 {
     TavrinAudioProcessor p;
@@ -85,3 +88,5 @@ TEST (ParameterCaches, ModulatedValuesMoveInTheNormalisedRangeAndClamp)
     EXPECT_FLOAT_EQ (p.modulatedParameter (ref), range.start);
     EXPECT_FLOAT_EQ (TavrinAudioProcessor::modulatedValue ({ &p, false }, ref), raw);
 }
+
+} // namespace parameterCachesTest

@@ -14,6 +14,9 @@
 #include <functional>
 #include <thread>
 
+namespace processorSnapshotTest
+{
+
 // Clip edits the processor holds before they reach the state tree (a newly selected clip, the
 // notes of a take being recorded) travel with every save and copy of the patch.
 
@@ -198,3 +201,5 @@ TEST (StateLockServices, ReadsWaitForAHostThreadAndTryReadsStepAside)
     EXPECT_TRUE (p.tryReadUnderStateLock ([&] { ran = true; }));
     EXPECT_TRUE (ran);
 }
+
+} // namespace processorSnapshotTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace resampleTest
+{
+
 namespace
 {
     constexpr int blockSize = 512;
@@ -224,3 +227,5 @@ TEST (Resample, CyclesAreCutEvenlyFromTheFirstToTheLastWholeOne)
         EXPECT_FLOAT_EQ (frames.back().back(), 1.0f) << "scaled to a peak of 1";
     }
 }
+
+} // namespace resampleTest

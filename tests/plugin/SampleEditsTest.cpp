@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace sampleEditsTest
+{
+
 namespace
 {
     /** One 24-bit step. */
@@ -300,3 +303,5 @@ TEST (SampleEdits, FailuresChangeNothing)
     EXPECT_FLOAT_EQ (raw (p, "osc1SmpLoopStart"), 0.5f);
     EXPECT_FLOAT_EQ (raw (p, "osc1SmpLoopEnd"), 0.75f);
 }
+
+} // namespace sampleEditsTest

@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+namespace sampleOscTest
+{
+
 namespace
 {
     using ProcessorRender::blockSize;
@@ -81,3 +84,5 @@ TEST (SampleOsc, MultisampleAndGranularSoundAndAllocateNothing)
         EXPECT_GT (peak, 0.01f) << type;
     }
 }
+
+} // namespace sampleOscTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace shaperCurvesTest
+{
+
 namespace
 {
     Mod::ShapePoint point (float x, float y, float curve = 0.0f)
@@ -105,3 +108,5 @@ TEST (ShaperCurves, StateRoundTripRestoresCurvesAndMissingKeysGiveDefaults)
     EXPECT_TRUE (sameText (Fx::defaultShaperCurve (0), restored.getShaperCurve (0, 2, 0)));
     EXPECT_NEAR (0.25f, bakedTable (restored, 0, 2, 0)[64], 1.0e-6f);
 }
+
+} // namespace shaperCurvesTest

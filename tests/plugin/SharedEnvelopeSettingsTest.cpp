@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace sharedEnvelopeSettingsTest
+{
+
 // Voices whose matrix modulates nothing read their envelopes' settings from one copy worked
 // out per block; a voice with a slot reads its own. Both must see the same envelopes, from
 // the first block and after every change of a setting, a BPM switch or the tempo.
@@ -84,3 +87,5 @@ TEST (SharedEnvelopeSettings, UnmodulatedVoicesStepTheirEnvelopesLikeModulatedOn
     EXPECT_GT (shared.p.getEngineMonitor().envLevel[1].load(), 0.01f);
     EXPECT_NE (shared.p.getEngineMonitor().envStage[2].load(), (int) envIdle);
 }
+
+} // namespace sharedEnvelopeSettingsTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace sharedTablesEnvironment
+{
+
 namespace
 {
     /** Keeps the shared factory tables alive for the whole test run, so each test that
@@ -18,3 +21,5 @@ namespace
 
     [[maybe_unused]] auto* const environment = testing::AddGlobalTestEnvironment (new SharedTablesEnvironment());
 }
+
+} // namespace sharedTablesEnvironment

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace sourceMonitorTest
+{
+
 // The editor's read-outs of the sample-based sources: the spectral display arrays of the
 // newest voice and the grains of every shown voice.
 
@@ -182,3 +185,5 @@ TEST (SourceMonitor, GrainsShowWhereTheyReadUntilTheVoiceEnds)
         shownAgain += v.load() >= 0.0f ? 1 : 0;
     EXPECT_GE (shownAgain, 3);
 }
+
+} // namespace sourceMonitorTest

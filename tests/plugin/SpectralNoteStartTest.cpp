@@ -9,6 +9,9 @@
 #include <cmath>
 #include <vector>
 
+namespace spectralNoteStartTest
+{
+
 // When the spectral resynthesis of a voice starts: with the note (and with a note that
 // takes over a sounding voice), but not with a legato change.
 
@@ -95,3 +98,5 @@ TEST (SpectralNoteStart, StartsWithTheNoteAndNotWithALegatoChange)
     EXPECT_NE (restarted, playing);
     EXPECT_TRUE (allIn (restarted, 0.0f, juce::MathConstants<float>::twoPi));
 }
+
+} // namespace spectralNoteStartTest

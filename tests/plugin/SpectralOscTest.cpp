@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+namespace spectralOscTest
+{
+
 namespace
 {
     using ProcessorRender::blockSize;
@@ -83,3 +86,5 @@ TEST (SpectralOsc, RendersWithoutAllocating)
     EXPECT_TRUE (std::isfinite (peak));
     EXPECT_GT (peak, 0.01f);
 }
+
+} // namespace spectralOscTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace spectralSourcesTest
+{
+
 namespace
 {
     void setRaw (TavrinAudioProcessor& p, const juce::String& id, float plain)
@@ -116,3 +119,5 @@ TEST (SpectralSources, FactoryTablesBecomeSweepsThatReplaceTheirFile)
     ASSERT_NE (p.getUserTable (2), nullptr);
     EXPECT_EQ (p.getUserTable (2)->sourcePath, target.getFullPathName());
 }
+
+} // namespace spectralSourcesTest

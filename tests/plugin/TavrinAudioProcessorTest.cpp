@@ -14,6 +14,9 @@
 #include <atomic>
 #include <thread>
 
+namespace tavrinAudioProcessorTest
+{
+
 namespace
 {
     juce::MidiBuffer chordAt (int position)
@@ -469,3 +472,5 @@ TEST (TavrinAudioProcessor, AHostRestoreOnAnyThreadLeavesTheRestoredSoundUntouch
     p.apvts.copyState();
     EXPECT_TRUE (presets.isModified());
 }
+
+} // namespace tavrinAudioProcessorTest

@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+namespace tavrinSynthTest
+{
+
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -479,3 +482,5 @@ TEST (TavrinSynth, MonoWithoutASoundStillTracksTheKeys)
     EXPECT_EQ (synth.getLastNote(), 64);
     EXPECT_EQ (synth.getNumHeldNotes(), 2);
 }
+
+} // namespace tavrinSynthTest

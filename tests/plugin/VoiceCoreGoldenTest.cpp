@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace voiceCoreGoldenTest
+{
+
 // Whole voices on fixed patches, compared with figures captured from the plain per-sample
 // mixer: a faster mix, bus routing or envelope stage must give the same output, bus buffers
 // and read-outs, to float rounding. Set TAVRIN_PRINT_VOICE_GOLDEN=1 to print fresh figures.
@@ -162,3 +165,5 @@ TEST (VoiceCoreGolden, FixedPatchesRenderAsBefore)
             EXPECT_NEAR (f.readouts[k], e.readouts[k], 2.0e-6f * juce::jmax (1.0f, std::abs (e.readouts[k]))) << "read-out " << k;
     }
 }
+
+} // namespace voiceCoreGoldenTest

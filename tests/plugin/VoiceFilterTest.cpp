@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace voiceFilterTest
+{
+
 namespace
 {
     constexpr double rate = 48000.0;
@@ -155,3 +158,5 @@ TEST (VoiceFilter, EveryTypeRunsInBothSlots)
             }
         }
 }
+
+} // namespace voiceFilterTest

@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+namespace voiceRenderTest
+{
+
 namespace
 {
     constexpr double rate = 48000.0;
@@ -396,3 +399,5 @@ TEST (VoiceRender, AnOscillatorUnderFmFromTheOtherCarriesNoDc)
         }
     }
 }
+
+} // namespace voiceRenderTest

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace warpBakeTest
+{
+
 namespace
 {
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
@@ -161,3 +164,5 @@ TEST (WarpBake, StatefulWarpsStartTheFrameSettled)
     for (const auto j : { 64, 128, 200 })
         EXPECT_LT (std::abs (frames[(size_t) j][0] - frames[(size_t) j][2047]), 0.02f) << "frame " << j;
 }
+
+} // namespace warpBakeTest

@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+namespace wavetableOscTest
+{
+
 namespace
 {
     using ProcessorRender::blockSize;
@@ -220,3 +223,5 @@ TEST (WavetableOsc, ThreeOscillatorsWithWarpsRenderWithoutAllocating)
     EXPECT_TRUE (std::isfinite (peak));
     EXPECT_GT (peak, 0.01f);
 }
+
+} // namespace wavetableOscTest

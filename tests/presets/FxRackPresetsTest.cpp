@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+namespace fxRackPresetsTest
+{
+
 namespace
 {
     /** One processor for the suite (building one takes a while); each test empties its racks. */
@@ -270,3 +273,5 @@ TEST_F (FxRackPresetsTest, AWriteThatFailsKeepsTheName)
     EXPECT_FALSE (writeFxRackPreset (processor(), 0, blocker.getChildFile ("New.tavrinfx")));
     EXPECT_EQ (currentFxRackPresetName (processor(), 0), "Kept");
 }
+
+} // namespace fxRackPresetsTest

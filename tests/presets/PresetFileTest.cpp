@@ -7,6 +7,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace presetFileTest
+{
+
 namespace
 {
     struct PresetFileTest : ::testing::Test
@@ -235,3 +238,5 @@ TEST (PresetProperties, UiOnlyAndPresetRulesLookAtTopLevelNamesCaseSensitively)
     EXPECT_TRUE (isUiOnlyProperty ("osc3Dance"));
     EXPECT_FALSE (isUiOnlyProperty ("fxRackX"));
 }
+
+} // namespace presetFileTest

@@ -5,6 +5,9 @@
 
 #include <functional>
 
+namespace presetHistoryTest
+{
+
 namespace
 {
     struct PresetHistory : PresetTestRig
@@ -143,3 +146,5 @@ TEST_P (UndoRightAfterALoad, TakesTheEditBackInOnePress)
 
 INSTANTIATE_TEST_SUITE_P (Edits, UndoRightAfterALoad, ::testing::ValuesIn (unseenEdits),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+} // namespace presetHistoryTest

@@ -1,5 +1,8 @@
 #include "PresetTestRig.h"
 
+namespace presetHybridTest
+{
+
 namespace
 {
     /** The live processor at its defaults with a matrix slot, and another preset, "PD - Glass
@@ -133,3 +136,5 @@ TEST_F (PresetHybrid, AMissingTreeKeepsOursAndAnUnreadableOtherChangesNothing)
     }
     EXPECT_EQ (broadcastsSince(), 0);
 }
+
+} // namespace presetHybridTest

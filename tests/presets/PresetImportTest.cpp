@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace presetImportTest
+{
+
 namespace
 {
     /** A presets root of its own and a folder outside it for sources. */
@@ -227,3 +230,5 @@ TEST (PresetImport, FlatFolderImportPutsEveryPresetSideBySide)
     EXPECT_EQ (outcome.failed, 1);
     EXPECT_EQ (outcome.failedNames.joinIntoString (","), "d.tavrin");
 }
+
+} // namespace presetImportTest

@@ -12,6 +12,9 @@
 
 #include <thread>
 
+namespace presetManagerTest
+{
+
 namespace
 {
     struct BroadcastCounter : juce::ChangeListener
@@ -477,3 +480,5 @@ TEST_F (StateChunkModifiedMark, AHostThreadSavingAndRestoringBesideTheEditorKeep
     onHostThread ([&] { chunk(); });
     EXPECT_TRUE (manager.isModified()) << "the first edit after a restore marks the sound again";
 }
+
+} // namespace presetManagerTest

@@ -3,6 +3,9 @@
 
 #include <zlib.h>
 
+namespace presetTextFormTest
+{
+
 namespace
 {
     const juce::String alphabet (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
@@ -229,3 +232,5 @@ TEST (PresetTextForm, CarriesTheWholeSoundToAnotherInstance)
     ASSERT_NE (restored.getUserTable (1), nullptr);
     EXPECT_EQ (restored.getUserTable (1)->name, "Mine");
 }
+
+} // namespace presetTextFormTest

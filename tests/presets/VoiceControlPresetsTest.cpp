@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace voiceControlPresetsTest
+{
+
 namespace
 {
     using Lane = std::array<float, VoiceCtl::columnCount>;
@@ -177,3 +180,5 @@ TEST (VoiceControlPresets, FailedWriteIsReported)
     EXPECT_EQ (VoiceControlPresets::writeFile (VoiceCtl(), file), "Could not write Lead.tvc");
     EXPECT_TRUE (VoiceControlPresets::folder().existsAsFile());
 }
+
+} // namespace voiceControlPresetsTest

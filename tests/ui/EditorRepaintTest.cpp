@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace editorRepaintTest
+{
+
 namespace
 {
 /** The views that move with nothing playing, by design: the Lab's starfield and drift. */
@@ -382,3 +385,5 @@ TEST (EditorRepaint, AnOldPictureTakenAheadShowsWhatChangedSince)
     ASSERT_TRUE (editor.changePreview.isShowing());
     EXPECT_EQ (maxChannelDifference (paintWhole (editor), now), 0);
 }
+
+} // namespace editorRepaintTest

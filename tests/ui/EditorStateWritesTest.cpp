@@ -8,6 +8,9 @@
 #include <functional>
 #include <thread>
 
+namespace editorStateWritesTest
+{
+
 // The editor's writes into the live state tree hold stateLock, the lock a host's save takes
 // on its own thread, so the save never copies a tree that is being changed.
 
@@ -125,3 +128,5 @@ TEST (TavrinAudioProcessorEditorStateWrites, AHostSavesOnItsThreadWhileTheEditor
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ ((int) restored.apvts.state.getProperty ("uiPage"), 3);
 }
+
+} // namespace editorStateWritesTest

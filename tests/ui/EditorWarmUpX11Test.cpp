@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <memory>
 
+namespace editorWarmUpX11Test
+{
+
 namespace
 {
     std::unique_ptr<TavrinAudioProcessor> makePlugin()
@@ -70,3 +73,5 @@ TEST (EditorWarmUpX11, AnEditorMadeAtOnceWaitsForTheWorkerAndDropsTheRest)
     EXPECT_FALSE (EditorWarmUp::isPrepared()) << "the messages still to come were dropped";
     editor.reset();
 }
+
+} // namespace editorWarmUpX11Test

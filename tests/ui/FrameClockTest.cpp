@@ -14,6 +14,9 @@
 #include <optional>
 #include <vector>
 
+namespace frameClockTest
+{
+
 namespace
 {
     double fakeNowSeconds = 100.0;
@@ -437,3 +440,5 @@ TEST_F (FrameClockTest, DisplaysWithoutARefreshRateAreGivenTheFrameRate)
         EXPECT_EQ (displays[4].verticalFrequencyHz, 144.0);
     }
 }
+
+} // namespace frameClockTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace guiTestSupportTest
+{
+
 TEST (GuiTestSupport, RecorderSeesValuesAndGesturesOfOneParameter)
 {
     TavrinAudioProcessor processor;
@@ -38,3 +41,5 @@ TEST (GuiTestSupport, ManualClockTicksRegisteredTimers)
     EXPECT_EQ (ticker.calls, 2);
     EXPECT_NEAR (ticker.frameDelta, 0.02, 1e-9);
 }
+
+} // namespace guiTestSupportTest

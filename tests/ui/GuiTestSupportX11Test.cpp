@@ -8,10 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <cstdlib>
 #include <dlfcn.h>
+
+namespace guiTestSupportX11Test
+{
+
+// The few Xlib types the error test calls through, declared here: <X11/Xlib.h> defines macros
+// (KeyPress, None, Bool, Status ...) that would rewrite the code compiled after this file.
+struct XlibDisplay;
+using XlibWindow = unsigned long;
+using XlibStatus = int;
+using XlibBool = int;
 
 TEST (GuiTestSupportX11, WaitsSeeWhatTheLoopBringsAndGiveUpAfterTheirTries)
 {
@@ -64,18 +72,20 @@ TEST (GuiTestSupportX11, AnXErrorIsReportedWithoutEndingTheProcess)
 
     auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     ASSERT_NE (lib, nullptr);
-    auto* open = reinterpret_cast<Display* (*) (const char*)> (dlsym (lib, "XOpenDisplay"));
-    auto* queryTree = reinterpret_cast<Status (*) (Display*, Window, Window*, Window*, Window**, unsigned int*)> (dlsym (lib, "XQueryTree"));
-    auto* sync = reinterpret_cast<int (*) (Display*, Bool)> (dlsym (lib, "XSync"));
-    auto* close = reinterpret_cast<int (*) (Display*)> (dlsym (lib, "XCloseDisplay"));
+    auto* open = reinterpret_cast<XlibDisplay* (*) (const char*)> (dlsym (lib, "XOpenDisplay"));
+    auto* queryTree = reinterpret_cast<XlibStatus (*) (XlibDisplay*, XlibWindow, XlibWindow*, XlibWindow*, XlibWindow**, unsigned int*)> (dlsym (lib, "XQueryTree"));
+    auto* sync = reinterpret_cast<int (*) (XlibDisplay*, XlibBool)> (dlsym (lib, "XSync"));
+    auto* close = reinterpret_cast<int (*) (XlibDisplay*)> (dlsym (lib, "XCloseDisplay"));
     ASSERT_TRUE (open && queryTree && sync && close);
 
     auto* display = open (nullptr);
     ASSERT_NE (display, nullptr);
-    Window root = 0, parent = 0, *children = nullptr;
+    XlibWindow root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    EXPECT_EQ (queryTree (display, (Window) 0x7ffffff0, &root, &parent, &children, &count), 0);
-    sync (display, False);
+    EXPECT_EQ (queryTree (display, (XlibWindow) 0x7ffffff0, &root, &parent, &children, &count), 0);
+    sync (display, 0);
     close (display);
     SUCCEED() << "still running after a BadWindow";
 }
+
+} // namespace guiTestSupportX11Test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace screenFitTest
+{
+
 TEST (ScreenFit, LargestScaleKeepsTheWindowWithItsFrameInsideTheArea)
 {
     struct Case
@@ -50,3 +53,5 @@ TEST (ScreenFit, MovedInsideShiftsAWindowOntoTheAreaWithoutResizingIt)
         EXPECT_EQ (ScreenFit::movedInside (c.bounds, area), c.expected) << c.bounds.toString();
     EXPECT_EQ (ScreenFit::movedInside ({ 5000, 5000, 10, 10 }, {}), juce::Rectangle<int> (5000, 5000, 10, 10));
 }
+
+} // namespace screenFitTest

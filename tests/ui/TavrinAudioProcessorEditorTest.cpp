@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+namespace tavrinAudioProcessorEditorTest
+{
+
 TEST (TavrinAudioProcessorEditor, OwnsTheLookAndFeelAndPaintsTheThemesBackground)
 {
     ScopedEditorFolders folders ("lookandfeel");
@@ -1013,3 +1016,5 @@ TEST (TavrinAudioProcessorEditor, OpeningAndBrowsingThePagesLeavesTheSoundUnmodi
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FALSE (presets.isModified());
 }
+
+} // namespace tavrinAudioProcessorEditorTest

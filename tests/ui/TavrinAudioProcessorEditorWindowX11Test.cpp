@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <dlfcn.h>
 
+namespace tavrinAudioProcessorEditorWindowX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -242,3 +245,5 @@ TEST (TavrinAudioProcessorEditorWindowX11, AClickOnAPresetRowTakesTheKeyboardFro
     pump (100);
     EXPECT_EQ (search.getText(), "lead");
 }
+
+} // namespace tavrinAudioProcessorEditorWindowX11Test

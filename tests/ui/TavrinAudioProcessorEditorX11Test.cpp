@@ -14,6 +14,9 @@
 #include <functional>
 #include <utility>
 
+namespace tavrinAudioProcessorEditorX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -160,3 +163,5 @@ TEST (TavrinAudioProcessorEditorX11, OpeningTheThemeOrSizeMenuTakesTheOldPicture
         pump (100);
     }
 }
+
+} // namespace tavrinAudioProcessorEditorX11Test

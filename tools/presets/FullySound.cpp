@@ -9,13 +9,13 @@
 
 namespace
 {
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    constexpr float fullySoundTwoPi = juce::MathConstants<float>::twoPi;
     constexpr int numHarmonics = 80;
-    constexpr int lfo1 = 0, lfo2 = 1, lfo3 = 2;
-    constexpr int lfoFree = 1;
+    constexpr int fullySoundLfo1 = 0, fullySoundLfo2 = 1, lfo3 = 2;
+    constexpr int fullySoundLfoFree = 1;
     constexpr int pathMode = 1;                // the LFO type choice "Path"
-    constexpr int lowPass = 0;
-    constexpr int sequencer = 2, sixteenth = 7;
+    constexpr int fullySoundLowPass = 0;
+    constexpr int fullySoundSequencer = 2, fullySoundSixteenth = 7;
     constexpr int divisionTwoBars = 2, divisionQuarter = 5;
 
     /** One frame of the drawn table: a bright harmonic series whose formant peak climbs
@@ -40,7 +40,7 @@ namespace
         std::vector<float> samples ((size_t) FullySound::frameSize, 0.0f);
         for (int i = 0; i < FullySound::frameSize; ++i)
         {
-            const auto phase = twoPi * (float) i / (float) FullySound::frameSize;
+            const auto phase = fullySoundTwoPi * (float) i / (float) FullySound::frameSize;
             double sum = 0.0;
             for (int h = 1; h <= numHarmonics; ++h)
                 sum += amplitude[(size_t) h] * std::sin ((float) h * phase + (h % 4 == 3 ? 0.5f * juce::MathConstants<float>::pi : 0.0f));
@@ -88,7 +88,7 @@ namespace
         constexpr int points = 10;
         for (int i = 0; i < points; ++i)
         {
-            const auto a = twoPi * (float) i / (float) points;
+            const auto a = fullySoundTwoPi * (float) i / (float) points;
             path.points.push_back ({ 0.5f + 0.4f * std::sin (a), 0.5f + 0.3f * std::sin (2.0f * a) + 0.05f * std::cos (a) });
         }
         return path;
@@ -128,22 +128,22 @@ void FullySound::build (TavrinAudioProcessor& processor)
     b.unison (0, 3, 0.12f, 0.7f, 0.8f);
     b.osc (1, 0, 0.6667f, 0.3f, -1, 0);
 
-    b.filter (lowPass, 1400.0f, 0.35f, 0.35f, 0.001f, 0.18f, 0.1f, 0.12f);
+    b.filter (fullySoundLowPass, 1400.0f, 0.35f, 0.35f, 0.001f, 0.18f, 0.1f, 0.12f);
     b.env1 (0.002f, 0.25f, 0.5f, 0.15f);
 
     // Three modulation rows: a drawn LFO on the table position, a drawn LFO on the
     // cutoff and a drawn path on the pan.
-    processor.setLfoShape (lfo1, riseAndFall());
-    b.lfoSync (lfo1, divisionTwoBars, lfoFree);
-    b.mod (lfo1, "osc1Pos", 0.5f);
+    processor.setLfoShape (fullySoundLfo1, riseAndFall());
+    b.lfoSync (fullySoundLfo1, divisionTwoBars, fullySoundLfoFree);
+    b.mod (fullySoundLfo1, "osc1Pos", 0.5f);
 
-    processor.setLfoShape (lfo2, accentSteps());
-    b.lfoSync (lfo2, divisionQuarter, lfoFree);
-    b.mod (lfo2, "fltCutoff", 0.25f);
+    processor.setLfoShape (fullySoundLfo2, accentSteps());
+    b.lfoSync (fullySoundLfo2, divisionQuarter, fullySoundLfoFree);
+    b.mod (fullySoundLfo2, "fltCutoff", 0.25f);
 
     processor.setLfoPath (lfo3, figureEight());
     b.set ("lfo3Type", (float) pathMode);
-    b.lfoRate (lfo3, 0.2f, lfoFree);
+    b.lfoRate (lfo3, 0.2f, fullySoundLfoFree);
     b.mod (lfo3, "osc1Pan", 0.3f);
 
     // The sequence, played from one held key.
@@ -156,8 +156,8 @@ void FullySound::build (TavrinAudioProcessor& processor)
         steps[i].modulation.exchange ((float) i / 15.0f);
     }
     processor.storeSeqSteps();
-    b.set ("seqMode", (float) sequencer);
-    b.set ("seqRate", (float) sixteenth);
+    b.set ("seqMode", (float) fullySoundSequencer);
+    b.set ("seqRate", (float) fullySoundSixteenth);
     b.set ("seqSteps", 16.0f);
     b.set ("seqGate", 0.55f);
 

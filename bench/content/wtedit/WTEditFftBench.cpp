@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace wtEditFftBench
+{
+
 /** One analysis and one resynthesis of a 2048-sample frame into sized buffers: the cost
     of every spectral edit per frame, message thread. */
 static void BM_WTEditAnalyseResynthesise (benchmark::State& state)
@@ -20,3 +23,5 @@ static void BM_WTEditAnalyseResynthesise (benchmark::State& state)
 }
 
 BENCHMARK (BM_WTEditAnalyseResynthesise)->Unit (benchmark::kMicrosecond);
+
+} // namespace wtEditFftBench

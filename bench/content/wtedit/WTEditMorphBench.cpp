@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace wtEditMorphBench
+{
+
 /** A morph of 8 key frames into 256 frames; the spectral modes cost 8 analyses and 256
     resyntheses. */
 static void BM_WTEditMorph8Keys (benchmark::State& state)
@@ -22,3 +25,5 @@ static void BM_WTEditMorph8Keys (benchmark::State& state)
 }
 
 BENCHMARK (BM_WTEditMorph8Keys)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
+
+} // namespace wtEditMorphBench

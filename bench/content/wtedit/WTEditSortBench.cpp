@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace wtEditSortBench
+{
+
 /** A spectral sort of 256 frames: 256 analyses and a stable sort of their keys. */
 static void BM_WTEditSpectralSort256 (benchmark::State& state)
 {
@@ -22,3 +25,5 @@ static void BM_WTEditSpectralSort256 (benchmark::State& state)
 }
 
 BENCHMARK (BM_WTEditSpectralSort256)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+} // namespace wtEditSortBench

@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace wtEditTableBench
+{
+
 namespace
 {
     /** 256 frames: the 64 frames of a factory table, four times over. */
@@ -41,3 +44,5 @@ BENCHMARK (BM_WTEditBlurSpectraBins)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_WTEditBlurPhasesBins)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_WTEditBlurSpectraFrames)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_WTEditBlurPhasesFrames)->Unit (benchmark::kMillisecond);
+
+} // namespace wtEditTableBench

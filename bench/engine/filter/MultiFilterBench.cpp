@@ -14,6 +14,9 @@
 
 #include "engine/filter/MultiFilter.h"
 
+namespace multiFilterBench
+{
+
 namespace
 {
 constexpr double benchSampleRateHz = 48000.0;
@@ -132,3 +135,5 @@ const bool registered = [] {
     return true;
 }();
 } // namespace
+
+} // namespace multiFilterBench

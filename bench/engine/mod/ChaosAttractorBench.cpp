@@ -8,6 +8,9 @@
 
 #include <array>
 
+namespace chaosAttractorBench
+{
+
 namespace
 {
 constexpr double sampleRateHz = 48000.0;
@@ -50,3 +53,5 @@ void ChaosAttractorAdvanceCapped (benchmark::State& state)
 
 BENCHMARK (ChaosAttractorAdvance)->Arg (ChaosAttractor::lorenzMode)->Arg (ChaosAttractor::rosslerMode)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ChaosAttractorAdvanceCapped)->Unit (benchmark::kMicrosecond);
+
+} // namespace chaosAttractorBench

@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+namespace lfoPathBench
+{
+
 namespace
 {
 constexpr double sampleRateHz = 48000.0;
@@ -70,3 +73,5 @@ void LfoPathTableEvaluate (benchmark::State& state)
 
 BENCHMARK (LfoPathRender)->Arg (0)->Arg (64)->Arg (1000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (LfoPathTableEvaluate)->Unit (benchmark::kMicrosecond);
+
+} // namespace lfoPathBench

@@ -10,6 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+namespace modulationStepBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -101,3 +104,5 @@ static void BM_ModulationStepMatrixInUse (benchmark::State& state)
 
 BENCHMARK (BM_ModulationStepDefaultPatch);
 BENCHMARK (BM_ModulationStepMatrixInUse);
+
+} // namespace modulationStepBench

@@ -8,6 +8,9 @@
 
 #include <memory>
 
+namespace shapeTableBench
+{
+
 namespace
 {
 constexpr double sampleRateHz = 48000.0;
@@ -91,3 +94,5 @@ void ShapeTableEvaluateModulated (benchmark::State& state)
 
 BENCHMARK (ShapeTableEvaluate)->Arg (0)->Arg (128)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ShapeTableEvaluateModulated)->Arg (0)->Arg (128)->Unit (benchmark::kMicrosecond);
+
+} // namespace shapeTableBench

@@ -6,6 +6,9 @@
 #include <random>
 #include <vector>
 
+namespace binResynthesisBench
+{
+
 namespace
 {
     constexpr int bins = BinResynthesis::lastBin + 2;
@@ -79,3 +82,5 @@ static void BM_BinResynthesisFrameScalarBaseline (benchmark::State& state)
 
 BENCHMARK (BM_BinResynthesisFrame)->Arg (0)->Arg (1);
 BENCHMARK (BM_BinResynthesisFrameScalarBaseline);
+
+} // namespace binResynthesisBench

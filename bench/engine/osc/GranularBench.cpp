@@ -11,6 +11,9 @@
 #include <ctime>
 #include <cmath>
 
+namespace granularBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -137,3 +140,5 @@ static void BM_SampleAnalysis240Seconds (benchmark::State& state)
 }
 
 BENCHMARK (BM_SampleAnalysis240Seconds)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+} // namespace granularBench

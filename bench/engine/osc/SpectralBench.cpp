@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+namespace spectralBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -149,3 +152,5 @@ static void BM_SpectralNoteStart (benchmark::State& state)
 }
 
 BENCHMARK (BM_SpectralNoteStart);
+
+} // namespace spectralBench

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+namespace builtinTablesBench
+{
+
 namespace
 {
 size_t bytesHeld (const BuiltinTables& tables)
@@ -54,3 +57,5 @@ void factoryFrameGeneration (benchmark::State& state)
 
 BENCHMARK (builtinTablesBuild)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (factoryFrameGeneration)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+} // namespace builtinTablesBench

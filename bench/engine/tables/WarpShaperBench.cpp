@@ -7,6 +7,9 @@
 
 #include <vector>
 
+namespace warpShaperBench
+{
+
 namespace
 {
 void warpShaperTables (benchmark::State& state)
@@ -23,3 +26,5 @@ void warpShaperTables (benchmark::State& state)
 } // namespace
 
 BENCHMARK (warpShaperTables)->Name ("BM_WarpShaperTables")->Unit (benchmark::kMillisecond)->Iterations (5);
+
+} // namespace warpShaperBench

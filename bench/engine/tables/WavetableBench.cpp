@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+namespace wavetableBench
+{
+
 namespace
 {
 constexpr int blockSize = 128;
@@ -126,3 +129,5 @@ void wavetableSelectMipLevel (benchmark::State& state)
 BENCHMARK (wavetableUnisonRead)->Arg (110)->Arg (1760)->Arg (7040);
 BENCHMARK (wavetableSampleCall);
 BENCHMARK (wavetableSelectMipLevel);
+
+} // namespace wavetableBench

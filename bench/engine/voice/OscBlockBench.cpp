@@ -4,6 +4,9 @@
 
 #include <array>
 
+namespace oscBlockBench
+{
+
 // One wavetable oscillator of one voice rendering sub-blocks the way the render core asks
 // for them: the settings made once per sub-block, then the block render. The figure is the
 // time per output sample; the voice benchmarks multiply it by 64 voices.
@@ -57,3 +60,5 @@ static void BM_WavetableOscBlock (benchmark::State& state)
 
 BENCHMARK (BM_WavetableOscBlock)->ArgNames ({ "quality", "voices", "pos" })
     ->Args ({ 0, 1, 6667 })->Args ({ 1, 1, 6667 })->Args ({ 2, 1, 6667 })->Args ({ 1, 7, 6667 })->Args ({ 1, 1, 0 });
+
+} // namespace oscBlockBench

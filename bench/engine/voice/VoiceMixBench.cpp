@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+namespace voiceMixBench
+{
+
 // The voice mixer on a range of patches: 64 voices held at 48 kHz in blocks of 256. After
 // one second (the envelopes reach their sustain), five one-second stretches are timed on the
 // thread's CPU clock; the fastest stands for the patch, which other load on a shared machine
@@ -97,3 +100,5 @@ BENCHMARK (BM_VoiceMixSubAndGlobalFilter)->Arg (64)->Iterations (1)->Unit (bench
 BENCHMARK (BM_VoiceMixFmSampleBySample)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_VoiceMixVoiceFilters)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_VoiceMixSendsAndRing)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+} // namespace voiceMixBench

@@ -5,6 +5,9 @@
 #include <array>
 #include <chrono>
 
+namespace fxShaperTablesBench
+{
+
 namespace
 {
     constexpr double benchRate = 48000.0;
@@ -55,3 +58,5 @@ static void BM_FxShaperTablesWrite (benchmark::State& state)
     }
 }
 BENCHMARK (BM_FxShaperTablesWrite);
+
+} // namespace fxShaperTablesBench

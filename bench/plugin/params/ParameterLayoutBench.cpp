@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+namespace parameterLayoutBench
+{
+
 namespace
 {
     /** The smallest processor that can own a value-tree state, so the measurement covers
@@ -64,3 +67,5 @@ static void BM_MakeParameterLayoutAndState (benchmark::State& state)
 
 BENCHMARK (BM_MakeParameterLayout)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_MakeParameterLayoutAndState)->Unit (benchmark::kMillisecond);
+
+} // namespace parameterLayoutBench

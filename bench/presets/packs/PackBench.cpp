@@ -10,6 +10,9 @@
 
 #include <fstream>
 
+namespace packBench
+{
+
 // Export and import of a large library: presetCount presets sharing sampleCount sample files
 // of random bytes (deflate cannot shrink them, like real recordings). The total sample size
 // is TAVRIN_PACK_BENCH_MB megabytes (default 128; the release check runs 1024).
@@ -140,3 +143,5 @@ static void PackImportLibrary (benchmark::State& state)
     }
 }
 BENCHMARK (PackImportLibrary)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+} // namespace packBench

@@ -7,6 +7,9 @@
 
 #include <map>
 
+namespace packImportBench
+{
+
 // Import of packs made of many tiny entries, the shape where a cost paid per entry shows:
 // presets of a few hundred bytes in banks of 100, each naming one of a handful of samples
 // through a "pack:" reference. The argument is the number of entries; the time per entry
@@ -101,3 +104,5 @@ static void PackImportTinyEntries (benchmark::State& state)
 }
 BENCHMARK (PackImportTinyEntries)->Arg (1000)->Arg (5000)->Arg (20008)->Arg (65535)
     ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+} // namespace packImportBench

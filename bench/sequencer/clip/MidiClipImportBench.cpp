@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace midiClipImportBench
+{
+
 namespace
 {
     /** A two-track MIDI file of count notes (480 ticks a beat): chords of 4 on channel 1
@@ -60,3 +63,5 @@ namespace
 }
 
 BENCHMARK (BM_MidiImport)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
+
+} // namespace midiClipImportBench

@@ -19,6 +19,9 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace paintersBench
+{
+
 namespace
 {
 constexpr int canvasWidth = 1600, canvasHeight = 864;
@@ -248,3 +251,5 @@ void BM_BuildKnobCap (benchmark::State& state)
 }
 BENCHMARK (BM_BuildKnobCap)->Arg (14)->Arg (27)->Arg (54)->Unit (benchmark::kMillisecond);
 } // namespace
+
+} // namespace paintersBench

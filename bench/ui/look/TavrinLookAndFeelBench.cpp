@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace tavrinLookAndFeelBench
+{
+
 namespace
 {
     struct StockPage : juce::Component
@@ -80,3 +83,5 @@ namespace
 }
 
 BENCHMARK (BM_RepaintStockControls)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
+
+} // namespace tavrinLookAndFeelBench

@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace veloPanelBench
+{
+
 namespace
 {
     Mod::ShapePoint point (float x, float y, float curve)
@@ -61,3 +64,5 @@ namespace
 BENCHMARK (BM_VeloPanelIdleFrame)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_VeloPanelPaint)->Args ({ 100, 3 })->Args ({ 150, 3 })->Args ({ 100, 0 })->Args ({ 150, 0 })
                               ->Args ({ 100, 2 })->Unit (benchmark::kMicrosecond);
+
+} // namespace veloPanelBench

@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace knobBench
+{
+
 namespace
 {
     constexpr int knobCount = 300;
@@ -114,3 +117,5 @@ namespace
 
 BENCHMARK (BM_KnobPageFrame)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_KnobPageBroadcast)->Unit (benchmark::kMillisecond);
+
+} // namespace knobBench

@@ -5,7 +5,7 @@
 namespace
 {
 // clang-format off
-constexpr std::array<FilterTypeInfo, FilterTypes::count> catalogue { {
+constexpr std::array<FilterTypeInfo, FilterTypes::count> filterTypeRows { {
     {   0, "MG Low 6",        FilterMenuGroup::normal,    0, "Fat",    FilterFamily::ladder,       false },
     {   1, "MG Low 12",       FilterMenuGroup::normal,    1, "Fat",    FilterFamily::ladder,       false },
     {   2, "MG Low 18",       FilterMenuGroup::normal,    2, "Fat",    FilterFamily::ladder,       false },
@@ -135,7 +135,7 @@ constexpr std::array<const char*, FilterTypes::groupCount> groupNames {
 constexpr bool rowsAreInIndexOrder()
 {
     for (int i = 0; i < FilterTypes::count; ++i)
-        if (catalogue[(size_t) i].index != i)
+        if (filterTypeRows[(size_t) i].index != i)
             return false;
     return true;
 }
@@ -145,7 +145,7 @@ static_assert (rowsAreInIndexOrder(), "catalogue rows must be listed by type ind
 
 const FilterTypeInfo& FilterTypes::info (int type) noexcept
 {
-    return catalogue[(size_t) std::clamp (type, 0, count - 1)];
+    return filterTypeRows[(size_t) std::clamp (type, 0, count - 1)];
 }
 
 const char* FilterTypes::name (int type) noexcept
@@ -158,7 +158,7 @@ const char* FilterTypes::varCaption (int type) noexcept
     if (type < 0 || type >= count)
         return "Fat";
 
-    return catalogue[(size_t) type].varCaption;
+    return filterTypeRows[(size_t) type].varCaption;
 }
 
 const char* FilterTypes::groupName (int group) noexcept
@@ -171,7 +171,7 @@ std::vector<int> FilterTypes::typesInMenuOrder (int group)
     const auto wanted = (FilterMenuGroup) std::clamp (group, 0, groupCount - 1);
     std::vector<const FilterTypeInfo*> rows;
 
-    for (const auto& row : catalogue)
+    for (const auto& row : filterTypeRows)
         if (row.group == wanted)
             rows.push_back (&row);
 
@@ -190,7 +190,7 @@ juce::StringArray FilterTypes::names()
 {
     juce::StringArray result;
 
-    for (const auto& row : catalogue)
+    for (const auto& row : filterTypeRows)
         result.add (row.name);
 
     return result;

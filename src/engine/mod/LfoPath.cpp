@@ -5,7 +5,7 @@
 
 namespace
 {
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    constexpr float lfoPathTwoPi = juce::MathConstants<float>::twoPi;
 
     float splineCoordinate (float p0, float p1, float p2, float p3, float t) noexcept
     {
@@ -23,7 +23,7 @@ namespace
         LfoPath path;
         for (int k = 0; k < count; ++k)
         {
-            const auto a = (float) k * twoPi / (float) count + startAngle;
+            const auto a = (float) k * lfoPathTwoPi / (float) count + startAngle;
             path.points.push_back ({ 0.5f + radius * std::cos (a), 0.5f + radius * std::sin (a) });
         }
         return path;
@@ -73,7 +73,7 @@ LfoPath LfoPath::preset (int n)
             LfoPath path;
             for (int k = 0; k < 12; ++k)
             {
-                const auto a = (float) k * twoPi / 12.0f;
+                const auto a = (float) k * lfoPathTwoPi / 12.0f;
                 path.points.push_back ({ 0.5f + 0.4f * std::sin (a), 0.5f + 0.38f * std::sin (a) * std::cos (a) });
             }
             return path;
@@ -83,7 +83,7 @@ LfoPath LfoPath::preset (int n)
             LfoPath path;
             for (int k = 0; k < 10; ++k)
             {
-                const auto a = (float) k * twoPi / 10.0f + juce::MathConstants<float>::halfPi;
+                const auto a = (float) k * lfoPathTwoPi / 10.0f + juce::MathConstants<float>::halfPi;
                 const auto r = k % 2 == 0 ? 0.42f : 0.17f;
                 path.points.push_back ({ 0.5f + r * std::cos (a), 0.5f + r * std::sin (a) });
             }
@@ -99,7 +99,7 @@ LfoPath LfoPath::preset (int n)
             auto& random = juce::Random::getSystemRandom();
             for (int k = 0; k < 7; ++k)
             {
-                const auto a = (float) k * twoPi / 7.0f;
+                const auto a = (float) k * lfoPathTwoPi / 7.0f;
                 const auto r = 0.18f + 0.25f * std::min (random.nextFloat(), 0.9999999f);
                 path.points.push_back ({ 0.5f + r * std::cos (a), 0.5f + r * std::sin (a) });
             }

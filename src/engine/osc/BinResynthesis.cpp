@@ -18,7 +18,7 @@
 
 namespace
 {
-    constexpr float twoPi = 6.28318530717958648f;
+    constexpr float binResynthesisTwoPi = 6.28318530717958648f;
     constexpr float halfPi = 1.57079632679489662f;
     constexpr float wrapLimit = 4.0e6f;   ///< turns beyond which a phase is not wrapped but reset
 
@@ -58,12 +58,12 @@ namespace
 
         // phi - floor (phi / 2 pi) x 2 pi, with the floor taken by truncation; a phase too large
         // to wrap, or not finite, becomes 0.
-        const auto t = phi / twoPi;
+        const auto t = phi / binResynthesisTwoPi;
         const auto wraps = t > -wrapLimit && t < wrapLimit;
         const auto inRange = wraps ? t : 0.0f;
         const auto truncated = (float) (int) inRange;
         const auto whole = truncated - (truncated > inRange ? 1.0f : 0.0f);
-        const auto wrapped = phi - whole * twoPi;
+        const auto wrapped = phi - whole * binResynthesisTwoPi;
         const auto finite = wraps && std::abs (wrapped) <= FLT_MAX;
         const auto next = on ? (finite ? wrapped : 0.0f) * c.keep : phase[k];
         phase[k] = next;
@@ -108,7 +108,7 @@ namespace
                      float* reA, float* imA, float* reB, float* imB) noexcept
     {
         const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
-        const auto twoPiV = _mm_set1_ps (twoPi), halfPiV = _mm_set1_ps (halfPi);
+        const auto twoPiV = _mm_set1_ps (binResynthesisTwoPi), halfPiV = _mm_set1_ps (halfPi);
 
         const auto a = _mm_loadu_ps (amp + k);
         const auto on = _mm_cmpgt_ps (a, zero);
@@ -181,7 +181,7 @@ namespace
                                                        float* reA, float* imA, float* reB, float* imB) noexcept
     {
         const auto zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
-        const auto twoPiV = _mm256_set1_ps (twoPi), halfPiV = _mm256_set1_ps (halfPi);
+        const auto twoPiV = _mm256_set1_ps (binResynthesisTwoPi), halfPiV = _mm256_set1_ps (halfPi);
 
         const auto a = _mm256_loadu_ps (amp + k);
         const auto on = _mm256_cmp_ps (a, zero, _CMP_GT_OQ);
@@ -261,3 +261,6 @@ bool BinResynthesis::advance (const Settings& settings, const float* amp, const 
                                         : advanceBins<false> (c, amp, ampFreq, phase, reA, imA, nullptr, nullptr);
     return written > 0;
 }
+
+#undef TAVRIN_BIN_RESYNTHESIS_AVX
+#undef TAVRIN_BIN_RESYNTHESIS_SSE2

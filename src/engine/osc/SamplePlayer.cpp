@@ -10,7 +10,7 @@
 
 namespace
 {
-    constexpr float quarterTurn = 1.5707964f;
+    constexpr float samplePlayerQuarterTurn = 1.5707964f;
 
     /** Moves unison voice k's playhead one step through the loop mode; sets its finished
         flag when it runs off the audio. */
@@ -140,7 +140,7 @@ float SamplePlayer::renderSampleVoices (VoiceOscillator& o, const OscRenderSetti
         // The end of the loop fades, with equal power, into the audio leading into its start.
         if (crossfade && x > fadeStart && x < s.loopEnd)
         {
-            const auto theta = (float) ((x - fadeStart) / s.crossfadeLength) * quarterTurn;
+            const auto theta = (float) ((x - fadeStart) / s.crossfadeLength) * samplePlayerQuarterTurn;
             const auto y = x - loopLength;
             const auto fadeIn = std::sin (theta), fadeOut = std::cos (theta);
             m = hermite4 (first, y) * fadeIn + m * fadeOut;

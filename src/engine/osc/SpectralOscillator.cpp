@@ -15,10 +15,10 @@ namespace
 {
     constexpr int firstBin = 1, lastBin = 1023;   ///< the bins that carry partials
     constexpr int ringMask = SpectralOscillator::fftSize - 1;
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    constexpr float spectralOscillatorTwoPi = juce::MathConstants<float>::twoPi;
 
     /** The phase a partial of one bin's frequency gains over one hop: 2 pi x 512 / 2048. */
-    constexpr float hopPhasePerBin = twoPi * (float) SpectralOscillator::hop / (float) SpectralOscillator::fftSize;
+    constexpr float hopPhasePerBin = spectralOscillatorTwoPi * (float) SpectralOscillator::hop / (float) SpectralOscillator::fftSize;
 
     bool isMask (int mode) noexcept { return mode >= WarpMode::maskFirst && mode < WarpMode::vocFirst; }
     bool isVoc (int mode) noexcept { return mode >= WarpMode::vocFirst && mode < WarpMode::count; }

@@ -5,8 +5,8 @@
 
 namespace
 {
-    constexpr int lastBin = 1024;
-    constexpr float twoPi = 6.283185307f;
+    constexpr int spectralWarpLastBin = 1024;
+    constexpr float spectralWarpTwoPi = 6.283185307f;
 
     /** Rounds halves away from zero. */
     float roundHalfAway (float x) noexcept { return std::round (x); }
@@ -24,7 +24,7 @@ namespace
         return std::exp (-octaves * octaves / (2.0f * sigma * sigma));
     }
 
-    int clampBin (int j) noexcept { return std::clamp (j, 0, lastBin); }
+    int clampBin (int j) noexcept { return std::clamp (j, 0, spectralWarpLastBin); }
 }
 
 SpectralWarpSlot prepareSpectralWarp (int mode, float a, const SpectralWarpContext& c) noexcept
@@ -165,7 +165,7 @@ int applySpectralWarp (const SpectralWarpSlot& slot, const SpectralWarpContext& 
         }
 
         case 82: // Comb, teeth from 2060 Hz down to 60 Hz apart
-            m0 = m * (1.0f - a * (0.5f - 0.5f * std::cos (twoPi * f / slot.factor)));
+            m0 = m * (1.0f - a * (0.5f - 0.5f * std::cos (spectralWarpTwoPi * f / slot.factor)));
             break;
 
         case 83: // Pitch Blend: at 1 the partials keep their analysed pitch
@@ -204,14 +204,14 @@ void harmSweepRatios (const float* mag, float amount, float* out) noexcept
     for (int k = 1; k <= 1023; ++k)
         peak = std::max (peak, mag[k]);
 
-    auto smoothed = [mag] (int k) { return 2.0f * mag[k] + mag[std::max (k - 1, 0)] + mag[std::min (k + 1, lastBin)]; };
+    auto smoothed = [mag] (int k) { return 2.0f * mag[k] + mag[std::max (k - 1, 0)] + mag[std::min (k + 1, spectralWarpLastBin)]; };
 
     int start = 1;
     int region = 0;
-    for (int j = 2; j <= lastBin; ++j)
+    for (int j = 2; j <= spectralWarpLastBin; ++j)
     {
         // A region closes at a valley of the smoothed magnitudes, at least two bins wide.
-        const auto closes = j == lastBin
+        const auto closes = j == spectralWarpLastBin
                             || (smoothed (j - 1) > smoothed (j) && smoothed (j + 1) >= smoothed (j) && j - start >= 2);
         if (! closes)
             continue;
@@ -227,7 +227,7 @@ void harmSweepRatios (const float* mag, float amount, float* out) noexcept
         ++region;
     }
 
-    out[0] = out[lastBin] = 1.0f;
+    out[0] = out[spectralWarpLastBin] = 1.0f;
 }
 
 void spectralGate (float* mag, float* companion, float amount) noexcept

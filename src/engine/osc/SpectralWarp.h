@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 /*  The frame functions of the spectral warp modes (65..86). The spectral oscillator turns
     every bin of an analysis frame into a partial and hands it to `applySpectralWarp`, which

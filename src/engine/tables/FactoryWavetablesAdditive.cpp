@@ -14,18 +14,18 @@
 
 namespace
 {
-constexpr double twoPi = juce::MathConstants<double>::twoPi;
+constexpr double factoryWavetablesAdditiveTwoPi = juce::MathConstants<double>::twoPi;
 constexpr double negligibleAmplitude = 0.000001;
 constexpr int cycleSize = 2048;
 
-double clamp01 (double v) noexcept { return std::clamp (v, 0.0, 1.0); }
+double factoryWavetablesAdditiveClamp01 (double v) noexcept { return std::clamp (v, 0.0, 1.0); }
 
 /** One cycle of sin(2 pi j / n), so harmonic h at sample i reads entry (h * i) mod n. */
 std::vector<double> makeSineCycle (int n)
 {
     std::vector<double> cycle ((size_t) std::max (n, 0));
     for (int j = 0; j < n; ++j)
-        cycle[(size_t) j] = std::sin (twoPi * j / n);
+        cycle[(size_t) j] = std::sin (factoryWavetablesAdditiveTwoPi * j / n);
     return cycle;
 }
 
@@ -220,7 +220,7 @@ void oddHarmonics (float x, float* out, int n)
     const auto a = 31.0 * x + 1.0;
 
     for (int h = 1; h <= 64; h += 2)
-        sum.add (h, clamp01 (a + 1.0 - (h + 1) / 2) / h);
+        sum.add (h, factoryWavetablesAdditiveClamp01 (a + 1.0 - (h + 1) / 2) / h);
 }
 
 void organ (float x, float* out, int n)
@@ -286,7 +286,7 @@ void comb (float x, float* out, int n)
     const auto a = 0.23 * x + 0.02;
 
     for (int h = 1; h <= 128; ++h)
-        sum.add (h, (0.5 + 0.5 * std::cos (twoPi * h * a)) / h);
+        sum.add (h, (0.5 + 0.5 * std::cos (factoryWavetablesAdditiveTwoPi * h * a)) / h);
 }
 
 void analogSaw (float x, float* out, int n)
@@ -313,7 +313,7 @@ void sineToSaw (float x, float* out, int n)
     const auto a = 127.0 * x + 2.0;
 
     for (int h = 1; h <= 128; ++h)
-        sum.add (h, clamp01 (a - h) / h);
+        sum.add (h, factoryWavetablesAdditiveClamp01 (a - h) / h);
 }
 
 void sineToSquare (float x, float* out, int n)
@@ -322,7 +322,7 @@ void sineToSquare (float x, float* out, int n)
     const auto a = 127.0 * x + 1.0;
 
     for (int h = 1; h <= 255; h += 2)
-        sum.add (h, clamp01 (a + 1.0 - h) / h);
+        sum.add (h, factoryWavetablesAdditiveClamp01 (a + 1.0 - h) / h);
 }
 
 void triToSaw (float x, float* out, int n)
@@ -352,7 +352,7 @@ void evenHarmonics (float x, float* out, int n)
     sum.add (1, 1.0);
 
     for (int h = 2; h <= 128; h += 2)
-        sum.add (h, clamp01 (a + 1.0 - h / 2) / h);
+        sum.add (h, factoryWavetablesAdditiveClamp01 (a + 1.0 - h / 2) / h);
 }
 
 void primeHarmonics (float x, float* out, int n)

@@ -9,11 +9,11 @@
 
 namespace
 {
-constexpr float twoPi = juce::MathConstants<float>::twoPi;
-constexpr float halfPi = juce::MathConstants<float>::halfPi;
+constexpr float factoryWavetablesTimeDomainTwoPi = juce::MathConstants<float>::twoPi;
+constexpr float factoryWavetablesTimeDomainHalfPi = juce::MathConstants<float>::halfPi;
 
-float frac (float v) noexcept { return v - std::floor (v); }
-float tri (float p) noexcept { return 1.0f - 4.0f * std::abs (frac (p + 0.25f) - 0.5f); }
+float factoryWavetablesTimeDomainFrac (float v) noexcept { return v - std::floor (v); }
+float tri (float p) noexcept { return 1.0f - 4.0f * std::abs (factoryWavetablesTimeDomainFrac (p + 0.25f) - 0.5f); }
 float saw (float p) noexcept { return 1.0f - 2.0f * p; }
 float sq (float p, float width) noexcept { return p < width ? 1.0f : -1.0f; }
 float rnd (float v) noexcept { return std::round (v); } // halves away from zero
@@ -35,7 +35,7 @@ void basicShapes (float x, float* out, int n)
     const FactoryMorph m (x, 3);
     fill (out, n, [&] (float p)
     {
-        const float shapes[] = { std::sin (twoPi * p), tri (p), saw (p), sq (p, 0.5f) };
+        const float shapes[] = { std::sin (factoryWavetablesTimeDomainTwoPi * p), tri (p), saw (p), sq (p, 0.5f) };
         return m.between (shapes[m.segment], shapes[m.segment + 1]);
     });
 }
@@ -48,14 +48,14 @@ void pulseWidth (float x, float* out, int n)
 
 void wavefold (float x, float* out, int n)
 {
-    const auto depth = (11.0f * x + 1.0f) * halfPi;
-    fill (out, n, [&] (float p) { return std::sin (depth * std::sin (twoPi * p)); });
+    const auto depth = (11.0f * x + 1.0f) * factoryWavetablesTimeDomainHalfPi;
+    fill (out, n, [&] (float p) { return std::sin (depth * std::sin (factoryWavetablesTimeDomainTwoPi * p)); });
 }
 
 void syncSweep (float x, float* out, int n)
 {
     const auto r = 7.0f * x + 1.0f;
-    fill (out, n, [&] (float p) { return 1.0f - 2.0f * frac (r * p); });
+    fill (out, n, [&] (float p) { return 1.0f - 2.0f * factoryWavetablesTimeDomainFrac (r * p); });
 }
 
 void formant (float x, float* out, int n)
@@ -63,14 +63,14 @@ void formant (float x, float* out, int n)
     const auto partial = 15.0f * x + 1.0f;
     fill (out, n, [&] (float p)
     {
-        return 0.5f * (1.0f - std::cos (twoPi * p)) * std::sin (twoPi * partial * p);
+        return 0.5f * (1.0f - std::cos (factoryWavetablesTimeDomainTwoPi * p)) * std::sin (factoryWavetablesTimeDomainTwoPi * partial * p);
     });
 }
 
 void digitalSteps (float x, float* out, int n)
 {
     const auto steps = rnd (32.0f - 30.0f * x);
-    fill (out, n, [&] (float p) { return rnd (steps * std::sin (twoPi * p)) / steps; });
+    fill (out, n, [&] (float p) { return rnd (steps * std::sin (factoryWavetablesTimeDomainTwoPi * p)) / steps; });
 }
 
 void chip (float x, float* out, int n)
@@ -88,8 +88,8 @@ void growl (float x, float* out, int n)
 {
     fill (out, n, [&] (float p)
     {
-        return std::sin (twoPi * p + 4.0f * x * std::sin (2.0f * twoPi * p)
-                         + 2.0f * x * std::sin (3.0f * twoPi * p));
+        return std::sin (factoryWavetablesTimeDomainTwoPi * p + 4.0f * x * std::sin (2.0f * factoryWavetablesTimeDomainTwoPi * p)
+                         + 2.0f * x * std::sin (3.0f * factoryWavetablesTimeDomainTwoPi * p));
     });
 }
 
@@ -99,7 +99,7 @@ void phaseDistortion (float x, float* out, int n)
     fill (out, n, [&] (float p)
     {
         const auto q = p < w ? 0.5f * p / w : 0.5f + 0.5f * (p - w) / (1.0f - w);
-        return std::cos (twoPi * q);
+        return std::cos (factoryWavetablesTimeDomainTwoPi * q);
     });
 }
 
@@ -107,14 +107,14 @@ void saturate (float x, float* out, int n)
 {
     const auto g = 20.0f * x + 1.0f;
     const auto norm = std::tanh (g);
-    fill (out, n, [&] (float p) { return std::tanh (g * std::sin (twoPi * p)) / norm; });
+    fill (out, n, [&] (float p) { return std::tanh (g * std::sin (factoryWavetablesTimeDomainTwoPi * p)) / norm; });
 }
 
 void rectify (float x, float* out, int n)
 {
     fill (out, n, [&] (float p)
     {
-        const auto s = std::sin (twoPi * p);
+        const auto s = std::sin (factoryWavetablesTimeDomainTwoPi * p);
         const auto halfWave = 2.0f * std::max (s, 0.0f) - 0.6f;
 
         if (x < 0.5f)
@@ -133,7 +133,7 @@ void bitSaw (float x, float* out, int n)
 void hardSyncSquare (float x, float* out, int n)
 {
     const auto r = 7.0f * x + 1.0f;
-    fill (out, n, [&] (float p) { return frac (r * p) < 0.5f ? 1.0f : -1.0f; });
+    fill (out, n, [&] (float p) { return factoryWavetablesTimeDomainFrac (r * p) < 0.5f ? 1.0f : -1.0f; });
 }
 
 void pwmSaw (float x, float* out, int n)
@@ -145,27 +145,27 @@ void pwmSaw (float x, float* out, int n)
 void pulseTrain (float x, float* out, int n)
 {
     const auto pulses = (float) (1 - (int) (-7.99f * x));
-    fill (out, n, [&] (float p) { return frac (pulses * p) < 0.12f ? 1.0f : -0.15f; });
+    fill (out, n, [&] (float p) { return factoryWavetablesTimeDomainFrac (pulses * p) < 0.12f ? 1.0f : -0.15f; });
 }
 
 void digitalHarsh (float x, float* out, int n)
 {
     const auto steps = 60.0f * (1.0f - x) + 4.0f;
-    const auto depth = (5.0f * x + 1.0f) * halfPi;
+    const auto depth = (5.0f * x + 1.0f) * factoryWavetablesTimeDomainHalfPi;
     fill (out, n, [&] (float p)
     {
-        return std::sin (depth * std::sin (twoPi * std::floor (p * steps) / steps));
+        return std::sin (depth * std::sin (factoryWavetablesTimeDomainTwoPi * std::floor (p * steps) / steps));
     });
 }
 
 void fm11 (float x, float* out, int n)
 {
-    fill (out, n, [&] (float p) { return std::sin (twoPi * p + 8.0f * x * std::sin (twoPi * p)); });
+    fill (out, n, [&] (float p) { return std::sin (factoryWavetablesTimeDomainTwoPi * p + 8.0f * x * std::sin (factoryWavetablesTimeDomainTwoPi * p)); });
 }
 
 void fm12 (float x, float* out, int n)
 {
-    fill (out, n, [&] (float p) { return std::sin (twoPi * p + 8.0f * x * std::sin (2.0f * twoPi * p)); });
+    fill (out, n, [&] (float p) { return std::sin (factoryWavetablesTimeDomainTwoPi * p + 8.0f * x * std::sin (2.0f * factoryWavetablesTimeDomainTwoPi * p)); });
 }
 
 void fm13Bell (float x, float* out, int n)
@@ -173,7 +173,7 @@ void fm13Bell (float x, float* out, int n)
     const auto a = 6.0f * x;
     fill (out, n, [&] (float p)
     {
-        return std::sin (twoPi * p + a * std::sin (3.0f * twoPi * p) + 0.3f * a * std::sin (7.0f * twoPi * p));
+        return std::sin (factoryWavetablesTimeDomainTwoPi * p + a * std::sin (3.0f * factoryWavetablesTimeDomainTwoPi * p) + 0.3f * a * std::sin (7.0f * factoryWavetablesTimeDomainTwoPi * p));
     });
 }
 
@@ -187,7 +187,7 @@ void fmFeedback (float x, float* out, int n)
     {
         for (int i = 0; i < n; ++i)
         {
-            y = std::sin (twoPi * (float) i / (float) n + b * y);
+            y = std::sin (factoryWavetablesTimeDomainTwoPi * (float) i / (float) n + b * y);
             if (pass == 1)
                 out[i] = y;
         }
@@ -199,8 +199,8 @@ void fmBass (float x, float* out, int n)
     const auto a = 5.0f * x + 0.5f;
     fill (out, n, [&] (float p)
     {
-        const auto s1 = std::sin (twoPi * p);
-        return std::tanh (1.5f * std::sin (twoPi * p + a * (s1 + 0.5f * std::sin (2.0f * twoPi * p))));
+        const auto s1 = std::sin (factoryWavetablesTimeDomainTwoPi * p);
+        return std::tanh (1.5f * std::sin (factoryWavetablesTimeDomainTwoPi * p + a * (s1 + 0.5f * std::sin (2.0f * factoryWavetablesTimeDomainTwoPi * p))));
     });
 }
 } // namespace FactoryRecipes

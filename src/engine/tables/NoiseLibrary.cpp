@@ -8,8 +8,8 @@
 namespace
 {
     constexpr double rate = libraryNoiseSampleRate;
-    constexpr double twoPi = juce::MathConstants<double>::twoPi;
-    constexpr double pi = juce::MathConstants<double>::pi;
+    constexpr double noiseLibraryTwoPi = juce::MathConstants<double>::twoPi;
+    constexpr double noiseLibraryPi = juce::MathConstants<double>::pi;
     constexpr int seamLength = 2205;   ///< 50 ms crossfade of a loop's end into its start
 
     using Buffer = std::vector<float>;
@@ -45,7 +45,7 @@ namespace
             const auto t = timeOf (i);
             p += (180.0 * std::exp (-40.0 * t) + 48.0) / rate;
             const auto click = t < 0.004 ? (1.0 - t / 0.004) * 0.6 * r.white() : 0.0;
-            out[(size_t) i] = (float) (std::sin (twoPi * p) * std::exp (-6.0 * t) + click);
+            out[(size_t) i] = (float) (std::sin (noiseLibraryTwoPi * p) * std::exp (-6.0 * t) + click);
         }
     }
 
@@ -54,7 +54,7 @@ namespace
         for (int i = 0; i < (int) out.size(); ++i)
         {
             const auto t = timeOf (i);
-            out[(size_t) i] = (float) (std::exp (-40.0 * t) * std::sin (twoPi * 1400.0 * t));
+            out[(size_t) i] = (float) (std::exp (-40.0 * t) * std::sin (noiseLibraryTwoPi * 1400.0 * t));
         }
     }
 
@@ -88,7 +88,7 @@ namespace
         {
             const auto t = timeOf (i);
             p += (40.0 * std::exp (-30.0 * t) + 70.0) / rate;
-            out[(size_t) i] = (float) (std::sin (twoPi * p) * std::exp (-14.0 * t));
+            out[(size_t) i] = (float) (std::sin (noiseLibraryTwoPi * p) * std::exp (-14.0 * t));
         }
     }
 
@@ -120,7 +120,7 @@ namespace
             {
                 const auto tk = timeOf (k);
                 q += (12.0 * tk + 1.0) * frequency / rate;
-                out[(size_t) (start + k)] += (float) (0.5 * std::exp (-45.0 * tk) * std::sin (twoPi * q));
+                out[(size_t) (start + k)] += (float) (0.5 * std::exp (-45.0 * tk) * std::sin (noiseLibraryTwoPi * q));
             }
         }
     }
@@ -131,9 +131,9 @@ namespace
         {
             const auto t = timeOf (i);
             const auto h = 0.03 * r.white();
-            const auto swell = 0.4 * std::sin (pi * t) + 0.6;
-            const auto pulse = std::pow (std::sin (twoPi * 38.0 * t) * 0.5 + 0.5, 6.0) * swell;
-            out[(size_t) i] = (float) (std::sin (twoPi * 4600.0 * t + 0.6 * std::sin (twoPi * 90.0 * t)) * pulse * 0.6 + h);
+            const auto swell = 0.4 * std::sin (noiseLibraryPi * t) + 0.6;
+            const auto pulse = std::pow (std::sin (noiseLibraryTwoPi * 38.0 * t) * 0.5 + 0.5, 6.0) * swell;
+            out[(size_t) i] = (float) (std::sin (noiseLibraryTwoPi * 4600.0 * t + 0.6 * std::sin (noiseLibraryTwoPi * 90.0 * t)) * pulse * 0.6 + h);
         }
     }
 
@@ -156,7 +156,7 @@ namespace
         for (int event = 0; event < 70; ++event)
         {
             const auto position = r.unit();
-            const auto omega = (3000.0 * r.unit() + 1500.0) * twoPi;
+            const auto omega = (3000.0 * r.unit() + 1500.0) * noiseLibraryTwoPi;
             const auto amplitude = 0.6 * r.unit() + 0.2;
             const auto start = (int) ((length - 2205) * position);
 
@@ -188,7 +188,7 @@ namespace
             const auto t = timeOf (i);
             const auto x = a (r.white(), 0.25);
             const auto y = b (x, 0.25);
-            out[(size_t) i] = (float) ((0.3 * std::sin (twoPi * 3.1 * t) * std::sin (twoPi * 0.7 * t) + 0.7) * 2.5 * (x - y));
+            out[(size_t) i] = (float) ((0.3 * std::sin (noiseLibraryTwoPi * 3.1 * t) * std::sin (noiseLibraryTwoPi * 0.7 * t) + 0.7) * 2.5 * (x - y));
         }
     }
 
@@ -206,7 +206,7 @@ namespace
             const auto k = 0.3 * g + 0.01;
             const auto lowA = a (r.white(), k);
             const auto lowB = b (lowA, k);
-            out[(size_t) i] = (float) ((0.7 * std::sin (pi * x) + 0.3) * 3.0 * (lowA - lowB));
+            out[(size_t) i] = (float) ((0.7 * std::sin (noiseLibraryPi * x) + 0.3) * 3.0 * (lowA - lowB));
         }
     }
 
@@ -257,8 +257,8 @@ namespace
             const auto t = timeOf (i);
             if (i % 6 == 0)
                 held = r.white();
-            out[(size_t) i] = (float) (0.03 * std::sin (twoPi * 1000.0 * t)
-                                       + (0.6 * std::abs (std::sin (twoPi * 2.3 * t)) + 0.4) * 0.6 * held);
+            out[(size_t) i] = (float) (0.03 * std::sin (noiseLibraryTwoPi * 1000.0 * t)
+                                       + (0.6 * std::abs (std::sin (noiseLibraryTwoPi * 2.3 * t)) + 0.4) * 0.6 * held);
         }
     }
 
@@ -269,7 +269,7 @@ namespace
         {
             const auto t = timeOf (i);
             const auto y = low (r.white(), 0.01);
-            out[(size_t) i] = (float) (0.08 * std::sin (twoPi * 120.0 * t) + 0.15 * std::sin (twoPi * 60.0 * t) + 4.0 * y);
+            out[(size_t) i] = (float) (0.08 * std::sin (noiseLibraryTwoPi * 120.0 * t) + 0.15 * std::sin (noiseLibraryTwoPi * 60.0 * t) + 4.0 * y);
         }
     }
 

@@ -78,31 +78,31 @@ constexpr Table buildTable()
     return t;
 }
 
-constexpr Table table = buildTable();
+constexpr Table warpModesTable = buildTable();
 
-static_assert (table[WarpMode::count - 1].mode == WarpMode::count - 1, "every mode has a row");
-static_assert (table[WarpMode::fmFirst].stage == WarpStage::render);
-static_assert (table[WarpMode::pdFirst + 6].source == 6);
-static_assert (table[WarpMode::mirrorInv].stage == WarpStage::phaseAndWave);
-static_assert (table[WarpMode::spectralFirst].stage == WarpStage::spectral);
-static_assert (table[WarpMode::maskFirst].source == 0 && table[WarpMode::vocFirst + 5].source == 5);
+static_assert (warpModesTable[WarpMode::count - 1].mode == WarpMode::count - 1, "every mode has a row");
+static_assert (warpModesTable[WarpMode::fmFirst].stage == WarpStage::render);
+static_assert (warpModesTable[WarpMode::pdFirst + 6].source == 6);
+static_assert (warpModesTable[WarpMode::mirrorInv].stage == WarpStage::phaseAndWave);
+static_assert (warpModesTable[WarpMode::spectralFirst].stage == WarpStage::spectral);
+static_assert (warpModesTable[WarpMode::maskFirst].source == 0 && warpModesTable[WarpMode::vocFirst + 5].source == 5);
 } // namespace
 
 namespace WarpModes
 {
 const std::array<WarpModeInfo, WarpMode::count>& catalogue() noexcept
 {
-    return table;
+    return warpModesTable;
 }
 
 const WarpModeInfo& info (int mode) noexcept
 {
-    return table[(size_t) juce::jlimit (0, WarpMode::count - 1, mode)];
+    return warpModesTable[(size_t) juce::jlimit (0, WarpMode::count - 1, mode)];
 }
 
 bool isShaper (int mode) noexcept
 {
-    return mode >= 0 && mode < WarpMode::count && table[(size_t) mode].shaper;
+    return mode >= 0 && mode < WarpMode::count && warpModesTable[(size_t) mode].shaper;
 }
 
 bool bendsPhase (int mode) noexcept
@@ -110,7 +110,7 @@ bool bendsPhase (int mode) noexcept
     if (mode < 0 || mode >= WarpMode::count)
         return false;
 
-    const auto stage = table[(size_t) mode].stage;
+    const auto stage = warpModesTable[(size_t) mode].stage;
     return stage == WarpStage::phase || stage == WarpStage::phaseAndWave;
 }
 
@@ -119,7 +119,7 @@ bool shapesWave (int mode) noexcept
     if (mode < 0 || mode >= WarpMode::count)
         return false;
 
-    const auto stage = table[(size_t) mode].stage;
+    const auto stage = warpModesTable[(size_t) mode].stage;
     return stage == WarpStage::wave || stage == WarpStage::phaseAndWave;
 }
 } // namespace WarpModes

@@ -20,7 +20,7 @@ double wrap (double y) noexcept
     return w < 1.0 ? w : 0.0;
 }
 
-double clamp01 (double v) noexcept { return std::clamp (v, 0.0, 1.0); }
+double warpProcessingClamp01 (double v) noexcept { return std::clamp (v, 0.0, 1.0); }
 
 double bendCurve (double u, double b) noexcept
 {
@@ -93,7 +93,7 @@ double remap (int mode, double x, double a, const float* curve) noexcept
 
     if (curve != nullptr)
     {
-        const auto scaled = clamp01 (r) * 256.0;
+        const auto scaled = warpProcessingClamp01 (r) * 256.0;
         const auto i = std::min ((int) scaled, 255);
         r = curve[i] + (curve[i + 1] - curve[i]) * (scaled - i);
     }

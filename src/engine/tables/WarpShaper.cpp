@@ -16,11 +16,11 @@ namespace
 constexpr double tanhOfTube = 0.2913126124515909; // tanh (0.3): keeps Tube's f(0) at 0
 constexpr double twoOverPi = 0.6366197723675814;
 constexpr double ln2 = 0.6931471805599453;
-constexpr float halfPi = 1.5707964f;
+constexpr float warpShaperHalfPi = 1.5707964f;
 constexpr int measurePoints = 2048;
 constexpr size_t largestGroup = 9; ///< the most modes one pass of the measure shapes at once
 
-double powSign (double v, double e) noexcept
+double warpShaperPowSign (double v, double e) noexcept
 {
     if (e == 1.0)
         return v;
@@ -35,7 +35,7 @@ double logCosh (double v) noexcept
     return a + std::log1p (std::exp (-2.0 * a)) - ln2;
 }
 
-double frac (double v) noexcept { return v - std::floor (v); }
+double warpShaperFrac (double v) noexcept { return v - std::floor (v); }
 
 using Bank = std::array<float, (size_t) WarpShaper::numSlots * WarpShaper::floatsPerSlot>;
 using Banks = std::array<Bank, 2>;
@@ -52,8 +52,8 @@ inline double shapeOf (int mode, double v, double shape) noexcept
         case WarpMode::hardClip:   return juce::jlimit (-1.0, 1.0, v);
         case WarpMode::diode1:     return v >= 0.0 ? 1.0 - std::exp (-v) : -0.25 * (1.0 - std::exp (v));
         case WarpMode::diode2:     return (v < 0.0 ? -1.0 : (v > 0.0 ? 1.0 : 0.0)) * (1.0 - std::exp (-std::abs (v)));
-        case WarpMode::linearFold: return 1.0 - 4.0 * std::abs (frac (v / 4.0 + 0.25) - 0.5);
-        case WarpMode::zeroSquare: return powSign (v, shape);
+        case WarpMode::linearFold: return 1.0 - 4.0 * std::abs (warpShaperFrac (v / 4.0 + 0.25) - 0.5);
+        case WarpMode::zeroSquare: return warpShaperPowSign (v, shape);
         case WarpMode::asym:       return v > 0.0 ? std::tanh (v) : 0.6 * v / (1.0 + 0.3 * std::abs (v));
         case WarpMode::stompBox:   return std::atan (2.0 * v) * twoOverPi;
         case WarpMode::tapeSat:    { const auto t = std::tanh (v); return t + 0.08 * t * t; }
@@ -179,7 +179,7 @@ void measureGroup (bool classic, float* bank, double* scratch)
                 continue;
             }
 
-            const auto driven = powSign (sine[(size_t) j], preExponent);
+            const auto driven = warpShaperPowSign (sine[(size_t) j], preExponent);
             SharedCurves shared;
             size_t i = 0;
             ((y[i] = shapeShared<Modes> (drives[i] * driven, shapes[i], shared), ++i), ...);
@@ -264,7 +264,7 @@ float shaperDrive (int mode, float amount, bool classic) noexcept
     {
         switch (mode)
         {
-            case WarpMode::sineFold:   return (7.0f * a + 1.0f) * halfPi;
+            case WarpMode::sineFold:   return (7.0f * a + 1.0f) * warpShaperHalfPi;
             case WarpMode::zeroSquare: return 1.0f;
             case WarpMode::sineShaper: return 6.0f * a + 1.0f;
             default:                   return 15.0f * a + 1.0f;
@@ -273,7 +273,7 @@ float shaperDrive (int mode, float amount, bool classic) noexcept
 
     switch (mode)
     {
-        case WarpMode::sineFold:   return (39.0f * a + 1.0f) * halfPi;
+        case WarpMode::sineFold:   return (39.0f * a + 1.0f) * warpShaperHalfPi;
         case WarpMode::linearFold: return 75.0f * a + 1.0f;
         case WarpMode::zeroSquare: return 1.0f;
         case WarpMode::sineShaper: return 6.0f * a + 1.0f;
@@ -321,7 +321,7 @@ double shapeIntegral (int mode, double v, double shape) noexcept
         case WarpMode::diode2:     return std::exp (-std::abs (v)) + std::abs (v) - 1.0;
         case WarpMode::linearFold:
         {
-            const auto w = frac (v / 4.0 + 0.25);
+            const auto w = warpShaperFrac (v / 4.0 + 0.25);
             return w <= 0.5 ? 4.0 * (2.0 * w * w - w) : 4.0 * (3.0 * w - 2.0 * w * w - 1.0);
         }
         case WarpMode::zeroSquare: return std::pow (std::abs (v), shape + 1.0) / (shape + 1.0);

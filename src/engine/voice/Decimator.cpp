@@ -5,7 +5,8 @@
 #include <juce_core/juce_core.h>
 
 // The eight-wide sums are inlined into their one caller, so the wide vectors never cross a
-// call boundary whose ABI they would change.
+// call boundary whose ABI they would change. GCC reports that note at the end of the
+// translation unit, so the setting holds to the end (it silences only that note).
 #if defined (__GNUC__) || defined (__clang__)
   #pragma GCC diagnostic ignored "-Wpsabi"
 #endif

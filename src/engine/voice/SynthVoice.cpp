@@ -22,17 +22,17 @@ namespace
     std::atomic<int64_t> noteCounter { 0 };
     std::atomic<int> chaosSeedCounter { 0 };
 
-    constexpr float maxUnitFloat = 0.99999988f;
+    constexpr float synthVoiceMaxUnitFloat = 0.99999988f;
 
-    float unitFloat (juce::Random& r) noexcept { return juce::jmin (r.nextFloat(), maxUnitFloat); }
+    float synthVoiceUnitFloat (juce::Random& r) noexcept { return juce::jmin (r.nextFloat(), synthVoiceMaxUnitFloat); }
 
-    double frac (double x) noexcept
+    double synthVoiceFrac (double x) noexcept
     {
         const auto f = x - std::floor (x);
         return f >= 1.0 ? 0.0 : f;
     }
 
-    int roundHalfAway (float x) noexcept { return (int) std::lround (x); }
+    int synthVoiceRoundHalfAway (float x) noexcept { return (int) std::lround (x); }
 
     /** juce::Random's nextDouble, inline: a note start draws about thirty numbers per
         oscillator, and the library's out-of-line call costs more than the draw. Takes the
@@ -225,7 +225,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     voiceColumn = (int) ((noteStamp - 1) & 7);
 
     for (auto& q : spreadRandoms)
-        q = unitFloat (random) * 2.0f - 1.0f;
+        q = synthVoiceUnitFloat (random) * 2.0f - 1.0f;
 
     keyCurveValue = keyCurve ((float) midiNote);
     applyVoiceCtl();
@@ -244,7 +244,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     }
 
     timeSinceStart = 0.0;
-    noteRandom = unitFloat (random);
+    noteRandom = synthVoiceUnitFloat (random);
 
     lfoPhase.fill (0.0);
     lfoUnwrapped.fill (0.0);
@@ -306,7 +306,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     subPhase = 0.0;
     subOutput = noiseOutput = 0.0f;
     const auto hasNoiseSample = engine.noiseSamples != nullptr && engine.noiseLength > 0 && ! engine.noiseIsCycle;
-    noiseStart = hasNoiseSample ? frac (random.nextDouble() * modulatedValue (params.noiseRand) + modulatedValue (params.noiseStart))
+    noiseStart = hasNoiseSample ? synthVoiceFrac (random.nextDouble() * modulatedValue (params.noiseRand) + modulatedValue (params.noiseStart))
                                 : 0.0;
     startNoise();
 
@@ -381,7 +381,7 @@ void SynthVoice::startOscillators() noexcept
         const auto type = ParamRead::index (p.type);
 
         InlineDraws draws (random);
-        o.phase[0] = frac (modulatedValue (p.phase) + draws.next() * modulatedValue (p.rand));
+        o.phase[0] = synthVoiceFrac (modulatedValue (p.phase) + draws.next() * modulatedValue (p.rand));
         for (size_t k = 1; k < o.phase.size(); ++k)
             o.phase[k] = draws.next();
         draws.release();
@@ -430,7 +430,7 @@ void SynthVoice::startOscillators() noexcept
                                            : (slice ? o.sliceStart : (double) modulatedValue (p.smpStart));
         const auto start = length * startFraction;
 
-        const auto voices = juce::jlimit (1, 16, roundHalfAway (modulatedValue (p.uniVoices)));
+        const auto voices = juce::jlimit (1, 16, synthVoiceRoundHalfAway (modulatedValue (p.uniVoices)));
         const auto uniStart = modulatedValue (p.uniStart);
         const auto rand = modulatedValue (p.rand);
 

@@ -927,3 +927,6 @@ void SynthVoice::endVoice() noexcept
     tailCounter = -1;
     clearCurrentNote();
 }
+
+#undef TAVRIN_LANE_CLONES
+#undef TAVRIN_CORE_SSE

@@ -25,7 +25,7 @@ namespace
     /** Cycles per sub-block above which a stepped LFO is too fast to cut sub-blocks for. */
     constexpr double maxCutCyclesPerBlock = 0.2;
 
-    double frac (double x) noexcept
+    double synthVoiceLfosFrac (double x) noexcept
     {
         // Inside (0, 1) the wrap changes nothing; zero goes the long way for its sign.
         if (x > 0.0 && x < 1.0)
@@ -242,7 +242,7 @@ namespace
             const auto seed = lfo.shared ? engine.monoSeed[index]
                                          : (lfo.mode == freeMode ? freeSampleAndHoldSeed : voice.lfoSeed[index]);
             const auto value = sampleAndHoldValue (index, cycleOf (u), seed);
-            voice.lfoDisplayPhase[index] = (float) frac (u);
+            voice.lfoDisplayPhase[index] = (float) synthVoiceLfosFrac (u);
             return { value, value, value };
         }
 
@@ -305,7 +305,7 @@ namespace
                 o = std::min (o, 0.0);
 
             u = o;
-            p = frac (o);
+            p = synthVoiceLfosFrac (o);
             return;
         }
 
@@ -317,13 +317,13 @@ namespace
         if (lfo.mode == envelopeMode)
         {
             u = v;
-            p = loopStart >= 0.0f ? frac (wrapLoopPhase (v, loopStart)) : juce::jlimit (0.0, 1.0, v);
+            p = loopStart >= 0.0f ? synthVoiceLfosFrac (wrapLoopPhase (v, loopStart)) : juce::jlimit (0.0, 1.0, v);
         }
         else if (lfo.mode == freeMode)
         {
             v = u0 + engine.freePhase[index] + offset;
             u = v;
-            p = frac (v);
+            p = synthVoiceLfosFrac (v);
         }
         else if (loopStart >= 0.0f)
         {
@@ -331,12 +331,12 @@ namespace
             // passed the end for the first time.
             const auto o2 = (lfo.shared ? o : c * r + voice.lfoUnwrapped[index]) + offset;
             u = o2;
-            p = frac (wrapLoopPhase (o2, loopStart));
+            p = synthVoiceLfosFrac (wrapLoopPhase (o2, loopStart));
         }
         else
         {
             u = v;
-            p = frac (v);
+            p = synthVoiceLfosFrac (v);
         }
 
         p = applyDirection (p, ParamRead::index (lfo.refs.dir));
@@ -371,7 +371,7 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
         {
             phase += r * lfoIdleSeconds[index];
             if (lfo.mode != envelopeMode)
-                phase = frac (phase);
+                phase = synthVoiceLfosFrac (phase);
             lfoIdleSeconds[index] = 0.0;
         }
 
@@ -395,7 +395,7 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
         {
             out = {};
             if (lfo.perVoice && delay > 0.0 && lfo.type == normalType)
-                lfoDisplayPhase[index] = (float) applyDirection (frac (phaseOffset), ParamRead::index (lfo.refs.dir));
+                lfoDisplayPhase[index] = (float) applyDirection (synthVoiceLfosFrac (phaseOffset), ParamRead::index (lfo.refs.dir));
         }
         else if (rise > 0.001)
         {
@@ -414,7 +414,7 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
         lfoUnwrapped[index] += r * w;
         phase += r * w;
         if (lfo.mode != envelopeMode)
-            phase = frac (phase);
+            phase = synthVoiceLfosFrac (phase);
     }
 }
 

@@ -11,7 +11,7 @@
 
 namespace
 {
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    constexpr float synthVoiceNoiseTwoPi = juce::MathConstants<float>::twoPi;
     constexpr double middleCHz = 261.6256;
     constexpr int sampleNoiseType = 5;
     constexpr int metallicType = 12;
@@ -271,7 +271,7 @@ float SynthVoice::noiseSample (int side, int type, float colorCoefficient, float
 
         case 10: // Wind: a band-pass whose centre sweeps slowly, each channel at its own phase
         {
-            const auto sweep = 1.0f + 0.6f * std::sin (twoPi * (float) windPhase + (float) side);
+            const auto sweep = 1.0f + 0.6f * std::sin (synthVoiceNoiseTwoPi * (float) windPhase + (float) side);
             const auto centre = juce::jmin ((1800.0f * color + 250.0f) * sweep, 0.45f * sr);
             const auto g = tanForCutoff (juce::MathConstants<float>::pi * centre / sr);
             const auto k = 0.35f;
@@ -308,7 +308,7 @@ float SynthVoice::noiseSample (int side, int type, float colorCoefficient, float
             c.dropIncrement *= 0.9996f;
             c.dropAmplitude *= 0.9965f;
             c.hiss += (w - c.hiss) * 0.05f;
-            return std::sin (twoPi * c.dropPhase) * c.dropAmplitude + 0.25f * c.hiss;
+            return std::sin (synthVoiceNoiseTwoPi * c.dropPhase) * c.dropAmplitude + 0.25f * c.hiss;
         }
 
         case metallicType: // Metallic: a short resonant comb, longer as the colour darkens
@@ -347,7 +347,7 @@ float SynthVoice::renderGeiger (float w) noexcept
         geigerLeft = std::sqrt (0.5f * (1.0f - pan)) * 1.4142f;
         geigerRight = std::sqrt (0.5f * (1.0f + pan)) * 1.4142f;
         geigerPhase = 0.0f;
-        geigerIncrement = (2600.0f + 2200.0f * u3) * twoPi / sr;
+        geigerIncrement = (2600.0f + 2200.0f * u3) * synthVoiceNoiseTwoPi / sr;
 
         // Exponential intervals (a Poisson process), never shorter than the dead time.
         const auto interval = sampleRate * -std::log (juce::jmax ((double) u4, 0.000001)) / juce::jmax ((double) s.geigerCount, 0.01);
@@ -358,8 +358,8 @@ float SynthVoice::renderGeiger (float w) noexcept
     const auto u = xorshiftUnit (xorshift);
     const auto x = (std::sin (geigerPhase) * s.geigerToneWeight + (2.0f * u - 1.0f) * 0.75f) * geigerEnvelope * geigerAmplitude;
     geigerPhase += geigerIncrement;
-    if (geigerPhase > twoPi)
-        geigerPhase -= twoPi;
+    if (geigerPhase > synthVoiceNoiseTwoPi)
+        geigerPhase -= synthVoiceNoiseTwoPi;
     geigerEnvelope *= s.geigerDecay;
 
     return x * (s.geigerFollowsEnv ? w : 1.0f) * s.geigerLoudness;

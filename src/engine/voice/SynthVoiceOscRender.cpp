@@ -14,7 +14,8 @@
   #include <immintrin.h>
   #define TAVRIN_TABLE_READ_AVX 1
   // The eight-wide reads are inlined into their one caller: their wide vectors never cross a
-  // call boundary whose ABI they would change.
+  // call boundary whose ABI they would change. GCC reports that note at the end of the
+  // translation unit, so the setting holds to the end (it silences only that note).
   #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
@@ -1347,3 +1348,5 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
         mono[i] = o.lastOutput;
     }
 }
+
+#undef TAVRIN_TABLE_READ_AVX

@@ -23,7 +23,7 @@ namespace
     /** std::lround to an int, without the library call for the values a setting takes:
         below 2^23 the truncation and the fraction it leaves are exact. Anything else (a
         value that is not a number, or a huge one) goes to std::lround itself. */
-    int roundHalfAway (float x) noexcept
+    int synthVoiceOscSetupRoundHalfAway (float x) noexcept
     {
         if (! (std::abs (x) < 8388608.0f))
             return (int) std::lround (x);
@@ -155,7 +155,7 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     glideTo (o.warp2Amount, modulatedValue (p.warp2Amt));
 
     // Unison
-    s.voices = juce::jlimit (1, OscRenderSettings::maxUnison, roundHalfAway (modulatedValue (p.uniVoices)));
+    s.voices = juce::jlimit (1, OscRenderSettings::maxUnison, synthVoiceOscSetupRoundHalfAway (modulatedValue (p.uniVoices)));
     s.span = modulatedValue (p.uniSpan);
     const auto detune = modulatedValue (p.uniDetune);
     const auto blend = modulatedValue (p.uniBlend);
@@ -173,8 +173,8 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     s.spreadWarp1 = several && warp1Spread > 0.0005f && s.warp1Mode != 0;
     s.spreadWarp2 = several && warp2Spread > 0.0005f && s.warp2Mode != 0;
 
-    const auto semitones = modulatedValue (p.coarse) + 12.0f * (float) roundHalfAway (modulatedValue (p.oct))
-                           + (float) roundHalfAway (modulatedValue (p.semi)) + modulatedValue (p.fine) / 100.0f
+    const auto semitones = modulatedValue (p.coarse) + 12.0f * (float) synthVoiceOscSetupRoundHalfAway (modulatedValue (p.oct))
+                           + (float) synthVoiceOscSetupRoundHalfAway (modulatedValue (p.semi)) + modulatedValue (p.fine) / 100.0f
                            + (ctl ? ctlPitch : 0.0f) + keyTranspose[keySlot];
     s.baseFrequency = pitchToFrequency (semitones, oscPitchMemos[i]);
 

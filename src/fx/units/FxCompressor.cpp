@@ -10,7 +10,7 @@ namespace
     constexpr float maxLiftDb = 24.0f;
     constexpr float liftFloorDb = -72.0f;
 
-    float dbToGain (float db) noexcept { return db <= -100.0f ? 0.0f : std::pow (10.0f, db * 0.05f); }
+    float fxCompressorDbToGain (float db) noexcept { return db <= -100.0f ? 0.0f : std::pow (10.0f, db * 0.05f); }
     float gainToDb (float gain) noexcept { return gain <= 0.0f ? -100.0f : juce::jmax (20.0f * std::log10 (gain), -100.0f); }
 
     /** The one-pole coefficient of a time constant in ms; 0 (instant) for times of 0 or less. */
@@ -91,7 +91,7 @@ void FxCompressor::process (float* left, float* right, int numSamples, const Fx:
 void FxCompressor::processSingle (float* left, float* right, int numSamples, const Fx::CompressorParams& p,
                                   const Ballistics& ballistics, float ratio, float kneeDb, FxDisplayFeed& feed) noexcept
 {
-    const auto makeup = dbToGain (p.makeupDb);
+    const auto makeup = fxCompressorDbToGain (p.makeupDb);
     const auto mix = juce::jlimit (0.0f, 1.0f, p.mix);
     auto& env = envelope[0];
     auto deepest = 0.0f;
@@ -101,7 +101,7 @@ void FxCompressor::processSingle (float* left, float* right, int numSamples, con
         const auto xL = left[i], xR = right[i];
         ballistics.step (env, juce::jmax (std::abs (xL), std::abs (xR)));
         const auto gr = gainChangeDb (gainToDb (env), p.threshDb, ratio, kneeDb, false, 1.0f);
-        const auto g = dbToGain (gr) * makeup;
+        const auto g = fxCompressorDbToGain (gr) * makeup;
         deepest = juce::jmax (deepest, -gr);
         left[i] = xL + (xL * g - xL) * mix;
         right[i] = xR + (xR * g - xR) * mix;
@@ -137,9 +137,9 @@ void FxCompressor::processMultiband (float* left, float* right, int numSamples, 
 {
     updateCrossovers (p.xLowHz, p.xHighHz);
 
-    const auto makeup = dbToGain (p.makeupDb);
+    const auto makeup = fxCompressorDbToGain (p.makeupDb);
     const auto mix = juce::jlimit (0.0f, 1.0f, p.mix);
-    const float level[3] = { dbToGain (p.gainLDb), dbToGain (p.gainMDb), dbToGain (p.gainHDb) };
+    const float level[3] = { fxCompressorDbToGain (p.gainLDb), fxCompressorDbToGain (p.gainMDb), fxCompressorDbToGain (p.gainHDb) };
     float kept[3] = {};
     float* channels[2] = { left, right };
 
@@ -162,7 +162,7 @@ void FxCompressor::processMultiband (float* left, float* right, int numSamples, 
             auto& env = envelope[(size_t) j];
             ballistics.step (env, juce::jmax (std::abs (band[j][0]), std::abs (band[j][1])));
             const auto gr = gainChangeDb (gainToDb (env), p.threshDb, ratio, kneeDb, true, p.below);
-            gain[j] = dbToGain (gr) * level[j];
+            gain[j] = fxCompressorDbToGain (gr) * level[j];
 
             if (std::abs (gr) > std::abs (kept[j]))
                 kept[j] = gr;

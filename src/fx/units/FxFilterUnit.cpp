@@ -7,7 +7,7 @@
 namespace
 {
     constexpr int stretchLength = 32;
-    constexpr float middleC = 261.63f;
+    constexpr float fxFilterUnitMiddleC = 261.63f;
     constexpr float spreadThreshold = 0.01f;
     enum BType { lowPass = 0, highPass = 1, bandPass = 2, notch = 3 };
 }
@@ -42,7 +42,7 @@ float FxFilterUnit::processFilterB (int ch, float in, int bType) noexcept
 
 void FxFilterUnit::process (float* left, float* right, int numSamples, const Fx::FilterParams& p, float keyTrackHz) noexcept
 {
-    const auto cutoffHz = p.keyTrk ? p.aCutHz * (keyTrackHz / middleC) : p.aCutHz;
+    const auto cutoffHz = p.keyTrk ? p.aCutHz * (keyTrackHz / fxFilterUnitMiddleC) : p.aCutHz;
     const auto spread = std::abs (p.pan) > spreadThreshold;
     const auto cutoffLeft = cutoffHz * std::exp2 (-1.5f * p.pan);
     const auto cutoffRight = cutoffHz * std::exp2 (1.5f * p.pan);

@@ -6,7 +6,7 @@
 
 namespace
 {
-    constexpr int coefficientInterval = 16;
+    constexpr int fxPhaserCoefficientInterval = 16;
 }
 
 void FxPhaser::prepare (double newSampleRate) noexcept
@@ -52,7 +52,7 @@ void FxPhaser::process (float* left, float* right, int numSamples, const Fx::Pha
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (i % coefficientInterval == 0)
+        if (i % fxPhaserCoefficientInterval == 0)
             updateCoefficients (numStages, p);
 
         for (int ch = 0; ch < 2; ++ch)

@@ -16,7 +16,7 @@
 namespace
 {
     constexpr int bakedFrames = 256;
-    constexpr int frameSize = Wavetable::frameSize;
+    constexpr int oscContentStateWarpBakeFrameSize = Wavetable::frameSize;
 
     /** The frame a table position 0..1 selects among count frames: rounded to nearest,
         ties to even, kept inside the table. */
@@ -40,9 +40,9 @@ namespace
     /** The source frame read at a phase 0..1 by linear interpolation, wrapping at the end. */
     float readFrame (const std::vector<float>& frame, double phase01) noexcept
     {
-        const auto x = phase01 * frameSize;
-        const auto i = juce::jlimit (0, frameSize - 1, (int) x);
-        const auto i2 = (i + 1) % frameSize;
+        const auto x = phase01 * oscContentStateWarpBakeFrameSize;
+        const auto i = juce::jlimit (0, oscContentStateWarpBakeFrameSize - 1, (int) x);
+        const auto i2 = (i + 1) % oscContentStateWarpBakeFrameSize;
         return frame[(size_t) i] + (frame[(size_t) i2] - frame[(size_t) i]) * (float) (x - i);
     }
 
@@ -57,10 +57,10 @@ namespace
 
         for (int pass = 0; pass < 2; ++pass)
         {
-            for (int k = 0; k < frameSize; ++k)
+            for (int k = 0; k < oscContentStateWarpBakeFrameSize; ++k)
             {
                 WarpContext context;
-                context.phase = (double) k / frameSize;
+                context.phase = (double) k / oscContentStateWarpBakeFrameSize;
                 context.source = in.other[(size_t) k];
                 context.mute = false;
                 context.remapTable = in.remapTable;
@@ -119,7 +119,7 @@ juce::String OscContentState::renderWarpsToTable (int oscillator, bool classic, 
     const auto& other = otherFrames.empty() ? source : otherFrames[frameAtPosition (otherFrames.size(), position)];
 
     const BakeInput input { source, other, mode1, mode2, classic, remapTable };
-    std::vector<std::vector<float>> baked ((size_t) bakedFrames, std::vector<float> ((size_t) frameSize));
+    std::vector<std::vector<float>> baked ((size_t) bakedFrames, std::vector<float> ((size_t) oscContentStateWarpBakeFrameSize));
     for (int j = 0; j < bakedFrames; ++j)
         bakeFrame (input, (float) j / (float) (bakedFrames - 1), baked[(size_t) j].data());
 

@@ -4,14 +4,14 @@
 
 namespace
 {
-    const juce::Identifier paramType { "PARAM" };
-    const juce::Identifier idKey { "id" };
-    const juce::Identifier valueKey { "value" };
+    const juce::Identifier stateParamsParamType { "PARAM" };
+    const juce::Identifier stateParamsIdKey { "id" };
+    const juce::Identifier stateParamsValueKey { "value" };
 
     juce::ValueTree findParam (const juce::ValueTree& tree, const juce::String& id)
     {
         for (const auto& child : tree)
-            if (child.hasType (paramType) && child.getProperty (idKey).toString() == id)
+            if (child.hasType (stateParamsParamType) && child.getProperty (stateParamsIdKey).toString() == id)
                 return child;
         return {};
     }
@@ -26,19 +26,19 @@ void setStateParamValue (juce::ValueTree& tree, const juce::String& id, double v
     auto child = findParam (tree, id);
     if (! child.isValid())
     {
-        child = juce::ValueTree (paramType);
-        child.setProperty (idKey, id, nullptr);
+        child = juce::ValueTree (stateParamsParamType);
+        child.setProperty (stateParamsIdKey, id, nullptr);
         tree.appendChild (child, nullptr);
     }
-    child.setProperty (valueKey, value, nullptr);
+    child.setProperty (stateParamsValueKey, value, nullptr);
 }
 
 std::optional<float> getStateParamValue (const juce::ValueTree& tree, const juce::String& id)
 {
     const auto child = findParam (tree, id);
-    if (! child.isValid() || ! child.hasProperty (valueKey))
+    if (! child.isValid() || ! child.hasProperty (stateParamsValueKey))
         return std::nullopt;
-    return (float) child.getProperty (valueKey);
+    return (float) child.getProperty (stateParamsValueKey);
 }
 
 bool hasStateParam (const juce::ValueTree& tree, const juce::String& id)
@@ -58,9 +58,9 @@ void migrateLfoRates (juce::ValueTree& tree)
 
         std::optional<double> beats;
         if (div.isValid() && ! beat.isValid())
-            beats = legacyDivBeats[juce::jlimit (0, 14, (int) div.getProperty (valueKey))];
+            beats = legacyDivBeats[juce::jlimit (0, 14, (int) div.getProperty (stateParamsValueKey))];
         else if (beat.isValid() && ! alreadyConverted)
-            beats = noteDivisionBeats ((float) beat.getProperty (valueKey));
+            beats = noteDivisionBeats ((float) beat.getProperty (stateParamsValueKey));
 
         if (! beats)
             continue;

@@ -9,7 +9,7 @@ namespace ClipAdv
 {
     namespace
     {
-        const juce::Identifier clipType ("CLIP"), noteType ("N"), laneType ("A");
+        const juce::Identifier clipTreeClipType ("CLIP"), noteType ("N"), laneType ("A");
         const juce::Identifier nameId ("name"), startId ("start"), endId ("end"), offsetId ("offset"),
             offQId ("offQ"), kbSpanId ("kbSpan"), transId ("trans"), modeId ("mode"), timeId ("time"),
             bpmId ("bpm"), rateSpeedId ("rateSpeed"), rateTypeId ("rateType"), rateMsId ("rateMs"),
@@ -261,7 +261,7 @@ namespace ClipAdv
         for (auto row : clip.lanes)
             lanes.add (juce::String (row));
 
-        juce::ValueTree tree (clipType);
+        juce::ValueTree tree (clipTreeClipType);
         tree.setProperty (nameId, clip.name, nullptr)
             .setProperty (startId, clip.start, nullptr)
             .setProperty (endId, clip.end, nullptr)

@@ -10,8 +10,6 @@
 #include <cmath>
 #include <map>
 
-using namespace PaintMath;
-
 namespace
 {
 /** The face of a push button: the bounds less a pixel, with two pixels left for the shadow. */
@@ -40,26 +38,26 @@ static void paintHardwareButton (juce::Graphics& g, juce::Rectangle<float> r, bo
         F.translate (0.0f, 1.0f);
 
     g.setColour (juce::Colours::black);
-    g.fillRoundedRectangle (inset (F, -0.8f), e + 0.8f);
+    g.fillRoundedRectangle (PaintMath::inset (F, -0.8f), e + 0.8f);
 
     float highlight;
     if (on)
     {
-        g.setColour (alphaByte (accent, 0x38));
-        g.fillRoundedRectangle (inset (F, -3.0f), e + 3.0f);
-        g.setGradientFill (vertical (accent.brighter (0.45f), F.getY(), accent.darker (0.35f), F.getBottom(), F.getX()));
+        g.setColour (PaintMath::alphaByte (accent, 0x38));
+        g.fillRoundedRectangle (PaintMath::inset (F, -3.0f), e + 3.0f);
+        g.setGradientFill (PaintMath::vertical (accent.brighter (0.45f), F.getY(), accent.darker (0.35f), F.getBottom(), F.getX()));
         g.fillRoundedRectangle (F, e);
-        g.setGradientFill (radial (juce::Colour (UiColours::whiteAt115), F.getCentre(), juce::Colour (UiColours::transparentWhite), { F.getRight(), F.getCentreY() }));
-        g.fillRoundedRectangle (inset (F, 1.0f), e);
+        g.setGradientFill (PaintMath::radial (juce::Colour (UiColours::whiteAt115), F.getCentre(), juce::Colour (UiColours::transparentWhite), { F.getRight(), F.getCentreY() }));
+        g.fillRoundedRectangle (PaintMath::inset (F, 1.0f), e);
         highlight = 0.5f;
     }
     else
     {
         const auto base = highlighted ? HardwareColours::buttonFaceHighlighted : HardwareColours::buttonFace;
-        g.setGradientFill (vertical (base.brighter (0.15f), F.getY(), base.darker (0.55f), F.getBottom(), F.getX()));
+        g.setGradientFill (PaintMath::vertical (base.brighter (0.15f), F.getY(), base.darker (0.55f), F.getBottom(), F.getX()));
         g.fillRoundedRectangle (F, e);
-        g.setColour (alphaByte (accent, 0x12));
-        g.fillRoundedRectangle (inset (F, 1.5f), e);
+        g.setColour (PaintMath::alphaByte (accent, 0x12));
+        g.fillRoundedRectangle (PaintMath::inset (F, 1.5f), e);
         highlight = 0.14f;
     }
 
@@ -71,7 +69,7 @@ static void paintHardwareButton (juce::Graphics& g, juce::Rectangle<float> r, bo
 
 void drawHardwareButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     // One layer per size, state and accent, shared by every button that looks alike.
     LayerCache::drawAnchored (g, r.getPosition(), { -8.0f, -8.0f, r.getWidth() + 16.0f, r.getHeight() + 16.0f },
                               LayerCache::makeKey ({ 41.0, r.getWidth(), r.getHeight(), on ? 1.0 : 0.0, (double) accent.getARGB(),
@@ -84,7 +82,7 @@ void drawHardwareButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, j
 
 void drawHardwareArrowButton (juce::Graphics& g, juce::Rectangle<float> r, float turns, juce::Colour accent, bool highlighted, bool down)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     drawHardwareButton (g, r, false, accent, highlighted, down);
 
     const auto face = buttonFace (r);
@@ -107,20 +105,20 @@ void drawHardwareArrowButton (juce::Graphics& g, juce::Rectangle<float> r, float
 
 void drawHardwarePowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     const auto c = r.getCentre();
     const auto R = r.getWidth() / 2.0f;
 
     drawCircleShadow (g, c, R - 1.0f, 1.3f, 1.0f);
 
-    g.setGradientFill (vertical (HardwareColours::powerRimTop, c.y - R, HardwareColours::powerRimBottom, c.y + R, c.x));
+    g.setGradientFill (PaintMath::vertical (HardwareColours::powerRimTop, c.y - R, HardwareColours::powerRimBottom, c.y + R, c.x));
     g.fillEllipse (r);
 
-    auto face = inset (r, juce::jmax (0.2f * R, 1.6f));
+    auto face = PaintMath::inset (r, juce::jmax (0.2f * R, 1.6f));
     if (down)
         face.translate (0.0f, 0.6f);
     const auto top = on ? HardwareColours::powerFaceOn : highlighted ? HardwareColours::powerFaceHighlighted : HardwareColours::powerFace;
-    g.setGradientFill (vertical (top, face.getY(), HardwareColours::powerFaceBottom, face.getBottom(), face.getX()));
+    g.setGradientFill (PaintMath::vertical (top, face.getY(), HardwareColours::powerFaceBottom, face.getBottom(), face.getX()));
     g.fillEllipse (face);
 
     const auto X = face.getX(), Y = face.getY(), W = face.getWidth(), H = face.getHeight();
@@ -133,7 +131,7 @@ void drawHardwarePowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool 
 
     if (on)
     {
-        g.setColour (alphaByte (accent, 0x73));
+        g.setColour (PaintMath::alphaByte (accent, 0x73));
         g.strokePath (symbol, glowStroke (4.0f));
         g.setColour (accent.brighter (0.6f));
     }
@@ -162,8 +160,8 @@ juce::Image renderKnobCapImage (int diameter)
         for (int i = 0; i < wedges; ++i)
         {
             const auto a0 = (float) i * step;
-            const auto p0 = clockPoint (c, a0, r);
-            const auto p1 = clockPoint (c, a0 + step, r);
+            const auto p0 = PaintMath::clockPoint (c, a0, r);
+            const auto p1 = PaintMath::clockPoint (c, a0 + step, r);
             juce::Path wedge;
             wedge.addTriangle (c, p0, p1);
             const auto s = std::pow (std::abs (std::cos (a0 - 0.75f * juce::MathConstants<float>::pi)), 6.0f);
@@ -177,11 +175,11 @@ juce::Image renderKnobCapImage (int diameter)
         for (float v = 0.08f; v < 1.0f; v += 0.045f)
         {
             g.setColour (juce::Colour (((int) (100.0f * v)) % 2 == 1 ? UiColours::whiteAt6 : UiColours::blackAt9));
-            g.drawEllipse (disc (c, v * r), 1.0f);
+            g.drawEllipse (PaintMath::disc (c, v * r), 1.0f);
         }
 
-        g.setGradientFill (radial (juce::Colour (UiColours::blackAt64), c, juce::Colours::transparentBlack, { c.x + 0.12f * r, c.y }));
-        g.fillEllipse (disc (c, 0.12f * r));
+        g.setGradientFill (PaintMath::radial (juce::Colour (UiColours::blackAt64), c, juce::Colours::transparentBlack, { c.x + 0.12f * r, c.y }));
+        g.fillEllipse (PaintMath::disc (c, 0.12f * r));
 
         const juce::PathStrokeType plain (2.0f);
         g.setColour (juce::Colour (UiColours::whiteAt140));
@@ -213,7 +211,7 @@ void fillGripLines (juce::Graphics& g, juce::Point<float> c, float P, const juce
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto placed = LayerCache::placementFor (c, scale);
-    const auto box = placed.valid && std::isfinite (P) ? LayerCache::deviceBoxFor (disc (placed.anchor, P + 1.0f), scale) : juce::Rectangle<int>();
+    const auto box = placed.valid && std::isfinite (P) ? LayerCache::deviceBoxFor (PaintMath::disc (placed.anchor, P + 1.0f), scale) : juce::Rectangle<int>();
     if (box.isEmpty())
     {
         g.setColour (juce::Colours::white.withAlpha (0.07f));
@@ -258,7 +256,7 @@ void paintHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, floa
     for (int i = 0; i <= N && N > 0; ++i)
         if (HardwareGeometry::knobTickLit (startAngle + (float) i * (endAngle - startAngle) / (float) N, zeroAngle, angle))
             litTicks += std::ldexp (1.0, i);
-    LayerCache::drawAnchored (g, c, disc ({}, juce::jmax (rho + 3.0f, A + T + 2.0f)),
+    LayerCache::drawAnchored (g, c, PaintMath::disc ({}, juce::jmax (rho + 3.0f, A + T + 2.0f)),
                               LayerCache::makeKey ({ 21.0, rho, startAngle, endAngle, (double) accent.getARGB(), litTicks }),
                               [&] (juce::Graphics& lg, juce::Point<float> p)
                               {
@@ -270,7 +268,7 @@ void paintHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, floa
                                       {
                                           const auto a = startAngle + (float) i * (endAngle - startAngle) / (float) N;
                                           const auto isMajor = i % 5 == 0 || i == N;
-                                          const juce::Line<float> tick (clockPoint (p, a, (isMajor ? 0.865f : 0.9f) * rho), clockPoint (p, a, 0.995f * rho));
+                                          const juce::Line<float> tick (PaintMath::clockPoint (p, a, (isMajor ? 0.865f : 0.9f) * rho), PaintMath::clockPoint (p, a, 0.995f * rho));
                                           if (HardwareGeometry::knobTickLit (a, zeroAngle, angle))
                                           {
                                               litGlow.addLineSegment (tick, 2.8f);
@@ -285,7 +283,7 @@ void paintHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, floa
                                       lg.fillPath (major);
                                       lg.setColour (juce::Colours::white.withAlpha (0.13f));
                                       lg.fillPath (minor);
-                                      lg.setColour (alphaByte (accent, 0x47));
+                                      lg.setColour (PaintMath::alphaByte (accent, 0x47));
                                       lg.fillPath (litGlow);
                                       lg.setColour (accent.brighter (0.4f));
                                       lg.fillPath (litCore);
@@ -304,27 +302,27 @@ void paintHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, floa
         const auto stroke = [&] (juce::Colour colour, float width)
         {
             g.setColour (colour);
-            const auto band = strokedArc (c, A, width, from, to);
+            const auto band = PaintMath::strokedArc (c, A, width, from, to);
             if (band.isEmpty())
                 g.strokePath (centredArc (c, A, from, to), glowStroke (width));
             else
                 g.fillPath (band);
         };
-        stroke (alphaByte (accent, 0x38), 2.8f * T);
+        stroke (PaintMath::alphaByte (accent, 0x38), 2.8f * T);
         stroke (accent, T);
-        stroke (alphaByte (accent.brighter (0.9f), 0xbf), 0.35f * T);
+        stroke (PaintMath::alphaByte (accent.brighter (0.9f), 0xbf), 0.35f * T);
     }
 
     if (! k.hasBody)
         return;
 
     const auto P = k.bodyRadius;
-    LayerCache::drawAnchored (g, c, disc ({ 0.0f, 0.14f * P + 1.2f }, P + 7.0f).getUnion (disc ({}, P + 1.0f)),
+    LayerCache::drawAnchored (g, c, PaintMath::disc ({ 0.0f, 0.14f * P + 1.2f }, P + 7.0f).getUnion (PaintMath::disc ({}, P + 1.0f)),
                               LayerCache::makeKey ({ 22.0, P }), [&] (juce::Graphics& lg, juce::Point<float> p)
                               {
                                   drawCircleShadow (lg, p, P, 0.14f * P + 1.2f, 1.0f);
-                                  lg.setGradientFill (vertical (HardwareColours::knobBodyTop, p.y - P, HardwareColours::knobBodyBottom, p.y + P, p.x));
-                                  lg.fillEllipse (disc (p, P));
+                                  lg.setGradientFill (PaintMath::vertical (HardwareColours::knobBodyTop, p.y - P, HardwareColours::knobBodyBottom, p.y + P, p.x));
+                                  lg.fillEllipse (PaintMath::disc (p, P));
                               });
 
     if (k.gripLines > 0)
@@ -333,25 +331,25 @@ void paintHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, floa
         for (int i = 0; i < k.gripLines; ++i)
         {
             const auto a = (float) i * juce::MathConstants<float>::twoPi / (float) k.gripLines + angle;
-            lines.addLineSegment (juce::Line<float> (clockPoint (c, a, 0.8f * P), clockPoint (c, a, 0.97f * P)), 1.0f);
+            lines.addLineSegment (juce::Line<float> (PaintMath::clockPoint (c, a, 0.8f * P), PaintMath::clockPoint (c, a, 0.97f * P)), 1.0f);
         }
         fillGripLines (g, c, P, lines);
     }
 
     const auto Z = k.capRadius;
-    LayerCache::drawAnchored (g, c, disc ({}, P + 2.0f), LayerCache::makeKey ({ 23.0, P, Z }), [&] (juce::Graphics& lg, juce::Point<float> p)
+    LayerCache::drawAnchored (g, c, PaintMath::disc ({}, P + 2.0f), LayerCache::makeKey ({ 23.0, P, Z }), [&] (juce::Graphics& lg, juce::Point<float> p)
                               {
                                   lg.setColour (juce::Colours::black);
-                                  lg.drawEllipse (disc (p, P), 1.0f);
+                                  lg.drawEllipse (PaintMath::disc (p, P), 1.0f);
                                   lg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                                  lg.drawImage (getKnobCapImage (juce::roundToInt (2.0f * Z)), disc (p, Z), juce::RectanglePlacement::stretchToFit);
+                                  lg.drawImage (getKnobCapImage (juce::roundToInt (2.0f * Z)), PaintMath::disc (p, Z), juce::RectanglePlacement::stretchToFit);
                               });
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
-    const juce::Line<float> pointer (clockPoint (c, angle, 0.3f * Z), clockPoint (c, angle, 0.93f * P));
+    const juce::Line<float> pointer (PaintMath::clockPoint (c, angle, 0.3f * Z), PaintMath::clockPoint (c, angle, 0.93f * P));
     g.setColour (juce::Colour (UiColours::blackAt153));
     g.drawLine (pointer.getStart().x + 0.5f, pointer.getStart().y + 1.0f, pointer.getEnd().x + 0.5f, pointer.getEnd().y + 1.0f, B + 0.6f);
-    g.setColour (alphaByte (accent, 0x73));
+    g.setColour (PaintMath::alphaByte (accent, 0x73));
     g.drawLine (pointer, 2.2f * B);
     g.setColour (accent.brighter (0.9f));
     g.drawLine (pointer, B);
@@ -371,9 +369,9 @@ void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float
     // a layer per size, range, value and accent, shared by knobs that look alike.
     const auto k = HardwareGeometry::knob (rho);
     const auto P = k.bodyRadius;
-    auto reach = disc ({}, juce::jmax (rho + 3.0f, k.arcRadius + 2.0f * k.arcWidth + 2.0f));
+    auto reach = PaintMath::disc ({}, juce::jmax (rho + 3.0f, k.arcRadius + 2.0f * k.arcWidth + 2.0f));
     if (k.hasBody)
-        reach = reach.getUnion (disc ({ 0.0f, 0.14f * P + 1.2f }, P + 7.0f));
+        reach = reach.getUnion (PaintMath::disc ({ 0.0f, 0.14f * P + 1.2f }, P + 7.0f));
     LayerCache::drawAnchored (g, c, reach,
                               LayerCache::makeKey ({ 20.0, rho, startAngle, endAngle, zeroAngle, angle, (double) accent.getARGB() }),
                               [&] (juce::Graphics& lg, juce::Point<float> p)
@@ -386,11 +384,11 @@ void drawHardwareKnob (juce::Graphics& g, juce::Point<float> c, float rho, float
 static void paintHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)
 {
     drawDropShadow (g, r, 3.0f, 3.0f, 1.1f);
-    g.setGradientFill (vertical (HardwareColours::faderCapTop, r.getY(), HardwareColours::faderCapBottom, r.getBottom(), r.getX()));
+    g.setGradientFill (PaintMath::vertical (HardwareColours::faderCapTop, r.getY(), HardwareColours::faderCapBottom, r.getBottom(), r.getX()));
     g.fillRoundedRectangle (r, 3.0f);
 
-    const auto I = inset (r, 1.5f);
-    g.setGradientFill (vertical (HardwareColours::faderCapInsetTop, I.getY(), HardwareColours::faderCapInsetBottom, I.getBottom(), I.getX()));
+    const auto I = PaintMath::inset (r, 1.5f);
+    g.setGradientFill (PaintMath::vertical (HardwareColours::faderCapInsetTop, I.getY(), HardwareColours::faderCapInsetBottom, I.getBottom(), I.getX()));
     g.fillRoundedRectangle (I, 2.5f);
 
     for (const auto k : { -2, -1, 1, 2 })
@@ -403,7 +401,7 @@ static void paintHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, 
     }
 
     const auto cy = I.getCentreY();
-    g.setColour (alphaByte (accent, 0x73));
+    g.setColour (PaintMath::alphaByte (accent, 0x73));
     g.drawLine (I.getX() + 2.0f, cy, I.getRight() - 2.0f, cy, 3.0f);
     g.setColour (accent.brighter (0.6f));
     g.drawLine (I.getX() + 2.0f, cy, I.getRight() - 2.0f, cy, 1.2f);
@@ -414,7 +412,7 @@ static void paintHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, 
 
 void drawHardwareFaderCap (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     LayerCache::drawAnchored (g, r.getPosition(), { -8.0f, -8.0f, r.getWidth() + 16.0f, r.getHeight() + 16.0f },
                               LayerCache::makeKey ({ 52.0, r.getWidth(), r.getHeight(), (double) accent.getARGB() }),
                               [&] (juce::Graphics& lg, juce::Point<float> p) { paintHardwareFaderCap (lg, r.withPosition (p), accent); });
@@ -435,8 +433,8 @@ static void paintHardwareFaderTrack (juce::Graphics& g, juce::Rectangle<float> s
 
     const auto corner = slot.getWidth() / 2.0f;
     g.setColour (juce::Colours::black);
-    g.fillRoundedRectangle (inset (slot, -1.0f), corner + 1.0f);
-    g.setGradientFill (horizontal (juce::Colours::black, slot.getX(), HardwareColours::faderSlotEdge, slot.getRight(), slot.getY()));
+    g.fillRoundedRectangle (PaintMath::inset (slot, -1.0f), corner + 1.0f);
+    g.setGradientFill (PaintMath::horizontal (juce::Colours::black, slot.getX(), HardwareColours::faderSlotEdge, slot.getRight(), slot.getY()));
     g.fillRoundedRectangle (slot, corner);
     g.setColour (juce::Colour (UiColours::whiteAt20));
     g.drawLine (slot.getRight() + 1.2f, slot.getY() + 2.0f, slot.getRight() + 1.2f, slot.getBottom() - 2.0f, 1.0f);
@@ -444,8 +442,8 @@ static void paintHardwareFaderTrack (juce::Graphics& g, juce::Rectangle<float> s
 
 void drawHardwareFaderTrack (juce::Graphics& g, juce::Rectangle<float> slot, juce::Rectangle<float> scale)
 {
-    slot = nonNegative (slot);
-    scale = nonNegative (scale);
+    slot = PaintMath::nonNegative (slot);
+    scale = PaintMath::nonNegative (scale);
     const auto origin = slot.getPosition();
     auto reach = slot.expanded (3.0f) - origin;
     if (! scale.isEmpty())
@@ -466,11 +464,11 @@ void drawHardwareFaderFill (juce::Graphics& g, juce::Rectangle<float> column, fl
     if (! (span >= 0.5f))
         return;
 
-    column = nonNegative (column);
-    g.setColour (alphaByte (accent, 0x40));
-    g.fillRoundedRectangle (rect (column.getX() - 2.5f, top - 1.0f, column.getWidth() + 5.0f, span + 2.0f), 4.0f);
-    g.setGradientFill (vertical (accent.brighter (0.3f), top, accent.darker (0.2f), top + span, column.getX()));
-    g.fillRoundedRectangle (rect (column.getX() + 1.0f, top, column.getWidth() - 2.0f, span), 2.0f);
+    column = PaintMath::nonNegative (column);
+    g.setColour (PaintMath::alphaByte (accent, 0x40));
+    g.fillRoundedRectangle (PaintMath::rect (column.getX() - 2.5f, top - 1.0f, column.getWidth() + 5.0f, span + 2.0f), 4.0f);
+    g.setGradientFill (PaintMath::vertical (accent.brighter (0.3f), top, accent.darker (0.2f), top + span, column.getX()));
+    g.fillRoundedRectangle (PaintMath::rect (column.getX() + 1.0f, top, column.getWidth() - 2.0f, span), 2.0f);
     g.setColour (juce::Colour (UiColours::whiteAt128));
     g.drawLine (column.getCentreX(), top + 1.0f, column.getCentreX(), top + span - 1.0f, 0.7f);
 }
@@ -485,14 +483,14 @@ float vuNeedleAngle (float dB) noexcept
 
 void drawVuMeter (juce::Graphics& g, juce::Rectangle<float> r, float levelDb, const juce::String& label)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     drawDropShadow (g, r, 4.0f, 2.0f, 1.0f);
-    g.setGradientFill (vertical (HardwareColours::vuFrameTop, r.getY(), HardwareColours::vuFrameBottom, r.getBottom(), r.getX()));
+    g.setGradientFill (PaintMath::vertical (HardwareColours::vuFrameTop, r.getY(), HardwareColours::vuFrameBottom, r.getBottom(), r.getX()));
     g.fillRoundedRectangle (r, 4.0f);
 
-    const auto F = inset (r, juce::jmax (2.0f, 0.07f * r.getHeight()));
+    const auto F = PaintMath::inset (r, juce::jmax (2.0f, 0.07f * r.getHeight()));
     const auto fh = F.getHeight();
-    g.setGradientFill (radial (HardwareColours::vuFaceLight, { F.getCentreX(), F.getY() + 0.2f * fh },
+    g.setGradientFill (PaintMath::radial (HardwareColours::vuFaceLight, { F.getCentreX(), F.getY() + 0.2f * fh },
                                HardwareColours::vuFaceDark, { F.getCentreX(), F.getBottom() + 0.6f * fh }));
     g.fillRoundedRectangle (F, 2.5f);
 
@@ -516,10 +514,10 @@ void drawVuMeter (juce::Graphics& g, juce::Rectangle<float> r, float levelDb, co
             const auto a = vuNeedleAngle ((float) mark);
             const auto colour = mark > 0 ? red : ink;
             g.setColour (colour);
-            g.drawLine (juce::Line<float> (clockPoint (pivot, a, R), clockPoint (pivot, a, R + 0.12f * fh)), 1.0f);
+            g.drawLine (juce::Line<float> (PaintMath::clockPoint (pivot, a, R), PaintMath::clockPoint (pivot, a, R + 0.12f * fh)), 1.0f);
             if (numbered && (mark == -20 || mark == -10 || mark == -5 || mark == 0 || mark == 3))
             {
-                const auto at = clockPoint (pivot, a, R + 0.21f * fh);
+                const auto at = PaintMath::clockPoint (pivot, a, R + 0.21f * fh);
                 g.drawText ((mark > 0 ? "+" : "") + juce::String (mark), juce::Rectangle<float> (at.x - 11.0f, at.y - 5.0f, 22.0f, 10.0f),
                             juce::Justification::centred, false);
             }
@@ -528,16 +526,16 @@ void drawVuMeter (juce::Graphics& g, juce::Rectangle<float> r, float levelDb, co
         const auto labelTop = F.getY() + 0.52f * fh;
         g.setFont (juce::FontOptions().withStyle ("Bold").withHeight (juce::jmax (7.0f, 0.24f * fh)));
         g.setColour (ink);
-        g.drawText (label, rect (F.getX(), labelTop, F.getWidth(), (F.getBottom() - labelTop) - 0.04f * fh),
+        g.drawText (label, PaintMath::rect (F.getX(), labelTop, F.getWidth(), (F.getBottom() - labelTop) - 0.04f * fh),
                     juce::Justification::centred, false);
 
-        const auto tip = clockPoint (pivot, vuNeedleAngle (levelDb), 1.06f * R);
+        const auto tip = PaintMath::clockPoint (pivot, vuNeedleAngle (levelDb), 1.06f * R);
         g.setColour (juce::Colour (UiColours::blackAt64));
         g.drawLine (pivot.x + 1.5f, pivot.y + 1.0f, tip.x + 1.5f, tip.y + 1.0f, 1.4f);
         g.setColour (HardwareColours::vuNeedle);
         g.drawLine (pivot.x, pivot.y, tip.x, tip.y, 1.2f);
     }
 
-    g.setGradientFill (vertical (juce::Colour (UiColours::whiteAt64), F.getY(), juce::Colour (UiColours::transparentWhite), F.getY() + 0.5f * fh, F.getX()));
-    g.fillRoundedRectangle (rect (F.getX(), F.getY(), F.getWidth(), 0.45f * fh), 2.5f);
+    g.setGradientFill (PaintMath::vertical (juce::Colour (UiColours::whiteAt64), F.getY(), juce::Colour (UiColours::transparentWhite), F.getY() + 0.5f * fh, F.getX()));
+    g.fillRoundedRectangle (PaintMath::rect (F.getX(), F.getY(), F.getWidth(), 0.45f * fh), 2.5f);
 }

@@ -9,16 +9,14 @@
 #include <cmath>
 #include <cstring>
 
-using namespace PaintMath;
-
 void drawDropShadow (juce::Graphics& g, juce::Rectangle<float> r, float cornerRadius, float yOffset, float opacity)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     g.setColour (juce::Colours::black.withAlpha (0.13f * opacity));
     for (int n = 3; n >= 1; --n)
     {
         const auto s = 0.9f * (float) n;
-        g.fillRoundedRectangle (rect (r.getX() - s, r.getY() + yOffset - s, r.getWidth() + 2.0f * s, r.getHeight() + 2.0f * s),
+        g.fillRoundedRectangle (PaintMath::rect (r.getX() - s, r.getY() + yOffset - s, r.getWidth() + 2.0f * s, r.getHeight() + 2.0f * s),
                                 cornerRadius + s);
     }
 }
@@ -27,7 +25,7 @@ void drawCircleShadow (juce::Graphics& g, juce::Point<float> c, float radius, fl
 {
     g.setColour (juce::Colours::black.withAlpha (0.11f * opacity));
     for (int n = 4; n >= 1; --n)
-        g.fillEllipse (disc ({ c.x, c.y + yOffset }, radius + 1.3f * (float) n));
+        g.fillEllipse (PaintMath::disc ({ c.x, c.y + yOffset }, radius + 1.3f * (float) n));
 }
 
 juce::Image makeNoiseTexture()
@@ -66,11 +64,11 @@ juce::PathStrokeType glowStroke (float width)
 void drawScrew (juce::Graphics& g, juce::Point<float> c, float r, float a)
 {
     g.setColour (juce::Colour (UiColours::blackAt153));
-    g.fillEllipse (disc ({ c.x, c.y + 0.6f }, r + 1.2f));
+    g.fillEllipse (PaintMath::disc ({ c.x, c.y + 0.6f }, r + 1.2f));
 
     g.setGradientFill (juce::ColourGradient (HardwareColours::screwLight, c.x - 0.6f * r, c.y - r,
                                              HardwareColours::screwDark, c.x + 0.6f * r, c.y + r, false));
-    g.fillEllipse (disc (c, r));
+    g.fillEllipse (PaintMath::disc (c, r));
 
     g.setColour (juce::Colour (UiColours::blackAt204));
     for (const auto t : { a, a + juce::MathConstants<float>::halfPi })
@@ -80,17 +78,17 @@ void drawScrew (juce::Graphics& g, juce::Point<float> c, float r, float a)
     }
 
     g.setColour (juce::Colour (UiColours::whiteAt64));
-    g.drawEllipse (inset (disc (c, r), 0.5f), 0.6f);
+    g.drawEllipse (PaintMath::inset (PaintMath::disc (c, r), 0.5f), 0.6f);
 }
 
 static void paintHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent, const juce::String& title, int titleX)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
 
-    beneathOpaqueRoundedRect (g, r, 6.0f, [&] { drawDropShadow (g, r, 6.0f, 2.5f, 1.0f); });
+    PaintMath::beneathOpaqueRoundedRect (g, r, 6.0f, [&] { drawDropShadow (g, r, 6.0f, 2.5f, 1.0f); });
     const auto base = HardwareColours::panelFace;
-    g.setGradientFill (vertical (base.brighter (0.16f), y, base.darker (0.35f), y + h, x));
+    g.setGradientFill (PaintMath::vertical (base.brighter (0.16f), y, base.darker (0.35f), y + h, x));
     g.fillRoundedRectangle (r, 6.0f);
 
     {
@@ -109,7 +107,7 @@ static void paintHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juc
     g.drawLine (x + 6.0f, y + 0.8f, x + w - 6.0f, y + 0.8f, 1.0f);
 
     g.setColour (juce::Colour (UiColours::blackAt204));
-    g.drawRoundedRectangle (rect (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f), 6.0f, 1.0f);
+    g.drawRoundedRectangle (PaintMath::rect (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f), 6.0f, 1.0f);
 
     if (HardwareGeometry::panelHasScrews (w, h))
     {
@@ -126,26 +124,26 @@ static void paintHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juc
     const auto font = makeHardwareFont (12.5f);
     const auto W = fontStringWidth (font, title);
 
-    g.setColour (alphaByte (accent, 0x59));
-    g.fillEllipse (disc ({ X + 3.0f, y + 14.0f }, 6.0f));
+    g.setColour (PaintMath::alphaByte (accent, 0x59));
+    g.fillEllipse (PaintMath::disc ({ X + 3.0f, y + 14.0f }, 6.0f));
     g.setColour (accent);
-    g.fillEllipse (disc ({ X + 3.0f, y + 14.0f }, 3.0f));
+    g.fillEllipse (PaintMath::disc ({ X + 3.0f, y + 14.0f }, 3.0f));
     g.setColour (juce::Colour (UiColours::whiteAt178));
     g.fillEllipse (X + 1.2f, y + 12.2f, 2.4f, 2.4f);
 
     g.setFont (font);
     g.setColour (juce::Colour (UiColours::blackAt153));
-    g.drawText (title, rect (X + 11.0f, y + 7.0f, W + 10.0f, 16.0f), juce::Justification::centredLeft, true);
+    g.drawText (title, PaintMath::rect (X + 11.0f, y + 7.0f, W + 10.0f, 16.0f), juce::Justification::centredLeft, true);
     g.setColour (HardwareColours::panelTitle);
-    g.drawText (title, rect (X + 11.0f, y + 6.0f, W + 10.0f, 16.0f), juce::Justification::centredLeft, true);
+    g.drawText (title, PaintMath::rect (X + 11.0f, y + 6.0f, W + 10.0f, 16.0f), juce::Justification::centredLeft, true);
 
-    g.setColour (alphaByte (accent, 0x8c));
+    g.setColour (PaintMath::alphaByte (accent, 0x8c));
     g.drawLine (X + 11.0f, y + 22.5f, X + 11.0f + juce::jmin (160.0f, W), y + 22.5f, 1.0f);
 }
 
 void drawScreenGraticule (juce::Graphics& g, juce::Rectangle<float> r, int columns, int rows)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     columns = juce::jmax (1, columns);
     rows = juce::jmax (1, rows);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
@@ -174,31 +172,31 @@ void drawScreenGraticule (juce::Graphics& g, juce::Rectangle<float> r, int colum
 
 static void paintHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
 
     const auto b = HardwareGeometry::screenBezel (w, h);
-    beneathOpaqueRoundedRect (g, r, c, [&]
+    PaintMath::beneathOpaqueRoundedRect (g, r, c, [&]
     {
-        g.setGradientFill (vertical (juce::Colours::black, y - b, HardwareColours::screenBezelBottom, y + h + b, x));
-        g.fillRoundedRectangle (inset (r, -b), c + b);
+        g.setGradientFill (PaintMath::vertical (juce::Colours::black, y - b, HardwareColours::screenBezelBottom, y + h + b, x));
+        g.fillRoundedRectangle (PaintMath::inset (r, -b), c + b);
     });
     g.setColour (juce::Colour (UiColours::whiteAt20));
-    g.drawRoundedRectangle (inset (r, -(b - 0.5f)), c + b, 0.8f);
+    g.drawRoundedRectangle (PaintMath::inset (r, -(b - 0.5f)), c + b, 0.8f);
 
     const auto base = HardwareColours::screenFace;
-    g.setGradientFill (vertical (base.brighter (0.08f), y, base, y + h, x));
+    g.setGradientFill (PaintMath::vertical (base.brighter (0.08f), y, base, y + h, x));
     g.fillRoundedRectangle (r, c);
 
-    g.setGradientFill (vertical (juce::Colour (UiColours::blackAt178), y, juce::Colours::transparentBlack, y + juce::jmin (0.3f * h, 10.0f), x));
+    g.setGradientFill (PaintMath::vertical (juce::Colour (UiColours::blackAt178), y, juce::Colours::transparentBlack, y + juce::jmin (0.3f * h, 10.0f), x));
     g.fillRoundedRectangle (r, c);
 
     if (HardwareGeometry::screenHasGraticule (w, h))
-        drawScreenGraticule (g, inset (r, 2.0f), HardwareGeometry::graticuleColumns (w), HardwareGeometry::graticuleRows (h));
+        drawScreenGraticule (g, PaintMath::inset (r, 2.0f), HardwareGeometry::graticuleColumns (w), HardwareGeometry::graticuleRows (h));
 
     if (HardwareGeometry::screenHasVignette (w))
     {
-        g.setGradientFill (radial (juce::Colours::transparentBlack, r.getCentre(), juce::Colour (UiColours::blackAt89), { x, r.getCentreY() }));
+        g.setGradientFill (PaintMath::radial (juce::Colours::transparentBlack, r.getCentre(), juce::Colour (UiColours::blackAt89), { x, r.getCentreY() }));
         g.fillRoundedRectangle (r, c);
     }
 
@@ -214,19 +212,19 @@ static void paintHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, fl
         glare.lineTo (x + w, y + 0.18f * h);
         glare.quadraticTo (x + w / 2.0f, y + 0.32f * h, x, y + 0.22f * h);
         glare.closeSubPath();
-        g.setGradientFill (vertical (juce::Colour (UiColours::whiteAt11), y, juce::Colour (UiColours::transparentWhite), y + 0.3f * h, x));
+        g.setGradientFill (PaintMath::vertical (juce::Colour (UiColours::whiteAt11), y, juce::Colour (UiColours::transparentWhite), y + 0.3f * h, x));
         g.fillPath (glare);
     }
 }
 
 void drawHardwareComboBody (juce::Graphics& g, juce::Rectangle<float> r, bool hovered)
 {
-    r = nonNegative (r);
-    drawHardwareScreen (g, inset (r, 1.0f), 3.0f);
+    r = PaintMath::nonNegative (r);
+    drawHardwareScreen (g, PaintMath::inset (r, 1.0f), 3.0f);
     if (hovered)
     {
         g.setColour (juce::Colour (UiColours::whiteAt26));
-        g.drawRoundedRectangle (inset (r, 1.5f), 3.0f, 1.0f);
+        g.drawRoundedRectangle (PaintMath::inset (r, 1.5f), 3.0f, 1.0f);
     }
 }
 
@@ -234,7 +232,7 @@ void drawHardwareMenuBackground (juce::Graphics& g, int width, int height)
 {
     width = juce::jmax (0, width);
     height = juce::jmax (0, height);
-    g.setGradientFill (vertical (HardwareColours::menuTop, 0.0f, HardwareColours::menuBottom, (float) height));
+    g.setGradientFill (PaintMath::vertical (HardwareColours::menuTop, 0.0f, HardwareColours::menuBottom, (float) height));
     g.fillAll();
     g.setTiledImageFill (getNoiseTexture(), 0, 0, 1.0f);
     g.fillAll();
@@ -244,30 +242,30 @@ void drawHardwareMenuBackground (juce::Graphics& g, int width, int height)
 
 static void paintHardwareHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
 {
-    const auto area = nonNegative (areaInt.toFloat());
+    const auto area = PaintMath::nonNegative (areaInt.toFloat());
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     constexpr float band = 58.0f;
 
     const auto bandRect = juce::Rectangle<float> (x, y, w, band);
-    beneathOpaqueRoundedRect (g, bandRect, 0.0f, [&]
+    PaintMath::beneathOpaqueRoundedRect (g, bandRect, 0.0f, [&]
     {
-        g.setGradientFill (vertical (HardwareColours::headerTop, band, HardwareColours::headerBottom, y + h, x));
+        g.setGradientFill (PaintMath::vertical (HardwareColours::headerTop, band, HardwareColours::headerBottom, y + h, x));
         g.fillRect (area);
         g.setTiledImageFill (getNoiseTexture(), 0, 0, 1.0f);
         g.fillRect (area);
     });
 
-    g.setGradientFill (vertical (HardwareColours::bandTop, 0.0f, HardwareColours::bandBottom, y + band, x));
+    g.setGradientFill (PaintMath::vertical (HardwareColours::bandTop, 0.0f, HardwareColours::bandBottom, y + band, x));
     g.fillRect (bandRect);
     g.setTiledImageFill (getNoiseTexture(), 0, 0, 1.0f);
     g.fillRect (bandRect);
 
     g.setColour (juce::Colour (UiColours::whiteAt26));
-    g.fillRect (rect (0.0f, y, x + w, 1.0f));
+    g.fillRect (PaintMath::rect (0.0f, y, x + w, 1.0f));
     g.setColour (juce::Colour (UiColours::blackAt217));
     g.fillRect (juce::Rectangle<float> (x, y + 56.0f, w, 2.0f));
     g.setColour (juce::Colour (UiColours::whiteAt13));
-    g.fillRect (rect (0.0f, (float) (int) (y + band), x + w, 1.0f));
+    g.fillRect (PaintMath::rect (0.0f, (float) (int) (y + band), x + w, 1.0f));
 
     for (const auto sx : { 8.0f, x + w - 8.0f })
     {
@@ -312,8 +310,8 @@ void fillBevelQuad (juce::Graphics& g, juce::Point<float> a, juce::Point<float> 
     quad.lineTo (d);
     quad.closeSubPath();
     const auto box = quad.getBounds();
-    g.setGradientFill (isVertical ? vertical (from, box.getY(), to, box.getBottom(), box.getX())
-                                  : horizontal (from, box.getX(), to, box.getRight(), box.getY()));
+    g.setGradientFill (isVertical ? PaintMath::vertical (from, box.getY(), to, box.getBottom(), box.getX())
+                                  : PaintMath::horizontal (from, box.getX(), to, box.getRight(), box.getY()));
     g.fillPath (quad);
 }
 
@@ -348,11 +346,11 @@ static void paintOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juc
     g.drawLine ({ O.getBottomRight(), I.getBottomRight() }, 1.0f);
 
     g.setColour (juce::Colour (UiColours::blackAt217));
-    g.drawRoundedRectangle (inset (O, 0.5f), 4.0f, 1.0f);
+    g.drawRoundedRectangle (PaintMath::inset (O, 0.5f), 4.0f, 1.0f);
     g.setColour (juce::Colour (UiColours::whiteAt56));
     g.drawLine (O.getX() + 4.0f, O.getY() + 1.2f, O.getRight() - 4.0f, O.getY() + 1.2f, 1.0f);
     g.setColour (juce::Colours::black);
-    g.drawRect (inset (I, -1.0f), 1.5f);
+    g.drawRect (PaintMath::inset (I, -1.0f), 1.5f);
 }
 
 //==============================================================================
@@ -360,8 +358,8 @@ static void paintOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juc
 
 void drawOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juce::Rectangle<float> I)
 {
-    O = nonNegative (O);
-    I = nonNegative (I);
+    O = PaintMath::nonNegative (O);
+    I = PaintMath::nonNegative (I);
     LayerCache::draw (g, O.expanded (10.0f),
                       LayerCache::makeKey ({ 16.0, O.getX(), O.getY(), O.getWidth(), O.getHeight(), I.getX(), I.getY(), I.getWidth(), I.getHeight() }),
                       [&] (juce::Graphics& lg) { paintOscPanelFrame (lg, O, I); });
@@ -370,9 +368,9 @@ void drawOscPanelFrame (juce::Graphics& g, juce::Rectangle<float> O, juce::Recta
 void drawHardwarePanelWithFrame (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent, const juce::String& title,
                                  int titleX, juce::Rectangle<float> O, juce::Rectangle<float> I)
 {
-    r = nonNegative (r);
-    O = nonNegative (O);
-    I = nonNegative (I);
+    r = PaintMath::nonNegative (r);
+    O = PaintMath::nonNegative (O);
+    I = PaintMath::nonNegative (I);
     const auto font = makeHardwareFont (12.5f);
     auto key = LayerCache::titledSurfaceKey (17.0, r, accent, title, titleX);
     // The frame's rectangles folded into the two numbers the title's hash took.
@@ -398,15 +396,15 @@ void drawHardwarePanelWithFrame (juce::Graphics& g, juce::Rectangle<float> r, ju
 
 void drawHardwareScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     LayerCache::drawWithOpaqueCore (g, r.expanded (4.0f), LayerCache::makeKey ({ 11.0, r.getX(), r.getY(), r.getWidth(), r.getHeight(), c }),
-                                    nonNegative (r.reduced (juce::jmax (0.0f, c), 0.0f)),
+                                    PaintMath::nonNegative (r.reduced (juce::jmax (0.0f, c), 0.0f)),
                                     [&] (juce::Graphics& lg) { paintHardwareScreen (lg, r, c); });
 }
 
 void drawHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent, const juce::String& title, int titleX)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     LayerCache::drawWithOpaqueCore (g, LayerCache::titledSurfaceBounds (r, makeHardwareFont (12.5f), title, titleX),
                                     LayerCache::titledSurfaceKey (12.0, r, accent, title, titleX),
                                     r.reduced (8.0f, 0.0f),
@@ -416,7 +414,7 @@ void drawHardwarePanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colou
 void drawHardwareHeader (juce::Graphics& g, juce::Rectangle<int> area)
 {
     // A few of the header's lines and screws sit at fixed places from the origin.
-    auto bounds = nonNegative (area.toFloat());
+    auto bounds = PaintMath::nonNegative (area.toFloat());
     // The band and its shadow keep their height when the area is lower.
     const auto opaque = bounds.getPosition().isOrigin() && bounds.getHeight() >= 66.0f;
     bounds = bounds.getUnion ({ 0.0f, 0.0f, bounds.getRight(), juce::jmax (bounds.getBottom(), bounds.getY() + 66.0f) });

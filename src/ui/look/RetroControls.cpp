@@ -8,8 +8,6 @@
 
 #include <cmath>
 
-using namespace PaintMath;
-
 static void paintRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
 {
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
@@ -17,10 +15,10 @@ static void paintRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool 
     const auto e = key.corner, T = key.faceTop, F = key.faceHeight;
 
     g.setColour (juce::Colour (UiColours::blackAt153));
-    g.fillRoundedRectangle (rect (x - 0.5f, y - 0.5f, w + 1.0f, h + 1.0f), e + 0.5f);
+    g.fillRoundedRectangle (PaintMath::rect (x - 0.5f, y - 0.5f, w + 1.0f, h + 1.0f), e + 0.5f);
 
-    g.setGradientFill (vertical (RetroColours::tan, T + F, RetroColours::tan.darker (0.5f), y + h, x));
-    g.fillRoundedRectangle (rect (x, T, w, y + h - T), e);
+    g.setGradientFill (PaintMath::vertical (RetroColours::tan, T + F, RetroColours::tan.darker (0.5f), y + h, x));
+    g.fillRoundedRectangle (PaintMath::rect (x, T, w, y + h - T), e);
 
     auto base = RetroColours::cream;
     if (on)
@@ -28,28 +26,28 @@ static void paintRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool 
     if (highlighted)
         base = base.brighter (0.06f);
 
-    g.setGradientFill (vertical (base.brighter (0.1f), T, base.darker (0.12f), T + F, x));
-    g.fillRoundedRectangle (rect (x, T, w, F), e);
+    g.setGradientFill (PaintMath::vertical (base.brighter (0.1f), T, base.darker (0.12f), T + F, x));
+    g.fillRoundedRectangle (PaintMath::rect (x, T, w, F), e);
 
     g.setColour (juce::Colour (UiColours::whiteAt178));
     g.drawLine (x + e, T + 0.8f, x + w - e, T + 0.8f, 1.0f);
 
     g.setColour (juce::Colour (UiColours::blackAt89));
-    g.drawRoundedRectangle (rect (x + 0.4f, T + 0.4f, w - 0.8f, F - 0.8f), e, 0.8f);
+    g.drawRoundedRectangle (PaintMath::rect (x + 0.4f, T + 0.4f, w - 0.8f, F - 0.8f), e, 0.8f);
 
     const auto m = RetroGeometry::keyCapLedMargin (w);
     if (on && m > 0.0f)
     {
-        g.setColour (alphaByte (accent, 0x59));
-        g.fillRoundedRectangle (rect (x + m - 1.5f, T + 0.5f, w - 2.0f * m + 3.0f, 5.4f), 2.0f);
+        g.setColour (PaintMath::alphaByte (accent, 0x59));
+        g.fillRoundedRectangle (PaintMath::rect (x + m - 1.5f, T + 0.5f, w - 2.0f * m + 3.0f, 5.4f), 2.0f);
         g.setColour (accent.brighter (0.3f));
-        g.fillRoundedRectangle (rect (x + m, T + 2.0f, w - 2.0f * m, 2.4f), 1.2f);
+        g.fillRoundedRectangle (PaintMath::rect (x + m, T + 2.0f, w - 2.0f * m, 2.4f), 1.2f);
     }
 }
 
 void drawRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour accent, bool highlighted, bool down)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     // One layer per size, state and accent, shared by every key cap that looks alike.
     LayerCache::drawAnchored (g, r.getPosition(), { -8.0f, -8.0f, r.getWidth() + 16.0f, r.getHeight() + 16.0f },
                               LayerCache::makeKey ({ 42.0, r.getWidth(), r.getHeight(), on ? 1.0 : 0.0, (double) accent.getARGB(),
@@ -62,7 +60,7 @@ void drawRetroButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce
 
 void drawRetroArrowButton (juce::Graphics& g, juce::Rectangle<float> r, float turns, juce::Colour colour, bool highlighted, bool down)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     drawRetroButton (g, r, false, colour, highlighted, down);
 
     const auto key = RetroGeometry::keyCap (r, false, down);
@@ -84,7 +82,7 @@ void drawRetroArrowButton (juce::Graphics& g, juce::Rectangle<float> r, float tu
 
 void drawRetroPowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool on, juce::Colour colour, bool highlighted, bool down)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     const auto R = w / 2.0f;
 
@@ -96,20 +94,20 @@ void drawRetroPowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool on,
     g.drawEllipse (r, 0.8f);
 
     const auto i = juce::jmax (0.22f * R, 1.8f);
-    const auto face = rect (x + i, y + i + (down ? 0.5f : 0.0f), w - 2.0f * i, h - 2.0f * i);
+    const auto face = PaintMath::rect (x + i, y + i + (down ? 0.5f : 0.0f), w - 2.0f * i, h - 2.0f * i);
     const auto fx = face.getCentreX();
 
     if (on)
     {
-        g.setColour (alphaByte (colour, 0x59));
-        g.fillEllipse (rect (x - 3.5f, y - 3.5f, w + 7.0f, h + 7.0f));
-        g.setGradientFill (radial (colour.brighter (1.0f), { fx - 0.15f * face.getWidth(), face.getY() + 0.3f * face.getHeight() },
+        g.setColour (PaintMath::alphaByte (colour, 0x59));
+        g.fillEllipse (PaintMath::rect (x - 3.5f, y - 3.5f, w + 7.0f, h + 7.0f));
+        g.setGradientFill (PaintMath::radial (colour.brighter (1.0f), { fx - 0.15f * face.getWidth(), face.getY() + 0.3f * face.getHeight() },
                                    colour.darker (0.4f), face.getBottomRight()));
     }
     else
     {
         const auto top = highlighted ? RetroColours::powerFaceOffHighlighted : RetroColours::powerFaceOff;
-        g.setGradientFill (vertical (top, face.getY(), RetroColours::powerFaceOffBottom, face.getBottom(), fx));
+        g.setGradientFill (PaintMath::vertical (top, face.getY(), RetroColours::powerFaceOffBottom, face.getBottom(), fx));
     }
     g.fillEllipse (face);
 
@@ -125,7 +123,7 @@ void drawRetroPowerButton (juce::Graphics& g, juce::Rectangle<float> r, bool on,
     symbol.addCentredArc (c.x, c.y, rx, ry, 0.0f, 0.6f, juce::MathConstants<float>::twoPi - 0.6f, true);
     symbol.startNewSubPath (c.x, face.getY() + j - 1.0f);
     symbol.lineTo (c);
-    g.setColour (on ? juce::Colour (UiColours::blackAt153) : alphaByte (RetroColours::cream, 0x8c));
+    g.setColour (on ? juce::Colour (UiColours::blackAt153) : PaintMath::alphaByte (RetroColours::cream, 0x8c));
     g.strokePath (symbol, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
@@ -133,7 +131,7 @@ static void paintRetroSlot (juce::Graphics& g, juce::Rectangle<float> r, float c
 {
     g.setColour (RetroColours::slot);
     g.fillRoundedRectangle (r, corner);
-    g.setGradientFill (vertical (juce::Colour (UiColours::blackAt204), r.getY(), juce::Colours::transparentBlack,
+    g.setGradientFill (PaintMath::vertical (juce::Colour (UiColours::blackAt204), r.getY(), juce::Colours::transparentBlack,
                                  r.getY() + juce::jmin (r.getHeight() / 2.0f, 5.0f), r.getX()));
     g.fillRoundedRectangle (r, corner);
     g.setColour (juce::Colour (UiColours::whiteAt56));
@@ -142,7 +140,7 @@ static void paintRetroSlot (juce::Graphics& g, juce::Rectangle<float> r, float c
 
 void drawRetroSlot (juce::Graphics& g, juce::Rectangle<float> r, float corner)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     LayerCache::drawAnchored (g, r.getPosition(), { -3.0f, -3.0f, r.getWidth() + 6.0f, r.getHeight() + 6.0f },
                               LayerCache::makeKey ({ 61.0, r.getWidth(), r.getHeight(), corner }),
                               [&] (juce::Graphics& lg, juce::Point<float> p) { paintRetroSlot (lg, r.withPosition (p), corner); });
@@ -156,18 +154,18 @@ static void paintRetroFaderCap (juce::Graphics& g, juce::Rectangle<float> r)
     g.setGradientFill (makeChromeGradient (r, false));
     g.fillRoundedRectangle (r, 3.0f);
     g.setColour (juce::Colour (UiColours::blackAt128));
-    g.drawRoundedRectangle (rect (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f), 3.0f, 1.0f);
+    g.drawRoundedRectangle (PaintMath::rect (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f), 3.0f, 1.0f);
 
     const auto grooveY = y + (h - 2.0f) / 2.0f;
     g.setColour (RetroColours::faderGroove);
-    g.fillRect (rect (x + 3.0f, grooveY, w - 6.0f, 2.0f));
+    g.fillRect (PaintMath::rect (x + 3.0f, grooveY, w - 6.0f, 2.0f));
     g.setColour (RetroColours::lacquerRed);
-    g.fillRect (rect (x + 3.0f, grooveY, RetroGeometry::faderCapMarkEnd (r) - (x + 3.0f), 2.0f));
+    g.fillRect (PaintMath::rect (x + 3.0f, grooveY, RetroGeometry::faderCapMarkEnd (r) - (x + 3.0f), 2.0f));
 }
 
 void drawRetroFaderCap (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     LayerCache::drawAnchored (g, r.getPosition(), { -8.0f, -8.0f, r.getWidth() + 16.0f, r.getHeight() + 16.0f },
                               LayerCache::makeKey ({ 62.0, r.getWidth(), r.getHeight() }),
                               [&] (juce::Graphics& lg, juce::Point<float> p) { paintRetroFaderCap (lg, r.withPosition (p)); });
@@ -190,7 +188,7 @@ void paintRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float sta
     for (int i = 0; i < n; ++i)
         if (RetroGeometry::knobLedLit (lampAngle (i), zeroAngle, angle))
             litLamps += std::ldexp (1.0, i);
-    LayerCache::drawAnchored (g, c, disc ({}, l + 2.3f * s + 2.0f),
+    LayerCache::drawAnchored (g, c, PaintMath::disc ({}, l + 2.3f * s + 2.0f),
                               LayerCache::makeKey ({ 30.0, R, startAngle, endAngle, (double) accent.getARGB(), litLamps }),
                               [&] (juce::Graphics& lg, juce::Point<float> o)
                               {
@@ -199,10 +197,10 @@ void paintRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float sta
                                   juce::Path sockets, unlit;
                                   for (int i = 0; i < n; ++i)
                                   {
-                                      const auto p = clockPoint (o, lampAngle (i), l);
-                                      sockets.addEllipse (disc (p, s + 0.8f));
+                                      const auto p = PaintMath::clockPoint (o, lampAngle (i), l);
+                                      sockets.addEllipse (PaintMath::disc (p, s + 0.8f));
                                       if (! RetroGeometry::knobLedLit (lampAngle (i), zeroAngle, angle))
-                                          unlit.addEllipse (disc (p, s));
+                                          unlit.addEllipse (PaintMath::disc (p, s));
                                   }
                                   lg.setColour (juce::Colour (UiColours::blackAt140));
                                   lg.fillPath (sockets);
@@ -212,21 +210,21 @@ void paintRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float sta
                                   {
                                       if (! RetroGeometry::knobLedLit (lampAngle (i), zeroAngle, angle))
                                           continue;
-                                      const auto p = clockPoint (o, lampAngle (i), l);
-                                      lg.setColour (alphaByte (accent, 0x4c));
-                                      lg.fillEllipse (disc (p, 2.3f * s));
-                                      lg.setGradientFill (radial (accent.brighter (0.9f), { p.x - 0.3f * s, p.y - 0.4f * s }, accent, { p.x + s, p.y + s }));
-                                      lg.fillEllipse (disc (p, s));
+                                      const auto p = PaintMath::clockPoint (o, lampAngle (i), l);
+                                      lg.setColour (PaintMath::alphaByte (accent, 0x4c));
+                                      lg.fillEllipse (PaintMath::disc (p, 2.3f * s));
+                                      lg.setGradientFill (PaintMath::radial (accent.brighter (0.9f), { p.x - 0.3f * s, p.y - 0.4f * s }, accent, { p.x + s, p.y + s }));
+                                      lg.fillEllipse (PaintMath::disc (p, s));
                                   }
                               });
 
     const auto v = k.bodyRadius;
-    LayerCache::drawAnchored (g, c, disc ({ 0.0f, 0.2f * v + 1.2f }, v + 5.0f).getUnion (disc ({}, v + 1.0f)),
+    LayerCache::drawAnchored (g, c, PaintMath::disc ({ 0.0f, 0.2f * v + 1.2f }, v + 5.0f).getUnion (PaintMath::disc ({}, v + 1.0f)),
                               LayerCache::makeKey ({ 31.0, v }), [&] (juce::Graphics& lg, juce::Point<float> o)
                               {
                                   drawRetroDiscShadow (lg, o, v, 0.2f * v + 1.2f, 0.18f);
-                                  lg.setGradientFill (makeChromeGradient (disc (o, v), false));
-                                  lg.fillEllipse (disc (o, v));
+                                  lg.setGradientFill (makeChromeGradient (PaintMath::disc (o, v), false));
+                                  lg.fillEllipse (PaintMath::disc (o, v));
                               });
 
     if (k.knurlLines > 0)
@@ -236,30 +234,30 @@ void paintRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float sta
         for (int i = 0; i < k.knurlLines; ++i)
         {
             const auto a = angle + (float) i * juce::MathConstants<float>::twoPi / (float) k.knurlLines;
-            knurl.addLineSegment (juce::Line<float> (clockPoint (c, a, 0.8f * v), clockPoint (c, a, 0.98f * v)), 0.9f);
+            knurl.addLineSegment (juce::Line<float> (PaintMath::clockPoint (c, a, 0.8f * v), PaintMath::clockPoint (c, a, 0.98f * v)), 0.9f);
         }
         g.setColour (juce::Colour (UiColours::blackAt71));
         g.fillPath (knurl);
     }
 
     const auto F = k.capRadius;
-    LayerCache::drawAnchored (g, c, disc ({}, juce::jmax (v, F) + 2.0f), LayerCache::makeKey ({ 32.0, v, F }), [&] (juce::Graphics& lg, juce::Point<float> o)
+    LayerCache::drawAnchored (g, c, PaintMath::disc ({}, juce::jmax (v, F) + 2.0f), LayerCache::makeKey ({ 32.0, v, F }), [&] (juce::Graphics& lg, juce::Point<float> o)
                               {
                                   lg.setColour (juce::Colour (UiColours::blackAt153));
-                                  lg.drawEllipse (disc (o, v), 1.0f);
+                                  lg.drawEllipse (PaintMath::disc (o, v), 1.0f);
 
                                   lg.setGradientFill (juce::ColourGradient (RetroColours::knobCapTop, o.x - 0.6f * F, o.y - F,
                                                                             RetroColours::knobCapBottom, o.x + 0.5f * F, o.y + F, false));
-                                  lg.fillEllipse (disc (o, F));
+                                  lg.fillEllipse (PaintMath::disc (o, F));
 
-                                  lg.setGradientFill (vertical (juce::Colour (UiColours::whiteAt89), o.y - F, juce::Colour (UiColours::transparentWhite), o.y - 0.1f * F, o.x));
+                                  lg.setGradientFill (PaintMath::vertical (juce::Colour (UiColours::whiteAt89), o.y - F, juce::Colour (UiColours::transparentWhite), o.y - 0.1f * F, o.x));
                                   lg.fillEllipse (o.x - 0.72f * F, o.y - 0.92f * F, 1.44f * F, 0.85f * F);
 
                                   lg.setColour (juce::Colour (UiColours::whiteAt46));
-                                  lg.drawEllipse (disc (o, F), 0.8f);
+                                  lg.drawEllipse (PaintMath::disc (o, F), 0.8f);
                               });
 
-    const juce::Line<float> pointer (clockPoint (c, angle, 0.28f * F), clockPoint (c, angle, 0.88f * F));
+    const juce::Line<float> pointer (PaintMath::clockPoint (c, angle, 0.28f * F), PaintMath::clockPoint (c, angle, 0.88f * F));
     g.setColour (juce::Colour (UiColours::blackAt178));
     g.drawLine (pointer, 3.4f);
     g.setColour (RetroColours::cream);
@@ -280,9 +278,9 @@ void drawRetroKnob (juce::Graphics& g, juce::Point<float> c, float R, float star
     // a layer per size, range, value and accent, shared by knobs that look alike.
     const auto k = RetroGeometry::knob (R);
     const auto v = k.bodyRadius;
-    const auto reach = disc ({}, k.ringRadius + 2.3f * k.ledRadius + 2.0f)
-                           .getUnion (disc ({ 0.0f, 0.2f * v + 1.2f }, v + 5.0f))
-                           .getUnion (disc ({}, juce::jmax (v, k.capRadius) + 2.0f));
+    const auto reach = PaintMath::disc ({}, k.ringRadius + 2.3f * k.ledRadius + 2.0f)
+                           .getUnion (PaintMath::disc ({ 0.0f, 0.2f * v + 1.2f }, v + 5.0f))
+                           .getUnion (PaintMath::disc ({}, juce::jmax (v, k.capRadius) + 2.0f));
     LayerCache::drawAnchored (g, c, reach, LayerCache::makeKey ({ 33.0, R, startAngle, endAngle, zeroAngle, angle, (double) accent.getARGB() }),
                               [&] (juce::Graphics& lg, juce::Point<float> p)
                               {

@@ -7,8 +7,6 @@
 #include "ui/look/Textures.h"
 #include "ui/look/UiColours.h"
 
-using namespace PaintMath;
-
 juce::ColourGradient makeChromeGradient (juce::Rectangle<float> r, bool inverted)
 {
     const auto* stops = inverted ? RetroColours::chromeSunk : RetroColours::chromeRaised;
@@ -21,12 +19,12 @@ juce::ColourGradient makeChromeGradient (juce::Rectangle<float> r, bool inverted
 
 void drawRetroDropShadow (juce::Graphics& g, juce::Rectangle<float> r, float corner, float yOffset, float opacity)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     g.setColour (juce::Colours::black.withAlpha (opacity / 3.0f));
     for (int n = 3; n >= 1; --n)
     {
         const auto s = 0.9f * (float) n;
-        g.fillRoundedRectangle (rect (r.getX() - s, r.getY() + yOffset - s, r.getWidth() + 2.0f * s, r.getHeight() + 2.0f * s),
+        g.fillRoundedRectangle (PaintMath::rect (r.getX() - s, r.getY() + yOffset - s, r.getWidth() + 2.0f * s, r.getHeight() + 2.0f * s),
                                 corner + (float) n);
     }
 }
@@ -43,21 +41,21 @@ void drawRetroDiscShadow (juce::Graphics& g, juce::Point<float> c, float radius,
 
 static void paintRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     using RetroColours::amber;
 
-    beneathOpaqueRoundedRect (g, r, c, [&]
+    PaintMath::beneathOpaqueRoundedRect (g, r, c, [&]
     {
-        const auto bezel = rect (x - 2.0f, y - 2.0f, w + 4.0f, h + 4.0f);
+        const auto bezel = PaintMath::rect (x - 2.0f, y - 2.0f, w + 4.0f, h + 4.0f);
         g.setGradientFill (makeChromeGradient (bezel, true));
         g.fillRoundedRectangle (bezel, c + 2.0f);
 
         g.setColour (juce::Colour (UiColours::blackAt217));
-        g.fillRoundedRectangle (rect (x - 0.8f, y - 0.8f, w + 1.6f, h + 1.6f), c + 0.8f);
+        g.fillRoundedRectangle (PaintMath::rect (x - 0.8f, y - 0.8f, w + 1.6f, h + 1.6f), c + 0.8f);
     });
 
-    g.setGradientFill (vertical (RetroColours::displayInk.brighter (0.12f), y, RetroColours::displayInk, y + h, x));
+    g.setGradientFill (PaintMath::vertical (RetroColours::displayInk.brighter (0.12f), y, RetroColours::displayInk, y + h, x));
     g.fillRoundedRectangle (r, c);
 
     juce::Graphics::ScopedSaveState save (g);
@@ -65,8 +63,8 @@ static void paintRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float
     clip.addRoundedRectangle (r, c);
     g.reduceClipRegion (clip);
 
-    g.setGradientFill (radial (alphaByte (amber, 0x12), { x + w / 2.0f, y + h / 2.0f },
-                               alphaByte (amber, 0), { x + w / 2.0f + 0.6f * w, y + h / 2.0f }));
+    g.setGradientFill (PaintMath::radial (PaintMath::alphaByte (amber, 0x12), { x + w / 2.0f, y + h / 2.0f },
+                               PaintMath::alphaByte (amber, 0), { x + w / 2.0f + 0.6f * w, y + h / 2.0f }));
     g.fillRect (r);
 
     const auto lines = RetroGeometry::screenScanLineCount (h);
@@ -77,7 +75,7 @@ static void paintRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float
             g.fillRect (juce::Rectangle<float> (x, y + RetroGeometry::screenScanLineOffset (i), w, 1.0f));
     }
 
-    g.setGradientFill (vertical (juce::Colour (UiColours::blackAt153), y, juce::Colours::transparentBlack, y + juce::jmin (0.3f * h, 7.0f), x));
+    g.setGradientFill (PaintMath::vertical (juce::Colour (UiColours::blackAt153), y, juce::Colours::transparentBlack, y + juce::jmin (0.3f * h, 7.0f), x));
     g.fillRect (r);
 
     if (RetroGeometry::screenHasReflection (h))
@@ -96,11 +94,11 @@ static void paintRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float
 
 void drawRetroComboBody (juce::Graphics& g, juce::Rectangle<float> r, bool hovered)
 {
-    const auto body = inset (nonNegative (r), 1.5f);
+    const auto body = PaintMath::inset (PaintMath::nonNegative (r), 1.5f);
     drawRetroScreen (g, body, 3.0f);
     if (hovered)
     {
-        g.setColour (alphaByte (RetroColours::amber, 0x40));
+        g.setColour (PaintMath::alphaByte (RetroColours::amber, 0x40));
         g.drawRoundedRectangle (body, 3.0f, 1.0f);
     }
 }
@@ -114,7 +112,7 @@ void drawRetroMenuBackground (juce::Graphics& g, int width, int height)
     g.fillAll();
     g.setColour (RetroColours::lacquerRed);
     g.drawRect (juce::Rectangle<int> (0, 0, width, height), 2);
-    g.setColour (alphaByte (RetroColours::cream, 0x40));
+    g.setColour (PaintMath::alphaByte (RetroColours::cream, 0x40));
     g.drawRect (juce::Rectangle<int> (2, 2, juce::jmax (0, width - 4), juce::jmax (0, height - 4)), 1);
 }
 
@@ -138,30 +136,30 @@ void drawNamePlate (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
     g.setTiledImageFill (getBrushedTexture(), 0, 0, 0.8f);
     g.fillRoundedRectangle (plate, 3.0f);
     g.setColour (juce::Colour (UiColours::blackAt140));
-    g.drawRoundedRectangle (rect (X + 0.5f, y + 9.5f, tw + 23.0f, 18.0f), 3.0f, 1.0f);
+    g.drawRoundedRectangle (PaintMath::rect (X + 0.5f, y + 9.5f, tw + 23.0f, 18.0f), 3.0f, 1.0f);
 
-    g.setColour (alphaByte (accent, 0x59));
+    g.setColour (PaintMath::alphaByte (accent, 0x59));
     g.fillEllipse (X + 3.5f, y + 14.0f, 9.0f, 9.0f);
-    g.setGradientFill (radial (accent.brighter (0.8f), { X + 7.0f, y + 17.0f }, accent.darker (0.3f), { X + 10.5f, y + 21.0f }));
+    g.setGradientFill (PaintMath::radial (accent.brighter (0.8f), { X + 7.0f, y + 17.0f }, accent.darker (0.3f), { X + 10.5f, y + 21.0f }));
     g.fillEllipse (X + 5.25f, y + 15.75f, 5.5f, 5.5f);
 
     g.setFont (font);
     g.setColour (juce::Colour (UiColours::whiteAt153));
-    g.drawText (title, rect (X + 15.0f, y + 10.0f, tw + 9.0f, 19.0f), juce::Justification::centredLeft, true);
+    g.drawText (title, PaintMath::rect (X + 15.0f, y + 10.0f, tw + 9.0f, 19.0f), juce::Justification::centredLeft, true);
     g.setColour (RetroColours::plateText);
-    g.drawText (title, rect (X + 15.0f, y + 9.0f, tw + 9.0f, 19.0f), juce::Justification::centredLeft, true);
+    g.drawText (title, PaintMath::rect (X + 15.0f, y + 9.0f, tw + 9.0f, 19.0f), juce::Justification::centredLeft, true);
 }
 } // namespace
 
 static void paintRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX)
 {
-    area = nonNegative (area);
+    area = PaintMath::nonNegative (area);
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     using RetroColours::lacquerRed;
 
-    beneathOpaqueRoundedRect (g, area, 7.0f, [&] { drawRetroDropShadow (g, area, 7.0f, 3.0f, 0.55f); });
+    PaintMath::beneathOpaqueRoundedRect (g, area, 7.0f, [&] { drawRetroDropShadow (g, area, 7.0f, 3.0f, 0.55f); });
 
-    auto lacquer = vertical (lacquerRed.brighter (0.16f), y, lacquerRed.darker (0.42f), y + h, x);
+    auto lacquer = PaintMath::vertical (lacquerRed.brighter (0.16f), y, lacquerRed.darker (0.42f), y + h, x);
     lacquer.addColour (0.18, lacquerRed.brighter (0.05f));
     g.setGradientFill (lacquer);
     g.fillRoundedRectangle (area, 7.0f);
@@ -176,7 +174,7 @@ static void paintRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juc
         g.fillRect (area);
 
         const auto sheen = juce::jmin (0.32f * h, 70.0f);
-        g.setGradientFill (vertical (juce::Colour (UiColours::whiteAt41), y, juce::Colour (UiColours::transparentWhite), y + sheen, x));
+        g.setGradientFill (PaintMath::vertical (juce::Colour (UiColours::whiteAt41), y, juce::Colour (UiColours::transparentWhite), y + sheen, x));
         g.fillRect (juce::Rectangle<float> (x, y, w, sheen));
 
         const auto C = x + 0.62f * w;
@@ -193,8 +191,8 @@ static void paintRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juc
     g.setColour (juce::Colour (UiColours::whiteAt115));
     g.drawLine (x + 7.0f, y + 1.0f, x + w - 7.0f, y + 1.0f, 1.0f);
 
-    g.setGradientFill (vertical (juce::Colour (UiColours::whiteAt46), y, juce::Colour (UiColours::blackAt178), y + h, x));
-    g.drawRoundedRectangle (rect (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f), 7.0f, 1.0f);
+    g.setGradientFill (PaintMath::vertical (juce::Colour (UiColours::whiteAt46), y, juce::Colour (UiColours::blackAt178), y + h, x));
+    g.drawRoundedRectangle (PaintMath::rect (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f), 7.0f, 1.0f);
 
     if (RetroGeometry::panelHasScrews (w, h))
     {
@@ -210,12 +208,12 @@ static void paintRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juc
 
 static void paintRetroHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
 {
-    const auto area = nonNegative (areaInt.toFloat());
+    const auto area = PaintMath::nonNegative (areaInt.toFloat());
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     constexpr float band = 58.0f;
 
-    const auto body = rect (x, y + band, w, h - band);
-    g.setGradientFill (vertical (RetroColours::darkRed.darker (0.45f), band, RetroColours::editorBodyBottom, y + h, x));
+    const auto body = PaintMath::rect (x, y + band, w, h - band);
+    g.setGradientFill (PaintMath::vertical (RetroColours::darkRed.darker (0.45f), band, RetroColours::editorBodyBottom, y + h, x));
     g.fillRect (body);
     g.setTiledImageFill (getGrainTexture(), 0, 0, 1.0f);
     g.fillRect (body);
@@ -235,7 +233,7 @@ static void paintRetroHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
     g.setColour (juce::Colour (UiColours::blackAt204));
     g.fillRect (juce::Rectangle<float> (x, 57.0f, w, 1.0f));
 
-    g.setGradientFill (vertical (juce::Colour (UiColours::blackAt140), band, juce::Colours::transparentBlack, band + 8.0f, x));
+    g.setGradientFill (PaintMath::vertical (juce::Colour (UiColours::blackAt140), band, juce::Colours::transparentBlack, band + 8.0f, x));
     g.fillRect (juce::Rectangle<float> (x, band, w, 8.0f));
 }
 
@@ -244,15 +242,15 @@ static void paintRetroHeader (juce::Graphics& g, juce::Rectangle<int> areaInt)
 
 void drawRetroScreen (juce::Graphics& g, juce::Rectangle<float> r, float c)
 {
-    r = nonNegative (r);
+    r = PaintMath::nonNegative (r);
     LayerCache::drawWithOpaqueCore (g, r.expanded (3.0f), LayerCache::makeKey ({ 1.0, r.getX(), r.getY(), r.getWidth(), r.getHeight(), c }),
-                                    nonNegative (r.reduced (juce::jmax (0.0f, c), 0.0f)),
+                                    PaintMath::nonNegative (r.reduced (juce::jmax (0.0f, c), 0.0f)),
                                     [&] (juce::Graphics& lg) { paintRetroScreen (lg, r, c); });
 }
 
 void drawRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const juce::String& title, int titleX)
 {
-    area = nonNegative (area);
+    area = PaintMath::nonNegative (area);
     LayerCache::drawWithOpaqueCore (g, LayerCache::titledSurfaceBounds (area, retroPlateFont(), title, titleX),
                                     LayerCache::titledSurfaceKey (2.0, area, accent, title, titleX),
                                     area.reduced (9.0f, 0.0f),
@@ -262,7 +260,7 @@ void drawRetroPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colou
 void drawRetroHeader (juce::Graphics& g, juce::Rectangle<int> area)
 {
     // A few of the header's lines and screws sit at fixed places from the origin.
-    auto bounds = nonNegative (area.toFloat());
+    auto bounds = PaintMath::nonNegative (area.toFloat());
     // The band and its shadow keep their height when the area is lower.
     const auto opaque = bounds.getPosition().isOrigin() && bounds.getHeight() >= 66.0f;
     bounds = bounds.getUnion ({ 0.0f, 0.0f, bounds.getRight(), juce::jmax (bounds.getBottom(), bounds.getY() + 66.0f) });

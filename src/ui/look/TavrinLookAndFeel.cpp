@@ -75,7 +75,7 @@ namespace
         return c.findColour (id, false);
     }
 
-    juce::PathStrokeType roundStroke (float width)
+    juce::PathStrokeType tavrinLookAndFeelRoundStroke (float width)
     {
         return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
     }
@@ -259,7 +259,7 @@ void TavrinLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
             g.setColour (on ? K.brighter (0.4f) : alphaByte (juce::Colours::white, highlighted ? 0x80 : 0x4c));
             g.drawEllipse (S, 1.5f);
             g.setColour (on ? alphaByte (juce::Colours::black, 0xcc) : alphaByte (juce::Colours::white, 0x99));
-            g.strokePath (powerSymbol (X, Y, s), roundStroke (1.6f));
+            g.strokePath (powerSymbol (X, Y, s), tavrinLookAndFeelRoundStroke (1.6f));
             break;
         }
         case Theme::studioHardware:
@@ -288,7 +288,7 @@ void TavrinLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
             }
 
             g.setColour (symbol);
-            g.strokePath (powerSymbol (X, Y, s), roundStroke (1.6f));
+            g.strokePath (powerSymbol (X, Y, s), tavrinLookAndFeelRoundStroke (1.6f));
             break;
         }
         case Theme::retroRed: drawRetroPowerButton (g, S, on, K, highlighted, down); break;
@@ -328,7 +328,7 @@ void TavrinLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
     arrow.lineTo (ax + 4.0f, ay + 5.0f);
     arrow.lineTo (ax + 8.0f, ay);
     g.setColour (box.findColour (juce::ComboBox::arrowColourId).withAlpha ((juce::uint8) (box.isEnabled() ? 0xcc : 0x4c)));
-    g.strokePath (arrow, roundStroke (1.5f));
+    g.strokePath (arrow, tavrinLookAndFeelRoundStroke (1.5f));
 }
 
 void TavrinLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)

@@ -8,7 +8,7 @@
 
 namespace
 {
-    const juce::Colour accent (UiColours::accent);
+    const juce::Colour portaCurveBoxAccent (UiColours::accent);
 }
 
 PortaCurveBox::PortaCurveBox (TavrinAudioProcessor& processor)
@@ -88,8 +88,8 @@ void PortaCurveBox::paint (juce::Graphics& g)
     area.lineTo (5.5f + pw, bottom);
     area.closeSubPath();
 
-    g.setColour (accent.withAlpha ((juce::uint8) 38));
+    g.setColour (portaCurveBoxAccent.withAlpha ((juce::uint8) 38));
     g.fillPath (area);
-    g.setColour (accent);
+    g.setColour (portaCurveBoxAccent);
     g.strokePath (line, juce::PathStrokeType (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }

@@ -12,7 +12,7 @@
 
 namespace
 {
-    const juce::Colour blue (UiColours::blue);
+    const juce::Colour veloPanelBlue (UiColours::blue);
 
     bool hasHandle (const std::vector<Mod::ShapePoint>& points, int i)
     {
@@ -27,7 +27,7 @@ VeloPanel::VeloPanel (TavrinAudioProcessor& p) : processor (p), veloCurveParamet
     {
         button->setClickingTogglesState (true);
         button->setRadioGroupId (6100);
-        button->setColour (juce::TextButton::buttonOnColourId, blue);
+        button->setColour (juce::TextButton::buttonOnColourId, veloPanelBlue);
         addAndMakeVisible (*button);
     }
     veloButton.setToggleState (true, juce::dontSendNotification);
@@ -195,7 +195,7 @@ float VeloPanel::veloCurveValue() const
 void VeloPanel::paint (juce::Graphics& g)
 {
     const auto pw = plotWidth(), ph = plotHeight();
-    drawSectionPanel (g, getLocalBounds(), blue, {}, 12);
+    drawSectionPanel (g, getLocalBounds(), veloPanelBlue, {}, 12);
     drawScreen (g, juce::Rectangle<float> (8.0f, 28.0f, pw + 8.0f, ph + 8.0f), 4.0f);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 15));
@@ -236,15 +236,15 @@ void VeloPanel::paint (juce::Graphics& g)
     area.lineTo (12.0f + pw, 32.0f + ph);
     area.lineTo (12.0f, 32.0f + ph);
     area.closeSubPath();
-    g.setColour (blue.withAlpha ((juce::uint8) 38));
+    g.setColour (veloPanelBlue.withAlpha ((juce::uint8) 38));
     g.fillPath (area);
 
     if (editVelocity && std::abs (v) > 0.001f)
     {
-        g.setColour (blue.withAlpha ((juce::uint8) 89));
+        g.setColour (veloPanelBlue.withAlpha ((juce::uint8) 89));
         g.strokePath (effectivePath, juce::PathStrokeType (1.0f));
     }
-    g.setColour (blue);
+    g.setColour (veloPanelBlue);
     g.strokePath (curvePath, juce::PathStrokeType (1.8f));
 
     for (int i = 0; i + 1 < (int) points.size(); ++i)
@@ -255,7 +255,7 @@ void VeloPanel::paint (juce::Graphics& g)
         juce::Path diamond;
         diamond.addRectangle (-3.0f, -3.0f, 6.0f, 6.0f);
         diamond.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::pi / 4.0f).translated (c));
-        g.setColour (i == hoverSegment || i == bendSegment ? juce::Colours::white : blue.withAlpha ((juce::uint8) 153));
+        g.setColour (i == hoverSegment || i == bendSegment ? juce::Colours::white : veloPanelBlue.withAlpha ((juce::uint8) 153));
         g.fillPath (diamond);
     }
 
@@ -266,7 +266,7 @@ void VeloPanel::paint (juce::Graphics& g)
         const auto r = lit ? 4.5f : 3.5f;
         g.setColour (currentPalette.screen);
         g.fillEllipse (c.x - r - 1.0f, c.y - r - 1.0f, 2.0f * (r + 1.0f), 2.0f * (r + 1.0f));
-        g.setColour (lit ? juce::Colours::white : blue);
+        g.setColour (lit ? juce::Colours::white : veloPanelBlue);
         g.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
     }
 

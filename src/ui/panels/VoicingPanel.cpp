@@ -11,7 +11,7 @@
 
 namespace
 {
-    const juce::Colour accent (UiColours::accent);
+    const juce::Colour voicingPanelAccent (UiColours::accent);
     const juce::Identifier polyMoreKey ("polyMore");
 }
 
@@ -21,7 +21,7 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
     for (auto* button : { &monoButton, &legatoButton, &alwaysButton, &scaledButton })
     {
         button->setClickingTogglesState (true);
-        button->setColour (juce::TextButton::buttonOnColourId, accent);
+        button->setColour (juce::TextButton::buttonOnColourId, voicingPanelAccent);
         addAndMakeVisible (*button);
     }
     monoButton.setTooltip ("One note at a time (last note wins)");
@@ -56,7 +56,7 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
     periodSeconds = 0.3;
     startFrames();
 
-    portaKnob = std::make_unique<Knob> (processor, "portaTime", "PORTA", accent);
+    portaKnob = std::make_unique<Knob> (processor, "portaTime", "PORTA", voicingPanelAccent);
     addAndMakeVisible (*portaKnob);
     addAndMakeVisible (portaCurveBox);
 }
@@ -114,7 +114,7 @@ void VoicingPanel::timerCallback()
 
 void VoicingPanel::paint (juce::Graphics& g)
 {
-    drawSectionPanel (g, getLocalBounds(), accent, {}, 12);
+    drawSectionPanel (g, getLocalBounds(), voicingPanelAccent, {}, 12);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 115));
     g.setFont (juce::Font (10.0f, juce::Font::bold));
     g.drawText ("POLY", juce::Rectangle<int> (polyBox.getX() - 34, polyBox.getY(), 32, polyBox.getHeight()),

@@ -155,8 +155,8 @@ ComboTextFit::Fit ComboTextFit::choose (const juce::StringArray& forms, float wi
         return best;
 
     // Nothing fits: the last form at the floor, cut where it must be.
-    const auto last = forms[forms.size() - 1];
-    return { last, fontOfHeight (minHeight), minHorizontalScale, {} };
+    const auto comboTextFitLast = forms[forms.size() - 1];
+    return { comboTextFitLast, fontOfHeight (minHeight), minHorizontalScale, {} };
 }
 
 juce::Rectangle<int> ComboTextFit::textArea (int width, int height)
@@ -246,12 +246,12 @@ juce::StringArray ComboTextFit::destinationForms (const juce::String& name)
     // "B 1: ..." (an effect on bus 1) reads "B1: ...".
     const auto shortened = tokens.joinIntoString (" ").replace ("B 1:", "B1:").replace ("B 2:", "B2:");
     addUnique (forms, shortened);
-    auto last = shortened;
+    auto comboTextFitLast = shortened;
     if (shortened.startsWith ("Osc ") && shortened.length() > 5 && shortened[5] == ' ')
     {
-        last = shortened.substring (4);
-        addUnique (forms, last);
+        comboTextFitLast = shortened.substring (4);
+        addUnique (forms, comboTextFitLast);
     }
-    addCompactForms (forms, last);
+    addCompactForms (forms, comboTextFitLast);
     return forms;
 }

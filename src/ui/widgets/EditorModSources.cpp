@@ -11,7 +11,7 @@ namespace
     constexpr juce::uint32 lfoOrange = UiColours::modOrange;
     constexpr juce::uint32 envGreen = UiColours::envGreen;
     constexpr juce::uint32 performanceBlue = UiColours::blue;
-    constexpr juce::uint32 macroPink = UiColours::macroPink;
+    constexpr juce::uint32 editorModSourcesMacroPink = UiColours::macroPink;
 
     /** The fixed block 30..45: long name, short name, colour. */
     struct FixedSource
@@ -28,16 +28,16 @@ namespace
         { "Note", "Note", performanceBlue },         // 33
         { "Mod Wheel", "Wheel", performanceBlue },   // 34
         { "Aftertouch", "Aftertch", performanceBlue },
-        { "Macro 1", "M1", macroPink },              // 36
-        { "Macro 2", "M2", macroPink },
-        { "Macro 3", "M3", macroPink },
-        { "Macro 4", "M4", macroPink },
+        { "Macro 1", "M1", editorModSourcesMacroPink },              // 36
+        { "Macro 2", "M2", editorModSourcesMacroPink },
+        { "Macro 3", "M3", editorModSourcesMacroPink },
+        { "Macro 4", "M4", editorModSourcesMacroPink },
         { "Random", "Random", UiColours::randomGrey },          // 40
         { "Seq Mod", "Seq Mod", UiColours::accent },        // 41
-        { "Macro 5", "M5", macroPink },              // 42
-        { "Macro 6", "M6", macroPink },
-        { "Macro 7", "M7", macroPink },
-        { "Macro 8", "M8", macroPink },              // 45
+        { "Macro 5", "M5", editorModSourcesMacroPink },              // 42
+        { "Macro 6", "M6", editorModSourcesMacroPink },
+        { "Macro 7", "M7", editorModSourcesMacroPink },
+        { "Macro 8", "M8", editorModSourcesMacroPink },              // 45
     };
 
     constexpr FixedSource tailSources[] = {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace wtEditFactoryTest
+{
+
 TEST (WTEditFactory, FramesAreTheGeneratorAtEvenPositions)
 {
     const auto& catalogue = factoryWavetableCatalogue();
@@ -23,3 +26,5 @@ TEST (WTEditFactory, FramesAreTheGeneratorAtEvenPositions)
         }
     }
 }
+
+} // namespace wtEditFactoryTest

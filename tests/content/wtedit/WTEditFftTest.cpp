@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+namespace wtEditFftTest
+{
+
 using namespace WTEditFixtures;
 
 TEST (WTEditFft, SineAnalysesToItsPeakAmplitudeAndRisingPhase)
@@ -108,3 +111,5 @@ TEST (WTEditFft, TransformsDoNotAllocateIntoSizedBuffers)
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_LT (maxDifference (out, frame), 1.0e-6);
 }
+
+} // namespace wtEditFftTest

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace wtEditFormulaTest
+{
+
 namespace
 {
 double eval (const char* text, double x = 0.0, double y = 0.0, double in = 0.0)
@@ -98,3 +101,5 @@ TEST (WTEditFormula, EvaluationContractAndRandomOrder)
     EXPECT_DOUBLE_EQ (f.compiled (v), left - 2.0 * right);
     EXPECT_EQ (wtFormulaExamples().size(), 12);
 }
+
+} // namespace wtEditFormulaTest

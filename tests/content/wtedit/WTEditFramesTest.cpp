@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+namespace wtEditFramesTest
+{
+
 using namespace WTEditFixtures;
 
 namespace
@@ -224,3 +227,5 @@ TEST (WTEditFrames, MenuTextsAndTheEntryThatIsNoEdit)
     WTEdit::applySingle (fft, silenced, 5, 8, 8);
     EXPECT_EQ (silenced, Frame (2048, 0.0f));
 }
+
+} // namespace wtEditFramesTest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace wtEditMorphTest
+{
+
 using namespace WTEditFixtures;
 
 namespace
@@ -119,3 +122,5 @@ TEST (WTEditMorph, ModeTexts)
     EXPECT_EQ (names[0], "Morph - Crossfade");
     EXPECT_EQ (names[3], "Morph - Spectral (Zero All Phases)");
 }
+
+} // namespace wtEditMorphTest

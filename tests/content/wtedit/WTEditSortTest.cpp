@@ -5,6 +5,9 @@
 
 #include <numeric>
 
+namespace wtEditSortTest
+{
+
 using namespace WTEditFixtures;
 
 TEST (WTEditSort, KeysOfOneFrame)
@@ -83,3 +86,5 @@ TEST (WTEditSort, ModeTexts)
     EXPECT_EQ (names[5], "Sort by Spectrum (Fundamental Amt.)");
     EXPECT_EQ (names[7], "Reverse Entire Table Order");
 }
+
+} // namespace wtEditSortTest

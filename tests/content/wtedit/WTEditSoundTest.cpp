@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace wtEditSoundTest
+{
+
 namespace
 {
     /** The level of the component at hz in x[from, end), Hann-windowed so that the strong
@@ -67,3 +70,5 @@ TEST (WTEditSound, RemovingTheFundamentalSilencesItInThePlayedNote)
             EXPECT_GT (db, 0.0) << c.name;
     }
 }
+
+} // namespace wtEditSoundTest

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+namespace wtEditTableTest
+{
+
 using namespace WTEditFixtures;
 
 namespace
@@ -333,3 +336,5 @@ TEST (WTEditTable, MenuTexts)
     EXPECT_EQ (names[25], "Blur Phases - Adjacent Frames (Grid Size)");
     EXPECT_EQ (names[26], "Shift Horizontal to Zero-Crossing");
 }
+
+} // namespace wtEditTableTest

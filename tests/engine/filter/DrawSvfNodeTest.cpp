@@ -2,6 +2,9 @@
 
 #include "FilterTestHelpers.h"
 
+namespace drawSvfNodeTest
+{
+
 namespace
 {
 juce::String defaultBandText (int band)
@@ -174,3 +177,5 @@ TEST (DrawSvfFilter, NewNodesApplyOnTheNextParameterCall)
     EXPECT_LT (std::abs (out[1000]), 0.3f);
     EXPECT_NE (out, FilterTest::noise (1024, 0.5f, 8));
 }
+
+} // namespace drawSvfNodeTest

@@ -4,6 +4,9 @@
 
 #include "engine/filter/FilterTypeCatalogue.h"
 
+namespace filterTypeCatalogueTest
+{
+
 TEST (FilterTypeCatalogue, NamesAreUniqueAndInTypeOrder)
 {
     const auto names = FilterTypes::names();
@@ -53,3 +56,5 @@ TEST (FilterTypeCatalogue, VarCaptionsAndInternalDrive)
 
     EXPECT_EQ (internal, (std::set<int> { 31, 32, 102, 103, 104, 105, 106, 107, 114 }));
 }
+
+} // namespace filterTypeCatalogueTest

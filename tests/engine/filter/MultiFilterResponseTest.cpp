@@ -7,6 +7,9 @@
 
 #include "FilterTestHelpers.h"
 
+namespace multiFilterResponseTest
+{
+
 namespace
 {
 using FilterTest::Complex;
@@ -273,3 +276,5 @@ TEST (MultiFilterResponse, NotchesAreFlatFarFromTheirCentre)
         }
     }
 }
+
+} // namespace multiFilterResponseTest

@@ -6,6 +6,9 @@
 #include "FilterTestHelpers.h"
 #include "support/AllocationCounter.h"
 
+namespace multiFilterTest
+{
+
 namespace
 {
 using FilterTest::Settings;
@@ -320,3 +323,5 @@ TEST (MultiFilter, ProcessingNeverAllocates)
 
     EXPECT_EQ (counter.count(), 0u);
 }
+
+} // namespace multiFilterTest

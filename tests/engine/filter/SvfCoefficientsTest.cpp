@@ -6,6 +6,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace svfCoefficientsTest
+{
+
 TEST (SvfCoefficients, SetupLimitsCutoffAndResonance)
 {
     struct Case
@@ -63,3 +66,5 @@ TEST (SvfCoefficients, SetupKeepsTheStatesAndResetClearsThem)
     EXPECT_EQ (svf.ic2eq, (std::array<float, 2> {}));
     EXPECT_EQ (svf.k, before.k);
 }
+
+} // namespace svfCoefficientsTest

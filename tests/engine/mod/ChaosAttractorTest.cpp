@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 
+namespace chaosAttractorTest
+{
+
 namespace
 {
     constexpr int lorenz = ChaosAttractor::lorenzMode;
@@ -157,3 +160,5 @@ TEST (ChaosAttractor, OutputScalesEachAxis)
     a.x = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ (0.5f, a.output (lorenz, 0.5f, 0));
 }
+
+} // namespace chaosAttractorTest

@@ -4,6 +4,9 @@
 
 #include <array>
 
+namespace doubleBankGuardTest
+{
+
 namespace
 {
     /** Two banks of one number each, published and read through a guard. */
@@ -86,3 +89,5 @@ TEST (DoubleBankGuard, ReaderGivesUpAfterBoundedAttempts)
 
     EXPECT_EQ (DoubleBankGuard::maxReadAttempts, calls);
 }
+
+} // namespace doubleBankGuardTest

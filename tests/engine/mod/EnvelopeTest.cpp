@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 
+namespace envelopeTest
+{
+
 namespace
 {
     struct Settings
@@ -136,3 +139,5 @@ TEST (Envelope, BlockStepsMatchSingleSteps)
         EXPECT_EQ (block.stage, envIdle);
     }
 }
+
+} // namespace envelopeTest

@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+namespace lfoPathTableTest
+{
+
 TEST (LfoPathTable, ReadsTheRenderedLapPerAxis)
 {
     auto table = std::make_unique<LfoPathTable>();
@@ -87,3 +90,5 @@ TEST (LfoPathTable, PublishesDuringReadsNeverGiveAMixOfTwoPaths)
     writer.join();
     EXPECT_EQ (0, mixed);
 }
+
+} // namespace lfoPathTableTest

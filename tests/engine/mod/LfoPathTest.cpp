@@ -6,6 +6,9 @@
 #include <cmath>
 #include <vector>
 
+namespace lfoPathTest
+{
+
 namespace
 {
     struct Lap
@@ -208,3 +211,5 @@ TEST (LfoPath, DegeneratePathsRenderInsideTheSquare)
     LfoPath::preset (0).render (&untouched, &untouched, 0);
     EXPECT_EQ (-1.0f, untouched);
 }
+
+} // namespace lfoPathTest

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace modShapeTest
+{
+
 namespace
 {
     Mod::ShapePoint pt (float x, float y, float curve = 0.0f)
@@ -216,3 +219,5 @@ TEST (ModShape, ReadsEveryFieldCount)
         expectSamePoints (c.expected, Mod::shapeFromString (c.text));
     }
 }
+
+} // namespace modShapeTest

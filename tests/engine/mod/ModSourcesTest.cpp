@@ -4,6 +4,9 @@
 
 #include <climits>
 
+namespace modSourcesTest
+{
+
 TEST (ModSources, LfoOutputsMapToTheirLfo)
 {
     struct Case { int source; int lfo; };
@@ -22,3 +25,5 @@ TEST (ModSources, LfoOutputsMapToTheirLfo)
         EXPECT_EQ (c.lfo >= 0, isLfoModSource (c.source)) << c.source;
     }
 }
+
+} // namespace modSourcesTest

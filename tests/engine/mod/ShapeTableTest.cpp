@@ -7,6 +7,9 @@
 #include <memory>
 #include <thread>
 
+namespace shapeTableTest
+{
+
 namespace
 {
     Mod::ShapePoint pt (float x, float y, float curve = 0.0f)
@@ -164,3 +167,5 @@ TEST (ShapeTable, PublishesDuringReadsNeverGiveAMixOfTwoShapes)
     writer.join();
     EXPECT_EQ (0, mixed);
 }
+
+} // namespace shapeTableTest

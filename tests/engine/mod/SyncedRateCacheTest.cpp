@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+namespace syncedRateCacheTest
+{
+
 TEST (SyncedRateCache, EveryChangedInputIsWorkedOutAgain)
 {
     // Calls in order on one cache: each row changes one input of the row before (or none),
@@ -39,3 +42,5 @@ TEST (SyncedRateCache, EveryChangedInputIsWorkedOutAgain)
     EXPECT_DOUBLE_EQ (SyncedRateCache::compute (21.0f, false, false, 1.0, 120.0), 2.0) << "one beat at 120 BPM";
     EXPECT_DOUBLE_EQ (SyncedRateCache::compute (19.0f, true, false, 1.0, 120.0), 3.0) << "2/3 beat at 120 BPM";
 }
+
+} // namespace syncedRateCacheTest

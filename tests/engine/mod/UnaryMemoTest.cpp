@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+namespace unaryMemoTest
+{
+
 TEST (UnaryMemo, RunsAgainOnlyWhenTheInputBitsChange)
 {
     int calls = 0;
@@ -54,3 +57,5 @@ TEST (UnaryMemo, KeepsAResultOfAnotherTypeByTheInputsBits)
         EXPECT_EQ (calls, callsAfter[i]) << i;
     }
 }
+
+} // namespace unaryMemoTest

@@ -7,6 +7,9 @@
 #include <random>
 #include <vector>
 
+namespace binResynthesisTest
+{
+
 namespace
 {
     constexpr int bins = BinResynthesis::lastBin + 2;
@@ -136,3 +139,5 @@ TEST (BinResynthesis, SilentFramesWriteNothingAndBadPhasesReset)
     EXPECT_NEAR (re[10], 0.5f, 1e-6f);
     EXPECT_NEAR (im[10], 0.0f, 1e-6f);
 }
+
+} // namespace binResynthesisTest

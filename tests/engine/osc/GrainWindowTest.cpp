@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace grainWindowTest
+{
+
 TEST (GrainWindow, EveryShapeIsZeroAtTheEndsAndOneInTheMiddle)
 {
     for (int shape = 0; shape < GrainWindowTables::numShapes; ++shape)
@@ -31,3 +34,5 @@ TEST (GrainWindow, SkewAndWidthRemapThePhase)
     EXPECT_FLOAT_EQ (skewGrainPhase (0.95f, 1.0f, 1.0f), 0.5f) << "skew 1 puts the peak at 0.95";
     EXPECT_FLOAT_EQ (skewGrainPhase (0.05f, 1.0f, -1.0f), 0.5f) << "skew -1 puts it at 0.05";
 }
+
+} // namespace grainWindowTest

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace granularPlayerTest
+{
+
 namespace
 {
     constexpr double outputRate = 48000.0;
@@ -186,3 +189,5 @@ TEST (GranularPlayer, ManualHoldsTheScanAndResetClearsTheGrains)
     EXPECT_EQ (f.player.grainClock, 0.0);
     EXPECT_EQ (f.player.grainCounter, 0);
 }
+
+} // namespace granularPlayerTest

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace samplePlayerTest
+{
+
 namespace
 {
     /** One unison voice at unit gain, reading a ramp of n samples (value i at sample i). */
@@ -221,3 +224,5 @@ TEST (SamplePlayer, BassFilterTakesOnlyTheCentreVoicesSide)
     EXPECT_FLOAT_EQ (l, 10.0f + 0.5f * 310.0f);
     EXPECT_FLOAT_EQ (r, -10.0f + 0.5f * 290.0f);
 }
+
+} // namespace samplePlayerTest

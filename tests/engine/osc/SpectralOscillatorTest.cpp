@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+namespace spectralOscillatorTest
+{
+
 namespace
 {
     constexpr double rate = 48000.0;
@@ -371,3 +374,5 @@ TEST (SpectralOscillator, RendersWithoutAllocating)
         EXPECT_LT (peak, 50.0f);
     }
 }
+
+} // namespace spectralOscillatorTest

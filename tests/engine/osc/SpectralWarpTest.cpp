@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+namespace spectralWarpTest
+{
+
 namespace
 {
     constexpr float binHz = 48000.0f / 2048.0f;
@@ -239,3 +242,5 @@ TEST (SpectralWarp, GateSilencesBinsBelowItsThreshold)
     EXPECT_EQ (gated[0], mag[0]);
     EXPECT_EQ (gated[1024], mag[1024]) << "bins 0 and 1024 are never gated";
 }
+
+} // namespace spectralWarpTest

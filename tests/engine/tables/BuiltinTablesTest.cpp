@@ -7,6 +7,9 @@
 
 #include <thread>
 
+namespace builtinTablesTest
+{
+
 TEST (BuiltinTables, OneSetForTheProcessEachTableBuiltOnceWhenFirstAsked)
 {
     // Processors may be built on several threads at once: all get the same set.
@@ -90,3 +93,5 @@ TEST (BuiltinTables, OneSetForTheProcessEachTableBuiltOnceWhenFirstAsked)
         EXPECT_EQ (fresh.getLevels(), tables.getTable (seeded).getLevels()) << entry.name;
     }
 }
+
+} // namespace builtinTablesTest

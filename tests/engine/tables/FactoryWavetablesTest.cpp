@@ -6,6 +6,9 @@
 
 #include <set>
 
+namespace factoryWavetablesTest
+{
+
 using TableTest::harmonicAmplitude;
 
 namespace
@@ -203,3 +206,5 @@ TEST (FactoryWavetables, ChoirMiddleIsItsSecondVowel)
         EXPECT_NEAR (amplitude (cycle, h), expected (h), 1.0e-5) << h;
     EXPECT_LT (amplitude (cycle, 39), 1.0e-5); // 38 harmonics below 5 kHz
 }
+
+} // namespace factoryWavetablesTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace multiDataTest
+{
+
 namespace
 {
     MultiData::Zone zone (int lowKey, int highKey, int rootKey, int lowVel = 0, int highVel = 127)
@@ -44,3 +47,5 @@ TEST (MultiData, FindZonePicksTheCheapestZone)
         EXPECT_EQ (m.findZone (c.note, c.velocity), c.expected) << c.name;
     }
 }
+
+} // namespace multiDataTest

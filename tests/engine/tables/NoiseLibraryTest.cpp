@@ -5,6 +5,9 @@
 #include <cmath>
 #include <string>
 
+namespace noiseLibraryTest
+{
+
 namespace
 {
     float peakOf (const std::vector<float>& x, size_t start = 0, size_t end = SIZE_MAX)
@@ -146,3 +149,5 @@ TEST (NoiseLibrary, LoopsWrapWithoutAJump)
         EXPECT_LE (std::abs (x.front() - x.back()), largestStep) << noiseLibrary()[(size_t) n].name;
     }
 }
+
+} // namespace noiseLibraryTest

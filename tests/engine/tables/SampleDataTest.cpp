@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace sampleDataTest
+{
+
 namespace
 {
     float magnitude (const SpectralAnalysis& a, int frame, int bin)
@@ -131,3 +134,5 @@ TEST (SampleData, AnalysisStopsAfter240Seconds)
     bad.prepare (true);
     EXPECT_EQ (bad.mid.frameCount, 1) << "a rate that is not a number analyses nothing, zero-padded";
 }
+
+} // namespace sampleDataTest

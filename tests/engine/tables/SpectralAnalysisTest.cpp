@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace spectralAnalysisTest
+{
+
 namespace
 {
     constexpr double twoPi = 6.283185307179586;
@@ -70,3 +73,5 @@ TEST (SpectralAnalysis, ShortAudioIsZeroPadded)
     for (int k = 0; k < SpectralAnalysis::binsPerFrame; ++k)
         EXPECT_FLOAT_EQ (at (a.frequencies, 0, k), (float) k);
 }
+
+} // namespace spectralAnalysisTest

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace tempoTablesTest
+{
+
 namespace
 {
     // The sync rates rebuilt from their definition (straight and triplet rates from
@@ -249,3 +252,5 @@ TEST (TempoTables, LookupsNeverAllocate)
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_GT (sum, 0.0);
 }
+
+} // namespace tempoTablesTest

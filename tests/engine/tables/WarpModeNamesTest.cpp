@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace warpModeNamesTest
+{
+
 TEST (WarpModeNames, GenericAndPerOscillatorEntries)
 {
     struct Case { int osc; int mode; const char* name; };
@@ -32,3 +35,5 @@ TEST (WarpModeNames, SourceNames)
     EXPECT_EQ (warpSourceNames (1).joinIntoString (","), "A,C,Noise,Sub,Filter 1,Filter 2,Self");
     EXPECT_EQ (warpSourceNames (2).joinIntoString (","), "A,B,Noise,Sub,Filter 1,Filter 2,Self");
 }
+
+} // namespace warpModeNamesTest

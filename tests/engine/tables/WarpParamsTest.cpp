@@ -3,9 +3,13 @@
 #include "engine/tables/WarpShaper.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <functional>
+
+namespace warpParamsTest
+{
 
 namespace
 {
@@ -169,3 +173,5 @@ TEST (WarpShaper, SlotsAreExactlyTheShaperModes)
     EXPECT_EQ (WarpShaper::slotOf (WarpMode::softClip), 11);
     EXPECT_EQ (WarpShaper::slotOf (WarpMode::sineFold), 12);
 }
+
+} // namespace warpParamsTest

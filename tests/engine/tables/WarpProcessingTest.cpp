@@ -5,9 +5,13 @@
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <cmath>
+
+namespace warpProcessingTest
+{
 
 namespace
 {
@@ -367,3 +371,5 @@ TEST (WarpShaper, AntiderivativeShapingAliasesLessThanPlainShaping)
         EXPECT_LT (smoothDb, plainDb - 6.0) << mode << ": " << smoothDb << " dB against " << plainDb << " dB";
     }
 }
+
+} // namespace warpProcessingTest

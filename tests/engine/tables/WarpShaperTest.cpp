@@ -9,6 +9,9 @@
 #include <cstring>
 #include <vector>
 
+namespace warpShaperTest
+{
+
 namespace
 {
 /** The tables' measure written plainly: a shaped sine of 2048 points, its sine worked out at
@@ -70,3 +73,5 @@ TEST (WarpShaper, TablesHoldThePlainMeasureBitForBit)
         }
     }
 }
+
+} // namespace warpShaperTest

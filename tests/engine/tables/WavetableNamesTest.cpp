@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace wavetableNamesTest
+{
+
 TEST (WavetableNames, ChoiceListIsTheCatalogueThenImported)
 {
     const auto choices = wavetableChoiceNames();
@@ -16,3 +19,5 @@ TEST (WavetableNames, ChoiceListIsTheCatalogueThenImported)
     unique.removeDuplicates (false);
     EXPECT_EQ (unique.size(), choices.size());
 }
+
+} // namespace wavetableNamesTest

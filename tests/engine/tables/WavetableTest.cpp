@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace wavetableTest
+{
+
 using TableTest::harmonicAmplitude;
 using TableTest::peakOf;
 using TableTest::sineCycle;
@@ -247,3 +250,5 @@ TEST (Wavetable, SampleReadsAndCrossfadesFrames)
     EXPECT_NEAR (single.sample (0.0f, 4, 1.0), 0.0, 1.0e-5);
     EXPECT_TRUE (std::isfinite (single.sample (0.0f, 99, std::numeric_limits<double>::quiet_NaN())));
 }
+
+} // namespace wavetableTest

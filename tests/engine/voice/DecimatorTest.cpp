@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+namespace decimatorTest
+{
+
 namespace
 {
     /** The magnitude in dB of a tap table's response at f, a fraction of its input rate. */
@@ -178,3 +181,5 @@ TEST (Decimator, CentreChannelAloneMatchesTheFourChannelStageBitForBit)
     checkCentreAlone<23, 32> (Decimator::decimate2xShortBlock, Decimator::decimate2xShortCentre);
     checkCentreAlone<95, 128> (Decimator::decimate2xLongBlock, Decimator::decimate2xLongCentre);
 }
+
+} // namespace decimatorTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace filterEnvelopeStepsTest
+{
+
 // The voice skips the filter envelope's steps once two in a row return the same value. That
 // holds only if such an envelope would keep returning that value and keep its state until
 // the next note event or setting: checked here on the envelope class itself.
@@ -54,3 +57,5 @@ TEST (FilterEnvelopeSteps, TwoEqualStepsMeanItStandsStill)
         }
     }
 }
+
+} // namespace filterEnvelopeStepsTest

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace oscRenderGoldenTest
+{
+
 // Fixed oscillator patches compared with figures captured from the plain per-sample render:
 // a faster render must give the same samples, to float rounding. Set
 // TAVRIN_PRINT_OSC_GOLDEN=1 to print fresh figures.
@@ -131,3 +134,5 @@ TEST (OscRenderGolden, FixedPatchesRenderAsBefore)
         }
     }
 }
+
+} // namespace oscRenderGoldenTest

@@ -8,6 +8,9 @@
 
 #include <cstring>
 
+namespace oscRenderTest
+{
+
 using namespace OscTest;
 
 namespace
@@ -438,3 +441,5 @@ TEST (OscRender, WarpsReadingOtherSourcesRenderSampleBySample)
         EXPECT_TRUE (rig.voice->oscillatorRendersAsBlock (0, rig.setup())) << "mode " << mode;
     }
 }
+
+} // namespace oscRenderTest

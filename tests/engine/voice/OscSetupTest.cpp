@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace oscSetupTest
+{
+
 using namespace OscTest;
 
 namespace
@@ -423,3 +426,5 @@ TEST (OscSetup, AHeldVoiceFollowsEveryChangeOfItsStackAsAFreshOneWould)
         }
     }
 }
+
+} // namespace oscSetupTest

@@ -11,6 +11,9 @@
 
 #include <tuple>
 
+namespace sampleRenderTest
+{
+
 using namespace OscTest;
 
 namespace
@@ -209,3 +212,5 @@ TEST (SampleRender, SampleTypesAllocateNothing)
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_TRUE (finite);
 }
+
+} // namespace sampleRenderTest

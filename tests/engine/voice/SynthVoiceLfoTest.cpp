@@ -10,6 +10,9 @@
 #include <deque>
 #include <set>
 
+namespace synthVoiceLfoTest
+{
+
 namespace
 {
     constexpr double sr = 48000.0;
@@ -595,3 +598,5 @@ TEST (SynthVoiceModulation, ModEnvelopeMatchesAFullyParameterisedEnvelope)
     ASSERT_EQ (reference.stage, envIdle);
     step (3);
 }
+
+} // namespace synthVoiceLfoTest

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+namespace voiceCtlTest
+{
+
 namespace
 {
 const juce::String zeros8 = "0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000";
@@ -238,3 +241,5 @@ TEST (VoiceCtl, GetNameIsSafeOnAnUnterminatedField)
     v.name.fill ('z');
     EXPECT_EQ (v.getName(), juce::String::repeatedString ("z", 47));
 }
+
+} // namespace voiceCtlTest

@@ -14,6 +14,9 @@
 
 #include <thread>
 
+namespace fxConvolveTest
+{
+
 using namespace FxUnitSignals;
 
 namespace
@@ -302,3 +305,5 @@ TEST (FxConvolve, ProcessorRebuildsSwitchedOnUnitsWhenTheirSettingsChange)
     EXPECT_FALSE (FxRackStateAccess::bank (p, 0, 2).getConvolve().isIrReady());
     EXPECT_FALSE (FxRackStateAccess::bank (p, 1, 0).getConvolve().isIrReady());
 }
+
+} // namespace fxConvolveTest

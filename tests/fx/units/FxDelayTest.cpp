@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxDelayTest
+{
+
 using namespace FxUnitSignals;
 
 namespace
@@ -225,3 +228,5 @@ TEST (FxDelay, ModulationSwingsTheDelayByFourMilliseconds)
             EXPECT_NEAR (a, 9600, 192 + 30) << "mod " << mod;
     }
 }
+
+} // namespace fxDelayTest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxDimensionTest
+{
+
 using namespace FxUnitSignals;
 
 namespace
@@ -67,3 +70,5 @@ TEST (FxDimension, WidenerAddsSideSignalToAMonoInput)
 
     EXPECT_GT (rmsDb (side, 4800) - rmsDb (mono, 4800), -12.0);
 }
+
+} // namespace fxDimensionTest

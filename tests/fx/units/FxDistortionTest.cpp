@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace fxDistortionTest
+{
+
 namespace
 {
     constexpr double rate = 48000.0;
@@ -307,3 +310,5 @@ TEST (FxDistortion, SplitBlocksGiveTheSameOutput)
         EXPECT_EQ (split.left, whole.left) << "mode " << mode;
     }
 }
+
+} // namespace fxDistortionTest

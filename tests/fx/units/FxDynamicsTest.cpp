@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxDynamicsTest
+{
+
 using namespace FxUnitSignals;
 
 namespace
@@ -236,3 +239,5 @@ TEST (FxLimiter, GainReductionReadOut)
     limiter.process (silence.left.data(), silence.right.data(), 256, { -12.0f, 60.0f }, feed);
     EXPECT_NEAR (feed.limGainReduction.load(), 0.85f * 12.0f, 0.01f);
 }
+
+} // namespace fxDynamicsTest

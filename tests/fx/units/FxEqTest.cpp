@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxEqTest
+{
+
 using namespace FxUnitSignals;
 
 namespace
@@ -104,3 +107,5 @@ TEST (FxEq, AutomatedValuesNeverAllocate)
     }
     EXPECT_EQ (allocations, 0u);
 }
+
+} // namespace fxEqTest

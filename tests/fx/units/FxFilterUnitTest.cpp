@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxFilterUnitTest
+{
+
 using namespace FxUnitSignals;
 
 namespace
@@ -108,3 +111,5 @@ TEST (FxFilterUnit, ParallelFilterBAveragesBothPaths)
     p.routing = 0;
     EXPECT_LT (gainDb (p, 50.0, 0), -60.0);
 }
+
+} // namespace fxFilterUnitTest

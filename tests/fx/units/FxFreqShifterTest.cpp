@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxFreqShifterTest
+{
+
 using namespace FxUnitSignals;
 
 namespace
@@ -73,3 +76,5 @@ TEST (FxFreqShifter, FullFeedbackStaysBounded)
                 ASSERT_TRUE (std::isfinite (v) && std::abs (v) < 8.0f) << "delay " << delayMs << " value " << v;
     }
 }
+
+} // namespace fxFreqShifterTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxReverbTest
+{
+
 using namespace FxUnitSignals;
 
 namespace
@@ -276,3 +279,5 @@ TEST (FxReverb, BlockSizeDoesNotChangeTheOutput)
     EXPECT_EQ (a.left, b.left);
     EXPECT_EQ (a.right, b.right);
 }
+
+} // namespace fxReverbTest

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <thread>
 
+namespace fxShaperTablesTest
+{
+
 namespace
 {
     using Curve = std::array<float, FxShaperTables::size>;
@@ -104,3 +107,5 @@ TEST (FxShaperTables, DistortionBlocksSeeOneWholeCurveWhileCurvesAreRewritten)
     audio.join();
     EXPECT_EQ (mixedBlocks.load(), 0) << "of " << blocks.load() << " blocks";
 }
+
+} // namespace fxShaperTablesTest

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace fxTimeUnitsExtremesTest
+{
+
 using namespace FxUnitSignals;
 
 namespace
@@ -179,3 +182,5 @@ TEST (FxTimeUnitsExtremes, ResetSilencesEveryUnit)
     compressor.process (silence.left.data(), silence.right.data(), silence.size(), cp, feed);
     EXPECT_TRUE (finiteAndBounded (silence, 0.0f));
 }
+
+} // namespace fxTimeUnitsExtremesTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxUnitsSweepTest
+{
+
 using namespace FxUnitSignals;
 
 namespace
@@ -165,3 +168,5 @@ TEST (FxUnits, SplitBlocksGiveTheSameOutput)
         }
     }
 }
+
+} // namespace fxUnitsSweepTest

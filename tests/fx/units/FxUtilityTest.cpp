@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxUtilityTest
+{
+
 using namespace FxUnitSignals;
 
 namespace
@@ -84,3 +87,5 @@ TEST (FxUtility, FiltersAndMonoBass)
     const auto out = run (p, s);
     EXPECT_LT (rmsDb (out.left, 4800) - rmsDb (s.left, 4800), -20.0);
 }
+
+} // namespace fxUtilityTest

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+namespace arpSlotBankTest
+{
+
 TEST (ArpSlotBank, EachPanelSettingIsClampedWrittenAndRaisesTheVersion)
 {
     struct Case
@@ -75,3 +78,5 @@ TEST (ArpSlotBank, TheBlockTakingNewSlotsAndPatternsAllocatesNothing)
     }
     EXPECT_EQ (allocations, 0u);
 }
+
+} // namespace arpSlotBankTest

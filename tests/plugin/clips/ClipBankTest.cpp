@@ -5,6 +5,9 @@
 
 #include <functional>
 
+namespace clipBankTest
+{
+
 namespace
 {
     /** What "CLIPADV" of the live state holds. */
@@ -80,3 +83,5 @@ TEST (ClipBankSwitches, EachStoresItsValueWritesTheStateAndRaisesTheVersion)
         EXPECT_EQ (s.clips[2].name, "Waiting") << c.what << ": the waiting clip edit is stored with it";
     }
 }
+
+} // namespace clipBankTest

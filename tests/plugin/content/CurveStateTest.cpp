@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace curveStateTest
+{
+
 namespace
 {
     struct CountingListener : juce::ChangeListener
@@ -45,3 +48,5 @@ TEST (CurveState, DrawnFilterPublicationsReachTheOwnersListeners)
 
     p.removeChangeListener (&processor);
 }
+
+} // namespace curveStateTest

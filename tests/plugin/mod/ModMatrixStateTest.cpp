@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace modMatrixStateTest
+{
+
 namespace
 {
     struct Route { int source; const char* dest; float amount; };
@@ -118,3 +121,5 @@ TEST (ModMatrixState, SlotEditsActOnlyOnIndexesInTheList)
     EXPECT_EQ (matrix.findSlot (9, cutoff), 0);
     EXPECT_EQ ((int) p.apvts.state.getChildWithName ("MODS").getChild (0).getProperty ("source"), 9);
 }
+
+} // namespace modMatrixStateTest

@@ -3,6 +3,9 @@
 #include "engine/ModDestination.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
 
+namespace destinationNamesTest
+{
+
 TEST (DestinationNames, ParamGroupIndexFollowsThePrefixOrder)
 {
     const std::pair<const char*, int> cases[] = {
@@ -78,3 +81,5 @@ TEST_F (DestinationNamesOnProcessor, EveryEffectParameterParsesToItsOwnName)
     }
     EXPECT_GT (effects, 100);
 }
+
+} // namespace destinationNamesTest

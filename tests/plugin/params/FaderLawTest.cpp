@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+namespace faderLawTest
+{
+
 namespace
 {
     float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }
@@ -72,3 +75,5 @@ TEST (FaderLaw, RangeUsesTheLawAndClampsOnSnap)
     EXPECT_EQ (range.snapToLegalValue (-1.0f), 0.0f);
     EXPECT_EQ (range.snapToLegalValue (0.5f), 0.5f);
 }
+
+} // namespace faderLawTest

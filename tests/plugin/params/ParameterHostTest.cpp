@@ -8,6 +8,9 @@
 
 #include <limits>
 
+namespace parameterHostTest
+{
+
 TEST (ParameterHost, HostListsTheInstrumentParametersFirstInLayoutOrder)
 {
     PluginHost host;
@@ -30,3 +33,5 @@ TEST (ParameterHost, HostListsTheInstrumentParametersFirstInLayoutOrder)
         EXPECT_EQ (hosted.valueText, local->getText (local->getDefaultValue(), 128)) << hosted.name;
     }
 }
+
+} // namespace parameterHostTest

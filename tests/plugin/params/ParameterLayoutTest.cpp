@@ -6,6 +6,9 @@
 #include <cmath>
 #include <set>
 
+namespace parameterLayoutTest
+{
+
 namespace
 {
     /** One instance for the suite: building 1051 parameters is the slow part. */
@@ -277,3 +280,5 @@ TEST (ParameterLayout, EffectParametersAppendAfterTheInstrument)
         EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (host[i])->getParameterID(),
                    dynamic_cast<juce::AudioProcessorParameterWithID*> (own[i])->getParameterID()) << i;
 }
+
+} // namespace parameterLayoutTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace previewPlayerTest
+{
+
 namespace
 {
     /** Blocks of blockSize run through one of the player's note stages until a note-off
@@ -61,3 +64,5 @@ TEST (PreviewPlayer, ASampleStepsByItsRateOverTheOutputRate)
     EXPECT_FALSE (player.isSamplePlaying());
     EXPECT_EQ (out.getMagnitude (0, 8), 0.0f);
 }
+
+} // namespace previewPlayerTest

@@ -9,6 +9,9 @@
 #include <atomic>
 #include <thread>
 
+namespace realtimeHandOffTest
+{
+
 TEST (AllocationCounter, CountsOnlyThisThreadsAllocations)
 {
     const AllocationCounter counter;
@@ -133,3 +136,5 @@ TEST (KeepAlivePool, AddsAndSweepsFromSeveralThreadsAtOnce)
     EXPECT_EQ (pool.size(), 1);
     EXPECT_TRUE (pool.contains (kept.get()));
 }
+
+} // namespace realtimeHandOffTest

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <thread>
 
+namespace currentSoundNameTest
+{
+
 TEST (CurrentSoundName, FollowsTheNamePropertyAndEveryReplacementOfTheTree)
 {
     juce::ValueTree tree ("PARAMS");
@@ -91,3 +94,5 @@ TEST_F (ProgramName, AHostThreadReadsAWholeNameWhileSoundsLoad)
     EXPECT_EQ (torn.load(), 0);
     EXPECT_EQ (p.getProgramName (0), "Beta Sound");
 }
+
+} // namespace currentSoundNameTest

@@ -4,6 +4,9 @@
 
 #include <map>
 
+namespace fxParameterMigrationTest
+{
+
 namespace
 {
     using Values = std::map<juce::String, float>;
@@ -60,3 +63,5 @@ TEST (FxParameterMigration, CorruptDelayCutOffsGiveFiniteValues)
     EXPECT_TRUE (std::isfinite (after.at ("Freq")));
     EXPECT_TRUE (std::isfinite (after.at ("Q")));
 }
+
+} // namespace fxParameterMigrationTest

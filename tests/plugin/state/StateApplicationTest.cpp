@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace stateApplicationTest
+{
+
 namespace
 {
     juce::MemoryBlock chunkOf (const juce::String& xml, std::optional<int> lengthField = {}, const char* magic = "VC2!")
@@ -277,3 +280,5 @@ TEST (StateApplication, ClipBankTravelsWithTheState)
     EXPECT_EQ (b.clipBank().selectedClipIndex(), 3);
     EXPECT_GT (clipsOf (b).clipBankHandOff.publishCount(), versionBefore) << "the audio thread gets the new bank";
 }
+
+} // namespace stateApplicationTest

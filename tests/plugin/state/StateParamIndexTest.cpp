@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace stateParamIndexTest
+{
+
 TEST (StateParamIndex, AnswersAsTheTreeLookupsDoAndKeepsUpWithItsOwnChanges)
 {
     juce::ValueTree tree ("PARAMS");
@@ -33,3 +36,5 @@ TEST (StateParamIndex, AnswersAsTheTreeLookupsDoAndKeepsUpWithItsOwnChanges)
     EXPECT_EQ (index.get ("c"), 4.0f);
     EXPECT_EQ (tree.getNumChildren(), 5);
 }
+
+} // namespace stateParamIndexTest

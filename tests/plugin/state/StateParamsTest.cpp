@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace stateParamsTest
+{
+
 namespace
 {
     juce::ValueTree stateWith (std::initializer_list<std::pair<const char*, double>> params, bool converted)
@@ -74,3 +77,5 @@ TEST (StateParams, NoteDivisionBeatsConvertOnlyInOldStates)
     EXPECT_FLOAT_EQ (*getStateParamValue (current, "lfo2Beat"), 11.0f);
     EXPECT_FLOAT_EQ (*getStateParamValue (current, "lfo1Beat"), 7.0f) << "both keys present: left alone";
 }
+
+} // namespace stateParamsTest

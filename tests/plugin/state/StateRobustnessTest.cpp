@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace stateRobustnessTest
+{
+
 namespace
 {
     std::vector<float> parameterValues (juce::AudioProcessor& p)
@@ -135,3 +138,5 @@ TEST (LfoRates, SyncedAndFreeRatesFollowTempoAndScale)
     p.getEngineSettings().setBlockScales (1.0f, 0.5f);
     EXPECT_NEAR (p.lfoRate (1, 120.0), 1.5, 1e-5);
 }
+
+} // namespace stateRobustnessTest

@@ -14,6 +14,9 @@
 #include <functional>
 #include <thread>
 
+namespace stateThreadingTest
+{
+
 // A plug-in's own message thread runs the processor's timers and the editor's edits while
 // the host restores, prepares and saves on a thread of its own. These tests drive both at
 // once; what they catch shows as ThreadSanitizer reports, or as a crash in a plain build.
@@ -195,3 +198,5 @@ TEST (StateChunk, AContentLoadWaitsForAHostThreadRestoreToFinish)
         EXPECT_TRUE (c.loaded (p)) << c.name;
     }
 }
+
+} // namespace stateThreadingTest

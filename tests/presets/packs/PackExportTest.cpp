@@ -1,6 +1,9 @@
 #include "presets/packs/PackExport.h"
 #include "presets/packs/PackFixtures.h"
 
+namespace packExportTest
+{
+
 using PackFixtures::stateProperty;
 
 namespace
@@ -200,3 +203,5 @@ TEST (PackPrefix, DigitAfterThePrefixIsAnotherOscillator)
     EXPECT_FALSE (PresetPacks::hasPrefixBeforeNonDigit ("osc12Type", "osc1"));
     EXPECT_FALSE (PresetPacks::hasPrefixBeforeNonDigit ("noise", "noiseOn"));
 }
+
+} // namespace packExportTest

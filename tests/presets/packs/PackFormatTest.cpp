@@ -1,6 +1,9 @@
 #include "presets/packs/PackFormat.h"
 #include "presets/packs/PackFixtures.h"
 
+namespace packFormatTest
+{
+
 TEST (PackFormat, EntryPathRule)
 {
     struct Case { const char* name; bool safe; };
@@ -116,3 +119,5 @@ TEST (PackFormat, SizeText)
     EXPECT_EQ (PresetPacks::sizeText (1048576), "1.0 MB");
     EXPECT_EQ (PresetPacks::sizeText (2621440), "2.5 MB");
 }
+
+} // namespace packFormatTest

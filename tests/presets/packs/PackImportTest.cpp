@@ -8,6 +8,9 @@
 #include <cstring>
 #include <optional>
 
+namespace packImportTest
+{
+
 namespace
 {
     struct PackImportTest : ::testing::Test
@@ -280,3 +283,5 @@ TEST_F (PackImportTest, APresetDeclaringMoreThanAPresetMayHoldIsStillRelinked)
     EXPECT_EQ (xml->getFirstChildElement()->getStringAttribute ("osc1SampleFile"),
                result.folder.getChildFile ("Samples/kick.wav").getFullPathName());
 }
+
+} // namespace packImportTest

@@ -6,6 +6,9 @@
 #include "presets/packs/PackFixtures.h"
 #include "presets/packs/PackImport.h"
 
+namespace packRoundTripTest
+{
+
 namespace
 {
     PresetInfo leadInfo()
@@ -73,3 +76,5 @@ TEST (PackRoundTrip, ExportedPresetsLoadTheirContentFromTheInstalledPack)
     EXPECT_EQ (info.presetCount, 1);
     EXPECT_EQ (info.sampleCount, 4);
 }
+
+} // namespace packRoundTripTest

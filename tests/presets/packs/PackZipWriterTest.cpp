@@ -1,6 +1,9 @@
 #include "presets/packs/PackFixtures.h"
 #include "presets/packs/PackZipWriter.h"
 
+namespace packZipWriterTest
+{
+
 TEST (PackZipWriter, JuceReadsBackStoredDeflatedAndLinkedFiles)
 {
     const auto dir = TestFolders::root().getChildFile ("packs/zipwriter");
@@ -97,3 +100,5 @@ TEST (PackZipWriter, ManySmallEntriesAreWrittenQuickly)
         EXPECT_EQ (in->readEntireStreamAsString(), "<TavrinPreset name='P" + juce::String (i) + "'/>");
     }
 }
+
+} // namespace packZipWriterTest

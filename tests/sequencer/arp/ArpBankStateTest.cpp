@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpBankStateTest
+{
+
 using namespace ArpAdv;
 
 namespace
@@ -163,3 +166,5 @@ TEST (ArpBankState, BankFileRoundTrip)
     EXPECT_TRUE (readBankFile (folder.getChildFile ("missing.tavrinarp"), tree).startsWith ("Could not open the file"));
     folder.deleteRecursively();
 }
+
+} // namespace arpBankStateTest

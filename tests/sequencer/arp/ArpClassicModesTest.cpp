@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpClassicModesTest
+{
+
 using namespace ArpAdv;
 
 namespace
@@ -171,3 +174,5 @@ TEST (ArpClassicModes, HzRateAndOctaveTranspose)
     EXPECT_EQ (events[1].time, 6000);
     EXPECT_EQ (events[2].note, 48);
 }
+
+} // namespace arpClassicModesTest

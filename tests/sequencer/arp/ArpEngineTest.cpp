@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpEngineTest
+{
+
 using namespace ArpAdv;
 using Event = ArpRig::Event;
 
@@ -213,3 +216,5 @@ TEST (ArpEngine, BlocksAllocateNothing)
         EXPECT_EQ (allocations, 0u) << "shape " << slot.shape;
     }
 }
+
+} // namespace arpEngineTest

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+namespace arpFactoryTest
+{
+
 using namespace ArpAdv;
 
 namespace
@@ -244,3 +247,5 @@ TEST (ArpFactory, FactoryBanksLoadThroughTheProcessorWithInitPatternsAndNoNames)
     const auto stored = p.apvts.state.getChildWithName ("ARPADV");
     EXPECT_EQ (stored["bank"].toString(), "Trance Plucks");
 }
+
+} // namespace arpFactoryTest

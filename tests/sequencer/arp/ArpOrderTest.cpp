@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace arpOrderTest
+{
+
 using namespace ArpAdv;
 
 namespace
@@ -83,3 +86,5 @@ TEST (ArpOrder, GeneratorFollowsTheLcg)
         EXPECT_TRUE (k >= 0 && k < 7);
     }
 }
+
+} // namespace arpOrderTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpPatternModeTest
+{
+
 using namespace ArpAdv;
 using Event = ArpRig::Event;
 
@@ -198,3 +201,5 @@ TEST (ArpPatternMode, PlayheadAndRowLights)
     EXPECT_NEAR (rig.engine.status.patternPlayhead.load(), 6010.0 / 24000.0, 1e-6);
     EXPECT_EQ (rig.engine.status.rowLights.load(), (juce::int64) 1 << 25) << "row 61 sounds";
 }
+
+} // namespace arpPatternModeTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpPatternTest
+{
+
 using namespace ArpAdv;
 
 namespace
@@ -116,3 +119,5 @@ TEST (ArpPattern, FileRoundTripAndDamagedFile)
     EXPECT_EQ (readPatternFile (file, read), "The file is damaged or not a pattern file: Steps.tavrinpattern");
     EXPECT_EQ (read.name, "kept");
 }
+
+} // namespace arpPatternTest

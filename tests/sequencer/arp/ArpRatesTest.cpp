@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace arpRatesTest
+{
+
 using namespace ArpAdv;
 
 TEST (ArpRates, TableHasItsRowsLabelsAndKinds)
@@ -89,3 +92,5 @@ TEST (ArpRates, LaunchAndLegacyTablesMatchInLength)
     for (int i = 1; i < 13; ++i)
         EXPECT_NEAR (launchQuantBeats[(size_t) legacyQuantMap[(size_t) i]], ClipAdv::quantRow (i).beats, 1e-12) << i;
 }
+
+} // namespace arpRatesTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpSlotsTest
+{
+
 using namespace ArpAdv;
 
 namespace
@@ -123,3 +126,5 @@ TEST (ArpSlots, Modulation)
     EXPECT_EQ (applySlotModulation (forbidden, {}).rate, 6) << "a forbidden row is snapped";
     EXPECT_EQ (applySlotModulation (s, {}), s);
 }
+
+} // namespace arpSlotsTest

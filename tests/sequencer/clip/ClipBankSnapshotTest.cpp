@@ -5,6 +5,9 @@
 
 #include <thread>
 
+namespace clipBankSnapshotTest
+{
+
 namespace
 {
     /** Takes the current snapshot the way the block callback does: one try of the flag. */
@@ -54,3 +57,5 @@ TEST (ClipBankSnapshot, BanksHeldByTheAudioSideDieOnlyOnTheMessageThread)
     EXPECT_TRUE (first.expired()) << "the next publish on the message thread releases it";
     EXPECT_FALSE (audioSide == nullptr);
 }
+
+} // namespace clipBankSnapshotTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace clipBankStateTest
+{
+
 using namespace ClipAdv;
 
 namespace
@@ -193,3 +196,5 @@ TEST (ClipBankState, DisplayNamesAndChangeMark)
         markBankChanged (name);
     EXPECT_EQ (name, "Init*");
 }
+
+} // namespace clipBankStateTest

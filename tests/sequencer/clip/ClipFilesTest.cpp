@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace clipFilesTest
+{
+
 using namespace ClipAdv;
 
 namespace
@@ -179,3 +182,5 @@ TEST_F (ClipFilesFixture, UnwritableTargetReportsAnError)
     const auto target = blocker.getChildFile ("x.tavrinclip");
     EXPECT_EQ (writeClipFile (target, Clip {}), "Could not write the file x.tavrinclip");
 }
+
+} // namespace clipFilesTest

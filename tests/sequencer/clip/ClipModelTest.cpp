@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace clipModelTest
+{
+
 using namespace ClipAdv;
 
 TEST (ClipModel, RateTableHasTheFortyThreeRowsInFactorOrder)
@@ -203,3 +206,5 @@ TEST (ClipModel, NoteExpressionCases)
         EXPECT_EQ (note.hasExpression(), c.expected) << "attribute " << c.attribute;
     }
 }
+
+} // namespace clipModelTest

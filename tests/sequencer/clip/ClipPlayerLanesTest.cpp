@@ -1,5 +1,8 @@
 #include "ClipPlayerRig.h"
 
+namespace clipPlayerLanesTest
+{
+
 namespace
 {
     using Rig = ClipPlayerRig;
@@ -197,3 +200,5 @@ TEST (ClipPlayerLanes, TheQueueKeepsEverythingBelowItsCapacityAndNeverWaits)
     for (size_t i = 0; i < entries.size(); ++i)
         EXPECT_EQ (entries[i].pitch, (int) (i % 512) % 128) << i;
 }
+
+} // namespace clipPlayerLanesTest

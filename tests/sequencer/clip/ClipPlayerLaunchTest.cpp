@@ -2,6 +2,9 @@
 
 #include <set>
 
+namespace clipPlayerLaunchTest
+{
+
 namespace
 {
     using Rig = ClipPlayerRig;
@@ -400,3 +403,5 @@ TEST (ClipPlayerLaunch, JumpsMoveThePlayheadAndDisabledPassesMidiThrough)
     EXPECT_EQ (rig.passed[2].status, 0xb0);
     EXPECT_EQ (rig.player.status.playingClips.load(), 0u);
 }
+
+} // namespace clipPlayerLaunchTest

@@ -4,6 +4,9 @@
 
 #include <map>
 
+namespace clipPlayerNotesTest
+{
+
 namespace
 {
     using Rig = ClipPlayerRig;
@@ -246,3 +249,5 @@ TEST (ClipPlayerNotes, ProcessWithSixteenDenseInstancesAllocatesNothing)
     EXPECT_EQ (allocations, 0u);
     EXPECT_GT (generated, 1000u);
 }
+
+} // namespace clipPlayerNotesTest

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace clipTreeTest
+{
+
 using namespace ClipAdv;
 
 namespace
@@ -361,3 +364,5 @@ TEST (ClipTree, WritingThenReadingGivesTheSameClip)
     for (size_t k = 0; k < clip.automation.size(); ++k)
         EXPECT_EQ (pairs (back.automation[k]), pairs (clip.automation[k])) << k;
 }
+
+} // namespace clipTreeTest

@@ -9,6 +9,9 @@
 #include <map>
 #include <set>
 
+namespace factoryClipsTest
+{
+
 namespace
 {
     bool sameClip (const ClipAdv::Clip& a, const ClipAdv::Clip& b)
@@ -266,3 +269,5 @@ TEST (FactoryClips, FactoryBanksLoadThroughTheProcessor)
     EXPECT_EQ (p.getClipName (5), "6");
     EXPECT_EQ (p.apvts.state.getChildWithName ("CLIPADV")["bank"].toString(), drums.name);
 }
+
+} // namespace factoryClipsTest

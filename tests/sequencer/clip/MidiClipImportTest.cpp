@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace midiClipImportTest
+{
+
 namespace
 {
     /** One MIDI event of a fixture: tick, channel, note, velocity (0 = note-off). */
@@ -224,3 +227,5 @@ TEST_F (MidiImportFixture, ANoteLessFileGivesAnEmptyBar)
     EXPECT_DOUBLE_EQ (clip.end, 4.0);
     EXPECT_EQ (clip.name, "Empty");
 }
+
+} // namespace midiClipImportTest

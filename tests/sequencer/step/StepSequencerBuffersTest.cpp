@@ -5,6 +5,9 @@
 #include <map>
 #include <vector>
 
+namespace stepSequencerBuffersTest
+{
+
 namespace
 {
     struct Sent
@@ -173,3 +176,5 @@ TEST (StepSequencerBuffers, AllNotesOffEndsEveryNoteAtTheSample)
     }
     EXPECT_EQ (s.soundingCount, 0);
 }
+
+} // namespace stepSequencerBuffersTest

@@ -8,6 +8,9 @@
 #include <limits>
 #include <vector>
 
+namespace stepSequencerTest
+{
+
 namespace
 {
     constexpr double sr = 48000.0;
@@ -358,3 +361,5 @@ TEST (StepSequencer, ProcessorRunsItOnTheHostTransport)
     EXPECT_FLOAT_EQ (ProcessorInternals::engineState (p).sequencerStepMod, 4.0f / 15.0f);
     EXPECT_TRUE (ProcessorInternals::engineState (p).sequencerOn);
 }
+
+} // namespace stepSequencerTest

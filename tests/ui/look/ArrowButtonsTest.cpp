@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arrowButtonsTest
+{
+
 // The arrow of a step button is found by its ink colour; a triangle's centroid sits a
 // third of the way from its base, so the tip lies opposite the base from the centroid.
 
@@ -82,3 +85,5 @@ TEST (ArrowButtons, RetroArrowSinksWithThePressedFace)
     };
     EXPECT_NEAR (arrowY (true) - arrowY (false), 2.3f, 0.4f);
 }
+
+} // namespace arrowButtonsTest

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace cachedTextTest
+{
+
 namespace
 {
 struct CachedTextTest : ::testing::Test
@@ -51,3 +54,5 @@ TEST_F (CachedTextTest, PaintsWhatDrawFittedTextPaintsAndStaysBounded)
     EXPECT_EQ (LayerCache::size(), LayerCache::maxEntries);
     EXPECT_LE (LayerCache::bytesInUse(), LayerCache::maxBytes);
 }
+
+} // namespace cachedTextTest

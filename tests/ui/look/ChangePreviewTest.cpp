@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace changePreviewTest
+{
+
 namespace
 {
 /** A solid fill in one colour, counting its paints. */
@@ -220,3 +223,5 @@ TEST (ChangePreview, TheStretchTakesEachPixelFromTheOldPixelBeneathItsCentre)
         EXPECT_EQ (wrong, 0);
     }
 }
+
+} // namespace changePreviewTest

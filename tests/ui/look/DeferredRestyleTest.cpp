@@ -4,6 +4,9 @@
 
 #include <memory>
 
+namespace deferredRestyleTest
+{
+
 namespace
 {
 /** Counts the look-and-feel changes it is sent. */
@@ -72,3 +75,5 @@ TEST (DeferredRestyle, ABranchDeletedWhileWaitingIsForgotten)
     EXPECT_EQ (kept.restyles, 1);
     EXPECT_EQ (restyler.waitingCount(), 0u);
 }
+
+} // namespace deferredRestyleTest

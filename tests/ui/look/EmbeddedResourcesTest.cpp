@@ -6,6 +6,9 @@
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+namespace embeddedResourcesTest
+{
+
 TEST (EmbeddedResources, LogoDecodesOnce)
 {
     const auto& logo = getLogoImage();
@@ -52,3 +55,5 @@ TEST (EmbeddedResources, DefaultPatchReadsAsFullyInSeq)
     EXPECT_TRUE (state->hasTagName ("PARAMS"));
     EXPECT_GT (state->getNumChildElements(), 100) << "the whole patch, not a stub";
 }
+
+} // namespace embeddedResourcesTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fontShimTest
+{
+
 TEST (FontShim, OptionsBecomeAFont)
 {
     const juce::Font bold = juce::FontOptions().withStyle ("Bold").withHeight (12.0f).withKerningFactor (0.08f);
@@ -37,3 +40,5 @@ TEST (FontShim, StringWidthIsUnroundedAndGrowsWithKerning)
     g.setFont (juce::FontOptions().withHeight (9.0f));
     EXPECT_FLOAT_EQ (g.getCurrentFont().getHeight(), 9.0f);
 }
+
+} // namespace fontShimTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace hardwareGeometryTest
+{
+
 using HardwareGeometry::KnobClass;
 
 TEST (HardwareGeometry, ScreenFeatures)
@@ -166,3 +169,5 @@ TEST (HardwareSurfaces, LabelFontIsBoldAndClamped)
     EXPECT_FLOAT_EQ (font.getExtraKerningFactor(), 0.08f);
     EXPECT_FLOAT_EQ (makeHardwareFont (0.0f).getHeight(), 0.1f);
 }
+
+} // namespace hardwareGeometryTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace iconsTest
+{
+
 TEST (Icons, KnownKindsPaintOthersOnlySetTheColour)
 {
     for (int kind = -1; kind <= 9; ++kind)
@@ -76,3 +79,5 @@ TEST (Icons, PreviousAndNextMirror)
     EXPECT_LT (massLeftOfCentre ((int) IconKind::previous), 0);   // wide end on the right
     EXPECT_GT (massLeftOfCentre ((int) IconKind::next), 0);
 }
+
+} // namespace iconsTest

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace keptComponentImageTest
+{
+
 namespace
 {
 /** A panel with gradients, an ellipse and text, counting its paints. */
@@ -360,3 +363,5 @@ TEST (KeptComponentImage, TheRepaintThatKeepsAPictureLeavesThoseOfOtherThemesVal
     }
     selectThemePalette (themeBefore);
 }
+
+} // namespace keptComponentImageTest

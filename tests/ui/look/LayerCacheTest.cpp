@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 
+namespace layerCacheTest
+{
+
 namespace
 {
 /** Translucent and opaque layers with anti-aliased edges, as the surfaces draw them. */
@@ -343,3 +346,5 @@ TEST_F (LayerCacheTest, ALargeLayerIsKeptInStripsAndAPaintMakesOnlyThoseItsClipT
             EXPECT_LE (maxChannelDifference (direct, cached), opaque ? 0 : 3);
         }
 }
+
+} // namespace layerCacheTest

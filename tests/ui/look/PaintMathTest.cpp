@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace paintMathTest
+{
+
 namespace
 {
 /** Alpha coverage of a path filled white (or of the stroked arc) into a 100 x 100 canvas. */
@@ -87,3 +90,5 @@ TEST (PaintMath, StrokedArcIsEmptyWhereItWouldReachTheCentreOrHasNoEnds)
     EXPECT_TRUE (PaintMath::strokedArc ({ 10, 10 }, 8.0f, 2.0f, -INFINITY, 1.0f).isEmpty());
     EXPECT_FALSE (PaintMath::strokedArc ({ 10, 10 }, 8.0f, 2.0f, 1.0f, 1.0f).isEmpty()); // a dot: two round ends
 }
+
+} // namespace paintMathTest

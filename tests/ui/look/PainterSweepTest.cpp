@@ -12,6 +12,9 @@
 
 #include <limits>
 
+namespace painterSweepTest
+{
+
 // Every painter at degenerate, nominal and large sizes with every flag combination, into a
 // plain image without a display: it must not crash, must paint inside its bounds when it
 // has any size, and must leave the canvas beyond its shadows and glows untouched.
@@ -276,3 +279,5 @@ TEST (PainterSweep, KnobsWithNaNValuesDrawAtTheirZeroAndKeepNoMoreLayers)
     }
     LayerCache::clear();
 }
+
+} // namespace painterSweepTest

@@ -12,6 +12,9 @@
 #include <limits>
 #include <vector>
 
+namespace panelOcclusionTest
+{
+
 namespace
 {
 std::vector<juce::Rectangle<int>> rectsOf (const juce::RectangleList<int>& list)
@@ -176,3 +179,5 @@ TEST (PanelOcclusion, AScreenCoversItsCoreOpaquelyInEveryThemeAndScale)
     EXPECT_TRUE (PanelOcclusion::screenCore ({ 0.0f, 0.0f, 10.0f, 50.0f }, 6.0f).isEmpty());
     EXPECT_TRUE (PanelOcclusion::screenCore ({ 0.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 50.0f }, 6.0f).isEmpty());
 }
+
+} // namespace panelOcclusionTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace panelPaintersTest
+{
+
 namespace
 {
     juce::Image panelImage (int w, int h, const juce::String& title = {})
@@ -119,3 +122,5 @@ TEST (PanelPainters, TitleWidthDependsOnTheThemeAndIsZeroWhenEmpty)
     EXPECT_GT (widths[1], widths[0]) << "kerning and a wider margin";
     EXPECT_GT (widths[2], widths[3] - 12);
 }
+
+} // namespace panelPaintersTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace retroGeometryTest
+{
+
 TEST (RetroGeometry, KeyCapDepthAndPress)
 {
     const juce::Rectangle<float> cap (10.0f, 100.0f, 40.0f, 20.0f);
@@ -92,3 +95,5 @@ TEST (RetroGeometry, FaderCapMark)
     EXPECT_FLOAT_EQ (RetroGeometry::faderCapMarkEnd ({ 10.0f, 0.0f, 34.0f, 16.0f }), 24.0f);
     EXPECT_FLOAT_EQ (RetroGeometry::faderCapMarkEnd ({ 10.0f, 0.0f, 8.0f, 16.0f }), 13.0f);  // no red
 }
+
+} // namespace retroGeometryTest

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace splitLayerTest
+{
+
 namespace
 {
     /** The layer drawn by paint into a transparent image the size of box. */
@@ -119,3 +122,5 @@ TEST (SplitLayer, OpaqueMiddlesAreCopiedAndClearAreasSkipped)
     });
     EXPECT_LT (SplitLayer::from (text, box).blendedPixels(), 20 * 16 + 30 * 16) << "the clear space between is skipped";
 }
+
+} // namespace splitLayerTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace tavrinLookAndFeelTest
+{
+
 namespace
 {
     bool isRed (juce::Colour c) { return c.getRed() > c.getGreen() + 80 && c.getRed() > c.getBlue() + 80; }
@@ -256,3 +259,5 @@ TEST (TavrinLookAndFeel, EveryThemeDrawsTheStockControls)
         for (int b = a + 1; b < numThemes; ++b)
             EXPECT_TRUE (differIn (images[(size_t) a], images[(size_t) b], { 0, 0, 400, 200 })) << a << " vs " << b;
 }
+
+} // namespace tavrinLookAndFeelTest

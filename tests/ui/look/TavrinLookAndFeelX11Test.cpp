@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 
+namespace tavrinLookAndFeelX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -67,3 +70,5 @@ TEST (LookAndFeelX11, RealMenuAndComboBoxInEveryTheme)
                 << a << " vs " << b;
         }
 }
+
+} // namespace tavrinLookAndFeelX11Test

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace texturesTest
+{
+
 namespace
 {
 struct Texel
@@ -141,3 +144,5 @@ TEST (Textures, DiscShadowDarkensTowardsTheDisc)
     EXPECT_EQ (probe.alphaAt (30, 46), 0);
     EXPECT_EQ (probe.alphaAt (2, 2), 0);
 }
+
+} // namespace texturesTest

@@ -7,6 +7,9 @@
 #include <functional>
 #include <sys/stat.h>
 
+namespace themeStateTest
+{
+
 namespace
 {
     /** Clears the process-wide theme state for one test and restores it afterwards. */
@@ -143,3 +146,5 @@ TEST (ThemeState, ASettingsFileThatCannotBeParsedSafelyGivesTheDefaults)
         settings.file().deleteFile();
     }
 }
+
+} // namespace themeStateTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace windowCloseButtonTest
+{
+
 namespace
 {
     /** The colour distance of the close button's most covered pixel from the title bar, in
@@ -48,3 +51,5 @@ TEST (WindowCloseButton, TheCrossStandsOutOfTheTitleBarInEveryTheme)
         EXPECT_GT (crossContrast (lookAndFeel, true), stockContrast + 40) << "theme " << theme;
     }
 }
+
+} // namespace windowCloseButtonTest

@@ -4,6 +4,9 @@
 
 #include "support/GuiTestSupport.h"
 
+namespace packDialogsX11Test
+{
+
 // Real dialog windows: these need a display with a window manager (the x11 test label).
 namespace
 {
@@ -74,3 +77,5 @@ TEST (PackDialogsX11, ExportDialogCancelsAndCancelledChooserShowsNothing)
     GuiTest::pump (200);
     EXPECT_EQ (findDialog ("Create and Export Pack"), nullptr);
 }
+
+} // namespace packDialogsX11Test

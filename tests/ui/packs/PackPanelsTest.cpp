@@ -4,6 +4,9 @@
 #include "support/GuiTestSupport.h"
 #include "ui/packs/PackUiFixtures.h"
 
+namespace packPanelsTest
+{
+
 using PresetPacks::DetailsPanel;
 using PresetPacks::ExportPanel;
 
@@ -286,3 +289,5 @@ TEST_F (ExportPanelTest, ArtworkBoxAcceptsOnePictureAndFitsIt)
     EXPECT_EQ (items.getItem().text, "Remove Artwork");
     EXPECT_FALSE (items.next());
 }
+
+} // namespace packPanelsTest

@@ -3,6 +3,9 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 
+namespace keyboardBarTest
+{
+
 TEST (KeyboardBar, LaysOutItsSlotsWithOscMapAtTheRightEdge)
 {
     TavrinAudioProcessor processor;
@@ -71,3 +74,5 @@ TEST (KeyboardBar, PaintsInEveryTheme)
         EXPECT_TRUE (hasContent (image));
     snapshotThemes (bar, "keyboardbar", 1.5f);
 }
+
+} // namespace keyboardBarTest

@@ -5,6 +5,9 @@
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModSourceChip.h"
 
+namespace macroPanelTest
+{
+
 namespace
 {
     juce::DragAndDropTarget::SourceDetails drag (int source)
@@ -71,3 +74,5 @@ TEST (MacroPanel, PaintsInEveryTheme)
         EXPECT_TRUE (hasContent (image));
     snapshotThemes (panel, "macros", 1.5f);
 }
+
+} // namespace macroPanelTest

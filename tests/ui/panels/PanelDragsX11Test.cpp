@@ -14,6 +14,9 @@
 
 #include <cstdlib>
 
+namespace panelDragsX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -77,3 +80,5 @@ TEST (PanelDragsX11, ModWheelArrowsAndMacroChipsDropOnAKnob)
     }
     EXPECT_EQ (sources (processor), (std::vector<int> { 34, 38, 42 }));
 }
+
+} // namespace panelDragsX11Test

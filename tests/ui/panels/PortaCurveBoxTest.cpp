@@ -3,6 +3,9 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 
+namespace portaCurveBoxTest
+{
+
 namespace
 {
     struct GestureCounter : juce::AudioProcessorParameter::Listener
@@ -67,3 +70,5 @@ TEST (PortaCurveBox, PaintsInEveryThemeAndWhenTiny)
     box.setSize (11, 11);
     snapshotThemes (box, "portacurve-tiny");
 }
+
+} // namespace portaCurveBoxTest

@@ -1,6 +1,9 @@
 #include "ui/panels/SpinBox.h"
 #include "ui/panels/PanelTestSupport.h"
 
+namespace spinBoxTest
+{
+
 namespace
 {
     struct Box : SpinBox
@@ -120,3 +123,5 @@ TEST (SpinBox, PaintsInEveryTheme)
     juce::Graphics g (empty);
     box.paint (g);
 }
+
+} // namespace spinBoxTest

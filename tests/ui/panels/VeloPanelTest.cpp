@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace veloPanelTest
+{
+
 namespace
 {
     Mod::ShapePoint point (float x, float y, float curve = 0.0f)
@@ -188,3 +191,5 @@ TEST (VeloPanel, LayoutAndPaintsInEveryTheme)
     f.panel.setSize (20, 30);
     snapshotThemes (f.panel, "velo-tiny");
 }
+
+} // namespace veloPanelTest

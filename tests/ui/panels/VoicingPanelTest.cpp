@@ -4,6 +4,9 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/widgets/Knob.h"
 
+namespace voicingPanelTest
+{
+
 namespace
 {
     struct GestureCounter : juce::AudioProcessorParameter::Listener
@@ -127,3 +130,5 @@ TEST (VoicingPanel, PaintsInEveryTheme)
         EXPECT_TRUE (hasContent (image));
     snapshotThemes (panel, "voicing", 1.5f);
 }
+
+} // namespace voicingPanelTest

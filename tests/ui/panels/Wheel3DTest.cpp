@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+namespace wheel3DTest
+{
+
 namespace
 {
     constexpr double degrees70 = 70.0 * juce::MathConstants<double>::pi / 180.0;
@@ -89,3 +92,5 @@ TEST (Wheel3D, PaintsInEveryThemeAndWhenTiny)
     wheel.setSize (24, 6);
     snapshotThemes (wheel, "wheel-tiny");
 }
+
+} // namespace wheel3DTest

@@ -4,6 +4,9 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 
+namespace wheelsPanelTest
+{
+
 namespace
 {
     struct PreparedProcessor
@@ -180,3 +183,5 @@ TEST (WheelsPanel, PaintsInEveryTheme)
     panel.modBox.modCount = 12;
     snapshotThemes (panel, "wheels", 1.5f);
 }
+
+} // namespace wheelsPanelTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace cachedParameterValueTest
+{
+
 TEST (CachedParameterValue, FollowsTheRawValueAndReadsLikeGetParameterValue)
 {
     juce::AudioParameterFloat parameter (juce::ParameterID ("p", 1), "P", juce::NormalisableRange<float> (0.0f, 10.0f, 0.5f), 2.0f);
@@ -32,3 +35,5 @@ TEST (CachedParameterValue, FollowsTheRawValueAndReadsLikeGetParameterValue)
     EXPECT_FLOAT_EQ (unwatched.get(), 9.0f);
     EXPECT_FLOAT_EQ (CachedParameterValue().get(), 0.0f);
 }
+
+} // namespace cachedParameterValueTest

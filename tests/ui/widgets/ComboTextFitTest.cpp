@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace comboTextFitTest
+{
+
 namespace
 {
     const juce::StringArray loopItems { "ONE-SHOT", "FWD LOOP", "FWD/REV LOOP", "REV LOOP", "TAILED" };
@@ -152,3 +155,5 @@ TEST (ComboTextFit, TheArrowsRoomIsLeftFree)
         EXPECT_EQ (ComboTextFit::textArea (10, 24).getWidth(), 0);
     }
 }
+
+} // namespace comboTextFitTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace dragComboBoxTest
+{
+
 namespace
 {
 struct HookedBox : DragComboBox
@@ -132,3 +135,5 @@ TEST (DragComboBox, AThemeChangeRestylesTheLabelInPlace)
     EXPECT_EQ (label->getText(), "One");
     box.setLookAndFeel (nullptr);
 }
+
+} // namespace dragComboBoxTest

@@ -2,6 +2,9 @@
 #include "ui/widgets/WidgetTestSupport.h"
 #include "plugin/params/LayoutHolder.h"
 
+namespace editorModSourcesTest
+{
+
 namespace
 {
     /** A parameter that reports a normalised value above 1. */
@@ -149,3 +152,5 @@ TEST_F (EditorModSourceMenus, TicksComeFromTheCallersFunction)
     EXPECT_TRUE (findItem (lfos, "LFO 2")->isTicked);
     EXPECT_FALSE (findItem (lfos, "LFO 1")->isTicked);
 }
+
+} // namespace editorModSourcesTest

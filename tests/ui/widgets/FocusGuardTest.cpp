@@ -7,6 +7,9 @@
 #include <initializer_list>
 #include <memory>
 
+namespace focusGuardTest
+{
+
 namespace
 {
 /** Puts the platform hook and the stored host window back after a test. */
@@ -246,3 +249,5 @@ TEST (KeyboardFocusGuard, TheRuleRunsOnTheFramesWhileTheTargetShows)
     FrameClock::timeSource = savedTime;
     FrameClock::windowlessTopShows = savedShows;
 }
+
+} // namespace focusGuardTest

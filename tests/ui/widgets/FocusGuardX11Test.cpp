@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 
+namespace focusGuardX11Test
+{
+
 namespace
 {
 using GuiTest::pump;
@@ -77,3 +80,5 @@ TEST (KeyboardFocusGuardX11, SeparateWindowHandsTheFocusBackUnlessAModalIsUp)
     focusNativeRootWindow = savedHook;
     hostWindowHandle = savedHandle;
 }
+
+} // namespace focusGuardX11Test

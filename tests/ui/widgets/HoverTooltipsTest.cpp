@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace hoverTooltipsTest
+{
+
 TEST (HoverTooltips, TheWindowLivesOnlyWhileTheMouseIsOverItsOwnerAndTheTipsAreOn)
 {
     juce::Component owner, child;
@@ -59,3 +62,5 @@ TEST (HoverTooltips, TipsShowWhileTheProcessIsNotTheActiveApplication)
     EXPECT_EQ (tips.getWindow()->getTipFor (child).toStdString(), "Interface theme");
     EXPECT_TRUE (tips.getWindow()->getTipFor (owner).isEmpty()) << "a component without a tip";
 }
+
+} // namespace hoverTooltipsTest

@@ -4,6 +4,9 @@
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/look/TavrinLookAndFeel.h"
 
+namespace knobTest
+{
+
 namespace
 {
     juce::DragAndDropTarget::SourceDetails drag (const juce::String& text)
@@ -385,3 +388,5 @@ TEST_F (KnobTest, EndToEndThroughTheStateChunk)
     EXPECT_EQ (restored.mods[0].slot.source, 0);
     EXPECT_FLOAT_EQ (restored.mods[0].slot.amount, 0.7f);
 }
+
+} // namespace knobTest

@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 
+namespace knobX11Test
+{
+
 namespace
 {
     using GuiTest::menuItem;
@@ -157,3 +160,5 @@ TEST_F (KnobX11, DraggingTheDialIsAHostGesture)
     EXPECT_GT (gestures.changes, 0);
     EXPECT_GT (cutoff->getValue(), 0.5f);
 }
+
+} // namespace knobX11Test

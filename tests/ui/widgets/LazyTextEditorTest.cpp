@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace lazyTextEditorTest
+{
+
 TEST (LazyTextEditor, OutOfLifeItHoldsNoEditorAndKeepsWhatALiveEditorIsGiven)
 {
     juce::Component owner;
@@ -65,3 +68,5 @@ TEST (LazyTextEditor, OutOfLifeItHoldsNoEditorAndKeepsWhatALiveEditorIsGiven)
     EXPECT_EQ (field.getEditor()->getText(), "typed");
     EXPECT_FALSE (field.getEditor()->isReadOnly());
 }
+
+} // namespace lazyTextEditorTest

@@ -14,6 +14,9 @@
 
 #include <cmath>
 
+namespace levelMeterTest
+{
+
 namespace
 {
 constexpr double frame60 = 1.0 / 60.0;
@@ -325,3 +328,5 @@ TEST (LevelMeters, ShotPerTheme)
         saveShot (shot, "meters-theme" + juce::String (t));
     }
 }
+
+} // namespace levelMeterTest

@@ -4,6 +4,9 @@
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/look/ThemeTestSupport.h"
 
+namespace modDropSliderTest
+{
+
 namespace
 {
     struct ModDropSliderTest : WidgetFixture
@@ -119,3 +122,5 @@ TEST_F (ModDropSliderTest, VerticalFaderBarClampsToTheTrack)
     EXPECT_NE (image.getPixelAt (x, area.getY() + 6), modSourceColour (0)) << "at least 2 px, not the whole depth";
     fader.setLookAndFeel (nullptr);
 }
+
+} // namespace modDropSliderTest

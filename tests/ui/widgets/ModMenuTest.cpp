@@ -2,6 +2,9 @@
 #include "ui/widgets/WidgetTestSupport.h"
 #include "support/SettingsAccess.h"
 
+namespace modMenuTest
+{
+
 namespace
 {
     struct ModMenuTest : WidgetFixture
@@ -166,3 +169,5 @@ TEST_F (ModMenuTest, ResultsAfterTheTargetWentAwayAreIgnored)
     built.handleResult (ModMenu::sourceBase + 3);
     EXPECT_TRUE (processor->modMatrix().slots().empty());
 }
+
+} // namespace modMenuTest

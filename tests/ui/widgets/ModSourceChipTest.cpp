@@ -3,6 +3,9 @@
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+namespace modSourceChipTest
+{
+
 namespace
 {
     std::vector<int> chipSources (const SourceStrip& strip)
@@ -123,3 +126,5 @@ TEST_F (ModSourceChipTest, LfoChipsDimUntilTheMatrixUsesThem)
         EXPECT_GT (image.getPixelAt (40, 1).getAlpha(), 0);
     }
 }
+
+} // namespace modSourceChipTest

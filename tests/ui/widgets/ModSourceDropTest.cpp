@@ -9,6 +9,9 @@
 
 #include <functional>
 
+namespace modSourceDropTest
+{
+
 namespace
 {
     struct Route { int source; juce::String dest; float amount; };
@@ -85,3 +88,5 @@ TEST_F (ModSourceDropTest, EachDropTargetGivesItsSlots)
     list.addSlot();
     EXPECT_EQ (describe (routes()), describe ({ { 0, "osc1Pos", 0.3f }, { 0, "fltCutoff", 0.3f } }));
 }
+
+} // namespace modSourceDropTest

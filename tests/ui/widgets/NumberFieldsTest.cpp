@@ -8,6 +8,9 @@
 #include "WidgetTestSupport.h"
 #include "WidgetsTestKit.h"
 
+namespace numberFieldsTest
+{
+
 TEST (DragNumber, SixPixelsPerStepBetweenSixtyAndFourHundred)
 {
     struct Case
@@ -182,3 +185,5 @@ TEST_F (WidgetFixture, NumberFieldsShotPerTheme)
         saveShot (image, "number-fields-theme" + juce::String (t));
     }
 }
+
+} // namespace numberFieldsTest

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace paramWatcherTest
+{
+
 namespace
 {
     struct Fixture
@@ -91,3 +94,5 @@ TEST (ParamWatcher, EmptyFamilyNanAndCancellingChanges)
     f.set (ids[1], 0.5f);
     EXPECT_TRUE (f.watcher.changed (f.processor.apvts, "f1"));
 }
+
+} // namespace paramWatcherTest

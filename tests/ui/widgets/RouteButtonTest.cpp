@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace routeButtonTest
+{
+
 namespace
 {
 /** Records gesture starts, value changes and gesture ends of the parameters it watches. */
@@ -121,3 +124,5 @@ TEST (RouteButton, ShotPerTheme)
         EXPECT_EQ (b.muted, true);
     }
 }
+
+} // namespace routeButtonTest

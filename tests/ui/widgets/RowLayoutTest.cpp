@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace rowLayoutTest
+{
+
 TEST (RowLayout, WidthsFollowTheShareAndTheLimit)
 {
     struct Case
@@ -19,3 +22,5 @@ TEST (RowLayout, WidthsFollowTheShareAndTheLimit)
     }
     layoutRow ({}, { 0, 0, 100, 30 }, 40); // nothing to place
 }
+
+} // namespace rowLayoutTest

@@ -2,6 +2,9 @@
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+namespace sliderPrefsTest
+{
+
 namespace
 {
     GlobalPrefs::Values prefsWith (bool dblType2, bool wheel = true, bool valueTips = true)
@@ -82,3 +85,5 @@ TEST_F (SliderPrefsTest, PlainSlidersWheelAndRepeatedApplication)
     applySliderPrefs (plain);
     EXPECT_TRUE (plain.isScrollWheelEnabled());
 }
+
+} // namespace sliderPrefsTest

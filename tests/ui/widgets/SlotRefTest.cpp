@@ -1,6 +1,9 @@
 #include "ui/widgets/SlotRef.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+namespace slotRefTest
+{
+
 TEST (SlotRef, DraggingAnAmount)
 {
     struct Case { float atPress; float dx; bool fine; float expected; };
@@ -46,3 +49,5 @@ TEST_F (SlotRefWrite, CollectsAndWritesOnlyCurrentSlots)
     EXPECT_EQ (processor->modMatrix().slots().size(), 2u);
     EXPECT_EQ (processor->modMatrix().slots()[0].source, 1);
 }
+
+} // namespace slotRefTest

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace smallButtonsTest
+{
+
 TEST (IconButton, IconColourByStateAndTheme)
 {
     const juce::Colour accent (0xff36e3d0);
@@ -59,3 +62,5 @@ TEST (SmallButtons, ShotPerTheme)
         panel.setLookAndFeel (nullptr);
     }
 }
+
+} // namespace smallButtonsTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace snapSliderTest
+{
+
 namespace
 {
 juce::Label* labelIn (juce::Component& c)
@@ -88,3 +91,5 @@ TEST (SnapSlider, PutUnderAnotherLookAndFeelTheBoxIsMadeByItBeforeTheFirstThemeC
     editor.removeChildComponent (&panel);
     editor.setLookAndFeel (nullptr);
 }
+
+} // namespace snapSliderTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace titleBarButtonKeeperTest
+{
+
 namespace
 {
 constexpr int allButtons = juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton
@@ -60,3 +63,5 @@ TEST (TitleBarButtonKeeper, TheWindowHoldingTheEditorKeepsItsCloseButton)
     window.reset();
     fixture.close();
 }
+
+} // namespace titleBarButtonKeeperTest

@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+namespace valueEntryTest
+{
+
 namespace
 {
 using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -214,3 +217,5 @@ TEST (ValueEntryFindSlider, SliderOrItsTextBox)
         if (dynamic_cast<juce::Label*> (child) != nullptr)
             EXPECT_EQ (ValueEntryListener::findSlider (child), &slider);
 }
+
+} // namespace valueEntryTest

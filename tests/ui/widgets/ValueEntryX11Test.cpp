@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <memory>
 
+namespace valueEntryX11Test
+{
+
 namespace
 {
 using GuiTest::pump;
@@ -118,3 +121,5 @@ TEST (ValueEntryX11, TheEntryGoesWithItsControl)
     pump (200);
     EXPECT_EQ (countCallOuts(), 0);
 }
+
+} // namespace valueEntryX11Test

@@ -8,6 +8,9 @@
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/look/ThemeTestSupport.h"
 
+namespace widgetSnapshotsTest
+{
+
 namespace
 {
     /** One row of widgets: a plain, a modulated and a learning knob, a drop slider, a strip. */
@@ -113,3 +116,5 @@ TEST_F (WidgetSnapshots, EveryThemePaintsTheModulationStates)
 
     processor->setLearnTarget ({});
 }
+
+} // namespace widgetSnapshotsTest

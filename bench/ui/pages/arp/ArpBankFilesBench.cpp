@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace arpBankFilesBench
+{
+
 namespace
 {
     constexpr int numFiles = 500;
@@ -57,3 +60,5 @@ namespace
 
 BENCHMARK (BM_ArpBankStepAmong500Files)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ArpBankList500Files)->Unit (benchmark::kMillisecond);
+
+} // namespace arpBankFilesBench

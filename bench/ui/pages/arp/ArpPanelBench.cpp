@@ -15,6 +15,9 @@ struct ArpSlotBankAccess
     static void raiseVersion (ArpSlotBank& bank) noexcept { bank.changed(); }
 };
 
+namespace arpPanelBench
+{
+
 namespace
 {
     void BM_ArpPanelEditAllKnobStep (benchmark::State& state)
@@ -72,3 +75,5 @@ BENCHMARK (BM_ArpPanelEditAllKnobStep)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ArpPanelFrameAfterChange)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ArpPanelIdleFrame);
 BENCHMARK (BM_ArpPanelPaint)->Unit (benchmark::kMicrosecond);
+
+} // namespace arpPanelBench

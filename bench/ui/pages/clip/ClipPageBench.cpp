@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace clipPageBench
+{
+
 namespace
 {
     ClipAdv::Clip bigClip (int notes)
@@ -60,3 +63,5 @@ namespace
 BENCHMARK (BM_ClipPageUnforcedRefresh);
 BENCHMARK (BM_ClipPageForcedRefresh2000Notes)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ClipPageEditAll)->Arg (64)->Arg (2000)->Unit (benchmark::kMillisecond);
+
+} // namespace clipPageBench

@@ -13,6 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace clipSlotsBench
+{
+
 namespace
 {
     /** A scratch Documents folder with count user clip files. */
@@ -105,3 +108,5 @@ BENCHMARK (BM_ClipSlotsPaint)
     ->Args ({ 16, 0, 0 })->Args ({ 16, 3, 0 })->Args ({ 16, 0, 1 })->Args ({ 4096, 0, 0 })->Args ({ 4096, 0, 1 })
     ->Args ({ 65536, 0, 0 })->Args ({ 65536, 3, 0 })->Args ({ 65536, 3, 1 })
     ->Unit (benchmark::kMillisecond);
+
+} // namespace clipSlotsBench

@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace laneViewBench
+{
+
 namespace
 {
     ClipAdv::Clip bigClip (int notes)
@@ -48,3 +51,5 @@ namespace
 }
 
 BENCHMARK (BM_LaneViewPaint2000Notes)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMicrosecond);
+
+} // namespace laneViewBench

@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace noteEditCommandsBench
+{
+
 namespace
 {
     void BM_NoteEditPaste10000Notes (benchmark::State& state)
@@ -36,3 +39,5 @@ namespace
 }
 
 BENCHMARK (BM_NoteEditPaste10000Notes)->Unit (benchmark::kMillisecond);
+
+} // namespace noteEditCommandsBench

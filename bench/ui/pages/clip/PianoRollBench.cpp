@@ -11,6 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace pianoRollBench
+{
+
 namespace
 {
     ClipAdv::Clip bigClip (int notes)
@@ -86,3 +89,5 @@ namespace
     }
 }
 BENCHMARK (BM_ClipPageBackgroundOnly)->Unit (benchmark::kMicrosecond);
+
+} // namespace pianoRollBench

@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace pianoRollEditingBench
+{
+
 namespace
 {
     void BM_PianoRollDragStep1000Notes (benchmark::State& state)
@@ -52,3 +55,5 @@ namespace
 }
 
 BENCHMARK (BM_PianoRollDragStep1000Notes)->Unit (benchmark::kMillisecond);
+
+} // namespace pianoRollEditingBench

@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace drawSvfEditorBench
+{
+
 namespace
 {
     void BM_DrawSvfEditorOpen (benchmark::State& state)
@@ -52,3 +55,5 @@ namespace
     }
     BENCHMARK (BM_DrawSvfEditorRepaint)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 }
+
+} // namespace drawSvfEditorBench

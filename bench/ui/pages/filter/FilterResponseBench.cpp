@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace filterResponseBench
+{
+
 namespace
 {
     void BM_FilterCurveMiss (benchmark::State& state)
@@ -73,3 +76,5 @@ namespace
     }
     BENCHMARK (BM_FilterResponseSpectrumFrame)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
 }
+
+} // namespace filterResponseBench

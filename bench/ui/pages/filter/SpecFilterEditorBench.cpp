@@ -14,6 +14,9 @@
 
 #include <cmath>
 
+namespace specFilterEditorBench
+{
+
 namespace
 {
     /** Osc A plays a 220 Hz saw as a Spectral oscillator; a few blocks fill the read-outs. */
@@ -79,3 +82,5 @@ namespace
 
 BENCHMARK (BM_SpecFilterEditorFrame)->Args ({ 3, 0 })->Args ({ 3, 1 })->Args ({ 0, 0 })->Args ({ 0, 1 })
                                     ->Unit (benchmark::kMicrosecond);
+
+} // namespace specFilterEditorBench

@@ -16,6 +16,9 @@
 
 #include <cmath>
 
+namespace fxDisplayBench
+{
+
 namespace
 {
     constexpr FxType kindType[] { FxType::bode, FxType::chorus, FxType::compressor, FxType::convolve,
@@ -120,3 +123,5 @@ namespace
 
 BENCHMARK (BM_FxDisplayPaint)->ArgsProduct ({ benchmark::CreateDenseRange (0, 16, 1), { 0, 3 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FxRackFrame24Units)->Arg (0)->Arg (3)->Unit (benchmark::kMillisecond);
+
+} // namespace fxDisplayBench

@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace fxModuleBench
+{
+
 namespace
 {
     /** Every type once (the splitters with an effect per lane) and seven second instances. */
@@ -53,3 +56,5 @@ namespace
 
 BENCHMARK (BM_FxModulesBuild24UnitRack)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_FxModuleDeferredRefresh)->Unit (benchmark::kMicrosecond);
+
+} // namespace fxModuleBench

@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace fxPageBench
+{
+
 namespace
 {
     /** 24 units: every type once (the splitters with an effect per lane), then seven
@@ -57,3 +60,5 @@ namespace
 
 BENCHMARK (BM_FxPageBroadcastTo24Units)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_FxFactoryPresetApply)->Unit (benchmark::kMillisecond);
+
+} // namespace fxPageBench

@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace globalPageBench
+{
+
 namespace
 {
     constexpr int pageWidth = 1580, pageHeight = 706;
@@ -82,3 +85,5 @@ namespace
     }
     BENCHMARK (BM_VoiceSlotGridDragStep)->Unit (benchmark::kMicrosecond);
 }
+
+} // namespace globalPageBench

@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace miniLaunchKeysBench
+{
+
 namespace
 {
     void BM_MiniLaunchKeysFrame (benchmark::State& state)
@@ -39,3 +42,5 @@ namespace
 }
 
 BENCHMARK (BM_MiniLaunchKeysFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+} // namespace miniLaunchKeysBench

@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+namespace tavrinKeyboardBench
+{
+
 namespace
 {
     struct Rig
@@ -77,3 +80,5 @@ namespace
 BENCHMARK (BM_TavrinKeyboardWholePaint)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TavrinKeyboardOneKeyRepaint)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TavrinKeyboardIdleTick);
+
+} // namespace tavrinKeyboardBench

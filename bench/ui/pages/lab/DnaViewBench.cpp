@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace dnaViewBench
+{
+
 // One DNA view frame is its update plus a full paint; the budget is 8 ms at 800 x 500, with
 // the largest tree (160 nodes) or the largest vine (70 shoots of 1500 points).
 
@@ -106,3 +109,5 @@ static void BM_DnaViewHitTest160 (benchmark::State& state)
         benchmark::DoNotOptimize (rig.view.hitTest ({ target.x + 3.0f, target.y }));
 }
 BENCHMARK (BM_DnaViewHitTest160)->Unit (benchmark::kMicrosecond);
+
+} // namespace dnaViewBench

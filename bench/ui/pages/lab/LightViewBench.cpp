@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace lightViewBench
+{
+
 namespace
 {
     void BM_LightViewFrame (benchmark::State& state)
@@ -51,3 +54,5 @@ namespace
     }
     BENCHMARK (BM_DrawPrism)->Arg (1)->Arg (2)->Arg (6)->Unit (benchmark::kMicrosecond);
 }
+
+} // namespace lightViewBench

@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace tavrinPanelBench
+{
+
 /** One 640 x 360 frame of the cloner panel into an image: ON, a sound loaded, the ORIGINAL
     prism whole and the CLONE prism in 6 x 6 shards, both with reflections. Budget 8 ms. */
 static void BM_TavrinPanelFrame (benchmark::State& state)
@@ -28,3 +31,5 @@ static void BM_TavrinPanelFrame (benchmark::State& state)
     }
 }
 BENCHMARK (BM_TavrinPanelFrame)->Unit (benchmark::kMillisecond);
+
+} // namespace tavrinPanelBench

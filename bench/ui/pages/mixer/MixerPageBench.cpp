@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace mixerPageBench
+{
+
 namespace
 {
     constexpr int pageWidth = 1600, pageHeight = 492;
@@ -107,3 +110,4 @@ namespace
     BENCHMARK (BM_MixerMetersFrame)->Unit (benchmark::kMicrosecond);
 }
 
+} // namespace mixerPageBench

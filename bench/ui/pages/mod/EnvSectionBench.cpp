@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace envSectionBench
+{
+
 namespace
 {
     void BM_EnvSectionOpen (benchmark::State& state)
@@ -68,3 +71,5 @@ namespace
     }
     BENCHMARK (BM_EnvEditorPlayheadFrame)->Unit (benchmark::kMicrosecond);
 }
+
+} // namespace envSectionBench

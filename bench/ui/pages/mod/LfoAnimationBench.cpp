@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace lfoAnimationBench
+{
+
 namespace
 {
     void setParameter (TavrinAudioProcessor& p, const juce::String& id, float value)
@@ -62,3 +65,5 @@ namespace
     }
     BENCHMARK (BM_LfoChaosFrame)->ArgsProduct ({ { 0, 1 }, { 0, 3 } })->Unit (benchmark::kMillisecond);
 }
+
+} // namespace lfoAnimationBench

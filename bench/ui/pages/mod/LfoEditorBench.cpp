@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace lfoEditorBench
+{
+
 namespace
 {
     /** Six points, five of them linked to buses fed by macros and the mod wheel. */
@@ -82,3 +85,5 @@ namespace
     }
     BENCHMARK (BM_LfoEditorPlayheadFrame)->Unit (benchmark::kMicrosecond);
 }
+
+} // namespace lfoEditorBench

@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace lfoSectionBench
+{
+
 namespace
 {
     void BM_LfoSectionOpen (benchmark::State& state)
@@ -63,3 +66,5 @@ namespace
     }
     BENCHMARK (BM_LfoSectionSelectTab)->Unit (benchmark::kMillisecond);
 }
+
+} // namespace lfoSectionBench

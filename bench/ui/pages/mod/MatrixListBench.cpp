@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace matrixListBench
+{
+
 namespace
 {
     void fillSlots (TavrinAudioProcessor& processor)
@@ -53,3 +56,5 @@ namespace
 
 BENCHMARK (BM_MatrixListRebuild32)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DestinationMenuBuild)->Unit (benchmark::kMillisecond);
+
+} // namespace matrixListBench

@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace geigerViewBench
+{
+
 namespace
 {
     void setPlain (TavrinAudioProcessor& processor, const char* id, float value)
@@ -51,3 +54,5 @@ namespace
 }
 
 BENCHMARK (BM_GeigerFrame)->Unit (benchmark::kMicrosecond);
+
+} // namespace geigerViewBench

@@ -13,6 +13,9 @@
 
 #include <cmath>
 
+namespace oscDisplayBench
+{
+
 namespace
 {
     void setPlain (TavrinAudioProcessor& p, const char* id, float value)
@@ -110,3 +113,5 @@ BENCHMARK (BM_OscDisplayPaint)->Args ({ 0, 0 })->Args ({ 0, 3 })->Args ({ 1, 0 }
                                 ->Args ({ 3, 0 })->Args ({ 3, 3 })
                                 ->Args ({ 4, 0 })->Args ({ 4, 3 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OscDisplayFrameOfThree)->Unit (benchmark::kMicrosecond);
+
+} // namespace oscDisplayBench

@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+namespace oscDisplaySpectralBench
+{
+
 namespace
 {
     void setPlain (TavrinAudioProcessor& p, const char* id, float value)
@@ -102,3 +105,5 @@ namespace
 BENCHMARK (BM_SpectrogramRebuild)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Spectrum3DRepaint)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ZeroCrossingSnap)->Unit (benchmark::kMicrosecond);
+
+} // namespace oscDisplaySpectralBench

@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace oscPageBench
+{
+
 namespace
 {
     void BM_OscPageFullPaint (benchmark::State& state)
@@ -48,3 +51,5 @@ namespace
 }
 
 BENCHMARK (BM_OscPageFullPaint)->ArgsProduct ({ { 0, 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+
+} // namespace oscPageBench

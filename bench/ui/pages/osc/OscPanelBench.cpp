@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace oscPanelBench
+{
+
 namespace
 {
     void BM_OscPanelTypeChange (benchmark::State& state)
@@ -77,3 +80,5 @@ namespace
 BENCHMARK (BM_OscPanelTypeChange)->Arg (0)->Arg (3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OscPanelPaint)->ArgsProduct ({ { 0, 3 }, { 0, 3 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OscPageOpenAndFirstPaint)->Arg (0)->Arg (3)->Unit (benchmark::kMillisecond);
+
+} // namespace oscPanelBench

@@ -13,6 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace oscPanelContentBench
+{
+
 namespace
 {
     /** Steps through the Sample entries, the files installed before the first choice. */
@@ -85,3 +88,5 @@ namespace
 BENCHMARK (BM_OscPanelChooseFactorySampleInstalled)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OscPanelChooseFactorySampleEmptyRoot)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 BENCHMARK (BM_OscPanelChooseFactoryMultisampleEmptyRoot)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+
+} // namespace oscPanelContentBench

@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace oscMapWindowBench
+{
+
 namespace
 {
     void BM_OscMapWindowPaint (benchmark::State& state)
@@ -38,3 +41,5 @@ namespace
 
 BENCHMARK (BM_OscMapWindowPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OscMapWindowIdleFrame);
+
+} // namespace oscMapWindowBench

@@ -12,6 +12,9 @@
 
 #include <cstdlib>
 
+namespace browserGearMenuBench
+{
+
 namespace
 {
     /** Documents and the desktop trash in a temporary folder for one benchmark. */
@@ -78,3 +81,5 @@ static void BM_DeleteSelected200Of1000 (benchmark::State& state)
 }
 
 BENCHMARK (BM_DeleteSelected200Of1000)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+} // namespace browserGearMenuBench

@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace presetBarBench
+{
+
 namespace
 {
     std::vector<PresetEntry> makeLibrary (int count, int folders)
@@ -77,3 +80,4 @@ namespace
 BENCHMARK (BM_PresetMenuBuild)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PresetBarPaint)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
 
+} // namespace presetBarBench

@@ -11,6 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace presetBrowserBench
+{
+
 namespace
 {
     struct Library
@@ -99,3 +102,5 @@ namespace
 
 BENCHMARK (BM_PresetBrowserRefreshList)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PresetBrowserRebuildFolders)->Unit (benchmark::kMillisecond);
+
+} // namespace presetBrowserBench

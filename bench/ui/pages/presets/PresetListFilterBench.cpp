@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace presetListFilterBench
+{
+
 namespace
 {
     void BM_PresetListRefresh (benchmark::State& state)
@@ -54,3 +57,5 @@ namespace
 
 BENCHMARK (BM_PresetListRefresh)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PresetFolderRows)->Unit (benchmark::kMillisecond);
+
+} // namespace presetListFilterBench

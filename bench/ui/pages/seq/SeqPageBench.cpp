@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace seqPageBench
+{
+
 namespace
 {
     /** A SEQ page at the editor's size with random steps and step 5 played, in a theme. */
@@ -93,3 +96,5 @@ BENCHMARK (BM_StepGridPaint)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_StepGridPlayedStepFrame)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_StepGridFirstPaint)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SeqPagePaint)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+
+} // namespace seqPageBench

@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace frameStripBench
+{
+
 namespace
 {
     void BM_FrameStripPaint (benchmark::State& state)
@@ -23,3 +26,5 @@ namespace
     }
     BENCHMARK (BM_FrameStripPaint)->Arg (64)->Arg (256)->Unit (benchmark::kMicrosecond);
 }
+
+} // namespace frameStripBench

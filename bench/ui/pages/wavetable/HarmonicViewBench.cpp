@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace harmonicViewBench
+{
+
 namespace
 {
     void BM_HarmonicViewDragStep (benchmark::State& state)
@@ -38,3 +41,5 @@ namespace
     }
     BENCHMARK (BM_HarmonicViewPaint)->Arg (1)->Arg (4)->Unit (benchmark::kMicrosecond);
 }
+
+} // namespace harmonicViewBench

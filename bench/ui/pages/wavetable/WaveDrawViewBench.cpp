@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace waveDrawViewBench
+{
+
 namespace
 {
     void BM_WaveDrawViewDragStep (benchmark::State& state)
@@ -36,3 +39,5 @@ namespace
     }
     BENCHMARK (BM_WaveDrawViewPaint)->Unit (benchmark::kMicrosecond);
 }
+
+} // namespace waveDrawViewBench

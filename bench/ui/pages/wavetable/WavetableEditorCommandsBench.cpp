@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace wavetableEditorCommandsBench
+{
+
 namespace
 {
     void BM_WavetableFormula256Frames (benchmark::State& state)
@@ -36,3 +39,5 @@ namespace
     }
     BENCHMARK (BM_WavetableExport256Frames)->Unit (benchmark::kMillisecond);
 }
+
+} // namespace wavetableEditorCommandsBench

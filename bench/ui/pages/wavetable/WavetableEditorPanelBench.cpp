@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace wavetableEditorPanelBench
+{
+
 namespace
 {
     void BM_WavetableEditorOpen (benchmark::State& state)
@@ -59,3 +62,5 @@ namespace
     }
     BENCHMARK (BM_WavetableEditorApply)->Arg (1)->Arg (64)->Arg (256)->Unit (benchmark::kMillisecond);
 }
+
+} // namespace wavetableEditorPanelBench

@@ -22,7 +22,7 @@
 
 namespace
 {
-    constexpr int numSlots = 12;
+    constexpr int clipPageNumSlots = 12;
     const juce::Colour clipColour { UiColours::clipGreen };
     const juce::Colour macroColour { UiColours::macroPink };
     constexpr int macroSources[8] = { 36, 37, 38, 39, 42, 43, 44, 45 };
@@ -44,7 +44,7 @@ namespace
         (1 << 0) | (1 << 3) | (1 << 5) | (1 << 6) | (1 << 7) | (1 << 10),
     };
 
-    int clampIndex (int i) { return juce::jlimit (0, numSlots - 1, i); }
+    int clampIndex (int i) { return juce::jlimit (0, clipPageNumSlots - 1, i); }
 }
 
 //==============================================================================
@@ -273,7 +273,7 @@ void ClipPage::buildControls()
     addAndMakeVisible (*laneView);
 
     if (! patternMode)
-        for (int i = 0; i < numSlots; ++i)
+        for (int i = 0; i < clipPageNumSlots; ++i)
             addAndMakeVisible (*clipSlots.emplace_back (std::make_unique<ClipSlot> (*this, i)));
 
     notesView = std::make_unique<NotesView> (processor);
@@ -530,7 +530,7 @@ void ClipPage::applyClipEdit (const std::function<void (ClipAdv::Clip&)>& edit)
     if (editsAll())
     {
         const auto selected = clampIndex (processor.clipBank().selectedClipIndex());
-        for (int k = 0; k < numSlots; ++k)
+        for (int k = 0; k < clipPageNumSlots; ++k)
         {
             if (k == selected)
                 continue;
@@ -790,10 +790,10 @@ juce::Identifier ClipPage::laneHeightKey() const
 
 juce::Rectangle<int> ClipPage::slotBounds (int slot) const
 {
-    const auto s = slotStrip.getWidth() / numSlots;
+    const auto s = slotStrip.getWidth() / clipPageNumSlots;
     const auto i = clampIndex (slot);
     const auto x = slotStrip.getX() + i * s;
-    const auto w = i < numSlots - 1 ? s + 1 : slotStrip.getWidth() - (numSlots - 1) * s;
+    const auto w = i < clipPageNumSlots - 1 ? s + 1 : slotStrip.getWidth() - (clipPageNumSlots - 1) * s;
     return { x, slotStrip.getY(), juce::jmax (w, 0), slotStrip.getHeight() };
 }
 

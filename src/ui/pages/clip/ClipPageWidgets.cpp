@@ -25,8 +25,6 @@ namespace ClipPageColours
 
 namespace
 {
-    using namespace ClipPageColours;
-
     juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold); }
 
     void screen (juce::Graphics& g, juce::Component& c)
@@ -36,7 +34,7 @@ namespace
 
     void hoverOutline (juce::Graphics& g, juce::Component& c, float alpha)
     {
-        g.setColour (accent.withAlpha (alpha));
+        g.setColour (ClipPageColours::accent.withAlpha (alpha));
         g.drawRoundedRectangle (c.getLocalBounds().toFloat().reduced (0.5f), 3.0f, 1.0f);
     }
 
@@ -61,7 +59,7 @@ void ClipPage::Field::paint (juce::Graphics& g)
     if (isMouseOverOrDragging())
         hoverOutline (g, *this, 0.45f);
     g.setFont (boldFont (11.5f));
-    g.setColour (isEnabled() ? light() : juce::Colours::white.withAlpha (0.2f));
+    g.setColour (isEnabled() ? ClipPageColours::light() : juce::Colours::white.withAlpha (0.2f));
     g.drawText (shownText(), juce::Rectangle<int> (3, 0, getWidth() - 6, getHeight()), juce::Justification::centred, true);
 }
 
@@ -102,7 +100,7 @@ void ClipPage::IconToggle::paintButton (juce::Graphics& g, bool highlighted, boo
 
     if (hardware)
     {
-        auto colour = icon == 4 ? hardwareRed : accent;
+        auto colour = icon == 4 ? ClipPageColours::hardwareRed : ClipPageColours::accent;
         if (icon == 4 && on)
             colour = colour.withBrightness (colour.getBrightness() * (float) (0.85 + 0.15 * pulse));
         drawHardwareButton (g, bounds.reduced (0.5f), on, colour, highlighted, down);
@@ -112,7 +110,7 @@ void ClipPage::IconToggle::paintButton (juce::Graphics& g, bool highlighted, boo
         screen (g, *this);
         if (on)
         {
-            g.setColour (icon == 4 ? recordRed.withAlpha ((float) (0.25 + 0.2 * pulse)) : accent.withAlpha ((juce::uint8) 0x29));
+            g.setColour (icon == 4 ? ClipPageColours::recordRed.withAlpha ((float) (0.25 + 0.2 * pulse)) : ClipPageColours::accent.withAlpha ((juce::uint8) 0x29));
             g.fillRoundedRectangle (bounds.reduced (1.5f), 3.0f);
         }
         if (highlighted || down)
@@ -125,7 +123,7 @@ void ClipPage::IconToggle::paintButton (juce::Graphics& g, bool highlighted, boo
     else if (hardware)
         ink = on ? juce::Colours::white : juce::Colours::white.withAlpha (highlighted ? 0.85f : 0.6f);
     else
-        ink = on ? light() : juce::Colours::white.withAlpha (highlighted ? 0.75f : 0.5f);
+        ink = on ? ClipPageColours::light() : juce::Colours::white.withAlpha (highlighted ? 0.75f : 0.5f);
 
     const auto w = bounds.getWidth() - 1.0f, h = bounds.getHeight() - 1.0f;
     const auto r = juce::jmin (w, h) / 2.0f, cx = w / 2.0f + 0.5f, cy = h / 2.0f + 0.5f;
@@ -225,7 +223,7 @@ void ClipPage::MenuBox::paintButton (juce::Graphics& g, bool highlighted, bool)
     g.drawText (label, 6, 0, labelWidth, getHeight(), juce::Justification::centredLeft, true);
     const auto x = label.isEmpty() ? 6 : 6 + labelWidth + 6;
     g.setFont (boldFont (11.0f));
-    g.setColour (light());
+    g.setColour (ClipPageColours::light());
     g.drawText (valueText, x, 0, juce::jmax (0, getWidth() - 6 - x), getHeight(), juce::Justification::centredLeft, true);
 }
 
@@ -237,9 +235,9 @@ void ClipPage::Switch::paint (juce::Graphics& g)
     screen (g, *this);
     g.setFont (boldFont (10.5f));
     const auto rightWidth = getWidth() / 2, leftWidth = getWidth() - rightWidth;
-    g.setColour (state ? juce::Colours::white.withAlpha (0.3f) : light());
+    g.setColour (state ? juce::Colours::white.withAlpha (0.3f) : ClipPageColours::light());
     g.drawText (leftLabel, 0, 0, leftWidth, getHeight(), juce::Justification::centred, true);
-    g.setColour (state ? light() : juce::Colours::white.withAlpha (0.3f));
+    g.setColour (state ? ClipPageColours::light() : juce::Colours::white.withAlpha (0.3f));
     g.drawText (rightLabel, leftWidth, 0, rightWidth, getHeight(), juce::Justification::centred, true);
 }
 
@@ -285,7 +283,7 @@ void ClipPage::LengthField::paint (juce::Graphics& g)
     const int xs[] = { 4, third + 1, 2 * third - 2 };
     for (int i = 0; i < 3; ++i)
     {
-        g.setColour (i == dragPart ? bright() : light());
+        g.setColour (i == dragPart ? ClipPageColours::bright() : ClipPageColours::light());
         g.drawText (parts[i], xs[i], 0, third, getHeight(), juce::Justification::centred, false);
     }
 }
@@ -374,7 +372,7 @@ void ClipPage::NotesView::paint (juce::Graphics& g)
         const auto& e = entries[(size_t) i];
         const auto x = 3.5f + W - (float) (t - e.start) * W / 4.0f;
         const auto y = 3.5f + H - (float) (rowOf[e.pitch] + 1) * rowHeight + 1.0f;
-        g.setColour (accent.withAlpha (0.45f + (float) e.velocity * 0.5f / 127.0f));
+        g.setColour (ClipPageColours::accent.withAlpha (0.45f + (float) e.velocity * 0.5f / 127.0f));
         g.fillRoundedRectangle (x, y, juce::jmax ((float) e.length * W / 4.0f - 1.0f, 3.0f), juce::jmax (rowHeight - 2.0f, 2.0f), 1.5f);
     }
 }
@@ -422,10 +420,10 @@ void ClipPage::PlayButton::paintButton (juce::Graphics& g, bool highlighted, boo
         return;
     }
 
-    const auto base = active ? accent : juce::Colours::white;
+    const auto base = active ? ClipPageColours::accent : juce::Colours::white;
     g.setColour (base.withAlpha (down ? 0.45f : ((highlighted || active) ? 0.3f : 0.14f)));
     g.fillRoundedRectangle (face, 5.0f);
-    g.setColour (active ? accent : juce::Colours::white.withAlpha ((juce::uint8) 153));
+    g.setColour (active ? ClipPageColours::accent : juce::Colours::white.withAlpha ((juce::uint8) 153));
     g.drawRoundedRectangle (face, 5.0f, 1.2f);
 
     const auto z = 0.42f * m;

@@ -13,8 +13,8 @@
 
 namespace
 {
-    const juce::Colour accent { UiColours::clipGreen };
-    const juce::Colour cellFill { UiColours::cellFill };
+    const juce::Colour clipSlotAccent { UiColours::clipGreen };
+    const juce::Colour clipSlotCellFill { UiColours::cellFill };
     const juce::Colour plateTop { UiColours::plateTop };
     const juce::Colour plateBottom { UiColours::plateBottom };
 
@@ -158,14 +158,14 @@ void ClipSlot::paintNotes (juce::Graphics& g, const Picture& picture, float alph
 
     if (glowAlpha > 0.0f)
     {
-        g.setColour (accent.withAlpha (mutedGlowAlpha));
+        g.setColour (clipSlotAccent.withAlpha (mutedGlowAlpha));
         g.fillRectList (mutedGlow);
-        g.setColour (accent.withAlpha (glowAlpha));
+        g.setColour (clipSlotAccent.withAlpha (glowAlpha));
         g.fillRectList (litGlow);
     }
-    g.setColour (accent.withAlpha (mutedAlpha));
+    g.setColour (clipSlotAccent.withAlpha (mutedAlpha));
     g.fillRectList (muted);
-    g.setColour (accent.withAlpha (alpha));
+    g.setColour (clipSlotAccent.withAlpha (alpha));
     g.fillRectList (lit);
 }
 
@@ -209,12 +209,12 @@ void ClipSlot::paintDefault (juce::Graphics& g, bool selected, bool playing, boo
     const auto W = getWidth(), H = getHeight();
     const auto white = juce::Colours::white;
 
-    g.fillAll (cellFill);
+    g.fillAll (clipSlotCellFill);
     if (isMouseOver (true))
         g.fillAll (alpha (white, 8));
 
     const auto T = juce::jmin (H, stripHeight);
-    g.setColour (selected ? alpha (accent, 76) : alpha (juce::Colours::black, 76));
+    g.setColour (selected ? alpha (clipSlotAccent, 76) : alpha (juce::Colours::black, 76));
     g.fillRect (0, 0, W, T);
 
     g.setFont (juce::Font (10.0f, juce::Font::bold));
@@ -223,11 +223,11 @@ void ClipSlot::paintDefault (juce::Graphics& g, bool selected, bool playing, boo
 
     const auto B = juce::jmin (H - T, stripHeight);
     const auto strip = juce::Rectangle<int> (0, H - B, W, B);
-    g.setColour (playing ? alpha (accent, 217) : alpha (juce::Colours::black, 89));
+    g.setColour (playing ? alpha (clipSlotAccent, 217) : alpha (juce::Colours::black, 89));
     g.fillRect (strip);
     if (queued && blinkOn())
     {
-        g.setColour (accent);
+        g.setColour (clipSlotAccent);
         g.drawRect (strip, 1);
     }
 
@@ -257,7 +257,7 @@ void ClipSlot::paintDefault (juce::Graphics& g, bool selected, bool playing, boo
         }
     }
 
-    g.setColour (selected ? alpha (accent, 204) : alpha (white, 26));
+    g.setColour (selected ? alpha (clipSlotAccent, 204) : alpha (white, 26));
     g.drawRect (getLocalBounds(), 1);
 }
 
@@ -271,8 +271,8 @@ void ClipSlot::paintHardware (juce::Graphics& g, bool selected, bool playing, bo
     drawHardwareScreen (g, { 3.0f, 19.5f, floor0 (t - 2.0f), floor0 (floor0 (floor0 (u - 18.5f) - 19.0f) - 2.0f) }, 3.0f);
 
     const auto plate = juce::Rectangle<float> (2.0f, 1.5f, t, 16.0f);
-    g.setGradientFill (juce::ColourGradient::vertical (selected ? alpha (accent, 140) : plateTop, 1.5f,
-                                                        selected ? alpha (accent, 64) : plateBottom, 17.5f));
+    g.setGradientFill (juce::ColourGradient::vertical (selected ? alpha (clipSlotAccent, 140) : plateTop, 1.5f,
+                                                        selected ? alpha (clipSlotAccent, 64) : plateBottom, 17.5f));
     g.fillRoundedRectangle (plate, 3.0f);
 
     g.setFont (juce::Font (10.0f, juce::Font::bold));
@@ -281,10 +281,10 @@ void ClipSlot::paintHardware (juce::Graphics& g, bool selected, bool playing, bo
                 true);
 
     const auto lit = playing || (queued && blinkOn());
-    drawHardwareButton (g, { 2.0f, u - 17.0f, t, 17.0f }, lit, accent, isMouseOver (true), false);
+    drawHardwareButton (g, { 2.0f, u - 17.0f, t, 17.0f }, lit, clipSlotAccent, isMouseOver (true), false);
 
     const auto x = t / 2.0f + 2.0f, y = u - 9.5f;
-    g.setColour (playing ? white : alpha (accent, 204));
+    g.setColour (playing ? white : alpha (clipSlotAccent, 204));
     if (playing)
     {
         g.fillRect (juce::Rectangle<float> (x - 3.0f, y - 3.0f, 6.0f, 6.0f));

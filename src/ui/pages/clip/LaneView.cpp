@@ -10,7 +10,7 @@
 
 namespace
 {
-    const juce::Colour accent (UiColours::clipGreen);
+    const juce::Colour laneViewAccent (UiColours::clipGreen);
     const juce::Colour white = juce::Colours::white;
     const juce::Colour black = juce::Colours::black;
 
@@ -616,7 +616,7 @@ void LaneView::collectDots (juce::Rectangle<int> area)
         const auto colour = note.muted ? juce::Colour (UiColours::mutedNote)
                           : note.justRecorded ? juce::Colour (UiColours::recordRed)
                           : selected ? juce::Colour (UiColours::selectedNote)
-                                     : accent;
+                                     : laneViewAccent;
         dots.push_back ({ x0, x1, yOfValue (laneValueOf (note)), colour, selected });
     }
 }
@@ -665,7 +665,7 @@ void LaneView::paintHeader (juce::Graphics& g)
         const auto current = lane == view.currentLane;
         g.setColour (juce::Colour (current ? UiColours::laneCellCurrent : UiColours::laneCell));
         g.fillRect (tabs[i]);
-        g.setColour (current ? accent.brighter (0.2f) : white.withAlpha (0.55f));
+        g.setColour (current ? laneViewAccent.brighter (0.2f) : white.withAlpha (0.55f));
         g.drawText (ClipAdv::laneInfo (lane).name, tabs[i], juce::Justification::centred, true);
     }
 
@@ -679,7 +679,7 @@ void LaneView::paintHeader (juce::Graphics& g)
 
     const auto node = nodeButtonRect().toFloat();
     const auto on = view.editNodes;
-    g.setColour (on ? accent.withAlpha (0.85f) : juce::Colour (UiColours::laneCell));
+    g.setColour (on ? laneViewAccent.withAlpha (0.85f) : juce::Colour (UiColours::laneCell));
     g.fillRoundedRectangle (node, 2.5f);
     const auto x = node.getX();
     const juce::Point<float> corners[] = { { x + 6.0f, 15.0f }, { x + 13.0f, 8.0f }, { x + 18.0f, 11.0f }, { x + 24.0f, 7.0f } };
@@ -746,7 +746,7 @@ void LaneView::paintAutomation (juce::Graphics& g, const ClipAdv::LaneInfo& info
     {
         const auto y = yOfValue (info.defaultValue);
         const float dashes[] = { 4.0f, 4.0f };
-        g.setColour (accent.withAlpha ((juce::uint8) 89));
+        g.setColour (laneViewAccent.withAlpha ((juce::uint8) 89));
         g.drawDashedLine (juce::Line<float> (left, y, right, y), dashes, 2, 1.0f);
         return;
     }
@@ -764,7 +764,7 @@ void LaneView::paintAutomation (juce::Graphics& g, const ClipAdv::LaneInfo& info
         lastY = y;
     }
     curve.lineTo (right, lastY);
-    g.setColour (accent);
+    g.setColour (laneViewAccent);
     g.strokePath (curve, juce::PathStrokeType (1.5f));
 
     for (const auto& point : points)

@@ -13,10 +13,10 @@
 
 namespace
 {
-    const juce::Colour white { UiColours::white };
-    const juce::Colour black { UiColours::black };
-    const juce::Colour green { UiColours::clipGreen };
-    const juce::Colour orange { UiColours::selectedNote };
+    const juce::Colour pianoRollWhite { UiColours::white };
+    const juce::Colour pianoRollBlack { UiColours::black };
+    const juce::Colour pianoRollGreen { UiColours::clipGreen };
+    const juce::Colour pianoRollOrange { UiColours::selectedNote };
     const juce::Colour red { UiColours::recordRed };
     const juce::Colour selectedColour { UiColours::rollSelected };
     const juce::Colour mutedColour { UiColours::mutedNote };
@@ -283,19 +283,19 @@ void PianoRoll::paint (juce::Graphics& g)
         const auto play = page->playPosition();
         if (play >= 0.0)
         {
-            g.setColour (white.withAlpha (0.85f));
+            g.setColour (pianoRollWhite.withAlpha (0.85f));
             vLine (g, geo.xOfBeat (play) - 0.75, rulerH, areaBottom, 1.5f);
         }
 
-        g.setColour (white.withAlpha (0.25f));
+        g.setColour (pianoRollWhite.withAlpha (0.25f));
         vLine (g, geo.xOfBeat (v.cursorBeat), rulerH, areaBottom, 1.0f);
 
         if (dragMode == dragSelectBand || dragMode == dragZoomBand)
         {
             const auto selecting = dragMode == dragSelectBand;
-            g.setColour (selecting ? orange.withAlpha (0.22f) : black.withAlpha (0.25f));
+            g.setColour (selecting ? pianoRollOrange.withAlpha (0.22f) : pianoRollBlack.withAlpha (0.25f));
             g.fillRect (band);
-            g.setColour (selecting ? orange.withAlpha (0.8f) : white.withAlpha (0.6f));
+            g.setColour (selecting ? pianoRollOrange.withAlpha (0.8f) : pianoRollWhite.withAlpha (0.6f));
             g.drawRect (band, 1.0f);
         }
 
@@ -407,7 +407,7 @@ void PianoRoll::paintBackgroundLayers (juce::Graphics& g, juce::Rectangle<float>
     paintGrid (g, areaBottom);
 
     // Outside the clip.
-    g.setColour (black.withAlpha (0.35f));
+    g.setColour (pianoRollBlack.withAlpha (0.35f));
     const auto xs = (float) geo.xOfBeat (clip.start), xe = (float) geo.xOfBeat (clip.end);
     if (xs > keysW)
         g.fillRect (juce::Rectangle<float> (keysW, rulerH, xs - keysW, area.getHeight()));
@@ -418,16 +418,16 @@ void PianoRoll::paintBackgroundLayers (juce::Graphics& g, juce::Rectangle<float>
     if (range)
     {
         const auto x0 = (float) geo.xOfBeat (v.rangeStart);
-        g.setColour (orange.withAlpha (0.1f));
+        g.setColour (pianoRollOrange.withAlpha (0.1f));
         g.fillRect (juce::Rectangle<float> (x0, rulerH, (float) geo.xOfBeat (v.rangeEnd) - x0, area.getHeight()));
     }
 
     if (span)
     {
         const auto x0 = (float) geo.xOfBeat (first), x1 = (float) geo.xOfBeat (last);
-        g.setColour (white.withAlpha (0.055f));
+        g.setColour (pianoRollWhite.withAlpha (0.055f));
         g.fillRect (juce::Rectangle<float> (x0, rulerH, x1 - x0, area.getHeight()));
-        g.setColour (white.withAlpha (0.25f));
+        g.setColour (pianoRollWhite.withAlpha (0.25f));
         vLine (g, x0, rulerH, areaBottom, 1.0f);
         vLine (g, x1 - 1.0f, rulerH, areaBottom, 1.0f);
     }
@@ -451,7 +451,7 @@ void PianoRoll::paintRows (juce::Graphics& g, float areaBottom)
         g.fillRect (juce::Rectangle<float> (keysW, top, w, rh));
 
         const auto alpha = patternMode ? 0.3f : (pitch % 12 == 0 ? 0.55f : 0.25f);
-        g.setColour (black.withAlpha (alpha));
+        g.setColour (pianoRollBlack.withAlpha (alpha));
         g.fillRect (juce::Rectangle<float> (keysW, top + rh - 1.0f, w, 1.0f));
     }
 }
@@ -480,17 +480,17 @@ void PianoRoll::paintGrid (juce::Graphics& g, float areaBottom)
             break;
         if (isMultiple (beat, 4.0))
         {
-            g.setColour (black.withAlpha (0.7f));
+            g.setColour (pianoRollBlack.withAlpha (0.7f));
             vLine (g, x, rulerH, areaBottom, 1.5f);
         }
         else if (isMultiple (beat, 1.0))
         {
-            g.setColour (black.withAlpha (0.4f));
+            g.setColour (pianoRollBlack.withAlpha (0.4f));
             vLine (g, x, rulerH, areaBottom, 1.0f);
         }
         else if (fine)
         {
-            g.setColour (black.withAlpha (0.2f));
+            g.setColour (pianoRollBlack.withAlpha (0.2f));
             vLine (g, x, rulerH, areaBottom, 1.0f);
         }
     }
@@ -519,12 +519,12 @@ void PianoRoll::paintNotes (juce::Graphics& g, juce::Rectangle<float> area)
         {
             g.setColour (juce::Colour (UiColours::rollGatePreview));
             g.fillRoundedRectangle (r, 2.0f);
-            g.setColour (black.withAlpha (0.45f));
+            g.setColour (pianoRollBlack.withAlpha (0.45f));
             outline (g, r, 2.0f, 0.8f);
             const auto right = juce::jmax ((float) geo.xOfBeat (note.start + page->selectedSlotGate() * note.length) - 1.0f,
                                            r.getX() + 2.0f);
             const auto gated = r.withRight (right);
-            g.setColour (white.withAlpha (0.07f));
+            g.setColour (pianoRollWhite.withAlpha (0.07f));
             g.fillRoundedRectangle (gated, 2.0f);
             g.setColour (juce::Colour (UiColours::rollGateLine).withAlpha (0.9f));
             outline (g, gated, 2.0f, 1.3f);
@@ -532,7 +532,7 @@ void PianoRoll::paintNotes (juce::Graphics& g, juce::Rectangle<float> area)
         }
 
         const auto selected = isSelectedNow (note.editorTag);
-        auto base = note.justRecorded ? red : ((v.lastAddedId != 0 && note.editorTag == v.lastAddedId) ? orange : green);
+        auto base = note.justRecorded ? red : ((v.lastAddedId != 0 && note.editorTag == v.lastAddedId) ? pianoRollOrange : pianoRollGreen);
         if (selected && ! note.justRecorded)
             base = selectedColour;
         if (note.muted)
@@ -548,7 +548,7 @@ void PianoRoll::paintNotes (juce::Graphics& g, juce::Rectangle<float> area)
             g.fillRect (r);
         else
             g.fillRoundedRectangle (r, 2.0f);
-        g.setColour (selected ? white.withAlpha (0.9f) : black.withAlpha (0.5f));
+        g.setColour (selected ? pianoRollWhite.withAlpha (0.9f) : pianoRollBlack.withAlpha (0.5f));
         if (tiny)
             g.drawRect (r, selected ? 1.2f : 0.8f);
         else
@@ -566,8 +566,8 @@ void PianoRoll::paintNotes (juce::Graphics& g, juce::Rectangle<float> area)
             const auto strip = atStart ? r.withWidth (sw) : r.withLeft (r.getRight() - sw);
             const auto outer = atStart ? strip.getX() : strip.getRight();
             const auto inner = atStart ? strip.getRight() : strip.getX();
-            g.setGradientFill (juce::ColourGradient (orange.withAlpha (0.85f), outer, r.getY(),
-                                                     orange.withAlpha (0.0f), inner, r.getY(), false));
+            g.setGradientFill (juce::ColourGradient (pianoRollOrange.withAlpha (0.85f), outer, r.getY(),
+                                                     pianoRollOrange.withAlpha (0.0f), inner, r.getY(), false));
             g.fillRoundedRectangle (strip, 2.0f);
         }
 
@@ -585,7 +585,7 @@ void PianoRoll::paintNotes (juce::Graphics& g, juce::Rectangle<float> area)
             {
                 text = page->rowName (note.pitch);
             }
-            g.setColour (black.withAlpha (0.75f));
+            g.setColour (pianoRollBlack.withAlpha (0.75f));
             g.setFont (labelFont);
             g.drawText (text, r.reduced (2.0f, 0.0f),
                         patternMode ? juce::Justification::centred : juce::Justification::centredLeft, true);
@@ -620,17 +620,17 @@ void PianoRoll::paintCurves (juce::Graphics& g, juce::Rectangle<float> area)
 
         if (! v.editNodes)
         {
-            g.setColour (white.withAlpha (0.3f));
+            g.setColour (pianoRollWhite.withAlpha (0.3f));
             g.strokePath (path, juce::PathStrokeType (1.0f));
             continue;
         }
 
-        g.setColour (white.withAlpha (0.9f));
+        g.setColour (pianoRollWhite.withAlpha (0.9f));
         g.strokePath (path, juce::PathStrokeType (1.3f));
         if (note.slide.empty())
         {
             const auto p = geo.nodePoint (note, -1);
-            g.setColour (white);
+            g.setColour (pianoRollWhite);
             g.fillEllipse (p.x - 4.5f, p.y - 4.5f, 9.0f, 9.0f);
         }
         for (int k = 0; k < (int) note.slide.size(); ++k)
@@ -642,7 +642,7 @@ void PianoRoll::paintCurves (juce::Graphics& g, juce::Rectangle<float> area)
                 g.setColour (nodeColour.withAlpha (0.3f));
                 g.fillEllipse (p.x - 7.5f, p.y - 7.5f, 15.0f, 15.0f);
             }
-            g.setColour (dragged ? nodeColour : white);
+            g.setColour (dragged ? nodeColour : pianoRollWhite);
             g.fillEllipse (p.x - 4.5f, p.y - 4.5f, 9.0f, 9.0f);
         }
     }
@@ -677,7 +677,7 @@ void PianoRoll::paintRecording (juce::Graphics& g)
             return;
         g.setColour (red.withAlpha (0.6f + 0.4f * (float) velocity / 127.0f));
         g.fillRoundedRectangle (r, 2.0f);
-        g.setColour (black.withAlpha ((juce::uint8) 128));
+        g.setColour (pianoRollBlack.withAlpha ((juce::uint8) 128));
         outline (g, r, 2.0f, 0.8f);
     };
 
@@ -702,7 +702,7 @@ void PianoRoll::paintFocusSign (juce::Graphics& g)
     if (! hasKeyboardFocus (true))
         return;
     const juce::Rectangle<float> r ((float) getWidth() - 34.0f, 42.0f, 26.0f, 16.0f);
-    g.setColour (white.withAlpha ((juce::uint8) 140));
+    g.setColour (pianoRollWhite.withAlpha ((juce::uint8) 140));
     outline (g, r, 2.0f, 1.0f);
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     for (int row = 0; row < 2; ++row)
@@ -741,9 +741,9 @@ void PianoRoll::paintReadout (juce::Graphics& g)
     const auto bw = (float) font.getStringWidthFloat (text) + 14.0f;
     const auto bottom = (float) getHeight() - (patternMode ? 2.0f * page->view.rowHeight : 0.0f);
     const juce::Rectangle<float> box ((float) getWidth() - bw - 4.0f, bottom - 20.0f, bw, 17.0f);
-    g.setColour (black.withAlpha (0.85f));
+    g.setColour (pianoRollBlack.withAlpha (0.85f));
     g.fillRect (box);
-    g.setColour (white.withAlpha (alpha));
+    g.setColour (pianoRollWhite.withAlpha (alpha));
     g.setFont (font);
     g.drawText (text, box, juce::Justification::centred, true);
 }
@@ -762,7 +762,7 @@ void PianoRoll::paintPinned (juce::Graphics& g)
     g.reduceClipRegion (area.getSmallestIntegerContainer());
     g.setColour (juce::Colour (UiColours::rollLaneBackground));
     g.fillRect (area);
-    g.setColour (black.withAlpha (0.35f));
+    g.setColour (pianoRollBlack.withAlpha (0.35f));
     g.fillRect (juce::Rectangle<float> (keysW, top + rh, area.getWidth(), 1.0f));
 
     auto step = 1.0;
@@ -775,12 +775,12 @@ void PianoRoll::paintPinned (juce::Graphics& g)
         const auto x = geo.xOfBeat (beat);
         if (x > w)
             break;
-        g.setColour (black.withAlpha (isMultiple (beat, 4.0) ? 0.6f : 0.3f));
+        g.setColour (pianoRollBlack.withAlpha (isMultiple (beat, 4.0) ? 0.6f : 0.3f));
         vLine (g, x, top, area.getBottom(), 1.0f);
     }
 
     const auto& clip = page->editClip;
-    g.setColour (black.withAlpha (0.35f));
+    g.setColour (pianoRollBlack.withAlpha (0.35f));
     const auto xs = (float) geo.xOfBeat (clip.start), xe = (float) geo.xOfBeat (clip.end);
     if (xs > keysW)
         g.fillRect (juce::Rectangle<float> (keysW, top, xs - keysW, area.getHeight()));
@@ -830,29 +830,29 @@ void PianoRoll::paintPinned (juce::Graphics& g)
 
         if (isSelectedNow (note.editorTag))
         {
-            g.setColour (white.withAlpha (0.95f));
+            g.setColour (pianoRollWhite.withAlpha (0.95f));
             outline (g, r, 2.0f, 1.4f);
         }
         else
         {
-            g.setColour (black.withAlpha (0.5f));
+            g.setColour (pianoRollBlack.withAlpha (0.5f));
             outline (g, r, 2.0f, 0.8f);
         }
     }
 
-    g.setColour (black.withAlpha (0.7f));
+    g.setColour (pianoRollBlack.withAlpha (0.7f));
     g.fillRect (juce::Rectangle<float> (keysW, top, area.getWidth(), 1.5f));
     const auto play = page->playPosition();
     if (play >= 0.0)
     {
-        g.setColour (white.withAlpha (0.85f));
+        g.setColour (pianoRollWhite.withAlpha (0.85f));
         vLine (g, geo.xOfBeat (play) - 0.75, top, area.getBottom(), 1.5f);
     }
     if (dragMode == dragSelectBand)
     {
-        g.setColour (orange.withAlpha (0.22f));
+        g.setColour (pianoRollOrange.withAlpha (0.22f));
         g.fillRect (band);
-        g.setColour (orange.withAlpha (0.8f));
+        g.setColour (pianoRollOrange.withAlpha (0.8f));
         g.drawRect (band, 1.0f);
     }
 }
@@ -888,17 +888,17 @@ void PianoRoll::paintRuler (juce::Graphics& g)
         const auto whole = (long long) std::llround (beat);
         if (whole % 4 == 0)
         {
-            g.setColour (white.withAlpha (0.5f));
+            g.setColour (pianoRollWhite.withAlpha (0.5f));
             g.fillRect (juce::Rectangle<float> (x, 3.0f, 1.0f, 14.0f));
-            g.setColour (white.withAlpha (0.85f));
+            g.setColour (pianoRollWhite.withAlpha (0.85f));
             g.drawText (juce::String (whole / 4 + 1), juce::Rectangle<float> (x + 3.0f, 2.0f, 40.0f, 13.0f),
                         juce::Justification::centredLeft, true);
         }
         else if (ticks)
         {
-            g.setColour (white.withAlpha (0.25f));
+            g.setColour (pianoRollWhite.withAlpha (0.25f));
             g.fillRect (juce::Rectangle<float> (x, 9.0f, 1.0f, 8.0f));
-            g.setColour (white.withAlpha (0.55f));
+            g.setColour (pianoRollWhite.withAlpha (0.55f));
             g.drawText (juce::String (whole / 4 + 1) + "." + juce::String (whole % 4 + 1),
                         juce::Rectangle<float> (x + 3.0f, 2.0f, 40.0f, 13.0f), juce::Justification::centredLeft, true);
         }
@@ -908,20 +908,20 @@ void PianoRoll::paintRuler (juce::Graphics& g)
     {
         const auto x0 = (float) geo.xOfBeat (v.hoverStart);
         const juce::Rectangle<float> r (x0, 1.0f, (float) geo.xOfBeat (v.hoverEnd) - x0, 16.0f);
-        g.setColour (white.withAlpha (0.12f));
+        g.setColour (pianoRollWhite.withAlpha (0.12f));
         g.fillRect (r);
-        g.setColour (white.withAlpha (0.45f));
+        g.setColour (pianoRollWhite.withAlpha (0.45f));
         g.drawRect (r, 1.0f);
     }
     if (v.rangeStart >= 0.0 && v.rangeStart < v.rangeEnd)
     {
         const auto x0 = (float) geo.xOfBeat (v.rangeStart);
-        g.setColour (orange.withAlpha (0.3f));
+        g.setColour (pianoRollOrange.withAlpha (0.3f));
         g.fillRect (juce::Rectangle<float> (x0, 1.0f, (float) geo.xOfBeat (v.rangeEnd) - x0, 16.0f));
     }
 
     const auto xs = (float) geo.xOfBeat (clip.start), xe = (float) geo.xOfBeat (clip.end);
-    g.setColour (green.withAlpha (0.18f));
+    g.setColour (pianoRollGreen.withAlpha (0.18f));
     g.fillRect (juce::Rectangle<float> (xs, 19.0f, xe - xs, 14.0f));
     g.setColour (flagColour);
     juce::Path markerFlags;
@@ -932,10 +932,10 @@ void PianoRoll::paintRuler (juce::Graphics& g)
     const auto xo = (float) geo.xOfBeat (clip.offset);
     juce::Path offset;
     offset.addTriangle (xo - 5.0f, 19.0f, xo + 5.0f, 19.0f, xo, 27.0f);
-    g.setColour (white.withAlpha (0.85f));
+    g.setColour (pianoRollWhite.withAlpha (0.85f));
     g.fillPath (offset);
 
-    g.setColour (white.withAlpha (0.4f));
+    g.setColour (pianoRollWhite.withAlpha (0.4f));
     g.fillRect (juce::Rectangle<float> ((float) geo.xOfBeat (v.cursorBeat), 17.0f, 1.0f, 17.0f));
 
     const auto play = page->playPosition();
@@ -944,11 +944,11 @@ void PianoRoll::paintRuler (juce::Graphics& g)
         const auto x = (float) geo.xOfBeat (play);
         juce::Path head;
         head.addTriangle (x - 4.0f, 0.0f, x + 4.0f, 0.0f, x, 6.0f);
-        g.setColour (white);
+        g.setColour (pianoRollWhite);
         g.fillPath (head);
     }
 
-    g.setColour (black.withAlpha (0.6f));
+    g.setColour (pianoRollBlack.withAlpha (0.6f));
     g.fillRect (juce::Rectangle<float> (keysW, 33.0f, ruler.getWidth(), 1.0f));
 }
 
@@ -989,7 +989,7 @@ void PianoRoll::paintKeys (juce::Graphics& g)
                     g.setColour (juce::Colour (UiColours::rollScaleKey));
                     g.fillRect (juce::Rectangle<float> (0.0f, y, keysW, rh));
                 }
-                g.setColour (black.withAlpha (0.12f));
+                g.setColour (pianoRollBlack.withAlpha (0.12f));
                 g.fillRect (juce::Rectangle<float> (0.0f, y + rh - 1.0f, keysW, 1.0f));
                 if (rh >= 9.0f || (pitch & 1) == 0)
                 {
@@ -1002,7 +1002,7 @@ void PianoRoll::paintKeys (juce::Graphics& g)
 
         g.setColour (juce::Colour (UiColours::rollKeyLabel));
         g.fillRect (juce::Rectangle<float> (0.0f, top, keysW, 2.0f * rh));
-        g.setColour (black.withAlpha ((juce::uint8) 128));
+        g.setColour (pianoRollBlack.withAlpha ((juce::uint8) 128));
         g.fillRect (juce::Rectangle<float> (0.0f, top, keysW, 1.5f));
         g.setColour (juce::Colour (UiColours::rollKeyText));
         g.setFont (bold (juce::jlimit (7.5f, 10.0f, rh - 1.5f)));
@@ -1026,19 +1026,19 @@ void PianoRoll::paintKeys (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (22.0f, y + 0.5f, 26.0f, rh - 1.0f));
         if ((pitch % 12 == 0 || v.fold) && rh >= 7.0f)
         {
-            g.setColour (white.withAlpha (0.75f));
+            g.setColour (pianoRollWhite.withAlpha (0.75f));
             g.drawText (ClipPageActions::noteName (pitch), juce::Rectangle<float> (1.0f, y, 22.0f, rh),
                         juce::Justification::centredLeft, true);
-            g.setColour (white.withAlpha (0.3f));
+            g.setColour (pianoRollWhite.withAlpha (0.3f));
             g.fillRect (juce::Rectangle<float> (0.0f, y + rh - 1.0f, 22.0f, 1.0f));
         }
     }
 
     // The preview (headphones) box.
     const juce::Rectangle<float> box (2.0f, 36.0f, 44.0f, 18.0f);
-    g.setColour (v.audition ? green.withAlpha ((juce::uint8) 230) : boxColour);
+    g.setColour (v.audition ? pianoRollGreen.withAlpha ((juce::uint8) 230) : boxColour);
     g.fillRoundedRectangle (box, 3.0f);
-    g.setColour (v.audition ? black : white.withAlpha ((juce::uint8) 153));
+    g.setColour (v.audition ? pianoRollBlack : pianoRollWhite.withAlpha ((juce::uint8) 153));
     juce::Path arc;
     arc.addCentredArc (24.0f, 47.0f, 6.0f, 6.0f, 0.0f, -juce::MathConstants<float>::halfPi,
                        juce::MathConstants<float>::halfPi, true);
@@ -1059,15 +1059,15 @@ void PianoRoll::paintCorner (juce::Graphics& g)
     g.setFont (bold (10.0f));
     g.drawText (gridName (v.gridIndex), juce::Rectangle<float> (2.0f, 2.0f, 44.0f, 15.0f), juce::Justification::centred, false);
 
-    g.setColour (v.fold ? green.withAlpha ((juce::uint8) 230) : boxColour);
+    g.setColour (v.fold ? pianoRollGreen.withAlpha ((juce::uint8) 230) : boxColour);
     g.fillRoundedRectangle (juce::Rectangle<float> (2.0f, 19.0f, 21.0f, 13.0f), 2.5f);
-    g.setColour (v.fold ? black : white.withAlpha ((juce::uint8) 153));
+    g.setColour (v.fold ? pianoRollBlack : pianoRollWhite.withAlpha ((juce::uint8) 153));
     g.setFont (bold (8.0f));
     g.drawText ("FOLD", juce::Rectangle<float> (2.0f, 19.0f, 21.0f, 13.0f), juce::Justification::centred, false);
 
     g.setColour (boxColour);
     g.fillRoundedRectangle (juce::Rectangle<float> (25.0f, 19.0f, 21.0f, 13.0f), 2.5f);
-    g.setColour (white.withAlpha ((juce::uint8) 153));
+    g.setColour (pianoRollWhite.withAlpha ((juce::uint8) 153));
     juce::Path brackets;
     for (const auto sx : { -1.0f, 1.0f })
         for (const auto sy : { -1.0f, 1.0f })

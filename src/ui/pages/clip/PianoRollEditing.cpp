@@ -14,8 +14,8 @@
 
 namespace
 {
-    constexpr float keysW = PianoRollGeometry::keysWidth;
-    constexpr float rulerH = PianoRollGeometry::rulerHeight;
+    constexpr float pianoRollEditingKeysW = PianoRollGeometry::keysWidth;
+    constexpr float pianoRollEditingRulerH = PianoRollGeometry::rulerHeight;
     constexpr double freeMinimum = 1.0 / 128.0;
     constexpr double offsetGap = 0.000001;
 
@@ -118,13 +118,13 @@ void PianoRoll::mouseDown (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (p.x < keysW)
+    if (p.x < pianoRollEditingKeysW)
     {
-        if (p.y >= rulerH && p.y < (float) getHeight())
+        if (p.y >= pianoRollEditingRulerH && p.y < (float) getHeight())
             preview (pitchAt (p.y), 100.0f);
         return;
     }
-    if (p.y < rulerH)
+    if (p.y < pianoRollEditingRulerH)
     {
         if (p.y > 17.0f)
         {
@@ -405,7 +405,7 @@ void PianoRoll::mouseDrag (const juce::MouseEvent& e)
         case dragZoomDrag:
             v.zoom = juce::jlimit (0.01, 2000.0, pressZoom * std::exp ((p.x - pressPos.x) * 0.01));
             v.rowHeight = juce::jlimit (5.0f, 40.0f, pressRowHeight * std::exp (-(p.y - pressPos.y) * 0.01f));
-            v.scrollBeat = pressBeat - (pressPos.x - keysW) / v.zoom;
+            v.scrollBeat = pressBeat - (pressPos.x - pianoRollEditingKeysW) / v.zoom;
             break;
         case dragStartMarker:
         {
@@ -486,7 +486,7 @@ void PianoRoll::dragNotes (juce::Point<float> p, bool free)
         if (topRow >= 0)
         {
             const auto first = (int) std::ceil (v.scrollRow - 0.001f);
-            const auto visible = (juce::jmax ((float) getHeight() - rulerH, 0.0f) - (patternMode ? 2.0f * v.rowHeight : 0.0f)) / v.rowHeight;
+            const auto visible = (juce::jmax ((float) getHeight() - pianoRollEditingRulerH, 0.0f) - (patternMode ? 2.0f * v.rowHeight : 0.0f)) / v.rowHeight;
             const auto last = (int) std::floor (visible + v.scrollRow + 0.001f);
             const auto lowest = juce::jmin (first - topRow, 0);
             const auto highest = juce::jmax (last - bottomRow - 1, 0);
@@ -614,10 +614,10 @@ void PianoRoll::mouseUp (const juce::MouseEvent& e)
             if (band.getWidth() > 6.0f && band.getHeight() > 6.0f)
             {
                 const auto b0 = beatAt (band.getX()), b1 = beatAt (band.getRight());
-                v.zoom = juce::jlimit (0.01, 2000.0, ((double) getWidth() - keysW) / juce::jmax (b1 - b0, 0.05));
+                v.zoom = juce::jlimit (0.01, 2000.0, ((double) getWidth() - pianoRollEditingKeysW) / juce::jmax (b1 - b0, 0.05));
                 v.scrollBeat = b0;
                 const auto top = rowAt (band.getY()), bottom = rowAt (band.getBottom());
-                v.rowHeight = juce::jlimit (5.0f, 40.0f, ((float) getHeight() - rulerH) / (float) juce::jmax (bottom - top + 1, 1));
+                v.rowHeight = juce::jlimit (5.0f, 40.0f, ((float) getHeight() - pianoRollEditingRulerH) / (float) juce::jmax (bottom - top + 1, 1));
                 v.scrollRow = (float) juce::jmax (top, 0);
             }
             break;
@@ -686,7 +686,7 @@ void PianoRoll::mouseDoubleClick (const juce::MouseEvent& e)
     if (page == nullptr)
         return;
     const auto p = e.position;
-    if (p.x < keysW || p.x >= (float) getWidth() || p.y < rulerH || p.y >= (float) getHeight() || e.mods.isPopupMenu())
+    if (p.x < pianoRollEditingKeysW || p.x >= (float) getWidth() || p.y < pianoRollEditingRulerH || p.y >= (float) getHeight() || e.mods.isPopupMenu())
         return;
     auto& v = page->view;
     auto& notes = page->editClip.notes;
@@ -729,7 +729,7 @@ void PianoRoll::updateHover (juce::Point<float> p)
 {
     auto& v = page->view;
     const auto& clip = page->editClip;
-    const auto inArea = p.x >= keysW && p.y >= rulerH && p.x < (float) getWidth() && p.y < (float) getHeight();
+    const auto inArea = p.x >= pianoRollEditingKeysW && p.y >= pianoRollEditingRulerH && p.x < (float) getWidth() && p.y < (float) getHeight();
     const auto hit = inArea ? noteAt (p) : PianoRollGeometry::Hit {};
     const auto id = hit.index >= 0 ? clip.notes[(size_t) hit.index].editorTag : 0;
     if (inArea && (id != hoverId || hit.part != hoverPart))
@@ -754,7 +754,7 @@ void PianoRoll::updateHover (juce::Point<float> p)
         cursor = juce::MouseCursor::LeftRightResizeCursor;
     else if (hit.index < 0)
     {
-        if (p.x >= keysW && p.y >= 18.0f && p.y <= 33.0f
+        if (p.x >= pianoRollEditingKeysW && p.y >= 18.0f && p.y <= 33.0f
             && (near (clip.start, 7.0f) || near (clip.end, 7.0f) || near (clip.offset, 6.0f)))
             cursor = juce::MouseCursor::LeftRightResizeCursor;
         else if (isGridBox (p))
@@ -863,7 +863,7 @@ void PianoRoll::autoScroll (double nowMs)
     auto& geo = currentGeometry();
     const auto before = v.scrollRow;
     v.scrollRow = std::round (v.scrollRow);
-    const auto usable = (float) getHeight() - rulerH - (patternMode ? 2.0f * v.rowHeight : 0.0f);
+    const auto usable = (float) getHeight() - pianoRollEditingRulerH - (patternMode ? 2.0f * v.rowHeight : 0.0f);
     const auto visible = juce::jmax ((int) (usable / v.rowHeight), 0);
     const auto wanted = v.scrollRow + (float) direction;
     v.scrollRow = wanted < 0.0f ? 0.0f : juce::jmin (wanted, (float) juce::jmax (geo.scrollingRows() - visible, 0));

@@ -9,7 +9,7 @@ namespace
 {
     constexpr int lowestStep = 36, highestStep = 82;
 
-    bool isStepPitch (int pitch) noexcept { return pitch >= lowestStep && pitch <= highestStep; }
+    bool pianoRollGeometryIsStepPitch (int pitch) noexcept { return pitch >= lowestStep && pitch <= highestStep; }
 }
 
 PianoRollGeometry::PianoRollGeometry (PianoRollViewport& view, bool pattern) noexcept
@@ -35,7 +35,7 @@ void PianoRollGeometry::buildRows (std::vector<int>& out, bool patternMode, bool
         std::array<bool, 128> used {};
         auto anyStepNote = false;
         for (const auto& note : notes)
-            if (isStepPitch (note.pitch))
+            if (pianoRollGeometryIsStepPitch (note.pitch))
                 used[(size_t) note.pitch] = anyStepNote = true;
 
         for (int p = highestStep; p >= lowestStep; --p)

@@ -11,7 +11,7 @@
 
 namespace
 {
-    constexpr int drawSvfType = 115;
+    constexpr int filterPanelDrawSvfType = 115;
     const char* const inputSuffixes[5] = { "InSub", "InA", "InB", "InC", "InN" };
     const char* const inputTexts[5] = { "S", "A", "B", "C", "N" };
     const char* const inputNames[5] = { "Sub", "Osc A", "Osc B", "Osc C", "Noise" };
@@ -158,7 +158,7 @@ void FilterPanel::selectFilter (int index)
         c.typeBox.setVisible (visible);
         c.outBox.setVisible (visible);
         c.keyButton.setVisible (visible);
-        c.editButton.setVisible (visible && typeOf (i) == drawSvfType);
+        c.editButton.setVisible (visible && typeOf (i) == filterPanelDrawSvfType);
         for (auto& b : c.inputButtons)
             b.setVisible (visible);
         for (auto* k : c.knobs)
@@ -176,7 +176,7 @@ void FilterPanel::updateVarLabel (int index)
     const auto t = typeOf (index);
     if (c.knobs.size() >= 4)
         c.knobs[3]->setLabel (filterVarLabel (t));
-    c.editButton.setVisible (index == selected && t == drawSvfType);
+    c.editButton.setVisible (index == selected && t == filterPanelDrawSvfType);
     if (controls[1].knobs.size() == 7)
         resized();
 }

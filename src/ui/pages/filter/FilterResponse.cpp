@@ -16,7 +16,7 @@
 
 namespace
 {
-    constexpr int drawSvfType = 115;
+    constexpr int filterResponseDrawSvfType = 115;
     constexpr int ringLength = 2048;
     const juce::Colour dragColour { UiColours::filterDrag };
     const juce::Colour spectrumColour { UiColours::filterSpectrum };
@@ -163,7 +163,7 @@ std::vector<float> FilterResponse::buildCurve (int type, float cutoffHz, float r
 {
     DrawSvfNodes nodes;
     const DrawSvfNode* nodePointer = nullptr;
-    if (type == drawSvfType)
+    if (type == filterResponseDrawSvfType)
     {
         nodes = processor.getDrawSvfNodes (filterIndex);
         nodePointer = nodes.data();
@@ -306,7 +306,7 @@ void FilterResponse::timerCallback()
     {
         DrawSvfNodes nodes;
         const DrawSvfNode* nodePointer = nullptr;
-        if (type == drawSvfType)
+        if (type == filterResponseDrawSvfType)
         {
             nodes = processor.getDrawSvfNodes (filterIndex);
             nodePointer = nodes.data();

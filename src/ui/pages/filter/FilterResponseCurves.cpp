@@ -13,7 +13,7 @@
 namespace
 {
     constexpr int maxCurves = 48;
-    constexpr int drawSvfType = 115;
+    constexpr int filterResponseCurvesDrawSvfType = 115;
     constexpr int impulseLength = 32768;
     constexpr int fadeStart = 24576;
     constexpr float impulse = 0.05f;
@@ -46,7 +46,7 @@ namespace
 
         auto& filter = *c.filter;
         filter.reset();
-        if (key.type == drawSvfType)
+        if (key.type == filterResponseCurvesDrawSvfType)
             filter.setDrawSvfNodes (nodes);   // null loads the flat defaults
 
         // The filter runs at the centre of the cutoff step; res and var as given.
@@ -124,7 +124,7 @@ FilterCurveKey makeFilterCurveKey (int type, float cutoff, float res, float var,
     key.cutoffStep = (int) std::round (std::log2 (juce::jlimit (20.0f, 1.0e6f, safe (cutoff, 20.0f))) * 96.0f);
     key.resStep = juce::roundToInt (juce::jlimit (-1.0e3f, 1.0e3f, safe (res, 0.0f)) * 400.0f);
     key.varStep = juce::roundToInt (juce::jlimit (-1.0e3f, 1.0e3f, safe (var, 0.0f)) * 400.0f);
-    key.nodeHash = type == drawSvfType && nodes != nullptr ? hashDrawSvfNodes (nodes) : 0;
+    key.nodeHash = type == filterResponseCurvesDrawSvfType && nodes != nullptr ? hashDrawSvfNodes (nodes) : 0;
     return key;
 }
 

@@ -20,7 +20,7 @@
 
 namespace
 {
-    juce::Font boldFont (float height) { return juce::FontOptions (height).withStyle ("Bold"); }
+    juce::Font fxDisplayEditViewsBoldFont (float height) { return juce::FontOptions (height).withStyle ("Bold"); }
 
     /** The magnitude of a chain of biquads (b0 b1 b2 a0 a1 a2) at hz for a sample rate; a
         section whose denominator vanishes there passes nothing. */
@@ -123,7 +123,7 @@ void FxDisplay::drawConvolveResponse (juce::Graphics& g, const Frame& f) const
     }
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xA6));
-    g.setFont (boldFont (10.0f));
+    g.setFont (fxDisplayEditViewsBoldFont (10.0f));
     g.drawText (convolveName(), r.reduced (2.0f, 0.0f), juce::Justification::topRight, true);
 }
 
@@ -220,7 +220,7 @@ void FxDisplay::drawDistortionFilter (juce::Graphics& g, const Frame& f) const
     g.fillRect (juce::Rectangle<float> (3.0f, 9.0f).withCentre ({ kx, cy }));
 
     g.setColour (juce::Colours::white.withAlpha (0.4f));
-    g.setFont (boldFont (8.5f));
+    g.setFont (fxDisplayEditViewsBoldFont (8.5f));
     g.drawText ("LP", S.withWidth (12.0f).translated (-2.0f, 0.0f), juce::Justification::centredLeft, false);
     g.drawText ("HP", S.withTrimmedLeft (S.getWidth() - 12.0f).translated (3.0f, 0.0f), juce::Justification::centredRight, false);
 }
@@ -372,7 +372,7 @@ void FxDisplay::drawFilter (juce::Graphics& g, const Frame& f) const
         }
         strokeFxGraph (g, run, f.c, 1.8f);
         g.setColour (juce::Colours::white.withAlpha (0.85f));
-        g.setFont (boldFont (11.0f));
+        g.setFont (fxDisplayEditViewsBoldFont (11.0f));
         g.drawText ("Phase", r.reduced (6.0f, 3.0f), juce::Justification::topRight, false);
         return;
     }

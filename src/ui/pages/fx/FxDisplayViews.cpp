@@ -14,8 +14,8 @@
 
 namespace
 {
-    constexpr auto twoPi = juce::MathConstants<float>::twoPi;
-    const juce::Colour pink (UiColours::pink), cyan (UiColours::accent), blue (UiColours::blue), green (UiColours::envGreen), orange (UiColours::filterOrange);
+    constexpr auto fxDisplayViewsTwoPi = juce::MathConstants<float>::twoPi;
+    const juce::Colour fxDisplayViewsPink (UiColours::pink), fxDisplayViewsCyan (UiColours::accent), fxDisplayViewsBlue (UiColours::blue), fxDisplayViewsGreen (UiColours::envGreen), fxDisplayViewsOrange (UiColours::filterOrange);
 
     juce::Font font (float height, bool bold)
     {
@@ -31,11 +31,11 @@ namespace
         g.drawText (s, area, j, false);
     }
 
-    juce::Colour white (float alpha) { return juce::Colours::white.withAlpha (alpha); }
+    juce::Colour fxDisplayViewsWhite (float alpha) { return juce::Colours::white.withAlpha (alpha); }
 
     void horizontalLine (juce::Graphics& g, juce::Rectangle<float> r, float y, float alpha)
     {
-        g.setColour (white (alpha));
+        g.setColour (fxDisplayViewsWhite (alpha));
         g.fillRect (juce::Rectangle<float> (r.getX(), y - 0.5f, r.getWidth(), 1.0f));
     }
 }
@@ -78,7 +78,7 @@ void FxDisplay::drawBode (juce::Graphics& g, const Frame& f) const
     {
         const auto hz = 110.0f * (float) k;
         const auto h = r.getHeight() * 0.85f / std::sqrt ((float) k);
-        g.setColour (white (0.12f));
+        g.setColour (fxDisplayViewsWhite (0.12f));
         g.fillRect (juce::Rectangle<float> (xOfFrequency (hz) - 0.5f, r.getBottom() - h, 1.0f, h));
         const auto a = (float) (std::sin (k * 1.7 + 3.0 * f.t) * 0.15 + 0.85) * h;
 
@@ -88,7 +88,7 @@ void FxDisplay::drawBode (juce::Graphics& g, const Frame& f) const
             for (int m = 1; m <= echoes; ++m)
             {
                 const auto w = std::pow (fb, (float) (m - 1));
-                g.setColour ((n == 0 ? f.c : pink).withAlpha (w * 0.85f + 0.1f));
+                g.setColour ((n == 0 ? f.c : fxDisplayViewsPink).withAlpha (w * 0.85f + 0.1f));
                 const auto barWidth = n == 0 ? 2.0f : 1.2f;
                 const auto offset = n == 0 ? 1.0f : 0.5f;
                 const auto scale = n == 0 ? 1.0f : 0.8f;
@@ -104,7 +104,7 @@ void FxDisplay::drawBode (juce::Graphics& g, const Frame& f) const
         }
     }
 
-    text (g, shiftLabel (shift), r, juce::Justification::topRight, 10.0f, false, white (0.55f));
+    text (g, shiftLabel (shift), r, juce::Justification::topRight, 10.0f, false, fxDisplayViewsWhite (0.55f));
 }
 
 //==============================================================================
@@ -123,7 +123,7 @@ void FxDisplay::drawChorus (juce::Graphics& g, const Frame& f) const
         for (int v = 0; v < 2; ++v)
         {
             const auto d = v == 0 ? d1 : d2;
-            const auto s = std::sin (((float) v * 0.5f + p) * twoPi);
+            const auto s = std::sin (((float) v * 0.5f + p) * fxDisplayViewsTwoPi);
             const auto pos = juce::jlimit (0.0f, 1.0f, (s * juce::jmin (d * 0.9f, 4.0f) * depth + d) / 42.0f);
             const auto x = r.getX() + pos * r.getWidth();
             const auto base = v == 0 ? f.c : f.c.withRotatedHue (0.1f);
@@ -137,8 +137,8 @@ void FxDisplay::drawChorus (juce::Graphics& g, const Frame& f) const
         }
     }
 
-    text (g, "L", r, juce::Justification::topLeft, 9.5f, true, white (0.4f));
-    text (g, "R", r, juce::Justification::bottomLeft, 9.5f, true, white (0.4f));
+    text (g, "L", r, juce::Justification::topLeft, 9.5f, true, fxDisplayViewsWhite (0.4f));
+    text (g, "R", r, juce::Justification::bottomLeft, 9.5f, true, fxDisplayViewsWhite (0.4f));
 }
 
 //==============================================================================
@@ -161,7 +161,7 @@ void FxDisplay::drawCompressor (juce::Graphics& g, const Frame& f) const
             return juce::Point<float> (B.getX() + B.getWidth() * (in + 60.0f) / 60.0f, B.getBottom() - B.getHeight() * (transfer (in) + 60.0f) / 60.0f);
         };
 
-        g.setColour (white (0.08f));
+        g.setColour (fxDisplayViewsWhite (0.08f));
         g.drawLine (B.getX(), B.getBottom(), B.getRight(), B.getY(), 1.0f);
         strokeFxGraph (g, graphPoints (80, [&] (int i) { return pointFor ((float) i * 60.0f / 80.0f - 60.0f); }), f.c, 1.8f);
 
@@ -169,7 +169,7 @@ void FxDisplay::drawCompressor (juce::Graphics& g, const Frame& f) const
         g.setColour (juce::Colours::white);
         g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (pointFor (juce::jlimit (-60.0f, 0.0f, level))));
 
-        g.setColour (white (0.06f));
+        g.setColour (fxDisplayViewsWhite (0.06f));
         g.fillRoundedRectangle (meter, 3.0f);
         const auto gr = fd.compGainReduction.load (std::memory_order_relaxed);
         g.setColour (f.c);
@@ -188,10 +188,10 @@ void FxDisplay::drawCompressor (juce::Graphics& g, const Frame& f) const
         const auto h = juce::jlimit (0.0f, r.getHeight() * 0.5f, std::abs (v) / 24.0f * r.getHeight() * 0.5f);
         g.setColour ((v > 0.0f ? f.c.brighter (0.4f) : f.c).withAlpha (0.85f));
         g.fillRoundedRectangle (bar.withY (v > 0.0f ? r.getCentreY() - h : r.getCentreY()).withHeight (h), 2.0f);
-        text (g, letters[b], column.withHeight (12.0f), juce::Justification::centred, 9.5f, true, white (0.45f));
+        text (g, letters[b], column.withHeight (12.0f), juce::Justification::centred, 9.5f, true, fxDisplayViewsWhite (0.45f));
     }
 
-    text (g, crossoverLabel (paramValue ("XLow"), paramValue ("XHigh")), r, juce::Justification::bottomRight, 8.5f, false, white (0.35f));
+    text (g, crossoverLabel (paramValue ("XLow"), paramValue ("XHigh")), r, juce::Justification::bottomRight, 8.5f, false, fxDisplayViewsWhite (0.35f));
 }
 
 //==============================================================================
@@ -205,14 +205,14 @@ void FxDisplay::drawFlanger (juce::Graphics& g, const Frame& f) const
 
     for (int n = 0; n < 2; ++n)
     {
-        const auto s = std::sin ((lfo + (float) n * ph + drift) * twoPi);
+        const auto s = std::sin ((lfo + (float) n * ph + drift) * fxDisplayViewsTwoPi);
         const auto delayMs = D * (s * 0.5f + 0.5f) + 0.5f;
         // The comb crosses the display dozens of times: drawn column by column, not as a path.
         std::vector<juce::Point<float>> points (261);
         for (int i = 0; i <= 260; ++i)
         {
             const auto u = (float) i / 260.0f;
-            const auto w = twoPi * (u * 8000.0f + 20.0f) * delayMs / 1000.0f;
+            const auto w = fxDisplayViewsTwoPi * (u * 8000.0f + 20.0f) * delayMs / 1000.0f;
             const auto re = gain * std::cos (w) + 1.0f, im = gain * std::sin (w);
             const auto mag = std::sqrt (re * re + im * im) / (gain + 1.0f);
             points[(size_t) i] = { r.getX() + r.getWidth() * u, r.getBottom() - juce::jlimit (0.0f, 1.0f, mag) * r.getHeight() * 0.9f };
@@ -235,7 +235,7 @@ void FxDisplay::drawHyper (juce::Graphics& g, const Frame& f) const
 
     if (n <= 0)
     {
-        text (g, "HYPER OFF", r, juce::Justification::centred, 9.5f, true, white (0.35f));
+        text (g, "HYPER OFF", r, juce::Justification::centred, 9.5f, true, fxDisplayViewsWhite (0.35f));
         return;
     }
 
@@ -246,7 +246,7 @@ void FxDisplay::drawHyper (juce::Graphics& g, const Frame& f) const
         const auto points = graphPoints (50, [&] (int k) {
             const auto u = (float) k / 50.0f;
             return juce::Point<float> (r.getX() + r.getWidth() * u,
-                                       r.getCentreY() - r.getHeight() * std::sin ((u * 0.6f + phase + offset) * twoPi) * detune * 0.48f);
+                                       r.getCentreY() - r.getHeight() * std::sin ((u * 0.6f + phase + offset) * fxDisplayViewsTwoPi) * detune * 0.48f);
         });
         strokeFxGraph (g, points, f.c.withMultipliedAlpha ((float) (v + 1) * 0.45f / (float) n + 0.55f), 1.2f);
     }
@@ -293,7 +293,7 @@ void FxDisplay::drawPhaser (juce::Graphics& g, const Frame& f) const
 
     for (int n = 0; n < 2; ++n)
     {
-        const auto fc = f0 * std::exp2 (std::sin ((lfo + (float) n * ph + drift) * twoPi) * sweep);
+        const auto fc = f0 * std::exp2 (std::sin ((lfo + (float) n * ph + drift) * fxDisplayViewsTwoPi) * sweep);
         float centres[6] {};
         for (int j = 0; j < notches; ++j)
             centres[j] = std::pow (1.9f, (float) (j - q)) * fc * std::exp2 (((float) j / (float) den - 0.5f) * spread);
@@ -335,12 +335,12 @@ void FxDisplay::drawReverb (juce::Graphics& g, const Frame& f) const
     const auto x0 = r.getX() + r.getWidth() * (pre * 0.18f + 0.03f);
     const auto k = freeze ? 0.0f : 7.0f / juce::jmax (0.4f, std::log2 (2.0f * decay + 1.0f) * 1.6f);
 
-    g.setColour (white (0.9f));
+    g.setColour (fxDisplayViewsWhite (0.9f));
     g.fillRect (juce::Rectangle<float> (r.getX() + 1.0f, r.getY() + r.getHeight() * 0.05f, 2.5f, r.getHeight() * 0.9f));
 
     if (er > 0.0f)
     {
-        g.setColour (white (0.6f));
+        g.setColour (fxDisplayViewsWhite (0.6f));
         const auto erSize = paramValue ("ERSize");
         for (int i = 0; i < 6; ++i)
         {
@@ -373,7 +373,7 @@ void FxDisplay::drawReverb (juce::Graphics& g, const Frame& f) const
     strokeFxGraph (g, outline, tint, 1.4f);
 
     if (freeze)
-        text (g, "FREEZE", r, juce::Justification::topRight, 9.5f, true, white (0.7f));
+        text (g, "FREEZE", r, juce::Justification::topRight, 9.5f, true, fxDisplayViewsWhite (0.7f));
 }
 
 //==============================================================================
@@ -386,7 +386,7 @@ void FxDisplay::drawUtility (juce::Graphics& g, const Frame& f) const
     const auto hw = juce::jlimit (0.06f, 1.0f, width * 0.5f + 0.03f) * r.getWidth() * 0.46f;
     const auto hh = r.getHeight() * 0.44f;
 
-    g.setColour (white (0.08f));
+    g.setColour (fxDisplayViewsWhite (0.08f));
     g.drawEllipse (juce::Rectangle<float> (r.getWidth() * 0.92f, 2.0f * hh).withCentre (r.getCentre()), 1.0f);
 
     const auto image = juce::Rectangle<float> (2.0f * hw, 2.0f * hh).withCentre (ctr);
@@ -395,7 +395,7 @@ void FxDisplay::drawUtility (juce::Graphics& g, const Frame& f) const
     g.setColour (f.c);
     g.drawEllipse (image, 1.3f);
 
-    g.setColour (white (0.7f));
+    g.setColour (fxDisplayViewsWhite (0.7f));
     for (int i = 0; i < 7; ++i)
     {
         const auto a = (double) i * 1.05 + f.t * 1.3;
@@ -403,8 +403,8 @@ void FxDisplay::drawUtility (juce::Graphics& g, const Frame& f) const
         g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (p));
     }
 
-    text (g, polarityLabel (false, invL), r, juce::Justification::topLeft, 9.5f, true, white (invL ? 0.9f : 0.3f));
-    text (g, polarityLabel (true, invR), r, juce::Justification::topRight, 9.5f, true, white (invR ? 0.9f : 0.3f));
+    text (g, polarityLabel (false, invL), r, juce::Justification::topLeft, 9.5f, true, fxDisplayViewsWhite (invL ? 0.9f : 0.3f));
+    text (g, polarityLabel (true, invR), r, juce::Justification::topRight, 9.5f, true, fxDisplayViewsWhite (invR ? 0.9f : 0.3f));
 }
 
 //==============================================================================
@@ -425,7 +425,7 @@ void FxDisplay::drawLimiter (juce::Graphics& g, const Frame& f) const
     strokeFxGraph (g, points, f.c, 1.8f);
 
     const auto gr = feed().limGainReduction.load (std::memory_order_relaxed);
-    text (g, limiterReading (gr), r, juce::Justification::topRight, 10.0f, false, white (0.6f));
+    text (g, limiterReading (gr), r, juce::Justification::topRight, 10.0f, false, fxDisplayViewsWhite (0.6f));
 }
 
 //==============================================================================
@@ -445,16 +445,16 @@ void FxDisplay::drawSplitter (juce::Graphics& g, const Frame& f) const
         const auto pulse = (float) std::sin (2.0 * f.t) * 0.04f + 1.0f;
 
         const auto d = r0 * 1.4f * pulse * mid;
-        g.setColour (cyan.withAlpha ((midOff ? 0.5f : 1.0f) * effectAlpha));
+        g.setColour (fxDisplayViewsCyan.withAlpha ((midOff ? 0.5f : 1.0f) * effectAlpha));
         g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (ctr), 1.6f);
-        g.setColour (pink.withAlpha ((sideOff ? 0.5f : 1.0f) * effectAlpha));
+        g.setColour (fxDisplayViewsPink.withAlpha ((sideOff ? 0.5f : 1.0f) * effectAlpha));
         for (const auto sign : { -1.0f, 1.0f })
             g.drawEllipse (juce::Rectangle<float> (r0 * 1.5f * side, r0 * 0.95f * side).withCentre (ctr.translated (sign * r0 * 1.45f, 0.0f)), 1.6f);
 
-        text (g, "M", juce::Rectangle<float> (20.0f, 14.0f).withCentre (ctr), juce::Justification::centred, 10.0f, true, cyan);
+        text (g, "M", juce::Rectangle<float> (20.0f, 14.0f).withCentre (ctr), juce::Justification::centred, 10.0f, true, fxDisplayViewsCyan);
         for (const auto sign : { -1.0f, 1.0f })
             text (g, "S", juce::Rectangle<float> (20.0f, 14.0f).withCentre (ctr.translated (sign * r0 * 1.45f, 0.0f)),
-                  juce::Justification::centred, 10.0f, true, pink);
+                  juce::Justification::centred, 10.0f, true, fxDisplayViewsPink);
         return;
     }
 
@@ -462,8 +462,8 @@ void FxDisplay::drawSplitter (juce::Graphics& g, const Frame& f) const
     const auto x1 = threeBands ? paramValue ("Low") : paramValue ("Freq");
     const auto x2 = threeBands ? paramValue ("High") : 20000.0f;
     const auto bands = threeBands ? 3 : 2;
-    const juce::Colour colours3[] { blue, green, orange };
-    const juce::Colour colours2[] { blue, orange };
+    const juce::Colour colours3[] { fxDisplayViewsBlue, fxDisplayViewsGreen, fxDisplayViewsOrange };
+    const juce::Colour colours2[] { fxDisplayViewsBlue, fxDisplayViewsOrange };
 
     for (int b = 0; b < bands; ++b)
     {
@@ -492,7 +492,7 @@ void FxDisplay::drawSplitter (juce::Graphics& g, const Frame& f) const
         g.strokePath (path, juce::PathStrokeType (1.3f));
     }
 
-    g.setColour (white (0.5f));
+    g.setColour (fxDisplayViewsWhite (0.5f));
     const auto marker = [&] (float hz) { g.fillRect (juce::Rectangle<float> (xOfFrequency (hz) - 0.5f, r.getY(), 1.0f, r.getHeight())); };
     marker (x1);
     if (x2 < 19999.0f)

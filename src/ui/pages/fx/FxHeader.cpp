@@ -10,7 +10,7 @@
 namespace
 {
     constexpr auto pi = juce::MathConstants<float>::pi;
-    constexpr auto twoPi = juce::MathConstants<float>::twoPi;
+    constexpr auto fxHeaderTwoPi = juce::MathConstants<float>::twoPi;
 
     juce::Font titleFont (float height)
     {
@@ -18,7 +18,7 @@ namespace
     }
 
     /** The icon box and its measures. */
-    struct Box
+    struct HeaderBox
     {
         juce::Rectangle<float> b;
         float u, iw, cx, cy, e;
@@ -30,7 +30,7 @@ namespace
     };
 
     template <typename YAt>
-    juce::Path wave (const Box& box, int points, YAt&& yAt)
+    juce::Path wave (const HeaderBox& box, int points, YAt&& yAt)
     {
         juce::Path p;
         for (int k = 0; k < points; ++k)
@@ -45,7 +45,7 @@ namespace
         return p;
     }
 
-    void drawIcon (juce::Graphics& g, const Box& x, int type, juce::Colour i)
+    void drawIcon (juce::Graphics& g, const HeaderBox& x, int type, juce::Colour i)
     {
         const auto u = x.u, iw = x.iw, cx = x.cx, cy = x.cy, e = x.e;
         const auto alphaOf = [&i] (float a) { return i.withAlpha (a); };
@@ -55,7 +55,7 @@ namespace
             case FxType::distortion:
             {
                 strokeFxCurve (g, wave (x, 81, [&] (float m) {
-                                   return cy - u * 0.38f * juce::jlimit (-1.0f, 1.0f, 1.6f * std::sin (twoPi * 2.5f * m));
+                                   return cy - u * 0.38f * juce::jlimit (-1.0f, 1.0f, 1.6f * std::sin (fxHeaderTwoPi * 2.5f * m));
                                }), i, e);
                 g.setColour (i.withAlpha ((juce::uint8) 89));
                 g.fillRect (juce::Rectangle<float> (x.left(), cy - 0.38f * u - 0.5f, iw, 1.0f));
@@ -125,7 +125,7 @@ namespace
             case FxType::phaser:
                 for (int n = 0; n < 2; ++n)
                     strokeFxCurve (g, wave (x, 61, [&] (float m) {
-                                       return cy - u * std::sin ((1.5f * m + 0.5f * (float) n) * twoPi) * (0.1f * std::sin (twoPi * m) + 0.3f);
+                                       return cy - u * std::sin ((1.5f * m + 0.5f * (float) n) * fxHeaderTwoPi) * (0.1f * std::sin (fxHeaderTwoPi * m) + 0.3f);
                                    }), n == 0 ? i : i.withRotatedHue (0.08f), e);
                 break;
             case FxType::dimension:
@@ -184,7 +184,7 @@ namespace
             {
                 const auto top = x.top() + 0.16f * u, bottom = x.bottom() - 0.16f * u, half = (bottom - top) * 0.5f;
                 strokeFxCurve (g, wave (x, 71, [&] (float m) {
-                                   const auto s = std::sin (twoPi * 3.0f * m) * (0.6f * std::sin (pi * m) + 0.4f);
+                                   const auto s = std::sin (fxHeaderTwoPi * 3.0f * m) * (0.6f * std::sin (pi * m) + 0.4f);
                                    return cy - 1.6f * s / (1.6f * std::abs (s) + 1.0f) * half;
                                }), i, 0.85f * e);
                 g.setColour (alphaOf (0.8f));
@@ -196,7 +196,7 @@ namespace
             {
                 const auto cut = 0.25f * u;
                 strokeFxCurve (g, wave (x, 81, [&] (float m) {
-                                   return cy - juce::jmin (cut, 0.45f * u * std::sin (twoPi * 2.5f * m));
+                                   return cy - juce::jmin (cut, 0.45f * u * std::sin (fxHeaderTwoPi * 2.5f * m));
                                }), i, 0.85f * e);
                 g.setColour (i);
                 g.fillRoundedRectangle (x.left(), cy - cut - 1.5f, iw, 3.0f, 1.5f);
@@ -211,7 +211,7 @@ namespace
                     for (int k = 0; k <= 90; ++k)
                     {
                         const auto m = (float) k / 90.0f;
-                        const juce::Point<float> p (x.xAt (shift + 0.8f * m), cy - 0.35f * u * std::sin (pi * m) * std::sin (twoPi * cycles * m));
+                        const juce::Point<float> p (x.xAt (shift + 0.8f * m), cy - 0.35f * u * std::sin (pi * m) * std::sin (fxHeaderTwoPi * cycles * m));
                         if (k == 0)
                             burst.startNewSubPath (p);
                         else
@@ -349,7 +349,7 @@ void drawFxHeader (juce::Graphics& g, juce::Rectangle<float> area, int type, juc
     const auto u = juce::jmax (bh - th - 8.0f, 0.0f);
     const auto iw = juce::jmin (2.6f * u, area.getWidth() * 0.84f);
 
-    Box icon;
+    HeaderBox icon;
     icon.b = juce::Rectangle<float> (area.getCentreX() - iw * 0.5f, box.getY() + 4.0f, iw, u);
     icon.u = u;
     icon.iw = iw;

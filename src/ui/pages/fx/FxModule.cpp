@@ -22,7 +22,7 @@
 
 namespace
 {
-    constexpr int rowHeight = 74;
+    constexpr int fxModuleRowHeight = 74;
     constexpr float disabledAlpha = 0.38f;
 
     juce::Colour typeColour (int type)
@@ -147,7 +147,7 @@ int FxModule::flowCells (juce::Rectangle<int> area, std::vector<juce::Rectangle<
 
         if (! rowEmpty && x + cell.width > right)
         {
-            y += rowHeight;
+            y += fxModuleRowHeight;
             x = left;
             rowEmpty = true;
             if (isSeparator)
@@ -155,7 +155,7 @@ int FxModule::flowCells (juce::Rectangle<int> area, std::vector<juce::Rectangle<
         }
 
         if (placed != nullptr)
-            (*placed)[i] = { x, y, cell.width, rowHeight };
+            (*placed)[i] = { x, y, cell.width, fxModuleRowHeight };
         x += cell.width + 4;
         rowEmpty = false;
     }

@@ -22,7 +22,7 @@ using Attachments = juce::AudioProcessorValueTreeState;
 
 namespace
 {
-    constexpr int drawSvfType = 115;
+    constexpr int fxModuleCellsDrawSvfType = 115;
 
     juce::StringArray choicesOf (juce::RangedAudioParameter* parameter)
     {
@@ -81,7 +81,7 @@ juce::ComboBox* FxModule::makeCombo (const juce::String& suffix, const std::vect
         {
             juce::PopupMenu sub;
             for (const auto t : filterTypeGroup (g))
-                if (t != drawSvfType)
+                if (t != fxModuleCellsDrawSvfType)
                     sub.addItem (t + 1, choices[t]);
             combo->getRootMenu()->addSubMenu (groups[g], sub);
         }

@@ -26,11 +26,11 @@
 
 namespace
 {
-    constexpr float disabledAlpha = 0.38f;
+    constexpr float fxModuleFaceDisabledAlpha = 0.38f;
     /** The corner radius of the screen a display paints over its whole bounds. */
     constexpr float displayCorner = 4.0f;
 
-    juce::Font bold (float height) { return juce::FontOptions (height).withStyle ("Bold"); }
+    juce::Font fxModuleFaceBold (float height) { return juce::FontOptions (height).withStyle ("Bold"); }
 
     juce::Rectangle<float> boxF (float x, float y, float w, float h)
     {
@@ -216,7 +216,7 @@ void FxModule::paintFace (juce::Graphics& g, bool on) const
         if (slot.instance > 0)
         {
             g.setColour (k.withAlpha ((juce::uint8) 204));
-            g.setFont (bold (10.0f));
+            g.setFont (fxModuleFaceBold (10.0f));
             g.drawText (juce::String (slot.instance + 1), boxF (plate.getX() + 5.0f, plate.getY() + 3.0f, plate.getWidth() - 10.0f, plate.getHeight() - 6.0f),
                         juce::Justification::topRight, false);
         }
@@ -246,7 +246,7 @@ void FxModule::paintFace (juce::Graphics& g, bool on) const
 
 void FxModule::paintCell (juce::Graphics& g, const Cell& cell, bool on) const
 {
-    const auto a = (! cell.isEnabled || cell.isEnabled()) ? 1.0f : disabledAlpha;
+    const auto a = (! cell.isEnabled || cell.isEnabled()) ? 1.0f : fxModuleFaceDisabledAlpha;
     const auto x = (float) cell.bounds.getX(), y = (float) cell.bounds.getY();
     const auto w = (float) cell.bounds.getWidth(), h = (float) cell.bounds.getHeight();
     const auto k = colour;
@@ -256,7 +256,7 @@ void FxModule::paintCell (juce::Graphics& g, const Cell& cell, bool on) const
         case Cell::combo:
         case Cell::number:
             g.setColour (juce::Colours::white.withAlpha (a * 0.45f));
-            g.setFont (bold (9.5f));
+            g.setFont (fxModuleFaceBold (9.5f));
             g.drawText (cell.caption, boxF (x + 3.0f, y, w - 6.0f, 16.0f), juce::Justification::centredLeft, true);
             if (cell.kind == Cell::combo)
             {
@@ -284,7 +284,7 @@ void FxModule::paintCell (juce::Graphics& g, const Cell& cell, bool on) const
             if (paramValue ("Sync") > 0.5f)
             {
                 g.setColour (juce::Colours::white.withAlpha (a * 0.55f));
-                g.setFont (bold (11.0f));
+                g.setFont (fxModuleFaceBold (11.0f));
                 g.drawText (cell.caption, boxF (x, y, 68.0f, 20.0f), juce::Justification::centred, false);
             }
             break;
@@ -295,7 +295,7 @@ void FxModule::paintCell (juce::Graphics& g, const Cell& cell, bool on) const
             g.setColour (FxRackView::splitterLaneColour (slot.type, cell.index).withAlpha (bypassed ? 0.08f : 0.2f));
             g.fillRoundedRectangle (boxF (x + 2.0f, y + 3.0f, w - 4.0f, h - 6.0f), 5.0f);
             g.setColour (juce::Colours::white.withAlpha (bypassed ? 0.4f : 0.9f));
-            g.setFont (bold (11.0f));
+            g.setFont (fxModuleFaceBold (11.0f));
             g.drawText (cell.caption, boxF (x + 8.0f, y + 3.0f, w - 16.0f, 18.0f), juce::Justification::centredLeft, true);
             break;
         }
@@ -345,7 +345,7 @@ void FxModule::paintReadout (juce::Graphics& g, Cell& cell)
         cell.readoutGlyphs.clear();
         if (text.isNotEmpty())
         {
-            cell.readoutGlyphs.addCurtailedLineOfText (bold (10.0f), text, 0.0f, 0.0f, area.getWidth(), true);
+            cell.readoutGlyphs.addCurtailedLineOfText (fxModuleFaceBold (10.0f), text, 0.0f, 0.0f, area.getWidth(), true);
             cell.readoutGlyphs.justifyGlyphs (0, cell.readoutGlyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(),
                                               area.getHeight(), juce::Justification::centred);
         }
@@ -353,7 +353,7 @@ void FxModule::paintReadout (juce::Graphics& g, Cell& cell)
         cell.readoutGlyphBounds = cell.bounds;
     }
 
-    const auto a = (! cell.isEnabled || cell.isEnabled()) ? 1.0f : disabledAlpha;
+    const auto a = (! cell.isEnabled || cell.isEnabled()) ? 1.0f : fxModuleFaceDisabledAlpha;
     g.setColour ((cell.kind == Cell::knob ? towardWhite (colour, 0.23f) : juce::Colours::white).withAlpha (a * 0.85f));
     cell.readoutGlyphs.draw (g);
 }

@@ -13,7 +13,7 @@ namespace
 {
     constexpr juce::uint32 mainColour = UiColours::macroPink;
     constexpr juce::uint32 busColour = UiColours::busBlue;
-    constexpr const char* saveTitle = "Save FX Rack Preset";
+    constexpr const char* fxPageSaveTitle = "Save FX Rack Preset";
 
     const juce::String presetArrow = juce::String ("   ") + juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe"));
 }
@@ -207,7 +207,7 @@ void FxPage::saveRackPreset()
 {
     const auto current = currentFxRackPresetName (processor, rack);
 
-    Prompts::askText ({ saveTitle, "Name of the preset (the rack's effects, order, bands and values):",
+    Prompts::askText ({ fxPageSaveTitle, "Name of the preset (the rack's effects, order, bands and values):",
                         { { "name", current.isEmpty() ? juce::String ("My FX Rack") : current, {} } }, "Save", "Cancel", this },
                       [safe = juce::Component::SafePointer<FxPage> (this)] (int result, const juce::StringArray& texts)
                       {
@@ -251,7 +251,7 @@ void FxPage::handleSaveName (const juce::String& typed)
         return;
 
     // The rack is taken now: a replace answered later writes what was asked for.
-    Prompts::ask ({ juce::MessageBoxIconType::QuestionIcon, saveTitle, replaceQuestion (file->getFileNameWithoutExtension()),
+    Prompts::ask ({ juce::MessageBoxIconType::QuestionIcon, fxPageSaveTitle, replaceQuestion (file->getFileNameWithoutExtension()),
                     "Replace", "Cancel", nullptr },
                   [safe = juce::Component::SafePointer<FxPage> (this), f = *file, savedRack = rack] (bool replace)
                   {
@@ -271,7 +271,7 @@ juce::String FxPage::writePreset (const juce::File& file, int rackToSave)
 
 void FxPage::showWriteError (const juce::String& text)
 {
-    Prompts::tell ({ juce::MessageBoxIconType::WarningIcon, saveTitle, text, this, "OK" });
+    Prompts::tell ({ juce::MessageBoxIconType::WarningIcon, fxPageSaveTitle, text, this, "OK" });
 }
 
 //==============================================================================

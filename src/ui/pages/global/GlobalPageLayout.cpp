@@ -18,7 +18,7 @@ juce::Rectangle<int> sectionInner (juce::Rectangle<int> section)
 }
 
 /** Takes the top (up to) height px of r, never more than r holds. */
-juce::Rectangle<int> takeTop (juce::Rectangle<int>& r, int height)
+juce::Rectangle<int> globalPageLayoutTakeTop (juce::Rectangle<int>& r, int height)
 {
     return r.removeFromTop (juce::jlimit (0, r.getHeight(), height));
 }
@@ -52,10 +52,10 @@ void GlobalPage::resized()
     uiArea = leftRest;
 
     auto rightRest = right;
-    qualityArea = takeTop (rightRest, 196);
-    takeTop (rightRest, 10);
-    tuningArea = takeTop (rightRest, 150);
-    takeTop (rightRest, 10);
+    qualityArea = globalPageLayoutTakeTop (rightRest, 196);
+    globalPageLayoutTakeTop (rightRest, 10);
+    tuningArea = globalPageLayoutTakeTop (rightRest, 150);
+    globalPageLayoutTakeTop (rightRest, 10);
     aboutArea = rightRest;
 
     // USER INTERFACE: seven rows sharing the height under the title.
@@ -74,7 +74,7 @@ void GlobalPage::resized()
 
     // VOICE CONTROL: top row, middle block (RANDOM, lanes, grid), SCALING row.
     auto inner = sectionInner (voiceArea);
-    auto topRow = takeTop (inner, 30);
+    auto topRow = globalPageLayoutTakeTop (inner, 30);
     saveVoiceButton.setBounds (topRow.removeFromLeft (60));
     topRow.removeFromLeft (6);
     voicePresetButton.setBounds (topRow.removeFromLeft (260));
@@ -86,7 +86,7 @@ void GlobalPage::resized()
 
     auto scalingRow = inner.removeFromBottom (juce::jmin (34, inner.getHeight()));
     inner.removeFromBottom (juce::jmin (28, inner.getHeight()));
-    takeTop (inner, 36);
+    globalPageLayoutTakeTop (inner, 36);
     auto block = inner;
 
     scalingRow.removeFromLeft (96);
@@ -119,7 +119,7 @@ void GlobalPage::resized()
 
     // QUALITY: lock and box, then the two tick boxes.
     auto quality = sectionInner (qualityArea);
-    auto qualityTop = takeTop (quality, 34);
+    auto qualityTop = globalPageLayoutTakeTop (quality, 34);
     qualityLock.setBounds (qualityTop.removeFromLeft (34));
     qualityTop.removeFromLeft (6);
     qualityBox.setBounds (qualityTop.withWidth (juce::jmin (qualityTop.getWidth(), 150)));

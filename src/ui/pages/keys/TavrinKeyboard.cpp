@@ -17,14 +17,14 @@ namespace
     }
 
     /** A rectangle whose bottom corners are rounded by (cx, cy) and top corners square. */
-    juce::Path bottomRounded (juce::Rectangle<float> r, float cx, float cy)
+    juce::Path tavrinKeyboardBottomRounded (juce::Rectangle<float> r, float cx, float cy)
     {
         juce::Path p;
         p.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), cx, cy, false, false, true, true);
         return p;
     }
 
-    juce::ColourGradient verticalGradient (juce::Colour top, float y1, juce::Colour bottom, float y2)
+    juce::ColourGradient tavrinKeyboardVerticalGradient (juce::Colour top, float y1, juce::Colour bottom, float y2)
     {
         return juce::ColourGradient (top, 0.0f, y1, bottom, 0.0f, y2, false);
     }
@@ -167,7 +167,7 @@ void TavrinKeyboard::paint (juce::Graphics& g)
     const auto w = (float) getWidth();
     if (currentTheme == Theme::studioHardware2)
     {
-        g.setGradientFill (verticalGradient (HardwareColours::keyBedTop, 0.0f, HardwareColours::keyBedBottom, 4.0f));
+        g.setGradientFill (tavrinKeyboardVerticalGradient (HardwareColours::keyBedTop, 0.0f, HardwareColours::keyBedBottom, 4.0f));
         g.fillRect (0.0f, 0.0f, w, 4.0f);
         g.setColour (juce::Colour (heldColour).withAlpha ((juce::uint8) 140));
         g.fillRect (0.0f, 3.0f, w, 1.0f);
@@ -176,7 +176,7 @@ void TavrinKeyboard::paint (juce::Graphics& g)
     }
     else
     {
-        g.setGradientFill (verticalGradient (juce::Colour (UiColours::keyFeltTop), 0.0f, juce::Colour (UiColours::keyFeltBottom), 3.0f));
+        g.setGradientFill (tavrinKeyboardVerticalGradient (juce::Colour (UiColours::keyFeltTop), 0.0f, juce::Colour (UiColours::keyFeltBottom), 3.0f));
         g.fillRect (0.0f, 0.0f, w, 3.0f);
         g.setColour (juce::Colour (UiColours::blackAt140));
         g.fillRect (0.0f, 3.0f, w, 1.0f);
@@ -215,10 +215,10 @@ void TavrinKeyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle
     const auto bottom = y + bh;
     const auto faceHeight = juce::jmax (bh - d, 0.0f);
 
-    g.setGradientFill (verticalGradient (colours.top, y, colours.bottom, bottom - d));
-    g.fillPath (bottomRounded ({ bx, y, bw, bh }, juce::jmin (bw / 2.0f, 3.0f), juce::jmin (bh / 2.0f, 3.0f)));
+    g.setGradientFill (tavrinKeyboardVerticalGradient (colours.top, y, colours.bottom, bottom - d));
+    g.fillPath (tavrinKeyboardBottomRounded ({ bx, y, bw, bh }, juce::jmin (bw / 2.0f, 3.0f), juce::jmin (bh / 2.0f, 3.0f)));
 
-    g.setGradientFill (verticalGradient (colours.bottom.darker (0.12f), bottom - d, colours.bottom.darker (0.35f), bottom));
+    g.setGradientFill (tavrinKeyboardVerticalGradient (colours.bottom.darker (0.12f), bottom - d, colours.bottom.darker (0.35f), bottom));
     g.fillRoundedRectangle (bx, bottom - d, bw, d, 2.5f);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 140));
@@ -227,7 +227,7 @@ void TavrinKeyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle
     g.fillRect (bx + bw - 1.5f, y, 1.5f, faceHeight);
 
     const auto shadowDepth = lit ? 14.0f : 9.0f;
-    g.setGradientFill (verticalGradient (juce::Colours::black.withAlpha (lit ? 0.45f : 0.32f), y,
+    g.setGradientFill (tavrinKeyboardVerticalGradient (juce::Colours::black.withAlpha (lit ? 0.45f : 0.32f), y,
                                          juce::Colours::black.withAlpha (0.0f), y + shadowDepth));
     g.fillRect (bx, y, bw, shadowDepth);
 
@@ -261,14 +261,14 @@ void TavrinKeyboard::drawBlackNote (int note, juce::Graphics& g, juce::Rectangle
     g.fillRoundedRectangle (x + 1.0f, y + 1.0f, w + 1.0f, h, 2.5f);
 
     g.setColour (colours.dark);
-    g.fillPath (bottomRounded (area, juce::jmin (w / 2.0f, 2.5f), juce::jmin (h / 2.0f, 2.5f)));
+    g.fillPath (tavrinKeyboardBottomRounded (area, juce::jmin (w / 2.0f, 2.5f), juce::jmin (h / 2.0f, 2.5f)));
 
     const auto v = h * (lit ? 0.06f : 0.13f);
     const auto fh = juce::jmax (h - v, 0.0f);
-    g.setGradientFill (verticalGradient (colours.top, y, colours.main, y + fh));
+    g.setGradientFill (tavrinKeyboardVerticalGradient (colours.top, y, colours.main, y + fh));
     g.fillRoundedRectangle (x + 0.13f * w, y, 0.74f * w, fh, 1.5f);
 
-    g.setGradientFill (verticalGradient (colours.main.brighter (0.25f), y + fh, colours.dark, y + h));
+    g.setGradientFill (tavrinKeyboardVerticalGradient (colours.main.brighter (0.25f), y + fh, colours.dark, y + h));
     g.fillRect (x + 1.0f, y + fh, juce::jmax (w - 2.0f, 0.0f), juce::jmax (v - 1.0f, 0.0f));
 
     g.setColour (juce::Colours::white.withAlpha (lit ? 0.12f : 0.2f));

@@ -8,7 +8,7 @@
 
 namespace
 {
-    const juce::Colour cyan (UiColours::labCyan);
+    const juce::Colour audioVineCyan (UiColours::labCyan);
     constexpr float halfPi = 1.5707964f;
     constexpr float arcRadius = 0.42f; // in tree-area heights; the tree folds into the same arc
 }
@@ -232,9 +232,9 @@ void AudioVine::draw (juce::Graphics& g, float a, juce::Rectangle<float> area, f
             {
                 float turns = 0.03f * labTime + v.hueShift + 0.38f + 10.0f;
                 turns -= std::floor (turns);
-                float hue = cyan.getHue() + turns;
+                float hue = audioVineCyan.getHue() + turns;
                 hue -= std::floor (hue);
-                const auto colour = juce::Colour::fromHSV (hue, cyan.getSaturation(), cyan.getBrightness(), cyan.getFloatAlpha());
+                const auto colour = juce::Colour::fromHSV (hue, audioVineCyan.getSaturation(), audioVineCyan.getBrightness(), audioVineCyan.getFloatAlpha());
                 const float B = 4.0f * level + (i == leading ? 5.0f : 3.0f);
                 drawLabTip (g, points.back(), B, a, colour);
             }
@@ -244,7 +244,7 @@ void AudioVine::draw (juce::Graphics& g, float a, juce::Rectangle<float> area, f
     const auto start = toScreen (vineStart, area);
     if (area.expanded (20.0f).contains (start))
     {
-        g.setColour (labAlpha (cyan, 0.8f * a));
+        g.setColour (labAlpha (audioVineCyan, 0.8f * a));
         g.fillEllipse (start.x - 6.0f, start.y - 6.0f, 12.0f, 12.0f);
     }
 

@@ -12,7 +12,7 @@
 namespace
 {
     constexpr float foldSeconds = 1.4f;
-    constexpr float hitRadius = 11.0f;
+    constexpr float dnaViewHitRadius = 11.0f;
     constexpr float seedHitRadius = 24.0f;
     constexpr int bendThreshold = 4;
     constexpr float minZoom = 0.35f, maxZoom = 12.0f;
@@ -260,7 +260,7 @@ int TavrinLab::DnaView::hitTest (juce::Point<float> point) const
     if (fold > 0.0f || tree.audioBlend > 0.0f || tree.nodes.empty())
         return -1;
     int best = -1;
-    float bestDistance = hitRadius;
+    float bestDistance = dnaViewHitRadius;
     for (int i = 0; i < (int) tree.nodes.size(); ++i)
     {
         const auto p = project (nodeDrawPosition (i));

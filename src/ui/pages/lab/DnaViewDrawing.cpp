@@ -13,11 +13,11 @@
 
 namespace
 {
-    const juce::Colour cyan (UiColours::labCyan);
+    const juce::Colour dnaViewDrawingCyan (UiColours::labCyan);
     const juce::Colour violet (UiColours::labViolet);
-    const juce::Colour pink (UiColours::labPink);
+    const juce::Colour dnaViewDrawingPink (UiColours::labPink);
     const juce::Colour navy (UiColours::labNavy);
-    constexpr float halfPi = 1.5707964f;
+    constexpr float dnaViewDrawingHalfPi = 1.5707964f;
 
     float frac (float v) noexcept { return v - std::floor (v); }
 
@@ -116,7 +116,7 @@ void TavrinLab::DnaView::paint (juce::Graphics& g)
         // Drifting particles; the generator is reseeded so only time, level and the vine
         // camera move them.
         juce::Random random (31);
-        const juce::Colour particleColours[] { violet, cyan, pink, juce::Colours::white };
+        const juce::Colour particleColours[] { violet, dnaViewDrawingCyan, dnaViewDrawingPink, juce::Colours::white };
         const float A = blend > 0.0f ? 1.0f : 0.0f;
         for (int i = 0; i < 80; ++i)
         {
@@ -170,7 +170,7 @@ void TavrinLab::DnaView::paint (juce::Graphics& g)
         const juce::Rectangle<float> box (treeArea.getX() + 6.0f, treeArea.getY() + 6.0f, 260.0f, 20.0f);
         g.setColour (labAlpha (navy, 0.85f * a));
         g.fillRoundedRectangle (box, 4.0f);
-        g.setColour (labAlpha (cyan, a));
+        g.setColour (labAlpha (dnaViewDrawingCyan, a));
         g.drawRoundedRectangle (box, 4.0f, 1.0f);
         g.setFont (labFont (10.0f, juce::Font::bold));
         g.drawText (tree.hint, box, juce::Justification::centred, false);
@@ -191,7 +191,7 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
     if (u < 1.0f && w < 1.0f)
     {
         const float a = (0.16f + 0.2f * level) * (1.0f - u) * (1.0f - w);
-        LabSprites::fillGlow (g, S, 0.3f * areaW, labAlpha (cyan, a), { -0.3f * areaW, -0.075f * areaH, 0.6f * areaW, 0.25f * areaH });
+        LabSprites::fillGlow (g, S, 0.3f * areaW, labAlpha (dnaViewDrawingCyan, a), { -0.3f * areaW, -0.075f * areaH, 0.6f * areaW, 0.25f * areaH });
     }
 
     // 2. The morph target, its amount and the strand's looks.
@@ -205,7 +205,7 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
         M.reserve ((size_t) strandPoints);
         for (int i = 0; i < strandPoints; ++i)
         {
-            const float a = (float) i / (float) (strandPoints - 1) * halfPi;
+            const float a = (float) i / (float) (strandPoints - 1) * dnaViewDrawingHalfPi;
             M.push_back ({ S.x + (1.0f - std::cos (a)) * 0.42f * areaH, S.y - std::sin (a) * 0.42f * areaH });
         }
     }
@@ -220,7 +220,7 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
     {
         drawStrand (g, M, sw, 0.03f * t, std::min (W, 1.0f) * B);
         if (u > 0.0f)
-            drawTip (g, M.back(), ts, std::min (W, 1.0f) * B, cyan);
+            drawTip (g, M.back(), ts, std::min (W, 1.0f) * B, dnaViewDrawingCyan);
         return;
     }
 
@@ -231,18 +231,18 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
         for (int i = 0; i < 3; ++i)
         {
             const float radius = frac (0.6f * t + 0.33f * (float) i) * 8.0f + 10.0f + 14.0f * (float) i;
-            g.setColour (labAlpha (cyan, 0.25f - 0.07f * (float) i));
+            g.setColour (labAlpha (dnaViewDrawingCyan, 0.25f - 0.07f * (float) i));
             g.drawEllipse (S.x - radius, S.y - radius, 2.0f * radius, 2.0f * radius, 1.0f);
         }
-        g.setColour (labAlpha (cyan, 0.6f + 0.4f * p));
+        g.setColour (labAlpha (dnaViewDrawingCyan, 0.6f + 0.4f * p));
         g.fillEllipse (S.x - 7.0f, S.y - 7.0f, 14.0f, 14.0f);
 
         g.setFont (labFont (12.0f, juce::Font::bold));
-        g.setColour (labAlpha (cyan, 0.8f));
+        g.setColour (labAlpha (dnaViewDrawingCyan, 0.8f));
         g.drawText ("Double-click the seed", juce::Rectangle<float> (treeArea.getX(), treeArea.getY(), areaW, 0.55f * areaH),
                     juce::Justification::centred, false);
         g.setFont (labFont (9.5f, juce::Font::plain));
-        g.setColour (labAlpha (cyan, 0.5f));
+        g.setColour (labAlpha (dnaViewDrawingCyan, 0.5f));
         g.drawText ("the AI grows variations of your sound: double-click a bud to grow more, drag it to bend the sound",
                     juce::Rectangle<float> (treeArea.getX(), treeArea.getY(), areaW, 0.75f * areaH), juce::Justification::centred, false);
         return;
@@ -318,7 +318,7 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
 
         drawStrand (g, Q, (sw - 3.0f) * W + 3.0f, 0.03f * t, std::min (3.0f * W, 1.0f) * B);
         if (u > 0.0f)
-            drawTip (g, Q.back(), ts * W, std::min (3.0f * W, 1.0f) * B, cyan);
+            drawTip (g, Q.back(), ts * W, std::min (3.0f * W, 1.0f) * B, dnaViewDrawingCyan);
     }
 
     // 6. The tree proper fades out by W = 1/3.
@@ -407,7 +407,7 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
         const float m = i == 0 ? 1.0f : juce::jlimit (0.0f, 1.0f, (t - n.birthTime - 0.45f) / 0.4f);
         if (m <= 0.0f)
             continue;
-        const auto c = i == 0 ? cyan : labDirectionColour (n.direction);
+        const auto c = i == 0 ? dnaViewDrawingCyan : labDirectionColour (n.direction);
         const float base = i == 0 ? 8.0f : std::pow (0.8f, (float) n.depth) * 4.0f + 3.2f;
         float r = m * base * juce::jlimit (0.6f, 1.6f, scale[(size_t) i] * tree.camera.userZoom);
         if (i != 0 && n.children.empty())
@@ -449,7 +449,7 @@ void TavrinLab::DnaView::treeLine (juce::Graphics& g, float u, float w) const
             g.setColour (navy.withAlpha ((juce::uint8) 0xcc));
             g.fillRoundedRectangle (box, 3.0f);
             g.setFont (labFont (9.5f, juce::Font::bold));
-            g.setColour (labelled == 0 ? cyan : labDirectionColour (n.direction));
+            g.setColour (labelled == 0 ? dnaViewDrawingCyan : labDirectionColour (n.direction));
             g.drawText (text, box, juce::Justification::centred, false);
         }
     }

@@ -13,8 +13,6 @@
 
 namespace
 {
-    using namespace TavrinPalette;
-
     juce::Font panelFont (float height, bool bold, float kerning)
     {
         return juce::Font (height, bold ? juce::Font::bold : juce::Font::plain).withExtraKerningFactor (kerning);
@@ -50,7 +48,7 @@ void TavrinPanel::paint (juce::Graphics& g)
     const auto body = chamferedPanelPath (1.0f, 1.0f, W, H, 16.0f);
     g.setGradientFill ({ juce::Colour (UiColours::labPanelTop), 1.0f, 1.0f, juce::Colour (UiColours::labPanelBottom), 1.0f, H + 1.0f, false });
     g.fillPath (body);
-    g.setColour (faded (textWhite, 0.1f));
+    g.setColour (faded (TavrinPalette::textWhite, 0.1f));
     g.strokePath (body, thinStroke (1.5f));
 
     // Stage.
@@ -67,7 +65,7 @@ void TavrinPanel::paint (juce::Graphics& g)
 
         if (on)
         {
-            g.setColour (faded (cyanAccent, 0.06f));
+            g.setColour (faded (TavrinPalette::cyanAccent, 0.06f));
             for (int i = -12; i <= 12; ++i)
                 g.drawLine (N + 0.012f * (float) i * V.getWidth(), M, N + 0.09f * (float) i * V.getWidth(), V.getBottom(), 1.0f);
 
@@ -75,11 +73,11 @@ void TavrinPanel::paint (juce::Graphics& g)
             for (int i = 0; i < 7; ++i)
             {
                 const auto X = std::pow (((float) i + t) / 7.0f, 2.0f);
-                g.setColour (faded (cyanAccent, 0.03f + 0.07f * X));
+                g.setColour (faded (TavrinPalette::cyanAccent, 0.03f + 0.07f * X));
                 g.fillRect (V.getX(), std::floor (M + (V.getBottom() - M) * X), V.getWidth(), 1.0f);
             }
 
-            g.setGradientFill ({ faded (violetAccent, 0.18f), N, M, violetAccent.withAlpha (0.0f), N, M - 0.25f * V.getHeight(), false });
+            g.setGradientFill ({ faded (TavrinPalette::violetAccent, 0.18f), N, M, TavrinPalette::violetAccent.withAlpha (0.0f), N, M - 0.25f * V.getHeight(), false });
             g.fillRect (V.getX(), M - 0.25f * V.getHeight(), V.getWidth(), 0.25f * V.getHeight());
 
             for (int j = 0; j < 40; ++j)
@@ -87,12 +85,12 @@ void TavrinPanel::paint (juce::Graphics& g)
                 const auto x = V.getX() + V.getWidth() * std::fmod ((float) (j % 3 + 1) * 0.006f * clk + (float) ((73 * j) % 101) / 101.0f, 1.0f);
                 const auto y = V.getY() + 0.7f * V.getHeight() * (float) ((37 * j) % 89) / 89.0f;
                 const auto a = 0.05f + 0.18f * (0.5f + 0.5f * std::sin ((0.8f + 0.3f * (float) (j % 5)) * clk + (float) j));
-                g.setColour (faded (textWhite, a));
+                g.setColour (faded (TavrinPalette::textWhite, a));
                 g.fillEllipse (x, y, 1.6f, 1.6f);
             }
         }
 
-        g.setColour (faded (scanBlack, 0.12f));
+        g.setColour (faded (TavrinPalette::scanBlack, 0.12f));
         for (auto y = V.getY(); y < V.getBottom(); y += 3.0f)
             g.fillRect (V.getX(), std::floor (y), V.getWidth(), 1.0f);
 
@@ -100,7 +98,7 @@ void TavrinPanel::paint (juce::Graphics& g)
 
         for (const auto& s : sparkles)
         {
-            g.setColour (faded (cyanAccent.interpolatedWith (pinkAccent, std::fmod (0.01f * s.x, 1.0f)), s.life));
+            g.setColour (faded (TavrinPalette::cyanAccent.interpolatedWith (TavrinPalette::pinkAccent, std::fmod (0.01f * s.x, 1.0f)), s.life));
             g.fillEllipse (s.x - 1.5f, s.y - 1.5f, 3.0f, 3.0f);
         }
 
@@ -111,13 +109,13 @@ void TavrinPanel::paint (juce::Graphics& g)
             const auto k = prismCentre (1);
             const auto s = shownScore;
             g.setFont (panelFont (11.0f, true, 0.2f));
-            g.setColour (faded (cyanAccent, 0.9f * h));
+            g.setColour (faded (TavrinPalette::cyanAccent, 0.9f * h));
             g.drawText ("ORIGINAL", juce::Rectangle<float> (o.x - 90.0f, M + 8.0f, 180.0f, 16.0f), juce::Justification::centred, false);
-            g.setColour (faded (clonePink, 0.9f * h));
+            g.setColour (faded (TavrinPalette::clonePink, 0.9f * h));
             g.drawText ("CLONE  " + juce::String (juce::roundToInt (100.0f * s)) + "%",
                         juce::Rectangle<float> (k.x - 90.0f, M + 8.0f, 180.0f, 16.0f), juce::Justification::centred, false);
             g.setFont (panelFont (10.0f, false, 0.2f));
-            g.setColour (faded (textWhite, 0.45f * h));
+            g.setColour (faded (TavrinPalette::textWhite, 0.45f * h));
             g.drawText (soundName, juce::Rectangle<float> (o.x - 110.0f, M + 24.0f, 220.0f, 14.0f), juce::Justification::centred, true);
             g.drawText (statusText(), juce::Rectangle<float> (k.x - 150.0f, M + 24.0f, 300.0f, 14.0f), juce::Justification::centred, true);
         }
@@ -125,9 +123,9 @@ void TavrinPanel::paint (juce::Graphics& g)
         {
             g.setFont (panelFont (11.0f, true, 0.2f));
             if (dropHover)
-                g.setColour (pinkAccent);
+                g.setColour (TavrinPalette::pinkAccent);
             else
-                g.setColour (faded (cyanAccent, 0.55f + 0.35f * std::sin (2.0f * clk)));
+                g.setColour (faded (TavrinPalette::cyanAccent, 0.55f + 0.35f * std::sin (2.0f * clk)));
             g.drawText (dropHover ? "RELEASE TO CLONE" : "DROP A SOUND HERE TO CLONE IT",
                         juce::Rectangle<float> (V.getX(), V.getBottom() - 30.0f, V.getWidth(), 22.0f), juce::Justification::centred, false);
         }
@@ -135,16 +133,16 @@ void TavrinPanel::paint (juce::Graphics& g)
         if (! on)
         {
             g.setFont (panelFont (13.0f, true, 0.3f));
-            g.setColour (textWhite.withAlpha ((juce::uint8) 0x66));
+            g.setColour (TavrinPalette::textWhite.withAlpha ((juce::uint8) 0x66));
             g.drawText ("OFF", V, juce::Justification::centred, false);
         }
     }
 
-    g.setColour (faded (cyanAccent, on ? (dropHover ? 0.9f : 0.35f) : 0.12f));
+    g.setColour (faded (TavrinPalette::cyanAccent, on ? (dropHover ? 0.9f : 0.35f) : 0.12f));
     g.strokePath (P, thinStroke (dropHover ? 2.0f : 1.0f));
 
     // Corner marks.
-    g.setColour (faded (cyanAccent, on ? 0.9f : 0.25f));
+    g.setColour (faded (TavrinPalette::cyanAccent, on ? 0.9f : 0.25f));
     const auto R = V.reduced (3.0f);
     drawCorner (g, { R.getX() + 8.0f, R.getY() + 3.0f }, 1.0f, 1.0f, 18.0f);
     drawCorner (g, { R.getRight() - 8.0f, R.getY() + 3.0f }, -1.0f, 1.0f, 18.0f);
@@ -155,23 +153,23 @@ void TavrinPanel::paint (juce::Graphics& g)
     const auto lit = (int) std::fmod (6.0f * clk, 9.0f);
     for (int i = 0; i < 9; ++i)
     {
-        g.setColour (faded (cyanAccent, on ? (i == lit ? 0.75f : 0.25f) : 0.08f));
+        g.setColour (faded (TavrinPalette::cyanAccent, on ? (i == lit ? 0.75f : 0.25f) : 0.08f));
         g.fillRect (V.getX() + 0.5f * V.getWidth() - 40.0f + 10.0f * (float) i, V.getY() - 4.0f, 6.0f, 2.0f);
     }
 
     // Header.
     g.setFont (panelFont (14.0f, true, 0.35f));
-    g.setGradientFill ({ cyanAccent, 19.0f, 0.0f, violetAccent, 109.0f, 0.0f, false });
+    g.setGradientFill ({ TavrinPalette::cyanAccent, 19.0f, 0.0f, TavrinPalette::violetAccent, 109.0f, 0.0f, false });
     g.drawText ("TAVRIN", juce::Rectangle<float> (19.0f, 7.0f, 120.0f, 20.0f), juce::Justification::centredLeft, false);
     const juce::Rectangle<float> badge (117.0f, 10.0f, 24.0f, 14.0f);
-    g.setColour (pinkAccent.withAlpha ((juce::uint8) 56));
+    g.setColour (TavrinPalette::pinkAccent.withAlpha ((juce::uint8) 56));
     g.fillRoundedRectangle (badge, 3.0f);
-    g.setColour (pinkAccent);
+    g.setColour (TavrinPalette::pinkAccent);
     g.drawRoundedRectangle (badge, 3.0f, 1.0f);
     g.setFont (panelFont (9.5f, true, 0.0f));
     g.drawText ("AI", badge, juce::Justification::centred, false);
     g.setFont (panelFont (10.5f, false, 0.0f));
-    g.setColour (textWhite.withAlpha ((juce::uint8) 89));
+    g.setColour (TavrinPalette::textWhite.withAlpha ((juce::uint8) 89));
     g.drawText ("sound cloner", juce::Rectangle<float> (151.0f, 7.0f, 160.0f, 20.0f), juce::Justification::centredLeft, false);
 }
 
@@ -216,7 +214,7 @@ void TavrinPanel::FutureButton::paintButton (juce::Graphics& g, bool highlighted
     g.strokePath (shape, juce::PathStrokeType (1.2f));
 
     g.setFont (panelFont (11.5f, true, 0.18f));
-    g.setColour (faded (textWhite, (lit ? 1.0f : 0.85f) * fade));
+    g.setColour (faded (TavrinPalette::textWhite, (lit ? 1.0f : 0.85f) * fade));
     g.drawText (getButtonText(), juce::Rectangle<float> (1.0f, 1.0f, W, H), juce::Justification::centred, true);
 }
 
@@ -259,7 +257,7 @@ void TavrinPanel::paintPrisms (juce::Graphics& g, juce::Rectangle<float> V, floa
         drawPrism (g, centre, size, prismYaw, pitch, style);
     };
 
-    withReflection (prismCentre (0), { 1.0f, sourceGlow, A, t, 1, cyanAccent, violetAccent }, yaw);
+    withReflection (prismCentre (0), { 1.0f, sourceGlow, A, t, 1, TavrinPalette::cyanAccent, TavrinPalette::violetAccent }, yaw);
 
     if (hasSound())
     {

@@ -10,8 +10,8 @@
 
 namespace
 {
-    constexpr juce::uint32 plateTop = UiColours::stripPlateTop;
-    constexpr juce::uint32 plateBottom = UiColours::stripPlateBottom;
+    constexpr juce::uint32 channelStripPaintingPlateTop = UiColours::stripPlateTop;
+    constexpr juce::uint32 channelStripPaintingPlateBottom = UiColours::stripPlateBottom;
     constexpr juce::uint32 plateText = UiColours::stripPlateText;
     constexpr int headerHeight = 26;
     constexpr double backgroundPainterId = 16102.0;
@@ -76,8 +76,8 @@ void ChannelStrip::paintHeader (juce::Graphics& g, bool on)
         g.fillRoundedRectangle (whole, 6.0f);
 
         const auto plate = juce::Rectangle<float> (3.0f, 3.0f, juce::jmax (0.0f, w - 6.0f), 20.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (plateTop), 0.0f, plate.getY(),
-                                                 juce::Colour (plateBottom), 0.0f, plate.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (channelStripPaintingPlateTop), 0.0f, plate.getY(),
+                                                 juce::Colour (channelStripPaintingPlateBottom), 0.0f, plate.getBottom(), false));
         g.fillRoundedRectangle (plate, 3.0f);
         g.setColour (juce::Colours::white.withAlpha (0.18f));
         g.drawLine (6.0f, 3.7f, juce::jmax (6.0f, w - 6.0f), 3.7f, 1.0f);

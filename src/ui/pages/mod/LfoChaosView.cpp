@@ -13,7 +13,7 @@
 
 namespace
 {
-    const juce::Colour white = juce::Colours::white;
+    const juce::Colour lfoChaosViewWhite = juce::Colours::white;
 
     /** The bar beside the plot with the LFO's present output. */
     void drawOutputBar (juce::Graphics& g, const LfoEditor& e, juce::Colour fill)
@@ -21,7 +21,7 @@ namespace
         const auto v = e.liveOutput();
         const auto h = e.plotArea().getHeight();
         const juce::Rectangle<float> track ((float) e.getWidth() - 11.0f, 12.0f, 6.0f, h);
-        g.setColour (white.withAlpha ((juce::uint8) 20));
+        g.setColour (lfoChaosViewWhite.withAlpha ((juce::uint8) 20));
         g.fillRoundedRectangle (track, 2.0f);
         g.setColour (fill);
         g.fillRoundedRectangle (track.withTop (12.0f + (1.0f - v) * h), 2.0f);
@@ -30,7 +30,7 @@ namespace
     constexpr float glowThickness = 0.9f, glowIntensity = 0.32f;
     constexpr int glowMargin = 4;
 
-    juce::PathStrokeType glowStroke (float width)
+    juce::PathStrokeType chaosGlowStroke (float width)
     {
         return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
     }
@@ -63,13 +63,13 @@ namespace
                 for (const auto& [width, alpha] : { std::pair { 6.5f, 0.06f }, std::pair { 3.4f, 0.14f }, std::pair { 1.0f, 0.95f } })
                 {
                     body.setColour (juce::Colours::white.withAlpha (std::min (1.0f, alpha * glowIntensity)));
-                    body.strokePath (path, glowStroke (width * t));
+                    body.strokePath (path, chaosGlowStroke (width * t));
                 }
             }
             cache.core = juce::Image (juce::Image::SingleChannel, iw, ih, true);
             juce::Graphics core (cache.core);
             core.setColour (juce::Colours::white.withAlpha (0.75f * glowIntensity));
-            core.strokePath (path, glowStroke (std::max (0.6f * scale, 0.38f * t)));
+            core.strokePath (path, chaosGlowStroke (std::max (0.6f * scale, 0.38f * t)));
         }
 
         // The colour drifts by a step every few frames: tint both masks into one picture then.
@@ -136,7 +136,7 @@ namespace
             g.setColour (k.withAlpha (alpha));
             g.fillEllipse (head.x - size / 2.0f, head.y - size / 2.0f, size, size);
         }
-        g.setColour (white);
+        g.setColour (lfoChaosViewWhite);
         g.fillEllipse (head.x - 3.0f, head.y - 3.0f, 6.0f, 6.0f);
     }
 }
@@ -257,15 +257,15 @@ namespace LfoChaosView
             preview.applyTransform (toPlot);
             const auto s = (3.0f - 2.0f * e01) * e01 * e01;
             g.setColour (juce::Colour (UiColours::chaosGlow).withAlpha (0.1f * s));
-            g.strokePath (preview, glowStroke (3.5f));
-            g.setColour (white.withAlpha (0.42f * s));
-            g.strokePath (preview, glowStroke (0.9f));
+            g.strokePath (preview, chaosGlowStroke (3.5f));
+            g.setColour (lfoChaosViewWhite.withAlpha (0.42f * s));
+            g.strokePath (preview, chaosGlowStroke (0.9f));
         }
 
         drawTrail (g, e);
         drawOutputBar (g, e, colour (0.18f, e.colourPhase));
 
-        g.setColour (white.withAlpha ((juce::uint8) 102));
+        g.setColour (lfoChaosViewWhite.withAlpha ((juce::uint8) 102));
         g.setFont (juce::FontOptions (juce::String(), "Bold", 10.0f));
         g.drawText (title (e.lfoType, e.outputAxis()), textArea (e), juce::Justification::topLeft, true);
         if (e.chaosTrail.empty())

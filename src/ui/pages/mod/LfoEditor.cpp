@@ -23,7 +23,7 @@ namespace
 {
     constexpr float plotLeft = 14.0f, plotTop = 12.0f;
     constexpr float pointHitPx = 8.0f, handleHitPx = 7.0f;
-    constexpr float minHandleSpan = 0.01f;
+    constexpr float lfoEditorMinHandleSpan = 0.01f;
     constexpr int pathTableSize = 512;
 
     int intProperty (const juce::ValueTree& state, const juce::String& key, int fallback, int lo, int hi)
@@ -247,7 +247,7 @@ bool LfoEditor::hasCurveHandle (int segment) const
         return false;
     const auto& a = points[(size_t) segment];
     const auto& b = points[(size_t) segment + 1];
-    return b.x - a.x >= minHandleSpan && std::abs (b.y - a.y) >= minHandleSpan;
+    return b.x - a.x >= lfoEditorMinHandleSpan && std::abs (b.y - a.y) >= lfoEditorMinHandleSpan;
 }
 
 juce::Point<float> LfoEditor::curveHandlePosition (int segment) const

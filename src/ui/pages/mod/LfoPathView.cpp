@@ -13,7 +13,7 @@
 namespace
 {
     constexpr float hitPx = 9.0f;
-    const juce::Colour white = juce::Colours::white;
+    const juce::Colour lfoPathViewWhite = juce::Colours::white;
 
     juce::Point<float> at (const LfoEditor& e, float phase)
     {
@@ -68,7 +68,7 @@ namespace
         juce::Path arrow;
         arrow.addTriangle (0.0f, -5.0f, 10.0f, 0.0f, 0.0f, 5.0f);
         arrow.applyTransform (juce::AffineTransform::rotation (angle).translated (p0));
-        g.setColour (white.withAlpha ((juce::uint8) 178));
+        g.setColour (lfoPathViewWhite.withAlpha ((juce::uint8) 178));
         g.fillPath (arrow);
     }
 
@@ -82,7 +82,7 @@ namespace
             const auto outer = 2.0f * r + 3.0f;
             g.setColour (currentPalette.screen);
             g.fillEllipse (p.x - outer / 2.0f, p.y - outer / 2.0f, outer, outer);
-            g.setColour (active ? white : c);
+            g.setColour (active ? lfoPathViewWhite : c);
             g.fillEllipse (p.x - r, p.y - r, 2.0f * r, 2.0f * r);
         }
     }
@@ -96,7 +96,7 @@ namespace
             const auto& entry = e.pathTrail[(size_t) k - 1];
             const auto p = e.toScreen (entry.x, entry.y);
             const auto d = 6.0f * q + 4.0f;
-            g.setColour (white.withAlpha (0.35f * q));
+            g.setColour (lfoPathViewWhite.withAlpha (0.35f * q));
             g.fillEllipse (p.x - d / 2.0f, p.y - d / 2.0f, d, d);
         }
 
@@ -117,7 +117,7 @@ namespace
         }
         g.setColour (c.withAlpha ((juce::uint8) 89));
         g.fillEllipse (head.x - 11.0f, head.y - 11.0f, 22.0f, 22.0f);
-        g.setColour (white);
+        g.setColour (lfoPathViewWhite);
         g.fillEllipse (head.x - 5.0f, head.y - 5.0f, 10.0f, 10.0f);
     }
 }
@@ -147,7 +147,7 @@ namespace LfoPathView
             const float dashes[] { 2.0f, 5.0f };
             juce::Path dashed;
             juce::PathStrokeType (1.0f).createDashedStroke (dashed, b, dashes, 2);
-            g.setColour (white.withAlpha (0.22f));
+            g.setColour (lfoPathViewWhite.withAlpha (0.22f));
             g.fillPath (dashed);
         }
 
@@ -156,7 +156,7 @@ namespace LfoPathView
         drawTrail (g, e, c, axis);
 
         const auto w = (float) e.getWidth(), h = (float) e.getHeight();
-        g.setColour (white.withAlpha ((juce::uint8) 102));
+        g.setColour (lfoPathViewWhite.withAlpha ((juce::uint8) 102));
         g.setFont (juce::FontOptions (juce::String(), "Bold", 10.0f));
         g.drawText (title (e),
                     juce::Rectangle<float> (10.0f, 6.0f, std::max (0.0f, w - 20.0f), std::max (0.0f, h - 12.0f)),

@@ -15,16 +15,16 @@
 
 namespace
 {
-    const juce::Colour accent (UiColours::modOrange);
+    const juce::Colour lfoSectionAccent (UiColours::modOrange);
 
-    struct KnobRow
+    struct LfoSectionKnobRow
     {
         const char* suffix;
         const char* label;
     };
 
     /** The nine knobs, in the order the section keeps them. */
-    constexpr KnobRow knobRows[] {
+    constexpr LfoSectionKnobRow lfoSectionKnobRows[] {
         { "Rate", "Rate" }, { "Phase", "Phase" }, { "Rise", "Rise" }, { "Delay", "Delay" }, { "Smooth", "Smooth" },
         { "Chaos", "Chaos" }, { "Beat", "Rate" }, { "RiseB", "Rise" }, { "DelayB", "Delay" },
     };
@@ -34,7 +34,7 @@ namespace
         LfoBar::Style s;
         s.arrows = LfoBar::Arrows::drawn;
         s.tools = LfoBar::Tools::secondClickEdits;
-        s.colour = accent;
+        s.colour = lfoSectionAccent;
         s.gridXGrip = 2;
         s.gridYGrip = 1;
         s.gridXTip = "Grid columns: how many cells (steps / ramps) the cycle has.  Drag up / down";
@@ -63,7 +63,7 @@ namespace
         return getParameterValue (s.processor.apvts, id) > 0.5f;
     }
 
-    void fill (juce::ComboBox& box, const juce::StringArray& items)
+    void lfoSectionFill (juce::ComboBox& box, const juce::StringArray& items)
     {
         box.clear (juce::dontSendNotification);
         box.addItemList (items, 1);
@@ -76,11 +76,11 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
       tabs ("LFO", modSourceColour (0), 15, true, 0),
       editor (p),
       bar (p, editor, barStyle()),
-      unitSwitch ("BPM", "Hz", accent),
-      hostButton (accent),
-      monoCheck ("MONO", accent),
-      tripToggle (0, accent),
-      dotToggle (1, accent),
+      unitSwitch ("BPM", "Hz", lfoSectionAccent),
+      hostButton (lfoSectionAccent),
+      monoCheck ("MONO", lfoSectionAccent),
+      tripToggle (0, lfoSectionAccent),
+      dotToggle (1, lfoSectionAccent),
       viewPicker (&p)
 {
     PanelOcclusion::markSectionPanel (*this);
@@ -105,17 +105,17 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
 
     addAndMakeVisible (bar.presetBox);
 
-    fill (modeBox, lfoModeNames());
+    lfoSectionFill (modeBox, lfoModeNames());
     modeBox.setTooltip ("LFO mode: Normal (drawn shape), Path (a ball travels a drawn loop), Chaos Lorenz / Rossler (chaotic "
                         "attractors), S&H (sample and hold: a new random value every cycle of the RATE, held until the next "
                         "one; SMOOTH glides between them)");
     modeBox.onChange = [this] { updateMode(); };
     addAndMakeVisible (modeBox);
 
-    fill (axisBox, { "Out X", "Out Y", "Out Z" });
+    lfoSectionFill (axisBox, { "Out X", "Out Y", "Out Z" });
     axisBox.setTooltip ("Which coordinate of the path / attractor is the LFO output");
     addChildComponent (axisBox);
-    fill (startBox, { "Start Left", "Start Right" });
+    lfoSectionFill (startBox, { "Start Left", "Start Right" });
     startBox.setTooltip ("Where Trigger / Envelope start: a small orbit next to the left or right wing (Lorenz) or the "
                          "spiral centre (Rossler), growing until it crosses over");
     addChildComponent (startBox);
@@ -145,7 +145,7 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
     addAndMakeVisible (bar.gridX);
     addAndMakeVisible (bar.gridY);
 
-    fill (triggerBox, { "Trigger", "Free", "Envelope" });
+    lfoSectionFill (triggerBox, { "Trigger", "Free", "Envelope" });
     triggerBox.setTooltip ("Trigger: restarts on each note.  Free: runs continuously.  Envelope: plays once.");
     addAndMakeVisible (triggerBox);
 
@@ -190,7 +190,7 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
                           "every note, restarted by each new key). OFF: every voice has its own LFO");
     addAndMakeVisible (monoCheck);
     editButton.setTooltip ("Open the big LFO editor (drawing tools, presets, direction, grid) in its own window");
-    editButton.setColour (juce::TextButton::buttonColourId, accent.withAlpha ((juce::uint8) 0x4c));
+    editButton.setColour (juce::TextButton::buttonColourId, lfoSectionAccent.withAlpha ((juce::uint8) 0x4c));
     editButton.onClick = [this] { openWindow(); };
     addAndMakeVisible (editButton);
 
@@ -317,7 +317,7 @@ void LfoSection::rebuildKnobs()
     knobs.clear();
 
     const auto colour = modSourceColour (selected);
-    for (const auto& row : knobRows)
+    for (const auto& row : lfoSectionKnobRows)
     {
         auto* knob = knobs.add (new Knob (processor, paramId (row.suffix), row.label, colour));
         if (compact)

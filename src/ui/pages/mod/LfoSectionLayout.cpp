@@ -10,7 +10,7 @@
 
 namespace
 {
-    const juce::Colour accent (UiColours::modOrange);
+    const juce::Colour lfoSectionLayoutAccent (UiColours::modOrange);
 
     /** Takes min(left, wanted) from a budget that never goes below zero. */
     int take (int& left, int wanted) noexcept
@@ -23,7 +23,7 @@ namespace
 
 void LfoSection::paint (juce::Graphics& g)
 {
-    drawSectionPanel (g, getLocalBounds(), accent, "LFO", 12);
+    drawSectionPanel (g, getLocalBounds(), lfoSectionLayoutAccent, "LFO", 12);
     if (toolColumn.getWidth() > 0 && toolColumn.getHeight() > 0)
         drawScreen (g, toolColumn.toFloat(), 4.0f);
 }

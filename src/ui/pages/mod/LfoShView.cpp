@@ -11,7 +11,7 @@
 namespace
 {
     constexpr int columns = LfoEditor::shColumns;
-    const juce::Colour white = juce::Colours::white;
+    const juce::Colour lfoShViewWhite = juce::Colours::white;
 
     void drawHistory (juce::Graphics& g, const LfoEditor& e, juce::Colour c)
     {
@@ -58,7 +58,7 @@ namespace
             const juce::Point<float> dot (14.0f + w - offset, yOf (newest));
             g.setColour (c.withAlpha ((juce::uint8) 64));
             g.fillEllipse (dot.x - 8.0f, dot.y - 8.0f, 16.0f, 16.0f);
-            g.setColour (white);
+            g.setColour (lfoShViewWhite);
             g.fillEllipse (dot.x - 3.0f, dot.y - 3.0f, 6.0f, 6.0f);
         }
     }
@@ -108,13 +108,13 @@ namespace LfoShView
         const auto v = e.liveOutput();
         const auto h = e.plotArea().getHeight();
         const juce::Rectangle<float> track ((float) e.getWidth() - 11.0f, 12.0f, 6.0f, h);
-        g.setColour (white.withAlpha ((juce::uint8) 20));
+        g.setColour (lfoShViewWhite.withAlpha ((juce::uint8) 20));
         g.fillRoundedRectangle (track, 2.0f);
         g.setColour (c);
         g.fillRoundedRectangle (track.withTop (12.0f + (1.0f - v) * h), 2.0f);
 
         const juce::Rectangle<float> text (10.0f, 6.0f, (float) std::max (0, e.getWidth() - 20), (float) std::max (0, e.getHeight() - 12));
-        g.setColour (white.withAlpha ((juce::uint8) 102));
+        g.setColour (lfoShViewWhite.withAlpha ((juce::uint8) 102));
         g.setFont (juce::FontOptions (juce::String(), "Bold", 10.0f));
         g.drawText ("S&H  RANDOM STEPS", text, juce::Justification::topLeft, true);
         const auto any = std::any_of (e.shHistory.begin(), e.shHistory.end(), [] (float x) { return x >= 0.0f; });

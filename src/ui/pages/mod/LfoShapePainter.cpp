@@ -16,9 +16,9 @@
 
 namespace
 {
-    constexpr float left = 14.0f, top = 12.0f;
+    constexpr float lfoShapePainterLeft = 14.0f, lfoShapePainterTop = 12.0f;
     constexpr int previewSize = 512;
-    const juce::Colour white = juce::Colours::white;
+    const juce::Colour lfoShapePainterWhite = juce::Colours::white;
 
     /** What every part of the painting needs: the plot, the LFO's parameters and colours. */
     struct Scene
@@ -30,8 +30,8 @@ namespace
         juce::String prefix;
 
         float param (const char* suffix) const { return getParameterValue (processor.apvts, prefix + suffix); }
-        float sx (float x) const noexcept { return left + w * x; }
-        float sy (float y) const noexcept { return top + h - h * y; }
+        float sx (float x) const noexcept { return lfoShapePainterLeft + w * x; }
+        float sy (float y) const noexcept { return lfoShapePainterTop + h - h * y; }
 
         /** The cycle length in beats of the synced rate. */
         double cycleBeats() const { return syncRateBeats (param ("Beat"), param ("Trip") > 0.5f, param ("Dot") > 0.5f); }
@@ -58,9 +58,9 @@ namespace
     {
         for (int i = 0; i <= 8; ++i)
         {
-            g.setColour (white.withAlpha (i == 4 ? 0.07f : 0.03f));
-            g.fillRect ((float) (int) (left + (float) i * s.w / 8.0f), top, 1.0f, s.h);
-            g.fillRect (left, (float) (int) (top + (float) i * s.h / 8.0f), s.w, 1.0f);
+            g.setColour (lfoShapePainterWhite.withAlpha (i == 4 ? 0.07f : 0.03f));
+            g.fillRect ((float) (int) (lfoShapePainterLeft + (float) i * s.w / 8.0f), lfoShapePainterTop, 1.0f, s.h);
+            g.fillRect (lfoShapePainterLeft, (float) (int) (lfoShapePainterTop + (float) i * s.h / 8.0f), s.w, 1.0f);
         }
     }
 
@@ -73,13 +73,13 @@ namespace
             const auto major = i % 4 == 0;
             if (dense && ! major)
                 continue;
-            g.setColour (white.withAlpha (major ? 0.08f : 0.04f));
-            g.fillRect ((float) (int) (left + (float) i * s.w / (float) cols), top, 1.0f, s.h);
+            g.setColour (lfoShapePainterWhite.withAlpha (major ? 0.08f : 0.04f));
+            g.fillRect ((float) (int) (lfoShapePainterLeft + (float) i * s.w / (float) cols), lfoShapePainterTop, 1.0f, s.h);
         }
         for (int j = 0; j <= rows; ++j)
         {
-            g.setColour (white.withAlpha (2 * j == rows ? 0.09f : 0.04f));
-            g.fillRect (left, (float) (int) (top + (float) j * s.h / (float) rows), s.w, 1.0f);
+            g.setColour (lfoShapePainterWhite.withAlpha (2 * j == rows ? 0.09f : 0.04f));
+            g.fillRect (lfoShapePainterLeft, (float) (int) (lfoShapePainterTop + (float) j * s.h / (float) rows), s.w, 1.0f);
         }
     }
 
@@ -93,12 +93,12 @@ namespace
             return;
         for (double beat = 0.0; beat <= cycle + 1.0e-9; beat += step)
         {
-            const auto x = left + (float) (beat / cycle) * s.w;
+            const auto x = lfoShapePainterLeft + (float) (beat / cycle) * s.w;
             const auto bar = std::fmod (beat + 1.0e-9, 4.0) < 2.0e-9;
             const auto onBeat = std::fmod (beat + 1.0e-9, 1.0) < 2.0e-9;
             const auto length = bar ? 7.0f : onBeat ? 5.0f : 3.0f;
-            g.setColour (white.withAlpha (bar ? 0.4f : onBeat ? 0.25f : 0.12f));
-            g.fillRect (x - 0.5f, top + s.h - length, 1.0f, length);
+            g.setColour (lfoShapePainterWhite.withAlpha (bar ? 0.4f : onBeat ? 0.25f : 0.12f));
+            g.fillRect (x - 0.5f, lfoShapePainterTop + s.h - length, 1.0f, length);
         }
     }
 
@@ -116,13 +116,13 @@ namespace
         p.preallocateSpace (3 * previewSize + 8);
         for (int k = 0; k < previewSize; ++k)
         {
-            const juce::Point<float> at (left + s.w * (float) k / (float) (previewSize - 1), s.sy (values[(size_t) k]));
+            const juce::Point<float> at (lfoShapePainterLeft + s.w * (float) k / (float) (previewSize - 1), s.sy (values[(size_t) k]));
             if (k == 0)
                 p.startNewSubPath (at);
             else
                 p.lineTo (at);
         }
-        g.setColour (white.withAlpha (0.38f));
+        g.setColour (lfoShapePainterWhite.withAlpha (0.38f));
         g.strokePath (p, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
@@ -137,14 +137,14 @@ namespace
             juce::Path diamond;
             diamond.addRectangle (-3.5f, -3.5f, 7.0f, 7.0f);
             diamond.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::pi / 4.0f).translated (c));
-            g.setColour (i == e.hoveredCurve || i == e.draggedCurve ? white : s.lfoColour.withAlpha (0.6f));
+            g.setColour (i == e.hoveredCurve || i == e.draggedCurve ? lfoShapePainterWhite : s.lfoColour.withAlpha (0.6f));
             g.fillPath (diamond);
 
             const auto k = e.points[(size_t) i].curveSource;
             if (k < 1)
                 continue;
             const auto source = e.busSource (k);
-            g.setColour (source >= 0 ? modSourceColour (source) : white);
+            g.setColour (source >= 0 ? modSourceColour (source) : lfoShapePainterWhite);
             g.strokePath (diamond, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
             g.drawEllipse (c.x - 7.0f, c.y - 7.0f, 14.0f, 14.0f, 1.2f);
             g.setFont (juce::Font (9.0f, juce::Font::bold));
@@ -187,7 +187,7 @@ namespace
 
         if (sounding)
         {
-            g.setColour (white.withAlpha ((juce::uint8) 217));
+            g.setColour (lfoShapePainterWhite.withAlpha ((juce::uint8) 217));
             g.drawEllipse (m.live.x - 4.5f, m.live.y - 4.5f, 9.0f, 9.0f, 1.2f);
         }
 
@@ -215,14 +215,14 @@ namespace
             if (! p.loop)
                 continue;
             const auto px = s.sx (p.x);
-            g.setColour (white.withAlpha ((juce::uint8) 13));
-            g.fillRect (px, top, left + s.w - px, s.h);
+            g.setColour (lfoShapePainterWhite.withAlpha ((juce::uint8) 13));
+            g.fillRect (px, lfoShapePainterTop, lfoShapePainterLeft + s.w - px, s.h);
 
-            g.setColour (white.withAlpha ((juce::uint8) 140));
+            g.setColour (lfoShapePainterWhite.withAlpha ((juce::uint8) 140));
             if (s.h > 0.0f)
-                g.fillRect ((float) (int) px, top, 1.0f, s.h);
+                g.fillRect ((float) (int) px, lfoShapePainterTop, 1.0f, s.h);
             juce::Path line;
-            line.startNewSubPath (left + s.w - 4.0f, 20.0f);
+            line.startNewSubPath (lfoShapePainterLeft + s.w - 4.0f, 20.0f);
             line.lineTo (px + 10.0f, 20.0f);
             g.strokePath (line, juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
             juce::Path head;
@@ -245,12 +245,12 @@ namespace
             const auto disc = [&g, c] (float diameter) { g.fillEllipse (c.x - diameter / 2.0f, c.y - diameter / 2.0f, diameter, diameter); };
             g.setColour (s.screen);
             disc (2.0f * r + 3.0f);
-            g.setColour (active ? white : s.lfoColour);
+            g.setColour (active ? lfoShapePainterWhite : s.lfoColour);
             disc (2.0f * r);
             if (std::find (e.selection.begin(), e.selection.end(), i) != e.selection.end())
             {
                 const auto d = 2.0f * r + 6.0f;
-                g.setColour (white);
+                g.setColour (lfoShapePainterWhite);
                 g.drawEllipse (c.x - d / 2.0f, c.y - d / 2.0f, d, d, 1.5f);
             }
         }
@@ -273,18 +273,18 @@ namespace
             const auto hp = e.playheadPosition;
             if (s.h > 0.0f)
             {
-                g.setColour (white.withAlpha ((juce::uint8) 64));
-                g.fillRect ((float) (int) hp.x, top, 1.0f, s.h);
+                g.setColour (lfoShapePainterWhite.withAlpha ((juce::uint8) 64));
+                g.fillRect ((float) (int) hp.x, lfoShapePainterTop, 1.0f, s.h);
             }
             g.setColour (s.lfoColour.withAlpha ((juce::uint8) 89));
             g.fillEllipse (hp.x - 9.0f, hp.y - 9.0f, 18.0f, 18.0f);
-            g.setColour (white);
+            g.setColour (lfoShapePainterWhite);
             g.fillEllipse (hp.x - 4.0f, hp.y - 4.0f, 8.0f, 8.0f);
         }
 
         if (e.getWidth() > 600)
         {
-            g.setColour (white.withAlpha ((juce::uint8) 89));
+            g.setColour (lfoShapePainterWhite.withAlpha ((juce::uint8) 89));
             g.setFont (juce::Font (11.0f));
             g.drawText ("drag points  |  diamonds bend  |  double-click add / remove  |  Shift = paint  |  Alt = snap  |  right-click = options",
                         juce::Rectangle<int> (16, 4, juce::jmax (0, e.getWidth() - 32), juce::jmax (0, e.getHeight() - 8)),
@@ -313,10 +313,10 @@ namespace
         drawSmoothing (g, s, moved);
 
         auto area = curve;
-        area.lineTo (left + s.w, top + s.h);
-        area.lineTo (left, top + s.h);
+        area.lineTo (lfoShapePainterLeft + s.w, lfoShapePainterTop + s.h);
+        area.lineTo (lfoShapePainterLeft, lfoShapePainterTop + s.h);
         area.closeSubPath();
-        g.setGradientFill (juce::ColourGradient (s.lfoColour.withAlpha (0.28f), left, top, s.lfoColour.withAlpha (0.02f), left, top + s.h, false));
+        g.setGradientFill (juce::ColourGradient (s.lfoColour.withAlpha (0.28f), lfoShapePainterLeft, lfoShapePainterTop, s.lfoColour.withAlpha (0.02f), lfoShapePainterLeft, lfoShapePainterTop + s.h, false));
         g.fillPath (area);
 
         if (currentTheme == Theme::studioHardware2)

@@ -8,7 +8,7 @@
 
 namespace
 {
-    const juce::Colour accent (UiColours::modOrange);
+    const juce::Colour lfoToolButtonAccent (UiColours::modOrange);
 
     void dot (juce::Graphics& g, juce::Point<float> centre, float diameter)
     {
@@ -57,10 +57,10 @@ void LfoToolButton::paintButton (juce::Graphics& g, bool highlighted, bool)
     const juce::Point<float> c (1.0f + w / 2.0f, 1.0f + h / 2.0f);
     const auto on = getToggleState();
 
-    g.setColour (on ? accent.withAlpha ((juce::uint8) 64) : highlighted ? currentPalette.control.brighter (0.1f) : currentPalette.control);
+    g.setColour (on ? lfoToolButtonAccent.withAlpha ((juce::uint8) 64) : highlighted ? currentPalette.control.brighter (0.1f) : currentPalette.control);
     g.fillRoundedRectangle (1.0f, 1.0f, w, h, 4.0f);
 
-    g.setColour (on ? accent : juce::Colours::white.withAlpha ((juce::uint8) 153));
+    g.setColour (on ? lfoToolButtonAccent : juce::Colours::white.withAlpha ((juce::uint8) 153));
     const juce::Rectangle<float> box (1.0f + 0.25f * w, 1.0f + 0.3f * h, 0.5f * w, 0.4f * h);
     const auto r = 0.3f * std::min (w, h);
     switch (tool)

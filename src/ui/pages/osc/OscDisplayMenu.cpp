@@ -14,7 +14,7 @@ namespace
     constexpr int fadeMs[] = { 1, 5, 20, 100 };
     constexpr int rootNotes[] = { 24, 36, 48, 60, 72, 84, 96 };
 
-    bool loopModeOn (float mode)
+    bool oscDisplayMenuLoopModeOn (float mode)
     {
         const auto m = (int) mode;
         return m >= 1 && m <= 3;
@@ -120,7 +120,7 @@ void OscDisplay::handleWaveMenu (int id)
     else if (id == 2)
     {
         const auto start = (double) paramValue (positionParamName());
-        const auto end = loopModeOn (paramValue ("SmpLoopMode")) ? (double) paramValue ("SmpLoopEnd") : 1.0;
+        const auto end = oscDisplayMenuLoopModeOn (paramValue ("SmpLoopMode")) ? (double) paramValue ("SmpLoopEnd") : 1.0;
         if (end - start > 0.001)
         {
             viewStart = juce::jmax (start, 0.0);

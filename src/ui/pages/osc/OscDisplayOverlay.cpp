@@ -15,7 +15,7 @@ namespace
     const juce::Colour summaryColour { UiColours::amberAt178 };
     const juce::Colour thresholdColour { UiColours::amberAt230 };
 
-    bool loopModeOn (float mode)
+    bool oscDisplayOverlayLoopModeOn (float mode)
     {
         const auto m = (int) mode;
         return m >= 1 && m <= 3;
@@ -80,7 +80,7 @@ void OscDisplay::paintSampleOverlay (juce::Graphics& g, juce::Rectangle<float> r
     }
 
     // Loop flags, hidden while slicing.
-    if (loopModeOn (paramValue ("SmpLoopMode")) && slicing.mode == 0)
+    if (oscDisplayOverlayLoopModeOn (paramValue ("SmpLoopMode")) && slicing.mode == 0)
     {
         g.setColour (colour);
         for (const auto& [suffix, d] : { std::pair<const char*, float> { "SmpLoopStart", 7.0f }, { "SmpLoopEnd", -7.0f } })

@@ -12,9 +12,9 @@ namespace
 {
     using Box = juce::Rectangle<int>;
 
-    Box takeLeft (Box& r, int n) { return r.removeFromLeft (juce::jlimit (0, r.getWidth(), n)); }
-    Box takeRight (Box& r, int n) { return r.removeFromRight (juce::jlimit (0, r.getWidth(), n)); }
-    Box takeTop (Box& r, int n) { return r.removeFromTop (juce::jlimit (0, r.getHeight(), n)); }
+    Box oscTakeLeft (Box& r, int n) { return r.removeFromLeft (juce::jlimit (0, r.getWidth(), n)); }
+    Box oscTakeRight (Box& r, int n) { return r.removeFromRight (juce::jlimit (0, r.getWidth(), n)); }
+    Box oscTakeTop (Box& r, int n) { return r.removeFromTop (juce::jlimit (0, r.getHeight(), n)); }
 
     /** Places knobs row by row in two columns of width / 2, rowHeight high, from area's top. */
     void placeGrid (const juce::OwnedArray<Knob>& knobs, Box area, int rowHeight)
@@ -34,7 +34,7 @@ namespace
         const auto width = juce::jmin (available / n, 62);
         Box free (area.getX() + 6 + left, area.getY() + 2, juce::jmax (0, available), juce::jmax (0, area.getHeight() - 4));
         for (auto* knob : knobs)
-            knob->setBounds (takeLeft (free, width));
+            knob->setBounds (oscTakeLeft (free, width));
     }
 }
 
@@ -43,26 +43,26 @@ void OscPage::resized()
     const auto w = getWidth(), h = getHeight();
 
     auto top = Box (0, 0, w, juce::jmax (0, h - 78));
-    sections[subSection].area = takeLeft (top, juce::jmin (w, 100));
-    takeLeft (top, 6);
-    filterPanel.setBounds (takeRight (top, 252));
-    takeRight (top, 6);
-    sections[noiseSection].area = takeRight (top, 112);
-    takeRight (top, 6);
+    sections[subSection].area = oscTakeLeft (top, juce::jmin (w, 100));
+    oscTakeLeft (top, 6);
+    filterPanel.setBounds (oscTakeRight (top, 252));
+    oscTakeRight (top, 6);
+    sections[noiseSection].area = oscTakeRight (top, 112);
+    oscTakeRight (top, 6);
 
     const auto r = top.getWidth();
     const auto d = juce::jmax (0, (r - 12) / 3);
-    oscA.setBounds (takeLeft (top, juce::jmin (r, d)));
-    takeLeft (top, 6);
-    oscB.setBounds (takeLeft (top, d));
-    takeLeft (top, 6);
+    oscA.setBounds (oscTakeLeft (top, juce::jmin (r, d)));
+    oscTakeLeft (top, 6);
+    oscB.setBounds (oscTakeLeft (top, d));
+    oscTakeLeft (top, 6);
     oscC.setBounds (top);
 
     auto bottom = Box (0, h - 70, w, 70);
-    sections[filterSection].area = takeLeft (bottom, juce::jmin (w, 430));
-    takeLeft (bottom, 8);
-    sections[filterEnvSection].area = takeLeft (bottom, 360);
-    takeLeft (bottom, 8);
+    sections[filterSection].area = oscTakeLeft (bottom, juce::jmin (w, 430));
+    oscTakeLeft (bottom, 8);
+    sections[filterEnvSection].area = oscTakeLeft (bottom, 360);
+    oscTakeLeft (bottom, 8);
     sections[ampEnvSection].area = bottom;
 
     layoutSub (sections[subSection].area.reduced (6));
@@ -72,51 +72,51 @@ void OscPage::resized()
 
 void OscPage::layoutSub (Box area)
 {
-    auto line = takeTop (area, 22);
-    subToggle.setBounds (takeLeft (line, 24));
-    subRoute.setBounds (takeRight (line, 24));
-    takeTop (area, 6);
-    subShapeBox.setBounds (takeTop (area, 22));
-    takeTop (area, 5);
-    subWave->setBounds (takeTop (area, 54));
-    takeTop (area, 6);
+    auto line = oscTakeTop (area, 22);
+    subToggle.setBounds (oscTakeLeft (line, 24));
+    subRoute.setBounds (oscTakeRight (line, 24));
+    oscTakeTop (area, 6);
+    subShapeBox.setBounds (oscTakeTop (area, 22));
+    oscTakeTop (area, 5);
+    subWave->setBounds (oscTakeTop (area, 54));
+    oscTakeTop (area, 6);
     placeGrid (subKnobs, area, juce::jmin (area.getHeight() / 2, 90));
 }
 
 void OscPage::layoutNoise (Box area)
 {
     const auto b = area.getWidth();
-    auto line = takeTop (area, 22);
-    noiseToggle.setBounds (takeLeft (line, 24));
-    noiseRoute.setBounds (takeRight (line, 24));
-    takeTop (area, 6);
+    auto line = oscTakeTop (area, 22);
+    noiseToggle.setBounds (oscTakeLeft (line, 24));
+    noiseRoute.setBounds (oscTakeRight (line, 24));
+    oscTakeTop (area, 6);
 
-    auto tabs = takeTop (area, 20);
-    noiseTab->setBounds (takeLeft (tabs, 2 * b / 5));
-    takeLeft (tabs, 2);
+    auto tabs = oscTakeTop (area, 20);
+    noiseTab->setBounds (oscTakeLeft (tabs, 2 * b / 5));
+    oscTakeLeft (tabs, 2);
     geigerTab->setBounds (tabs);
-    takeTop (area, 4);
+    oscTakeTop (area, 4);
 
     if (geigerTab->getToggleState())
     {
         const auto k = juce::jmin (area.getHeight() * 11 / 20, 150);
-        geigerView->setBounds (takeTop (area, area.getHeight() - k));
+        geigerView->setBounds (oscTakeTop (area, area.getHeight() - k));
         const auto gap = juce::jmin (k, 4);
-        takeTop (area, gap);
+        oscTakeTop (area, gap);
         placeGrid (geigerKnobs, area, (k - gap) / 2);
         return;
     }
 
     const auto showSample = showsNoiseSample();
 
-    line = takeTop (area, 22);
-    noiseNext.setBounds (takeRight (line, 16));
-    noisePrev.setBounds (takeRight (line, 16));
-    takeRight (line, 2);
+    line = oscTakeTop (area, 22);
+    noiseNext.setBounds (oscTakeRight (line, 16));
+    noisePrev.setBounds (oscTakeRight (line, 16));
+    oscTakeRight (line, 2);
     noiseNameBox->setBounds (line);
-    takeTop (area, 3);
+    oscTakeTop (area, 3);
 
-    line = takeTop (area, 20);
+    line = oscTakeTop (area, 20);
     const auto loop = Box (line.getX(), line.getY(), b - b / 2, line.getHeight()).reduced (1, 0);
     const auto oneShot = Box (line.getX() + b - b / 2, line.getY(), b / 2, line.getHeight()).reduced (1, 0);
     loopButton->setBounds (loop);
@@ -125,21 +125,21 @@ void OscPage::layoutNoise (Box area)
     loopButton->setVisible (showSample);
     oneShotButton->setVisible (showSample);
     stereoField->setVisible (! showSample);
-    takeTop (area, 3);
+    oscTakeTop (area, 3);
 
     const auto rest = area.getHeight();
-    noiseView->setBounds (takeTop (area, juce::jmin (juce::jlimit (44, 84, showSample ? rest / 4 : rest / 3), rest)));
-    takeTop (area, 3);
+    noiseView->setBounds (oscTakeTop (area, juce::jmin (juce::jlimit (44, 84, showSample ? rest / 4 : rest / 3), rest)));
+    oscTakeTop (area, 3);
 
     startField->setVisible (showSample);
     randField->setVisible (showSample);
     if (showSample)
     {
-        line = takeTop (area, 18);
-        startField->setBounds (takeLeft (line, juce::jmin (b, b / 2 - 1)));
-        takeLeft (line, 2);
+        line = oscTakeTop (area, 18);
+        startField->setBounds (oscTakeLeft (line, juce::jmin (b, b / 2 - 1)));
+        oscTakeLeft (line, 2);
         randField->setBounds (line);
-        takeTop (area, 3);
+        oscTakeTop (area, 3);
     }
 
     const auto keyTop = area.getHeight() >= 18 ? area.getBottom() - 18 : area.getY() + (area.getHeight() - 18) / 2;

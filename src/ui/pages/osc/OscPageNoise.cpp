@@ -12,14 +12,14 @@
 
 namespace
 {
-    constexpr int sampleType = 5;
+    constexpr int oscPageNoiseSampleType = 5;
     const char* const noisePatterns = "*.wav;*.aif;*.aiff;*.flac;*.ogg";
 }
 
 juce::String OscPage::noiseDisplayName() const
 {
     const auto type = (int) parameter ("noiseType");
-    if (type == sampleType)
+    if (type == oscPageNoiseSampleType)
     {
         const auto noise = processor.getNoiseSource();
         return noise != nullptr && noise->name.isNotEmpty() ? processor.getNoiseName() : juce::String ("Custom");

@@ -9,7 +9,7 @@
 
 namespace
 {
-    constexpr std::array<const char*, 7> signatureSuffixes { "ZoneOn", "ZoneDelay", "ZoneA", "ZoneH", "ZoneD", "ZoneS", "ZoneR" };
+    constexpr std::array<const char*, 7> zoneEnvViewSignatureSuffixes { "ZoneOn", "ZoneDelay", "ZoneA", "ZoneH", "ZoneD", "ZoneS", "ZoneR" };
 }
 
 ZoneEnvView::ZoneEnvView (TavrinAudioProcessor& p, int index, juce::Colour c)
@@ -168,7 +168,7 @@ void ZoneEnvView::paint (juce::Graphics& g)
 bool ZoneEnvView::signatureChanged()
 {
     // The values as they would print with four decimals.
-    return signature.update ([this] (size_t i) { return paramValue (signatureSuffixes[i]); });
+    return signature.update ([this] (size_t i) { return paramValue (zoneEnvViewSignatureSuffixes[i]); });
 }
 
 void ZoneEnvView::timerCallback()

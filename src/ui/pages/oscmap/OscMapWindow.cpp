@@ -13,7 +13,7 @@
 namespace
 {
 const char* const resetSuffixes[] { "Lo", "Hi", "VLo", "VHi", "Fold", "Warp" };
-juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold); }
+juce::Font oscMapWindowBoldFont (float height) { return juce::Font (height, juce::Font::bold); }
 
 bool hasWarp (int row) { return row >= 0 && row < 5; }
 } // namespace
@@ -345,7 +345,7 @@ void OscMapWindow::openEntry (int row)
     const auto cx = centre.x < zoneArea.getX() + 55 ? zoneArea.getX() + 55 : juce::jmin (centre.x, zoneArea.getRight() - 55);
     editor.setBounds (cx - 55, centre.y - 11, 110, 22);
     editor.setJustification (juce::Justification::centred);
-    editor.setFont (boldFont (12.0f));
+    editor.setFont (oscMapWindowBoldFont (12.0f));
     editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (UiColours::oscMapField));
     editor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     editor.setColour (juce::TextEditor::outlineColourId, oscMapPalette().accent);

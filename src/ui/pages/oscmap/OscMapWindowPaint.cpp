@@ -10,9 +10,9 @@ namespace
 const char* const rowLabels[OscMapWindow::numRows] { "SUB", "OSC A", "OSC B", "OSC C", "NOISE", "ARP" };
 const juce::Colour heldKey (UiColours::oscMapHeldKey);
 
-juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold); }
+juce::Font oscMapWindowPaintBoldFont (float height) { return juce::Font (height, juce::Font::bold); }
 
-bool isBlackKey (int note)
+bool oscMapWindowPaintIsBlackKey (int note)
 {
     const auto pc = note % 12;
     return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
@@ -56,7 +56,7 @@ void OscMapWindow::paint (juce::Graphics& g)
     // Title band and close cross.
     fillGradient (g, titleArea.toFloat(), pal.title.brighter (0.08f), pal.title.darker (0.12f), 0.0f);
     g.setColour (pal.titleText);
-    g.setFont (boldFont (12.0f));
+    g.setFont (oscMapWindowPaintBoldFont (12.0f));
     g.drawText ("OSC MAP", titleArea, juce::Justification::centred);
     {
         const auto c = closeArea.toFloat().getCentre();
@@ -71,7 +71,7 @@ void OscMapWindow::paint (juce::Graphics& g)
     g.setColour (juce::Colours::black.withAlpha (0.4f));
     g.fillRect (columnArea.getRight() - 1, columnArea.getY(), 1, columnArea.getHeight());
 
-    g.setFont (boldFont (10.5f));
+    g.setFont (oscMapWindowPaintBoldFont (10.5f));
     g.setColour (velocityMode ? pal.dimText.withMultipliedAlpha (0.5f) : pal.dimText);
     g.drawText ("FOLD", juce::Rectangle<int> (6, t + 8, 34, 14), juce::Justification::centred);
     g.drawText ("WARP", juce::Rectangle<int> (38, t + 8, 34, 14), juce::Justification::centred);
@@ -80,7 +80,7 @@ void OscMapWindow::paint (juce::Graphics& g)
     for (int row = 0; row < numRows; ++row)
     {
         g.setColour (pal.text);
-        g.setFont (boldFont (11.0f));
+        g.setFont (oscMapWindowPaintBoldFont (11.0f));
         g.drawText (rowLabels[row], juce::Rectangle<int> (0, zoneArea.getY() + row * rowH, 120, rowH),
                     juce::Justification::centredRight);
         if (velocityMode)
@@ -95,7 +95,7 @@ void OscMapWindow::paint (juce::Graphics& g)
     const auto tabs = keyTab.getUnion (velTab);
     g.setColour (juce::Colours::black.withAlpha (0.4f));
     g.fillRoundedRectangle (tabs.toFloat(), 3.0f);
-    g.setFont (boldFont (10.5f));
+    g.setFont (oscMapWindowPaintBoldFont (10.5f));
     g.setColour (velocityMode ? pal.dimText : pal.accent);
     g.drawText ("KEY", keyTab, juce::Justification::centred);
     g.setColour (velocityMode ? pal.accent : pal.dimText);
@@ -114,7 +114,7 @@ void OscMapWindow::paint (juce::Graphics& g)
     for (int v = axisMin(); v <= 127; ++v)
     {
         const auto x = xOf (v);
-        if (! velocityMode && isBlackKey (v))
+        if (! velocityMode && oscMapWindowPaintIsBlackKey (v))
         {
             g.setColour (juce::Colours::black.withAlpha (0.18f));
             g.fillRect (juce::Rectangle<float> (x, (float) zoneArea.getY(), xOf (v + 1) - x, (float) zoneArea.getHeight()));
@@ -162,7 +162,7 @@ void OscMapWindow::paint (juce::Graphics& g)
         else
             g.fillRect (juce::Rectangle<float> (anchor - 2.0f, bar.getBottom(), 4.0f, guideH));
 
-        const auto font = boldFont (11.0f);
+        const auto font = oscMapWindowPaintBoldFont (11.0f);
         const auto width = (float) font.getStringWidth (text) + 10.0f;
         const auto left = anchor - width / 2 < (float) zoneArea.getX() ? (float) zoneArea.getX()
                                                                        : juce::jmin (anchor - width / 2, (float) zoneArea.getRight() - width);
@@ -201,7 +201,7 @@ void OscMapWindow::paintKeyStrip (juce::Graphics& g, const OscMapPalette& pal, i
             g.setColour (pal.accent.withAlpha (0.18f));
             g.fillRect (juce::Rectangle<float> (xOf (low), sy, xOf (high + 1) - xOf (low), sh));
         }
-        g.setFont (boldFont (10.0f));
+        g.setFont (oscMapWindowPaintBoldFont (10.0f));
         for (const auto v : { 1, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112, 120, 127 })
         {
             const auto c = cellCentre (v);
@@ -222,10 +222,10 @@ void OscMapWindow::paintKeyStrip (juce::Graphics& g, const OscMapPalette& pal, i
     const auto kw = juce::jmax (0.0f, sh * 0.62f);
     for (int k = 0; k < 128; ++k)
     {
-        if (isBlackKey (k))
+        if (oscMapWindowPaintIsBlackKey (k))
             continue;
-        const auto left = k > 0 && isBlackKey (k - 1) ? cellCentre (k - 1) : xOf (k);
-        const auto right = k < 127 && isBlackKey (k + 1) ? cellCentre (k + 1) : xOf (k + 1);
+        const auto left = k > 0 && oscMapWindowPaintIsBlackKey (k - 1) ? cellCentre (k - 1) : xOf (k);
+        const auto right = k < 127 && oscMapWindowPaintIsBlackKey (k + 1) ? cellCentre (k + 1) : xOf (k + 1);
         auto top = juce::Colour (UiColours::ivoryTop), bottom = juce::Colour (UiColours::oscMapIvoryBottom);
         if (heldNotes[(size_t) k])
         {
@@ -245,7 +245,7 @@ void OscMapWindow::paintKeyStrip (juce::Graphics& g, const OscMapPalette& pal, i
     }
     for (int k = 0; k < 128; ++k)
     {
-        if (! isBlackKey (k))
+        if (! oscMapWindowPaintIsBlackKey (k))
             continue;
         auto top = juce::Colour (UiColours::ebonyTop), bottom = juce::Colour (UiColours::ebonyBottom);
         if (heldNotes[(size_t) k])
@@ -260,7 +260,7 @@ void OscMapWindow::paintKeyStrip (juce::Graphics& g, const OscMapPalette& pal, i
         fillGradient (g, { xOf (k) + 0.5f, sy + 1.0f, juce::jmax (1.5f, cell - 1.0f), kw * 0.62f }, top, bottom, 1.0f);
     }
 
-    g.setFont (boldFont (10.0f));
+    g.setFont (oscMapWindowPaintBoldFont (10.0f));
     const auto labelY = sy + kw, labelH = sh - kw;
     for (int v = 0; v <= 120; v += 12)
     {

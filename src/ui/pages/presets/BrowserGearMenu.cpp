@@ -13,7 +13,7 @@ namespace BrowserGearMenu
 {
     namespace
     {
-        using SafeBrowser = juce::Component::SafePointer<PresetBrowser>;
+        using BrowserGearMenuSafeBrowser = juce::Component::SafePointer<PresetBrowser>;
 
         const juce::StringArray previewNames { "Note C3", "Low Note C1", "Chord (C minor 7)" };
 
@@ -55,7 +55,7 @@ namespace BrowserGearMenu
             Prompts::ask ({ juce::MessageBoxIconType::QuestionIcon, "Erase and Rebuild",
                             "Rewrite the factory presets and rescan everything? (User presets are kept.)", "Rebuild", "Cancel",
                             &browser },
-                          [safe = SafeBrowser (&browser)] (bool yes)
+                          [safe = BrowserGearMenuSafeBrowser (&browser)] (bool yes)
                           {
                               if (! yes || safe == nullptr)
                                   return;
@@ -68,7 +68,7 @@ namespace BrowserGearMenu
         void chooseFolderToImport (PresetBrowser& browser)
         {
             Prompts::choose ({ "Import presets from a folder", {}, {}, Prompts::ChooserMode::openFolder },
-                             [safe = SafeBrowser (&browser)] (const juce::File& folder)
+                             [safe = BrowserGearMenuSafeBrowser (&browser)] (const juce::File& folder)
                              {
                                  if (safe != nullptr && folder.isDirectory())
                                      importFromFolder (*safe, folder);
@@ -152,7 +152,7 @@ namespace BrowserGearMenu
     {
         auto menu = build (browser.manager, GlobalPrefs::get().prefShortcuts);
         Prompts::showMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (&browser.optionsButton),
-                           [safe = SafeBrowser (&browser)] (int id)
+                           [safe = BrowserGearMenuSafeBrowser (&browser)] (int id)
                            {
                                if (safe != nullptr)
                                    handleResult (*safe, id);
@@ -189,7 +189,7 @@ namespace BrowserGearMenu
 
         Prompts::ask ({ juce::MessageBoxIconType::WarningIcon, "Delete Presets",
                         "Move " + juce::String ((int) files.size()) + " preset(s) to the Recycle Bin?", "Delete", "Cancel", &browser },
-                      [safe = SafeBrowser (&browser), files] (bool yes)
+                      [safe = BrowserGearMenuSafeBrowser (&browser), files] (bool yes)
                       {
                           if (! yes || safe == nullptr)
                               return;
@@ -226,7 +226,7 @@ namespace BrowserGearMenu
         Prompts::askText ({ "Rename / Move Preset", entry.name,
                             { { "name", entry.name, "Name:" }, { "folder", folderInsideUser (entry.folder), "Folder inside User:" } },
                             "OK", "Cancel", &browser },
-                          [safe = SafeBrowser (&browser), entry] (int result, const juce::StringArray& texts)
+                          [safe = BrowserGearMenuSafeBrowser (&browser), entry] (int result, const juce::StringArray& texts)
                           {
                               if (result == 1 && safe != nullptr)
                                   renamePreset (*safe, entry.file, texts[0].trim(), texts[1].trim());
@@ -236,7 +236,7 @@ namespace BrowserGearMenu
     void renamePreset (PresetBrowser& browser, const juce::File& file, const juce::String& name, const juce::String& folder)
     {
         const auto target = makeUserPresetFile (name, folder);
-        const auto rename = [safe = SafeBrowser (&browser), file, name, folder]
+        const auto rename = [safe = BrowserGearMenuSafeBrowser (&browser), file, name, folder]
         {
             if (safe != nullptr)
                 safe->manager.renameUserPreset (file, name, folder);
@@ -263,7 +263,7 @@ namespace BrowserGearMenu
             return;
 
         const auto plan = PresetImport::planFlatFolder (folder);
-        const auto run = [safe = SafeBrowser (&browser), plan]
+        const auto run = [safe = BrowserGearMenuSafeBrowser (&browser), plan]
         {
             PresetImport::importedFolder().createDirectory();
             const auto outcome = PresetImport::carryOut (plan);

@@ -13,7 +13,7 @@ namespace MainMenu
     namespace
     {
         constexpr int bendRanges[] { 12, 24, 36, 48, 60, 72, 96 };
-        const juce::StringArray oscNames { "Osc A", "Osc B", "Osc C" };
+        const juce::StringArray mainMenuOscNames { "Osc A", "Osc B", "Osc C" };
 
         void tell (const juce::String& title, const juce::String& text)
         {
@@ -71,8 +71,8 @@ namespace MainMenu
         juce::PopupMenu oscillatorMenu (int firstId)
         {
             juce::PopupMenu menu;
-            for (int i = 0; i < oscNames.size(); ++i)
-                menu.addItem (firstId + i, oscNames[i]);
+            for (int i = 0; i < mainMenuOscNames.size(); ++i)
+                menu.addItem (firstId + i, mainMenuOscNames[i]);
             return menu;
         }
     }

@@ -17,7 +17,7 @@
 
 namespace
 {
-    constexpr juce::uint32 accent = UiColours::accent;
+    constexpr juce::uint32 presetBarAccent = UiColours::accent;
     constexpr int refreshMs = 250;
 }
 
@@ -194,7 +194,7 @@ void PresetBar::paint (juce::Graphics& g)
     auto textArea = nameArea.withTrimmedLeft (10).withTrimmedRight (28);
     if (textArea.getWidth() > 0)
     {
-        g.setColour (juce::Colour (accent));
+        g.setColour (juce::Colour (presetBarAccent));
         g.setFont (juce::FontOptions ({}, "Bold", 13.5f));
         g.drawText (nameText (info.name, manager.isModified()), textArea,
                     juce::Justification::centredLeft, true);

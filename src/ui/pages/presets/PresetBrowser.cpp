@@ -19,10 +19,10 @@ namespace
     constexpr juce::uint32 captionColour = UiColours::whiteAt115;
     constexpr juce::uint32 fieldOutline = UiColours::whiteAt20;
     constexpr juce::uint32 chipOnColour = UiColours::accentAt204;
-    constexpr juce::uint32 macroColour = UiColours::macroPink;
+    constexpr juce::uint32 presetBrowserMacroColour = UiColours::macroPink;
     constexpr int tableRowHeight = 24;
 
-    juce::Font boldFont (float height) { return juce::Font (juce::FontOptions ({}, "Bold", height)); }
+    juce::Font presetBrowserBoldFont (float height) { return juce::Font (juce::FontOptions ({}, "Bold", height)); }
     juce::Font plainFont (float height) { return juce::Font (juce::FontOptions ({}, "Regular", height)); }
 
     /** An accent colour at a fractional alpha, rounded to the nearest byte. */
@@ -37,7 +37,7 @@ namespace
     }
 
     /** A rectangle that never has a negative size. */
-    juce::Rectangle<int> box (int x, int y, int w, int h)
+    juce::Rectangle<int> presetBrowserBox (int x, int y, int w, int h)
     {
         return { x, y, juce::jmax (0, w), juce::jmax (0, h) };
     }
@@ -101,9 +101,9 @@ void PresetBrowser::FolderModel::paintListBoxItem (int row, juce::Graphics& g, i
         textX = 20;
     }
 
-    g.setFont (folder.depth == 0 ? boldFont (12.0f) : plainFont (12.0f));
+    g.setFont (folder.depth == 0 ? presetBrowserBoldFont (12.0f) : plainFont (12.0f));
     g.setColour (selected ? juce::Colour (accent) : whiteAt (folder.depth == 0 ? 0.85f : 0.7f));
-    g.drawText (folder.label, box (textX, 0, width - indent - 8, height), juce::Justification::centredLeft, true);
+    g.drawText (folder.label, presetBrowserBox (textX, 0, width - indent - 8, height), juce::Justification::centredLeft, true);
 }
 
 void PresetBrowser::FolderModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
@@ -169,11 +169,11 @@ PresetBrowser::PresetBrowser (TavrinAudioProcessor& p)
     for (int i = 0; i < 8; ++i)
     {
         macroKnobs[(size_t) i] = std::make_unique<Knob> (processor, "macro" + juce::String (i + 1), juce::String (i + 1),
-                                                         juce::Colour (macroColour));
+                                                         juce::Colour (presetBrowserMacroColour));
         macroKnobs[(size_t) i]->makeCompact();
 
         auto& label = macroNames[(size_t) i];
-        label.setFont (boldFont (10.5f));
+        label.setFont (presetBrowserBoldFont (10.5f));
         label.setColour (juce::Label::textColourId, juce::Colour (UiColours::whiteAt153));
         label.setJustificationType (juce::Justification::centred);
         label.setEditable (false, true, false);
@@ -242,17 +242,17 @@ void PresetBrowser::resized()
     const auto rightW = juce::jmin (rest, 250);
     rest -= rightW;
     const auto middleW = rest - juce::jmin (rest, 8);
-    leftColumn = box (0, 0, leftW, H);
-    middleColumn = box (leftW + gap, 0, middleW, H);
-    rightColumn = box (W - rightW, 0, rightW, H);
+    leftColumn = presetBrowserBox (0, 0, leftW, H);
+    middleColumn = presetBrowserBox (leftW + gap, 0, middleW, H);
+    rightColumn = presetBrowserBox (W - rightW, 0, rightW, H);
 
     // Left column: folders, then the chip buttons with the rating filter, then the chips.
     {
         const auto L = juce::jmax (0, leftW - 16), h = juce::jmax (0, H - 16);
         const auto F = juce::jmin (h, juce::jmax (h / 2, 180));
-        folderList.setBounds (box (8, 8, L, h - F));
+        folderList.setBounds (presetBrowserBox (8, 8, L, h - F));
 
-        auto block = box (8, 8 + h - F, L, F);
+        auto block = presetBrowserBox (8, 8 + h - F, L, F);
         auto row = block.removeFromTop (juce::jmin (F, 24));
         categoriesButton.setBounds (row.removeFromLeft (juce::jmin (L, 80)));
         row.removeFromLeft (2);
@@ -279,7 +279,7 @@ void PresetBrowser::resized()
         const auto columnW = macroStrip.getWidth() / 8;
         for (int i = 0; i < 8; ++i)
         {
-            auto column = box (macroStrip.getX() + i * columnW, macroStrip.getY(), columnW, macroStrip.getHeight());
+            auto column = presetBrowserBox (macroStrip.getX() + i * columnW, macroStrip.getY(), columnW, macroStrip.getHeight());
             column.removeFromTop (16);
             macroNames[(size_t) i].setBounds (column.removeFromBottom (16));
             macroKnobs[(size_t) i]->setBounds (column);
@@ -316,7 +316,7 @@ void PresetBrowser::resized()
 void PresetBrowser::placeChips()
 {
     const auto width = chipArea.getWidth();
-    const auto font = boldFont (12.0f);
+    const auto font = presetBrowserBoldFont (12.0f);
     int x = 0, y = 0;
 
     for (auto& chip : chips)
@@ -338,7 +338,7 @@ void PresetBrowser::paint (juce::Graphics& g)
     for (const auto& column : { leftColumn, middleColumn, rightColumn })
         drawSectionPanel (g, column, juce::Colour (accent), {}, 0);
 
-    g.setFont (boldFont (10.5f));
+    g.setFont (presetBrowserBoldFont (10.5f));
     g.setColour (juce::Colour (captionColour));
     const std::pair<juce::Component*, const char*> captions[] = {
         { &nameField, "PRESET NAME" },     { &authorField, "AUTHOR" }, { &categoryBox, "CATEGORY" },
@@ -347,16 +347,16 @@ void PresetBrowser::paint (juce::Graphics& g)
     for (const auto& [field, text] : captions)
     {
         const auto b = field->getBounds();
-        g.drawText (text, box (b.getX(), b.getY() - 16, b.getWidth(), 14), juce::Justification::centredLeft, true);
+        g.drawText (text, presetBrowserBox (b.getX(), b.getY() - 16, b.getWidth(), 14), juce::Justification::centredLeft, true);
     }
-    g.drawText ("MACROS", box (macroStrip.getX() + 8, macroStrip.getY() + 2, macroStrip.getWidth(), 14),
+    g.drawText ("MACROS", presetBrowserBox (macroStrip.getX() + 8, macroStrip.getY() + 2, macroStrip.getWidth(), 14),
                 juce::Justification::centredLeft, true);
 
     if (visibleRows.empty())
     {
         const auto t = table.getBounds();
         g.setFont (plainFont (13.0f));
-        g.drawText (emptyText, box (t.getX(), t.getY() + 30, t.getWidth(), t.getHeight() - 30), juce::Justification::centredTop, true);
+        g.drawText (emptyText, presetBrowserBox (t.getX(), t.getY() + 30, t.getWidth(), t.getHeight() - 30), juce::Justification::centredTop, true);
     }
 
     if (lastSaveError.isNotEmpty())
@@ -364,7 +364,7 @@ void PresetBrowser::paint (juce::Graphics& g)
         const auto b = saveAsNewButton.getBounds();
         g.setFont (plainFont (11.0f));
         g.setColour (juce::Colour (UiColours::presetError));
-        g.drawFittedText (lastSaveError, box (saveButton.getX(), b.getBottom() + 6, b.getRight() - saveButton.getX(), 30),
+        g.drawFittedText (lastSaveError, presetBrowserBox (saveButton.getX(), b.getBottom() + 6, b.getRight() - saveButton.getX(), 30),
                           juce::Justification::topLeft, 2);
     }
 }
@@ -374,7 +374,7 @@ void PresetBrowser::paintOverChildren (juce::Graphics& g)
     // Over the search field, whose own background would hide it, in the indent kept for it.
     const auto search = searchField.getBounds();
     drawIcon (g, 7,
-              box (search.getX() + 4, search.getY() + 4, juce::jmin (search.getWidth(), 26) - 8, search.getHeight() - 8).toFloat(),
+              presetBrowserBox (search.getX() + 4, search.getY() + 4, juce::jmin (search.getWidth(), 26) - 8, search.getHeight() - 8).toFloat(),
               juce::Colour (UiColours::whiteAt128));
 }
 
@@ -599,8 +599,8 @@ void PresetBrowser::paintCell (juce::Graphics& g, int row, int column, int width
         return;
     const auto& entry = list[(size_t) index];
 
-    g.setFont (column == PresetListFilter::nameColumn ? boldFont (12.5f) : plainFont (12.5f));
-    const auto textBox = box (6, 0, width - 8, height);
+    g.setFont (column == PresetListFilter::nameColumn ? presetBrowserBoldFont (12.5f) : plainFont (12.5f));
+    const auto textBox = presetBrowserBox (6, 0, width - 8, height);
 
     switch (column)
     {
@@ -612,7 +612,7 @@ void PresetBrowser::paintCell (juce::Graphics& g, int row, int column, int width
             g.fillRoundedRectangle (icon, 3.0f);
             drawIcon (g, 8, icon, juce::Colour (UiColours::whiteAt178));
             g.setColour (juce::Colour (accent));
-            g.drawText (entry.name, box (height + 4, 0, width - height - 6, height), juce::Justification::centredLeft, true);
+            g.drawText (entry.name, presetBrowserBox (height + 4, 0, width - height - 6, height), juce::Justification::centredLeft, true);
             break;
         }
         case PresetListFilter::locationColumn:

@@ -13,8 +13,8 @@
 
 namespace
 {
-    const juce::Colour accent (UiColours::accent);
-    const juce::Colour white = juce::Colours::white;
+    const juce::Colour stepGridAccent (UiColours::accent);
+    const juce::Colour stepGridWhite = juce::Colours::white;
 
     const char* const laneNames[] = { "ON", "PITCH", "VELOCITY", "MOD" };
 
@@ -299,7 +299,7 @@ void StepGrid::paintLabels (juce::Graphics& g)
     for (int lane = 0; lane < numLanes; ++lane)
     {
         const auto top = (float) laneTop (lane), h = (float) laneHeights[(size_t) lane];
-        g.setColour (white.withAlpha ((juce::uint8) 128));
+        g.setColour (stepGridWhite.withAlpha ((juce::uint8) 128));
         g.setFont (juce::Font (12.0f, juce::Font::bold));
         g.drawText (laneNames[lane], juce::Rectangle<float> (0.0f, top, 84.0f, h), juce::Justification::centredLeft, true);
         if (lane == pitchLane)
@@ -314,7 +314,7 @@ void StepGrid::paintLabels (juce::Graphics& g)
 void StepGrid::paintNumbers (juce::Graphics& g)
 {
     const auto c = columnWidth();
-    g.setColour (white.withAlpha ((juce::uint8) 89));
+    g.setColour (stepGridWhite.withAlpha ((juce::uint8) 89));
     g.setFont (juce::Font (11.0f));
     for (int k = 0; k < 16; ++k)
         g.drawText (juce::String (k + 1), juce::Rectangle<float> (labelWidth() + (float) k * c, (float) numbersY, c, 16.0f),
@@ -352,11 +352,11 @@ void StepGrid::paintFlatCell (juce::Graphics& g, int lane, const CellFacts& fact
 
     if (lane == onLane)
     {
-        g.setColour (isOn ? accent.withAlpha (D) : palette.track.withMultipliedAlpha (D));
+        g.setColour (isOn ? stepGridAccent.withAlpha (D) : palette.track.withMultipliedAlpha (D));
         g.fillRoundedRectangle (cell.reduced (2.0f), 4.0f);
         if (current)
         {
-            g.setColour (white);
+            g.setColour (stepGridWhite);
             g.drawRoundedRectangle (cell.reduced (1.0f), 4.0f, 1.5f);
         }
         return;
@@ -367,12 +367,12 @@ void StepGrid::paintFlatCell (juce::Graphics& g, int lane, const CellFacts& fact
     {
         const auto pitch = step.pitch.load (std::memory_order_relaxed);
         const auto centre = cell.getCentreY();
-        g.setColour (white.withAlpha ((juce::uint8) 20));
+        g.setColour (stepGridWhite.withAlpha ((juce::uint8) 20));
         g.fillRect (juce::Rectangle<float> (cell.getX(), centre - 0.5f, cell.getWidth(), 1.0f));
         const auto end = centre - (float) pitch / 24.0f * (cell.getHeight() / 2.0f - 4.0f);
-        g.setColour (accent.withAlpha (D * (isOn ? 1.0f : 0.35f)));
+        g.setColour (stepGridAccent.withAlpha (D * (isOn ? 1.0f : 0.35f)));
         g.fillRoundedRectangle (bar.withY (juce::jmin (centre, end) - 1.5f).withHeight (std::abs (end - centre) + 3.0f), 3.0f);
-        g.setColour (white.withAlpha (0.75f * D));
+        g.setColour (stepGridWhite.withAlpha (0.75f * D));
         g.setFont (juce::Font (11.0f));
         g.drawText (pitchText (pitch), cell.withTop (cell.getBottom() - 16.0f), juce::Justification::centred, false);
     }
@@ -382,13 +382,13 @@ void StepGrid::paintFlatCell (juce::Graphics& g, int lane, const CellFacts& fact
                                                 : step.modulation.load (std::memory_order_relaxed);
         const auto h = juce::jlimit (0.0f, 1.0f, value) * cell.getHeight();
         const auto alpha = lane == velocityLane && ! isOn ? D * 0.35f : D;
-        g.setColour (accent.withAlpha (alpha));
+        g.setColour (stepGridAccent.withAlpha (alpha));
         g.fillRoundedRectangle (bar.withTop (cell.getBottom() - h), 3.0f);
     }
 
     if (current)
     {
-        g.setColour (white.withAlpha ((juce::uint8) 20));
+        g.setColour (stepGridWhite.withAlpha ((juce::uint8) 20));
         g.fillRoundedRectangle (cell, 4.0f);
     }
 }
@@ -403,13 +403,13 @@ void StepGrid::paintHardwareCell (juce::Graphics& g, int lane, const CellFacts& 
 
     if (lane == onLane)
     {
-        drawHardwareButton (g, cell, isOn, accent.withAlpha (D), current, false);
+        drawHardwareButton (g, cell, isOn, stepGridAccent.withAlpha (D), current, false);
         if (current)
         {
             const juce::Point<float> light (cell.getCentreX(), cell.getY() + 7.0f);
-            g.setColour (white.withAlpha ((juce::uint8) 89));
+            g.setColour (stepGridWhite.withAlpha ((juce::uint8) 89));
             g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (light));
-            g.setColour (white);
+            g.setColour (stepGridWhite);
             g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (light));
         }
         return;
@@ -421,18 +421,18 @@ void StepGrid::paintHardwareCell (juce::Graphics& g, int lane, const CellFacts& 
     {
         const auto pitch = step.pitch.load (std::memory_order_relaxed);
         const auto centre = inner.getCentreY();
-        g.setColour (accent.withAlpha (0.25f * D));
+        g.setColour (stepGridAccent.withAlpha (0.25f * D));
         g.fillRect (juce::Rectangle<float> (inner.getX(), centre - 0.5f, inner.getWidth(), 1.0f));
         const auto end = centre - (float) pitch / 24.0f * (inner.getHeight() / 2.0f - 10.0f);
         const auto bar = inner.reduced (juce::jmin (4.0f, inner.getWidth() / 4.0f), 0.0f)
                              .withY (juce::jmin (centre, end) - 1.5f)
                              .withHeight (std::abs (end - centre) + 3.0f);
         const auto strength = D * (isOn ? 1.0f : 0.35f);
-        g.setColour (accent.withAlpha (0.18f * strength));
+        g.setColour (stepGridAccent.withAlpha (0.18f * strength));
         g.fillRoundedRectangle (bar.expanded (3.0f), 4.0f);
-        g.setColour (accent.withAlpha (strength));
+        g.setColour (stepGridAccent.withAlpha (strength));
         g.fillRoundedRectangle (bar, 2.0f);
-        g.setColour (white.withAlpha (0.75f * D));
+        g.setColour (stepGridWhite.withAlpha (0.75f * D));
         g.setFont (juce::Font (11.0f, juce::Font::bold));
         g.drawText (pitchText (pitch), inner.withTop (inner.getBottom() - 14.0f), juce::Justification::centred, false);
     }
@@ -451,11 +451,11 @@ void StepGrid::paintHardwareCell (juce::Graphics& g, int lane, const CellFacts& 
             if (s < lit)
             {
                 const auto towardsWhite = 0.25f * (float) s / (float) juce::jmax (segments - 1, 1);
-                g.setColour (accent.interpolatedWith (white, towardsWhite).withAlpha (strength));
+                g.setColour (stepGridAccent.interpolatedWith (stepGridWhite, towardsWhite).withAlpha (strength));
             }
             else
             {
-                g.setColour (accent.withAlpha (0.07f * D));
+                g.setColour (stepGridAccent.withAlpha (0.07f * D));
             }
             g.fillRect (r);
         }
@@ -463,7 +463,7 @@ void StepGrid::paintHardwareCell (juce::Graphics& g, int lane, const CellFacts& 
 
     if (current)
     {
-        g.setColour (white.withAlpha ((juce::uint8) 18));
+        g.setColour (stepGridWhite.withAlpha ((juce::uint8) 18));
         g.fillRoundedRectangle (cell, 4.0f);
     }
 }

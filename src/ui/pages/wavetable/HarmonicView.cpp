@@ -9,8 +9,8 @@
 namespace
 {
 constexpr int harmonicCount = 256;
-constexpr float twoPi = 6.2831855f;
-constexpr float halfPi = 1.5707964f;
+constexpr float harmonicViewTwoPi = 6.2831855f;
+constexpr float harmonicViewHalfPi = 1.5707964f;
 }
 
 HarmonicView::HarmonicView (WavetableEditorPanel& owner) : heldPhases ((size_t) harmonicCount, 0.0f), panel (&owner) {}
@@ -36,7 +36,7 @@ void HarmonicView::refresh()
     {
         const auto bin = spectrum[h + 1];
         magnitudes[h] = std::hypot (bin.real(), bin.imag());
-        const auto q = (std::atan2 (bin.imag(), bin.real()) + halfPi) / twoPi;
+        const auto q = (std::atan2 (bin.imag(), bin.real()) + harmonicViewHalfPi) / harmonicViewTwoPi;
         phases[h] = q - std::floor (q);
 
         // A phase just below a full turn reads as 0; a silent harmonic keeps the phase it had.
@@ -121,11 +121,11 @@ void HarmonicView::editAt (juce::Point<float> position)
         {
             heldPhases[(size_t) j] = vj;
             const auto m = std::abs (bin);
-            bin = std::polar (m > 0.000001f ? m : 0.0f, vj * twoPi - halfPi);
+            bin = std::polar (m > 0.000001f ? m : 0.0f, vj * harmonicViewTwoPi - harmonicViewHalfPi);
         }
         else
         {
-            bin = std::polar (vj, heldPhases[(size_t) j] * twoPi - halfPi);
+            bin = std::polar (vj, heldPhases[(size_t) j] * harmonicViewTwoPi - harmonicViewHalfPi);
         }
     }
 

@@ -5,7 +5,7 @@ namespace
 using Rect = juce::Rectangle<int>;
 
 /** Takes up to `size` pixels from what is left, never less than 0. */
-int take (int& left, int size) noexcept
+int wavetableEditorLayoutTake (int& left, int size) noexcept
 {
     const auto got = juce::jlimit (0, juce::jmax (0, left), size);
     left -= got;
@@ -21,12 +21,12 @@ struct RowCutter
     std::pair<int, int> row (int height) noexcept
     {
         const auto top = y;
-        const auto h = take (left, height);
+        const auto h = wavetableEditorLayoutTake (left, height);
         y += h;
         return { top, h };
     }
 
-    void gap (int height) noexcept { y += take (left, height); }
+    void gap (int height) noexcept { y += wavetableEditorLayoutTake (left, height); }
 };
 
 /** r clipped to the column; empty (size 0) when it falls outside. */
@@ -49,10 +49,10 @@ WavetableEditorLayout WavetableEditorLayout::compute (int width, int height)
     // Rows from the bottom up: the bottom row, a gap, the frame strip, a gap; the rest is
     // the top area.
     auto rest = h;
-    const auto bottomH = take (rest, bottomRow);
-    const auto gap1 = take (rest, rowGap);
-    const auto stripH = take (rest, stripHeight);
-    take (rest, rowGap);
+    const auto bottomH = wavetableEditorLayoutTake (rest, bottomRow);
+    const auto gap1 = wavetableEditorLayoutTake (rest, rowGap);
+    const auto stripH = wavetableEditorLayoutTake (rest, stripHeight);
+    wavetableEditorLayoutTake (rest, rowGap);
     const auto f = rest;
     const auto bottomY = margin + h - bottomH;
     l.frameStrip = { margin, bottomY - gap1 - stripH, w, stripH };
@@ -60,10 +60,10 @@ WavetableEditorLayout WavetableEditorLayout::compute (int width, int height)
 
     // Columns: left, gap, right (at the right end), gap; the centre takes the rest.
     auto across = w;
-    const auto leftW = take (across, leftColumn);
-    const auto gapL = take (across, columnGap);
-    const auto rightW = take (across, rightColumn);
-    take (across, columnGap);
+    const auto leftW = wavetableEditorLayoutTake (across, leftColumn);
+    const auto gapL = wavetableEditorLayoutTake (across, columnGap);
+    const auto rightW = wavetableEditorLayoutTake (across, rightColumn);
+    wavetableEditorLayoutTake (across, columnGap);
     const auto centreW = across;
     const auto centreX = margin + leftW + gapL;
     const Rect leftCol (margin, margin, leftW, f);
@@ -73,7 +73,7 @@ WavetableEditorLayout WavetableEditorLayout::compute (int width, int height)
     // Centre: harmonics over the drawing view.
     const auto g = juce::jmin (f, juce::jmax (110, f * 35 / 100));
     auto below = f - g;
-    const auto gapC = take (below, rowGap);
+    const auto gapC = wavetableEditorLayoutTake (below, rowGap);
     l.harmonics = { centreX, margin, centreW, g };
     l.drawing = { centreX, margin + g + gapC, centreW, below };
 
@@ -140,9 +140,9 @@ WavetableEditorLayout WavetableEditorLayout::compute (int width, int height)
     auto along = w;
     auto x = margin;
     const auto place = [&] (int size, int gapAfter) {
-        const Rect r2 (x, bottomY, take (along, size), rowH);
+        const Rect r2 (x, bottomY, wavetableEditorLayoutTake (along, size), rowH);
         x += r2.getWidth();
-        x += take (along, gapAfter);
+        x += wavetableEditorLayoutTake (along, gapAfter);
         return r2;
     };
     l.removeFrame = place (26, 0);
@@ -152,11 +152,11 @@ WavetableEditorLayout WavetableEditorLayout::compute (int width, int height)
     l.paste = place (76, 4);
     l.removeMenu = place (76, 4);
     l.sortMenu = place (76, 4);
-    x += take (along, 10);
-    const auto applyW = take (along, 70);
-    const auto gapA = take (along, 4);
-    const auto examplesW = take (along, 26);
-    const auto gapE = take (along, 2);
+    x += wavetableEditorLayoutTake (along, 10);
+    const auto applyW = wavetableEditorLayoutTake (along, 70);
+    const auto gapA = wavetableEditorLayoutTake (along, 4);
+    const auto examplesW = wavetableEditorLayoutTake (along, 26);
+    const auto gapE = wavetableEditorLayoutTake (along, 2);
     const auto right2 = margin + w;
     l.applyFormula = { right2 - applyW, bottomY, applyW, rowH };
     l.examples = { right2 - applyW - gapA - examplesW, bottomY, examplesW, rowH };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpBankFilesTest
+{
+
 TEST (ArpBankFiles, ListsBankFilesInNaturalOrderIgnoringCase)
 {
     const ScopedContentRoot root ("ArpBankFiles", "List");
@@ -70,3 +73,5 @@ TEST (ArpBankFiles, StepPositionsInTheCombinedList)
     EXPECT_EQ (ArpBankFiles::stepTarget (-1, 5, -1), 4) << "no files: Trance Plucks";
     EXPECT_EQ (ArpBankFiles::stepTarget (-1, 0, 1), -1);
 }
+
+} // namespace arpBankFilesTest

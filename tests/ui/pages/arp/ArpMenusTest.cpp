@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpMenusTest
+{
+
 namespace
 {
     struct Row
@@ -167,3 +170,5 @@ TEST (ArpMenus, BankMenuTicksTheCurrentBank)
     EXPECT_FALSE (rowsOf (*subMenu (ArpMenus::bankMenu ("basics", factory, {}), "Factory"))[0].ticked)
         << "case matters";
 }
+
+} // namespace arpMenusTest

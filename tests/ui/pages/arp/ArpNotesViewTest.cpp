@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpNotesViewTest
+{
+
 namespace
 {
     struct NotesViewRig : ::testing::Test
@@ -76,3 +79,5 @@ TEST_F (NotesViewRig, PaintsTheOnlyNoteOnTheLowestOfSixRows)
     for (int row = 1; row < 6; ++row)
         EXPECT_FALSE (isAccent (image.getPixelAt (x, juce::roundToInt (4.5f + H - (row + 0.5f) * rh)))) << row;
 }
+
+} // namespace arpNotesViewTest

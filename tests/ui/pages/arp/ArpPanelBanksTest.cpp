@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpPanelBanksTest
+{
+
 namespace
 {
     /** A panel over a fresh processor, its bank folder in a scratch content root. */
@@ -347,3 +350,5 @@ TEST_F (ArpBanksRig, SavedBankComesBackFromTheUserMenuAndTriggerKeysLaunch)
     processor.processBlock (block, midi);
     EXPECT_EQ (processor.arpStatus().currentSlot.load(), 2);
 }
+
+} // namespace arpPanelBanksTest

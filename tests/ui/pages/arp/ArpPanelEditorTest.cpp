@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpPanelEditorTest
+{
+
 namespace
 {
     /** The samples between the first arpeggiated note-ons of a held chord, over enough
@@ -89,3 +92,5 @@ TEST (ArpPanelEditor, EditAllRateDragSurvivesTheStateChunkAndPlays)
     const double ratio = ArpAdv::rateBars (row) / ArpAdv::rateBars (ArpAdv::defaultRate);
     EXPECT_NEAR ((double) gaps[1] / (double) reference[1], ratio, 0.02);
 }
+
+} // namespace arpPanelEditorTest

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpPanelLayoutTest
+{
+
 namespace
 {
     struct ScopedTheme
@@ -134,3 +137,5 @@ TEST (ArpPanelLayout, PaintsEveryThemeWithTheSlotRow)
         }
     }
 }
+
+} // namespace arpPanelLayoutTest

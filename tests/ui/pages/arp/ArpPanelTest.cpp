@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpPanelTest
+{
+
 namespace
 {
     /** Holds the Alt key (as the GUI library's current modifiers) for one scope. */
@@ -443,3 +446,5 @@ TEST_F (ArpPanelRig, MidiOutChosenOnTheClipPageShowsAtTheNextFrame)
     panel.timerCallback();
     EXPECT_EQ (panel.midiOutBox.getText(), "On");
 }
+
+} // namespace arpPanelTest

@@ -19,6 +19,9 @@
 
 #include <cstdlib>
 
+namespace arpPanelX11Test
+{
+
 namespace
 {
     using GuiTest::menuItem;
@@ -155,3 +158,5 @@ TEST_F (ArpPanelX11, SlotMenuRenamesAndBankMenuSavesThroughRealDialogs)
     EXPECT_TRUE (ArpBankFiles::folder().getChildFile ("Stage.tavrinarp").existsAsFile());
     EXPECT_EQ (processor->arpSlotBank().bankName(), "Stage");
 }
+
+} // namespace arpPanelX11Test

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpSlotCellTest
+{
+
 namespace
 {
     /** Counts the wheel events that reach it from the panel below. */
@@ -246,3 +249,5 @@ TEST (ArpSlotCellRate, TheRateStaysClearOfTheBadge)
                 << "the centred text starts clear of the badge, " << c.iw;
     }
 }
+
+} // namespace arpSlotCellTest

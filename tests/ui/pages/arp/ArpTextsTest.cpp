@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace arpTextsTest
+{
+
 TEST (ArpRateText, SpeedRatiosAndStepTimes)
 {
     const std::pair<double, const char*> speeds[] { { 1.0, "1x" }, { 0.5, "1/2x" }, { 0.375, "0.375x" },
@@ -76,3 +79,5 @@ TEST (ArpControlTexts, RateTextsFollowUnitShapeAndRows)
     slot.bpm = true;
     EXPECT_FALSE (ArpTexts::parseRate ("50 ms", hz, slot)) << "BPM mode leaves typed rates to the general entry";
 }
+
+} // namespace arpTextsTest

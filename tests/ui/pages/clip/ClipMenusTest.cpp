@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace clipMenusTest
+{
+
 namespace
 {
     struct Row
@@ -147,3 +150,5 @@ TEST (ClipMenus, SlotMenuPasteWaitsForACopyAndTicksThePreview)
     EXPECT_TRUE (enabled[2].enabled);
     EXPECT_FALSE (enabled[5].ticked);
 }
+
+} // namespace clipMenusTest

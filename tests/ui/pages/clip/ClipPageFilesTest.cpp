@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+namespace clipPageFilesTest
+{
+
 namespace
 {
     /** A clip page (and on request a pattern page) over a fresh processor, the user folders
@@ -398,3 +401,5 @@ TEST_F (ClipFilesRig, ABankSavedByOneProcessorLoadsInAnother)
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ (second.clipBank().clip (i).notes.size(), (size_t) i + 1) << i;
 }
+
+} // namespace clipPageFilesTest

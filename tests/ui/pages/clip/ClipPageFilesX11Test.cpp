@@ -16,6 +16,9 @@
 
 #include <cstdlib>
 
+namespace clipPageFilesX11Test
+{
+
 namespace
 {
     using GuiTest::buttonNamed;
@@ -88,3 +91,5 @@ TEST (ClipPageFilesX11, SaveClipTypesReturnsAndReplacesThroughRealDialogs)
     EXPECT_EQ (reread.notes.size(), 2u);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
+
+} // namespace clipPageFilesX11Test

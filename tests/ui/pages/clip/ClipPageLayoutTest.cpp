@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace clipPageLayoutTest
+{
+
 namespace
 {
     using R = juce::Rectangle<int>;
@@ -232,3 +235,5 @@ TEST (ClipPageLayout, PaintsCaptionsSplitterAndMacroStrip)
     EXPECT_GT (image.getPixelAt (sx, strip.getCentreY() + 20).getBrightness(),
                image.getPixelAt (sx + 3, strip.getCentreY() + 20).getBrightness());
 }
+
+} // namespace clipPageLayoutTest

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace clipPageTest
+{
+
 namespace
 {
     const auto notify = juce::sendNotificationSync;
@@ -578,3 +581,5 @@ TEST (ClipPage, FieldsTakeThePagesAccent)
     const ClipPage::Field field (0.0, 10.0, 1.0, 5.0, {});
     EXPECT_EQ (field.accent, ClipPageColours::accent);
 }
+
+} // namespace clipPageTest

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace clipPageX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -123,3 +126,5 @@ TEST (ClipPageX11, PagePlayPositionFollowsThePlayingHostTransport)
     editor.removeFromDesktop();
     p.setPlayHead (nullptr);
 }
+
+} // namespace clipPageX11Test

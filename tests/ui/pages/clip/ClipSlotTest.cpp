@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+namespace clipSlotTest
+{
+
 namespace
 {
     /** A clip page over a prepared processor, its menus caught. */
@@ -251,3 +254,5 @@ TEST_F (SlotRig, ModuleMenuSetsTheLockAndTheTriggerOctaveThatLaunchesClips)
     rig.p.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (rig.p.clipBank().clip (0).name, "Other");
 }
+
+} // namespace clipSlotTest

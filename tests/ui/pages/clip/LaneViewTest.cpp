@@ -9,6 +9,9 @@
 #include <functional>
 #include <string>
 
+namespace laneViewTest
+{
+
 namespace
 {
     using Mods = juce::ModifierKeys;
@@ -515,3 +518,5 @@ TEST (LaneView, KeptPictureFollowsEveryChangeItIsDrawnFrom)
         EXPECT_LE (largestDifference (paintedLanes (rig.lanes()), expected), 1) << what << ", kept";
     }
 }
+
+} // namespace laneViewTest

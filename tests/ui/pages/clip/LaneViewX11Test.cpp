@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 
+namespace laneViewX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -56,3 +59,5 @@ TEST (LaneViewX11, TabAndAddMenusOpenAndADismissChangesNothing)
     editor.showClipPage (false);
     editor.removeFromDesktop();
 }
+
+} // namespace laneViewX11Test

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+namespace noteEditCommandsTest
+{
+
 namespace
 {
     /** A clip, its selection and the view numbers the commands work on. */
@@ -305,3 +308,5 @@ TEST (NoteClipboard, OneClipboardForTheProcess)
 {
     EXPECT_EQ (&NoteClipboard::shared(), &NoteClipboard::shared());
 }
+
+} // namespace noteEditCommandsTest

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+namespace pianoRollEditingTest
+{
+
 namespace
 {
     using Mods = juce::ModifierKeys;
@@ -498,3 +501,5 @@ TEST (PianoRollEditing, BandAndTimeRangeArePaintedInEveryTheme)
         }
     }
 }
+
+} // namespace pianoRollEditingTest

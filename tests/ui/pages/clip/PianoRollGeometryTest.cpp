@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace pianoRollGeometryTest
+{
+
 namespace
 {
     ClipAdv::Note note (double start, double length, int pitch)
@@ -242,3 +245,5 @@ TEST (PianoRollGeometry, WheelZoomsScrollsAndStops)
     g.wheel (300.0f, 200.0f, 30.0f, false, false, false, clip.end);
     EXPECT_FLOAT_EQ (rig.view.scrollRow, 0.0f);
 }
+
+} // namespace pianoRollGeometryTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace pianoRollMenusTest
+{
+
 namespace
 {
     struct Entry
@@ -247,3 +250,5 @@ TEST (PianoRollMenus, EditCommandsReachTheProcessorThroughThePage)
     for (const auto& n : rig.page.editClip.notes)
         EXPECT_NE (n.editorTag, 0) << "every note tagged after the write-back";
 }
+
+} // namespace pianoRollMenusTest

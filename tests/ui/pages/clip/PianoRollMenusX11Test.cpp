@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 
+namespace pianoRollMenusX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -67,3 +70,5 @@ TEST (PianoRollMenusX11, EveryMenuOpensAndADismissChangesNothing)
     editor.showClipPage (false);
     editor.removeFromDesktop();
 }
+
+} // namespace pianoRollMenusX11Test

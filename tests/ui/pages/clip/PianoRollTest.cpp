@@ -12,6 +12,9 @@
 #include <functional>
 #include <vector>
 
+namespace pianoRollTest
+{
+
 namespace
 {
     /** A clip page whose roll is w x h with the view set by the test. */
@@ -440,3 +443,5 @@ TEST (PianoRoll, KeptBackgroundFollowsEveryChange)
         EXPECT_EQ (differing (after, expected), 0) << c.what;
     }
 }
+
+} // namespace pianoRollTest

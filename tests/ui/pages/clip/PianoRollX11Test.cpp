@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 
+namespace pianoRollX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -58,3 +61,5 @@ TEST (PianoRollX11, BothPagesInTheWindowAtTwoSizes)
 
     editor.removeFromDesktop();
 }
+
+} // namespace pianoRollX11Test

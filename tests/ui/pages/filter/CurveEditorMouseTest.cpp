@@ -6,6 +6,9 @@
 #include "ui/pages/filter/RemapEditor.h"
 #include "ui/pages/filter/SpecFilterEditor.h"
 
+namespace curveEditorMouseTest
+{
+
 namespace
 {
     struct Kind
@@ -212,3 +215,5 @@ TEST (CurveEditorMouse, APlotWithoutAreaIgnoresTheMouse)
         EXPECT_EQ (Mod::shapeToString (rig.stored()), before) << k.name;
     }
 }
+
+} // namespace curveEditorMouseTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace curvePresetsTest
+{
+
 TEST (CurvePresets, SpectralPresetsHaveTheirShapesAndNeverBoost)
 {
     const auto names = specFilterPresetNames();
@@ -65,3 +68,5 @@ TEST (CurvePresets, RemapPresetsHaveTheirShapesAndRandomStepsIsFixed)
         EXPECT_TRUE (isIdentityCurve (remapPreset (n))) << n;
     EXPECT_FALSE (isIdentityCurve (remapPreset (3)));
 }
+
+} // namespace curvePresetsTest

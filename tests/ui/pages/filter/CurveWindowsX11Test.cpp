@@ -13,6 +13,9 @@
 
 #include <cstdlib>
 
+namespace curveWindowsX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -157,3 +160,5 @@ TEST (CurveWindowsX11, RealPopupMenusShowAndDismissWithoutAChange)
     remapWindow.reset();
     mini.removeFromDesktop();
 }
+
+} // namespace curveWindowsX11Test

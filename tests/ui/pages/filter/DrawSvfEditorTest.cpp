@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+namespace drawSvfEditorTest
+{
+
 namespace
 {
     /** A 720 x 380 editor: plot (10, 34, 700, 304); y (dB) = 48 + 276 x (24 - dB) / 54. */
@@ -275,3 +278,5 @@ TEST (DrawSvfEditor, EndToEndARaisedBandIsHeardAndRestored)
     EXPECT_FLOAT_EQ (fresh.band (4).gainDb, 18.0f);
     top.removeChildComponent (&panel);
 }
+
+} // namespace drawSvfEditorTest

@@ -12,6 +12,9 @@
 
 #include <cstdlib>
 
+namespace filterMenusX11Test
+{
+
 namespace
 {
     using GuiTest::pickFromMenu;
@@ -70,3 +73,5 @@ TEST (FilterMenusX11, BandMenuSwitchesTheBandsShape)
     juce::PopupMenu::dismissAllActiveMenus();
     editor.removeFromDesktop();
 }
+
+} // namespace filterMenusX11Test

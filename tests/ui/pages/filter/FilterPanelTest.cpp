@@ -8,6 +8,9 @@
 
 #include <set>
 
+namespace filterPanelTest
+{
+
 namespace
 {
     struct Fixture
@@ -192,3 +195,5 @@ TEST (FilterPanel, PaintDimsBelowTheTopRowWhenOff)
         EXPECT_TRUE (hasContent (image));
     f.panel.setLookAndFeel (nullptr);
 }
+
+} // namespace filterPanelTest

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace filterResponseCurvesTest
+{
+
 namespace
 {
     int typeNamed (const char* name)
@@ -148,3 +151,5 @@ TEST (FilterResponseCurves, CurvesMatchSinesThroughTheFilter)
                 << name << " at " << hz << " Hz";
     }
 }
+
+} // namespace filterResponseCurvesTest

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace filterResponseTest
+{
+
 namespace
 {
     /** Counts change gestures per parameter index. */
@@ -359,3 +362,5 @@ TEST (FilterResponse, EndToEndSpectrumFromTheRingAndModeThroughTheChunk)
     EXPECT_EQ (second.viewMode(), 2);
     EXPECT_EQ (second.phase.size(), 140u);
 }
+
+} // namespace filterResponseTest

@@ -4,6 +4,9 @@
 
 #include "plugin/OscCurveServices.h"
 
+namespace remapEditorTest
+{
+
 TEST (RemapEditor, TheDiagonalRemovesTheKeyAndAnyDeviationBringsItBack)
 {
     TavrinAudioProcessor processor;
@@ -93,3 +96,5 @@ TEST (RemapEditor, PaintsTheCurveOverThePreview)
     editor.setSize (5, 5);
     editor.createComponentSnapshot (editor.getLocalBounds());
 }
+
+} // namespace remapEditorTest

@@ -4,6 +4,9 @@
 
 #include "plugin/OscCurveServices.h"
 
+namespace specFilterEditorTest
+{
+
 namespace
 {
     void setParameter (TavrinAudioProcessor& p, const char* id, float value)
@@ -148,3 +151,5 @@ TEST (SpecFilterEditor, PaintsTheCurveInItsColourAndFlatCurvesInGrey)
     editor.setSize (10, 10);
     editor.createComponentSnapshot (editor.getLocalBounds());
 }
+
+} // namespace specFilterEditorTest

@@ -10,6 +10,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+namespace specFilterEndToEndTest
+{
+
 namespace
 {
     /** A processor whose Osc A plays a 220 Hz saw as a Spectral oscillator. */
@@ -86,3 +89,5 @@ TEST (SpecFilterEndToEnd, LowPassFromTheMiniMenuCutsTheTopAndSurvivesTheStateChu
     EXPECT_TRUE (restored.spectralFilterActive (0));
     EXPECT_FALSE (restored.apvts.state.hasProperty ("osc1Remap")) << "absent while the identity";
 }
+
+} // namespace specFilterEndToEndTest

@@ -5,6 +5,9 @@
 
 #include "plugin/OscCurveServices.h"
 
+namespace specFilterMiniTest
+{
+
 namespace
 {
     const juce::Colour accent (0xffff3030);
@@ -147,3 +150,5 @@ TEST (SpecFilterMini, DrawsTheCurveMovedByCutAndBlendedByMix)
     mini.setSize (8, 4);
     shot();
 }
+
+} // namespace specFilterMiniTest

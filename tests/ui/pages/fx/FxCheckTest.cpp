@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxCheckTest
+{
+
 TEST (FxCheck, ADisabledParentDrawsTheCheckAtThirtyFivePercent)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -28,3 +31,5 @@ TEST (FxCheck, ADisabledParentDrawsTheCheckAtThirtyFivePercent)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     EXPECT_FALSE (check.getToggleState());
 }
+
+} // namespace fxCheckTest

@@ -11,6 +11,9 @@
 #include <functional>
 #include <vector>
 
+namespace fxDisplayDrawingTest
+{
+
 namespace
 {
     std::vector<juce::Point<float>> graph (int count, float width, float height, const std::function<float (float)>& yAt)
@@ -129,3 +132,5 @@ TEST (FxDisplayDrawing, GraphStrokeStaysInsideTheClip)
                 ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
     EXPECT_GT (image.getPixelAt (60, 36).getAlpha(), 0);
 }
+
+} // namespace fxDisplayDrawingTest

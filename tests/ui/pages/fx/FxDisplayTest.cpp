@@ -15,6 +15,9 @@
 #include <cmath>
 #include <thread>
 
+namespace fxDisplayTest
+{
+
 namespace
 {
     using Recorder = GuiTest::ParameterRecorder;
@@ -602,3 +605,5 @@ TEST (FxConvolveDisplay, PaintsBesideAHostThreadRestoringItsResponse)
             lit += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
     EXPECT_GT (lit, 200);
 }
+
+} // namespace fxDisplayTest

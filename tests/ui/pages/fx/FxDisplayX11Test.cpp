@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 
+namespace fxDisplayX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -64,3 +67,5 @@ TEST_F (FxDisplayX11, ViewMenuAndImpulseChooserOnScreen)
     window.removeFromDesktop();
     window.setLookAndFeel (nullptr);
 }
+
+} // namespace fxDisplayX11Test

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace fxModuleFaceTest
+{
+
 namespace
 {
     struct FxModuleFaceTest : FxFixture
@@ -273,3 +276,5 @@ TEST_F (FxModuleFaceTest, ReadoutStripsHoldTheirTextAndMissTheKnobs)
         }
     }
 }
+
+} // namespace fxModuleFaceTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fxModulePresetsTest
+{
+
 TEST (FxModulePresets, ListsAndTheirParametersExist)
 {
     EXPECT_EQ (fxTypePresets (8).size(), 10u);
@@ -55,3 +58,5 @@ TEST (FxModulePresets, ReverbSetsClampTheirAlgorithm)
     for (const auto& c : cases)
         EXPECT_EQ (reverbParamsForType (c.type, c.suffix), c.used) << c.type << " " << c.suffix;
 }
+
+} // namespace fxModulePresetsTest

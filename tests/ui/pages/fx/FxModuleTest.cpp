@@ -20,6 +20,9 @@
 
 #include <thread>
 
+namespace fxModuleTest
+{
+
 namespace
 {
     struct FxModuleTest : FxFixture
@@ -508,3 +511,5 @@ TEST (FxModuleEditor, AllTypesInTheRackAndAutomatedReverbType)
     EXPECT_NE (reverb->getHeight(), before) << "Vintage shows five more knobs";
     f.close();
 }
+
+} // namespace fxModuleTest

@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 
+namespace fxModuleX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -61,3 +64,5 @@ TEST_F (FxModuleX11, MenuAndShaperWindowOnScreen)
     view.modules.clear();
     view.removeFromDesktop();
 }
+
+} // namespace fxModuleX11Test

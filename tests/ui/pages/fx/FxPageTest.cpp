@@ -4,6 +4,9 @@
 #include "support/ScopedContentRoot.h"
 #include "ui/pages/fx/FxTestSupport.h"
 
+namespace fxPageTest
+{
+
 namespace
 {
     struct FxPageTest : FxFixture
@@ -193,3 +196,5 @@ TEST_F (FxPageTest, AMoveLandsAfterTheMouseEventThatMadeIt)
     EXPECT_EQ (view.modules.size(), 3);
     EXPECT_EQ (view.modules[2]->slot, (Fx::Slot { 7, 0 }));
 }
+
+} // namespace fxPageTest

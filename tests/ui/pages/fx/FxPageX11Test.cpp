@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 
+namespace fxPageX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -60,3 +63,5 @@ TEST_F (FxPageX11, PresetMenuAndSavePromptOnScreen)
     page.removeFromDesktop();
     page.setLookAndFeel (nullptr);
 }
+
+} // namespace fxPageX11Test

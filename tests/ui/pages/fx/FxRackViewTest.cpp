@@ -7,6 +7,9 @@
 #include "ui/look/ThemeState.h"
 #include "support/FxRackStateAccess.h"
 
+namespace fxRackViewTest
+{
+
 
 namespace
 {
@@ -274,3 +277,5 @@ TEST_F (FxRackViewTest, FrameRepaintMatchesAFullPaintInEveryTheme)
     on->setValueNotifyingHost (1.0f);
     selectThemePalette (3);
 }
+
+} // namespace fxRackViewTest

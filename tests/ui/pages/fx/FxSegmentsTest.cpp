@@ -4,6 +4,9 @@
 #include "ui/pages/fx/FxTestSupport.h"
 #include "ui/widgets/EditorModSources.h"
 
+namespace fxSegmentsTest
+{
+
 namespace
 {
     struct FxSegmentsTest : FxFixture
@@ -66,3 +69,5 @@ TEST_F (FxSegmentsTest, OnlyTheSegmentOfTheValueIsLit)
     orphan.mouseDown (GuiTest::mouse (orphan, { 5.0f, 5.0f }, { 5.0f, 5.0f }));
     GuiTest::paintToImage (icons);
 }
+
+} // namespace fxSegmentsTest

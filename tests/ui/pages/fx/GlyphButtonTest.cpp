@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace glyphButtonTest
+{
+
 TEST (GlyphButton, DownWithoutHoverShowsTheStrongerBackground)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -25,3 +28,5 @@ TEST (GlyphButton, DownWithoutHoverShowsTheStrongerBackground)
         EXPECT_GT (image.getPixelAt (12, 11).getAlpha(), 100);
     }
 }
+
+} // namespace glyphButtonTest

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace choiceSwitchTest
+{
+
 namespace
 {
     struct Switch
@@ -119,3 +122,5 @@ TEST (LockButton, ShackleClosesOnTheBodyOnlyWhenLocked)
     // The shackle rises above the body by 0.22 of the inner height less its radius, over the top.
     EXPECT_LT (closed.getBounds().getY(), body.getY() - 4.0f);
 }
+
+} // namespace choiceSwitchTest

@@ -5,6 +5,9 @@
 #include "ui/EditorTestSupport.h"
 #include "ui/widgets/DragNumber.h"
 
+namespace globalPageEndToEndTest
+{
+
 namespace
 {
     /** The pitch of note 69 played by a fresh processor restored from a state chunk. */
@@ -65,3 +68,5 @@ TEST (GlobalPageEndToEnd, EditsSurviveTheStateChunkAndReachTheVoices)
     EXPECT_EQ (detuned, 1);
     EXPECT_EQ (plain, 7);
 }
+
+} // namespace globalPageEndToEndTest

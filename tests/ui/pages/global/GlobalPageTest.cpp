@@ -6,6 +6,9 @@
 #include "ui/widgets/ValueField.h"
 #include "support/SettingsAccess.h"
 
+namespace globalPageTest
+{
+
 namespace
 {
     /** Counts the change messages of the preferences broadcaster, for one test. */
@@ -283,3 +286,5 @@ TEST (GlobalPage, LayoutFollowsTheSectionRules)
         GuiTest::paintToImage (f.page);
     }
 }
+
+} // namespace globalPageTest

@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+namespace globalPageTuningTest
+{
+
 namespace
 {
     /** A stand-in for the microtuning service: a master that can come and go, a scale name. */
@@ -211,3 +214,5 @@ TEST (GlobalPageTuning, LoadedSclRetunesAndClears)
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "(none)");
     EXPECT_TRUE (f.processor.getTuningName().isEmpty());
 }
+
+} // namespace globalPageTuningTest

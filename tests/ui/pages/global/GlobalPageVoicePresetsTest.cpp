@@ -5,6 +5,9 @@
 
 #include "presets/VoiceControlPresets.h"
 
+namespace globalPageVoicePresetsTest
+{
+
 TEST (GlobalPageVoicePresets, MenuListsFactoryThenUserFiles)
 {
     GlobalContentFixture f ("VoicePresetMenu");
@@ -137,3 +140,5 @@ TEST (GlobalPageVoicePresets, SavedPresetSurvivesTheStateChunk)
     EXPECT_EQ (restored.getVoiceControl().getName(), "Strum 2");
     EXPECT_FLOAT_EQ (restored.getVoiceControl().s[3][7], 0.35f);
 }
+
+} // namespace globalPageVoicePresetsTest

@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 
+namespace globalPageX11Test
+{
+
 namespace
 {
     using GuiTest::pickFromMenu;
@@ -126,3 +129,5 @@ TEST (GlobalPageX11, TuningMenuChooserAndWarningOnScreen)
     EXPECT_EQ (f.processor.getTuningName(), "Fifths");
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "Fifths");
 }
+
+} // namespace globalPageX11Test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace globalTextsTest
+{
+
 TEST (GlobalTexts, RandomAmounts)
 {
     const auto dash = juce::String::fromUTF8 ("\xe2\x80\x94");
@@ -43,3 +46,5 @@ TEST (GlobalTexts, QualityAndTuningLines)
     EXPECT_EQ (GlobalTexts::mtsStatusText (true, true, {}, true), "MTS-ESP connected  (note-on only)");
     EXPECT_EQ (GlobalTexts::mtsStatusText (true, true, "Just", false), "MTS-ESP connected: Just");
 }
+
+} // namespace globalTextsTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace voiceSlotGridTest
+{
+
 namespace
 {
     struct Grid
@@ -181,3 +184,5 @@ TEST (VoiceSlotGrid, PaintsBarsFromTheZeroLineInTheValueColour)
     // Above slot 1's zero line nothing is filled.
     EXPECT_FALSE (violetish (image.getPixelAt ((int) g.slotX (0), (int) g.grid.yForValue (0.5f))));
 }
+
+} // namespace voiceSlotGridTest

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace launchKeysEditorTest
+{
+
 namespace
 {
     struct TestPlayHead : juce::AudioPlayHead
@@ -105,3 +108,5 @@ TEST (LaunchKeysEditor, KeyboardPlaysTheArpeggiatorAndArpKeysSwitchSlots)
     EXPECT_FALSE (p.getKeyboardState().isNoteOn (1, 60));
     p.setPlayHead (nullptr);
 }
+
+} // namespace launchKeysEditorTest

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace miniLaunchKeysTest
+{
+
 namespace
 {
     /** A launcher box of the usual size on a fresh processor, its play states scripted. */
@@ -283,3 +286,5 @@ TEST (MiniLaunchKeys, HoverAndOpenPanelBrightenTheHeader)
     EXPECT_LE (colourDistance (closed.getPixelAt (70, 16), juce::Colour (0xff232128)), 2);
     EXPECT_GT (open.getPixelAt (70, 8).getBlue(), 180);
 }
+
+} // namespace miniLaunchKeysTest

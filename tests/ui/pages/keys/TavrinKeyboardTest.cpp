@@ -12,6 +12,9 @@
 #include <cmath>
 #include <memory>
 
+namespace tavrinKeyboardTest
+{
+
 namespace
 {
     using Look = TavrinKeyboard::KeyLook;
@@ -324,3 +327,5 @@ TEST (TavrinKeyboard, OneKeyRepaintDrawsOnlyThatKey)
     // The key, its two black neighbours and the two white keys within the 4 pixel margin.
     EXPECT_EQ (rig.keyboard.keysDrawn, 5);
 }
+
+} // namespace tavrinKeyboardTest

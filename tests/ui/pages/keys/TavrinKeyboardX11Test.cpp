@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cmath>
 
+namespace tavrinKeyboardX11Test
+{
+
 namespace
 {
     using GuiTest::sendMouse;
@@ -46,3 +49,5 @@ TEST (TavrinKeyboardX11, KeyPressedInTheRealWindowPlaysAndLightsIt)
     EXPECT_LT (std::abs (released.getGreen() - released.getRed()), 30) << "back to the idle key";
     editor.removeFromDesktop();
 }
+
+} // namespace tavrinKeyboardX11Test

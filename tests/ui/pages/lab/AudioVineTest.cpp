@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace audioVineTest
+{
+
 namespace
 {
     constexpr float dt = 1.0f / 60.0f;
@@ -208,3 +211,5 @@ TEST (AudioVine, TheDnaViewBlendsInStepsAndFadesOut)
     EXPECT_TRUE (v.vine.empty());
     EXPECT_EQ (v.vine.vineZoom, 1.0f);
 }
+
+} // namespace audioVineTest

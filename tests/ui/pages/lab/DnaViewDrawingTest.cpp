@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+namespace dnaViewDrawingTest
+{
+
 namespace
 {
     juce::Image paintView (TavrinLab::DnaView& view, const char* name)
@@ -204,3 +207,5 @@ TEST (DnaViewDrawing, TheVineGlowsAlongItsShoots)
     EXPECT_GT (tip.getRed() + tip.getGreen() + tip.getBlue(), 600) << "the white core of the leading tip";
     EXPECT_GT (differingPixels (quiet, grown), 2000);
 }
+
+} // namespace dnaViewDrawingTest

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 
+namespace dnaViewMenusX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -39,3 +42,5 @@ TEST (DnaViewMenusX11, NodeAndMoodMenusOpen)
     juce::PopupMenu::dismissAllActiveMenus();
     view.removeFromDesktop();
 }
+
+} // namespace dnaViewMenusX11Test

@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+namespace dnaViewTest
+{
+
 namespace
 {
     /** Records the on-screen keyboard's note events. */
@@ -541,3 +544,5 @@ TEST (DnaViewEndToEnd, PressingABranchPlaysNote60WithItsSound)
     EXPECT_FALSE (processor.getKeyboardState().isNoteOn (1, 60));
     expectSound (view.tree, expected);
 }
+
+} // namespace dnaViewTest

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace labControlsTest
+{
+
 namespace
 {
     double alphaSum (const juce::Image& image)
@@ -120,3 +123,5 @@ TEST (LabDnaView, OptionsFollowTheTree)
     EXPECT_EQ (view.tree.drawPos.size(), view.tree.nodes.size());
     EXPECT_GT (alphaSum (GuiTest::paintToImage (lab)), 0.0);
 }
+
+} // namespace labControlsTest

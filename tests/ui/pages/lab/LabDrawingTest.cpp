@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace labDrawingTest
+{
+
 namespace
 {
     int maxChannelDifference (juce::Colour a, juce::Colour b)
@@ -161,3 +164,5 @@ TEST (LabDrawing, TaperedLineCoversItsSegments)
     addLabTaperedLine (nothing, std::vector<juce::Point<float>> { { 5, 5 }, { 50, 5 } }, std::vector<float> { 0.0f }, 0.25f);
     EXPECT_TRUE (nothing.isEmpty());
 }
+
+} // namespace labDrawingTest

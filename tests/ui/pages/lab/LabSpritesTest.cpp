@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace labSpritesTest
+{
+
 namespace
 {
     struct Measure
@@ -138,3 +141,5 @@ TEST (LabSprites, CacheReusesAndStaysBounded)
     EXPECT_EQ (LabSprites::size(), 0);
     EXPECT_GT (big.getPixelAt (100, 100).getAlpha(), 250);
 }
+
+} // namespace labSpritesTest

@@ -11,6 +11,9 @@
 
 #include <cmath>
 
+namespace lightViewTest
+{
+
 namespace
 {
     using Recorder = GuiTest::ParameterRecorder;
@@ -363,3 +366,5 @@ TEST (LightViewEndToEnd, MovingTheLightToBrightRaisesTheCentroid)
     const double atBright = centroidOfNote();
     EXPECT_GT (atBright, atBody * 1.2) << atBody << " -> " << atBright;
 }
+
+} // namespace lightViewTest

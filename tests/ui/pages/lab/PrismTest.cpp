@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace prismTest
+{
+
 namespace
 {
     juce::File shotFolder()
@@ -166,3 +169,5 @@ TEST (Prism, PaintingIsRepeatableAndSizeZeroDrawsNoGlints)
     GuiTest::savePng (paintPrism (320, 300, { 160, 150 }, 70, 0.6f, 0.22f, styleOf (0.35f, 6, 3.0f)),
                       shotFolder().getChildFile ("prism-shattered.png"));
 }
+
+} // namespace prismTest

@@ -11,6 +11,9 @@
 
 #include <thread>
 
+namespace tavrinLabTest
+{
+
 namespace
 {
     juce::File shotFolder()
@@ -302,3 +305,5 @@ TEST (TavrinLab, StepsEveryFrameOnlyForSoundOrAHandOnIt)
         EXPECT_EQ (TavrinLab::stepsEveryFrame (c.level, c.over, c.button, c.sinceHand), c.everyFrame)
             << c.level << " " << c.over << " " << c.button << " " << c.sinceHand;
 }
+
+} // namespace tavrinLabTest

@@ -12,6 +12,9 @@
 
 #include <cstdlib>
 
+namespace tavrinLabX11Test
+{
+
 TEST (TavrinLabX11, ShowingPanelDrivesBothViewsAndResetsAfterALoad)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -55,3 +58,5 @@ TEST (TavrinLabX11, ShowingPanelDrivesBothViewsAndResetsAfterALoad)
 
     lab.removeFromDesktop();
 }
+
+} // namespace tavrinLabX11Test

@@ -20,6 +20,9 @@
 #include <thread>
 #include <tuple>
 
+namespace tavrinPanelTest
+{
+
 namespace
 {
     juce::File soundFolder()
@@ -637,3 +640,5 @@ TEST (TavrinPanelEndToEnd, ClonesARenderedFactoryBell)
         EXPECT_NEAR (std::get<3> (liveSlots[i]), std::get<3> (freshSlots[i]), 1.0e-4f);
     }
 }
+
+} // namespace tavrinPanelTest

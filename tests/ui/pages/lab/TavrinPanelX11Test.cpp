@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace tavrinPanelX11Test
+{
+
 namespace
 {
     using GuiTest::closeModals;
@@ -50,3 +53,5 @@ TEST (TavrinPanelX11, SilentSoundWarnsAndTheChooserOpens)
     TavrinPanel::chooserFinished (gone, silent);
     EXPECT_EQ (gone.getComponent(), nullptr);
 }
+
+} // namespace tavrinPanelX11Test

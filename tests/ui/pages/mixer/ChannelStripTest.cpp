@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace channelStripTest
+{
+
 namespace
 {
     using Kind = ChannelStrip::Kind;
@@ -357,3 +360,5 @@ TEST_F (ChannelStripTest, LayoutOfEachKindAndOfAStripTooNarrow)
         (void) GuiTest::paintToImage (*tiny);
     }
 }
+
+} // namespace channelStripTest

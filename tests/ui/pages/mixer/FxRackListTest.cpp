@@ -3,6 +3,9 @@
 #include "fx/FxParamId.h"
 #include "ui/pages/mixer/MixerTestSupport.h"
 
+namespace fxRackListTest
+{
+
 namespace
 {
     struct FxRackListTest : MixerFixture
@@ -110,3 +113,5 @@ TEST_F (FxRackListTest, RowClickOpensTheRackUnlessDragged)
     row.mouseUp (GuiTest::mouse (row, at, at));
     EXPECT_EQ (clicks, 1);
 }
+
+} // namespace fxRackListTest

@@ -3,6 +3,9 @@
 #include "ui/EditorTestSupport.h"
 #include "ui/pages/mixer/MixerTestSupport.h"
 
+namespace mixerPageTest
+{
+
 namespace
 {
     struct MixerPageTest : MixerFixture
@@ -189,3 +192,5 @@ TEST (MixerPageLegend, FiveLinesEndAboveThePanelsBottomEdge)
             EXPECT_LE (30 + 5 * step, c.panelHeight - 4) << c.panelHeight;
     }
 }
+
+} // namespace mixerPageTest

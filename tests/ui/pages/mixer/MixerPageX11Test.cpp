@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 
+namespace mixerPageX11Test
+{
+
 namespace
 {
     struct MixerPageX11 : MixerFixture {};
@@ -42,3 +45,5 @@ TEST_F (MixerPageX11, RoutePopupChoosesFromTheKeyboard)
     page.removeFromDesktop();
     page.setLookAndFeel (nullptr);
 }
+
+} // namespace mixerPageX11Test

@@ -3,6 +3,9 @@
 #include "plugin/params/DestinationNames.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
 
+namespace destinationMenuTest
+{
+
 namespace
 {
     struct DestinationMenuTest : MatrixFixture
@@ -109,3 +112,5 @@ TEST_F (DestinationMenuTest, EveryItemIdNamesItsDestination)
     }
     EXPECT_GT (items, 300);
 }
+
+} // namespace destinationMenuTest

@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 
+namespace envEditorMenuX11Test
+{
+
 TEST (EnvEditorMenuX11, RightPressOpensTheMenuWithoutADrag)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -41,3 +44,5 @@ TEST (EnvEditorMenuX11, RightPressOpensTheMenuWithoutADrag)
     editor.removeFromDesktop();
     processor.removeListener (&gestures);
 }
+
+} // namespace envEditorMenuX11Test

@@ -3,6 +3,9 @@
 #include "ModTestSupport.h"
 #include "engine/tables/TempoTables.h"
 
+namespace envEditorTest
+{
+
 namespace
 {
     struct Editor
@@ -227,3 +230,5 @@ TEST (EnvEditorGridLabels, ALabelStartsClearOfATimePointOverIt)
     // Two points in a row: the label clears both.
     EXPECT_FLOAT_EQ (EnvEditor::gridLabelX (100.0f, 30.0f, 13.0f, 11.0f, { { 100.0f, 12.0f }, { 125.0f, 12.0f } }), 134.0f);
 }
+
+} // namespace envEditorTest

@@ -4,6 +4,9 @@
 #include "engine/tables/TempoTables.h"
 #include "ui/widgets/Knob.h"
 
+namespace envSectionTest
+{
+
 namespace
 {
     struct Section
@@ -120,3 +123,5 @@ TEST (EnvSection, LayoutAndSnapshots)
     for (const auto& image : snapshotThemes (f.section, "envsection"))
         EXPECT_TRUE (hasContent (image));
 }
+
+} // namespace envSectionTest

@@ -3,6 +3,9 @@
 
 #include "LfoTestSupport.h"
 
+namespace lfoAnimationTest
+{
+
 namespace
 {
     struct Frame
@@ -144,3 +147,5 @@ TEST (LfoAnimation, ThePathTrailHoldsHalfASecondOfFramesAndShrinksAfterTheVoice)
     f.editor.timerCallback();
     EXPECT_EQ (f.editor.pathTrail.size(), 30u);
 }
+
+} // namespace lfoAnimationTest

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace lfoChaosViewTest
+{
+
 namespace
 {
     int elementCount (const juce::Path& p)
@@ -202,3 +205,5 @@ TEST (LfoChaosView, TheTintedGlowMatchesBothMasksDrawnInTurn)
             ASSERT_NEAR (a.getBlue(), b.getBlue(), 2) << x << "," << y;
         }
 }
+
+} // namespace lfoChaosViewTest

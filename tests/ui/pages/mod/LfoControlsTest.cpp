@@ -11,6 +11,9 @@
 #include "engine/mod/ModShape.h"
 #include "engine/tables/TempoTables.h"
 
+namespace lfoControlsTest
+{
+
 TEST (UnitSwitch, TheSelectedHalfSwapsWithTheToggle)
 {
     UnitSwitch s ("BPM", "ms", juce::Colour (0xff7ee06b));
@@ -120,3 +123,5 @@ TEST (NoteLength, NearestIndexRoundTrips)
     EXPECT_EQ (noteLengthIndex (3.0, 5.0), noteLengthIndex (3.0, 20.0)); // one beat at 20 BPM
     EXPECT_EQ (names[noteLengthIndex (3.0, 5.0)], "1/4");
 }
+
+} // namespace lfoControlsTest

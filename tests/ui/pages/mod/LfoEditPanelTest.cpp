@@ -6,6 +6,9 @@
 #include "ui/pages/mod/LfoEditPanel.h"
 #include "engine/mod/ModShape.h"
 
+namespace lfoEditPanelTest
+{
+
 namespace
 {
     struct PanelRig
@@ -172,3 +175,5 @@ TEST (LfoEditPanel, SnapshotsPerTheme)
         for (const auto& p : editor.points)
             EXPECT_NE (chaos[t].getPixelAt (discAt (p).x, discAt (p).y), lfoColour) << "theme " << t << " point " << p.x;
 }
+
+} // namespace lfoEditPanelTest

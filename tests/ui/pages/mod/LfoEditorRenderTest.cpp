@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace lfoEditorRenderTest
+{
+
 TEST (LfoEditorRender, PaintedStepsMoveTheHeldNotesPitchAndSurviveARestore)
 {
     ProcessorRender::Rig rig;
@@ -52,3 +55,5 @@ TEST (LfoEditorRender, PaintedStepsMoveTheHeldNotesPitchAndSurviveARestore)
     EXPECT_EQ (Mod::shapeToString (reopened.points), Mod::shapeToString (editor.points));
     EXPECT_EQ (Mod::shapeToString (reopened.points), Mod::shapeToString (p.lfoShapes().shape (0)));
 }
+
+} // namespace lfoEditorRenderTest

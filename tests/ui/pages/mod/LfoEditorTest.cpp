@@ -3,6 +3,9 @@
 #include <cmath>
 #include <functional>
 
+namespace lfoEditorTest
+{
+
 using Mods = juce::ModifierKeys;
 
 TEST (LfoEditor, MouseEditingGivesTheExpectedStoredShape)
@@ -290,3 +293,5 @@ TEST (LfoEditor, FrameCallbackFollowsTheModeAndMovesThePlayheadInStrips)
     f.editor.timerCallback();
     EXPECT_FALSE (f.editor.playheadVisible);
 }
+
+} // namespace lfoEditorTest

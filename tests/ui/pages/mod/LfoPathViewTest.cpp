@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace lfoPathViewTest
+{
+
 namespace
 {
     /** n points on a circle round the plot's centre, radius 0.4, with gaps. */
@@ -237,3 +240,5 @@ TEST (LfoPathView, SnapshotsPerThemeShowAGap)
     // The help line shows above 500 px.
     EXPECT_EQ (LfoPathView::helpText (1), "click a segment: the gap goes there  |  drag points  |  double-click: add / remove");
 }
+
+} // namespace lfoPathViewTest

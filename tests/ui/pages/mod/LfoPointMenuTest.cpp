@@ -3,6 +3,9 @@
 #include "LfoTestSupport.h"
 #include "ui/widgets/EditorModSources.h"
 
+namespace lfoPointMenuTest
+{
+
 namespace
 {
     /** The top-level items of a menu (separators and headers included). */
@@ -234,3 +237,5 @@ TEST (LfoPointMenu, ShapeItemsActOnTheEditor)
     EXPECT_NEAR (f.processor.lfoShapes().shape (0)[2].x, 0.8f, 1.0e-6f);
     EXPECT_TRUE (f.editor.selection.empty());
 }
+
+} // namespace lfoPointMenuTest

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 
+namespace lfoPointMenuX11Test
+{
+
 TEST (LfoPointMenuX11, RightPressOnAPointOpensItsMenu)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -37,3 +40,5 @@ TEST (LfoPointMenuX11, RightPressOnAPointOpensItsMenu)
     juce::PopupMenu::dismissAllActiveMenus();
     f.editor.removeFromDesktop();
 }
+
+} // namespace lfoPointMenuX11Test

@@ -11,6 +11,9 @@
 #include <atomic>
 #include <thread>
 
+namespace lfoPresetWatchTest
+{
+
 namespace
 {
     template <typename View>
@@ -79,3 +82,5 @@ TEST (LfoPresetWatch, FramesCopyOnlyChangedShapesAndNeverWaitForARestore)
         checkFrames (processor, panel, "LFO window panel");
     }
 }
+
+} // namespace lfoPresetWatchTest

@@ -7,6 +7,9 @@
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModSourceChip.h"
 
+namespace lfoSectionTest
+{
+
 namespace
 {
     // Rows of the sync rate table used below.
@@ -482,3 +485,5 @@ TEST (LfoSection, RestoredTripletRateShowsInTheBox)
     EXPECT_EQ (section.rateBox.getSelectedId(), row1_4t + 1);
     EXPECT_EQ (section.rateBox.getText(), "1/4 t");
 }
+
+} // namespace lfoSectionTest

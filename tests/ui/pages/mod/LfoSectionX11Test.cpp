@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 
+namespace lfoSectionX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -68,3 +71,5 @@ TEST (LfoSectionX11, RateBoxMenuPicksARow)
     EXPECT_EQ (realValue (processor, "lfo1Beat"), (float) syncRateNames().indexOf ("1/8"));
     section.removeFromDesktop();
 }
+
+} // namespace lfoSectionX11Test

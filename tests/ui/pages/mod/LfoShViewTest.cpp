@@ -6,6 +6,9 @@
 #include "engine/tables/TempoTables.h"
 #include "ui/pages/mod/LfoShView.h"
 
+namespace lfoShViewTest
+{
+
 namespace
 {
     struct ShRig : LfoEditorRig
@@ -163,3 +166,5 @@ TEST (LfoShView, SnapshotsPerThemeShowStepsAGapAndTheBar)
             differing += hint.getPixelAt (x, y) != plain.getPixelAt (x, y) ? 1 : 0;
     EXPECT_GT (differing, 40);
 }
+
+} // namespace lfoShViewTest

@@ -2,6 +2,9 @@
 
 #include "LfoTestSupport.h"
 
+namespace lfoShapeEditTest
+{
+
 namespace
 {
     juce::String text (const std::vector<Mod::ShapePoint>& points) { return Mod::shapeToString (points); }
@@ -82,3 +85,5 @@ TEST (LfoShapeEdit, RemovePointsKeepsTheEndsAndLoopSkipsTheLastPoint)
     for (const auto& p : shape)
         EXPECT_FALSE (p.loop) << "the last point is never the loopback point";
 }
+
+} // namespace lfoShapeEditTest

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace lfoShapePainterTest
+{
+
 namespace
 {
     juce::Image paintEditor (LfoEditor& editor)
@@ -188,3 +191,5 @@ TEST (LfoShapePainter, TheStoredShapeIsOutlinedOnlyWhenTheBusesMoveIt)
     EXPECT_NEAR (f.editor.busValue (1), -0.2f, 1.0e-6f);
     monitor.modulationActive = false;
 }
+
+} // namespace lfoShapePainterTest

@@ -13,6 +13,9 @@
 #include <set>
 #include <thread>
 
+namespace lfoViewsRenderTest
+{
+
 TEST (LfoViewsRender, AChaosTrailFillsWhileANoteSoundsAndDrainsAfter)
 {
     ProcessorRender::Rig rig;
@@ -145,3 +148,5 @@ TEST (LfoViewsRender, TheViewsCopyShapesAndPathsWhileAHostThreadRestores)
     }
     host.join();
 }
+
+} // namespace lfoViewsRenderTest

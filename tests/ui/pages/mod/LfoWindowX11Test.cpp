@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 
+namespace lfoWindowX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -83,3 +86,5 @@ TEST (LfoWindowX11, TheTitleBarCloseButtonHidesTheWindowOnAClick)
     EXPECT_FALSE (window->isVisible());
     window.reset();
 }
+
+} // namespace lfoWindowX11Test

@@ -7,6 +7,9 @@
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
 
+namespace matrixListLookTest
+{
+
 using MatrixListLook = MatrixFixture;
 
 TEST_F (MatrixListLook, EveryThemeEmptyAndWithFiveSlots)
@@ -54,3 +57,5 @@ TEST_F (MatrixListLook, EveryThemeEmptyAndWithFiveSlots)
         list.setLookAndFeel (nullptr);
     }
 }
+
+} // namespace matrixListLookTest

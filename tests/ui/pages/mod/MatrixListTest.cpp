@@ -2,6 +2,9 @@
 
 #include "ui/pages/mod/MatrixTestSupport.h"
 
+namespace matrixListTest
+{
+
 namespace
 {
     struct MatrixListTest : MatrixFixture
@@ -170,3 +173,5 @@ TEST_F (MatrixListTest, EmptyListShowsItsHint)
     deliverChange();
     EXPECT_FALSE (hasBrightPixel (GuiTest::paintToImage (*list), { 200, 100, 400, 20 })) << "no hint under the rows";
 }
+
+} // namespace matrixListTest

@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 
+namespace matrixListX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -38,3 +41,5 @@ TEST_F (MatrixListX11, SourceBoxOpensItsMenu)
     list.removeFromDesktop();
     list.setLookAndFeel (nullptr);
 }
+
+} // namespace matrixListX11Test

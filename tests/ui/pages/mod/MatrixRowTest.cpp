@@ -3,6 +3,9 @@
 #include "plugin/params/DestinationNames.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
 
+namespace matrixRowTest
+{
+
 namespace
 {
     struct MatrixRowTest : MatrixFixture
@@ -200,3 +203,5 @@ TEST_F (MatrixRowTest, BypassShadeStopsBeforeTheBypassToggle)
     EXPECT_EQ (image.getPixelAt (w - 53, 1).getAlpha(), 0x59);
     EXPECT_EQ (image.getPixelAt (w - 52, 1).getAlpha(), 0) << "W - 58 wide, from x = 6";
 }
+
+} // namespace matrixRowTest

@@ -2,6 +2,9 @@
 
 #include "ui/pages/mod/MatrixTestSupport.h"
 
+namespace matrixRowWidgetsTest
+{
+
 TEST (MatrixRowWidgets, ScopeScalesToItsPeakAndMovesTheZeroLineForNegativeValues)
 {
     ScopedTheme theme (0);
@@ -103,3 +106,5 @@ TEST (MatrixRowWidgets, GlyphColours)
     EXPECT_GT (off.getAlpha(), 0) << "the dot";
     EXPECT_LT (off.getAlpha(), 120) << "faint";
 }
+
+} // namespace matrixRowWidgetsTest

@@ -4,6 +4,9 @@
 
 #include "ui/pages/mod/MatrixTestSupport.h"
 
+namespace matrixStateTest
+{
+
 namespace
 {
     juce::StringArray rowTexts (MatrixList& list)
@@ -53,3 +56,5 @@ TEST (MatrixState, RowsSurviveSaveAndRestore)
     ASSERT_EQ (restored.modMatrix().slots().size(), 2u);
     EXPECT_FLOAT_EQ (restored.modMatrix().slots()[1].amount, 0.45f);
 }
+
+} // namespace matrixStateTest

@@ -4,6 +4,9 @@
 #include "engine/tables/TempoTables.h"
 #include "ui/EditorTestSupport.h"
 
+namespace modPageTest
+{
+
 TEST (ModPage, PlacesTheFourPanels)
 {
     TavrinAudioProcessor processor;
@@ -68,3 +71,5 @@ TEST (ModPage, EditorRoundTripsTheLfoSectionsEdits)
     EXPECT_EQ (restored.apvts.state.getProperty ("lfoCount"), f.processor.apvts.state.getProperty ("lfoCount"));
     EXPECT_EQ (restored.getLfoCount(), 2);
 }
+
+} // namespace modPageTest

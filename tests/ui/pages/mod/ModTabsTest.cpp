@@ -2,6 +2,9 @@
 #include "ui/pages/mod/ModTabs.h"
 #include "ui/panels/PanelTestSupport.h"
 
+namespace modTabsTest
+{
+
 namespace
 {
     struct Tabs
@@ -115,3 +118,5 @@ TEST (ModTabs, LfoTabsCarryTheOutputOfThePressedHalf)
     xy = false;
     EXPECT_EQ (dragTab (tab, { 5.0f, 10.0f }, 20.0f), 3);
 }
+
+} // namespace modTabsTest

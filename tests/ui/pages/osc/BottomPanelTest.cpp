@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace bottomPanelTest
+{
+
 namespace
 {
 struct BottomPanelTest : WidgetFixture
@@ -84,3 +87,5 @@ TEST_F (BottomPanelTest, ArpModeTakesTheSpaceRightOfTheMacros)
         EXPECT_TRUE (c->isVisible());
     EXPECT_FALSE (p.sourceStrip.addButton.isVisible());
 }
+
+} // namespace bottomPanelTest

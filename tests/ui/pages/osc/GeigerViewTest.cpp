@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace geigerViewTest
+{
+
 namespace
 {
 struct GeigerViewTest : WidgetFixture
@@ -116,3 +119,5 @@ TEST_F (GeigerViewTest, DenseCountsDustTheScreen)
         EXPECT_NEAR (view.speckleCount(), expected, 2) << count;
     }
 }
+
+} // namespace geigerViewTest

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace grainWindowRenderTest
+{
+
 namespace
 {
     struct GestureCounter : juce::AudioProcessorParameter::Listener
@@ -93,3 +96,5 @@ TEST (GrainWindowRender, DraggingTheCurveRightMovesTheRenderedGrainPeakLater)
     EXPECT_GT (skewed, centred + 0.25) << centred << " -> " << skewed;
     EXPECT_GT (skewed, 0.75);
 }
+
+} // namespace grainWindowRenderTest

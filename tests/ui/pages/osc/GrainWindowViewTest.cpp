@@ -4,6 +4,9 @@
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+namespace grainWindowViewTest
+{
+
 using GrainWindow = OscDisplayFixture;
 
 namespace
@@ -115,3 +118,5 @@ TEST_F (GrainWindow, ANarrowViewGivesItsWidthToTheCurve)
     set ("osc1GrWinSkewRand", 0.3f);
     keep (view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f), "grain-window-t0");
 }
+
+} // namespace grainWindowViewTest

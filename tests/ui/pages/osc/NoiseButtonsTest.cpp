@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace noiseButtonsTest
+{
+
 namespace
 {
 /** Pixels of image close to colour (alpha ignored) that are not fully transparent. */
@@ -52,3 +55,5 @@ TEST (NoiseButtonsTest, NameBoxOutsideAPageShowsItsOwnText)
     EXPECT_EQ (loop.getButtonText(), "loop");
     EXPECT_EQ (OscPage::NoiseModeButton (true).getButtonText(), "one shot");
 }
+
+} // namespace noiseButtonsTest

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace noiseDisplaysTest
+{
+
 namespace
 {
 struct NoiseDisplaysTest : WidgetFixture
@@ -148,3 +151,5 @@ TEST_F (NoiseDisplaysTest, CycleSourceShowsThePreviewWithItsName)
     EXPECT_FALSE (view.showingSample);
     EXPECT_TRUE (view.currentSignature().contains ("Wavetable cycle"));
 }
+
+} // namespace noiseDisplaysTest

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace noiseMenuTest
+{
+
 namespace
 {
 /** A page in a fresh content root whose Noises folder holds the named files. */
@@ -194,3 +197,5 @@ TEST_F (NoiseMenuTest, ArrowsStepLibraryFilesThenTypesAndWrap)
     other.buildNoiseList (1);
     EXPECT_EQ (other.noiseDisplayName(), first.name);
 }
+
+} // namespace noiseMenuTest

@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 
+namespace oscContentX11Test
+{
+
 using namespace OscContentTest;
 
 namespace
@@ -85,3 +88,5 @@ TEST (OscContentX11, FailedImportShowsTheLoaderTextAndKeepsTheTable)
     EXPECT_EQ (w.fixture.processor.getTableName (0), "saw (FFT 2048)");
     EXPECT_EQ (juce::roundToInt (getParameterValue (w.fixture.processor.apvts, "osc1Type")), 0);
 }
+
+} // namespace oscContentX11Test

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace oscDisplayAnimationTest
+{
+
 using OscDisplayAnimation = OscDisplayFixture;
 
 namespace
@@ -231,3 +234,5 @@ TEST_F (OscDisplayAnimation, RepaintsOnlyWhenSomethingVisibleChanged)
         repaints += step (*d) ? 1 : 0;
     EXPECT_EQ (repaints, 0);
 }
+
+} // namespace oscDisplayAnimationTest

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace oscDisplayEditingTest
+{
+
 /*  The sample view as an editor, on a known sampleArea: which press grabs what, what drags,
     wheel zoom and pan, and the snapping of edited positions.
 */
@@ -199,3 +202,5 @@ TEST_F (OscSampleEditing, DoubleClicksAddAndRemoveManualSlicesOrResetTheZoom)
     EXPECT_EQ (d->viewStart, 0.0);
     EXPECT_EQ (d->viewEnd, 1.0);
 }
+
+} // namespace oscDisplayEditingTest

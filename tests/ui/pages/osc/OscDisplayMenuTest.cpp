@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace oscDisplayMenuTest
+{
+
 /*  The display menu: what it offers in which state, and what each choice does on a real
     processor with a generated sample on oscillator A.
 */
@@ -193,3 +196,5 @@ TEST_F (OscDisplayMenu, SampleEditsWriteAFileOrShowWhyNot)
     ASSERT_EQ (messages.size(), 1);
     EXPECT_EQ (messages[0], "Tavrin|There is no sample to edit.");
 }
+
+} // namespace oscDisplayMenuTest

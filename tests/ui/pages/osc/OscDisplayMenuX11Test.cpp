@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace oscDisplayMenuX11Test
+{
+
 using GuiTest::pump;
 using GuiTest::waitForAlert;
 
@@ -152,3 +155,5 @@ TEST (OscDisplayMenuX11, FailedSampleEditShowsTheWarningAndKeepsTheSample)
     EXPECT_TRUE (processor.getSample (0)->name.contains ("reversed"));
     EXPECT_TRUE (getPresetsRoot().getChildFile ("Samples/Edited/tone (reversed).wav").existsAsFile());
 }
+
+} // namespace oscDisplayMenuX11Test

@@ -1,5 +1,8 @@
 #include "OscDisplayTestSupport.h"
 
+namespace oscDisplayOverlayTest
+{
+
 /*  The overlay over the sample view, painted into images: flags, slice tabs, the X/Y control
     and the zoom bar.
 */
@@ -100,3 +103,5 @@ TEST_F (OscSampleOverlay, DrawingStaysInsideTheRectGrownByOne)
         for (const auto x : { 0, 50, 98, 302, 399 })
             ASSERT_LT (brightness (image, x, y), 1) << x << "," << y;
 }
+
+} // namespace oscDisplayOverlayTest

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace oscDisplaySampleViewTest
+{
+
 using OscSampleView = OscDisplayFixture;
 
 namespace
@@ -237,3 +240,5 @@ TEST_F (OscSampleView, ARenderedNoteMovesThePlayheadBandAcrossTheView)
     EXPECT_GT (line (after, x2), 350);
     EXPECT_LT (line (after, x1), line (before, x1) - 200);
 }
+
+} // namespace oscDisplaySampleViewTest

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace oscDisplaySpectralTest
+{
+
 /*  The spectral pictures: the level scale, the spectrogram cache and what rebuilds it, and
     the warp preview.
 */
@@ -151,3 +154,5 @@ TEST_F (OscSpectralViews, TheThreeDStackFollowsThePositionWithoutVoices)
     const auto path = d->spectrumSlicePath (1.0f);
     EXPECT_NEAR (path.getBounds().getX(), d->spectrumArea.getX() + 0.22f * d->spectrumArea.getWidth(), 0.5f);
 }
+
+} // namespace oscDisplaySpectralTest

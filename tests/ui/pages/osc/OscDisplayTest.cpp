@@ -9,6 +9,9 @@
 #include <cmath>
 #include <functional>
 
+namespace oscDisplayTest
+{
+
 namespace
 {
     std::vector<float> sineFrame()
@@ -405,3 +408,5 @@ TEST_F (OscDisplayView, FixtureStatesPaintInEveryTheme)
     }
     clearVoices (2);
 }
+
+} // namespace oscDisplayTest

@@ -1,5 +1,8 @@
 #include "ui/pages/osc/OscDisplayTestSupport.h"
 
+namespace oscDisplayUnisonTest
+{
+
 using OscUnisonOverlay = OscDisplayFixture;
 
 namespace
@@ -89,3 +92,5 @@ TEST_F (OscUnisonOverlay, MotionBlurOnlyWhileFastAndSlowPositionsDiffer)
     keep (with, "unison-overlay-over-display");
     EXPECT_TRUE (differIn (without, with, { 195, 40, 10, 160 }));
 }
+
+} // namespace oscDisplayUnisonTest

@@ -16,6 +16,9 @@
 
 #include <thread>
 
+namespace oscPageTest
+{
+
 namespace
 {
 struct OscPageTest : WidgetFixture
@@ -315,3 +318,5 @@ TEST (OscPageEditorTest, DroppedNoiseTravelsEmbeddedInTheState)
     EXPECT_EQ (restored.getNoiseName(), "Rumble");
     EXPECT_EQ (getParameterValue (restored.apvts, "noiseType"), 5.0f);
 }
+
+} // namespace oscPageTest

@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 
+namespace oscPageX11Test
+{
+
 TEST (OscPageX11, UnreadableNoiseDropShowsTheWarningBox)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -33,3 +36,5 @@ TEST (OscPageX11, UnreadableNoiseDropShowsTheWarningBox)
     box->exitModalState (0);
     GuiTest::pump (100);
 }
+
+} // namespace oscPageX11Test

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+namespace oscPanelContentTest
+{
+
 using namespace OscContentTest;
+using OscContentTest::itemWithId;
 
 namespace
 {
@@ -394,3 +398,5 @@ TEST_F (OscContentTest, AFirstFactoryRequestRendersOnAWorkerAndLoadsWhenDone)
     EXPECT_EQ (processor->getMulti (0), nullptr);
     EXPECT_FALSE (FactoryMultisamples::isInstalled());
 }
+
+} // namespace oscPanelContentTest

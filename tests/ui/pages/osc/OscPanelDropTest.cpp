@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace oscPanelDropTest
+{
+
 using namespace OscContentTest;
 
 namespace
@@ -213,3 +216,5 @@ TEST (OscDropEditorTest, SawDroppedOn2048BecomesTheTableTheDisplayDraws)
             changed += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
     EXPECT_GT (changed, 200) << "the display still draws the old table";
 }
+
+} // namespace oscPanelDropTest

@@ -16,6 +16,9 @@
 #include <set>
 #include <thread>
 
+namespace oscPanelTest
+{
+
 namespace
 {
 struct OscPanelTest : WidgetFixture
@@ -580,3 +583,5 @@ TEST_F (OscPanelTest, ThemeChangeRelaysTheDisplayArea)
     EXPECT_EQ (panel->display.getBounds(), panel->screenArea);
     EXPECT_EQ (panel->sourceLabel.findColour (juce::Label::backgroundColourId), currentPalette.screen);
 }
+
+} // namespace oscPanelTest

@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 
+namespace oscPanelX11Test
+{
+
 namespace
 {
 using GuiTest::pump;
@@ -57,3 +60,5 @@ TEST (OscPanelX11, PencilGraphAndSpectralViewOpenOneWindowEach)
     EXPECT_TRUE (panel.specFilterWindow->isVisible());
     EXPECT_EQ (desktopWindowsNamed ("Spectral B Filter Edit"), 1);
 }
+
+} // namespace oscPanelX11Test

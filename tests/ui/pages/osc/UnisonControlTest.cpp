@@ -4,6 +4,9 @@
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+namespace unisonControlTest
+{
+
 using UnisonControlTest = OscDisplayFixture;
 
 namespace
@@ -107,3 +110,5 @@ TEST_F (UnisonControlTest, ButtonsPaint)
     EXPECT_GT (image.getPixelAt (113, 9).getAlpha(), 100);
     EXPECT_EQ (image.getPixelAt (108, 1).getAlpha(), 0);
 }
+
+} // namespace unisonControlTest

@@ -16,6 +16,9 @@
 
 #include <cstdlib>
 
+namespace unisonControlX11Test
+{
+
 namespace
 {
 using GuiTest::pump;
@@ -108,3 +111,5 @@ TEST (UnisonControlX11, RemovingThePluginWithTheOptionsOpenTakesTheirContentDown
     processor.reset();
     pump (300);     // where a box deleted later would detach its attachments from freed parameters
 }
+
+} // namespace unisonControlX11Test

@@ -2,6 +2,9 @@
 #include "ui/pages/osc/OscDisplayTestSupport.h"
 #include "ui/widgets/EditorModSources.h"
 
+namespace unisonOptionsTest
+{
+
 using UnisonOptionsTest = OscDisplayFixture;
 
 namespace
@@ -100,3 +103,5 @@ TEST_F (UnisonOptionsTest, ValueTextsAndBoxes)
             labelInk += brightness (image, x, y) > 200 ? 1 : 0;
     EXPECT_GT (labelInk, 20);
 }
+
+} // namespace unisonOptionsTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace viewTabTest
+{
+
 TEST (ViewTab, NamesTooltipsAndOneTabOnAtATime)
 {
     struct Case { int index; const char* name; const char* tooltip; };
@@ -66,3 +69,5 @@ TEST (ViewTab, IconsFitTheButtonAndANarrowTabDrawsAVerticalStroke)
     const auto grey = off.getPixelAt (20, 5);
     EXPECT_LT (std::abs (grey.getRed() - grey.getGreen()), 20);
 }
+
+} // namespace viewTabTest

@@ -10,6 +10,9 @@
 
 #include <set>
 
+namespace warpBoxTest
+{
+
 namespace
 {
 struct WarpBoxTest : WidgetFixture
@@ -132,3 +135,5 @@ TEST_F (WarpBoxTest, MenuResultsSetModeFmOrSwap)
     box.applyMenuResult (31 + 1);
     EXPECT_EQ (value ("osc3Warp1Mode"), 31);
 }
+
+} // namespace warpBoxTest

@@ -13,6 +13,9 @@
 
 #include <cstdlib>
 
+namespace warpBoxX11Test
+{
+
 using GuiTest::menuItem;
 using GuiTest::pump;
 
@@ -122,3 +125,5 @@ TEST (WarpBoxX11, SpectralOscillatorGetsTheSpectralSectionAndSwapWorks)
     EXPECT_EQ (w.value ("osc1Warp1Mode"), 20);
     EXPECT_EQ (w.value ("osc1Warp2Mode"), 70);
 }
+
+} // namespace warpBoxX11Test

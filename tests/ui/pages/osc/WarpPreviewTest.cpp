@@ -10,6 +10,9 @@
 #include <array>
 #include <cmath>
 
+namespace warpPreviewTest
+{
+
 namespace
 {
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
@@ -157,3 +160,5 @@ TEST (WavetableFrameSample, ReadsFramesLinearlyWithoutWrappingAndMixesPositions)
     EXPECT_NEAR (wavetableFrameSample (table, 0.5f, 0.1), 0.5f * (wavetableFrameSample (table, 0.0f, 0.1) + wavetableFrameSample (table, 1.0f, 0.1)), 1.0e-6f);
     EXPECT_FLOAT_EQ (wavetableFrameSample (table, 2.0f, -1.0), other[0]);     // both held to 0..1
 }
+
+} // namespace warpPreviewTest

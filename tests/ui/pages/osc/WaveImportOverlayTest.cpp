@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace waveImportOverlayTest
+{
+
 namespace
 {
 /** An overlay over a parent of 1000 x 800 with the chooser at area. */
@@ -193,3 +196,5 @@ TEST (WaveImportOverlayTest, PaintsPanelPillHoverAndMessage)
     EXPECT_GT (shareNear (image, body, accent), 0.002);
     EXPECT_LT (shareNear (image, button6, juce::Colour (0xff343c45), 8), 0.1);
 }
+
+} // namespace waveImportOverlayTest

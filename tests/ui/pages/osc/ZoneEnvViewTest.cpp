@@ -1,6 +1,9 @@
 #include "ui/pages/osc/ZoneEnvView.h"
 #include "ui/pages/osc/OscDisplayTestSupport.h"
 
+namespace zoneEnvViewTest
+{
+
 using ZoneEnvelopeView = OscDisplayFixture;
 
 TEST_F (ZoneEnvelopeView, ShortTimesLeaveTheSustainStageMostOfTheGraph)
@@ -74,3 +77,5 @@ TEST_F (ZoneEnvelopeView, OverrideOffDimsTheCurveAndLaysOutTheColumn)
     }
     EXPECT_GT (brightOn, brightOff + 150);
 }
+
+} // namespace zoneEnvViewTest

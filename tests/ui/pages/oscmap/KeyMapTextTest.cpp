@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace keyMapTextTest
+{
+
 TEST (KeyMapText, ParsesTypedZones)
 {
     using Range = std::optional<std::pair<int, int>>;
@@ -43,3 +46,5 @@ TEST (KeyMapText, NamesNotes)
     for (int n = 0; n < 128; ++n)
         EXPECT_EQ (KeyMapText::parseRange (KeyMapText::noteName (n), false), std::pair (n, n)) << n;
 }
+
+} // namespace keyMapTextTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace oscMapPaletteTest
+{
+
 TEST (OscMapPalette, FollowsTheTheme)
 {
     const auto white = juce::Colours::white;
@@ -19,3 +22,5 @@ TEST (OscMapPalette, FollowsTheTheme)
     EXPECT_EQ (oscMapPaletteFor (1).column.getRed(), (juce::uint8) (int) (bar.getRed() / 1.3f));
     EXPECT_EQ (oscMapPaletteFor (1).text, white.withAlpha ((juce::uint8) 0xe0));
 }
+
+} // namespace oscMapPaletteTest

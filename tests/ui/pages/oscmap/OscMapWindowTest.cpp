@@ -11,6 +11,9 @@
 
 #include <thread>
 
+namespace oscMapWindowTest
+{
+
 namespace
 {
 struct OscMapWindowTest : WidgetFixture
@@ -246,3 +249,5 @@ TEST (OscMapWindowRender, DraggedZoneAndFoldReachTheVoices)
     EXPECT_NEAR (f, 523.25, 523.25 * 0.02);
     EXPECT_NEAR (f, SignalMeasures::zeroCrossingFrequency (high, 2400, ProcessorRender::rate), 523.25 * 0.01);
 }
+
+} // namespace oscMapWindowTest

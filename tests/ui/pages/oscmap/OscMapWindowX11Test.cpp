@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 
+namespace oscMapWindowX11Test
+{
+
 namespace
 {
 using GuiTest::pump;
@@ -67,3 +70,5 @@ TEST (OscMapWindowX11, TypedEntryTakesFocusReturnAppliesEscapeCancels)
     EXPECT_FALSE (window.isVisible());
     window.removeFromDesktop();
 }
+
+} // namespace oscMapWindowX11Test

@@ -8,6 +8,9 @@
 
 #include <map>
 
+namespace browserGearMenuTest
+{
+
 namespace
 {
     /** A shown browser over a small library, its menus wired, its windows answered. */
@@ -280,3 +283,5 @@ TEST (BrowserGearMenu, RebuildAsksAndAGoneBrowserIgnoresTheAnswer)
     pending (true);
     EXPECT_EQ (writes, 1);
 }
+
+} // namespace browserGearMenuTest

@@ -7,6 +7,9 @@
 #include "ui/packs/DetailsPanel.h"
 #include "ui/packs/ExportPanel.h"
 
+namespace folderPackMenuTest
+{
+
 namespace
 {
     struct FolderRig : PresetRig
@@ -120,3 +123,5 @@ TEST (FolderPackMenu, ImportRunsThePackChooserAndRowsOutsideTheListAreIgnored)
     EXPECT_EQ (rig.prompts.choosers[0].title, "Import preset pack");
     EXPECT_TRUE (rig.prompts.messages.isEmpty()) << "a cancelled chooser does nothing";
 }
+
+} // namespace folderPackMenuTest

@@ -10,6 +10,9 @@
 #include "support/GuiTestSupport.h"
 #include "ui/packs/DetailsPanel.h"
 
+namespace libraryMenusX11Test
+{
+
 namespace
 {
     using GuiTest::pump;
@@ -135,3 +138,5 @@ TEST (LibraryMenusX11, RealMenusAndQuestionsOpenAndAnswer)
     editor.removeChildComponent (&anchor);
     GuiTest::closeModals();
 }
+
+} // namespace libraryMenusX11Test

@@ -4,6 +4,9 @@
 #include "support/GuiTestSupport.h"
 #include "support/SettingsAccess.h"
 
+namespace mainMenuTest
+{
+
 namespace
 {
     const juce::String arrow = juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92"));
@@ -189,3 +192,5 @@ TEST (MainMenu, InitSaveAndRenderReportTheirOutcome)
     MainMenu::handleResult (rig.processor, 0, nullptr);
     MainMenu::handleResult (rig.processor, -1, nullptr);
 }
+
+} // namespace mainMenuTest

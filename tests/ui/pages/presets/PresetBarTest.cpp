@@ -3,6 +3,9 @@
 
 #include <thread>
 
+namespace presetBarTest
+{
+
 namespace
 {
     juce::Image paintBar (PresetBar& bar)
@@ -291,3 +294,5 @@ TEST (PresetBar, AProjectReopenedByTheHostShowsThePresetItWasSavedWith)
     EXPECT_EQ (info.author, "Ana");
     EXPECT_EQ (info.description, "Round");
 }
+
+} // namespace presetBarTest

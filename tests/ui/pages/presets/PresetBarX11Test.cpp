@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 
+namespace presetBarX11Test
+{
+
 namespace
 {
     using GuiTest::buttonNamed;
@@ -204,3 +207,5 @@ TEST (PresetBarX11, SaveDialogOpensOverItsWindowShowingTheStartOfItsTexts)
     buttonNamed (*dialog, "Cancel")->triggerClick();
     pump (50);
 }
+
+} // namespace presetBarX11Test

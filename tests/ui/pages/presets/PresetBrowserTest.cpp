@@ -10,6 +10,9 @@
 
 #include <functional>
 
+namespace presetBrowserTest
+{
+
 namespace
 {
     /** Delivers pending messages: text-change and click callbacks, the library's change
@@ -746,3 +749,5 @@ TEST (PresetBrowser, TheListFillsWhileTheFactorySetIsWritten)
     EXPECT_GE (PresetListFilter::findFolderRow (b.folderRows, "Factory/Pads"), 0);
     EXPECT_EQ (getFactoryPresetsFolder().getChildFile (".version").loadFileAsString(), "4");
 }
+
+} // namespace presetBrowserTest

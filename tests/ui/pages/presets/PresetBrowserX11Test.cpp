@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 
+namespace presetBrowserX11Test
+{
+
 namespace
 {
     using GuiTest::buttonNamed;
@@ -66,3 +69,5 @@ TEST (PresetBrowserX11, SaveAsNewAsksBeforeReplacingAFile)
     GuiTest::closeModals();
     fixture.close();
 }
+
+} // namespace presetBrowserX11Test

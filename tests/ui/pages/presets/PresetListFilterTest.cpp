@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace presetListFilterTest
+{
+
 namespace
 {
     PresetEntry entry (const juce::String& name, const juce::String& folder, const juce::String& category = {},
@@ -104,3 +107,5 @@ TEST (PresetListFilter, SortsByColumnNaturallyAndKeepsLibraryOrderForEqualKeys)
     const std::vector<PresetEntry> group { entry ("AB - Alpha", "Factory"), ranked };
     EXPECT_EQ (visibleIndices (group, {}, nameColumn, true), (std::vector<int> { 1, 0 }));
 }
+
+} // namespace presetListFilterTest

@@ -1,6 +1,9 @@
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/pages/presets/PresetMenu.h"
 
+namespace presetMenuTest
+{
+
 namespace
 {
     PresetEntry entry (const juce::String& folder, const juce::String& name)
@@ -132,3 +135,5 @@ TEST (PresetMenu, ChoosingLoadsTheFileShownEvenAfterARescan)
     EXPECT_EQ (rig.manager.loadCount.load(), loads + 1) << "Init counts as a load";
     EXPECT_FALSE (rig.manager.isModified());
 }
+
+} // namespace presetMenuTest

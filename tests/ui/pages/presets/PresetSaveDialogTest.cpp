@@ -2,6 +2,9 @@
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/pages/presets/PresetSaveDialog.h"
 
+namespace presetSaveDialogTest
+{
+
 TEST (PresetSaveDialog, OpensWithTheCurrentSoundsFields)
 {
     const auto init = PresetSaveDialog::initialFields ({ "Init" });
@@ -111,3 +114,5 @@ TEST (PresetSaveDialog, LockedAuthorIsSavedLocked)
     EXPECT_EQ (entry.author, "Pack Maker");
     EXPECT_TRUE (entry.authorLocked);
 }
+
+} // namespace presetSaveDialogTest

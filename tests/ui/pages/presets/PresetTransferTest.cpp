@@ -6,6 +6,9 @@
 #include "support/GuiTestSupport.h"
 #include "support/SettingsAccess.h"
 
+namespace presetTransferTest
+{
+
 namespace
 {
     struct TransferRig : PresetRig
@@ -230,3 +233,5 @@ TEST (PresetTransfer, ChoosersAndQuestionsAnsweredAfterTheEditorClosedDoNothing)
     EXPECT_EQ (rig.processor.countMappedControllers(), 0);
     EXPECT_TRUE (rig.prompts.messages.isEmpty()) << rig.prompts.messages.joinIntoString ("\n");
 }
+
+} // namespace presetTransferTest

@@ -10,6 +10,9 @@
 #include <functional>
 #include <set>
 
+namespace seqPageTest
+{
+
 namespace
 {
     /** A grid 890 wide: label column 90, step columns 50 px (step k from x 90 + 50 k); lanes
@@ -428,3 +431,5 @@ TEST (StepGrid, AMovingPlayedStepRepaintsOnlyItsTwoColumns)
         EXPECT_TRUE (rig.grid.takeChangedArea().isEmpty());
     }
 }
+
+} // namespace seqPageTest

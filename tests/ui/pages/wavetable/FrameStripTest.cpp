@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace frameStripTest
+{
+
 using namespace WavetableTest;
 
 namespace
@@ -117,3 +120,5 @@ TEST (FrameStrip, DoubleClickTogglesTheKeyMarkAndDiamondsArePainted)
     for (int cell = 0; cell < 8; ++cell)
         EXPECT_FALSE (diamondAt (image, cell)) << cell;
 }
+
+} // namespace frameStripTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace harmonicViewTest
+{
+
 using namespace WavetableTest;
 
 namespace
@@ -145,3 +148,5 @@ TEST (HarmonicView, ThePanelSkipsItsRefreshWhileTheViewIsDragged)
     EXPECT_FALSE (h.view.isDragging());
     EXPECT_EQ (h.panel.getTimerInterval(), 150);
 }
+
+} // namespace harmonicViewTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace waveDrawViewTest
+{
+
 using namespace WavetableTest;
 
 namespace
@@ -183,3 +186,5 @@ TEST (WaveDrawView, AStrokeIsAppliedOnce150MsAfterTheMouseUp)
     ASSERT_GE (waitForApply (d.panel), 0.0);
     EXPECT_GT (p.getTableFrames (0)[0][1024], 0.4f); // the played table is normalised
 }
+
+} // namespace waveDrawViewTest

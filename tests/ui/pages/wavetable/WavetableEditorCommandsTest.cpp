@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace wavetableEditorCommandsTest
+{
+
 using namespace WavetableTest;
 
 namespace
@@ -220,3 +223,5 @@ TEST (WavetableEditorCommands, ExportThenImportReturnsTheFrames)
     EXPECT_EQ (panel.getStatusText(), "Could not write inside.wav");
     EXPECT_TRUE (file.existsAsFile());
 }
+
+} // namespace wavetableEditorCommandsTest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace wavetableEditorLayoutTest
+{
+
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -101,3 +104,5 @@ TEST (WavetableEditorLayout, ThePanelPlacesItsControlsByIt)
     for (auto* c : panel.getChildren())
         EXPECT_GE (c->getWidth(), 0);
 }
+
+} // namespace wavetableEditorLayoutTest

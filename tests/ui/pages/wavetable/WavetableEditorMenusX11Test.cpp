@@ -20,6 +20,9 @@
 #include <cstdlib>
 #include <functional>
 
+namespace wavetableEditorMenusX11Test
+{
+
 namespace
 {
 using GuiTest::findChild;
@@ -180,3 +183,5 @@ TEST (WavetableEditorMenusX11, MenusShownAndChosenAndTheExportDialogWrites)
 
     window.reset();
 }
+
+} // namespace wavetableEditorMenusX11Test

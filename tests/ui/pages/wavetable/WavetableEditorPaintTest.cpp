@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace wavetableEditorPaintTest
+{
+
 TEST (WavetableEditorPaint, PaintsThePageColourAndCaptionsInEveryTheme)
 {
     TavrinAudioProcessor p;
@@ -60,3 +63,5 @@ TEST (WavetableEditorPaint, ViewsShowSelectionKeysMirrorAndZoom)
         EXPECT_GT (axis.getGreen(), axis.getRed());
     }
 }
+
+} // namespace wavetableEditorPaintTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace wavetableEditorPanelTest
+{
+
 using namespace WavetableTest;
 
 namespace
@@ -332,3 +335,5 @@ TEST (WavetableEditorPanel, DestroyingThePanelAppliesAPendingEdit)
     }
     EXPECT_EQ (p.getTableName (0), "Lost (edited)");
 }
+
+} // namespace wavetableEditorPanelTest

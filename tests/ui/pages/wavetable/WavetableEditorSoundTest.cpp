@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <complex>
 
+namespace wavetableEditorSoundTest
+{
+
 namespace
 {
 /** The level of the component at hz in x[from, end), Hann-windowed. */
@@ -240,3 +243,5 @@ TEST (WavetableEditorSound, OscillatorAExportedAndImportedIntoBPlaysAsA)
     playOnlyB (rig);
     expectSameProfile (harmonicProfile (rig), expected);
 }
+
+} // namespace wavetableEditorSoundTest

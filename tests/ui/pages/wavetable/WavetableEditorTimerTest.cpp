@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace wavetableEditorTimerTest
+{
+
 using namespace WavetableTest;
 
 namespace
@@ -123,3 +126,5 @@ TEST (WavetableEditorTimer, ReloadingDropsAPendingEdit)
     EXPECT_EQ (panel.getStatusText(), "");
     EXPECT_EQ (p.getTableName (0), name);
 }
+
+} // namespace wavetableEditorTimerTest

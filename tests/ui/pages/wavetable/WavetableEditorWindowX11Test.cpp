@@ -13,6 +13,9 @@
 
 #include <cstdlib>
 
+namespace wavetableEditorWindowX11Test
+{
+
 TEST (WavetableEditorWindowX11, OpensHidesOnCloseAndReloadsOnTheNextRequest)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -168,3 +171,5 @@ TEST (WavetableEditorWindowX11, APencilBringsBackTheShowingWindowSwitchedToItsOs
     for (auto& w : owned)
         w.reset();
 }
+
+} // namespace wavetableEditorWindowX11Test
