@@ -73,8 +73,8 @@
     X (rate,     centred ("Rate",     "Rate",       0.01f, 20.0f, 0.8f, 0.6f, hertz,         0, "Rate"),     calc,    _) \
     X (bpm,      toggle  ("Bpm",      "BPM Sync",   false,                                   1, "BPM"),      calc,    _) \
     X (beat,     beat    ("Beat",     "Rate (BPM)", 4.0f,                                    2, "Rate"),     calc,    _) \
-    X (delay,    linear  ("Delay",    "Delay 1",    0.5f, 40.0f, 15.0f, ms,                  3, "Delay 1"),  mod,     delayMs) \
-    X (delay2,   linear  ("Delay2",   "Delay 2",    0.5f, 40.0f, 22.0f, ms,                  4, "Delay 2"),  mod,     delay2Ms) \
+    X (delay,    linear  ("Delay",    "Delay 1",    0.5f, 40.0f, 15.0f, milliseconds,                  3, "Delay 1"),  mod,     delayMs) \
+    X (delay2,   linear  ("Delay2",   "Delay 2",    0.5f, 40.0f, 22.0f, milliseconds,                  4, "Delay 2"),  mod,     delay2Ms) \
     X (depth,    linear  ("Depth",    "Depth",      0.0f, 1.0f, 0.5f, percent,               5, "Depth"),    mod,     depth) \
     X (feedback, linear  ("Feedback", "Feedback",   0.0f, 0.9f, 0.1f, percent,               6, "Feedback"), mod,     feedback) \
     X (filter,   centred ("Filter",   "Filter",     20.0f, 20000.0f, 2000.0f, 20000.0f, hertz, 7, "Filter"), mod,     filterHz) \
@@ -116,10 +116,10 @@
     X (mode,     choice  ("Mode",     "Mode",           Fx::delayModeNames, 1,                        0, "Mode"),       index,   mode) \
     X (sync,     toggle  ("Sync",     "BPM Sync",       true,                                         1, "BPM"),        calc,    _) \
     X (div,      choice  ("Div",      "L Division",     syncDivisionNames, 6,                         2, "L"),          calc,    _) \
-    X (time,     centred ("Time",     "L Time",         1.0f, 2000.0f, 300.0f, 375.0f, ms,            3, "L"),          calc,    _) \
+    X (time,     centred ("Time",     "L Time",         1.0f, 2000.0f, 300.0f, 375.0f, milliseconds,            3, "L"),          calc,    _) \
     X (mulL,     linear  ("MulL",     "L Multiplier",   0.25f, 2.0f, 1.0f, Fx::multiplierFormat,      4, "L x"),        calc,    _) \
     X (divR,     choice  ("DivR",     "R Division",     syncDivisionNames, 6,                         5, "R"),          calc,    _) \
-    X (timeR,    centred ("TimeR",    "R Time",         1.0f, 2000.0f, 300.0f, 375.0f, ms,            6, "R"),          calc,    _) \
+    X (timeR,    centred ("TimeR",    "R Time",         1.0f, 2000.0f, 300.0f, 375.0f, milliseconds,            6, "R"),          calc,    _) \
     X (mulR,     linear  ("MulR",     "R Multiplier",   0.25f, 2.0f, 1.0f, Fx::multiplierFormat,      7, "R x"),        calc,    _) \
     X (link,     toggle  ("Link",     "Link L / R",     true,                                         8, "Link"),       calc,    _) \
     X (offset,   linear  ("Offset",   "R Offset (old)", -0.5f, 0.5f, 0.0f, percent,                   hidden, nullptr), none,    _) \
@@ -141,7 +141,7 @@
     X (size,      linear  ("Size",      "Size",         0.0f, 1.0f, 0.6f, percent,                    2, "Size"),        mod,     size) \
     X (decay,     centred ("Decay",     "Decay",        0.2f, 20.0f, 2.5f, 2.5f, seconds,             4, "Decay"),       mod,     decaySeconds) \
     X (feedback,  linear  ("Feedback",  "Feedback",     0.0f, 1.0f, 0.5f, percent,                    5, "Feedback"),    mod,     feedback) \
-    X (preDelay,  linear  ("PreDelay",  "Pre-Delay",    0.0f, 200.0f, 10.0f, ms,                      3, "Pre-Dly"),     mod,     preDelayMs) \
+    X (preDelay,  linear  ("PreDelay",  "Pre-Delay",    0.0f, 200.0f, 10.0f, milliseconds,                      3, "Pre-Dly"),     mod,     preDelayMs) \
     X (erSize,    linear  ("ERSize",    "Early Size",   0.0f, 1.0f, 0.5f, percent,                    6, "ER Size"),     mod,     erSize) \
     X (diffusion, linear  ("Diffusion", "Diffusion A",  0.0f, 1.0f, 0.75f, percent,                   7, "Diff A"),      mod,     diffusion) \
     X (diff2,     linear  ("Diff2",     "Diffusion B",  0.0f, 1.0f, 0.75f, percent,                   8, "Diff B"),      mod,     diff2) \
@@ -157,8 +157,8 @@
     X (mode,    choice  ("Mode",    "Mode",           Fx::compressorModeNames, 0,                  0, "Mode"),    index,   mode) \
     X (thresh,  linear  ("Thresh",  "Threshold",      -60.0f, 0.0f, -18.0f, dB,                    1, "Thresh"),  mod,     threshDb) \
     X (ratio,   centred ("Ratio",   "Ratio",          1.0f, 20.0f, 4.0f, 4.0f, Fx::ratioFormat,    2, "Ratio"),   mod,     ratio) \
-    X (attack,  centred ("Attack",  "Attack",         0.1f, 100.0f, 10.0f, 5.0f, ms,               3, "Attack"),  mod,     attackMs) \
-    X (release, centred ("Release", "Release",        10.0f, 1000.0f, 150.0f, 120.0f, ms,          4, "Release"), mod,     releaseMs) \
+    X (attack,  centred ("Attack",  "Attack",         0.1f, 100.0f, 10.0f, 5.0f, milliseconds,               3, "Attack"),  mod,     attackMs) \
+    X (release, centred ("Release", "Release",        10.0f, 1000.0f, 150.0f, 120.0f, milliseconds,          4, "Release"), mod,     releaseMs) \
     X (makeup,  linear  ("Makeup",  "Gain",           0.0f, 30.0f, 4.0f, dB,                       5, "Gain"),    mod,     makeupDb) \
     X (xLow,    centred ("XLow",    "Low Crossover",  40.0f, 1000.0f, 150.0f, 120.0f, hertz,       6, "X-Low"),   mod,     xLowHz) \
     X (below,   centred ("Below",   "Ratio Below",    1.0f, 20.0f, 4.0f, 1.0f, ratioBelow,         7, "Below"),   mod,     below) \
@@ -170,14 +170,14 @@
 
 #define TAVRIN_FX_LIMITER_PARAMS(X) \
     X (thresh,  linear  ("Thresh",  "Ceiling", -24.0f, 0.0f, -3.0f, dB,              0, "Ceiling"), mod,     threshDb) \
-    X (release, centred ("Release", "Release", 1.0f, 500.0f, 80.0f, 60.0f, ms,       1, "Release"), mod,     releaseMs)
+    X (release, centred ("Release", "Release", 1.0f, 500.0f, 80.0f, 60.0f, milliseconds,       1, "Release"), mod,     releaseMs)
 
 #define TAVRIN_FX_BODE_PARAMS(X) \
     X (shift,    shift   ("Shift",    "Shift",          120.0f,                                2, "Shift"),      calc,    _) \
     X (range,    centred ("Range",    "Range",          1.0f, 5000.0f, 300.0f, 2000.0f, hertz, 3, "Range"),      calc,    _) \
     X (dir,      linear  ("Dir",      "Direction",      -1.0f, 1.0f, 1.0f, signedPercent,      4, "Dir"),        mod,     dir) \
     X (spread,   linear  ("Spread",   "Width",          0.0f, 1.0f, 0.0f, percent,             5, "Width"),      mod,     spread) \
-    X (delay,    centred ("Delay",    "Delay",          0.0f, 1000.0f, 120.0f, 0.0f, ms,       6, "Delay"),      calc,    _) \
+    X (delay,    centred ("Delay",    "Delay",          0.0f, 1000.0f, 120.0f, 0.0f, milliseconds,       6, "Delay"),      calc,    _) \
     X (dlyBpm,   toggle  ("DlyBpm",   "Delay BPM Sync", false,                                 7, "BPM"),        calc,    _) \
     X (dlyBeat,  beat    ("DlyBeat",  "Delay (BPM)",    0.25f,                                 8, "Delay"),      calc,    _) \
     X (feedback, linear  ("Feedback", "Feed",           0.0f, 0.95f, 0.0f, percent,            9, "Feed"),       mod,     feedback) \
@@ -211,7 +211,7 @@
     X (size,     linear  ("Size",    "Size",               0.25f, 2.0f, 1.0f, percent,            1, "Size"),     none,    _) \
     X (tone,     linear  ("Tone",    "Tone",               -1.0f, 1.0f, 0.0f, signedPercent,      2, "Tone"),     none,    _) \
     X (minPhase, toggle  ("Min",     "Minimum Phase",      false,                                 3, "Min"),      none,    _) \
-    X (preDly,   centred ("PreDly",  "Pre-Delay",          0.0f, 500.0f, 60.0f, 0.0f, ms,         4, "Pre-Dly"),  calc,    _) \
+    X (preDly,   centred ("PreDly",  "Pre-Delay",          0.0f, 500.0f, 60.0f, 0.0f, milliseconds,         4, "Pre-Dly"),  calc,    _) \
     X (preBpm,   toggle  ("PreBpm",  "Pre-Delay BPM Sync", false,                                 5, "BPM"),      calc,    _) \
     X (preBeat,  beat    ("PreBeat", "Pre-Delay (BPM)",    0.25f,                                 6, "Pre-Dly"),  calc,    _) \
     X (attack,   linear  ("Attack",  "Attack",             0.0f, 1.0f, 0.0f, percent,             7, "Attack"),   none,    _) \

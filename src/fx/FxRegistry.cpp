@@ -89,7 +89,7 @@ namespace
     constexpr auto seconds = ParamFormat::seconds;
     constexpr auto pan = ParamFormat::pan;
     constexpr auto dB = Fx::decibelFormat;
-    constexpr auto fxRegistryMs = Fx::msFormat;
+    constexpr auto milliseconds = Fx::msFormat;
     constexpr auto signedPercent = Fx::signedPercentFormat;
 
     //==========================================================================

@@ -76,7 +76,7 @@ void ClipPage::Check::paintButton (juce::Graphics& g, bool highlighted, bool)
     const CheckBoxLook look { .boxX = 1.0f, .boxSize = 10.0f, .boxCorner = 2.0f, .boxOff = fill, .boxOn = fill,
                               .outlineOff = white.withAlpha (0.25f), .outlineOffHover = white.withAlpha (0.45f),
                               .outlineOn = white.withAlpha (0.25f), .outlineOnHover = white.withAlpha (0.45f),
-                              .mark = CheckBoxLook::Mark::square, .markColour = accent,
+                              .mark = CheckBoxLook::Mark::square, .markColour = ClipPageColours::accent,
                               .squareInset = 1.0f, .squareCorner = 1.5f,
                               .labelX = 16.0f, .labelFont = boldFont (10.5f),
                               .labelOn = white.withAlpha (0.9f), .labelHover = white.withAlpha (0.7f),
@@ -173,7 +173,7 @@ void ClipPage::IconToggle::paintButton (juce::Graphics& g, bool highlighted, boo
         case 4:
         {
             const auto d = 0.55f * r;
-            g.setColour (hardware && ! on ? HardwareColours::clipRecord : recordRed.withAlpha (on ? 1.0f : 0.8f));
+            g.setColour (hardware && ! on ? HardwareColours::clipRecord : ClipPageColours::recordRed.withAlpha (on ? 1.0f : 0.8f));
             g.fillEllipse (18.5f - d / 2.0f, cy - d / 2.0f, d, d);
             g.setColour (juce::Colours::white.withAlpha (0.85f));
             g.setFont (boldFont (11.0f));
