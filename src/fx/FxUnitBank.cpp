@@ -61,6 +61,10 @@ void FxUnitBank::process (int type, float* left, float* right, int numSamples, c
         case FxType::utility:    processUtility (left, right, numSamples, params); break;
         case FxType::convolve:   processConvolve (left, right, numSamples, params); break;
 
+        // A splitter has no unit of its own.
+        case FxType::splitterLowHigh:
+        case FxType::splitterLowMidHigh:
+        case FxType::splitterMidSide:
         default:
             break;
     }

@@ -162,7 +162,7 @@ namespace Prompts
 
     void choose (const ChooserRequest& request, ChooserDone done) { presenter().choose (request, std::move (done)); }
     void tell (const Message& message) { presenter().tell (message); }
-    void warn (const juce::String& title, const juce::String& text) { tell ({ juce::MessageBoxIconType::WarningIcon, title, text }); }
+    void warn (const juce::String& title, const juce::String& text) { tell ({ juce::MessageBoxIconType::WarningIcon, title, text, nullptr, {} }); }
     void ask (const Question& question, QuestionAnswer answered) { presenter().ask (question, std::move (answered)); }
     void askText (const TextRequest& request, TextAnswer answered) { presenter().askText (request, std::move (answered)); }
 

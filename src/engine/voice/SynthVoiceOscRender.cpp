@@ -757,6 +757,19 @@ namespace
         return k < 0 || k >= 6;
     }
 
+    /** The first voice of a stack starts the sums; with the bass filter it reaches the sides
+        only through the filter. */
+    inline void startVoiceSums (Frame* sums, const float* values, int count, float gl, float gr, float gm,
+                                bool bassFilter) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const auto v = values[j];
+            sums[j].ch = bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
+                                    : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
+        }
+    }
+
 #if TAVRIN_TABLE_READ_AVX
     /** Four lanes' phases before one step; p moves on by the step. */
     __attribute__ ((target ("avx"))) inline __m256d stepPhases (__m256d& p, __m256d d, __m256d one) noexcept
@@ -854,12 +867,7 @@ namespace
             const auto gl = s.gainLeft[k], gr = s.gainRight[k], gm = s.gainMono[k];
             if (k == 0)
             {
-                for (int j = 0; j < count; ++j)
-                {
-                    const auto v = values[j];
-                    sub[j].ch = s.bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
-                                             : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
-                }
+                startVoiceSums (sub, values, count, gl, gr, gm, s.bassFilter);
                 continue;
             }
             addVoiceSums (sub, values, count, gl, gr, gm);
@@ -1006,14 +1014,7 @@ namespace
                 const auto gl = s.gainLeft[k], gr = s.gainRight[k], gm = s.gainMono[k];
                 if (k == 0)
                 {
-                    // The first voice starts the sums; with the bass filter it reaches the
-                    // sides only through the filter.
-                    for (int j = 0; j < count; ++j)
-                    {
-                        const auto v = values[j];
-                        sub[j].ch = s.bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
-                                                 : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
-                    }
+                    startVoiceSums (sub, values, count, gl, gr, gm, s.bassFilter);
                     continue;
                 }
 

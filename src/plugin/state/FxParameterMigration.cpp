@@ -64,6 +64,19 @@ void migrateFxParameterNames (int effectType, const FxParamGetter& get, const Fx
                     set ("Diff2", *diffusion);
             break;
 
+        // Types whose parameters never changed their names.
+        case FxType::eq:
+        case FxType::chorus:
+        case FxType::flanger:
+        case FxType::phaser:
+        case FxType::compressor:
+        case FxType::limiter:
+        case FxType::bode:
+        case FxType::utility:
+        case FxType::splitterLowHigh:
+        case FxType::splitterLowMidHigh:
+        case FxType::splitterMidSide:
+        case FxType::convolve:
         default:
             break;
     }

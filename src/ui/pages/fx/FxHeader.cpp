@@ -326,6 +326,17 @@ juce::String fxHeaderTitle (int type)
         case FxType::splitterLowHigh: return "SPLITTER L/H";
         case FxType::splitterLowMidHigh: return "SPLITTER L/M/H";
         case FxType::splitterMidSide: return "SPLITTER M/S";
+        // The others show their registry name.
+        case FxType::filter:
+        case FxType::chorus:
+        case FxType::flanger:
+        case FxType::phaser:
+        case FxType::delay:
+        case FxType::reverb:
+        case FxType::limiter:
+        case FxType::bode:
+        case FxType::utility:
+        case FxType::convolve:
         default: break;
     }
     return juce::isPositiveAndBelow (type, Fx::numTypes) ? Fx::registry()[(size_t) type].name.toUpperCase() : juce::String();

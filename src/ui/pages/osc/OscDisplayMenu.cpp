@@ -159,7 +159,7 @@ void OscDisplay::handleWaveMenu (int id)
         const auto message = processor.sendSlicesToClip (oscIndex);
         if (message.isNotEmpty())
         {
-            Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, "Send to Selected Clip", message });
+            Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, "Send to Selected Clip", message, nullptr, {} });
         }
         else if (auto* editor = findParentComponentOfClass<TavrinAudioProcessorEditor>())
             editor->showClipPage (true);

@@ -28,7 +28,7 @@ namespace BrowserGearMenu
 
         void tell (PresetBrowser& browser, const juce::String& title, const juce::String& text)
         {
-            Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, &browser });
+            Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, &browser, {} });
         }
 
         /** The entry at a list index, checked: the list may have been rescanned since the

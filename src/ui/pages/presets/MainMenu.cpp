@@ -18,7 +18,7 @@ namespace MainMenu
         void tell (const juce::String& title, const juce::String& text)
         {
             if (text.isNotEmpty())
-                Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, nullptr });
+                Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, nullptr, {} });
         }
 
         juce::File contentFolder (const juce::String& name)

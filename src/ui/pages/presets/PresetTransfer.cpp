@@ -18,7 +18,7 @@ namespace PresetTransfer
 
         void tell (const juce::String& title, const juce::String& text)
         {
-            Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, nullptr });
+            Prompts::tell ({ juce::MessageBoxIconType::InfoIcon, title, text, nullptr, {} });
         }
 
         juce::String failureText (const PresetImport::Outcome& outcome)
