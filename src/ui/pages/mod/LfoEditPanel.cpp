@@ -16,7 +16,7 @@ namespace
     const char* const chaosTip = "Chaos: from calm, regular orbits (left) to wild chaos (right). "
                                  "Drop an LFO / envelope here to modulate it.";
 
-    LfoBar::Style barStyle()
+    LfoBar::Style windowBarStyle()
     {
         LfoBar::Style s;
         s.arrows = LfoBar::Arrows::text;
@@ -54,7 +54,7 @@ namespace
 LfoEditPanel::LfoEditPanel (TavrinAudioProcessor& p)
     : processor (p),
       editor (p),
-      bar (p, editor, barStyle())
+      bar (p, editor, windowBarStyle())
 {
     addAndMakeVisible (editor);
     addAndMakeVisible (bar.presetBox);

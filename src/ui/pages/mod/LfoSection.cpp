@@ -29,7 +29,7 @@ namespace
         { "Chaos", "Chaos" }, { "Beat", "Rate" }, { "RiseB", "Rise" }, { "DelayB", "Delay" },
     };
 
-    LfoBar::Style barStyle()
+    LfoBar::Style pageBarStyle()
     {
         LfoBar::Style s;
         s.arrows = LfoBar::Arrows::drawn;
@@ -75,7 +75,7 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
       compact (isCompact),
       tabs ("LFO", modSourceColour (0), 15, true, 0),
       editor (p),
-      bar (p, editor, barStyle()),
+      bar (p, editor, pageBarStyle()),
       unitSwitch ("BPM", "Hz", lfoSectionAccent),
       hostButton (lfoSectionAccent),
       monoCheck ("MONO", lfoSectionAccent),
