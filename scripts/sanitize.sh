@@ -90,7 +90,7 @@ case "$mode" in
         ;;
     tsan)
         run tavrin_engine_tests 'BuiltinTables*:ShapeTable*:LfoPathTable*:DoubleBankGuard*'
-        run tavrin_tests 'StateChunk*:TavrinAudioProcessor*:TavrinLabPanel.*HostThread*:RealtimeHandOff*:DoubleBufferedTable*:KeepAlivePool*:SpinFlag*:CurveTables*:AcknowledgedTable*:ClipBankServices*:ClipBankSnapshot*:ConvolutionFiles*:FxConvolve*:FxShaperTables*:ModMatrix*:OutputStage*:TableDocument*:LfoRates*:CloneWorkers*:CloneSearch*:OscMapWindowTest*:OscMapWindowRender*:LfoViewsRender*:LfoAnimation*:LfoChaosView*:LfoShView*:FactoryInstaller*:OscContentTest.AFirstFactoryRequest*:FactoryContentEndToEnd*:PresetManagerTest.*FactoryPass*:ProgramName*:CurrentSoundName*:LfoPresetWatch*:PatchSnapshot*:StateLockServices*:ArpSlotBank*:ArpProcessor*:ClipBankSwitches*:CurveState*:PreviewPlayer*:EngineSettings*'
+        run tavrin_tests 'StateChunk*:TavrinAudioProcessor*:TavrinLabPanel.*HostThread*:RealtimeHandOff*:DoubleBufferedTable*:KeepAlivePool*:SpinFlag*:CurveTables*:AcknowledgedTable*:ClipBankServices*:ClipBankSnapshot*:ConvolutionFiles*:FxConvolve*:FxShaperTables*:ModMatrix*:OutputStage*:TableDocument*:LfoRates*:CloneWorkers*:CloneSearch*:OscMapWindowTest*:OscMapWindowRender*:LfoViewsRender*:LfoAnimation*:LfoChaosView*:LfoShView*:FactoryInstaller*:OscContentTest.AFirstFactoryRequest*:FactoryContentEndToEnd*:FactoryPresetUpkeepTest.*FactoryPass*:EditorLink*:ProgramName*:CurrentSoundName*:LfoPresetWatch*:PatchSnapshot*:StateLockServices*:ArpSlotBank*:ArpProcessor*:ClipBankSwitches*:CurveState*:PreviewPlayer*:EngineSettings*'
         ;;
 esac
 
