@@ -107,13 +107,19 @@ namespace GuiTest
     }
 
     /** Moves a shown menu's highlight down `downs` selectable items from the keyboard, picks
-        it with Return and pumps `settleMs` for the pick to land. */
+        it with Return and pumps `settleMs` for the pick to land, and then until the menu's
+        window is gone (at most two seconds more). */
     inline void pickFromMenu (juce::Component& menu, int downs, int settleMs = 150)
     {
+        const juce::Component::SafePointer<juce::Component> window (&menu);
         for (int i = 0; i < downs; ++i)
             menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         pump (settleMs);
+        // The menu hands on its result just before its window is deleted, which a busy machine
+        // can take longer than settleMs to get to: wait up to two seconds more for that.
+        for (int waited = 0; window != nullptr && waited < 2000; waited += 10)
+            pump (10);
     }
 
     /** A shown menu window's item titled `text` (its accessibility handler), or nullptr. */
