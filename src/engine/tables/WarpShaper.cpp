@@ -1,5 +1,6 @@
 #include "engine/tables/WarpShaper.h"
 
+#include "engine/tables/TableMath.h"
 #include "engine/tables/WarpModes.h"
 
 #include <juce_core/juce_core.h>
@@ -7,9 +8,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
-#include <utility>
 #include <vector>
+
+// The measure's loops vectorise: four wide where the processor has AVX2, two wide elsewhere,
+// with the same plain operations and so the same bits either way. ThreadSanitizer builds keep
+// one version: their instrumented clone resolvers would run before its runtime.
+#if defined (__GNUC__) && defined (__x86_64__) && ! defined (__SANITIZE_THREAD__)
+ #define TAVRIN_SHAPER_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define TAVRIN_SHAPER_CLONES
+#endif
 
 namespace
 {
@@ -18,7 +26,7 @@ constexpr double twoOverPi = 0.6366197723675814;
 constexpr double ln2 = 0.6931471805599453;
 constexpr float warpShaperHalfPi = 1.5707964f;
 constexpr int measurePoints = 2048;
-constexpr size_t largestGroup = 9; ///< the most modes one pass of the measure shapes at once
+constexpr size_t measureColumns = 5; ///< the working arrays of the measure
 
 double warpShaperPowSign (double v, double e) noexcept
 {
@@ -76,135 +84,181 @@ const std::array<double, measurePoints>& measuredSine()
     return sine;
 }
 
-/** Each point's twin: the earlier point of the quarter-wave mirror (j and 1023 - j, 1024 + j
-    and 2047 - j) when its sine value is the very same number, else -1. About a third of the
-    points have one; a point with a twin shapes to the twin's values in every mode. */
-const std::array<int, measurePoints>& sineTwins()
+/** log |sine| at each point, for the sine raised to a power. */
+const std::array<double, measurePoints>& measuredLogs()
 {
-    static const auto twins = []
+    static const auto logs = []
     {
         const auto& sine = measuredSine();
-        constexpr auto half = measurePoints / 2;
-        std::array<int, measurePoints> t {};
+        std::array<double, measurePoints> l {};
         for (int j = 0; j < measurePoints; ++j)
-        {
-            const auto mirror = j < half ? half - 1 - j : measurePoints + half - 1 - j;
-            t[(size_t) j] = mirror < j && std::memcmp (&sine[(size_t) mirror], &sine[(size_t) j], sizeof (double)) == 0 ? mirror : -1;
-        }
-        return t;
+            l[(size_t) j] = std::log (std::abs (sine[(size_t) j]));
+        return l;
     }();
 
-    return twins;
+    return logs;
 }
 
-/** The dear functions several curves of one point share: tanh (v) (Soft Clip, Asym, Tape
-    Sat) and exp (-|v|) (Diode 1 and 2), each worked out once for the point's input. */
-struct SharedCurves
+/** The measure's working arrays, measurePoints doubles each. */
+struct MeasureColumns
 {
-    double tanhInput = 0.0, tanhValue = 0.0, expInput = 0.0, expValue = 0.0;
-    bool tanhKnown = false, expKnown = false;
+    double* columns;
+    double* operator[] (int i) const noexcept { return columns + (size_t) i * measurePoints; }
+};
 
-    double tanhOf (double v) noexcept
+/** The sums that measure one mode's shaped sine, in eight interleaved parts so that they
+    vectorise. */
+struct MeasureSums
+{
+    static constexpr int lanes = 4;
+    std::array<double, lanes> s {}, q {};
+
+    /** Adds curve (j) for the points first..end-1, a multiple of `lanes` apart. */
+    template <typename Curve>
+    inline void add (int first, int end, Curve curve) noexcept
     {
-        if (! tanhKnown || std::memcmp (&v, &tanhInput, sizeof (v)) != 0)
-        {
-            tanhInput = v;
-            tanhValue = std::tanh (v);
-            tanhKnown = true;
-        }
-        return tanhValue;
+        for (int j = first; j < end; j += lanes)
+            for (int l = 0; l < lanes; ++l)
+            {
+                const auto y = curve (j + l);
+                s[(size_t) l] += y;
+                q[(size_t) l] += y * y;
+            }
     }
 
-    double expOfMinusAbs (double v) noexcept
+    /** Stores into the mode's slot of `bank` at amount k the gain that restores the RMS of a
+        unit sine and the DC offset to remove. */
+    void store (int mode, int k, float* bank) const noexcept
     {
-        if (! expKnown || std::memcmp (&v, &expInput, sizeof (v)) != 0)
-        {
-            expInput = v;
-            expValue = std::exp (-std::abs (v));
-            expKnown = true;
-        }
-        return expValue;
+        const auto sum = (s[0] + s[1]) + (s[2] + s[3]);
+        const auto sumSquares = (q[0] + q[1]) + (q[2] + q[3]);
+
+        auto* values = bank + WarpShaper::slotOf (mode) * WarpShaper::floatsPerSlot;
+        const auto mean = sum / measurePoints;
+        const auto variance = std::max (sumSquares / measurePoints - mean * mean, 1.0e-12);
+        values[k] = (float) (0.7071067811865476 / std::sqrt (variance));
+        values[WarpShaper::pointsPerTable + k] = (float) mean;
     }
 };
 
-/** shapeOf for one mode, the shared functions taken from `shared`: the same value, as for
-    the input of a diode -|v| is -v where v >= 0 and v where v < 0. */
-template <int Mode>
-inline double shapeShared (double v, double shape, SharedCurves& shared) noexcept
+static_assert (measurePoints % MeasureSums::lanes == 0);
+
+/** Measures the shaped values y of every point into the mode's slot of `bank` at amount k. */
+inline void measureValues (int mode, int k, float* bank, const double* y)
 {
-    switch (Mode)
-    {
-        case WarpMode::softClip: return shared.tanhOf (v);
-        case WarpMode::asym:     return v > 0.0 ? shared.tanhOf (v) : shapeOf (Mode, v, shape);
-        case WarpMode::tapeSat:  { const auto t = shared.tanhOf (v); return t + 0.08 * t * t; }
-        case WarpMode::diode1:   { const auto e = shared.expOfMinusAbs (v); return v >= 0.0 ? 1.0 - e : -0.25 * (1.0 - e); }
-        case WarpMode::diode2:   return (v < 0.0 ? -1.0 : (v > 0.0 ? 1.0 : 0.0)) * (1.0 - shared.expOfMinusAbs (v));
-        default:                 return shapeOf (Mode, v, shape);
-    }
+    MeasureSums sums;
+    sums.add (0, measurePoints, [y] (int j) { return y[j]; });
+    sums.store (mode, k, bank);
 }
 
-/** Measures shaped full-scale sines, one for each mode of a group, at the 129 amounts: the
-    gain that restores the RMS of a unit sine and the DC offset to remove, into each mode's
-    slot of `bank`. The modes of a group share their pre-shaping exponent, so that one pass
-    over the sine serves them all and the curves they have in common (the modes are
-    compile-time constants, each loop holds only their curves) are worked out once a point.
-    A point whose sine value an earlier one already had takes that point's shaped values.
-    Each mode's sums run in the order of the points, as they would for that mode alone.
-    `scratch` holds the group's shaped values, measurePoints times the number of modes. */
-template <int... Modes>
-void measureGroup (bool classic, float* bank, double* scratch)
+/** The sine raised to the power e with its sign kept, into `out` (the sine has no zero). */
+TAVRIN_SHAPER_CLONES void signedPowers (double e, double* out)
 {
-    constexpr auto n = sizeof... (Modes);
-    constexpr std::array<int, n> modes { Modes... };
-    constexpr auto folds = [] (int mode) { return mode == WarpMode::sineFold || mode == WarpMode::linearFold; };
-    static_assert (((folds (Modes) == folds (modes[0])) && ...), "a group shares its pre-shaping exponent");
-    static_assert (n <= largestGroup, "the scratch holds the largest group");
+    const auto& sine = measuredSine();
+    if (e == 1.0)
+    {
+        std::copy (sine.begin(), sine.end(), out);
+        return;
+    }
+
+    const auto& logs = measuredLogs();
+    for (int j = 0; j < measurePoints; ++j)
+        out[j] = e * logs[(size_t) j];
+
+    TableMath::exps (out, out, measurePoints);
+
+    for (int j = 0; j < measurePoints; ++j)
+        out[j] = std::copysign (out[j], sine[(size_t) j]);
+}
+
+/** The nine modes that shape the sine times the same drive, at amount k, a run of points at
+    a time. They share the functions of a point: exp (-|v|) - 1 gives the diodes and, squared,
+    tanh (v). */
+TAVRIN_SHAPER_CLONES void measureDriven (bool classic, int k, float* bank, MeasureColumns c)
+{
+    constexpr int run = 256;
+    static_assert (measurePoints % run == 0 && run % MeasureSums::lanes == 0);
+    constexpr std::array modes { WarpMode::tube, WarpMode::hardClip, WarpMode::diode1, WarpMode::diode2, WarpMode::asym,
+                                 WarpMode::stompBox, WarpMode::tapeSat, WarpMode::softSat, WarpMode::softClip };
 
     const auto& sine = measuredSine();
-    const auto& twins = sineTwins();
+    const auto drive = (double) shaperDrive (WarpMode::tube, (float) (k / 128.0), classic);
+    auto *v = c[0], *th = c[1], *tt = c[2], *em = c[3], *at = c[4];
+    std::array<MeasureSums, modes.size()> sums;
 
-    for (int k = 0; k < WarpShaper::pointsPerTable; ++k)
+    for (int first = 0; first < measurePoints; first += run)
     {
-        const auto amount = k / 128.0;
-        const auto preExponent = (folds (modes[0]) && ! classic) ? 1.0 / (1.2 * amount + 1.0) : 1.0;
-        const std::array<double, n> drives { (double) shaperDrive (Modes, (float) amount, classic)... };
-        const std::array<double, n> shapes { (Modes == WarpMode::zeroSquare ? 1.0 / (7.0 * amount + 1.0) : 0.0)... };
-
-        for (int j = 0; j < measurePoints; ++j)
+        const auto end = first + run;
+        for (int j = first; j < end; ++j)
         {
-            auto* y = scratch + (size_t) j * n;
-            if (const auto twin = twins[(size_t) j]; twin >= 0)
-            {
-                std::copy_n (scratch + (size_t) twin * n, n, y);
-                continue;
-            }
-
-            const auto driven = warpShaperPowSign (sine[(size_t) j], preExponent);
-            SharedCurves shared;
-            size_t i = 0;
-            ((y[i] = shapeShared<Modes> (drives[i] * driven, shapes[i], shared), ++i), ...);
+            v[j] = drive * sine[(size_t) j];
+            tt[j] = v[j] + 0.3;
+            em[j] = -std::abs (v[j]);
+            at[j] = 2.0 * v[j];
         }
 
-        std::array<double, n> sums {}, sumSquares {};
-        for (int j = 0; j < measurePoints; ++j)
+        TableMath::expm1s (em + first, em + first, run);
+        TableMath::tanhs (tt + first, tt + first, run);
+        TableMath::atans (at + first, at + first, run);
+
+        for (int j = first; j < end; ++j)
         {
-            const auto* y = scratch + (size_t) j * n;
-            for (size_t i = 0; i < n; ++i)
-            {
-                sums[i] += y[i];
-                sumSquares[i] += y[i] * y[i];
-            }
+            // tanh |v| = -m / (2 + m) with m = exp (-2 |v|) - 1 = em (em + 2)
+            const auto m = em[j] * (em[j] + 2.0);
+            th[j] = std::copysign (-m / (2.0 + m), v[j]);
         }
 
-        for (size_t i = 0; i < n; ++i)
-        {
-            auto* values = bank + WarpShaper::slotOf (modes[i]) * WarpShaper::floatsPerSlot;
-            const auto mean = sums[i] / measurePoints;
-            const auto variance = std::max (sumSquares[i] / measurePoints - mean * mean, 1.0e-12);
-            values[k] = (float) (0.7071067811865476 / std::sqrt (variance));
-            values[WarpShaper::pointsPerTable + k] = (float) mean;
-        }
+        sums[0].add (first, end, [&] (int j) { return tt[j] - tanhOfTube; });
+        sums[1].add (first, end, [&] (int j) { return TableMath::select (v[j] < -1.0, -1.0, TableMath::select (v[j] > 1.0, 1.0, v[j])); });
+        sums[2].add (first, end, [&] (int j) { return TableMath::select (v[j] >= 0.0, -em[j], 0.25 * em[j]); });
+        sums[3].add (first, end, [&] (int j) { return TableMath::select (v[j] < 0.0, 1.0, TableMath::select (v[j] > 0.0, -1.0, 0.0)) * em[j]; });
+        sums[4].add (first, end, [&] (int j) { return TableMath::select (v[j] > 0.0, th[j], 0.6 * v[j] / (1.0 + 0.3 * std::abs (v[j]))); });
+        sums[5].add (first, end, [&] (int j) { return at[j] * twoOverPi; });
+        sums[6].add (first, end, [&] (int j) { return th[j] + 0.08 * th[j] * th[j]; });
+        sums[7].add (first, end, [&] (int j) { return v[j] / (1.0 + std::abs (v[j])); });
+        sums[8].add (first, end, [&] (int j) { return th[j]; });
     }
+
+    for (size_t i = 0; i < modes.size(); ++i)
+        sums[i].store (modes[i], k, bank);
+}
+
+/** Linear Fold and Sine Fold at amount k: the sine raised to their shared pre-shaping
+    exponent, then driven and folded. */
+TAVRIN_SHAPER_CLONES void measureFolds (bool classic, int k, float* bank, MeasureColumns c)
+{
+    const auto amount = k / 128.0;
+    auto *driven = c[0], *x = c[1];
+    signedPowers (classic ? 1.0 : 1.0 / (1.2 * amount + 1.0), driven);
+
+    const auto linearDrive = (double) shaperDrive (WarpMode::linearFold, (float) amount, classic);
+    MeasureSums linear;
+    linear.add (0, measurePoints, [&] (int j) { return shapeOf (WarpMode::linearFold, linearDrive * driven[j], 0.0); });
+    linear.store (WarpMode::linearFold, k, bank);
+
+    const auto sineDrive = (double) shaperDrive (WarpMode::sineFold, (float) amount, classic);
+    for (int j = 0; j < measurePoints; ++j)
+        x[j] = sineDrive * driven[j];
+    TableMath::sins (x, x, measurePoints);
+    measureValues (WarpMode::sineFold, k, bank, x);
+}
+
+/** Zero-Square at amount k: the sine raised to the mode's exponent. */
+TAVRIN_SHAPER_CLONES void measureZeroSquare (int k, float* bank, MeasureColumns c)
+{
+    signedPowers (1.0 / (7.0 * (k / 128.0) + 1.0), c[0]);
+    measureValues (WarpMode::zeroSquare, k, bank, c[0]);
+}
+
+/** Sine Shaper at amount k: the sine of the driven sine. */
+TAVRIN_SHAPER_CLONES void measureSineShaper (bool classic, int k, float* bank, MeasureColumns c)
+{
+    const auto& sine = measuredSine();
+    const auto drive = (double) shaperDrive (WarpMode::sineShaper, (float) (k / 128.0), classic);
+    for (int j = 0; j < measurePoints; ++j)
+        c[0][j] = drive * sine[(size_t) j];
+    TableMath::sins (c[0], c[0], measurePoints);
+    measureValues (WarpMode::sineShaper, k, bank, c[0]);
 }
 
 /** True when a mode's tables do not depend on the classic switch: the same drive at every
@@ -221,26 +275,28 @@ bool measuresAlikeInBothBanks (int mode)
     return true;
 }
 
-/** A mode measured on its own; in the classic bank, copied from the plain one when the
-    switch changes nothing for it (Zero-Square, Sine Shaper). */
-template <int Mode>
-void measureAlone (bool classic, float* bank, const float* plain, double* scratch)
+/** One bank, plain (`classic` false) or classic; the classic one after the plain one, from
+    which it copies the modes the switch changes nothing for (Zero-Square, Sine Shaper). */
+void measureBank (bool classic, float* bank, const float* plain, MeasureColumns c)
 {
-    const auto offset = WarpShaper::slotOf (Mode) * WarpShaper::floatsPerSlot;
-    if (classic && measuresAlikeInBothBanks (Mode))
-        std::copy_n (plain + offset, WarpShaper::floatsPerSlot, bank + offset);
-    else
-        measureGroup<Mode> (classic, bank, scratch);
-}
+    for (int k = 0; k < WarpShaper::pointsPerTable; ++k)
+    {
+        measureDriven (classic, k, bank, c);
+        measureFolds (classic, k, bank, c);
+    }
 
-/** One bank, plain (`classic` false) or classic; the classic one after the plain one. */
-void measureBank (bool classic, float* bank, const float* plain, double* scratch)
-{
-    measureGroup<WarpMode::tube, WarpMode::hardClip, WarpMode::diode1, WarpMode::diode2, WarpMode::asym,
-                 WarpMode::stompBox, WarpMode::tapeSat, WarpMode::softSat, WarpMode::softClip> (classic, bank, scratch);
-    measureGroup<WarpMode::linearFold, WarpMode::sineFold> (classic, bank, scratch);
-    measureAlone<WarpMode::zeroSquare> (classic, bank, plain, scratch);
-    measureAlone<WarpMode::sineShaper> (classic, bank, plain, scratch);
+    for (const auto mode : { WarpMode::zeroSquare, WarpMode::sineShaper })
+    {
+        if (classic && measuresAlikeInBothBanks (mode))
+        {
+            const auto offset = WarpShaper::slotOf (mode) * WarpShaper::floatsPerSlot;
+            std::copy_n (plain + offset, WarpShaper::floatsPerSlot, bank + offset);
+            continue;
+        }
+
+        for (int k = 0; k < WarpShaper::pointsPerTable; ++k)
+            mode == WarpMode::zeroSquare ? measureZeroSquare (k, bank, c) : measureSineShaper (classic, k, bank, c);
+    }
 }
 
 const Banks& banks()
@@ -335,9 +391,9 @@ double shapeIntegral (int mode, double v, double shape) noexcept
 
 void buildTables (float* plain, float* classic)
 {
-    std::vector<double> scratch (largestGroup * (size_t) measurePoints);
-    measureBank (false, plain, plain, scratch.data());
-    measureBank (true, classic, plain, scratch.data());
+    std::vector<double> scratch (measureColumns * (size_t) measurePoints);
+    measureBank (false, plain, plain, { scratch.data() });
+    measureBank (true, classic, plain, { scratch.data() });
 }
 
 void prepareTables()

@@ -41,8 +41,21 @@ void plainMeasure (int mode, double amount, bool classic, float& gain, float& bi
 }
 } // namespace
 
-TEST (WarpShaper, TablesHoldThePlainMeasureBitForBit)
+/** True for the modes whose curve is odd, f (-v) = -f (v): the mean of their shaped full-scale
+    sine is zero, so their DC table holds only what rounding leaves of the sums. */
+bool meanIsZero (int mode)
 {
+    for (const auto odd : { WarpMode::hardClip, WarpMode::diode2, WarpMode::linearFold, WarpMode::zeroSquare, WarpMode::sineShaper,
+                            WarpMode::stompBox, WarpMode::softSat, WarpMode::softClip, WarpMode::sineFold })
+        if (mode == odd)
+            return true;
+    return false;
+}
+
+TEST (WarpShaper, TablesHoldThePlainMeasure)
+{
+    // Every gain and every DC offset of a curve with a DC bit for bit as the plain measure
+    // gives them; the zero means of odd curves as the rounding noise they are, within 1e-15.
     constexpr auto bankFloats = (size_t) WarpShaper::numSlots * WarpShaper::floatsPerSlot;
     std::vector<float> plainBank (bankFloats), classicBank (bankFloats);
     WarpShaper::buildTables (plainBank.data(), classicBank.data());
@@ -65,10 +78,21 @@ TEST (WarpShaper, TablesHoldThePlainMeasureBitForBit)
                 plainMeasure (mode, k / 128.0, classic, gain, bias);
                 const auto at = [&] (int i) { return ::testing::Message() << "mode " << mode << (classic ? " classic" : "") << " amount " << k << " value " << i; };
 
-                EXPECT_EQ (0, std::memcmp (built + k, &gain, sizeof (float))) << at (k);
-                EXPECT_EQ (0, std::memcmp (built + WarpShaper::pointsPerTable + k, &bias, sizeof (float))) << at (WarpShaper::pointsPerTable + k);
-                EXPECT_EQ (0, std::memcmp (shared + k, &gain, sizeof (float))) << at (k);
-                EXPECT_EQ (0, std::memcmp (shared + WarpShaper::pointsPerTable + k, &bias, sizeof (float))) << at (WarpShaper::pointsPerTable + k);
+                for (const auto* table : { built, shared })
+                {
+                    EXPECT_EQ (0, std::memcmp (table + k, &gain, sizeof (float))) << at (k) << ": " << table[k] << " for " << gain;
+
+                    const auto storedBias = table[WarpShaper::pointsPerTable + k];
+                    if (meanIsZero (mode))
+                    {
+                        EXPECT_LT (std::abs (bias), 1.0e-15f) << at (WarpShaper::pointsPerTable + k);
+                        EXPECT_NEAR (storedBias, bias, 1.0e-15f) << at (WarpShaper::pointsPerTable + k);
+                    }
+                    else
+                    {
+                        EXPECT_EQ (0, std::memcmp (&storedBias, &bias, sizeof (float))) << at (WarpShaper::pointsPerTable + k) << ": " << storedBias << " for " << bias;
+                    }
+                }
             }
         }
     }
