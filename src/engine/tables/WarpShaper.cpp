@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 // The measure's loops vectorise: four wide where the processor has AVX2, two wide elsewhere,
@@ -26,7 +27,7 @@ constexpr double twoOverPi = 0.6366197723675814;
 constexpr double ln2 = 0.6931471805599453;
 constexpr float warpShaperHalfPi = 1.5707964f;
 constexpr int measurePoints = 2048;
-constexpr size_t measureColumns = 5; ///< the working arrays of the measure
+constexpr size_t measureColumns = 7; ///< the working arrays of the measure
 
 double warpShaperPowSign (double v, double e) noexcept
 {
@@ -106,32 +107,59 @@ struct MeasureColumns
     double* operator[] (int i) const noexcept { return columns + (size_t) i * measurePoints; }
 };
 
-/** The sums that measure one mode's shaped sine, in eight interleaved parts so that they
-    vectorise. */
+/** The sums that measure one mode's shaped sine, kept as sixteen interleaved partial sums in
+    four vectors, so that the additions neither wait on each other nor need shuffles. */
 struct MeasureSums
 {
-    static constexpr int lanes = 4;
-    std::array<double, lanes> s {}, q {};
+#if defined (__GNUC__)
+    using Lanes = double __attribute__ ((vector_size (4 * sizeof (double))));
+#else
+    struct Lanes
+    {
+        double v[4] {};
+        Lanes& operator+= (const Lanes& o) noexcept { for (int i = 0; i < 4; ++i) v[i] += o.v[i]; return *this; }
+        Lanes operator* (const Lanes& o) const noexcept { Lanes p; for (int i = 0; i < 4; ++i) p.v[i] = v[i] * o.v[i]; return p; }
+        double operator[] (int i) const noexcept { return v[i]; }
+    };
+#endif
+    static constexpr int lanes = 16;
+    static constexpr int longestRun = 256; ///< the most points `add` takes at once
+    std::array<Lanes, 4> s {}, q {};
 
-    /** Adds curve (j) for the points first..end-1, a multiple of `lanes` apart. */
+    /** Adds y[0..count-1], count a multiple of `lanes`. */
+    inline void addValues (const double* y, int count) noexcept
+    {
+        for (int i = 0; i < count; i += lanes)
+            for (size_t part = 0; part < 4; ++part)
+            {
+                Lanes v;
+                std::memcpy (&v, y + i + 4 * (int) part, sizeof (v));
+                s[part] += v;
+                q[part] += v * v;
+            }
+    }
+
+    /** Adds curve (j) for the points first..end-1, at most longestRun of them and a multiple
+        of `lanes`. */
     template <typename Curve>
     inline void add (int first, int end, Curve curve) noexcept
     {
-        for (int j = first; j < end; j += lanes)
-            for (int l = 0; l < lanes; ++l)
-            {
-                const auto y = curve (j + l);
-                s[(size_t) l] += y;
-                q[(size_t) l] += y * y;
-            }
+        std::array<double, longestRun> y;
+        for (int j = first; j < end; ++j)
+            y[(size_t) (j - first)] = curve (j);
+        addValues (y.data(), end - first);
     }
 
     /** Stores into the mode's slot of `bank` at amount k the gain that restores the RMS of a
         unit sine and the DC offset to remove. */
     void store (int mode, int k, float* bank) const noexcept
     {
-        const auto sum = (s[0] + s[1]) + (s[2] + s[3]);
-        const auto sumSquares = (q[0] + q[1]) + (q[2] + q[3]);
+        const auto total = [] (const std::array<Lanes, 4>& parts)
+        {
+            const auto t = (parts[0] + parts[1]) + (parts[2] + parts[3]);
+            return (t[0] + t[1]) + (t[2] + t[3]);
+        };
+        const auto sum = total (s), sumSquares = total (q);
 
         auto* values = bank + WarpShaper::slotOf (mode) * WarpShaper::floatsPerSlot;
         const auto mean = sum / measurePoints;
@@ -147,7 +175,7 @@ static_assert (measurePoints % MeasureSums::lanes == 0);
 inline void measureValues (int mode, int k, float* bank, const double* y)
 {
     MeasureSums sums;
-    sums.add (0, measurePoints, [y] (int j) { return y[j]; });
+    sums.addValues (y, measurePoints);
     sums.store (mode, k, bank);
 }
 
@@ -172,18 +200,21 @@ TAVRIN_SHAPER_CLONES void signedPowers (double e, double* out)
 }
 
 /** The nine modes that shape the sine times the same drive, at amount k, a run of points at
-    a time. They share the functions of a point: exp (-|v|) - 1 gives the diodes and, squared,
-    tanh (v). */
+    a time. They share the functions of a point: from m = exp (-|v|) - 1 come the diodes and
+    tanh (v) = -M / (2 + M) with M = exp (-2 |v|) - 1 = m (m + 2); from tanh (v) comes Tube's
+    tanh (v + 0.3) - tanh (0.3) = tanh (v) (1 - tanh^2 (0.3)) / (1 + tanh (v) tanh (0.3)). The
+    quotients of tanh, Tube, Asym and Soft Sat share one reciprocal. */
 TAVRIN_SHAPER_CLONES void measureDriven (bool classic, int k, float* bank, MeasureColumns c)
 {
-    constexpr int run = 256;
+    constexpr int run = MeasureSums::longestRun;
     static_assert (measurePoints % run == 0 && run % MeasureSums::lanes == 0);
     constexpr std::array modes { WarpMode::tube, WarpMode::hardClip, WarpMode::diode1, WarpMode::diode2, WarpMode::asym,
                                  WarpMode::stompBox, WarpMode::tapeSat, WarpMode::softSat, WarpMode::softClip };
+    constexpr auto tubeSlope = 1.0 - tanhOfTube * tanhOfTube;
 
     const auto& sine = measuredSine();
     const auto drive = (double) shaperDrive (WarpMode::tube, (float) (k / 128.0), classic);
-    auto *v = c[0], *th = c[1], *tt = c[2], *em = c[3], *at = c[4];
+    auto *v = c[0], *th = c[1], *tube = c[2], *em = c[3], *at = c[4], *soft = c[5], *asymBelow = c[6];
     std::array<MeasureSums, modes.size()> sums;
 
     for (int first = 0; first < measurePoints; first += run)
@@ -192,30 +223,37 @@ TAVRIN_SHAPER_CLONES void measureDriven (bool classic, int k, float* bank, Measu
         for (int j = first; j < end; ++j)
         {
             v[j] = drive * sine[(size_t) j];
-            tt[j] = v[j] + 0.3;
             em[j] = -std::abs (v[j]);
             at[j] = 2.0 * v[j];
         }
 
         TableMath::expm1s (em + first, em + first, run);
-        TableMath::tanhs (tt + first, tt + first, run);
         TableMath::atans (at + first, at + first, run);
 
         for (int j = first; j < end; ++j)
         {
-            // tanh |v| = -m / (2 + m) with m = exp (-2 |v|) - 1 = em (em + 2)
+            // with u = |M| carrying the sign of v: tanh (v) = u / d3,
+            // Tube = u (1 - T^2) / (d3 + u T), Soft Sat = v / d1, Asym below 0 = 0.6 v / d2
+            const auto a = std::abs (v[j]);
             const auto m = em[j] * (em[j] + 2.0);
-            th[j] = std::copysign (-m / (2.0 + m), v[j]);
+            const auto u = std::copysign (m, v[j]);
+            const auto d1 = 1.0 + a, d2 = 1.0 + 0.3 * a, d3 = 2.0 + m, d4 = d3 + u * tanhOfTube;
+            const auto d12 = d1 * d2, d34 = d3 * d4;
+            const auto r = 1.0 / (d12 * d34);
+            th[j] = u * (d12 * d4) * r;
+            tube[j] = u * tubeSlope * (d12 * d3) * r;
+            soft[j] = v[j] * (d2 * d34) * r;
+            asymBelow[j] = 0.6 * v[j] * (d1 * d34) * r;
         }
 
-        sums[0].add (first, end, [&] (int j) { return tt[j] - tanhOfTube; });
+        sums[0].add (first, end, [&] (int j) { return tube[j]; });
         sums[1].add (first, end, [&] (int j) { return TableMath::select (v[j] < -1.0, -1.0, TableMath::select (v[j] > 1.0, 1.0, v[j])); });
         sums[2].add (first, end, [&] (int j) { return TableMath::select (v[j] >= 0.0, -em[j], 0.25 * em[j]); });
         sums[3].add (first, end, [&] (int j) { return TableMath::select (v[j] < 0.0, 1.0, TableMath::select (v[j] > 0.0, -1.0, 0.0)) * em[j]; });
-        sums[4].add (first, end, [&] (int j) { return TableMath::select (v[j] > 0.0, th[j], 0.6 * v[j] / (1.0 + 0.3 * std::abs (v[j]))); });
+        sums[4].add (first, end, [&] (int j) { return TableMath::select (v[j] > 0.0, th[j], asymBelow[j]); });
         sums[5].add (first, end, [&] (int j) { return at[j] * twoOverPi; });
         sums[6].add (first, end, [&] (int j) { return th[j] + 0.08 * th[j] * th[j]; });
-        sums[7].add (first, end, [&] (int j) { return v[j] / (1.0 + std::abs (v[j])); });
+        sums[7].add (first, end, [&] (int j) { return soft[j]; });
         sums[8].add (first, end, [&] (int j) { return th[j]; });
     }
 
@@ -232,9 +270,9 @@ TAVRIN_SHAPER_CLONES void measureFolds (bool classic, int k, float* bank, Measur
     signedPowers (classic ? 1.0 : 1.0 / (1.2 * amount + 1.0), driven);
 
     const auto linearDrive = (double) shaperDrive (WarpMode::linearFold, (float) amount, classic);
-    MeasureSums linear;
-    linear.add (0, measurePoints, [&] (int j) { return shapeOf (WarpMode::linearFold, linearDrive * driven[j], 0.0); });
-    linear.store (WarpMode::linearFold, k, bank);
+    for (int j = 0; j < measurePoints; ++j)
+        x[j] = shapeOf (WarpMode::linearFold, linearDrive * driven[j], 0.0);
+    measureValues (WarpMode::linearFold, k, bank, x);
 
     const auto sineDrive = (double) shaperDrive (WarpMode::sineFold, (float) amount, classic);
     for (int j = 0; j < measurePoints; ++j)
