@@ -118,6 +118,7 @@ struct MeasureSums
     {
         double v[4] {};
         Lanes& operator+= (const Lanes& o) noexcept { for (int i = 0; i < 4; ++i) v[i] += o.v[i]; return *this; }
+        Lanes operator+ (const Lanes& o) const noexcept { auto p = *this; return p += o; }
         Lanes operator* (const Lanes& o) const noexcept { Lanes p; for (int i = 0; i < 4; ++i) p.v[i] = v[i] * o.v[i]; return p; }
         double operator[] (int i) const noexcept { return v[i]; }
     };

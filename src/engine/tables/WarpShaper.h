@@ -31,7 +31,7 @@ int slotOf (int mode) noexcept;
 double shapeIntegral (int mode, double v, double shape) noexcept;
 
 /** Measures every table into two banks of numSlots * floatsPerSlot floats, plain and
-    classic, as `shaperTable` holds them. [any] Allocates its scratch (about 100 kB). */
+    classic, as `shaperTable` holds them. [any] Allocates its scratch (about 120 kB). */
 void buildTables (float* plain, float* classic);
 
 /** Builds the shaper tables now if no one has yet, so that the audio thread never pays for
