@@ -44,7 +44,7 @@ std::vector<double> pointsAcross (double low, double high)
 }
 } // namespace
 
-TEST (TableMath, EachFunctionStaysWithinThreeUnitsInTheLastPlaceOfTheLibrarys)
+TEST (TableMath, EachFunctionStaysWithinThreeUlpOfTheCLibrary)
 {
     const Case cases[] = {
         { "exp", TableMath::exps, [] (double x) { return std::exp (x); }, -700.0, 700.0 },
