@@ -19,6 +19,14 @@ namespace
 {
 namespace tableMathDetail
 {
+/** The constants and coefficients are worked out at compile time in quadruple precision: GCC's
+    __float128 on x86, long double where that is the quadruple type (64-bit ARM Linux). */
+#if defined (__SIZEOF_FLOAT128__)
+using Quad = __float128;
+#else
+using Quad = long double;
+#endif
+
 /** A double with its low `bits` mantissa bits cleared, so that small integers times it are exact. */
 constexpr double tableMathTruncated (double v, int bits)
 {
@@ -32,7 +40,7 @@ struct TableMathSplit
     double head, middle, tail;
 };
 
-constexpr TableMathSplit tableMathSplit (__float128 exact)
+constexpr TableMathSplit tableMathSplit (Quad exact)
 {
     const auto head = tableMathTruncated ((double) exact, 20);
     const auto middle = tableMathTruncated ((double) (exact - head), 20);
@@ -41,9 +49,9 @@ constexpr TableMathSplit tableMathSplit (__float128 exact)
 
 /** A number from its decimal digits, the point after the first: exact to the last of 113 bits
     but one for 34 digits. */
-constexpr __float128 tableMathDigits (const char* digits)
+constexpr Quad tableMathDigits (const char* digits)
 {
-    __float128 whole = 0, scale = 1;
+    Quad whole = 0, scale = 1;
     for (auto* d = digits; *d != 0; ++d)
     {
         whole = whole * 10 + (*d - '0');
@@ -53,8 +61,8 @@ constexpr __float128 tableMathDigits (const char* digits)
     return whole / scale;
 }
 
-constexpr __float128 tableMathLn2 = tableMathDigits ("0693147180559945309417232121458177");
-constexpr __float128 tableMathHalfPi = tableMathDigits ("1570796326794896619231321691639751");
+constexpr Quad tableMathLn2 = tableMathDigits ("0693147180559945309417232121458177");
+constexpr Quad tableMathHalfPi = tableMathDigits ("1570796326794896619231321691639751");
 
 constexpr auto ln2Parts = tableMathSplit (tableMathLn2);
 constexpr double ln2Head = ln2Parts.head;
@@ -65,9 +73,9 @@ constexpr auto halfPiParts = tableMathSplit (tableMathHalfPi);
 constexpr double twoOverPi = (double) (1 / tableMathHalfPi);
 
 /** atan (x) for |x| <= 0.5, by its series. */
-constexpr __float128 tableMathAtan (__float128 x)
+constexpr Quad tableMathAtan (Quad x)
 {
-    __float128 sum = 0, power = x;
+    Quad sum = 0, power = x;
     for (int n = 0; n < 100; ++n, power *= -x * x)
         sum += power / (2 * n + 1);
     return sum;
@@ -76,8 +84,8 @@ constexpr __float128 tableMathAtan (__float128 x)
 /** The points atan is expanded around, a little below tan (i pi / 8), and atan of them as a
     head and a tail: atan |x| = atan (c) + atan ((|x| - c) / (1 + |x| c)). */
 constexpr double atanNear1 = 53.0 / 128.0, atanNear3 = 309.0 / 128.0;
-constexpr __float128 tableMathAtans[] = { tableMathAtan (atanNear1), tableMathHalfPi / 2,
-                                          tableMathHalfPi - tableMathAtan (1 / (__float128) atanNear3), tableMathHalfPi };
+constexpr Quad tableMathAtans[] = { tableMathAtan (atanNear1), tableMathHalfPi / 2,
+                                          tableMathHalfPi - tableMathAtan (1 / (Quad) atanNear3), tableMathHalfPi };
 constexpr double atanHeads[] = { (double) tableMathAtans[0], (double) tableMathAtans[1], (double) tableMathAtans[2], (double) tableMathAtans[3] };
 constexpr double atanTails[] = { (double) (tableMathAtans[0] - atanHeads[0]), (double) (tableMathAtans[1] - atanHeads[1]),
                                  (double) (tableMathAtans[2] - atanHeads[2]), (double) (tableMathAtans[3] - atanHeads[3]) };
@@ -94,7 +102,7 @@ constexpr std::array<double, N> tableMathSeries (int first, int step, bool facto
     for (int i = 0; i < (int) N; ++i)
     {
         const auto n = first + step * i;
-        __float128 d = 1;
+        Quad d = 1;
         if (factorials)
             for (int f = 2; f <= n; ++f)
                 d *= f;
