@@ -294,9 +294,58 @@ namespace
         sums.ch[chMono] += s.gainMono[k] * v;
     }
 
+
+    /** The stereo sums of a stack, its gains as the sums take them: with the bass filter the
+        centre voice reaches the sides only through the filter. */
+    struct LaneGains
+    {
+        float left, right, mono;
+    };
+
+    inline LaneGains laneGains (const OscRenderSettings& s, size_t k) noexcept
+    {
+        const auto sides = k != 0 || ! s.bassFilter;
+        return { sides ? s.gainLeft[k] : 0.0f, sides ? s.gainRight[k] : 0.0f, s.gainMono[k] };
+    }
+
+    /** The sums of a stack of two or more voices, added in the order the eight-lane render
+        adds them: voice k goes into lane k % 8 (voices 8 .. 15 onto voices 0 .. 7), a lane
+        without a voice holds +0, and the eight lanes are added in pairs, then pairs of
+        pairs. The centre channel is voice 0's value. */
+    Frame sumLanes (const OscRenderSettings& s, const float* values, size_t voices) noexcept
+    {
+        std::array<float, 8> l, r, m;
+        for (size_t lane = 0; lane < 8; ++lane)
+        {
+            const auto v = lane < voices ? values[lane] : 0.0f;
+            const auto g = lane < voices ? laneGains (s, lane) : LaneGains {};
+            l[lane] = g.left * v;
+            r[lane] = g.right * v;
+            m[lane] = g.mono * v;
+        }
+        if (voices > 8)
+            for (size_t lane = 0; lane < 8; ++lane)
+            {
+                const auto k = lane + 8;
+                const auto v = k < voices ? values[k] : 0.0f;
+                const auto g = k < voices ? laneGains (s, k) : LaneGains {};
+                l[lane] = l[lane] + g.left * v;
+                r[lane] = r[lane] + g.right * v;
+                m[lane] = m[lane] + g.mono * v;
+            }
+
+        auto tree = [] (const std::array<float, 8>& x) { return ((x[0] + x[1]) + (x[2] + x[3])) + ((x[4] + x[5]) + (x[6] + x[7])); };
+        Frame sums;
+        sums.ch = { tree (l), tree (r), tree (m), values[0] };
+        return sums;
+    }
+
     /** The stack's sums of every voice's value. */
     Frame sumVoices (const OscRenderSettings& s, const float* values, size_t voices) noexcept
     {
+        if (voices >= 2)
+            return sumLanes (s, values, voices);
+
         Frame sums {};
         for (size_t k = 0; k < voices; ++k)
             addVoice (sums, s, k, values[k]);
@@ -757,121 +806,218 @@ namespace
         return k < 0 || k >= 6;
     }
 
-    /** The first voice of a stack starts the sums; with the bass filter it reaches the sides
-        only through the filter. */
-    inline void startVoiceSums (Frame* sums, const float* values, int count, float gl, float gr, float gm,
-                                bool bassFilter) noexcept
-    {
-        for (int j = 0; j < count; ++j)
-        {
-            const auto v = values[j];
-            sums[j].ch = bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
-                                    : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
-        }
-    }
-
 #if TAVRIN_TABLE_READ_AVX
-    /** Four lanes' phases before one step; p moves on by the step. */
-    __attribute__ ((target ("avx"))) inline __m256d stepPhases (__m256d& p, __m256d d, __m256d one) noexcept
+    /** A plain stack laid out for the eight-lane render: voice k in lane k % 8 of group
+        k / 8; lanes without a voice stand still, read voice 0's table and add +0. Table
+        data is addressed by float offsets from `base`, the neighbour before each point
+        included. */
+    struct alignas (32) StackLanes
     {
-        const auto now = p;
-        p = _mm256_add_pd (p, d);
-        p = _mm256_sub_pd (p, _mm256_and_pd (_mm256_cmp_pd (p, one, _CMP_GE_OQ), one));
-        return now;
+        static constexpr int lanes = OscRenderSettings::maxUnison;
+
+        alignas (32) double size[lanes];
+        alignas (32) float fade[lanes], left[lanes], right[lanes], mono[lanes];
+        alignas (32) int lower[lanes], upper[lanes], last[lanes], inside[lanes];
+        alignas (32) int valid[lanes], crossfaded[lanes]; ///< all bits where set
+        const float* base = nullptr;
+        bool anyUpper = false;
+
+        void make (const StackReads& reads, const OscRenderSettings& s, int voices) noexcept
+        {
+            base = reads[0].lower;
+            anyUpper = false;
+            for (int k = 0; k < lanes; ++k)
+            {
+                const auto on = k < voices;
+                const auto& read = reads[on ? (size_t) k : 0];
+                const auto g = on ? laneGains (s, (size_t) k) : LaneGains {};
+                size[k] = (double) read.size;
+                last[k] = read.size - 1;
+                inside[k] = read.size - 3; // points 1 .. size - 3 have all four neighbours
+                lower[k] = (int) (read.lower - base) - 1;
+                const auto mixed = on && read.upper != nullptr;
+                upper[k] = mixed ? (int) (read.upper - base) - 1 : lower[k];
+                fade[k] = mixed ? read.fade : 0.0f;
+                crossfaded[k] = mixed ? -1 : 0;
+                anyUpper = anyUpper || mixed;
+                valid[k] = on ? -1 : 0;
+                left[k] = g.left;
+                right[k] = g.right;
+                mono[k] = g.mono;
+            }
+        }
+    };
+
+    __attribute__ ((target ("avx"))) inline Float8 load8 (const float* x) noexcept
+    {
+        Float8 v;
+        std::memcpy (&v, x, sizeof (v));
+        return v;
     }
 
-    /** The phases of unison voices v .. v + 3 over count sub-samples, one voice to a lane,
-        into out[0..3]: each lane steps as a voice alone does (its phase, then the phase plus
-        its increment, less 1 at or past 1), so the phases are the same numbers. */
-    __attribute__ ((target ("avx"))) void stepFourPhases (double* phase, const double* step, int count,
-                                                         double* const* out) noexcept
+    __attribute__ ((target ("avx"))) inline __m128i load4i (const int* x) noexcept
     {
-        const auto d = _mm256_loadu_pd (step), one = _mm256_set1_pd (1.0);
-        auto p = _mm256_loadu_pd (phase);
-
-        int j = 0;
-        for (; j + 4 <= count; j += 4)
-        {
-            // Four steps of four voices, turned into four steps of each voice.
-            const auto a = stepPhases (p, d, one), b = stepPhases (p, d, one);
-            const auto c = stepPhases (p, d, one), e = stepPhases (p, d, one);
-            const auto ab0 = _mm256_unpacklo_pd (a, b), ab1 = _mm256_unpackhi_pd (a, b);
-            const auto ce0 = _mm256_unpacklo_pd (c, e), ce1 = _mm256_unpackhi_pd (c, e);
-            _mm256_storeu_pd (out[0] + j, _mm256_permute2f128_pd (ab0, ce0, 0x20));
-            _mm256_storeu_pd (out[1] + j, _mm256_permute2f128_pd (ab1, ce1, 0x20));
-            _mm256_storeu_pd (out[2] + j, _mm256_permute2f128_pd (ab0, ce0, 0x31));
-            _mm256_storeu_pd (out[3] + j, _mm256_permute2f128_pd (ab1, ce1, 0x31));
-        }
-        for (; j < count; ++j)
-        {
-            alignas (32) double lanes[4];
-            _mm256_store_pd (lanes, stepPhases (p, d, one));
-            for (int v = 0; v < 4; ++v)
-                out[v][j] = lanes[v];
-        }
-        _mm256_storeu_pd (phase, p);
+        return _mm_load_si128 (reinterpret_cast<const __m128i*> (x));
     }
 
-    /** sums += (gl v, gr v, gm v) for each of count values, the centre channel untouched:
-        the three multiplies and adds of the scalar sums, four channels to a register. */
-    __attribute__ ((target ("avx"))) void addVoiceSums (Frame* sums, const float* values, int count, float gl, float gr,
-                                                       float gm) noexcept
+    __attribute__ ((target ("avx"))) inline __m256 laneMask (const int* x) noexcept
     {
-        const auto g = _mm_setr_ps (gl, gr, gm, 0.0f);
+        return _mm256_castsi256_ps (_mm256_load_si256 (reinterpret_cast<const __m256i*> (x)));
+    }
+
+    /** The four neighbours at offsets m and m + 4 in one register's two halves. */
+    __attribute__ ((target ("avx"))) inline __m256 offsetPair (const float* base, const int* offset, int m) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (base + offset[m])), _mm_loadu_ps (base + offset[m + 4]), 1);
+    }
+
+    /** Catmull-Rom at eight points, one per lane, each from the four neighbours at its own
+        offset from base, written as `Wavetable::cubicInterpolate` writes it: every lane
+        rounds as the scalar read does. */
+    __attribute__ ((target ("avx"))) inline Float8 cubicLanes (const float* base, const int* offset, Float8 t) noexcept
+    {
+        const auto r0 = offsetPair (base, offset, 0), r1 = offsetPair (base, offset, 1);
+        const auto r2 = offsetPair (base, offset, 2), r3 = offsetPair (base, offset, 3);
+        const auto t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
+        const auto t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
+        const Float8 a = _mm256_shuffle_ps (t0, t2, 0x44), b = _mm256_shuffle_ps (t0, t2, 0xee);
+        const Float8 c = _mm256_shuffle_ps (t1, t3, 0x44), d = _mm256_shuffle_ps (t1, t3, 0xee);
+
+        const auto c1 = 0.5f * (c - a);
+        const auto c2 = a - 2.5f * b + 2.0f * c - 0.5f * d;
+        const auto c3 = 1.5f * (b - c) + 0.5f * (d - a);
+        return ((c3 * t + c2) * t + c1) * t + b;
+    }
+
+    /** The sums of a plain stack (no warp, no FM, the table reads made) for count
+        sub-samples, eight unison voices at a time in the lanes of vector registers: each
+        lane steps its voice's phase and reads its table as the voice alone does, so the
+        values are the same numbers; they are summed as sumLanes sums them. */
+    template <int groups>
+    __attribute__ ((target ("avx"))) void renderStackLanes (double* phases, const double* steps, const StackReads& reads,
+                                                           const StackLanes& lanes, int voices, int count, Frame* sub) noexcept
+    {
+        const auto one = _mm256_set1_pd (1.0);
+        const auto zero = _mm_setzero_si128();
+        __m256d p[(size_t) groups][2], d[(size_t) groups][2];
+        for (int g = 0; g < groups; ++g)
+            for (int h = 0; h < 2; ++h)
+            {
+                // A lane without a voice stands still at half a cycle, inside its level.
+                alignas (32) double phase[4] { 0.5, 0.5, 0.5, 0.5 }, step[4] {};
+                for (int m = 0; m < 4; ++m)
+                {
+                    const auto k = 8 * g + 4 * h + m;
+                    if (k < voices)
+                    {
+                        phase[m] = phases[k];
+                        step[m] = steps[k];
+                    }
+                }
+                p[g][h] = _mm256_load_pd (phase);
+                d[g][h] = _mm256_load_pd (step);
+            }
+
+
         for (int j = 0; j < count; ++j)
         {
-            auto* f = sums[j].ch.data();
-            const auto old = _mm_load_ps (f);
-            const auto sum = _mm_add_ps (old, _mm_mul_ps (g, _mm_set1_ps (values[j])));
-            _mm_store_ps (f, _mm_blend_ps (sum, old, 0x8));
+            Float8 sumL, sumR, sumM;
+            float centre = 0.0f;
+            for (int g = 0; g < groups; ++g)
+            {
+                const auto first = 8 * g;
+                alignas (32) double now[8];
+                alignas (32) int lowerAt[8], upperAt[8];
+                __m128 t[2];
+                int outside = 0;
+                for (int h = 0; h < 2; ++h)
+                {
+                    const auto at = first + 4 * h;
+                    const auto q = p[g][h];
+                    _mm256_store_pd (now + 4 * h, q);
+                    const auto next = _mm256_add_pd (q, d[g][h]);
+                    p[g][h] = _mm256_sub_pd (next, _mm256_and_pd (_mm256_cmp_pd (next, one, _CMP_GE_OQ), one));
+
+                    const auto x = _mm256_mul_pd (q, _mm256_load_pd (lanes.size + at));
+                    const auto i = _mm_min_epi32 (_mm_max_epi32 (_mm256_cvttpd_epi32 (x), zero), load4i (lanes.last + at));
+                    t[h] = _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_cvtepi32_pd (i)));
+                    outside |= _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, load4i (lanes.inside + at))));
+                    _mm_store_si128 (reinterpret_cast<__m128i*> (lowerAt + 4 * h), _mm_add_epi32 (i, load4i (lanes.lower + at)));
+                    _mm_store_si128 (reinterpret_cast<__m128i*> (upperAt + 4 * h), _mm_add_epi32 (i, load4i (lanes.upper + at)));
+                }
+
+                Float8 v;
+                if (outside == 0)
+                {
+                    const Float8 tt = _mm256_set_m128 (t[1], t[0]);
+                    v = cubicLanes (lanes.base, lowerAt, tt);
+                    if (lanes.anyUpper)
+                    {
+                        const auto mixed = v + (cubicLanes (lanes.base, upperAt, tt) - v) * load8 (lanes.fade + first);
+                        // A lane on one frame keeps its one read, as the scalar read does. Bit
+                        // operations, not a blend: GCC lowers a blend on an integer mask to
+                        // scalar code without AVX2.
+                        const auto pick = laneMask (lanes.crossfaded + first);
+                        v = _mm256_or_ps (_mm256_and_ps (pick, mixed), _mm256_andnot_ps (pick, v));
+                    }
+                }
+                else
+                {
+                    // A point whose neighbours wrap around the level's ends: the scalar reads.
+                    alignas (32) float values[8];
+                    for (int m = 0; m < 8; ++m)
+                        values[m] = first + m < voices ? reads[(size_t) (first + m)].at (now[m]) : 0.0f;
+                    v = load8 (values);
+                }
+                v = _mm256_and_ps (v, laneMask (lanes.valid + first));
+
+                const auto l = load8 (lanes.left + first) * v, r = load8 (lanes.right + first) * v, m = load8 (lanes.mono + first) * v;
+                if (g == 0)
+                {
+                    sumL = l;
+                    sumR = r;
+                    sumM = m;
+                    centre = v[0];
+                }
+                else
+                {
+                    sumL = sumL + l;
+                    sumR = sumR + r;
+                    sumM = sumM + m;
+                }
+            }
+
+            // Lanes in pairs, then pairs of pairs, within each half; then the two halves.
+            const auto lr = _mm256_hadd_ps (sumL, sumR), mm = _mm256_hadd_ps (sumM, sumM);
+            const auto q = _mm256_hadd_ps (lr, mm);
+            const auto frame = _mm_add_ps (_mm256_castps256_ps128 (q), _mm256_extractf128_ps (q, 1));
+            _mm_store_ps (sub[j].ch.data(), _mm_blend_ps (frame, _mm_set1_ps (centre), 0x8));
         }
+
+        for (int g = 0; g < groups; ++g)
+            for (int h = 0; h < 2; ++h)
+            {
+                alignas (32) double phase[4];
+                _mm256_store_pd (phase, p[g][h]);
+                for (int m = 0; m < 4; ++m)
+                    if (8 * g + 4 * h + m < voices)
+                        phases[8 * g + 4 * h + m] = phase[m];
+            }
     }
 
-    /** The sums of a stack of at least four plain voices (no warp, no FM, the table reads
-        made), as WavetableRun::renderPlainSubSamples makes them one voice at a time: the
-        phases of four voices step together, and each voice's values are read and added
-        in unison order. Kept apart from the single voice's path, which never comes here. */
+    /** The sums of a stack of at least four plain voices, as WavetableRun::renderPlainSubSamples
+        makes them, eight voices at a time. Kept apart from the single voice's path, which
+        never comes here. */
     __attribute__ ((noinline)) void renderPlainStack (double* phases, const double* steps, const StackReads& reads,
                                                     const OscRenderSettings& s, int count, Frame* sub) noexcept
     {
-        constexpr int most = SynthVoice::maxSubBlock * maxOversampling;
-        alignas (32) double voicePhases[4][most];
-        float values[most];
-        double* const rows[4] { voicePhases[0], voicePhases[1], voicePhases[2], voicePhases[3] };
-        count = juce::jlimit (0, most, count);
-
-        const auto voices = (size_t) s.voices;
-        for (size_t k = 0; k < voices; ++k)
-        {
-            const auto lane = k % 4;
-            if (lane == 0 && k + 4 <= voices)
-            {
-                stepFourPhases (phases + k, steps + k, count, rows);
-            }
-            else if (lane == 0 || k >= voices / 4 * 4)
-            {
-                // The voices past the last group of four, one at a time.
-                auto phase = phases[k];
-                for (int j = 0; j < count; ++j)
-                {
-                    rows[lane][j] = phase;
-                    phase += steps[k];
-                    if (phase >= 1.0)
-                        phase -= 1.0;
-                }
-                phases[k] = phase;
-            }
-
-            reads[k].atEach (rows[lane], count, values);
-
-            const auto gl = s.gainLeft[k], gr = s.gainRight[k], gm = s.gainMono[k];
-            if (k == 0)
-            {
-                startVoiceSums (sub, values, count, gl, gr, gm, s.bassFilter);
-                continue;
-            }
-            addVoiceSums (sub, values, count, gl, gr, gm);
-        }
+        StackLanes lanes;
+        lanes.make (reads, s, s.voices);
+        count = juce::jlimit (0, SynthVoice::maxSubBlock * maxOversampling, count);
+        if (s.voices > 8)
+            renderStackLanes<2> (phases, steps, reads, lanes, s.voices, count, sub);
+        else
+            renderStackLanes<1> (phases, steps, reads, lanes, s.voices, count, sub);
     }
 #endif
 
@@ -1003,29 +1149,21 @@ namespace
                 return;
             }
 #endif
-            double phases[SynthVoice::maxSubBlock * maxOversampling];
-            float values[SynthVoice::maxSubBlock * maxOversampling];
-            count = juce::jlimit (0, (int) std::size (phases), count);
+            constexpr int most = SynthVoice::maxSubBlock * maxOversampling;
+            double phases[most];
+            float values[OscRenderSettings::maxUnison][most];
+            count = juce::jlimit (0, most, count);
 
-            for (size_t k = 0; k < (size_t) s.voices; ++k)
+            const auto voices = (size_t) s.voices;
+            for (size_t k = 0; k < voices; ++k)
+                readVoice (k, count, phases, values[k]);
+
+            for (int j = 0; j < count; ++j)
             {
-                readVoice (k, count, phases, values);
-
-                const auto gl = s.gainLeft[k], gr = s.gainRight[k], gm = s.gainMono[k];
-                if (k == 0)
-                {
-                    startVoiceSums (sub, values, count, gl, gr, gm, s.bassFilter);
-                    continue;
-                }
-
-                for (int j = 0; j < count; ++j)
-                {
-                    const auto v = values[j];
-                    auto& f = sub[j].ch;
-                    f[chLeft] += gl * v;
-                    f[chRight] += gr * v;
-                    f[chMono] += gm * v;
-                }
+                float at[OscRenderSettings::maxUnison];
+                for (size_t k = 0; k < voices; ++k)
+                    at[k] = values[k][j];
+                sub[j] = sumVoices (s, at, voices);
             }
 
             o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
