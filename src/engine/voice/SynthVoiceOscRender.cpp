@@ -1230,6 +1230,27 @@ namespace
             o.lastOutput = out.ch[chMono];
         }
 
+        /** `finish` for n decimated frames of a stack of two or more voices, the mono
+            outputs into mono. */
+        void finishBlock (const Frame* out, int n, float* left, float* right, float* mono) noexcept
+        {
+            if (n <= 0)
+                return;
+
+            std::array<float, SynthVoice::maxSubBlock> centre;
+            n = juce::jmin (n, (int) centre.size());
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = out[i].ch[chLeft];
+                right[i] = out[i].ch[chRight];
+                mono[i] = out[i].ch[chMono];
+                centre[(size_t) i] = out[i].ch[chCentre];
+            }
+            if (s.bassFilter)
+                UnisonBassFilter::processBlock (s, o.bass, centre.data(), left, right, n);
+            o.lastOutput = mono[n - 1];
+        }
+
         /** One output sample, as renderSubSamples takes it. */
         void render (float amount1, float amount2, float position, float source1, float source2, float fmInput,
                      float& left, float& right) noexcept
@@ -1481,11 +1502,7 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
 
     std::array<Frame, maxSubBlock> out;
     decimateBlock (o, s, subSamples.data(), n, factor, out.data());
-    for (int i = 0; i < n; ++i)
-    {
-        run.finish (out[(size_t) i], left[i], right[i]);
-        mono[i] = o.lastOutput;
-    }
+    run.finishBlock (out.data(), n, left, right, mono);
 }
 
 #undef TAVRIN_TABLE_READ_AVX
