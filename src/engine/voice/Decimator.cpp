@@ -187,14 +187,13 @@ namespace
         lists hold two frames of padding past the run. The window is split into its even and odd
         frames, so that the frames two consecutive outputs read at one tap are neighbours in
         one list: one register holds both outputs' four channels, and each lane sums in the
-        order `filter` sums it. Frame r of the run is even[r / 2] or odd[r / 2]; output j's
-        newest frame is frame length - 1 + 2 j. */
+        order `filter` sums it. Frame r of the run is even[r / 2] or odd[r / 2]; output j
+        reads frames 2 j to 2 j + length - 1. */
     template <int length, int stride>
     __attribute__ ((target ("avx"))) int filterPairsAvx (const Decimator::TapTable& table, const DecimatorFrame* even,
                                                         const DecimatorFrame* odd, int j, int count, DecimatorFrame* out) noexcept
     {
         constexpr int last = length - 1, centre = last / 2;
-        auto frame = [even, odd] (int r) __attribute__ ((always_inline)) { return ((r & 1) != 0 ? odd : even) + r / 2; };
         auto tap = [&table] (int d) __attribute__ ((always_inline))
         {
             Vec8f v;
@@ -202,47 +201,55 @@ namespace
             return v;
         };
 
+        // Output j + q reads its frame r + 2 (j + q), which the lists hold at offset r / 2 + q
+        // from `e` and `o`: fixed offsets once the loops are unrolled.
         for (; j + 4 <= count; j += 4)
         {
+            const auto* e = even + j;
+            const auto* o = odd + j;
+            auto at = [e, o] (int r) __attribute__ ((always_inline)) { return ((r & 1) != 0 ? o : e) + r / 2; };
             Vec8f a0 {}, b0 {}, a1 {}, b1 {};
             int d = 0;
             #pragma GCC unroll 48
             for (; d + stride < centre; d += 2 * stride)
             {
                 const auto ta = tap (d), tb = tap (d + stride);
-                a0 += ta * (loadPair (frame (last + 2 * j - d)) + loadPair (frame (2 * j + d)));
-                a1 += ta * (loadPair (frame (last + 2 * j + 4 - d)) + loadPair (frame (2 * j + 4 + d)));
-                b0 += tb * (loadPair (frame (last + 2 * j - d - stride)) + loadPair (frame (2 * j + d + stride)));
-                b1 += tb * (loadPair (frame (last + 2 * j + 4 - d - stride)) + loadPair (frame (2 * j + 4 + d + stride)));
+                a0 += ta * (loadPair (at (last - d)) + loadPair (at (d)));
+                a1 += ta * (loadPair (at (last - d) + 2) + loadPair (at (d) + 2));
+                b0 += tb * (loadPair (at (last - d - stride)) + loadPair (at (d + stride)));
+                b1 += tb * (loadPair (at (last - d - stride) + 2) + loadPair (at (d + stride) + 2));
             }
             #pragma GCC unroll 4
             for (; d < centre; d += stride)
             {
                 const auto ta = tap (d);
-                a0 += ta * (loadPair (frame (last + 2 * j - d)) + loadPair (frame (2 * j + d)));
-                a1 += ta * (loadPair (frame (last + 2 * j + 4 - d)) + loadPair (frame (2 * j + 4 + d)));
+                a0 += ta * (loadPair (at (last - d)) + loadPair (at (d)));
+                a1 += ta * (loadPair (at (last - d) + 2) + loadPair (at (d) + 2));
             }
             const auto tc = tap (centre);
-            const Vec8f y0 = a0 + b0 + tc * loadPair (frame (centre + 2 * j));
-            const Vec8f y1 = a1 + b1 + tc * loadPair (frame (centre + 2 * j + 4));
+            const Vec8f y0 = a0 + b0 + tc * loadPair (at (centre));
+            const Vec8f y1 = a1 + b1 + tc * loadPair (at (centre) + 2);
             std::memcpy (out[j].ch.data(), &y0, sizeof (y0));
             std::memcpy (out[j + 2].ch.data(), &y1, sizeof (y1));
         }
 
         for (; j < count; j += 2)
         {
+            const auto* e = even + j;
+            const auto* o = odd + j;
+            auto at = [e, o] (int r) __attribute__ ((always_inline)) { return ((r & 1) != 0 ? o : e) + r / 2; };
             Vec8f a {}, b {};
             int d = 0;
             #pragma GCC unroll 48
             for (; d + stride < centre; d += 2 * stride)
             {
-                a += tap (d) * (loadPair (frame (last + 2 * j - d)) + loadPair (frame (2 * j + d)));
-                b += tap (d + stride) * (loadPair (frame (last + 2 * j - d - stride)) + loadPair (frame (2 * j + d + stride)));
+                a += tap (d) * (loadPair (at (last - d)) + loadPair (at (d)));
+                b += tap (d + stride) * (loadPair (at (last - d - stride)) + loadPair (at (d + stride)));
             }
             #pragma GCC unroll 4
             for (; d < centre; d += stride)
-                a += tap (d) * (loadPair (frame (last + 2 * j - d)) + loadPair (frame (2 * j + d)));
-            const Vec8f y = a + b + tap (centre) * loadPair (frame (centre + 2 * j));
+                a += tap (d) * (loadPair (at (last - d)) + loadPair (at (d)));
+            const Vec8f y = a + b + tap (centre) * loadPair (at (centre));
             // A last output alone: the frames past the run are the caller's padding.
             std::memcpy (out[j].ch.data(), &y, j + 2 <= count ? sizeof (y) : sizeof (y) / 2);
         }

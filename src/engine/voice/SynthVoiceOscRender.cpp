@@ -295,6 +295,48 @@ namespace
     }
 
 
+    /** Stacks of this many voices or more read their tables as the eight-lane render does
+        (`laneRead`), in every path, so that a block render and a sample-by-sample render give
+        the same numbers. */
+    constexpr int laneStackVoices = 4;
+
+    /** True when any voice of the stack reads between two frames. */
+    inline bool stackCrossfades (const StackReads& reads, size_t voices) noexcept
+    {
+        for (size_t k = 0; k < voices; ++k)
+            if (reads[k].upper != nullptr)
+                return true;
+        return false;
+    }
+
+    /** A voice's value at a phase 0..1 as a stack of `laneStackVoices` or more reads it: the
+        four neighbours are cross-faded between the two frames first and then interpolated
+        once, the Catmull-Rom written as `Wavetable::cubicInterpolate` writes it. When any
+        voice of the stack cross-fades (`crossfade`), every voice does, one on a single frame
+        by 0 towards itself, as the lanes of one register all do. */
+    inline float laneRead (const TableRead& read, double phase, bool crossfade) noexcept
+    {
+        const auto size = read.size;
+        const auto x = (double) size * phase;
+        const auto i = juce::jlimit (0, size - 1, (int) x);
+        const auto t = (float) (x - (double) i);
+        const auto mask = size - 1;
+        const auto* upper = read.upper != nullptr ? read.upper : read.lower;
+        const auto fade = read.upper != nullptr ? read.fade : 0.0f;
+
+        float y[4];
+        for (int q = 0; q < 4; ++q)
+        {
+            const auto lower = read.lower[(i - 1 + q) & mask];
+            y[q] = crossfade ? lower + (upper[(i - 1 + q) & mask] - lower) * fade : lower;
+        }
+
+        const auto c1 = 0.5f * (y[2] - y[0]);
+        const auto c2 = y[0] - 2.5f * y[1] + 2.0f * y[2] - 0.5f * y[3];
+        const auto c3 = 1.5f * (y[1] - y[2]) + 0.5f * (y[3] - y[0]);
+        return ((c3 * t + c2) * t + c1) * t + y[1];
+    }
+
     /** The stereo sums of a stack, its gains as the sums take them: with the bass filter the
         centre voice reaches the sides only through the filter. */
     struct LaneGains
@@ -646,8 +688,17 @@ namespace
             phases[k] = p;
         }
 
-        for (size_t k = 0; k < voices; ++k)
-            values[k] = st.reads[k].at (phases[k]);
+        if (voices >= (size_t) laneStackVoices)
+        {
+            const auto crossfade = stackCrossfades (st.reads, voices);
+            for (size_t k = 0; k < voices; ++k)
+                values[k] = laneRead (st.reads[k], phases[k], crossfade);
+        }
+        else
+        {
+            for (size_t k = 0; k < voices; ++k)
+                values[k] = st.reads[k].at (phases[k]);
+        }
 
         if (anyWarp)
         {
@@ -818,7 +869,10 @@ namespace
         alignas (32) double size[lanes];
         alignas (32) float fade[lanes], left[lanes], right[lanes], mono[lanes];
         alignas (32) int lower[lanes], upper[lanes], last[lanes], inside[lanes];
-        alignas (32) int valid[lanes], crossfaded[lanes]; ///< all bits where set
+        alignas (32) int valid[lanes]; ///< all bits where a voice plays
+        /** Per group, the fades of lanes m and m + 4 in the halves of row m, as the rows of
+            neighbours hold them. */
+        alignas (32) float fadeRows[lanes / 8][4][8];
         const float* base = nullptr;
         bool anyUpper = false;
 
@@ -838,13 +892,15 @@ namespace
                 const auto mixed = on && read.upper != nullptr;
                 upper[k] = mixed ? (int) (read.upper - base) - 1 : lower[k];
                 fade[k] = mixed ? read.fade : 0.0f;
-                crossfaded[k] = mixed ? -1 : 0;
                 anyUpper = anyUpper || mixed;
                 valid[k] = on ? -1 : 0;
                 left[k] = g.left;
                 right[k] = g.right;
                 mono[k] = g.mono;
             }
+            for (int k = 0; k < lanes; ++k)
+                for (int c = 0; c < 4; ++c)
+                    fadeRows[k / 8][k % 4][(k % 8) / 4 * 4 + c] = fade[k];
         }
     };
 
@@ -871,13 +927,11 @@ namespace
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (base + offset[m])), _mm_loadu_ps (base + offset[m + 4]), 1);
     }
 
-    /** Catmull-Rom at eight points, one per lane, each from the four neighbours at its own
-        offset from base, written as `Wavetable::cubicInterpolate` writes it: every lane
-        rounds as the scalar read does. */
-    __attribute__ ((target ("avx"))) inline Float8 cubicLanes (const float* base, const int* offset, Float8 t) noexcept
+    /** Catmull-Rom at eight points from their neighbours, rows r0 .. r3 holding the
+        neighbours of points m and m + 4 in their halves, written as
+        `Wavetable::cubicInterpolate` writes it: every lane rounds as `laneRead` does. */
+    __attribute__ ((target ("avx"))) inline Float8 cubicRows (__m256 r0, __m256 r1, __m256 r2, __m256 r3, Float8 t) noexcept
     {
-        const auto r0 = offsetPair (base, offset, 0), r1 = offsetPair (base, offset, 1);
-        const auto r2 = offsetPair (base, offset, 2), r3 = offsetPair (base, offset, 3);
         const auto t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
         const auto t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
         const Float8 a = _mm256_shuffle_ps (t0, t2, 0x44), b = _mm256_shuffle_ps (t0, t2, 0xee);
@@ -887,6 +941,31 @@ namespace
         const auto c2 = a - 2.5f * b + 2.0f * c - 0.5f * d;
         const auto c3 = 1.5f * (b - c) + 0.5f * (d - a);
         return ((c3 * t + c2) * t + c1) * t + b;
+    }
+
+    /** `laneRead` at eight points, one per lane, each from the four neighbours at its own
+        offset from base, of a stack on single frames. */
+    __attribute__ ((target ("avx"))) inline Float8 cubicLanes (const float* base, const int* offset, Float8 t) noexcept
+    {
+        return cubicRows (offsetPair (base, offset, 0), offsetPair (base, offset, 1), offsetPair (base, offset, 2),
+                          offsetPair (base, offset, 3), t);
+    }
+
+    /** Row m of neighbours faded from the lower frame's towards the upper frame's. */
+    __attribute__ ((target ("avx"))) inline __m256 fadedPair (const float* base, const int* lower, const int* upper, const float* fade,
+                                                             int m) noexcept
+    {
+        const Float8 l = offsetPair (base, lower, m), u = offsetPair (base, upper, m);
+        return (__m256) (l + (u - l) * load8 (fade));
+    }
+
+    /** `laneRead` at eight points of a stack that cross-fades: each row of neighbours faded
+        from the lower frame's towards the upper frame's, then one interpolation. */
+    __attribute__ ((target ("avx"))) inline Float8 cubicLanesFaded (const float* base, const int* lower, const int* upper,
+                                                                   const float (&fadeRows)[4][8], Float8 t) noexcept
+    {
+        return cubicRows (fadedPair (base, lower, upper, fadeRows[0], 0), fadedPair (base, lower, upper, fadeRows[1], 1),
+                          fadedPair (base, lower, upper, fadeRows[2], 2), fadedPair (base, lower, upper, fadeRows[3], 3), t);
     }
 
     /** The sums of a plain stack (no warp, no FM, the table reads made) for count
@@ -950,23 +1029,15 @@ namespace
                 if (outside == 0)
                 {
                     const Float8 tt = _mm256_set_m128 (t[1], t[0]);
-                    v = cubicLanes (lanes.base, lowerAt, tt);
-                    if (lanes.anyUpper)
-                    {
-                        const auto mixed = v + (cubicLanes (lanes.base, upperAt, tt) - v) * load8 (lanes.fade + first);
-                        // A lane on one frame keeps its one read, as the scalar read does. Bit
-                        // operations, not a blend: GCC lowers a blend on an integer mask to
-                        // scalar code without AVX2.
-                        const auto pick = laneMask (lanes.crossfaded + first);
-                        v = _mm256_or_ps (_mm256_and_ps (pick, mixed), _mm256_andnot_ps (pick, v));
-                    }
+                    v = lanes.anyUpper ? cubicLanesFaded (lanes.base, lowerAt, upperAt, lanes.fadeRows[g], tt)
+                                       : cubicLanes (lanes.base, lowerAt, tt);
                 }
                 else
                 {
                     // A point whose neighbours wrap around the level's ends: the scalar reads.
                     alignas (32) float values[8];
                     for (int m = 0; m < 8; ++m)
-                        values[m] = first + m < voices ? reads[(size_t) (first + m)].at (now[m]) : 0.0f;
+                        values[m] = first + m < voices ? laneRead (reads[(size_t) (first + m)], now[m], lanes.anyUpper) : 0.0f;
                     v = load8 (values);
                 }
                 v = _mm256_and_ps (v, laneMask (lanes.valid + first));
@@ -1116,6 +1187,13 @@ namespace
             on past them. */
         void readVoice (size_t k, int count, double* phases, float* values) noexcept
         {
+            stepVoice (k, count, phases);
+            reads[k].atEach (phases, count, values);
+        }
+
+        /** Unison voice k's phases for count sub-samples, its phase moved on past them. */
+        void stepVoice (size_t k, int count, double* phases) noexcept
+        {
             const auto d = step[k];
             auto phase = o.phase[k];
             #pragma GCC unroll 4
@@ -1127,7 +1205,6 @@ namespace
                     phase -= 1.0;
             }
             o.phase[k] = phase;
-            reads[k].atEach (phases, count, values);
         }
 
         /** `renderPlainSubSamples` for a single voice: its values alone, the centre channel
@@ -1142,7 +1219,7 @@ namespace
         void renderPlainSubSamples (int count, Frame* sub) noexcept
         {
 #if TAVRIN_TABLE_READ_AVX
-            if (CpuFeatures::hasAvx && s.voices >= 4)
+            if (CpuFeatures::hasAvx && s.voices >= laneStackVoices)
             {
                 renderPlainStack (o.phase.data(), step.data(), reads, s, count, sub);
                 o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
@@ -1155,8 +1232,19 @@ namespace
             count = juce::jlimit (0, most, count);
 
             const auto voices = (size_t) s.voices;
+            const auto crossfade = stackCrossfades (reads, voices);
             for (size_t k = 0; k < voices; ++k)
-                readVoice (k, count, phases, values[k]);
+            {
+                if (voices < (size_t) laneStackVoices)
+                {
+                    readVoice (k, count, phases, values[k]);
+                    continue;
+                }
+
+                stepVoice (k, count, phases);
+                for (int j = 0; j < count; ++j)
+                    values[k][j] = laneRead (reads[k], phases[j], crossfade);
+            }
 
             for (int j = 0; j < count; ++j)
             {
