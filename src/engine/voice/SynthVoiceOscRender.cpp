@@ -874,6 +874,9 @@ namespace
             neighbours hold them. */
         alignas (32) float fadeRows[lanes / 8][4][8];
         const float* base = nullptr;
+        /** When every voice cross-fades between frames the same distance apart (the stack
+            shares its table position): the upper frames' data, at the lower offsets. */
+        const float* upperBase = nullptr;
         bool anyUpper = false;
 
         void make (const StackReads& reads, const OscRenderSettings& s, int voices) noexcept
@@ -901,6 +904,17 @@ namespace
             for (int k = 0; k < lanes; ++k)
                 for (int c = 0; c < 4; ++c)
                     fadeRows[k / 8][k % 4][(k % 8) / 4 * 4 + c] = fade[k];
+
+            upperBase = nullptr;
+            if (anyUpper)
+            {
+                const auto distance = upper[0] - lower[0];
+                auto same = true;
+                for (int k = 0; k < voices; ++k)
+                    same = same && reads[(size_t) k].upper != nullptr && upper[k] - lower[k] == distance;
+                if (same)
+                    upperBase = base + distance;
+            }
         }
     };
 
@@ -952,20 +966,21 @@ namespace
     }
 
     /** Row m of neighbours faded from the lower frame's towards the upper frame's. */
-    __attribute__ ((target ("avx"))) inline __m256 fadedPair (const float* base, const int* lower, const int* upper, const float* fade,
-                                                             int m) noexcept
+    __attribute__ ((target ("avx"))) inline __m256 fadedPair (const float* base, const int* lower, const float* upperBase,
+                                                             const int* upper, const float* fade, int m) noexcept
     {
-        const Float8 l = offsetPair (base, lower, m), u = offsetPair (base, upper, m);
+        const Float8 l = offsetPair (base, lower, m), u = offsetPair (upperBase, upper, m);
         return (__m256) (l + (u - l) * load8 (fade));
     }
 
     /** `laneRead` at eight points of a stack that cross-fades: each row of neighbours faded
-        from the lower frame's towards the upper frame's, then one interpolation. */
-    __attribute__ ((target ("avx"))) inline Float8 cubicLanesFaded (const float* base, const int* lower, const int* upper,
-                                                                   const float (&fadeRows)[4][8], Float8 t) noexcept
+        from the lower frame's (offsets from base) towards the upper frame's (offsets from
+        upperBase), then one interpolation. */
+    __attribute__ ((target ("avx"))) inline Float8 cubicLanesFaded (const float* base, const int* lower, const float* upperBase,
+                                                                   const int* upper, const float (&fadeRows)[4][8], Float8 t) noexcept
     {
-        return cubicRows (fadedPair (base, lower, upper, fadeRows[0], 0), fadedPair (base, lower, upper, fadeRows[1], 1),
-                          fadedPair (base, lower, upper, fadeRows[2], 2), fadedPair (base, lower, upper, fadeRows[3], 3), t);
+        return cubicRows (fadedPair (base, lower, upperBase, upper, fadeRows[0], 0), fadedPair (base, lower, upperBase, upper, fadeRows[1], 1),
+                          fadedPair (base, lower, upperBase, upper, fadeRows[2], 2), fadedPair (base, lower, upperBase, upper, fadeRows[3], 3), t);
     }
 
     /** The sums of a plain stack (no warp, no FM, the table reads made) for count
@@ -1029,8 +1044,12 @@ namespace
                 if (outside == 0)
                 {
                     const Float8 tt = _mm256_set_m128 (t[1], t[0]);
-                    v = lanes.anyUpper ? cubicLanesFaded (lanes.base, lowerAt, upperAt, lanes.fadeRows[g], tt)
-                                       : cubicLanes (lanes.base, lowerAt, tt);
+                    if (lanes.upperBase != nullptr)
+                        v = cubicLanesFaded (lanes.base, lowerAt, lanes.upperBase, lowerAt, lanes.fadeRows[g], tt);
+                    else if (lanes.anyUpper)
+                        v = cubicLanesFaded (lanes.base, lowerAt, lanes.base, upperAt, lanes.fadeRows[g], tt);
+                    else
+                        v = cubicLanes (lanes.base, lowerAt, tt);
                 }
                 else
                 {
