@@ -883,7 +883,9 @@ namespace
         {
             base = reads[0].lower;
             anyUpper = false;
-            for (int k = 0; k < lanes; ++k)
+            // Only the groups the stack fills are read.
+            const auto used = juce::jlimit (8, lanes, (voices + 7) / 8 * 8);
+            for (int k = 0; k < used; ++k)
             {
                 const auto on = k < voices;
                 const auto& read = reads[on ? (size_t) k : 0];
@@ -901,7 +903,7 @@ namespace
                 right[k] = g.right;
                 mono[k] = g.mono;
             }
-            for (int k = 0; k < lanes; ++k)
+            for (int k = 0; k < used; ++k)
                 for (int c = 0; c < 4; ++c)
                     fadeRows[k / 8][k % 4][(k % 8) / 4 * 4 + c] = fade[k];
 
@@ -1012,76 +1014,95 @@ namespace
                 d[g][h] = _mm256_load_pd (step);
             }
 
-
-        for (int j = 0; j < count; ++j)
+        // In passes over a run of sub-samples: the phases and read points, then the table
+        // reads, then the sums. Each pass's work per sub-sample is short, so the processor
+        // overlaps many sub-samples' reads.
+        constexpr int run = 32;
+        struct Points
         {
-            Float8 sumL, sumR, sumM;
-            float centre = 0.0f;
+            alignas (32) double now[8];
+            alignas (32) int lowerAt[8], upperAt[8];
+            alignas (32) float t[8];
+        };
+        Points points[(size_t) groups][run];
+        bool outside[(size_t) groups][run];
+        Float8 values[(size_t) groups][run];
+
+        for (int done = 0; done < count; done += run)
+        {
+            const auto n = std::min (run, count - done);
+
+            for (int g = 0; g < groups; ++g)
+                for (int j = 0; j < n; ++j)
+                {
+                    auto& pt = points[g][j];
+                    int out = 0;
+                    for (int h = 0; h < 2; ++h)
+                    {
+                        const auto at = 8 * g + 4 * h;
+                        const auto q = p[g][h];
+                        _mm256_store_pd (pt.now + 4 * h, q);
+                        const auto next = _mm256_add_pd (q, d[g][h]);
+                        p[g][h] = _mm256_sub_pd (next, _mm256_and_pd (_mm256_cmp_pd (next, one, _CMP_GE_OQ), one));
+
+                        const auto x = _mm256_mul_pd (q, _mm256_load_pd (lanes.size + at));
+                        const auto i = _mm_min_epi32 (_mm_max_epi32 (_mm256_cvttpd_epi32 (x), zero), load4i (lanes.last + at));
+                        _mm_store_ps (pt.t + 4 * h, _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_cvtepi32_pd (i))));
+                        out |= _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, load4i (lanes.inside + at))));
+                        _mm_store_si128 (reinterpret_cast<__m128i*> (pt.lowerAt + 4 * h), _mm_add_epi32 (i, load4i (lanes.lower + at)));
+                        _mm_store_si128 (reinterpret_cast<__m128i*> (pt.upperAt + 4 * h), _mm_add_epi32 (i, load4i (lanes.upper + at)));
+                    }
+                    outside[g][j] = out != 0;
+                }
+
             for (int g = 0; g < groups; ++g)
             {
                 const auto first = 8 * g;
-                alignas (32) double now[8];
-                alignas (32) int lowerAt[8], upperAt[8];
-                __m128 t[2];
-                int outside = 0;
-                for (int h = 0; h < 2; ++h)
+                const auto valid = laneMask (lanes.valid + first);
+                for (int j = 0; j < n; ++j)
                 {
-                    const auto at = first + 4 * h;
-                    const auto q = p[g][h];
-                    _mm256_store_pd (now + 4 * h, q);
-                    const auto next = _mm256_add_pd (q, d[g][h]);
-                    p[g][h] = _mm256_sub_pd (next, _mm256_and_pd (_mm256_cmp_pd (next, one, _CMP_GE_OQ), one));
-
-                    const auto x = _mm256_mul_pd (q, _mm256_load_pd (lanes.size + at));
-                    const auto i = _mm_min_epi32 (_mm_max_epi32 (_mm256_cvttpd_epi32 (x), zero), load4i (lanes.last + at));
-                    t[h] = _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_cvtepi32_pd (i)));
-                    outside |= _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, load4i (lanes.inside + at))));
-                    _mm_store_si128 (reinterpret_cast<__m128i*> (lowerAt + 4 * h), _mm_add_epi32 (i, load4i (lanes.lower + at)));
-                    _mm_store_si128 (reinterpret_cast<__m128i*> (upperAt + 4 * h), _mm_add_epi32 (i, load4i (lanes.upper + at)));
-                }
-
-                Float8 v;
-                if (outside == 0)
-                {
-                    const Float8 tt = _mm256_set_m128 (t[1], t[0]);
-                    if (lanes.upperBase != nullptr)
-                        v = cubicLanesFaded (lanes.base, lowerAt, lanes.upperBase, lowerAt, lanes.fadeRows[g], tt);
-                    else if (lanes.anyUpper)
-                        v = cubicLanesFaded (lanes.base, lowerAt, lanes.base, upperAt, lanes.fadeRows[g], tt);
+                    const auto& pt = points[g][j];
+                    Float8 v;
+                    if (! outside[g][j])
+                    {
+                        const auto t = load8 (pt.t);
+                        if (lanes.upperBase != nullptr)
+                            v = cubicLanesFaded (lanes.base, pt.lowerAt, lanes.upperBase, pt.lowerAt, lanes.fadeRows[g], t);
+                        else if (lanes.anyUpper)
+                            v = cubicLanesFaded (lanes.base, pt.lowerAt, lanes.base, pt.upperAt, lanes.fadeRows[g], t);
+                        else
+                            v = cubicLanes (lanes.base, pt.lowerAt, t);
+                    }
                     else
-                        v = cubicLanes (lanes.base, lowerAt, tt);
-                }
-                else
-                {
-                    // A point whose neighbours wrap around the level's ends: the scalar reads.
-                    alignas (32) float values[8];
-                    for (int m = 0; m < 8; ++m)
-                        values[m] = first + m < voices ? laneRead (reads[(size_t) (first + m)], now[m], lanes.anyUpper) : 0.0f;
-                    v = load8 (values);
-                }
-                v = _mm256_and_ps (v, laneMask (lanes.valid + first));
-
-                const auto l = load8 (lanes.left + first) * v, r = load8 (lanes.right + first) * v, m = load8 (lanes.mono + first) * v;
-                if (g == 0)
-                {
-                    sumL = l;
-                    sumR = r;
-                    sumM = m;
-                    centre = v[0];
-                }
-                else
-                {
-                    sumL = sumL + l;
-                    sumR = sumR + r;
-                    sumM = sumM + m;
+                    {
+                        // A point whose neighbours wrap around the level's ends: the scalar reads.
+                        alignas (32) float scalar[8];
+                        for (int m = 0; m < 8; ++m)
+                            scalar[m] = first + m < voices ? laneRead (reads[(size_t) (first + m)], pt.now[m], lanes.anyUpper) : 0.0f;
+                        v = load8 (scalar);
+                    }
+                    values[g][j] = _mm256_and_ps (v, valid);
                 }
             }
 
-            // Lanes in pairs, then pairs of pairs, within each half; then the two halves.
-            const auto lr = _mm256_hadd_ps (sumL, sumR), mm = _mm256_hadd_ps (sumM, sumM);
-            const auto q = _mm256_hadd_ps (lr, mm);
-            const auto frame = _mm_add_ps (_mm256_castps256_ps128 (q), _mm256_extractf128_ps (q, 1));
-            _mm_store_ps (sub[j].ch.data(), _mm_blend_ps (frame, _mm_set1_ps (centre), 0x8));
+            for (int j = 0; j < n; ++j)
+            {
+                const auto v0 = values[0][j];
+                auto sumL = load8 (lanes.left) * v0, sumR = load8 (lanes.right) * v0, sumM = load8 (lanes.mono) * v0;
+                for (int g = 1; g < groups; ++g)
+                {
+                    const auto v = values[g][j];
+                    sumL = sumL + load8 (lanes.left + 8 * g) * v;
+                    sumR = sumR + load8 (lanes.right + 8 * g) * v;
+                    sumM = sumM + load8 (lanes.mono + 8 * g) * v;
+                }
+
+                // Lanes in pairs, then pairs of pairs, within each half; then the two halves.
+                const auto lr = _mm256_hadd_ps (sumL, sumR), mm = _mm256_hadd_ps (sumM, sumM);
+                const auto q = _mm256_hadd_ps (lr, mm);
+                const auto frame = _mm_add_ps (_mm256_castps256_ps128 (q), _mm256_extractf128_ps (q, 1));
+                _mm_store_ps (sub[done + j].ch.data(), _mm_blend_ps (frame, _mm_set1_ps (v0[0]), 0x8));
+            }
         }
 
         for (int g = 0; g < groups; ++g)
