@@ -868,7 +868,7 @@ namespace
 
         alignas (32) double size[lanes];
         alignas (32) float fade[lanes], left[lanes], right[lanes], mono[lanes];
-        alignas (32) int lower[lanes], upper[lanes], last[lanes], inside[lanes];
+        alignas (32) int lower[lanes], upper[lanes], inside[lanes];
         alignas (32) int valid[lanes]; ///< all bits where a voice plays
         /** Per group, the fades of lanes m and m + 4 in the halves of row m, as the rows of
             neighbours hold them. */
@@ -891,7 +891,6 @@ namespace
                 const auto& read = reads[on ? (size_t) k : 0];
                 const auto g = on ? laneGains (s, (size_t) k) : LaneGains {};
                 size[k] = (double) read.size;
-                last[k] = read.size - 1;
                 inside[k] = read.size - 3; // points 1 .. size - 3 have all four neighbours
                 lower[k] = (int) (read.lower - base) - 1;
                 const auto mixed = on && read.upper != nullptr;
@@ -994,7 +993,8 @@ namespace
                                                            const StackLanes& lanes, int voices, int count, Frame* sub) noexcept
     {
         const auto one = _mm256_set1_pd (1.0);
-        const auto zero = _mm_setzero_si128();
+        const auto lowest = _mm_set1_epi32 (1); // the first point with all four neighbours
+        const auto ownUpper = lanes.anyUpper && lanes.upperBase == nullptr; // upper frames at offsets of their own
         __m256d p[(size_t) groups][2], d[(size_t) groups][2];
         for (int g = 0; g < groups; ++g)
             for (int h = 0; h < 2; ++h)
@@ -1045,12 +1045,16 @@ namespace
                         const auto next = _mm256_add_pd (q, d[g][h]);
                         p[g][h] = _mm256_sub_pd (next, _mm256_and_pd (_mm256_cmp_pd (next, one, _CMP_GE_OQ), one));
 
+                        // Points 1 .. size - 3 have all four neighbours inside the level; any
+                        // other (a phase at 1 by rounding, or not a number) is left to the
+                        // scalar read, which clamps it, so the inner ones need no clamp.
                         const auto x = _mm256_mul_pd (q, _mm256_load_pd (lanes.size + at));
-                        const auto i = _mm_min_epi32 (_mm_max_epi32 (_mm256_cvttpd_epi32 (x), zero), load4i (lanes.last + at));
+                        const auto i = _mm256_cvttpd_epi32 (x);
                         _mm_store_ps (pt.t + 4 * h, _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_cvtepi32_pd (i))));
-                        out |= _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, load4i (lanes.inside + at))));
+                        out |= _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpgt_epi32 (lowest, i), _mm_cmpgt_epi32 (i, load4i (lanes.inside + at))));
                         _mm_store_si128 (reinterpret_cast<__m128i*> (pt.lowerAt + 4 * h), _mm_add_epi32 (i, load4i (lanes.lower + at)));
-                        _mm_store_si128 (reinterpret_cast<__m128i*> (pt.upperAt + 4 * h), _mm_add_epi32 (i, load4i (lanes.upper + at)));
+                        if (ownUpper)
+                            _mm_store_si128 (reinterpret_cast<__m128i*> (pt.upperAt + 4 * h), _mm_add_epi32 (i, load4i (lanes.upper + at)));
                     }
                     outside[g][j] = out != 0;
                 }
