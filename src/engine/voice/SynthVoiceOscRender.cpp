@@ -986,8 +986,9 @@ namespace
 
     /** The sums of a plain stack (no warp, no FM, the table reads made) for count
         sub-samples, eight unison voices at a time in the lanes of vector registers: each
-        lane steps its voice's phase and reads its table as the voice alone does, so the
-        values are the same numbers; they are summed as sumLanes sums them. */
+        lane steps its voice's phase as the voice alone does and reads its table as
+        `laneRead` does, so the values are the same numbers; they are summed as sumLanes
+        sums them. */
     template <int groups>
     __attribute__ ((target ("avx"))) void renderStackLanes (double* phases, const double* steps, const StackReads& reads,
                                                            const StackLanes& lanes, int voices, int count, Frame* sub) noexcept
