@@ -42,12 +42,19 @@ namespace
 {
     typedef float BassLanes __attribute__ ((vector_size (16)));
 
+    /** The filter's coefficients in locals: the outputs may not be assumed apart from the
+        settings, which would be read again after every store. */
+    struct BassCoefficients
+    {
+        float a1, a2, a3;
+    };
+
     /** `stage` in every lane, each with its own integrators. */
-    inline BassLanes stageLanes (const OscRenderSettings& s, BassLanes& u0, BassLanes& u1, BassLanes x, BassLanes& low) noexcept
+    inline BassLanes stageLanes (const BassCoefficients& c, BassLanes& u0, BassLanes& u1, BassLanes x, BassLanes& low) noexcept
     {
         const auto v = x - u1;
-        const auto band = s.bassA1 * u0 + s.bassA2 * v;
-        low = u1 + s.bassA2 * u0 + s.bassA3 * v;
+        const auto band = c.a1 * u0 + c.a2 * v;
+        low = u1 + c.a2 * u0 + c.a3 * v;
         u0 = 2.0f * band - u0;
         u1 = 2.0f * low - u1;
         return band;
@@ -65,20 +72,21 @@ void UnisonBassFilter::processBlock (const OscRenderSettings& s, VoiceOscillator
     BassLanes w1 { state.highLeft[1][1], state.highRight[1][1], 0.0f, 0.0f };
     const BassLanes sides { 1.0f, 1.0f, 0.0f, 0.0f };
     const auto k = s.bassK, boost = s.bassBoost, gl = s.gainLeft[0], gr = s.gainRight[0];
+    const BassCoefficients c { s.bassA1, s.bassA2, s.bassA3 };
 
     for (int i = 0; i < count; ++i)
     {
-        const auto c = centre[i];
-        const BassLanes x { left[i], right[i], c, 0.0f };
+        const auto mid = centre[i];
+        const BassLanes x { left[i], right[i], mid, 0.0f };
         BassLanes low;
-        const auto band = stageLanes (s, u0, u1, x, low);
+        const auto band = stageLanes (c, u0, u1, x, low);
         const auto high = (x - k * band - low) * sides;
 
         BassLanes low2;
-        const auto band2 = stageLanes (s, w0, w1, high, low2);
+        const auto band2 = stageLanes (c, w0, w1, high, low2);
         const auto out = high - k * band2 - low2;
 
-        const auto e = c + boost * low[2];
+        const auto e = mid + boost * low[2];
         left[i] = out[0] + e * gl;
         right[i] = out[1] + e * gr;
     }
