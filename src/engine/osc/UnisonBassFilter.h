@@ -12,4 +12,9 @@ namespace UnisonBassFilter
     /** [audio] Filters (left, right), which hold the side voices, and adds the centre voice. */
     void process (const OscRenderSettings& s, VoiceOscillator::BassFilterState& state, float centre,
                   float& left, float& right) noexcept;
+
+    /** [audio] `process` for count samples in place: the same numbers as count calls, with
+        the left, right and centre filters side by side in the lanes of one vector. */
+    void processBlock (const OscRenderSettings& s, VoiceOscillator::BassFilterState& state, const float* centre,
+                       float* left, float* right, int count) noexcept;
 }

@@ -172,9 +172,94 @@ namespace
     }
 #endif
 
+#if (defined (__x86_64__) || defined (__i386__)) && (defined (__GNUC__) || defined (__clang__))
+    /** Two frames in one register: frames f[0] and f[1] of a list of frames. */
+    typedef float Vec8f __attribute__ ((vector_size (32)));
+
+    __attribute__ ((target ("avx"))) inline Vec8f loadPair (const DecimatorFrame* f) noexcept
+    {
+        Vec8f v;
+        std::memcpy (&v, f->ch.data(), sizeof (v));
+        return v;
+    }
+
+    /** `filterLanes` for the outputs from j to count, four (then two) at a time with AVX; the
+        lists hold two frames of padding past the run. The window is split into its even and odd
+        frames, so that the frames two consecutive outputs read at one tap are neighbours in
+        one list: one register holds both outputs' four channels, and each lane sums in the
+        order `filter` sums it. Frame r of the run is even[r / 2] or odd[r / 2]; output j
+        reads frames 2 j to 2 j + length - 1. */
+    template <int length, int stride>
+    __attribute__ ((target ("avx"))) int filterPairsAvx (const Decimator::TapTable& table, const DecimatorFrame* even,
+                                                        const DecimatorFrame* odd, int j, int count, DecimatorFrame* out) noexcept
+    {
+        constexpr int last = length - 1, centre = last / 2;
+        auto tap = [&table] (int d) __attribute__ ((always_inline))
+        {
+            Vec8f v;
+            std::memcpy (&v, table.wide[(size_t) d].data(), sizeof (v));
+            return v;
+        };
+
+        // Output j + q reads its frame r + 2 (j + q), which the lists hold at offset r / 2 + q
+        // from `e` and `o`: fixed offsets once the loops are unrolled.
+        for (; j + 4 <= count; j += 4)
+        {
+            const auto* e = even + j;
+            const auto* o = odd + j;
+            auto at = [e, o] (int r) __attribute__ ((always_inline)) { return ((r & 1) != 0 ? o : e) + r / 2; };
+            Vec8f a0 {}, b0 {}, a1 {}, b1 {};
+            int d = 0;
+            #pragma GCC unroll 48
+            for (; d + stride < centre; d += 2 * stride)
+            {
+                const auto ta = tap (d), tb = tap (d + stride);
+                a0 += ta * (loadPair (at (last - d)) + loadPair (at (d)));
+                a1 += ta * (loadPair (at (last - d) + 2) + loadPair (at (d) + 2));
+                b0 += tb * (loadPair (at (last - d - stride)) + loadPair (at (d + stride)));
+                b1 += tb * (loadPair (at (last - d - stride) + 2) + loadPair (at (d + stride) + 2));
+            }
+            #pragma GCC unroll 4
+            for (; d < centre; d += stride)
+            {
+                const auto ta = tap (d);
+                a0 += ta * (loadPair (at (last - d)) + loadPair (at (d)));
+                a1 += ta * (loadPair (at (last - d) + 2) + loadPair (at (d) + 2));
+            }
+            const auto tc = tap (centre);
+            const Vec8f y0 = a0 + b0 + tc * loadPair (at (centre));
+            const Vec8f y1 = a1 + b1 + tc * loadPair (at (centre) + 2);
+            std::memcpy (out[j].ch.data(), &y0, sizeof (y0));
+            std::memcpy (out[j + 2].ch.data(), &y1, sizeof (y1));
+        }
+
+        for (; j < count; j += 2)
+        {
+            const auto* e = even + j;
+            const auto* o = odd + j;
+            auto at = [e, o] (int r) __attribute__ ((always_inline)) { return ((r & 1) != 0 ? o : e) + r / 2; };
+            Vec8f a {}, b {};
+            int d = 0;
+            #pragma GCC unroll 48
+            for (; d + stride < centre; d += 2 * stride)
+            {
+                a += tap (d) * (loadPair (at (last - d)) + loadPair (at (d)));
+                b += tap (d + stride) * (loadPair (at (last - d - stride)) + loadPair (at (d + stride)));
+            }
+            #pragma GCC unroll 4
+            for (; d < centre; d += stride)
+                a += tap (d) * (loadPair (at (last - d)) + loadPair (at (d)));
+            const Vec8f y = a + b + tap (centre) * loadPair (at (centre));
+            // A last output alone: the frames past the run are the caller's padding.
+            std::memcpy (out[j].ch.data(), &y, j + 2 <= count ? sizeof (y) : sizeof (y) / 2);
+        }
+        return count;
+    }
+#endif
+
     /** Decimates 2 count frames through a design of `length` taps with the ring's history
-        in front of them: the window of every output is read from one contiguous run made
-        of the ring's newest frames and the new ones, four outputs at a time. */
+        in front of them: the window of every output is read from one run made of the ring's
+        newest frames and the new ones, several outputs at a time. */
     template <int length, int stride, int ringLength>
     void decimateBlock (DecimatorRing<ringLength>& ring, const Decimator::TapTable& table,
                         const DecimatorFrame* in, int count, DecimatorFrame* out) noexcept
@@ -189,6 +274,36 @@ namespace
         {
             const auto n = std::min (count - done, chunk);
             const auto* newest = ring.newest();
+#if (defined (__x86_64__) || defined (__i386__)) && (defined (__GNUC__) || defined (__clang__))
+            if (CpuFeatures::hasAvx)
+            {
+                // The run split into its even and odd frames, for the outputs taken in pairs,
+                // with two frames of silence after it.
+                constexpr int listLength = history / 2 + chunk + 3;
+                DecimatorFrame even[(size_t) listLength], odd[(size_t) listLength];
+                // The history is an odd count of frames, so the new frames start on an odd one.
+                static_assert (history % 2 == 1);
+                constexpr int evens = history / 2 + 1, odds = history / 2;
+                const auto* h = newest - (history - 1);
+                for (int m = 0; m < evens; ++m)
+                    even[m] = h[2 * m];
+                for (int m = 0; m < odds; ++m)
+                    odd[m] = h[2 * m + 1];
+                const auto* x = in + 2 * done;
+                for (int q = 0; q < n; ++q)
+                {
+                    odd[odds + q] = x[2 * q];
+                    even[evens + q] = x[2 * q + 1];
+                }
+                for (int q = n; q < n + 2; ++q)
+                    odd[odds + q] = even[evens + q] = DecimatorFrame {};
+
+                filterPairsAvx<length, stride> (table, even, odd, 0, n, out + done);
+                ring.push (in + 2 * done, 2 * n);
+                done += n;
+                continue;
+            }
+#endif
             for (int d = 0; d < history; ++d)
                 run[history - 1 - d] = newest[-d];
             for (int k = 0; k < 2 * n; ++k)

@@ -294,9 +294,100 @@ namespace
         sums.ch[chMono] += s.gainMono[k] * v;
     }
 
+
+    /** Stacks of this many voices or more read their tables as the eight-lane render does
+        (`laneRead`), in every path, so that a block render and a sample-by-sample render give
+        the same numbers. */
+    constexpr int laneStackVoices = 4;
+
+    /** True when any voice of the stack reads between two frames. */
+    inline bool stackCrossfades (const StackReads& reads, size_t voices) noexcept
+    {
+        for (size_t k = 0; k < voices; ++k)
+            if (reads[k].upper != nullptr)
+                return true;
+        return false;
+    }
+
+    /** A voice's value at a phase 0..1 as a stack of `laneStackVoices` or more reads it: the
+        four neighbours are cross-faded between the two frames first and then interpolated
+        once, the Catmull-Rom written as `Wavetable::cubicInterpolate` writes it. When any
+        voice of the stack cross-fades (`crossfade`), every voice does, one on a single frame
+        by 0 towards itself, as the lanes of one register all do. */
+    inline float laneRead (const TableRead& read, double phase, bool crossfade) noexcept
+    {
+        const auto size = read.size;
+        const auto x = (double) size * phase;
+        const auto i = juce::jlimit (0, size - 1, (int) x);
+        const auto t = (float) (x - (double) i);
+        const auto mask = size - 1;
+        const auto* upper = read.upper != nullptr ? read.upper : read.lower;
+        const auto fade = read.upper != nullptr ? read.fade : 0.0f;
+
+        float y[4];
+        for (int q = 0; q < 4; ++q)
+        {
+            const auto lower = read.lower[(i - 1 + q) & mask];
+            y[q] = crossfade ? lower + (upper[(i - 1 + q) & mask] - lower) * fade : lower;
+        }
+
+        const auto c1 = 0.5f * (y[2] - y[0]);
+        const auto c2 = y[0] - 2.5f * y[1] + 2.0f * y[2] - 0.5f * y[3];
+        const auto c3 = 1.5f * (y[1] - y[2]) + 0.5f * (y[3] - y[0]);
+        return ((c3 * t + c2) * t + c1) * t + y[1];
+    }
+
+    /** The stereo sums of a stack, its gains as the sums take them: with the bass filter the
+        centre voice reaches the sides only through the filter. */
+    struct LaneGains
+    {
+        float left, right, mono;
+    };
+
+    inline LaneGains laneGains (const OscRenderSettings& s, size_t k) noexcept
+    {
+        const auto sides = k != 0 || ! s.bassFilter;
+        return { sides ? s.gainLeft[k] : 0.0f, sides ? s.gainRight[k] : 0.0f, s.gainMono[k] };
+    }
+
+    /** The sums of a stack of two or more voices, added in the order the eight-lane render
+        adds them: voice k goes into lane k % 8 (voices 8 .. 15 onto voices 0 .. 7), a lane
+        without a voice holds +0, and the eight lanes are added in pairs, then pairs of
+        pairs. The centre channel is voice 0's value. */
+    Frame sumLanes (const OscRenderSettings& s, const float* values, size_t voices) noexcept
+    {
+        std::array<float, 8> l, r, m;
+        for (size_t lane = 0; lane < 8; ++lane)
+        {
+            const auto v = lane < voices ? values[lane] : 0.0f;
+            const auto g = lane < voices ? laneGains (s, lane) : LaneGains {};
+            l[lane] = g.left * v;
+            r[lane] = g.right * v;
+            m[lane] = g.mono * v;
+        }
+        if (voices > 8)
+            for (size_t lane = 0; lane < 8; ++lane)
+            {
+                const auto k = lane + 8;
+                const auto v = k < voices ? values[k] : 0.0f;
+                const auto g = k < voices ? laneGains (s, k) : LaneGains {};
+                l[lane] = l[lane] + g.left * v;
+                r[lane] = r[lane] + g.right * v;
+                m[lane] = m[lane] + g.mono * v;
+            }
+
+        auto tree = [] (const std::array<float, 8>& x) { return ((x[0] + x[1]) + (x[2] + x[3])) + ((x[4] + x[5]) + (x[6] + x[7])); };
+        Frame sums;
+        sums.ch = { tree (l), tree (r), tree (m), values[0] };
+        return sums;
+    }
+
     /** The stack's sums of every voice's value. */
     Frame sumVoices (const OscRenderSettings& s, const float* values, size_t voices) noexcept
     {
+        if (voices >= 2)
+            return sumLanes (s, values, voices);
+
         Frame sums {};
         for (size_t k = 0; k < voices; ++k)
             addVoice (sums, s, k, values[k]);
@@ -597,8 +688,17 @@ namespace
             phases[k] = p;
         }
 
-        for (size_t k = 0; k < voices; ++k)
-            values[k] = st.reads[k].at (phases[k]);
+        if (voices >= (size_t) laneStackVoices)
+        {
+            const auto crossfade = stackCrossfades (st.reads, voices);
+            for (size_t k = 0; k < voices; ++k)
+                values[k] = laneRead (st.reads[k], phases[k], crossfade);
+        }
+        else
+        {
+            for (size_t k = 0; k < voices; ++k)
+                values[k] = st.reads[k].at (phases[k]);
+        }
 
         if (anyWarp)
         {
@@ -757,121 +857,283 @@ namespace
         return k < 0 || k >= 6;
     }
 
-    /** The first voice of a stack starts the sums; with the bass filter it reaches the sides
-        only through the filter. */
-    inline void startVoiceSums (Frame* sums, const float* values, int count, float gl, float gr, float gm,
-                                bool bassFilter) noexcept
-    {
-        for (int j = 0; j < count; ++j)
-        {
-            const auto v = values[j];
-            sums[j].ch = bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
-                                    : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
-        }
-    }
-
 #if TAVRIN_TABLE_READ_AVX
-    /** Four lanes' phases before one step; p moves on by the step. */
-    __attribute__ ((target ("avx"))) inline __m256d stepPhases (__m256d& p, __m256d d, __m256d one) noexcept
+    /** A plain stack laid out for the eight-lane render: voice k in lane k % 8 of group
+        k / 8; lanes without a voice stand still, read voice 0's table and add +0. Table
+        data is addressed by float offsets from `base`, the neighbour before each point
+        included. */
+    struct alignas (32) StackLanes
     {
-        const auto now = p;
-        p = _mm256_add_pd (p, d);
-        p = _mm256_sub_pd (p, _mm256_and_pd (_mm256_cmp_pd (p, one, _CMP_GE_OQ), one));
-        return now;
+        static constexpr int lanes = OscRenderSettings::maxUnison;
+
+        alignas (32) double size[lanes];
+        alignas (32) float fade[lanes], left[lanes], right[lanes], mono[lanes];
+        alignas (32) int lower[lanes], upper[lanes], inside[lanes];
+        alignas (32) int valid[lanes]; ///< all bits where a voice plays
+        /** Per group, the fades of lanes m and m + 4 in the halves of row m, as the rows of
+            neighbours hold them. */
+        alignas (32) float fadeRows[lanes / 8][4][8];
+        const float* base = nullptr;
+        /** When every voice cross-fades between frames the same distance apart (the stack
+            shares its table position): the upper frames' data, at the lower offsets. */
+        const float* upperBase = nullptr;
+        bool anyUpper = false;
+
+        void make (const StackReads& reads, const OscRenderSettings& s, int voices) noexcept
+        {
+            base = reads[0].lower;
+            anyUpper = false;
+            // Only the groups the stack fills are read.
+            const auto used = juce::jlimit (8, lanes, (voices + 7) / 8 * 8);
+            for (int k = 0; k < used; ++k)
+            {
+                const auto on = k < voices;
+                const auto& read = reads[on ? (size_t) k : 0];
+                const auto g = on ? laneGains (s, (size_t) k) : LaneGains {};
+                size[k] = (double) read.size;
+                inside[k] = read.size - 3; // points 1 .. size - 3 have all four neighbours
+                lower[k] = (int) (read.lower - base) - 1;
+                const auto mixed = on && read.upper != nullptr;
+                upper[k] = mixed ? (int) (read.upper - base) - 1 : lower[k];
+                fade[k] = mixed ? read.fade : 0.0f;
+                anyUpper = anyUpper || mixed;
+                valid[k] = on ? -1 : 0;
+                left[k] = g.left;
+                right[k] = g.right;
+                mono[k] = g.mono;
+            }
+            for (int k = 0; k < used; ++k)
+                for (int c = 0; c < 4; ++c)
+                    fadeRows[k / 8][k % 4][(k % 8) / 4 * 4 + c] = fade[k];
+
+            upperBase = nullptr;
+            if (anyUpper)
+            {
+                const auto distance = upper[0] - lower[0];
+                auto same = true;
+                for (int k = 0; k < voices; ++k)
+                    same = same && reads[(size_t) k].upper != nullptr && upper[k] - lower[k] == distance;
+                if (same)
+                    upperBase = base + distance;
+            }
+        }
+    };
+
+    __attribute__ ((target ("avx"))) inline Float8 load8 (const float* x) noexcept
+    {
+        Float8 v;
+        std::memcpy (&v, x, sizeof (v));
+        return v;
     }
 
-    /** The phases of unison voices v .. v + 3 over count sub-samples, one voice to a lane,
-        into out[0..3]: each lane steps as a voice alone does (its phase, then the phase plus
-        its increment, less 1 at or past 1), so the phases are the same numbers. */
-    __attribute__ ((target ("avx"))) void stepFourPhases (double* phase, const double* step, int count,
-                                                         double* const* out) noexcept
+    __attribute__ ((target ("avx"))) inline __m128i load4i (const int* x) noexcept
     {
-        const auto d = _mm256_loadu_pd (step), one = _mm256_set1_pd (1.0);
-        auto p = _mm256_loadu_pd (phase);
-
-        int j = 0;
-        for (; j + 4 <= count; j += 4)
-        {
-            // Four steps of four voices, turned into four steps of each voice.
-            const auto a = stepPhases (p, d, one), b = stepPhases (p, d, one);
-            const auto c = stepPhases (p, d, one), e = stepPhases (p, d, one);
-            const auto ab0 = _mm256_unpacklo_pd (a, b), ab1 = _mm256_unpackhi_pd (a, b);
-            const auto ce0 = _mm256_unpacklo_pd (c, e), ce1 = _mm256_unpackhi_pd (c, e);
-            _mm256_storeu_pd (out[0] + j, _mm256_permute2f128_pd (ab0, ce0, 0x20));
-            _mm256_storeu_pd (out[1] + j, _mm256_permute2f128_pd (ab1, ce1, 0x20));
-            _mm256_storeu_pd (out[2] + j, _mm256_permute2f128_pd (ab0, ce0, 0x31));
-            _mm256_storeu_pd (out[3] + j, _mm256_permute2f128_pd (ab1, ce1, 0x31));
-        }
-        for (; j < count; ++j)
-        {
-            alignas (32) double lanes[4];
-            _mm256_store_pd (lanes, stepPhases (p, d, one));
-            for (int v = 0; v < 4; ++v)
-                out[v][j] = lanes[v];
-        }
-        _mm256_storeu_pd (phase, p);
+        return _mm_load_si128 (reinterpret_cast<const __m128i*> (x));
     }
 
-    /** sums += (gl v, gr v, gm v) for each of count values, the centre channel untouched:
-        the three multiplies and adds of the scalar sums, four channels to a register. */
-    __attribute__ ((target ("avx"))) void addVoiceSums (Frame* sums, const float* values, int count, float gl, float gr,
-                                                       float gm) noexcept
+    __attribute__ ((target ("avx"))) inline __m256 laneMask (const int* x) noexcept
     {
-        const auto g = _mm_setr_ps (gl, gr, gm, 0.0f);
-        for (int j = 0; j < count; ++j)
-        {
-            auto* f = sums[j].ch.data();
-            const auto old = _mm_load_ps (f);
-            const auto sum = _mm_add_ps (old, _mm_mul_ps (g, _mm_set1_ps (values[j])));
-            _mm_store_ps (f, _mm_blend_ps (sum, old, 0x8));
-        }
+        return _mm256_castsi256_ps (_mm256_load_si256 (reinterpret_cast<const __m256i*> (x)));
     }
 
-    /** The sums of a stack of at least four plain voices (no warp, no FM, the table reads
-        made), as WavetableRun::renderPlainSubSamples makes them one voice at a time: the
-        phases of four voices step together, and each voice's values are read and added
-        in unison order. Kept apart from the single voice's path, which never comes here. */
+    /** The four neighbours at offsets m and m + 4 in one register's two halves. */
+    __attribute__ ((target ("avx"))) inline __m256 offsetPair (const float* base, const int* offset, int m) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (base + offset[m])), _mm_loadu_ps (base + offset[m + 4]), 1);
+    }
+
+    /** Catmull-Rom at eight points from their neighbours, rows r0 .. r3 holding the
+        neighbours of points m and m + 4 in their halves, written as
+        `Wavetable::cubicInterpolate` writes it: every lane rounds as `laneRead` does. */
+    __attribute__ ((target ("avx"))) inline Float8 cubicRows (__m256 r0, __m256 r1, __m256 r2, __m256 r3, Float8 t) noexcept
+    {
+        const auto t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
+        const auto t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
+        const Float8 a = _mm256_shuffle_ps (t0, t2, 0x44), b = _mm256_shuffle_ps (t0, t2, 0xee);
+        const Float8 c = _mm256_shuffle_ps (t1, t3, 0x44), d = _mm256_shuffle_ps (t1, t3, 0xee);
+
+        const auto c1 = 0.5f * (c - a);
+        const auto c2 = a - 2.5f * b + 2.0f * c - 0.5f * d;
+        const auto c3 = 1.5f * (b - c) + 0.5f * (d - a);
+        return ((c3 * t + c2) * t + c1) * t + b;
+    }
+
+    /** `laneRead` at eight points, one per lane, each from the four neighbours at its own
+        offset from base, of a stack on single frames. */
+    __attribute__ ((target ("avx"))) inline Float8 cubicLanes (const float* base, const int* offset, Float8 t) noexcept
+    {
+        return cubicRows (offsetPair (base, offset, 0), offsetPair (base, offset, 1), offsetPair (base, offset, 2),
+                          offsetPair (base, offset, 3), t);
+    }
+
+    /** Row m of neighbours faded from the lower frame's towards the upper frame's. */
+    __attribute__ ((target ("avx"))) inline __m256 fadedPair (const float* base, const int* lower, const float* upperBase,
+                                                             const int* upper, const float* fade, int m) noexcept
+    {
+        const Float8 l = offsetPair (base, lower, m), u = offsetPair (upperBase, upper, m);
+        return (__m256) (l + (u - l) * load8 (fade));
+    }
+
+    /** `laneRead` at eight points of a stack that cross-fades: each row of neighbours faded
+        from the lower frame's (offsets from base) towards the upper frame's (offsets from
+        upperBase), then one interpolation. */
+    __attribute__ ((target ("avx"))) inline Float8 cubicLanesFaded (const float* base, const int* lower, const float* upperBase,
+                                                                   const int* upper, const float (&fadeRows)[4][8], Float8 t) noexcept
+    {
+        return cubicRows (fadedPair (base, lower, upperBase, upper, fadeRows[0], 0), fadedPair (base, lower, upperBase, upper, fadeRows[1], 1),
+                          fadedPair (base, lower, upperBase, upper, fadeRows[2], 2), fadedPair (base, lower, upperBase, upper, fadeRows[3], 3), t);
+    }
+
+    /** The sums of a plain stack (no warp, no FM, the table reads made) for count
+        sub-samples, eight unison voices at a time in the lanes of vector registers: each
+        lane steps its voice's phase as the voice alone does and reads its table as
+        `laneRead` does, so the values are the same numbers; they are summed as sumLanes
+        sums them. */
+    template <int groups>
+    __attribute__ ((target ("avx"))) void renderStackLanes (double* phases, const double* steps, const StackReads& reads,
+                                                           const StackLanes& lanes, int voices, int count, Frame* sub) noexcept
+    {
+        const auto one = _mm256_set1_pd (1.0);
+        const auto lowest = _mm_set1_epi32 (1); // the first point with all four neighbours
+        const auto ownUpper = lanes.anyUpper && lanes.upperBase == nullptr; // upper frames at offsets of their own
+        __m256d p[(size_t) groups][2], d[(size_t) groups][2];
+        for (int g = 0; g < groups; ++g)
+            for (int h = 0; h < 2; ++h)
+            {
+                // A lane without a voice stands still at half a cycle, inside its level.
+                alignas (32) double phase[4] { 0.5, 0.5, 0.5, 0.5 }, step[4] {};
+                for (int m = 0; m < 4; ++m)
+                {
+                    const auto k = 8 * g + 4 * h + m;
+                    if (k < voices)
+                    {
+                        phase[m] = phases[k];
+                        step[m] = steps[k];
+                    }
+                }
+                p[g][h] = _mm256_load_pd (phase);
+                d[g][h] = _mm256_load_pd (step);
+            }
+
+        // In passes over a run of sub-samples: the phases and read points, then the table
+        // reads, then the sums. Each pass's work per sub-sample is short, so the processor
+        // overlaps many sub-samples' reads.
+        constexpr int run = 32;
+        struct Points
+        {
+            alignas (32) double now[8];
+            alignas (32) int lowerAt[8], upperAt[8];
+            alignas (32) float t[8];
+        };
+        Points points[(size_t) groups][run];
+        bool outside[(size_t) groups][run];
+        Float8 values[(size_t) groups][run];
+
+        for (int done = 0; done < count; done += run)
+        {
+            const auto n = std::min (run, count - done);
+
+            for (int g = 0; g < groups; ++g)
+                for (int j = 0; j < n; ++j)
+                {
+                    auto& pt = points[g][j];
+                    int out = 0;
+                    for (int h = 0; h < 2; ++h)
+                    {
+                        const auto at = 8 * g + 4 * h;
+                        const auto q = p[g][h];
+                        _mm256_store_pd (pt.now + 4 * h, q);
+                        const auto next = _mm256_add_pd (q, d[g][h]);
+                        p[g][h] = _mm256_sub_pd (next, _mm256_and_pd (_mm256_cmp_pd (next, one, _CMP_GE_OQ), one));
+
+                        // Points 1 .. size - 3 have all four neighbours inside the level; any
+                        // other (a phase at 1 by rounding, or not a number) is left to the
+                        // scalar read, which clamps it, so the inner ones need no clamp.
+                        const auto x = _mm256_mul_pd (q, _mm256_load_pd (lanes.size + at));
+                        const auto i = _mm256_cvttpd_epi32 (x);
+                        _mm_store_ps (pt.t + 4 * h, _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_cvtepi32_pd (i))));
+                        out |= _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpgt_epi32 (lowest, i), _mm_cmpgt_epi32 (i, load4i (lanes.inside + at))));
+                        _mm_store_si128 (reinterpret_cast<__m128i*> (pt.lowerAt + 4 * h), _mm_add_epi32 (i, load4i (lanes.lower + at)));
+                        if (ownUpper)
+                            _mm_store_si128 (reinterpret_cast<__m128i*> (pt.upperAt + 4 * h), _mm_add_epi32 (i, load4i (lanes.upper + at)));
+                    }
+                    outside[g][j] = out != 0;
+                }
+
+            for (int g = 0; g < groups; ++g)
+            {
+                const auto first = 8 * g;
+                const auto valid = laneMask (lanes.valid + first);
+                for (int j = 0; j < n; ++j)
+                {
+                    const auto& pt = points[g][j];
+                    Float8 v;
+                    if (! outside[g][j])
+                    {
+                        const auto t = load8 (pt.t);
+                        if (lanes.upperBase != nullptr)
+                            v = cubicLanesFaded (lanes.base, pt.lowerAt, lanes.upperBase, pt.lowerAt, lanes.fadeRows[g], t);
+                        else if (lanes.anyUpper)
+                            v = cubicLanesFaded (lanes.base, pt.lowerAt, lanes.base, pt.upperAt, lanes.fadeRows[g], t);
+                        else
+                            v = cubicLanes (lanes.base, pt.lowerAt, t);
+                    }
+                    else
+                    {
+                        // A point whose neighbours wrap around the level's ends: the scalar reads.
+                        alignas (32) float scalar[8];
+                        for (int m = 0; m < 8; ++m)
+                            scalar[m] = first + m < voices ? laneRead (reads[(size_t) (first + m)], pt.now[m], lanes.anyUpper) : 0.0f;
+                        v = load8 (scalar);
+                    }
+                    values[g][j] = _mm256_and_ps (v, valid);
+                }
+            }
+
+            for (int j = 0; j < n; ++j)
+            {
+                const auto v0 = values[0][j];
+                auto sumL = load8 (lanes.left) * v0, sumR = load8 (lanes.right) * v0, sumM = load8 (lanes.mono) * v0;
+                for (int g = 1; g < groups; ++g)
+                {
+                    const auto v = values[g][j];
+                    sumL = sumL + load8 (lanes.left + 8 * g) * v;
+                    sumR = sumR + load8 (lanes.right + 8 * g) * v;
+                    sumM = sumM + load8 (lanes.mono + 8 * g) * v;
+                }
+
+                // Lanes in pairs, then pairs of pairs, within each half; then the two halves.
+                const auto lr = _mm256_hadd_ps (sumL, sumR), mm = _mm256_hadd_ps (sumM, sumM);
+                const auto q = _mm256_hadd_ps (lr, mm);
+                const auto frame = _mm_add_ps (_mm256_castps256_ps128 (q), _mm256_extractf128_ps (q, 1));
+                _mm_store_ps (sub[done + j].ch.data(), _mm_blend_ps (frame, _mm_set1_ps (v0[0]), 0x8));
+            }
+        }
+
+        for (int g = 0; g < groups; ++g)
+            for (int h = 0; h < 2; ++h)
+            {
+                alignas (32) double phase[4];
+                _mm256_store_pd (phase, p[g][h]);
+                for (int m = 0; m < 4; ++m)
+                    if (8 * g + 4 * h + m < voices)
+                        phases[8 * g + 4 * h + m] = phase[m];
+            }
+    }
+
+    /** The sums of a stack of at least four plain voices, as WavetableRun::renderPlainSubSamples
+        makes them, eight voices at a time. Kept apart from the single voice's path, which
+        never comes here. */
     __attribute__ ((noinline)) void renderPlainStack (double* phases, const double* steps, const StackReads& reads,
                                                     const OscRenderSettings& s, int count, Frame* sub) noexcept
     {
-        constexpr int most = SynthVoice::maxSubBlock * maxOversampling;
-        alignas (32) double voicePhases[4][most];
-        float values[most];
-        double* const rows[4] { voicePhases[0], voicePhases[1], voicePhases[2], voicePhases[3] };
-        count = juce::jlimit (0, most, count);
-
-        const auto voices = (size_t) s.voices;
-        for (size_t k = 0; k < voices; ++k)
-        {
-            const auto lane = k % 4;
-            if (lane == 0 && k + 4 <= voices)
-            {
-                stepFourPhases (phases + k, steps + k, count, rows);
-            }
-            else if (lane == 0 || k >= voices / 4 * 4)
-            {
-                // The voices past the last group of four, one at a time.
-                auto phase = phases[k];
-                for (int j = 0; j < count; ++j)
-                {
-                    rows[lane][j] = phase;
-                    phase += steps[k];
-                    if (phase >= 1.0)
-                        phase -= 1.0;
-                }
-                phases[k] = phase;
-            }
-
-            reads[k].atEach (rows[lane], count, values);
-
-            const auto gl = s.gainLeft[k], gr = s.gainRight[k], gm = s.gainMono[k];
-            if (k == 0)
-            {
-                startVoiceSums (sub, values, count, gl, gr, gm, s.bassFilter);
-                continue;
-            }
-            addVoiceSums (sub, values, count, gl, gr, gm);
-        }
+        StackLanes lanes;
+        lanes.make (reads, s, s.voices);
+        count = juce::jlimit (0, SynthVoice::maxSubBlock * maxOversampling, count);
+        if (s.voices > 8)
+            renderStackLanes<2> (phases, steps, reads, lanes, s.voices, count, sub);
+        else
+            renderStackLanes<1> (phases, steps, reads, lanes, s.voices, count, sub);
     }
 #endif
 
@@ -970,6 +1232,13 @@ namespace
             on past them. */
         void readVoice (size_t k, int count, double* phases, float* values) noexcept
         {
+            stepVoice (k, count, phases);
+            reads[k].atEach (phases, count, values);
+        }
+
+        /** Unison voice k's phases for count sub-samples, its phase moved on past them. */
+        void stepVoice (size_t k, int count, double* phases) noexcept
+        {
             const auto d = step[k];
             auto phase = o.phase[k];
             #pragma GCC unroll 4
@@ -981,7 +1250,6 @@ namespace
                     phase -= 1.0;
             }
             o.phase[k] = phase;
-            reads[k].atEach (phases, count, values);
         }
 
         /** `renderPlainSubSamples` for a single voice: its values alone, the centre channel
@@ -996,36 +1264,39 @@ namespace
         void renderPlainSubSamples (int count, Frame* sub) noexcept
         {
 #if TAVRIN_TABLE_READ_AVX
-            if (CpuFeatures::hasAvx && s.voices >= 4)
+            if (CpuFeatures::hasAvx && s.voices >= laneStackVoices)
             {
                 renderPlainStack (o.phase.data(), step.data(), reads, s, count, sub);
                 o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
                 return;
             }
 #endif
-            double phases[SynthVoice::maxSubBlock * maxOversampling];
-            float values[SynthVoice::maxSubBlock * maxOversampling];
-            count = juce::jlimit (0, (int) std::size (phases), count);
+            constexpr int most = SynthVoice::maxSubBlock * maxOversampling;
+            double phases[most];
+            float values[OscRenderSettings::maxUnison][most];
+            count = juce::jlimit (0, most, count);
 
-            for (size_t k = 0; k < (size_t) s.voices; ++k)
+            const auto voices = (size_t) s.voices;
+            const auto crossfade = stackCrossfades (reads, voices);
+            for (size_t k = 0; k < voices; ++k)
             {
-                readVoice (k, count, phases, values);
-
-                const auto gl = s.gainLeft[k], gr = s.gainRight[k], gm = s.gainMono[k];
-                if (k == 0)
+                if (voices < (size_t) laneStackVoices)
                 {
-                    startVoiceSums (sub, values, count, gl, gr, gm, s.bassFilter);
+                    readVoice (k, count, phases, values[k]);
                     continue;
                 }
 
+                stepVoice (k, count, phases);
                 for (int j = 0; j < count; ++j)
-                {
-                    const auto v = values[j];
-                    auto& f = sub[j].ch;
-                    f[chLeft] += gl * v;
-                    f[chRight] += gr * v;
-                    f[chMono] += gm * v;
-                }
+                    values[k][j] = laneRead (reads[k], phases[j], crossfade);
+            }
+
+            for (int j = 0; j < count; ++j)
+            {
+                float at[OscRenderSettings::maxUnison];
+                for (size_t k = 0; k < voices; ++k)
+                    at[k] = values[k][j];
+                sub[j] = sumVoices (s, at, voices);
             }
 
             o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
@@ -1090,6 +1361,27 @@ namespace
                 UnisonBassFilter::process (s, o.bass, out.ch[chCentre], left, right);
 
             o.lastOutput = out.ch[chMono];
+        }
+
+        /** `finish` for n decimated frames of a stack of two or more voices, the mono
+            outputs into mono. */
+        void finishBlock (const Frame* out, int n, float* left, float* right, float* mono) noexcept
+        {
+            if (n <= 0)
+                return;
+
+            std::array<float, SynthVoice::maxSubBlock> centre;
+            n = juce::jmin (n, (int) centre.size());
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = out[i].ch[chLeft];
+                right[i] = out[i].ch[chRight];
+                mono[i] = out[i].ch[chMono];
+                centre[(size_t) i] = out[i].ch[chCentre];
+            }
+            if (s.bassFilter)
+                UnisonBassFilter::processBlock (s, o.bass, centre.data(), left, right, n);
+            o.lastOutput = mono[n - 1];
         }
 
         /** One output sample, as renderSubSamples takes it. */
@@ -1343,11 +1635,7 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
 
     std::array<Frame, maxSubBlock> out;
     decimateBlock (o, s, subSamples.data(), n, factor, out.data());
-    for (int i = 0; i < n; ++i)
-    {
-        run.finish (out[(size_t) i], left[i], right[i]);
-        mono[i] = o.lastOutput;
-    }
+    run.finishBlock (out.data(), n, left, right, mono);
 }
 
 #undef TAVRIN_TABLE_READ_AVX

@@ -146,6 +146,73 @@ TEST (OscRender, PlainStackMatchesDirectTableReads)
     });
 }
 
+TEST (OscRender, PlainStacksInLanesMatchDirectTableReads)
+{
+    // Stacks of four or more voices render eight at a time in vector lanes: a part-filled and
+    // a full group of lanes, two groups, on one frame and between two, with a spread table
+    // position (every voice between its own frames). Each output sample against the voices
+    // read one by one from the table, within -100 dB of the peak.
+    struct Case
+    {
+        int voices;
+        float position, spreadPosition;
+    };
+    const Case cases[] = { { 5, 0.0f, 0.0f }, { 8, 0.45f, 0.0f }, { 13, 1.0f, 0.0f }, { 16, 0.45f, 0.0f }, { 16, 0.3f, 0.6f } };
+
+    std::vector<std::vector<float>> frames (3, std::vector<float> (Wavetable::frameSize));
+    for (size_t f = 0; f < frames.size(); ++f)
+        for (size_t j = 0; j < frames[f].size(); ++j)
+        {
+            const auto ph = (double) j / (double) Wavetable::frameSize;
+            frames[f][j] = (float) ((1.0 - 0.4 * (double) f) * (1.0 - 2.0 * ph) + 0.3 * (double) f * std::sin (6.0 * juce::MathConstants<double>::pi * ph));
+        }
+    const Wavetable table ("three", frames, false);
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.engine.userTables[0] = &table;
+        rig.voice->glidePitch = 69.0f;
+        auto& o = rig.osc();
+        set (o.uniVoices, (float) c.voices);
+        set (o.uniStack, 1.0f); // no bass filter: every voice reaches the sides
+        set (o.pos, c.position);
+        set (o.uniWTPos, c.spreadPosition);
+        const auto& s = rig.setup();
+        rig.restart();
+        ASSERT_TRUE (rig.voice->oscillatorRendersAsBlock (0, s));
+
+        std::array<double, OscRenderSettings::maxUnison> phase {};
+        for (size_t k = 0; k < (size_t) c.voices; ++k)
+            rig.voice->osc[0].phase[k] = phase[k] = 0.137 * (double) k - std::floor (0.137 * (double) k);
+
+        std::array<float, SynthVoice::maxSubBlock> left, right, mono;
+        double worst = 0.0, peak = 0.0;
+        for (int block = 0; block < 40; ++block)
+        {
+            const auto& settings = rig.setup();
+            rig.voice->renderOscillatorBlock (0, settings, SynthVoice::maxSubBlock, left.data(), right.data(), mono.data());
+            for (int i = 0; i < SynthVoice::maxSubBlock; ++i)
+            {
+                double el = 0.0, er = 0.0;
+                for (size_t k = 0; k < (size_t) c.voices; ++k)
+                {
+                    const auto at = settings.spreadPos ? juce::jlimit (0.0f, 1.0f, c.position + settings.posOffset[k]) : c.position;
+                    const auto v = (double) table.sample (at, settings.mipLevel[k], phase[k]);
+                    el += (double) settings.gainLeft[k] * v;
+                    er += (double) settings.gainRight[k] * v;
+                    phase[k] += settings.increment[k];
+                    phase[k] -= std::floor (phase[k]);
+                }
+                peak = juce::jmax (peak, std::abs (el), std::abs (er));
+                worst = juce::jmax (worst, std::abs (el - (double) left[(size_t) i]), std::abs (er - (double) right[(size_t) i]));
+            }
+        }
+        EXPECT_GT (peak, 0.5) << c.voices << " voices";
+        EXPECT_LT (worst, 1.0e-5 * peak) << c.voices << " voices at position " << c.position << ", spread " << c.spreadPosition;
+    }
+}
+
 TEST (OscRender, BassFilterKeepsTheMonoSumAndThePowerOfTheLows)
 {
     Rig rig;
