@@ -179,6 +179,17 @@ namespace
         return _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, inside))) == 0;
     }
 
+    /** `pointsAt` for four phases in a register. */
+    __attribute__ ((target ("avx"))) inline bool pointsAt (__m256d p, __m256d size, __m128i last, __m128i inside,
+                                                          __m128i& i, __m128& t) noexcept
+    {
+        const auto zero = _mm_setzero_si128();
+        const auto x = _mm256_mul_pd (size, p);
+        i = _mm_min_epi32 (_mm_max_epi32 (_mm256_cvttpd_epi32 (x), zero), last);
+        t = _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_cvtepi32_pd (i)));
+        return _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, inside))) == 0;
+    }
+
     /** `cubicFour` for eight points: points m and m + 4 share one load's two halves. */
     __attribute__ ((target ("avx"))) inline Float8 cubicEight (const float* table, const int* i, Float8 t) noexcept
     {
@@ -249,6 +260,91 @@ namespace
             std::memcpy (out + j, &v, sizeof (v));
         }
         return j;
+    }
+
+    /** The neighbours of points m and m + 4 of a read, the two frames of a cross-fade blended
+        first: Catmull-Rom is linear in its four values, so blending them before the
+        polynomial gives what blending two interpolations after it does, up to rounding. */
+    __attribute__ ((target ("avx2,fma"))) inline __m256 blendedPair (const TableRead& read, const int* i, int m, __m256 fade) noexcept
+    {
+        const auto v = neighbourPair (read.lower, i, m);
+        if (read.upper == nullptr)
+            return v;
+        return _mm256_fmadd_ps (_mm256_sub_ps (neighbourPair (read.upper, i, m), v), fade, v);
+    }
+
+    /** The table read along one unison voice's phase for count sub-samples, the phase from
+        `phase` on by `step` (0 <= step < 1) and wrapped into 0..1 as readVoice wraps it; the
+        phase after the last sub-sample. Eight points at a time: their phases made in registers
+        from the group's first one, the frames of a cross-fade blended before the interpolation
+        and the polynomial in fused multiply-adds. The values differ from `TableRead::at`'s by
+        rounding alone (a few units in a float's last place). A group with a point whose
+        neighbours wrap around the level's ends goes to the scalar read. */
+    __attribute__ ((target ("avx2,fma"))) double readRunFma (const TableRead& read, double phase, double step, int count, float* out) noexcept
+    {
+        const auto size = read.size;
+        const auto sizeD = _mm256_set1_pd ((double) size);
+        const auto last = _mm_set1_epi32 (size - 1);
+        const auto inside = _mm_set1_epi32 (size - 3); // points 1 .. size - 3 have all four neighbours
+        const auto firstSteps = _mm256_mul_pd (_mm256_set1_pd (step), _mm256_set_pd (3.0, 2.0, 1.0, 0.0));
+        const auto laterSteps = _mm256_mul_pd (_mm256_set1_pd (step), _mm256_set_pd (7.0, 6.0, 5.0, 4.0));
+        const auto groupStep = 8.0 * step;
+        const auto fade = _mm256_set1_ps (read.fade);
+
+        int j = 0;
+        for (; j + 8 <= count; j += 8)
+        {
+            const auto base = _mm256_set1_pd (phase);
+            auto p0 = _mm256_add_pd (base, firstSteps);
+            auto p1 = _mm256_add_pd (base, laterSteps);
+            p0 = _mm256_sub_pd (p0, _mm256_floor_pd (p0));
+            p1 = _mm256_sub_pd (p1, _mm256_floor_pd (p1));
+            phase += groupStep;
+            phase -= std::floor (phase);
+
+            __m128i i0, i1;
+            __m128 t0, t1;
+            const auto inner0 = pointsAt (p0, sizeD, last, inside, i0, t0);
+            const auto inner1 = pointsAt (p1, sizeD, last, inside, i1, t1);
+            if (! (inner0 && inner1))
+            {
+                alignas (32) double p[8];
+                _mm256_store_pd (p, p0);
+                _mm256_store_pd (p + 4, p1);
+                for (int m = 0; m < 8; ++m)
+                    out[j + m] = read.at (p[m]);
+                continue;
+            }
+
+            alignas (32) int index[8];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (index), i0);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (index + 4), i1);
+            const auto r0 = blendedPair (read, index, 0, fade), r1 = blendedPair (read, index, 1, fade);
+            const auto r2 = blendedPair (read, index, 2, fade), r3 = blendedPair (read, index, 3, fade);
+            const auto u0 = _mm256_unpacklo_ps (r0, r1), u1 = _mm256_unpackhi_ps (r0, r1);
+            const auto u2 = _mm256_unpacklo_ps (r2, r3), u3 = _mm256_unpackhi_ps (r2, r3);
+            const auto a = _mm256_shuffle_ps (u0, u2, 0x44), b = _mm256_shuffle_ps (u0, u2, 0xee);
+            const auto c = _mm256_shuffle_ps (u1, u3, 0x44), d = _mm256_shuffle_ps (u1, u3, 0xee);
+
+            const auto half = _mm256_set1_ps (0.5f);
+            const auto c1 = _mm256_mul_ps (half, _mm256_sub_ps (c, a));
+            auto c2 = _mm256_fnmadd_ps (_mm256_set1_ps (2.5f), b, a);
+            c2 = _mm256_fmadd_ps (_mm256_set1_ps (2.0f), c, c2);
+            c2 = _mm256_fnmadd_ps (half, d, c2);
+            const auto c3 = _mm256_fmadd_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (b, c), _mm256_mul_ps (half, _mm256_sub_ps (d, a)));
+            const auto t = _mm256_set_m128 (t1, t0);
+            const auto y = _mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_fmadd_ps (c3, t, c2), t, c1), t, b);
+            _mm256_storeu_ps (out + j, y);
+        }
+
+        for (; j < count; ++j)
+        {
+            out[j] = read.at (phase);
+            phase += step;
+            if (phase >= 1.0)
+                phase -= 1.0;
+        }
+        return phase;
     }
 #endif
 
@@ -989,7 +1085,13 @@ namespace
         void renderPlainCentre (int count, float* values) noexcept
         {
             double phases[SynthVoice::maxSubBlock * maxOversampling];
-            readVoice (0, juce::jlimit (0, (int) std::size (phases), count), phases, values);
+            count = juce::jlimit (0, (int) std::size (phases), count);
+#if TAVRIN_TABLE_READ_AVX
+            if (CpuFeatures::hasAvx2Fma && step[0] >= 0.0 && step[0] < 1.0)
+                o.phase[0] = readRunFma (reads[0], o.phase[0], step[0], count, values);
+            else
+#endif
+                readVoice (0, count, phases, values);
             o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
         }
 

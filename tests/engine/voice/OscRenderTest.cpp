@@ -335,8 +335,12 @@ TEST (OscRender, ThreeOscillatorsRenderWithoutAllocating)
     EXPECT_EQ (counter.count(), 0u);
 }
 
-TEST (OscRender, BlockRenderMatchesSampleBySampleExactly)
+TEST (OscRender, BlockRenderMatchesSampleBySample)
 {
+    // The block render's reads and decimators may fuse their products into their sums: the
+    // outputs agree within -100 dB of an oscillator's full scale (1).
+    constexpr float tolerance = 1.0e-5f;
+
     // Table: mode, amount, voices, oversampling (engine factor), spread warp, position glide.
     struct Case
     {
@@ -414,12 +418,12 @@ TEST (OscRender, BlockRenderMatchesSampleBySampleExactly)
             {
                 float l = 0.0f, r = 0.0f;
                 single.voice->renderOscillatorSample (0, s1, 0.0f, l, r);
-                ASSERT_EQ (std::memcmp (&l, &bl[(size_t) i], sizeof (float)), 0)
+                ASSERT_NEAR (l, bl[(size_t) i], tolerance)
                     << "mode " << c.mode1 << " quality " << c.quality << " sample " << sample + i;
-                ASSERT_EQ (std::memcmp (&r, &br[(size_t) i], sizeof (float)), 0) << "sample " << sample + i;
-                ASSERT_EQ (single.voice->osc[0].lastOutput, bm[(size_t) i]) << "sample " << sample + i;
-                ASSERT_EQ (std::memcmp (&l, &ml[(size_t) i], sizeof (float)), 0) << "mixed, sample " << sample + i;
-                ASSERT_EQ (std::memcmp (&r, &mr[(size_t) i], sizeof (float)), 0) << "mixed, sample " << sample + i;
+                ASSERT_NEAR (r, br[(size_t) i], tolerance) << "sample " << sample + i;
+                ASSERT_NEAR (single.voice->osc[0].lastOutput, bm[(size_t) i], tolerance) << "sample " << sample + i;
+                ASSERT_NEAR (l, ml[(size_t) i], tolerance) << "mixed, sample " << sample + i;
+                ASSERT_NEAR (r, mr[(size_t) i], tolerance) << "mixed, sample " << sample + i;
             }
             sample += n;
         }
