@@ -164,6 +164,44 @@ namespace
             out[i] = g[i] * (a[i] + b[i]);
     }
 
+    /** out = 0 + g * in: what a zeroed lane holds once g * in is added, in one pass. */
+    TAVRIN_LANE_CLONES void startLane (float* __restrict out, float g, const float* __restrict in, int first, int end) noexcept
+    {
+        for (int i = first; i < end; ++i)
+            out[i] = 0.0f + g * in[i];
+    }
+
+    /** A source that goes to one bus alone, at unity, onto that bus while it is still empty:
+        out = 0 + level x in for both channels in one pass, the level as levelLane makes it;
+        the values a zeroed bus holds once the levelled source is added. */
+    TAVRIN_LANE_CLONES void startLevelledPair (float* __restrict outL, float* __restrict outR, const SourceMix& m,
+                                               const float* __restrict w, const float* __restrict inL,
+                                               const float* __restrict inR, int first, int end) noexcept
+    {
+        const auto start = m.start, step = m.step;
+        if (m.followsEnv)
+            for (int i = first; i < end; ++i)
+            {
+                const auto g = w[i] * (start + (float) (i + 1) * step);
+                outL[i] = 0.0f + g * inL[i];
+                outR[i] = 0.0f + g * inR[i];
+            }
+        else
+            for (int i = first; i < end; ++i)
+            {
+                const auto g = start + (float) (i + 1) * step;
+                outL[i] = 0.0f + g * inL[i];
+                outR[i] = 0.0f + g * inR[i];
+            }
+    }
+
+    /** out = g * (0 + a): sumScaleLane with one of its lanes silent. */
+    TAVRIN_LANE_CLONES void scaleFromZeroLane (float* __restrict out, const float* __restrict g, const float* __restrict a, int first, int end) noexcept
+    {
+        for (int i = first; i < end; ++i)
+            out[i] = g[i] * (0.0f + a[i]);
+    }
+
     /** sum += g * in */
     TAVRIN_LANE_CLONES void addLane (float* __restrict sum, float g, const float* __restrict in, int first, int end) noexcept
     {
@@ -454,11 +492,29 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             }
             return lane;
         };
+        // A bus's first part is written, not added to zeros; the sums come out the same.
         auto add = [&] (int b, float g, const Lane& l, const Lane& r)
         {
-            auto& lane = touch (b);
+            auto& lane = bus[(size_t) b];
+            if (! live[(size_t) b])
+            {
+                startLane (lane.l.data(), g, l.data(), first, end);
+                startLane (lane.r.data(), g, r.data(), first, end);
+                live[(size_t) b] = true;
+                return;
+            }
             addLane (lane.l.data(), g, l.data(), first, end);
             addLane (lane.r.data(), g, r.data(), first, end);
+        };
+        // The bus a source's signal alone goes to, at unity, when that bus is still empty:
+        // no voice filter takes the source and it has no sends. -1 otherwise.
+        auto soleEmptyBus = [&] (int source)
+        {
+            for (size_t k = 0; k < 2; ++k)
+                if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
+                    return -1;
+            const auto& m = mix[(size_t) source];
+            return m.send1 > 0.0f || m.send2 > 0.0f || live[(size_t) m.bus] ? -1 : m.bus;
         };
         auto place = [&] (int source, int peakIndex, const Lane& l, const Lane& r)
         {
@@ -596,6 +652,20 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
             const auto source = oscSource[k];
             const auto& m = mix[(size_t) source];
+            const auto blocked = k < fmDcBlockers.size() && fmDcBlockers[k].on;
+            if (const auto direct = blocked || oscSettings[k].zoneEnvOn ? -1 : soleEmptyBus (source); direct >= 0)
+            {
+                // The common case of one oscillator straight onto its bus: levelled into the
+                // bus in one pass, with the same sums as the stages below make.
+                auto& lane = bus[(size_t) direct];
+                startLevelledPair (lane.l.data(), lane.r.data(), m, w.data(), oscBlock[k].left.data(), oscBlock[k].right.data(),
+                                   first, end);
+                live[(size_t) direct] = true;
+                auto& peak = sourcePeaks[(size_t) oscPeak[k]];
+                peak = peakOf (peak, lane.l.data(), lane.r.data(), first, end);
+                continue;
+            }
+
             if (oscSettings[k].zoneEnvOn)
                 for (int i = first; i < end; ++i)
                     gain[(size_t) i] = stepZoneEnvelope ((int) k, oscSettings[k]) * (m.start + (float) (i + 1) * m.step);
@@ -604,7 +674,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
             scaleLane (sigL.data(), gain.data(), oscBlock[k].left.data(), first, end);
             scaleLane (sigR.data(), gain.data(), oscBlock[k].right.data(), first, end);
-            if (k < fmDcBlockers.size() && fmDcBlockers[k].on)
+            if (blocked)
             {
                 auto& blocker = fmDcBlockers[k];
                 blockDc (sigL.data(), first, end, fmDcPole, blocker.inLeft, blocker.outLeft);
@@ -737,9 +807,10 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         }
 
         // Global filter
-        auto& x = touch (busGlobalFilter);
+        auto& x = bus[(size_t) busGlobalFilter];
         if (useDrive)
         {
+            touch (busGlobalFilter);
             for (int i = first; i < end; ++i)
             {
                 x.l[(size_t) i] = std::tanh (x.l[(size_t) i] * driveGain) * driveMakeUp;
@@ -767,6 +838,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         // Off and settled, the filter passes its input as it is.
         if (globalOnSmoother != 0.0f || globalTarget != 0.0f)
         {
+            touch (busGlobalFilter);
             for (int i = first; i < end; ++i)
             {
                 globalOnSmoother += (globalTarget - globalOnSmoother) * 0.004f;
@@ -839,11 +911,22 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         }
 
         // Output
-        const auto& main = touch (busMain);
+        // The output: the global filter's bus and the main bus, summed and scaled. A bus that
+        // nothing reached would hold zeros: the other one alone is added to zero.
         auto* mainL = sigL.data();
         auto* mainR = sigR.data();
-        sumScaleLane (mainL, gain.data(), x.l.data(), main.l.data(), first, end);
-        sumScaleLane (mainR, gain.data(), x.r.data(), main.r.data(), first, end);
+        if (live[(size_t) busGlobalFilter] && live[(size_t) busMain])
+        {
+            const auto& main = bus[(size_t) busMain];
+            sumScaleLane (mainL, gain.data(), x.l.data(), main.l.data(), first, end);
+            sumScaleLane (mainR, gain.data(), x.r.data(), main.r.data(), first, end);
+        }
+        else
+        {
+            const auto& only = live[(size_t) busGlobalFilter] ? x : touch (busMain);
+            scaleFromZeroLane (mainL, gain.data(), only.l.data(), first, end);
+            scaleFromZeroLane (mainR, gain.data(), only.r.data(), first, end);
+        }
         auto peak = peakOf (subBlockPeak, mainL, mainR, first, end);
 
         if (outR == nullptr)
