@@ -101,19 +101,45 @@ float stepEnvelope (EnvelopeState& s, double dt,
     return s.level;
 }
 
+namespace
+{
+    /** t after n additions of dt one by one, each rounded. While the sums stay below the next
+        power of two above t, every addition rounds dt to the same multiple of t's unit in the
+        last place (unless dt falls exactly halfway between two, where the rounding to even
+        alternates), so the n additions are one multiply and one add, both exact. Otherwise
+        it adds n times. */
+    double addedTimes (double t, double dt, int n) noexcept
+    {
+        if (t > 0.0 && dt > 0.0 && t < 1.0e300 && n > 0)
+        {
+            int e = 0;
+            std::frexp (t, &e);                        // t = m 2^e, 0.5 <= m < 1
+            const auto ulp = std::ldexp (1.0, e - 53); // t's unit in the last place
+            const auto r = dt / ulp;                   // exact: ulp is a power of two
+            if (r < 0x1p40 && r - std::floor (r) != 0.5)
+            {
+                const auto step = (t + dt) - t;        // exact: a multiple of ulp below t
+                const auto end = t + (double) n * step;
+                if (end < std::ldexp (1.0, e))
+                    return end;
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            t += dt;
+        return t;
+    }
+}
+
 void stepEnvelopeBlock (EnvelopeState& s, double dt,
                         float attack, float hold, float decay, float sustain, float release,
                         float attackCurve, float decayCurve, float releaseCurve, float* out, int n) noexcept
 {
     if (s.stage == envSustain)
     {
-        // Nothing leaves Sustain but a release; the time still counts sample by sample.
+        // Nothing leaves Sustain but a release; the time still counts as sample by sample.
         s.level = sustain;
-        for (int i = 0; i < n; ++i)
-        {
-            out[i] = sustain;
-            s.time += dt;
-        }
+        std::fill (out, out + std::max (n, 0), sustain);
+        s.time = addedTimes (s.time, dt, n);
         return;
     }
 

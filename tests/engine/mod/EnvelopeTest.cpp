@@ -140,4 +140,26 @@ TEST (Envelope, BlockStepsMatchSingleSteps)
     }
 }
 
+TEST (Envelope, SustainCountsItsTimeAsSingleStepsDo)
+{
+    // Long sustains in blocks: the time crosses many powers of two, from a tiny leftover
+    // of Decay up to seconds, and some steps are exact binary fractions.
+    const Settings s { 0.0f, 0.0f, 0.001f, 0.5f, 0.1f };
+    for (const auto dt : { 1.0 / 48000.0, 1.0 / 44100.0, 1.0 / 96000.0, 1.0 / 32768.0, 3.0 / 65536.0, 0.1 })
+    {
+        EnvelopeState single, block;
+        single.attackFrom (0.0f);
+        block.attackFrom (0.0f);
+        std::array<float, 32> out {};
+        for (int done = 0; done < 300000; done += (int) out.size())
+        {
+            stepEnvelopeBlock (block, dt, s.a, s.h, s.d, s.s, s.r, 0.0f, 0.0f, 0.0f, out.data(), (int) out.size());
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ (out[i], stepEnvelope (single, dt, s.a, s.h, s.d, s.s, s.r, 0.0f, 0.0f, 0.0f)) << "dt " << dt;
+            ASSERT_EQ (block.time, single.time) << "dt " << dt << ", after " << done << " steps";
+        }
+        EXPECT_EQ (block.stage, envSustain);
+    }
+}
+
 } // namespace envelopeTest
