@@ -262,25 +262,19 @@ namespace
         return j;
     }
 
-    /** The neighbours of points m and m + 4 of a read, the two frames of a cross-fade blended
-        first: Catmull-Rom is linear in its four values, so blending them before the
-        polynomial gives what blending two interpolations after it does, up to rounding. */
-    __attribute__ ((target ("avx2,fma"))) inline __m256 blendedPair (const TableRead& read, const int* i, int m, __m256 fade) noexcept
+    /** The neighbours of points m and m + 4 of a level, from their indices widened to 64 bits
+        (which spares the processor the widening of each index as it loads). */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 widePair (const float* table, const long long* i, int m) noexcept
     {
-        const auto v = neighbourPair (read.lower, i, m);
-        if (read.upper == nullptr)
-            return v;
-        return _mm256_fmadd_ps (_mm256_sub_ps (neighbourPair (read.upper, i, m), v), fade, v);
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (table + i[m] - 1)), _mm_loadu_ps (table + i[m + 4] - 1), 1);
     }
 
-    /** The table read along one unison voice's phase for count sub-samples, the phase from
-        `phase` on by `step` (0 <= step < 1) and wrapped into 0..1 as readVoice wraps it; the
-        phase after the last sub-sample. Eight points at a time: their phases made in registers
-        from the group's first one, the frames of a cross-fade blended before the interpolation
-        and the polynomial in fused multiply-adds. The values differ from `TableRead::at`'s by
-        rounding alone (a few units in a float's last place). A group with a point whose
-        neighbours wrap around the level's ends goes to the scalar read. */
-    __attribute__ ((target ("avx2,fma"))) double readRunFma (const TableRead& read, double phase, double step, int count, float* out) noexcept
+    /** The eight-point groups of readRunFma; crossFade when the read blends two frames: their
+        neighbours are blended before the polynomial, which Catmull-Rom, linear in its four
+        values, allows up to rounding. Returns the next point. */
+    template <bool crossFade>
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline int readGroupsFma (const TableRead& read, double& phase, double step,
+                                                                                   int count, float* out) noexcept
     {
         const auto size = read.size;
         const auto sizeD = _mm256_set1_pd ((double) size);
@@ -290,6 +284,8 @@ namespace
         const auto laterSteps = _mm256_mul_pd (_mm256_set1_pd (step), _mm256_set_pd (7.0, 6.0, 5.0, 4.0));
         const auto groupStep = 8.0 * step;
         const auto fade = _mm256_set1_ps (read.fade);
+        const auto* lower = read.lower;
+        const auto* upper = read.upper;
 
         int j = 0;
         for (; j + 8 <= count; j += 8)
@@ -316,11 +312,18 @@ namespace
                 continue;
             }
 
-            alignas (32) int index[8];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (index), i0);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (index + 4), i1);
-            const auto r0 = blendedPair (read, index, 0, fade), r1 = blendedPair (read, index, 1, fade);
-            const auto r2 = blendedPair (read, index, 2, fade), r3 = blendedPair (read, index, 3, fade);
+            alignas (32) long long index[8];
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (index), _mm256_cvtepi32_epi64 (i0));
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (index + 4), _mm256_cvtepi32_epi64 (i1));
+            auto r0 = widePair (lower, index, 0), r1 = widePair (lower, index, 1);
+            auto r2 = widePair (lower, index, 2), r3 = widePair (lower, index, 3);
+            if constexpr (crossFade)
+            {
+                r0 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 0), r0), fade, r0);
+                r1 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 1), r1), fade, r1);
+                r2 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 2), r2), fade, r2);
+                r3 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 3), r3), fade, r3);
+            }
             const auto u0 = _mm256_unpacklo_ps (r0, r1), u1 = _mm256_unpackhi_ps (r0, r1);
             const auto u2 = _mm256_unpacklo_ps (r2, r3), u3 = _mm256_unpackhi_ps (r2, r3);
             const auto a = _mm256_shuffle_ps (u0, u2, 0x44), b = _mm256_shuffle_ps (u0, u2, 0xee);
@@ -336,6 +339,20 @@ namespace
             const auto y = _mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_fmadd_ps (c3, t, c2), t, c1), t, b);
             _mm256_storeu_ps (out + j, y);
         }
+        return j;
+    }
+
+    /** The table read along one unison voice's phase for count sub-samples, the phase from
+        `phase` on by `step` (0 <= step < 1) and wrapped into 0..1 as readVoice wraps it; the
+        phase after the last sub-sample. Eight points at a time: their phases made in registers
+        from the group's first one, the frames of a cross-fade blended before the interpolation
+        and the polynomial in fused multiply-adds. The values differ from `TableRead::at`'s by
+        rounding alone (a few units in a float's last place). A group with a point whose
+        neighbours wrap around the level's ends goes to the scalar read. */
+    __attribute__ ((target ("avx2,fma"))) double readRunFma (const TableRead& read, double phase, double step, int count, float* out) noexcept
+    {
+        auto j = read.upper != nullptr ? readGroupsFma<true> (read, phase, step, count, out)
+                                       : readGroupsFma<false> (read, phase, step, count, out);
 
         for (; j < count; ++j)
         {
