@@ -371,9 +371,9 @@ namespace
     /** One channel through a design of `length` taps: 2 count samples in, count out, the
         window's history from `history` when it is ahead of the ring, else from the ring's
         centre channel. */
-    template <int length, int stride, int ringLength>
-    void decimateCentre (const Decimator::TapTable& table, DecimatorCentreHistory<length>& history,
-                         const DecimatorRing<ringLength>& ring, const float* in, int count, float* out) noexcept
+    template <int length, int stride, int ringLength, bool fma>
+    __attribute__ ((always_inline)) inline void centreRun (const Decimator::TapTable& table, DecimatorCentreHistory<length>& history,
+                                                           const DecimatorRing<ringLength>& ring, const float* in, int count, float* out) noexcept
     {
         using Window = CentrePhases<length>;
         constexpr int frames = Window::history, evens = Window::evens, odds = Window::odds;
@@ -410,7 +410,7 @@ namespace
             int j = 0;
 #if defined (__GNUC__) || defined (__clang__)
   #if defined (__x86_64__) || defined (__i386__)
-            if (CpuFeatures::hasAvx2Fma)
+            if constexpr (fma)
                 j = centreOutputsFma<length, stride> (taps, w, j, n, out + done);
             else if (CpuFeatures::hasAvx)
                 j = centreOutputsAvx<length, stride> (taps, w, j, n, out + done);
@@ -426,6 +426,32 @@ namespace
             std::copy (w.odd + n, w.odd + n + odds, history.odd.begin());
             done += n;
         }
+    }
+
+#if defined (__GNUC__) && (defined (__x86_64__) || defined (__i386__))
+    /** centreRun compiled for AVX2, so that its copies and its interleaving run eight wide,
+        with the fused outputs. */
+    template <int length, int stride, int ringLength>
+    __attribute__ ((target ("avx2,fma"))) void decimateCentreFma (const Decimator::TapTable& table, DecimatorCentreHistory<length>& history,
+                                                                  const DecimatorRing<ringLength>& ring, const float* in, int count,
+                                                                  float* out) noexcept
+    {
+        centreRun<length, stride, ringLength, true> (table, history, ring, in, count, out);
+    }
+#endif
+
+    template <int length, int stride, int ringLength>
+    void decimateCentre (const Decimator::TapTable& table, DecimatorCentreHistory<length>& history,
+                         const DecimatorRing<ringLength>& ring, const float* in, int count, float* out) noexcept
+    {
+#if defined (__GNUC__) && (defined (__x86_64__) || defined (__i386__))
+        if (CpuFeatures::hasAvx2Fma)
+        {
+            decimateCentreFma<length, stride> (table, history, ring, in, count, out);
+            return;
+        }
+#endif
+        centreRun<length, stride, ringLength, false> (table, history, ring, in, count, out);
     }
 
     template <int length, int ringLength>
