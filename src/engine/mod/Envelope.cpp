@@ -3,7 +3,9 @@
 #include "engine/mod/ModShape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 void EnvelopeState::attackFrom (float from) noexcept
 {
@@ -110,17 +112,18 @@ namespace
         it adds n times. */
     double addedTimes (double t, double dt, int n) noexcept
     {
-        if (t > 0.0 && dt > 0.0 && t < 1.0e300 && n > 0)
+        // The powers of two come straight from t's exponent field: no library call.
+        const auto biased = (int) ((std::bit_cast<std::uint64_t> (t) >> 52) & 0x7ff);
+        if (t > 0.0 && dt > 0.0 && n > 0 && biased > 53 && biased < 2046)
         {
-            int e = 0;
-            std::frexp (t, &e);                        // t = m 2^e, 0.5 <= m < 1
-            const auto ulp = std::ldexp (1.0, e - 53); // t's unit in the last place
-            const auto r = dt / ulp;                   // exact: ulp is a power of two
-            if (r < 0x1p40 && r - std::floor (r) != 0.5)
+            const auto perUlp = std::bit_cast<double> ((std::uint64_t) (2098 - biased) << 52); // 1 / t's unit in the last place
+            const auto top = std::bit_cast<double> ((std::uint64_t) (biased + 1) << 52);        // the next power of two above t
+            const auto r = dt * perUlp;                                                         // exact: a power of two
+            if (r < 0x1p40 && r - (double) (std::int64_t) r != 0.5)
             {
-                const auto step = (t + dt) - t;        // exact: a multiple of ulp below t
+                const auto step = (t + dt) - t; // exact: a multiple of the unit below t
                 const auto end = t + (double) n * step;
-                if (end < std::ldexp (1.0, e))
+                if (end < top)
                     return end;
             }
         }
