@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/EngineState.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/filter/SvfCoefficients.h"
@@ -9,7 +10,7 @@
 #include <cmath>
 
 #if defined (__SSE2__) || defined (_M_X64)
- #include <emmintrin.h>
+ #include <immintrin.h>
  #define TAVRIN_CORE_SSE 1
 #else
  #define TAVRIN_CORE_SSE 0
@@ -209,11 +210,37 @@ namespace
             sum[i] += g * in[i];
     }
 
+   #if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
+    /** peakOf's maxima eight at a time, from first while eight remain; the next sample.
+        _mm256_max_ps keeps the running maximum where a sample is not a number, as the
+        four-wide maxima do, and a maximum is exact in any order. */
+    __attribute__ ((target ("avx"))) int peakEight (float& peak, const float* l, const float* r, int first, int end) noexcept
+    {
+        auto i = first;
+        const auto magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+        auto m = _mm256_set1_ps (peak);
+        for (; i + 8 <= end; i += 8)
+        {
+            m = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (l + i), magnitude), m);
+            m = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (r + i), magnitude), m);
+        }
+        const auto four = _mm_max_ps (_mm256_castps256_ps128 (m), _mm256_extractf128_ps (m, 1));
+        alignas (16) std::array<float, 4> lanes;
+        _mm_store_ps (lanes.data(), four);
+        peak = juce::jmax (juce::jmax (lanes[0], lanes[1]), juce::jmax (lanes[2], lanes[3]));
+        return i;
+    }
+   #endif
+
     /** The largest of peak and the magnitudes in l and r; samples that are not a number
         leave it alone. */
     float peakOf (float peak, const float* l, const float* r, int first, int end) noexcept
     {
         auto i = first;
+       #if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
+        if (CpuFeatures::hasAvx && end - first >= 8)
+            i = peakEight (peak, l, r, first, end);
+       #endif
        #if TAVRIN_CORE_SSE
         if (end - first >= 4)
         {
@@ -944,8 +971,12 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         {
             const auto at = (size_t) (scopeWrite & 1023u);
             const auto run = juce::jmin (end - i, 1024 - (int) at);
-            std::copy (mainL + i, mainL + i + run, scope.begin() + (std::ptrdiff_t) at);
-            std::copy (mainR + i, mainR + i + run, scope.begin() + 1024 + (std::ptrdiff_t) at);
+            // Plain loops, not library copies: a span is at most a sub-block long.
+            for (int k = 0; k < run; ++k)
+            {
+                scope[at + (size_t) k] = mainL[i + k];
+                scope[1024 + at + (size_t) k] = mainR[i + k];
+            }
             scopeWrite += (uint32_t) run;
             i += run;
         }
