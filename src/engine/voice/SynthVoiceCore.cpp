@@ -203,6 +203,32 @@ namespace
             out[i] = g[i] * (0.0f + a[i]);
     }
 
+    /** The voice's stereo output in one pass: main = g * (a + b) (b null: g * (0 + a), as a
+        silent lane would give) into mainL and mainR, and added to outL and outR. */
+    TAVRIN_LANE_CLONES void mixOut (float* __restrict mainL, float* __restrict mainR, const float* __restrict g,
+                                    const float* __restrict aL, const float* __restrict aR, const float* __restrict bL,
+                                    const float* __restrict bR, float* __restrict outL, float* __restrict outR, int first, int end) noexcept
+    {
+        if (bL != nullptr)
+            for (int i = first; i < end; ++i)
+            {
+                const auto l = g[i] * (aL[i] + bL[i]), r = g[i] * (aR[i] + bR[i]);
+                mainL[i] = l;
+                mainR[i] = r;
+                outL[i] += l;
+                outR[i] += r;
+            }
+        else
+            for (int i = first; i < end; ++i)
+            {
+                const auto l = g[i] * (0.0f + aL[i]), r = g[i] * (0.0f + aR[i]);
+                mainL[i] = l;
+                mainR[i] = r;
+                outL[i] += l;
+                outR[i] += r;
+            }
+    }
+
     /** sum += g * in */
     TAVRIN_LANE_CLONES void addLane (float* __restrict sum, float g, const float* __restrict in, int first, int end) noexcept
     {
@@ -942,29 +968,32 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         // nothing reached would hold zeros: the other one alone is added to zero.
         auto* mainL = sigL.data();
         auto* mainR = sigR.data();
-        if (live[(size_t) busGlobalFilter] && live[(size_t) busMain])
+        const auto both = live[(size_t) busGlobalFilter] && live[(size_t) busMain];
+        const auto& firstBus = both || live[(size_t) busGlobalFilter] ? x : touch (busMain);
+        const auto* second = both ? &bus[(size_t) busMain] : nullptr;
+        auto peak = subBlockPeak;
+        if (outR != nullptr)
         {
-            const auto& main = bus[(size_t) busMain];
-            sumScaleLane (mainL, gain.data(), x.l.data(), main.l.data(), first, end);
-            sumScaleLane (mainR, gain.data(), x.r.data(), main.r.data(), first, end);
+            // Main, then out += 1 x main: the sums sumScaleLane and addLane make.
+            mixOut (mainL, mainR, gain.data(), firstBus.l.data(), firstBus.r.data(), second != nullptr ? second->l.data() : nullptr,
+                    second != nullptr ? second->r.data() : nullptr, outL + startSample, outR + startSample, first, end);
+            peak = peakOf (peak, mainL, mainR, first, end);
         }
         else
         {
-            const auto& only = live[(size_t) busGlobalFilter] ? x : touch (busMain);
-            scaleFromZeroLane (mainL, gain.data(), only.l.data(), first, end);
-            scaleFromZeroLane (mainR, gain.data(), only.r.data(), first, end);
-        }
-        auto peak = peakOf (subBlockPeak, mainL, mainR, first, end);
-
-        if (outR == nullptr)
-        {
+            if (second != nullptr)
+            {
+                sumScaleLane (mainL, gain.data(), firstBus.l.data(), second->l.data(), first, end);
+                sumScaleLane (mainR, gain.data(), firstBus.r.data(), second->r.data(), first, end);
+            }
+            else
+            {
+                scaleFromZeroLane (mainL, gain.data(), firstBus.l.data(), first, end);
+                scaleFromZeroLane (mainR, gain.data(), firstBus.r.data(), first, end);
+            }
+            peak = peakOf (peak, mainL, mainR, first, end);
             for (int i = first; i < end; ++i)
                 outL[startSample + i] += 0.5f * (mainL[i] + mainR[i]);
-        }
-        else
-        {
-            addLane (outL + startSample, 1.0f, mainL, first, end);
-            addLane (outR + startSample, 1.0f, mainR, first, end);
         }
 
         for (int i = first; i < end;)
