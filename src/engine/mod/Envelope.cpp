@@ -185,6 +185,48 @@ void stepEnvelopeBlock (EnvelopeState& s, double dt,
         }
     }
 
-    for (; i < n; ++i)
+    while (i < n)
+    {
+        // Decay, as Attack above: the curve's constant part once, each level as stepEnvelope
+        // makes it. With Sustain at full level the fall is nothing and the level stays 1
+        // whatever the curve, so no curve is worked out.
+        if (s.stage == envDecay && decay > 0.0f && s.time < decay)
+        {
+            const auto fall = 1.0f - sustain;
+            const auto clampUnit = [] (float x) { return x >= 0.0f ? std::min (x, 1.0f) : 0.0f; };
+            if (fall == 0.0f)
+            {
+                for (; i < n && s.time < decay; ++i)
+                {
+                    s.level = 1.0f;
+                    s.time += dt;
+                    out[i] = 1.0f;
+                }
+            }
+            else if (! (std::abs (decayCurve) >= 0.001f))
+            {
+                for (; i < n && s.time < decay; ++i)
+                {
+                    s.level = 1.0f - clampUnit ((float) (s.time / decay)) * fall;
+                    s.time += dt;
+                    out[i] = s.level;
+                }
+            }
+            else
+            {
+                const auto k = 8.0f * std::min (std::max (decayCurve, -1.0f), 1.0f);
+                const auto denominator = std::exp (k) - 1.0f;
+                for (; i < n && s.time < decay; ++i)
+                {
+                    s.level = 1.0f - ((std::exp (k * clampUnit ((float) (s.time / decay))) - 1.0f) / denominator) * fall;
+                    s.time += dt;
+                    out[i] = s.level;
+                }
+            }
+            continue;
+        }
+
         out[i] = stepEnvelope (s, dt, attack, hold, decay, sustain, release, attackCurve, decayCurve, releaseCurve);
+        ++i;
+    }
 }

@@ -107,12 +107,19 @@ TEST (Envelope, BlockStepsMatchSingleSteps)
 {
     // A whole life in blocks of uneven length, released in Decay or in Sustain,
     // against the same life one step at a time: same levels and state, bit for bit.
+    // Sustain at full level (Decay then falls by nothing) and a curve-less Decay too.
     constexpr double dt = 1.0 / 48000.0;
-    const Settings s { 0.004f, 0.002f, 0.01f, 0.6f, 0.008f };
-    const float curves[] = { 0.3f, -0.5f, 0.7f };
-
-    for (const auto releaseAt : { 500, 1200 })
+    struct Case
     {
+        float sustain, decayCurve;
+        int releaseAt;
+    };
+    for (const auto& c : { Case { 0.6f, -0.5f, 500 }, Case { 0.6f, -0.5f, 1200 }, Case { 1.0f, -0.5f, 500 }, Case { 1.0f, -0.5f, 1200 },
+                           Case { 0.6f, 0.0f, 1200 } })
+    {
+        const Settings s { 0.004f, 0.002f, 0.01f, c.sustain, 0.008f };
+        const float curves[] = { 0.3f, c.decayCurve, 0.7f };
+        const auto releaseAt = c.releaseAt;
         EnvelopeState single, block;
         single.attackFrom (0.1f);
         block.attackFrom (0.1f);
