@@ -13,7 +13,7 @@ namespace oscBlockBench
 
 namespace
 {
-    void renderBlocks (benchmark::State& state, int quality, int voices, float position)
+    void renderBlocks (benchmark::State& state, int quality, int voices, float position, bool setupEachBlock = true)
     {
         using namespace OscTest;
         Rig rig;
@@ -40,9 +40,10 @@ namespace
         constexpr int subBlocks = 1000;
         for (auto _ : state)
         {
+            const auto* held = setupEachBlock ? nullptr : &rig.setup();
             for (int block = 0; block < subBlocks; ++block)
             {
-                const auto& s = rig.setup();
+                const auto& s = held != nullptr ? *held : rig.setup();
                 rig.voice->renderOscillatorBlock (0, s, SynthVoice::maxSubBlock, left.data(), right.data(), mono.data());
             }
             benchmark::DoNotOptimize (left.data());
@@ -60,5 +61,15 @@ static void BM_WavetableOscBlock (benchmark::State& state)
 
 BENCHMARK (BM_WavetableOscBlock)->ArgNames ({ "quality", "voices", "pos" })
     ->Args ({ 0, 1, 6667 })->Args ({ 1, 1, 6667 })->Args ({ 2, 1, 6667 })->Args ({ 1, 7, 6667 })->Args ({ 1, 1, 0 });
+
+/** The same with the settings made once: the block render alone (table read, decimators,
+    output gains), without the per-sub-block set-up. */
+static void BM_WavetableOscBlockHeld (benchmark::State& state)
+{
+    renderBlocks (state, (int) state.range (0), (int) state.range (1), (float) state.range (2) / 10000.0f, false);
+}
+
+BENCHMARK (BM_WavetableOscBlockHeld)->ArgNames ({ "quality", "voices", "pos" })
+    ->Args ({ 0, 1, 6667 })->Args ({ 1, 1, 6667 })->Args ({ 2, 1, 6667 })->Args ({ 1, 1, 0 });
 
 } // namespace oscBlockBench

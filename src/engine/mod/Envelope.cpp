@@ -3,7 +3,9 @@
 #include "engine/mod/ModShape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 void EnvelopeState::attackFrom (float from) noexcept
 {
@@ -101,19 +103,46 @@ float stepEnvelope (EnvelopeState& s, double dt,
     return s.level;
 }
 
+namespace
+{
+    /** t after n additions of dt one by one, each rounded. While the sums stay below the next
+        power of two above t, every addition rounds dt to the same multiple of t's unit in the
+        last place (unless dt falls exactly halfway between two, where the rounding to even
+        alternates), so the n additions are one multiply and one add, both exact. Otherwise
+        it adds n times. */
+    double addedTimes (double t, double dt, int n) noexcept
+    {
+        // The powers of two come straight from t's exponent field: no library call.
+        const auto biased = (int) ((std::bit_cast<std::uint64_t> (t) >> 52) & 0x7ff);
+        if (t > 0.0 && dt > 0.0 && n > 0 && biased > 53 && biased < 2046)
+        {
+            const auto perUlp = std::bit_cast<double> ((std::uint64_t) (2098 - biased) << 52); // 1 / t's unit in the last place
+            const auto top = std::bit_cast<double> ((std::uint64_t) (biased + 1) << 52);        // the next power of two above t
+            const auto r = dt * perUlp;                                                         // exact: a power of two
+            if (r < 0x1p40 && r - (double) (std::int64_t) r != 0.5)
+            {
+                const auto step = (t + dt) - t; // exact: a multiple of the unit below t
+                const auto end = t + (double) n * step;
+                if (end < top)
+                    return end;
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            t += dt;
+        return t;
+    }
+}
+
 void stepEnvelopeBlock (EnvelopeState& s, double dt,
                         float attack, float hold, float decay, float sustain, float release,
                         float attackCurve, float decayCurve, float releaseCurve, float* out, int n) noexcept
 {
     if (s.stage == envSustain)
     {
-        // Nothing leaves Sustain but a release; the time still counts sample by sample.
+        // Nothing leaves Sustain but a release; the time still counts as sample by sample.
         s.level = sustain;
-        for (int i = 0; i < n; ++i)
-        {
-            out[i] = sustain;
-            s.time += dt;
-        }
+        std::fill (out, out + std::max (n, 0), sustain);
+        s.time = addedTimes (s.time, dt, n);
         return;
     }
 
@@ -156,6 +185,48 @@ void stepEnvelopeBlock (EnvelopeState& s, double dt,
         }
     }
 
-    for (; i < n; ++i)
+    while (i < n)
+    {
+        // Decay, as Attack above: the curve's constant part once, each level as stepEnvelope
+        // makes it. With Sustain at full level the fall is nothing and the level stays 1
+        // whatever the curve, so no curve is worked out.
+        if (s.stage == envDecay && decay > 0.0f && s.time < decay)
+        {
+            const auto fall = 1.0f - sustain;
+            const auto clampUnit = [] (float x) { return x >= 0.0f ? std::min (x, 1.0f) : 0.0f; };
+            if (fall == 0.0f)
+            {
+                for (; i < n && s.time < decay; ++i)
+                {
+                    s.level = 1.0f;
+                    s.time += dt;
+                    out[i] = 1.0f;
+                }
+            }
+            else if (! (std::abs (decayCurve) >= 0.001f))
+            {
+                for (; i < n && s.time < decay; ++i)
+                {
+                    s.level = 1.0f - clampUnit ((float) (s.time / decay)) * fall;
+                    s.time += dt;
+                    out[i] = s.level;
+                }
+            }
+            else
+            {
+                const auto k = 8.0f * std::min (std::max (decayCurve, -1.0f), 1.0f);
+                const auto denominator = std::exp (k) - 1.0f;
+                for (; i < n && s.time < decay; ++i)
+                {
+                    s.level = 1.0f - ((std::exp (k * clampUnit ((float) (s.time / decay))) - 1.0f) / denominator) * fall;
+                    s.time += dt;
+                    out[i] = s.level;
+                }
+            }
+            continue;
+        }
+
         out[i] = stepEnvelope (s, dt, attack, hold, decay, sustain, release, attackCurve, decayCurve, releaseCurve);
+        ++i;
+    }
 }

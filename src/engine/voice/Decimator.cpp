@@ -11,6 +11,10 @@
   #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
+#if defined (__x86_64__) || defined (__i386__)
+ #include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -420,15 +424,71 @@ namespace
     {
         return centreOutputsWide<length, stride, Vec8c> (taps, w, j, count, out);
     }
+
+    /** Outputs j .. j + 8 groups - 1 of a run, `groups` vectors of eight side by side: every
+        tap is loaded once for all of them, and the 2 groups sums are independent chains, so
+        the adds of one never wait on another's. The products fused into the sums. */
+    template <int length, int stride, int groups>
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline void centreGroupsFma (const Decimator::TapTable& table,
+                                                                                      const CentrePhases<length>& w, int j, float* out) noexcept
+    {
+        constexpr int last = length - 1, centre = last / 2;
+        auto at = [&w, j] (int f, int g) __attribute__ ((always_inline))
+        {
+            return ((f & 1) != 0 ? w.odd : w.even) + f / 2 + j + 8 * g;
+        };
+
+        __m256 a[(size_t) groups], b[(size_t) groups];
+        for (int g = 0; g < groups; ++g)
+            a[g] = b[g] = _mm256_setzero_ps();
+
+        int d = 0;
+        #pragma GCC unroll 48
+        for (; d + stride < centre; d += 2 * stride)
+        {
+            const auto ta = _mm256_loadu_ps (table.wide[(size_t) d].data());
+            const auto tb = _mm256_loadu_ps (table.wide[(size_t) (d + stride)].data());
+            for (int g = 0; g < groups; ++g)
+            {
+                a[g] = _mm256_fmadd_ps (ta, _mm256_add_ps (_mm256_loadu_ps (at (last - d, g)), _mm256_loadu_ps (at (d, g))), a[g]);
+                b[g] = _mm256_fmadd_ps (tb, _mm256_add_ps (_mm256_loadu_ps (at (last - d - stride, g)), _mm256_loadu_ps (at (d + stride, g))), b[g]);
+            }
+        }
+        #pragma GCC unroll 4
+        for (; d < centre; d += stride)
+        {
+            const auto ta = _mm256_loadu_ps (table.wide[(size_t) d].data());
+            for (int g = 0; g < groups; ++g)
+                a[g] = _mm256_fmadd_ps (ta, _mm256_add_ps (_mm256_loadu_ps (at (last - d, g)), _mm256_loadu_ps (at (d, g))), a[g]);
+        }
+
+        const auto tc = _mm256_loadu_ps (table.wide[(size_t) centre].data());
+        for (int g = 0; g < groups; ++g)
+            _mm256_storeu_ps (out + j + 8 * g, _mm256_fmadd_ps (tc, _mm256_loadu_ps (at (centre, g)), _mm256_add_ps (a[g], b[g])));
+    }
+
+    /** Outputs from j on, thirty-two, then eight at a time while that many remain of count,
+        through `centreGroupsFma`; the next output. The sums round as fused multiply-adds
+        round, a few units in a float's last place away from the plain sums. */
+    template <int length, int stride>
+    __attribute__ ((target ("avx2,fma"))) int centreOutputsFma (const Decimator::TapTable& taps, const CentrePhases<length>& w, int j,
+                                                                int count, float* out) noexcept
+    {
+        for (; j + 32 <= count; j += 32)
+            centreGroupsFma<length, stride, 4> (taps, w, j, out);
+        for (; j + 8 <= count; j += 8)
+            centreGroupsFma<length, stride, 1> (taps, w, j, out);
+        return j;
+    }
   #endif
 #endif
 
     /** One channel through a design of `length` taps: 2 count samples in, count out, the
         window's history from `history` when it is ahead of the ring, else from the ring's
         centre channel. */
-    template <int length, int stride, int ringLength>
-    void decimateCentre (const Decimator::TapTable& table, DecimatorCentreHistory<length>& history,
-                         const DecimatorRing<ringLength>& ring, const float* in, int count, float* out) noexcept
+    template <int length, int stride, int ringLength, bool fma>
+    __attribute__ ((always_inline)) inline void centreRun (const Decimator::TapTable& table, DecimatorCentreHistory<length>& history,
+                                                           const DecimatorRing<ringLength>& ring, const float* in, int count, float* out) noexcept
     {
         using Window = CentrePhases<length>;
         constexpr int frames = Window::history, evens = Window::evens, odds = Window::odds;
@@ -465,7 +525,9 @@ namespace
             int j = 0;
 #if defined (__GNUC__) || defined (__clang__)
   #if defined (__x86_64__) || defined (__i386__)
-            if (CpuFeatures::hasAvx)
+            if constexpr (fma)
+                j = centreOutputsFma<length, stride> (taps, w, j, n, out + done);
+            else if (CpuFeatures::hasAvx)
                 j = centreOutputsAvx<length, stride> (taps, w, j, n, out + done);
   #endif
             j = centreOutputsSse<length, stride> (taps, w, j, n, out + done);
@@ -479,6 +541,32 @@ namespace
             std::copy (w.odd + n, w.odd + n + odds, history.odd.begin());
             done += n;
         }
+    }
+
+#if defined (__GNUC__) && (defined (__x86_64__) || defined (__i386__))
+    /** centreRun compiled for AVX2, so that its copies and its interleaving run eight wide,
+        with the fused outputs. */
+    template <int length, int stride, int ringLength>
+    __attribute__ ((target ("avx2,fma"))) void decimateCentreFma (const Decimator::TapTable& table, DecimatorCentreHistory<length>& history,
+                                                                  const DecimatorRing<ringLength>& ring, const float* in, int count,
+                                                                  float* out) noexcept
+    {
+        centreRun<length, stride, ringLength, true> (table, history, ring, in, count, out);
+    }
+#endif
+
+    template <int length, int stride, int ringLength>
+    void decimateCentre (const Decimator::TapTable& table, DecimatorCentreHistory<length>& history,
+                         const DecimatorRing<ringLength>& ring, const float* in, int count, float* out) noexcept
+    {
+#if defined (__GNUC__) && (defined (__x86_64__) || defined (__i386__))
+        if (CpuFeatures::hasAvx2Fma)
+        {
+            decimateCentreFma<length, stride> (table, history, ring, in, count, out);
+            return;
+        }
+#endif
+        centreRun<length, stride, ringLength, false> (table, history, ring, in, count, out);
     }
 
     template <int length, int ringLength>

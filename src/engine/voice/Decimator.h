@@ -145,11 +145,12 @@ namespace Decimator
         decimate2xLong. */
     void decimate2xLongBlock (DecimatorRing<128>& ring, const DecimatorFrame* in, int count, DecimatorFrame* out) noexcept;
 
-    /** [audio] The short design over one channel: 2 count samples in, count out, bit for
-        bit the centre channel decimate2xShortBlock gives for frames whose centre channel
-        is `in`: for a single unison voice, whose other channels are its centre channel
-        scaled, filtering that channel is enough. The outputs are filtered several at a
-        time across time, with AVX where the processor has it. The window's history comes
+    /** [audio] The short design over one channel: 2 count samples in, count out, the centre
+        channel decimate2xShortBlock gives for frames whose centre channel is `in`: for a
+        single unison voice, whose other channels are its centre channel scaled, filtering
+        that channel is enough. The outputs are filtered several at a time across time, with
+        AVX where the processor has it; with fused multiply-adds where it has them, which
+        round a few units in a float's last place away from the four-channel sums. The window's history comes
         from `history` when it is ahead of the ring, else from the ring's centre channel;
         afterwards the history holds the newest frames and is ahead of the ring, which is
         left untouched. */

@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/EngineState.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/filter/SvfCoefficients.h"
@@ -9,7 +10,7 @@
 #include <cmath>
 
 #if defined (__SSE2__) || defined (_M_X64)
- #include <emmintrin.h>
+ #include <immintrin.h>
  #define TAVRIN_CORE_SSE 1
 #else
  #define TAVRIN_CORE_SSE 0
@@ -164,6 +165,70 @@ namespace
             out[i] = g[i] * (a[i] + b[i]);
     }
 
+    /** out = 0 + g * in: what a zeroed lane holds once g * in is added, in one pass. */
+    TAVRIN_LANE_CLONES void startLane (float* __restrict out, float g, const float* __restrict in, int first, int end) noexcept
+    {
+        for (int i = first; i < end; ++i)
+            out[i] = 0.0f + g * in[i];
+    }
+
+    /** A source that goes to one bus alone, at unity, onto that bus while it is still empty:
+        out = 0 + level x in for both channels in one pass, the level as levelLane makes it;
+        the values a zeroed bus holds once the levelled source is added. */
+    TAVRIN_LANE_CLONES void startLevelledPair (float* __restrict outL, float* __restrict outR, const SourceMix& m,
+                                               const float* __restrict w, const float* __restrict inL,
+                                               const float* __restrict inR, int first, int end) noexcept
+    {
+        const auto start = m.start, step = m.step;
+        if (m.followsEnv)
+            for (int i = first; i < end; ++i)
+            {
+                const auto g = w[i] * (start + (float) (i + 1) * step);
+                outL[i] = 0.0f + g * inL[i];
+                outR[i] = 0.0f + g * inR[i];
+            }
+        else
+            for (int i = first; i < end; ++i)
+            {
+                const auto g = start + (float) (i + 1) * step;
+                outL[i] = 0.0f + g * inL[i];
+                outR[i] = 0.0f + g * inR[i];
+            }
+    }
+
+    /** out = g * (0 + a): sumScaleLane with one of its lanes silent. */
+    TAVRIN_LANE_CLONES void scaleFromZeroLane (float* __restrict out, const float* __restrict g, const float* __restrict a, int first, int end) noexcept
+    {
+        for (int i = first; i < end; ++i)
+            out[i] = g[i] * (0.0f + a[i]);
+    }
+
+    /** The voice's stereo output in one pass: main = g * (a + b) (b null: g * (0 + a), as a
+        silent lane would give) into mainL and mainR, and added to outL and outR. */
+    TAVRIN_LANE_CLONES void mixOut (float* __restrict mainL, float* __restrict mainR, const float* __restrict g,
+                                    const float* __restrict aL, const float* __restrict aR, const float* __restrict bL,
+                                    const float* __restrict bR, float* __restrict outL, float* __restrict outR, int first, int end) noexcept
+    {
+        if (bL != nullptr)
+            for (int i = first; i < end; ++i)
+            {
+                const auto l = g[i] * (aL[i] + bL[i]), r = g[i] * (aR[i] + bR[i]);
+                mainL[i] = l;
+                mainR[i] = r;
+                outL[i] += l;
+                outR[i] += r;
+            }
+        else
+            for (int i = first; i < end; ++i)
+            {
+                const auto l = g[i] * (0.0f + aL[i]), r = g[i] * (0.0f + aR[i]);
+                mainL[i] = l;
+                mainR[i] = r;
+                outL[i] += l;
+                outR[i] += r;
+            }
+    }
+
     /** sum += g * in */
     TAVRIN_LANE_CLONES void addLane (float* __restrict sum, float g, const float* __restrict in, int first, int end) noexcept
     {
@@ -171,11 +236,37 @@ namespace
             sum[i] += g * in[i];
     }
 
+   #if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
+    /** peakOf's maxima eight at a time, from first while eight remain; the next sample.
+        _mm256_max_ps keeps the running maximum where a sample is not a number, as the
+        four-wide maxima do, and a maximum is exact in any order. */
+    __attribute__ ((target ("avx"))) int peakEight (float& peak, const float* l, const float* r, int first, int end) noexcept
+    {
+        auto i = first;
+        const auto magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+        auto m = _mm256_set1_ps (peak);
+        for (; i + 8 <= end; i += 8)
+        {
+            m = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (l + i), magnitude), m);
+            m = _mm256_max_ps (_mm256_and_ps (_mm256_loadu_ps (r + i), magnitude), m);
+        }
+        const auto four = _mm_max_ps (_mm256_castps256_ps128 (m), _mm256_extractf128_ps (m, 1));
+        alignas (16) std::array<float, 4> lanes;
+        _mm_store_ps (lanes.data(), four);
+        peak = juce::jmax (juce::jmax (lanes[0], lanes[1]), juce::jmax (lanes[2], lanes[3]));
+        return i;
+    }
+   #endif
+
     /** The largest of peak and the magnitudes in l and r; samples that are not a number
         leave it alone. */
     float peakOf (float peak, const float* l, const float* r, int first, int end) noexcept
     {
         auto i = first;
+       #if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
+        if (CpuFeatures::hasAvx && end - first >= 8)
+            i = peakEight (peak, l, r, first, end);
+       #endif
        #if TAVRIN_CORE_SSE
         if (end - first >= 4)
         {
@@ -454,11 +545,29 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             }
             return lane;
         };
+        // A bus's first part is written, not added to zeros; the sums come out the same.
         auto add = [&] (int b, float g, const Lane& l, const Lane& r)
         {
-            auto& lane = touch (b);
+            auto& lane = bus[(size_t) b];
+            if (! live[(size_t) b])
+            {
+                startLane (lane.l.data(), g, l.data(), first, end);
+                startLane (lane.r.data(), g, r.data(), first, end);
+                live[(size_t) b] = true;
+                return;
+            }
             addLane (lane.l.data(), g, l.data(), first, end);
             addLane (lane.r.data(), g, r.data(), first, end);
+        };
+        // The bus a source's signal alone goes to, at unity, when that bus is still empty:
+        // no voice filter takes the source and it has no sends. -1 otherwise.
+        auto soleEmptyBus = [&] (int source)
+        {
+            for (size_t k = 0; k < 2; ++k)
+                if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
+                    return -1;
+            const auto& m = mix[(size_t) source];
+            return m.send1 > 0.0f || m.send2 > 0.0f || live[(size_t) m.bus] ? -1 : m.bus;
         };
         auto place = [&] (int source, int peakIndex, const Lane& l, const Lane& r)
         {
@@ -596,6 +705,20 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
             const auto source = oscSource[k];
             const auto& m = mix[(size_t) source];
+            const auto blocked = k < fmDcBlockers.size() && fmDcBlockers[k].on;
+            if (const auto direct = blocked || oscSettings[k].zoneEnvOn ? -1 : soleEmptyBus (source); direct >= 0)
+            {
+                // The common case of one oscillator straight onto its bus: levelled into the
+                // bus in one pass, with the same sums as the stages below make.
+                auto& lane = bus[(size_t) direct];
+                startLevelledPair (lane.l.data(), lane.r.data(), m, w.data(), oscBlock[k].left.data(), oscBlock[k].right.data(),
+                                   first, end);
+                live[(size_t) direct] = true;
+                auto& peak = sourcePeaks[(size_t) oscPeak[k]];
+                peak = peakOf (peak, lane.l.data(), lane.r.data(), first, end);
+                continue;
+            }
+
             if (oscSettings[k].zoneEnvOn)
                 for (int i = first; i < end; ++i)
                     gain[(size_t) i] = stepZoneEnvelope ((int) k, oscSettings[k]) * (m.start + (float) (i + 1) * m.step);
@@ -604,7 +727,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
             scaleLane (sigL.data(), gain.data(), oscBlock[k].left.data(), first, end);
             scaleLane (sigR.data(), gain.data(), oscBlock[k].right.data(), first, end);
-            if (k < fmDcBlockers.size() && fmDcBlockers[k].on)
+            if (blocked)
             {
                 auto& blocker = fmDcBlockers[k];
                 blockDc (sigL.data(), first, end, fmDcPole, blocker.inLeft, blocker.outLeft);
@@ -737,9 +860,10 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         }
 
         // Global filter
-        auto& x = touch (busGlobalFilter);
+        auto& x = bus[(size_t) busGlobalFilter];
         if (useDrive)
         {
+            touch (busGlobalFilter);
             for (int i = first; i < end; ++i)
             {
                 x.l[(size_t) i] = std::tanh (x.l[(size_t) i] * driveGain) * driveMakeUp;
@@ -767,6 +891,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         // Off and settled, the filter passes its input as it is.
         if (globalOnSmoother != 0.0f || globalTarget != 0.0f)
         {
+            touch (busGlobalFilter);
             for (int i = first; i < end; ++i)
             {
                 globalOnSmoother += (globalTarget - globalOnSmoother) * 0.004f;
@@ -839,30 +964,48 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         }
 
         // Output
-        const auto& main = touch (busMain);
+        // The output: the global filter's bus and the main bus, summed and scaled. A bus that
+        // nothing reached would hold zeros: the other one alone is added to zero.
         auto* mainL = sigL.data();
         auto* mainR = sigR.data();
-        sumScaleLane (mainL, gain.data(), x.l.data(), main.l.data(), first, end);
-        sumScaleLane (mainR, gain.data(), x.r.data(), main.r.data(), first, end);
-        auto peak = peakOf (subBlockPeak, mainL, mainR, first, end);
-
-        if (outR == nullptr)
+        const auto both = live[(size_t) busGlobalFilter] && live[(size_t) busMain];
+        const auto& firstBus = both || live[(size_t) busGlobalFilter] ? x : touch (busMain);
+        const auto* second = both ? &bus[(size_t) busMain] : nullptr;
+        auto peak = subBlockPeak;
+        if (outR != nullptr)
         {
-            for (int i = first; i < end; ++i)
-                outL[startSample + i] += 0.5f * (mainL[i] + mainR[i]);
+            // Main, then out += 1 x main: the sums sumScaleLane and addLane make.
+            mixOut (mainL, mainR, gain.data(), firstBus.l.data(), firstBus.r.data(), second != nullptr ? second->l.data() : nullptr,
+                    second != nullptr ? second->r.data() : nullptr, outL + startSample, outR + startSample, first, end);
+            peak = peakOf (peak, mainL, mainR, first, end);
         }
         else
         {
-            addLane (outL + startSample, 1.0f, mainL, first, end);
-            addLane (outR + startSample, 1.0f, mainR, first, end);
+            if (second != nullptr)
+            {
+                sumScaleLane (mainL, gain.data(), firstBus.l.data(), second->l.data(), first, end);
+                sumScaleLane (mainR, gain.data(), firstBus.r.data(), second->r.data(), first, end);
+            }
+            else
+            {
+                scaleFromZeroLane (mainL, gain.data(), firstBus.l.data(), first, end);
+                scaleFromZeroLane (mainR, gain.data(), firstBus.r.data(), first, end);
+            }
+            peak = peakOf (peak, mainL, mainR, first, end);
+            for (int i = first; i < end; ++i)
+                outL[startSample + i] += 0.5f * (mainL[i] + mainR[i]);
         }
 
         for (int i = first; i < end;)
         {
             const auto at = (size_t) (scopeWrite & 1023u);
             const auto run = juce::jmin (end - i, 1024 - (int) at);
-            std::copy (mainL + i, mainL + i + run, scope.begin() + (std::ptrdiff_t) at);
-            std::copy (mainR + i, mainR + i + run, scope.begin() + 1024 + (std::ptrdiff_t) at);
+            // Plain loops, not library copies: a span is at most a sub-block long.
+            for (int k = 0; k < run; ++k)
+            {
+                scope[at + (size_t) k] = mainL[i + k];
+                scope[1024 + at + (size_t) k] = mainR[i + k];
+            }
             scopeWrite += (uint32_t) run;
             i += run;
         }

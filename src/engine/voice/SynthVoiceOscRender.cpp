@@ -179,6 +179,17 @@ namespace
         return _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, inside))) == 0;
     }
 
+    /** `pointsAt` for four phases in a register. */
+    __attribute__ ((target ("avx"))) inline bool pointsAt (__m256d p, __m256d size, __m128i last, __m128i inside,
+                                                          __m128i& i, __m128& t) noexcept
+    {
+        const auto zero = _mm_setzero_si128();
+        const auto x = _mm256_mul_pd (size, p);
+        i = _mm_min_epi32 (_mm_max_epi32 (_mm256_cvttpd_epi32 (x), zero), last);
+        t = _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_cvtepi32_pd (i)));
+        return _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, inside))) == 0;
+    }
+
     /** `cubicFour` for eight points: points m and m + 4 share one load's two halves. */
     __attribute__ ((target ("avx"))) inline Float8 cubicEight (const float* table, const int* i, Float8 t) noexcept
     {
@@ -249,6 +260,108 @@ namespace
             std::memcpy (out + j, &v, sizeof (v));
         }
         return j;
+    }
+
+    /** The neighbours of points m and m + 4 of a level, from their indices widened to 64 bits
+        (which spares the processor the widening of each index as it loads). */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 widePair (const float* table, const long long* i, int m) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (table + i[m] - 1)), _mm_loadu_ps (table + i[m + 4] - 1), 1);
+    }
+
+    /** The eight-point groups of readRunFma; crossFade when the read blends two frames: their
+        neighbours are blended before the polynomial, which Catmull-Rom, linear in its four
+        values, allows up to rounding. Returns the next point. */
+    template <bool crossFade>
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline int readGroupsFma (const TableRead& read, double& phase, double step,
+                                                                                   int count, float* out) noexcept
+    {
+        const auto size = read.size;
+        const auto sizeD = _mm256_set1_pd ((double) size);
+        const auto last = _mm_set1_epi32 (size - 1);
+        const auto inside = _mm_set1_epi32 (size - 3); // points 1 .. size - 3 have all four neighbours
+        const auto firstSteps = _mm256_mul_pd (_mm256_set1_pd (step), _mm256_set_pd (3.0, 2.0, 1.0, 0.0));
+        const auto laterSteps = _mm256_mul_pd (_mm256_set1_pd (step), _mm256_set_pd (7.0, 6.0, 5.0, 4.0));
+        const auto groupStep = 8.0 * step;
+        const auto fade = _mm256_set1_ps (read.fade);
+        const auto* lower = read.lower;
+        const auto* upper = read.upper;
+
+        int j = 0;
+        for (; j + 8 <= count; j += 8)
+        {
+            const auto base = _mm256_set1_pd (phase);
+            auto p0 = _mm256_add_pd (base, firstSteps);
+            auto p1 = _mm256_add_pd (base, laterSteps);
+            p0 = _mm256_sub_pd (p0, _mm256_floor_pd (p0));
+            p1 = _mm256_sub_pd (p1, _mm256_floor_pd (p1));
+            phase += groupStep;
+            phase -= std::floor (phase);
+
+            __m128i i0, i1;
+            __m128 t0, t1;
+            const auto inner0 = pointsAt (p0, sizeD, last, inside, i0, t0);
+            const auto inner1 = pointsAt (p1, sizeD, last, inside, i1, t1);
+            if (! (inner0 && inner1))
+            {
+                alignas (32) double p[8];
+                _mm256_store_pd (p, p0);
+                _mm256_store_pd (p + 4, p1);
+                for (int m = 0; m < 8; ++m)
+                    out[j + m] = read.at (p[m]);
+                continue;
+            }
+
+            alignas (32) long long index[8];
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (index), _mm256_cvtepi32_epi64 (i0));
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (index + 4), _mm256_cvtepi32_epi64 (i1));
+            auto r0 = widePair (lower, index, 0), r1 = widePair (lower, index, 1);
+            auto r2 = widePair (lower, index, 2), r3 = widePair (lower, index, 3);
+            if constexpr (crossFade)
+            {
+                r0 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 0), r0), fade, r0);
+                r1 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 1), r1), fade, r1);
+                r2 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 2), r2), fade, r2);
+                r3 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 3), r3), fade, r3);
+            }
+            const auto u0 = _mm256_unpacklo_ps (r0, r1), u1 = _mm256_unpackhi_ps (r0, r1);
+            const auto u2 = _mm256_unpacklo_ps (r2, r3), u3 = _mm256_unpackhi_ps (r2, r3);
+            const auto a = _mm256_shuffle_ps (u0, u2, 0x44), b = _mm256_shuffle_ps (u0, u2, 0xee);
+            const auto c = _mm256_shuffle_ps (u1, u3, 0x44), d = _mm256_shuffle_ps (u1, u3, 0xee);
+
+            const auto half = _mm256_set1_ps (0.5f);
+            const auto c1 = _mm256_mul_ps (half, _mm256_sub_ps (c, a));
+            auto c2 = _mm256_fnmadd_ps (_mm256_set1_ps (2.5f), b, a);
+            c2 = _mm256_fmadd_ps (_mm256_set1_ps (2.0f), c, c2);
+            c2 = _mm256_fnmadd_ps (half, d, c2);
+            const auto c3 = _mm256_fmadd_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (b, c), _mm256_mul_ps (half, _mm256_sub_ps (d, a)));
+            const auto t = _mm256_set_m128 (t1, t0);
+            const auto y = _mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_fmadd_ps (c3, t, c2), t, c1), t, b);
+            _mm256_storeu_ps (out + j, y);
+        }
+        return j;
+    }
+
+    /** The table read along one unison voice's phase for count sub-samples, the phase from
+        `phase` on by `step` (0 <= step < 1) and wrapped into 0..1 as readVoice wraps it; the
+        phase after the last sub-sample. Eight points at a time: their phases made in registers
+        from the group's first one, the frames of a cross-fade blended before the interpolation
+        and the polynomial in fused multiply-adds. The values differ from `TableRead::at`'s by
+        rounding alone (a few units in a float's last place). A group with a point whose
+        neighbours wrap around the level's ends goes to the scalar read. */
+    __attribute__ ((target ("avx2,fma"))) double readRunFma (const TableRead& read, double phase, double step, int count, float* out) noexcept
+    {
+        auto j = read.upper != nullptr ? readGroupsFma<true> (read, phase, step, count, out)
+                                       : readGroupsFma<false> (read, phase, step, count, out);
+
+        for (; j < count; ++j)
+        {
+            out[j] = read.at (phase);
+            phase += step;
+            if (phase >= 1.0)
+                phase -= 1.0;
+        }
+        return phase;
     }
 #endif
 
@@ -1257,7 +1370,13 @@ namespace
         void renderPlainCentre (int count, float* values) noexcept
         {
             double phases[SynthVoice::maxSubBlock * maxOversampling];
-            readVoice (0, juce::jlimit (0, (int) std::size (phases), count), phases, values);
+            count = juce::jlimit (0, (int) std::size (phases), count);
+#if TAVRIN_TABLE_READ_AVX
+            if (CpuFeatures::hasAvx2Fma && step[0] >= 0.0 && step[0] < 1.0)
+                o.phase[0] = readRunFma (reads[0], o.phase[0], step[0], count, values);
+            else
+#endif
+                readVoice (0, count, phases, values);
             o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
         }
 

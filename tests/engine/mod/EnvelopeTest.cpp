@@ -107,12 +107,19 @@ TEST (Envelope, BlockStepsMatchSingleSteps)
 {
     // A whole life in blocks of uneven length, released in Decay or in Sustain,
     // against the same life one step at a time: same levels and state, bit for bit.
+    // Sustain at full level (Decay then falls by nothing) and a curve-less Decay too.
     constexpr double dt = 1.0 / 48000.0;
-    const Settings s { 0.004f, 0.002f, 0.01f, 0.6f, 0.008f };
-    const float curves[] = { 0.3f, -0.5f, 0.7f };
-
-    for (const auto releaseAt : { 500, 1200 })
+    struct Case
     {
+        float sustain, decayCurve;
+        int releaseAt;
+    };
+    for (const auto& c : { Case { 0.6f, -0.5f, 500 }, Case { 0.6f, -0.5f, 1200 }, Case { 1.0f, -0.5f, 500 }, Case { 1.0f, -0.5f, 1200 },
+                           Case { 0.6f, 0.0f, 1200 } })
+    {
+        const Settings s { 0.004f, 0.002f, 0.01f, c.sustain, 0.008f };
+        const float curves[] = { 0.3f, c.decayCurve, 0.7f };
+        const auto releaseAt = c.releaseAt;
         EnvelopeState single, block;
         single.attackFrom (0.1f);
         block.attackFrom (0.1f);
@@ -137,6 +144,28 @@ TEST (Envelope, BlockStepsMatchSingleSteps)
             size = size % 32 + 7;
         }
         EXPECT_EQ (block.stage, envIdle);
+    }
+}
+
+TEST (Envelope, SustainCountsItsTimeAsSingleStepsDo)
+{
+    // Long sustains in blocks: the time crosses many powers of two, from a tiny leftover
+    // of Decay up to seconds, and some steps are exact binary fractions.
+    const Settings s { 0.0f, 0.0f, 0.001f, 0.5f, 0.1f };
+    for (const auto dt : { 1.0 / 48000.0, 1.0 / 44100.0, 1.0 / 96000.0, 1.0 / 32768.0, 3.0 / 65536.0, 0.1 })
+    {
+        EnvelopeState single, block;
+        single.attackFrom (0.0f);
+        block.attackFrom (0.0f);
+        std::array<float, 32> out {};
+        for (int done = 0; done < 300000; done += (int) out.size())
+        {
+            stepEnvelopeBlock (block, dt, s.a, s.h, s.d, s.s, s.r, 0.0f, 0.0f, 0.0f, out.data(), (int) out.size());
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ (out[i], stepEnvelope (single, dt, s.a, s.h, s.d, s.s, s.r, 0.0f, 0.0f, 0.0f)) << "dt " << dt;
+            ASSERT_EQ (block.time, single.time) << "dt " << dt << ", after " << done << " steps";
+        }
+        EXPECT_EQ (block.stage, envSustain);
     }
 }
 

@@ -163,8 +163,10 @@ namespace
                 EXPECT_TRUE (history.ahead);
             }
 
+            // The centre alone may fuse its products into its sums: within -100 dB of the
+            // signal's peak (0.8) of the four-channel outputs.
             for (int j = 0; j < count; ++j)
-                ASSERT_EQ (std::memcmp (&got[(size_t) j], &expected[(size_t) j].ch[3], sizeof (float)), 0)
+                ASSERT_NEAR (got[(size_t) j], expected[(size_t) j].ch[3], 1.0e-5f * 0.8f)
                     << length << " taps, run of " << count << ", output " << j;
         }
 
@@ -176,7 +178,7 @@ namespace
     }
 }
 
-TEST (Decimator, CentreChannelAloneMatchesTheFourChannelStageBitForBit)
+TEST (Decimator, CentreChannelAloneMatchesTheFourChannelStage)
 {
     checkCentreAlone<23, 32> (Decimator::decimate2xShortBlock, Decimator::decimate2xShortCentre);
     checkCentreAlone<95, 128> (Decimator::decimate2xLongBlock, Decimator::decimate2xLongCentre);

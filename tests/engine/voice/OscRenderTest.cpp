@@ -402,8 +402,12 @@ TEST (OscRender, ThreeOscillatorsRenderWithoutAllocating)
     EXPECT_EQ (counter.count(), 0u);
 }
 
-TEST (OscRender, BlockRenderMatchesSampleBySampleExactly)
+TEST (OscRender, BlockRenderMatchesSampleBySample)
 {
+    // The block render's reads and decimators may fuse their products into their sums: the
+    // outputs agree within -100 dB of an oscillator's full scale (1).
+    constexpr float tolerance = 1.0e-5f;
+
     // Table: mode, amount, voices, oversampling (engine factor), spread warp, position glide.
     struct Case
     {
@@ -481,16 +485,67 @@ TEST (OscRender, BlockRenderMatchesSampleBySampleExactly)
             {
                 float l = 0.0f, r = 0.0f;
                 single.voice->renderOscillatorSample (0, s1, 0.0f, l, r);
-                ASSERT_EQ (std::memcmp (&l, &bl[(size_t) i], sizeof (float)), 0)
+                ASSERT_NEAR (l, bl[(size_t) i], tolerance)
                     << "mode " << c.mode1 << " quality " << c.quality << " sample " << sample + i;
-                ASSERT_EQ (std::memcmp (&r, &br[(size_t) i], sizeof (float)), 0) << "sample " << sample + i;
-                ASSERT_EQ (single.voice->osc[0].lastOutput, bm[(size_t) i]) << "sample " << sample + i;
-                ASSERT_EQ (std::memcmp (&l, &ml[(size_t) i], sizeof (float)), 0) << "mixed, sample " << sample + i;
-                ASSERT_EQ (std::memcmp (&r, &mr[(size_t) i], sizeof (float)), 0) << "mixed, sample " << sample + i;
+                ASSERT_NEAR (r, br[(size_t) i], tolerance) << "sample " << sample + i;
+                ASSERT_NEAR (single.voice->osc[0].lastOutput, bm[(size_t) i], tolerance) << "sample " << sample + i;
+                ASSERT_NEAR (l, ml[(size_t) i], tolerance) << "mixed, sample " << sample + i;
+                ASSERT_NEAR (r, mr[(size_t) i], tolerance) << "mixed, sample " << sample + i;
             }
             sample += n;
         }
     }
+}
+
+TEST (OscRender, SingleVoiceBlockReadsCrossFadeAndWrapAsTheScalarRead)
+{
+    // A single plain voice reads its table eight points at a time; a table position between
+    // two frames blends them before the interpolation, and points near the level's ends fall
+    // back to the scalar read. Low and high notes (large and small levels) at a position on a
+    // frame and between frames, against the sample-by-sample render: within -100 dB of full
+    // scale.
+    std::vector<float> a (Wavetable::frameSize), b (Wavetable::frameSize);
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const auto p = (double) i / (double) a.size();
+        a[i] = (float) (1.0 - 2.0 * p);
+        b[i] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * p);
+    }
+    const Wavetable table ("two", { a, b }, false);
+
+    for (const auto pitch : { 30.0f, 69.0f, 112.0f })
+        for (const auto position : { 0.0f, 0.6667f })
+            for (const auto quality : { 1, 2 })
+            {
+                Rig single, block;
+                for (auto* rig : { &single, &block })
+                {
+                    rig->engine.userTables[0] = &table;
+                    rig->engine.oversampling = quality;
+                    rig->voice->glidePitch = pitch;
+                    set (rig->osc().pos, position);
+                    rig->setup();
+                    rig->restart();
+                }
+
+                std::array<float, SynthVoice::maxSubBlock> bl, br, bm;
+                float peak = 0.0f, worst = 0.0f;
+                for (int subBlock = 0; subBlock < 40; ++subBlock)
+                {
+                    const auto& s1 = single.setup();
+                    const auto& s2 = block.setup();
+                    block.voice->renderOscillatorBlock (0, s2, SynthVoice::maxSubBlock, bl.data(), br.data(), bm.data());
+                    for (size_t i = 0; i < bl.size(); ++i)
+                    {
+                        float l = 0.0f, r = 0.0f;
+                        single.voice->renderOscillatorSample (0, s1, 0.0f, l, r);
+                        peak = juce::jmax (peak, std::abs (l));
+                        worst = juce::jmax (worst, std::abs (l - bl[i]), std::abs (r - br[i]));
+                    }
+                }
+                EXPECT_GT (peak, 0.1f) << "pitch " << pitch << ", position " << position << ", quality " << quality;
+                EXPECT_LT (worst, 1.0e-5f) << "pitch " << pitch << ", position " << position << ", quality " << quality;
+            }
 }
 
 TEST (OscRender, WarpsReadingOtherSourcesRenderSampleBySample)
