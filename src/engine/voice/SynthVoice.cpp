@@ -117,11 +117,15 @@ SpectralTransform& SynthVoice::spectralTransform() const noexcept
 
 bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
-    // Asked of every voice at every note-on while one is chosen: the exact type is one
-    // comparison, and only another type pays for the cast.
+    return playsSound (sound);
+}
+
+bool SynthVoice::playsSound (const juce::SynthesiserSound* sound) noexcept
+{
+    // The exact type is one comparison, and only another type pays for the cast.
     if (sound != nullptr && typeid (*sound) == typeid (SynthSound))
         return true;
-    return dynamic_cast<SynthSound*> (sound) != nullptr;
+    return dynamic_cast<const SynthSound*> (sound) != nullptr;
 }
 
 void SynthVoice::prepare (double newSampleRate)
