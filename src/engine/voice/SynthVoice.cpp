@@ -345,7 +345,7 @@ void SynthVoice::prefetchNoteStart() const noexcept
     {
         const auto& p = params.osc[i];
         const auto on = ParamRead::on (p.on);
-        osc[i].prefetchNoteStart (on && ParamRead::index (p.type) == OscRenderSettings::typeWavetable);
+        osc[i].prefetchNoteStart (on && ParamRead::index (p.type) == OscRenderSettings::typeWavetable, oscOversampling (oscSettings[i]));
         if (on)
             CachePrefetch::object (oscSettings[i]);
         else
