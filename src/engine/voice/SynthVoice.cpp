@@ -10,6 +10,7 @@
 #include "engine/tables/SampleData.h"
 #include "engine/voice/SynthSound.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -46,6 +47,24 @@ namespace
         {
             seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
             return (double) (uint32_t) (int) (seed >> 16) / ((double) std::numeric_limits<uint32_t>::max() + 1.0);
+        }
+
+        /** Moves on by `count` draws without making them, as `count` calls of next() would:
+            the generator's step applied `count` times, folded into one multiply and add. */
+        template <int count>
+        void skip() noexcept
+        {
+            static constexpr auto jump = []
+            {
+                uint64_t mul = 1, add = 0;
+                for (int i = 0; i < count; ++i)
+                {
+                    mul = (mul * 0x5deece66dULL) & 0xffffffffffffULL;
+                    add = (add * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+                }
+                return std::array<uint64_t, 2> { mul, add };
+            }();
+            seed = (seed * jump[0] + jump[1]) & 0xffffffffffffULL;
         }
 
         void release() noexcept { source.setSeed ((juce::int64) seed); }
@@ -438,15 +457,25 @@ void SynthVoice::startOscillators() noexcept
         const auto uniStart = modulatedValue (p.uniStart);
         const auto rand = modulatedValue (p.rand);
 
+        // Content of four frames or less (none, for a wavetable) leaves every playhead at the
+        // start: the draws for their random offsets are then only passed over.
         const auto& spreads = unisonSpreads.values[(size_t) voices];
         InlineDraws playheadDraws (random);
-        for (int l = 0; l < VoiceOscillator::maxUnison; ++l)
+        if (length > 4.0)
         {
-            const auto spread = spreads[(size_t) l];
-            const auto a = l < voices ? spread * uniStart * 0.25 * length : 0.0;
-            const auto draw = playheadDraws.next();
-            const auto r = (type == 1 || type == 2) ? draw * rand * 0.25 * length : 0.0;
-            o.playhead[(size_t) l] = length > 4.0 ? juce::jlimit (0.0, length - 4.0, start + a + r) : start;
+            for (int l = 0; l < VoiceOscillator::maxUnison; ++l)
+            {
+                const auto spread = spreads[(size_t) l];
+                const auto a = l < voices ? spread * uniStart * 0.25 * length : 0.0;
+                const auto draw = playheadDraws.next();
+                const auto r = (type == 1 || type == 2) ? draw * rand * 0.25 * length : 0.0;
+                o.playhead[(size_t) l] = juce::jlimit (0.0, length - 4.0, start + a + r);
+            }
+        }
+        else
+        {
+            playheadDraws.skip<VoiceOscillator::maxUnison>();
+            o.playhead.fill (start);
         }
         playheadDraws.release();
 
