@@ -40,7 +40,10 @@ void TavrinSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
     // A key already held moves to the top; a full stack keeps its keys and the note still plays.
     removeHeld (midiNoteNumber);
     if (heldCount < maxHeldNotes)
+    {
         held[(size_t) heldCount++] = { midiNoteNumber, velocity };
+        markHeld (midiNoteNumber, true);
+    }
 
     const auto mono = isMono();
     auto glideFrom = lastNote;
@@ -74,8 +77,23 @@ void TavrinSynth::noteOff (int midiChannel, int midiNoteNumber, float velocity, 
 }
 
 //==============================================================================
+void TavrinSynth::markHeld (int note, bool isHeld) noexcept
+{
+    if (note < 0 || note >= 128)
+        return;
+
+    const auto bit = uint64_t { 1 } << (note & 63);
+    auto& word = heldKeys[(size_t) (note >> 6)];
+    word = isHeld ? (word | bit) : (word & ~bit);
+}
+
 void TavrinSynth::removeHeld (int note) noexcept
 {
+    // A chord's keys are new ones: the mask answers for them without a look at the stack.
+    // Keys outside the MIDI range have no bit and are looked for.
+    if (note >= 0 && note < 128 && ((heldKeys[(size_t) (note >> 6)] >> (note & 63)) & 1u) == 0)
+        return;
+
     for (auto i = 0; i < heldCount; ++i)
     {
         if (held[(size_t) i].note == note)
@@ -84,6 +102,7 @@ void TavrinSynth::removeHeld (int note) noexcept
                 held[(size_t) (j - 1)] = held[(size_t) j];
 
             --heldCount;
+            markHeld (note, false);
             return;
         }
     }

@@ -97,6 +97,8 @@ private:
 
     std::array<HeldNote, maxHeldNotes> held {};
     int heldCount = 0;
+    /** A bit per MIDI key 0..127 that is on the held stack (keys are on it at most once). */
+    std::array<uint64_t, 2> heldKeys {};
     int lastNote = -1;
     int monoNote = -1;
     /** The voice the last note-on asked the cache for: the one the next note will most likely take. */
@@ -104,6 +106,7 @@ private:
 
     bool isMono() const noexcept { return monoRef.on(); }
     void removeHeld (int note) noexcept;
+    void markHeld (int note, bool isHeld) noexcept;
     void setGlide (int fromNote, bool glide) noexcept;
     void monoNoteOn (int midiChannel, int midiNoteNumber, float velocity, bool glide, int countBefore);
     void polyNoteOn (int midiChannel, int midiNoteNumber, float velocity);

@@ -35,7 +35,7 @@ namespace
 
     int synthVoiceRoundHalfAway (float x) noexcept { return (int) std::lround (x); }
 
-    /** juce::Random's nextDouble, inline: a note start draws about thirty numbers per
+    /** juce::Random's nextDouble and nextInt, inline: a note start draws about thirty numbers per
         oscillator, and the library's out-of-line call costs more than the draw. Takes the
         generator's seed and hands it back with release(), so that the sequence goes on
         exactly as if every number had been drawn from the generator itself. */
@@ -47,6 +47,13 @@ namespace
         {
             seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
             return (double) (uint32_t) (int) (seed >> 16) / ((double) std::numeric_limits<uint32_t>::max() + 1.0);
+        }
+
+        /** juce::Random's nextInt. */
+        int nextInt() noexcept
+        {
+            seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+            return (int) (seed >> 16);
         }
 
         /** Moves on by `count` draws without making them, as `count` calls of next() would:
@@ -272,8 +279,10 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     lfoPhase.fill (0.0);
     lfoUnwrapped.fill (0.0);
     lfoIdleSeconds.fill (0.0);
+    InlineDraws lfoDraws (random);
     for (auto& seed : lfoSeed)
-        seed = (uint32_t) random.nextInt();
+        seed = (uint32_t) lfoDraws.nextInt();
+    lfoDraws.release();
 
     // The LFOs that start a fresh attractor take consecutive stamps from one fetch_add after
     // the loop: a locked add per LFO would each wait for the note start's pending stores.
