@@ -3,6 +3,7 @@
 #include "engine/EngineState.h"
 #include "engine/voice/SynthVoice.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace
@@ -98,8 +99,7 @@ void TavrinSynth::removeHeld (int note) noexcept
     {
         if (held[(size_t) i].note == note)
         {
-            for (auto j = i + 1; j < heldCount; ++j)
-                held[(size_t) (j - 1)] = held[(size_t) j];
+            std::copy (held.begin() + i + 1, held.begin() + heldCount, held.begin() + i);
 
             --heldCount;
             markHeld (note, false);
