@@ -17,8 +17,18 @@ namespace CachePrefetch
     /** Every cache line of [start, start + bytes). */
     inline void bytes (const void* start, std::size_t count) noexcept
     {
-        const auto first = reinterpret_cast<std::uintptr_t> (start);
-        for (auto a = first & ~(lineBytes - 1); a < first + count; a += lineBytes)
+        const auto first = reinterpret_cast<std::uintptr_t> (start), end = first + count;
+        auto a = first & ~(lineBytes - 1);
+
+        // Four lines a turn: a voice's note start asks for a couple of hundred.
+        for (; a + 3 * lineBytes < end; a += 4 * lineBytes)
+        {
+            __builtin_prefetch (reinterpret_cast<const void*> (a), 1, 3);
+            __builtin_prefetch (reinterpret_cast<const void*> (a + lineBytes), 1, 3);
+            __builtin_prefetch (reinterpret_cast<const void*> (a + 2 * lineBytes), 1, 3);
+            __builtin_prefetch (reinterpret_cast<const void*> (a + 3 * lineBytes), 1, 3);
+        }
+        for (; a < end; a += lineBytes)
             __builtin_prefetch (reinterpret_cast<const void*> (a), 1, 3);
     }
 

@@ -3,6 +3,7 @@
 #include "engine/EngineState.h"
 #include "engine/voice/SynthVoice.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace
@@ -40,7 +41,10 @@ void TavrinSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
     // A key already held moves to the top; a full stack keeps its keys and the note still plays.
     removeHeld (midiNoteNumber);
     if (heldCount < maxHeldNotes)
+    {
         held[(size_t) heldCount++] = { midiNoteNumber, velocity };
+        markHeld (midiNoteNumber, true);
+    }
 
     const auto mono = isMono();
     auto glideFrom = lastNote;
@@ -74,16 +78,31 @@ void TavrinSynth::noteOff (int midiChannel, int midiNoteNumber, float velocity, 
 }
 
 //==============================================================================
+void TavrinSynth::markHeld (int note, bool isHeld) noexcept
+{
+    if (note < 0 || note >= 128)
+        return;
+
+    const auto bit = uint64_t { 1 } << (note & 63);
+    auto& word = heldKeys[(size_t) (note >> 6)];
+    word = isHeld ? (word | bit) : (word & ~bit);
+}
+
 void TavrinSynth::removeHeld (int note) noexcept
 {
+    // A chord's keys are new ones: the mask answers for them without a look at the stack.
+    // Keys outside the MIDI range have no bit and are looked for.
+    if (note >= 0 && note < 128 && ((heldKeys[(size_t) (note >> 6)] >> (note & 63)) & 1u) == 0)
+        return;
+
     for (auto i = 0; i < heldCount; ++i)
     {
         if (held[(size_t) i].note == note)
         {
-            for (auto j = i + 1; j < heldCount; ++j)
-                held[(size_t) (j - 1)] = held[(size_t) j];
+            std::copy (held.begin() + i + 1, held.begin() + heldCount, held.begin() + i);
 
             --heldCount;
+            markHeld (note, false);
             return;
         }
     }
@@ -142,25 +161,21 @@ void TavrinSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSampl
 
 void TavrinSynth::polyNoteOn (int midiChannel, int midiNoteNumber, float velocity)
 {
-    // A key struck again while its old voice still sounds (released or pedalled) fades the old
-    // voice out quickly; the note restarts on a fresh voice rather than on the old one.
-    for (auto* voice : voices)
-        if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isVoiceActive() && voice->isPlayingChannel (midiChannel))
-            if (auto* synthVoice = asSynthVoice (voice))
-                synthVoice->startFadeOut();
-
     const juce::ScopedLock sl (lock);
+
+    // A key struck again while its old voice still sounds (released or pedalled) fades the old
+    // voice out quickly; the note restarts on a fresh voice rather than on the old one. The
+    // first sound's pass over the voices does that on its way.
+    auto faded = false;
 
     for (auto* sound : sounds)
     {
         if (! (sound->appliesToNote (midiNoteNumber) && sound->appliesToChannel (midiChannel)))
             continue;
 
-        for (auto* voice : voices)
-            if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
-                voice->stopNote (1.0f, true);
-
-        auto* voice = findFreeVoice (sound, midiChannel, midiNoteNumber, isNoteStealingEnabled());
+        const auto scan = scanVoices (sound, midiChannel, midiNoteNumber, faded ? sameNoteStop : sameNoteFadeAndStop);
+        faded = true;
+        auto* voice = chooseVoice (scan, sound, midiNoteNumber, isNoteStealingEnabled());
 
         // A chord starts voice after voice: each start asks the cache for the state of the
         // voice the next note will most likely take (the first free one), so that its misses
@@ -171,10 +186,18 @@ void TavrinSynth::polyNoteOn (int midiChannel, int midiNoteNumber, float velocit
 
         startVoice (voice, sound, midiChannel, midiNoteNumber, velocity);
 
-        prefetchedVoice = firstFreeVoice (sound);
+        // Starting a voice frees none, so the first free voice is now the first the pass
+        // found, unless that one was just taken.
+        prefetchedVoice = voice != nullptr && voice == scan.firstFree ? scan.secondFree : scan.firstFree;
         if (const auto* next = asSynthVoice (prefetchedVoice))
             next->prefetchNoteStart();
     }
+
+    if (! faded)
+        for (auto* voice : voices)
+            if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isVoiceActive() && voice->isPlayingChannel (midiChannel))
+                if (auto* synthVoice = asSynthVoice (voice))
+                    synthVoice->startFadeOut();
 }
 
 void TavrinSynth::monoNoteOff (float velocity, bool allowTailOff, int midiNoteNumber)
@@ -227,59 +250,85 @@ void TavrinSynth::polyNoteOff (int midiChannel, int midiNoteNumber, float veloci
 }
 
 //==============================================================================
-juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* sound, int /*midiChannel*/,
+juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* sound, int midiChannel,
                                                     int midiNoteNumber, bool stealIfNoneAvailable) const
 {
     const juce::ScopedLock sl (lock);
+    return chooseVoice (scanVoices (sound, midiChannel, midiNoteNumber, sameNoteKeep), sound, midiNoteNumber, stealIfNoneAvailable);
+}
 
-    const auto limit = juce::jlimit (1, juce::jmax (1, voices.size()), polyVoicesRef.index());
-
-    // One pass over the voices finds what the choice below needs: how many sound and are
-    // not on their way out, the victim (a released voice before a held one, an older one
-    // before a newer one) and the oldest voice already fading. Fading the victim changes
-    // neither for the other voices.
-    auto sounding = 0;
-    SynthVoice* victim = nullptr;
-    SynthVoice* oldestFading = nullptr;
+TavrinSynth::VoiceScan TavrinSynth::scanVoices (juce::SynthesiserSound* sound, int midiChannel, int midiNoteNumber,
+                                                SameNote sameNote) const noexcept
+{
+    // One pass over the voices finds what the choice needs: how many sound and are not on
+    // their way out, the victim (a released voice before a held one, an older one before a
+    // newer one), the oldest voice already fading and the first two free voices. A voice on
+    // the note is faded and released first when asked, which changes only that voice, so
+    // each voice is looked at as a pass after those would see it.
+    VoiceScan scan;
+    const auto synthVoicesPlay = SynthVoice::playsSound (sound);
 
     for (auto* voice : voices)
     {
         auto* candidate = asSynthVoice (voice);
 
+        if (sameNote != sameNoteKeep && voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
+        {
+            if (sameNote == sameNoteFadeAndStop && candidate != nullptr && voice->isVoiceActive())
+                candidate->startFadeOut();
+            voice->stopNote (1.0f, true);
+        }
+
+        const auto plays = candidate != nullptr ? synthVoicesPlay : voice->canPlaySound (sound);
+
         if (! (candidate != nullptr ? candidate->isVoiceActive() : voice->isVoiceActive()))
+        {
+            if (plays && scan.firstFree == nullptr)
+                scan.firstFree = voice;
+            else if (plays && scan.secondFree == nullptr)
+                scan.secondFree = voice;
             continue;
+        }
 
         const auto fading = candidate != nullptr && candidate->isFading();
         if (! fading)
-            ++sounding;
+            ++scan.sounding;
 
-        if (candidate == nullptr || ! candidate->canPlaySound (sound))
+        if (candidate == nullptr || ! plays)
             continue;
 
         if (fading)
         {
-            if (oldestFading == nullptr || candidate->noteStamp < oldestFading->noteStamp)
-                oldestFading = candidate;
+            if (scan.oldestFading == nullptr || candidate->noteStamp < scan.oldestFading->noteStamp)
+                scan.oldestFading = candidate;
             continue;
         }
 
-        if (victim == nullptr)
+        if (scan.victim == nullptr)
         {
-            victim = candidate;
+            scan.victim = candidate;
             continue;
         }
 
         const auto candidateUp = ! candidate->isKeyDown();
-        const auto victimUp = ! victim->isKeyDown();
+        const auto victimUp = ! scan.victim->isKeyDown();
 
-        if (candidateUp != victimUp ? candidateUp : candidate->noteStamp < victim->noteStamp)
-            victim = candidate;
+        if (candidateUp != victimUp ? candidateUp : candidate->noteStamp < scan.victim->noteStamp)
+            scan.victim = candidate;
     }
 
-    if (sounding < limit)
+    return scan;
+}
+
+juce::SynthesiserVoice* TavrinSynth::chooseVoice (const VoiceScan& scan, juce::SynthesiserSound* sound, int midiNoteNumber,
+                                                  bool stealIfNoneAvailable) const noexcept
+{
+    const auto limit = juce::jlimit (1, juce::jmax (1, voices.size()), polyVoicesRef.index());
+
+    if (scan.sounding < limit)
     {
-        if (auto* free = firstFreeVoice (sound))
-            return free;
+        if (scan.firstFree != nullptr)
+            return scan.firstFree;
 
         return stealIfNoneAvailable ? stealOldest (sound, midiNoteNumber) : nullptr;
     }
@@ -287,32 +336,21 @@ juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* soun
     if (! stealIfNoneAvailable)
         return nullptr;
 
-    if (victim == nullptr)
+    if (scan.victim == nullptr)
         return stealOldest (sound, midiNoteNumber);
 
-    victim->startFadeOut();
+    // Fading the victim changes neither the free voices nor the fading ones the pass found.
+    scan.victim->startFadeOut();
 
-    if (auto* free = firstFreeVoice (sound))
-        return free;
+    if (scan.firstFree != nullptr)
+        return scan.firstFree;
 
     // Cutting a voice that is already on its way out is less audible than cutting the
     // victim, which is left to finish its fade.
-    if (oldestFading != nullptr)
-        return oldestFading;
+    if (scan.oldestFading != nullptr)
+        return scan.oldestFading;
 
-    return victim;
-}
-
-juce::SynthesiserVoice* TavrinSynth::firstFreeVoice (juce::SynthesiserSound* sound) const noexcept
-{
-    for (auto* voice : voices)
-    {
-        const auto* synthVoice = asSynthVoice (voice);
-        if (! (synthVoice != nullptr ? synthVoice->isVoiceActive() : voice->isVoiceActive()) && voice->canPlaySound (sound))
-            return voice;
-    }
-
-    return nullptr;
+    return scan.victim;
 }
 
 /*  The base class's choice of voice to steal, made without its scratch list: the base

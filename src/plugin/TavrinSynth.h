@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct EngineState;
+class SynthVoice;
 
 /** The synthesiser that owns the 64 voices and the one sound, with its own note handling.
 
@@ -96,6 +97,8 @@ private:
 
     std::array<HeldNote, maxHeldNotes> held {};
     int heldCount = 0;
+    /** A bit per MIDI key 0..127 that is on the held stack (keys are on it at most once). */
+    std::array<uint64_t, 2> heldKeys {};
     int lastNote = -1;
     int monoNote = -1;
     /** The voice the last note-on asked the cache for: the one the next note will most likely take. */
@@ -103,13 +106,39 @@ private:
 
     bool isMono() const noexcept { return monoRef.on(); }
     void removeHeld (int note) noexcept;
+    void markHeld (int note, bool isHeld) noexcept;
     void setGlide (int fromNote, bool glide) noexcept;
     void monoNoteOn (int midiChannel, int midiNoteNumber, float velocity, bool glide, int countBefore);
     void polyNoteOn (int midiChannel, int midiNoteNumber, float velocity);
     void monoNoteOff (float velocity, bool allowTailOff, int midiNoteNumber);
     void polyNoteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff);
 
-    juce::SynthesiserVoice* firstFreeVoice (juce::SynthesiserSound* sound) const noexcept;
+    /** What one pass over the voices finds for the choice of a voice for a new note. */
+    struct VoiceScan
+    {
+        int sounding = 0;                              ///< voices that sound and are not fading
+        SynthVoice* victim = nullptr;                  ///< the voice to fade at the limit
+        SynthVoice* oldestFading = nullptr;            ///< the oldest voice already fading
+        juce::SynthesiserVoice* firstFree = nullptr;   ///< the first free voice that plays the sound
+        juce::SynthesiserVoice* secondFree = nullptr;  ///< and the next one
+    };
+
+    /** What the pass does on its way to a voice that plays the new note on its channel. */
+    enum SameNote
+    {
+        sameNoteKeep,         ///< nothing
+        sameNoteStop,         ///< releases it
+        sameNoteFadeAndStop   ///< starts its fade-out and releases it
+    };
+
+    /** [audio] The pass over the voices for a note of `sound`, with the lock held. */
+    VoiceScan scanVoices (juce::SynthesiserSound* sound, int midiChannel, int midiNoteNumber, SameNote sameNote) const noexcept;
+
+    /** [audio] The voice for the note from a pass: a free voice below the "polyVoices"
+        limit; at the limit it fades the victim out and hands back a free or already fading
+        voice instead; the base class's choice when the pass found none of those. */
+    juce::SynthesiserVoice* chooseVoice (const VoiceScan& scan, juce::SynthesiserSound* sound, int midiNoteNumber,
+                                         bool stealIfNoneAvailable) const noexcept;
     juce::SynthesiserVoice* stealOldest (juce::SynthesiserSound* sound, int midiNoteNumber) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinSynth)

@@ -336,6 +336,32 @@ TEST_F (TavrinSynthAllocation, AtThePolyphonyLimitTheRightVoiceFades)
     }
 }
 
+TEST_F (TavrinSynthAllocation, AChordTakesTheFreeVoicesInOrderAndFadesTheOldestAtTheLimit)
+{
+    rig.set ("polyVoices", 8.0f);
+
+    std::vector<Key> chord;
+    for (int note = 50; note < 62; ++note)
+        chord.push_back (down (note));
+    rig.block (chord);
+
+    // Each key takes the first free voice; past the limit each fades the oldest held one.
+    for (int i = 0; i < 12; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (rig.voice (i).getCurrentlyPlayingNote(), 50 + i);
+        EXPECT_EQ (rig.voice (i).isFading(), i < 4);
+    }
+    EXPECT_FALSE (rig.voice (12).isVoiceActive());
+
+    // A key struck again fades its old voice and starts on the first free one.
+    rig.block ({ down (55) });
+    EXPECT_TRUE (rig.voice (5).isFading());
+    EXPECT_EQ (rig.voice (12).getCurrentlyPlayingNote(), 55);
+    EXPECT_FALSE (rig.voice (12).isFading());
+    EXPECT_EQ (rig.sounding(), 8);
+}
+
 TEST_F (TavrinSynthAllocation, AKeyBurstKeepsTheNewestKeysWithinTheVoices)
 {
     rig.set ("polyVoices", 8.0f);

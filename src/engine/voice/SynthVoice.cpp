@@ -10,6 +10,7 @@
 #include "engine/tables/SampleData.h"
 #include "engine/voice/SynthSound.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -34,7 +35,7 @@ namespace
 
     int synthVoiceRoundHalfAway (float x) noexcept { return (int) std::lround (x); }
 
-    /** juce::Random's nextDouble, inline: a note start draws about thirty numbers per
+    /** juce::Random's nextDouble and nextInt, inline: a note start draws about thirty numbers per
         oscillator, and the library's out-of-line call costs more than the draw. Takes the
         generator's seed and hands it back with release(), so that the sequence goes on
         exactly as if every number had been drawn from the generator itself. */
@@ -46,6 +47,31 @@ namespace
         {
             seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
             return (double) (uint32_t) (int) (seed >> 16) / ((double) std::numeric_limits<uint32_t>::max() + 1.0);
+        }
+
+        /** juce::Random's nextInt. */
+        int nextInt() noexcept
+        {
+            seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+            return (int) (seed >> 16);
+        }
+
+        /** Moves on by `count` draws without making them, as `count` calls of next() would:
+            the generator's step applied `count` times, folded into one multiply and add. */
+        template <int count>
+        void skip() noexcept
+        {
+            static constexpr auto jump = []
+            {
+                uint64_t mul = 1, add = 0;
+                for (int i = 0; i < count; ++i)
+                {
+                    mul = (mul * 0x5deece66dULL) & 0xffffffffffffULL;
+                    add = (add * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+                }
+                return std::array<uint64_t, 2> { mul, add };
+            }();
+            seed = (seed * jump[0] + jump[1]) & 0xffffffffffffULL;
         }
 
         void release() noexcept { source.setSeed ((juce::int64) seed); }
@@ -117,11 +143,15 @@ SpectralTransform& SynthVoice::spectralTransform() const noexcept
 
 bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
-    // Asked of every voice at every note-on while one is chosen: the exact type is one
-    // comparison, and only another type pays for the cast.
+    return playsSound (sound);
+}
+
+bool SynthVoice::playsSound (const juce::SynthesiserSound* sound) noexcept
+{
+    // The exact type is one comparison, and only another type pays for the cast.
     if (sound != nullptr && typeid (*sound) == typeid (SynthSound))
         return true;
-    return dynamic_cast<SynthSound*> (sound) != nullptr;
+    return dynamic_cast<const SynthSound*> (sound) != nullptr;
 }
 
 void SynthVoice::prepare (double newSampleRate)
@@ -249,8 +279,10 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     lfoPhase.fill (0.0);
     lfoUnwrapped.fill (0.0);
     lfoIdleSeconds.fill (0.0);
+    InlineDraws lfoDraws (random);
     for (auto& seed : lfoSeed)
-        seed = (uint32_t) random.nextInt();
+        seed = (uint32_t) lfoDraws.nextInt();
+    lfoDraws.release();
 
     // The LFOs that start a fresh attractor take consecutive stamps from one fetch_add after
     // the loop: a locked add per LFO would each wait for the note start's pending stores.
@@ -341,7 +373,7 @@ void SynthVoice::prefetchNoteStart() const noexcept
     {
         const auto& p = params.osc[i];
         const auto on = ParamRead::on (p.on);
-        osc[i].prefetchNoteStart (on && ParamRead::index (p.type) == OscRenderSettings::typeWavetable);
+        osc[i].prefetchNoteStart (on && ParamRead::index (p.type) == OscRenderSettings::typeWavetable, oscOversampling (oscSettings[i]));
         if (on)
             CachePrefetch::object (oscSettings[i]);
         else
@@ -434,15 +466,25 @@ void SynthVoice::startOscillators() noexcept
         const auto uniStart = modulatedValue (p.uniStart);
         const auto rand = modulatedValue (p.rand);
 
+        // Content of four frames or less (none, for a wavetable) leaves every playhead at the
+        // start: the draws for their random offsets are then only passed over.
         const auto& spreads = unisonSpreads.values[(size_t) voices];
         InlineDraws playheadDraws (random);
-        for (int l = 0; l < VoiceOscillator::maxUnison; ++l)
+        if (length > 4.0)
         {
-            const auto spread = spreads[(size_t) l];
-            const auto a = l < voices ? spread * uniStart * 0.25 * length : 0.0;
-            const auto draw = playheadDraws.next();
-            const auto r = (type == 1 || type == 2) ? draw * rand * 0.25 * length : 0.0;
-            o.playhead[(size_t) l] = length > 4.0 ? juce::jlimit (0.0, length - 4.0, start + a + r) : start;
+            for (int l = 0; l < VoiceOscillator::maxUnison; ++l)
+            {
+                const auto spread = spreads[(size_t) l];
+                const auto a = l < voices ? spread * uniStart * 0.25 * length : 0.0;
+                const auto draw = playheadDraws.next();
+                const auto r = (type == 1 || type == 2) ? draw * rand * 0.25 * length : 0.0;
+                o.playhead[(size_t) l] = juce::jlimit (0.0, length - 4.0, start + a + r);
+            }
+        }
+        else
+        {
+            playheadDraws.skip<VoiceOscillator::maxUnison>();
+            o.playhead.fill (start);
         }
         playheadDraws.release();
 

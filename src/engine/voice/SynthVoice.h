@@ -45,6 +45,8 @@ public:
     ~SynthVoice() override;
 
     bool canPlaySound (juce::SynthesiserSound*) override;
+    /** [any] Whether every voice of this type plays `sound`: canPlaySound asks nothing of the voice. */
+    static bool playsSound (const juce::SynthesiserSound* sound) noexcept;
     /** The base class's test, here where the voice loops of every note-on can inline it. */
     bool isVoiceActive() const override { return getCurrentlyPlayingNote() >= 0; }
     void startNote (int midiNote, float velocity, juce::SynthesiserSound*, int pitchWheel) override;

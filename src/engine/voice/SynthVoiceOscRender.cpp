@@ -650,12 +650,17 @@ namespace
         (11 taps at 8 or 4 times the rate), less the quarter of a step by which its output
         falls on the later sub-sample of each pair; in output samples 10 / 8 and 10 / 4.
         Every ring gets at least as many frames as its filter reads, so the frames it held
-        before are never read again and need no clearing. */
+        before are never read again and need no clearing. Only the stages the factor runs
+        are primed (none at factor 1): a stage it skips is read by no filter, and a single
+        voice's history takes only the newest frames its filter reads. */
     void primeRings (VoiceOscillator& o, const OscRenderSettings& s, const StackReads& reads, int factor) noexcept
     {
         o.restartHistories();
 
-        const auto delay = factor == 1 ? 0.0 : (factor == 2 ? 23.5 : (factor == 4 ? 26.25 : 27.625));
+        if (factor < 2)
+            return;
+
+        const auto delay = factor == 2 ? 23.5 : (factor == 4 ? 26.25 : 27.625);
         for (size_t k = 0; k < (size_t) s.voices; ++k)
             o.phase[k] = wrap01 (o.phase[k] + delay * s.increment[k]);
 
@@ -667,44 +672,58 @@ namespace
         static_assert (firstTaps >= Decimator::longLength && laterTaps >= Decimator::shortLength, "each ring gets the whole window its filter reads");
         const auto& offsets = primeOffsets.forFactor (factor);
 
-        // A single voice's stages that its factor uses get the centre channel of their newest
-        // frames straight into their histories, ahead of the rings, as its first render would
-        // take them from the rings: a ring is rebuilt from its history (with the same gains,
-        // in the same render) before anything reads it. The other stages' rings get frames.
+        // A single voice's stages get the centre channel of their newest frames straight into
+        // their histories, ahead of the rings, as its first render would take them from the
+        // rings: a ring is rebuilt from its history (with the same gains, in the same render)
+        // before anything reads it. Several voices' stages get frames in their rings.
         const auto single = s.voices == 1;
-        const std::array<bool, 3> direct { single && factor >= 2, single && factor >= 4, single && factor >= 8 };
+        const auto stages = factor >= 8 ? 3 : (factor >= 4 ? 2 : 1);
         constexpr std::array<int, 3> firstTap { 0, firstTaps, firstTaps + laterTaps };
         constexpr std::array<int, 3> tapCount { firstTaps, laterTaps, laterTaps };
+        using FirstHistory = DecimatorCentreHistory<Decimator::longLength>;
+        constexpr auto firstHistory = (int) (std::tuple_size_v<decltype (FirstHistory::even)> + std::tuple_size_v<decltype (FirstHistory::odd)>);
+        static_assert (std::is_same_v<decltype (o.centre2), FirstHistory> && firstHistory <= firstTaps);
+
+        // The taps that are read: the stages in use, which come first in the order of the
+        // taps, less the oldest taps of the first stage that a single voice's history drops.
+        const auto lo = single ? firstTaps - firstHistory : 0;
+        const auto hi = firstTap[(size_t) stages - 1] + tapCount[(size_t) stages - 1];
 
         std::array<Frame, taps> sums;  // every frame a ring takes is written by the first voice
         std::array<double, taps> phases;
         std::array<float, taps> values;
         for (size_t k = 0; k < (size_t) s.voices; ++k)
         {
-            primePhases (o.phase[k], s.increment[k], offsets.data(), taps, phases.data());
-            reads[k].atEach (phases.data(), taps, values.data());
+            primePhases (o.phase[k], s.increment[k], offsets.data() + lo, hi - lo, phases.data() + lo);
+            reads[k].atEach (phases.data() + lo, hi - lo, values.data() + lo);
 
-            for (size_t stage = 0; stage < 3; ++stage)
+            if (single)
+                continue;
+
+            if (k == 0)
             {
-                if (direct[stage])
-                    continue;
-
-                const auto from = (size_t) firstTap[stage], to = from + (size_t) tapCount[stage];
-                if (k == 0)
+                // The first voice starts the sums from silence, as addVoice onto zeros would.
+                const auto gl = s.gainLeft[0], gr = s.gainRight[0], gm = s.gainMono[0];
+                for (auto t = (size_t) lo; t < (size_t) hi; ++t)
                 {
-                    // The first voice starts the sums from silence, as addVoice onto zeros would.
-                    const auto gl = s.gainLeft[0], gr = s.gainRight[0], gm = s.gainMono[0];
-                    for (auto t = from; t < to; ++t)
-                    {
-                        const auto v = values[t];
-                        sums[t].ch = s.bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
-                                                  : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
-                    }
-                    continue;
+                    const auto v = values[t];
+                    sums[t].ch = s.bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
+                                              : std::array<float, 4> { 0.0f + gl * v, 0.0f + gr * v, 0.0f + gm * v, v };
                 }
-                for (auto t = from; t < to; ++t)
-                    addVoice (sums[t], s, k, values[t]);
+                continue;
             }
+            for (auto t = (size_t) lo; t < (size_t) hi; ++t)
+                addVoice (sums[t], s, k, values[t]);
+        }
+
+        if (! single)
+        {
+            o.ring2.push (sums.data() + firstTap[0], tapCount[0]);
+            if (stages > 1)
+                o.ring4.push (sums.data() + firstTap[1], tapCount[1]);
+            if (stages > 2)
+                o.ring8.push (sums.data() + firstTap[2], tapCount[2]);
+            return;
         }
 
         // The newest frames of a stage's taps, split into the history's even and odd frames.
@@ -718,20 +737,11 @@ namespace
             history.ahead = true;
         };
 
-        if (direct[0])
-            fillHistory (o.centre2, firstTap[0], tapCount[0]);
-        else
-            o.ring2.push (sums.data() + firstTap[0], tapCount[0]);
-
-        if (direct[1])
+        fillHistory (o.centre2, firstTap[0], tapCount[0]);
+        if (stages > 1)
             fillHistory (o.centre4, firstTap[1], tapCount[1]);
-        else
-            o.ring4.push (sums.data() + firstTap[1], tapCount[1]);
-
-        if (direct[2])
+        if (stages > 2)
             fillHistory (o.centre8, firstTap[2], tapCount[2]);
-        else
-            o.ring8.push (sums.data() + firstTap[2], tapCount[2]);
     }
 
     /** What the unison stack needs for the sub-samples of one output sample. */

@@ -100,10 +100,11 @@ struct VoiceOscillator
     }
 
     /** [audio] Asks the cache for what a note start writes: the phases and flags at the top,
-        the flag that says whether the warps need a reset and, for a wavetable oscillator, what the prime of its rings writes (the write
-        positions, the frames it pushes into each copy of the two short rings, and the
-        centre histories down to the bass filter). */
-    void prefetchNoteStart (bool wavetable) const noexcept
+        the flag that says whether the warps need a reset and, for a wavetable oscillator at
+        oversampling `factor`, what the prime of its rings writes (the write positions, the
+        frames it pushes into each copy of the short rings that factor runs, and the centre
+        histories down to the bass filter). */
+    void prefetchNoteStart (bool wavetable, int factor) const noexcept
     {
         CachePrefetch::span (&phase, &fmPhase);
         if (! wavetable)
@@ -115,11 +116,14 @@ struct VoiceOscillator
         constexpr auto primedFrames = Decimator::shortLength * sizeof (DecimatorFrame);
         for (const auto* ring : { &ring4, &ring8 })
         {
+            if (factor < (ring == &ring4 ? 4 : 8))
+                break;
             CachePrefetch::bytes (ring->frames.data(), primedFrames);
             CachePrefetch::bytes (ring->frames.data() + ring->size, primedFrames);
-            CachePrefetch::object (ring->write);
         }
         CachePrefetch::object (ring2.write);
+        CachePrefetch::object (ring4.write);
+        CachePrefetch::object (ring8.write);
         CachePrefetch::span (&centre2, &bass + 1);
     }
 
