@@ -84,6 +84,7 @@ TEST (SpectralSources, PictureFailuresLeaveTheOscillatorAlone)
     EXPECT_FALSE (spectral.exists()) << "nothing is written for an unreadable picture";
 
     // The content folder cannot be made: a file stands where it belongs.
+    ASSERT_TRUE (spectral.getParentDirectory().createDirectory());
     ASSERT_TRUE (spectral.replaceWithText ("in the way"));
     const auto target = spectral.getChildFile ("Images").getChildFile ("Dawn.wav");
     EXPECT_EQ (p.importPictureAsSpectralTable (0, picture), "Could not write " + target.getFullPathName());
