@@ -346,6 +346,19 @@ namespace
 //==============================================================================
 void SynthVoice::updateLfos (double dt, int startSample) noexcept
 {
+    // With no LFO read at all (most patches) the loop below only does this, for every LFO.
+    static constexpr decltype (engine.lfoInUse) noneInUse {};
+    if (engine.lfoInUse == noneInUse)
+    {
+        for (size_t j = 0; j < lfoIdleSeconds.size(); ++j)
+        {
+            sources[j] = 0.0f;
+            lfoDisplayPhase[j] = -1.0f;
+            lfoIdleSeconds[j] += dt;
+        }
+        return;
+    }
+
     const auto offsetSeconds = (double) startSample / sampleRate;
     const RateScales scales (*this, engine);
 
