@@ -26,12 +26,6 @@ namespace
         float left = 1.0f, right = 1.0f;
     };
 
-    PanGains equalPowerPan (float pan) noexcept
-    {
-        const auto theta = (juce::jlimit (-1.0f, 1.0f, pan) + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
-        return { juce::MathConstants<float>::sqrt2 * std::cos (theta), juce::MathConstants<float>::sqrt2 * std::sin (theta) };
-    }
-
     /** One value per sample of a sub-block. */
     using Lane = std::array<float, SynthVoice::maxSubBlock>;
 
@@ -247,9 +241,37 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     applyVoiceCtl();
     updateEnvelopeSettings();
 
-    const auto fmAmount = modulatedValue (params.fmAmount);
-    const auto fmAB = modulatedValue (params.fmAB);
-    const auto amBA = modulatedValue (params.amBA);
+    // The mixer's modulated values, read again only when the modulation step moved them.
+    auto& reads = mixReads;
+    if (! setupKept (mixReadsSerial))
+    {
+        reads.fmAmount = modulatedValue (params.fmAmount);
+        reads.fmAB = modulatedValue (params.fmAB);
+        reads.amBA = modulatedValue (params.amBA);
+        reads.subLevel = modulatedValue (params.subLevel);
+        reads.noiseLevel = modulatedValue (params.noiseLevel);
+        reads.ringLevel = modulatedValue (params.ringLevel);
+        for (size_t s = 0; s < reads.sends.size(); ++s)
+            reads.sends[s] = { modulatedValue (params.strips[s].send1), modulatedValue (params.strips[s].send2) };
+        reads.fltCutoff = modulatedValue (params.fltCutoff);
+        reads.fltReso = modulatedValue (params.fltReso);
+        reads.fltDrive = modulatedValue (params.fltDrive);
+        reads.fltEnvAmt = modulatedValue (params.fltEnvAmt);
+        reads.fltKeyTrack = modulatedValue (params.fltKeyTrack);
+    }
+    mixReadsSerial = setupSerial;
+
+    // The pan law of a source, its cosine and sine kept in memo.
+    auto pannedBy = [] (float pan, BasicUnaryMemo<float, CosSin>& memo)
+    {
+        const auto theta = (juce::jlimit (-1.0f, 1.0f, pan) + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
+        const auto [c, sn] = memo (theta, [] (float x) { return CosSin { std::cos (x), std::sin (x) }; });
+        return PanGains { juce::MathConstants<float>::sqrt2 * c, juce::MathConstants<float>::sqrt2 * sn };
+    };
+
+    const auto fmAmount = reads.fmAmount;
+    const auto fmAB = reads.fmAB;
+    const auto amBA = reads.amBA;
 
     // Oscillators; the FM depth each one receives widens its band-limiting.
     setupOscillator (0, oscSettings[0], fmAmount);
@@ -279,13 +301,12 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     targets[srcA] = keyEnabled[1] ? oscLevel[0] : 0.0f;
     targets[srcB] = keyEnabled[2] ? oscLevel[1] : 0.0f;
     targets[srcC] = keyEnabled[3] ? oscLevel[2] : 0.0f;
-    targets[srcSub] = keyEnabled[0] ? modulatedValue (params.subLevel) : 0.0f;
-    targets[srcNoise] = keyEnabled[4] ? modulatedValue (params.noiseLevel) : 0.0f;
-    targets[srcRing] = ParamRead::on (params.ringOn) ? modulatedValue (params.ringLevel) : 0.0f;
+    targets[srcSub] = keyEnabled[0] ? reads.subLevel : 0.0f;
+    targets[srcNoise] = keyEnabled[4] ? reads.noiseLevel : 0.0f;
+    targets[srcRing] = ParamRead::on (params.ringOn) ? reads.ringLevel : 0.0f;
 
     for (size_t s = 0; s < mix.size(); ++s)
     {
-        const auto& strip = params.strips[s];
         const auto& routing = stripRouting[s];
         auto& m = mix[s];
         m.silenced = routing.silenced;
@@ -293,8 +314,8 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             targets[s] = 0.0f;
         m.bus = routing.bus;
         m.followsEnv = routing.followsEnv;
-        m.send1 = modulatedValue (strip.send1);
-        m.send2 = modulatedValue (strip.send2);
+        m.send1 = reads.sends[s][0];
+        m.send2 = reads.sends[s][1];
     }
 
     // Filters f1 and f2
@@ -317,12 +338,12 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         f.level = modulatedValue (p.level);
         f.send1 = modulatedValue (p.send1);
         f.send2 = modulatedValue (p.send2);
-        f.pan = equalPowerPan (modulatedValue (p.pan));
+        f.pan = pannedBy (modulatedValue (p.pan), mixPanMemos[k]);
         filters[k].counter = 0;
 
         auto cutoff = modulatedValue (p.cutoff) * ctlCutoff;
         if (ParamRead::on (p.key))
-            cutoff *= std::exp2 ((keyPitch - 60.0f) / 12.0f);
+            cutoff *= filterKeyMemos[k] ((keyPitch - 60.0f) / 12.0f, [] (float x) { return std::exp2 (x); });
         cutoff = juce::jlimit (20.0f, 22000.0f, cutoff);
         ramp (filters[k].cutoffMemory, cutoff, f.cutoffStart, f.cutoffStep, cutoffRampsPrimed);
 
@@ -354,7 +375,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         const auto pitch = modulatedValue (params.subCoarse) + 12.0f * (float) juce::roundToInt (modulatedValue (params.subOct))
                            + (ctl ? ctlPitch : 0.0f) + keyTranspose[0];
         subIncrement = juce::jmin (pitchToFrequency (pitch, subPitchMemo) / sr, 0.45);
-        subPan = equalPowerPan (juce::jlimit (-1.0f, 1.0f, modulatedValue (params.subPan) + (ctl ? ctlPan : 0.0f)));
+        subPan = pannedBy (juce::jlimit (-1.0f, 1.0f, modulatedValue (params.subPan) + (ctl ? ctlPan : 0.0f)), mixPanMemos[2]);
     }
 
     // Noise and geiger
@@ -362,22 +383,21 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     if (! keyEnabled[4] && ! keyWarpOut[4])
         noiseOutput = 0.0f;
     const auto noisePan = noiseSettings.active
-                              ? equalPowerPan (modulatedValue (params.noisePan) + (ctlTargets[4] ? ctlPan : 0.0f))
+                              ? pannedBy (modulatedValue (params.noisePan) + (ctlTargets[4] ? ctlPan : 0.0f), mixPanMemos[3])
                               : PanGains {};
 
     // Ring: A x B
     const auto ringActive = oscActive[0] && oscActive[1] && (targets[srcRing] > 0.0f || levelMemory[srcRing] > 0.0f);
-    const auto ringPan = ringActive ? equalPowerPan (modulatedValue (params.ringPan)) : PanGains {};
+    const auto ringPan = ringActive ? pannedBy (modulatedValue (params.ringPan), mixPanMemos[4]) : PanGains {};
 
     // Global filter
     const auto fltOn = ParamRead::on (params.fltOn);
     float globalStart = 0.0f, globalStep = 0.0f;
-    ramp (fltCutoffMemory, juce::jlimit (20.0f, 22000.0f, modulatedValue (params.fltCutoff) * ctlCutoff),
-          globalStart, globalStep, rampsPrimed);
-    const auto resonance = juce::jlimit (0.0f, 1.0f, modulatedValue (params.fltReso));
-    const auto drive = modulatedValue (params.fltDrive);
-    const auto envAmount = modulatedValue (params.fltEnvAmt);
-    const auto keyOffset = modulatedValue (params.fltKeyTrack) * (float) (note - 60) / 12.0f;
+    ramp (fltCutoffMemory, juce::jlimit (20.0f, 22000.0f, reads.fltCutoff * ctlCutoff), globalStart, globalStep, rampsPrimed);
+    const auto resonance = juce::jlimit (0.0f, 1.0f, reads.fltReso);
+    const auto drive = reads.fltDrive;
+    const auto envAmount = reads.fltEnvAmt;
+    const auto keyOffset = reads.fltKeyTrack * (float) (note - 60) / 12.0f;
     const auto driveGain = 1.0f + 8.0f * drive;
     const auto driveMakeUp = 1.0f - 0.45f * drive;
     const auto useDrive = drive > 0.001f && fltOn;

@@ -8,6 +8,7 @@
 #include "engine/tables/TempoTables.h"
 #include "engine/voice/VoiceCtl.h"
 
+#include <bit>
 #include <cmath>
 
 // The per-sub-block modulation step: glide, expression, scales, LFOs, envelopes, the fixed
@@ -21,6 +22,9 @@ namespace
 
     bool validSource (int s) noexcept { return s >= 0 && s < SynthVoice::numSources; }
 
+    /** Equal as bits: a value that is not a number equals itself, and -0 is not +0. */
+    bool synthVoiceModulationSameBits (float a, float b) noexcept { return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b); }
+
     float curved (float v, float curve) noexcept
     {
         if (curve == 0.0f)
@@ -32,6 +36,10 @@ namespace
 void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 {
     const auto dt = (double) numSamples / sampleRate;
+
+    // The envelopes and LFOs below read the sums of the last step; those equal the sums of
+    // the step before when the last step kept them.
+    const auto inputsKept = modulationKept && modulationSerial == setupSerial && (setupSerial & 1u) != 0;
 
     // Glide
     if (glideDuration > 0.0)
@@ -89,9 +97,13 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         // curves, so they take the envelope's step here without working them out.
         if (state.stage == envSustain)
         {
-            state.level = modulatedValue (e.s);
+            // Whatever step brought it here left its level at the sustain of the sums then.
+            if (! inputsKept)
+            {
+                state.level = modulatedValue (e.s);
+                sources[15 + j] = state.level;
+            }
             state.time += dt;
-            sources[15 + j] = state.level;
             continue;
         }
         if (state.stage == envIdle)
@@ -180,12 +192,16 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     const auto contributionsWritten = touchedCount > 0;
     // The mask marks the same destinations, so a read of a destination nothing modulates
     // never has to reach into the sums.
+    // What they held is kept, to tell whether this step changes any of them.
     for (int i = 0; i < touchedCount; ++i)
     {
         const auto d = (size_t) touchedDestinations[(size_t) i];
+        keptTouched[(size_t) i] = (int) d;
+        keptSums[(size_t) i] = destinationSums[d];
         destinationSums[d] = 0.0f;
         modulatedMask[d / 64] = 0;
     }
+    keptTouchedCount = touchedCount;
     touchedCount = 0;
     auto touch = [this] (int d)
     {
@@ -276,11 +292,34 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         destinationSums[(size_t) slot.dest] += c;
         touch (slot.dest);
     }
+
+    // The same destinations with the same sums, in the same order, the same pitch and the
+    // same envelope time scale (both made from the last step's sums): every modulated value
+    // and every pitch the set-up reads is the last step's.
+    auto same = touchedCount == keptTouchedCount && synthVoiceModulationSameBits (glidePitch, keptGlidePitch)
+                && synthVoiceModulationSameBits (expressionPitch, keptExpressionPitch)
+                && synthVoiceModulationSameBits (envModRatio, keptEnvModRatio);
+    for (int i = 0; i < touchedCount && same; ++i)
+    {
+        const auto d = touchedDestinations[(size_t) i];
+        same = d == keptTouched[(size_t) i] && synthVoiceModulationSameBits (destinationSums[(size_t) d], keptSums[(size_t) i]);
+    }
+    keptGlidePitch = glidePitch;
+    keptExpressionPitch = expressionPitch;
+    keptEnvModRatio = envModRatio;
+    modulationKept = same && modulationSerial == setupSerial && (setupSerial & 1u) != 0;
+    modulationSerial = setupSerial;
 }
 
 //==============================================================================
 void SynthVoice::applyVoiceCtl() noexcept
 {
+    // Its inputs (the voice-control settings, the voice's column and randoms, the envelope
+    // scale) hold still over a call of renderNextBlock.
+    if (voiceCtlSerial == setupSerial && (setupSerial & 1u) != 0)
+        return;
+    voiceCtlSerial = setupSerial;
+
     ctlPan = 0.0f;
     ctlPitch = 0.0f;
     ctlCutoff = 1.0f;
@@ -307,6 +346,12 @@ void SynthVoice::applyVoiceCtl() noexcept
 
 void SynthVoice::updateEnvelopeSettings() noexcept
 {
+    // The same settings again would leave the amplitude settings and the filter envelope as
+    // they are: its rates come out the same, and a state they could move on from has moved.
+    if (setupKept (envelopeSetupSerial))
+        return;
+    envelopeSetupSerial = setupSerial;
+
     const auto a = ctlEnvTime * envModRatio;
     // With nothing modulated these are the block's shared settings of Env 1.
     const auto s = touchedCount == 0 && engine.envelopeSettingsTempo == engine.tempoBpm

@@ -101,6 +101,12 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     auto& o = osc[i];
     const auto keySlot = i + 1; // the key map lists Sub, A, B, C, Noise
 
+    // A wavetable oscillator's settings of the last sub-block still hold when none of its
+    // inputs moved; the sample-based types keep state of their own and read on.
+    if (setupKept (oscSetupSerial[i]) && &s == &oscSettings[i])
+        return;
+    oscSetupSerial[i] = 0;
+
     if (! ParamRead::on (p.on) || (! keyEnabled[keySlot] && ! keyWarpOut[keySlot]))
     {
         s.active = false;
@@ -223,6 +229,7 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
         // The increments and table levels of a kept stack stay as they were for the same
         // pitch, rate and widening.
         const UnisonMemo::LevelInputs levelInputs { s.baseFrequency, sampleRate, widening };
+        oscSetupSerial[i] = own ? setupSerial : 0;
         if (memo.levelsValid && std::memcmp (&levelInputs, &memo.levelInputs, sizeof (levelInputs)) == 0)
             return;
 
