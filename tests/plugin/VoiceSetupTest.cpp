@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ namespace
         const char* name;
         std::vector<std::pair<const char*, float>> settings;
         std::vector<Edit> edits;
-        int lfoOnPitch = -1;     ///< an LFO routed to Osc A's coarse pitch, -1 = none
+        int sourceOnPitch = -1;  ///< a source routed to Osc A's coarse pitch, -1 = none
         bool secondNote = false; ///< a second note starts mid-render
         /** The largest difference from the render in single sub-blocks, relative to the
             peak. An LFO's clock moves with the block's start, which moves its phase by far
@@ -69,8 +70,8 @@ namespace
             EXPECT_GE (d, 0) << id;
             EXPECT_TRUE (p.addModSlot (lfo, d, amount));
         };
-        if (c.lfoOnPitch >= 0)
-            route (c.lfoOnPitch, "osc1Coarse", 0.05f);
+        if (c.sourceOnPitch >= 0)
+            route (c.sourceOnPitch, "osc1Coarse", 0.05f);
         if (movingSlot)
         {
             set ("lfo15Rate", 3.0f);
@@ -119,6 +120,9 @@ TEST (VoiceSetup, AKeptSetUpSoundsAsOneWorkedOutEverySubBlock)
             { "fltOn", 1.0f }, { "osc2On", 1.0f }, { "ringOn", 1.0f } },
           { { 30 * b, "f1Pan", -0.5f }, { 50 * b, "subPan", -0.2f }, { 70 * b, "fltCutoff", 3000.0f },
             { 90 * b, "f1Cutoff", 500.0f } } },
+        { "a macro on the pitch, moved between blocks",
+          {},
+          { { 30 * b, "macro1", 0.5f }, { 31 * b, "macro1", 0.7f }, { 60 * b, "macro1", 1.0f } }, 36 },
         { "a second note and the envelopes' sustain changing",
           { { "env2S", 0.3f } },
           { { 60 * b, "env2S", 0.6f }, { 100 * b, "env1S", 0.4f } }, -1, true },
@@ -150,6 +154,55 @@ TEST (VoiceSetup, AKeptSetUpSoundsAsOneWorkedOutEverySubBlock)
         };
         check (render (c, hostBlock, true), 0.0f, "with a slot that moves every sub-block");
         check (render (c, SynthVoice::maxSubBlock, false), c.tolerance, "in blocks of one sub-block");
+    }
+}
+
+TEST (VoiceSetup, AMacroOrTheWheelMovedBetweenBlocksMovesTheHeldPitch)
+{
+    // Macro 1 and the mod wheel are read once per call of the voice; each move must reach the
+    // pitch in the next block. At amount 0.05 a source at 1 lifts the coarse pitch by 4.8
+    // semitones.
+    struct Move
+    {
+        const char* name;
+        int source;
+        std::function<void (TavrinAudioProcessor&, juce::MidiBuffer&, float)> apply;
+    };
+    const Move moves[] = {
+        { "macro 1", 36, [] (TavrinAudioProcessor& p, juce::MidiBuffer&, float v) { p.apvts.getRawParameterValue ("macro1")->store (v); } },
+        { "mod wheel", 34, [] (TavrinAudioProcessor&, juce::MidiBuffer& m, float v)
+          { m.addEvent (juce::MidiMessage::controllerEvent (1, 1, juce::roundToInt (v * 127.0f)), 0); } },
+    };
+
+    for (const auto& move : moves)
+    {
+        SCOPED_TRACE (move.name);
+        TavrinAudioProcessor p;
+        p.prepareToPlay (rate, hostBlock);
+        const auto d = p.findModDestination ("osc1Coarse");
+        ASSERT_GE (d, 0);
+        ASSERT_TRUE (p.addModSlot (move.source, d, 0.05f));
+        p.publishModMatrix();
+
+        juce::AudioBuffer<float> buffer (2, hostBlock);
+        std::vector<float> out;
+        constexpr int blocks = 120;
+        for (int k = 0; k < blocks; ++k)
+        {
+            juce::MidiBuffer midi;
+            if (k == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+            if (k == 0 || k == blocks / 2)
+                move.apply (p, midi, k == 0 ? 0.0f : 1.0f);
+            p.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlock);
+        }
+
+        const auto half = (size_t) (blocks / 2 * hostBlock);
+        const auto before = SignalMeasures::zeroCrossingFrequency (out.data(), half / 2, half, rate);
+        const auto after = SignalMeasures::zeroCrossingFrequency (out.data(), half + 2048, out.size(), rate);
+        EXPECT_NEAR (before, 220.0, 0.5);
+        EXPECT_NEAR (after, 220.0 * std::exp2 (4.8 / 12.0), 0.5);
     }
 }
 

@@ -536,6 +536,7 @@ private:
     std::array<uint32_t, 3> oscSetupSerial {};  ///< setupSerial of each oscillator's kept wavetable set-up, 0 = none
     uint32_t envelopeSetupSerial = 0;           ///< setupSerial of the kept envelope settings
     uint32_t voiceCtlSerial = 0;                ///< setupSerial of the kept voice-control offsets
+    uint32_t fixedSourcesSerial = 0;            ///< setupSerial of the fixed sources, 0 when a slot moves a macro
 
     /** The mixer's modulated values of the last sub-block: FM and AM depths, the levels of
         the sub, the noise and the ring, each strip's two sends and the global filter's

@@ -122,64 +122,70 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     }
     lfoStepped = true;
 
-    // Fixed sources
+    // Fixed sources. Besides the two envelopes and the voice control's two, they follow the
+    // note, the voice's controllers and the block's values, which hold still over a call of
+    // renderNextBlock: they are written by the call's first step. Only a slot on a macro
+    // moves a macro's source within a call, from what this writes.
     sources[30] = ampEnvValue;
     sources[31] = filterEnvValue;
-    sources[32] = curvedVelocity;
-
-    auto noteValue = juce::jlimit (0.0f, 1.0f, (float) note / 127.0f);
-    if (const auto* t = engine.noteCurve)
-    {
-        const auto x = 128.0f * noteValue;
-        const auto i = juce::jmin ((int) std::floor (x), 127);
-        noteValue = t[i] + (t[i + 1] - t[i]) * (x - (float) i);
-    }
-    sources[33] = noteValue;
-
-    const auto mpe = engine.mpeOn;
-    sources[34] = engine.modWheel;
-    sources[35] = mpe ? juce::jmax (pressure, engine.aftertouch) : engine.aftertouch;
-
-    for (int i = 0; i < 8; ++i)
-    {
-        const auto clip = engine.clipMacros[(size_t) i];
-        sources[(size_t) macroSource (i)] = clip >= 0.0f ? clip : ParamRead::value (params.macros[(size_t) i]);
-    }
-
-    sources[40] = noteRandom;
-    sources[41] = engine.sequencerStepMod;
-
-    const auto b = juce::jlimit (-1.0f, 1.0f, mpeBend / juce::jmax (engine.mpeBendRange, 1.0f));
-    if (mpe)
-    {
-        auto macro = [this] (int i) -> float& { return sources[(size_t) macroSource (i)]; };
-        switch (engine.noteExpressionMode)
-        {
-            case 1:
-                macro (0) = juce::jlimit (0.0f, 1.0f, macro (0) + (engine.mpeBendX ? b : 0.0f));
-                macro (1) = juce::jlimit (0.0f, 1.0f, macro (1) + slide);
-                macro (2) = juce::jlimit (0.0f, 1.0f, macro (2) + pressure);
-                break;
-            case 2:
-                macro (0) = juce::jlimit (0.0f, 1.0f, macro (0) + slide);
-                macro (1) = juce::jlimit (0.0f, 1.0f, macro (1) + pressure);
-                break;
-            case 3:
-                sources[34] = juce::jmax (slide, engine.modWheel);
-                break;
-            default:
-                break;
-        }
-    }
-
     sources[76] = ctlMod1;
     sources[77] = ctlMod2;
-    sources[78] = juce::jlimit (-1.0f, 1.0f, (mpe ? b : 0.0f) + exprX);
-    sources[79] = juce::jmax (mpe ? slide : 0.0f, exprY);
-    sources[80] = juce::jmax (mpe ? pressure : 0.0f, exprZ);
-    sources[81] = releaseVelocity;
-    sources[82] = wheel;
-    sources[83] = 1.0f;
+    if (fixedSourcesSerial != setupSerial || (setupSerial & 1u) == 0)
+    {
+        sources[32] = curvedVelocity;
+
+        auto noteValue = juce::jlimit (0.0f, 1.0f, (float) note / 127.0f);
+        if (const auto* t = engine.noteCurve)
+        {
+            const auto x = 128.0f * noteValue;
+            const auto i = juce::jmin ((int) std::floor (x), 127);
+            noteValue = t[i] + (t[i + 1] - t[i]) * (x - (float) i);
+        }
+        sources[33] = noteValue;
+
+        const auto mpe = engine.mpeOn;
+        sources[34] = engine.modWheel;
+        sources[35] = mpe ? juce::jmax (pressure, engine.aftertouch) : engine.aftertouch;
+
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto clip = engine.clipMacros[(size_t) i];
+            sources[(size_t) macroSource (i)] = clip >= 0.0f ? clip : ParamRead::value (params.macros[(size_t) i]);
+        }
+
+        sources[40] = noteRandom;
+        sources[41] = engine.sequencerStepMod;
+
+        const auto b = juce::jlimit (-1.0f, 1.0f, mpeBend / juce::jmax (engine.mpeBendRange, 1.0f));
+        if (mpe)
+        {
+            auto macro = [this] (int i) -> float& { return sources[(size_t) macroSource (i)]; };
+            switch (engine.noteExpressionMode)
+            {
+                case 1:
+                    macro (0) = juce::jlimit (0.0f, 1.0f, macro (0) + (engine.mpeBendX ? b : 0.0f));
+                    macro (1) = juce::jlimit (0.0f, 1.0f, macro (1) + slide);
+                    macro (2) = juce::jlimit (0.0f, 1.0f, macro (2) + pressure);
+                    break;
+                case 2:
+                    macro (0) = juce::jlimit (0.0f, 1.0f, macro (0) + slide);
+                    macro (1) = juce::jlimit (0.0f, 1.0f, macro (1) + pressure);
+                    break;
+                case 3:
+                    sources[34] = juce::jmax (slide, engine.modWheel);
+                    break;
+                default:
+                    break;
+            }
+        }
+
+        sources[78] = juce::jlimit (-1.0f, 1.0f, (mpe ? b : 0.0f) + exprX);
+        sources[79] = juce::jmax (mpe ? slide : 0.0f, exprY);
+        sources[80] = juce::jmax (mpe ? pressure : 0.0f, exprZ);
+        sources[81] = releaseVelocity;
+        sources[82] = wheel;
+        sources[83] = 1.0f;
+    }
 
     timeSinceStart += dt;
 
@@ -307,6 +313,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     keptGlidePitch = glidePitch;
     keptExpressionPitch = expressionPitch;
     keptEnvModRatio = envModRatio;
+    fixedSourcesSerial = anySlotOnAMacro ? 0 : setupSerial;
     modulationKept = same && modulationSerial == setupSerial && (setupSerial & 1u) != 0;
     modulationSerial = setupSerial;
 }
