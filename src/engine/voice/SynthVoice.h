@@ -525,7 +525,8 @@ private:
     // call, a modulation step whose sums, glide pitch and envelope time scale equal the step
     // before's (the pitch and the scale are read through the sums of the step before) leaves
     // every input of the set-up as it was: the oscillators' wavetable set-up, the envelope
-    // settings and the voice control then still hold what the last sub-block made of them.
+    // settings, the mixer's values and the voice control then still hold what the last
+    // sub-block made of them.
     uint32_t setupSerial = 0;        ///< odd inside renderNextBlock: bumped on entry and on exit
     uint32_t modulationSerial = 0;   ///< setupSerial at the last modulation step
     bool modulationKept = false;     ///< the last step's sums, pitches and time scale equal the step before's, in one call
@@ -533,7 +534,8 @@ private:
     std::array<int, std::tuple_size_v<decltype (touchedDestinations)>> keptTouched {};
     int keptTouchedCount = 0;
     float keptGlidePitch = 0.0f, keptExpressionPitch = 0.0f, keptEnvModRatio = 0.0f;
-    std::array<uint32_t, 3> oscSetupSerial {};  ///< setupSerial of each oscillator's kept wavetable set-up, 0 = none
+    std::array<uint32_t, 3> oscSetupSerial {};  ///< setupSerial of each oscillator's kept set-up, 0 = none
+    std::array<bool, 3> oscSetupIdle {};        ///< the kept set-up is of an oscillator that is off
     uint32_t envelopeSetupSerial = 0;           ///< setupSerial of the kept envelope settings
     uint32_t voiceCtlSerial = 0;                ///< setupSerial of the kept voice-control offsets
     uint32_t fixedSourcesSerial = 0;            ///< setupSerial of the fixed sources, 0 when a slot moves a macro

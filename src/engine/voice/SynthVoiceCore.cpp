@@ -273,10 +273,12 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     const auto fmAB = reads.fmAB;
     const auto amBA = reads.amBA;
 
-    // Oscillators; the FM depth each one receives widens its band-limiting.
-    setupOscillator (0, oscSettings[0], fmAmount);
-    setupOscillator (1, oscSettings[1], fmAB);
-    setupOscillator (2, oscSettings[2], 0.0f);
+    // Oscillators; the FM depth each one receives widens its band-limiting. One that is off
+    // keeps its settings over the call, a wavetable one while nothing it reads moves.
+    const std::array<float, 3> fmDepths { fmAmount, fmAB, 0.0f };
+    for (size_t k = 0; k < oscSettings.size(); ++k)
+        if (! (oscSetupSerial[k] == setupSerial && (setupSerial & 1u) != 0 && (oscSetupIdle[k] || modulationKept)))
+            setupOscillator ((int) k, oscSettings[k], fmDepths[k]);
     std::array<bool, 3> oscActive {};
     std::array<float, 3> oscLevel {};
     for (size_t k = 0; k < oscSettings.size(); ++k)

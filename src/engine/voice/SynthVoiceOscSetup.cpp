@@ -101,16 +101,18 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     auto& o = osc[i];
     const auto keySlot = i + 1; // the key map lists Sub, A, B, C, Noise
 
-    // A wavetable oscillator's settings of the last sub-block still hold when none of its
-    // inputs moved; the sample-based types keep state of their own and read on.
-    if (setupKept (oscSetupSerial[i]) && &s == &oscSettings[i])
-        return;
+    // What the render may keep of the voice's own settings: an oscillator that is off (its
+    // switch and key map hold still over a call), or a wavetable one until its inputs move.
+    // The sample-based types keep state of their own and read on.
+    const auto own = &s == &oscSettings[i];
     oscSetupSerial[i] = 0;
 
     if (! ParamRead::on (p.on) || (! keyEnabled[keySlot] && ! keyWarpOut[keySlot]))
     {
         s.active = false;
         o.lastOutput = 0.0f;
+        oscSetupSerial[i] = own ? setupSerial : 0;
+        oscSetupIdle[i] = true;
         return;
     }
 
@@ -189,7 +191,6 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     // then still hold what the last set-up made of them.
     auto& memo = unisonMemos[i];
     const UnisonMemo::Inputs inputs { s.voices, mode, stack, detune, range, width, blend, s.pan, posSpread, warp1Spread, warp2Spread };
-    const auto own = &s == &oscSettings[i];
     const auto stackKept = own && memo.valid && std::memcmp (&inputs, &memo.inputs, sizeof (inputs)) == 0;
     if (! stackKept)
         makeUnisonStack (s, memo, inputs, unisonPanMemos[i]);
@@ -230,6 +231,7 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
         // pitch, rate and widening.
         const UnisonMemo::LevelInputs levelInputs { s.baseFrequency, sampleRate, widening };
         oscSetupSerial[i] = own ? setupSerial : 0;
+        oscSetupIdle[i] = false;
         if (memo.levelsValid && std::memcmp (&levelInputs, &memo.levelInputs, sizeof (levelInputs)) == 0)
             return;
 
