@@ -74,11 +74,14 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     if (exprGainSmoothed < 0.0f)
         exprGainSmoothed = exprGain;
 
-    // Scales
-    lfoRateScale = modulatedValue (params.lfoScale);
-    if (engine.lfoRateAsRatio)
-        lfoRateScale = rateRatioMemo (lfoRateScale, [] (float x) { return (float) nearestRateRatio (x); });
-    envModRatio = engine.envScale > 1.0e-6f ? modulatedValue (params.envScale) / engine.envScale : 1.0f;
+    // Scales, as the last step made them from the same sums
+    if (! inputsKept)
+    {
+        lfoRateScale = modulatedValue (params.lfoScale);
+        if (engine.lfoRateAsRatio)
+            lfoRateScale = rateRatioMemo (lfoRateScale, [] (float x) { return (float) nearestRateRatio (x); });
+        envModRatio = engine.envScale > 1.0e-6f ? modulatedValue (params.envScale) / engine.envScale : 1.0f;
+    }
 
     updateLfos (dt, startSample);
 
@@ -90,19 +93,22 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     const auto shared = touchedCount == 0 && engine.envelopeSettingsTempo == tempo;
     for (size_t j = 0; j < modEnvs.size(); ++j)
     {
-        const auto& e = params.env[j];
         auto& state = modEnvs[j];
 
         // Sustain holds the sustain level and Idle stays at 0: neither needs the times and
-        // curves, so they take the envelope's step here without working them out.
+        // curves, so they take the envelope's step here without working them out. Whatever
+        // step brought an envelope to Sustain left its level at the sustain of the sums then.
+        if (state.stage == envSustain && inputsKept)
+        {
+            state.time += dt;
+            continue;
+        }
+
+        const auto& e = params.env[j];
         if (state.stage == envSustain)
         {
-            // Whatever step brought it here left its level at the sustain of the sums then.
-            if (! inputsKept)
-            {
-                state.level = modulatedValue (e.s);
-                sources[15 + j] = state.level;
-            }
+            state.level = modulatedValue (e.s);
+            sources[15 + j] = state.level;
             state.time += dt;
             continue;
         }
