@@ -37,7 +37,7 @@ namespace
         const char* name;
         std::vector<std::pair<const char*, float>> settings;
         std::vector<Edit> edits;
-        int sourceOnPitch = -1;  ///< a source routed to Osc A's coarse pitch, -1 = none
+        std::vector<std::pair<int, const char*>> routes;  ///< sources routed to destinations at amount 0.05
         bool secondNote = false; ///< a second note starts mid-render
         /** The largest difference from the render in single sub-blocks, relative to the
             peak. An LFO's clock moves with the block's start, which moves its phase by far
@@ -70,8 +70,8 @@ namespace
             EXPECT_GE (d, 0) << id;
             EXPECT_TRUE (p.addModSlot (lfo, d, amount));
         };
-        if (c.sourceOnPitch >= 0)
-            route (c.sourceOnPitch, "osc1Coarse", 0.05f);
+        for (const auto& [source, id] : c.routes)
+            route (source, id, 0.05f);
         if (movingSlot)
         {
             set ("lfo15Rate", 3.0f);
@@ -114,7 +114,11 @@ TEST (VoiceSetup, AKeptSetUpSoundsAsOneWorkedOutEverySubBlock)
           {},
           { { 20 * b, "osc1Fine", 30.0f }, { 40 * b, "env1S", 0.5f }, { 60 * b, "osc1Pan", 0.4f },
             { 80 * b, "osc1UniVoices", 3.0f }, { 100 * b, "osc1Level", 0.5f }, { 120 * b, "env1S", 0.8f } } },
-        { "an LFO on the pitch moves the set-up every sub-block", {}, { { 90 * b, "osc1Fine", -20.0f } }, 0, false, 1.0e-3f },
+        { "an LFO on the pitch moves the set-up every sub-block", {}, { { 90 * b, "osc1Fine", -20.0f } }, { { 0, "osc1Coarse" } }, false, 1.0e-3f },
+        { "LFOs on a voice filter's cutoff and pan and on the sub's level",
+          { { "f1On", 1.0f }, { "f1Cutoff", 800.0f }, { "subOn", 1.0f } },
+          { { 70 * b, "f1Res", 0.5f } },
+          { { 1, "f1Cutoff" }, { 2, "f1Pan" }, { 3, "subLevel" } }, false, 1.0e-3f },
         { "filter, sub, ring and global filter with pans and key tracking",
           { { "subOn", 1.0f }, { "subPan", 0.3f }, { "f1On", 1.0f }, { "f1Key", 1.0f }, { "f1Pan", 0.2f },
             { "fltOn", 1.0f }, { "osc2On", 1.0f }, { "ringOn", 1.0f } },
@@ -122,10 +126,10 @@ TEST (VoiceSetup, AKeptSetUpSoundsAsOneWorkedOutEverySubBlock)
             { 90 * b, "f1Cutoff", 500.0f } } },
         { "a macro on the pitch, moved between blocks",
           {},
-          { { 30 * b, "macro1", 0.5f }, { 31 * b, "macro1", 0.7f }, { 60 * b, "macro1", 1.0f } }, 36 },
+          { { 30 * b, "macro1", 0.5f }, { 31 * b, "macro1", 0.7f }, { 60 * b, "macro1", 1.0f } }, { { 36, "osc1Coarse" } } },
         { "a second note and the envelopes' sustain changing",
           { { "env2S", 0.3f } },
-          { { 60 * b, "env2S", 0.6f }, { 100 * b, "env1S", 0.4f } }, -1, true },
+          { { 60 * b, "env2S", 0.6f }, { 100 * b, "env1S", 0.4f } }, {}, true },
     };
 
     for (const auto& c : cases)

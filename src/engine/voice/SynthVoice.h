@@ -553,6 +553,18 @@ private:
     MixReads mixReads;
     uint32_t mixReadsSerial = 0;  ///< setupSerial of mixReads
 
+    /** What each voice filter read in the last sub-block: its switch, inputs, output and
+        type, its modulated settings, its pan gains and its cutoff before the ramp. */
+    struct FilterReads
+    {
+        bool on = false;
+        int inputs = 0, out = 0, type = 0;
+        float mix = 1.0f, level = 1.0f, send1 = 0.0f, send2 = 0.0f, panLeft = 1.0f, panRight = 1.0f;
+        float cutoff = 1000.0f, resonance = 0.0f, drive = 0.0f, var = 0.0f;
+    };
+    std::array<FilterReads, 2> filterReads;
+    uint32_t filterReadsSerial = 0;  ///< setupSerial of filterReads
+
     /** The cosine and sine of the pan angles of filter 1, filter 2, the sub, the noise and
         the ring, and the key tracking's power of two of each filter, by their inputs. */
     std::array<BasicUnaryMemo<float, CosSin>, 5> mixPanMemos;

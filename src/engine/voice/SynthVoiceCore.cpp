@@ -322,37 +322,62 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
     // Filters f1 and f2
     std::array<FilterMix, 2> fm;
-    const auto keyPitch = glidePitch + currentPitchOffset() + (engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch));
+    const auto keyPitch = [this] { return glidePitch + currentPitchOffset() + (engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch)); };
+    // What a filter reads stays as the last sub-block read it while nothing it comes from moved.
+    const auto filtersKept = setupKept (filterReadsSerial);
+    filterReadsSerial = setupSerial;
     for (size_t k = 0; k < fm.size(); ++k)
     {
         const auto& p = params.filter[k];
         auto& f = fm[k];
-        f.on = ParamRead::on (p.on);
+        auto& r = filterReads[k];
+        if (! filtersKept)
+        {
+            r.on = ParamRead::on (p.on);
+            if (r.on)
+            {
+                const auto inA = ParamRead::on (p.inA), inB = ParamRead::on (p.inB);
+                const auto bit = [] (bool on, int source) { return on ? 1 << source : 0; };
+                r.inputs = bit (inA, srcA) | bit (inB, srcB) | bit (ParamRead::on (p.inC), srcC) | bit (ParamRead::on (p.inSub), srcSub)
+                           | bit (ParamRead::on (p.inN), srcNoise) | bit (inA && inB, srcRing); // the ring when both A and B feed it
+                r.out = ParamRead::index (p.out);
+                r.mix = modulatedValue (p.mix);
+                r.level = modulatedValue (p.level);
+                r.send1 = modulatedValue (p.send1);
+                r.send2 = modulatedValue (p.send2);
+                const auto pan = pannedBy (modulatedValue (p.pan), mixPanMemos[k]);
+                r.panLeft = pan.left;
+                r.panRight = pan.right;
+
+                auto cutoff = modulatedValue (p.cutoff) * ctlCutoff;
+                if (ParamRead::on (p.key))
+                    cutoff *= filterKeyMemos[k] ((keyPitch() - 60.0f) / 12.0f, [] (float x) { return std::exp2 (x); });
+                r.cutoff = juce::jlimit (20.0f, 22000.0f, cutoff);
+
+                r.resonance = modulatedValue (p.res);
+                r.drive = modulatedValue (p.drive);
+                r.var = modulatedValue (p.var);
+                r.type = ParamRead::index (p.type);
+            }
+        }
+
+        f.on = r.on;
         if (! f.on)
             continue;
 
-        const auto inA = ParamRead::on (p.inA), inB = ParamRead::on (p.inB);
-        const auto bit = [] (bool on, int source) { return on ? 1 << source : 0; };
-        f.inputs = bit (inA, srcA) | bit (inB, srcB) | bit (ParamRead::on (p.inC), srcC) | bit (ParamRead::on (p.inSub), srcSub)
-                   | bit (ParamRead::on (p.inN), srcNoise) | bit (inA && inB, srcRing); // the ring when both A and B feed it
-        f.out = ParamRead::index (p.out);
-        f.mix = modulatedValue (p.mix);
-        f.level = modulatedValue (p.level);
-        f.send1 = modulatedValue (p.send1);
-        f.send2 = modulatedValue (p.send2);
-        f.pan = pannedBy (modulatedValue (p.pan), mixPanMemos[k]);
+        f.inputs = r.inputs;
+        f.out = r.out;
+        f.mix = r.mix;
+        f.level = r.level;
+        f.send1 = r.send1;
+        f.send2 = r.send2;
+        f.pan = { r.panLeft, r.panRight };
         filters[k].counter = 0;
-
-        auto cutoff = modulatedValue (p.cutoff) * ctlCutoff;
-        if (ParamRead::on (p.key))
-            cutoff *= filterKeyMemos[k] ((keyPitch - 60.0f) / 12.0f, [] (float x) { return std::exp2 (x); });
-        cutoff = juce::jlimit (20.0f, 22000.0f, cutoff);
-        ramp (filters[k].cutoffMemory, cutoff, f.cutoffStart, f.cutoffStep, cutoffRampsPrimed);
-
-        f.resonance = modulatedValue (p.res);
-        f.drive = modulatedValue (p.drive);
-        f.var = modulatedValue (p.var);
-        f.type = ParamRead::index (p.type);
+        ramp (filters[k].cutoffMemory, r.cutoff, f.cutoffStart, f.cutoffStep, cutoffRampsPrimed);
+        f.resonance = r.resonance;
+        f.drive = r.drive;
+        f.var = r.var;
+        f.type = r.type;
     }
     cutoffRampsPrimed = true;
 
