@@ -565,6 +565,15 @@ private:
     std::array<FilterReads, 2> filterReads;
     uint32_t filterReadsSerial = 0;  ///< setupSerial of filterReads
 
+    /** The sub oscillator's phase increment and pan gains of the last sub-block it sounded. */
+    struct SubReads
+    {
+        double increment = 0.0;
+        float panLeft = 1.0f, panRight = 1.0f;
+    };
+    SubReads subReads;
+    uint32_t subReadsSerial = 0;  ///< setupSerial of subReads, 0 when the sub was silent
+
     /** The cosine and sine of the pan angles of filter 1, filter 2, the sub, the noise and
         the ring, and the key tracking's power of two of each filter, by their inputs. */
     std::array<BasicUnaryMemo<float, CosSin>, 5> mixPanMemos;

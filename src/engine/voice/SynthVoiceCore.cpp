@@ -398,11 +398,25 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     const auto subShape = ParamRead::index (params.subShape);
     if (subActive)
     {
-        const auto ctl = ctlTargets[0];
-        const auto pitch = modulatedValue (params.subCoarse) + 12.0f * (float) juce::roundToInt (modulatedValue (params.subOct))
-                           + (ctl ? ctlPitch : 0.0f) + keyTranspose[0];
-        subIncrement = juce::jmin (pitchToFrequency (pitch, subPitchMemo) / sr, 0.45);
-        subPan = pannedBy (juce::jlimit (-1.0f, 1.0f, modulatedValue (params.subPan) + (ctl ? ctlPan : 0.0f)), mixPanMemos[2]);
+        // Its pitch and pan as the last sub-block made them, while nothing they come from moved.
+        auto& r = subReads;
+        if (! setupKept (subReadsSerial))
+        {
+            const auto ctl = ctlTargets[0];
+            const auto pitch = modulatedValue (params.subCoarse) + 12.0f * (float) juce::roundToInt (modulatedValue (params.subOct))
+                               + (ctl ? ctlPitch : 0.0f) + keyTranspose[0];
+            r.increment = juce::jmin (pitchToFrequency (pitch, subPitchMemo) / sr, 0.45);
+            const auto pan = pannedBy (juce::jlimit (-1.0f, 1.0f, modulatedValue (params.subPan) + (ctl ? ctlPan : 0.0f)), mixPanMemos[2]);
+            r.panLeft = pan.left;
+            r.panRight = pan.right;
+        }
+        subReadsSerial = setupSerial;
+        subIncrement = r.increment;
+        subPan = { r.panLeft, r.panRight };
+    }
+    else
+    {
+        subReadsSerial = 0;
     }
 
     // Noise and geiger
