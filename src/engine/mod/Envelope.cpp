@@ -107,13 +107,22 @@ void stepEnvelopeBlock (EnvelopeState& s, double dt,
 {
     if (s.stage == envSustain)
     {
-        // Nothing leaves Sustain but a release; the time still counts sample by sample.
+        // Nothing leaves Sustain but a release; the time still counts sample by sample (the
+        // same additions in the same order), four to a turn of the loop.
         s.level = sustain;
-        for (int i = 0; i < n; ++i)
+        std::fill (out, out + std::max (n, 0), sustain);
+        auto time = s.time;
+        auto i = 0;
+        for (; i + 4 <= n; i += 4)
         {
-            out[i] = sustain;
-            s.time += dt;
+            time += dt;
+            time += dt;
+            time += dt;
+            time += dt;
         }
+        for (; i < n; ++i)
+            time += dt;
+        s.time = time;
         return;
     }
 
