@@ -579,6 +579,11 @@ private:
     std::array<BasicUnaryMemo<float, CosSin>, 5> mixPanMemos;
     std::array<UnaryMemo, 2> filterKeyMemos;
 
+    /** The power of two of each sample-based oscillator's root pitch, and the decay of each
+        LFO's smoothing over a sub-block, by their inputs. */
+    std::array<PitchMemo, 3> rootPitchMemos;
+    std::array<BasicUnaryMemo<double>, 15> lfoSmoothMemos;
+
     /** [audio] True inside renderNextBlock when the set-up made at `serial` still holds:
         made in this call, and the modulation step since changed nothing it reads. */
     bool setupKept (uint32_t serial) const noexcept { return modulationKept && serial == setupSerial && (serial & 1u) != 0; }

@@ -344,7 +344,7 @@ void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept
     // A slice plays at its original pitch.
     const auto slice = ! multisample && o.sliceIndex >= 0;
     const auto root = slice ? (double) glidePitch : (double) rootNote;
-    const auto rootHz = engine.a4Hz * std::exp2 ((root - 69.0) / 12.0);
+    const auto rootHz = engine.a4Hz * rootPitchMemos[i] ((root - 69.0) / 12.0, [] (double x) { return std::exp2 (x); });
     const auto rateRatio = source->sampleRate / sampleRate;
     s.rootRate = s.baseFrequency / rootHz * rateRatio;
     for (size_t k = 0; k < (size_t) s.voices; ++k)
