@@ -521,5 +521,74 @@ private:
     /** pitchToFrequency, its power of two kept in memo. */
     double pitchToFrequency (float offsetSemitones, PitchMemo& memo) const noexcept;
 
+    // What lets a sub-block keep the set-up of the one before. The parameters a voice reads
+    // change only between its calls of renderNextBlock (the processor copies them once per
+    // block), and so do the note, the bend, the key maps and the voice control. Inside one
+    // call, a modulation step whose sums, glide pitch and envelope time scale equal the step
+    // before's (the pitch and the scale are read through the sums of the step before) leaves
+    // every input of the set-up as it was: the oscillators' wavetable set-up, the envelope
+    // settings, the mixer's values and the voice control then still hold what the last
+    // sub-block made of them.
+    uint32_t setupSerial = 0;        ///< odd inside renderNextBlock: bumped on entry and on exit
+    uint32_t modulationSerial = 0;   ///< setupSerial at the last modulation step
+    bool modulationKept = false;     ///< the last step's sums, pitches and time scale equal the step before's, in one call
+    std::array<float, std::tuple_size_v<decltype (touchedDestinations)>> keptSums {};  ///< the touched sums before the step
+    std::array<int, std::tuple_size_v<decltype (touchedDestinations)>> keptTouched {};
+    int keptTouchedCount = 0;
+    float keptGlidePitch = 0.0f, keptExpressionPitch = 0.0f, keptEnvModRatio = 0.0f;
+    std::array<uint32_t, 3> oscSetupSerial {};  ///< setupSerial of each oscillator's kept set-up, 0 = none
+    std::array<bool, 3> oscSetupIdle {};        ///< the kept set-up is of an oscillator that is off
+    uint32_t envelopeSetupSerial = 0;           ///< setupSerial of the kept envelope settings
+    uint32_t voiceCtlSerial = 0;                ///< setupSerial of the kept voice-control offsets
+    uint32_t fixedSourcesSerial = 0;            ///< setupSerial of the fixed sources, 0 when a slot moves a macro
+
+    /** The mixer's modulated values of the last sub-block: FM and AM depths, the levels of
+        the sub, the noise and the ring, each strip's two sends and the global filter's
+        settings. */
+    struct MixReads
+    {
+        float fmAmount = 0.0f, fmAB = 0.0f, amBA = 0.0f;
+        float subLevel = 0.0f, noiseLevel = 0.0f, ringLevel = 0.0f;
+        std::array<std::array<float, 2>, 6> sends {};
+        float fltCutoff = 0.0f, fltReso = 0.0f, fltDrive = 0.0f, fltEnvAmt = 0.0f, fltKeyTrack = 0.0f;
+    };
+    MixReads mixReads;
+    uint32_t mixReadsSerial = 0;  ///< setupSerial of mixReads
+
+    /** What each voice filter read in the last sub-block: its switch, inputs, output and
+        type, its modulated settings, its pan gains and its cutoff before the ramp. */
+    struct FilterReads
+    {
+        bool on = false;
+        int inputs = 0, out = 0, type = 0;
+        float mix = 1.0f, level = 1.0f, send1 = 0.0f, send2 = 0.0f, panLeft = 1.0f, panRight = 1.0f;
+        float cutoff = 1000.0f, resonance = 0.0f, drive = 0.0f, var = 0.0f;
+    };
+    std::array<FilterReads, 2> filterReads;
+    uint32_t filterReadsSerial = 0;  ///< setupSerial of filterReads
+
+    /** The sub oscillator's phase increment and pan gains of the last sub-block it sounded. */
+    struct SubReads
+    {
+        double increment = 0.0;
+        float panLeft = 1.0f, panRight = 1.0f;
+    };
+    SubReads subReads;
+    uint32_t subReadsSerial = 0;  ///< setupSerial of subReads, 0 when the sub was silent
+
+    /** The cosine and sine of the pan angles of filter 1, filter 2, the sub, the noise and
+        the ring, and the key tracking's power of two of each filter, by their inputs. */
+    std::array<BasicUnaryMemo<float, CosSin>, 5> mixPanMemos;
+    std::array<UnaryMemo, 2> filterKeyMemos;
+
+    /** The power of two of each sample-based oscillator's root pitch, and the decay of each
+        LFO's smoothing over a sub-block, by their inputs. */
+    std::array<PitchMemo, 3> rootPitchMemos;
+    std::array<BasicUnaryMemo<double>, 15> lfoSmoothMemos;
+
+    /** [audio] True inside renderNextBlock when the set-up made at `serial` still holds:
+        made in this call, and the modulation step since changed nothing it reads. */
+    bool setupKept (uint32_t serial) const noexcept { return modulationKept && serial == setupSerial && (serial & 1u) != 0; }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoice)
 };

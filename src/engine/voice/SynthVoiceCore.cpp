@@ -27,12 +27,6 @@ namespace
         float left = 1.0f, right = 1.0f;
     };
 
-    PanGains equalPowerPan (float pan) noexcept
-    {
-        const auto theta = (juce::jlimit (-1.0f, 1.0f, pan) + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
-        return { juce::MathConstants<float>::sqrt2 * std::cos (theta), juce::MathConstants<float>::sqrt2 * std::sin (theta) };
-    }
-
     /** One value per sample of a sub-block. */
     using Lane = std::array<float, SynthVoice::maxSubBlock>;
 
@@ -338,14 +332,44 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     applyVoiceCtl();
     updateEnvelopeSettings();
 
-    const auto fmAmount = modulatedValue (params.fmAmount);
-    const auto fmAB = modulatedValue (params.fmAB);
-    const auto amBA = modulatedValue (params.amBA);
+    // The mixer's modulated values, read again only when the modulation step moved them.
+    auto& reads = mixReads;
+    if (! setupKept (mixReadsSerial))
+    {
+        reads.fmAmount = modulatedValue (params.fmAmount);
+        reads.fmAB = modulatedValue (params.fmAB);
+        reads.amBA = modulatedValue (params.amBA);
+        reads.subLevel = modulatedValue (params.subLevel);
+        reads.noiseLevel = modulatedValue (params.noiseLevel);
+        reads.ringLevel = modulatedValue (params.ringLevel);
+        for (size_t s = 0; s < reads.sends.size(); ++s)
+            reads.sends[s] = { modulatedValue (params.strips[s].send1), modulatedValue (params.strips[s].send2) };
+        reads.fltCutoff = modulatedValue (params.fltCutoff);
+        reads.fltReso = modulatedValue (params.fltReso);
+        reads.fltDrive = modulatedValue (params.fltDrive);
+        reads.fltEnvAmt = modulatedValue (params.fltEnvAmt);
+        reads.fltKeyTrack = modulatedValue (params.fltKeyTrack);
+    }
+    mixReadsSerial = setupSerial;
 
-    // Oscillators; the FM depth each one receives widens its band-limiting.
-    setupOscillator (0, oscSettings[0], fmAmount);
-    setupOscillator (1, oscSettings[1], fmAB);
-    setupOscillator (2, oscSettings[2], 0.0f);
+    // The pan law of a source, its cosine and sine kept in memo.
+    auto pannedBy = [] (float pan, BasicUnaryMemo<float, CosSin>& memo)
+    {
+        const auto theta = (juce::jlimit (-1.0f, 1.0f, pan) + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
+        const auto [c, sn] = memo (theta, [] (float x) { return CosSin { std::cos (x), std::sin (x) }; });
+        return PanGains { juce::MathConstants<float>::sqrt2 * c, juce::MathConstants<float>::sqrt2 * sn };
+    };
+
+    const auto fmAmount = reads.fmAmount;
+    const auto fmAB = reads.fmAB;
+    const auto amBA = reads.amBA;
+
+    // Oscillators; the FM depth each one receives widens its band-limiting. One that is off
+    // keeps its settings over the call, a wavetable one while nothing it reads moves.
+    const std::array<float, 3> fmDepths { fmAmount, fmAB, 0.0f };
+    for (size_t k = 0; k < oscSettings.size(); ++k)
+        if (! (oscSetupSerial[k] == setupSerial && (setupSerial & 1u) != 0 && (oscSetupIdle[k] || modulationKept)))
+            setupOscillator ((int) k, oscSettings[k], fmDepths[k]);
     std::array<bool, 3> oscActive {};
     std::array<float, 3> oscLevel {};
     for (size_t k = 0; k < oscSettings.size(); ++k)
@@ -370,13 +394,12 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     targets[srcA] = keyEnabled[1] ? oscLevel[0] : 0.0f;
     targets[srcB] = keyEnabled[2] ? oscLevel[1] : 0.0f;
     targets[srcC] = keyEnabled[3] ? oscLevel[2] : 0.0f;
-    targets[srcSub] = keyEnabled[0] ? modulatedValue (params.subLevel) : 0.0f;
-    targets[srcNoise] = keyEnabled[4] ? modulatedValue (params.noiseLevel) : 0.0f;
-    targets[srcRing] = ParamRead::on (params.ringOn) ? modulatedValue (params.ringLevel) : 0.0f;
+    targets[srcSub] = keyEnabled[0] ? reads.subLevel : 0.0f;
+    targets[srcNoise] = keyEnabled[4] ? reads.noiseLevel : 0.0f;
+    targets[srcRing] = ParamRead::on (params.ringOn) ? reads.ringLevel : 0.0f;
 
     for (size_t s = 0; s < mix.size(); ++s)
     {
-        const auto& strip = params.strips[s];
         const auto& routing = stripRouting[s];
         auto& m = mix[s];
         m.silenced = routing.silenced;
@@ -384,43 +407,68 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             targets[s] = 0.0f;
         m.bus = routing.bus;
         m.followsEnv = routing.followsEnv;
-        m.send1 = modulatedValue (strip.send1);
-        m.send2 = modulatedValue (strip.send2);
+        m.send1 = reads.sends[s][0];
+        m.send2 = reads.sends[s][1];
     }
 
     // Filters f1 and f2
     std::array<FilterMix, 2> fm;
-    const auto keyPitch = glidePitch + currentPitchOffset() + (engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch));
+    const auto keyPitch = [this] { return glidePitch + currentPitchOffset() + (engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch)); };
+    // What a filter reads stays as the last sub-block read it while nothing it comes from moved.
+    const auto filtersKept = setupKept (filterReadsSerial);
+    filterReadsSerial = setupSerial;
     for (size_t k = 0; k < fm.size(); ++k)
     {
         const auto& p = params.filter[k];
         auto& f = fm[k];
-        f.on = ParamRead::on (p.on);
+        auto& r = filterReads[k];
+        if (! filtersKept)
+        {
+            r.on = ParamRead::on (p.on);
+            if (r.on)
+            {
+                const auto inA = ParamRead::on (p.inA), inB = ParamRead::on (p.inB);
+                const auto bit = [] (bool on, int source) { return on ? 1 << source : 0; };
+                r.inputs = bit (inA, srcA) | bit (inB, srcB) | bit (ParamRead::on (p.inC), srcC) | bit (ParamRead::on (p.inSub), srcSub)
+                           | bit (ParamRead::on (p.inN), srcNoise) | bit (inA && inB, srcRing); // the ring when both A and B feed it
+                r.out = ParamRead::index (p.out);
+                r.mix = modulatedValue (p.mix);
+                r.level = modulatedValue (p.level);
+                r.send1 = modulatedValue (p.send1);
+                r.send2 = modulatedValue (p.send2);
+                const auto pan = pannedBy (modulatedValue (p.pan), mixPanMemos[k]);
+                r.panLeft = pan.left;
+                r.panRight = pan.right;
+
+                auto cutoff = modulatedValue (p.cutoff) * ctlCutoff;
+                if (ParamRead::on (p.key))
+                    cutoff *= filterKeyMemos[k] ((keyPitch() - 60.0f) / 12.0f, [] (float x) { return std::exp2 (x); });
+                r.cutoff = juce::jlimit (20.0f, 22000.0f, cutoff);
+
+                r.resonance = modulatedValue (p.res);
+                r.drive = modulatedValue (p.drive);
+                r.var = modulatedValue (p.var);
+                r.type = ParamRead::index (p.type);
+            }
+        }
+
+        f.on = r.on;
         if (! f.on)
             continue;
 
-        const auto inA = ParamRead::on (p.inA), inB = ParamRead::on (p.inB);
-        const auto bit = [] (bool on, int source) { return on ? 1 << source : 0; };
-        f.inputs = bit (inA, srcA) | bit (inB, srcB) | bit (ParamRead::on (p.inC), srcC) | bit (ParamRead::on (p.inSub), srcSub)
-                   | bit (ParamRead::on (p.inN), srcNoise) | bit (inA && inB, srcRing); // the ring when both A and B feed it
-        f.out = ParamRead::index (p.out);
-        f.mix = modulatedValue (p.mix);
-        f.level = modulatedValue (p.level);
-        f.send1 = modulatedValue (p.send1);
-        f.send2 = modulatedValue (p.send2);
-        f.pan = equalPowerPan (modulatedValue (p.pan));
+        f.inputs = r.inputs;
+        f.out = r.out;
+        f.mix = r.mix;
+        f.level = r.level;
+        f.send1 = r.send1;
+        f.send2 = r.send2;
+        f.pan = { r.panLeft, r.panRight };
         filters[k].counter = 0;
-
-        auto cutoff = modulatedValue (p.cutoff) * ctlCutoff;
-        if (ParamRead::on (p.key))
-            cutoff *= std::exp2 ((keyPitch - 60.0f) / 12.0f);
-        cutoff = juce::jlimit (20.0f, 22000.0f, cutoff);
-        ramp (filters[k].cutoffMemory, cutoff, f.cutoffStart, f.cutoffStep, cutoffRampsPrimed);
-
-        f.resonance = modulatedValue (p.res);
-        f.drive = modulatedValue (p.drive);
-        f.var = modulatedValue (p.var);
-        f.type = ParamRead::index (p.type);
+        ramp (filters[k].cutoffMemory, r.cutoff, f.cutoffStart, f.cutoffStep, cutoffRampsPrimed);
+        f.resonance = r.resonance;
+        f.drive = r.drive;
+        f.var = r.var;
+        f.type = r.type;
     }
     cutoffRampsPrimed = true;
 
@@ -441,11 +489,25 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     const auto subShape = ParamRead::index (params.subShape);
     if (subActive)
     {
-        const auto ctl = ctlTargets[0];
-        const auto pitch = modulatedValue (params.subCoarse) + 12.0f * (float) juce::roundToInt (modulatedValue (params.subOct))
-                           + (ctl ? ctlPitch : 0.0f) + keyTranspose[0];
-        subIncrement = juce::jmin (pitchToFrequency (pitch, subPitchMemo) / sr, 0.45);
-        subPan = equalPowerPan (juce::jlimit (-1.0f, 1.0f, modulatedValue (params.subPan) + (ctl ? ctlPan : 0.0f)));
+        // Its pitch and pan as the last sub-block made them, while nothing they come from moved.
+        auto& r = subReads;
+        if (! setupKept (subReadsSerial))
+        {
+            const auto ctl = ctlTargets[0];
+            const auto pitch = modulatedValue (params.subCoarse) + 12.0f * (float) juce::roundToInt (modulatedValue (params.subOct))
+                               + (ctl ? ctlPitch : 0.0f) + keyTranspose[0];
+            r.increment = juce::jmin (pitchToFrequency (pitch, subPitchMemo) / sr, 0.45);
+            const auto pan = pannedBy (juce::jlimit (-1.0f, 1.0f, modulatedValue (params.subPan) + (ctl ? ctlPan : 0.0f)), mixPanMemos[2]);
+            r.panLeft = pan.left;
+            r.panRight = pan.right;
+        }
+        subReadsSerial = setupSerial;
+        subIncrement = r.increment;
+        subPan = { r.panLeft, r.panRight };
+    }
+    else
+    {
+        subReadsSerial = 0;
     }
 
     // Noise and geiger
@@ -453,22 +515,21 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     if (! keyEnabled[4] && ! keyWarpOut[4])
         noiseOutput = 0.0f;
     const auto noisePan = noiseSettings.active
-                              ? equalPowerPan (modulatedValue (params.noisePan) + (ctlTargets[4] ? ctlPan : 0.0f))
+                              ? pannedBy (modulatedValue (params.noisePan) + (ctlTargets[4] ? ctlPan : 0.0f), mixPanMemos[3])
                               : PanGains {};
 
     // Ring: A x B
     const auto ringActive = oscActive[0] && oscActive[1] && (targets[srcRing] > 0.0f || levelMemory[srcRing] > 0.0f);
-    const auto ringPan = ringActive ? equalPowerPan (modulatedValue (params.ringPan)) : PanGains {};
+    const auto ringPan = ringActive ? pannedBy (modulatedValue (params.ringPan), mixPanMemos[4]) : PanGains {};
 
     // Global filter
     const auto fltOn = ParamRead::on (params.fltOn);
     float globalStart = 0.0f, globalStep = 0.0f;
-    ramp (fltCutoffMemory, juce::jlimit (20.0f, 22000.0f, modulatedValue (params.fltCutoff) * ctlCutoff),
-          globalStart, globalStep, rampsPrimed);
-    const auto resonance = juce::jlimit (0.0f, 1.0f, modulatedValue (params.fltReso));
-    const auto drive = modulatedValue (params.fltDrive);
-    const auto envAmount = modulatedValue (params.fltEnvAmt);
-    const auto keyOffset = modulatedValue (params.fltKeyTrack) * (float) (note - 60) / 12.0f;
+    ramp (fltCutoffMemory, juce::jlimit (20.0f, 22000.0f, reads.fltCutoff * ctlCutoff), globalStart, globalStep, rampsPrimed);
+    const auto resonance = juce::jlimit (0.0f, 1.0f, reads.fltReso);
+    const auto drive = reads.fltDrive;
+    const auto envAmount = reads.fltEnvAmt;
+    const auto keyOffset = reads.fltKeyTrack * (float) (note - 60) / 12.0f;
     const auto driveGain = 1.0f + 8.0f * drive;
     const auto driveMakeUp = 1.0f - 0.45f * drive;
     const auto useDrive = drive > 0.001f && fltOn;

@@ -263,11 +263,14 @@ namespace
 
     /** Moves the smoothed outputs toward their targets; the first step of a note (and an
         unsmoothed LFO) takes them at once. */
-    void smoothOutputs (SynthVoice& voice, size_t index, const LfoOutputs& target, float smooth, double dt) noexcept
+    void smoothOutputs (SynthVoice& voice, size_t index, const LfoOutputs& target, float smooth, double dt,
+                        BasicUnaryMemo<double>& expMemo) noexcept
     {
         if (smooth > 0.001f && voice.lfoStepped)
         {
-            const auto k = (float) (1.0 - std::exp (-std::max (dt, 1.0e-4) / (0.4 * (double) smooth * (double) smooth)));
+            const auto decay = expMemo (-std::max (dt, 1.0e-4) / (0.4 * (double) smooth * (double) smooth),
+                                        [] (double x) { return std::exp (x); });
+            const auto k = (float) (1.0 - decay);
             voice.lfoMain[index] += k * (target.main - voice.lfoMain[index]);
             voice.lfoX[index] += k * (target.x - voice.lfoX[index]);
             voice.lfoY[index] += k * (target.y - voice.lfoY[index]);
@@ -346,6 +349,19 @@ namespace
 //==============================================================================
 void SynthVoice::updateLfos (double dt, int startSample) noexcept
 {
+    // With no LFO read at all (most patches) the loop below only does this, for every LFO.
+    static constexpr decltype (engine.lfoInUse) noneInUse {};
+    if (engine.lfoInUse == noneInUse)
+    {
+        for (size_t j = 0; j < lfoIdleSeconds.size(); ++j)
+        {
+            sources[j] = 0.0f;
+            lfoDisplayPhase[j] = -1.0f;
+            lfoIdleSeconds[j] += dt;
+        }
+        return;
+    }
+
     const auto offsetSeconds = (double) startSample / sampleRate;
     const RateScales scales (*this, engine);
 
@@ -403,7 +419,7 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
             out = { out.main * gain, out.x * gain, out.y * gain };
         }
 
-        smoothOutputs (*this, index, out, modulatedValue (lfo.refs.smooth), dt);
+        smoothOutputs (*this, index, out, modulatedValue (lfo.refs.smooth), dt, lfoSmoothMemos[index]);
         sources[index] = lfoMain[index];
         sources[xSourceBase + index] = lfoX[index];
         sources[ySourceBase + index] = lfoY[index];

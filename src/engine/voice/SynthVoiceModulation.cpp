@@ -8,6 +8,7 @@
 #include "engine/tables/TempoTables.h"
 #include "engine/voice/VoiceCtl.h"
 
+#include <bit>
 #include <cmath>
 
 // The per-sub-block modulation step: glide, expression, scales, LFOs, envelopes, the fixed
@@ -21,6 +22,9 @@ namespace
 
     bool validSource (int s) noexcept { return s >= 0 && s < SynthVoice::numSources; }
 
+    /** Equal as bits: a value that is not a number equals itself, and -0 is not +0. */
+    bool synthVoiceModulationSameBits (float a, float b) noexcept { return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b); }
+
     float curved (float v, float curve) noexcept
     {
         if (curve == 0.0f)
@@ -32,6 +36,10 @@ namespace
 void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 {
     const auto dt = (double) numSamples / sampleRate;
+
+    // The envelopes and LFOs below read the sums of the last step; those equal the sums of
+    // the step before when the last step kept them.
+    const auto inputsKept = modulationKept && modulationSerial == setupSerial && (setupSerial & 1u) != 0;
 
     // Glide
     if (glideDuration > 0.0)
@@ -66,11 +74,14 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     if (exprGainSmoothed < 0.0f)
         exprGainSmoothed = exprGain;
 
-    // Scales
-    lfoRateScale = modulatedValue (params.lfoScale);
-    if (engine.lfoRateAsRatio)
-        lfoRateScale = rateRatioMemo (lfoRateScale, [] (float x) { return (float) nearestRateRatio (x); });
-    envModRatio = engine.envScale > 1.0e-6f ? modulatedValue (params.envScale) / engine.envScale : 1.0f;
+    // Scales, as the last step made them from the same sums
+    if (! inputsKept)
+    {
+        lfoRateScale = modulatedValue (params.lfoScale);
+        if (engine.lfoRateAsRatio)
+            lfoRateScale = rateRatioMemo (lfoRateScale, [] (float x) { return (float) nearestRateRatio (x); });
+        envModRatio = engine.envScale > 1.0e-6f ? modulatedValue (params.envScale) / engine.envScale : 1.0f;
+    }
 
     updateLfos (dt, startSample);
 
@@ -82,16 +93,23 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     const auto shared = touchedCount == 0 && engine.envelopeSettingsTempo == tempo;
     for (size_t j = 0; j < modEnvs.size(); ++j)
     {
-        const auto& e = params.env[j];
         auto& state = modEnvs[j];
 
         // Sustain holds the sustain level and Idle stays at 0: neither needs the times and
-        // curves, so they take the envelope's step here without working them out.
+        // curves, so they take the envelope's step here without working them out. Whatever
+        // step brought an envelope to Sustain left its level at the sustain of the sums then.
+        if (state.stage == envSustain && inputsKept)
+        {
+            state.time += dt;
+            continue;
+        }
+
+        const auto& e = params.env[j];
         if (state.stage == envSustain)
         {
             state.level = modulatedValue (e.s);
-            state.time += dt;
             sources[15 + j] = state.level;
+            state.time += dt;
             continue;
         }
         if (state.stage == envIdle)
@@ -110,64 +128,70 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     }
     lfoStepped = true;
 
-    // Fixed sources
+    // Fixed sources. Besides the two envelopes and the voice control's two, they follow the
+    // note, the voice's controllers and the block's values, which hold still over a call of
+    // renderNextBlock: they are written by the call's first step. Only a slot on a macro
+    // moves a macro's source within a call, from what this writes.
     sources[30] = ampEnvValue;
     sources[31] = filterEnvValue;
-    sources[32] = curvedVelocity;
-
-    auto noteValue = juce::jlimit (0.0f, 1.0f, (float) note / 127.0f);
-    if (const auto* t = engine.noteCurve)
-    {
-        const auto x = 128.0f * noteValue;
-        const auto i = juce::jmin ((int) std::floor (x), 127);
-        noteValue = t[i] + (t[i + 1] - t[i]) * (x - (float) i);
-    }
-    sources[33] = noteValue;
-
-    const auto mpe = engine.mpeOn;
-    sources[34] = engine.modWheel;
-    sources[35] = mpe ? juce::jmax (pressure, engine.aftertouch) : engine.aftertouch;
-
-    for (int i = 0; i < 8; ++i)
-    {
-        const auto clip = engine.clipMacros[(size_t) i];
-        sources[(size_t) macroSource (i)] = clip >= 0.0f ? clip : ParamRead::value (params.macros[(size_t) i]);
-    }
-
-    sources[40] = noteRandom;
-    sources[41] = engine.sequencerStepMod;
-
-    const auto b = juce::jlimit (-1.0f, 1.0f, mpeBend / juce::jmax (engine.mpeBendRange, 1.0f));
-    if (mpe)
-    {
-        auto macro = [this] (int i) -> float& { return sources[(size_t) macroSource (i)]; };
-        switch (engine.noteExpressionMode)
-        {
-            case 1:
-                macro (0) = juce::jlimit (0.0f, 1.0f, macro (0) + (engine.mpeBendX ? b : 0.0f));
-                macro (1) = juce::jlimit (0.0f, 1.0f, macro (1) + slide);
-                macro (2) = juce::jlimit (0.0f, 1.0f, macro (2) + pressure);
-                break;
-            case 2:
-                macro (0) = juce::jlimit (0.0f, 1.0f, macro (0) + slide);
-                macro (1) = juce::jlimit (0.0f, 1.0f, macro (1) + pressure);
-                break;
-            case 3:
-                sources[34] = juce::jmax (slide, engine.modWheel);
-                break;
-            default:
-                break;
-        }
-    }
-
     sources[76] = ctlMod1;
     sources[77] = ctlMod2;
-    sources[78] = juce::jlimit (-1.0f, 1.0f, (mpe ? b : 0.0f) + exprX);
-    sources[79] = juce::jmax (mpe ? slide : 0.0f, exprY);
-    sources[80] = juce::jmax (mpe ? pressure : 0.0f, exprZ);
-    sources[81] = releaseVelocity;
-    sources[82] = wheel;
-    sources[83] = 1.0f;
+    if (fixedSourcesSerial != setupSerial || (setupSerial & 1u) == 0)
+    {
+        sources[32] = curvedVelocity;
+
+        auto noteValue = juce::jlimit (0.0f, 1.0f, (float) note / 127.0f);
+        if (const auto* t = engine.noteCurve)
+        {
+            const auto x = 128.0f * noteValue;
+            const auto i = juce::jmin ((int) std::floor (x), 127);
+            noteValue = t[i] + (t[i + 1] - t[i]) * (x - (float) i);
+        }
+        sources[33] = noteValue;
+
+        const auto mpe = engine.mpeOn;
+        sources[34] = engine.modWheel;
+        sources[35] = mpe ? juce::jmax (pressure, engine.aftertouch) : engine.aftertouch;
+
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto clip = engine.clipMacros[(size_t) i];
+            sources[(size_t) macroSource (i)] = clip >= 0.0f ? clip : ParamRead::value (params.macros[(size_t) i]);
+        }
+
+        sources[40] = noteRandom;
+        sources[41] = engine.sequencerStepMod;
+
+        const auto b = juce::jlimit (-1.0f, 1.0f, mpeBend / juce::jmax (engine.mpeBendRange, 1.0f));
+        if (mpe)
+        {
+            auto macro = [this] (int i) -> float& { return sources[(size_t) macroSource (i)]; };
+            switch (engine.noteExpressionMode)
+            {
+                case 1:
+                    macro (0) = juce::jlimit (0.0f, 1.0f, macro (0) + (engine.mpeBendX ? b : 0.0f));
+                    macro (1) = juce::jlimit (0.0f, 1.0f, macro (1) + slide);
+                    macro (2) = juce::jlimit (0.0f, 1.0f, macro (2) + pressure);
+                    break;
+                case 2:
+                    macro (0) = juce::jlimit (0.0f, 1.0f, macro (0) + slide);
+                    macro (1) = juce::jlimit (0.0f, 1.0f, macro (1) + pressure);
+                    break;
+                case 3:
+                    sources[34] = juce::jmax (slide, engine.modWheel);
+                    break;
+                default:
+                    break;
+            }
+        }
+
+        sources[78] = juce::jlimit (-1.0f, 1.0f, (mpe ? b : 0.0f) + exprX);
+        sources[79] = juce::jmax (mpe ? slide : 0.0f, exprY);
+        sources[80] = juce::jmax (mpe ? pressure : 0.0f, exprZ);
+        sources[81] = releaseVelocity;
+        sources[82] = wheel;
+        sources[83] = 1.0f;
+    }
 
     timeSinceStart += dt;
 
@@ -180,12 +204,16 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     const auto contributionsWritten = touchedCount > 0;
     // The mask marks the same destinations, so a read of a destination nothing modulates
     // never has to reach into the sums.
+    // What they held is kept, to tell whether this step changes any of them.
     for (int i = 0; i < touchedCount; ++i)
     {
         const auto d = (size_t) touchedDestinations[(size_t) i];
+        keptTouched[(size_t) i] = (int) d;
+        keptSums[(size_t) i] = destinationSums[d];
         destinationSums[d] = 0.0f;
         modulatedMask[d / 64] = 0;
     }
+    keptTouchedCount = touchedCount;
     touchedCount = 0;
     auto touch = [this] (int d)
     {
@@ -276,11 +304,35 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         destinationSums[(size_t) slot.dest] += c;
         touch (slot.dest);
     }
+
+    // The same destinations with the same sums, in the same order, the same pitch and the
+    // same envelope time scale (both made from the last step's sums): every modulated value
+    // and every pitch the set-up reads is the last step's.
+    auto same = touchedCount == keptTouchedCount && synthVoiceModulationSameBits (glidePitch, keptGlidePitch)
+                && synthVoiceModulationSameBits (expressionPitch, keptExpressionPitch)
+                && synthVoiceModulationSameBits (envModRatio, keptEnvModRatio);
+    for (int i = 0; i < touchedCount && same; ++i)
+    {
+        const auto d = touchedDestinations[(size_t) i];
+        same = d == keptTouched[(size_t) i] && synthVoiceModulationSameBits (destinationSums[(size_t) d], keptSums[(size_t) i]);
+    }
+    keptGlidePitch = glidePitch;
+    keptExpressionPitch = expressionPitch;
+    keptEnvModRatio = envModRatio;
+    fixedSourcesSerial = anySlotOnAMacro ? 0 : setupSerial;
+    modulationKept = same && modulationSerial == setupSerial && (setupSerial & 1u) != 0;
+    modulationSerial = setupSerial;
 }
 
 //==============================================================================
 void SynthVoice::applyVoiceCtl() noexcept
 {
+    // Its inputs (the voice-control settings, the voice's column and randoms, the envelope
+    // scale) hold still over a call of renderNextBlock.
+    if (voiceCtlSerial == setupSerial && (setupSerial & 1u) != 0)
+        return;
+    voiceCtlSerial = setupSerial;
+
     ctlPan = 0.0f;
     ctlPitch = 0.0f;
     ctlCutoff = 1.0f;
@@ -307,6 +359,12 @@ void SynthVoice::applyVoiceCtl() noexcept
 
 void SynthVoice::updateEnvelopeSettings() noexcept
 {
+    // The same settings again would leave the amplitude settings and the filter envelope as
+    // they are: its rates come out the same, and a state they could move on from has moved.
+    if (setupKept (envelopeSetupSerial))
+        return;
+    envelopeSetupSerial = setupSerial;
+
     const auto a = ctlEnvTime * envModRatio;
     // With nothing modulated these are the block's shared settings of Env 1.
     const auto s = touchedCount == 0 && engine.envelopeSettingsTempo == engine.tempoBpm

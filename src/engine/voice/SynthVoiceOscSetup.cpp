@@ -101,10 +101,18 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     auto& o = osc[i];
     const auto keySlot = i + 1; // the key map lists Sub, A, B, C, Noise
 
+    // What the render may keep of the voice's own settings: an oscillator that is off (its
+    // switch and key map hold still over a call), or a wavetable one until its inputs move.
+    // The sample-based types keep state of their own and read on.
+    const auto own = &s == &oscSettings[i];
+    oscSetupSerial[i] = 0;
+
     if (! ParamRead::on (p.on) || (! keyEnabled[keySlot] && ! keyWarpOut[keySlot]))
     {
         s.active = false;
         o.lastOutput = 0.0f;
+        oscSetupSerial[i] = own ? setupSerial : 0;
+        oscSetupIdle[i] = true;
         return;
     }
 
@@ -183,7 +191,6 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     // then still hold what the last set-up made of them.
     auto& memo = unisonMemos[i];
     const UnisonMemo::Inputs inputs { s.voices, mode, stack, detune, range, width, blend, s.pan, posSpread, warp1Spread, warp2Spread };
-    const auto own = &s == &oscSettings[i];
     const auto stackKept = own && memo.valid && std::memcmp (&inputs, &memo.inputs, sizeof (inputs)) == 0;
     if (! stackKept)
         makeUnisonStack (s, memo, inputs, unisonPanMemos[i]);
@@ -223,6 +230,8 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
         // The increments and table levels of a kept stack stay as they were for the same
         // pitch, rate and widening.
         const UnisonMemo::LevelInputs levelInputs { s.baseFrequency, sampleRate, widening };
+        oscSetupSerial[i] = own ? setupSerial : 0;
+        oscSetupIdle[i] = false;
         if (memo.levelsValid && std::memcmp (&levelInputs, &memo.levelInputs, sizeof (levelInputs)) == 0)
             return;
 
@@ -335,7 +344,7 @@ void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept
     // A slice plays at its original pitch.
     const auto slice = ! multisample && o.sliceIndex >= 0;
     const auto root = slice ? (double) glidePitch : (double) rootNote;
-    const auto rootHz = engine.a4Hz * std::exp2 ((root - 69.0) / 12.0);
+    const auto rootHz = engine.a4Hz * rootPitchMemos[i] ((root - 69.0) / 12.0, [] (double x) { return std::exp2 (x); });
     const auto rateRatio = source->sampleRate / sampleRate;
     s.rootRate = s.baseFrequency / rootHz * rateRatio;
     for (size_t k = 0; k < (size_t) s.voices; ++k)

@@ -32,6 +32,10 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     updateKeyMap();
     updateStripRouting();
 
+    // Odd while the sub-blocks of this call run: a set-up made here is kept at most until
+    // the call returns, since anything may change before the next.
+    setupSerial = (setupSerial | 1u) + 2u;
+
     for (int done = 0; done < numSamples && isVoiceActive();)
     {
         const auto s = startSample + done;
@@ -44,6 +48,8 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
         renderSubBlock (output, s, n);
         done += n;
     }
+
+    ++setupSerial;
 }
 
 void SynthVoice::updateKeyMap() noexcept
