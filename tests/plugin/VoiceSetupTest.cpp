@@ -74,7 +74,10 @@ namespace
             route (source, id, 0.05f);
         if (movingSlot)
         {
+            // Smoothed, so that the LFO's steps cut no sub-block of their own: both renders
+            // then step their sub-blocks alike.
             set ("lfo15Rate", 3.0f);
+            set ("lfo15Smooth", 0.5f);
             route (lfoOnNothing, "osc3Pan", 0.5f);
         }
         p.publishModMatrix();
