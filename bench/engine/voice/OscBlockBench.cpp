@@ -18,15 +18,8 @@ namespace
         using namespace OscTest;
         Rig rig;
 
-        // Two frames, so that a position between them cross-fades as most factory tables do.
-        std::vector<float> a (Wavetable::frameSize), b (Wavetable::frameSize);
-        for (size_t i = 0; i < a.size(); ++i)
-        {
-            const auto p = (double) i / (double) a.size();
-            a[i] = (float) (1.0 - 2.0 * p);
-            b[i] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * p);
-        }
-        const Wavetable table ("two", { a, b }, false);
+        const auto twoFrames = makeSawToSineTable();
+        const auto& table = *twoFrames;
         rig.engine.userTables[0] = &table;
 
         rig.engine.oversampling = quality == 0 ? 1 : (quality == 1 ? 2 : 4);

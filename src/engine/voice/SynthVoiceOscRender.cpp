@@ -190,11 +190,11 @@ namespace
         return _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi32 (i, zero), _mm_cmpgt_epi32 (i, inside))) == 0;
     }
 
-    /** `cubicFour` for eight points: points m and m + 4 share one load's two halves. */
-    __attribute__ ((target ("avx"))) inline Float8 cubicEight (const float* table, const int* i, Float8 t) noexcept
+    /** Catmull-Rom at eight points from their neighbours, rows r0 .. r3 holding the
+        neighbours of points m and m + 4 in their halves, written as
+        `Wavetable::cubicInterpolate` writes it: every lane rounds as the scalar reads do. */
+    __attribute__ ((target ("avx"))) inline Float8 cubicRows (__m256 r0, __m256 r1, __m256 r2, __m256 r3, Float8 t) noexcept
     {
-        const auto r0 = neighbourPair (table, i, 0), r1 = neighbourPair (table, i, 1);
-        const auto r2 = neighbourPair (table, i, 2), r3 = neighbourPair (table, i, 3);
         const auto t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
         const auto t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
         const Float8 a = _mm256_shuffle_ps (t0, t2, 0x44), b = _mm256_shuffle_ps (t0, t2, 0xee);
@@ -204,6 +204,13 @@ namespace
         const auto c2 = a - 2.5f * b + 2.0f * c - 0.5f * d;
         const auto c3 = 1.5f * (b - c) + 0.5f * (d - a);
         return ((c3 * t + c2) * t + c1) * t + b;
+    }
+
+    /** `cubicFour` for eight points: points m and m + 4 share one load's two halves. */
+    __attribute__ ((target ("avx"))) inline Float8 cubicEight (const float* table, const int* i, Float8 t) noexcept
+    {
+        return cubicRows (neighbourPair (table, i, 0), neighbourPair (table, i, 1), neighbourPair (table, i, 2),
+                          neighbourPair (table, i, 3), t);
     }
 
     /** `TableRead::at` at count phases, eight or four at a time; the values the scalar reads give,
@@ -406,7 +413,6 @@ namespace
         sums.ch[chRight] += s.gainRight[k] * v;
         sums.ch[chMono] += s.gainMono[k] * v;
     }
-
 
     /** Stacks of this many voices or more read their tables as the eight-lane render does
         (`laneRead`), in every path, so that a block render and a sample-by-sample render give
@@ -1063,22 +1069,6 @@ namespace
     __attribute__ ((target ("avx"))) inline __m256 offsetPair (const float* base, const int* offset, int m) noexcept
     {
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (base + offset[m])), _mm_loadu_ps (base + offset[m + 4]), 1);
-    }
-
-    /** Catmull-Rom at eight points from their neighbours, rows r0 .. r3 holding the
-        neighbours of points m and m + 4 in their halves, written as
-        `Wavetable::cubicInterpolate` writes it: every lane rounds as `laneRead` does. */
-    __attribute__ ((target ("avx"))) inline Float8 cubicRows (__m256 r0, __m256 r1, __m256 r2, __m256 r3, Float8 t) noexcept
-    {
-        const auto t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
-        const auto t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
-        const Float8 a = _mm256_shuffle_ps (t0, t2, 0x44), b = _mm256_shuffle_ps (t0, t2, 0xee);
-        const Float8 c = _mm256_shuffle_ps (t1, t3, 0x44), d = _mm256_shuffle_ps (t1, t3, 0xee);
-
-        const auto c1 = 0.5f * (c - a);
-        const auto c2 = a - 2.5f * b + 2.0f * c - 0.5f * d;
-        const auto c3 = 1.5f * (b - c) + 0.5f * (d - a);
-        return ((c3 * t + c2) * t + c1) * t + b;
     }
 
     /** `laneRead` at eight points, one per lane, each from the four neighbours at its own

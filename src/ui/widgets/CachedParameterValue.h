@@ -16,8 +16,8 @@ class CachedParameterValue
 {
 public:
     CachedParameterValue() = default;
-    CachedParameterValue (const juce::RangedAudioParameter* parameter, const std::atomic<float>* raw) noexcept
-        : parameter (parameter), raw (raw)
+    CachedParameterValue (const juce::RangedAudioParameter* parameterToRead, const std::atomic<float>* rawValue) noexcept
+        : parameter (parameterToRead), raw (rawValue)
     {
     }
 

@@ -164,11 +164,17 @@ TEST (GranularPlayer, LoopKeepsTheScanInsideAndGrainsInsideTheAudio)
             f.player.render (f.s, outputRate, f.random, f.playhead, l, r);
             ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << mode;
             if (mode != 3)
+            {
                 ASSERT_GE (f.playhead, 0.25 * 48000.0 - 1.0) << mode << " at " << i;
+            }
             ASSERT_LE (f.playhead, 0.75 * 48000.0 + 1.0) << mode << " at " << i;
             for (const auto& g : f.player.grains)
+            {
                 if (g.active)
+                {
                     ASSERT_LT (g.position, 48000.0 - 2.0) << mode;
+                }
+            }
         }
     }
 }

@@ -504,14 +504,8 @@ TEST (OscRender, SingleVoiceBlockReadsCrossFadeAndWrapAsTheScalarRead)
     // back to the scalar read. Low and high notes (large and small levels) at a position on a
     // frame and between frames, against the sample-by-sample render: within -100 dB of full
     // scale.
-    std::vector<float> a (Wavetable::frameSize), b (Wavetable::frameSize);
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        const auto p = (double) i / (double) a.size();
-        a[i] = (float) (1.0 - 2.0 * p);
-        b[i] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * p);
-    }
-    const Wavetable table ("two", { a, b }, false);
+    const auto twoFrames = makeSawToSineTable();
+    const auto& table = *twoFrames;
 
     for (const auto pitch : { 30.0f, 69.0f, 112.0f })
         for (const auto position : { 0.0f, 0.6667f })

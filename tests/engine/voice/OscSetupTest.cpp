@@ -422,7 +422,9 @@ TEST (OscSetup, AHeldVoiceFollowsEveryChangeOfItsStackAsAFreshOneWould)
             EXPECT_EQ (s.gainRight[k], want.gainRight[k]) << changes[step].name << " voice " << k;
             EXPECT_EQ (s.increment[k], want.increment[k]) << changes[step].name << " voice " << k;
             if (s.type == OscRenderSettings::typeWavetable)
+            {
                 EXPECT_EQ (s.mipLevel[k], want.mipLevel[k]) << changes[step].name << " voice " << k;
+            }
         }
     }
 }

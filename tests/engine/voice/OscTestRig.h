@@ -28,6 +28,20 @@ namespace OscTest
         return std::make_unique<Wavetable> (name, std::vector<std::vector<float>> { frame }, false);
     }
 
+    /** A two-frame table, a saw then a sine, so that a position between them cross-fades as
+        most factory tables do. */
+    inline std::unique_ptr<Wavetable> makeSawToSineTable()
+    {
+        std::vector<float> a (Wavetable::frameSize), b (Wavetable::frameSize);
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            const auto p = (double) i / (double) a.size();
+            a[i] = (float) (1.0 - 2.0 * p);
+            b[i] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * p);
+        }
+        return std::make_unique<Wavetable> ("two", std::vector<std::vector<float>> { a, b }, false);
+    }
+
     struct Rig
     {
         std::deque<std::atomic<float>> values;
