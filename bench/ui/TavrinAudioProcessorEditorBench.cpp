@@ -283,7 +283,7 @@ namespace
                 const auto values = valuesOf (scratch);
                 size_t differing = 0;
                 for (size_t j = 0; j < values.size(); ++j)
-                    differing += values[j] != defaultValues[j] ? 1 : 0;
+                    differing += (size_t) (values[j] != defaultValues[j] ? 1 : 0);
                 if (differing > best)
                 {
                     best = differing;

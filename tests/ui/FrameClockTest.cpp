@@ -74,7 +74,7 @@ namespace
             removeAllChildren();
         }
 
-        juce::ComponentPeer* createNewPeer (int flags, void*) override { return new Peer (*this, flags); }
+        juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new Peer (*this, styleFlags); }
 
         /** One refresh of the display, as the window system announces it. */
         void refresh()

@@ -145,7 +145,9 @@ TEST (TavrinAudioProcessorEditorWindowX11, HelpTipsShowOnHoverWhileAnotherWindow
     EXPECT_TRUE (shown) << "no tip 2 s after the pointer came to rest on THEMES";
     EXPECT_FALSE (juce::Process::isForegroundProcess());
     if (auto* tips = editor.tooltips.getWindow())
+    {
         EXPECT_EQ (tips->getTipFor (button).toStdString(), "Interface theme");
+    }
 
     juce::Desktop::setMousePosition ({ 0, 0 });
     pump (50);

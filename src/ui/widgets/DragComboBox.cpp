@@ -10,11 +10,11 @@ DragComboBox::DragComboBox()
 
 void DragComboBox::lookAndFeelChanged()
 {
-    juce::Label* label = nullptr;
+    juce::Label* shownLabel = nullptr;
     for (auto* child : getChildren())
         if (auto* l = dynamic_cast<juce::Label*> (child))
-            label = l;
-    if (&getLookAndFeel() != styledWith || label == nullptr)
+            shownLabel = l;
+    if (&getLookAndFeel() != styledWith || shownLabel == nullptr)
     {
         styledWith = &getLookAndFeel();
         return juce::ComboBox::lookAndFeelChanged();
@@ -22,12 +22,12 @@ void DragComboBox::lookAndFeelChanged()
 
     // The colours juce::ComboBox gives the label it makes.
     repaint();
-    label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-    label->setColour (juce::Label::textColourId, findColour (juce::ComboBox::textColourId));
-    label->setColour (juce::TextEditor::textColourId, findColour (juce::ComboBox::textColourId));
-    label->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-    label->setColour (juce::TextEditor::highlightColourId, findColour (juce::TextEditor::highlightColourId));
-    label->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    shownLabel->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    shownLabel->setColour (juce::Label::textColourId, findColour (juce::ComboBox::textColourId));
+    shownLabel->setColour (juce::TextEditor::textColourId, findColour (juce::ComboBox::textColourId));
+    shownLabel->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    shownLabel->setColour (juce::TextEditor::highlightColourId, findColour (juce::TextEditor::highlightColourId));
+    shownLabel->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     resized();
 }
 

@@ -16,6 +16,7 @@ public:
     RouteButton (TavrinAudioProcessor& processor, int source, juce::Colour colour);
     ~RouteButton() override;
 
+    using juce::Button::clicked;
     void clicked() override;
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 

@@ -254,7 +254,7 @@ TEST (KeptComponentImage, OtherThemesPicturesStayWithinTheirBudget)
         void paint (juce::Graphics& g) override
         {
             ++paints;
-            g.fillAll (juce::Colour ((juce::uint32) (0xff102030 + currentTheme)));
+            g.fillAll (juce::Colour ((juce::uint32) (0xff102030u + (juce::uint32) currentTheme)));
         }
     };
     const auto themeBefore = currentTheme;

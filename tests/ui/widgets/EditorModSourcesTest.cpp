@@ -81,7 +81,9 @@ TEST (EditorModSources, DragDescriptions)
     {
         EXPECT_EQ (isModSourceDrag (juce::var (c.text)), c.accepted) << c.text;
         if (c.accepted)
+        {
             EXPECT_EQ (modSourceFromDrag (juce::var (c.text)), c.source) << c.text;
+        }
     }
 }
 

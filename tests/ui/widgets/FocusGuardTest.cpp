@@ -245,7 +245,9 @@ TEST (KeyboardFocusGuard, TheRuleRunsOnTheFramesWhileTheTargetShows)
         EXPECT_TRUE (blocksFocus (*whileHidden)) << "a run on the first frame in view";
     }
     if (clockBefore == nullptr)
+    {
         EXPECT_EQ (FrameClock::getInstance(), nullptr) << "the guard leaves the clock when it goes";
+    }
     FrameClock::timeSource = savedTime;
     FrameClock::windowlessTopShows = savedShows;
 }

@@ -215,7 +215,9 @@ TEST (ValueEntryFindSlider, SliderOrItsTextBox)
     EXPECT_EQ (ValueEntryListener::findSlider (&looseLabel), nullptr);
     for (auto* child : slider.getChildren())
         if (dynamic_cast<juce::Label*> (child) != nullptr)
+        {
             EXPECT_EQ (ValueEntryListener::findSlider (child), &slider);
+        }
 }
 
 } // namespace valueEntryTest

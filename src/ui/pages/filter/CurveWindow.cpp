@@ -3,11 +3,11 @@
 #include "ui/FrameClock.h"
 #include "ui/look/ThemeState.h"
 
-CurveWindow::CurveWindow (const juce::String& title, juce::Component* editor, juce::LookAndFeel* lookAndFeel, Size size)
+CurveWindow::CurveWindow (const juce::String& title, juce::Component* editor, juce::LookAndFeel* lookAndFeelToUse, Size size)
     : juce::DocumentWindow (title, currentPalette.header, juce::DocumentWindow::closeButton, true)
 {
-    if (lookAndFeel != nullptr)
-        setLookAndFeel (lookAndFeel);
+    if (lookAndFeelToUse != nullptr)
+        setLookAndFeel (lookAndFeelToUse);
 
     setContentOwned (editor, false);
     listenedEditor = editor;

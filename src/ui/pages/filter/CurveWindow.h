@@ -24,7 +24,7 @@ public:
     };
 
     /** Takes ownership of editor. A null look-and-feel keeps the default one. */
-    CurveWindow (const juce::String& title, juce::Component* editor, juce::LookAndFeel* lookAndFeel, Size size);
+    CurveWindow (const juce::String& title, juce::Component* editor, juce::LookAndFeel* lookAndFeelToUse, Size size);
     ~CurveWindow() override;
 
     /** Hides the window. */

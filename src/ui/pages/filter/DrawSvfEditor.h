@@ -46,6 +46,7 @@ public:
     float positionOf (float x) const noexcept;
     float yOf (float db) const noexcept;
     juce::Point<float> handleCentre (int b) const;
+    using juce::Component::hitTest;
     /** The band whose handle lies nearest to p and less than 14 px away (lowest on ties), or -1. */
     int hitTest (juce::Point<float> p) const;
 

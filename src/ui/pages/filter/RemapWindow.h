@@ -12,7 +12,7 @@
 class RemapWindow : public CurveWindow
 {
 public:
-    RemapWindow (TavrinAudioProcessor& processor, int oscIndex, juce::Colour colour, juce::LookAndFeel* lookAndFeel);
+    RemapWindow (TavrinAudioProcessor& processor, int oscIndex, juce::Colour colour, juce::LookAndFeel* lookAndFeelToUse);
     ~RemapWindow() override;
 
     /** [message] The remap action of an oscillator panel: reloads the kept window's editor,

@@ -11,7 +11,7 @@
 class SpecFilterWindow : public CurveWindow
 {
 public:
-    SpecFilterWindow (TavrinAudioProcessor& processor, int oscIndex, juce::Colour colour, juce::LookAndFeel* lookAndFeel);
+    SpecFilterWindow (TavrinAudioProcessor& processor, int oscIndex, juce::Colour colour, juce::LookAndFeel* lookAndFeelToUse);
     ~SpecFilterWindow() override;
 
     /** [message] The open action of an oscillator panel: reloads the kept window's editor,

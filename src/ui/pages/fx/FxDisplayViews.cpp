@@ -484,11 +484,11 @@ void FxDisplay::drawSplitter (juce::Graphics& g, const Frame& f) const
         path.lineTo (r.getRight(), r.getBottom());
         path.closeSubPath();
 
-        const auto colour = threeBands ? colours3[b] : colours2[b];
+        const auto bandColour = threeBands ? colours3[b] : colours2[b];
         const auto share = bypassed ? 0.4f : 1.0f;
-        g.setColour (colour.withAlpha (share * (f.on ? 0.22f : 0.08f)));
+        g.setColour (bandColour.withAlpha (share * (f.on ? 0.22f : 0.08f)));
         g.fillPath (path);
-        g.setColour (colour.withMultipliedAlpha (share * (f.on ? 1.0f : 0.4f)));
+        g.setColour (bandColour.withMultipliedAlpha (share * (f.on ? 1.0f : 0.4f)));
         g.strokePath (path, juce::PathStrokeType (1.3f));
     }
 

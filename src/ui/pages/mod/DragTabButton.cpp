@@ -3,7 +3,7 @@
 #include "ui/look/FontShim.h"
 #include "ui/widgets/EditorModSources.h"
 
-DragTabButton::DragTabButton (const juce::String& text) : juce::TextButton (text)
+DragTabButton::DragTabButton (const juce::String& buttonText) : juce::TextButton (buttonText)
 {
     startDrag = [] (juce::Component* from, int s) { startModSourceDrag (from, s); };
 }

@@ -13,7 +13,7 @@
 class DragTabButton : public juce::TextButton
 {
 public:
-    explicit DragTabButton (const juce::String& text);
+    explicit DragTabButton (const juce::String& buttonText);
 
     /** Set only for LFO tabs: whether this LFO currently offers X and Y outputs. */
     std::function<bool()> hasXY;

@@ -3,7 +3,7 @@
 #include "ui/look/ThemeState.h"
 #include "ui/widgets/CheckBoxLook.h"
 
-LabelCheck::LabelCheck (const juce::String& text, juce::Colour c) : juce::ToggleButton (text), colour (c) {}
+LabelCheck::LabelCheck (const juce::String& labelText, juce::Colour c) : juce::ToggleButton (labelText), colour (c) {}
 
 void LabelCheck::paintButton (juce::Graphics& g, bool highlighted, bool)
 {

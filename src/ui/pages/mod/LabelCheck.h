@@ -6,7 +6,7 @@
 class LabelCheck : public juce::ToggleButton
 {
 public:
-    LabelCheck (const juce::String& text, juce::Colour colour);
+    LabelCheck (const juce::String& labelText, juce::Colour colour);
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 

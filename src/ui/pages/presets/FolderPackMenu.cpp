@@ -51,7 +51,7 @@ namespace FolderPackMenu
     {
         Details details;
         if (! PresetPacks::readPackInfoFromFolder (folder, details.info))
-            details.info = PresetPacks::PackInfo { folder.getFileName() };
+            details.info = PresetPacks::PackInfo { .name = folder.getFileName(), .author = {}, .url = {}, .description = {}, .artwork = {} };
         details.subtitle = juce::String (PresetPacks::countPresetFiles (folder)) + " presets";
         return details;
     }

@@ -260,7 +260,7 @@ void StepGrid::paint (juce::Graphics& g)
 }
 
 template <typename Paint>
-void StepGrid::blitKept (juce::Graphics& g, KeptCell& kept, juce::uint64 key, juce::Rectangle<float> bounds, float scale, Paint&& paint)
+void StepGrid::blitKept (juce::Graphics& g, KeptCell& cell, juce::uint64 key, juce::Rectangle<float> bounds, float scale, Paint&& paint)
 {
     // Nothing outside the grid shows: the layer stops at its edges, on the canvas.
     const auto box = LayerCache::deviceBoxFor (bounds.getIntersection (getLocalBounds().toFloat()), scale)
@@ -268,7 +268,7 @@ void StepGrid::blitKept (juce::Graphics& g, KeptCell& kept, juce::uint64 key, ju
     if (box.isEmpty())
         return;
 
-    if (! (kept.key == key && kept.scale == scale && kept.layer.box() == box))
+    if (! (cell.key == key && cell.scale == scale && cell.layer.box() == box))
     {
         const auto whole = LayerCache::deviceBoxFor (getLocalBounds().toFloat(), scale);
         if (! canvas.isValid() || canvas.getBounds() != whole)
@@ -280,9 +280,9 @@ void StepGrid::blitKept (juce::Graphics& g, KeptCell& kept, juce::uint64 key, ju
             lg.addTransform (juce::AffineTransform::scale (scale));
             paint (lg);
         }
-        kept = { key, scale, SplitLayer::from (canvas.getClippedImage (box), box) };
+        cell = { key, scale, SplitLayer::from (canvas.getClippedImage (box), box) };
     }
-    kept.layer.blit (g, scale);
+    cell.layer.blit (g, scale);
 }
 
 void StepGrid::paintDirect (juce::Graphics& g, int steps, int played)

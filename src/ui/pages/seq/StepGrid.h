@@ -116,9 +116,9 @@ private:
         shape lands on the very coordinates a direct paint uses (curves are flattened alike).
         Released when the paint ends. */
     juce::Image canvas;
-    /** Blits kept's layer, first drawing it with paint when its key, scale or box differ. */
+    /** Blits cell's layer, first drawing it with paint when its key, scale or box differ. */
     template <typename Paint>
-    void blitKept (juce::Graphics& g, KeptCell& kept, juce::uint64 key, juce::Rectangle<float> bounds, float scale, Paint&& paint);
+    void blitKept (juce::Graphics& g, KeptCell& cell, juce::uint64 key, juce::Rectangle<float> bounds, float scale, Paint&& paint);
     /** The slot of each cell used last; a new picture replaces the other. */
     std::array<juce::uint8, numCells> lastSlot {};
     /** The keys repaints were last asked for. */

@@ -5,11 +5,11 @@
 #include "ui/pages/wavetable/WavetableEditorPanel.h"
 
 WavetableEditorWindow::WavetableEditorWindow (TavrinAudioProcessor& processor, int oscillatorIndex, juce::Colour accent,
-                                              juce::LookAndFeel* lookAndFeel)
+                                              juce::LookAndFeel* lookAndFeelToUse)
     : juce::DocumentWindow (titleFor (oscillatorIndex), themeWindowColour(), juce::DocumentWindow::closeButton, true)
 {
-    if (lookAndFeel != nullptr)
-        setLookAndFeel (lookAndFeel);
+    if (lookAndFeelToUse != nullptr)
+        setLookAndFeel (lookAndFeelToUse);
 
     panel = new WavetableEditorPanel (processor, oscillatorIndex, accent);
     setContentOwned (panel, false);

@@ -21,9 +21,9 @@ class WavetableEditorWindow : public juce::DocumentWindow
 {
 public:
     /** Builds the window, centred at 1180 × 700, with its panel for oscillator
-        `oscillatorIndex` (0 … 2); lookAndFeel may be null. Puts it on the desktop. */
+        `oscillatorIndex` (0 … 2); lookAndFeelToUse may be null. Puts it on the desktop. */
     WavetableEditorWindow (TavrinAudioProcessor& processor, int oscillatorIndex, juce::Colour accent,
-                           juce::LookAndFeel* lookAndFeel);
+                           juce::LookAndFeel* lookAndFeelToUse);
     ~WavetableEditorWindow() override;
 
     /** Hides the window. */

@@ -388,7 +388,9 @@ TEST_F (ArpPanelRig, PaintsEveryThemeAndLaysOutInsideThePanel)
     for (auto* child : panel.getChildren())
     {
         if (child->isVisible())
+        {
             EXPECT_TRUE (panel.getLocalBounds().contains (child->getBounds())) << child->getName();
+        }
     }
 
     EXPECT_EQ (panel.sections[0].getY(), 6);

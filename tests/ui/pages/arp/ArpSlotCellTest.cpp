@@ -245,8 +245,10 @@ TEST (ArpSlotCellRate, TheRateStaysClearOfTheBadge)
         EXPECT_EQ (area.getX(), c.expectedLeft) << c.iw;
         EXPECT_EQ (area.getRight(), line.getRight()) << c.iw;
         if (c.visibleBadge && ! area.isEmpty())
+        {
             EXPECT_GE ((float) area.getCentreX() - c.textWidth / 2.0f + 0.5f, (float) juce::jmin (area.getX(), badge.getRight()))
                 << "the centred text starts clear of the badge, " << c.iw;
+        }
     }
 }
 

@@ -33,7 +33,7 @@ namespace
 //==============================================================================
 TEST (ClipPageLayout, ClipModeBoxesControlsAndSlots)
 {
-    for (const auto [W, H] : { std::pair { 1600, 700 }, std::pair { 1211, 900 } })
+    for (const auto& [W, H] : { std::pair { 1600, 700 }, std::pair { 1211, 900 } })
     {
         LayoutRig rig (false, W, H);
         auto& page = rig.page;
@@ -130,7 +130,7 @@ TEST (ClipPageLayout, TinyPagesGiveNoNegativeSizes)
 {
     for (const bool pattern : { false, true })
     {
-        for (const auto [w, h] : { std::pair { 100, 100 }, std::pair { 0, 0 }, std::pair { 300, 40 } })
+        for (const auto& [w, h] : { std::pair { 100, 100 }, std::pair { 0, 0 }, std::pair { 300, 40 } })
         {
             LayoutRig rig (pattern, w, h);
             rig.page.setShowMacros (! pattern);

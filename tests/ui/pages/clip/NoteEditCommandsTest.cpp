@@ -141,7 +141,9 @@ TEST (NoteEditCommands, DuplicateRepeatsTheSelectionAfterItself)
     EXPECT_EQ (e.selected.size(), 2u);
     for (const auto& n : e.clip.notes)
         if (n.start >= 3.0)
+        {
             EXPECT_TRUE (std::find (e.selected.begin(), e.selected.end(), n.editorTag) != e.selected.end());
+        }
 }
 
 TEST (NoteEditCommands, SelectionCommandsTable)

@@ -140,7 +140,7 @@ TEST (PianoRollGeometry, BeatsNotesAndHits)
     EXPECT_EQ (g.noteAt (notes, { 90.0f, r.getY() - 0.6f }).index, -1);
     EXPECT_EQ (g.noteAt (notes, { 90.0f, r.getY() - 0.4f }).index, 1);
 
-    for (const auto [w, zone] : { std::pair { 4.0f, 3.0f }, std::pair { 20.0f, 5.0f }, std::pair { 100.0f, 8.0f } })
+    for (const auto& [w, zone] : { std::pair { 4.0f, 3.0f }, std::pair { 20.0f, 5.0f }, std::pair { 100.0f, 8.0f } })
         EXPECT_FLOAT_EQ (PianoRollGeometry::edgeZone (w), zone);
 }
 

@@ -152,7 +152,9 @@ TEST (PianoRollMenus, MarkerMenuWrapsAndQuantizes)
     for (const auto& [tag, start] : std::vector<std::pair<int, double>> { { tags[0], 3.0 }, { tags[1], 0.0 }, { tags[2], 2.5 } })
         for (const auto& n : clip.notes)
             if (n.editorTag == tag)
+            {
                 EXPECT_DOUBLE_EQ (n.start, start);
+            }
     EXPECT_EQ (rig.commits, 1);
     roll.handleMarkerMenuResult (1);
     EXPECT_EQ (rig.commits, 2) << "written back also when nothing moved";

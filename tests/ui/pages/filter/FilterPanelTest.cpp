@@ -133,7 +133,7 @@ TEST (FilterPanel, OutputMenusLabelsAndKnobWidths)
     EXPECT_EQ (knob.slider.getValue(), value);
     EXPECT_EQ (knob.paramId, "f1Cutoff");
 
-    for (const auto [width, expected] : { std::pair<int, int> { 300, 66 }, { 200, 46 } })
+    for (const auto& [width, expected] : { std::pair<int, int> { 300, 66 }, { 200, 46 } })
     {
         f.panel.setSize (width, 360);
         const auto& knobs = f.panel.controls[0].knobs;

@@ -129,7 +129,9 @@ TEST (FxDisplayDrawing, GraphStrokeStaysInsideTheClip)
     for (int y = 0; y < 72; ++y)
         for (int x = 0; x < 180; ++x)
             if (x < 40 || x >= 90)
+            {
                 ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+            }
     EXPECT_GT (image.getPixelAt (60, 36).getAlpha(), 0);
 }
 

@@ -117,7 +117,9 @@ TEST_F (FxModuleTest, ControlSetsOfAllTypesInCreationOrder)
         EXPECT_EQ (describe (*m), juce::String (c.cells).replace ("knob VAR ", "knob " + var + " ")) << "type " << c.type;
         ASSERT_EQ (m->mixKnob != nullptr, c.mix) << "type " << c.type;
         if (c.mix)
+        {
             EXPECT_EQ (m->mixKnob->paramId, Fx::paramId (c.type, "Mix", 0, 0));
+        }
     }
 
     // Splitters bind instance 0 whatever the bus; knobs name their full ids.
@@ -491,7 +493,9 @@ TEST (FxModuleEditor, AllTypesInTheRackAndAutomatedReverbType)
     ASSERT_EQ (f.processor.addFxUnit (0, Fx::index (FxType::splitterLowMidHigh), -1, 0).type, Fx::index (FxType::splitterLowMidHigh));
     for (int type = 0; type < Fx::numTypes; ++type)
         if (type != Fx::index (FxType::splitterLowMidHigh))
+        {
             ASSERT_EQ (f.processor.addFxUnit (0, type, type == 8 ? 0 : -1, 1).type, type);
+        }
     ASSERT_EQ (Fx::rackToString (f.processor.getFxRack (0)).substring (0, 16), "SpLMH:0{|Rev:0|}");
     FxRackStateAccess::dispatchChanges (f.processor);
     ASSERT_EQ (page.rackView.modules.size(), Fx::numTypes);

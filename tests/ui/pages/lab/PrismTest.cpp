@@ -159,7 +159,9 @@ TEST (Prism, PaintingIsRepeatableAndSizeZeroDrawsNoGlints)
         for (int x = 0; x < 100; ++x)
         {
             if (std::hypot ((float) x + 0.5f - 50.0f, (float) y + 0.5f - 50.0f) > 5.0f)
+            {
                 ASSERT_EQ (tiny.getPixelAt (x, y).getAlpha(), 0) << x << "," << y;
+            }
         }
 
     // The pictures the cloner and the Light view use, for looking at.

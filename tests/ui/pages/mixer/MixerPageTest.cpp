@@ -189,7 +189,9 @@ TEST (MixerPageLegend, FiveLinesEndAboveThePanelsBottomEdge)
         const auto step = MixerPage::legendLineStep (room, MixerPage::legendLines().size());
         EXPECT_EQ (step, c.step) << c.panelHeight;
         if (room >= 5 * 10)
+        {
             EXPECT_LE (30 + 5 * step, c.panelHeight - 4) << c.panelHeight;
+        }
     }
 }
 

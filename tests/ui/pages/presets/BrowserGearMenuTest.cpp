@@ -25,8 +25,8 @@ namespace
             };
             for (const auto* path : { "Factory/Bass/Fact", "User/Bass/Mine", "User/Lead/Other", "Packs/Foo/Packed" })
             {
-                const auto name = juce::String (path).fromLastOccurrenceOf ("/", false, false);
-                files[name] = write (juce::String (path) + ".tavrin", { name });
+                const auto presetName = juce::String (path).fromLastOccurrenceOf ("/", false, false);
+                files[presetName] = write (juce::String (path) + ".tavrin", { presetName });
             }
             manager.rescan();
 

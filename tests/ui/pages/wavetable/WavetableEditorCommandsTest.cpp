@@ -81,12 +81,12 @@ TEST (WavetableEditorCommands, RemoveAndReduce)
     panel.setTable (constantFrames (256), "T");
     panel.handleRemoveMenu (15);
     ASSERT_EQ (panel.frames.size(), 4u);
-    for (const auto [i, old] : { std::pair { 0, 0 }, std::pair { 1, 85 }, std::pair { 2, 170 }, std::pair { 3, 255 } })
+    for (const auto& [i, old] : { std::pair { 0, 0 }, std::pair { 1, 85 }, std::pair { 2, 170 }, std::pair { 3, 255 } })
         EXPECT_EQ (panel.frames[(size_t) i][0], (float) old / 256.0f);
 
     panel.setTable (constantFrames (7), "T");
     panel.handleRemoveMenu (15);
-    for (const auto [i, old] : { std::pair { 0, 0 }, std::pair { 1, 2 }, std::pair { 2, 4 }, std::pair { 3, 6 } })
+    for (const auto& [i, old] : { std::pair { 0, 0 }, std::pair { 1, 2 }, std::pair { 2, 4 }, std::pair { 3, 6 } })
         EXPECT_EQ (panel.frames[(size_t) i][0], (float) old / 256.0f);
     EXPECT_TRUE (panel.edited);
 

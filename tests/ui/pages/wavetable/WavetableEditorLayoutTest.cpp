@@ -26,7 +26,7 @@ std::vector<Rect> allRects (const WavetableEditorLayout& l)
 TEST (WavetableEditorLayout, ColumnsRowsAndControlsAtAnySize)
 {
     // Sizes as the window gives them (content under a 24 px title bar) and beyond.
-    for (const auto [W, H] : { std::pair { 1180, 676 }, std::pair { 900, 536 }, std::pair { 3000, 1776 } })
+    for (const auto& [W, H] : { std::pair { 1180, 676 }, std::pair { 900, 536 }, std::pair { 3000, 1776 } })
     {
         const auto l = WavetableEditorLayout::compute (W, H);
         const auto w = W - 16, h = H - 16, f = H - 150;
@@ -79,7 +79,7 @@ TEST (WavetableEditorLayout, ColumnsRowsAndControlsAtAnySize)
 
 TEST (WavetableEditorLayout, NoNegativeSizesWhenTiny)
 {
-    for (const auto [W, H] : { std::pair { 100, 100 }, std::pair { 0, 0 }, std::pair { 10, 500 }, std::pair { 500, 10 } })
+    for (const auto& [W, H] : { std::pair { 100, 100 }, std::pair { 0, 0 }, std::pair { 10, 500 }, std::pair { 500, 10 } })
         for (const auto& r : allRects (WavetableEditorLayout::compute (W, H)))
         {
             EXPECT_GE (r.getWidth(), 0) << W << " x " << H;

@@ -43,7 +43,9 @@ TEST (WavetableEditorTimer, ABurstOfFinishedEditsAppliesOnce150MsAfterTheLast)
         {
             pumpFor (100.0);
             if (now() - lastEdit < 150.0 - slackMs)
+            {
                 EXPECT_FALSE (applied (panel)) << "applied before edit " << i;
+            }
         }
         panel.frames[0][(size_t) i] = 0.5f;
         panel.frameEdited (true);
