@@ -131,7 +131,9 @@ TEST (TuningFiles, ScalaRejectsBrokenScales)
         auto offsets = untouched();
         EXPECT_EQ (parseSclFile (c.text, offsets), c.ok) << c.text;
         if (! c.ok)
+        {
             EXPECT_EQ (offsets, untouched());
+        }
     }
 }
 

@@ -240,8 +240,10 @@ TEST_F (FactoryLibraryWritten, NothingLeaksFromOneRecipeIntoTheNext)
     ASSERT_NE (patch, nullptr);
     EXPECT_FALSE (patch->hasAttribute ("macroName1"));
     if (auto* mods = patch->getChildByName ("MODS"))
+    {
         for (auto* row : mods->getChildIterator())
             EXPECT_FALSE (juce::isPositiveAndBelow (row->getIntAttribute ("source") - 36, 10)) << row->toString();
+    }
     EXPECT_FALSE (patch->getStringAttribute ("fxLayout").contains ("Chor"));
     EXPECT_NE (paramValue (*patch, "osc1UniVoices").getFloatValue(), 4.0f);
 }
@@ -395,7 +397,9 @@ TEST (FactoryLibrary, TheEmbeddedSequenceIsWrittenAsStored)
         const auto name = stored->getAttributeName (i);
         EXPECT_EQ (written->getAttributeName (i), name);
         if (name != "name" && name != "category")
+        {
             EXPECT_EQ (written->getAttributeValue (i), stored->getAttributeValue (i)) << name;
+        }
     }
 
     // The patch is the stored one with the two preset keys set.

@@ -130,9 +130,13 @@ TEST (FactoryMultisamples, TheMarkerIsWrittenOnlyAfterACompletePass)
         if (juce::String (c.what).startsWith ("while"))
             FactoryUpkeepFailures::forgetAll();
         if (c.markerText != nullptr)
+        {
             ASSERT_TRUE (marker.replaceWithText (c.markerText));
+        }
         if (c.deleteSfz)
+        {
             ASSERT_TRUE (sfzFile ("Warm Pad").deleteFile());
+        }
         calls = 0;
         failOne = c.fail;
         const auto failure = ensureInstalled (writer);
@@ -140,7 +144,9 @@ TEST (FactoryMultisamples, TheMarkerIsWrittenOnlyAfterACompletePass)
         EXPECT_EQ (calls, c.expectedCalls) << c.what;
         EXPECT_EQ (marker.existsAsFile(), c.markerAfter) << c.what;
         if (c.markerAfter)
+        {
             EXPECT_EQ (marker.loadFileAsString().trim(), "1") << c.what;
+        }
     }
 }
 

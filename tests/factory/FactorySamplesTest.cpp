@@ -182,13 +182,17 @@ TEST (FactorySamples, TheInstallerRendersOnlyWhatIsNeeded)
         if (c.deleted != nullptr)
             for (const auto& d : defs)
                 if (d.name == c.deleted)
+                {
                     ASSERT_TRUE (fileFor (d).deleteFile());
+                }
         library.reset();
 
         ensureInstalled (defs);
         EXPECT_EQ (library.total(), c.expectedCalls) << c.what;
         if (c.deleted != nullptr)
+        {
             EXPECT_EQ (library.calls[c.deleted], 1) << c.what;
+        }
         EXPECT_EQ (marker().loadFileAsString().trim(), "2") << c.what;
     }
 

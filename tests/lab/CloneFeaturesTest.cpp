@@ -95,7 +95,7 @@ TEST (CloneFeatures, WidthAndAttackFollowTheSignal)
     EXPECT_LT (f.attackLevel[10], -100.0f);
     EXPECT_GT (f.attackLevel[25], -15.0f);
     EXPECT_LT (f.attackBands[0][5], -100.0f);
-    EXPECT_GT (f.attackBands[20][loudestIndex (f.attackBands[20])], -40.0f);
+    EXPECT_GT (f.attackBands[20][(size_t) loudestIndex (f.attackBands[20])], -40.0f);
 }
 
 TEST (CloneFeatures, ThreadsComputingAtOnceAgreeWithOneThread)

@@ -126,7 +126,9 @@ TEST (CloneSearch, ShakeNeverPushesAGenePastItsEnds)
         EXPECT_FALSE (TavrinClone::isDiscreteGene (moved));
         for (int gene = 0; gene < CloneGenome::numGenes; ++gene)
             if (gene != moved)
+            {
                 EXPECT_EQ (c[gene], g[gene]);
+            }
         EXPECT_NEAR (std::abs (c[moved] - g[moved]), 0.03f, 1.0e-6f);
         EXPECT_TRUE (c[moved] >= 0.0f && c[moved] <= 1.0f);
     }

@@ -39,7 +39,7 @@ TEST (EngineSettings, SettersClampIntoAtomicAndState)
         EXPECT_DOUBLE_EQ ((double) state.getProperty ("engA4"), c.out) << c.in;
     }
 
-    for (const auto [in, out] : { std::pair { 0, 1 }, { -5, 1 }, { 120, 96 }, { 24, 24 } })
+    for (const auto& [in, out] : { std::pair { 0, 1 }, { -5, 1 }, { 120, 96 }, { 24, 24 } })
     {
         p.setMpeBendRange (in);
         EXPECT_EQ (p.getEngineSettings().getMpeBendRange(), out);

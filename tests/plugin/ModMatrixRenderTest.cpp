@@ -182,7 +182,9 @@ TEST (ModMatrixRender, LfoOnFilterCutoffSoundsLikeTheCutoffItAimsAt)
             const auto hz = 220.0 * h;
             const auto m = levelDb (modulated, from, hz), r = levelDb (reference, from, hz);
             if (r > -90.0)
+            {
                 EXPECT_NEAR (m, r, 0.2) << "harmonic " << h;
+            }
             largestMove = juce::jmax (largestMove, std::abs (m - levelDb (unmodulated, from, hz)));
         }
         EXPECT_GT (largestMove, 6.0);

@@ -145,6 +145,6 @@ TEST_P (UndoRightAfterALoad, TakesTheEditBackInOnePress)
 }
 
 INSTANTIATE_TEST_SUITE_P (Edits, UndoRightAfterALoad, ::testing::ValuesIn (unseenEdits),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 } // namespace presetHistoryTest

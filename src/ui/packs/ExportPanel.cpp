@@ -8,8 +8,8 @@
 
 namespace PresetPacks
 {
-    ExportPanel::ExportPanel (const juce::File& presetFolder, juce::Component* parentComponent)
-        : folder (presetFolder), parent (parentComponent), presetCount (countPresetFiles (presetFolder))
+    ExportPanel::ExportPanel (const juce::File& presetFolder, juce::Component* parentToUse)
+        : folder (presetFolder), parent (parentToUse), presetCount (countPresetFiles (presetFolder))
     {
         for (auto* field : { &nameField, &authorField, &urlField, &descriptionField })
         {

@@ -138,7 +138,9 @@ TEST (StateChunk, TableDocumentEditsNeverOverlapAHostThreadSave)
     {
         p.installUserTable (1, frames, "Drawn " + juce::String (edit), false);
         if (edit % 3 == 2)
+        {
             EXPECT_EQ (p.loadTableFromAudio (1, wav), "");
+        }
     }
     p.installUserTable (1, frames, "Last", false);
     done = true;

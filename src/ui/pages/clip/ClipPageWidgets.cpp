@@ -203,11 +203,11 @@ void ClipPage::IconToggle::paintButton (juce::Graphics& g, bool highlighted, boo
 //==============================================================================
 ClipPage::MenuBox::MenuBox (const juce::String& labelText) : juce::Button (labelText), label (labelText) {}
 
-void ClipPage::MenuBox::setValueText (const juce::String& text)
+void ClipPage::MenuBox::setValueText (const juce::String& newText)
 {
-    if (text == valueText)
+    if (newText == valueText)
         return;
-    valueText = text;
+    valueText = newText;
     repaint();
 }
 

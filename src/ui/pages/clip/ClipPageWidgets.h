@@ -57,7 +57,7 @@ class ClipPage::MenuBox : public juce::Button
 {
 public:
     explicit MenuBox (const juce::String& label);
-    void setValueText (const juce::String& text);
+    void setValueText (const juce::String& newText);
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
     const juce::String label;

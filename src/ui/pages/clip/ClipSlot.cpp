@@ -280,8 +280,8 @@ void ClipSlot::paintHardware (juce::Graphics& g, bool selected, bool playing, bo
     g.drawText (labelText(), juce::Rectangle<float> (6.0f, 2.0f, floor0 (t - 8.0f), 16.0f), juce::Justification::centredLeft,
                 true);
 
-    const auto lit = playing || (queued && blinkOn());
-    drawHardwareButton (g, { 2.0f, u - 17.0f, t, 17.0f }, lit, clipSlotAccent, isMouseOver (true), false);
+    const auto shownLit = playing || (queued && blinkOn());
+    drawHardwareButton (g, { 2.0f, u - 17.0f, t, 17.0f }, shownLit, clipSlotAccent, isMouseOver (true), false);
 
     const auto x = t / 2.0f + 2.0f, y = u - 9.5f;
     g.setColour (playing ? white : alpha (clipSlotAccent, 204));

@@ -746,21 +746,21 @@ void PianoRoll::updateHover (juce::Point<float> p)
         repaint();
     }
 
-    auto cursor = juce::MouseCursor::NormalCursor;
+    auto nextCursor = juce::MouseCursor::NormalCursor;
     const auto near = [&p, this] (double beat, float reach) { return std::abs ((float) xOfBeat (beat) - p.x) <= reach; };
     if (v.editNodes && inArea && nodeAt (p).index >= 0)
-        cursor = juce::MouseCursor::UpDownLeftRightResizeCursor;
+        nextCursor = juce::MouseCursor::UpDownLeftRightResizeCursor;
     else if (hit.part == PianoRollGeometry::Part::startEdge || hit.part == PianoRollGeometry::Part::endEdge)
-        cursor = juce::MouseCursor::LeftRightResizeCursor;
+        nextCursor = juce::MouseCursor::LeftRightResizeCursor;
     else if (hit.index < 0)
     {
         if (p.x >= pianoRollEditingKeysW && p.y >= 18.0f && p.y <= 33.0f
             && (near (clip.start, 7.0f) || near (clip.end, 7.0f) || near (clip.offset, 6.0f)))
-            cursor = juce::MouseCursor::LeftRightResizeCursor;
+            nextCursor = juce::MouseCursor::LeftRightResizeCursor;
         else if (isGridBox (p))
-            cursor = juce::MouseCursor::UpDownResizeCursor;
+            nextCursor = juce::MouseCursor::UpDownResizeCursor;
     }
-    setMouseCursor (cursor);
+    setMouseCursor (nextCursor);
 }
 
 void PianoRoll::mouseMove (const juce::MouseEvent& e)

@@ -3,9 +3,9 @@
 #include "ui/look/ThemeState.h"
 #include "ui/widgets/CheckBoxLook.h"
 
-TickBox::TickBox (const juce::String& text, juce::Colour colour) : juce::Button (text), tickColour (colour)
+TickBox::TickBox (const juce::String& buttonText, juce::Colour colour) : juce::Button (buttonText), tickColour (colour)
 {
-    setButtonText (text);
+    setButtonText (buttonText);
     setClickingTogglesState (true);
 }
 

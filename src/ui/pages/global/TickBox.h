@@ -10,7 +10,7 @@
 class TickBox : public juce::Button
 {
 public:
-    TickBox (const juce::String& text, juce::Colour tickColour);
+    TickBox (const juce::String& buttonText, juce::Colour tickColour);
     ~TickBox() override;
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;

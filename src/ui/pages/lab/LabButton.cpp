@@ -2,8 +2,8 @@
 
 #include "ui/pages/lab/LabDrawing.h"
 
-TavrinLab::LabButton::LabButton (const juce::String& text, juce::Colour c, bool togglesState)
-    : juce::Button (text), colour (c)
+TavrinLab::LabButton::LabButton (const juce::String& buttonText, juce::Colour c, bool togglesState)
+    : juce::Button (buttonText), colour (c)
 {
     setClickingTogglesState (togglesState);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);

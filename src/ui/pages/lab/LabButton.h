@@ -10,7 +10,7 @@
 class TavrinLab::LabButton : public juce::Button
 {
 public:
-    LabButton (const juce::String& text, juce::Colour colour, bool clickingTogglesState);
+    LabButton (const juce::String& buttonText, juce::Colour colour, bool clickingTogglesState);
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 

@@ -247,7 +247,7 @@ void MatrixRow::resized()
 {
     const auto m = matrixColumns (getWidth());
     const auto h = getHeight();
-    const auto curveCell = [&] (int c) { return juce::Rectangle<int> (m.x[c] + (m.w[c] - 22) / 2, (h - 32) / 2 + 5, 22, 22); };
+    const auto curveCell = [&] (int c) { return juce::Rectangle<int> (m.x[(size_t) c] + (m.w[(size_t) c] - 22) / 2, (h - 32) / 2 + 5, 22, 22); };
 
     sourceBox.setBounds (m.x[0], 4, m.w[0], h - 8);
     curveView.setBounds (curveCell (1));
