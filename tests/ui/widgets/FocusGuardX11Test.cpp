@@ -23,7 +23,7 @@ struct Window : GuiTest::TestWindow
         button.setBounds (10, 10, 60, 24);
         addAndMakeVisible (button);
         setSize (160, 80);
-        show ({ 80, 80 }, 0, false); // the test brings it to the front once the guard watches
+        show ({ 80, 80 }, 0, false); // the test brings it to the front and waits for the focus
     }
     juce::TextButton button { "b" };
 };
@@ -42,11 +42,10 @@ TEST (KeyboardFocusGuardX11, SeparateWindowHandsTheFocusBackUnlessAModalIsUp)
     focusNativeRootWindow = [&] (void*) { ++handBacks; };
 
     {
+        // The guard comes once the window has the focus: the window manager focuses a new
+        // window when it maps it, which a busy machine can get to before or after a guard made
+        // at once would have ticked for the first time.
         Window window;
-        KeyboardFocusGuard guard (window, false);
-        // The test drives the ticks itself: the guard's frames could tick once the window
-        // has the focus, before the wait below sees it.
-        guard.stopFrames();
         window.toFront (true);
         GuiTest::waitUntil ([&window] { return window.getPeer()->isFocused(); });
         if (! window.getPeer()->isFocused())
@@ -56,14 +55,18 @@ TEST (KeyboardFocusGuardX11, SeparateWindowHandsTheFocusBackUnlessAModalIsUp)
             GTEST_SKIP() << "the window manager gave the window no focus";
         }
 
-        guard.timerCallback();
+        // Its first tick runs in its constructor; then the test drives the ticks itself.
+        KeyboardFocusGuard guard (window, false);
+        guard.stopFrames();
         EXPECT_EQ (handBacks, 1);
+        guard.timerCallback();
+        EXPECT_EQ (handBacks, 2);
 
         // With a modal component up, the tick hands nothing back.
         juce::Component modal;
         modal.enterModalState (false);
         guard.timerCallback();
-        EXPECT_EQ (handBacks, 1);
+        EXPECT_EQ (handBacks, 2);
         modal.exitModalState (0);
         pump (20);
 
@@ -73,8 +76,7 @@ TEST (KeyboardFocusGuardX11, SeparateWindowHandsTheFocusBackUnlessAModalIsUp)
         guard.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                          &window.button, &window.button, now, {}, now, 1, false));
         window.toFront (true);
-        pump (150);
-        EXPECT_GE (handBacks, before + 1);
+        EXPECT_TRUE (GuiTest::waitUntil ([&] { return handBacks >= before + 1; })) << "no hand-back after the click";
     }
 
     focusNativeRootWindow = savedHook;
