@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -14,8 +16,8 @@
     events, a frame clock ticked by hand, a recorder of parameter values and gestures, and
     engine read-outs scripted into the processor's monitor. For the tests with real windows
     (the suites named *X11): running the message loop, waiting for a condition, a modal menu,
-    an alert or a typed entry, picking from a menu, closing what is left open, and putting a
-    component on the desktop and driving it through its window's peer.
+    an alert or a typed entry, parking the pointer, picking from a menu, closing what is left
+    open, and putting a component on the desktop and driving it through its window's peer.
 */
 namespace GuiTest
 {
@@ -106,12 +108,26 @@ namespace GuiTest
         return nullptr;
     }
 
+    /** Puts the real pointer in the display's bottom-right corner, clear of every test window
+        and of every menu (a menu keeps a few pixels from the display's edges, also one opened
+        at the pointer). An open menu looks at the pointer 20 times a second and highlights
+        the item under it, and the pointer stays wherever an earlier test left it. */
+    inline void parkPointer()
+    {
+        const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+        juce::Desktop::setMousePosition (area.getBottomRight() - juce::Point<int> (1, 1));
+    }
+
     /** Moves a shown menu's highlight down `downs` selectable items from the keyboard, picks
         it with Return and pumps `settleMs` for the pick to land, and then until the menu's
-        window is gone (at most two seconds more). */
+        window is gone (at most two seconds more). The steps start from the highlight the menu
+        opened with: a pointer over the menu would have moved it (the test fails then), which
+        showOnDesktop prevents by parking the pointer. */
     inline void pickFromMenu (juce::Component& menu, int downs, int settleMs = 150)
     {
         const juce::Component::SafePointer<juce::Component> window (&menu);
+        if (menu.getScreenBounds().contains (juce::Desktop::getMousePosition()))
+            ADD_FAILURE() << "the pointer is over the menu, whose highlight follows it: park it first";
         for (int i = 0; i < downs; ++i)
             menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -214,10 +230,12 @@ namespace GuiTest
 
     /** Puts c on the desktop as a window of its own where it stands (its position is the
         window's), shows it, brings it to the front unless told not to, and returns once it is
-        showing and `settleMs` more have passed. */
+        showing and `settleMs` more have passed. The pointer is parked first (parkPointer), so
+        no hover reaches the window or a menu it opens until the test moves the pointer. */
     inline bool showOnDesktop (juce::Component& c, int settleMs = 150, bool bringToFront = true,
                                int styleFlags = juce::ComponentPeer::windowAppearsOnTaskbar)
     {
+        parkPointer();
         c.addToDesktop (styleFlags);
         c.setVisible (true);
         if (bringToFront)

@@ -63,6 +63,41 @@ TEST (GuiTestSupportX11, MenuOpensOnADesktopWindowAndEverythingClosesAfterwards)
     EXPECT_FALSE (owner.isOnDesktop());
 }
 
+// An open menu highlights the item under the real pointer, which stays wherever an earlier
+// test left it: a window put on the desktop parks it, so a keyboard pick steps from the top
+// however long the menu was open first.
+TEST (GuiTestSupportX11, AMenuPickStepsFromTheTopWhereverThePointerWasLeft)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    // The menu opens at (70, 70) with its first item under (100, 80).
+    juce::Desktop::setMousePosition ({ 100, 80 });
+    juce::Component owner;
+    owner.setBounds (60, 60, 240, 120);
+    const GuiTest::OnDesktop onScreen (owner);
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "One");
+    menu.addItem (2, "Two");
+    menu.addItem (3, "Three");
+    int result = -1;
+    auto* shown = GuiTest::openModal ([&] {
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&owner).withTargetScreenArea ({ 70, 70, 0, 0 }),
+                            [&result] (int r) { result = r; });
+    });
+    ASSERT_NE (shown, nullptr) << "no menu opened";
+    EXPECT_FALSE (shown->getScreenBounds().contains (juce::Desktop::getMousePosition()));
+
+    // A busy machine lets the menu look at the pointer a few times before the keys come.
+    const juce::Component::SafePointer<juce::Component> open (shown);
+    GuiTest::pump (200);
+    ASSERT_NE (open.getComponent(), nullptr) << "the menu closed itself";
+    GuiTest::pickFromMenu (*shown, 2);
+    EXPECT_EQ (result, 2);
+    GuiTest::closeModals();
+}
+
 // A request about a window that no longer exists (as a focus query racing the window manager
 // makes) is reported by the test binary's handler, as a host's would, and the tests go on.
 TEST (GuiTestSupportX11, AnXErrorIsReportedWithoutEndingTheProcess)

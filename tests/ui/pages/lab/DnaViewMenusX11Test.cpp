@@ -12,7 +12,6 @@ namespace dnaViewMenusX11Test
 namespace
 {
     using GuiTest::pump;
-    using GuiTest::waitForModal;
 }
 
 TEST (DnaViewMenusX11, NodeAndMoodMenusOpen)
@@ -26,15 +25,13 @@ TEST (DnaViewMenusX11, NodeAndMoodMenusOpen)
     view.setTopLeftPosition (60, 60);
     const GuiTest::OnDesktop onScreen (view);
 
-    view.showNodeMenu (1);
-    auto* menu = waitForModal();
+    auto* menu = GuiTest::openModal ([&view] { view.showNodeMenu (1); });
     ASSERT_NE (menu, nullptr) << "no node menu";
     juce::PopupMenu::dismissAllActiveMenus();
     pump (100);
 
     // Picking from the mood menu with the keyboard: down to "CHAOS" (ID 2).
-    view.showMoodMenu();
-    menu = waitForModal();
+    menu = GuiTest::openModal ([&view] { view.showMoodMenu(); });
     ASSERT_NE (menu, nullptr) << "no mood menu";
     GuiTest::pickFromMenu (*menu, 2);
     EXPECT_EQ (view.tree.aiMode, 1);
