@@ -283,6 +283,98 @@ namespace
         return peak;
     }
 
+    /** What soleOut reads and writes; every pointer starts at the span's first sample. */
+    struct SoleOut
+    {
+        const float* w;            ///< the amplitude envelope, null when the source does not follow it
+        const float* inL;
+        const float* inR;
+        float* mainL;              ///< the voice's output, as the scope keeps it
+        float* mainR;
+        float* outL;               ///< the output buffer, added to
+        float* outR;
+        float start, step;         ///< the source's level ramp, as levelLane makes it
+        int firstIndex;            ///< the span's first sample in the sub-block, for the ramp
+        float gain;                ///< the output gain, the same for every sample
+    };
+
+    /** One sample of soleOut; the peaks as peakOf takes them. */
+    inline void soleSample (const SoleOut& a, int i, float& sourcePeak, float& voicePeak) noexcept
+    {
+        const auto level = a.start + (float) (a.firstIndex + i + 1) * a.step;
+        const auto g = a.w != nullptr ? a.w[i] * level : level;
+        const auto bl = 0.0f + g * a.inL[i], br = 0.0f + g * a.inR[i];
+        sourcePeak = juce::jmax (sourcePeak, std::abs (bl), std::abs (br));
+        const auto l = a.gain * (0.0f + bl), r = a.gain * (0.0f + br);
+        a.mainL[i] = l;
+        a.mainR[i] = r;
+        a.outL[i] += l;
+        a.outR[i] += r;
+        voicePeak = juce::jmax (voicePeak, std::abs (l), std::abs (r));
+    }
+
+   #if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
+    /** The largest of eight lanes, as peakEight folds them. */
+    __attribute__ ((target ("avx"))) inline float largestOfEight (__m256 m) noexcept
+    {
+        const auto four = _mm_max_ps (_mm256_castps256_ps128 (m), _mm256_extractf128_ps (m, 1));
+        alignas (16) std::array<float, 4> lanes;
+        _mm_store_ps (lanes.data(), four);
+        return juce::jmax (juce::jmax (lanes[0], lanes[1]), juce::jmax (lanes[2], lanes[3]));
+    }
+
+    /** soleOut eight samples at a time while eight remain; the next sample. The same
+        multiplies and adds as soleSample, lane by lane; the maxima as peakEight takes them. */
+    __attribute__ ((target ("avx"))) int soleEight (const SoleOut& a, int count, float& sourcePeak, float& voicePeak) noexcept
+    {
+        const auto magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+        const auto zero = _mm256_setzero_ps();
+        const auto start = _mm256_set1_ps (a.start), step = _mm256_set1_ps (a.step), gain = _mm256_set1_ps (a.gain);
+        const auto eight = _mm256_set1_ps (8.0f);
+        // Sample indices stay far below 2^24, so the float count is exact.
+        auto index = _mm256_add_ps (_mm256_set1_ps ((float) (a.firstIndex + 1)), _mm256_setr_ps (0, 1, 2, 3, 4, 5, 6, 7));
+        auto ms = _mm256_set1_ps (sourcePeak), mv = _mm256_set1_ps (voicePeak);
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            auto g = _mm256_add_ps (start, _mm256_mul_ps (index, step));
+            if (a.w != nullptr)
+                g = _mm256_mul_ps (_mm256_loadu_ps (a.w + i), g);
+            const auto bl = _mm256_add_ps (zero, _mm256_mul_ps (g, _mm256_loadu_ps (a.inL + i)));
+            const auto br = _mm256_add_ps (zero, _mm256_mul_ps (g, _mm256_loadu_ps (a.inR + i)));
+            ms = _mm256_max_ps (_mm256_and_ps (bl, magnitude), ms);
+            ms = _mm256_max_ps (_mm256_and_ps (br, magnitude), ms);
+            const auto l = _mm256_mul_ps (gain, _mm256_add_ps (zero, bl));
+            const auto r = _mm256_mul_ps (gain, _mm256_add_ps (zero, br));
+            _mm256_storeu_ps (a.mainL + i, l);
+            _mm256_storeu_ps (a.mainR + i, r);
+            _mm256_storeu_ps (a.outL + i, _mm256_add_ps (_mm256_loadu_ps (a.outL + i), l));
+            _mm256_storeu_ps (a.outR + i, _mm256_add_ps (_mm256_loadu_ps (a.outR + i), r));
+            mv = _mm256_max_ps (_mm256_and_ps (l, magnitude), mv);
+            mv = _mm256_max_ps (_mm256_and_ps (r, magnitude), mv);
+            index = _mm256_add_ps (index, eight);
+        }
+        sourcePeak = largestOfEight (ms);
+        voicePeak = largestOfEight (mv);
+        return i;
+    }
+   #endif
+
+    /** One source alone onto an empty output bus and the voice's output straight from that
+        bus: bus = 0 + level x in, main = gain x (0 + bus), out += main, with the source's peak
+        over the bus and the voice's over main. The values startLevelledPair, peakOf, mixOut
+        with no second bus and peakOf make, in one pass and with no bus lanes. */
+    void soleOut (const SoleOut& a, int count, float& sourcePeak, float& voicePeak) noexcept
+    {
+        auto i = 0;
+       #if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
+        if (CpuFeatures::hasAvx)
+            i = soleEight (a, count, sourcePeak, voicePeak);
+       #endif
+        for (; i < count; ++i)
+            soleSample (a, i, sourcePeak, voicePeak);
+    }
+
     /** The settings of one voice filter for a sub-block. */
     struct FilterMix
     {
@@ -588,9 +680,44 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             wideSpans = false;
     }
 
+    // The common voice of one oscillator straight onto an output bus (the main one, or the
+    // global filter's with that filter off and settled) with nothing else sounding: its
+    // spans go from the oscillator to the output in one pass (soleOut). -1 otherwise.
+    auto sole = -1;
+    if (outR != nullptr && ! fm[0].on && ! fm[1].on && ! subActive && ! ringActive && ! useDrive
+        && (globalOnSmoother < 0.0f ? globalTarget : globalOnSmoother) == 0.0f && globalTarget == 0.0f
+        && ! (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
+        && (int) oscActive[0] + (int) oscActive[1] + (int) oscActive[2] == 1)
+    {
+        const auto k = oscActive[0] ? 0 : (oscActive[1] ? 1 : 2);
+        const auto& m = mix[(size_t) (k == 0 ? srcA : (k == 1 ? srcB : srcC))];
+        const auto blocked = k < (int) fmDcBlockers.size() && fmDcBlockers[(size_t) k].on;
+        if (! blocked && ! oscSettings[(size_t) k].zoneEnvOn && ! (m.send1 > 0.0f || m.send2 > 0.0f)
+            && (m.bus == busMain || m.bus == busGlobalFilter))
+            sole = k;
+    }
+
     std::array<StereoLane, numBuses> bus;
     std::array<bool, numBuses> live {};
     Lane w, sigL, sigR, clickL, clickR, gain, env;
+
+    // The voice's output into the scope's ring, from the lanes at first..end.
+    auto toScope = [this] (const float* mainL, const float* mainR, int first, int end)
+    {
+        for (int i = first; i < end;)
+        {
+            const auto at = (size_t) (scopeWrite & 1023u);
+            const auto run = juce::jmin (end - i, 1024 - (int) at);
+            // Plain loops, not library copies: a span is at most a sub-block long.
+            for (int k = 0; k < run; ++k)
+            {
+                scope[at + (size_t) k] = mainL[i + k];
+                scope[1024 + at + (size_t) k] = mainR[i + k];
+            }
+            scopeWrite += (uint32_t) run;
+            i += run;
+        }
+    };
 
     auto renderSpan = [&] (const int first, const int end)
     {
@@ -752,6 +879,63 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                 const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * bOut);
                 a.left[(size_t) i] *= am;
                 a.right[(size_t) i] *= am;
+            }
+        }
+
+        // Two equal steps in a row mean the filter envelope stands still: it sustains, is
+        // idle, or takes steps too small to move it. Only a note event or a new setting, never
+        // inside a span, changes that; the steps left would change neither value nor state.
+        // The lane is filled only for the global filter, which alone reads it.
+        auto stepFilterEnvelope = [&] (bool fill)
+        {
+            auto last = 0.0f;
+            for (int i = first; i < end; ++i)
+            {
+                last = env[(size_t) i] = filterEnv.getNextSample();
+                if (i > first && last == env[(size_t) i - 1])
+                {
+                    if (fill)
+                        std::fill (env.begin() + i + 1, env.begin() + end, last);
+                    break;
+                }
+            }
+            filterEnvValue = last;
+        };
+
+        if (sole >= 0)
+        {
+            if (exprGainSmoothed < 0.0f)
+                exprGainSmoothed = exprGain;
+            const auto exprMoves = exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f != exprGainSmoothed;
+            if (! exprMoves && tailAtStart < 0)
+            {
+                const auto k = (size_t) sole;
+                const auto& m = mix[(size_t) (k == 0 ? srcA : (k == 1 ? srcB : srcC))];
+                const auto count = end - first;
+                const auto at = (size_t) (scopeWrite & 1023u);
+                const auto intoScope = (int) at + count <= 1024;
+                const SoleOut lanes { m.followsEnv ? w.data() + first : nullptr,
+                                      oscBlock[k].left.data() + first,
+                                      oscBlock[k].right.data() + first,
+                                      intoScope ? scope.data() + at : sigL.data() + first,
+                                      intoScope ? scope.data() + 1024 + at : sigR.data() + first,
+                                      outL + startSample + first,
+                                      outR + startSample + first,
+                                      m.start,
+                                      m.step,
+                                      first,
+                                      1.0f * exprGainSmoothed * 0.4f };
+                auto& sourcePeak = sourcePeaks[k == 0 ? 0 : (k == 1 ? 1 : 5)];
+                soleOut (lanes, count, sourcePeak, subBlockPeak);
+                if (intoScope)
+                    scopeWrite += (uint32_t) count;
+                else
+                    toScope (sigL.data(), sigR.data(), first, end);
+
+                stepFilterEnvelope (false);
+                if (globalOnSmoother < 0.0f)
+                    globalOnSmoother = globalTarget;
+                return;
             }
         }
 
@@ -932,19 +1116,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             }
         }
 
-        // Two equal steps in a row mean the filter envelope stands still: it sustains, is
-        // idle, or takes steps too small to move it. Only a note event or a new setting, never
-        // inside a span, changes that; the steps left would change neither value nor state.
-        for (int i = first; i < end; ++i)
-        {
-            env[(size_t) i] = filterEnv.getNextSample();
-            if (i > first && env[(size_t) i] == env[(size_t) i - 1])
-            {
-                std::fill (env.begin() + i + 1, env.begin() + end, env[(size_t) i]);
-                break;
-            }
-        }
-        filterEnvValue = env[(size_t) (end - 1)];
+        stepFilterEnvelope (globalOnSmoother != 0.0f || globalTarget != 0.0f);
 
         if (globalOnSmoother < 0.0f)
             globalOnSmoother = globalTarget;
@@ -1057,19 +1229,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
                 outL[startSample + i] += 0.5f * (mainL[i] + mainR[i]);
         }
 
-        for (int i = first; i < end;)
-        {
-            const auto at = (size_t) (scopeWrite & 1023u);
-            const auto run = juce::jmin (end - i, 1024 - (int) at);
-            // Plain loops, not library copies: a span is at most a sub-block long.
-            for (int k = 0; k < run; ++k)
-            {
-                scope[at + (size_t) k] = mainL[i + k];
-                scope[1024 + at + (size_t) k] = mainR[i + k];
-            }
-            scopeWrite += (uint32_t) run;
-            i += run;
-        }
+        toScope (mainL, mainR, first, end);
 
         for (int k = 0; k < 3; ++k)
         {
