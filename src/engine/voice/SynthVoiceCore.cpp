@@ -22,10 +22,9 @@
 
 namespace
 {
-    struct PanGains
-    {
-        float left = 1.0f, right = 1.0f;
-    };
+    using PanGains = VoiceMixPlan::PanGains;
+    using SourceMix = VoiceMixPlan::SourceMix;
+    using FilterMix = VoiceMixPlan::FilterMix;
 
     /** One value per sample of a sub-block. */
     using Lane = std::array<float, SynthVoice::maxSubBlock>;
@@ -112,16 +111,6 @@ namespace
         shifted -= std::floor (shifted);
         return polyBlep (p, dt) + (p < width ? 1.0f : -1.0f) - polyBlep (shifted, dt) - (float) (2.0 * width - 1.0);
     }
-
-    /** The mixer settings of one source for a sub-block; the set-up writes every field. */
-    struct SourceMix
-    {
-        bool silenced;
-        bool followsEnv;
-        int bus;
-        float send1, send2;
-        float start, step; ///< the level ramp
-    };
 
     // Loops over the samples first..end-1 of a sub-block's lanes, kept apart so that they
     // vectorise: eight wide where the processor has AVX, four wide elsewhere. Each sample
@@ -375,18 +364,6 @@ namespace
             soleSample (a, i, sourcePeak, voicePeak);
     }
 
-    /** The settings of one voice filter for a sub-block. */
-    struct FilterMix
-    {
-        bool on = false;
-        int inputs = 0;  ///< one bit per mixer source (1 << source) that feeds the filter
-        int out = 0;
-        float mix = 1.0f, level = 1.0f, send1 = 0.0f, send2 = 0.0f;
-        PanGains pan;
-        float cutoffStart = 1000.0f, cutoffStep = 0.0f;
-        float resonance = 0.0f, drive = 0.0f, var = 0.0f;
-        int type = 0;
-    };
 }
 
 void SynthVoice::updateStripRouting() noexcept
@@ -459,9 +436,13 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     // Oscillators; the FM depth each one receives widens its band-limiting. One that is off
     // keeps its settings over the call, a wavetable one while nothing it reads moves.
     const std::array<float, 3> fmDepths { fmAmount, fmAB, 0.0f };
+    auto oscSetUp = false;
     for (size_t k = 0; k < oscSettings.size(); ++k)
         if (! (oscSetupSerial[k] == setupSerial && (setupSerial & 1u) != 0 && (oscSetupIdle[k] || modulationKept)))
+        {
             setupOscillator ((int) k, oscSettings[k], fmDepths[k]);
+            oscSetUp = true;
+        }
     std::array<bool, 3> oscActive {};
     std::array<float, 3> oscLevel {};
     for (size_t k = 0; k < oscSettings.size(); ++k)
@@ -481,30 +462,43 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     // Mixer: sources in the order Osc A, Osc B, sub, noise, ring, Osc C.
     enum { srcA = 0, srcB, srcSub, srcNoise, srcRing, srcC, numMixSources };
     static_assert (numMixSources == std::tuple_size_v<decltype (stripRouting)>);
-    std::array<SourceMix, numMixSources> mix;
-    std::array<float, numMixSources> targets {};
-    targets[srcA] = keyEnabled[1] ? oscLevel[0] : 0.0f;
-    targets[srcB] = keyEnabled[2] ? oscLevel[1] : 0.0f;
-    targets[srcC] = keyEnabled[3] ? oscLevel[2] : 0.0f;
-    targets[srcSub] = keyEnabled[0] ? reads.subLevel : 0.0f;
-    targets[srcNoise] = keyEnabled[4] ? reads.noiseLevel : 0.0f;
-    targets[srcRing] = ParamRead::on (params.ringOn) ? reads.ringLevel : 0.0f;
+    static_assert (numMixSources == std::tuple_size_v<decltype (mixPlan.mix)>);
 
-    for (size_t s = 0; s < mix.size(); ++s)
+    // The mix set-up below stays as the last sub-block made it while nothing it comes from
+    // moved: the same call, a modulation step that changed nothing, no oscillator set up
+    // again (the oscillators' levels and switches are as before). Only the ramps move.
+    auto& plan = mixPlan;
+    const auto planKept = ! oscSetUp && setupKept (mixPlanSerial);
+    mixPlanSerial = setupSerial;
+    auto& mix = plan.mix;
+    auto& targets = plan.targets;
+    if (! planKept)
     {
-        const auto& routing = stripRouting[s];
-        auto& m = mix[s];
-        m.silenced = routing.silenced;
-        if (m.silenced)
-            targets[s] = 0.0f;
-        m.bus = routing.bus;
-        m.followsEnv = routing.followsEnv;
-        m.send1 = reads.sends[s][0];
-        m.send2 = reads.sends[s][1];
+        targets[srcA] = keyEnabled[1] ? oscLevel[0] : 0.0f;
+        targets[srcB] = keyEnabled[2] ? oscLevel[1] : 0.0f;
+        targets[srcC] = keyEnabled[3] ? oscLevel[2] : 0.0f;
+        targets[srcSub] = keyEnabled[0] ? reads.subLevel : 0.0f;
+        targets[srcNoise] = keyEnabled[4] ? reads.noiseLevel : 0.0f;
+        targets[srcRing] = ParamRead::on (params.ringOn) ? reads.ringLevel : 0.0f;
+
+        for (size_t s = 0; s < mix.size(); ++s)
+        {
+            const auto& routing = stripRouting[s];
+            auto& m = mix[s];
+            m.silenced = routing.silenced;
+            if (m.silenced)
+                targets[s] = 0.0f;
+            m.bus = routing.bus;
+            m.followsEnv = routing.followsEnv;
+            m.send1 = reads.sends[s][0];
+            m.send2 = reads.sends[s][1];
+        }
     }
 
     // Filters f1 and f2
-    std::array<FilterMix, 2> fm;
+    auto& fm = plan.filters;
+    if (! planKept)
+        fm = {};
     const auto keyPitch = [this] { return glidePitch + currentPitchOffset() + (engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch)); };
     // What a filter reads stays as the last sub-block read it while nothing it comes from moved.
     const auto filtersKept = setupKept (filterReadsSerial);
@@ -544,32 +538,40 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             }
         }
 
-        f.on = r.on;
+        if (! planKept)
+            f.on = r.on;
         if (! f.on)
             continue;
 
-        f.inputs = r.inputs;
-        f.out = r.out;
-        f.mix = r.mix;
-        f.level = r.level;
-        f.send1 = r.send1;
-        f.send2 = r.send2;
-        f.pan = { r.panLeft, r.panRight };
+        if (! planKept)
+        {
+            f.inputs = r.inputs;
+            f.out = r.out;
+            f.mix = r.mix;
+            f.level = r.level;
+            f.send1 = r.send1;
+            f.send2 = r.send2;
+            f.pan = { r.panLeft, r.panRight };
+            f.resonance = r.resonance;
+            f.drive = r.drive;
+            f.var = r.var;
+            f.type = r.type;
+        }
         filters[k].counter = 0;
         ramp (filters[k].cutoffMemory, r.cutoff, f.cutoffStart, f.cutoffStep, cutoffRampsPrimed);
-        f.resonance = r.resonance;
-        f.drive = r.drive;
-        f.var = r.var;
-        f.type = r.type;
     }
     cutoffRampsPrimed = true;
 
     // f2 has no serial output; f1 into f2 only when f2 runs.
-    if (fm[1].out == 5 || fm[1].out > 5)
-        fm[1].out = 0;
-    if (fm[0].out > 5 || (fm[0].out == 5 && ! fm[1].on))
-        fm[0].out = 0;
-    const auto serial = fm[0].on && fm[1].on && fm[0].out == 5;
+    if (! planKept)
+    {
+        if (fm[1].out == 5 || fm[1].out > 5)
+            fm[1].out = 0;
+        if (fm[0].out > 5 || (fm[0].out == 5 && ! fm[1].on))
+            fm[0].out = 0;
+        plan.serial = fm[0].on && fm[1].on && fm[0].out == 5;
+    }
+    const auto serial = plan.serial;
 
     // Sub oscillator
     const auto subOn = ParamRead::on (params.subOn);
@@ -615,18 +617,30 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     const auto ringPan = ringActive ? pannedBy (modulatedValue (params.ringPan), mixPanMemos[4]) : PanGains {};
 
     // Global filter
-    const auto fltOn = ParamRead::on (params.fltOn);
+    if (! planKept)
+    {
+        plan.fltOn = ParamRead::on (params.fltOn);
+        plan.globalCutoff = juce::jlimit (20.0f, 22000.0f, reads.fltCutoff * ctlCutoff);
+        plan.resonance = juce::jlimit (0.0f, 1.0f, reads.fltReso);
+        const auto drive = reads.fltDrive;
+        plan.envAmount = reads.fltEnvAmt;
+        plan.keyOffset = reads.fltKeyTrack * (float) (note - 60) / 12.0f;
+        plan.driveGain = 1.0f + 8.0f * drive;
+        plan.driveMakeUp = 1.0f - 0.45f * drive;
+        plan.useDrive = drive > 0.001f && plan.fltOn;
+        plan.fltType = ParamRead::index (params.fltType);
+        plan.globalTarget = plan.fltOn ? 1.0f : 0.0f;
+    }
     float globalStart = 0.0f, globalStep = 0.0f;
-    ramp (fltCutoffMemory, juce::jlimit (20.0f, 22000.0f, reads.fltCutoff * ctlCutoff), globalStart, globalStep, rampsPrimed);
-    const auto resonance = juce::jlimit (0.0f, 1.0f, reads.fltReso);
-    const auto drive = reads.fltDrive;
-    const auto envAmount = reads.fltEnvAmt;
-    const auto keyOffset = reads.fltKeyTrack * (float) (note - 60) / 12.0f;
-    const auto driveGain = 1.0f + 8.0f * drive;
-    const auto driveMakeUp = 1.0f - 0.45f * drive;
-    const auto useDrive = drive > 0.001f && fltOn;
-    const auto fltType = ParamRead::index (params.fltType);
-    const auto globalTarget = fltOn ? 1.0f : 0.0f;
+    ramp (fltCutoffMemory, plan.globalCutoff, globalStart, globalStep, rampsPrimed);
+    const auto resonance = plan.resonance;
+    const auto envAmount = plan.envAmount;
+    const auto keyOffset = plan.keyOffset;
+    const auto driveGain = plan.driveGain;
+    const auto driveMakeUp = plan.driveMakeUp;
+    const auto useDrive = plan.useDrive;
+    const auto fltType = plan.fltType;
+    const auto globalTarget = plan.globalTarget;
 
     for (size_t s = 0; s < mix.size(); ++s)
         ramp (levelMemory[s], targets[s], mix[s].start, mix[s].step, rampsPrimed);
@@ -654,9 +668,13 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         Lane left, right, mono;
     };
     std::array<OscBlock, 3> oscBlock;
-    auto oscBlocks = ! (oscActive[1] && fmAB > 0.0f) && ! (oscActive[0] && fmAmount > 0.0f);
-    for (size_t k = 0; k < oscSettings.size(); ++k)
-        oscBlocks = oscBlocks && (! oscActive[k] || oscillatorRendersAsBlock ((int) k, oscSettings[k]));
+    if (! planKept)
+    {
+        plan.oscBlocks = ! (oscActive[1] && fmAB > 0.0f) && ! (oscActive[0] && fmAmount > 0.0f);
+        for (size_t k = 0; k < oscSettings.size(); ++k)
+            plan.oscBlocks = plan.oscBlocks && (! oscActive[k] || oscillatorRendersAsBlock ((int) k, oscSettings[k]));
+    }
+    const auto oscBlocks = plan.oscBlocks;
     if (oscBlocks)
         for (size_t k : { (size_t) 1, (size_t) 0, (size_t) 2 })
             if (oscActive[k])
@@ -668,17 +686,21 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     // bus sums its parts in the same order as one sample at a time would. An oscillator that
     // renders sample by sample may have a warp that reads the sub, the noise or a filter
     // output of the sample before: the spans are then one sample long.
-    auto wideSpans = true;
-    for (size_t k = 0; k < oscSettings.size(); ++k)
+    if (! planKept)
     {
-        const auto readsMix = [] (int mode)
+        plan.wideSpans = true;
+        for (size_t k = 0; k < oscSettings.size(); ++k)
         {
-            const auto source = WarpModes::info (mode).source;
-            return source >= 2 && source <= 5;  // noise, sub, filter 1, filter 2
-        };
-        if (! oscBlocks && oscActive[k] && (readsMix (oscSettings[k].warp1Mode) || readsMix (oscSettings[k].warp2Mode)))
-            wideSpans = false;
+            const auto readsMix = [] (int mode)
+            {
+                const auto source = WarpModes::info (mode).source;
+                return source >= 2 && source <= 5;  // noise, sub, filter 1, filter 2
+            };
+            if (! oscBlocks && oscActive[k] && (readsMix (oscSettings[k].warp1Mode) || readsMix (oscSettings[k].warp2Mode)))
+                plan.wideSpans = false;
+        }
     }
+    const auto wideSpans = plan.wideSpans;
 
     // The common voice of one oscillator straight onto an output bus (the main one, or the
     // global filter's with that filter off and settled) with nothing else sounding: its
