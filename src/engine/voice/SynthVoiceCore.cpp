@@ -741,75 +741,10 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         }
     };
 
-    auto renderSpan = [&] (const int first, const int end)
+    // The amplitude envelope over first..end, with the kill fade-out and the note-start
+    // fade-in, into w.
+    auto ampStage = [&] (const int first, const int end)
     {
-        live.fill (false);
-        auto touch = [&] (int b) -> StereoLane&
-        {
-            auto& lane = bus[(size_t) b];
-            if (! live[(size_t) b])
-            {
-                std::fill (lane.l.begin() + first, lane.l.begin() + end, 0.0f);
-                std::fill (lane.r.begin() + first, lane.r.begin() + end, 0.0f);
-                live[(size_t) b] = true;
-            }
-            return lane;
-        };
-        // A bus's first part is written, not added to zeros; the sums come out the same.
-        auto add = [&] (int b, float g, const Lane& l, const Lane& r)
-        {
-            auto& lane = bus[(size_t) b];
-            if (! live[(size_t) b])
-            {
-                startLane (lane.l.data(), g, l.data(), first, end);
-                startLane (lane.r.data(), g, r.data(), first, end);
-                live[(size_t) b] = true;
-                return;
-            }
-            addLane (lane.l.data(), g, l.data(), first, end);
-            addLane (lane.r.data(), g, r.data(), first, end);
-        };
-        // The bus a source's signal alone goes to, at unity, when that bus is still empty:
-        // no voice filter takes the source and it has no sends. -1 otherwise.
-        auto soleEmptyBus = [&] (int source)
-        {
-            for (size_t k = 0; k < 2; ++k)
-                if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
-                    return -1;
-            const auto& m = mix[(size_t) source];
-            return m.send1 > 0.0f || m.send2 > 0.0f || live[(size_t) m.bus] ? -1 : m.bus;
-        };
-        auto place = [&] (int source, int peakIndex, const Lane& l, const Lane& r)
-        {
-            auto& peak = sourcePeaks[(size_t) peakIndex];
-            peak = peakOf (peak, l.data(), r.data(), first, end);
-
-            bool fed = false;
-            for (size_t k = 0; k < 2; ++k)
-            {
-                if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
-                {
-                    add (k == 0 ? busFilter1 : busFilter2, 1.0f, l, r);
-                    fed = true;
-                }
-            }
-
-            const auto& m = mix[(size_t) source];
-            if (m.send1 > 0.0f)
-                add (bus1, m.send1, l, r);
-            if (m.send2 > 0.0f)
-                add (bus2, m.send2, l, r);
-            if (! fed)
-                add (m.bus, 1.0f, l, r);
-        };
-        // The level of a source: its ramp, under the amplitude envelope when it follows it.
-        auto sourceGain = [&] (int source, int i)
-        {
-            const auto& m = mix[(size_t) source];
-            return (m.followsEnv ? w[(size_t) i] : 1.0f) * (m.start + (float) (i + 1) * m.step);
-        };
-
-        // Amplitude envelope, with the kill fade-out and the note-start fade-in
         if (fadeOutCounter < 0 && fadeInCounter >= noFadeIn)
         {
             stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
@@ -870,420 +805,500 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             }
         }
         ampEnvValue = w[(size_t) (end - 1)];
+    };
 
-        // Oscillators B, A and C sample by sample: B takes A's previous sample as FM, A takes
-        // B's current one.
-        if (! oscBlocks)
+    // Two equal steps in a row mean the filter envelope stands still: it sustains, is
+    // idle, or takes steps too small to move it. Only a note event or a new setting, never
+    // inside a span, changes that; the steps left would change neither value nor state.
+    // The lane is filled only for the global filter, which alone reads it.
+    auto stepFilterEnvelope = [&] (const int first, const int end, bool fill)
+    {
+        auto last = 0.0f;
+        for (int i = first; i < end; ++i)
         {
-            for (int i = first; i < end; ++i)
+            last = env[(size_t) i] = filterEnv.getNextSample();
+            if (i > first && last == env[(size_t) i - 1])
             {
-                const auto at = (size_t) i;
-                if (oscActive[1])
-                    renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * osc[0].lastOutput : 0.0f,
-                                            oscBlock[1].left[at], oscBlock[1].right[at]);
-                if (oscActive[0])
-                    renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * osc[1].lastOutput : 0.0f,
-                                            oscBlock[0].left[at], oscBlock[0].right[at]);
-                if (oscActive[2])
-                    renderOscillatorSample (2, oscSettings[2], 0.0f, oscBlock[2].left[at], oscBlock[2].right[at]);
-                oscBlock[1].mono[at] = osc[1].lastOutput;
+                if (fill)
+                    std::fill (env.begin() + i + 1, env.begin() + end, last);
+                break;
             }
         }
+        filterEnvValue = last;
+    };
 
-        auto& a = oscBlock[0];
-        const auto& b = oscBlock[1];
-        if (oscActive[0] && amBA > 0.0f)
-        {
-            const auto bFromBlock = ! oscBlocks || oscActive[1];
-            for (int i = first; i < end; ++i)
-            {
-                const auto bOut = bFromBlock ? b.mono[(size_t) i] : osc[1].lastOutput;
-                const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * bOut);
-                a.left[(size_t) i] *= am;
-                a.right[(size_t) i] *= am;
-            }
-        }
+    // The sole oscillator straight to the output over the whole sub-block, when its gain
+    // stands still: one pass, and none of the staged mix's set-up.
+    auto soleWhole = sole >= 0 && wideSpans && oscBlocks && ! (oscActive[0] && amBA > 0.0f) && tailAtStart < 0;
+    if (soleWhole)
+    {
+        if (exprGainSmoothed < 0.0f)
+            exprGainSmoothed = exprGain;
+        soleWhole = exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f == exprGainSmoothed;
+    }
 
-        // Two equal steps in a row mean the filter envelope stands still: it sustains, is
-        // idle, or takes steps too small to move it. Only a note event or a new setting, never
-        // inside a span, changes that; the steps left would change neither value nor state.
-        // The lane is filled only for the global filter, which alone reads it.
-        auto stepFilterEnvelope = [&] (bool fill)
+    if (soleWhole)
+    {
+        const int first = 0, end = n;
+        ampStage (first, end);
+
+        const auto k = (size_t) sole;
+        const auto& m = mix[(size_t) (k == 0 ? srcA : (k == 1 ? srcB : srcC))];
+        const auto count = end - first;
+        const auto at = (size_t) (scopeWrite & 1023u);
+        const auto intoScope = (int) at + count <= 1024;
+        const SoleOut lanes { m.followsEnv ? w.data() + first : nullptr,
+                              oscBlock[k].left.data() + first,
+                              oscBlock[k].right.data() + first,
+                              intoScope ? scope.data() + at : sigL.data() + first,
+                              intoScope ? scope.data() + 1024 + at : sigR.data() + first,
+                              outL + startSample + first,
+                              outR + startSample + first,
+                              m.start,
+                              m.step,
+                              first,
+                              1.0f * exprGainSmoothed * 0.4f };
+        auto& sourcePeak = sourcePeaks[k == 0 ? 0 : (k == 1 ? 1 : 5)];
+        soleOut (lanes, count, sourcePeak, subBlockPeak);
+        if (intoScope)
+            scopeWrite += (uint32_t) count;
+        else
+            toScope (sigL.data(), sigR.data(), first, end);
+
+        stepFilterEnvelope (first, end, false);
+        if (globalOnSmoother < 0.0f)
+            globalOnSmoother = globalTarget;
+    }
+    else
+    {
+
+        auto renderSpan = [&] (const int first, const int end)
         {
-            auto last = 0.0f;
-            for (int i = first; i < end; ++i)
+            live.fill (false);
+            auto touch = [&] (int b) -> StereoLane&
             {
-                last = env[(size_t) i] = filterEnv.getNextSample();
-                if (i > first && last == env[(size_t) i - 1])
+                auto& lane = bus[(size_t) b];
+                if (! live[(size_t) b])
                 {
-                    if (fill)
-                        std::fill (env.begin() + i + 1, env.begin() + end, last);
-                    break;
+                    std::fill (lane.l.begin() + first, lane.l.begin() + end, 0.0f);
+                    std::fill (lane.r.begin() + first, lane.r.begin() + end, 0.0f);
+                    live[(size_t) b] = true;
+                }
+                return lane;
+            };
+            // A bus's first part is written, not added to zeros; the sums come out the same.
+            auto add = [&] (int b, float g, const Lane& l, const Lane& r)
+            {
+                auto& lane = bus[(size_t) b];
+                if (! live[(size_t) b])
+                {
+                    startLane (lane.l.data(), g, l.data(), first, end);
+                    startLane (lane.r.data(), g, r.data(), first, end);
+                    live[(size_t) b] = true;
+                    return;
+                }
+                addLane (lane.l.data(), g, l.data(), first, end);
+                addLane (lane.r.data(), g, r.data(), first, end);
+            };
+            // The bus a source's signal alone goes to, at unity, when that bus is still empty:
+            // no voice filter takes the source and it has no sends. -1 otherwise.
+            auto soleEmptyBus = [&] (int source)
+            {
+                for (size_t k = 0; k < 2; ++k)
+                    if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
+                        return -1;
+                const auto& m = mix[(size_t) source];
+                return m.send1 > 0.0f || m.send2 > 0.0f || live[(size_t) m.bus] ? -1 : m.bus;
+            };
+            auto place = [&] (int source, int peakIndex, const Lane& l, const Lane& r)
+            {
+                auto& peak = sourcePeaks[(size_t) peakIndex];
+                peak = peakOf (peak, l.data(), r.data(), first, end);
+
+                bool fed = false;
+                for (size_t k = 0; k < 2; ++k)
+                {
+                    if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
+                    {
+                        add (k == 0 ? busFilter1 : busFilter2, 1.0f, l, r);
+                        fed = true;
+                    }
+                }
+
+                const auto& m = mix[(size_t) source];
+                if (m.send1 > 0.0f)
+                    add (bus1, m.send1, l, r);
+                if (m.send2 > 0.0f)
+                    add (bus2, m.send2, l, r);
+                if (! fed)
+                    add (m.bus, 1.0f, l, r);
+            };
+            // The level of a source: its ramp, under the amplitude envelope when it follows it.
+            auto sourceGain = [&] (int source, int i)
+            {
+                const auto& m = mix[(size_t) source];
+                return (m.followsEnv ? w[(size_t) i] : 1.0f) * (m.start + (float) (i + 1) * m.step);
+            };
+
+            ampStage (first, end);
+
+            // Oscillators B, A and C sample by sample: B takes A's previous sample as FM, A takes
+            // B's current one.
+            if (! oscBlocks)
+            {
+                for (int i = first; i < end; ++i)
+                {
+                    const auto at = (size_t) i;
+                    if (oscActive[1])
+                        renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * osc[0].lastOutput : 0.0f,
+                                                oscBlock[1].left[at], oscBlock[1].right[at]);
+                    if (oscActive[0])
+                        renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * osc[1].lastOutput : 0.0f,
+                                                oscBlock[0].left[at], oscBlock[0].right[at]);
+                    if (oscActive[2])
+                        renderOscillatorSample (2, oscSettings[2], 0.0f, oscBlock[2].left[at], oscBlock[2].right[at]);
+                    oscBlock[1].mono[at] = osc[1].lastOutput;
                 }
             }
-            filterEnvValue = last;
-        };
 
-        if (sole >= 0)
-        {
+            auto& a = oscBlock[0];
+            const auto& b = oscBlock[1];
+            if (oscActive[0] && amBA > 0.0f)
+            {
+                const auto bFromBlock = ! oscBlocks || oscActive[1];
+                for (int i = first; i < end; ++i)
+                {
+                    const auto bOut = bFromBlock ? b.mono[(size_t) i] : osc[1].lastOutput;
+                    const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * bOut);
+                    a.left[(size_t) i] *= am;
+                    a.right[(size_t) i] *= am;
+                }
+            }
+
+            // Oscillators A, B and C; a multisample zone envelope gates its oscillator in place
+            // of Env 1.
+            constexpr std::array<int, 3> oscSource { srcA, srcB, srcC };
+            constexpr std::array<int, 3> oscPeak { 0, 1, 5 };
+            for (size_t k = 0; k < oscBlock.size(); ++k)
+            {
+                if (! oscActive[k])
+                    continue;
+
+                const auto source = oscSource[k];
+                const auto& m = mix[(size_t) source];
+                const auto blocked = k < fmDcBlockers.size() && fmDcBlockers[k].on;
+                if (const auto direct = blocked || oscSettings[k].zoneEnvOn ? -1 : soleEmptyBus (source); direct >= 0)
+                {
+                    // The common case of one oscillator straight onto its bus: levelled into the
+                    // bus in one pass, with the same sums as the stages below make.
+                    auto& lane = bus[(size_t) direct];
+                    startLevelledPair (lane.l.data(), lane.r.data(), m, w.data(), oscBlock[k].left.data(), oscBlock[k].right.data(),
+                                       first, end);
+                    live[(size_t) direct] = true;
+                    auto& peak = sourcePeaks[(size_t) oscPeak[k]];
+                    peak = peakOf (peak, lane.l.data(), lane.r.data(), first, end);
+                    continue;
+                }
+
+                if (oscSettings[k].zoneEnvOn)
+                    for (int i = first; i < end; ++i)
+                        gain[(size_t) i] = stepZoneEnvelope ((int) k, oscSettings[k]) * (m.start + (float) (i + 1) * m.step);
+                else
+                    levelLane (gain.data(), m, w.data(), first, end);
+
+                scaleLane (sigL.data(), gain.data(), oscBlock[k].left.data(), first, end);
+                scaleLane (sigR.data(), gain.data(), oscBlock[k].right.data(), first, end);
+                if (blocked)
+                {
+                    auto& blocker = fmDcBlockers[k];
+                    blockDc (sigL.data(), first, end, fmDcPole, blocker.inLeft, blocker.outLeft);
+                    blockDc (sigR.data(), first, end, fmDcPole, blocker.inRight, blocker.outRight);
+                }
+                place (source, oscPeak[k], sigL, sigR);
+            }
+
+            // The ring multiplies the raw outputs of A and B, before their own gains.
+            if (ringActive)
+            {
+                for (int i = first; i < end; ++i)
+                {
+                    const auto g = sourceGain (srcRing, i);
+                    sigL[(size_t) i] = g * a.left[(size_t) i] * b.left[(size_t) i] * ringPan.left;
+                    sigR[(size_t) i] = g * a.right[(size_t) i] * b.right[(size_t) i] * ringPan.right;
+                }
+                place (srcRing, 4, sigL, sigR);
+            }
+
+            if (subActive)
+            {
+                for (int i = first; i < end; ++i)
+                {
+                    const auto p = subPhase;
+                    float x;
+                    switch (subShape)
+                    {
+                        case 1:  x = 1.0f - 4.0f * std::abs ((float) (p + 0.25 - std::floor (p + 0.25)) - 0.5f); break;
+                        case 2:  x = (float) (1.0 - 2.0 * p) + polyBlep (p, subIncrement); break;
+                        case 3:  x = polyBlepPulse (p, subIncrement, 0.5); break;
+                        case 4:  x = polyBlepPulse (p, subIncrement, 0.25); break;
+                        case 5:  x = polyBlepPulse (p, subIncrement, 0.125); break;
+                        default: x = std::sin (juce::MathConstants<float>::twoPi * (float) p); break;
+                    }
+                    subOutput = x;
+                    subPhase += subIncrement;
+                    if (subPhase >= 1.0)
+                        subPhase -= 1.0;
+
+                    const auto g = sourceGain (srcSub, i);
+                    sigL[(size_t) i] = x * g * subPan.left;
+                    sigR[(size_t) i] = x * g * subPan.right;
+                }
+                place (srcSub, 2, sigL, sigR);
+            }
+
+            // Noise and geiger, sample by sample together: both draw on the voice's random
+            // numbers. The clicks take the noise strip's filter inputs, sends and route; their
+            // level and pan are their own.
+            if (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
+            {
+                auto clicks = false;
+                for (int i = first; i < end; ++i)
+                {
+                    const auto at = (size_t) i;
+                    if (noiseSettings.active)
+                    {
+                        const auto s = renderNoise();
+                        noiseOutput = 0.5f * (s.left + s.right);
+                        const auto g = sourceGain (srcNoise, i);
+                        sigL[at] = s.left * g * noisePan.left;
+                        sigR[at] = s.right * g * noisePan.right;
+                    }
+
+                    clickL[at] = clickR[at] = 0.0f;
+                    if (noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
+                    {
+                        const auto click = renderGeiger (w[at]);
+                        clickL[at] = click * geigerLeft;
+                        clickR[at] = click * geigerRight;
+                        clicks = true;
+                    }
+                }
+                if (noiseSettings.active)
+                    place (srcNoise, 3, sigL, sigR);
+                if (clicks)
+                    place (srcNoise, 3, clickL, clickR);
+            }
+
+            // Filters, f1 then f2
+            for (size_t k = 0; k < fm.size(); ++k)
+            {
+                const auto& f = fm[k];
+                if (! f.on)
+                    continue;
+
+                auto& lane = filters[k];
+                const auto& in = touch (k == 0 ? busFilter1 : busFilter2);
+                for (int i = first; i < end; ++i)
+                {
+                    const auto at = (size_t) i;
+                    if (f.type == 115 && lane.drawVersion != engine.drawSvfVersion)
+                    {
+                        lane.filter.setDrawSvfNodes (engine.drawSvfNodes[k]);
+                        lane.drawVersion = engine.drawSvfVersion;
+                    }
+
+                    if ((lane.counter & 7) == 0)
+                        lane.filter.setParameters (f.type, f.cutoffStart + (float) (i + 1) * f.cutoffStep, f.resonance, f.drive, f.var);
+                    ++lane.counter;
+
+                    const auto yL = lane.filter.processSample (0, in.l[at]);
+                    const auto yR = lane.filter.processSample (1, in.r[at]);
+                    lane.filter.advance();
+
+                    filterOutput[k] = 0.5f * (yL + yR);
+                    lane.history[(size_t) (lane.historyWrite & 1023u)] = filterOutput[k];
+                    ++lane.historyWrite;
+
+                    auto oL = f.level * (in.l[at] + f.mix * (yL - in.l[at])) * f.pan.left;
+                    auto oR = f.level * (in.r[at] + f.mix * (yR - in.r[at])) * f.pan.right;
+                    if (! std::isfinite (oL) || ! std::isfinite (oR))
+                    {
+                        lane.filter.reset();
+                        lane.drawVersion = -1;
+                        oL = oR = 0.0f;
+                    }
+
+                    filterPeaks[k] = juce::jmax (filterPeaks[k], std::abs (oL), std::abs (oR));
+                    sigL[at] = oL;
+                    sigR[at] = oR;
+                }
+
+                if (f.send1 > 0.0f)
+                    add (bus1, f.send1, sigL, sigR);
+                if (f.send2 > 0.0f)
+                    add (bus2, f.send2, sigL, sigR);
+                add (k == 0 && serial ? busFilter2 : filterOutBus (f.out), 1.0f, sigL, sigR);
+            }
+
+            // Global filter
+            auto& x = bus[(size_t) busGlobalFilter];
+            if (useDrive)
+            {
+                touch (busGlobalFilter);
+                for (int i = first; i < end; ++i)
+                {
+                    x.l[(size_t) i] = std::tanh (x.l[(size_t) i] * driveGain) * driveMakeUp;
+                    x.r[(size_t) i] = std::tanh (x.r[(size_t) i] * driveGain) * driveMakeUp;
+                }
+            }
+
+            stepFilterEnvelope (first, end, globalOnSmoother != 0.0f || globalTarget != 0.0f);
+
+            if (globalOnSmoother < 0.0f)
+                globalOnSmoother = globalTarget;
+
+            // Off and settled, the filter passes its input as it is.
+            if (globalOnSmoother != 0.0f || globalTarget != 0.0f)
+            {
+                touch (busGlobalFilter);
+                for (int i = first; i < end; ++i)
+                {
+                    globalOnSmoother += (globalTarget - globalOnSmoother) * 0.004f;
+                    if (std::abs (globalOnSmoother - globalTarget) < 0.0001f)
+                        globalOnSmoother = globalTarget;
+                    if (globalOnSmoother <= 0.0f)
+                        continue;
+
+                    // The envelope and the ramp often stand still (sustain, no parameter change):
+                    // the coefficients are then those of the last sample.
+                    const auto base = globalStart + (float) (i + 1) * globalStep;
+                    const auto exponent = env[(size_t) i] * envAmount * 7.0f + keyOffset;
+                    if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance)
+                    {
+                        globalFilter.setup (std::exp2 (exponent) * base, resonance, sr);
+                        globalCutoffBase = base;
+                        globalCutoffExponent = exponent;
+                        globalResonance = resonance;
+                    }
+                    const auto& f = globalFilter;
+
+                    // The plain linear update of SvfCoefficients, not FilterSvf::process: the
+                    // global filter keeps its states unbounded and its own damping law (2 down
+                    // to 0.04, linear in the resonance, the tangent in double), where FilterSvf
+                    // folds its band state into +-6, flushes tiny low states and damps from
+                    // 2.006 to 0.006 on a power curve. Either would change this filter's sound.
+                    auto run = [&] (float in, size_t c)
+                    {
+                        const auto [v1, v2] = globalFilter.step (c, in);
+
+                        float y;
+                        switch (fltType)
+                        {
+                            case 1:  y = in - f.k * v1 - v2; break;
+                            case 2:  y = f.k * v1; break;
+                            case 3:  y = in - f.k * v1; break;
+                            default: y = v2; break;
+                        }
+                        return in + globalOnSmoother * (y - in);
+                    };
+
+                    x.l[(size_t) i] = run (x.l[(size_t) i], 0);
+                    x.r[(size_t) i] = run (x.r[(size_t) i], 1);
+                }
+            }
+
+            // Output gain: the expression gain's smoother (which stands still once it can no
+            // longer move) and the fade of a voice whose envelopes have ended.
             if (exprGainSmoothed < 0.0f)
                 exprGainSmoothed = exprGain;
             const auto exprMoves = exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f != exprGainSmoothed;
             if (! exprMoves && tailAtStart < 0)
-            {
-                const auto k = (size_t) sole;
-                const auto& m = mix[(size_t) (k == 0 ? srcA : (k == 1 ? srcB : srcC))];
-                const auto count = end - first;
-                const auto at = (size_t) (scopeWrite & 1023u);
-                const auto intoScope = (int) at + count <= 1024;
-                const SoleOut lanes { m.followsEnv ? w.data() + first : nullptr,
-                                      oscBlock[k].left.data() + first,
-                                      oscBlock[k].right.data() + first,
-                                      intoScope ? scope.data() + at : sigL.data() + first,
-                                      intoScope ? scope.data() + 1024 + at : sigR.data() + first,
-                                      outL + startSample + first,
-                                      outR + startSample + first,
-                                      m.start,
-                                      m.step,
-                                      first,
-                                      1.0f * exprGainSmoothed * 0.4f };
-                auto& sourcePeak = sourcePeaks[k == 0 ? 0 : (k == 1 ? 1 : 5)];
-                soleOut (lanes, count, sourcePeak, subBlockPeak);
-                if (intoScope)
-                    scopeWrite += (uint32_t) count;
-                else
-                    toScope (sigL.data(), sigR.data(), first, end);
-
-                stepFilterEnvelope (false);
-                if (globalOnSmoother < 0.0f)
-                    globalOnSmoother = globalTarget;
-                return;
-            }
-        }
-
-        // Oscillators A, B and C; a multisample zone envelope gates its oscillator in place
-        // of Env 1.
-        constexpr std::array<int, 3> oscSource { srcA, srcB, srcC };
-        constexpr std::array<int, 3> oscPeak { 0, 1, 5 };
-        for (size_t k = 0; k < oscBlock.size(); ++k)
-        {
-            if (! oscActive[k])
-                continue;
-
-            const auto source = oscSource[k];
-            const auto& m = mix[(size_t) source];
-            const auto blocked = k < fmDcBlockers.size() && fmDcBlockers[k].on;
-            if (const auto direct = blocked || oscSettings[k].zoneEnvOn ? -1 : soleEmptyBus (source); direct >= 0)
-            {
-                // The common case of one oscillator straight onto its bus: levelled into the
-                // bus in one pass, with the same sums as the stages below make.
-                auto& lane = bus[(size_t) direct];
-                startLevelledPair (lane.l.data(), lane.r.data(), m, w.data(), oscBlock[k].left.data(), oscBlock[k].right.data(),
-                                   first, end);
-                live[(size_t) direct] = true;
-                auto& peak = sourcePeaks[(size_t) oscPeak[k]];
-                peak = peakOf (peak, lane.l.data(), lane.r.data(), first, end);
-                continue;
-            }
-
-            if (oscSettings[k].zoneEnvOn)
-                for (int i = first; i < end; ++i)
-                    gain[(size_t) i] = stepZoneEnvelope ((int) k, oscSettings[k]) * (m.start + (float) (i + 1) * m.step);
+                std::fill (gain.begin() + first, gain.begin() + end, 1.0f * exprGainSmoothed * 0.4f);
             else
-                levelLane (gain.data(), m, w.data(), first, end);
-
-            scaleLane (sigL.data(), gain.data(), oscBlock[k].left.data(), first, end);
-            scaleLane (sigR.data(), gain.data(), oscBlock[k].right.data(), first, end);
-            if (blocked)
             {
-                auto& blocker = fmDcBlockers[k];
-                blockDc (sigL.data(), first, end, fmDcPole, blocker.inLeft, blocker.outLeft);
-                blockDc (sigR.data(), first, end, fmDcPole, blocker.inRight, blocker.outRight);
-            }
-            place (source, oscPeak[k], sigL, sigR);
-        }
-
-        // The ring multiplies the raw outputs of A and B, before their own gains.
-        if (ringActive)
-        {
-            for (int i = first; i < end; ++i)
-            {
-                const auto g = sourceGain (srcRing, i);
-                sigL[(size_t) i] = g * a.left[(size_t) i] * b.left[(size_t) i] * ringPan.left;
-                sigR[(size_t) i] = g * a.right[(size_t) i] * b.right[(size_t) i] * ringPan.right;
-            }
-            place (srcRing, 4, sigL, sigR);
-        }
-
-        if (subActive)
-        {
-            for (int i = first; i < end; ++i)
-            {
-                const auto p = subPhase;
-                float x;
-                switch (subShape)
+                for (int i = first; i < end; ++i)
                 {
-                    case 1:  x = 1.0f - 4.0f * std::abs ((float) (p + 0.25 - std::floor (p + 0.25)) - 0.5f); break;
-                    case 2:  x = (float) (1.0 - 2.0 * p) + polyBlep (p, subIncrement); break;
-                    case 3:  x = polyBlepPulse (p, subIncrement, 0.5); break;
-                    case 4:  x = polyBlepPulse (p, subIncrement, 0.25); break;
-                    case 5:  x = polyBlepPulse (p, subIncrement, 0.125); break;
-                    default: x = std::sin (juce::MathConstants<float>::twoPi * (float) p); break;
-                }
-                subOutput = x;
-                subPhase += subIncrement;
-                if (subPhase >= 1.0)
-                    subPhase -= 1.0;
+                    if (exprMoves)
+                        exprGainSmoothed += (exprGain - exprGainSmoothed) * 0.004f;
 
-                const auto g = sourceGain (srcSub, i);
-                sigL[(size_t) i] = x * g * subPan.left;
-                sigR[(size_t) i] = x * g * subPan.right;
-            }
-            place (srcSub, 2, sigL, sigR);
-        }
-
-        // Noise and geiger, sample by sample together: both draw on the voice's random
-        // numbers. The clicks take the noise strip's filter inputs, sends and route; their
-        // level and pan are their own.
-        if (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
-        {
-            auto clicks = false;
-            for (int i = first; i < end; ++i)
-            {
-                const auto at = (size_t) i;
-                if (noiseSettings.active)
-                {
-                    const auto s = renderNoise();
-                    noiseOutput = 0.5f * (s.left + s.right);
-                    const auto g = sourceGain (srcNoise, i);
-                    sigL[at] = s.left * g * noisePan.left;
-                    sigR[at] = s.right * g * noisePan.right;
-                }
-
-                clickL[at] = clickR[at] = 0.0f;
-                if (noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
-                {
-                    const auto click = renderGeiger (w[at]);
-                    clickL[at] = click * geigerLeft;
-                    clickR[at] = click * geigerRight;
-                    clicks = true;
+                    auto fade = 1.0f;
+                    if (tailAtStart >= 0)
+                    {
+                        const auto q = (double) (tailAtStart + i);
+                        const auto r = (q - sr) / (0.06 * sr);
+                        fade = r <= 0.0 ? 1.0f : (r >= 1.0 ? 0.0f : (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * r)));
+                    }
+                    gain[(size_t) i] = fade * exprGainSmoothed * 0.4f;
                 }
             }
-            if (noiseSettings.active)
-                place (srcNoise, 3, sigL, sigR);
-            if (clicks)
-                place (srcNoise, 3, clickL, clickR);
-        }
 
-        // Filters, f1 then f2
-        for (size_t k = 0; k < fm.size(); ++k)
-        {
-            const auto& f = fm[k];
-            if (! f.on)
-                continue;
-
-            auto& lane = filters[k];
-            const auto& in = touch (k == 0 ? busFilter1 : busFilter2);
-            for (int i = first; i < end; ++i)
+            // Output
+            // The output: the global filter's bus and the main bus, summed and scaled. A bus that
+            // nothing reached would hold zeros: the other one alone is added to zero.
+            auto* mainL = sigL.data();
+            auto* mainR = sigR.data();
+            const auto both = live[(size_t) busGlobalFilter] && live[(size_t) busMain];
+            const auto& firstBus = both || live[(size_t) busGlobalFilter] ? x : touch (busMain);
+            const auto* second = both ? &bus[(size_t) busMain] : nullptr;
+            auto peak = subBlockPeak;
+            if (outR != nullptr)
             {
-                const auto at = (size_t) i;
-                if (f.type == 115 && lane.drawVersion != engine.drawSvfVersion)
+                // Main, then out += 1 x main: the sums sumScaleLane and addLane make.
+                mixOut (mainL, mainR, gain.data(), firstBus.l.data(), firstBus.r.data(), second != nullptr ? second->l.data() : nullptr,
+                        second != nullptr ? second->r.data() : nullptr, outL + startSample, outR + startSample, first, end);
+                peak = peakOf (peak, mainL, mainR, first, end);
+            }
+            else
+            {
+                if (second != nullptr)
                 {
-                    lane.filter.setDrawSvfNodes (engine.drawSvfNodes[k]);
-                    lane.drawVersion = engine.drawSvfVersion;
+                    sumScaleLane (mainL, gain.data(), firstBus.l.data(), second->l.data(), first, end);
+                    sumScaleLane (mainR, gain.data(), firstBus.r.data(), second->r.data(), first, end);
                 }
-
-                if ((lane.counter & 7) == 0)
-                    lane.filter.setParameters (f.type, f.cutoffStart + (float) (i + 1) * f.cutoffStep, f.resonance, f.drive, f.var);
-                ++lane.counter;
-
-                const auto yL = lane.filter.processSample (0, in.l[at]);
-                const auto yR = lane.filter.processSample (1, in.r[at]);
-                lane.filter.advance();
-
-                filterOutput[k] = 0.5f * (yL + yR);
-                lane.history[(size_t) (lane.historyWrite & 1023u)] = filterOutput[k];
-                ++lane.historyWrite;
-
-                auto oL = f.level * (in.l[at] + f.mix * (yL - in.l[at])) * f.pan.left;
-                auto oR = f.level * (in.r[at] + f.mix * (yR - in.r[at])) * f.pan.right;
-                if (! std::isfinite (oL) || ! std::isfinite (oR))
+                else
                 {
-                    lane.filter.reset();
-                    lane.drawVersion = -1;
-                    oL = oR = 0.0f;
+                    scaleFromZeroLane (mainL, gain.data(), firstBus.l.data(), first, end);
+                    scaleFromZeroLane (mainR, gain.data(), firstBus.r.data(), first, end);
                 }
-
-                filterPeaks[k] = juce::jmax (filterPeaks[k], std::abs (oL), std::abs (oR));
-                sigL[at] = oL;
-                sigR[at] = oR;
+                peak = peakOf (peak, mainL, mainR, first, end);
+                for (int i = first; i < end; ++i)
+                    outL[startSample + i] += 0.5f * (mainL[i] + mainR[i]);
             }
 
-            if (f.send1 > 0.0f)
-                add (bus1, f.send1, sigL, sigR);
-            if (f.send2 > 0.0f)
-                add (bus2, f.send2, sigL, sigR);
-            add (k == 0 && serial ? busFilter2 : filterOutBus (f.out), 1.0f, sigL, sigR);
-        }
+            toScope (mainL, mainR, first, end);
 
-        // Global filter
-        auto& x = bus[(size_t) busGlobalFilter];
-        if (useDrive)
-        {
-            touch (busGlobalFilter);
-            for (int i = first; i < end; ++i)
+            for (int k = 0; k < 3; ++k)
             {
-                x.l[(size_t) i] = std::tanh (x.l[(size_t) i] * driveGain) * driveMakeUp;
-                x.r[(size_t) i] = std::tanh (x.r[(size_t) i] * driveGain) * driveMakeUp;
-            }
-        }
-
-        stepFilterEnvelope (globalOnSmoother != 0.0f || globalTarget != 0.0f);
-
-        if (globalOnSmoother < 0.0f)
-            globalOnSmoother = globalTarget;
-
-        // Off and settled, the filter passes its input as it is.
-        if (globalOnSmoother != 0.0f || globalTarget != 0.0f)
-        {
-            touch (busGlobalFilter);
-            for (int i = first; i < end; ++i)
-            {
-                globalOnSmoother += (globalTarget - globalOnSmoother) * 0.004f;
-                if (std::abs (globalOnSmoother - globalTarget) < 0.0001f)
-                    globalOnSmoother = globalTarget;
-                if (globalOnSmoother <= 0.0f)
+                const auto busIndex = k == 0 ? bus1 : (k == 1 ? bus2 : busDirect);
+                if (! live[(size_t) busIndex] || busOut[k][0] == nullptr || busOut[k][1] == nullptr)
                     continue;
 
-                // The envelope and the ramp often stand still (sustain, no parameter change):
-                // the coefficients are then those of the last sample.
-                const auto base = globalStart + (float) (i + 1) * globalStep;
-                const auto exponent = env[(size_t) i] * envAmount * 7.0f + keyOffset;
-                if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance)
+                const auto& frame = bus[(size_t) busIndex];
+                for (int i = first; i < end; ++i)
                 {
-                    globalFilter.setup (std::exp2 (exponent) * base, resonance, sr);
-                    globalCutoffBase = base;
-                    globalCutoffExponent = exponent;
-                    globalResonance = resonance;
-                }
-                const auto& f = globalFilter;
-
-                // The plain linear update of SvfCoefficients, not FilterSvf::process: the
-                // global filter keeps its states unbounded and its own damping law (2 down
-                // to 0.04, linear in the resonance, the tangent in double), where FilterSvf
-                // folds its band state into +-6, flushes tiny low states and damps from
-                // 2.006 to 0.006 on a power curve. Either would change this filter's sound.
-                auto run = [&] (float in, size_t c)
-                {
-                    const auto [v1, v2] = globalFilter.step (c, in);
-
-                    float y;
-                    switch (fltType)
+                    const auto at = (size_t) i;
+                    if (frame.l[at] != 0.0f || frame.r[at] != 0.0f)
                     {
-                        case 1:  y = in - f.k * v1 - v2; break;
-                        case 2:  y = f.k * v1; break;
-                        case 3:  y = in - f.k * v1; break;
-                        default: y = v2; break;
+                        const auto l = gain[at] * frame.l[at];
+                        const auto r = gain[at] * frame.r[at];
+                        busOut[k][0][startSample + i] += l;
+                        busOut[k][1][startSample + i] += r;
+                        peak = juce::jmax (peak, std::abs (l), std::abs (r));
                     }
-                    return in + globalOnSmoother * (y - in);
-                };
-
-                x.l[(size_t) i] = run (x.l[(size_t) i], 0);
-                x.r[(size_t) i] = run (x.r[(size_t) i], 1);
-            }
-        }
-
-        // Output gain: the expression gain's smoother (which stands still once it can no
-        // longer move) and the fade of a voice whose envelopes have ended.
-        if (exprGainSmoothed < 0.0f)
-            exprGainSmoothed = exprGain;
-        const auto exprMoves = exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f != exprGainSmoothed;
-        if (! exprMoves && tailAtStart < 0)
-            std::fill (gain.begin() + first, gain.begin() + end, 1.0f * exprGainSmoothed * 0.4f);
-        else
-        {
-            for (int i = first; i < end; ++i)
-            {
-                if (exprMoves)
-                    exprGainSmoothed += (exprGain - exprGainSmoothed) * 0.004f;
-
-                auto fade = 1.0f;
-                if (tailAtStart >= 0)
-                {
-                    const auto q = (double) (tailAtStart + i);
-                    const auto r = (q - sr) / (0.06 * sr);
-                    fade = r <= 0.0 ? 1.0f : (r >= 1.0 ? 0.0f : (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * r)));
                 }
-                gain[(size_t) i] = fade * exprGainSmoothed * 0.4f;
             }
-        }
+            subBlockPeak = peak;
+        };
 
-        // Output
-        // The output: the global filter's bus and the main bus, summed and scaled. A bus that
-        // nothing reached would hold zeros: the other one alone is added to zero.
-        auto* mainL = sigL.data();
-        auto* mainR = sigR.data();
-        const auto both = live[(size_t) busGlobalFilter] && live[(size_t) busMain];
-        const auto& firstBus = both || live[(size_t) busGlobalFilter] ? x : touch (busMain);
-        const auto* second = both ? &bus[(size_t) busMain] : nullptr;
-        auto peak = subBlockPeak;
-        if (outR != nullptr)
+        if (wideSpans)
         {
-            // Main, then out += 1 x main: the sums sumScaleLane and addLane make.
-            mixOut (mainL, mainR, gain.data(), firstBus.l.data(), firstBus.r.data(), second != nullptr ? second->l.data() : nullptr,
-                    second != nullptr ? second->r.data() : nullptr, outL + startSample, outR + startSample, first, end);
-            peak = peakOf (peak, mainL, mainR, first, end);
+            renderSpan (0, n);
         }
         else
         {
-            if (second != nullptr)
-            {
-                sumScaleLane (mainL, gain.data(), firstBus.l.data(), second->l.data(), first, end);
-                sumScaleLane (mainR, gain.data(), firstBus.r.data(), second->r.data(), first, end);
-            }
-            else
-            {
-                scaleFromZeroLane (mainL, gain.data(), firstBus.l.data(), first, end);
-                scaleFromZeroLane (mainR, gain.data(), firstBus.r.data(), first, end);
-            }
-            peak = peakOf (peak, mainL, mainR, first, end);
-            for (int i = first; i < end; ++i)
-                outL[startSample + i] += 0.5f * (mainL[i] + mainR[i]);
+            for (int i = 0; i < n; ++i)
+                renderSpan (i, i + 1);
         }
-
-        toScope (mainL, mainR, first, end);
-
-        for (int k = 0; k < 3; ++k)
-        {
-            const auto busIndex = k == 0 ? bus1 : (k == 1 ? bus2 : busDirect);
-            if (! live[(size_t) busIndex] || busOut[k][0] == nullptr || busOut[k][1] == nullptr)
-                continue;
-
-            const auto& frame = bus[(size_t) busIndex];
-            for (int i = first; i < end; ++i)
-            {
-                const auto at = (size_t) i;
-                if (frame.l[at] != 0.0f || frame.r[at] != 0.0f)
-                {
-                    const auto l = gain[at] * frame.l[at];
-                    const auto r = gain[at] * frame.r[at];
-                    busOut[k][0][startSample + i] += l;
-                    busOut[k][1][startSample + i] += r;
-                    peak = juce::jmax (peak, std::abs (l), std::abs (r));
-                }
-            }
-        }
-        subBlockPeak = peak;
-    };
-
-    if (wideSpans)
-    {
-        renderSpan (0, n);
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-            renderSpan (i, i + 1);
     }
 
     output.setNotClear();
