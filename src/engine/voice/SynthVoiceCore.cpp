@@ -503,7 +503,8 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     // What a filter reads stays as the last sub-block read it while nothing it comes from moved.
     const auto filtersKept = setupKept (filterReadsSerial);
     filterReadsSerial = setupSerial;
-    for (size_t k = 0; k < fm.size(); ++k)
+    // A kept plan with both filters off has nothing to read or ramp.
+    for (size_t k = 0; k < fm.size() && ! (planKept && ! fm[0].on && ! fm[1].on); ++k)
     {
         const auto& p = params.filter[k];
         auto& f = fm[k];
@@ -705,19 +706,26 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     // The common voice of one oscillator straight onto an output bus (the main one, or the
     // global filter's with that filter off and settled) with nothing else sounding: its
     // spans go from the oscillator to the output in one pass (soleOut). -1 otherwise.
-    auto sole = -1;
-    if (outR != nullptr && ! fm[0].on && ! fm[1].on && ! subActive && ! ringActive && ! useDrive
-        && (globalOnSmoother < 0.0f ? globalTarget : globalOnSmoother) == 0.0f && globalTarget == 0.0f
-        && ! (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
-        && (int) oscActive[0] + (int) oscActive[1] + (int) oscActive[2] == 1)
+    // What of that the plan decides (the oscillators, their strips, the filters' switches)
+    // is kept with it; the sub, the ring, the noise and the global filter's smoother are not.
+    if (! planKept)
     {
-        const auto k = oscActive[0] ? 0 : (oscActive[1] ? 1 : 2);
-        const auto& m = mix[(size_t) (k == 0 ? srcA : (k == 1 ? srcB : srcC))];
-        const auto blocked = k < (int) fmDcBlockers.size() && fmDcBlockers[(size_t) k].on;
-        if (! blocked && ! oscSettings[(size_t) k].zoneEnvOn && ! (m.send1 > 0.0f || m.send2 > 0.0f)
-            && (m.bus == busMain || m.bus == busGlobalFilter))
-            sole = k;
+        plan.soleOsc = -1;
+        if (! fm[0].on && ! fm[1].on && ! useDrive && globalTarget == 0.0f
+            && (int) oscActive[0] + (int) oscActive[1] + (int) oscActive[2] == 1)
+        {
+            const auto k = oscActive[0] ? 0 : (oscActive[1] ? 1 : 2);
+            const auto& m = mix[(size_t) (k == 0 ? srcA : (k == 1 ? srcB : srcC))];
+            const auto blocked = k < (int) fmDcBlockers.size() && fmDcBlockers[(size_t) k].on;
+            if (! blocked && ! oscSettings[(size_t) k].zoneEnvOn && ! (m.send1 > 0.0f || m.send2 > 0.0f)
+                && (m.bus == busMain || m.bus == busGlobalFilter))
+                plan.soleOsc = k;
+        }
     }
+    auto sole = -1;
+    if (plan.soleOsc >= 0 && outR != nullptr && ! subActive && ! ringActive && (globalOnSmoother < 0.0f ? globalTarget : globalOnSmoother) == 0.0f
+        && ! (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f))
+        sole = plan.soleOsc;
 
     std::array<StereoLane, numBuses> bus;
     std::array<bool, numBuses> live {};

@@ -53,4 +53,5 @@ struct VoiceMixPlan
 
     bool oscBlocks = true;  ///< the oscillators render the sub-block ahead of the mix
     bool wideSpans = true;  ///< the mix runs over the whole sub-block at once, not sample by sample
+    int soleOsc = -1;       ///< the one oscillator that may go straight to the output, -1 for none
 };
