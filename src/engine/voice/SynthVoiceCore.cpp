@@ -705,7 +705,7 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
     // The common voice of one oscillator straight onto an output bus (the main one, or the
     // global filter's with that filter off and settled) with nothing else sounding: its
-    // spans go from the oscillator to the output in one pass (soleOut). -1 otherwise.
+    // sub-block goes from the oscillator to the output in one pass (soleOut). -1 otherwise.
     // What of that the plan decides (the oscillators, their strips, the filters' switches)
     // is kept with it; the sub, the ring, the noise and the global filter's smoother are not.
     if (! planKept)
