@@ -11,6 +11,7 @@
 #include "engine/osc/SpectralOscillator.h"
 #include "engine/tables/WarpParams.h"
 #include "engine/voice/OscRenderSettings.h"
+#include "engine/voice/VoiceMixPlan.h"
 #include "engine/voice/VoiceOscillator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -575,6 +576,11 @@ private:
     };
     SubReads subReads;
     uint32_t subReadsSerial = 0;  ///< setupSerial of subReads, 0 when the sub was silent
+
+    /** The mix set-up of the last sub-block (renderSubBlock), kept while nothing it comes
+        from moved and no oscillator was set up again. */
+    VoiceMixPlan mixPlan;
+    uint32_t mixPlanSerial = 0;  ///< setupSerial of mixPlan
 
     /** The cosine and sine of the pan angles of filter 1, filter 2, the sub, the noise and
         the ring, and the key tracking's power of two of each filter, by their inputs. */

@@ -22,10 +22,9 @@
 
 namespace
 {
-    struct PanGains
-    {
-        float left = 1.0f, right = 1.0f;
-    };
+    using PanGains = VoiceMixPlan::PanGains;
+    using SourceMix = VoiceMixPlan::SourceMix;
+    using FilterMix = VoiceMixPlan::FilterMix;
 
     /** One value per sample of a sub-block. */
     using Lane = std::array<float, SynthVoice::maxSubBlock>;
@@ -112,16 +111,6 @@ namespace
         shifted -= std::floor (shifted);
         return polyBlep (p, dt) + (p < width ? 1.0f : -1.0f) - polyBlep (shifted, dt) - (float) (2.0 * width - 1.0);
     }
-
-    /** The mixer settings of one source for a sub-block; the set-up writes every field. */
-    struct SourceMix
-    {
-        bool silenced;
-        bool followsEnv;
-        int bus;
-        float send1, send2;
-        float start, step; ///< the level ramp
-    };
 
     // Loops over the samples first..end-1 of a sub-block's lanes, kept apart so that they
     // vectorise: eight wide where the processor has AVX, four wide elsewhere. Each sample
@@ -283,18 +272,98 @@ namespace
         return peak;
     }
 
-    /** The settings of one voice filter for a sub-block. */
-    struct FilterMix
+    /** What soleOut reads and writes; every pointer starts at the span's first sample. */
+    struct SoleOut
     {
-        bool on = false;
-        int inputs = 0;  ///< one bit per mixer source (1 << source) that feeds the filter
-        int out = 0;
-        float mix = 1.0f, level = 1.0f, send1 = 0.0f, send2 = 0.0f;
-        PanGains pan;
-        float cutoffStart = 1000.0f, cutoffStep = 0.0f;
-        float resonance = 0.0f, drive = 0.0f, var = 0.0f;
-        int type = 0;
+        const float* w;            ///< the amplitude envelope, null when the source does not follow it
+        const float* inL;
+        const float* inR;
+        float* mainL;              ///< the voice's output, as the scope keeps it
+        float* mainR;
+        float* outL;               ///< the output buffer, added to
+        float* outR;
+        float start, step;         ///< the source's level ramp, as levelLane makes it
+        int firstIndex;            ///< the span's first sample in the sub-block, for the ramp
+        float gain;                ///< the output gain, the same for every sample
     };
+
+    /** One sample of soleOut; the peaks as peakOf takes them. */
+    inline void soleSample (const SoleOut& a, int i, float& sourcePeak, float& voicePeak) noexcept
+    {
+        const auto level = a.start + (float) (a.firstIndex + i + 1) * a.step;
+        const auto g = a.w != nullptr ? a.w[i] * level : level;
+        const auto bl = 0.0f + g * a.inL[i], br = 0.0f + g * a.inR[i];
+        sourcePeak = juce::jmax (sourcePeak, std::abs (bl), std::abs (br));
+        const auto l = a.gain * (0.0f + bl), r = a.gain * (0.0f + br);
+        a.mainL[i] = l;
+        a.mainR[i] = r;
+        a.outL[i] += l;
+        a.outR[i] += r;
+        voicePeak = juce::jmax (voicePeak, std::abs (l), std::abs (r));
+    }
+
+   #if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
+    /** The largest of eight lanes, as peakEight folds them. */
+    __attribute__ ((target ("avx"))) inline float largestOfEight (__m256 m) noexcept
+    {
+        const auto four = _mm_max_ps (_mm256_castps256_ps128 (m), _mm256_extractf128_ps (m, 1));
+        alignas (16) std::array<float, 4> lanes;
+        _mm_store_ps (lanes.data(), four);
+        return juce::jmax (juce::jmax (lanes[0], lanes[1]), juce::jmax (lanes[2], lanes[3]));
+    }
+
+    /** soleOut eight samples at a time while eight remain; the next sample. The same
+        multiplies and adds as soleSample, lane by lane; the maxima as peakEight takes them. */
+    __attribute__ ((target ("avx"))) int soleEight (const SoleOut& a, int count, float& sourcePeak, float& voicePeak) noexcept
+    {
+        const auto magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+        const auto zero = _mm256_setzero_ps();
+        const auto start = _mm256_set1_ps (a.start), step = _mm256_set1_ps (a.step), gain = _mm256_set1_ps (a.gain);
+        const auto eight = _mm256_set1_ps (8.0f);
+        // Sample indices stay far below 2^24, so the float count is exact.
+        auto index = _mm256_add_ps (_mm256_set1_ps ((float) (a.firstIndex + 1)), _mm256_setr_ps (0, 1, 2, 3, 4, 5, 6, 7));
+        auto ms = _mm256_set1_ps (sourcePeak), mv = _mm256_set1_ps (voicePeak);
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            auto g = _mm256_add_ps (start, _mm256_mul_ps (index, step));
+            if (a.w != nullptr)
+                g = _mm256_mul_ps (_mm256_loadu_ps (a.w + i), g);
+            const auto bl = _mm256_add_ps (zero, _mm256_mul_ps (g, _mm256_loadu_ps (a.inL + i)));
+            const auto br = _mm256_add_ps (zero, _mm256_mul_ps (g, _mm256_loadu_ps (a.inR + i)));
+            ms = _mm256_max_ps (_mm256_and_ps (bl, magnitude), ms);
+            ms = _mm256_max_ps (_mm256_and_ps (br, magnitude), ms);
+            const auto l = _mm256_mul_ps (gain, _mm256_add_ps (zero, bl));
+            const auto r = _mm256_mul_ps (gain, _mm256_add_ps (zero, br));
+            _mm256_storeu_ps (a.mainL + i, l);
+            _mm256_storeu_ps (a.mainR + i, r);
+            _mm256_storeu_ps (a.outL + i, _mm256_add_ps (_mm256_loadu_ps (a.outL + i), l));
+            _mm256_storeu_ps (a.outR + i, _mm256_add_ps (_mm256_loadu_ps (a.outR + i), r));
+            mv = _mm256_max_ps (_mm256_and_ps (l, magnitude), mv);
+            mv = _mm256_max_ps (_mm256_and_ps (r, magnitude), mv);
+            index = _mm256_add_ps (index, eight);
+        }
+        sourcePeak = largestOfEight (ms);
+        voicePeak = largestOfEight (mv);
+        return i;
+    }
+   #endif
+
+    /** One source alone onto an empty output bus and the voice's output straight from that
+        bus: bus = 0 + level x in, main = gain x (0 + bus), out += main, with the source's peak
+        over the bus and the voice's over main. The values startLevelledPair, peakOf, mixOut
+        with no second bus and peakOf make, in one pass and with no bus lanes. */
+    void soleOut (const SoleOut& a, int count, float& sourcePeak, float& voicePeak) noexcept
+    {
+        auto i = 0;
+       #if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
+        if (CpuFeatures::hasAvx)
+            i = soleEight (a, count, sourcePeak, voicePeak);
+       #endif
+        for (; i < count; ++i)
+            soleSample (a, i, sourcePeak, voicePeak);
+    }
+
 }
 
 void SynthVoice::updateStripRouting() noexcept
@@ -367,9 +436,13 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     // Oscillators; the FM depth each one receives widens its band-limiting. One that is off
     // keeps its settings over the call, a wavetable one while nothing it reads moves.
     const std::array<float, 3> fmDepths { fmAmount, fmAB, 0.0f };
+    auto oscSetUp = false;
     for (size_t k = 0; k < oscSettings.size(); ++k)
         if (! (oscSetupSerial[k] == setupSerial && (setupSerial & 1u) != 0 && (oscSetupIdle[k] || modulationKept)))
+        {
             setupOscillator ((int) k, oscSettings[k], fmDepths[k]);
+            oscSetUp = true;
+        }
     std::array<bool, 3> oscActive {};
     std::array<float, 3> oscLevel {};
     for (size_t k = 0; k < oscSettings.size(); ++k)
@@ -389,35 +462,49 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     // Mixer: sources in the order Osc A, Osc B, sub, noise, ring, Osc C.
     enum { srcA = 0, srcB, srcSub, srcNoise, srcRing, srcC, numMixSources };
     static_assert (numMixSources == std::tuple_size_v<decltype (stripRouting)>);
-    std::array<SourceMix, numMixSources> mix;
-    std::array<float, numMixSources> targets {};
-    targets[srcA] = keyEnabled[1] ? oscLevel[0] : 0.0f;
-    targets[srcB] = keyEnabled[2] ? oscLevel[1] : 0.0f;
-    targets[srcC] = keyEnabled[3] ? oscLevel[2] : 0.0f;
-    targets[srcSub] = keyEnabled[0] ? reads.subLevel : 0.0f;
-    targets[srcNoise] = keyEnabled[4] ? reads.noiseLevel : 0.0f;
-    targets[srcRing] = ParamRead::on (params.ringOn) ? reads.ringLevel : 0.0f;
+    static_assert (numMixSources == std::tuple_size_v<decltype (mixPlan.mix)>);
 
-    for (size_t s = 0; s < mix.size(); ++s)
+    // The mix set-up below stays as the last sub-block made it while nothing it comes from
+    // moved: the same call, a modulation step that changed nothing, no oscillator set up
+    // again (the oscillators' levels and switches are as before). Only the ramps move.
+    auto& plan = mixPlan;
+    const auto planKept = ! oscSetUp && setupKept (mixPlanSerial);
+    mixPlanSerial = setupSerial;
+    auto& mix = plan.mix;
+    auto& targets = plan.targets;
+    if (! planKept)
     {
-        const auto& routing = stripRouting[s];
-        auto& m = mix[s];
-        m.silenced = routing.silenced;
-        if (m.silenced)
-            targets[s] = 0.0f;
-        m.bus = routing.bus;
-        m.followsEnv = routing.followsEnv;
-        m.send1 = reads.sends[s][0];
-        m.send2 = reads.sends[s][1];
+        targets[srcA] = keyEnabled[1] ? oscLevel[0] : 0.0f;
+        targets[srcB] = keyEnabled[2] ? oscLevel[1] : 0.0f;
+        targets[srcC] = keyEnabled[3] ? oscLevel[2] : 0.0f;
+        targets[srcSub] = keyEnabled[0] ? reads.subLevel : 0.0f;
+        targets[srcNoise] = keyEnabled[4] ? reads.noiseLevel : 0.0f;
+        targets[srcRing] = ParamRead::on (params.ringOn) ? reads.ringLevel : 0.0f;
+
+        for (size_t s = 0; s < mix.size(); ++s)
+        {
+            const auto& routing = stripRouting[s];
+            auto& m = mix[s];
+            m.silenced = routing.silenced;
+            if (m.silenced)
+                targets[s] = 0.0f;
+            m.bus = routing.bus;
+            m.followsEnv = routing.followsEnv;
+            m.send1 = reads.sends[s][0];
+            m.send2 = reads.sends[s][1];
+        }
     }
 
     // Filters f1 and f2
-    std::array<FilterMix, 2> fm;
+    auto& fm = plan.filters;
+    if (! planKept)
+        fm = {};
     const auto keyPitch = [this] { return glidePitch + currentPitchOffset() + (engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch)); };
     // What a filter reads stays as the last sub-block read it while nothing it comes from moved.
     const auto filtersKept = setupKept (filterReadsSerial);
     filterReadsSerial = setupSerial;
-    for (size_t k = 0; k < fm.size(); ++k)
+    // A kept plan with both filters off has nothing to read or ramp.
+    for (size_t k = 0; k < fm.size() && ! (planKept && ! fm[0].on && ! fm[1].on); ++k)
     {
         const auto& p = params.filter[k];
         auto& f = fm[k];
@@ -452,32 +539,40 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             }
         }
 
-        f.on = r.on;
+        if (! planKept)
+            f.on = r.on;
         if (! f.on)
             continue;
 
-        f.inputs = r.inputs;
-        f.out = r.out;
-        f.mix = r.mix;
-        f.level = r.level;
-        f.send1 = r.send1;
-        f.send2 = r.send2;
-        f.pan = { r.panLeft, r.panRight };
+        if (! planKept)
+        {
+            f.inputs = r.inputs;
+            f.out = r.out;
+            f.mix = r.mix;
+            f.level = r.level;
+            f.send1 = r.send1;
+            f.send2 = r.send2;
+            f.pan = { r.panLeft, r.panRight };
+            f.resonance = r.resonance;
+            f.drive = r.drive;
+            f.var = r.var;
+            f.type = r.type;
+        }
         filters[k].counter = 0;
         ramp (filters[k].cutoffMemory, r.cutoff, f.cutoffStart, f.cutoffStep, cutoffRampsPrimed);
-        f.resonance = r.resonance;
-        f.drive = r.drive;
-        f.var = r.var;
-        f.type = r.type;
     }
     cutoffRampsPrimed = true;
 
     // f2 has no serial output; f1 into f2 only when f2 runs.
-    if (fm[1].out == 5 || fm[1].out > 5)
-        fm[1].out = 0;
-    if (fm[0].out > 5 || (fm[0].out == 5 && ! fm[1].on))
-        fm[0].out = 0;
-    const auto serial = fm[0].on && fm[1].on && fm[0].out == 5;
+    if (! planKept)
+    {
+        if (fm[1].out == 5 || fm[1].out > 5)
+            fm[1].out = 0;
+        if (fm[0].out > 5 || (fm[0].out == 5 && ! fm[1].on))
+            fm[0].out = 0;
+        plan.serial = fm[0].on && fm[1].on && fm[0].out == 5;
+    }
+    const auto serial = plan.serial;
 
     // Sub oscillator
     const auto subOn = ParamRead::on (params.subOn);
@@ -523,18 +618,30 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     const auto ringPan = ringActive ? pannedBy (modulatedValue (params.ringPan), mixPanMemos[4]) : PanGains {};
 
     // Global filter
-    const auto fltOn = ParamRead::on (params.fltOn);
+    if (! planKept)
+    {
+        plan.fltOn = ParamRead::on (params.fltOn);
+        plan.globalCutoff = juce::jlimit (20.0f, 22000.0f, reads.fltCutoff * ctlCutoff);
+        plan.resonance = juce::jlimit (0.0f, 1.0f, reads.fltReso);
+        const auto drive = reads.fltDrive;
+        plan.envAmount = reads.fltEnvAmt;
+        plan.keyOffset = reads.fltKeyTrack * (float) (note - 60) / 12.0f;
+        plan.driveGain = 1.0f + 8.0f * drive;
+        plan.driveMakeUp = 1.0f - 0.45f * drive;
+        plan.useDrive = drive > 0.001f && plan.fltOn;
+        plan.fltType = ParamRead::index (params.fltType);
+        plan.globalTarget = plan.fltOn ? 1.0f : 0.0f;
+    }
     float globalStart = 0.0f, globalStep = 0.0f;
-    ramp (fltCutoffMemory, juce::jlimit (20.0f, 22000.0f, reads.fltCutoff * ctlCutoff), globalStart, globalStep, rampsPrimed);
-    const auto resonance = juce::jlimit (0.0f, 1.0f, reads.fltReso);
-    const auto drive = reads.fltDrive;
-    const auto envAmount = reads.fltEnvAmt;
-    const auto keyOffset = reads.fltKeyTrack * (float) (note - 60) / 12.0f;
-    const auto driveGain = 1.0f + 8.0f * drive;
-    const auto driveMakeUp = 1.0f - 0.45f * drive;
-    const auto useDrive = drive > 0.001f && fltOn;
-    const auto fltType = ParamRead::index (params.fltType);
-    const auto globalTarget = fltOn ? 1.0f : 0.0f;
+    ramp (fltCutoffMemory, plan.globalCutoff, globalStart, globalStep, rampsPrimed);
+    const auto resonance = plan.resonance;
+    const auto envAmount = plan.envAmount;
+    const auto keyOffset = plan.keyOffset;
+    const auto driveGain = plan.driveGain;
+    const auto driveMakeUp = plan.driveMakeUp;
+    const auto useDrive = plan.useDrive;
+    const auto fltType = plan.fltType;
+    const auto globalTarget = plan.globalTarget;
 
     for (size_t s = 0; s < mix.size(); ++s)
         ramp (levelMemory[s], targets[s], mix[s].start, mix[s].step, rampsPrimed);
@@ -562,9 +669,13 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         Lane left, right, mono;
     };
     std::array<OscBlock, 3> oscBlock;
-    auto oscBlocks = ! (oscActive[1] && fmAB > 0.0f) && ! (oscActive[0] && fmAmount > 0.0f);
-    for (size_t k = 0; k < oscSettings.size(); ++k)
-        oscBlocks = oscBlocks && (! oscActive[k] || oscillatorRendersAsBlock ((int) k, oscSettings[k]));
+    if (! planKept)
+    {
+        plan.oscBlocks = ! (oscActive[1] && fmAB > 0.0f) && ! (oscActive[0] && fmAmount > 0.0f);
+        for (size_t k = 0; k < oscSettings.size(); ++k)
+            plan.oscBlocks = plan.oscBlocks && (! oscActive[k] || oscillatorRendersAsBlock ((int) k, oscSettings[k]));
+    }
+    const auto oscBlocks = plan.oscBlocks;
     if (oscBlocks)
         for (size_t k : { (size_t) 1, (size_t) 0, (size_t) 2 })
             if (oscActive[k])
@@ -576,91 +687,72 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     // bus sums its parts in the same order as one sample at a time would. An oscillator that
     // renders sample by sample may have a warp that reads the sub, the noise or a filter
     // output of the sample before: the spans are then one sample long.
-    auto wideSpans = true;
-    for (size_t k = 0; k < oscSettings.size(); ++k)
+    if (! planKept)
     {
-        const auto readsMix = [] (int mode)
+        plan.wideSpans = true;
+        for (size_t k = 0; k < oscSettings.size(); ++k)
         {
-            const auto source = WarpModes::info (mode).source;
-            return source >= 2 && source <= 5;  // noise, sub, filter 1, filter 2
-        };
-        if (! oscBlocks && oscActive[k] && (readsMix (oscSettings[k].warp1Mode) || readsMix (oscSettings[k].warp2Mode)))
-            wideSpans = false;
+            const auto readsMix = [] (int mode)
+            {
+                const auto source = WarpModes::info (mode).source;
+                return source >= 2 && source <= 5;  // noise, sub, filter 1, filter 2
+            };
+            if (! oscBlocks && oscActive[k] && (readsMix (oscSettings[k].warp1Mode) || readsMix (oscSettings[k].warp2Mode)))
+                plan.wideSpans = false;
+        }
     }
+    const auto wideSpans = plan.wideSpans;
+
+    // The common voice of one oscillator straight onto an output bus (the main one, or the
+    // global filter's with that filter off and settled) with nothing else sounding: its
+    // sub-block goes from the oscillator to the output in one pass (soleOut). -1 otherwise.
+    // What of that the plan decides (the oscillators, their strips, the filters' switches)
+    // is kept with it; the sub, the ring, the noise and the global filter's smoother are not.
+    if (! planKept)
+    {
+        plan.soleOsc = -1;
+        if (! fm[0].on && ! fm[1].on && ! useDrive && globalTarget == 0.0f
+            && (int) oscActive[0] + (int) oscActive[1] + (int) oscActive[2] == 1)
+        {
+            const auto k = oscActive[0] ? 0 : (oscActive[1] ? 1 : 2);
+            const auto& m = mix[(size_t) (k == 0 ? srcA : (k == 1 ? srcB : srcC))];
+            const auto blocked = k < (int) fmDcBlockers.size() && fmDcBlockers[(size_t) k].on;
+            if (! blocked && ! oscSettings[(size_t) k].zoneEnvOn && ! (m.send1 > 0.0f || m.send2 > 0.0f)
+                && (m.bus == busMain || m.bus == busGlobalFilter))
+                plan.soleOsc = k;
+        }
+    }
+    auto sole = -1;
+    if (plan.soleOsc >= 0 && outR != nullptr && ! subActive && ! ringActive && (globalOnSmoother < 0.0f ? globalTarget : globalOnSmoother) == 0.0f
+        && ! (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f))
+        sole = plan.soleOsc;
 
     std::array<StereoLane, numBuses> bus;
     std::array<bool, numBuses> live {};
     Lane w, sigL, sigR, clickL, clickR, gain, env;
 
-    auto renderSpan = [&] (const int first, const int end)
+    // The voice's output into the scope's ring, from the lanes at first..end.
+    auto toScope = [this] (const float* mainL, const float* mainR, int first, int end)
     {
-        live.fill (false);
-        auto touch = [&] (int b) -> StereoLane&
+        for (int i = first; i < end;)
         {
-            auto& lane = bus[(size_t) b];
-            if (! live[(size_t) b])
+            const auto at = (size_t) (scopeWrite & 1023u);
+            const auto run = juce::jmin (end - i, 1024 - (int) at);
+            // Plain loops, not library copies: a span is at most a sub-block long.
+            for (int k = 0; k < run; ++k)
             {
-                std::fill (lane.l.begin() + first, lane.l.begin() + end, 0.0f);
-                std::fill (lane.r.begin() + first, lane.r.begin() + end, 0.0f);
-                live[(size_t) b] = true;
+                scope[at + (size_t) k] = mainL[i + k];
+                scope[1024 + at + (size_t) k] = mainR[i + k];
             }
-            return lane;
-        };
-        // A bus's first part is written, not added to zeros; the sums come out the same.
-        auto add = [&] (int b, float g, const Lane& l, const Lane& r)
-        {
-            auto& lane = bus[(size_t) b];
-            if (! live[(size_t) b])
-            {
-                startLane (lane.l.data(), g, l.data(), first, end);
-                startLane (lane.r.data(), g, r.data(), first, end);
-                live[(size_t) b] = true;
-                return;
-            }
-            addLane (lane.l.data(), g, l.data(), first, end);
-            addLane (lane.r.data(), g, r.data(), first, end);
-        };
-        // The bus a source's signal alone goes to, at unity, when that bus is still empty:
-        // no voice filter takes the source and it has no sends. -1 otherwise.
-        auto soleEmptyBus = [&] (int source)
-        {
-            for (size_t k = 0; k < 2; ++k)
-                if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
-                    return -1;
-            const auto& m = mix[(size_t) source];
-            return m.send1 > 0.0f || m.send2 > 0.0f || live[(size_t) m.bus] ? -1 : m.bus;
-        };
-        auto place = [&] (int source, int peakIndex, const Lane& l, const Lane& r)
-        {
-            auto& peak = sourcePeaks[(size_t) peakIndex];
-            peak = peakOf (peak, l.data(), r.data(), first, end);
+            scopeWrite += (uint32_t) run;
+            i += run;
+        }
+    };
 
-            bool fed = false;
-            for (size_t k = 0; k < 2; ++k)
-            {
-                if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
-                {
-                    add (k == 0 ? busFilter1 : busFilter2, 1.0f, l, r);
-                    fed = true;
-                }
-            }
-
-            const auto& m = mix[(size_t) source];
-            if (m.send1 > 0.0f)
-                add (bus1, m.send1, l, r);
-            if (m.send2 > 0.0f)
-                add (bus2, m.send2, l, r);
-            if (! fed)
-                add (m.bus, 1.0f, l, r);
-        };
-        // The level of a source: its ramp, under the amplitude envelope when it follows it.
-        auto sourceGain = [&] (int source, int i)
-        {
-            const auto& m = mix[(size_t) source];
-            return (m.followsEnv ? w[(size_t) i] : 1.0f) * (m.start + (float) (i + 1) * m.step);
-        };
-
-        // Amplitude envelope, with the kill fade-out and the note-start fade-in
+    // The amplitude envelope over first..end, with the kill fade-out and the note-start
+    // fade-in, into w.
+    auto ampStage = [&] (const int first, const int end)
+    {
         if (fadeOutCounter < 0 && fadeInCounter >= noFadeIn)
         {
             stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
@@ -721,387 +813,500 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             }
         }
         ampEnvValue = w[(size_t) (end - 1)];
+    };
 
-        // Oscillators B, A and C sample by sample: B takes A's previous sample as FM, A takes
-        // B's current one.
-        if (! oscBlocks)
-        {
-            for (int i = first; i < end; ++i)
-            {
-                const auto at = (size_t) i;
-                if (oscActive[1])
-                    renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * osc[0].lastOutput : 0.0f,
-                                            oscBlock[1].left[at], oscBlock[1].right[at]);
-                if (oscActive[0])
-                    renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * osc[1].lastOutput : 0.0f,
-                                            oscBlock[0].left[at], oscBlock[0].right[at]);
-                if (oscActive[2])
-                    renderOscillatorSample (2, oscSettings[2], 0.0f, oscBlock[2].left[at], oscBlock[2].right[at]);
-                oscBlock[1].mono[at] = osc[1].lastOutput;
-            }
-        }
-
-        auto& a = oscBlock[0];
-        const auto& b = oscBlock[1];
-        if (oscActive[0] && amBA > 0.0f)
-        {
-            const auto bFromBlock = ! oscBlocks || oscActive[1];
-            for (int i = first; i < end; ++i)
-            {
-                const auto bOut = bFromBlock ? b.mono[(size_t) i] : osc[1].lastOutput;
-                const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * bOut);
-                a.left[(size_t) i] *= am;
-                a.right[(size_t) i] *= am;
-            }
-        }
-
-        // Oscillators A, B and C; a multisample zone envelope gates its oscillator in place
-        // of Env 1.
-        constexpr std::array<int, 3> oscSource { srcA, srcB, srcC };
-        constexpr std::array<int, 3> oscPeak { 0, 1, 5 };
-        for (size_t k = 0; k < oscBlock.size(); ++k)
-        {
-            if (! oscActive[k])
-                continue;
-
-            const auto source = oscSource[k];
-            const auto& m = mix[(size_t) source];
-            const auto blocked = k < fmDcBlockers.size() && fmDcBlockers[k].on;
-            if (const auto direct = blocked || oscSettings[k].zoneEnvOn ? -1 : soleEmptyBus (source); direct >= 0)
-            {
-                // The common case of one oscillator straight onto its bus: levelled into the
-                // bus in one pass, with the same sums as the stages below make.
-                auto& lane = bus[(size_t) direct];
-                startLevelledPair (lane.l.data(), lane.r.data(), m, w.data(), oscBlock[k].left.data(), oscBlock[k].right.data(),
-                                   first, end);
-                live[(size_t) direct] = true;
-                auto& peak = sourcePeaks[(size_t) oscPeak[k]];
-                peak = peakOf (peak, lane.l.data(), lane.r.data(), first, end);
-                continue;
-            }
-
-            if (oscSettings[k].zoneEnvOn)
-                for (int i = first; i < end; ++i)
-                    gain[(size_t) i] = stepZoneEnvelope ((int) k, oscSettings[k]) * (m.start + (float) (i + 1) * m.step);
-            else
-                levelLane (gain.data(), m, w.data(), first, end);
-
-            scaleLane (sigL.data(), gain.data(), oscBlock[k].left.data(), first, end);
-            scaleLane (sigR.data(), gain.data(), oscBlock[k].right.data(), first, end);
-            if (blocked)
-            {
-                auto& blocker = fmDcBlockers[k];
-                blockDc (sigL.data(), first, end, fmDcPole, blocker.inLeft, blocker.outLeft);
-                blockDc (sigR.data(), first, end, fmDcPole, blocker.inRight, blocker.outRight);
-            }
-            place (source, oscPeak[k], sigL, sigR);
-        }
-
-        // The ring multiplies the raw outputs of A and B, before their own gains.
-        if (ringActive)
-        {
-            for (int i = first; i < end; ++i)
-            {
-                const auto g = sourceGain (srcRing, i);
-                sigL[(size_t) i] = g * a.left[(size_t) i] * b.left[(size_t) i] * ringPan.left;
-                sigR[(size_t) i] = g * a.right[(size_t) i] * b.right[(size_t) i] * ringPan.right;
-            }
-            place (srcRing, 4, sigL, sigR);
-        }
-
-        if (subActive)
-        {
-            for (int i = first; i < end; ++i)
-            {
-                const auto p = subPhase;
-                float x;
-                switch (subShape)
-                {
-                    case 1:  x = 1.0f - 4.0f * std::abs ((float) (p + 0.25 - std::floor (p + 0.25)) - 0.5f); break;
-                    case 2:  x = (float) (1.0 - 2.0 * p) + polyBlep (p, subIncrement); break;
-                    case 3:  x = polyBlepPulse (p, subIncrement, 0.5); break;
-                    case 4:  x = polyBlepPulse (p, subIncrement, 0.25); break;
-                    case 5:  x = polyBlepPulse (p, subIncrement, 0.125); break;
-                    default: x = std::sin (juce::MathConstants<float>::twoPi * (float) p); break;
-                }
-                subOutput = x;
-                subPhase += subIncrement;
-                if (subPhase >= 1.0)
-                    subPhase -= 1.0;
-
-                const auto g = sourceGain (srcSub, i);
-                sigL[(size_t) i] = x * g * subPan.left;
-                sigR[(size_t) i] = x * g * subPan.right;
-            }
-            place (srcSub, 2, sigL, sigR);
-        }
-
-        // Noise and geiger, sample by sample together: both draw on the voice's random
-        // numbers. The clicks take the noise strip's filter inputs, sends and route; their
-        // level and pan are their own.
-        if (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
-        {
-            auto clicks = false;
-            for (int i = first; i < end; ++i)
-            {
-                const auto at = (size_t) i;
-                if (noiseSettings.active)
-                {
-                    const auto s = renderNoise();
-                    noiseOutput = 0.5f * (s.left + s.right);
-                    const auto g = sourceGain (srcNoise, i);
-                    sigL[at] = s.left * g * noisePan.left;
-                    sigR[at] = s.right * g * noisePan.right;
-                }
-
-                clickL[at] = clickR[at] = 0.0f;
-                if (noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
-                {
-                    const auto click = renderGeiger (w[at]);
-                    clickL[at] = click * geigerLeft;
-                    clickR[at] = click * geigerRight;
-                    clicks = true;
-                }
-            }
-            if (noiseSettings.active)
-                place (srcNoise, 3, sigL, sigR);
-            if (clicks)
-                place (srcNoise, 3, clickL, clickR);
-        }
-
-        // Filters, f1 then f2
-        for (size_t k = 0; k < fm.size(); ++k)
-        {
-            const auto& f = fm[k];
-            if (! f.on)
-                continue;
-
-            auto& lane = filters[k];
-            const auto& in = touch (k == 0 ? busFilter1 : busFilter2);
-            for (int i = first; i < end; ++i)
-            {
-                const auto at = (size_t) i;
-                if (f.type == 115 && lane.drawVersion != engine.drawSvfVersion)
-                {
-                    lane.filter.setDrawSvfNodes (engine.drawSvfNodes[k]);
-                    lane.drawVersion = engine.drawSvfVersion;
-                }
-
-                if ((lane.counter & 7) == 0)
-                    lane.filter.setParameters (f.type, f.cutoffStart + (float) (i + 1) * f.cutoffStep, f.resonance, f.drive, f.var);
-                ++lane.counter;
-
-                const auto yL = lane.filter.processSample (0, in.l[at]);
-                const auto yR = lane.filter.processSample (1, in.r[at]);
-                lane.filter.advance();
-
-                filterOutput[k] = 0.5f * (yL + yR);
-                lane.history[(size_t) (lane.historyWrite & 1023u)] = filterOutput[k];
-                ++lane.historyWrite;
-
-                auto oL = f.level * (in.l[at] + f.mix * (yL - in.l[at])) * f.pan.left;
-                auto oR = f.level * (in.r[at] + f.mix * (yR - in.r[at])) * f.pan.right;
-                if (! std::isfinite (oL) || ! std::isfinite (oR))
-                {
-                    lane.filter.reset();
-                    lane.drawVersion = -1;
-                    oL = oR = 0.0f;
-                }
-
-                filterPeaks[k] = juce::jmax (filterPeaks[k], std::abs (oL), std::abs (oR));
-                sigL[at] = oL;
-                sigR[at] = oR;
-            }
-
-            if (f.send1 > 0.0f)
-                add (bus1, f.send1, sigL, sigR);
-            if (f.send2 > 0.0f)
-                add (bus2, f.send2, sigL, sigR);
-            add (k == 0 && serial ? busFilter2 : filterOutBus (f.out), 1.0f, sigL, sigR);
-        }
-
-        // Global filter
-        auto& x = bus[(size_t) busGlobalFilter];
-        if (useDrive)
-        {
-            touch (busGlobalFilter);
-            for (int i = first; i < end; ++i)
-            {
-                x.l[(size_t) i] = std::tanh (x.l[(size_t) i] * driveGain) * driveMakeUp;
-                x.r[(size_t) i] = std::tanh (x.r[(size_t) i] * driveGain) * driveMakeUp;
-            }
-        }
-
-        // Two equal steps in a row mean the filter envelope stands still: it sustains, is
-        // idle, or takes steps too small to move it. Only a note event or a new setting, never
-        // inside a span, changes that; the steps left would change neither value nor state.
+    // Two equal steps in a row mean the filter envelope stands still: it sustains, is
+    // idle, or takes steps too small to move it. Only a note event or a new setting, never
+    // inside a span, changes that; the steps left would change neither value nor state.
+    // The lane is filled only for the global filter, which alone reads it.
+    auto stepFilterEnvelope = [&] (const int first, const int end, bool fill)
+    {
+        auto last = 0.0f;
         for (int i = first; i < end; ++i)
         {
-            env[(size_t) i] = filterEnv.getNextSample();
-            if (i > first && env[(size_t) i] == env[(size_t) i - 1])
+            last = env[(size_t) i] = filterEnv.getNextSample();
+            if (i > first && last == env[(size_t) i - 1])
             {
-                std::fill (env.begin() + i + 1, env.begin() + end, env[(size_t) i]);
+                if (fill)
+                    std::fill (env.begin() + i + 1, env.begin() + end, last);
                 break;
             }
         }
-        filterEnvValue = env[(size_t) (end - 1)];
-
-        if (globalOnSmoother < 0.0f)
-            globalOnSmoother = globalTarget;
-
-        // Off and settled, the filter passes its input as it is.
-        if (globalOnSmoother != 0.0f || globalTarget != 0.0f)
-        {
-            touch (busGlobalFilter);
-            for (int i = first; i < end; ++i)
-            {
-                globalOnSmoother += (globalTarget - globalOnSmoother) * 0.004f;
-                if (std::abs (globalOnSmoother - globalTarget) < 0.0001f)
-                    globalOnSmoother = globalTarget;
-                if (globalOnSmoother <= 0.0f)
-                    continue;
-
-                // The envelope and the ramp often stand still (sustain, no parameter change):
-                // the coefficients are then those of the last sample.
-                const auto base = globalStart + (float) (i + 1) * globalStep;
-                const auto exponent = env[(size_t) i] * envAmount * 7.0f + keyOffset;
-                if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance)
-                {
-                    globalFilter.setup (std::exp2 (exponent) * base, resonance, sr);
-                    globalCutoffBase = base;
-                    globalCutoffExponent = exponent;
-                    globalResonance = resonance;
-                }
-                const auto& f = globalFilter;
-
-                // The plain linear update of SvfCoefficients, not FilterSvf::process: the
-                // global filter keeps its states unbounded and its own damping law (2 down
-                // to 0.04, linear in the resonance, the tangent in double), where FilterSvf
-                // folds its band state into +-6, flushes tiny low states and damps from
-                // 2.006 to 0.006 on a power curve. Either would change this filter's sound.
-                auto run = [&] (float in, size_t c)
-                {
-                    const auto [v1, v2] = globalFilter.step (c, in);
-
-                    float y;
-                    switch (fltType)
-                    {
-                        case 1:  y = in - f.k * v1 - v2; break;
-                        case 2:  y = f.k * v1; break;
-                        case 3:  y = in - f.k * v1; break;
-                        default: y = v2; break;
-                    }
-                    return in + globalOnSmoother * (y - in);
-                };
-
-                x.l[(size_t) i] = run (x.l[(size_t) i], 0);
-                x.r[(size_t) i] = run (x.r[(size_t) i], 1);
-            }
-        }
-
-        // Output gain: the expression gain's smoother (which stands still once it can no
-        // longer move) and the fade of a voice whose envelopes have ended.
-        if (exprGainSmoothed < 0.0f)
-            exprGainSmoothed = exprGain;
-        const auto exprMoves = exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f != exprGainSmoothed;
-        if (! exprMoves && tailAtStart < 0)
-            std::fill (gain.begin() + first, gain.begin() + end, 1.0f * exprGainSmoothed * 0.4f);
-        else
-        {
-            for (int i = first; i < end; ++i)
-            {
-                if (exprMoves)
-                    exprGainSmoothed += (exprGain - exprGainSmoothed) * 0.004f;
-
-                auto fade = 1.0f;
-                if (tailAtStart >= 0)
-                {
-                    const auto q = (double) (tailAtStart + i);
-                    const auto r = (q - sr) / (0.06 * sr);
-                    fade = r <= 0.0 ? 1.0f : (r >= 1.0 ? 0.0f : (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * r)));
-                }
-                gain[(size_t) i] = fade * exprGainSmoothed * 0.4f;
-            }
-        }
-
-        // Output
-        // The output: the global filter's bus and the main bus, summed and scaled. A bus that
-        // nothing reached would hold zeros: the other one alone is added to zero.
-        auto* mainL = sigL.data();
-        auto* mainR = sigR.data();
-        const auto both = live[(size_t) busGlobalFilter] && live[(size_t) busMain];
-        const auto& firstBus = both || live[(size_t) busGlobalFilter] ? x : touch (busMain);
-        const auto* second = both ? &bus[(size_t) busMain] : nullptr;
-        auto peak = subBlockPeak;
-        if (outR != nullptr)
-        {
-            // Main, then out += 1 x main: the sums sumScaleLane and addLane make.
-            mixOut (mainL, mainR, gain.data(), firstBus.l.data(), firstBus.r.data(), second != nullptr ? second->l.data() : nullptr,
-                    second != nullptr ? second->r.data() : nullptr, outL + startSample, outR + startSample, first, end);
-            peak = peakOf (peak, mainL, mainR, first, end);
-        }
-        else
-        {
-            if (second != nullptr)
-            {
-                sumScaleLane (mainL, gain.data(), firstBus.l.data(), second->l.data(), first, end);
-                sumScaleLane (mainR, gain.data(), firstBus.r.data(), second->r.data(), first, end);
-            }
-            else
-            {
-                scaleFromZeroLane (mainL, gain.data(), firstBus.l.data(), first, end);
-                scaleFromZeroLane (mainR, gain.data(), firstBus.r.data(), first, end);
-            }
-            peak = peakOf (peak, mainL, mainR, first, end);
-            for (int i = first; i < end; ++i)
-                outL[startSample + i] += 0.5f * (mainL[i] + mainR[i]);
-        }
-
-        for (int i = first; i < end;)
-        {
-            const auto at = (size_t) (scopeWrite & 1023u);
-            const auto run = juce::jmin (end - i, 1024 - (int) at);
-            // Plain loops, not library copies: a span is at most a sub-block long.
-            for (int k = 0; k < run; ++k)
-            {
-                scope[at + (size_t) k] = mainL[i + k];
-                scope[1024 + at + (size_t) k] = mainR[i + k];
-            }
-            scopeWrite += (uint32_t) run;
-            i += run;
-        }
-
-        for (int k = 0; k < 3; ++k)
-        {
-            const auto busIndex = k == 0 ? bus1 : (k == 1 ? bus2 : busDirect);
-            if (! live[(size_t) busIndex] || busOut[k][0] == nullptr || busOut[k][1] == nullptr)
-                continue;
-
-            const auto& frame = bus[(size_t) busIndex];
-            for (int i = first; i < end; ++i)
-            {
-                const auto at = (size_t) i;
-                if (frame.l[at] != 0.0f || frame.r[at] != 0.0f)
-                {
-                    const auto l = gain[at] * frame.l[at];
-                    const auto r = gain[at] * frame.r[at];
-                    busOut[k][0][startSample + i] += l;
-                    busOut[k][1][startSample + i] += r;
-                    peak = juce::jmax (peak, std::abs (l), std::abs (r));
-                }
-            }
-        }
-        subBlockPeak = peak;
+        filterEnvValue = last;
     };
 
-    if (wideSpans)
+    // The sole oscillator straight to the output over the whole sub-block, when its gain
+    // stands still: one pass, and none of the staged mix's set-up.
+    auto soleWhole = sole >= 0 && wideSpans && oscBlocks && ! (oscActive[0] && amBA > 0.0f) && tailAtStart < 0;
+    if (soleWhole)
     {
-        renderSpan (0, n);
+        if (exprGainSmoothed < 0.0f)
+            exprGainSmoothed = exprGain;
+        soleWhole = exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f == exprGainSmoothed;
+    }
+
+    if (soleWhole)
+    {
+        const int first = 0, end = n;
+        ampStage (first, end);
+
+        const auto k = (size_t) sole;
+        const auto& m = mix[(size_t) (k == 0 ? srcA : (k == 1 ? srcB : srcC))];
+        const auto count = end - first;
+        const auto at = (size_t) (scopeWrite & 1023u);
+        const auto intoScope = (int) at + count <= 1024;
+        const SoleOut lanes { m.followsEnv ? w.data() + first : nullptr,
+                              oscBlock[k].left.data() + first,
+                              oscBlock[k].right.data() + first,
+                              intoScope ? scope.data() + at : sigL.data() + first,
+                              intoScope ? scope.data() + 1024 + at : sigR.data() + first,
+                              outL + startSample + first,
+                              outR + startSample + first,
+                              m.start,
+                              m.step,
+                              first,
+                              1.0f * exprGainSmoothed * 0.4f };
+        auto& sourcePeak = sourcePeaks[k == 0 ? 0 : (k == 1 ? 1 : 5)];
+        soleOut (lanes, count, sourcePeak, subBlockPeak);
+        if (intoScope)
+            scopeWrite += (uint32_t) count;
+        else
+            toScope (sigL.data(), sigR.data(), first, end);
+
+        stepFilterEnvelope (first, end, false);
+        if (globalOnSmoother < 0.0f)
+            globalOnSmoother = globalTarget;
     }
     else
     {
-        for (int i = 0; i < n; ++i)
-            renderSpan (i, i + 1);
+
+        auto renderSpan = [&] (const int first, const int end)
+        {
+            live.fill (false);
+            auto touch = [&] (int b) -> StereoLane&
+            {
+                auto& lane = bus[(size_t) b];
+                if (! live[(size_t) b])
+                {
+                    std::fill (lane.l.begin() + first, lane.l.begin() + end, 0.0f);
+                    std::fill (lane.r.begin() + first, lane.r.begin() + end, 0.0f);
+                    live[(size_t) b] = true;
+                }
+                return lane;
+            };
+            // A bus's first part is written, not added to zeros; the sums come out the same.
+            auto add = [&] (int b, float g, const Lane& l, const Lane& r)
+            {
+                auto& lane = bus[(size_t) b];
+                if (! live[(size_t) b])
+                {
+                    startLane (lane.l.data(), g, l.data(), first, end);
+                    startLane (lane.r.data(), g, r.data(), first, end);
+                    live[(size_t) b] = true;
+                    return;
+                }
+                addLane (lane.l.data(), g, l.data(), first, end);
+                addLane (lane.r.data(), g, r.data(), first, end);
+            };
+            // The bus a source's signal alone goes to, at unity, when that bus is still empty:
+            // no voice filter takes the source and it has no sends. -1 otherwise.
+            auto soleEmptyBus = [&] (int source)
+            {
+                for (size_t k = 0; k < 2; ++k)
+                    if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
+                        return -1;
+                const auto& m = mix[(size_t) source];
+                return m.send1 > 0.0f || m.send2 > 0.0f || live[(size_t) m.bus] ? -1 : m.bus;
+            };
+            auto place = [&] (int source, int peakIndex, const Lane& l, const Lane& r)
+            {
+                auto& peak = sourcePeaks[(size_t) peakIndex];
+                peak = peakOf (peak, l.data(), r.data(), first, end);
+
+                bool fed = false;
+                for (size_t k = 0; k < 2; ++k)
+                {
+                    if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
+                    {
+                        add (k == 0 ? busFilter1 : busFilter2, 1.0f, l, r);
+                        fed = true;
+                    }
+                }
+
+                const auto& m = mix[(size_t) source];
+                if (m.send1 > 0.0f)
+                    add (bus1, m.send1, l, r);
+                if (m.send2 > 0.0f)
+                    add (bus2, m.send2, l, r);
+                if (! fed)
+                    add (m.bus, 1.0f, l, r);
+            };
+            // The level of a source: its ramp, under the amplitude envelope when it follows it.
+            auto sourceGain = [&] (int source, int i)
+            {
+                const auto& m = mix[(size_t) source];
+                return (m.followsEnv ? w[(size_t) i] : 1.0f) * (m.start + (float) (i + 1) * m.step);
+            };
+
+            ampStage (first, end);
+
+            // Oscillators B, A and C sample by sample: B takes A's previous sample as FM, A takes
+            // B's current one.
+            if (! oscBlocks)
+            {
+                for (int i = first; i < end; ++i)
+                {
+                    const auto at = (size_t) i;
+                    if (oscActive[1])
+                        renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * osc[0].lastOutput : 0.0f,
+                                                oscBlock[1].left[at], oscBlock[1].right[at]);
+                    if (oscActive[0])
+                        renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * osc[1].lastOutput : 0.0f,
+                                                oscBlock[0].left[at], oscBlock[0].right[at]);
+                    if (oscActive[2])
+                        renderOscillatorSample (2, oscSettings[2], 0.0f, oscBlock[2].left[at], oscBlock[2].right[at]);
+                    oscBlock[1].mono[at] = osc[1].lastOutput;
+                }
+            }
+
+            auto& a = oscBlock[0];
+            const auto& b = oscBlock[1];
+            if (oscActive[0] && amBA > 0.0f)
+            {
+                const auto bFromBlock = ! oscBlocks || oscActive[1];
+                for (int i = first; i < end; ++i)
+                {
+                    const auto bOut = bFromBlock ? b.mono[(size_t) i] : osc[1].lastOutput;
+                    const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * bOut);
+                    a.left[(size_t) i] *= am;
+                    a.right[(size_t) i] *= am;
+                }
+            }
+
+            // Oscillators A, B and C; a multisample zone envelope gates its oscillator in place
+            // of Env 1.
+            constexpr std::array<int, 3> oscSource { srcA, srcB, srcC };
+            constexpr std::array<int, 3> oscPeak { 0, 1, 5 };
+            for (size_t k = 0; k < oscBlock.size(); ++k)
+            {
+                if (! oscActive[k])
+                    continue;
+
+                const auto source = oscSource[k];
+                const auto& m = mix[(size_t) source];
+                const auto blocked = k < fmDcBlockers.size() && fmDcBlockers[k].on;
+                if (const auto direct = blocked || oscSettings[k].zoneEnvOn ? -1 : soleEmptyBus (source); direct >= 0)
+                {
+                    // The common case of one oscillator straight onto its bus: levelled into the
+                    // bus in one pass, with the same sums as the stages below make.
+                    auto& lane = bus[(size_t) direct];
+                    startLevelledPair (lane.l.data(), lane.r.data(), m, w.data(), oscBlock[k].left.data(), oscBlock[k].right.data(),
+                                       first, end);
+                    live[(size_t) direct] = true;
+                    auto& peak = sourcePeaks[(size_t) oscPeak[k]];
+                    peak = peakOf (peak, lane.l.data(), lane.r.data(), first, end);
+                    continue;
+                }
+
+                if (oscSettings[k].zoneEnvOn)
+                    for (int i = first; i < end; ++i)
+                        gain[(size_t) i] = stepZoneEnvelope ((int) k, oscSettings[k]) * (m.start + (float) (i + 1) * m.step);
+                else
+                    levelLane (gain.data(), m, w.data(), first, end);
+
+                scaleLane (sigL.data(), gain.data(), oscBlock[k].left.data(), first, end);
+                scaleLane (sigR.data(), gain.data(), oscBlock[k].right.data(), first, end);
+                if (blocked)
+                {
+                    auto& blocker = fmDcBlockers[k];
+                    blockDc (sigL.data(), first, end, fmDcPole, blocker.inLeft, blocker.outLeft);
+                    blockDc (sigR.data(), first, end, fmDcPole, blocker.inRight, blocker.outRight);
+                }
+                place (source, oscPeak[k], sigL, sigR);
+            }
+
+            // The ring multiplies the raw outputs of A and B, before their own gains.
+            if (ringActive)
+            {
+                for (int i = first; i < end; ++i)
+                {
+                    const auto g = sourceGain (srcRing, i);
+                    sigL[(size_t) i] = g * a.left[(size_t) i] * b.left[(size_t) i] * ringPan.left;
+                    sigR[(size_t) i] = g * a.right[(size_t) i] * b.right[(size_t) i] * ringPan.right;
+                }
+                place (srcRing, 4, sigL, sigR);
+            }
+
+            if (subActive)
+            {
+                for (int i = first; i < end; ++i)
+                {
+                    const auto p = subPhase;
+                    float x;
+                    switch (subShape)
+                    {
+                        case 1:  x = 1.0f - 4.0f * std::abs ((float) (p + 0.25 - std::floor (p + 0.25)) - 0.5f); break;
+                        case 2:  x = (float) (1.0 - 2.0 * p) + polyBlep (p, subIncrement); break;
+                        case 3:  x = polyBlepPulse (p, subIncrement, 0.5); break;
+                        case 4:  x = polyBlepPulse (p, subIncrement, 0.25); break;
+                        case 5:  x = polyBlepPulse (p, subIncrement, 0.125); break;
+                        default: x = std::sin (juce::MathConstants<float>::twoPi * (float) p); break;
+                    }
+                    subOutput = x;
+                    subPhase += subIncrement;
+                    if (subPhase >= 1.0)
+                        subPhase -= 1.0;
+
+                    const auto g = sourceGain (srcSub, i);
+                    sigL[(size_t) i] = x * g * subPan.left;
+                    sigR[(size_t) i] = x * g * subPan.right;
+                }
+                place (srcSub, 2, sigL, sigR);
+            }
+
+            // Noise and geiger, sample by sample together: both draw on the voice's random
+            // numbers. The clicks take the noise strip's filter inputs, sends and route; their
+            // level and pan are their own.
+            if (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
+            {
+                auto clicks = false;
+                for (int i = first; i < end; ++i)
+                {
+                    const auto at = (size_t) i;
+                    if (noiseSettings.active)
+                    {
+                        const auto s = renderNoise();
+                        noiseOutput = 0.5f * (s.left + s.right);
+                        const auto g = sourceGain (srcNoise, i);
+                        sigL[at] = s.left * g * noisePan.left;
+                        sigR[at] = s.right * g * noisePan.right;
+                    }
+
+                    clickL[at] = clickR[at] = 0.0f;
+                    if (noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
+                    {
+                        const auto click = renderGeiger (w[at]);
+                        clickL[at] = click * geigerLeft;
+                        clickR[at] = click * geigerRight;
+                        clicks = true;
+                    }
+                }
+                if (noiseSettings.active)
+                    place (srcNoise, 3, sigL, sigR);
+                if (clicks)
+                    place (srcNoise, 3, clickL, clickR);
+            }
+
+            // Filters, f1 then f2
+            for (size_t k = 0; k < fm.size(); ++k)
+            {
+                const auto& f = fm[k];
+                if (! f.on)
+                    continue;
+
+                auto& lane = filters[k];
+                const auto& in = touch (k == 0 ? busFilter1 : busFilter2);
+                for (int i = first; i < end; ++i)
+                {
+                    const auto at = (size_t) i;
+                    if (f.type == 115 && lane.drawVersion != engine.drawSvfVersion)
+                    {
+                        lane.filter.setDrawSvfNodes (engine.drawSvfNodes[k]);
+                        lane.drawVersion = engine.drawSvfVersion;
+                    }
+
+                    if ((lane.counter & 7) == 0)
+                        lane.filter.setParameters (f.type, f.cutoffStart + (float) (i + 1) * f.cutoffStep, f.resonance, f.drive, f.var);
+                    ++lane.counter;
+
+                    const auto yL = lane.filter.processSample (0, in.l[at]);
+                    const auto yR = lane.filter.processSample (1, in.r[at]);
+                    lane.filter.advance();
+
+                    filterOutput[k] = 0.5f * (yL + yR);
+                    lane.history[(size_t) (lane.historyWrite & 1023u)] = filterOutput[k];
+                    ++lane.historyWrite;
+
+                    auto oL = f.level * (in.l[at] + f.mix * (yL - in.l[at])) * f.pan.left;
+                    auto oR = f.level * (in.r[at] + f.mix * (yR - in.r[at])) * f.pan.right;
+                    if (! std::isfinite (oL) || ! std::isfinite (oR))
+                    {
+                        lane.filter.reset();
+                        lane.drawVersion = -1;
+                        oL = oR = 0.0f;
+                    }
+
+                    filterPeaks[k] = juce::jmax (filterPeaks[k], std::abs (oL), std::abs (oR));
+                    sigL[at] = oL;
+                    sigR[at] = oR;
+                }
+
+                if (f.send1 > 0.0f)
+                    add (bus1, f.send1, sigL, sigR);
+                if (f.send2 > 0.0f)
+                    add (bus2, f.send2, sigL, sigR);
+                add (k == 0 && serial ? busFilter2 : filterOutBus (f.out), 1.0f, sigL, sigR);
+            }
+
+            // Global filter
+            auto& x = bus[(size_t) busGlobalFilter];
+            if (useDrive)
+            {
+                touch (busGlobalFilter);
+                for (int i = first; i < end; ++i)
+                {
+                    x.l[(size_t) i] = std::tanh (x.l[(size_t) i] * driveGain) * driveMakeUp;
+                    x.r[(size_t) i] = std::tanh (x.r[(size_t) i] * driveGain) * driveMakeUp;
+                }
+            }
+
+            stepFilterEnvelope (first, end, globalOnSmoother != 0.0f || globalTarget != 0.0f);
+
+            if (globalOnSmoother < 0.0f)
+                globalOnSmoother = globalTarget;
+
+            // Off and settled, the filter passes its input as it is.
+            if (globalOnSmoother != 0.0f || globalTarget != 0.0f)
+            {
+                touch (busGlobalFilter);
+                for (int i = first; i < end; ++i)
+                {
+                    globalOnSmoother += (globalTarget - globalOnSmoother) * 0.004f;
+                    if (std::abs (globalOnSmoother - globalTarget) < 0.0001f)
+                        globalOnSmoother = globalTarget;
+                    if (globalOnSmoother <= 0.0f)
+                        continue;
+
+                    // The envelope and the ramp often stand still (sustain, no parameter change):
+                    // the coefficients are then those of the last sample.
+                    const auto base = globalStart + (float) (i + 1) * globalStep;
+                    const auto exponent = env[(size_t) i] * envAmount * 7.0f + keyOffset;
+                    if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance)
+                    {
+                        globalFilter.setup (std::exp2 (exponent) * base, resonance, sr);
+                        globalCutoffBase = base;
+                        globalCutoffExponent = exponent;
+                        globalResonance = resonance;
+                    }
+                    const auto& f = globalFilter;
+
+                    // The plain linear update of SvfCoefficients, not FilterSvf::process: the
+                    // global filter keeps its states unbounded and its own damping law (2 down
+                    // to 0.04, linear in the resonance, the tangent in double), where FilterSvf
+                    // folds its band state into +-6, flushes tiny low states and damps from
+                    // 2.006 to 0.006 on a power curve. Either would change this filter's sound.
+                    auto run = [&] (float in, size_t c)
+                    {
+                        const auto [v1, v2] = globalFilter.step (c, in);
+
+                        float y;
+                        switch (fltType)
+                        {
+                            case 1:  y = in - f.k * v1 - v2; break;
+                            case 2:  y = f.k * v1; break;
+                            case 3:  y = in - f.k * v1; break;
+                            default: y = v2; break;
+                        }
+                        return in + globalOnSmoother * (y - in);
+                    };
+
+                    x.l[(size_t) i] = run (x.l[(size_t) i], 0);
+                    x.r[(size_t) i] = run (x.r[(size_t) i], 1);
+                }
+            }
+
+            // Output gain: the expression gain's smoother (which stands still once it can no
+            // longer move) and the fade of a voice whose envelopes have ended.
+            if (exprGainSmoothed < 0.0f)
+                exprGainSmoothed = exprGain;
+            const auto exprMoves = exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f != exprGainSmoothed;
+            if (! exprMoves && tailAtStart < 0)
+                std::fill (gain.begin() + first, gain.begin() + end, 1.0f * exprGainSmoothed * 0.4f);
+            else
+            {
+                for (int i = first; i < end; ++i)
+                {
+                    if (exprMoves)
+                        exprGainSmoothed += (exprGain - exprGainSmoothed) * 0.004f;
+
+                    auto fade = 1.0f;
+                    if (tailAtStart >= 0)
+                    {
+                        const auto q = (double) (tailAtStart + i);
+                        const auto r = (q - sr) / (0.06 * sr);
+                        fade = r <= 0.0 ? 1.0f : (r >= 1.0 ? 0.0f : (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * r)));
+                    }
+                    gain[(size_t) i] = fade * exprGainSmoothed * 0.4f;
+                }
+            }
+
+            // Output
+            // The output: the global filter's bus and the main bus, summed and scaled. A bus that
+            // nothing reached would hold zeros: the other one alone is added to zero.
+            auto* mainL = sigL.data();
+            auto* mainR = sigR.data();
+            const auto both = live[(size_t) busGlobalFilter] && live[(size_t) busMain];
+            const auto& firstBus = both || live[(size_t) busGlobalFilter] ? x : touch (busMain);
+            const auto* second = both ? &bus[(size_t) busMain] : nullptr;
+            auto peak = subBlockPeak;
+            if (outR != nullptr)
+            {
+                // Main, then out += 1 x main: the sums sumScaleLane and addLane make.
+                mixOut (mainL, mainR, gain.data(), firstBus.l.data(), firstBus.r.data(), second != nullptr ? second->l.data() : nullptr,
+                        second != nullptr ? second->r.data() : nullptr, outL + startSample, outR + startSample, first, end);
+                peak = peakOf (peak, mainL, mainR, first, end);
+            }
+            else
+            {
+                if (second != nullptr)
+                {
+                    sumScaleLane (mainL, gain.data(), firstBus.l.data(), second->l.data(), first, end);
+                    sumScaleLane (mainR, gain.data(), firstBus.r.data(), second->r.data(), first, end);
+                }
+                else
+                {
+                    scaleFromZeroLane (mainL, gain.data(), firstBus.l.data(), first, end);
+                    scaleFromZeroLane (mainR, gain.data(), firstBus.r.data(), first, end);
+                }
+                peak = peakOf (peak, mainL, mainR, first, end);
+                for (int i = first; i < end; ++i)
+                    outL[startSample + i] += 0.5f * (mainL[i] + mainR[i]);
+            }
+
+            toScope (mainL, mainR, first, end);
+
+            for (int k = 0; k < 3; ++k)
+            {
+                const auto busIndex = k == 0 ? bus1 : (k == 1 ? bus2 : busDirect);
+                if (! live[(size_t) busIndex] || busOut[k][0] == nullptr || busOut[k][1] == nullptr)
+                    continue;
+
+                const auto& frame = bus[(size_t) busIndex];
+                for (int i = first; i < end; ++i)
+                {
+                    const auto at = (size_t) i;
+                    if (frame.l[at] != 0.0f || frame.r[at] != 0.0f)
+                    {
+                        const auto l = gain[at] * frame.l[at];
+                        const auto r = gain[at] * frame.r[at];
+                        busOut[k][0][startSample + i] += l;
+                        busOut[k][1][startSample + i] += r;
+                        peak = juce::jmax (peak, std::abs (l), std::abs (r));
+                    }
+                }
+            }
+            subBlockPeak = peak;
+        };
+
+        if (wideSpans)
+        {
+            renderSpan (0, n);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                renderSpan (i, i + 1);
+        }
     }
 
     output.setNotClear();
