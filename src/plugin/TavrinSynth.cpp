@@ -443,45 +443,55 @@ TavrinSynth::VoiceScan TavrinSynth::scanVoices (juce::SynthesiserSound* sound, i
     return scan;
 }
 
-TavrinSynth::Victims TavrinSynth::findVictims (const VoiceScan& scan) const noexcept
+TavrinSynth::Victims TavrinSynth::findVictims (const VoiceScan& scan, bool withOldestFading) const noexcept
 {
-    // Over the voices that play the sound and sound: the victim (a released voice before a
-    // held one, an older one before a newer one) among those not fading, and the oldest of
-    // those fading. Nothing changed since the pass, so the facts it left still hold.
-    Victims found;
-    bool victimUp = false;
-    int64_t victimStamp = 0, oldestFadingStamp = 0;
-    FactWord fresh;
+    // Over the voices that play the sound and sound: the victim among those not fading (a
+    // released voice before a held one, an older one before a newer one, the first of equals)
+    // and, when asked, the oldest of those fading. Nothing changed since the pass, so the
+    // facts it left still hold.
+    std::array<FactWord, 1> fresh;
 
-    for (int first = 0; first < voices.size(); first += 64)
+    // Voices first..first + 63 that play the sound and sound: the fading ones, or those not
+    // fading (only those with the key up when `onlyUp`).
+    const auto setOf = [this, &scan] (const FactWord& w, int first, bool ofFading, bool onlyUp)
     {
-        const auto& w = factsOf (first, fresh);
         const auto candidates = w.active & w.engine & playsMask (w, first, scan.sound, scan.synthVoicesPlay);
+        return ofFading ? (candidates & w.fading) : (candidates & ~w.fading & (onlyUp ? w.keyUp : ~uint64_t { 0 }));
+    };
 
-        for (auto m = candidates & w.fading; m != 0; m &= m - 1)
+    // The oldest of such a set over all the voices, the first of equal stamps.
+    const auto oldest = [this, &fresh, &setOf] (bool ofFading, bool onlyUp, int& index)
+    {
+        SynthVoice* best = nullptr;
+        int64_t bestStamp = 0;
+        for (int first = 0; first < voices.size(); first += 64)
         {
-            const auto j = __builtin_ctzll (m);
-            if (found.oldestFading == nullptr || w.stamps[(size_t) j] < oldestFadingStamp)
+            const auto& w = factsOf (first, fresh[0]);
+            for (auto m = setOf (w, first, ofFading, onlyUp); m != 0; m &= m - 1)
             {
-                found.oldestFading = static_cast<SynthVoice*> (voices.getUnchecked (first + j));
-                oldestFadingStamp = w.stamps[(size_t) j];
+                const auto j = __builtin_ctzll (m);
+                if (best == nullptr || w.stamps[(size_t) j] < bestStamp)
+                {
+                    best = static_cast<SynthVoice*> (voices.getUnchecked (first + j));
+                    bestStamp = w.stamps[(size_t) j];
+                    index = first + j;
+                }
             }
         }
+        return best;
+    };
 
-        for (auto m = candidates & ~w.fading; m != 0; m &= m - 1)
-        {
-            const auto j = __builtin_ctzll (m);
-            const auto up = (w.keyUp >> j & 1u) != 0;
-            if (found.victim == nullptr || (up != victimUp ? up : w.stamps[(size_t) j] < victimStamp))
-            {
-                found.victim = static_cast<SynthVoice*> (voices.getUnchecked (first + j));
-                found.victimIndex = first + j;
-                victimUp = up;
-                victimStamp = w.stamps[(size_t) j];
-            }
-        }
+    auto anyUp = false;
+    for (int first = 0; first < voices.size() && ! anyUp; first += 64)
+        anyUp = setOf (factsOf (first, fresh[0]), first, false, true) != 0;
+
+    Victims found;
+    found.victim = oldest (false, anyUp, found.victimIndex);
+    if (withOldestFading)
+    {
+        int unused = -1;
+        found.oldestFading = oldest (true, false, unused);
     }
-
     return found;
 }
 
@@ -501,7 +511,8 @@ juce::SynthesiserVoice* TavrinSynth::chooseVoice (const VoiceScan& scan, juce::S
     if (! stealIfNoneAvailable)
         return nullptr;
 
-    const auto found = findVictims (scan);
+    // The oldest fading voice is taken only when no voice is free.
+    const auto found = findVictims (scan, scan.firstFree == nullptr);
 
     if (found.victim == nullptr)
         return stealOldest (sound, midiNoteNumber);

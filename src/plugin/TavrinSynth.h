@@ -179,8 +179,9 @@ private:
     FactWord& factsOf (int first, FactWord& fresh) const noexcept;
     /** [audio] A bit per voice of w (voices first..) that plays the sound. */
     uint64_t playsMask (const FactWord& w, int first, juce::SynthesiserSound* sound, bool synthVoicesPlay) const noexcept;
-    /** [audio] The victim and the oldest fading voice among those of the pass's sound, right after the pass. */
-    Victims findVictims (const VoiceScan& scan) const noexcept;
+    /** [audio] The victim and (withOldestFading) the oldest fading voice among those of the
+        pass's sound, right after the pass. */
+    Victims findVictims (const VoiceScan& scan, bool withOldestFading) const noexcept;
 
     /** [audio] Voice `index`'s facts as the voice states them now. */
     VoiceFacts readFacts (int index) const noexcept;

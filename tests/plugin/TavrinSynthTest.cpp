@@ -555,6 +555,39 @@ TEST (TavrinSynth, HeldKeyStackKeepsAtMostOneHundredAndTwentyEightKeys)
     EXPECT_EQ (synth.getHeldNote (99).note, 101);
 }
 
+TEST (TavrinSynth, VoicesPastThoseWhoseFactsAreKeptAreChosenAlike)
+{
+    // 130 voices: the last two lie past the facts the synthesiser keeps and are read afresh.
+    std::atomic<float> polyVoices { 200.0f }, mono { 0.0f };
+    TavrinSynth synth;
+    synth.setEngine (nullptr, { &polyVoices }, { &mono }, {}, {});
+    constexpr int numVoices = 130;
+    for (int i = 0; i < numVoices; ++i)
+        synth.addVoice (new PlainVoice());
+    synth.addSound (new SynthSound());
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer chord;
+    for (int note = 0; note < numVoices - 2; ++note)
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+    synth.renderNextBlock (buffer, chord, 0, blockSize);
+
+    // Two keys on another channel take the last two voices; then keys struck again, on
+    // their own channel, each free their voice (these voices stop at once) and take it
+    // again as the first free one.
+    juce::MidiBuffer more;
+    for (const auto& [channel, note] : std::vector<std::pair<int, int>> { { 2, 10 }, { 2, 11 }, { 1, 5 }, { 2, 11 }, { 1, 127 } })
+        more.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100), 0);
+    synth.renderNextBlock (buffer, more, 0, blockSize);
+
+    for (int i = 0; i < numVoices; ++i)
+    {
+        EXPECT_EQ (synth.getVoice (i)->getCurrentlyPlayingNote(), i < 128 ? i : i - 118) << i;
+        EXPECT_TRUE (synth.getVoice (i)->isPlayingChannel (i < 128 ? 1 : 2)) << i;
+    }
+}
+
 TEST (TavrinSynth, MonoWithoutASoundStillTracksTheKeys)
 {
     std::atomic<float> polyVoices { 8.0f }, mono { 1.0f };
