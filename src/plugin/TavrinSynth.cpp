@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <typeinfo>
 
+#if defined (__SSE2__) || defined (_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
     /** The voice as the engine's own voice type, or null. The voice loops run for every
@@ -69,6 +73,7 @@ void TavrinSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
 
 void TavrinSynth::noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff)
 {
+    voiceFactsHold = false;
     removeHeld (midiNoteNumber);
 
     if (isMono())
@@ -121,6 +126,7 @@ void TavrinSynth::setGlide (int fromNote, bool glide) noexcept
 void TavrinSynth::monoNoteOn (int midiChannel, int midiNoteNumber, float velocity, bool glide, int countBefore)
 {
     const juce::ScopedLock sl (lock);
+    voiceFactsHold = false;
 
     if (voices.isEmpty())
         return;
@@ -141,8 +147,27 @@ void TavrinSynth::monoNoteOn (int midiChannel, int midiNoteNumber, float velocit
     monoNote = midiNoteNumber;
 }
 
+void TavrinSynth::renderNextBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int startSample, int numSamples)
+{
+    insideBlock = true;
+    voiceFactsHold = false;
+    juce::Synthesiser::renderNextBlock (buffer, midi, startSample, numSamples);
+    insideBlock = false;
+    voiceFactsHold = false;
+}
+
+void TavrinSynth::handleMidiEvent (const juce::MidiMessage& message)
+{
+    if (! message.isNoteOn())
+        voiceFactsHold = false;
+    juce::Synthesiser::handleMidiEvent (message);
+}
+
 void TavrinSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
+    // Rendering ends notes and fades: the facts a chord's note-ons kept no longer hold.
+    voiceFactsHold = false;
+
     // After note-ons, whose voices meet their render state cold, each voice asks the cache
     // for the next active voice's state while it renders; held notes render as the base
     // class does.
@@ -186,6 +211,12 @@ void TavrinSynth::polyNoteOn (int midiChannel, int midiNoteNumber, float velocit
 
         startVoice (voice, sound, midiChannel, midiNoteNumber, velocity);
 
+        if (voice != nullptr)
+        {
+            refreshFacts (voice == scan.firstFree ? scan.firstFreeIndex : voices.indexOf (voice));
+        }
+        voiceFactsHold = insideBlock;
+
         // Starting a voice frees none, so the first free voice is now the first the pass
         // found, unless that one was just taken.
         prefetchedVoice = voice != nullptr && voice == scan.firstFree ? scan.secondFree : scan.firstFree;
@@ -194,10 +225,14 @@ void TavrinSynth::polyNoteOn (int midiChannel, int midiNoteNumber, float velocit
     }
 
     if (! faded)
+    {
+        voiceFactsHold = false;
+
         for (auto* voice : voices)
             if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isVoiceActive() && voice->isPlayingChannel (midiChannel))
                 if (auto* synthVoice = asSynthVoice (voice))
                     synthVoice->startFadeOut();
+    }
 }
 
 void TavrinSynth::monoNoteOff (float velocity, bool allowTailOff, int midiNoteNumber)
@@ -257,67 +292,207 @@ juce::SynthesiserVoice* TavrinSynth::findFreeVoice (juce::SynthesiserSound* soun
     return chooseVoice (scanVoices (sound, midiChannel, midiNoteNumber, sameNoteKeep), sound, midiNoteNumber, stealIfNoneAvailable);
 }
 
+TavrinSynth::VoiceFacts TavrinSynth::readFacts (int index) const noexcept
+{
+    auto* voice = voices.getUnchecked (index);
+
+    VoiceFacts f;
+    f.note = voice->getCurrentlyPlayingNote();
+    f.keyUp = ! voice->isKeyDown();
+
+    if (const auto* candidate = asSynthVoice (voice))
+    {
+        f.engineVoice = true;
+        f.active = candidate->isVoiceActive();
+        f.fading = candidate->isFading();
+        f.noteStamp = candidate->noteStamp;
+    }
+    else
+    {
+        f.active = voice->isVoiceActive();
+    }
+
+    return f;
+}
+
+void TavrinSynth::FactWord::store (int j, const VoiceFacts& f) noexcept
+{
+    const auto bit = uint64_t { 1 } << j;
+    const auto put = [bit] (uint64_t& word, bool on) { word = on ? (word | bit) : (word & ~bit); };
+    put (active, f.active);
+    put (fading, f.fading);
+    put (keyUp, f.keyUp);
+    put (engine, f.engineVoice);
+    notes[(size_t) j] = f.note;
+    stamps[(size_t) j] = f.noteStamp;
+}
+
+void TavrinSynth::refreshFacts (int index) const noexcept
+{
+    if (index >= 0 && index < juce::jmin (voices.size(), maxKeptVoices))
+        keptFacts[(size_t) (index / 64)].store (index % 64, readFacts (index));
+}
+
+TavrinSynth::FactWord& TavrinSynth::factsOf (int first, FactWord& fresh) const noexcept
+{
+    if (first < juce::jmin (voices.size(), maxKeptVoices))
+        return keptFacts[(size_t) (first / 64)];
+
+    const auto count = juce::jmin (64, voices.size() - first);
+    for (int j = 0; j < count; ++j)
+        fresh.store (j, readFacts (first + j));
+    return fresh;
+}
+
+uint64_t TavrinSynth::playsMask (const FactWord& w, int first, juce::SynthesiserSound* sound, bool synthVoicesPlay) const noexcept
+{
+    const auto count = juce::jmin (64, voices.size() - first);
+    const auto inWord = count == 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << count) - 1;
+
+    auto plays = synthVoicesPlay ? (w.engine & inWord) : 0;
+    for (auto others = ~w.engine & inWord; others != 0; others &= others - 1)
+        if (voices.getUnchecked (first + __builtin_ctzll (others))->canPlaySound (sound))
+            plays |= others & (~others + 1);
+    return plays;
+}
+
+namespace
+{
+    /** A bit per note of notes[0..count) (count <= 64) that equals `note`. */
+    uint64_t notesEqual (const int* notes, int count, int note) noexcept
+    {
+        uint64_t mask = 0;
+        int j = 0;
+#if defined (__SSE2__) || defined (_M_X64)
+        const auto wanted = _mm_set1_epi32 (note);
+        for (; j + 4 <= count; j += 4)
+        {
+            const auto equal = _mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (notes + j)), wanted);
+            mask |= (uint64_t) (unsigned) _mm_movemask_ps (_mm_castsi128_ps (equal)) << j;
+        }
+#endif
+        for (; j < count; ++j)
+            mask |= (uint64_t) (notes[j] == note) << j;
+        return mask;
+    }
+}
+
 TavrinSynth::VoiceScan TavrinSynth::scanVoices (juce::SynthesiserSound* sound, int midiChannel, int midiNoteNumber,
                                                 SameNote sameNote) const noexcept
 {
-    // One pass over the voices finds what the choice needs: how many sound and are not on
-    // their way out, the victim (a released voice before a held one, an older one before a
-    // newer one), the oldest voice already fading and the first two free voices. A voice on
-    // the note is faded and released first when asked, which changes only that voice, so
-    // each voice is looked at as a pass after those would see it.
+    // One pass over the voices finds how many sound and are not on their way out and the
+    // first two free voices; the victim and the oldest fading voice are looked for only when
+    // the choice needs them (findVictims). A voice on the note is faded and released first
+    // when asked, which changes only that voice, so each voice is looked at as a pass after
+    // those would see it. The pass goes 64 voices at a time over their facts: the kept ones
+    // when they hold, else read afresh from every voice, and always afresh past the voices
+    // kept.
     VoiceScan scan;
-    const auto synthVoicesPlay = SynthVoice::playsSound (sound);
+    scan.sound = sound;
+    scan.synthVoicesPlay = SynthVoice::playsSound (sound);
+    const auto numVoices = voices.size();
 
-    for (auto* voice : voices)
+    if (! voiceFactsHold)
+        for (int i = 0; i < juce::jmin (numVoices, maxKeptVoices); ++i)
+            keptFacts[(size_t) (i / 64)].store (i % 64, readFacts (i));
+
+    FactWord fresh;
+
+    for (int first = 0; first < numVoices; first += 64)
     {
-        auto* candidate = asSynthVoice (voice);
+        auto& w = factsOf (first, fresh);
 
-        if (sameNote != sameNoteKeep && voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
+        if (sameNote != sameNoteKeep)
         {
-            if (sameNote == sameNoteFadeAndStop && candidate != nullptr && voice->isVoiceActive())
-                candidate->startFadeOut();
-            voice->stopNote (1.0f, true);
+            for (auto onNote = notesEqual (w.notes.data(), juce::jmin (64, numVoices - first), midiNoteNumber); onNote != 0; onNote &= onNote - 1)
+            {
+                const auto j = __builtin_ctzll (onNote);
+                auto* voice = voices.getUnchecked (first + j);
+
+                if (! voice->isPlayingChannel (midiChannel))
+                    continue;
+
+                if (sameNote == sameNoteFadeAndStop && ((w.engine & w.active) >> j & 1u) != 0)
+                    static_cast<SynthVoice*> (voice)->startFadeOut();
+                voice->stopNote (1.0f, true);
+                w.store (j, readFacts (first + j));
+            }
         }
 
-        const auto plays = candidate != nullptr ? synthVoicesPlay : voice->canPlaySound (sound);
+        const auto plays = playsMask (w, first, sound, scan.synthVoicesPlay);
 
-        if (! (candidate != nullptr ? candidate->isVoiceActive() : voice->isVoiceActive()))
+        for (auto free = ~w.active & plays; free != 0 && scan.secondFree == nullptr; free &= free - 1)
         {
-            if (plays && scan.firstFree == nullptr)
-                scan.firstFree = voice;
-            else if (plays && scan.secondFree == nullptr)
-                scan.secondFree = voice;
-            continue;
+            const auto i = first + __builtin_ctzll (free);
+            if (scan.firstFree == nullptr)
+            {
+                scan.firstFree = voices.getUnchecked (i);
+                scan.firstFreeIndex = i;
+            }
+            else
+            {
+                scan.secondFree = voices.getUnchecked (i);
+            }
         }
 
-        const auto fading = candidate != nullptr && candidate->isFading();
-        if (! fading)
-            ++scan.sounding;
-
-        if (candidate == nullptr || ! plays)
-            continue;
-
-        if (fading)
-        {
-            if (scan.oldestFading == nullptr || candidate->noteStamp < scan.oldestFading->noteStamp)
-                scan.oldestFading = candidate;
-            continue;
-        }
-
-        if (scan.victim == nullptr)
-        {
-            scan.victim = candidate;
-            continue;
-        }
-
-        const auto candidateUp = ! candidate->isKeyDown();
-        const auto victimUp = ! scan.victim->isKeyDown();
-
-        if (candidateUp != victimUp ? candidateUp : candidate->noteStamp < scan.victim->noteStamp)
-            scan.victim = candidate;
+        const auto count = juce::jmin (64, numVoices - first);
+        const auto inWord = count == 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << count) - 1;
+        scan.sounding += __builtin_popcountll (w.active & ~w.fading & inWord);
     }
 
     return scan;
+}
+
+TavrinSynth::Victims TavrinSynth::findVictims (const VoiceScan& scan, bool withOldestFading) const noexcept
+{
+    // Over the voices that play the sound and sound: the victim among those not fading (a
+    // released voice before a held one, an older one before a newer one, the first of equals)
+    // and, when asked, the oldest of those fading. Nothing changed since the pass, so the
+    // facts it left still hold.
+    std::array<FactWord, 1> fresh;
+
+    // Voices first..first + 63 that play the sound and sound: the fading ones, or those not
+    // fading (only those with the key up when `onlyUp`).
+    const auto setOf = [this, &scan] (const FactWord& w, int first, bool ofFading, bool onlyUp)
+    {
+        const auto candidates = w.active & w.engine & playsMask (w, first, scan.sound, scan.synthVoicesPlay);
+        return ofFading ? (candidates & w.fading) : (candidates & ~w.fading & (onlyUp ? w.keyUp : ~uint64_t { 0 }));
+    };
+
+    // The oldest of such a set over all the voices, the first of equal stamps.
+    const auto oldest = [this, &fresh, &setOf] (bool ofFading, bool onlyUp, int& index)
+    {
+        SynthVoice* best = nullptr;
+        int64_t bestStamp = 0;
+        for (int first = 0; first < voices.size(); first += 64)
+        {
+            const auto& w = factsOf (first, fresh[0]);
+            for (auto m = setOf (w, first, ofFading, onlyUp); m != 0; m &= m - 1)
+            {
+                const auto j = __builtin_ctzll (m);
+                if (best == nullptr || w.stamps[(size_t) j] < bestStamp)
+                {
+                    best = static_cast<SynthVoice*> (voices.getUnchecked (first + j));
+                    bestStamp = w.stamps[(size_t) j];
+                    index = first + j;
+                }
+            }
+        }
+        return best;
+    };
+
+    auto anyUp = false;
+    for (int first = 0; first < voices.size() && ! anyUp; first += 64)
+        anyUp = setOf (factsOf (first, fresh[0]), first, false, true) != 0;
+
+    Victims found;
+    found.victim = oldest (false, anyUp, found.victimIndex);
+    if (withOldestFading)
+    {
+        int unused = -1;
+        found.oldestFading = oldest (true, false, unused);
+    }
+    return found;
 }
 
 juce::SynthesiserVoice* TavrinSynth::chooseVoice (const VoiceScan& scan, juce::SynthesiserSound* sound, int midiNoteNumber,
@@ -336,21 +511,25 @@ juce::SynthesiserVoice* TavrinSynth::chooseVoice (const VoiceScan& scan, juce::S
     if (! stealIfNoneAvailable)
         return nullptr;
 
-    if (scan.victim == nullptr)
+    // The oldest fading voice is taken only when no voice is free.
+    const auto found = findVictims (scan, scan.firstFree == nullptr);
+
+    if (found.victim == nullptr)
         return stealOldest (sound, midiNoteNumber);
 
     // Fading the victim changes neither the free voices nor the fading ones the pass found.
-    scan.victim->startFadeOut();
+    found.victim->startFadeOut();
+    refreshFacts (found.victimIndex);
 
     if (scan.firstFree != nullptr)
         return scan.firstFree;
 
     // Cutting a voice that is already on its way out is less audible than cutting the
     // victim, which is left to finish its fade.
-    if (scan.oldestFading != nullptr)
-        return scan.oldestFading;
+    if (found.oldestFading != nullptr)
+        return found.oldestFading;
 
-    return scan.victim;
+    return found.victim;
 }
 
 /*  The base class's choice of voice to steal, made without its scratch list: the base

@@ -83,6 +83,15 @@ public:
     void renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) override;
     using juce::Synthesiser::renderVoices;
 
+    /** [audio] The base class's block, inside which the note-ons that follow each other with
+        nothing between them (a chord) choose their voices from the facts kept of the last
+        choice instead of reading every voice again. */
+    void renderNextBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int startSample, int numSamples);
+    using juce::Synthesiser::renderNextBlock;
+
+    /** [audio] The base class's handling; any event but a note-on drops the facts kept. */
+    void handleMidiEvent (const juce::MidiMessage& message) override;
+
 protected:
     /** [audio] A free voice below the "polyVoices" limit; at the limit it fades a victim out
         and hands back a free or already fading voice instead. */
@@ -117,11 +126,67 @@ private:
     struct VoiceScan
     {
         int sounding = 0;                              ///< voices that sound and are not fading
-        SynthVoice* victim = nullptr;                  ///< the voice to fade at the limit
-        SynthVoice* oldestFading = nullptr;            ///< the oldest voice already fading
         juce::SynthesiserVoice* firstFree = nullptr;   ///< the first free voice that plays the sound
         juce::SynthesiserVoice* secondFree = nullptr;  ///< and the next one
+        int firstFreeIndex = -1;
+        juce::SynthesiserSound* sound = nullptr;       ///< the sound of the pass
+        bool synthVoicesPlay = false;                  ///< whether the engine's voices play it
     };
+
+    /** The voices the choice looks at when the voices that sound reach the limit. */
+    struct Victims
+    {
+        SynthVoice* victim = nullptr;        ///< the voice to fade at the limit
+        SynthVoice* oldestFading = nullptr;  ///< the oldest voice already fading
+        int victimIndex = -1;
+    };
+
+    /** What the choice of a voice reads of one voice. */
+    struct VoiceFacts
+    {
+        int64_t noteStamp = 0;      ///< the engine voice's note stamp, 0 for another type
+        int note = -1;              ///< the note it plays, -1 when free
+        bool active = false;
+        bool fading = false;
+        bool keyUp = true;
+        bool engineVoice = false;   ///< a SynthVoice (others are asked canPlaySound)
+    };
+
+    /** The facts of 64 voices side by side, a bit per voice for the flags: a chord's
+        note-ons each pass over these few lines instead of over every voice object, which
+        the note starts in between push out of the cache. */
+    struct FactWord
+    {
+        uint64_t active = 0, fading = 0, keyUp = 0, engine = 0;
+        // Left unset in a word made for one pass: it sets those of the voices it holds.
+        std::array<int, 64> notes;
+        std::array<int64_t, 64> stamps;
+
+        /** [any] Sets voice j's (0..63) facts. */
+        void store (int j, const VoiceFacts& f) noexcept;
+    };
+    static constexpr int maxKeptVoices = 128;
+
+    /** The facts of voices 0..maxKeptVoices - 1. They hold from one note-on to the next inside
+        renderNextBlock while nothing else runs in between (the lock is held, and a render or
+        any other event drops them); each note-on updates those of the voices it changes. */
+    mutable std::array<FactWord, maxKeptVoices / 64> keptFacts {};
+    mutable bool voiceFactsHold = false;
+    bool insideBlock = false;
+
+    /** [audio] The facts of voices first..first + 63: the kept ones, or `fresh` filled from
+        the voices past those kept. */
+    FactWord& factsOf (int first, FactWord& fresh) const noexcept;
+    /** [audio] A bit per voice of w (voices first..) that plays the sound. */
+    uint64_t playsMask (const FactWord& w, int first, juce::SynthesiserSound* sound, bool synthVoicesPlay) const noexcept;
+    /** [audio] The victim and (withOldestFading) the oldest fading voice among those of the
+        pass's sound, right after the pass. */
+    Victims findVictims (const VoiceScan& scan, bool withOldestFading) const noexcept;
+
+    /** [audio] Voice `index`'s facts as the voice states them now. */
+    VoiceFacts readFacts (int index) const noexcept;
+    /** [audio] Re-reads voice `index`'s facts after a change to it; nothing for an index out of range. */
+    void refreshFacts (int index) const noexcept;
 
     /** What the pass does on its way to a voice that plays the new note on its channel. */
     enum SameNote

@@ -457,6 +457,67 @@ TEST_F (TavrinSynthAllocation, PolyNoteOffRespectsTheSustainPedal)
 }
 
 //==============================================================================
+TEST (TavrinSynth, NoteOnsInsideABlockChooseTheVoicesTheSameEventsOneByOneDo)
+{
+    // Inside a block, note-ons that follow each other choose from facts kept of the voices;
+    // the same events handed to the synthesiser one by one outside a block read every voice
+    // each time. Random blocks of key downs (many on keys already sounding), key ups and
+    // pedal moves at a low polyphony, with renders that end voices in between, must leave
+    // both with the same notes on the same voices in the same states.
+    Rig inBlock, oneByOne;
+    for (auto* rig : { &inBlock, &oneByOne })
+    {
+        rig->set ("env1R", 0.01f);
+        rig->set ("polyVoices", 6.0f);
+        rig->block();
+        for (int i = 0; i < rig->p.getSynth().getNumVoices(); ++i)
+            rig->voice (i).setRandomSeed (1000 + i);
+    }
+
+    juce::Random random (119);
+    bool pedal = false;
+    const juce::MidiBuffer none;
+
+    for (int round = 0; round < 200; ++round)
+    {
+        juce::MidiBuffer midi;
+        const auto events = 1 + random.nextInt (40);
+        for (int e = 0; e < events; ++e)
+        {
+            const auto kind = random.nextInt (12);
+            const auto key = 40 + random.nextInt (24);
+            if (kind < 8)
+                midi.addEvent (juce::MidiMessage::noteOn (1 + random.nextInt (2), key, (juce::uint8) (1 + random.nextInt (127))), 0);
+            else if (kind < 11)
+                midi.addEvent (juce::MidiMessage::noteOff (1, key), 0);
+            else
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, (pedal = ! pedal) ? 127 : 0), 0);
+        }
+
+        inBlock.p.getSynth().renderNextBlock (inBlock.buffer, midi, 0, blockSize);
+
+        for (const auto event : midi)
+            oneByOne.p.getSynth().handleMidiEvent (event.getMessage());
+        oneByOne.p.getSynth().renderNextBlock (oneByOne.buffer, none, 0, blockSize);
+
+        const auto idle = random.nextInt (6);
+        for (int b = 0; b < idle; ++b)
+            for (auto* rig : { &inBlock, &oneByOne })
+                rig->p.getSynth().renderNextBlock (rig->buffer, none, 0, blockSize);
+
+        for (int i = 0; i < inBlock.p.getSynth().getNumVoices(); ++i)
+        {
+            auto& a = inBlock.voice (i);
+            auto& b = oneByOne.voice (i);
+            ASSERT_EQ (a.getCurrentlyPlayingNote(), b.getCurrentlyPlayingNote()) << "round " << round << ", voice " << i;
+            ASSERT_EQ (a.isFading(), b.isFading()) << "round " << round << ", voice " << i;
+            ASSERT_EQ (a.isKeyDown(), b.isKeyDown()) << "round " << round << ", voice " << i;
+            ASSERT_EQ (a.released, b.released) << "round " << round << ", voice " << i;
+        }
+    }
+}
+
+//==============================================================================
 TEST (TavrinSynth, HeldKeyStackKeepsAtMostOneHundredAndTwentyEightKeys)
 {
     std::atomic<float> polyVoices { 2.0f }, mono { 0.0f };
@@ -492,6 +553,39 @@ TEST (TavrinSynth, HeldKeyStackKeepsAtMostOneHundredAndTwentyEightKeys)
     synth.noteOff (1, 128, 0.0f, true);
     EXPECT_EQ (synth.getNumHeldNotes(), 127);
     EXPECT_EQ (synth.getHeldNote (99).note, 101);
+}
+
+TEST (TavrinSynth, VoicesPastThoseWhoseFactsAreKeptAreChosenAlike)
+{
+    // 130 voices: the last two lie past the facts the synthesiser keeps and are read afresh.
+    std::atomic<float> polyVoices { 200.0f }, mono { 0.0f };
+    TavrinSynth synth;
+    synth.setEngine (nullptr, { &polyVoices }, { &mono }, {}, {});
+    constexpr int numVoices = 130;
+    for (int i = 0; i < numVoices; ++i)
+        synth.addVoice (new PlainVoice());
+    synth.addSound (new SynthSound());
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer chord;
+    for (int note = 0; note < numVoices - 2; ++note)
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+    synth.renderNextBlock (buffer, chord, 0, blockSize);
+
+    // Two keys on another channel take the last two voices; then keys struck again, on
+    // their own channel, each free their voice (these voices stop at once) and take it
+    // again as the first free one.
+    juce::MidiBuffer more;
+    for (const auto& [channel, note] : std::vector<std::pair<int, int>> { { 2, 10 }, { 2, 11 }, { 1, 5 }, { 2, 11 }, { 1, 127 } })
+        more.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100), 0);
+    synth.renderNextBlock (buffer, more, 0, blockSize);
+
+    for (int i = 0; i < numVoices; ++i)
+    {
+        EXPECT_EQ (synth.getVoice (i)->getCurrentlyPlayingNote(), i < 128 ? i : i - 118) << i;
+        EXPECT_TRUE (synth.getVoice (i)->isPlayingChannel (i < 128 ? 1 : 2)) << i;
+    }
 }
 
 TEST (TavrinSynth, MonoWithoutASoundStillTracksTheKeys)
