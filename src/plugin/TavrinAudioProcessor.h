@@ -724,6 +724,8 @@ private:
         the other threads, touching each of 64 voices three times cost more than the rest of
         a silent block. */
     uint64_t readOutVoices = 0;
+    /** Each slot's voice, valid for the slots readOutVoices marks. */
+    std::array<SynthVoice*, maxScopeVoices> readOutVoice {};
     static_assert (maxScopeVoices <= 64, "one bit of readOutVoices per slot");
     bool readsOut (int slot) const noexcept { return slot >= maxScopeVoices || ((readOutVoices >> slot) & 1u) != 0; }
 
