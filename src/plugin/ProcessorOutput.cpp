@@ -186,8 +186,34 @@ void TavrinAudioProcessor::publishNewestVoice (int newest) noexcept
 
     const auto numDestinations = juce::jmin ((int) modMatrixState.destinations().size(), (int) EngineMonitor::maxDestinations,
                                              (int) SynthVoice::maxDestinations);
-    for (int d = 0; d < numDestinations; ++d)
-        m.destinationValues[(size_t) d].store (voice.destinationSums[(size_t) d], relaxed);
+    // Most destinations carry no modulation: their sums and shown values are all zero bits.
+    // A group of them is stored when one of its sums is not, or one of its shown values was
+    // not: the rest already show what the voice holds.
+    constexpr int group = destinationGroupSize;
+    const auto* sums = voice.destinationSums.data();
+    for (int first = 0; first < numDestinations; first += group)
+    {
+        const auto count = juce::jmin (group, numDestinations - first);
+        uint32_t bits = 0;
+        if (count == group)
+        {
+            for (int d = 0; d < group; ++d)
+                bits |= std::bit_cast<uint32_t> (sums[first + d]);
+        }
+        else
+        {
+            for (int d = 0; d < count; ++d)
+                bits |= std::bit_cast<uint32_t> (sums[first + d]);
+        }
+
+        const auto mask = uint64_t { 1 } << (first / group);
+        if (bits == 0 && (shownDestinationGroups & mask) == 0)
+            continue;
+
+        for (int d = first; d < first + count; ++d)
+            m.destinationValues[(size_t) d].store (sums[d], relaxed);
+        shownDestinationGroups = bits != 0 ? (shownDestinationGroups | mask) : (shownDestinationGroups & ~mask);
+    }
 
     const auto tuning = engineState.retuneAtNoteOnOnly ? voice.keyCurveValue : voice.keyCurve (voice.glidePitch);
     m.voicePitch.store (voice.glidePitch + voice.currentPitchOffset() + tuning, relaxed);
