@@ -2,6 +2,7 @@
 
 #include "engine/voice/SynthVoice.h"
 
+#include <bit>
 #include <cmath>
 #include <typeinfo>
 #include <utility>
@@ -100,7 +101,10 @@ int TavrinAudioProcessor::collectVoiceReadOuts() noexcept
             continue;
         voice->readOutPending = active;
         if (masked)
+        {
             readOutVoices |= uint64_t { 1 } << slot;
+            readOutVoice[(size_t) slot] = voice;
+        }
 
         voice->publishPlayheads (engineMonitor, slot, oscPeaks);
 
@@ -182,8 +186,34 @@ void TavrinAudioProcessor::publishNewestVoice (int newest) noexcept
 
     const auto numDestinations = juce::jmin ((int) modMatrixState.destinations().size(), (int) EngineMonitor::maxDestinations,
                                              (int) SynthVoice::maxDestinations);
-    for (int d = 0; d < numDestinations; ++d)
-        m.destinationValues[(size_t) d].store (voice.destinationSums[(size_t) d], relaxed);
+    // Most destinations carry no modulation: their sums and shown values are all zero bits.
+    // A group of them is stored when one of its sums is not, or one of its shown values was
+    // not: the rest already show what the voice holds.
+    constexpr int group = destinationGroupSize;
+    const auto* sums = voice.destinationSums.data();
+    for (int first = 0; first < numDestinations; first += group)
+    {
+        const auto count = juce::jmin (group, numDestinations - first);
+        uint32_t bits = 0;
+        if (count == group)
+        {
+            for (int d = 0; d < group; ++d)
+                bits |= std::bit_cast<uint32_t> (sums[first + d]);
+        }
+        else
+        {
+            for (int d = 0; d < count; ++d)
+                bits |= std::bit_cast<uint32_t> (sums[first + d]);
+        }
+
+        const auto mask = uint64_t { 1 } << (first / group);
+        if (bits == 0 && (shownDestinationGroups & mask) == 0)
+            continue;
+
+        for (int d = first; d < first + count; ++d)
+            m.destinationValues[(size_t) d].store (sums[d], relaxed);
+        shownDestinationGroups = bits != 0 ? (shownDestinationGroups | mask) : (shownDestinationGroups & ~mask);
+    }
 
     const auto tuning = engineState.retuneAtNoteOnOnly ? voice.keyCurveValue : voice.keyCurve (voice.glidePitch);
     m.voicePitch.store (voice.glidePitch + voice.currentPitchOffset() + tuning, relaxed);
@@ -195,25 +225,30 @@ void TavrinAudioProcessor::publishNewestVoice (int newest) noexcept
 void TavrinAudioProcessor::copyScopes (int newest) noexcept
 {
     jassert (synth.getNumVoices() <= maxScopeVoices);
-    const auto numVoices = juce::jmin (synth.getNumVoices(), maxScopeVoices);
 
     // A ring no view shows is not copied; its read counters still follow the voices, so a
     // view that starts asking sees new samples only.
     const auto voiceScopeShown = isReadOutRequested (ReadOutRing::voiceScope);
     const auto filterLanesShown = isReadOutRequested (ReadOutRing::filterLanes);
 
-    for (int slot = 0; slot < numVoices; ++slot)
+    for (auto visited = readOutVoices; visited != 0; visited &= visited - 1)
     {
-        if (! readsOut (slot))
-            continue;
-        const auto* voice = voiceAt (synth, slot);
-        if (voice == nullptr)
-            continue;
+        const auto slot = std::countr_zero (visited);
+        const auto* voice = readOutVoice[(size_t) slot];
 
         auto& read = scopeReadCounters[(size_t) slot];
         const auto write = voice->scopeWrite;
+        auto& laneReads = filterScopeReadCounters[(size_t) slot];
 
-        if (slot == newest && voiceScopeShown)
+        if (slot != newest)
+        {
+            // Nobody shows this voice: its samples are passed over.
+            read = write;
+            laneReads = { voice->filterHistoryCount (0), voice->filterHistoryCount (1) };
+            continue;
+        }
+
+        if (voiceScopeShown)
         {
             // The counters wrap around; only the ring's last 1024 samples still exist.
             const auto count = juce::jmin (write - read, voiceScopeLength);
@@ -238,10 +273,10 @@ void TavrinAudioProcessor::copyScopes (int newest) noexcept
         for (size_t k = 0; k < 2; ++k)
         {
             const auto& history = voice->filterHistory (k);
-            auto& laneRead = filterScopeReadCounters[(size_t) slot][k];
+            auto& laneRead = laneReads[k];
             const auto laneWrite = voice->filterHistoryCount (k);
 
-            if (slot == newest && filterLanesShown)
+            if (filterLanesShown)
             {
                 const auto count = juce::jmin (laneWrite - laneRead, (uint32_t) history.size());
                 auto* scope = engineMonitor.filterScope.get() + k * (size_t) EngineMonitor::scopeLength;
@@ -264,27 +299,29 @@ void TavrinAudioProcessor::copyLfoTrails (int newest) noexcept
     constexpr auto trailMask = (uint32_t) (EngineMonitor::trailLength - 1);
     const auto trailsShown = isReadOutRequested (ReadOutRing::lfoTrails);
 
-    for (int slot = 0; slot < synth.getNumVoices(); ++slot)
+    const auto follow = [&] (SynthVoice& voice, int slot)
     {
-        if (! readsOut (slot))
-            continue;
-        auto* voice = voiceAt (synth, slot);
-        if (voice == nullptr)
-            continue;
+        // Only the newest voice's trails are shown; the others' points are passed over.
+        if (slot != newest)
+        {
+            voice.lfoTrailCount.fill (0);
+            return;
+        }
 
         for (size_t k = 0; k < (size_t) EngineMonitor::numLfos; ++k)
         {
-            auto& count = voice->lfoTrailCount[k];
+            auto& count = voice.lfoTrailCount[k];
+            if (count == 0)
+                continue;
 
-            if (slot == newest && count != 0)
-                engineMonitor.lfoChaosSeed[k].store (voice->chaosSeed[k], std::memory_order_relaxed);
+            engineMonitor.lfoChaosSeed[k].store (voice.chaosSeed[k], std::memory_order_relaxed);
 
-            if (slot == newest && count != 0 && trailsShown)
+            if (trailsShown)
             {
                 auto index = (uint32_t) engineMonitor.lfoTrailWriteIndex[k].load (std::memory_order_relaxed);
                 for (auto c = juce::jmax (count - voiceTrailLength, 0); c < count; ++c)
                 {
-                    const auto& point = voice->lfoTrail[k][(size_t) (c & (voiceTrailLength - 1))];
+                    const auto& point = voice.lfoTrail[k][(size_t) (c & (voiceTrailLength - 1))];
                     engineMonitor.lfoTrailX[k][index & trailMask].store (point[0], std::memory_order_relaxed);
                     engineMonitor.lfoTrailY[k][index & trailMask].store (point[1], std::memory_order_relaxed);
                     ++index;
@@ -294,7 +331,18 @@ void TavrinAudioProcessor::copyLfoTrails (int newest) noexcept
 
             count = 0;
         }
+    };
+
+    for (auto visited = readOutVoices; visited != 0; visited &= visited - 1)
+    {
+        const auto slot = std::countr_zero (visited);
+        follow (*readOutVoice[(size_t) slot], slot);
     }
+
+    // Slots past the mask are visited every block.
+    for (int slot = maxScopeVoices; slot < synth.getNumVoices(); ++slot)
+        if (auto* voice = voiceAt (synth, slot))
+            follow (*voice, slot);
 }
 
 //==============================================================================

@@ -724,6 +724,15 @@ private:
         the other threads, touching each of 64 voices three times cost more than the rest of
         a silent block. */
     uint64_t readOutVoices = 0;
+    /** Each slot's voice, valid for the slots readOutVoices marks. */
+    std::array<SynthVoice*, maxScopeVoices> readOutVoice {};
+
+    /** The monitor's destination values in groups of 64, one bit per group: set while one
+        of the group's shown values may have bits other than zero. Only publishNewestVoice
+        writes those values, and the monitor starts with all of them zero. */
+    static constexpr int destinationGroupSize = 64;
+    static_assert (EngineMonitor::maxDestinations <= 64 * destinationGroupSize, "one bit per group");
+    uint64_t shownDestinationGroups = 0;
     static_assert (maxScopeVoices <= 64, "one bit of readOutVoices per slot");
     bool readsOut (int slot) const noexcept { return slot >= maxScopeVoices || ((readOutVoices >> slot) & 1u) != 0; }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
 
@@ -661,6 +662,46 @@ TEST (OutputStage, NewestSoundingVoiceDrivesTheReadOuts)
         EXPECT_FLOAT_EQ (m.voicePitch.load(), 60.25f + mark + voice.currentPitchOffset());
         EXPECT_FLOAT_EQ (m.slotValues[0].load(), 0.6f * mark);
         EXPECT_EQ (m.slotValues[1].load(), 0.0f);
+    }
+}
+
+// Every destination value the editor reads is the newest voice's sum, bit for bit, also
+// after a sum returns to zero, after the newest voice changes and in the last, partial group.
+TEST (OutputStage, DestinationValuesMatchTheNewestVoicesSumsAsTheyComeAndGo)
+{
+    auto rig = Rig::unprepared();
+    const auto slots = rig.play ({ 60, 64 });
+    ASSERT_EQ (slots.size(), 2u);
+    const auto numDestinations = juce::jmin ((int) ProcessorInternals::engineState (rig.p).modDestinations->size(),
+                                             EngineMonitor::maxDestinations);
+    ASSERT_GT (numDestinations, 40);
+    const auto last = numDestinations - 1;
+    const auto& m = rig.p.getEngineMonitor();
+
+    struct Step { size_t newest; std::vector<std::pair<int, float>> sums; };
+    const Step steps[] = {
+        { 0, { { 3, 0.5f } } },
+        { 0, { { 3, 0.0f }, { 40, -0.0f }, { last, 0.25f } } },
+        { 1, { { 17, -0.75f } } },     // the other voice becomes the newest: 3, 40 and last are zero there
+        { 0, {} },
+        { 0, { { 40, 0.0f }, { last, 0.0f } } },
+    };
+
+    // Stamps grow over the whole process: the newest is made newer than both.
+    auto stamp = juce::jmax (rig.voice (slots[0]).noteStamp, rig.voice (slots[1]).noteStamp);
+    for (size_t s = 0; s < std::size (steps); ++s)
+    {
+        const auto& step = steps[s];
+        auto& newest = rig.voice (slots[step.newest]);
+        newest.noteStamp = ++stamp;
+        for (const auto& [d, value] : step.sums)
+            newest.destinationSums[(size_t) d] = value;
+
+        OutputStageAccess::readOuts (rig.p);
+        for (int d = 0; d < numDestinations; ++d)
+            ASSERT_EQ (std::bit_cast<uint32_t> (m.destinationValues[(size_t) d].load()),
+                       std::bit_cast<uint32_t> (newest.destinationSums[(size_t) d]))
+                << "step " << s << ", destination " << d;
     }
 }
 

@@ -186,4 +186,51 @@ TEST (SourceMonitor, GrainsShowWhereTheyReadUntilTheVoiceEnds)
     EXPECT_GE (shownAgain, 3);
 }
 
+// A slot holds what it last showed only while the oscillator still has nothing to show:
+// each change of type mid-note shows at once what the new type shows.
+TEST (SourceMonitor, PlayheadAndGrainsFollowTheOscillatorsTypeMidNote)
+{
+    Rig rig (sine (220.0, 4.0, 69), 3.0f);
+    rig.set ("osc1GrDensity", 20.0f);
+    rig.set ("osc1GrSize", 0.2f);
+    rig.render (24 * blockSize, note (true, 69));
+
+    const auto slot = rig.activeSlot();
+    ASSERT_GE (slot, 0);
+    ASSERT_LT (slot, EngineMonitor::shownVoices);
+    const auto& m = rig.p.getEngineMonitor();
+    const auto v = (size_t) slot;
+    const auto grainsShown = [&] {
+        int n = 0;
+        for (size_t g = 0; g < (size_t) EngineMonitor::grainSlots; ++g)
+            n += m.grainPosition[0][v][g].load() >= 0.0f || m.grainWindow[0][v][g].load() != 0.0f ? 1 : 0;
+        return n;
+    };
+
+    struct Step { float type; bool playhead; bool grains; };
+    const Step steps[] = {
+        { 3.0f, true, true },     // granular
+        { 0.0f, false, false },   // wavetable: nothing to show
+        { 0.0f, false, false },
+        { 3.0f, true, true },
+        { 1.0f, true, false },    // sample: a playhead, no grains
+        { 0.0f, false, false },
+        { 1.0f, true, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        rig.set ("osc1Type", step.type);
+        rig.render (8 * blockSize);
+        ASSERT_EQ (rig.activeSlot(), slot);
+        const auto head = m.playhead[0][v].load();
+        EXPECT_EQ (head >= 0.0f, step.playhead) << step.type << " " << head;
+        EXPECT_EQ (grainsShown() > 0, step.grains) << step.type;
+        if (! step.playhead)
+        {
+            EXPECT_EQ (head, -1.0f) << step.type;
+        }
+    }
+}
+
 } // namespace sourceMonitorTest

@@ -90,7 +90,9 @@ public:
 
     /** [audio] Publishes the playheads, zones and grains of voice slot 0..15. A silent voice
         publishes "nothing to show" once and is then skipped until it sounds again: the
-        monitor starts with nothing shown, and only this voice writes its slot. */
+        monitor starts with nothing shown, and only this voice writes its slot. A sounding
+        voice's oscillator with no content (a wavetable), or with content but no grains,
+        writes its blank playhead or grains once as well, until it has something to show. */
     void publishPlayheads (EngineMonitor& monitor, int voiceSlot, float* oscPeaks) noexcept;
 
     /** [audio] Asks the cache for the state a note start and the voice's next render write,
@@ -110,6 +112,11 @@ public:
 
     int fadeOutCounter = -1;      ///< -1 = not fading; counts the samples of the kill fade
     bool shownSilent = false;     ///< the read-outs of this voice's slot last showed it silent
+    /** Per oscillator i, bit i: the slot's playhead, zone and grains last showed nothing; bit
+        3 + i: its grains did. Valid for shownSlot of shownMonitor only. */
+    uint8_t shownBlank = 0;
+    int shownSlot = -1;
+    const EngineMonitor* shownMonitor = nullptr;
     /** Whether the read-outs have something of this voice to show: set by every render and
         kept while the voice sounds; cleared by the read-outs that show it silent, which then
         pass over it until it renders again. True at first, so that every slot is read once. */

@@ -91,6 +91,13 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
         return;
     shownSilent = ! active;
 
+    // What this voice last wrote to the slot is known only while the voice keeps its slot and
+    // monitor; the block that shows it silent writes everything.
+    if (! active || slot != shownSlot || &monitor != shownMonitor)
+        shownBlank = 0;
+    shownSlot = slot;
+    shownMonitor = &monitor;
+
     const auto v = (size_t) slot;
 
     for (size_t i = 0; i < osc.size(); ++i)
@@ -99,6 +106,9 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
         const auto& o = osc[i];
         const auto type = ParamRead::index (p.type);
         const auto shown = active && ParamRead::on (p.on);
+
+        if (shown && oscPeaks != nullptr)
+            oscPeaks[i] = juce::jmax (oscPeaks[i], ampEnvValue);
 
         const SampleData* content = nullptr;
         if (shown && type == 2)
@@ -113,16 +123,33 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
         }
 
         const auto length = content != nullptr ? (double) content->left.size() : 0.0;
+        const auto showGrains = length > 0.0 && type == OscRenderSettings::typeGranular;
+
+        // Without content the playhead, the zone and every grain read "nothing to show": once
+        // written, the slot holds them until the oscillator shows something again. With
+        // content but no grains, the grain slots hold their blanks alike.
+        const auto blankBit = (uint8_t) (1u << i), grainsBlankBit = (uint8_t) (8u << i);
+        const auto blank = content == nullptr;
+        if (blank && (shownBlank & blankBit) != 0)
+            continue;
+
         const auto finished = type != 3 && type != 4 && o.unisonFlag[0];
         monitor.playhead[i][v].store (length <= 0.0 || finished ? -1.0f
                                                                 : (float) juce::jlimit (0.0, 1.0, o.playhead[0] / length),
                                       std::memory_order_relaxed);
         monitor.zone[i][v].store (type == 2 && content != nullptr ? o.zoneIndex : -1, std::memory_order_relaxed);
 
+        if (blank)
+            shownBlank |= blankBit;
+        else
+            shownBlank &= (uint8_t) ~blankBit;
+
+        if (! showGrains && (shownBlank & grainsBlankBit) != 0)
+            continue;
+
         // Each grain shows where it reads and how far through its life it is.
         const auto& grains = sampleSources[i].granular.grains;
         static_assert (GranularPlayer::maxGrains == EngineMonitor::grainSlots);
-        const auto showGrains = length > 0.0 && type == OscRenderSettings::typeGranular;
         for (size_t g = 0; g < grains.size(); ++g)
         {
             const auto& grain = grains[g];
@@ -133,7 +160,9 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
             monitor.grainWindow[i][v][g].store (window, std::memory_order_relaxed);
         }
 
-        if (shown && oscPeaks != nullptr)
-            oscPeaks[i] = juce::jmax (oscPeaks[i], ampEnvValue);
+        if (showGrains)
+            shownBlank &= (uint8_t) ~grainsBlankBit;
+        else
+            shownBlank |= grainsBlankBit;
     }
 }
