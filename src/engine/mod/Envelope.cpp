@@ -55,7 +55,7 @@ namespace
                     if (attack > 0.0f && s.time < attack)
                     {
                         if constexpr (Level)
-                            s.level = s.startLevel + (1.0f - s.startLevel) * shapeCurve ((float) (s.time / attack), attackCurve);
+                            s.level = s.startLevel + (1.0f - s.startLevel) * shapeCurve ((float) (s.time * (1.0 / attack)), attackCurve);
                         s.time += dt;
                         return s.level;
                     }
@@ -78,7 +78,7 @@ namespace
                     if (decay > 0.0f && s.time < decay)
                     {
                         if constexpr (Level)
-                            s.level = 1.0f - shapeCurve ((float) (s.time / decay), decayCurve) * (1.0f - sustain);
+                            s.level = 1.0f - shapeCurve ((float) (s.time * (1.0 / decay)), decayCurve) * (1.0f - sustain);
                         s.time += dt;
                         return s.level;
                     }
@@ -179,13 +179,14 @@ void stepEnvelopeBlock (EnvelopeState& s, double dt,
     if (s.stage == envAttack && attack > 0.0f)
     {
         const auto start = s.startLevel, rise = 1.0f - s.startLevel;
+        const auto reciprocal = 1.0 / attack;  // the stage's fraction is a multiply, in stepEnvelope as here
         const auto clampUnit = [] (float x) { return x >= 0.0f ? std::min (x, 1.0f) : 0.0f; };
 
         if (! (std::abs (attackCurve) >= 0.001f))
         {
             for (; i < n && s.time < attack; ++i)
             {
-                s.level = start + rise * clampUnit ((float) (s.time / attack));
+                s.level = start + rise * clampUnit ((float) (s.time * reciprocal));
                 s.time += dt;
                 out[i] = s.level;
             }
@@ -196,7 +197,7 @@ void stepEnvelopeBlock (EnvelopeState& s, double dt,
             const auto denominator = std::exp (k) - 1.0f;
             for (; i < n && s.time < attack; ++i)
             {
-                s.level = start + rise * ((std::exp (k * clampUnit ((float) (s.time / attack))) - 1.0f) / denominator);
+                s.level = start + rise * ((std::exp (k * clampUnit ((float) (s.time * reciprocal))) - 1.0f) / denominator);
                 s.time += dt;
                 out[i] = s.level;
             }
@@ -211,6 +212,7 @@ void stepEnvelopeBlock (EnvelopeState& s, double dt,
         if (s.stage == envDecay && decay > 0.0f && s.time < decay)
         {
             const auto fall = 1.0f - sustain;
+            const auto reciprocal = 1.0 / decay;
             const auto clampUnit = [] (float x) { return x >= 0.0f ? std::min (x, 1.0f) : 0.0f; };
             if (fall == 0.0f)
             {
@@ -225,7 +227,7 @@ void stepEnvelopeBlock (EnvelopeState& s, double dt,
             {
                 for (; i < n && s.time < decay; ++i)
                 {
-                    s.level = 1.0f - clampUnit ((float) (s.time / decay)) * fall;
+                    s.level = 1.0f - clampUnit ((float) (s.time * reciprocal)) * fall;
                     s.time += dt;
                     out[i] = s.level;
                 }
@@ -236,7 +238,7 @@ void stepEnvelopeBlock (EnvelopeState& s, double dt,
                 const auto denominator = std::exp (k) - 1.0f;
                 for (; i < n && s.time < decay; ++i)
                 {
-                    s.level = 1.0f - ((std::exp (k * clampUnit ((float) (s.time / decay))) - 1.0f) / denominator) * fall;
+                    s.level = 1.0f - ((std::exp (k * clampUnit ((float) (s.time * reciprocal))) - 1.0f) / denominator) * fall;
                     s.time += dt;
                     out[i] = s.level;
                 }
