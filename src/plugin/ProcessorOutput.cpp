@@ -140,6 +140,9 @@ int TavrinAudioProcessor::collectVoiceReadOuts() noexcept
 
 void TavrinAudioProcessor::publishNewestVoice (int newest) noexcept
 {
+    // The envelopes no slot reads only log their steps in the voice: the ones shown are
+    // stepped to where they are first.
+    voiceAt (synth, newest)->catchUpSkippedEnvelopes();
     const auto& voice = *voiceAt (synth, newest);
     auto& m = engineMonitor;
     constexpr auto relaxed = std::memory_order_relaxed;

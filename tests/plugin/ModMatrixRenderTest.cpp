@@ -1,3 +1,4 @@
+#include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/SignalMeasures.h"
 
@@ -189,6 +190,94 @@ TEST (ModMatrixRender, LfoOnFilterCutoffSoundsLikeTheCutoffItAimsAt)
         }
         EXPECT_GT (largestMove, 6.0);
     }
+}
+
+TEST (ModMatrixRender, AnEnvelopeRoutedMidNoteIsWhereSteppingItAllAlongLeftIt)
+{
+    // A slot on Osc A's pitch reads Env 2, then Env 3 from block `switchAt` on (the amp
+    // envelope's long release keeps the first note sounding till then). In `skipping`
+    // nothing else reads Env 3, so the voices only log its steps until then; in `stepping`
+    // a second slot, of amount 0, reads it from the start. While it is unread Env 3's decay
+    // time and sustain move, the first note is released and a third note starts, so that
+    // the catch-up has stage changes, new settings and a release to get right. From the
+    // switch on, both must render the same samples, and hold Env 3 in the same state.
+    constexpr int switchAt = 60;
+    constexpr int blocks = 90;
+
+    const auto run = [] (bool stepping, int switchBlock, std::vector<float>& out, std::vector<EnvelopeState>& states)
+    {
+        Rig rig;
+        for (const auto& [id, value] : { std::pair { "env3A", 0.12f }, { "env3H", 0.03f }, { "env3D", 0.6f }, { "env3S", 0.4f },
+                                         { "env3R", 0.35f }, { "env3AC", 0.5f }, { "env3DC", -0.6f }, { "env3RC", 0.3f },
+                                         { "env1R", 1.0f } })
+            rig.set (id, value);
+        rig.route (16, "osc1Coarse", 0.02f, false);
+        if (stepping)
+            rig.route (17, "osc1Fine", 0.0f, false);
+        rig.p.publishModMatrix();
+        for (int v = 0; v < rig.p.getSynth().getNumVoices(); ++v)
+            if (auto* voice = dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (v)))
+                voice->setRandomSeed (1000 + v);
+
+        juce::AudioBuffer<float> block (2, blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+            if (b == 4)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 100);
+            if (b == 20)
+                rig.set ("env3D", 0.8f);
+            if (b == 30)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 57), 33);
+            if (b == 40)
+                rig.set ("env3S", 0.55f);
+            if (b == 45)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 80), 7);
+            if (b == switchBlock)
+            {
+                auto slot = rig.p.modMatrix().slots()[0];
+                slot.source = 17;
+                rig.p.modMatrix().setSlot (0, slot);
+                rig.p.publishModMatrix();
+            }
+
+            rig.p.processBlock (block, midi);
+            if (b >= switchBlock)
+            {
+                out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+                for (int v = 0; v < 3; ++v)
+                    states.push_back (dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (v))->modEnvs[2]);
+            }
+        }
+    };
+
+    std::vector<float> skipped, stepped;
+    std::vector<EnvelopeState> skippedStates, steppedStates;
+    run (false, switchAt, skipped, skippedStates);
+    run (true, switchAt, stepped, steppedStates);
+
+    ASSERT_EQ (skipped.size(), stepped.size());
+    for (size_t i = 0; i < skipped.size(); ++i)
+        ASSERT_EQ (skipped[i], stepped[i]) << "sample " << i << " after the switch";
+
+    ASSERT_EQ (skippedStates.size(), steppedStates.size());
+    for (size_t i = 0; i < skippedStates.size(); ++i)
+    {
+        const auto& a = skippedStates[i];
+        const auto& b = steppedStates[i];
+        EXPECT_EQ (a.stage, b.stage) << "block " << switchAt + (int) i / 3 << ", voice " << i % 3;
+        EXPECT_EQ (a.time, b.time) << "block " << switchAt + (int) i / 3 << ", voice " << i % 3;
+        EXPECT_EQ (a.level, b.level) << "block " << switchAt + (int) i / 3 << ", voice " << i % 3;
+        EXPECT_EQ (a.releaseLevel, b.releaseLevel) << "block " << switchAt + (int) i / 3 << ", voice " << i % 3;
+        EXPECT_EQ (a.savedTime, b.savedTime) << "block " << switchAt + (int) i / 3 << ", voice " << i % 3;
+    }
+
+    // At the switch the first note is in its release, the second and third in their decay.
+    EXPECT_EQ (steppedStates[0].stage, (int) envRelease);
+    EXPECT_EQ (steppedStates[1].stage, (int) envDecay);
+    EXPECT_EQ (steppedStates[2].stage, (int) envDecay);
 }
 
 } // namespace modMatrixRenderTest

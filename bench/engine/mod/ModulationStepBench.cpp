@@ -102,7 +102,45 @@ static void BM_ModulationStepMatrixInUse (benchmark::State& state)
     runSteps (state, held);
 }
 
+/** Eight held notes whose envelopes 2 to 15 are all in their attack or decay (5 s each),
+    with no slot reading them, rendered block by block as a host does: a voice only logs
+    their steps. The figure is the time per 256-sample block. */
+static void BM_ModulationUnreadEnvelopesMoving (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TavrinAudioProcessor p;
+    for (int e = 2; e <= 15; ++e)
+        for (const auto* stage : { "A", "D" })
+            p.apvts.getRawParameterValue ("env" + juce::String (e) + stage)->store (5.0f);
+    p.prepareToPlay (benchRate, benchBlock);
+
+    juce::AudioBuffer<float> buffer (2, benchBlock);
+    juce::MidiBuffer midi;
+    for (int k = 0; k < 8; ++k)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 3 * k, (juce::uint8) 100), 0);
+    p.processBlock (buffer, midi);
+    midi.clear();
+
+    // Restarted every 4 s of audio, so the envelopes never reach their sustain.
+    int blocks = 0;
+    for (auto _ : state)
+    {
+        if (++blocks == (int) (4.0 * benchRate / benchBlock))
+        {
+            state.PauseTiming();
+            blocks = 0;
+            for (int k = 0; k < 8; ++k)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 3 * k, (juce::uint8) 100), 0);
+            state.ResumeTiming();
+        }
+        p.processBlock (buffer, midi);
+        midi.clear();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+
 BENCHMARK (BM_ModulationStepDefaultPatch);
 BENCHMARK (BM_ModulationStepMatrixInUse);
+BENCHMARK (BM_ModulationUnreadEnvelopesMoving)->Iterations (2000)->Unit (benchmark::kMicrosecond);
 
 } // namespace modulationStepBench

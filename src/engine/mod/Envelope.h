@@ -45,3 +45,10 @@ float stepEnvelope (EnvelopeState& state, double dt,
 void stepEnvelopeBlock (EnvelopeState& state, double dt,
                         float attack, float hold, float decay, float sustain, float release,
                         float attackCurve, float decayCurve, float releaseCurve, float* out, int n) noexcept;
+
+/** [audio] n steps of stepEnvelope (n >= 0) of which only the state afterwards is wanted:
+    the same stage, time and level as n calls would leave, with the level worked out for
+    the last step alone. */
+void skipEnvelope (EnvelopeState& state, double dt,
+                   float attack, float hold, float decay, float sustain, float release,
+                   float attackCurve, float decayCurve, float releaseCurve, int n) noexcept;

@@ -316,6 +316,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
             chaosSeed[freshChaos[(size_t) i]] = firstStamp + i;
     }
 
+    catchUpSkippedEnvelopes();
     for (size_t k = 0; k < modEnvs.size(); ++k)
         modEnvs[k].attackFrom (engine.envelopeOptionB[k] ? modEnvs[k].level : 0.0f);
 
@@ -514,6 +515,7 @@ void SynthVoice::filterEnvelopeOn() noexcept
 //==============================================================================
 void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
 {
+    catchUpSkippedEnvelopes();
     releaseVelocity = juce::jlimit (0.0f, 1.0f, newVelocity);
 
     if (! allowTailOff)
@@ -553,6 +555,7 @@ void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
 
 void SynthVoice::legatoNote (int midiNote, float newVelocity, bool glide, bool retrigger) noexcept
 {
+    catchUpSkippedEnvelopes();
     note = midiNote;
     curvedVelocity = curveVelocity (newVelocity);
 

@@ -201,6 +201,12 @@ public:
     /** [audio] Runs the modulation step for n samples at startSample. */
     void updateModulation (int numSamples, int startSample) noexcept;
 
+    /** [audio] Replays the steps that the modulation envelopes no slot reads have only
+        logged, so that their state is what stepping them would have left. Whatever reads or
+        changes modEnvs from outside the modulation step calls it first: a note start, a
+        legato note and a note stop do, and so does whoever shows the envelopes. */
+    void catchUpSkippedEnvelopes() noexcept;
+
     /** [audio] Steps the 15 LFOs over dt seconds of the sub-block at startSample and
         writes their sources (main, X and Y). */
     void updateLfos (double dt, int startSample) noexcept;
@@ -598,6 +604,31 @@ private:
         LFO's smoothing over a sub-block, by their inputs. */
     std::array<PitchMemo, 3> rootPitchMemos;
     std::array<BasicUnaryMemo<double>, 15> lfoSmoothMemos;
+
+    // The modulation envelopes no slot reads. Their levels reach nothing in the voice, so
+    // their steps are only logged, as runs of equal steps, with the settings they were taken
+    // with; catchUpSkippedEnvelopes replays them. The log is replayed before the settings a
+    // logged envelope reads move, before an envelope is read again and when it is full.
+    struct SkippedEnvelopeArgs
+    {
+        float attack, hold, decay, sustain, release, attackCurve, decayCurve, releaseCurve;
+    };
+    uint32_t envelopesUnread = 0;                ///< bit j: no slot reads modulation envelope j (this call)
+    uint32_t envelopesUnreadSerial = 0;          ///< setupSerial the mask was made at
+    uint32_t envelopesLogged = 0;                ///< the envelopes the log holds steps of, from its start
+    uint32_t envelopesMoving = 0;                ///< those of them that were in Attack, Hold, Decay or Release
+    float skippedTimeScale = 0.0f;               ///< the envelope time scale the logged steps were checked at
+    std::array<SkippedEnvelopeArgs, 15> skippedArgs {};  ///< Sustain: only the sustain level; Idle: none
+    static constexpr int maxSkippedRuns = 8;
+    std::array<double, maxSkippedRuns> skippedRunDt {};
+    std::array<int, maxSkippedRuns> skippedRunSteps {};
+    int skippedRuns = 0;
+
+    /** [audio] The settings modulation envelope j steps with now, as stepEnvelope takes them. */
+    SkippedEnvelopeArgs envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept;
+
+    /** [audio] Whether a logged envelope would now step with other settings than its log's. */
+    bool skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept;
 
     /** [audio] True inside renderNextBlock when the set-up made at `serial` still holds:
         made in this call, and the modulation step since changed nothing it reads. */

@@ -9,6 +9,7 @@
 #include "engine/voice/VoiceCtl.h"
 
 #include <bit>
+#include <cstring>
 #include <cmath>
 
 // The per-sub-block modulation step: glide, expression, scales, LFOs, envelopes, the fixed
@@ -91,8 +92,80 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // With nothing modulated every voice reads the same settings: the block's shared ones.
     static_assert (std::tuple_size_v<decltype (modEnvs)> == EngineState::numEnvelopes);
     const auto shared = touchedCount == 0 && engine.envelopeSettingsTempo == tempo;
-    for (size_t j = 0; j < modEnvs.size(); ++j)
+
+    // The envelopes no slot reads only log their steps (see catchUpSkippedEnvelopes). The
+    // slots hold still over a call; outside one (a step run on its own) every envelope steps.
+    const auto inCall = (setupSerial & 1u) != 0;
+    if (envelopesUnreadSerial != setupSerial || ! inCall)
     {
+        envelopesUnreadSerial = setupSerial;
+        uint32_t read = 0;
+        const auto count = juce::jlimit (0, (int) slotContributions.size(), engine.modSlotCount);
+        for (int k = 0; k < count; ++k)
+        {
+            const auto& slot = engine.modSlots[(size_t) k];
+            for (const auto source : { slot.source, slot.aux })
+                if (source >= 15 && source < 15 + (int) modEnvs.size())
+                    read |= 1u << (source - 15);
+        }
+        envelopesUnread = inCall ? ~read & ((1u << modEnvs.size()) - 1u) : 0u;
+
+        // An envelope read again, or newly unread, starts from where its steps have left it.
+        // One on its way to Sustain or Idle gets there by a replay per call, after which its
+        // steps need only the sustain level or nothing.
+        if (envelopesLogged != envelopesUnread || envelopesMoving != 0)
+            catchUpSkippedEnvelopes();
+    }
+
+    if (envelopesUnread != 0)
+    {
+        // New sums or a new time scale may bring other settings: the logged steps are
+        // replayed with theirs first when they do.
+        if (skippedRuns > 0 && (! inputsKept || ! synthVoiceModulationSameBits (timeScale, skippedTimeScale)))
+        {
+            if (skippedSettingsMoved (shared, tempo, timeScale))
+                catchUpSkippedEnvelopes();
+            else
+                skippedTimeScale = timeScale;
+        }
+
+        if (skippedRuns > 0 && std::bit_cast<uint64_t> (skippedRunDt[(size_t) skippedRuns - 1]) == std::bit_cast<uint64_t> (dt))
+        {
+            ++skippedRunSteps[(size_t) skippedRuns - 1];
+        }
+        else
+        {
+            if (skippedRuns == maxSkippedRuns)
+                catchUpSkippedEnvelopes();
+            if (skippedRuns == 0)
+            {
+                skippedTimeScale = timeScale;
+                envelopesLogged = envelopesUnread;
+                envelopesMoving = 0;
+                for (auto bits = envelopesUnread; bits != 0; bits &= bits - 1)
+                {
+                    const auto j = (size_t) std::countr_zero (bits);
+                    const auto stage = modEnvs[j].stage;
+                    if (stage == envSustain)
+                    {
+                        skippedArgs[j].sustain = modulatedValue (params.env[j].s);
+                    }
+                    else if (stage != envIdle)
+                    {
+                        skippedArgs[j] = envelopeArgs (j, shared, tempo, timeScale);
+                        envelopesMoving |= 1u << j;
+                    }
+                }
+            }
+            skippedRunDt[(size_t) skippedRuns] = dt;
+            skippedRunSteps[(size_t) skippedRuns] = 1;
+            ++skippedRuns;
+        }
+    }
+
+    for (auto bits = ~envelopesUnread & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
+    {
+        const auto j = (size_t) std::countr_zero (bits);
         auto& state = modEnvs[j];
 
         // Sustain holds the sustain level and Idle stays at 0: neither needs the times and
@@ -119,12 +192,9 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
             continue;
         }
 
-        const auto settings = shared ? engine.envelopeSettings[j]
-                                     : EnvelopeSettings::read (e, tempo, [this] (const ParamRef& ref) { return modulatedValue (ref); });
-
-        sources[15 + j] = stepEnvelope (state, dt, (float) (settings.attack * timeScale), (float) (settings.hold * timeScale),
-                                        (float) (settings.decay * timeScale), settings.sustain, (float) (settings.release * timeScale),
-                                        settings.attackCurve, settings.decayCurve, settings.releaseCurve);
+        const auto a = envelopeArgs (j, shared, tempo, timeScale);
+        sources[15 + j] = stepEnvelope (state, dt, a.attack, a.hold, a.decay, a.sustain, a.release,
+                                        a.attackCurve, a.decayCurve, a.releaseCurve);
     }
     lfoStepped = true;
 
@@ -322,6 +392,61 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     fixedSourcesSerial = anySlotOnAMacro ? 0 : setupSerial;
     modulationKept = same && modulationSerial == setupSerial && (setupSerial & 1u) != 0;
     modulationSerial = setupSerial;
+}
+
+SynthVoice::SkippedEnvelopeArgs SynthVoice::envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept
+{
+    const auto settings = shared ? engine.envelopeSettings[j]
+                                 : EnvelopeSettings::read (params.env[j], tempo, [this] (const ParamRef& ref) { return modulatedValue (ref); });
+    return { (float) (settings.attack * timeScale), (float) (settings.hold * timeScale), (float) (settings.decay * timeScale),
+             settings.sustain, (float) (settings.release * timeScale),
+             settings.attackCurve, settings.decayCurve, settings.releaseCurve };
+}
+
+bool SynthVoice::skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept
+{
+    // What a logged envelope's steps read: nothing in Idle, the sustain level in Sustain
+    // (a release replays the log first), every setting in the other stages.
+    for (auto bits = envelopesLogged & ~envelopesMoving; bits != 0; bits &= bits - 1)
+    {
+        const auto j = (size_t) std::countr_zero (bits);
+        if (modEnvs[j].stage == envSustain
+            && ! synthVoiceModulationSameBits (modulatedValue (params.env[j].s), skippedArgs[j].sustain))
+            return true;
+    }
+
+    for (auto bits = envelopesMoving; bits != 0; bits &= bits - 1)
+    {
+        const auto j = (size_t) std::countr_zero (bits);
+        const auto now = envelopeArgs (j, shared, tempo, timeScale);
+        static_assert (sizeof (SkippedEnvelopeArgs) == 8 * sizeof (float), "compared as bytes: no padding");
+        if (std::memcmp (&now, &skippedArgs[j], sizeof (now)) != 0)
+            return true;
+    }
+    return false;
+}
+
+void SynthVoice::catchUpSkippedEnvelopes() noexcept
+{
+    if (skippedRuns > 0)
+    {
+        for (auto bits = envelopesLogged; bits != 0; bits &= bits - 1)
+        {
+            const auto j = (size_t) std::countr_zero (bits);
+            auto& state = modEnvs[j];
+            const auto& a = skippedArgs[j];
+            for (int r = 0; r < skippedRuns && state.stage != envIdle; ++r)
+                skipEnvelope (state, skippedRunDt[(size_t) r], a.attack, a.hold, a.decay, a.sustain,
+                              a.release, a.attackCurve, a.decayCurve, a.releaseCurve, skippedRunSteps[(size_t) r]);
+            if (state.stage == envIdle)
+                state.level = 0.0f;
+            sources[15 + j] = state.level;
+        }
+    }
+
+    skippedRuns = 0;
+    envelopesLogged = 0;
+    envelopesMoving = 0;
 }
 
 //==============================================================================

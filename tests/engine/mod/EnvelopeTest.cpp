@@ -169,4 +169,60 @@ TEST (Envelope, SustainCountsItsTimeAsSingleStepsDo)
     }
 }
 
+TEST (Envelope, LongStagesInBlocksMatchSingleSteps)
+{
+    // Attacks and decays of seconds, straight and curved: their times cross many powers of
+    // two, where a block's times are no longer one step apart in units of the last place.
+    const Settings s { 1.5f, 0.0f, 2.5f, 0.3f, 0.1f };
+    for (const auto dt : { 1.0 / 48000.0, 1.0 / 44100.0, 1.0 / 32768.0, 3.0 / 65536.0 })
+        for (const auto curve : { 0.0f, 0.4f })
+        {
+            EnvelopeState single, block;
+            single.attackFrom (0.0f);
+            block.attackFrom (0.0f);
+            std::array<float, 32> out {};
+            int size = 32;
+            for (int done = 0; block.stage != envSustain;)
+            {
+                stepEnvelopeBlock (block, dt, s.a, s.h, s.d, s.s, s.r, curve, curve, 0.0f, out.data(), size);
+                for (int i = 0; i < size; ++i)
+                    ASSERT_EQ (out[(size_t) i], stepEnvelope (single, dt, s.a, s.h, s.d, s.s, s.r, curve, curve, 0.0f))
+                        << "dt " << dt << ", curve " << curve << ", sample " << done + i;
+                ASSERT_EQ (block.time, single.time) << "dt " << dt << ", curve " << curve << ", after " << done;
+                done += size;
+                size = size == 32 ? 13 : 32;
+            }
+        }
+}
+
+TEST (Envelope, SkippedStepsLeaveTheStateOfSingleSteps)
+{
+    // Runs of steps whose levels nobody reads, across every stage change, against the
+    // same steps one by one: stage, time and level bit for bit.
+    const Settings s { 0.01f, 0.004f, 0.02f, 0.45f, 0.015f };
+    const float curves[] = { 0.5f, -0.3f, 0.2f };
+    for (const auto run : { 1, 3, 17, 64 })
+    {
+        EnvelopeState single, skipped;
+        single.attackFrom (0.2f);
+        skipped.attackFrom (0.2f);
+        const auto dt = 32.0 / 48000.0;
+        for (int done = 0; done < 200; done += run)
+        {
+            if (done >= 100 && single.stage != envRelease && single.stage != envIdle)
+            {
+                single.release();
+                skipped.release();
+            }
+            skipEnvelope (skipped, dt, s.a, s.h, s.d, s.s, s.r, curves[0], curves[1], curves[2], run);
+            for (int i = 0; i < run; ++i)
+                stepEnvelope (single, dt, s.a, s.h, s.d, s.s, s.r, curves[0], curves[1], curves[2]);
+            ASSERT_EQ (skipped.stage, single.stage) << "run " << run << ", after " << done;
+            ASSERT_EQ (skipped.time, single.time) << "run " << run << ", after " << done;
+            ASSERT_EQ (skipped.level, single.level) << "run " << run << ", after " << done;
+        }
+        EXPECT_EQ (skipped.stage, envIdle);
+    }
+}
+
 } // namespace envelopeTest
