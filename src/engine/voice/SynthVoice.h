@@ -620,6 +620,7 @@ private:
     float skippedTimeScale = 0.0f;               ///< the envelope time scale the logged steps were checked at
     std::array<SkippedEnvelopeArgs, 15> skippedArgs {};  ///< Sustain: only the sustain level; Idle: none
     static constexpr int maxSkippedRuns = 8;
+    static constexpr int maxSkippedRunSteps = 1 << 30;
     std::array<double, maxSkippedRuns> skippedRunDt {};
     std::array<int, maxSkippedRuns> skippedRunSteps {};
     int skippedRuns = 0;

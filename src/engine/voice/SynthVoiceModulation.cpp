@@ -129,7 +129,10 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
                 skippedTimeScale = timeScale;
         }
 
-        if (skippedRuns > 0 && std::bit_cast<uint64_t> (skippedRunDt[(size_t) skippedRuns - 1]) == std::bit_cast<uint64_t> (dt))
+        // A run's count stays far from overflow however long a note is held: a full run
+        // starts another, and a full log is replayed.
+        if (skippedRuns > 0 && std::bit_cast<uint64_t> (skippedRunDt[(size_t) skippedRuns - 1]) == std::bit_cast<uint64_t> (dt)
+            && skippedRunSteps[(size_t) skippedRuns - 1] < maxSkippedRunSteps)
         {
             ++skippedRunSteps[(size_t) skippedRuns - 1];
         }
