@@ -32,7 +32,19 @@ namespace
 
         ~OnScreen() { editor.removeFromDesktop(); }
 
-        void send (juce::Point<int> at, juce::ModifierKeys mods) { GuiTest::sendMouse (editor, at, mods, 20); }
+        /** A mouse event through the peer stamped `stamp` (Time::currentTimeMillis), as the X
+            server stamps a real mouse's events when they happen however late the window reads
+            them; sent once that time has come, then 20 ms pumped. Double-clicks and long
+            presses are judged on these stamps, so a window busy with a press (or a test busy
+            pumping) does not turn two quick clicks into two single ones. */
+        void sendStamped (juce::Point<int> at, juce::ModifierKeys mods, juce::int64 stamp)
+        {
+            while (juce::Time::currentTimeMillis() < stamp)
+                pump (5);
+            editor.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                                juce::MouseInputSource::defaultPressure, 0.0f, stamp);
+            pump (20);
+        }
 
         void drag (juce::Point<int> from, juce::Point<int> to)
         {
@@ -92,11 +104,16 @@ TEST (TavrinAudioProcessorEditorX11, GripDragResizesTheWindowAndDoubleClickRetur
 
     // The grip moved with the window: find it anew, in window pixels.
     const auto moved = f.editor->getLocalArea (&f.editor->root, f.editor->resizeGrip.getBounds()).getCentre();
-    screen.click (moved);
+    // A double-click as a hand makes it: presses 200 ms apart, each held 80 ms.
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const auto start = juce::Time::currentTimeMillis();
+    screen.sendStamped (moved, {}, start);
+    screen.sendStamped (moved, left, start);
+    screen.sendStamped (moved, {}, start + 80);
     // A press takes the window's picture for the change ahead.
     EXPECT_TRUE (f.editor->changePreview.isPreparedForChange());
-    screen.send (moved, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
-    screen.send (moved, {});
+    screen.sendStamped (moved, left, start + 200);
+    screen.sendStamped (moved, {}, start + 280);
     pump (300);
     EXPECT_FLOAT_EQ (f.editor->currentScale, 1.0f);
     EXPECT_EQ (f.editor->getWidth(), 1600);
