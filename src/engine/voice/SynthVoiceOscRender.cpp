@@ -1773,6 +1773,41 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
     // stays as a reset leaves it, and the previous sources end at 0 as a reset sets them.
     if (s.warp1Mode != WarpMode::off || s.warp2Mode != WarpMode::off)
         o.warpsTouched = true;
+
+#if TAVRIN_TABLE_READ_AVX
+    if (const auto n = juce::jlimit (0, maxSubBlock, numSamples), factor = s.oversampling;
+        n > 0 && s.voices == 1 && ! o.reset && s.warp1Mode == WarpMode::off && s.warp2Mode == WarpMode::off
+        && o.position.remaining == 0 && CpuFeatures::hasAvx2Fma)
+    {
+        // A steady single voice, its note started: one table read, as the run below makes
+        // it, straight through the decimators, without the run's stack and warp state.
+        const auto step = s.increment[0] * (1.0 / (double) factor);
+        if (step >= 0.0 && step < 1.0)
+        {
+            stepSmoother (o.warp1Amount, n);
+            stepSmoother (o.warp2Amount, n);
+            const auto position = stepSmoother (o.position);
+            const TableRead read (*s.wavetable, s.mipLevel[0], s.spreadPos ? juce::jlimit (0.0f, 1.0f, position + s.posOffset[0]) : position);
+
+            std::array<float, maxSubBlock * maxOversampling> values;
+            std::array<float, maxSubBlock> centre;
+            o.phase[0] = readRunFma (read, o.phase[0], step, n * factor, values.data());
+            o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
+            decimateCentre (o, values.data(), n, factor, centre.data());
+
+            if (s.bassFilter)
+            {
+                WavetableRun run (o, s, oscScratch, engine.classic, engine.remapTables[(size_t) oscIndex], sampleRate);
+                run.finishCentres (centre.data(), n, left, right, mono);
+                return;
+            }
+            scaleCentres (centre.data(), n, s.gainLeft[0], s.gainRight[0], s.gainMono[0], left, right, mono);
+            o.lastOutput = s.gainMono[0] * centre[(size_t) n - 1];
+            return;
+        }
+    }
+#endif
+
     WavetableRun run (o, s, oscScratch, engine.classic, engine.remapTables[(size_t) oscIndex], sampleRate);
     const auto self1 = s.warp1Mode != WarpMode::off && warpHasSource (s.warp1Mode);
     const auto self2 = s.warp2Mode != WarpMode::off && warpHasSource (s.warp2Mode);
