@@ -282,6 +282,14 @@ namespace
                                  _mm256_castsi256_ps (_mm256_cmpgt_epi32 (k, seven)));
     }
 
+    /** Lane m of the twenty-four floats w0, w1, w2 at index k[m] (0 .. 23). */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 permuteThree (__m256 w0, __m256 w1, __m256 w2, __m256i k, __m256i seven,
+                                                                                     __m256i fifteen) noexcept
+    {
+        return _mm256_blendv_ps (permuteTwo (w0, w1, k, seven), _mm256_permutevar8x32_ps (w2, k),
+                                 _mm256_castsi256_ps (_mm256_cmpgt_epi32 (k, fifteen)));
+    }
+
     /** Catmull-Rom at eight points from their first, second, third and fourth neighbours,
         the polynomial in fused multiply-adds. */
     __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 cubicFma (__m256 a, __m256 b, __m256 c, __m256 d, __m256 t) noexcept
@@ -323,6 +331,9 @@ namespace
         // Below 1 + 7 + a float's rounding: indices up to the first's plus 8, neighbours in
         // the first's sixteen floats.
         const auto near16 = stride <= 1.0;
+        // Below 1 + 14 + rounding: indices up to the first's plus 15, neighbours in its
+        // twenty-four floats.
+        const auto near24 = stride <= 2.0;
         const auto groupStep = 8.0 * step;
         const auto fade = _mm256_set1_ps (read.fade);
         const auto* lower = read.lower;
@@ -369,6 +380,24 @@ namespace
                 b = permuteTwo (w0, w1, _mm256_add_epi32 (ahead, one), seven);
                 c = permuteTwo (w0, w1, _mm256_add_epi32 (ahead, _mm256_set1_epi32 (2)), seven);
                 d = permuteTwo (w0, w1, _mm256_add_epi32 (ahead, _mm256_set1_epi32 (3)), seven);
+            }
+            else if (near24 && i0 >= 1 && i0 <= size - 22)
+            {
+                // Three runs of eight, each row from the first run's permutation, from index 8
+                // on the second's and from 16 on the third's.
+                auto w0 = _mm256_loadu_ps (lower + i0 - 1), w1 = _mm256_loadu_ps (lower + i0 + 7);
+                auto w2 = _mm256_loadu_ps (lower + i0 + 15);
+                if constexpr (crossFade)
+                {
+                    w0 = _mm256_fmadd_ps (_mm256_sub_ps (_mm256_loadu_ps (upper + i0 - 1), w0), fade, w0);
+                    w1 = _mm256_fmadd_ps (_mm256_sub_ps (_mm256_loadu_ps (upper + i0 + 7), w1), fade, w1);
+                    w2 = _mm256_fmadd_ps (_mm256_sub_ps (_mm256_loadu_ps (upper + i0 + 15), w2), fade, w2);
+                }
+                const auto seven = _mm256_set1_epi32 (7), fifteen = _mm256_set1_epi32 (15);
+                a = permuteThree (w0, w1, w2, ahead, seven, fifteen);
+                b = permuteThree (w0, w1, w2, _mm256_add_epi32 (ahead, one), seven, fifteen);
+                c = permuteThree (w0, w1, w2, _mm256_add_epi32 (ahead, _mm256_set1_epi32 (2)), seven, fifteen);
+                d = permuteThree (w0, w1, w2, _mm256_add_epi32 (ahead, _mm256_set1_epi32 (3)), seven, fifteen);
             }
             else
             {
