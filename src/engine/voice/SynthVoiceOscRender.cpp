@@ -442,11 +442,13 @@ namespace
 
     /** The table read along one unison voice's phase for count sub-samples, the phase from
         `phase` on by `step` (0 <= step < 1) and wrapped into 0..1 as readVoice wraps it; the
-        phase after the last sub-sample. Eight points at a time: their phases made in registers
-        from the group's first one, the frames of a cross-fade blended before the interpolation
-        and the polynomial in fused multiply-adds. The values differ from `TableRead::at`'s by
-        rounding alone (a few units in a float's last place). A group with a point whose
-        neighbours wrap around the level's ends goes to the scalar read. */
+        phase after the last sub-sample. Eight points at a time: their table indices and
+        fractions made in registers from the group's first phase, the frames of a cross-fade
+        blended before the interpolation and the polynomial in fused multiply-adds. The values
+        differ from `TableRead::at`'s by rounding alone (the points' fractions by a float's
+        rounding of their distance from the group's first point, the sums by a few units in a
+        float's last place). A group with a point whose neighbours wrap around the level's
+        ends goes to the scalar read. */
     __attribute__ ((target ("avx2,fma"))) double readRunFma (const TableRead& read, double phase, double step, int count, float* out) noexcept
     {
         auto j = read.upper != nullptr ? readGroupsFma<true> (read, phase, step, count, out)
