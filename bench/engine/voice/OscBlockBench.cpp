@@ -13,7 +13,8 @@ namespace oscBlockBench
 
 namespace
 {
-    void renderBlocks (benchmark::State& state, int quality, int voices, float position, bool setupEachBlock = true)
+    void renderBlocks (benchmark::State& state, int quality, int voices, float position, bool setupEachBlock = true,
+                       float pitch = 45.0f)
     {
         using namespace OscTest;
         Rig rig;
@@ -23,7 +24,7 @@ namespace
         rig.engine.userTables[0] = &table;
 
         rig.engine.oversampling = quality == 0 ? 1 : (quality == 1 ? 2 : 4);
-        rig.voice->glidePitch = 45.0f;
+        rig.voice->glidePitch = pitch;
         set (rig.osc().uniVoices, (float) voices);
         set (rig.osc().pos, position);
         rig.setup();
@@ -64,5 +65,16 @@ static void BM_WavetableOscBlockHeld (benchmark::State& state)
 
 BENCHMARK (BM_WavetableOscBlockHeld)->ArgNames ({ "quality", "voices", "pos" })
     ->Args ({ 0, 1, 6667 })->Args ({ 1, 1, 6667 })->Args ({ 2, 1, 6667 })->Args ({ 1, 1, 0 });
+
+/** The held render of a single voice at quality 1 across the keyboard, between two frames:
+    the pitch sets how far apart the table reads' points lie (a low note's points share their
+    neighbours, a high note's do not). Pitches 30, 45, 69 and 93 as the default patch's voice
+    benchmarks play them. */
+static void BM_WavetableOscBlockHeldPitch (benchmark::State& state)
+{
+    renderBlocks (state, 1, 1, 0.6667f, false, (float) state.range (0));
+}
+
+BENCHMARK (BM_WavetableOscBlockHeldPitch)->ArgNames ({ "pitch" })->Arg (30)->Arg (45)->Arg (57)->Arg (69)->Arg (93);
 
 } // namespace oscBlockBench

@@ -483,6 +483,24 @@ namespace
   #endif
 #endif
 
+#if defined (__GNUC__) && (defined (__x86_64__) || defined (__i386__))
+    /** odd[q] = x[2 q] and even[q] = x[2 q + 1], eight pairs at a time while that many remain
+        of n; the next pair. */
+    __attribute__ ((target ("avx2"))) int splitPhasesAvx2 (const float* x, int n, float* even, float* odd) noexcept
+    {
+        int q = 0;
+        for (; q + 8 <= n; q += 8)
+        {
+            const auto lo = _mm256_loadu_ps (x + 2 * q), hi = _mm256_loadu_ps (x + 2 * q + 8);
+            // Lanes x0 x2 x8 x10 | x4 x6 x12 x14, then in order by 64-bit quarters.
+            const auto first = _mm256_shuffle_ps (lo, hi, 0x88), second = _mm256_shuffle_ps (lo, hi, 0xdd);
+            _mm256_storeu_ps (odd + q, _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (first), 0xd8)));
+            _mm256_storeu_ps (even + q, _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (second), 0xd8)));
+        }
+        return q;
+    }
+#endif
+
     /** One channel through a design of `length` taps: 2 count samples in, count out, the
         window's history from `history` when it is ahead of the ring, else from the ring's
         centre channel. */
@@ -516,7 +534,12 @@ namespace
             std::copy (history.even.begin(), history.even.end(), w.even);
             std::copy (history.odd.begin(), history.odd.end(), w.odd);
             const auto* x = in + 2 * done;
-            for (int q = 0; q < n; ++q)
+            int q = 0;
+#if defined (__GNUC__) && (defined (__x86_64__) || defined (__i386__))
+            if constexpr (fma)
+                q = splitPhasesAvx2 (x, n, w.even + evens, w.odd + odds);
+#endif
+            for (; q < n; ++q)
             {
                 w.odd[odds + q] = x[2 * q];
                 w.even[evens + q] = x[2 * q + 1];

@@ -269,26 +269,71 @@ namespace
         return j;
     }
 
-    /** The neighbours of points m and m + 4 of a level, from their indices widened to 64 bits
-        (which spares the processor the widening of each index as it loads). */
-    __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 widePair (const float* table, const long long* i, int m) noexcept
+    /** The four neighbours of points m and m + 4 in one register's two halves. */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 neighbourRows (const float* table, const unsigned* i, int m) noexcept
     {
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (table + i[m] - 1)), _mm_loadu_ps (table + i[m + 4] - 1), 1);
     }
 
+    /** Lane m of the sixteen floats w0, w1 at index k[m] (0 .. 15). */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 permuteTwo (__m256 w0, __m256 w1, __m256i k, __m256i seven) noexcept
+    {
+        return _mm256_blendv_ps (_mm256_permutevar8x32_ps (w0, k), _mm256_permutevar8x32_ps (w1, k),
+                                 _mm256_castsi256_ps (_mm256_cmpgt_epi32 (k, seven)));
+    }
+
+    /** Lane m of the twenty-four floats w0, w1, w2 at index k[m] (0 .. 23). */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 permuteThree (__m256 w0, __m256 w1, __m256 w2, __m256i k, __m256i seven,
+                                                                                     __m256i fifteen) noexcept
+    {
+        return _mm256_blendv_ps (permuteTwo (w0, w1, k, seven), _mm256_permutevar8x32_ps (w2, k),
+                                 _mm256_castsi256_ps (_mm256_cmpgt_epi32 (k, fifteen)));
+    }
+
+    /** Catmull-Rom at eight points from their first, second, third and fourth neighbours,
+        the polynomial in fused multiply-adds. */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 cubicFma (__m256 a, __m256 b, __m256 c, __m256 d, __m256 t) noexcept
+    {
+        const auto half = _mm256_set1_ps (0.5f);
+        const auto c1 = _mm256_mul_ps (half, _mm256_sub_ps (c, a));
+        auto c2 = _mm256_fnmadd_ps (_mm256_set1_ps (2.5f), b, a);
+        c2 = _mm256_fmadd_ps (_mm256_set1_ps (2.0f), c, c2);
+        c2 = _mm256_fnmadd_ps (half, d, c2);
+        const auto c3 = _mm256_fmadd_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (b, c), _mm256_mul_ps (half, _mm256_sub_ps (d, a)));
+        return _mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_fmadd_ps (c3, t, c2), t, c1), t, b);
+    }
+
     /** The eight-point groups of readRunFma; crossFade when the read blends two frames: their
         neighbours are blended before the polynomial, which Catmull-Rom, linear in its four
-        values, allows up to rounding. Returns the next point. */
+        values, allows up to rounding. Returns the next point.
+
+        The phase runs in double from group to group as before; within a group the points
+        are the group's first table index and fraction plus the points' table steps in
+        floats, which puts them a float's rounding of the fraction away from the double
+        phases' points. When the points of a group lie less than half a table step apart,
+        all their neighbours sit in the eight floats from the first point's first neighbour:
+        one load, and each row of neighbours is a permutation of it. */
     template <bool crossFade>
     __attribute__ ((target ("avx2,fma"), always_inline)) inline int readGroupsFma (const TableRead& read, double& phase, double step,
                                                                                    int count, float* out) noexcept
     {
         const auto size = read.size;
-        const auto sizeD = _mm256_set1_pd ((double) size);
-        const auto last = _mm_set1_epi32 (size - 1);
-        const auto inside = _mm_set1_epi32 (size - 3); // points 1 .. size - 3 have all four neighbours
-        const auto firstSteps = _mm256_mul_pd (_mm256_set1_pd (step), _mm256_set_pd (3.0, 2.0, 1.0, 0.0));
-        const auto laterSteps = _mm256_mul_pd (_mm256_set1_pd (step), _mm256_set_pd (7.0, 6.0, 5.0, 4.0));
+        const auto sizeD = (double) size;
+        const auto mask = _mm256_set1_epi32 (size - 1);
+        const auto one = _mm256_set1_epi32 (1);
+        const auto inside = _mm256_set1_epi32 (size - 3); // points 1 .. size - 3 have all four neighbours
+        const auto stride = sizeD * step;                   // table steps per point
+        const auto offsets = _mm256_set_ps ((float) (7.0 * stride), (float) (6.0 * stride), (float) (5.0 * stride), (float) (4.0 * stride),
+                                            (float) (3.0 * stride), (float) (2.0 * stride), (float) stride, 0.0f);
+        // The last point then lies below 1 + 3.5 steps from the first index: every point's
+        // index is the first's plus 0 .. 4, and its neighbours lie in the first's eight floats.
+        const auto nearby = stride <= 0.5;
+        // Below 1 + 7 + a float's rounding: indices up to the first's plus 8, neighbours in
+        // the first's sixteen floats.
+        const auto near16 = stride <= 1.0;
+        // Below 1 + 14 + rounding: indices up to the first's plus 15, neighbours in its
+        // twenty-four floats.
+        const auto near24 = stride <= 2.0;
         const auto groupStep = 8.0 * step;
         const auto fade = _mm256_set1_ps (read.fade);
         const auto* lower = read.lower;
@@ -297,65 +342,113 @@ namespace
         int j = 0;
         for (; j + 8 <= count; j += 8)
         {
-            const auto base = _mm256_set1_pd (phase);
-            auto p0 = _mm256_add_pd (base, firstSteps);
-            auto p1 = _mm256_add_pd (base, laterSteps);
-            p0 = _mm256_sub_pd (p0, _mm256_floor_pd (p0));
-            p1 = _mm256_sub_pd (p1, _mm256_floor_pd (p1));
+            const auto first = phase;
+            const auto x0 = sizeD * first;
+            const auto i0 = (int) x0;
+            const auto f0 = (float) (x0 - (double) i0);
             phase += groupStep;
             phase -= std::floor (phase);
 
-            __m128i i0, i1;
-            __m128 t0, t1;
-            const auto inner0 = pointsAt (p0, sizeD, last, inside, i0, t0);
-            const auto inner1 = pointsAt (p1, sizeD, last, inside, i1, t1);
-            if (! (inner0 && inner1))
-            {
-                alignas (32) double p[8];
-                _mm256_store_pd (p, p0);
-                _mm256_store_pd (p + 4, p1);
-                for (int m = 0; m < 8; ++m)
-                    out[j + m] = read.at (p[m]);
-                continue;
-            }
+            const auto u = _mm256_add_ps (_mm256_set1_ps (f0), offsets);
+            const auto whole = _mm256_floor_ps (u);
+            const auto t = _mm256_sub_ps (u, whole);
+            const auto ahead = _mm256_cvttps_epi32 (whole);
 
-            alignas (32) long long index[8];
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (index), _mm256_cvtepi32_epi64 (i0));
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (index + 4), _mm256_cvtepi32_epi64 (i1));
-            auto r0 = widePair (lower, index, 0), r1 = widePair (lower, index, 1);
-            auto r2 = widePair (lower, index, 2), r3 = widePair (lower, index, 3);
-            if constexpr (crossFade)
+            __m256 a, b, c, d;
+            if (nearby && i0 >= 1 && i0 <= size - 7)
             {
-                r0 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 0), r0), fade, r0);
-                r1 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 1), r1), fade, r1);
-                r2 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 2), r2), fade, r2);
-                r3 = _mm256_fmadd_ps (_mm256_sub_ps (widePair (upper, index, 3), r3), fade, r3);
+                auto w = _mm256_loadu_ps (lower + i0 - 1);
+                if constexpr (crossFade)
+                    w = _mm256_fmadd_ps (_mm256_sub_ps (_mm256_loadu_ps (upper + i0 - 1), w), fade, w);
+                a = _mm256_permutevar8x32_ps (w, ahead);
+                b = _mm256_permutevar8x32_ps (w, _mm256_add_epi32 (ahead, one));
+                c = _mm256_permutevar8x32_ps (w, _mm256_add_epi32 (ahead, _mm256_set1_epi32 (2)));
+                d = _mm256_permutevar8x32_ps (w, _mm256_add_epi32 (ahead, _mm256_set1_epi32 (3)));
             }
-            const auto u0 = _mm256_unpacklo_ps (r0, r1), u1 = _mm256_unpackhi_ps (r0, r1);
-            const auto u2 = _mm256_unpacklo_ps (r2, r3), u3 = _mm256_unpackhi_ps (r2, r3);
-            const auto a = _mm256_shuffle_ps (u0, u2, 0x44), b = _mm256_shuffle_ps (u0, u2, 0xee);
-            const auto c = _mm256_shuffle_ps (u1, u3, 0x44), d = _mm256_shuffle_ps (u1, u3, 0xee);
+            else if (near16 && i0 >= 1 && i0 <= size - 14)
+            {
+                // Two runs of eight: a permutation takes an index's low three bits, so each
+                // row is the first run's permutation or, from index 8 on, the second's.
+                auto w0 = _mm256_loadu_ps (lower + i0 - 1), w1 = _mm256_loadu_ps (lower + i0 + 7);
+                if constexpr (crossFade)
+                {
+                    w0 = _mm256_fmadd_ps (_mm256_sub_ps (_mm256_loadu_ps (upper + i0 - 1), w0), fade, w0);
+                    w1 = _mm256_fmadd_ps (_mm256_sub_ps (_mm256_loadu_ps (upper + i0 + 7), w1), fade, w1);
+                }
+                const auto seven = _mm256_set1_epi32 (7);
+                a = permuteTwo (w0, w1, ahead, seven);
+                b = permuteTwo (w0, w1, _mm256_add_epi32 (ahead, one), seven);
+                c = permuteTwo (w0, w1, _mm256_add_epi32 (ahead, _mm256_set1_epi32 (2)), seven);
+                d = permuteTwo (w0, w1, _mm256_add_epi32 (ahead, _mm256_set1_epi32 (3)), seven);
+            }
+            else if (near24 && i0 >= 1 && i0 <= size - 22)
+            {
+                // Three runs of eight, each row from the first run's permutation, from index 8
+                // on the second's and from 16 on the third's.
+                auto w0 = _mm256_loadu_ps (lower + i0 - 1), w1 = _mm256_loadu_ps (lower + i0 + 7);
+                auto w2 = _mm256_loadu_ps (lower + i0 + 15);
+                if constexpr (crossFade)
+                {
+                    w0 = _mm256_fmadd_ps (_mm256_sub_ps (_mm256_loadu_ps (upper + i0 - 1), w0), fade, w0);
+                    w1 = _mm256_fmadd_ps (_mm256_sub_ps (_mm256_loadu_ps (upper + i0 + 7), w1), fade, w1);
+                    w2 = _mm256_fmadd_ps (_mm256_sub_ps (_mm256_loadu_ps (upper + i0 + 15), w2), fade, w2);
+                }
+                const auto seven = _mm256_set1_epi32 (7), fifteen = _mm256_set1_epi32 (15);
+                a = permuteThree (w0, w1, w2, ahead, seven, fifteen);
+                b = permuteThree (w0, w1, w2, _mm256_add_epi32 (ahead, one), seven, fifteen);
+                c = permuteThree (w0, w1, w2, _mm256_add_epi32 (ahead, _mm256_set1_epi32 (2)), seven, fifteen);
+                d = permuteThree (w0, w1, w2, _mm256_add_epi32 (ahead, _mm256_set1_epi32 (3)), seven, fifteen);
+            }
+            else
+            {
+                const auto i = _mm256_and_si256 (_mm256_add_epi32 (_mm256_set1_epi32 (i0), ahead), mask);
+                const auto outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (one, i), _mm256_cmpgt_epi32 (i, inside));
+                if (! _mm256_testz_si256 (outside, outside))
+                {
+                    // A point whose neighbours wrap around the level's ends: the scalar read
+                    // at the double phases.
+                    for (int m = 0; m < 8; ++m)
+                    {
+                        const auto p = first + step * (double) m;
+                        out[j + m] = read.at (p - std::floor (p));
+                    }
+                    continue;
+                }
 
-            const auto half = _mm256_set1_ps (0.5f);
-            const auto c1 = _mm256_mul_ps (half, _mm256_sub_ps (c, a));
-            auto c2 = _mm256_fnmadd_ps (_mm256_set1_ps (2.5f), b, a);
-            c2 = _mm256_fmadd_ps (_mm256_set1_ps (2.0f), c, c2);
-            c2 = _mm256_fnmadd_ps (half, d, c2);
-            const auto c3 = _mm256_fmadd_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (b, c), _mm256_mul_ps (half, _mm256_sub_ps (d, a)));
-            const auto t = _mm256_set_m128 (t1, t0);
-            const auto y = _mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_fmadd_ps (c3, t, c2), t, c1), t, b);
-            _mm256_storeu_ps (out + j, y);
+                alignas (32) unsigned index[8];
+                _mm256_store_si256 (reinterpret_cast<__m256i*> (index), i);
+                auto r0 = neighbourRows (lower, index, 0), r1 = neighbourRows (lower, index, 1);
+                auto r2 = neighbourRows (lower, index, 2), r3 = neighbourRows (lower, index, 3);
+                if constexpr (crossFade)
+                {
+                    r0 = _mm256_fmadd_ps (_mm256_sub_ps (neighbourRows (upper, index, 0), r0), fade, r0);
+                    r1 = _mm256_fmadd_ps (_mm256_sub_ps (neighbourRows (upper, index, 1), r1), fade, r1);
+                    r2 = _mm256_fmadd_ps (_mm256_sub_ps (neighbourRows (upper, index, 2), r2), fade, r2);
+                    r3 = _mm256_fmadd_ps (_mm256_sub_ps (neighbourRows (upper, index, 3), r3), fade, r3);
+                }
+                // Row m holds the neighbours of points m and m + 4: lanes 0 .. 3 of a .. d are
+                // points 0 .. 3 (rows 0 .. 3, low halves), lanes 4 .. 7 points 4 .. 7.
+                const auto u0 = _mm256_unpacklo_ps (r0, r1), u1 = _mm256_unpackhi_ps (r0, r1);
+                const auto u2 = _mm256_unpacklo_ps (r2, r3), u3 = _mm256_unpackhi_ps (r2, r3);
+                a = _mm256_shuffle_ps (u0, u2, 0x44);
+                b = _mm256_shuffle_ps (u0, u2, 0xee);
+                c = _mm256_shuffle_ps (u1, u3, 0x44);
+                d = _mm256_shuffle_ps (u1, u3, 0xee);
+            }
+            _mm256_storeu_ps (out + j, cubicFma (a, b, c, d, t));
         }
         return j;
     }
 
     /** The table read along one unison voice's phase for count sub-samples, the phase from
         `phase` on by `step` (0 <= step < 1) and wrapped into 0..1 as readVoice wraps it; the
-        phase after the last sub-sample. Eight points at a time: their phases made in registers
-        from the group's first one, the frames of a cross-fade blended before the interpolation
-        and the polynomial in fused multiply-adds. The values differ from `TableRead::at`'s by
-        rounding alone (a few units in a float's last place). A group with a point whose
-        neighbours wrap around the level's ends goes to the scalar read. */
+        phase after the last sub-sample. Eight points at a time: their table indices and
+        fractions made in registers from the group's first phase, the frames of a cross-fade
+        blended before the interpolation and the polynomial in fused multiply-adds. The values
+        differ from `TableRead::at`'s by rounding alone (the points' fractions by a float's
+        rounding of their distance from the group's first point, the sums by a few units in a
+        float's last place). A group with a point whose neighbours wrap around the level's
+        ends goes to the scalar read. */
     __attribute__ ((target ("avx2,fma"))) double readRunFma (const TableRead& read, double phase, double step, int count, float* out) noexcept
     {
         auto j = read.upper != nullptr ? readGroupsFma<true> (read, phase, step, count, out)
@@ -1250,6 +1343,41 @@ namespace
     }
 #endif
 
+    /** left, right and mono = the gains times centre, for n samples: the same products as
+        one sample at a time, eight at a time where the processor has AVX. The outputs are
+        three separate buffers, none of them the centre. */
+    __attribute__ ((always_inline)) inline void scaleCentresPlain (const float* __restrict centre, int n, float gl, float gr, float gm, float* __restrict left,
+                                   float* __restrict right, float* __restrict mono) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto c = centre[i];
+            left[i] = gl * c;
+            right[i] = gr * c;
+            mono[i] = gm * c;
+        }
+    }
+
+#if TAVRIN_TABLE_READ_AVX
+    __attribute__ ((target ("avx"))) void scaleCentresAvx (const float* __restrict centre, int n, float gl, float gr, float gm,
+                                                          float* __restrict left, float* __restrict right, float* __restrict mono) noexcept
+    {
+        scaleCentresPlain (centre, n, gl, gr, gm, left, right, mono);
+    }
+#endif
+
+    void scaleCentres (const float* centre, int n, float gl, float gr, float gm, float* left, float* right, float* mono) noexcept
+    {
+#if TAVRIN_TABLE_READ_AVX
+        if (CpuFeatures::hasAvx)
+        {
+            scaleCentresAvx (centre, n, gl, gr, gm, left, right, mono);
+            return;
+        }
+#endif
+        scaleCentresPlain (centre, n, gl, gr, gm, left, right, mono);
+    }
+
     /** The wavetable render of one oscillator over the samples of one sub-block: what
         stays constant over the sub-block (the sub-sample steps, the warp context) is made
         once, the table reads again only when the table position moves and the warp slots
@@ -1453,16 +1581,8 @@ namespace
                 return;
             }
 
-            // Gains in locals: the outputs may not be assumed apart from the settings.
-            const auto gl = s.gainLeft[0], gr = s.gainRight[0], gm = s.gainMono[0];
-            for (int i = 0; i < n; ++i)
-            {
-                const auto c = centre[i];
-                left[i] = gl * c;
-                right[i] = gr * c;
-                mono[i] = gm * c;
-            }
-            o.lastOutput = gm * centre[n - 1];
+            scaleCentres (centre, n, s.gainLeft[0], s.gainRight[0], s.gainMono[0], left, right, mono);
+            o.lastOutput = s.gainMono[0] * centre[n - 1];
         }
 
         /** The output sample from its decimated frame: the sides through the bass filter. */
@@ -1684,6 +1804,41 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
     // stays as a reset leaves it, and the previous sources end at 0 as a reset sets them.
     if (s.warp1Mode != WarpMode::off || s.warp2Mode != WarpMode::off)
         o.warpsTouched = true;
+
+#if TAVRIN_TABLE_READ_AVX
+    if (const auto n = juce::jlimit (0, maxSubBlock, numSamples), factor = s.oversampling;
+        n > 0 && s.voices == 1 && ! o.reset && s.warp1Mode == WarpMode::off && s.warp2Mode == WarpMode::off
+        && o.position.remaining == 0 && CpuFeatures::hasAvx2Fma)
+    {
+        // A steady single voice, its note started: one table read, as the run below makes
+        // it, straight through the decimators, without the run's stack and warp state.
+        const auto step = s.increment[0] * (1.0 / (double) factor);
+        if (step >= 0.0 && step < 1.0)
+        {
+            stepSmoother (o.warp1Amount, n);
+            stepSmoother (o.warp2Amount, n);
+            const auto position = stepSmoother (o.position);
+            const TableRead read (*s.wavetable, s.mipLevel[0], s.spreadPos ? juce::jlimit (0.0f, 1.0f, position + s.posOffset[0]) : position);
+
+            std::array<float, maxSubBlock * maxOversampling> values;
+            std::array<float, maxSubBlock> centre;
+            o.phase[0] = readRunFma (read, o.phase[0], step, n * factor, values.data());
+            o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
+            decimateCentre (o, values.data(), n, factor, centre.data());
+
+            if (s.bassFilter)
+            {
+                WavetableRun run (o, s, oscScratch, engine.classic, engine.remapTables[(size_t) oscIndex], sampleRate);
+                run.finishCentres (centre.data(), n, left, right, mono);
+                return;
+            }
+            scaleCentres (centre.data(), n, s.gainLeft[0], s.gainRight[0], s.gainMono[0], left, right, mono);
+            o.lastOutput = s.gainMono[0] * centre[(size_t) n - 1];
+            return;
+        }
+    }
+#endif
+
     WavetableRun run (o, s, oscScratch, engine.classic, engine.remapTables[(size_t) oscIndex], sampleRate);
     const auto self1 = s.warp1Mode != WarpMode::off && warpHasSource (s.warp1Mode);
     const auto self2 = s.warp2Mode != WarpMode::off && warpHasSource (s.warp2Mode);

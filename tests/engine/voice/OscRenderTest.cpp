@@ -503,11 +503,14 @@ TEST (OscRender, SingleVoiceBlockReadsCrossFadeAndWrapAsTheScalarRead)
     // two frames blends them before the interpolation, and points near the level's ends fall
     // back to the scalar read. Low and high notes (large and small levels) at a position on a
     // frame and between frames, against the sample-by-sample render: within -100 dB of full
-    // scale.
+    // scale. The low notes' points lie less than two table steps apart (pitch 65 at quality 2
+    // nearly two), the lower ones less than one, the lowest (pitch 12 at quality 2) less than
+    // half a step: the reads that take every neighbour of eight points from three, two or
+    // one runs of eight floats.
     const auto twoFrames = makeSawToSineTable();
     const auto& table = *twoFrames;
 
-    for (const auto pitch : { 30.0f, 69.0f, 112.0f })
+    for (const auto pitch : { 12.0f, 20.0f, 30.0f, 45.0f, 57.0f, 65.0f, 69.0f, 112.0f })
         for (const auto position : { 0.0f, 0.6667f })
             for (const auto quality : { 1, 2 })
             {
