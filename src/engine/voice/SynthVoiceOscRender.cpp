@@ -1367,32 +1367,44 @@ namespace
 
     /** The sums of a plain stack (no warp, no FM, the table reads made) for count
         sub-samples on a processor with AVX2 and FMA, one unison voice at a time: each voice's
-        phases made in registers eight at a time from the group's first one, its table read
-        as stackVoiceGroup reads it and its values added into the sums with fused
-        multiply-adds, so the values differ from the eight-lane render's by rounding alone.
+        read points made from its run's first phase (stackVoicePoints), its table read eight
+        sub-samples at a time and its values added into the sums with fused multiply-adds
+        (addStackVoice), so the values differ from the eight-lane render's by rounding alone.
         False, with nothing rendered, when a voice's phase or step is outside 0 .. 1 (the lane
-        render then clamps it as the scalar read does). */
+        render then clamps it as the scalar read does) or its level's size is not a power of
+        two. */
     __attribute__ ((target ("avx2,fma"))) bool renderStackVoices (double* phases, const double* steps, const StackReads& reads,
                                                                  const OscRenderSettings& s, int count, Frame* sub) noexcept
     {
         const auto voices = (size_t) s.voices;
         for (size_t k = 0; k < voices; ++k)
-            if (! (steps[k] >= 0.0 && steps[k] < 1.0 && phases[k] >= 0.0 && phases[k] < 1.0))
+        {
+            const auto size = reads[k].size;
+            if (! (steps[k] >= 0.0 && steps[k] < 1.0 && phases[k] >= 0.0 && phases[k] < 1.0) || size < 8 || (size & (size - 1)) != 0)
                 return false;
+        }
 
-        // Each voice's read points first, then its reads: the reads' addresses are then known
-        // ahead of them, so the processor overlaps many groups' loads.
+        // Each voice's read points ahead of its reads, made while the voice before reads: the
+        // reads' addresses are then known ahead of them, so the processor overlaps many
+        // groups' loads.
         StackSums sums;
-        StackPoints points;
+        StackPoints points[2];
+        std::array<double, OscRenderSettings::maxUnison> start;
+        start[0] = phases[0];
+        phases[0] = stackVoicePoints (reads[0], start[0], steps[0], count, points[0]);
         for (size_t k = 0; k < voices; ++k)
         {
+            // The next voice's points ahead of this voice's reads.
+            if (k + 1 < voices)
+            {
+                start[k + 1] = phases[k + 1];
+                phases[k + 1] = stackVoicePoints (reads[k + 1], start[k + 1], steps[k + 1], count, points[(k + 1) & 1]);
+            }
             const auto& read = reads[k];
-            const auto phase = phases[k];
-            phases[k] = stackVoicePoints (read, phase, steps[k], count, points);
             if (read.upper != nullptr)
-                addStackVoice<true> (read, phase, steps[k], points, laneGains (s, k), k == 0, count, sums);
+                addStackVoice<true> (read, start[k], steps[k], points[k & 1], laneGains (s, k), k == 0, count, sums);
             else
-                addStackVoice<false> (read, phase, steps[k], points, laneGains (s, k), k == 0, count, sums);
+                addStackVoice<false> (read, start[k], steps[k], points[k & 1], laneGains (s, k), k == 0, count, sums);
         }
 
         int j = 0;
