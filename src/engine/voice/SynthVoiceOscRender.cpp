@@ -1327,15 +1327,207 @@ namespace
             }
     }
 
+    /** What the voice-by-voice stack render keeps per output channel: count sub-samples,
+        padded to whole groups of eight. */
+    struct alignas (32) StackSums
+    {
+        static constexpr int most = SynthVoice::maxSubBlock * maxOversampling;
+        alignas (32) float left[most], right[most], mono[most], centre[most];
+    };
+
+    /** Where one unison voice reads its level over a run of sub-samples, eight at a time: per
+        sub-sample the offset of its first neighbour and the fraction, per group of eight
+        whether a point of the group needs the scalar read. */
+    struct StackPoints
+    {
+        static constexpr int most = SynthVoice::maxSubBlock * maxOversampling;
+        alignas (32) int offset[most];
+        alignas (32) float t[most];
+        bool outside[most / 8];
+    };
+
+    /** Sub-sample n of a run from phase p0 by step: p0 + n x step, its whole cycles dropped. */
+    inline double stackPhase (double p0, double step, int n) noexcept
+    {
+        const auto p = p0 + (double) n * step;
+        return p - std::floor (p);
+    }
+
+    /** One unison voice's read points for count sub-samples: sub-sample n at p0 + n x step
+        cycles, each made from the run's first phase (no sum runs from one sub-sample to the
+        next), the cycles counted in level samples (the size is a power of two, so the scaled
+        phase and step are exact) and the whole cycles dropped by the mask. The level's data
+        is read through its guard sample: the points 1 .. size - 2 have their four neighbours
+        inside it, and a group holding another point is marked for the scalar read. Returns
+        the phase after the run. */
+    __attribute__ ((target ("avx2,fma"))) inline double stackVoicePoints (const TableRead& read, double phase, double step, int count,
+                                                                         StackPoints& points) noexcept
+    {
+        const auto sizeD = (double) read.size;
+        const auto start = _mm256_set1_pd (phase * sizeD), stride = _mm256_set1_pd (step * sizeD);
+        const auto mask = _mm256_set1_epi32 (read.size - 1);
+        const auto inside = _mm256_set1_epi32 (read.size - 3);
+        const auto one = _mm256_set1_epi32 (1);
+        const auto eight = _mm256_set1_pd (8.0);
+        auto n0 = _mm256_set_pd (3.0, 2.0, 1.0, 0.0), n1 = _mm256_set_pd (7.0, 6.0, 5.0, 4.0);
+
+        for (int j = 0, g = 0; j < count; j += 8, ++g)
+        {
+            const auto x0 = _mm256_fmadd_pd (n0, stride, start), x1 = _mm256_fmadd_pd (n1, stride, start);
+            n0 = _mm256_add_pd (n0, eight);
+            n1 = _mm256_add_pd (n1, eight);
+            const auto w0 = _mm256_cvttpd_epi32 (x0), w1 = _mm256_cvttpd_epi32 (x1);
+            _mm256_store_ps (points.t + j, _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (x1, _mm256_cvtepi32_pd (w1))),
+                                                            _mm256_cvtpd_ps (_mm256_sub_pd (x0, _mm256_cvtepi32_pd (w0)))));
+            // i - 1 above size - 3, taken unsigned: the points 0 and size - 1.
+            const auto shifted = _mm256_sub_epi32 (_mm256_and_si256 (_mm256_set_m128i (w1, w0), mask), one);
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (points.offset + j), shifted);
+            points.outside[g] = _mm256_movemask_epi8 (_mm256_cmpeq_epi32 (_mm256_max_epu32 (shifted, inside), inside)) != -1;
+        }
+        return stackPhase (phase, step, count);
+    }
+
+    /** The four neighbours from offsets m and m + 4 in one register's two halves. */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 stackRow (const float* table, const int* offset, int m) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (table + offset[m])), _mm_loadu_ps (table + offset[m + 4]), 1);
+    }
+
+    /** One unison voice's values at its read points, eight at a time, added into the sums
+        with its gains (the first voice sets them and the centre channel). The two frames of a
+        cross-fade are blended before the polynomial, whose products fuse into its sums. */
+    template <bool crossFade>
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline void addStackVoice (const TableRead& read, double phase, double step,
+                                                                                    const StackPoints& points,
+                                                                                    LaneGains gains, bool first, int count,
+                                                                                    StackSums& sums) noexcept
+    {
+        const auto fade = _mm256_set1_ps (read.fade);
+        const auto gl = _mm256_set1_ps (gains.left), gr = _mm256_set1_ps (gains.right), gm = _mm256_set1_ps (gains.mono);
+        const auto half = _mm256_set1_ps (0.5f);
+
+        for (int j = 0, g = 0; j < count; j += 8, ++g)
+        {
+            __m256 y;
+            if (points.outside[g])
+            {
+                alignas (32) float scalar[8];
+                for (int m = 0; m < 8; ++m)
+                    scalar[m] = laneRead (read, stackPhase (phase, step, j + m), crossFade);
+                y = _mm256_load_ps (scalar);
+            }
+            else
+            {
+                const auto* index = points.offset + j;
+                auto r0 = stackRow (read.lower, index, 0), r1 = stackRow (read.lower, index, 1);
+                auto r2 = stackRow (read.lower, index, 2), r3 = stackRow (read.lower, index, 3);
+                if constexpr (crossFade)
+                {
+                    r0 = _mm256_fmadd_ps (_mm256_sub_ps (stackRow (read.upper, index, 0), r0), fade, r0);
+                    r1 = _mm256_fmadd_ps (_mm256_sub_ps (stackRow (read.upper, index, 1), r1), fade, r1);
+                    r2 = _mm256_fmadd_ps (_mm256_sub_ps (stackRow (read.upper, index, 2), r2), fade, r2);
+                    r3 = _mm256_fmadd_ps (_mm256_sub_ps (stackRow (read.upper, index, 3), r3), fade, r3);
+                }
+                const auto u0 = _mm256_unpacklo_ps (r0, r1), u1 = _mm256_unpackhi_ps (r0, r1);
+                const auto u2 = _mm256_unpacklo_ps (r2, r3), u3 = _mm256_unpackhi_ps (r2, r3);
+                const auto a = _mm256_shuffle_ps (u0, u2, 0x44), b = _mm256_shuffle_ps (u0, u2, 0xee);
+                const auto c = _mm256_shuffle_ps (u1, u3, 0x44), d = _mm256_shuffle_ps (u1, u3, 0xee);
+
+                const auto c1 = _mm256_mul_ps (half, _mm256_sub_ps (c, a));
+                auto c2 = _mm256_fnmadd_ps (_mm256_set1_ps (2.5f), b, a);
+                c2 = _mm256_fmadd_ps (_mm256_set1_ps (2.0f), c, c2);
+                c2 = _mm256_fnmadd_ps (half, d, c2);
+                const auto c3 = _mm256_fmadd_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (b, c), _mm256_mul_ps (half, _mm256_sub_ps (d, a)));
+                const auto t = _mm256_load_ps (points.t + j);
+                y = _mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_fmadd_ps (c3, t, c2), t, c1), t, b);
+            }
+
+            if (first)
+            {
+                _mm256_store_ps (sums.left + j, _mm256_mul_ps (gl, y));
+                _mm256_store_ps (sums.right + j, _mm256_mul_ps (gr, y));
+                _mm256_store_ps (sums.mono + j, _mm256_mul_ps (gm, y));
+                _mm256_store_ps (sums.centre + j, y);
+            }
+            else
+            {
+                _mm256_store_ps (sums.left + j, _mm256_fmadd_ps (gl, y, _mm256_load_ps (sums.left + j)));
+                _mm256_store_ps (sums.right + j, _mm256_fmadd_ps (gr, y, _mm256_load_ps (sums.right + j)));
+                _mm256_store_ps (sums.mono + j, _mm256_fmadd_ps (gm, y, _mm256_load_ps (sums.mono + j)));
+            }
+        }
+    }
+
+    /** The sums of a plain stack (no warp, no FM, the table reads made) for count
+        sub-samples on a processor with AVX2 and FMA, one unison voice at a time: each voice's
+        read points made from its run's first phase (stackVoicePoints), its table read eight
+        sub-samples at a time and its values added into the sums with fused multiply-adds
+        (addStackVoice), so the values differ from the eight-lane render's by rounding alone.
+        False, with nothing rendered, when a voice's phase or step is outside 0 .. 1 (the lane
+        render then clamps it as the scalar read does) or its level's size is not a power of
+        two. */
+    __attribute__ ((target ("avx2,fma"))) bool renderStackVoices (double* phases, const double* steps, const StackReads& reads,
+                                                                 const OscRenderSettings& s, int count, Frame* sub) noexcept
+    {
+        const auto voices = (size_t) s.voices;
+        for (size_t k = 0; k < voices; ++k)
+        {
+            const auto size = reads[k].size;
+            if (! (steps[k] >= 0.0 && steps[k] < 1.0 && phases[k] >= 0.0 && phases[k] < 1.0) || size < 8 || (size & (size - 1)) != 0)
+                return false;
+        }
+
+        // Each voice's read points ahead of its reads, made while the voice before reads: the
+        // reads' addresses are then known ahead of them, so the processor overlaps many
+        // groups' loads.
+        StackSums sums;
+        StackPoints points[2];
+        std::array<double, OscRenderSettings::maxUnison> start;
+        start[0] = phases[0];
+        phases[0] = stackVoicePoints (reads[0], start[0], steps[0], count, points[0]);
+        for (size_t k = 0; k < voices; ++k)
+        {
+            // The next voice's points ahead of this voice's reads.
+            if (k + 1 < voices)
+            {
+                start[k + 1] = phases[k + 1];
+                phases[k + 1] = stackVoicePoints (reads[k + 1], start[k + 1], steps[k + 1], count, points[(k + 1) & 1]);
+            }
+            const auto& read = reads[k];
+            if (read.upper != nullptr)
+                addStackVoice<true> (read, start[k], steps[k], points[k & 1], laneGains (s, k), k == 0, count, sums);
+            else
+                addStackVoice<false> (read, start[k], steps[k], points[k & 1], laneGains (s, k), k == 0, count, sums);
+        }
+
+        int j = 0;
+        for (; j + 4 <= count; j += 4)
+        {
+            auto l = _mm_load_ps (sums.left + j), r = _mm_load_ps (sums.right + j);
+            auto m = _mm_load_ps (sums.mono + j), c = _mm_load_ps (sums.centre + j);
+            _MM_TRANSPOSE4_PS (l, r, m, c);
+            _mm_store_ps (sub[j].ch.data(), l);
+            _mm_store_ps (sub[j + 1].ch.data(), r);
+            _mm_store_ps (sub[j + 2].ch.data(), m);
+            _mm_store_ps (sub[j + 3].ch.data(), c);
+        }
+        for (; j < count; ++j)
+            sub[j].ch = { sums.left[j], sums.right[j], sums.mono[j], sums.centre[j] };
+        return true;
+    }
+
     /** The sums of a stack of at least four plain voices, as WavetableRun::renderPlainSubSamples
-        makes them, eight voices at a time. Kept apart from the single voice's path, which
-        never comes here. */
+        makes them: voice by voice with AVX2 and FMA, else eight voices at a time. Kept apart
+        from the single voice's path, which never comes here. */
     __attribute__ ((noinline)) void renderPlainStack (double* phases, const double* steps, const StackReads& reads,
                                                     const OscRenderSettings& s, int count, Frame* sub) noexcept
     {
+        count = juce::jlimit (0, SynthVoice::maxSubBlock * maxOversampling, count);
+        if (CpuFeatures::hasAvx2Fma && s.voices >= 1 && renderStackVoices (phases, steps, reads, s, count, sub))
+            return;
+
         StackLanes lanes;
         lanes.make (reads, s, s.voices);
-        count = juce::jlimit (0, SynthVoice::maxSubBlock * maxOversampling, count);
         if (s.voices > 8)
             renderStackLanes<2> (phases, steps, reads, lanes, s.voices, count, sub);
         else

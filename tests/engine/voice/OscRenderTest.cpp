@@ -150,14 +150,18 @@ TEST (OscRender, PlainStacksInLanesMatchDirectTableReads)
 {
     // Stacks of four or more voices render eight at a time in vector lanes: a part-filled and
     // a full group of lanes, two groups, on one frame and between two, with a spread table
-    // position (every voice between its own frames). Each output sample against the voices
-    // read one by one from the table, within -100 dB of the peak.
+    // position (every voice between its own frames); a low note on the largest level and a
+    // high one whose runs of eight sub-samples often hold a point at a level's ends. Each
+    // output sample against the voices read one by one from the table, within -100 dB of the
+    // peak.
     struct Case
     {
         int voices;
         float position, spreadPosition;
+        float pitch = 69.0f;
     };
-    const Case cases[] = { { 5, 0.0f, 0.0f }, { 8, 0.45f, 0.0f }, { 13, 1.0f, 0.0f }, { 16, 0.45f, 0.0f }, { 16, 0.3f, 0.6f } };
+    const Case cases[] = { { 5, 0.0f, 0.0f }, { 8, 0.45f, 0.0f }, { 13, 1.0f, 0.0f }, { 16, 0.45f, 0.0f }, { 16, 0.3f, 0.6f },
+                           { 16, 0.45f, 0.0f, 21.0f }, { 12, 0.45f, 0.0f, 105.0f } };
 
     std::vector<std::vector<float>> frames (3, std::vector<float> (Wavetable::frameSize));
     for (size_t f = 0; f < frames.size(); ++f)
@@ -172,7 +176,7 @@ TEST (OscRender, PlainStacksInLanesMatchDirectTableReads)
     {
         Rig rig;
         rig.engine.userTables[0] = &table;
-        rig.voice->glidePitch = 69.0f;
+        rig.voice->glidePitch = c.pitch;
         auto& o = rig.osc();
         set (o.uniVoices, (float) c.voices);
         set (o.uniStack, 1.0f); // no bass filter: every voice reaches the sides
@@ -209,7 +213,8 @@ TEST (OscRender, PlainStacksInLanesMatchDirectTableReads)
             }
         }
         EXPECT_GT (peak, 0.5) << c.voices << " voices";
-        EXPECT_LT (worst, 1.0e-5 * peak) << c.voices << " voices at position " << c.position << ", spread " << c.spreadPosition;
+        EXPECT_LT (worst, 1.0e-5 * peak) << c.voices << " voices at position " << c.position << ", spread " << c.spreadPosition
+                                         << ", pitch " << c.pitch;
     }
 }
 
