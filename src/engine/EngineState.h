@@ -103,6 +103,10 @@ struct EngineState
         of reading 10 parameters each. */
     std::array<EnvelopeSettings, numEnvelopes> envelopeSettings {};
     double envelopeSettingsTempo = -1.0;
+    /** Goes up whenever envelopeSettings change (whoever writes them counts it): a voice
+        that checked its logged envelope steps against one count needs no new check while
+        the count stays. */
+    uint32_t envelopeSettingsCount = 0;
 
     float modWheel = 0.0f;
     float aftertouch = 0.0f;

@@ -5,6 +5,8 @@
 #include "engine/mod/ModSources.h"
 #include "engine/tables/TempoTables.h"
 
+#include <cstring>
+
 // The audio callback. Every step below runs in this order in every block; each takes what
 // the message thread published with a single try, and keeps last block's data when busy.
 
@@ -199,9 +201,20 @@ void TavrinAudioProcessor::publishMacroValues() noexcept
 void TavrinAudioProcessor::publishEnvelopeSettings() noexcept
 {
     const auto tempo = engineState.tempoBpm;
+    auto changed = false;
     for (size_t j = 0; j < engineState.envelopeSettings.size(); ++j)
-        engineState.envelopeSettings[j] = EnvelopeSettings::read (mirroredVoiceRefs.env[j], tempo, [] (const ParamRef& ref) { return ref.raw(); });
+    {
+        const auto s = EnvelopeSettings::read (mirroredVoiceRefs.env[j], tempo, [] (const ParamRef& ref) { return ref.raw(); });
+        static_assert (sizeof (EnvelopeSettings) == 4 * sizeof (double) + 4 * sizeof (float), "compared as bytes: no padding");
+        if (std::memcmp (&s, &engineState.envelopeSettings[j], sizeof (s)) != 0)
+        {
+            engineState.envelopeSettings[j] = s;
+            changed = true;
+        }
+    }
     engineState.envelopeSettingsTempo = tempo;
+    if (changed)
+        ++engineState.envelopeSettingsCount;
 }
 
 void TavrinAudioProcessor::publishEngineValues() noexcept

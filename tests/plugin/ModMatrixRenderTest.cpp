@@ -199,15 +199,17 @@ TEST (ModMatrixRender, AnEnvelopeRoutedMidNoteIsWhereSteppingItAllAlongLeftIt)
     // nothing else reads Env 3, so the voices only log its steps until then; in `stepping`
     // a second slot, of amount 0, reads it from the start. While it is unread Env 3's decay
     // time and sustain move, the first note is released and a third note starts, so that
-    // the catch-up has stage changes, new settings and a release to get right. From the
-    // switch on, both must render the same samples, and hold Env 3 in the same state.
+    // the catch-up has stage changes, new settings and a release to get right; a fourth
+    // note is released at the sample it starts, before any step of it. From the switch on,
+    // both must render the same samples, and hold Env 3 in the same state. With no attack
+    // a note's first step, the note start's of no time, already changes stages.
     constexpr int switchAt = 60;
     constexpr int blocks = 90;
 
-    const auto run = [] (bool stepping, int switchBlock, std::vector<float>& out, std::vector<EnvelopeState>& states)
+    const auto run = [] (bool stepping, int switchBlock, float attack, std::vector<float>& out, std::vector<EnvelopeState>& states)
     {
         Rig rig;
-        for (const auto& [id, value] : { std::pair { "env3A", 0.12f }, { "env3H", 0.03f }, { "env3D", 0.6f }, { "env3S", 0.4f },
+        for (const auto& [id, value] : { std::pair { "env3A", attack }, { "env3H", 0.03f }, { "env3D", 0.6f }, { "env3S", 0.4f },
                                          { "env3R", 0.35f }, { "env3AC", 0.5f }, { "env3DC", -0.6f }, { "env3RC", 0.3f },
                                          { "env1R", 1.0f } })
             rig.set (id, value);
@@ -235,6 +237,11 @@ TEST (ModMatrixRender, AnEnvelopeRoutedMidNoteIsWhereSteppingItAllAlongLeftIt)
                 rig.set ("env3S", 0.55f);
             if (b == 45)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 80), 7);
+            if (b == 50)
+            {
+                midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 70), 20);
+                midi.addEvent (juce::MidiMessage::noteOff (1, 72), 20);
+            }
             if (b == switchBlock)
             {
                 auto slot = rig.p.modMatrix().slots()[0];
@@ -247,37 +254,43 @@ TEST (ModMatrixRender, AnEnvelopeRoutedMidNoteIsWhereSteppingItAllAlongLeftIt)
             if (b >= switchBlock)
             {
                 out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
-                for (int v = 0; v < 3; ++v)
+                for (int v = 0; v < 4; ++v)
                     states.push_back (dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (v))->modEnvs[2]);
             }
         }
     };
 
-    std::vector<float> skipped, stepped;
-    std::vector<EnvelopeState> skippedStates, steppedStates;
-    run (false, switchAt, skipped, skippedStates);
-    run (true, switchAt, stepped, steppedStates);
-
-    ASSERT_EQ (skipped.size(), stepped.size());
-    for (size_t i = 0; i < skipped.size(); ++i)
-        ASSERT_EQ (skipped[i], stepped[i]) << "sample " << i << " after the switch";
-
-    ASSERT_EQ (skippedStates.size(), steppedStates.size());
-    for (size_t i = 0; i < skippedStates.size(); ++i)
+    for (const auto attack : { 0.12f, 0.0f })
     {
-        const auto& a = skippedStates[i];
-        const auto& b = steppedStates[i];
-        EXPECT_EQ (a.stage, b.stage) << "block " << switchAt + (int) i / 3 << ", voice " << i % 3;
-        EXPECT_EQ (a.time, b.time) << "block " << switchAt + (int) i / 3 << ", voice " << i % 3;
-        EXPECT_EQ (a.level, b.level) << "block " << switchAt + (int) i / 3 << ", voice " << i % 3;
-        EXPECT_EQ (a.releaseLevel, b.releaseLevel) << "block " << switchAt + (int) i / 3 << ", voice " << i % 3;
-        EXPECT_EQ (a.savedTime, b.savedTime) << "block " << switchAt + (int) i / 3 << ", voice " << i % 3;
-    }
+        SCOPED_TRACE ("attack " + juce::String (attack));
+        std::vector<float> skipped, stepped;
+        std::vector<EnvelopeState> skippedStates, steppedStates;
+        run (false, switchAt, attack, skipped, skippedStates);
+        run (true, switchAt, attack, stepped, steppedStates);
 
-    // At the switch the first note is in its release, the second and third in their decay.
-    EXPECT_EQ (steppedStates[0].stage, (int) envRelease);
-    EXPECT_EQ (steppedStates[1].stage, (int) envDecay);
-    EXPECT_EQ (steppedStates[2].stage, (int) envDecay);
+        ASSERT_EQ (skipped.size(), stepped.size());
+        for (size_t i = 0; i < skipped.size(); ++i)
+            ASSERT_EQ (skipped[i], stepped[i]) << "sample " << i << " after the switch";
+
+        ASSERT_EQ (skippedStates.size(), steppedStates.size());
+        for (size_t i = 0; i < skippedStates.size(); ++i)
+        {
+            const auto& a = skippedStates[i];
+            const auto& b = steppedStates[i];
+            EXPECT_EQ (a.stage, b.stage) << "block " << switchAt + (int) i / 4 << ", voice " << i % 4;
+            EXPECT_EQ (a.time, b.time) << "block " << switchAt + (int) i / 4 << ", voice " << i % 4;
+            EXPECT_EQ (a.level, b.level) << "block " << switchAt + (int) i / 4 << ", voice " << i % 4;
+            EXPECT_EQ (a.releaseLevel, b.releaseLevel) << "block " << switchAt + (int) i / 4 << ", voice " << i % 4;
+            EXPECT_EQ (a.savedTime, b.savedTime) << "block " << switchAt + (int) i / 4 << ", voice " << i % 4;
+        }
+
+        // At the switch the first and fourth notes are in their release, the second and third
+        // in their decay.
+        EXPECT_EQ (steppedStates[0].stage, (int) envRelease);
+        EXPECT_EQ (steppedStates[1].stage, (int) envDecay);
+        EXPECT_EQ (steppedStates[2].stage, (int) envDecay);
+        EXPECT_EQ (steppedStates[3].stage, (int) envRelease);
+    }
 }
 
 } // namespace modMatrixRenderTest

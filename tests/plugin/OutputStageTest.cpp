@@ -628,6 +628,9 @@ TEST (OutputStage, NewestSoundingVoiceDrivesTheReadOuts)
         {
             auto& voice = rig.voice (slots[v]);
             const auto mark = (float) (v + 1);
+            // Whatever sets the envelopes from outside the modulation step takes their
+            // logged steps first.
+            voice.catchUpSkippedEnvelopes();
             voice.noteStamp = c.stamps[v];
             voice.tailCounter = c.tails[v];
             voice.destinationSums[3] = 0.1f * mark;

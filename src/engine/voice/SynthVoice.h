@@ -618,6 +618,9 @@ private:
     uint32_t envelopesLogged = 0;                ///< the envelopes the log holds steps of, from its start
     uint32_t envelopesMoving = 0;                ///< those of them that were in Attack, Hold, Decay or Release
     float skippedTimeScale = 0.0f;               ///< the envelope time scale the logged steps were checked at
+    bool skippedCheckShared = false;             ///< ... and they were the block's shared settings then,
+    uint32_t skippedCheckCount = 0;              ///< at this envelopeSettingsCount
+    bool skippedZeroStart = false;               ///< the log holds only a note start's step of no time
     std::array<SkippedEnvelopeArgs, 15> skippedArgs {};  ///< Sustain: only the sustain level; Idle: none
     static constexpr int maxSkippedRuns = 8;
     static constexpr int maxSkippedRunSteps = 1 << 30;

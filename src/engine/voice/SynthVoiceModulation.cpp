@@ -94,8 +94,10 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     const auto shared = touchedCount == 0 && engine.envelopeSettingsTempo == tempo;
 
     // The envelopes no slot reads only log their steps (see catchUpSkippedEnvelopes). The
-    // slots hold still over a call; outside one (a step run on its own) every envelope steps.
+    // slots hold still over a call; outside one (a step run on its own) every envelope steps,
+    // but for a note start's step of no time: its log goes on into the call that follows.
     const auto inCall = (setupSerial & 1u) != 0;
+    const auto zeroStart = ! inCall && numSamples == 0;
     if (envelopesUnreadSerial != setupSerial || ! inCall)
     {
         envelopesUnreadSerial = setupSerial;
@@ -108,12 +110,13 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
                 if (source >= 15 && source < 15 + (int) modEnvs.size())
                     read |= 1u << (source - 15);
         }
-        envelopesUnread = inCall ? ~read & ((1u << modEnvs.size()) - 1u) : 0u;
+        envelopesUnread = inCall || zeroStart ? ~read & ((1u << modEnvs.size()) - 1u) : 0u;
 
         // An envelope read again, or newly unread, starts from where its steps have left it.
         // One on its way to Sustain or Idle gets there by a replay per call, after which its
-        // steps need only the sustain level or nothing.
-        if (envelopesLogged != envelopesUnread || envelopesMoving != 0)
+        // steps need only the sustain level or nothing; the call after a note start goes on
+        // from the note start's log.
+        if (envelopesLogged != envelopesUnread || (envelopesMoving != 0 && ! (inCall && skippedZeroStart)))
             catchUpSkippedEnvelopes();
     }
 
@@ -124,15 +127,31 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         if (skippedRuns > 0 && (! inputsKept || ! synthVoiceModulationSameBits (timeScale, skippedTimeScale)))
         {
             if (skippedSettingsMoved (shared, tempo, timeScale))
+            {
                 catchUpSkippedEnvelopes();
+            }
             else
+            {
                 skippedTimeScale = timeScale;
+                skippedCheckShared = shared;
+                skippedCheckCount = engine.envelopeSettingsCount;
+            }
         }
 
         // A run's count stays far from overflow however long a note is held: a full run
         // starts another, and a full log is replayed.
-        if (skippedRuns > 0 && std::bit_cast<uint64_t> (skippedRunDt[(size_t) skippedRuns - 1]) == std::bit_cast<uint64_t> (dt)
-            && skippedRunSteps[(size_t) skippedRuns - 1] < maxSkippedRunSteps)
+        if (skippedZeroStart && inCall)
+        {
+            // A step of no time followed by another leaves what the other alone would: it
+            // adds nothing to the time, changes stages only as the next step would from
+            // the same time, and the next step makes the level afresh. The note start's
+            // step gives way to the call's first.
+            skippedZeroStart = false;
+            skippedRunDt[0] = dt;
+            skippedRunSteps[0] = 1;
+        }
+        else if (skippedRuns > 0 && std::bit_cast<uint64_t> (skippedRunDt[(size_t) skippedRuns - 1]) == std::bit_cast<uint64_t> (dt)
+                 && skippedRunSteps[(size_t) skippedRuns - 1] < maxSkippedRunSteps)
         {
             ++skippedRunSteps[(size_t) skippedRuns - 1];
         }
@@ -143,6 +162,9 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
             if (skippedRuns == 0)
             {
                 skippedTimeScale = timeScale;
+                skippedCheckShared = shared;
+                skippedCheckCount = engine.envelopeSettingsCount;
+                skippedZeroStart = zeroStart;
                 envelopesLogged = envelopesUnread;
                 envelopesMoving = 0;
                 for (auto bits = envelopesUnread; bits != 0; bits &= bits - 1)
@@ -408,6 +430,12 @@ SynthVoice::SkippedEnvelopeArgs SynthVoice::envelopeArgs (size_t j, bool shared,
 
 bool SynthVoice::skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept
 {
+    // The block's shared settings, unchanged since the log's were found equal to them, at the
+    // same time scale: every setting a logged step reads is the same.
+    if (shared && skippedCheckShared && skippedCheckCount == engine.envelopeSettingsCount
+        && synthVoiceModulationSameBits (timeScale, skippedTimeScale))
+        return false;
+
     // What a logged envelope's steps read: nothing in Idle, the sustain level in Sustain
     // (a release replays the log first), every setting in the other stages.
     for (auto bits = envelopesLogged & ~envelopesMoving; bits != 0; bits &= bits - 1)
@@ -448,6 +476,7 @@ void SynthVoice::catchUpSkippedEnvelopes() noexcept
     }
 
     skippedRuns = 0;
+    skippedZeroStart = false;
     envelopesLogged = 0;
     envelopesMoving = 0;
 }
