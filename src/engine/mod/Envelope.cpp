@@ -206,6 +206,18 @@ void stepEnvelopeBlock (EnvelopeState& s, double dt,
 
     while (i < n)
     {
+        // Hold, where a note with no attack starts: full level while its time lasts.
+        if (s.stage == envHold && s.time < hold)
+        {
+            for (; i < n && s.time < hold; ++i)
+            {
+                s.level = 1.0f;
+                s.time += dt;
+                out[i] = 1.0f;
+            }
+            continue;
+        }
+
         // Decay, as Attack above: the curve's constant part once, each level as stepEnvelope
         // makes it. With Sustain at full level the fall is nothing and the level stays 1
         // whatever the curve, so no curve is worked out.

@@ -171,9 +171,10 @@ TEST (Envelope, SustainCountsItsTimeAsSingleStepsDo)
 
 TEST (Envelope, LongStagesInBlocksMatchSingleSteps)
 {
-    // Attacks and decays of seconds, straight and curved: their times cross many powers of
-    // two, where a block's times are no longer one step apart in units of the last place.
-    const Settings s { 1.5f, 0.0f, 2.5f, 0.3f, 0.1f };
+    // Attacks, holds and decays of seconds, straight and curved: their times cross many
+    // powers of two, where a block's times are no longer one step apart in units of the last
+    // place. The second starts straight in a long hold, as a note with no attack does.
+    for (const Settings s : { Settings { 1.5f, 0.0f, 2.5f, 0.3f, 0.1f }, Settings { 0.0f, 1.3f, 0.5f, 0.3f, 0.1f } })
     for (const auto dt : { 1.0 / 48000.0, 1.0 / 44100.0, 1.0 / 32768.0, 3.0 / 65536.0 })
         for (const auto curve : { 0.0f, 0.4f })
         {
