@@ -421,11 +421,16 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 
 SynthVoice::SkippedEnvelopeArgs SynthVoice::envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept
 {
-    const auto settings = shared ? engine.envelopeSettings[j]
-                                 : EnvelopeSettings::read (params.env[j], tempo, [this] (const ParamRef& ref) { return modulatedValue (ref); });
-    return { (float) (settings.attack * timeScale), (float) (settings.hold * timeScale), (float) (settings.decay * timeScale),
-             settings.sustain, (float) (settings.release * timeScale),
-             settings.attackCurve, settings.decayCurve, settings.releaseCurve };
+    const auto scaled = [timeScale] (const EnvelopeSettings& settings) -> SkippedEnvelopeArgs
+    {
+        return { (float) (settings.attack * timeScale), (float) (settings.hold * timeScale), (float) (settings.decay * timeScale),
+                 settings.sustain, (float) (settings.release * timeScale),
+                 settings.attackCurve, settings.decayCurve, settings.releaseCurve };
+    };
+    // The block's shared settings are read where they are, not copied first.
+    if (shared)
+        return scaled (engine.envelopeSettings[j]);
+    return scaled (EnvelopeSettings::read (params.env[j], tempo, [this] (const ParamRef& ref) { return modulatedValue (ref); }));
 }
 
 bool SynthVoice::skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept
