@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <vector>
 
+struct EnvelopeSettings;
+
 struct EngineState;
 struct EngineMonitor;
 struct VoiceParamRefs;
@@ -629,7 +631,9 @@ private:
     int skippedRuns = 0;
 
     /** [audio] The settings modulation envelope j steps with now, as stepEnvelope takes them. */
-    SkippedEnvelopeArgs envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept;
+    [[gnu::always_inline]] inline SkippedEnvelopeArgs envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept;
+    SkippedEnvelopeArgs modulatedEnvelopeArgs (size_t j, double tempo, float timeScale) const noexcept;
+    static SkippedEnvelopeArgs scaledEnvelopeArgs (const EnvelopeSettings& settings, float timeScale) noexcept;
 
     /** [audio] Whether a logged envelope would now step with other settings than its log's. */
     bool skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept;

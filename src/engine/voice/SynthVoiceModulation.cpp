@@ -34,6 +34,28 @@ namespace
     }
 }
 
+inline SynthVoice::SkippedEnvelopeArgs SynthVoice::scaledEnvelopeArgs (const EnvelopeSettings& settings, float timeScale) noexcept
+{
+    return { (float) (settings.attack * timeScale), (float) (settings.hold * timeScale), (float) (settings.decay * timeScale),
+             settings.sustain, (float) (settings.release * timeScale),
+             settings.attackCurve, settings.decayCurve, settings.releaseCurve };
+}
+
+inline SynthVoice::SkippedEnvelopeArgs SynthVoice::envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept
+{
+    // The block's shared settings are read where they are; a modulated voice's are made
+    // from its sums, out of line.
+    if (shared)
+        return scaledEnvelopeArgs (engine.envelopeSettings[j], timeScale);
+    return modulatedEnvelopeArgs (j, tempo, timeScale);
+}
+
+SynthVoice::SkippedEnvelopeArgs SynthVoice::modulatedEnvelopeArgs (size_t j, double tempo, float timeScale) const noexcept
+{
+    return scaledEnvelopeArgs (EnvelopeSettings::read (params.env[j], tempo, [this] (const ParamRef& ref) { return modulatedValue (ref); }),
+                               timeScale);
+}
+
 void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 {
     const auto dt = (double) numSamples / sampleRate;
@@ -419,19 +441,6 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     modulationSerial = setupSerial;
 }
 
-SynthVoice::SkippedEnvelopeArgs SynthVoice::envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept
-{
-    const auto scaled = [timeScale] (const EnvelopeSettings& settings) -> SkippedEnvelopeArgs
-    {
-        return { (float) (settings.attack * timeScale), (float) (settings.hold * timeScale), (float) (settings.decay * timeScale),
-                 settings.sustain, (float) (settings.release * timeScale),
-                 settings.attackCurve, settings.decayCurve, settings.releaseCurve };
-    };
-    // The block's shared settings are read where they are, not copied first.
-    if (shared)
-        return scaled (engine.envelopeSettings[j]);
-    return scaled (EnvelopeSettings::read (params.env[j], tempo, [this] (const ParamRef& ref) { return modulatedValue (ref); }));
-}
 
 bool SynthVoice::skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept
 {
