@@ -551,6 +551,7 @@ private:
     std::array<float, std::tuple_size_v<decltype (touchedDestinations)>> keptSums {};  ///< the touched sums before the step
     std::array<int, std::tuple_size_v<decltype (touchedDestinations)>> keptTouched {};
     int keptTouchedCount = 0;
+    uint32_t matrixIdleSerial = 0;  ///< setupSerial of the call in which no slot writes a sum
     float keptGlidePitch = 0.0f, keptExpressionPitch = 0.0f, keptEnvModRatio = 0.0f;
     std::array<uint32_t, 3> oscSetupSerial {};  ///< setupSerial of each oscillator's kept set-up, 0 = none
     std::array<bool, 3> oscSetupIdle {};        ///< the kept set-up is of an oscillator that is off

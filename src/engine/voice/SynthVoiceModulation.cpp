@@ -64,6 +64,29 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // the step before when the last step kept them.
     const auto inputsKept = modulationKept && modulationSerial == setupSerial && (setupSerial & 1u) != 0;
 
+    // A held voice whose last step kept every sum, with no glide, no slot that writes a sum
+    // and every envelope unread, only moves on in time: the LFOs, the envelopes' log and the
+    // sources the envelopes and voice controls feed. Everything else the step would make
+    // comes out as the last step made it, from inputs that hold still over a call.
+    if (inputsKept && glideDuration <= 0.0 && touchedCount == 0 && matrixIdleSerial == setupSerial
+        && envelopesUnreadSerial == setupSerial && envelopesUnread == (1u << modEnvs.size()) - 1u
+        && skippedRuns > 0 && ! skippedZeroStart
+        && std::bit_cast<uint64_t> (skippedRunDt[(size_t) skippedRuns - 1]) == std::bit_cast<uint64_t> (dt)
+        && skippedRunSteps[(size_t) skippedRuns - 1] < maxSkippedRunSteps
+        && synthVoiceModulationSameBits (envModRatio * ctlEnvTime, skippedTimeScale))
+    {
+        updateLfos (dt, startSample);
+        ++skippedRunSteps[(size_t) skippedRuns - 1];
+        lfoStepped = true;
+        sources[30] = ampEnvValue;
+        sources[31] = filterEnvValue;
+        sources[76] = ctlMod1;
+        sources[77] = ctlMod2;
+        timeSinceStart += dt;
+        keptTouchedCount = 0;
+        return;
+    }
+
     // Glide
     if (glideDuration > 0.0)
     {
@@ -408,11 +431,13 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         }
     }
 
+    auto anySlotWrites = macroPhaseContributed;
     for (int k = 0; k < slotCount; ++k)
     {
         const auto& slot = engine.modSlots[(size_t) k];
         if (slot.dest < 0 || slot.dest >= numDestinations || ! validSource (slot.source) || slot.bypass)
             continue;
+        anySlotWrites = true;
         if (macroPhaseContributed && isMacroDestination (slot.dest))
             continue;
 
@@ -421,6 +446,8 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         destinationSums[(size_t) slot.dest] += c;
         touch (slot.dest);
     }
+    // The slots hold still over a call: with none that writes a sum, none will in this call.
+    matrixIdleSerial = anySlotWrites || ! inCall ? 0u : setupSerial;
 
     // The same destinations with the same sums, in the same order, the same pitch and the
     // same envelope time scale (both made from the last step's sums): every modulated value
