@@ -625,6 +625,11 @@ private:
     std::array<int, maxSkippedRuns> skippedRunSteps {};
     int skippedRuns = 0;
 
+    /** Lane k's historyWrite when its filter was last reset: while the two are equal the
+        filter has not run since and holds what a reset leaves, so a note start skips the
+        reset. Kept last, where it moves none of the fields before it. */
+    std::array<uint32_t, 2> filterRunAtReset {};
+
     /** [audio] The settings modulation envelope j steps with now, as stepEnvelope takes them. */
     SkippedEnvelopeArgs envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept;
 
