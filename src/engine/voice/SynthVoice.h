@@ -477,7 +477,10 @@ private:
         int counter = 0;
         int drawVersion = -1;
         std::array<float, 1024> history {};   ///< the last outputs (mean of both channels)
-        uint32_t historyWrite = 0;            ///< running count; the next goes to & 1023
+        /** Running count of the samples the filter processed; the next output goes to & 1023.
+            It must move with every sample the filter runs: a note start that finds it where
+            the last reset left it skips the reset (filterRunAtReset). */
+        uint32_t historyWrite = 0;
     };
     std::array<FilterLane, 2> filters;
     bool cutoffRampsPrimed = false;
