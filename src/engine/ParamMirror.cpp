@@ -19,6 +19,11 @@ std::atomic<float>* ParamMirror::mirror (std::atomic<float>* source)
 
 void ParamMirror::refresh() noexcept
 {
-    for (size_t i = 0; i < sources.size(); ++i)
-        slots[i].store (sources[i]->load (std::memory_order_relaxed), std::memory_order_relaxed);
+    // The bounds and both arrays are taken once: read through the members, every store to
+    // a slot would make the loop fetch them again.
+    auto* const* from = sources.data();
+    auto* const end = from + sources.size();
+    auto* to = slots.get();
+    for (; from != end; ++from, ++to)
+        to->store ((*from)->load (std::memory_order_relaxed), std::memory_order_relaxed);
 }

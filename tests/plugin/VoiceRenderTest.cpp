@@ -349,6 +349,59 @@ TEST (VoiceRender, SixteenNoteOnsAllocateNothing)
     EXPECT_EQ (rig.activeVoices(), 16);
 }
 
+TEST (VoiceRender, AFilterStartsEveryNoteFromSilence)
+{
+    // Filter 1 rings on after a loud note; each later note on the same voice is then played
+    // with the filter fed nothing, so any output it makes is what an earlier note left in
+    // it. The notes between switch the filter off and on, as a patch change would.
+    struct Case
+    {
+        const char* what;
+        float type;                 // a state-variable type, and one with delay lines
+        std::vector<bool> filterOn; // per earlier note, after the loud one
+    };
+    const Case cases[] = {
+        { "low pass, the next note", 5.0f, {} },
+        { "low pass, after a note with the filter off", 5.0f, { false } },
+        { "low pass, after notes off then on", 5.0f, { false, true } },
+        { "reverb, the next note", 30.0f, {} },
+        { "reverb, after a note with the filter off", 30.0f, { false } },
+        { "reverb, after notes off, on, off", 30.0f, { false, true, false } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.set ("f1On", 1.0f);
+        rig.set ("f1Type", c.type);
+        rig.set ("f1Res", 0.95f);
+        rig.set ("f1InSub", 1.0f);
+        rig.render (4800, noteOn (48));
+        const auto& voice = rig.voice (0);
+        ASSERT_GT (voice.filterHistoryCount (0), 0u) << c.what;
+
+        rig.set ("f1InSub", 0.0f);
+        for (const auto on : c.filterOn)
+        {
+            rig.p.getSynth().allNotesOff (0, false);
+            rig.set ("f1On", on ? 1.0f : 0.0f);
+            rig.render (blockSize, noteOn (50));
+        }
+
+        rig.p.getSynth().allNotesOff (0, false);
+        rig.set ("f1On", 1.0f);
+        const auto before = voice.filterHistoryCount (0);
+        rig.render (blockSize, noteOn (52));
+        ASSERT_EQ (rig.voice (0).getCurrentlyPlayingNote(), 52) << c.what;
+        ASSERT_EQ (voice.filterHistoryCount (0) - before, (uint32_t) blockSize) << c.what;
+
+        float left = 0.0f;
+        for (size_t i = 0; i < (size_t) blockSize; ++i)
+            left = juce::jmax (left, std::abs (voice.filterHistory (0)[(before + i) & 1023u]));
+        EXPECT_EQ (left, 0.0f) << c.what;
+    }
+}
+
 TEST (VoiceRender, AnOscillatorUnderFmFromTheOtherCarriesNoDc)
 {
     // Sine on sine at 1:1, the modulator a quarter cycle ahead of the carrier: the bent

@@ -267,8 +267,15 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
         globalFilter.reset();
         globalOnSmoother = ParamRead::on (params.fltOn) ? 1.0f : 0.0f;
-        for (auto& lane : filters)
-            lane.filter.reset();
+        // A filter runs only while on; one that has not run since its last reset (off, or
+        // on for no sample) is as the reset left it.
+        for (size_t k = 0; k < filters.size(); ++k)
+        {
+            auto& lane = filters[k];
+            if (lane.historyWrite != filterRunAtReset[k])
+                lane.filter.reset();
+            filterRunAtReset[k] = lane.historyWrite;
+        }
         fmDcBlockers = {};
         cutoffRampsPrimed = false;
     }
@@ -395,11 +402,16 @@ void SynthVoice::prefetchNoteStart() const noexcept
     CachePrefetch::bytes (&noiseChannels, 1);
     CachePrefetch::span (&noiseTouched, &filters);
 
-    // The filters (a note start resets them, on or off) and the render state after them.
-    for (const auto& lane : filters)
+    // The filters that are on (a note start resets them and the block runs them) and the
+    // render state after them; of one that is off, only whether it needs a reset.
+    for (size_t k = 0; k < filters.size(); ++k)
     {
-        lane.filter.prefetchNoteStart();
-        CachePrefetch::span (&lane.cutoffMemory, &lane.history);
+        const auto& lane = filters[k];
+        if (ParamRead::on (params.filter[k].on))
+        {
+            lane.filter.prefetchNoteStart();
+            CachePrefetch::span (&lane.cutoffMemory, &lane.history);
+        }
         CachePrefetch::object (lane.historyWrite);
     }
     CachePrefetch::span (&cutoffRampsPrimed, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));

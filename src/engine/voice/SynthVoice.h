@@ -479,7 +479,10 @@ private:
         int counter = 0;
         int drawVersion = -1;
         std::array<float, 1024> history {};   ///< the last outputs (mean of both channels)
-        uint32_t historyWrite = 0;            ///< running count; the next goes to & 1023
+        /** Running count of the samples the filter processed; the next output goes to & 1023.
+            It must move with every sample the filter runs: a note start that finds it where
+            the last reset left it skips the reset (filterRunAtReset). */
+        uint32_t historyWrite = 0;
     };
     std::array<FilterLane, 2> filters;
     bool cutoffRampsPrimed = false;
@@ -630,6 +633,11 @@ private:
     std::array<double, maxSkippedRuns> skippedRunDt {};
     std::array<int, maxSkippedRuns> skippedRunSteps {};
     int skippedRuns = 0;
+
+    /** Lane k's historyWrite when its filter was last reset: while the two are equal the
+        filter has not run since and holds what a reset leaves, so a note start skips the
+        reset. Kept last, where it moves none of the fields before it. */
+    std::array<uint32_t, 2> filterRunAtReset {};
 
     /** [audio] The settings modulation envelope j steps with now, as stepEnvelope takes them. */
     [[gnu::always_inline]] inline SkippedEnvelopeArgs envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept;
