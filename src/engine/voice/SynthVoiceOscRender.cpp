@@ -776,6 +776,38 @@ namespace
     }
 #endif
 
+#if TAVRIN_TABLE_READ_AVX
+    /** The even (or odd) ones of the sixteen floats from p, in order. */
+    template <bool oddLanes>
+    __attribute__ ((target ("avx2"), always_inline)) inline __m256 everyOther (const float* p) noexcept
+    {
+        const auto a = _mm256_loadu_ps (p), b = _mm256_loadu_ps (p + 8);
+        const auto picked = oddLanes ? _mm256_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1)) : _mm256_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0));
+        return _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (picked), _MM_SHUFFLE (3, 1, 2, 0)));
+    }
+
+    /** Frames h[0 .. 2 evens - 2] split into even[m] = h[2 m] (evens of them) and odd[m] =
+        h[2 m + 1] (evens - 1), eight of each from sixteen frames at a time: the even or the odd
+        lanes of two loads, in order. A last group that would reach past the frames starts
+        earlier and overlaps the one before. Needs evens >= 9. */
+    __attribute__ ((target ("avx2"))) void splitFrames (const float* h, float* even, float* odd, int evens) noexcept
+    {
+        // even[m ..] from h[2 m - 1 ..]'s odd lanes, so that sixteen frames never pass the last.
+        _mm256_storeu_ps (even, everyOther<false> (h));
+        for (int m = 8; m < evens; m += 8)
+        {
+            const auto at = juce::jmin (m, evens - 8);
+            _mm256_storeu_ps (even + at, everyOther<true> (h + 2 * at - 1));
+        }
+        const auto odds = evens - 1;
+        for (int m = 0; m < odds; m += 8)
+        {
+            const auto at = juce::jmin (m, odds - 8);
+            _mm256_storeu_ps (odd + at, everyOther<false> (h + 2 * at + 1));
+        }
+    }
+#endif
+
     /** Moves the phases ahead by the decimator chain's delay and fills the rings with the
         waveform just before that point, so that a fresh note starts at its start phase
         without the filters' start-up transient. A ring behind an earlier stage holds what
@@ -879,6 +911,16 @@ namespace
         auto fillHistory = [values] (auto& history, int first, int count)
         {
             const auto* h = values + first + count - (int) (history.even.size() + history.odd.size());
+            static_assert (std::tuple_size_v<decltype (history.odd)> + 1 == std::tuple_size_v<decltype (history.even)>
+                           && std::tuple_size_v<decltype (history.even)> >= 9);
+#if TAVRIN_TABLE_READ_AVX
+            if (CpuFeatures::hasAvx2Fma)
+            {
+                splitFrames (h, history.even.data(), history.odd.data(), (int) history.even.size());
+                history.ahead = true;
+                return;
+            }
+#endif
             for (size_t m = 0; m < history.even.size(); ++m)
                 history.even[m] = h[2 * m];
             for (size_t m = 0; m < history.odd.size(); ++m)
