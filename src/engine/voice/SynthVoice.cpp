@@ -488,8 +488,9 @@ void SynthVoice::startOscillators() noexcept
         const auto& p = params.osc[i];
         const auto type = ParamRead::index (p.type);
 
+        const auto rand = modulatedValue (p.rand);
         draws.nextSixteen (o.phase.data());
-        o.phase[0] = synthVoiceFrac (modulatedValue (p.phase) + o.phase[0] * modulatedValue (p.rand));
+        o.phase[0] = synthVoiceFrac (modulatedValue (p.phase) + o.phase[0] * rand);
         o.unisonState.fill (1);
         o.unisonFlag.fill (false);
         if (o.warpsTouched)
@@ -528,23 +529,32 @@ void SynthVoice::startOscillators() noexcept
             }
         }
 
-        const auto reverse = type == 1 && modulatedValue (p.smpScan) < 0.0f;
-        const auto slice = o.sliceIndex >= 0;
         const auto length = contentLength (content);
-        const auto startFraction = reverse ? (slice ? o.sliceEnd : 1.0 - modulatedValue (p.smpStart))
-                                           : (slice ? o.sliceStart : (double) modulatedValue (p.smpStart));
-        const auto start = length * startFraction;
+        auto start = 0.0; // no content (a wavetable): every start fraction, 0 to 1, starts at 0
+        if (length != 0.0)
+        {
+            const auto reverse = type == 1 && modulatedValue (p.smpScan) < 0.0f;
+            const auto slice = o.sliceIndex >= 0;
+            const auto startFraction = reverse ? (slice ? o.sliceEnd : 1.0 - modulatedValue (p.smpStart))
+                                               : (slice ? o.sliceStart : (double) modulatedValue (p.smpStart));
+            start = length * startFraction;
+        }
 
-        const auto voices = juce::jlimit (1, 16, synthVoiceRoundHalfAway (modulatedValue (p.uniVoices)));
-        const auto uniStart = modulatedValue (p.uniStart);
-        const auto rand = modulatedValue (p.rand);
+        // The unison settings, read only where the playheads or a Spectral start use them.
+        auto voices = 1;
+        auto uniStart = 0.0f;
+        if (length > 4.0 || type == OscRenderSettings::typeSpectral)
+        {
+            voices = juce::jlimit (1, 16, synthVoiceRoundHalfAway (modulatedValue (p.uniVoices)));
+            uniStart = modulatedValue (p.uniStart);
+        }
 
         // Content of four frames or less (none, for a wavetable) leaves every playhead at the
         // start: the draws for their random offsets are then only passed over.
-        const auto& spreads = unisonSpreads.values[(size_t) voices];
         auto& playheadDraws = draws;
         if (length > 4.0)
         {
+            const auto& spreads = unisonSpreads.values[(size_t) voices];
             for (int l = 0; l < VoiceOscillator::maxUnison; ++l)
             {
                 const auto spread = spreads[(size_t) l];
