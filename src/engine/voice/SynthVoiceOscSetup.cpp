@@ -230,9 +230,12 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
 
     if (s.type == OscRenderSettings::typeWavetable)
     {
-        // The widest warp amount of the stack decides how far the warps raise the harmonics.
-        const auto beta1 = warpBandwidthFactor (s.warp1Mode, juce::jmin ((s.spreadWarp1 ? 0.5f * warp1Spread : 0.0f) + o.warp1Amount.target, 1.0f));
-        const auto beta2 = warpBandwidthFactor (s.warp2Mode, juce::jmin ((s.spreadWarp2 ? 0.5f * warp2Spread : 0.0f) + o.warp2Amount.target, 1.0f));
+        // The widest warp amount of the stack decides how far the warps raise the harmonics;
+        // a warp that is off raises none (a factor of 1, without the call).
+        const auto beta1 = s.warp1Mode == WarpMode::off ? 1.0
+                                                        : warpBandwidthFactor (s.warp1Mode, juce::jmin ((s.spreadWarp1 ? 0.5f * warp1Spread : 0.0f) + o.warp1Amount.target, 1.0f));
+        const auto beta2 = s.warp2Mode == WarpMode::off ? 1.0
+                                                        : warpBandwidthFactor (s.warp2Mode, juce::jmin ((s.spreadWarp2 ? 0.5f * warp2Spread : 0.0f) + o.warp2Amount.target, 1.0f));
         s.oversampling = oscOversampling (s);
         const auto widening = beta1 * beta2 * (1.0 + 8.0 * (double) fmAmount) / (double) s.oversampling;
 
