@@ -164,14 +164,15 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
 
     // Unison
     s.voices = juce::jlimit (1, OscRenderSettings::maxUnison, synthVoiceOscSetupRoundHalfAway (modulatedValue (p.uniVoices)));
-    s.span = modulatedValue (p.uniSpan);
-    const auto width = modulatedValue (p.uniWidth);
-    s.width = width;
-
     // A single voice sits at the centre of its stack, where the detune and its shape, the
-    // stack offsets, the blend and the spreads leave it as it is: they are read only for
-    // several voices, and a single voice's stack is made (and remembered) with them at 0.
+    // stack offsets, the width, the blend and the spreads leave it as it is: they are read
+    // only for several voices, and a single voice's stack is made (and remembered) with them
+    // at 0. The grains and the spectral scan take the width and the span themselves.
     const auto several = s.voices >= 2;
+    const auto ownSpread = s.type == OscRenderSettings::typeGranular || s.type == OscRenderSettings::typeSpectral;
+    const auto width = several || ownSpread ? modulatedValue (p.uniWidth) : 0.0f;
+    s.width = width;
+    s.span = ownSpread ? modulatedValue (p.uniSpan) : 0.0f;
     auto detune = 0.0f, blend = 0.0f, range = 0.0f, posSpread = 0.0f, warp1Spread = 0.0f, warp2Spread = 0.0f;
     auto mode = 0, stack = 0;
     if (several)

@@ -391,6 +391,22 @@ TEST (OscSetup, ASingleVoiceSitsAtTheCentreWhateverTheStackSettings)
         }
 }
 
+TEST (OscSetup, GrainsAndTheSpectralScanTakeTheWidthAndSpanOfASingleVoice)
+{
+    for (const auto type : { OscRenderSettings::typeGranular, OscRenderSettings::typeSpectral })
+    {
+        Rig rig;
+        set (rig.osc().type, (float) type);
+        set (rig.osc().uniWidth, 0.3f);
+        set (rig.osc().uniSpan, 0.6f);
+        const auto& s = rig.setup();
+        ASSERT_EQ (s.voices, 1);
+        ASSERT_EQ (s.type, type);
+        EXPECT_EQ (s.width, 0.3f) << "type " << type;
+        EXPECT_EQ (s.span, 0.6f) << "type " << type;
+    }
+}
+
 TEST (OscSetup, AHeldVoiceFollowsEveryChangeOfItsStackAsAFreshOneWould)
 {
     // One voice sets up again and again while its settings change one by one; after every
