@@ -1,6 +1,7 @@
 #include "engine/voice/SynthVoice.h"
 
 #include "engine/CachePrefetch.h"
+#include "engine/CpuFeatures.h"
 #include "engine/EngineState.h"
 #include "engine/ModDestination.h"
 #include "engine/NoteExpression.h"
@@ -16,6 +17,10 @@
 #include <cstdint>
 #include <limits>
 #include <typeinfo>
+
+#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+  #include <immintrin.h>
+#endif
 
 namespace
 {
@@ -35,6 +40,64 @@ namespace
 
     int synthVoiceRoundHalfAway (float x) noexcept { return (int) std::lround (x); }
 
+    /** The generator's step applied `count` times, as one multiply and add: { mul, add }. */
+    template <int count>
+    constexpr std::array<uint64_t, 2> synthVoiceRandomJump() noexcept
+    {
+        uint64_t mul = 1, add = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            mul = (mul * 0x5deece66dULL) & 0xffffffffffffULL;
+            add = (add * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+        }
+        return { mul, add };
+    }
+
+#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+    /** x * m modulo 2^48 in each lane, for 48-bit x and m: the low 32 bits of x times m plus
+        its high 16 bits times m's low 32, shifted; the rest lies above bit 63. */
+    __attribute__ ((target ("avx2"))) inline __m256i synthVoiceMul48 (__m256i x, __m256i m, __m256i mHigh) noexcept
+    {
+        const auto low = _mm256_mul_epu32 (x, m);
+        const auto cross = _mm256_add_epi64 (_mm256_mul_epu32 (x, mHigh), _mm256_mul_epu32 (_mm256_srli_epi64 (x, 32), m));
+        return _mm256_add_epi64 (low, _mm256_slli_epi64 (cross, 32));
+    }
+
+    /** Sixteen draws of juce::Random's nextDouble from `seed`, four generator states at a
+        time, into out; the seed after them. The same states and the same doubles as sixteen
+        single draws: the 32 bits a draw takes are put into the mantissa of 2^52 and the 2^52
+        taken off again, which is exact, and the division by 2^32 is exact as a multiply. */
+    __attribute__ ((target ("avx2"))) uint64_t synthVoiceSixteenDraws (uint64_t seed, double* out) noexcept
+    {
+        static constexpr auto j1 = synthVoiceRandomJump<1>(), j2 = synthVoiceRandomJump<2>();
+        static constexpr auto j3 = synthVoiceRandomJump<3>(), j4 = synthVoiceRandomJump<4>();
+        const auto mask = _mm256_set1_epi64x (0xffffffffffffLL);
+        const auto low32 = _mm256_set1_epi64x (0xffffffffLL);
+        const auto exponent = _mm256_set1_epi64x (0x4330000000000000LL); // 2^52
+        const auto two52 = _mm256_set1_pd (4503599627370496.0);
+        const auto scale = _mm256_set1_pd (1.0 / 4294967296.0);
+
+        // States 1 .. 4 from the seed, then four on at a time.
+        const auto firstMul = _mm256_set_epi64x ((long long) j4[0], (long long) j3[0], (long long) j2[0], (long long) j1[0]);
+        const auto firstAdd = _mm256_set_epi64x ((long long) j4[1], (long long) j3[1], (long long) j2[1], (long long) j1[1]);
+        auto state = _mm256_and_si256 (_mm256_add_epi64 (synthVoiceMul48 (_mm256_set1_epi64x ((long long) seed), firstMul,
+                                                                          _mm256_srli_epi64 (firstMul, 32)),
+                                                         firstAdd),
+                                       mask);
+        const auto stepMul = _mm256_set1_epi64x ((long long) j4[0]), stepMulHigh = _mm256_set1_epi64x ((long long) (j4[0] >> 32));
+        const auto stepAdd = _mm256_set1_epi64x ((long long) j4[1]);
+        for (int g = 0;; g += 4)
+        {
+            const auto bits = _mm256_or_si256 (_mm256_and_si256 (_mm256_srli_epi64 (state, 16), low32), exponent);
+            _mm256_storeu_pd (out + g, _mm256_mul_pd (_mm256_sub_pd (_mm256_castsi256_pd (bits), two52), scale));
+            if (g == 12)
+                break;
+            state = _mm256_and_si256 (_mm256_add_epi64 (synthVoiceMul48 (state, stepMul, stepMulHigh), stepAdd), mask);
+        }
+        return (uint64_t) _mm256_extract_epi64 (state, 3);
+    }
+#endif
+
     /** juce::Random's nextDouble and nextInt, inline: a note start draws about thirty numbers per
         oscillator, and the library's out-of-line call costs more than the draw. Takes the
         generator's seed and hands it back with release(), so that the sequence goes on
@@ -42,6 +105,23 @@ namespace
     struct InlineDraws
     {
         explicit InlineDraws (juce::Random& r) noexcept : source (r), seed ((uint64_t) r.getSeed()) {}
+
+        /** Sixteen calls of next() into out. */
+        void nextSixteen (double* out) noexcept
+        {
+#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+            if (CpuFeatures::hasAvx2Fma)
+            {
+                seed = synthVoiceSixteenDraws (seed, out);
+                return;
+            }
+#endif
+            for (int i = 0; i < 16; ++i)
+                out[i] = next();
+        }
+
+        /** Takes the generator's seed again, after others drew from it. */
+        void retake() noexcept { seed = (uint64_t) source.getSeed(); }
 
         double next() noexcept
         {
@@ -61,16 +141,7 @@ namespace
         template <int count>
         void skip() noexcept
         {
-            static constexpr auto jump = []
-            {
-                uint64_t mul = 1, add = 0;
-                for (int i = 0; i < count; ++i)
-                {
-                    mul = (mul * 0x5deece66dULL) & 0xffffffffffffULL;
-                    add = (add * 0x5deece66dULL + 11) & 0xffffffffffffULL;
-                }
-                return std::array<uint64_t, 2> { mul, add };
-            }();
+            static constexpr auto jump = synthVoiceRandomJump<count>();
             seed = (seed * jump[0] + jump[1]) & 0xffffffffffffULL;
         }
 
@@ -419,17 +490,19 @@ void SynthVoice::prefetchNoteStart() const noexcept
 
 void SynthVoice::startOscillators() noexcept
 {
+    // One hold of the generator's seed for the whole note start, handed back only around
+    // the Spectral start, which draws from the generator itself.
+    InlineDraws draws (random);
+    static_assert (std::tuple_size_v<decltype (VoiceOscillator::phase)> == 16);
     for (size_t i = 0; i < osc.size(); ++i)
     {
         auto& o = osc[i];
         const auto& p = params.osc[i];
         const auto type = ParamRead::index (p.type);
 
-        InlineDraws draws (random);
-        o.phase[0] = synthVoiceFrac (modulatedValue (p.phase) + draws.next() * modulatedValue (p.rand));
-        for (size_t k = 1; k < o.phase.size(); ++k)
-            o.phase[k] = draws.next();
-        draws.release();
+        const auto rand = modulatedValue (p.rand);
+        draws.nextSixteen (o.phase.data());
+        o.phase[0] = synthVoiceFrac (modulatedValue (p.phase) + o.phase[0] * rand);
         o.unisonState.fill (1);
         o.unisonFlag.fill (false);
         if (o.warpsTouched)
@@ -468,23 +541,32 @@ void SynthVoice::startOscillators() noexcept
             }
         }
 
-        const auto reverse = type == 1 && modulatedValue (p.smpScan) < 0.0f;
-        const auto slice = o.sliceIndex >= 0;
         const auto length = contentLength (content);
-        const auto startFraction = reverse ? (slice ? o.sliceEnd : 1.0 - modulatedValue (p.smpStart))
-                                           : (slice ? o.sliceStart : (double) modulatedValue (p.smpStart));
-        const auto start = length * startFraction;
+        auto start = 0.0; // no content (a wavetable): every start fraction, 0 to 1, starts at 0
+        if (length != 0.0)
+        {
+            const auto reverse = type == 1 && modulatedValue (p.smpScan) < 0.0f;
+            const auto slice = o.sliceIndex >= 0;
+            const auto startFraction = reverse ? (slice ? o.sliceEnd : 1.0 - modulatedValue (p.smpStart))
+                                               : (slice ? o.sliceStart : (double) modulatedValue (p.smpStart));
+            start = length * startFraction;
+        }
 
-        const auto voices = juce::jlimit (1, 16, synthVoiceRoundHalfAway (modulatedValue (p.uniVoices)));
-        const auto uniStart = modulatedValue (p.uniStart);
-        const auto rand = modulatedValue (p.rand);
+        // The unison settings, read only where the playheads or a Spectral start use them.
+        auto voices = 1;
+        auto uniStart = 0.0f;
+        if (length > 4.0 || type == OscRenderSettings::typeSpectral)
+        {
+            voices = juce::jlimit (1, 16, synthVoiceRoundHalfAway (modulatedValue (p.uniVoices)));
+            uniStart = modulatedValue (p.uniStart);
+        }
 
         // Content of four frames or less (none, for a wavetable) leaves every playhead at the
         // start: the draws for their random offsets are then only passed over.
-        const auto& spreads = unisonSpreads.values[(size_t) voices];
-        InlineDraws playheadDraws (random);
+        auto& playheadDraws = draws;
         if (length > 4.0)
         {
+            const auto& spreads = unisonSpreads.values[(size_t) voices];
             for (int l = 0; l < VoiceOscillator::maxUnison; ++l)
             {
                 const auto spread = spreads[(size_t) l];
@@ -499,7 +581,6 @@ void SynthVoice::startOscillators() noexcept
             playheadDraws.skip<VoiceOscillator::maxUnison>();
             o.playhead.fill (start);
         }
-        playheadDraws.release();
 
         // A Spectral oscillator starts its resynthesis with the note: fresh random bin phases,
         // silent rings and the unison scan offsets over the content's analysis frames. Other
@@ -507,8 +588,10 @@ void SynthVoice::startOscillators() noexcept
         // render starts the resynthesis then.
         if (type == OscRenderSettings::typeSpectral)
         {
+            draws.release();
             spectral[i].startNote (random, voices, uniStart, content != nullptr ? content->mid.frameCount : 0);
             spectral[i].startedNote = noteStamp;
+            draws.retake();
         }
 
         o.position.jumpTo (modulatedValue (p.pos));
@@ -517,6 +600,7 @@ void SynthVoice::startOscillators() noexcept
         o.lastOutput = 0.0f;
         o.zoneEnvOn = false;
     }
+    draws.release();
 }
 
 void SynthVoice::filterEnvelopeOn() noexcept

@@ -708,6 +708,17 @@ namespace
             out[t] = wrap01 (phase - offsets[t] * increment);
     }
 
+    /** The prime's stages: the spacing of their taps in output steps and how far their
+        newest tap lies behind the phase (see primeRings). */
+    struct PrimeStage { double spacing, behind; };
+
+    inline std::array<PrimeStage, 3> primeStages (int factor) noexcept
+    {
+        const auto behind8 = factor == 8 ? 10.0 / 8.0 : 0.0;
+        const auto behind4 = factor >= 4 ? 10.0 / 4.0 : 0.0;
+        return { PrimeStage { 0.5, behind4 + behind8 }, PrimeStage { 0.25, behind8 }, PrimeStage { 0.125, 0.0 } };
+    }
+
     /** The offsets, in steps of the output rate, of the taps that prime the rings, in the
         order the rings take them: 95 for the first stage, then 23 for the second and 23 for
         the third (see primeRings). Made once per oversampling factor. */
@@ -720,17 +731,15 @@ namespace
         {
             for (int f = 0; f < 4; ++f)
             {
-                const auto factor = 1 << f;
-                const auto behind8 = factor == 8 ? 10.0 / 8.0 : 0.0;
-                const auto behind4 = factor >= 4 ? 10.0 / 4.0 : 0.0;
+                const auto stages = primeStages (1 << f);
                 auto& offsets = byFactor[(size_t) f];
                 auto n = 0;
                 for (int j = firstTaps; j >= 1; --j)
-                    offsets[(size_t) n++] = 0.5 * j + behind4 + behind8;
+                    offsets[(size_t) n++] = stages[0].spacing * j + stages[0].behind;
                 for (int j = laterTaps; j >= 1; --j)
-                    offsets[(size_t) n++] = 0.25 * j + behind8;
+                    offsets[(size_t) n++] = stages[1].spacing * j + stages[1].behind;
                 for (int j = laterTaps; j >= 1; --j)
-                    offsets[(size_t) n++] = 0.125 * j;
+                    offsets[(size_t) n++] = stages[2].spacing * j + stages[2].behind;
             }
         }
 
@@ -742,6 +751,63 @@ namespace
 
     const PrimeOffsets primeOffsets;
 
+#if TAVRIN_TABLE_READ_AVX
+    /** One unison voice's taps of the prime as primePhases and atEach make them, through
+        readRunFma: the taps of a stage are equally spaced in phase, so each stage is one run
+        read eight points at a time, begun early enough that it is whole groups of eight and
+        ends on the stage's newest tap. values[t] then holds tap t for taps `lo` on of the first
+        stage and every tap of the later ones in use; up to seven slots before each stage's
+        first tap read are written too (values must have room for them before tap 0). The
+        stages go newest first, so that a stage's lead-in, which overlaps the stage before it,
+        is then written over by that stage. Needs 0 <= increment < 1. */
+    void primeTapsFma (const TableRead& read, double phase, double increment, int factor, int stages, int lo, float* values) noexcept
+    {
+        constexpr std::array<int, 3> firstTap { 0, PrimeOffsets::firstTaps, PrimeOffsets::firstTaps + PrimeOffsets::laterTaps };
+        constexpr std::array<int, 3> tapCount { PrimeOffsets::firstTaps, PrimeOffsets::laterTaps, PrimeOffsets::laterTaps };
+        const auto layout = primeStages (factor);
+        for (auto g = (size_t) stages; g-- > 0;)
+        {
+            const auto needed = tapCount[g] - (g == 0 ? lo : 0);
+            const auto run = (needed + 7) & ~7;
+            const auto offset = layout[g].spacing * (double) run + layout[g].behind;
+            readRunFma (read, wrap01 (phase - offset * increment), layout[g].spacing * increment, run,
+                        values + firstTap[g] + tapCount[g] - run);
+        }
+    }
+#endif
+
+#if TAVRIN_TABLE_READ_AVX
+    /** The even (or odd) ones of the sixteen floats from p, in order. */
+    template <bool oddLanes>
+    __attribute__ ((target ("avx2"), always_inline)) inline __m256 everyOther (const float* p) noexcept
+    {
+        const auto a = _mm256_loadu_ps (p), b = _mm256_loadu_ps (p + 8);
+        const auto picked = oddLanes ? _mm256_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1)) : _mm256_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0));
+        return _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (picked), _MM_SHUFFLE (3, 1, 2, 0)));
+    }
+
+    /** Frames h[0 .. 2 evens - 2] split into even[m] = h[2 m] (evens of them) and odd[m] =
+        h[2 m + 1] (evens - 1), eight of each from sixteen frames at a time: the even or the odd
+        lanes of two loads, in order. A last group that would reach past the frames starts
+        earlier and overlaps the one before. Needs evens >= 9. */
+    __attribute__ ((target ("avx2"))) void splitFrames (const float* h, float* even, float* odd, int evens) noexcept
+    {
+        // even[m ..] from h[2 m - 1 ..]'s odd lanes, so that sixteen frames never pass the last.
+        _mm256_storeu_ps (even, everyOther<false> (h));
+        for (int m = 8; m < evens; m += 8)
+        {
+            const auto at = juce::jmin (m, evens - 8);
+            _mm256_storeu_ps (even + at, everyOther<true> (h + 2 * at - 1));
+        }
+        const auto odds = evens - 1;
+        for (int m = 0; m < odds; m += 8)
+        {
+            const auto at = juce::jmin (m, odds - 8);
+            _mm256_storeu_ps (odd + at, everyOther<false> (h + 2 * at + 1));
+        }
+    }
+#endif
+
     /** Moves the phases ahead by the decimator chain's delay and fills the rings with the
         waveform just before that point, so that a fresh note starts at its start phase
         without the filters' start-up transient. A ring behind an earlier stage holds what
@@ -751,8 +817,13 @@ namespace
         Every ring gets at least as many frames as its filter reads, so the frames it held
         before are never read again and need no clearing. Only the stages the factor runs
         are primed (none at factor 1): a stage it skips is read by no filter, and a single
-        voice's history takes only the newest frames its filter reads. */
-    void primeRings (VoiceOscillator& o, const OscRenderSettings& s, const StackReads& reads, int factor) noexcept
+        voice's history takes only the newest frames its filter reads.
+
+        A plain render (no warp, no FM input: nothing feeds the output back into the phases)
+        reads each stage's taps as one run, with the fused reads of its own table reads; one
+        that may feed back reads them as the per-sample render rounds, since a feedback loop
+        can grow a difference of rounding into an audible one. */
+    void primeRings (VoiceOscillator& o, const OscRenderSettings& s, const StackReads& reads, int factor, bool plain) noexcept
     {
         o.restartHistories();
 
@@ -790,11 +861,22 @@ namespace
 
         std::array<Frame, taps> sums;  // every frame a ring takes is written by the first voice
         std::array<double, taps> phases;
-        std::array<float, taps> values;
+        constexpr int leadIn = 8;       // room for the runs of primeTapsFma before the first tap
+        std::array<float, leadIn + taps> buffer;
+        auto* const values = buffer.data() + leadIn;
         for (size_t k = 0; k < (size_t) s.voices; ++k)
         {
-            primePhases (o.phase[k], s.increment[k], offsets.data() + lo, hi - lo, phases.data() + lo);
-            reads[k].atEach (phases.data() + lo, hi - lo, values.data() + lo);
+#if TAVRIN_TABLE_READ_AVX
+            if (plain && CpuFeatures::hasAvx2Fma && s.increment[k] >= 0.0 && s.increment[k] < 1.0)
+            {
+                primeTapsFma (reads[k], o.phase[k], s.increment[k], factor, stages, lo, values);
+            }
+            else
+#endif
+            {
+                primePhases (o.phase[k], s.increment[k], offsets.data() + lo, hi - lo, phases.data() + lo);
+                reads[k].atEach (phases.data() + lo, hi - lo, values + lo);
+            }
 
             if (single)
                 continue;
@@ -826,9 +908,19 @@ namespace
         }
 
         // The newest frames of a stage's taps, split into the history's even and odd frames.
-        auto fillHistory = [&values] (auto& history, int first, int count)
+        auto fillHistory = [values] (auto& history, int first, int count)
         {
-            const auto* h = values.data() + first + count - (int) (history.even.size() + history.odd.size());
+            const auto* h = values + first + count - (int) (history.even.size() + history.odd.size());
+            static_assert (std::tuple_size_v<decltype (history.odd)> + 1 == std::tuple_size_v<decltype (history.even)>
+                           && std::tuple_size_v<decltype (history.even)> >= 9);
+#if TAVRIN_TABLE_READ_AVX
+            if (CpuFeatures::hasAvx2Fma)
+            {
+                splitFrames (h, history.even.data(), history.odd.data(), (int) history.even.size());
+                history.ahead = true;
+                return;
+            }
+#endif
             for (size_t m = 0; m < history.even.size(); ++m)
                 history.even[m] = h[2 * m];
             for (size_t m = 0; m < history.odd.size(); ++m)
@@ -1640,8 +1732,9 @@ namespace
             o.previousFm = fmInput;
         }
 
-        /** The table reads at a position, and the rings primed when a fresh note asks. */
-        void prepareTableReads (float position) noexcept
+        /** The table reads at a position, and the rings primed when a fresh note asks; plain
+            when the render has no warp and no FM input (see primeRings). */
+        void prepareTableReads (float position, bool plain = false) noexcept
         {
             if (! readsMade || ! sameBits (position, readsPosition))
             {
@@ -1653,7 +1746,7 @@ namespace
             if (o.reset)
             {
                 o.reset = false;
-                primeRings (o, s, reads, factor);
+                primeRings (o, s, reads, factor, plain);
             }
         }
 
@@ -2061,7 +2154,7 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
         // the warp amounts, unused, only move on.
         stepSmoother (o.warp1Amount, n);
         stepSmoother (o.warp2Amount, n);
-        run.prepareTableReads (stepSmoother (o.position));
+        run.prepareTableReads (stepSmoother (o.position), true);
 
         if (run.singleVoice())
         {

@@ -164,19 +164,29 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
 
     // Unison
     s.voices = juce::jlimit (1, OscRenderSettings::maxUnison, synthVoiceOscSetupRoundHalfAway (modulatedValue (p.uniVoices)));
-    s.span = modulatedValue (p.uniSpan);
-    const auto detune = modulatedValue (p.uniDetune);
-    const auto blend = modulatedValue (p.uniBlend);
-    const auto width = modulatedValue (p.uniWidth);
-    s.width = width;
-    const auto range = modulatedValue (p.uniRange);
-    const auto posSpread = modulatedValue (p.uniWTPos);
-    const auto warp1Spread = modulatedValue (p.uniWarp1);
-    const auto warp2Spread = modulatedValue (p.uniWarp2);
-    const auto mode = ParamRead::index (p.uniMode);
-    const auto stack = ParamRead::index (p.uniStack);
-
+    // A single voice sits at the centre of its stack, where the detune and its shape, the
+    // stack offsets, the width, the blend and the spreads leave it as it is: they are read
+    // only for several voices, and a single voice's stack is made (and remembered) with them
+    // at 0. The grains and the spectral scan take the width and the span themselves.
     const auto several = s.voices >= 2;
+    const auto ownSpread = s.type == OscRenderSettings::typeGranular || s.type == OscRenderSettings::typeSpectral;
+    const auto width = several || ownSpread ? modulatedValue (p.uniWidth) : 0.0f;
+    s.width = width;
+    s.span = ownSpread ? modulatedValue (p.uniSpan) : 0.0f;
+    auto detune = 0.0f, blend = 0.0f, range = 0.0f, posSpread = 0.0f, warp1Spread = 0.0f, warp2Spread = 0.0f;
+    auto mode = 0, stack = 0;
+    if (several)
+    {
+        detune = modulatedValue (p.uniDetune);
+        blend = modulatedValue (p.uniBlend);
+        range = modulatedValue (p.uniRange);
+        posSpread = modulatedValue (p.uniWTPos);
+        warp1Spread = modulatedValue (p.uniWarp1);
+        warp2Spread = modulatedValue (p.uniWarp2);
+        mode = ParamRead::index (p.uniMode);
+        stack = ParamRead::index (p.uniStack);
+    }
+
     s.spreadPos = several && posSpread > 0.0005f;
     s.spreadWarp1 = several && warp1Spread > 0.0005f && s.warp1Mode != 0;
     s.spreadWarp2 = several && warp2Spread > 0.0005f && s.warp2Mode != 0;
@@ -221,9 +231,12 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
 
     if (s.type == OscRenderSettings::typeWavetable)
     {
-        // The widest warp amount of the stack decides how far the warps raise the harmonics.
-        const auto beta1 = warpBandwidthFactor (s.warp1Mode, juce::jmin ((s.spreadWarp1 ? 0.5f * warp1Spread : 0.0f) + o.warp1Amount.target, 1.0f));
-        const auto beta2 = warpBandwidthFactor (s.warp2Mode, juce::jmin ((s.spreadWarp2 ? 0.5f * warp2Spread : 0.0f) + o.warp2Amount.target, 1.0f));
+        // The widest warp amount of the stack decides how far the warps raise the harmonics;
+        // a warp that is off raises none (a factor of 1, without the call).
+        const auto beta1 = s.warp1Mode == WarpMode::off ? 1.0
+                                                        : warpBandwidthFactor (s.warp1Mode, juce::jmin ((s.spreadWarp1 ? 0.5f * warp1Spread : 0.0f) + o.warp1Amount.target, 1.0f));
+        const auto beta2 = s.warp2Mode == WarpMode::off ? 1.0
+                                                        : warpBandwidthFactor (s.warp2Mode, juce::jmin ((s.spreadWarp2 ? 0.5f * warp2Spread : 0.0f) + o.warp2Amount.target, 1.0f));
         s.oversampling = oscOversampling (s);
         const auto widening = beta1 * beta2 * (1.0 + 8.0 * (double) fmAmount) / (double) s.oversampling;
 

@@ -86,16 +86,18 @@ struct VoiceOscillator
     BassFilterState bass;
 
     /** [audio] The histories as a full prime of the rings starts them: the rings' write
-        positions at 0, the centre histories and the bass filter cleared. The rings' frames
-        stay as they were: the prime then pushes every frame their filters read. */
+        positions at 0, the centre histories behind the rings and the bass filter cleared.
+        The rings' frames stay as they were: the prime then pushes every frame their filters
+        read. A centre history that is not ahead is never read (the render takes it from its
+        ring first), so its frames stay too. */
     void restartHistories() noexcept
     {
         ring2.restart();
         ring4.restart();
         ring8.restart();
-        centre2 = {};
-        centre4 = {};
-        centre8 = {};
+        centre2.ahead = false;
+        centre4.ahead = false;
+        centre8.ahead = false;
         bass = {};
     }
 

@@ -116,6 +116,67 @@ TEST (OscRender, PrimingStartsEveryRateWithoutATransient)
     }
 }
 
+TEST (OscRender, PrimedNoteMatchesAnOscillatorThatRanBefore)
+{
+    // A fresh note's rings are filled with the waveform it would have made before its first
+    // sample: its first block must be what an oscillator that started 128 samples earlier at
+    // the matching phases makes over the same stretch. At twice the rate the ring holds the
+    // very sub-samples the running oscillator fed it (float rounding apart); at four times
+    // the later ring holds the waveform where the running one holds the first stage's output,
+    // which differs by that filter's ripple. One voice (its histories) and unison (its rings),
+    // on a frame and cross-fading, low and high notes.
+    const auto twoFrames = makeSawToSineTable();
+    struct Case { int factor, voices; float pitch, position, tolerance; };
+    const Case cases[] = {
+        { 2, 1, 45.0f, 0.0f, 3.0e-6f }, { 2, 1, 81.0f, 0.6667f, 3.0e-6f }, { 2, 1, 100.0f, 0.3f, 3.0e-6f },
+        { 2, 5, 57.0f, 0.3f, 3.0e-6f }, { 4, 1, 69.0f, 0.3f, 1.0e-3f },     { 4, 3, 33.0f, 0.0f, 1.0e-3f },
+    };
+    constexpr int before = 128, length = 64;
+
+    for (const auto& c : cases)
+    {
+        Rig fresh, running;
+        for (auto* rig : { &fresh, &running })
+        {
+            rig->engine.userTables[0] = twoFrames.get();
+            rig->engine.oversampling = c.factor;
+            rig->voice->glidePitch = c.pitch;
+            set (rig->osc().pos, c.position);
+            set (rig->osc().uniVoices, (float) c.voices);
+            set (rig->osc().uniStack, 1.0f); // no bass filter, whose integrators a fresh note clears
+            rig->setup();
+            rig->restart();
+        }
+        const auto& s = fresh.setup();
+        for (size_t k = 0; k < (size_t) c.voices; ++k)
+        {
+            const auto p = 0.61 + 0.17 * (double) k;
+            fresh.voice->osc[0].phase[k] = p - std::floor (p);
+            const auto q = p - before * s.increment[k];
+            running.voice->osc[0].phase[k] = q - std::floor (q);
+        }
+
+        std::array<float, SynthVoice::maxSubBlock> l, r, m;
+        for (int done = 0; done < before; done += SynthVoice::maxSubBlock)
+            running.voice->renderOscillatorBlock (0, running.setup(), SynthVoice::maxSubBlock, l.data(), r.data(), m.data());
+
+        float worst = 0.0f, peak = 0.0f;
+        for (int done = 0; done < length; done += SynthVoice::maxSubBlock)
+        {
+            std::array<float, SynthVoice::maxSubBlock> fl, fr, fm;
+            fresh.voice->renderOscillatorBlock (0, fresh.setup(), SynthVoice::maxSubBlock, fl.data(), fr.data(), fm.data());
+            running.voice->renderOscillatorBlock (0, running.setup(), SynthVoice::maxSubBlock, l.data(), r.data(), m.data());
+            for (size_t i = 0; i < l.size(); ++i)
+            {
+                peak = juce::jmax (peak, std::abs (l[i]));
+                worst = juce::jmax (worst, std::abs (fl[i] - l[i]), std::abs (fr[i] - r[i]), std::abs (fm[i] - m[i]));
+            }
+        }
+        EXPECT_GT (peak, 0.1f);
+        EXPECT_LT (worst, c.tolerance) << "factor " << c.factor << ", voices " << c.voices << ", pitch " << c.pitch;
+    }
+}
+
 TEST (OscRender, PlainStackMatchesDirectTableReads)
 {
     Rig rig;

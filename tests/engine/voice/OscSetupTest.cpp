@@ -361,6 +361,52 @@ TEST (OscSetup, MultisampleZoneIsChosenOncePerNote)
     EXPECT_EQ (rig.setup().sample, multi->zones[0].sample.get());
 }
 
+TEST (OscSetup, ASingleVoiceSitsAtTheCentreWhateverTheStackSettings)
+{
+    // One voice: the pitch itself, full gain and no offsets, with every stack setting far
+    // from its default.
+    Rig rig;
+    set (rig.osc().uniDetune, 1.0f);
+    set (rig.osc().uniRange, 48.0f);
+    set (rig.osc().uniBlend, 0.1f);
+    set (rig.osc().uniWTPos, 1.0f);
+    set (rig.osc().uniWarp1, 1.0f);
+    set (rig.osc().uniWarp2, 1.0f);
+    set (rig.osc().warp1Mode, 3.0f);
+    set (rig.osc().warp2Mode, 3.0f);
+    for (const auto mode : { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f })
+        for (const auto stack : { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f })
+        {
+            set (rig.osc().uniMode, mode);
+            set (rig.osc().uniStack, stack);
+            const auto& s = rig.setup();
+            ASSERT_EQ (s.voices, 1);
+            EXPECT_EQ (s.ratio[0], 1.0) << "mode " << mode << ", stack " << stack;
+            EXPECT_EQ (s.gainMono[0], 1.0f) << "mode " << mode << ", stack " << stack;
+            EXPECT_EQ (s.spread[0], 0.0f);
+            EXPECT_EQ (s.posOffset[0], 0.0f);
+            EXPECT_EQ (s.warp1Offset[0], 0.0f);
+            EXPECT_EQ (s.warp2Offset[0], 0.0f);
+            EXPECT_FALSE (s.bassFilter || s.spreadPos || s.spreadWarp1 || s.spreadWarp2);
+        }
+}
+
+TEST (OscSetup, GrainsAndTheSpectralScanTakeTheWidthAndSpanOfASingleVoice)
+{
+    for (const auto type : { OscRenderSettings::typeGranular, OscRenderSettings::typeSpectral })
+    {
+        Rig rig;
+        set (rig.osc().type, (float) type);
+        set (rig.osc().uniWidth, 0.3f);
+        set (rig.osc().uniSpan, 0.6f);
+        const auto& s = rig.setup();
+        ASSERT_EQ (s.voices, 1);
+        ASSERT_EQ (s.type, type);
+        EXPECT_EQ (s.width, 0.3f) << "type " << type;
+        EXPECT_EQ (s.span, 0.6f) << "type " << type;
+    }
+}
+
 TEST (OscSetup, AHeldVoiceFollowsEveryChangeOfItsStackAsAFreshOneWould)
 {
     // One voice sets up again and again while its settings change one by one; after every
@@ -385,6 +431,11 @@ TEST (OscSetup, AHeldVoiceFollowsEveryChangeOfItsStackAsAFreshOneWould)
         { "its amount", [] (Osc& o) { set (o.warp1Amt, 0.7f); } },  { "pitch", [] (Osc& o) { set (o.coarse, 7.0f); } },
         { "a sample", [] (Osc& o) { set (o.type, 1.0f); } },        { "the table again", [] (Osc& o) { set (o.type, 0.0f); } },
         { "one voice", [] (Osc& o) { set (o.uniVoices, 1.0f); } },  { "pan again", [] (Osc& o) { set (o.pan, 0.25f); } },
+        // Moved while a single voice does not read them, then heard as the stack grows.
+        { "detune, one voice", [] (Osc& o) { set (o.uniDetune, 0.9f); } }, { "Exp, one voice", [] (Osc& o) { set (o.uniMode, 2.0f); } },
+        { "fifth stack, one voice", [] (Osc& o) { set (o.uniStack, 5.0f); } },
+        { "spreads, one voice", [] (Osc& o) { set (o.uniWTPos, 0.8f); set (o.uniWarp1, 0.1f); set (o.uniBlend, 0.9f); } },
+        { "3 voices", [] (Osc& o) { set (o.uniVoices, 3.0f); } },
     };
 
     Rig held;

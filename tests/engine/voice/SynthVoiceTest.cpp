@@ -1,0 +1,44 @@
+#include "OscTestRig.h"
+
+#include <gtest/gtest.h>
+
+namespace synthVoiceTest
+{
+
+using namespace OscTest;
+
+TEST (SynthVoice, NoteStartDrawsTheOscillatorPhasesAsTheGeneratorDoes)
+{
+    // Each oscillator takes sixteen phase draws, then sixteen for its playheads (only passed
+    // over for a wavetable), from the voice's generator, in turn: the draws must be the
+    // generator's own sequence and leave it where sixteen single draws would. Whatever the
+    // note start drew before, the state behind the second phase draw is found from its 32
+    // bits and the 16 low bits it hides, and every later phase is checked against it.
+    for (const juce::int64 seed : { 1LL, 0x123456789abLL, 0xfffffffffffLL })
+    {
+        Rig rig;
+        rig.voice->setRandomSeed (seed);
+        rig.voice->startNote (60, 1.0f, nullptr, 0);
+
+        const auto& first = rig.voice->osc[0].phase;
+        const auto high = (juce::int64) std::llround (first[1] * 4294967296.0);
+        int matches = 0;
+        for (juce::int64 low = 0; low < 65536; ++low)
+        {
+            juce::Random r ((high << 16) | low);
+            bool same = true;
+            for (size_t i = 0; i < rig.voice->osc.size() && same; ++i)
+            {
+                const auto& phase = rig.voice->osc[i].phase;
+                for (size_t k = i == 0 ? 2 : 1; k < phase.size() && same; ++k)
+                    same = r.nextDouble() == phase[k];
+                for (int skipped = 0; skipped < 17; ++skipped) // the playheads, the next phase 0
+                    r.nextDouble();
+            }
+            matches += same ? 1 : 0;
+        }
+        EXPECT_EQ (matches, 1) << "seed " << seed;
+    }
+}
+
+}
