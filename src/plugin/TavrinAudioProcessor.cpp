@@ -72,8 +72,9 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     engineState.lfoShapeTables = lfoShapeState.shapeTables();
     engineState.spectralTransform = &voiceSpectralTransform;
 
+    voiceArena = std::make_unique<VoiceArena> (SynthVoice::arenaSlotBytes(), numVoices);
     for (int i = 0; i < numVoices; ++i)
-        synth.addVoice (new SynthVoice (mirroredVoiceRefs, engineState));
+        synth.addVoice (new (*voiceArena) SynthVoice (mirroredVoiceRefs, engineState));
 
     synth.addSound (new SynthSound());
     synth.setEngine (&engineState, makeParamRef ("polyVoices"), makeParamRef ("voiceMono"),

@@ -12,6 +12,7 @@
 #include "engine/mod/LfoPathTable.h"
 #include "engine/mod/ShapeTable.h"
 #include "engine/osc/SpectralTransform.h"
+#include "engine/voice/VoiceArena.h"
 #include "engine/voice/VoiceCtl.h"
 #include "fx/FxBusEngine.h"
 #include "fx/FxDisplayFeed.h"
@@ -537,6 +538,8 @@ private:
     std::atomic<float> pitchWheelReadout { 0.0f }, modWheelReadout { 0.0f };
 
     VoiceParamRefs voiceParamRefs;
+    /** Holds the synthesiser's voices side by side; made first, so it outlives them. */
+    std::unique_ptr<VoiceArena> voiceArena;
     TavrinSynth synth;
     juce::AudioFormatManager formatManager;
 

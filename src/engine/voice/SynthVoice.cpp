@@ -1,4 +1,5 @@
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceArena.h"
 
 #include "engine/CachePrefetch.h"
 #include "engine/CpuFeatures.h"
@@ -206,6 +207,51 @@ SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
 }
 
 SynthVoice::~SynthVoice() = default;
+
+namespace
+{
+    // Each voice's memory starts with a line that says where it came from: what delete does
+    // with it.
+    constexpr size_t voiceTagBytes = 64;
+    constexpr uint64_t voiceFromHeap = 0x7061656865636976ull, voiceInArena = 0x616e657261636976ull;
+
+    void* taggedVoice (void* block, uint64_t tag) noexcept
+    {
+        *static_cast<uint64_t*> (block) = tag;
+        return static_cast<char*> (block) + voiceTagBytes;
+    }
+}
+
+void* SynthVoice::operator new (size_t bytes)
+{
+    return taggedVoice (::operator new (bytes + voiceTagBytes), voiceFromHeap);
+}
+
+void* SynthVoice::operator new (size_t bytes, VoiceArena& arena)
+{
+    if (auto* slot = arena.take (bytes + voiceTagBytes))
+        return taggedVoice (slot, voiceInArena);
+    return SynthVoice::operator new (bytes);
+}
+
+void SynthVoice::operator delete (void* p) noexcept
+{
+    if (p == nullptr)
+        return;
+    auto* block = static_cast<char*> (p) - voiceTagBytes;
+    if (*reinterpret_cast<const uint64_t*> (block) == voiceFromHeap)
+        ::operator delete (block);
+}
+
+void SynthVoice::operator delete (void* p, VoiceArena&) noexcept
+{
+    SynthVoice::operator delete (p);
+}
+
+size_t SynthVoice::arenaSlotBytes() noexcept
+{
+    return sizeof (SynthVoice) + voiceTagBytes;
+}
 
 SpectralTransform& SynthVoice::spectralTransform() const noexcept
 {

@@ -23,6 +23,7 @@
 #include <vector>
 
 struct EnvelopeSettings;
+class VoiceArena;
 
 struct EngineState;
 struct EngineMonitor;
@@ -46,6 +47,15 @@ public:
 
     SynthVoice (const VoiceParamRefs& params, const EngineState& engine);
     ~SynthVoice() override;
+
+    /** A voice is made on the heap, or with an arena in its next slot (on the heap when the
+        arena is full); either is deleted as any, the arena's slot going with the arena. */
+    static void* operator new (size_t bytes);
+    static void* operator new (size_t bytes, VoiceArena& arena);
+    static void operator delete (void* p) noexcept;
+    static void operator delete (void* p, VoiceArena& arena) noexcept;
+    /** The bytes an arena's slot takes for a voice: the voice and the line before it. */
+    static size_t arenaSlotBytes() noexcept;
 
     bool canPlaySound (juce::SynthesiserSound*) override;
     /** [any] Whether every voice of this type plays `sound`: canPlaySound asks nothing of the voice. */
