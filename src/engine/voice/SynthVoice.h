@@ -595,6 +595,20 @@ private:
     VoiceMixPlan mixPlan;
     uint32_t mixPlanSerial = 0;  ///< setupSerial of mixPlan
 
+    // Sub-block set-up that holds still over a call of renderNextBlock. With no LFO read,
+    // updateLfos clears the LFOs' sources once per call and sums the call's time, which
+    // addIdleLfoTime adds to every LFO's idle clock when the call ends. The filter envelope,
+    // once it stands still, is not stepped again in the call while its settings are those it
+    // stood still with.
+    double lfoIdleCallSeconds = 0.0;    ///< this call's time not yet on the idle LFO clocks
+    uint32_t lfoIdleClearedSerial = 0;  ///< setupSerial the idle LFOs' sources were cleared at
+    uint32_t filterEnvStillSerial = 0;  ///< setupSerial the filter envelope was seen standing still at, 0 for none
+    float filterEnvStillValue = 0.0f;
+    juce::ADSR::Parameters filterEnvStillSettings;
+
+    /** [audio] Adds the time the unread LFOs' clocks gathered in this call to each of them. */
+    void addIdleLfoTime() noexcept;
+
     /** The cosine and sine of the pan angles of filter 1, filter 2, the sub, the noise and
         the ring, and the key tracking's power of two of each filter, by their inputs. */
     std::array<BasicUnaryMemo<float, CosSin>, 5> mixPanMemos;

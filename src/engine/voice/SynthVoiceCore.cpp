@@ -777,39 +777,37 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         {
             // The envelope's steps first (what the fades do to a step's level never changes
             // the envelope; a finished kill cuts it afterwards, as after the last step), then
-            // the fades over its levels.
+            // the kill fade-out over its levels and the fade-in over those, each in a pass of
+            // its own: the products of a sample's kill gain and then its fade-in gain.
             stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
-            for (int i = first; i < end; ++i)
+            auto i = first;
+            auto c = fadeOutCounter;
+            const auto killEnd = juce::jmin (end, first + juce::jmax (killLength - c, 0));
+            if (killGains != nullptr)
+                for (; i < killEnd; ++i, ++c)
+                    w[(size_t) i] *= killGains[c];
+            else
+                for (; i < killEnd; ++i, ++c)
+                    w[(size_t) i] *= killFadeGain (c, killLength);
+            fadeOutCounter = c;
+            if (i < end)
             {
-                auto v = w[(size_t) i];
+                ampEnv.cut();
+                std::fill (w.begin() + i, w.begin() + end, 0.0f);
+            }
 
-                if (fadeOutCounter >= 0)
-                {
-                    if (fadeOutCounter < killLength)
-                    {
-                        v *= killGains != nullptr ? killGains[fadeOutCounter] : killFadeGain (fadeOutCounter, killLength);
-                        ++fadeOutCounter;
-                    }
-                    else
-                    {
-                        ampEnv.cut();
-                        v = 0.0f;
-                    }
-                }
-
-                if (fadeInCounter < noFadeIn)
-                {
-                    if (fadeInCounter < fadeInLength)
-                    {
-                        v *= fadeInGainTable != nullptr ? fadeInGainTable[fadeInCounter] : fadeInGain (fadeInCounter, fadeInLength);
-                        ++fadeInCounter;
-                    }
-                    else
-                    {
-                        fadeInCounter = noFadeIn;
-                    }
-                }
-                w[(size_t) i] = v;
+            if (fadeInCounter < noFadeIn)
+            {
+                i = first;
+                c = fadeInCounter;
+                const auto fadeEnd = juce::jmin (end, first + juce::jmax (fadeInLength - c, 0));
+                if (fadeInGainTable != nullptr)
+                    for (; i < fadeEnd; ++i, ++c)
+                        w[(size_t) i] *= fadeInGainTable[c];
+                else
+                    for (; i < fadeEnd; ++i, ++c)
+                        w[(size_t) i] *= fadeInGain (c, fadeInLength);
+                fadeInCounter = i < end ? noFadeIn : c;
             }
         }
         ampEnvValue = w[(size_t) (end - 1)];
@@ -819,8 +817,22 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     // idle, or takes steps too small to move it. Only a note event or a new setting, never
     // inside a span, changes that; the steps left would change neither value nor state.
     // The lane is filled only for the global filter, which alone reads it.
+    // Seen standing still earlier in this call (no note event comes inside a call) and with
+    // the settings it stood still with, it is not stepped at all.
     auto stepFilterEnvelope = [&] (const int first, const int end, bool fill)
     {
+        const auto& settings = filterEnv.getParameters();
+        if (filterEnvStillSerial == setupSerial && (setupSerial & 1u) != 0 && settings.attack == filterEnvStillSettings.attack
+            && settings.decay == filterEnvStillSettings.decay && settings.sustain == filterEnvStillSettings.sustain
+            && settings.release == filterEnvStillSettings.release)
+        {
+            if (fill)
+                std::fill (env.begin() + first, env.begin() + end, filterEnvStillValue);
+            filterEnvValue = filterEnvStillValue;
+            return;
+        }
+
+        filterEnvStillSerial = 0;
         auto last = 0.0f;
         for (int i = first; i < end; ++i)
         {
@@ -829,6 +841,9 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             {
                 if (fill)
                     std::fill (env.begin() + i + 1, env.begin() + end, last);
+                filterEnvStillSerial = setupSerial;
+                filterEnvStillValue = last;
+                filterEnvStillSettings = settings;
                 break;
             }
         }
