@@ -599,12 +599,13 @@ private:
     // updateLfos clears the LFOs' sources once per call and sums the call's time, which
     // addIdleLfoTime adds to every LFO's idle clock when the call ends. The filter envelope,
     // once it stands still, is not stepped again in the call while its settings are those it
-    // stood still with.
+    // stood still with. Noise and geiger that are silent stay so while the mix plan holds.
     double lfoIdleCallSeconds = 0.0;    ///< this call's time not yet on the idle LFO clocks
     uint32_t lfoIdleClearedSerial = 0;  ///< setupSerial the idle LFOs' sources were cleared at
     uint32_t filterEnvStillSerial = 0;  ///< setupSerial the filter envelope was seen standing still at, 0 for none
     float filterEnvStillValue = 0.0f;
     juce::ADSR::Parameters filterEnvStillSettings;
+    uint32_t noiseSetupSerial = 0;      ///< setupSerial of the last noise set-up's sub-block
 
     /** [audio] Adds the time the unread LFOs' clocks gathered in this call to each of them. */
     void addIdleLfoTime() noexcept;

@@ -382,7 +382,15 @@ void SynthVoice::updateStripRouting() noexcept
     }
 }
 
-void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+#if defined (__GNUC__) && ! defined (__clang__)
+ // Straight-line vectorising packs the addresses the staged mix's closures hold into vector
+ // pairs at the entry of every call, for a path most sub-blocks never take.
+ #define TAVRIN_NO_SLP __attribute__ ((optimize ("no-tree-slp-vectorize")))
+#else
+ #define TAVRIN_NO_SLP
+#endif
+
+TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
 {
     const auto sr = sampleRate;
     const auto n = numSamples;
@@ -606,7 +614,12 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     }
 
     // Noise and geiger
-    setupNoise (targets[srcNoise], levelMemory[srcNoise], mix[srcNoise].silenced);
+    // Silent noise and geiger stay so while the plan holds: their switches, the key map and
+    // the modulation are as before, and the level ramp has reached its target.
+    if (! (planKept && noiseSetupSerial == setupSerial && ! noiseSettings.active && noiseSettings.geigerLevel <= 0.0f
+           && geigerEnvelope <= 0.0001f && levelMemory[srcNoise] == targets[srcNoise]))
+        setupNoise (targets[srcNoise], levelMemory[srcNoise], mix[srcNoise].silenced);
+    noiseSetupSerial = setupSerial;
     if (! keyEnabled[4] && ! keyWarpOut[4])
         noiseOutput = 0.0f;
     const auto noisePan = noiseSettings.active
@@ -832,19 +845,31 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             return;
         }
 
+        // Its first two steps tell a still envelope; one that moves takes every step, and its
+        // last two tell whether it came to stand still on the way (the steps after that, as
+        // it stood still, changed nothing).
         filterEnvStillSerial = 0;
-        auto last = 0.0f;
-        for (int i = first; i < end; ++i)
+        auto last = env[(size_t) first] = filterEnv.getNextSample();
+        if (end - first >= 2)
         {
-            last = env[(size_t) i] = filterEnv.getNextSample();
-            if (i > first && last == env[(size_t) i - 1])
+            last = env[(size_t) first + 1] = filterEnv.getNextSample();
+            const auto stillFrom = last == env[(size_t) first] ? first + 1 : end;
+            if (stillFrom < end)
             {
                 if (fill)
-                    std::fill (env.begin() + i + 1, env.begin() + end, last);
+                    std::fill (env.begin() + stillFrom + 1, env.begin() + end, last);
+            }
+            else
+            {
+                for (int i = first + 2; i < end; ++i)
+                    env[(size_t) i] = filterEnv.getNextSample();
+                last = env[(size_t) end - 1];
+            }
+            if (stillFrom < end || last == env[(size_t) end - 2])
+            {
                 filterEnvStillSerial = setupSerial;
                 filterEnvStillValue = last;
                 filterEnvStillSettings = settings;
-                break;
             }
         }
         filterEnvValue = last;
@@ -1353,4 +1378,5 @@ void SynthVoice::endVoice() noexcept
 }
 
 #undef TAVRIN_LANE_CLONES
+#undef TAVRIN_NO_SLP
 #undef TAVRIN_CORE_SSE
