@@ -599,13 +599,24 @@ private:
     // updateLfos clears the LFOs' sources once per call and sums the call's time, which
     // addIdleLfoTime adds to every LFO's idle clock when the call ends. The filter envelope,
     // once it stands still, is not stepped again in the call while its settings are those it
-    // stood still with. Noise and geiger that are silent stay so while the mix plan holds.
+    // stood still with. Noise and geiger that are silent stay so while the mix plan holds, and
+    // so do level ramps that reached their targets.
     double lfoIdleCallSeconds = 0.0;    ///< this call's time not yet on the idle LFO clocks
     uint32_t lfoIdleClearedSerial = 0;  ///< setupSerial the idle LFOs' sources were cleared at
     uint32_t filterEnvStillSerial = 0;  ///< setupSerial the filter envelope was seen standing still at, 0 for none
     float filterEnvStillValue = 0.0f;
     juce::ADSR::Parameters filterEnvStillSettings;
     uint32_t noiseSetupSerial = 0;      ///< setupSerial of the last noise set-up's sub-block
+    uint32_t levelRampsSettledSerial = 0;  ///< setupSerial the sources' level ramps stood at their targets at, 0 for none
+
+    /** [audio] The kill fade-out and the note-start fade-in over the amplitude envelope's
+        levels w[first..end), moving their counters. */
+    void fadeAmpLane (float* w, int first, int end, int killLength, const float* killGains, int fadeInLength,
+                      const float* fadeInGainTable) noexcept;
+
+    /** [audio] updateLfos and steppedLfoCut with at least one LFO read. */
+    void updateReadLfos (double dt, int startSample) noexcept;
+    int cutAtSteppedLfos (int n, int startSample) const noexcept;
 
     /** [audio] Adds the time the unread LFOs' clocks gathered in this call to each of them. */
     void addIdleLfoTime() noexcept;

@@ -366,6 +366,45 @@ namespace
 
 }
 
+void SynthVoice::fadeAmpLane (float* w, int first, int end, int killLength, const float* killGains, int fadeInLength,
+                              const float* fadeInGainTable) noexcept
+{
+    // The kill fade-out, then the fade-in, each in a pass of its own over the span: the
+    // products of a sample's kill gain and then its fade-in gain, as one pass would make.
+    if (fadeOutCounter >= 0)
+    {
+        auto i = first;
+        auto c = fadeOutCounter;
+        const auto killEnd = juce::jmin (end, first + juce::jmax (killLength - c, 0));
+        if (killGains != nullptr)
+            for (; i < killEnd; ++i, ++c)
+                w[i] *= killGains[c];
+        else
+            for (; i < killEnd; ++i, ++c)
+                w[i] *= killFadeGain (c, killLength);
+        fadeOutCounter = c;
+        if (i < end)
+        {
+            ampEnv.cut();
+            std::fill (w + i, w + end, 0.0f);
+        }
+    }
+
+    if (fadeInCounter < noFadeIn)
+    {
+        auto i = first;
+        auto c = fadeInCounter;
+        const auto fadeEnd = juce::jmin (end, first + juce::jmax (fadeInLength - c, 0));
+        if (fadeInGainTable != nullptr)
+            for (; i < fadeEnd; ++i, ++c)
+                w[i] *= fadeInGainTable[c];
+        else
+            for (; i < fadeEnd; ++i, ++c)
+                w[i] *= fadeInGain (c, fadeInLength);
+        fadeInCounter = i < end ? noFadeIn : c;
+    }
+}
+
 void SynthVoice::updateStripRouting() noexcept
 {
     bool anySolo = false;
@@ -580,7 +619,6 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
             fm[0].out = 0;
         plan.serial = fm[0].on && fm[1].on && fm[0].out == 5;
     }
-    const auto serial = plan.serial;
 
     // Sub oscillator
     const auto subOn = ParamRead::on (params.subOn);
@@ -589,7 +627,6 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         subOutput = 0.0f;
     double subIncrement = 0.0;
     PanGains subPan;
-    const auto subShape = ParamRead::index (params.subShape);
     if (subActive)
     {
         // Its pitch and pan as the last sub-block made them, while nothing they come from moved.
@@ -647,26 +684,27 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     }
     float globalStart = 0.0f, globalStep = 0.0f;
     ramp (fltCutoffMemory, plan.globalCutoff, globalStart, globalStep, rampsPrimed);
-    const auto resonance = plan.resonance;
-    const auto envAmount = plan.envAmount;
-    const auto keyOffset = plan.keyOffset;
-    const auto driveGain = plan.driveGain;
-    const auto driveMakeUp = plan.driveMakeUp;
     const auto useDrive = plan.useDrive;
-    const auto fltType = plan.fltType;
     const auto globalTarget = plan.globalTarget;
 
-    for (size_t s = 0; s < mix.size(); ++s)
-        ramp (levelMemory[s], targets[s], mix[s].start, mix[s].step, rampsPrimed);
+    // Level ramps that had reached their targets stay at them while the plan holds: each
+    // would start at its target again with no step.
+    if (! (planKept && levelRampsSettledSerial == setupSerial))
+    {
+        auto settled = rampsPrimed;
+        for (size_t s = 0; s < mix.size(); ++s)
+        {
+            settled = settled && levelMemory[s] == targets[s];
+            ramp (levelMemory[s], targets[s], mix[s].start, mix[s].step, rampsPrimed);
+        }
+        levelRampsSettledSerial = settled ? setupSerial : 0u;
+    }
     rampsPrimed = true;
 
     // Output
     const auto outChannels = output.getNumChannels();
     auto* outL = output.getWritePointer (0);
     auto* outR = outChannels > 1 ? output.getWritePointer (1) : nullptr;
-    float* busOut[3][2] = { { engine.bus1Left, engine.bus1Right },
-                            { engine.bus2Left, engine.bus2Right },
-                            { engine.directLeft, engine.directRight } };
 
     const auto dt = 1.0 / sr;
     const auto killLength = killFadeLength (sr);
@@ -763,66 +801,14 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     };
 
     // The amplitude envelope over first..end, with the kill fade-out and the note-start
-    // fade-in, into w.
+    // fade-in, into w. The envelope's steps first (what the fades do to a step's level never
+    // changes the envelope; a finished kill cuts it afterwards, as after the last step), then
+    // the fades over its levels.
     auto ampStage = [&] (const int first, const int end)
     {
-        if (fadeOutCounter < 0 && fadeInCounter >= noFadeIn)
-        {
-            stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
-        }
-        else if (fadeOutCounter < 0)
-        {
-            // A fresh note's fade-in alone (the common case of a chord's first blocks): the
-            // gains of the loop below, in one pass with no per-sample tests for the kill.
-            stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
-            auto i = first;
-            auto c = fadeInCounter;
-            const auto fadeEnd = juce::jmin (end, first + juce::jmax (fadeInLength - c, 0));
-            if (fadeInGainTable != nullptr)
-                for (; i < fadeEnd; ++i, ++c)
-                    w[(size_t) i] *= fadeInGainTable[c];
-            else
-                for (; i < fadeEnd; ++i, ++c)
-                    w[(size_t) i] *= fadeInGain (c, fadeInLength);
-            fadeInCounter = i < end ? noFadeIn : c;
-        }
-        else
-        {
-            // The envelope's steps first (what the fades do to a step's level never changes
-            // the envelope; a finished kill cuts it afterwards, as after the last step), then
-            // the kill fade-out over its levels and the fade-in over those, each in a pass of
-            // its own: the products of a sample's kill gain and then its fade-in gain.
-            stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
-            auto i = first;
-            auto c = fadeOutCounter;
-            const auto killEnd = juce::jmin (end, first + juce::jmax (killLength - c, 0));
-            if (killGains != nullptr)
-                for (; i < killEnd; ++i, ++c)
-                    w[(size_t) i] *= killGains[c];
-            else
-                for (; i < killEnd; ++i, ++c)
-                    w[(size_t) i] *= killFadeGain (c, killLength);
-            fadeOutCounter = c;
-            if (i < end)
-            {
-                ampEnv.cut();
-                std::fill (w.begin() + i, w.begin() + end, 0.0f);
-            }
-
-            if (fadeInCounter < noFadeIn)
-            {
-                i = first;
-                c = fadeInCounter;
-                const auto fadeEnd = juce::jmin (end, first + juce::jmax (fadeInLength - c, 0));
-                if (fadeInGainTable != nullptr)
-                    for (; i < fadeEnd; ++i, ++c)
-                        w[(size_t) i] *= fadeInGainTable[c];
-                else
-                    for (; i < fadeEnd; ++i, ++c)
-                        w[(size_t) i] *= fadeInGain (c, fadeInLength);
-                fadeInCounter = i < end ? noFadeIn : c;
-            }
-        }
+        stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
+        if (fadeOutCounter >= 0 || fadeInCounter < noFadeIn)
+            fadeAmpLane (w.data(), first, end, killLength, killGains, fadeInLength, fadeInGainTable);
         ampEnvValue = w[(size_t) (end - 1)];
     };
 
@@ -919,6 +905,18 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     }
     else
     {
+        // What only the staged mix reads.
+        const auto serial = plan.serial;
+        const auto subShape = ParamRead::index (params.subShape);
+        const auto resonance = plan.resonance;
+        const auto envAmount = plan.envAmount;
+        const auto keyOffset = plan.keyOffset;
+        const auto driveGain = plan.driveGain;
+        const auto driveMakeUp = plan.driveMakeUp;
+        const auto fltType = plan.fltType;
+        float* busOut[3][2] = { { engine.bus1Left, engine.bus1Right },
+                                { engine.bus2Left, engine.bus2Right },
+                                { engine.directLeft, engine.directRight } };
 
         auto renderSpan = [&] (const int first, const int end)
         {

@@ -392,6 +392,12 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
         return;
     }
 
+    updateReadLfos (dt, startSample);
+}
+
+// Kept out of line: the common case above then runs with none of this one's set-up.
+[[gnu::noinline]] void SynthVoice::updateReadLfos (double dt, int startSample) noexcept
+{
     const auto offsetSeconds = (double) startSample / sampleRate;
     const RateScales scales (*this, engine);
 
@@ -479,7 +485,11 @@ int SynthVoice::steppedLfoCut (int n, int startSample) const noexcept
 {
     if (n <= 1 || engine.lfoShapeTables == nullptr || noLfoRead (engine.lfoInUse))
         return n;
+    return cutAtSteppedLfos (n, startSample);
+}
 
+[[gnu::noinline]] int SynthVoice::cutAtSteppedLfos (int n, int startSample) const noexcept
+{
     for (int j = 0; j < EngineState::numLfos; ++j)
     {
         const auto index = (size_t) j;
