@@ -614,6 +614,20 @@ private:
     void fadeAmpLane (float* w, int first, int end, int killLength, const float* killGains, int fadeInLength,
                       const float* fadeInGainTable) noexcept;
 
+    uint32_t soleKeptSerial = 0;  ///< setupSerial of a sub-block that went from one oscillator straight to the output, 0 otherwise
+
+    /** [audio] Whether the set-up of the last sub-block, one oscillator straight to the
+        output, holds for this one. */
+    bool soleSetupKept() const noexcept;
+    /** [audio] One oscillator's sub-block (oscL, oscR) straight to the output: the amplitude
+        envelope and its fades, the output pass, the scope and the filter envelope. */
+    void renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept;
+    /** [audio] The filter envelope over env[first..end), filled only when `fill`. */
+    void stepFilterEnvelopeLane (float* env, int first, int end, bool fill) noexcept;
+    /** [audio] The end of a sub-block: the output marked as written, and the voice ended
+        once its envelopes have ended and it has gone quiet or its tail has run out. */
+    void finishSubBlock (juce::AudioBuffer<float>& output, int n) noexcept;
+
     /** [audio] updateLfos and steppedLfoCut with at least one LFO read. */
     void updateReadLfos (double dt, int startSample) noexcept;
     int cutAtSteppedLfos (int n, int startSample) const noexcept;

@@ -405,6 +405,121 @@ void SynthVoice::fadeAmpLane (float* w, int first, int end, int killLength, cons
     }
 }
 
+// Two equal steps in a row mean the filter envelope stands still: it sustains, is
+// idle, or takes steps too small to move it. Only a note event or a new setting, never
+// inside a span, changes that; the steps left would change neither value nor state.
+// The lane is filled only for the global filter, which alone reads it.
+// Seen standing still earlier in this call (no note event comes inside a call) and with
+// the settings it stood still with, it is not stepped at all.
+void SynthVoice::stepFilterEnvelopeLane (float* env, int first, int end, bool fill) noexcept
+{
+    const auto& settings = filterEnv.getParameters();
+    if (filterEnvStillSerial == setupSerial && (setupSerial & 1u) != 0 && settings.attack == filterEnvStillSettings.attack
+        && settings.decay == filterEnvStillSettings.decay && settings.sustain == filterEnvStillSettings.sustain
+        && settings.release == filterEnvStillSettings.release)
+    {
+        if (fill)
+            std::fill (env + first, env + end, filterEnvStillValue);
+        filterEnvValue = filterEnvStillValue;
+        return;
+    }
+
+    // Its first two steps tell a still envelope; one that moves takes every step, and its
+    // last two tell whether it came to stand still on the way (the steps after that, as
+    // it stood still, changed nothing).
+    filterEnvStillSerial = 0;
+    auto last = env[first] = filterEnv.getNextSample();
+    if (end - first >= 2)
+    {
+        last = env[first + 1] = filterEnv.getNextSample();
+        const auto stillFrom = last == env[first] ? first + 1 : end;
+        if (stillFrom < end)
+        {
+            if (fill)
+                std::fill (env + stillFrom + 1, env + end, last);
+        }
+        else
+        {
+            for (int i = first + 2; i < end; ++i)
+                env[i] = filterEnv.getNextSample();
+            last = env[end - 1];
+        }
+        if (stillFrom < end || last == env[end - 2])
+        {
+            filterEnvStillSerial = setupSerial;
+            filterEnvStillValue = last;
+            filterEnvStillSettings = settings;
+        }
+    }
+    filterEnvValue = last;
+}
+
+void SynthVoice::renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept
+{
+    const auto sr = sampleRate;
+    const auto killLength = killFadeLength (sr);
+    const auto fadeInLength = fadeInFadeLength (sr);
+    Lane w, sigL, sigR;
+
+    stepEnvelopeBlock (ampEnv, 1.0 / sr, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data(), n);
+    if (fadeOutCounter >= 0 || fadeInCounter < noFadeIn)
+        fadeAmpLane (w.data(), 0, n, killLength, (int) killFadeGains.size() == killLength ? killFadeGains.data() : nullptr, fadeInLength,
+                     (int) fadeInGains.size() == fadeInLength ? fadeInGains.data() : nullptr);
+    ampEnvValue = w[(size_t) (n - 1)];
+
+    const auto& m = mixPlan.mix[(size_t) (sole == 0 ? 0 : (sole == 1 ? 1 : 5))];
+    const auto at = (size_t) (scopeWrite & 1023u);
+    const auto intoScope = (int) at + n <= 1024;
+    const SoleOut lanes { m.followsEnv ? w.data() : nullptr,
+                          oscL,
+                          oscR,
+                          intoScope ? scope.data() + at : sigL.data(),
+                          intoScope ? scope.data() + 1024 + at : sigR.data(),
+                          outL,
+                          outR,
+                          m.start,
+                          m.step,
+                          0,
+                          1.0f * exprGainSmoothed * 0.4f };
+    auto& sourcePeak = sourcePeaks[sole == 0 ? 0 : (sole == 1 ? 1 : 5)];
+    soleOut (lanes, n, sourcePeak, subBlockPeak);
+    if (intoScope)
+    {
+        scopeWrite += (uint32_t) n;
+    }
+    else
+    {
+        for (int i = 0; i < n;)
+        {
+            const auto to = (size_t) (scopeWrite & 1023u);
+            const auto run = juce::jmin (n - i, 1024 - (int) to);
+            for (int j = 0; j < run; ++j)
+            {
+                scope[to + (size_t) j] = sigL[(size_t) (i + j)];
+                scope[1024 + to + (size_t) j] = sigR[(size_t) (i + j)];
+            }
+            scopeWrite += (uint32_t) run;
+            i += run;
+        }
+    }
+
+    Lane env;
+    stepFilterEnvelopeLane (env.data(), 0, n, false);
+}
+
+bool SynthVoice::soleSetupKept() const noexcept
+{
+    // The set-up of the last sub-block, which went from its one oscillator straight to the
+    // output, holds: made in this call, with nothing it comes from moved since, its level
+    // ramps at their targets, and the voice neither in its tail nor under a moving
+    // expression gain.
+    const auto serial = setupSerial;
+    return modulationKept && (serial & 1u) != 0 && soleKeptSerial == serial && mixPlanSerial == serial && mixReadsSerial == serial
+           && levelRampsSettledSerial == serial && oscSetupSerial[0] == serial && oscSetupSerial[1] == serial
+           && oscSetupSerial[2] == serial && tailCounter < 0 && exprGainSmoothed >= 0.0f
+           && exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f == exprGainSmoothed;
+}
+
 void SynthVoice::updateStripRouting() noexcept
 {
     bool anySolo = false;
@@ -447,6 +562,19 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
 
     applyVoiceCtl();
     updateEnvelopeSettings();
+
+    // A sub-block like the last, one oscillator straight to the output with all of its
+    // set-up kept: only the oscillator, the envelopes and the output pass run.
+    if (soleSetupKept())
+    {
+        const auto k = (size_t) mixPlan.soleOsc;
+        Lane left, right, mono;
+        renderOscillatorBlock ((int) k, oscSettings[k], n, left.data(), right.data(), mono.data());
+        renderSoleWhole ((int) k, left.data(), right.data(), output.getWritePointer (0) + startSample,
+                         output.getWritePointer (1) + startSample, n);
+        finishSubBlock (output, n);
+        return;
+    }
 
     // The mixer's modulated values, read again only when the modulation step moved them.
     auto& reads = mixReads;
@@ -812,54 +940,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         ampEnvValue = w[(size_t) (end - 1)];
     };
 
-    // Two equal steps in a row mean the filter envelope stands still: it sustains, is
-    // idle, or takes steps too small to move it. Only a note event or a new setting, never
-    // inside a span, changes that; the steps left would change neither value nor state.
-    // The lane is filled only for the global filter, which alone reads it.
-    // Seen standing still earlier in this call (no note event comes inside a call) and with
-    // the settings it stood still with, it is not stepped at all.
-    auto stepFilterEnvelope = [&] (const int first, const int end, bool fill)
-    {
-        const auto& settings = filterEnv.getParameters();
-        if (filterEnvStillSerial == setupSerial && (setupSerial & 1u) != 0 && settings.attack == filterEnvStillSettings.attack
-            && settings.decay == filterEnvStillSettings.decay && settings.sustain == filterEnvStillSettings.sustain
-            && settings.release == filterEnvStillSettings.release)
-        {
-            if (fill)
-                std::fill (env.begin() + first, env.begin() + end, filterEnvStillValue);
-            filterEnvValue = filterEnvStillValue;
-            return;
-        }
-
-        // Its first two steps tell a still envelope; one that moves takes every step, and its
-        // last two tell whether it came to stand still on the way (the steps after that, as
-        // it stood still, changed nothing).
-        filterEnvStillSerial = 0;
-        auto last = env[(size_t) first] = filterEnv.getNextSample();
-        if (end - first >= 2)
-        {
-            last = env[(size_t) first + 1] = filterEnv.getNextSample();
-            const auto stillFrom = last == env[(size_t) first] ? first + 1 : end;
-            if (stillFrom < end)
-            {
-                if (fill)
-                    std::fill (env.begin() + stillFrom + 1, env.begin() + end, last);
-            }
-            else
-            {
-                for (int i = first + 2; i < end; ++i)
-                    env[(size_t) i] = filterEnv.getNextSample();
-                last = env[(size_t) end - 1];
-            }
-            if (stillFrom < end || last == env[(size_t) end - 2])
-            {
-                filterEnvStillSerial = setupSerial;
-                filterEnvStillValue = last;
-                filterEnvStillSettings = settings;
-            }
-        }
-        filterEnvValue = last;
-    };
+    auto stepFilterEnvelope = [&] (const int first, const int end, bool fill) { stepFilterEnvelopeLane (env.data(), first, end, fill); };
 
     // The sole oscillator straight to the output over the whole sub-block, when its gain
     // stands still: one pass, and none of the staged mix's set-up.
@@ -873,38 +954,16 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
 
     if (soleWhole)
     {
-        const int first = 0, end = n;
-        ampStage (first, end);
-
         const auto k = (size_t) sole;
-        const auto& m = mix[(size_t) (k == 0 ? srcA : (k == 1 ? srcB : srcC))];
-        const auto count = end - first;
-        const auto at = (size_t) (scopeWrite & 1023u);
-        const auto intoScope = (int) at + count <= 1024;
-        const SoleOut lanes { m.followsEnv ? w.data() + first : nullptr,
-                              oscBlock[k].left.data() + first,
-                              oscBlock[k].right.data() + first,
-                              intoScope ? scope.data() + at : sigL.data() + first,
-                              intoScope ? scope.data() + 1024 + at : sigR.data() + first,
-                              outL + startSample + first,
-                              outR + startSample + first,
-                              m.start,
-                              m.step,
-                              first,
-                              1.0f * exprGainSmoothed * 0.4f };
-        auto& sourcePeak = sourcePeaks[k == 0 ? 0 : (k == 1 ? 1 : 5)];
-        soleOut (lanes, count, sourcePeak, subBlockPeak);
-        if (intoScope)
-            scopeWrite += (uint32_t) count;
-        else
-            toScope (sigL.data(), sigR.data(), first, end);
-
-        stepFilterEnvelope (first, end, false);
+        renderSoleWhole (sole, oscBlock[k].left.data(), oscBlock[k].right.data(), outL + startSample, outR + startSample, n);
         if (globalOnSmoother < 0.0f)
             globalOnSmoother = globalTarget;
+        soleKeptSerial = setupSerial;
     }
     else
     {
+        soleKeptSerial = 0;
+
         // What only the staged mix reads.
         const auto serial = plan.serial;
         const auto subShape = ParamRead::index (params.subShape);
@@ -1347,6 +1406,12 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         }
     }
 
+    finishSubBlock (output, n);
+}
+
+void SynthVoice::finishSubBlock (juce::AudioBuffer<float>& output, int n) noexcept
+{
+    const auto sr = sampleRate;
     output.setNotClear();
 
     // End of the voice
