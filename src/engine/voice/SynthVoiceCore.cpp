@@ -816,13 +816,14 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     const auto globalTarget = plan.globalTarget;
 
     // Level ramps that had reached their targets stay at them while the plan holds: each
-    // would start at its target again with no step.
+    // would start at its target again with no step. A ramp not yet primed starts at its
+    // target.
     if (! (planKept && levelRampsSettledSerial == setupSerial))
     {
-        auto settled = rampsPrimed;
+        auto settled = true;
         for (size_t s = 0; s < mix.size(); ++s)
         {
-            settled = settled && levelMemory[s] == targets[s];
+            settled = settled && (levelMemory[s] == targets[s] || (! rampsPrimed && targets[s] == targets[s]));
             ramp (levelMemory[s], targets[s], mix[s].start, mix[s].step, rampsPrimed);
         }
         levelRampsSettledSerial = settled ? setupSerial : 0u;
