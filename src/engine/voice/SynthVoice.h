@@ -616,9 +616,6 @@ private:
 
     uint32_t soleKeptSerial = 0;  ///< setupSerial of a sub-block that went from one oscillator straight to the output, 0 otherwise
 
-    /** [audio] Whether the set-up of the last sub-block, one oscillator straight to the
-        output, holds for this one. */
-    bool soleSetupKept() const noexcept;
     /** [audio] One oscillator's sub-block (oscL, oscR) straight to the output: the amplitude
         envelope and its fades, the output pass, the scope and the filter envelope. */
     void renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept;

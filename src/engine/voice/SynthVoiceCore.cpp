@@ -507,19 +507,6 @@ void SynthVoice::renderSoleWhole (int sole, const float* oscL, const float* oscR
     stepFilterEnvelopeLane (env.data(), 0, n, false);
 }
 
-bool SynthVoice::soleSetupKept() const noexcept
-{
-    // The set-up of the last sub-block, which went from its one oscillator straight to the
-    // output, holds: made in this call, with nothing it comes from moved since, its level
-    // ramps at their targets, and the voice neither in its tail nor under a moving
-    // expression gain.
-    const auto serial = setupSerial;
-    return modulationKept && (serial & 1u) != 0 && soleKeptSerial == serial && mixPlanSerial == serial && mixReadsSerial == serial
-           && levelRampsSettledSerial == serial && oscSetupSerial[0] == serial && oscSetupSerial[1] == serial
-           && oscSetupSerial[2] == serial && tailCounter < 0 && exprGainSmoothed >= 0.0f
-           && exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f == exprGainSmoothed;
-}
-
 void SynthVoice::updateStripRouting() noexcept
 {
     bool anySolo = false;
@@ -565,7 +552,15 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
 
     // A sub-block like the last, one oscillator straight to the output with all of its
     // set-up kept: only the oscillator, the envelopes and the output pass run.
-    if (soleSetupKept())
+    // The set-up of the last sub-block, which went from its one oscillator straight to the
+    // output, holds: made in this call, with nothing it comes from moved since, its level
+    // ramps at their targets, and the voice neither in its tail nor under a moving
+    // expression gain.
+    const auto callSerial = setupSerial;
+    if (soleKeptSerial == callSerial && modulationKept && (callSerial & 1u) != 0 && mixPlanSerial == callSerial && mixReadsSerial == callSerial
+        && levelRampsSettledSerial == callSerial && oscSetupSerial[0] == callSerial && oscSetupSerial[1] == callSerial
+        && oscSetupSerial[2] == callSerial && tailCounter < 0 && exprGainSmoothed >= 0.0f
+        && exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f == exprGainSmoothed)
     {
         const auto k = (size_t) mixPlan.soleOsc;
         Lane left, right, mono;
