@@ -600,7 +600,9 @@ private:
     // addIdleLfoTime adds to every LFO's idle clock when the call ends. The filter envelope,
     // once it stands still, is not stepped again in the call while its settings are those it
     // stood still with. Noise and geiger that are silent stay so while the mix plan holds, and
-    // so do level ramps that reached their targets.
+    // so do level ramps that reached their targets. A sub-block that went from its one
+    // oscillator straight to the output lets the next one, with all of that kept, run only
+    // the oscillator, the envelopes and the output pass.
     double lfoIdleCallSeconds = 0.0;    ///< this call's time not yet on the idle LFO clocks
     uint32_t lfoIdleClearedSerial = 0;  ///< setupSerial the idle LFOs' sources were cleared at
     uint32_t filterEnvStillSerial = 0;  ///< setupSerial the filter envelope was seen standing still at, 0 for none
@@ -608,13 +610,12 @@ private:
     juce::ADSR::Parameters filterEnvStillSettings;
     uint32_t noiseSetupSerial = 0;      ///< setupSerial of the last noise set-up's sub-block
     uint32_t levelRampsSettledSerial = 0;  ///< setupSerial the sources' level ramps stood at their targets at, 0 for none
+    uint32_t soleKeptSerial = 0;        ///< setupSerial of a sub-block that went from one oscillator straight to the output, 0 otherwise
 
     /** [audio] The kill fade-out and the note-start fade-in over the amplitude envelope's
         levels w[first..end), moving their counters. */
     void fadeAmpLane (float* w, int first, int end, int killLength, const float* killGains, int fadeInLength,
                       const float* fadeInGainTable) noexcept;
-
-    uint32_t soleKeptSerial = 0;  ///< setupSerial of a sub-block that went from one oscillator straight to the output, 0 otherwise
 
     /** [audio] One oscillator's sub-block (oscL, oscR) straight to the output: the amplitude
         envelope and its fades, the output pass, the scope and the filter envelope. */
