@@ -135,6 +135,17 @@ TEST (VoiceSetup, AKeptSetUpSoundsAsOneWorkedOutEverySubBlock)
         { "a second note and the envelopes' sustain changing",
           { { "env2S", 0.3f } },
           { { 60 * b, "env2S", 0.6f }, { 100 * b, "env1S", 0.4f } }, {}, true },
+        // The filter envelope stands still in its sustain; its steps are skipped only while
+        // its settings are those it stood still with.
+        { "the global filter on its envelope, its sustain and decay moved by LFOs",
+          { { "fltOn", 1.0f }, { "fltCutoff", 400.0f }, { "fltEnvAmt", 0.6f }, { "fltA", 0.01f }, { "fltD", 0.05f },
+            { "fltS", 0.4f }, { "lfo3Rate", 15.0f }, { "lfo4Rate", 9.0f } },
+          { { 40 * b, "fltS", 0.7f }, { 80 * b, "fltD", 0.3f } },
+          { { 2, "fltS" }, { 3, "fltD" } }, true, 1.0e-3f },
+        { "the global filter on its envelope, edited between blocks",
+          { { "fltOn", 1.0f }, { "fltCutoff", 400.0f }, { "fltEnvAmt", 0.6f }, { "fltA", 0.002f }, { "fltD", 0.01f }, { "fltS", 0.5f } },
+          { { 40 * b, "fltS", 0.2f }, { 41 * b, "fltS", 0.5f }, { 80 * b, "fltR", 0.2f }, { 81 * b, "fltA", 0.05f } },
+          {}, true },
     };
 
     for (const auto& c : cases)
@@ -213,6 +224,41 @@ TEST (VoiceSetup, AMacroOrTheWheelMovedBetweenBlocksMovesTheHeldPitch)
         EXPECT_NEAR (before, 220.0, 0.5);
         EXPECT_NEAR (after, 220.0 * std::exp2 (4.8 / 12.0), 0.5);
     }
+}
+
+// With no LFO read, a voice sums its LFOs' clock time over a host block and adds it to
+// every clock once the block ends. An LFO first read after some blocks must then stand where
+// one read all along stands.
+TEST (VoiceSetup, AnLfoFirstReadLaterStandsWhereItsClockGotTo)
+{
+    auto phaseAfter = [] (int unreadBlocks)
+    {
+        TavrinAudioProcessor p;
+        p.apvts.getRawParameterValue ("lfo1Rate")->store (1.3f);
+        p.prepareToPlay (rate, hostBlock);
+        juce::AudioBuffer<float> buffer (2, hostBlock);
+        auto* voice = dynamic_cast<SynthVoice*> (p.getSynth().getVoice (0));
+        EXPECT_NE (voice, nullptr);
+        for (int block = 0; block < 40; ++block)
+        {
+            if (block == unreadBlocks)
+            {
+                // Osc C is off: the slot reads the LFO without changing what sounds.
+                EXPECT_TRUE (p.addModSlot (0, p.findModDestination ("osc3Pan"), 0.5f));
+                p.publishModMatrix();
+            }
+            juce::MidiBuffer midi;
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
+            p.processBlock (buffer, midi);
+        }
+        return voice != nullptr ? voice->lfoPhase[0] : -1.0;
+    };
+
+    const auto readAllAlong = phaseAfter (0);
+    EXPECT_GT (readAllAlong, 0.01);
+    for (const auto unread : { 1, 7, 39 })
+        EXPECT_NEAR (phaseAfter (unread), readAllAlong, 1.0e-9) << unread << " blocks unread";
 }
 
 } // namespace voiceSetupTest

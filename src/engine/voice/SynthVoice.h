@@ -611,6 +611,44 @@ private:
     VoiceMixPlan mixPlan;
     uint32_t mixPlanSerial = 0;  ///< setupSerial of mixPlan
 
+    // Sub-block set-up that holds still over a call of renderNextBlock. With no LFO read,
+    // updateLfos clears the LFOs' sources once per call and sums the call's time, which
+    // addIdleLfoTime adds to every LFO's idle clock when the call ends. The filter envelope,
+    // once it stands still, is not stepped again in the call while its settings are those it
+    // stood still with. Noise and geiger that are silent stay so while the mix plan holds, and
+    // so do level ramps that reached their targets. A sub-block that went from its one
+    // oscillator straight to the output lets the next one, with all of that kept, run only
+    // the oscillator, the envelopes and the output pass.
+    double lfoIdleCallSeconds = 0.0;    ///< this call's time not yet on the idle LFO clocks
+    uint32_t lfoIdleClearedSerial = 0;  ///< setupSerial the idle LFOs' sources were cleared at
+    uint32_t filterEnvStillSerial = 0;  ///< setupSerial the filter envelope was seen standing still at, 0 for none
+    float filterEnvStillValue = 0.0f;
+    juce::ADSR::Parameters filterEnvStillSettings;
+    uint32_t noiseSetupSerial = 0;      ///< setupSerial of the last noise set-up's sub-block
+    uint32_t levelRampsSettledSerial = 0;  ///< setupSerial the sources' level ramps stood at their targets at, 0 for none
+    uint32_t soleKeptSerial = 0;        ///< setupSerial of a sub-block that went from one oscillator straight to the output, 0 otherwise
+
+    /** [audio] The kill fade-out and the note-start fade-in over the amplitude envelope's
+        levels w[first..end), moving their counters. */
+    void fadeAmpLane (float* w, int first, int end, int killLength, const float* killGains, int fadeInLength,
+                      const float* fadeInGainTable) noexcept;
+
+    /** [audio] One oscillator's sub-block (oscL, oscR) straight to the output: the amplitude
+        envelope and its fades, the output pass, the scope and the filter envelope. */
+    void renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept;
+    /** [audio] The filter envelope over env[first..end), filled only when `fill`. */
+    void stepFilterEnvelopeLane (float* env, int first, int end, bool fill) noexcept;
+    /** [audio] The end of a sub-block: the output marked as written, and the voice ended
+        once its envelopes have ended and it has gone quiet or its tail has run out. */
+    void finishSubBlock (juce::AudioBuffer<float>& output, int n) noexcept;
+
+    /** [audio] updateLfos and steppedLfoCut with at least one LFO read. */
+    void updateReadLfos (double dt, int startSample) noexcept;
+    int cutAtSteppedLfos (int n, int startSample) const noexcept;
+
+    /** [audio] Adds the time the unread LFOs' clocks gathered in this call to each of them. */
+    void addIdleLfoTime() noexcept;
+
     /** The cosine and sine of the pan angles of filter 1, filter 2, the sub, the noise and
         the ring, and the key tracking's power of two of each filter, by their inputs. */
     std::array<BasicUnaryMemo<float, CosSin>, 5> mixPanMemos;

@@ -366,6 +366,147 @@ namespace
 
 }
 
+void SynthVoice::fadeAmpLane (float* w, int first, int end, int killLength, const float* killGains, int fadeInLength,
+                              const float* fadeInGainTable) noexcept
+{
+    // The kill fade-out, then the fade-in, each in a pass of its own over the span: the
+    // products of a sample's kill gain and then its fade-in gain, as one pass would make.
+    if (fadeOutCounter >= 0)
+    {
+        auto i = first;
+        auto c = fadeOutCounter;
+        const auto killEnd = juce::jmin (end, first + juce::jmax (killLength - c, 0));
+        if (killGains != nullptr)
+            for (; i < killEnd; ++i, ++c)
+                w[i] *= killGains[c];
+        else
+            for (; i < killEnd; ++i, ++c)
+                w[i] *= killFadeGain (c, killLength);
+        fadeOutCounter = c;
+        if (i < end)
+        {
+            ampEnv.cut();
+            std::fill (w + i, w + end, 0.0f);
+        }
+    }
+
+    if (fadeInCounter < noFadeIn)
+    {
+        auto i = first;
+        auto c = fadeInCounter;
+        const auto fadeEnd = juce::jmin (end, first + juce::jmax (fadeInLength - c, 0));
+        if (fadeInGainTable != nullptr)
+            for (; i < fadeEnd; ++i, ++c)
+                w[i] *= fadeInGainTable[c];
+        else
+            for (; i < fadeEnd; ++i, ++c)
+                w[i] *= fadeInGain (c, fadeInLength);
+        fadeInCounter = i < end ? noFadeIn : c;
+    }
+}
+
+// Two equal steps in a row mean the filter envelope stands still: it sustains, is
+// idle, or takes steps too small to move it. Only a note event or a new setting, never
+// inside a span, changes that; the steps left would change neither value nor state.
+// The lane is filled only for the global filter, which alone reads it.
+// Seen standing still earlier in this call (no note event comes inside a call) and with
+// the settings it stood still with, it is not stepped at all.
+void SynthVoice::stepFilterEnvelopeLane (float* env, int first, int end, bool fill) noexcept
+{
+    const auto& settings = filterEnv.getParameters();
+    if (filterEnvStillSerial == setupSerial && (setupSerial & 1u) != 0 && settings.attack == filterEnvStillSettings.attack
+        && settings.decay == filterEnvStillSettings.decay && settings.sustain == filterEnvStillSettings.sustain
+        && settings.release == filterEnvStillSettings.release)
+    {
+        if (fill)
+            std::fill (env + first, env + end, filterEnvStillValue);
+        filterEnvValue = filterEnvStillValue;
+        return;
+    }
+
+    // Its first two steps tell a still envelope; one that moves takes every step, and its
+    // last two tell whether it came to stand still on the way (the steps after that, as
+    // it stood still, changed nothing).
+    filterEnvStillSerial = 0;
+    auto last = env[first] = filterEnv.getNextSample();
+    if (end - first >= 2)
+    {
+        last = env[first + 1] = filterEnv.getNextSample();
+        const auto stillFrom = last == env[first] ? first + 1 : end;
+        if (stillFrom < end)
+        {
+            if (fill)
+                std::fill (env + stillFrom + 1, env + end, last);
+        }
+        else
+        {
+            for (int i = first + 2; i < end; ++i)
+                env[i] = filterEnv.getNextSample();
+            last = env[end - 1];
+        }
+        if (stillFrom < end || last == env[end - 2])
+        {
+            filterEnvStillSerial = setupSerial;
+            filterEnvStillValue = last;
+            filterEnvStillSettings = settings;
+        }
+    }
+    filterEnvValue = last;
+}
+
+void SynthVoice::renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept
+{
+    const auto sr = sampleRate;
+    const auto killLength = killFadeLength (sr);
+    const auto fadeInLength = fadeInFadeLength (sr);
+    Lane w, sigL, sigR;
+
+    stepEnvelopeBlock (ampEnv, 1.0 / sr, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data(), n);
+    if (fadeOutCounter >= 0 || fadeInCounter < noFadeIn)
+        fadeAmpLane (w.data(), 0, n, killLength, (int) killFadeGains.size() == killLength ? killFadeGains.data() : nullptr, fadeInLength,
+                     (int) fadeInGains.size() == fadeInLength ? fadeInGains.data() : nullptr);
+    ampEnvValue = w[(size_t) (n - 1)];
+
+    const auto& m = mixPlan.mix[(size_t) (sole == 0 ? 0 : (sole == 1 ? 1 : 5))];
+    const auto at = (size_t) (scopeWrite & 1023u);
+    const auto intoScope = (int) at + n <= 1024;
+    const SoleOut lanes { m.followsEnv ? w.data() : nullptr,
+                          oscL,
+                          oscR,
+                          intoScope ? scope.data() + at : sigL.data(),
+                          intoScope ? scope.data() + 1024 + at : sigR.data(),
+                          outL,
+                          outR,
+                          m.start,
+                          m.step,
+                          0,
+                          1.0f * exprGainSmoothed * 0.4f };
+    auto& sourcePeak = sourcePeaks[sole == 0 ? 0 : (sole == 1 ? 1 : 5)];
+    soleOut (lanes, n, sourcePeak, subBlockPeak);
+    if (intoScope)
+    {
+        scopeWrite += (uint32_t) n;
+    }
+    else
+    {
+        for (int i = 0; i < n;)
+        {
+            const auto to = (size_t) (scopeWrite & 1023u);
+            const auto run = juce::jmin (n - i, 1024 - (int) to);
+            for (int j = 0; j < run; ++j)
+            {
+                scope[to + (size_t) j] = sigL[(size_t) (i + j)];
+                scope[1024 + to + (size_t) j] = sigR[(size_t) (i + j)];
+            }
+            scopeWrite += (uint32_t) run;
+            i += run;
+        }
+    }
+
+    Lane env;
+    stepFilterEnvelopeLane (env.data(), 0, n, false);
+}
+
 void SynthVoice::updateStripRouting() noexcept
 {
     bool anySolo = false;
@@ -382,7 +523,15 @@ void SynthVoice::updateStripRouting() noexcept
     }
 }
 
-void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+#if defined (__GNUC__) && ! defined (__clang__)
+ // Straight-line vectorising packs the addresses the staged mix's closures hold into vector
+ // pairs at the entry of every call, for a path most sub-blocks never take.
+ #define TAVRIN_NO_SLP __attribute__ ((optimize ("no-tree-slp-vectorize")))
+#else
+ #define TAVRIN_NO_SLP
+#endif
+
+TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
 {
     const auto sr = sampleRate;
     const auto n = numSamples;
@@ -400,6 +549,27 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
     applyVoiceCtl();
     updateEnvelopeSettings();
+
+    // A sub-block like the last, one oscillator straight to the output with all of its
+    // set-up kept: only the oscillator, the envelopes and the output pass run.
+    // The set-up of the last sub-block, which went from its one oscillator straight to the
+    // output, holds: made in this call, with nothing it comes from moved since, its level
+    // ramps at their targets, and the voice neither in its tail nor under a moving
+    // expression gain.
+    const auto callSerial = setupSerial;
+    if (soleKeptSerial == callSerial && modulationKept && (callSerial & 1u) != 0 && mixPlanSerial == callSerial && mixReadsSerial == callSerial
+        && levelRampsSettledSerial == callSerial && oscSetupSerial[0] == callSerial && oscSetupSerial[1] == callSerial
+        && oscSetupSerial[2] == callSerial && tailCounter < 0 && exprGainSmoothed >= 0.0f
+        && exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f == exprGainSmoothed)
+    {
+        const auto k = (size_t) mixPlan.soleOsc;
+        Lane left, right, mono;
+        renderOscillatorBlock ((int) k, oscSettings[k], n, left.data(), right.data(), mono.data());
+        renderSoleWhole ((int) k, left.data(), right.data(), output.getWritePointer (0) + startSample,
+                         output.getWritePointer (1) + startSample, n);
+        finishSubBlock (output, n);
+        return;
+    }
 
     // The mixer's modulated values, read again only when the modulation step moved them.
     auto& reads = mixReads;
@@ -572,7 +742,6 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
             fm[0].out = 0;
         plan.serial = fm[0].on && fm[1].on && fm[0].out == 5;
     }
-    const auto serial = plan.serial;
 
     // Sub oscillator
     const auto subOn = ParamRead::on (params.subOn);
@@ -581,7 +750,6 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         subOutput = 0.0f;
     double subIncrement = 0.0;
     PanGains subPan;
-    const auto subShape = ParamRead::index (params.subShape);
     if (subActive)
     {
         // Its pitch and pan as the last sub-block made them, while nothing they come from moved.
@@ -606,7 +774,12 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     }
 
     // Noise and geiger
-    setupNoise (targets[srcNoise], levelMemory[srcNoise], mix[srcNoise].silenced);
+    // Silent noise and geiger stay so while the plan holds: their switches, the key map and
+    // the modulation are as before, and the level ramp has reached its target.
+    if (! (planKept && noiseSetupSerial == setupSerial && ! noiseSettings.active && noiseSettings.geigerLevel <= 0.0f
+           && geigerEnvelope <= 0.0001f && levelMemory[srcNoise] == targets[srcNoise]))
+        setupNoise (targets[srcNoise], levelMemory[srcNoise], mix[srcNoise].silenced);
+    noiseSetupSerial = setupSerial;
     if (! keyEnabled[4] && ! keyWarpOut[4])
         noiseOutput = 0.0f;
     const auto noisePan = noiseSettings.active
@@ -634,26 +807,28 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     }
     float globalStart = 0.0f, globalStep = 0.0f;
     ramp (fltCutoffMemory, plan.globalCutoff, globalStart, globalStep, rampsPrimed);
-    const auto resonance = plan.resonance;
-    const auto envAmount = plan.envAmount;
-    const auto keyOffset = plan.keyOffset;
-    const auto driveGain = plan.driveGain;
-    const auto driveMakeUp = plan.driveMakeUp;
     const auto useDrive = plan.useDrive;
-    const auto fltType = plan.fltType;
     const auto globalTarget = plan.globalTarget;
 
-    for (size_t s = 0; s < mix.size(); ++s)
-        ramp (levelMemory[s], targets[s], mix[s].start, mix[s].step, rampsPrimed);
+    // Level ramps that had reached their targets stay at them while the plan holds: each
+    // would start at its target again with no step. A ramp not yet primed starts at its
+    // target.
+    if (! (planKept && levelRampsSettledSerial == setupSerial))
+    {
+        auto settled = true;
+        for (size_t s = 0; s < mix.size(); ++s)
+        {
+            settled = settled && (levelMemory[s] == targets[s] || (! rampsPrimed && targets[s] == targets[s]));
+            ramp (levelMemory[s], targets[s], mix[s].start, mix[s].step, rampsPrimed);
+        }
+        levelRampsSettledSerial = settled ? setupSerial : 0u;
+    }
     rampsPrimed = true;
 
     // Output
     const auto outChannels = output.getNumChannels();
     auto* outL = output.getWritePointer (0);
     auto* outR = outChannels > 1 ? output.getWritePointer (1) : nullptr;
-    float* busOut[3][2] = { { engine.bus1Left, engine.bus1Right },
-                            { engine.bus2Left, engine.bus2Right },
-                            { engine.directLeft, engine.directRight } };
 
     const auto dt = 1.0 / sr;
     const auto killLength = killFadeLength (sr);
@@ -750,90 +925,18 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
     };
 
     // The amplitude envelope over first..end, with the kill fade-out and the note-start
-    // fade-in, into w.
+    // fade-in, into w. The envelope's steps first (what the fades do to a step's level never
+    // changes the envelope; a finished kill cuts it afterwards, as after the last step), then
+    // the fades over its levels.
     auto ampStage = [&] (const int first, const int end)
     {
-        if (fadeOutCounter < 0 && fadeInCounter >= noFadeIn)
-        {
-            stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
-        }
-        else if (fadeOutCounter < 0)
-        {
-            // A fresh note's fade-in alone (the common case of a chord's first blocks): the
-            // gains of the loop below, in one pass with no per-sample tests for the kill.
-            stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
-            auto i = first;
-            auto c = fadeInCounter;
-            const auto fadeEnd = juce::jmin (end, first + juce::jmax (fadeInLength - c, 0));
-            if (fadeInGainTable != nullptr)
-                for (; i < fadeEnd; ++i, ++c)
-                    w[(size_t) i] *= fadeInGainTable[c];
-            else
-                for (; i < fadeEnd; ++i, ++c)
-                    w[(size_t) i] *= fadeInGain (c, fadeInLength);
-            fadeInCounter = i < end ? noFadeIn : c;
-        }
-        else
-        {
-            // The envelope's steps first (what the fades do to a step's level never changes
-            // the envelope; a finished kill cuts it afterwards, as after the last step), then
-            // the fades over its levels.
-            stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
-            for (int i = first; i < end; ++i)
-            {
-                auto v = w[(size_t) i];
-
-                if (fadeOutCounter >= 0)
-                {
-                    if (fadeOutCounter < killLength)
-                    {
-                        v *= killGains != nullptr ? killGains[fadeOutCounter] : killFadeGain (fadeOutCounter, killLength);
-                        ++fadeOutCounter;
-                    }
-                    else
-                    {
-                        ampEnv.cut();
-                        v = 0.0f;
-                    }
-                }
-
-                if (fadeInCounter < noFadeIn)
-                {
-                    if (fadeInCounter < fadeInLength)
-                    {
-                        v *= fadeInGainTable != nullptr ? fadeInGainTable[fadeInCounter] : fadeInGain (fadeInCounter, fadeInLength);
-                        ++fadeInCounter;
-                    }
-                    else
-                    {
-                        fadeInCounter = noFadeIn;
-                    }
-                }
-                w[(size_t) i] = v;
-            }
-        }
+        stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
+        if (fadeOutCounter >= 0 || fadeInCounter < noFadeIn)
+            fadeAmpLane (w.data(), first, end, killLength, killGains, fadeInLength, fadeInGainTable);
         ampEnvValue = w[(size_t) (end - 1)];
     };
 
-    // Two equal steps in a row mean the filter envelope stands still: it sustains, is
-    // idle, or takes steps too small to move it. Only a note event or a new setting, never
-    // inside a span, changes that; the steps left would change neither value nor state.
-    // The lane is filled only for the global filter, which alone reads it.
-    auto stepFilterEnvelope = [&] (const int first, const int end, bool fill)
-    {
-        auto last = 0.0f;
-        for (int i = first; i < end; ++i)
-        {
-            last = env[(size_t) i] = filterEnv.getNextSample();
-            if (i > first && last == env[(size_t) i - 1])
-            {
-                if (fill)
-                    std::fill (env.begin() + i + 1, env.begin() + end, last);
-                break;
-            }
-        }
-        filterEnvValue = last;
-    };
+    auto stepFilterEnvelope = [&] (const int first, const int end, bool fill) { stepFilterEnvelopeLane (env.data(), first, end, fill); };
 
     // The sole oscillator straight to the output over the whole sub-block, when its gain
     // stands still: one pass, and none of the staged mix's set-up.
@@ -847,38 +950,28 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
 
     if (soleWhole)
     {
-        const int first = 0, end = n;
-        ampStage (first, end);
-
         const auto k = (size_t) sole;
-        const auto& m = mix[(size_t) (k == 0 ? srcA : (k == 1 ? srcB : srcC))];
-        const auto count = end - first;
-        const auto at = (size_t) (scopeWrite & 1023u);
-        const auto intoScope = (int) at + count <= 1024;
-        const SoleOut lanes { m.followsEnv ? w.data() + first : nullptr,
-                              oscBlock[k].left.data() + first,
-                              oscBlock[k].right.data() + first,
-                              intoScope ? scope.data() + at : sigL.data() + first,
-                              intoScope ? scope.data() + 1024 + at : sigR.data() + first,
-                              outL + startSample + first,
-                              outR + startSample + first,
-                              m.start,
-                              m.step,
-                              first,
-                              1.0f * exprGainSmoothed * 0.4f };
-        auto& sourcePeak = sourcePeaks[k == 0 ? 0 : (k == 1 ? 1 : 5)];
-        soleOut (lanes, count, sourcePeak, subBlockPeak);
-        if (intoScope)
-            scopeWrite += (uint32_t) count;
-        else
-            toScope (sigL.data(), sigR.data(), first, end);
-
-        stepFilterEnvelope (first, end, false);
+        renderSoleWhole (sole, oscBlock[k].left.data(), oscBlock[k].right.data(), outL + startSample, outR + startSample, n);
         if (globalOnSmoother < 0.0f)
             globalOnSmoother = globalTarget;
+        soleKeptSerial = setupSerial;
     }
     else
     {
+        soleKeptSerial = 0;
+
+        // What only the staged mix reads.
+        const auto serial = plan.serial;
+        const auto subShape = ParamRead::index (params.subShape);
+        const auto resonance = plan.resonance;
+        const auto envAmount = plan.envAmount;
+        const auto keyOffset = plan.keyOffset;
+        const auto driveGain = plan.driveGain;
+        const auto driveMakeUp = plan.driveMakeUp;
+        const auto fltType = plan.fltType;
+        float* busOut[3][2] = { { engine.bus1Left, engine.bus1Right },
+                                { engine.bus2Left, engine.bus2Right },
+                                { engine.directLeft, engine.directRight } };
 
         auto renderSpan = [&] (const int first, const int end)
         {
@@ -1309,6 +1402,12 @@ void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output, int startSamp
         }
     }
 
+    finishSubBlock (output, n);
+}
+
+void SynthVoice::finishSubBlock (juce::AudioBuffer<float>& output, int n) noexcept
+{
+    const auto sr = sampleRate;
     output.setNotClear();
 
     // End of the voice
@@ -1338,4 +1437,5 @@ void SynthVoice::endVoice() noexcept
 }
 
 #undef TAVRIN_LANE_CLONES
+#undef TAVRIN_NO_SLP
 #undef TAVRIN_CORE_SSE

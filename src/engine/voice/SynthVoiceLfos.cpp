@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <cstring>
 
 // The voice's 15 LFOs: rates and clocks, one step per sub-block, and the search that ends a
 // sub-block where an unsmoothed stepped LFO changes value.
@@ -24,6 +25,17 @@ namespace
 
     /** Cycles per sub-block above which a stepped LFO is too fast to cut sub-blocks for. */
     constexpr double maxCutCyclesPerBlock = 0.2;
+
+    /** No LFO is read: the fifteen switches tested as two overlapping words, without a
+        byte-by-byte comparison. */
+    bool noLfoRead (const std::array<bool, 15>& inUse) noexcept
+    {
+        static_assert (sizeof (inUse) == 15);
+        uint64_t low, high;
+        std::memcpy (&low, inUse.data(), sizeof (low));
+        std::memcpy (&high, inUse.data() + 7, sizeof (high));
+        return (low | high) == 0;
+    }
 
     double synthVoiceLfosFrac (double x) noexcept
     {
@@ -350,18 +362,42 @@ namespace
 void SynthVoice::updateLfos (double dt, int startSample) noexcept
 {
     // With no LFO read at all (most patches) the loop below only does this, for every LFO.
-    static constexpr decltype (engine.lfoInUse) noneInUse {};
-    if (engine.lfoInUse == noneInUse)
+    // Inside renderNextBlock, where which LFOs are read holds still, the sources and the
+    // display are cleared once and the clocks' time is summed, to be added to every clock
+    // when the call ends (addIdleLfoTime).
+    if (noLfoRead (engine.lfoInUse))
     {
+        const auto inCall = (setupSerial & 1u) != 0;
+        if (inCall && lfoIdleClearedSerial == setupSerial)
+        {
+            lfoIdleCallSeconds += dt;
+            return;
+        }
+
         for (size_t j = 0; j < lfoIdleSeconds.size(); ++j)
         {
             sources[j] = 0.0f;
             lfoDisplayPhase[j] = -1.0f;
-            lfoIdleSeconds[j] += dt;
+        }
+        if (inCall)
+        {
+            lfoIdleClearedSerial = setupSerial;
+            lfoIdleCallSeconds += dt;
+        }
+        else
+        {
+            for (auto& t : lfoIdleSeconds)
+                t += dt;
         }
         return;
     }
 
+    updateReadLfos (dt, startSample);
+}
+
+// Kept out of line: the common case above then runs with none of this one's set-up.
+[[gnu::noinline]] void SynthVoice::updateReadLfos (double dt, int startSample) noexcept
+{
     const auto offsetSeconds = (double) startSample / sampleRate;
     const RateScales scales (*this, engine);
 
@@ -435,12 +471,25 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
 }
 
 //==============================================================================
+void SynthVoice::addIdleLfoTime() noexcept
+{
+    if (lfoIdleCallSeconds == 0.0)
+        return;
+    for (auto& t : lfoIdleSeconds)
+        t += lfoIdleCallSeconds;
+    lfoIdleCallSeconds = 0.0;
+}
+
+//==============================================================================
 int SynthVoice::steppedLfoCut (int n, int startSample) const noexcept
 {
-    static constexpr decltype (engine.lfoInUse) noneInUse {};
-    if (n <= 1 || engine.lfoShapeTables == nullptr || engine.lfoInUse == noneInUse)
+    if (n <= 1 || engine.lfoShapeTables == nullptr || noLfoRead (engine.lfoInUse))
         return n;
+    return cutAtSteppedLfos (n, startSample);
+}
 
+[[gnu::noinline]] int SynthVoice::cutAtSteppedLfos (int n, int startSample) const noexcept
+{
     for (int j = 0; j < EngineState::numLfos; ++j)
     {
         const auto index = (size_t) j;

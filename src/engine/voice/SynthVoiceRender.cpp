@@ -49,6 +49,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
         done += n;
     }
 
+    addIdleLfoTime();
     ++setupSerial;
 }
 
