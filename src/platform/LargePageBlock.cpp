@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstdlib>
 #include <new>
 
 #if JUCE_LINUX

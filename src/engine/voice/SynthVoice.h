@@ -19,6 +19,7 @@
 #include <array>
 #include <memory>
 #include <cmath>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -688,9 +689,18 @@ private:
     std::array<uint32_t, 2> filterRunAtReset {};
 
     /** [audio] The settings modulation envelope j steps with now, as stepEnvelope takes them. */
+    /** [audio] Whether one more step of dt joins the log's last run: a run of the same
+        step, far from its count's end. */
+    bool lastSkippedRunTakes (double dt) const noexcept
+    {
+        return skippedRuns > 0 && std::bit_cast<uint64_t> (skippedRunDt[(size_t) skippedRuns - 1]) == std::bit_cast<uint64_t> (dt)
+               && skippedRunSteps[(size_t) skippedRuns - 1] < maxSkippedRunSteps;
+    }
+
+    // The next three are defined beside the modulation step, their only caller.
     [[gnu::always_inline]] inline SkippedEnvelopeArgs envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept;
     SkippedEnvelopeArgs modulatedEnvelopeArgs (size_t j, double tempo, float timeScale) const noexcept;
-    static SkippedEnvelopeArgs scaledEnvelopeArgs (const EnvelopeSettings& settings, float timeScale) noexcept;
+    static inline SkippedEnvelopeArgs scaledEnvelopeArgs (const EnvelopeSettings& settings, float timeScale) noexcept;
 
     /** [audio] Whether a logged envelope would now step with other settings than its log's. */
     bool skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept;

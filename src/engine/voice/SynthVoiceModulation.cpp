@@ -70,9 +70,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // comes out as the last step made it, from inputs that hold still over a call.
     if (inputsKept && glideDuration <= 0.0 && touchedCount == 0 && matrixIdleSerial == setupSerial
         && envelopesUnreadSerial == setupSerial && envelopesUnread == (1u << modEnvs.size()) - 1u
-        && skippedRuns > 0 && ! skippedZeroStart
-        && std::bit_cast<uint64_t> (skippedRunDt[(size_t) skippedRuns - 1]) == std::bit_cast<uint64_t> (dt)
-        && skippedRunSteps[(size_t) skippedRuns - 1] < maxSkippedRunSteps
+        && ! skippedZeroStart && lastSkippedRunTakes (dt)
         && synthVoiceModulationSameBits (envModRatio * ctlEnvTime, skippedTimeScale))
     {
         updateLfos (dt, startSample);
@@ -195,8 +193,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
             skippedRunDt[0] = dt;
             skippedRunSteps[0] = 1;
         }
-        else if (skippedRuns > 0 && std::bit_cast<uint64_t> (skippedRunDt[(size_t) skippedRuns - 1]) == std::bit_cast<uint64_t> (dt)
-                 && skippedRunSteps[(size_t) skippedRuns - 1] < maxSkippedRunSteps)
+        else if (lastSkippedRunTakes (dt))
         {
             ++skippedRunSteps[(size_t) skippedRuns - 1];
         }
