@@ -17,7 +17,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <span>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
   #include <immintrin.h>
@@ -25,6 +30,25 @@
 
 namespace
 {
+    /** [message] The gains of one fade of `length` samples, made once per process and
+        shared by every voice that fades over that length: a chord's voices then read one
+        table instead of a copy each. The tables are never freed or changed once made. */
+    std::span<const float> sharedFadeGains (int length, float (*gain) (int, int))
+    {
+        static std::mutex lock;
+        static std::map<std::pair<int, float (*) (int, int)>, std::vector<float>> tables;
+
+        const std::scoped_lock hold (lock);
+        auto& table = tables[{ length, gain }];
+        if (table.empty())
+        {
+            table.resize ((size_t) length);
+            for (int c = 0; c < length; ++c)
+                table[(size_t) c] = gain (c, length);
+        }
+        return { table.data(), table.size() };
+    }
+
     // Shared by every processor instance in the process.
     std::atomic<int64_t> noteCounter { 0 };
     std::atomic<int> chaosSeedCounter { 0 };
@@ -277,12 +301,8 @@ void SynthVoice::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     globalCutoffBase = -1.0f; // coefficients depend on the rate
 
-    killFadeGains.resize ((size_t) killFadeLength (newSampleRate));
-    for (size_t c = 0; c < killFadeGains.size(); ++c)
-        killFadeGains[c] = killFadeGain ((int) c, (int) killFadeGains.size());
-    fadeInGains.resize ((size_t) fadeInFadeLength (newSampleRate));
-    for (size_t c = 0; c < fadeInGains.size(); ++c)
-        fadeInGains[c] = fadeInGain ((int) c, (int) fadeInGains.size());
+    killFadeGains = sharedFadeGains (killFadeLength (newSampleRate), killFadeGain);
+    fadeInGains = sharedFadeGains (fadeInFadeLength (newSampleRate), fadeInGain);
     filterEnv.setSampleRate (newSampleRate);
     fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / newSampleRate);
 

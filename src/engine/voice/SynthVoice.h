@@ -21,6 +21,7 @@
 #include <cmath>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct EnvelopeSettings;
@@ -511,8 +512,9 @@ private:
         return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float) c / (float) length);
     }
     /** Both fades' gains, sample by sample, at the rate of the last prepare: a chord that
-        steals voices runs both fades in many voices at once. */
-    std::vector<float> killFadeGains, fadeInGains;
+        steals voices runs both fades in many voices at once. The gains depend only on the
+        fade's length, so every voice reads one shared copy (see `prepare`). */
+    std::span<const float> killFadeGains, fadeInGains;
 
     /** The DC blocker of an oscillator that the other one phase-modulates (A by B at "FM
         B>A", B by A at "FM A>B"): a carrier bent by a modulator of its own frequency, or of
