@@ -169,16 +169,22 @@ void TavrinSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSampl
     voiceFactsHold = false;
 
     // After note-ons, whose voices meet their render state cold, each voice asks the cache
-    // for the next active voice's state while it renders; held notes render as the base
-    // class does.
+    // for the next active voice's render state while it renders (the first voice asks for
+    // its own); held notes render as the base class does. The note starts asked only for
+    // what they touch themselves, so this part of the chord's memory traffic overlaps with
+    // the renders rather than with the note starts.
     const auto afterNoteOns = noteOnCounter != noteOnsRendered;
     noteOnsRendered = noteOnCounter;
+
+    if (afterNoteOns && ! voices.isEmpty())
+        if (const auto* first = asSynthVoice (voices.getUnchecked (0)); first != nullptr && first->isVoiceActive())
+            first->prefetchFirstRender();
 
     for (int i = 0; i < voices.size(); ++i)
     {
         if (afterNoteOns && i + 1 < voices.size())
             if (const auto* next = asSynthVoice (voices.getUnchecked (i + 1)); next != nullptr && next->isVoiceActive())
-                next->prefetchNoteStart();
+                next->prefetchFirstRender();
 
         voices.getUnchecked (i)->renderNextBlock (buffer, startSample, numSamples);
     }

@@ -108,11 +108,16 @@ public:
         writes its blank playhead or grains once as well, until it has something to show. */
     void publishPlayheads (EngineMonitor& monitor, int voiceSlot, float* oscPeaks) noexcept;
 
-    /** [audio] Asks the cache for the state a note start and the voice's next render write,
-        a couple of hundred lines spread over the voice: called for the voice the next note
-        will most likely take, and for the next voice to render, so that their misses
-        overlap with the work on this one. Changes nothing. */
+    /** [audio] Asks the cache for the state a note start reads and writes, about a hundred
+        lines spread over the voice: called for the voice the next note will most likely
+        take, so that its misses overlap with the start of this one. Changes nothing. */
     void prefetchNoteStart() const noexcept;
+
+    /** [audio] Asks the cache for the state the first block after a note start reads and
+        writes that the note start left alone (the oscillators' settings and ring primes,
+        the read-outs, the mixer's memos): called for the next voice to render while this
+        one renders. Changes nothing. */
+    void prefetchFirstRender() const noexcept;
 
     /** [audio] Starts the 3 ms fade-out that ends a stolen or re-struck voice. */
     void startFadeOut() noexcept { if (fadeOutCounter < 0) fadeOutCounter = 0; }
