@@ -440,9 +440,23 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
             chaosSeed[freshChaos[(size_t) i]] = firstStamp + i;
     }
 
+    // The envelopes no slot reads and that start from silence only log their attack, as
+    // their steps are logged: the note start then leaves their state (ten cache lines a
+    // voice) alone, and the log's replay starts them before it replays their steps. The
+    // modulation step below starts the log with them.
     catchUpSkippedEnvelopes();
+    const auto unread = envelopesNoSlotReads();
+    auto starting = unread;
     for (size_t k = 0; k < modEnvs.size(); ++k)
+        if (engine.envelopeOptionB[k])
+            starting &= ~(1u << k);
+    for (auto bits = ~starting & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
+    {
+        const auto k = (size_t) std::countr_zero (bits);
         modEnvs[k].attackFrom (engine.envelopeOptionB[k] ? modEnvs[k].level : 0.0f);
+    }
+    envelopesLogged = unread;
+    envelopesStarting = starting;
 
     lfoStepped = false;
     rampsPrimed = false;

@@ -677,6 +677,9 @@ private:
     uint32_t envelopesUnreadSerial = 0;          ///< setupSerial the mask was made at
     uint32_t envelopesLogged = 0;                ///< the envelopes the log holds steps of, from its start
     uint32_t envelopesMoving = 0;                ///< those of them that were in Attack, Hold, Decay or Release
+    /** Those of them whose note start (an attack from 0) the log holds too: their state is
+        still the last note's until the replay starts them. Set only by a note start. */
+    uint32_t envelopesStarting = 0;
     float skippedTimeScale = 0.0f;               ///< the envelope time scale the logged steps were checked at
     bool skippedCheckShared = false;             ///< ... and they were the block's shared settings then,
     uint32_t skippedCheckCount = 0;              ///< at this envelopeSettingsCount
@@ -706,6 +709,9 @@ private:
     [[gnu::always_inline]] inline SkippedEnvelopeArgs envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept;
     SkippedEnvelopeArgs modulatedEnvelopeArgs (size_t j, double tempo, float timeScale) const noexcept;
     static inline SkippedEnvelopeArgs scaledEnvelopeArgs (const EnvelopeSettings& settings, float timeScale) noexcept;
+
+    /** [audio] Bit j: no slot of the matrix reads modulation envelope j. */
+    uint32_t envelopesNoSlotReads() const noexcept;
 
     /** [audio] Whether a logged envelope would now step with other settings than its log's. */
     bool skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept;
