@@ -345,7 +345,9 @@ TEST (ModMatrixRender, AnUnreadEnvelopeOfAVoiceStruckAgainStartsAfresh)
 
             rig.p.processBlock (block, midi);
             if (b == 16)
+            {
                 ASSERT_EQ (first.getCurrentlyPlayingNote(), 60) << "the next note takes the same voice";
+            }
             if (b >= switchAt)
             {
                 out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);

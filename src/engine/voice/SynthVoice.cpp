@@ -502,7 +502,16 @@ void SynthVoice::prefetchNoteStart() const noexcept
     // first words of the modulation mask, then the modulation sums and the key map: the
     // state every note start rewrites.
     CachePrefetch::bytes (this, 1);
-    CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &lfoTrail);
+    CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &modEnvs);
+    // Of the modulation envelopes, only those the note start writes: those a slot reads
+    // and those that start from their level (the others' start is logged).
+    auto started = ~envelopesNoSlotReads() & ((1u << modEnvs.size()) - 1u);
+    for (size_t k = 0; k < modEnvs.size(); ++k)
+        if (engine.envelopeOptionB[k])
+            started |= 1u << k;
+    for (auto bits = started; bits != 0; bits &= bits - 1)
+        CachePrefetch::object (modEnvs[(size_t) std::countr_zero (bits)]);
+    CachePrefetch::span (&filterEnv, &lfoTrail);
     CachePrefetch::span (&lfoTrailCount, &lfoSyncedRates);
     CachePrefetch::span (&sources, &modulatedMask);
     CachePrefetch::bytes (&modulatedMask, 1);
@@ -552,6 +561,8 @@ void SynthVoice::prefetchFirstRender() const noexcept
             CachePrefetch::bytes (&unisonPanMemos[i], (size_t) voices * sizeof (unisonPanMemos[i][0]));
             if (ParamRead::index (p.type) == OscRenderSettings::typeWavetable)
                 osc[i].prefetchFirstRender (oscOversampling (oscSettings[i]));
+            else
+                CachePrefetch::object (sampleSources[i].outputWarps);
         }
         else
         {
