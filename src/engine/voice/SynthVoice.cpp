@@ -456,7 +456,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         modEnvs[k].attackFrom (engine.envelopeOptionB[k] ? modEnvs[k].level : 0.0f);
     }
     envelopesLogged = unread;
-    envelopesStarting = starting;
+    envelopesStarting = (uint16_t) starting;
 
     lfoStepped = false;
     rampsPrimed = false;

@@ -677,11 +677,12 @@ private:
     uint32_t envelopesUnreadSerial = 0;          ///< setupSerial the mask was made at
     uint32_t envelopesLogged = 0;                ///< the envelopes the log holds steps of, from its start
     uint32_t envelopesMoving = 0;                ///< those of them that were in Attack, Hold, Decay or Release
-    /** Those of them whose note start (an attack from 0) the log holds too: their state is
-        still the last note's until the replay starts them. Set only by a note start. */
-    uint32_t envelopesStarting = 0;
     float skippedTimeScale = 0.0f;               ///< the envelope time scale the logged steps were checked at
     bool skippedCheckShared = false;             ///< ... and they were the block's shared settings then,
+    /** Those of the logged envelopes whose note start (an attack from 0) the log holds too:
+        their state is still the last note's until the replay starts them. Set only by a
+        note start; 15 bits, in the room the flag before leaves. */
+    uint16_t envelopesStarting = 0;
     uint32_t skippedCheckCount = 0;              ///< at this envelopeSettingsCount
     bool skippedZeroStart = false;               ///< the log holds only a note start's step of no time
     std::array<SkippedEnvelopeArgs, 15> skippedArgs {};  ///< Sustain: only the sustain level; Idle: none

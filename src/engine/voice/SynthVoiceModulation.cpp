@@ -508,7 +508,7 @@ void SynthVoice::catchUpSkippedEnvelopes() noexcept
 {
     // The note start of the logged envelopes that start from silence comes first: their
     // steps were logged after it.
-    for (auto bits = envelopesStarting; bits != 0; bits &= bits - 1)
+    for (uint32_t bits = envelopesStarting; bits != 0; bits &= bits - 1)
         modEnvs[(size_t) std::countr_zero (bits)].attackFrom (0.0f);
     envelopesStarting = 0;
 
