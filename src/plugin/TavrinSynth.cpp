@@ -176,14 +176,15 @@ void TavrinSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSampl
     const auto afterNoteOns = noteOnCounter != noteOnsRendered;
     noteOnsRendered = noteOnCounter;
 
-    if (afterNoteOns && ! voices.isEmpty())
-        if (const auto* first = asSynthVoice (voices.getUnchecked (0)); first != nullptr && first->isVoiceActive())
-            first->prefetchFirstRender();
+    if (afterNoteOns)
+        for (int i = 0; i < juce::jmin (2, voices.size()); ++i)
+            if (const auto* v = asSynthVoice (voices.getUnchecked (i)); v != nullptr && v->isVoiceActive())
+                v->prefetchFirstRender();
 
     for (int i = 0; i < voices.size(); ++i)
     {
-        if (afterNoteOns && i + 1 < voices.size())
-            if (const auto* next = asSynthVoice (voices.getUnchecked (i + 1)); next != nullptr && next->isVoiceActive())
+        if (afterNoteOns && i + 2 < voices.size())
+            if (const auto* next = asSynthVoice (voices.getUnchecked (i + 2)); next != nullptr && next->isVoiceActive())
                 next->prefetchFirstRender();
 
         voices.getUnchecked (i)->renderNextBlock (buffer, startSample, numSamples);
