@@ -169,10 +169,10 @@ void TavrinSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSampl
     voiceFactsHold = false;
 
     // After note-ons, whose voices meet their render state cold, each voice asks the cache
-    // for the next active voice's render state while it renders (the first voice asks for
-    // its own); held notes render as the base class does. The note starts asked only for
-    // what they touch themselves, so this part of the chord's memory traffic overlaps with
-    // the renders rather than with the note starts.
+    // for the render state of the active voice two places on while it renders (the first
+    // two are asked for before the loop); held notes render as the base class does. The
+    // note starts asked only for what they touch themselves, so this part of the chord's
+    // memory traffic overlaps with the renders rather than with the note starts.
     const auto afterNoteOns = noteOnCounter != noteOnsRendered;
     noteOnsRendered = noteOnCounter;
 
