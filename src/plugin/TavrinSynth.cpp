@@ -169,16 +169,23 @@ void TavrinSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSampl
     voiceFactsHold = false;
 
     // After note-ons, whose voices meet their render state cold, each voice asks the cache
-    // for the next active voice's state while it renders; held notes render as the base
-    // class does.
+    // for the render state of the active voice two places on while it renders (the first
+    // two are asked for before the loop); held notes render as the base class does. The
+    // note starts asked only for what they touch themselves, so this part of the chord's
+    // memory traffic overlaps with the renders rather than with the note starts.
     const auto afterNoteOns = noteOnCounter != noteOnsRendered;
     noteOnsRendered = noteOnCounter;
 
+    if (afterNoteOns)
+        for (int i = 0; i < juce::jmin (2, voices.size()); ++i)
+            if (const auto* v = asSynthVoice (voices.getUnchecked (i)); v != nullptr && v->isVoiceActive())
+                v->prefetchFirstRender();
+
     for (int i = 0; i < voices.size(); ++i)
     {
-        if (afterNoteOns && i + 1 < voices.size())
-            if (const auto* next = asSynthVoice (voices.getUnchecked (i + 1)); next != nullptr && next->isVoiceActive())
-                next->prefetchNoteStart();
+        if (afterNoteOns && i + 2 < voices.size())
+            if (const auto* next = asSynthVoice (voices.getUnchecked (i + 2)); next != nullptr && next->isVoiceActive())
+                next->prefetchFirstRender();
 
         voices.getUnchecked (i)->renderNextBlock (buffer, startSample, numSamples);
     }

@@ -293,4 +293,98 @@ TEST (ModMatrixRender, AnEnvelopeRoutedMidNoteIsWhereSteppingItAllAlongLeftIt)
     }
 }
 
+TEST (ModMatrixRender, AnUnreadEnvelopeOfAVoiceStruckAgainStartsAfresh)
+{
+    // A note ends while Env 3, which nothing reads, is still in its release; the next note
+    // takes the same voice (voice 0), and another note after it takes voice 1 (the newest,
+    // whose envelopes the read-outs show). From block `switchAt` on a slot reads Env 3: in
+    // `skipping` only then, in `stepping` a second slot of amount 0 reads it from the start.
+    // Both must render the same samples and hold Env 3 in the same state from the switch on,
+    // with voice 0's Env 3 started afresh, not carried on from the last note.
+    constexpr int switchAt = 24;
+    constexpr int blocks = 40;
+
+    const auto run = [] (bool stepping, float attack, std::vector<float>& out, std::vector<EnvelopeState>& states)
+    {
+        Rig rig;
+        for (const auto& [id, value] : { std::pair { "env3A", attack }, { "env3H", 0.0f }, { "env3D", 0.05f }, { "env3S", 0.5f },
+                                         { "env3R", 2.0f }, { "env3AC", 0.4f }, { "env1R", 0.005f } })
+            rig.set (id, value);
+        rig.route (16, "osc1Coarse", 0.02f, false);
+        if (stepping)
+            rig.route (17, "osc1Fine", 0.0f, false);
+        rig.p.publishModMatrix();
+        for (int v = 0; v < rig.p.getSynth().getNumVoices(); ++v)
+            if (auto* voice = dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (v)))
+                voice->setRandomSeed (2000 + v);
+        auto& first = *dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (0));
+
+        juce::AudioBuffer<float> block (2, blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+            if (b == 8)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 57), 0);
+            if (b == 16)
+            {
+                ASSERT_FALSE (first.isVoiceActive()) << "the first note has ended";
+                first.catchUpSkippedEnvelopes();
+                ASSERT_EQ (first.modEnvs[2].stage, (int) envRelease);
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 40);
+                midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 80), 40);
+            }
+            if (b == switchAt)
+            {
+                auto slot = rig.p.modMatrix().slots()[0];
+                slot.source = 17;
+                rig.p.modMatrix().setSlot (0, slot);
+                rig.p.publishModMatrix();
+            }
+
+            rig.p.processBlock (block, midi);
+            if (b == 16)
+            {
+                ASSERT_EQ (first.getCurrentlyPlayingNote(), 60) << "the next note takes the same voice";
+            }
+            if (b >= switchAt)
+            {
+                out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+                for (int v = 0; v < 2; ++v)
+                    states.push_back (dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (v))->modEnvs[2]);
+            }
+        }
+    };
+
+    for (const auto attack : { 0.3f, 0.0f })
+    {
+        SCOPED_TRACE ("attack " + juce::String (attack));
+        std::vector<float> skipped, stepped;
+        std::vector<EnvelopeState> skippedStates, steppedStates;
+        run (false, attack, skipped, skippedStates);
+        run (true, attack, stepped, steppedStates);
+
+        ASSERT_EQ (skipped.size(), stepped.size());
+        for (size_t i = 0; i < skipped.size(); ++i)
+            ASSERT_EQ (skipped[i], stepped[i]) << "sample " << i << " after the switch";
+
+        ASSERT_EQ (skippedStates.size(), steppedStates.size());
+        for (size_t i = 0; i < skippedStates.size(); ++i)
+        {
+            const auto& a = skippedStates[i];
+            const auto& b = steppedStates[i];
+            EXPECT_EQ (a.stage, b.stage) << "block " << switchAt + (int) i / 2 << ", voice " << i % 2;
+            EXPECT_EQ (a.time, b.time) << "block " << switchAt + (int) i / 2 << ", voice " << i % 2;
+            EXPECT_EQ (a.level, b.level) << "block " << switchAt + (int) i / 2 << ", voice " << i % 2;
+            EXPECT_EQ (a.startLevel, b.startLevel) << "block " << switchAt + (int) i / 2 << ", voice " << i % 2;
+        }
+
+        // At the switch both notes are in Env 3's attack (0.3 s) or already in its decay.
+        const auto expected = attack > 0.0f ? (int) envAttack : (int) envSustain;
+        EXPECT_EQ (steppedStates[0].stage, expected);
+        EXPECT_EQ (steppedStates[1].stage, expected);
+    }
+}
+
 } // namespace modMatrixRenderTest

@@ -47,10 +47,12 @@ public:
     /** [any] The number of grains playing. */
     int activeGrains() const noexcept;
 
-    std::array<Grain, maxGrains> grains {};
+    // The clock and the counter first: every note start reads and writes them, also of an
+    // oscillator that plays no grains, and they share a cache line with what sits before.
     double grainClock = 0.0;    ///< spawn accumulator; a grain starts each time it reaches 1
     double scanOffset = 0.0;    ///< accumulated scan movement, a fraction of the audio
     int grainCounter = 0;       ///< hands grains to the unison voices in turn
+    std::array<Grain, maxGrains> grains {};
 
 private:
     void startGrain (Grain& g, const OscRenderSettings& s, double outputRate, juce::Random& random,

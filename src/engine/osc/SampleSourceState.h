@@ -8,8 +8,10 @@
     `VoiceOscillator`: the grains and the output warps' delay lines. */
 struct SampleSourceState
 {
-    GranularPlayer granular;
+    // The output warps' flag of whether they were written ends them, and the grain clock
+    // and counter start the player: a note start reads both, side by side.
     OutputWarps outputWarps;
+    GranularPlayer granular;
 
     /** [audio] The note-start state: no grains, clock and scan at 0. */
     void start() noexcept
@@ -17,11 +19,10 @@ struct SampleSourceState
         granular.reset();
     }
 
-    /** [audio] Asks the cache for what a note start and a first sample render write: the
-        grain clock and counter, and the output warps' own state. */
+    /** [audio] Asks the cache for what a note start reads and writes: the grain clock and
+        counter, and whether the output warps were written. */
     void prefetchNoteStart() const noexcept
     {
-        CachePrefetch::span (&granular.grainClock, &granular.grainCounter + 1);
-        CachePrefetch::object (outputWarps);
+        CachePrefetch::span (reinterpret_cast<const char*> (&outputWarps + 1) - 1, &granular.grainCounter + 1);
     }
 };

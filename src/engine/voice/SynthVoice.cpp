@@ -460,9 +460,23 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
             chaosSeed[freshChaos[(size_t) i]] = firstStamp + i;
     }
 
+    // The envelopes no slot reads and that start from silence only log their attack, as
+    // their steps are logged: the note start then leaves their state (ten cache lines a
+    // voice) alone, and the log's replay starts them before it replays their steps. The
+    // modulation step below starts the log with them.
     catchUpSkippedEnvelopes();
+    const auto unread = envelopesNoSlotReads();
+    auto starting = unread;
     for (size_t k = 0; k < modEnvs.size(); ++k)
+        if (engine.envelopeOptionB[k])
+            starting &= ~(1u << k);
+    for (auto bits = ~starting & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
+    {
+        const auto k = (size_t) std::countr_zero (bits);
         modEnvs[k].attackFrom (engine.envelopeOptionB[k] ? modEnvs[k].level : 0.0f);
+    }
+    envelopesLogged = unread;
+    envelopesStarting = (uint16_t) starting;
 
     lfoStepped = false;
     rampsPrimed = false;
@@ -508,7 +522,16 @@ void SynthVoice::prefetchNoteStart() const noexcept
     // first words of the modulation mask, then the modulation sums and the key map: the
     // state every note start rewrites.
     CachePrefetch::bytes (this, 1);
-    CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &lfoTrail);
+    CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &modEnvs);
+    // Of the modulation envelopes, only those the note start writes: those a slot reads
+    // and those that start from their level (the others' start is logged).
+    auto started = ~envelopesNoSlotReads() & ((1u << modEnvs.size()) - 1u);
+    for (size_t k = 0; k < modEnvs.size(); ++k)
+        if (engine.envelopeOptionB[k])
+            started |= 1u << k;
+    for (auto bits = started; bits != 0; bits &= bits - 1)
+        CachePrefetch::object (modEnvs[(size_t) std::countr_zero (bits)]);
+    CachePrefetch::span (&filterEnv, &lfoTrail);
     CachePrefetch::span (&lfoTrailCount, &lfoSyncedRates);
     CachePrefetch::span (&sources, &modulatedMask);
     CachePrefetch::bytes (&modulatedMask, 1);
@@ -516,17 +539,59 @@ void SynthVoice::prefetchNoteStart() const noexcept
 
     for (size_t i = 0; i < osc.size(); ++i)
     {
-        const auto& p = params.osc[i];
-        const auto on = ParamRead::on (p.on);
-        osc[i].prefetchNoteStart (on && ParamRead::index (p.type) == OscRenderSettings::typeWavetable, oscOversampling (oscSettings[i]));
-        if (on)
-            CachePrefetch::object (oscSettings[i]);
-        else
-            CachePrefetch::object (oscSettings[i].active);
+        osc[i].prefetchNoteStart();
         sampleSources[i].prefetchNoteStart();
     }
 
-    // The read-outs and the 64 samples of scope the next block writes.
+    // The noise and geiger start, the generator and the voice-control memos; the envelope
+    // settings and the ramps' flags.
+    CachePrefetch::span (&noiseTouched, &unisonPanMemos);
+    CachePrefetch::span (&noiseStartOffset, &filters);
+
+    // The filters that are on (a note start resets them and the block runs them); of one
+    // that is off, only whether it needs a reset.
+    for (size_t k = 0; k < filters.size(); ++k)
+    {
+        const auto& lane = filters[k];
+        if (ParamRead::on (params.filter[k].on))
+            lane.filter.prefetchNoteStart();
+        CachePrefetch::object (lane.historyWrite);
+    }
+
+    // The resets, serials and kept sums of the modulation step, then the envelopes' log.
+    CachePrefetch::span (&cutoffRampsPrimed, &mixReads);
+    CachePrefetch::span (&mixPlanSerial, &mixPanMemos);
+    CachePrefetch::span (&envelopesUnread, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
+}
+
+void SynthVoice::prefetchFirstRender() const noexcept
+{
+    // What the first block after a note start reads and writes beyond what the note start
+    // touched: the oscillators' settings, their unison memos and ring primes, the read-outs
+    // and the scope's next samples, the noise settings, the filters' cutoff ramps and
+    // history, the mixer's kept reads and memos, and the fade-in's gains.
+    for (size_t i = 0; i < osc.size(); ++i)
+    {
+        const auto& p = params.osc[i];
+        const auto on = ParamRead::on (p.on);
+        if (on)
+        {
+            CachePrefetch::object (oscSettings[i]);
+            const auto voices = juce::jlimit (1, VoiceOscillator::maxUnison, (int) std::lround (p.uniVoices.raw()));
+            CachePrefetch::bytes (&unisonPanMemos[i], (size_t) voices * sizeof (unisonPanMemos[i][0]));
+            if (ParamRead::index (p.type) == OscRenderSettings::typeWavetable)
+                osc[i].prefetchFirstRender (oscOversampling (oscSettings[i]));
+            else
+                CachePrefetch::object (sampleSources[i].outputWarps);
+        }
+        else
+        {
+            CachePrefetch::object (oscSettings[i].active);
+        }
+    }
+    CachePrefetch::span (&oscPitchMemos, &unisonPanMemos);
+    CachePrefetch::span (&bassTanMemos, &noiseStartOffset);
+
     constexpr size_t scopeLength = 1024, scopeBlock = 64;
     CachePrefetch::span (&sourcePeaks, &scope);
     for (size_t ch = 0; ch < 2; ++ch)
@@ -537,21 +602,22 @@ void SynthVoice::prefetchNoteStart() const noexcept
     CachePrefetch::bytes (&spectral, 1);
     CachePrefetch::span (&noiseSettings, &noiseChannels);
     CachePrefetch::bytes (&noiseChannels, 1);
-    CachePrefetch::span (&noiseTouched, &filters);
 
-    // The filters that are on (a note start resets them and the block runs them) and the
-    // render state after them; of one that is off, only whether it needs a reset.
+    constexpr size_t historyLength = 1024, historyBlock = 64;
     for (size_t k = 0; k < filters.size(); ++k)
     {
         const auto& lane = filters[k];
         if (ParamRead::on (params.filter[k].on))
         {
-            lane.filter.prefetchNoteStart();
             CachePrefetch::span (&lane.cutoffMemory, &lane.history);
+            CachePrefetch::bytes (lane.history.data() + (lane.historyWrite & (historyLength - 1)), historyBlock * sizeof (float));
         }
-        CachePrefetch::object (lane.historyWrite);
     }
-    CachePrefetch::span (&cutoffRampsPrimed, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
+
+    CachePrefetch::span (&mixReads, &mixPlanSerial);
+    CachePrefetch::span (&mixPanMemos, &rootPitchMemos);
+    if (! fadeInGains.empty())
+        CachePrefetch::bytes (fadeInGains.data(), fadeInGains.size() * sizeof (float));
 }
 
 void SynthVoice::startOscillators() noexcept

@@ -109,11 +109,16 @@ public:
         writes its blank playhead or grains once as well, until it has something to show. */
     void publishPlayheads (EngineMonitor& monitor, int voiceSlot, float* oscPeaks) noexcept;
 
-    /** [audio] Asks the cache for the state a note start and the voice's next render write,
-        a couple of hundred lines spread over the voice: called for the voice the next note
-        will most likely take, and for the next voice to render, so that their misses
-        overlap with the work on this one. Changes nothing. */
+    /** [audio] Asks the cache for the state a note start reads and writes, about a hundred
+        lines spread over the voice: called for the voice the next note will most likely
+        take, so that its misses overlap with the start of this one. Changes nothing. */
     void prefetchNoteStart() const noexcept;
+
+    /** [audio] Asks the cache for the state the first block after a note start reads and
+        writes that the note start left alone (the oscillators' settings and ring primes,
+        the read-outs, the mixer's memos): called for the next voice to render while this
+        one renders. Changes nothing. */
+    void prefetchFirstRender() const noexcept;
 
     /** [audio] Starts the 3 ms fade-out that ends a stolen or re-struck voice. */
     void startFadeOut() noexcept { if (fadeOutCounter < 0) fadeOutCounter = 0; }
@@ -676,6 +681,10 @@ private:
     uint32_t envelopesMoving = 0;                ///< those of them that were in Attack, Hold, Decay or Release
     float skippedTimeScale = 0.0f;               ///< the envelope time scale the logged steps were checked at
     bool skippedCheckShared = false;             ///< ... and they were the block's shared settings then,
+    /** Those of the logged envelopes whose note start (an attack from 0) the log holds too:
+        their state is still the last note's until the replay starts them. Set only by a
+        note start; 15 bits, in the room the flag before leaves. */
+    uint16_t envelopesStarting = 0;
     uint32_t skippedCheckCount = 0;              ///< at this envelopeSettingsCount
     bool skippedZeroStart = false;               ///< the log holds only a note start's step of no time
     std::array<SkippedEnvelopeArgs, 15> skippedArgs {};  ///< Sustain: only the sustain level; Idle: none
@@ -703,6 +712,9 @@ private:
     [[gnu::always_inline]] inline SkippedEnvelopeArgs envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept;
     SkippedEnvelopeArgs modulatedEnvelopeArgs (size_t j, double tempo, float timeScale) const noexcept;
     static inline SkippedEnvelopeArgs scaledEnvelopeArgs (const EnvelopeSettings& settings, float timeScale) noexcept;
+
+    /** [audio] Bit j: no slot of the matrix reads modulation envelope j. */
+    uint32_t envelopesNoSlotReads() const noexcept;
 
     /** [audio] Whether a logged envelope would now step with other settings than its log's. */
     bool skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept;

@@ -144,16 +144,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     if (envelopesUnreadSerial != setupSerial || ! inCall)
     {
         envelopesUnreadSerial = setupSerial;
-        uint32_t read = 0;
-        const auto count = juce::jlimit (0, (int) slotContributions.size(), engine.modSlotCount);
-        for (int k = 0; k < count; ++k)
-        {
-            const auto& slot = engine.modSlots[(size_t) k];
-            for (const auto source : { slot.source, slot.aux })
-                if (source >= 15 && source < 15 + (int) modEnvs.size())
-                    read |= 1u << (source - 15);
-        }
-        envelopesUnread = inCall || zeroStart ? ~read & ((1u << modEnvs.size()) - 1u) : 0u;
+        envelopesUnread = inCall || zeroStart ? envelopesNoSlotReads() : 0u;
 
         // An envelope read again, or newly unread, starts from where its steps have left it.
         // One on its way to Sustain or Idle gets there by a replay per call, after which its
@@ -162,6 +153,10 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         if (envelopesLogged != envelopesUnread || (envelopesMoving != 0 && ! (inCall && skippedZeroStart)))
             catchUpSkippedEnvelopes();
     }
+
+    // An envelope stepped below holds its note's start, not only a log of it.
+    if ((envelopesStarting & ~envelopesUnread) != 0)
+        catchUpSkippedEnvelopes();
 
     if (envelopesUnread != 0)
     {
@@ -212,7 +207,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
                 for (auto bits = envelopesUnread; bits != 0; bits &= bits - 1)
                 {
                     const auto j = (size_t) std::countr_zero (bits);
-                    const auto stage = modEnvs[j].stage;
+                    const auto stage = ((envelopesStarting >> j) & 1u) != 0 ? (int) envAttack : modEnvs[j].stage;
                     if (stage == envSustain)
                     {
                         skippedArgs[j].sustain = modulatedValue (params.env[j].s);
@@ -495,8 +490,28 @@ bool SynthVoice::skippedSettingsMoved (bool shared, double tempo, float timeScal
     return false;
 }
 
+uint32_t SynthVoice::envelopesNoSlotReads() const noexcept
+{
+    uint32_t read = 0;
+    const auto count = juce::jlimit (0, (int) slotContributions.size(), engine.modSlotCount);
+    for (int k = 0; k < count; ++k)
+    {
+        const auto& slot = engine.modSlots[(size_t) k];
+        for (const auto source : { slot.source, slot.aux })
+            if (source >= 15 && source < 15 + (int) modEnvs.size())
+                read |= 1u << (source - 15);
+    }
+    return ~read & ((1u << modEnvs.size()) - 1u);
+}
+
 void SynthVoice::catchUpSkippedEnvelopes() noexcept
 {
+    // The note start of the logged envelopes that start from silence comes first: their
+    // steps were logged after it.
+    for (uint32_t bits = envelopesStarting; bits != 0; bits &= bits - 1)
+        modEnvs[(size_t) std::countr_zero (bits)].attackFrom (0.0f);
+    envelopesStarting = 0;
+
     if (skippedRuns > 0)
     {
         for (auto bits = envelopesLogged; bits != 0; bits &= bits - 1)

@@ -101,20 +101,22 @@ struct VoiceOscillator
         bass = {};
     }
 
-    /** [audio] Asks the cache for what a note start writes: the phases and flags at the top,
-        the flag that says whether the warps need a reset and, for a wavetable oscillator at
-        oversampling `factor`, what the prime of its rings writes (the write positions, the
-        frames it pushes into each copy of the short rings that factor runs, and the centre
-        histories down to the bass filter). */
-    void prefetchNoteStart (bool wavetable, int factor) const noexcept
+    /** [audio] Asks the cache for what a note start reads and writes: the phases and flags
+        at the top, the flag that says whether the warps need a reset and the bass filter,
+        which a note on an idle voice clears. */
+    void prefetchNoteStart() const noexcept
     {
         CachePrefetch::span (&phase, &fmPhase);
-        if (! wavetable)
-        {
-            CachePrefetch::object (warpsTouched); // read by every note start, on or off
-            return;
-        }
+        CachePrefetch::object (warpsTouched);
+        CachePrefetch::object (bass);
+    }
 
+    /** [audio] Asks the cache for what the first render of a wavetable oscillator at
+        oversampling `factor` writes beyond the note start: the prime of its rings (the write
+        positions, the frames it pushes into each copy of the short rings that factor runs,
+        and the centre histories). */
+    void prefetchFirstRender (int factor) const noexcept
+    {
         constexpr auto primedFrames = Decimator::shortLength * sizeof (DecimatorFrame);
         for (const auto* ring : { &ring4, &ring8 })
         {
@@ -126,7 +128,7 @@ struct VoiceOscillator
         CachePrefetch::object (ring2.write);
         CachePrefetch::object (ring4.write);
         CachePrefetch::object (ring8.write);
-        CachePrefetch::span (&centre2, &bass + 1);
+        CachePrefetch::span (&centre2, &bass);
     }
 
     /** [audio] The per-note state of the warps and the FM. */
