@@ -234,13 +234,27 @@ void TavrinAudioProcessor::copyScopes (int newest) noexcept
     const auto voiceScopeShown = isReadOutRequested (ReadOutRing::voiceScope);
     const auto filterLanesShown = isReadOutRequested (ReadOutRing::filterLanes);
 
+    // The next block's render writes a voice's scope ring only while a view may copy it. The
+    // voices' switches change together, when a view starts or stops asking: the first voice's
+    // tells whether they hold. A voice added since writes its ring until they change again.
+    const auto numVoices = synth.getNumVoices();
+    const auto* first = numVoices > 0 ? voiceAt (synth, 0) : nullptr;
+    if (numVoices > 0 && (first == nullptr || first->scopeWanted != voiceScopeShown))
+        for (int slot = 0; slot < numVoices; ++slot)
+            if (auto* voice = voiceAt (synth, slot))
+                voice->scopeWanted = voiceScopeShown && slot < maxScopeVoices;
+
     for (auto visited = readOutVoices; visited != 0; visited &= visited - 1)
     {
         const auto slot = std::countr_zero (visited);
-        const auto* voice = readOutVoice[(size_t) slot];
+        auto* voice = readOutVoice[(size_t) slot];
 
         auto& read = scopeReadCounters[(size_t) slot];
         const auto write = voice->scopeWrite;
+        // Between two visits the render moves scopeFrom on from the read counter only when
+        // it passes the ring over: from then on the ring holds what it rendered.
+        const auto written = write - voice->scopeFrom;
+        voice->scopeFrom = write;
         auto& laneReads = filterScopeReadCounters[(size_t) slot];
 
         if (slot != newest)
@@ -253,8 +267,9 @@ void TavrinAudioProcessor::copyScopes (int newest) noexcept
 
         if (voiceScopeShown)
         {
-            // The counters wrap around; only the ring's last 1024 samples still exist.
-            const auto count = juce::jmin (write - read, voiceScopeLength);
+            // The counters wrap around; only the ring's last 1024 samples still exist, and
+            // only those rendered since the voice last passed its ring over were written.
+            const auto count = juce::jmin (write - read, voiceScopeLength, written);
 
             for (size_t ch = 0; ch < 2; ++ch)
             {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <complex>
@@ -830,6 +831,59 @@ TEST (OutputStage, ScopeCopiesOnlyTheNewestVoicesLastRing)
     const auto before = m.scopeWriteIndex[0].load();
     OutputStageAccess::readOuts (rig.p);
     EXPECT_EQ (m.scopeWriteIndex[0].load(), before);
+}
+
+// While no view asks for the scope the voices do not write their rings, only count; a view
+// that starts asking gets the samples rendered for it from then on, never the stale ring.
+TEST (OutputStage, VoiceScopeRingIsWrittenOnlyWhileAViewMayCopyIt)
+{
+    Rig rig;
+    const auto& m = rig.p.getEngineMonitor();
+    juce::AudioBuffer<float> block (2, blockSize);
+    auto run = [&rig, &block] (bool noteOn)
+    {
+        juce::MidiBuffer midi;
+        if (noteOn)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+        rig.p.processBlock (block, midi);
+    };
+
+    run (true);
+    SynthVoice* voice = nullptr;
+    for (int k = 0; k < rig.p.getSynth().getNumVoices(); ++k)
+        if (rig.p.getSynth().getVoice (k)->isVoiceActive())
+            voice = &rig.voice (k);
+    ASSERT_NE (voice, nullptr);
+    auto ringIsSilent = [voice] { return std::all_of (voice->scope.begin(), voice->scope.end(), [] (float x) { return x == 0.0f; }); };
+    EXPECT_FALSE (ringIsSilent()) << "a voice no read-out has looked at yet writes its ring";
+
+    voice->scope.fill (0.0f);
+    const auto counted = voice->scopeWrite;
+    run (false);
+    EXPECT_TRUE (ringIsSilent()) << "no view asks: the ring is passed over";
+    EXPECT_EQ (voice->scopeWrite - counted, (uint32_t) blockSize);
+
+    // The block in which a view starts asking was rendered before it asked: nothing of it is
+    // copied. The blocks after it are, as the voice rendered them.
+    rig.p.requestReadOut (TavrinAudioProcessor::ReadOutRing::voiceScope);
+    const auto start = (uint32_t) m.scopeWriteIndex[0].load();
+    run (false);
+    EXPECT_EQ ((uint32_t) m.scopeWriteIndex[0].load(), start);
+    EXPECT_TRUE (ringIsSilent());
+
+    rig.p.requestReadOut (TavrinAudioProcessor::ReadOutRing::voiceScope);
+    run (false);
+    ASSERT_EQ ((uint32_t) m.scopeWriteIndex[0].load() - start, (uint32_t) blockSize);
+    float peak = 0.0f;
+    for (uint32_t i = 0; i < (uint32_t) blockSize; ++i)
+    {
+        const auto from = (voice->scopeWrite - (uint32_t) blockSize + i) & 1023u;
+        const auto at = (start + i) & 2047u;
+        ASSERT_EQ (m.scope[at].load(), voice->scope[from]) << i;
+        ASSERT_EQ (m.scope[2048 + at].load(), voice->scope[1024 + from]) << i;
+        peak = juce::jmax (peak, std::abs (voice->scope[from]));
+    }
+    EXPECT_GT (peak, 0.0f);
 }
 
 TEST (OutputStage, LfoTrailsCopyTheNewestVoicesLastPoints)

@@ -87,6 +87,8 @@ namespace
                 if (b == heldBlocks)
                     midi.addEvent (juce::MidiMessage::noteOff (1, 45), 100);
             }
+            // A view shows the voice's scope, so that its ring is written and read out.
+            rig.p.requestReadOut (TavrinAudioProcessor::ReadOutRing::voiceScope);
             rig.p.processBlock (block, midi);
 
             for (int i = 0; i < blockSize; ++i)

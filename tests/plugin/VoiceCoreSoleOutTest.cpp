@@ -63,6 +63,8 @@ namespace
             // A level that moves: its ramps run through the one-pass mix too.
             if (b == 20)
                 rig.set ("osc1Level", 0.3f);
+            // A view shows the voice's scope, so that its ring is written.
+            rig.p.requestReadOut (TavrinAudioProcessor::ReadOutRing::voiceScope);
             rig.p.processBlock (block, midi);
             r.left.insert (r.left.end(), block.getReadPointer (0), block.getReadPointer (0) + c.blockSize);
             r.right.insert (r.right.end(), block.getReadPointer (1), block.getReadPointer (1) + c.blockSize);

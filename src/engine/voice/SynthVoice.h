@@ -699,6 +699,16 @@ private:
         reset. Kept last, where it moves none of the fields before it. */
     std::array<uint32_t, 2> filterRunAtReset {};
 
+    // The scope ring is written only while the read-outs may copy it.
+public:
+    /** [audio] Whether the read-outs copy this voice's scope ring: set by them for the next
+        block; a voice no read-out has looked at yet writes it. */
+    bool scopeWanted = true;
+    /** [audio] The scopeWrite count from which the ring holds what the voice rendered: the
+        samples before it, rendered while no read-out wanted them, were never written. */
+    uint32_t scopeFrom = 0;
+private:
+
     /** [audio] The settings modulation envelope j steps with now, as stepEnvelope takes them. */
     /** [audio] Whether one more step of dt joins the log's last run: a run of the same
         step, far from its count's end. */

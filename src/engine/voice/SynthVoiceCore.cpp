@@ -468,8 +468,10 @@ void SynthVoice::renderSoleWhole (int sole, const float* oscL, const float* oscR
     ampEnvValue = w[(size_t) (n - 1)];
 
     const auto& m = mixPlan.mix[(size_t) (sole == 0 ? 0 : (sole == 1 ? 1 : 5))];
+    // A ring no read-out copies is not written: the output pass keeps the voice's output in
+    // its own lanes.
     const auto at = (size_t) (scopeWrite & 1023u);
-    const auto intoScope = (int) at + n <= 1024;
+    const auto intoScope = scopeWanted && (int) at + n <= 1024;
     const SoleOut lanes { m.followsEnv ? w.data() : nullptr,
                           oscL,
                           oscR,
@@ -486,6 +488,11 @@ void SynthVoice::renderSoleWhole (int sole, const float* oscL, const float* oscR
     if (intoScope)
     {
         scopeWrite += (uint32_t) n;
+    }
+    else if (! scopeWanted)
+    {
+        scopeWrite += (uint32_t) n;
+        scopeFrom = scopeWrite;
     }
     else
     {
@@ -906,9 +913,16 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     std::array<bool, numBuses> live {};
     Lane w, sigL, sigR, clickL, clickR, gain, env;
 
-    // The voice's output into the scope's ring, from the lanes at first..end.
+    // The voice's output into the scope's ring, from the lanes at first..end; only counted
+    // while no read-out copies the ring.
     auto toScope = [this] (const float* mainL, const float* mainR, int first, int end)
     {
+        if (! scopeWanted)
+        {
+            scopeWrite += (uint32_t) (end - first);
+            scopeFrom = scopeWrite;
+            return;
+        }
         for (int i = first; i < end;)
         {
             const auto at = (size_t) (scopeWrite & 1023u);
