@@ -635,8 +635,12 @@ void SynthVoice::startOscillators() noexcept
         const auto rand = modulatedValue (p.rand);
         draws.nextSixteen (o.phase.data());
         o.phase[0] = synthVoiceFrac (modulatedValue (p.phase) + o.phase[0] * rand);
-        o.unisonState.fill (1);
-        o.unisonFlag.fill (false);
+        if (o.unisonStateStale)
+        {
+            o.unisonState.fill (1);
+            o.unisonFlag.fill (false);
+            o.unisonStateStale = false;
+        }
         if (o.warpsTouched)
             o.resetWarps();
         startSampleSource ((int) i);

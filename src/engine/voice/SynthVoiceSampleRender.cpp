@@ -14,12 +14,20 @@ void SynthVoice::startSampleSource (int oscIndex) noexcept
 {
     auto& o = osc[(size_t) oscIndex];
     auto& state = sampleSources[(size_t) oscIndex];
-    state.start();
+    if (o.grainsTouched)
+    {
+        state.start();
+        o.grainsTouched = false;
+    }
 
     // A note on an idle voice starts from silence; a stolen or retriggered one carries on.
     if (o.reset)
     {
-        state.outputWarps.clear();
+        if (o.outputWarpsTouched)
+        {
+            state.outputWarps.clear();
+            o.outputWarpsTouched = false;
+        }
         o.bass = {};
     }
 }
@@ -49,12 +57,14 @@ void SynthVoice::renderSampleSource (int oscIndex, const OscRenderSettings& s, f
     if (s.type == OscRenderSettings::typeGranular)
     {
         auto& state = sampleSources[(size_t) oscIndex];
+        o.grainsTouched = o.outputWarpsTouched = true;
         state.granular.render (s, sampleRate, random, o.playhead[0], left, right);
         state.outputWarps.process (s, warps, sampleRate, classic, o.playhead[0] / (double) s.sample->left.size(),
                                    o.warpState, left, right);
     }
     else
     {
+        o.unisonStateStale = true;
         const auto centre = SamplePlayer::renderSampleVoices (o, s, warps, left, right);
         if (s.bassFilter)
             UnisonBassFilter::process (s, o.bass, centre, left, right);

@@ -57,6 +57,7 @@ void SynthVoice::renderSpectralSample (int oscIndex, const OscRenderSettings& s,
     const auto warps = makeSlotWarps (s.warp1Mode, s.warp2Mode, amount1, amount2, source1, source2, classic);
 
     const auto length = (double) data.left.size();
+    o.outputWarpsTouched = true;
     sampleSources[i].outputWarps.process (s, warps, sampleRate, classic, length > 0.0 ? sp.playhead() / length : 0.0,
                                           o.warpState, left, right);
 

@@ -56,6 +56,16 @@ struct VoiceOscillator
         filters' start-up transient. */
     bool reset = false;
 
+    /** Whether the sample player's per-voice directions and finished flags above may differ
+        from a note start's (all forward, none finished): set by every render of the sample
+        player, so a note start of an oscillator that played no sample since skips the fill. */
+    bool unisonStateStale = true;
+
+    /** Set by every render of the grain engine and of the output warps: a note start
+        resets the grains, and a note on an idle voice clears the warps' delay lines, of only
+        an oscillator that ran them since. */
+    bool grainsTouched = false, outputWarpsTouched = false;
+
     //==============================================================================
     // Wavetable render
 

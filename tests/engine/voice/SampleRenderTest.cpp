@@ -139,6 +139,42 @@ TEST (SampleRender, GranularPlaysGrainsThroughTheVoice)
     EXPECT_NEAR (rig.voice->osc[0].playhead[0], 0.3 * 44100.0, 1.0) << "the scan position, at GrPos without scan";
 }
 
+TEST (SampleRender, ANoteStartClearsWhatTheLastSampleOrGrainsNoteLeft)
+{
+    // A one-shot played to its end leaves its voice finished; grains leave their slots and
+    // clock running. The voice's own note start must clear both for the next note.
+    for (const auto type : { 1.0f, 3.0f })
+    {
+        Rig rig;
+        auto sample = tone (440.0, 0.05, 60);
+        rig.engine.samples[0] = sample.get();
+        set (rig.osc().type, type);
+        set (rig.osc().smpLoopMode, 0.0f);
+        set (rig.osc().grDensity, 50.0f);
+        rig.voice->glidePitch = 60.0f;
+        rig.setup();
+        rig.voice->startNote (60, 1.0f, nullptr, 0);
+        startNote (rig);
+        renderLeft (rig, 4800);
+
+        const auto& o = rig.voice->osc[0];
+        const auto& grains = rig.voice->sampleSources[0].granular;
+        if (type == 1.0f)
+            ASSERT_TRUE (o.unisonFlag[0]) << "the one-shot ran off its end";
+        else
+            ASSERT_GT (grains.activeGrains(), 0);
+
+        rig.voice->startNote (62, 1.0f, nullptr, 0);
+        for (size_t k = 0; k < o.unisonFlag.size(); ++k)
+        {
+            EXPECT_FALSE (o.unisonFlag[k]) << type << " voice " << k;
+            EXPECT_EQ (o.unisonState[k], 1) << type << " voice " << k;
+        }
+        EXPECT_EQ (grains.activeGrains(), 0) << type;
+        EXPECT_EQ (grains.grainCounter, 0) << type;
+    }
+}
+
 TEST (SampleRender, DelayWarpOnGranularOutputDelaysByDepthPeriods)
 {
     // PD at amount 1 in classic mode with the source at -1: a delay of 2 periods of the
