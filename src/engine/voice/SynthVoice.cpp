@@ -449,7 +449,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         }
         else
         {
-            chaos[j].mode = -1;
+            chaosFresh |= (uint16_t) (1u << j);
             freshChaos[(size_t) freshChaosCount++] = (uint8_t) j;
         }
     }
@@ -568,8 +568,9 @@ void SynthVoice::prefetchFirstRender() const noexcept
 {
     // What the first block after a note start reads and writes beyond what the note start
     // touched: the oscillators' settings, their unison memos and ring primes, the read-outs
-    // and the scope's next samples, the noise settings, the filters' cutoff ramps and
-    // history, the mixer's kept reads and memos, and the fade-in's gains.
+    // and the scope's next samples (while a read-out wants them), the noise settings, the
+    // filters' cutoff ramps and history, the mixer's kept reads and memos, and the fade-in's
+    // gains.
     for (size_t i = 0; i < osc.size(); ++i)
     {
         const auto& p = params.osc[i];
@@ -594,8 +595,9 @@ void SynthVoice::prefetchFirstRender() const noexcept
 
     constexpr size_t scopeLength = 1024, scopeBlock = 64;
     CachePrefetch::span (&sourcePeaks, &scope);
-    for (size_t ch = 0; ch < 2; ++ch)
-        CachePrefetch::bytes (scope.data() + ch * scopeLength + (scopeWrite & (scopeLength - 1)), scopeBlock * sizeof (float));
+    if (scopeWanted)
+        for (size_t ch = 0; ch < 2; ++ch)
+            CachePrefetch::bytes (scope.data() + ch * scopeLength + (scopeWrite & (scopeLength - 1)), scopeBlock * sizeof (float));
     CachePrefetch::span (&scopeWrite, &filterOutput + 1);
 
     CachePrefetch::bytes (&spectralTransform(), 1);

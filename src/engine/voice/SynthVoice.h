@@ -181,6 +181,10 @@ public:
     std::array<float, 15> lfoDisplayPhase {};
     std::array<float, 15> lfoMain {}, lfoX {}, lfoY {};
     std::array<int, 15> chaosSeed {};
+    /** Bit j: LFO j's attractor starts afresh at its next use (as mode -1 makes it); the
+        note start sets the bit instead of writing into the attractors, 15 cache lines
+        apart, and the LFO step applies it (takeFreshChaos). */
+    uint16_t chaosFresh = 0;
     std::array<int64_t, 15> chaosVersion {};
     std::array<ChaosAttractor, 15> chaos {};
     std::array<std::array<std::array<float, 2>, 128>, 15> lfoTrail {};

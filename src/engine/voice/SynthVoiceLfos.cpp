@@ -168,6 +168,18 @@ namespace
         return table.evaluateModulated (p, inputs);
     }
 
+    /** LFO j's attractor, started afresh first if the note start asked for it. */
+    ChaosAttractor& takeFreshChaos (SynthVoice& voice, size_t j) noexcept
+    {
+        auto& state = voice.chaos[j];
+        if (((voice.chaosFresh >> j) & 1u) != 0)
+        {
+            state.mode = -1;
+            voice.chaosFresh &= (uint16_t) ~(1u << j);
+        }
+        return state;
+    }
+
     /** Moves the LFO's attractor over the sub-block. Shared and free attractors are taken
         over from the engine state whenever it re-publishes them and then advanced to the
         sub-block's start, so every voice follows the same trajectory; a per-voice attractor
@@ -176,7 +188,7 @@ namespace
                     double r, double dt, double blockOffsetSeconds, double phaseOffset) noexcept
     {
         const auto j = lfo.index;
-        auto& state = voice.chaos[j];
+        auto& state = takeFreshChaos (voice, j);
         const auto amount = voice.modulatedValue (lfo.refs.chaos);
         const auto retaken = engine.chaosVersions[j] != voice.chaosVersion[j];
 
@@ -229,7 +241,7 @@ namespace
 
     LfoOutputs chaosOutputs (SynthVoice& voice, const LfoSetup& lfo) noexcept
     {
-        const auto& state = voice.chaos[lfo.index];
+        const auto& state = takeFreshChaos (voice, lfo.index);
         const auto amount = voice.modulatedValue (lfo.refs.chaos);
         const auto axis = ParamRead::index (lfo.refs.axis);
 

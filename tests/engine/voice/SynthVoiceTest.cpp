@@ -41,4 +41,52 @@ TEST (SynthVoice, NoteStartDrawsTheOscillatorPhasesAsTheGeneratorDoes)
     }
 }
 
+TEST (SynthVoice, AStruckAgainVoiceStartsItsLfosAttractorAfresh)
+{
+    // A per-voice chaos LFO set up by the last note must start over at the next one, as on
+    // a voice that never played.
+    constexpr double dt = 32.0 / rate;
+    const auto playFor = [] (SynthVoice& v, double seconds)
+    {
+        for (auto t = 0.0; t + 0.5 * dt < seconds; t += dt)
+        {
+            v.updateLfos (dt, 0);
+            v.lfoStepped = true;
+            v.timeSinceStart += dt;
+        }
+    };
+    const auto chaosLfo = [] (Rig& rig)
+    {
+        auto& lfo = rig.refs.lfo[0];
+        for (auto* v : { &lfo.host, &lfo.trip, &lfo.dot, &lfo.sync, &lfo.div, &lfo.mode, &lfo.seq,
+                         &lfo.mono, &lfo.dir, &lfo.axis, &lfo.start })
+            *v = rig.make (0.0f);
+        for (auto* r : { &lfo.beat, &lfo.phase, &lfo.rise, &lfo.delay, &lfo.riseB, &lfo.delayB, &lfo.smooth })
+            r->value = rig.make (0.0f);
+        lfo.type = rig.make (2.0f); // Lorenz, per voice and retriggered
+        lfo.rate.value = rig.make (3.0f);
+        lfo.chaos.value = rig.make (0.4f);
+        rig.refs.lfoScale.value = rig.make (1.0f);
+        rig.engine.lfoInUse[0] = true;
+    };
+
+    Rig played, fresh;
+    chaosLfo (played);
+    chaosLfo (fresh);
+
+    played.voice->startNote (60, 1.0f, nullptr, 0);
+    playFor (*played.voice, 0.3);
+    played.voice->startNote (62, 1.0f, nullptr, 0);
+    fresh.voice->startNote (62, 1.0f, nullptr, 0);
+    playFor (*played.voice, 0.1);
+    playFor (*fresh.voice, 0.1);
+
+    const auto& a = played.voice->chaos[0];
+    const auto& b = fresh.voice->chaos[0];
+    EXPECT_EQ (a.mode, b.mode);
+    EXPECT_EQ (a.x, b.x);
+    EXPECT_EQ (a.y, b.y);
 }
+
+}
+
