@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace modMatrixRenderTest
 {
@@ -87,6 +89,33 @@ namespace
             im += x[from + i] * std::sin (a);
         }
         return 20.0 * std::log10 (2.0 * std::sqrt (re * re + im * im) / (double) n + 1.0e-12);
+    }
+
+    /** Expects a run that skipped an unread envelope to render the samples of the run that
+        stepped it all along, and to leave every envelope state the same: the states hold
+        `voices` voices a block, from block `firstBlock` on. */
+    void expectSameAsStepped (const std::vector<float>& skipped, const std::vector<float>& stepped,
+                              const std::vector<EnvelopeState>& skippedStates,
+                              const std::vector<EnvelopeState>& steppedStates, int firstBlock, int voices)
+    {
+        ASSERT_EQ (skipped.size(), stepped.size());
+        for (size_t i = 0; i < skipped.size(); ++i)
+            ASSERT_EQ (skipped[i], stepped[i]) << "sample " << i << " after the switch";
+
+        ASSERT_EQ (skippedStates.size(), steppedStates.size());
+        for (size_t i = 0; i < skippedStates.size(); ++i)
+        {
+            const auto& a = skippedStates[i];
+            const auto& b = steppedStates[i];
+            const auto where = "block " + std::to_string (firstBlock + (int) i / voices) + ", voice "
+                               + std::to_string ((int) i % voices);
+            EXPECT_EQ (a.stage, b.stage) << where;
+            EXPECT_EQ (a.time, b.time) << where;
+            EXPECT_EQ (a.level, b.level) << where;
+            EXPECT_EQ (a.releaseLevel, b.releaseLevel) << where;
+            EXPECT_EQ (a.savedTime, b.savedTime) << where;
+            EXPECT_EQ (a.startLevel, b.startLevel) << where;
+        }
     }
 }
 
@@ -268,21 +297,7 @@ TEST (ModMatrixRender, AnEnvelopeRoutedMidNoteIsWhereSteppingItAllAlongLeftIt)
         run (false, switchAt, attack, skipped, skippedStates);
         run (true, switchAt, attack, stepped, steppedStates);
 
-        ASSERT_EQ (skipped.size(), stepped.size());
-        for (size_t i = 0; i < skipped.size(); ++i)
-            ASSERT_EQ (skipped[i], stepped[i]) << "sample " << i << " after the switch";
-
-        ASSERT_EQ (skippedStates.size(), steppedStates.size());
-        for (size_t i = 0; i < skippedStates.size(); ++i)
-        {
-            const auto& a = skippedStates[i];
-            const auto& b = steppedStates[i];
-            EXPECT_EQ (a.stage, b.stage) << "block " << switchAt + (int) i / 4 << ", voice " << i % 4;
-            EXPECT_EQ (a.time, b.time) << "block " << switchAt + (int) i / 4 << ", voice " << i % 4;
-            EXPECT_EQ (a.level, b.level) << "block " << switchAt + (int) i / 4 << ", voice " << i % 4;
-            EXPECT_EQ (a.releaseLevel, b.releaseLevel) << "block " << switchAt + (int) i / 4 << ", voice " << i % 4;
-            EXPECT_EQ (a.savedTime, b.savedTime) << "block " << switchAt + (int) i / 4 << ", voice " << i % 4;
-        }
+        expectSameAsStepped (skipped, stepped, skippedStates, steppedStates, switchAt, 4);
 
         // At the switch the first and fourth notes are in their release, the second and third
         // in their decay.
@@ -365,20 +380,7 @@ TEST (ModMatrixRender, AnUnreadEnvelopeOfAVoiceStruckAgainStartsAfresh)
         run (false, attack, skipped, skippedStates);
         run (true, attack, stepped, steppedStates);
 
-        ASSERT_EQ (skipped.size(), stepped.size());
-        for (size_t i = 0; i < skipped.size(); ++i)
-            ASSERT_EQ (skipped[i], stepped[i]) << "sample " << i << " after the switch";
-
-        ASSERT_EQ (skippedStates.size(), steppedStates.size());
-        for (size_t i = 0; i < skippedStates.size(); ++i)
-        {
-            const auto& a = skippedStates[i];
-            const auto& b = steppedStates[i];
-            EXPECT_EQ (a.stage, b.stage) << "block " << switchAt + (int) i / 2 << ", voice " << i % 2;
-            EXPECT_EQ (a.time, b.time) << "block " << switchAt + (int) i / 2 << ", voice " << i % 2;
-            EXPECT_EQ (a.level, b.level) << "block " << switchAt + (int) i / 2 << ", voice " << i % 2;
-            EXPECT_EQ (a.startLevel, b.startLevel) << "block " << switchAt + (int) i / 2 << ", voice " << i % 2;
-        }
+        expectSameAsStepped (skipped, stepped, skippedStates, steppedStates, switchAt, 2);
 
         // At the switch both notes are in Env 3's attack (0.3 s) or already in its decay.
         const auto expected = attack > 0.0f ? (int) envAttack : (int) envSustain;
