@@ -42,6 +42,24 @@ namespace
             p.modMatrix().setSlot ((int) p.modMatrix().slots().size() - 1, slot);
         }
 
+        /** Points slot 0 at `source` and hands the matrix to the audio side. */
+        void switchSlotSource (int source)
+        {
+            auto slot = p.modMatrix().slots()[0];
+            slot.source = source;
+            p.modMatrix().setSlot (0, slot);
+            p.publishModMatrix();
+        }
+
+        /** Keeps the block's left channel and Env 3's state in the first `voices` voices. */
+        void record (const juce::AudioBuffer<float>& block, int voices, std::vector<float>& out,
+                     std::vector<EnvelopeState>& states)
+        {
+            out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+            for (int v = 0; v < voices; ++v)
+                states.push_back (dynamic_cast<SynthVoice*> (p.getSynth().getVoice (v))->modEnvs[2]);
+        }
+
         std::vector<float> render (int n, int note)
         {
             juce::MidiBuffer midi;
@@ -272,20 +290,11 @@ TEST (ModMatrixRender, AnEnvelopeRoutedMidNoteIsWhereSteppingItAllAlongLeftIt)
                 midi.addEvent (juce::MidiMessage::noteOff (1, 72), 20);
             }
             if (b == switchBlock)
-            {
-                auto slot = rig.p.modMatrix().slots()[0];
-                slot.source = 17;
-                rig.p.modMatrix().setSlot (0, slot);
-                rig.p.publishModMatrix();
-            }
+                rig.switchSlotSource (17);
 
             rig.p.processBlock (block, midi);
             if (b >= switchBlock)
-            {
-                out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
-                for (int v = 0; v < 4; ++v)
-                    states.push_back (dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (v))->modEnvs[2]);
-            }
+                rig.record (block, 4, out, states);
         }
     };
 
@@ -351,12 +360,7 @@ TEST (ModMatrixRender, AnUnreadEnvelopeOfAVoiceStruckAgainStartsAfresh)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 80), 40);
             }
             if (b == switchAt)
-            {
-                auto slot = rig.p.modMatrix().slots()[0];
-                slot.source = 17;
-                rig.p.modMatrix().setSlot (0, slot);
-                rig.p.publishModMatrix();
-            }
+                rig.switchSlotSource (17);
 
             rig.p.processBlock (block, midi);
             if (b == 16)
@@ -364,11 +368,7 @@ TEST (ModMatrixRender, AnUnreadEnvelopeOfAVoiceStruckAgainStartsAfresh)
                 ASSERT_EQ (first.getCurrentlyPlayingNote(), 60) << "the next note takes the same voice";
             }
             if (b >= switchAt)
-            {
-                out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
-                for (int v = 0; v < 2; ++v)
-                    states.push_back (dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (v))->modEnvs[2]);
-            }
+                rig.record (block, 2, out, states);
         }
     };
 
