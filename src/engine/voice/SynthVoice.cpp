@@ -466,10 +466,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     // modulation step below starts the log with them.
     catchUpSkippedEnvelopes();
     const auto unread = envelopesNoSlotReads();
-    auto starting = unread;
-    for (size_t k = 0; k < modEnvs.size(); ++k)
-        if (engine.envelopeOptionB[k])
-            starting &= ~(1u << k);
+    const auto starting = envelopesStartingLogged();
     for (auto bits = ~starting & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
     {
         const auto k = (size_t) std::countr_zero (bits);
@@ -525,11 +522,7 @@ void SynthVoice::prefetchNoteStart() const noexcept
     CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &modEnvs);
     // Of the modulation envelopes, only those the note start writes: those a slot reads
     // and those that start from their level (the others' start is logged).
-    auto started = ~envelopesNoSlotReads() & ((1u << modEnvs.size()) - 1u);
-    for (size_t k = 0; k < modEnvs.size(); ++k)
-        if (engine.envelopeOptionB[k])
-            started |= 1u << k;
-    for (auto bits = started; bits != 0; bits &= bits - 1)
+    for (auto bits = ~envelopesStartingLogged() & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
         CachePrefetch::object (modEnvs[(size_t) std::countr_zero (bits)]);
     CachePrefetch::span (&filterEnv, &lfoTrail);
     CachePrefetch::span (&lfoTrailCount, &lfoSyncedRates);

@@ -730,6 +730,18 @@ private:
     /** [audio] Bit j: no slot of the matrix reads modulation envelope j. */
     uint32_t envelopesNoSlotReads() const noexcept;
 
+    /** [audio] Bit j: a note start now would only log modulation envelope j's start, as no
+        slot reads it and it starts from silence rather than from its level. */
+    uint32_t envelopesStartingLogged() const noexcept;
+
+    /** [audio] Moves the scope's write count over n samples the ring is not written for:
+        from there on the ring holds what the voice renders. */
+    void passScopeOver (int n) noexcept
+    {
+        scopeWrite += (uint32_t) n;
+        scopeFrom = scopeWrite;
+    }
+
     /** [audio] Whether a logged envelope would now step with other settings than its log's. */
     bool skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept;
 

@@ -491,8 +491,7 @@ void SynthVoice::renderSoleWhole (int sole, const float* oscL, const float* oscR
     }
     else if (! scopeWanted)
     {
-        scopeWrite += (uint32_t) n;
-        scopeFrom = scopeWrite;
+        passScopeOver (n);
     }
     else
     {
@@ -919,8 +918,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     {
         if (! scopeWanted)
         {
-            scopeWrite += (uint32_t) (end - first);
-            scopeFrom = scopeWrite;
+            passScopeOver (end - first);
             return;
         }
         for (int i = first; i < end;)

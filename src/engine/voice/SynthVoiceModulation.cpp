@@ -504,6 +504,15 @@ uint32_t SynthVoice::envelopesNoSlotReads() const noexcept
     return ~read & ((1u << modEnvs.size()) - 1u);
 }
 
+uint32_t SynthVoice::envelopesStartingLogged() const noexcept
+{
+    auto starting = envelopesNoSlotReads();
+    for (size_t k = 0; k < modEnvs.size(); ++k)
+        if (engine.envelopeOptionB[k])
+            starting &= ~(1u << k);
+    return starting;
+}
+
 void SynthVoice::catchUpSkippedEnvelopes() noexcept
 {
     // The note start of the logged envelopes that start from silence comes first: their
