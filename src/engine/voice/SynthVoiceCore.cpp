@@ -440,8 +440,13 @@ void SynthVoice::stepFilterEnvelopeLane (float* env, int first, int end, bool fi
         }
         else
         {
+            // Stepped as a copy on the stack, the envelope's level and stage stay in
+            // registers: stepped in place, every step would store them and load them back,
+            // as the lane might overlap the voice.
+            auto stepped = filterEnv;
             for (int i = first + 2; i < end; ++i)
-                env[i] = filterEnv.getNextSample();
+                env[i] = stepped.getNextSample();
+            filterEnv = stepped;
             last = env[end - 1];
         }
         if (stillFrom < end || last == env[end - 2])

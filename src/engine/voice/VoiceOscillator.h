@@ -66,6 +66,21 @@ struct VoiceOscillator
         an oscillator that ran them since. */
     bool grainsTouched = false, outputWarpsTouched = false;
 
+    /** False while the warp and FM state below is as resetWarps() leaves it: set by every
+        render of the oscillator that may change it, so a note start skips the reset of one
+        that did not play or played with both warps off. */
+    bool warpsTouched = false;
+
+    /** The integrators of the unison bass filter: two high-pass stages per side channel and
+        the centre voice's low-pass. A note on an idle voice clears them: they sit with the
+        flags above, on the lines every note start touches. */
+    struct BassFilterState
+    {
+        std::array<std::array<float, 2>, 2> highLeft {}, highRight {};
+        std::array<float, 2> lowCentre {};
+    };
+    BassFilterState bass;
+
     //==============================================================================
     // Wavetable render
 
@@ -81,19 +96,6 @@ struct VoiceOscillator
 
     float previousSource1 = 0.0f, previousSource2 = 0.0f, previousFm = 0.0f; ///< last output sample's warp sources and FM input
 
-    /** False while the warp and FM state above is as resetWarps() leaves it: set by every
-        render of the oscillator that may change it, so a note start skips the reset of one
-        that did not play or played with both warps off. */
-    bool warpsTouched = false;
-
-    /** The integrators of the unison bass filter: two high-pass stages per side channel and
-        the centre voice's low-pass. */
-    struct BassFilterState
-    {
-        std::array<std::array<float, 2>, 2> highLeft {}, highRight {};
-        std::array<float, 2> lowCentre {};
-    };
-    BassFilterState bass;
 
     /** [audio] The histories as a full prime of the rings starts them: the rings' write
         positions at 0, the centre histories behind the rings and the bass filter cleared.
@@ -111,14 +113,11 @@ struct VoiceOscillator
         bass = {};
     }
 
-    /** [audio] Asks the cache for what a note start reads and writes: the phases and flags
-        at the top, the flag that says whether the warps need a reset and the bass filter,
-        which a note on an idle voice clears. */
+    /** [audio] Asks the cache for what a note start reads and writes: the phases, flags and
+        bass filter at the top. */
     void prefetchNoteStart() const noexcept
     {
         CachePrefetch::span (&phase, &fmPhase);
-        CachePrefetch::object (warpsTouched);
-        CachePrefetch::object (bass);
     }
 
     /** [audio] Asks the cache for what the first render of a wavetable oscillator at
@@ -138,7 +137,7 @@ struct VoiceOscillator
         CachePrefetch::object (ring2.write);
         CachePrefetch::object (ring4.write);
         CachePrefetch::object (ring8.write);
-        CachePrefetch::span (&centre2, &bass);
+        CachePrefetch::span (&centre2, &previousFm + 1);
     }
 
     /** [audio] The per-note state of the warps and the FM. */
