@@ -346,8 +346,12 @@ namespace
             const auto x0 = sizeD * first;
             const auto i0 = (int) x0;
             const auto f0 = (float) (x0 - (double) i0);
+            // The phase stays 0 .. 1 with 0 <= groupStep < 8: below 1 its floor is 0 and
+            // subtracting it changes nothing, so the floor is taken only on a wrap, which
+            // keeps the round out of the chain from group to group.
             phase += groupStep;
-            phase -= std::floor (phase);
+            if (__builtin_expect (phase >= 1.0, 0))
+                phase -= std::floor (phase);
 
             const auto u = _mm256_add_ps (_mm256_set1_ps (f0), offsets);
             const auto whole = _mm256_floor_ps (u);
