@@ -303,6 +303,58 @@ namespace
         return _mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_fmadd_ps (c3, t, c2), t, c1), t, b);
     }
 
+    typedef float EightFloats __attribute__ ((vector_size (32)));
+    typedef double FourDoubles __attribute__ ((vector_size (32)));
+
+    /** `Wavetable::cubicInterpolate` in eight lanes: the same expression in vector types,
+        which the compiler rounds, and fuses into multiply-adds, as it does the scalar one. */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline EightFloats cubicEight (const float* table, __m256i index, __m256i mask,
+                                                                                       EightFloats frac) noexcept
+    {
+        const auto one = _mm256_set1_epi32 (1);
+        const auto y0 = (EightFloats) _mm256_i32gather_ps (table, _mm256_and_si256 (_mm256_sub_epi32 (index, one), mask), 4);
+        const auto y1 = (EightFloats) _mm256_i32gather_ps (table, _mm256_and_si256 (index, mask), 4);
+        const auto y2 = (EightFloats) _mm256_i32gather_ps (table, _mm256_and_si256 (_mm256_add_epi32 (index, one), mask), 4);
+        const auto y3 = (EightFloats) _mm256_i32gather_ps (table, _mm256_and_si256 (_mm256_add_epi32 (index, _mm256_set1_epi32 (2)), mask), 4);
+
+        const auto c1 = 0.5f * (y2 - y0);
+        const auto c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+        const auto c3 = 1.5f * (y1 - y2) + 0.5f * (y3 - y0);
+        return ((c3 * frac + c2) * frac + c1) * frac + y1;
+    }
+
+    /** The table indices and fractions `TableRead::at` takes at the phases first + step x m
+        for the four m, each wrapped as p - floor (p) wraps it. */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline void fourPoints (double first, double step, int size, FourDoubles m,
+                                                                                 __m128i& i, __m128& t) noexcept
+    {
+        const FourDoubles p = first + step * m;
+        const FourDoubles phase = p - (FourDoubles) _mm256_floor_pd ((__m256d) p);
+        const FourDoubles x = (double) size * phase;
+        i = _mm_min_epi32 (_mm_max_epi32 (_mm256_cvttpd_epi32 ((__m256d) x), _mm_setzero_si128()), _mm_set1_epi32 (size - 1));
+        t = _mm256_cvtpd_ps ((__m256d) (x - (FourDoubles) _mm256_cvtepi32_pd (i)));
+    }
+
+    /** `TableRead::at` at the eight phases first + step x m (m = 0 .. 7), each wrapped into
+        0..1 as p - floor (p): the same expressions, the phases four at a time in doubles and
+        the neighbours gathered through the level's mask, so that every value is the scalar
+        read's bit for bit. */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 atEight (const TableRead& read, double first, double step) noexcept
+    {
+        __m128i i0, i1;
+        __m128 t0, t1;
+        fourPoints (first, step, read.size, FourDoubles { 0.0, 1.0, 2.0, 3.0 }, i0, t0);
+        fourPoints (first, step, read.size, FourDoubles { 4.0, 5.0, 6.0, 7.0 }, i1, t1);
+        const auto i = _mm256_inserti128_si256 (_mm256_castsi128_si256 (i0), i1, 1);
+        const auto t = (EightFloats) _mm256_insertf128_ps (_mm256_castps128_ps256 (t0), t1, 1);
+        const auto mask = _mm256_set1_epi32 (read.size - 1);
+
+        const auto v = cubicEight (read.lower, i, mask, t);
+        if (read.upper == nullptr)
+            return (__m256) v;
+        return (__m256) (v + (cubicEight (read.upper, i, mask, t) - v) * read.fade);
+    }
+
     /** The eight-point groups of readRunFma; crossFade when the read blends two frames: their
         neighbours are blended before the polynomial, which Catmull-Rom, linear in its four
         values, allows up to rounding. Returns the next point.
@@ -410,12 +462,8 @@ namespace
                 if (! _mm256_testz_si256 (outside, outside))
                 {
                     // A point whose neighbours wrap around the level's ends: the scalar read
-                    // at the double phases.
-                    for (int m = 0; m < 8; ++m)
-                    {
-                        const auto p = first + step * (double) m;
-                        out[j + m] = read.at (p - std::floor (p));
-                    }
+                    // at the double phases, eight at a time.
+                    _mm256_storeu_ps (out + j, atEight (read, first, step));
                     continue;
                 }
 
