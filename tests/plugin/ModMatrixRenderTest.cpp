@@ -389,4 +389,84 @@ TEST (ModMatrixRender, AnUnreadEnvelopeOfAVoiceStruckAgainStartsAfresh)
     }
 }
 
+TEST (ModMatrixRender, AnUnreadEnvelopeOfAVoiceStruckAgainTakesTheSettingsOfItsNewNote)
+{
+    // A voice's note ends while Env 3, which nothing reads, is in its release; then Env 3's
+    // decay time or the envelope time scale moves (or nothing does), and the next note takes
+    // the same voice. Its log of Env 3 must hold the settings of the new note, not those
+    // the last note's log left. From block `switchAt` on a slot reads Env 3: in `skipping`
+    // only then, in `stepping` a second slot of amount 0 reads it from the start; both must
+    // render the same samples and hold Env 3 in the same state. The slots are bypassed: they
+    // read their envelopes but write no sum, so that the voice's envelopes take the block's
+    // shared settings. The decay and time scale the last note had would bring the new note's
+    // Env 3 to its sustain before the switch; the new ones keep it in its decay.
+    constexpr int switchAt = 22;
+    constexpr int blocks = 30;
+    struct Change
+    {
+        const char* id;
+        float value;
+        int stageAtSwitch;
+    };
+
+    const auto run = [] (bool stepping, Change change, std::vector<float>& out, std::vector<EnvelopeState>& states)
+    {
+        Rig rig;
+        for (const auto& [id, value] : { std::pair { "env3A", 0.02f }, { "env3H", 0.0f }, { "env3D", 0.05f }, { "env3S", 0.3f },
+                                         { "env3R", 2.0f }, { "env3DC", -0.4f }, { "env1R", 0.005f } })
+            rig.set (id, value);
+        rig.route (16, "osc1Coarse", 0.02f, false);
+        if (stepping)
+            rig.route (17, "osc1Fine", 0.0f, false);
+        for (int k = 0; k < (int) rig.p.modMatrix().slots().size(); ++k)
+        {
+            auto slot = rig.p.modMatrix().slots()[(size_t) k];
+            slot.bypass = true;
+            rig.p.modMatrix().setSlot (k, slot);
+        }
+        rig.p.publishModMatrix();
+        auto& first = *dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (0));
+
+        juce::AudioBuffer<float> block (2, blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+            if (b == 4)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 57), 0);
+            if (b == 10 && change.id != nullptr)
+                rig.set (change.id, change.value);
+            if (b == 12)
+            {
+                ASSERT_FALSE (first.isVoiceActive()) << "the first note has ended";
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 40);
+            }
+            if (b == switchAt)
+                rig.switchSlotSource (17);
+
+            rig.p.processBlock (block, midi);
+            if (b == 12)
+            {
+                ASSERT_EQ (first.getCurrentlyPlayingNote(), 60) << "the next note takes the same voice";
+            }
+            if (b >= switchAt)
+                rig.record (block, 1, out, states);
+        }
+    };
+
+    for (const auto change : { Change { "env3D", 0.9f, envDecay }, Change { "envScale", 4.0f, envDecay },
+                               Change { nullptr, 0.0f, envSustain } })
+    {
+        SCOPED_TRACE (change.id != nullptr ? change.id : "nothing");
+        std::vector<float> skipped, stepped;
+        std::vector<EnvelopeState> skippedStates, steppedStates;
+        run (false, change, skipped, skippedStates);
+        run (true, change, stepped, steppedStates);
+
+        expectSameAsStepped (skipped, stepped, skippedStates, steppedStates, switchAt, 1);
+        EXPECT_EQ (steppedStates[0].stage, change.stageAtSwitch);
+    }
+}
+
 } // namespace modMatrixRenderTest

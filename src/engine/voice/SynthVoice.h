@@ -691,6 +691,10 @@ private:
     uint16_t envelopesStarting = 0;
     uint32_t skippedCheckCount = 0;              ///< at this envelopeSettingsCount
     bool skippedZeroStart = false;               ///< the log holds only a note start's step of no time
+    /** The envelopes whose skippedArgs hold what the block's shared settings at
+        skippedCheckCount give at skippedTimeScale, while skippedCheckShared: a log start
+        with the same finds them there. 15 bits, in the room the flag before leaves. */
+    uint16_t skippedArgsShared = 0;
     std::array<SkippedEnvelopeArgs, 15> skippedArgs {};  ///< Sustain: only the sustain level; Idle: none
     static constexpr int maxSkippedRuns = 8;
     static constexpr int maxSkippedRunSteps = 1 << 30;
@@ -744,6 +748,9 @@ private:
 
     /** [audio] Whether a logged envelope would now step with other settings than its log's. */
     bool skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept;
+    /** [audio] Whether the log was checked against the block's shared settings as they are
+        now, at this time scale, and these are the shared settings again. */
+    bool sameSharedArgs (bool shared, float timeScale) const noexcept;
 
     /** [audio] True inside renderNextBlock when the set-up made at `serial` still holds:
         made in this call, and the modulation step since changed nothing it reads. */

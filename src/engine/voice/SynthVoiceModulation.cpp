@@ -56,6 +56,13 @@ SynthVoice::SkippedEnvelopeArgs SynthVoice::modulatedEnvelopeArgs (size_t j, dou
                                timeScale);
 }
 
+inline bool SynthVoice::sameSharedArgs (bool shared, float timeScale) const noexcept
+{
+    // The block's shared settings, unchanged since the log's check, at the same time scale.
+    return shared && skippedCheckShared && skippedCheckCount == engine.envelopeSettingsCount
+           && synthVoiceModulationSameBits (timeScale, skippedTimeScale);
+}
+
 void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 {
     const auto dt = (double) numSamples / sampleRate;
@@ -170,6 +177,10 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
             }
             else
             {
+                // The moving envelopes' args equal what these settings give; the others'
+                // need not.
+                if (! sameSharedArgs (shared, timeScale))
+                    skippedArgsShared = (uint16_t) (shared ? envelopesMoving : 0u);
                 skippedTimeScale = timeScale;
                 skippedCheckShared = shared;
                 skippedCheckCount = engine.envelopeSettingsCount;
@@ -198,6 +209,9 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
                 catchUpSkippedEnvelopes();
             if (skippedRuns == 0)
             {
+                // The args a copy of the same shared settings at the same time scale would
+                // write are there already: a voice's next note mostly starts with them.
+                auto kept = sameSharedArgs (shared, timeScale) ? (uint32_t) skippedArgsShared : 0u;
                 skippedTimeScale = timeScale;
                 skippedCheckShared = shared;
                 skippedCheckCount = engine.envelopeSettingsCount;
@@ -210,14 +224,21 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
                     const auto stage = ((envelopesStarting >> j) & 1u) != 0 ? (int) envAttack : modEnvs[j].stage;
                     if (stage == envSustain)
                     {
-                        skippedArgs[j].sustain = modulatedValue (params.env[j].s);
+                        const auto sustain = modulatedValue (params.env[j].s);
+                        if (! synthVoiceModulationSameBits (sustain, skippedArgs[j].sustain))
+                        {
+                            skippedArgs[j].sustain = sustain;
+                            kept &= ~(1u << j);
+                        }
                     }
                     else if (stage != envIdle)
                     {
-                        skippedArgs[j] = envelopeArgs (j, shared, tempo, timeScale);
+                        if (((kept >> j) & 1u) == 0)
+                            skippedArgs[j] = envelopeArgs (j, shared, tempo, timeScale);
                         envelopesMoving |= 1u << j;
                     }
                 }
+                skippedArgsShared = (uint16_t) (shared ? kept | envelopesMoving : 0u);
             }
             skippedRunDt[(size_t) skippedRuns] = dt;
             skippedRunSteps[(size_t) skippedRuns] = 1;
@@ -465,8 +486,7 @@ bool SynthVoice::skippedSettingsMoved (bool shared, double tempo, float timeScal
 {
     // The block's shared settings, unchanged since the log's were found equal to them, at the
     // same time scale: every setting a logged step reads is the same.
-    if (shared && skippedCheckShared && skippedCheckCount == engine.envelopeSettingsCount
-        && synthVoiceModulationSameBits (timeScale, skippedTimeScale))
+    if (sameSharedArgs (shared, timeScale))
         return false;
 
     // What a logged envelope's steps read: nothing in Idle, the sustain level in Sustain
