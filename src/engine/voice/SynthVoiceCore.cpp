@@ -433,6 +433,7 @@ void SynthVoice::stepFilterEnvelopeLane (float* env, int first, int end, bool fi
     {
         last = env[first + 1] = filterEnv.getNextSample();
         const auto stillFrom = last == env[first] ? first + 1 : end;
+        auto stillAtEnd = false;
         if (stillFrom < end)
         {
             if (fill)
@@ -443,13 +444,27 @@ void SynthVoice::stepFilterEnvelopeLane (float* env, int first, int end, bool fi
             // Stepped as a copy on the stack, the envelope's level and stage stay in
             // registers: stepped in place, every step would store them and load them back,
             // as the lane might overlap the voice.
+            // Unfilled, the lane is not written: only the last two steps are kept.
             auto stepped = filterEnv;
-            for (int i = first + 2; i < end; ++i)
-                env[i] = stepped.getNextSample();
+            auto before = env[first];
+            if (fill)
+            {
+                for (int i = first + 2; i < end; ++i)
+                    env[i] = stepped.getNextSample();
+                before = env[end - 2];
+                last = env[end - 1];
+            }
+            else if (end - first >= 3)
+            {
+                for (int i = first + 2; i < end - 2; ++i)
+                    stepped.getNextSample();
+                before = end - first >= 4 ? stepped.getNextSample() : last;
+                last = stepped.getNextSample();
+            }
             filterEnv = stepped;
-            last = env[end - 1];
+            stillAtEnd = last == before;
         }
-        if (stillFrom < end || last == env[end - 2])
+        if (stillFrom < end || stillAtEnd)
         {
             filterEnvStillSerial = setupSerial;
             filterEnvStillValue = last;
