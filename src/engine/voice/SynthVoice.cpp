@@ -551,10 +551,12 @@ void SynthVoice::prefetchNoteStart() const noexcept
         CachePrefetch::object (lane.historyWrite);
     }
 
-    // The resets, serials and kept sums of the modulation step, then the envelopes' log.
+    // The resets, serials and kept sums of the modulation step, then the envelopes' log but
+    // for its settings: a log start keeps those the last note left while they are the same.
     CachePrefetch::span (&cutoffRampsPrimed, &mixReads);
     CachePrefetch::span (&mixPlanSerial, &mixPanMemos);
-    CachePrefetch::span (&envelopesUnread, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
+    CachePrefetch::span (&envelopesUnread, &skippedArgs);
+    CachePrefetch::span (&skippedRunDt, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
 }
 
 void SynthVoice::prefetchFirstRender() const noexcept
