@@ -122,31 +122,71 @@ float stepEnvelope (EnvelopeState& s, double dt,
 
 namespace
 {
-    /** t after n additions of dt one by one, each rounded. While the sums stay below the next
-        power of two above t, every addition rounds dt to the same multiple of t's unit in the
-        last place (unless dt falls exactly halfway between two, where the rounding to even
-        alternates), so the n additions are one multiply and one add, both exact. Otherwise
-        it adds n times. */
+    /** t after n additions of dt one by one, each rounded, in a few steps per power of two
+        the sum crosses (O(log n) in all), bit for bit the one-by-one sum.
+
+        Within one binade [2^e, 2^(e+1)) the sum lies on the grid of that binade's unit in the
+        last place u, and t + dt rounds to t + round(dt / u) * u whatever t is, unless dt / u
+        falls exactly halfway between two whole numbers: then the rounding to even picks the
+        neighbour with an even last digit, and after the first such addition t is even and so
+        is every step after it. So inside a binade the additions are one multiply and one add
+        on the binade's integer grid; the addition that leaves the binade is taken as it is,
+        and the next binade starts again. Times below the normal range (only ever the first
+        step of a stage) are added one by one until they reach it. */
     double addedTimes (double t, double dt, int n) noexcept
     {
-        // The powers of two come straight from t's exponent field: no library call.
-        const auto biased = (int) ((std::bit_cast<std::uint64_t> (t) >> 52) & 0x7ff);
-        if (t > 0.0 && dt > 0.0 && n > 0 && biased > 53 && biased < 2046)
+        if (n <= 0 || dt == 0.0)
+            return t;
+        if (! (dt > 0.0) || ! std::isfinite (t))
+            return t + dt; // NaN or an infinity stays what one addition makes it
+
+        while (n > 0)
         {
-            const auto perUlp = std::bit_cast<double> ((std::uint64_t) (2098 - biased) << 52); // 1 / t's unit in the last place
-            const auto top = std::bit_cast<double> ((std::uint64_t) (biased + 1) << 52);        // the next power of two above t
-            const auto r = dt * perUlp;                                                         // exact: a power of two; below 2^62 it
-                                                                                                // fits the cast
-            if (r < 0x1p62 && r - (double) (std::int64_t) r != 0.5)
+            // The binade's unit comes straight from t's exponent field: no library call.
+            const auto biased = (int) ((std::bit_cast<std::uint64_t> (t) >> 52) & 0x7ff);
+            if (! (t > 0.0) || biased <= 53 || biased >= 2046)
             {
-                const auto step = (t + dt) - t; // exact: a multiple of the unit below t
-                const auto end = t + (double) n * step;
-                if (end < top)
-                    return end;
+                t += dt;
+                --n;
+                continue;
+            }
+
+            const auto perUlp = std::bit_cast<double> ((std::uint64_t) (2098 - biased) << 52); // 1 / u: a power of two
+            const auto d = dt * perUlp;                                                         // dt in units of u, exact
+            const auto grid = (std::int64_t) (t * perUlp);                                      // t / u, exact: in [2^52, 2^53)
+            constexpr auto top = (std::int64_t) 1 << 53;                                        // the next binade, in units of u
+
+            if (! (d < 0x1p62))
+            {
+                // A step far above t: each addition leaves the binade.
+                t += dt;
+                --n;
+                continue;
+            }
+
+            const auto whole = (std::int64_t) d;
+            if (d - (double) whole == 0.5 && (grid & 1) != 0)
+            {
+                // Halfway from an odd t: this addition makes t even, and then the steps hold.
+                t += dt;
+                --n;
+                continue;
+            }
+
+            const auto step = (std::int64_t) (((t + dt) - t) * perUlp); // exact: a whole number of units
+            if (step == 0)
+                return t; // each addition rounds back to t
+
+            const auto within = std::min ((std::int64_t) n, (top - 1 - grid) / step);
+            t = (double) (grid + within * step) / perUlp; // exact: a whole number of units below 2^53
+            n -= (int) within;
+            if (n > 0)
+            {
+                // The addition that leaves the binade rounds on the next binade's grid.
+                t += dt;
+                --n;
             }
         }
-        for (int i = 0; i < n; ++i)
-            t += dt;
         return t;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace envelopeTest
 {
@@ -224,6 +225,66 @@ TEST (Envelope, SkippedStepsLeaveTheStateOfSingleSteps)
         }
         EXPECT_EQ (skipped.stage, envIdle);
     }
+}
+
+TEST (Envelope, SustainRunsCrossingPowersOfTwoAddAsSingleSteps)
+{
+    // A held note's time replayed in one run against the same steps one by one, bit for bit:
+    // runs crossing many powers of two, steps exactly halfway between two units of the last
+    // place (where the rounding to even decides), steps too small to move the time, steps
+    // larger than the time, and a start at zero.
+    struct Case
+    {
+        double start, dt;
+        int steps;
+    };
+    const Case cases[] = {
+        { 0.0, 1.0 / 48000.0, 3'000'000 },          // 0 to 62 s: every binade from 2^-15 up
+        { 0.0013, 256.0 / 44100.0, 200'000 },      // block-sized steps
+        { 1.7, 1.0 / 96000.0, 1'000'000 },
+        { 0.0, 1.0 / 32768.0, 2'000'000 },         // exact binary fractions
+        { 0.0, 3.0 / 65536.0, 1'500'000 },
+        { 2.0 - 1000.0 * 0x1p-52, 3.0 * 0x1p-53, 5'000 },  // halfway steps from odd and even times
+        { 2.0 - 1001.0 * 0x1p-52, 3.0 * 0x1p-53, 5'000 },
+        { 0x1p40, 1.0 / 48000.0, 1'000 },          // a step below half a unit: the time stands
+        { 1.0e-300, 0.5, 100 },                     // the time far below the step
+        { 0.25, 7.0, 64 },
+    };
+    for (const auto& c : cases)
+        for (const auto steps : { 1, 2, 3, c.steps / 3, c.steps })
+        {
+            EnvelopeState single, run;
+            single.stage = run.stage = envSustain;
+            single.time = run.time = c.start;
+            for (int i = 0; i < steps; ++i)
+                single.time += c.dt;
+            skipEnvelope (run, c.dt, 0.0f, 0.0f, 0.0f, 0.5f, 0.1f, 0.0f, 0.0f, 0.0f, steps);
+            ASSERT_EQ (run.time, single.time) << "start " << c.start << ", dt " << c.dt << ", steps " << steps;
+            ASSERT_EQ (run.level, 0.5f);
+        }
+}
+
+TEST (Envelope, ALongSustainRunReplaysInAFewSteps)
+{
+    // 2^26 steps of a block (a note held for days) must cost what a few additions cost: the
+    // time only crosses a few dozen powers of two. One by one it would take 2^26 additions.
+    // The fastest of a few rounds, so that a busy machine's preemption does not count.
+    const auto dt = 256.0 / 48000.0;
+    auto fastest = 1.0;
+    EnvelopeState s;
+    for (int round = 0; round < 5; ++round)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100; ++i)
+        {
+            s.stage = envSustain;
+            s.time = 0.003 + i * 1.0e-9;
+            skipEnvelope (s, dt, 0.0f, 0.0f, 0.0f, 0.5f, 0.1f, 0.0f, 0.0f, 0.0f, 1 << 26);
+        }
+        fastest = std::min (fastest, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    }
+    EXPECT_LT (fastest, 1.0e-3) << "100 replays of 2^26 steps";
+    EXPECT_NEAR (s.time, 0.003 + 99.0e-9 + (1 << 26) * dt, 1.0e-3);
 }
 
 } // namespace envelopeTest
