@@ -140,6 +140,11 @@ namespace
         if (! (dt > 0.0) || ! std::isfinite (t))
             return t + dt; // NaN or an infinity stays what one addition makes it
 
+        // While the time is below a few steps, a binade holds a step or two: add them as they
+        // are (a note's sustain starts just past its decay, far below a step of a block).
+        for (const auto few = 4.0 * dt; n > 0 && t < few; --n)
+            t += dt;
+
         while (n > 0)
         {
             // The binade's unit comes straight from t's exponent field: no library call.
@@ -177,7 +182,15 @@ namespace
             if (step == 0)
                 return t; // each addition rounds back to t
 
-            const auto within = std::min ((std::int64_t) n, (top - 1 - grid) / step);
+            // The steps that stay inside the binade: a floating division (cheaper than an
+            // integer one), then put right by one where its rounding crossed a whole number.
+            const auto room = top - 1 - grid;
+            auto fits = (std::int64_t) ((double) room / (double) step);
+            if (fits * step > room)
+                --fits;
+            else if ((fits + 1) * step <= room)
+                ++fits;
+            const auto within = std::min ((std::int64_t) n, fits);
             t = (double) (grid + within * step) / perUlp; // exact: a whole number of units below 2^53
             n -= (int) within;
             if (n > 0)
@@ -296,6 +309,42 @@ void stepEnvelopeBlock (EnvelopeState& s, double dt,
                 }
             }
             continue;
+        }
+
+        // Release, where every note ends: as Decay above, with the division stepEnvelope
+        // makes of the stage's fraction. Once Idle, the rest of the block is silence.
+        if (s.stage == envRelease && release > 0.0f && s.time < release)
+        {
+            const auto from = s.releaseLevel;
+            const auto clampUnit = [] (float x) { return x >= 0.0f ? std::min (x, 1.0f) : 0.0f; };
+            if (! (std::abs (releaseCurve) >= 0.001f))
+            {
+                for (; i < n && s.time < release; ++i)
+                {
+                    s.level = from * (1.0f - clampUnit ((float) (s.time / release)));
+                    s.time += dt;
+                    out[i] = s.level;
+                }
+            }
+            else
+            {
+                const auto k = 8.0f * std::min (std::max (releaseCurve, -1.0f), 1.0f);
+                const auto denominator = std::exp (k) - 1.0f;
+                for (; i < n && s.time < release; ++i)
+                {
+                    s.level = from * (1.0f - (std::exp (k * clampUnit ((float) (s.time / release))) - 1.0f) / denominator);
+                    s.time += dt;
+                    out[i] = s.level;
+                }
+            }
+            continue;
+        }
+
+        if (s.stage == envIdle)
+        {
+            s.level = 0.0f;
+            std::fill (out + i, out + n, 0.0f);
+            return;
         }
 
         out[i] = stepEnvelope (s, dt, attack, hold, decay, sustain, release, attackCurve, decayCurve, releaseCurve);

@@ -543,14 +543,36 @@ void SynthVoice::catchUpSkippedEnvelopes() noexcept
 
     if (skippedRuns > 0)
     {
+        // Envelopes held in Sustain since the same moment (most of a patch's, alike in their
+        // settings) replay the same run from the same time: the time that run leaves is
+        // worked out once. Nothing but the time and the sustain level moves in Sustain.
+        struct SustainRun
+        {
+            double from = -1.0, to = 0.0;
+            int run = -1;
+        } last;
+
         for (auto bits = envelopesLogged; bits != 0; bits &= bits - 1)
         {
             const auto j = (size_t) std::countr_zero (bits);
             auto& state = modEnvs[j];
             const auto& a = skippedArgs[j];
             for (int r = 0; r < skippedRuns && state.stage != envIdle; ++r)
+            {
+                const auto steps = skippedRunSteps[(size_t) r];
+                const auto sustained = state.stage == envSustain && steps > 0;
+                if (sustained && last.run == r && std::bit_cast<uint64_t> (last.from) == std::bit_cast<uint64_t> (state.time))
+                {
+                    state.level = a.sustain;
+                    state.time = last.to;
+                    continue;
+                }
+                const auto from = state.time;
                 skipEnvelope (state, skippedRunDt[(size_t) r], a.attack, a.hold, a.decay, a.sustain,
-                              a.release, a.attackCurve, a.decayCurve, a.releaseCurve, skippedRunSteps[(size_t) r]);
+                              a.release, a.attackCurve, a.decayCurve, a.releaseCurve, steps);
+                if (sustained)
+                    last = { from, state.time, r };
+            }
             if (state.stage == envIdle)
                 state.level = 0.0f;
             sources[15 + j] = state.level;

@@ -108,18 +108,20 @@ TEST (Envelope, BlockStepsMatchSingleSteps)
 {
     // A whole life in blocks of uneven length, released in Decay or in Sustain,
     // against the same life one step at a time: same levels and state, bit for bit.
-    // Sustain at full level (Decay then falls by nothing) and a curve-less Decay too.
+    // Sustain at full level (Decay then falls by nothing), a curve-less Decay and Release,
+    // and a Release bent the other way too.
     constexpr double dt = 1.0 / 48000.0;
     struct Case
     {
         float sustain, decayCurve;
         int releaseAt;
+        float releaseCurve = 0.7f;
     };
     for (const auto& c : { Case { 0.6f, -0.5f, 500 }, Case { 0.6f, -0.5f, 1200 }, Case { 1.0f, -0.5f, 500 }, Case { 1.0f, -0.5f, 1200 },
-                           Case { 0.6f, 0.0f, 1200 } })
+                           Case { 0.6f, 0.0f, 1200 }, Case { 0.6f, -0.5f, 1200, 0.0f }, Case { 0.6f, 0.0f, 500, -0.4f } })
     {
         const Settings s { 0.004f, 0.002f, 0.01f, c.sustain, 0.008f };
-        const float curves[] = { 0.3f, c.decayCurve, 0.7f };
+        const float curves[] = { 0.3f, c.decayCurve, c.releaseCurve };
         const auto releaseAt = c.releaseAt;
         EnvelopeState single, block;
         single.attackFrom (0.1f);
