@@ -2,6 +2,7 @@
 
 #include "ui/FrameClock.h"
 #include "ui/look/ThemeState.h"
+#include "ui/widgets/WindowManagerStates.h"
 
 CurveWindow::CurveWindow (const juce::String& title, juce::Component* editor, juce::LookAndFeel* lookAndFeelToUse, Size size)
     : juce::DocumentWindow (title, currentPalette.header, juce::DocumentWindow::closeButton, true)
@@ -33,6 +34,13 @@ void CurveWindow::paintOverChildren (juce::Graphics& g)
 {
     juce::DocumentWindow::paintOverChildren (g);
     FrameClock::notePainted();
+}
+
+void CurveWindow::setVisible (bool shouldBeVisible)
+{
+    if (shouldBeVisible && ! isVisible())
+        WindowManagerStates::restoreBeforeShowing (*this);
+    juce::DocumentWindow::setVisible (shouldBeVisible);
 }
 
 void CurveWindow::closeButtonPressed()

@@ -29,6 +29,9 @@ public:
 
     /** Hides the window. */
     void closeButtonPressed() override;
+    /** Shows or hides the window; shown again, it keeps its place above the other windows
+        (see WindowManagerStates). */
+    void setVisible (bool shouldBeVisible) override;
     /** Tells the frame clock that the window painted (see FrameClock::notePainted). */
     void paintOverChildren (juce::Graphics&) override;
 

@@ -103,6 +103,15 @@ std::unique_ptr<juce::AlertWindow> createWindow (const PresetInfo& current, juce
 
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // The alert window puts its buttons first in the focus order, so the keyboard went to
+    // "Save", where typing does nothing. In the same rank as the buttons the fields come
+    // first, top to bottom: the name field takes the focus when the dialog does (also when
+    // the window manager gives the window its focus later), and Tab walks down the fields.
+    for (const auto* name : { "name", "author", "tags", "desc" })
+        if (auto* field = window->getTextEditor (name))
+            field->setExplicitFocusOrder (1);
+    box->setExplicitFocusOrder (1);
     return window;
 }
 

@@ -63,6 +63,7 @@ WavetableEditorPanel::~WavetableEditorPanel()
     // The host may close the editor with an edit still waiting for its timer; the processor
     // outlives the editor, so the edit is applied now instead of being dropped.
     stopTimer();
+    onApplied = nullptr; // the editor is closing: the other windows need not follow
     applyToOscillator();
 }
 
@@ -453,6 +454,8 @@ void WavetableEditorPanel::applyToOscillator()
     const auto ms = (int) std::nearbyint (t1 - t0); // ties to even in the default rounding mode
     statusLabel.setText ("Applied to the oscillator (" + juce::String (ms) + " ms)", juce::dontSendNotification);
     refreshLabels();
+    if (onApplied)
+        onApplied (*this);
 }
 
 void WavetableEditorPanel::timerCallback()

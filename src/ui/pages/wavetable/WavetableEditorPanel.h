@@ -166,6 +166,9 @@ public:
     /** Called with the new oscillator index after the panel switched oscillators. */
     std::function<void (int)> onOscillatorChanged;
 
+    /** Called after an apply installed the document in the processor. */
+    std::function<void (const WavetableEditorPanel&)> onApplied;
+
     TavrinAudioProcessor& processor;
     int oscIndex;
     juce::Colour accentColour;

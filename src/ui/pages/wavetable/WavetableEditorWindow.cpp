@@ -2,6 +2,7 @@
 
 #include "ui/FrameClock.h"
 #include "ui/look/ThemeState.h"
+#include "ui/widgets/WindowManagerStates.h"
 #include "ui/pages/wavetable/WavetableEditorPanel.h"
 
 WavetableEditorWindow::WavetableEditorWindow (TavrinAudioProcessor& processor, int oscillatorIndex, juce::Colour accent,
@@ -27,6 +28,7 @@ WavetableEditorWindow::WavetableEditorWindow (TavrinAudioProcessor& processor, i
     focusGuard = std::make_unique<KeyboardFocusGuard> (*this, false);
 
     panel->onOscillatorChanged = [this] (int index) { setName (titleFor (index)); };
+    panel->onApplied = [] (const WavetableEditorPanel& applied) { reloadOthersOn (applied); };
 }
 
 WavetableEditorWindow::~WavetableEditorWindow()
@@ -40,6 +42,13 @@ void WavetableEditorWindow::paintOverChildren (juce::Graphics& g)
 {
     juce::DocumentWindow::paintOverChildren (g);
     FrameClock::notePainted();
+}
+
+void WavetableEditorWindow::setVisible (bool shouldBeVisible)
+{
+    if (shouldBeVisible && ! isVisible())
+        WindowManagerStates::restoreBeforeShowing (*this);
+    juce::DocumentWindow::setVisible (shouldBeVisible);
 }
 
 void WavetableEditorWindow::closeButtonPressed()
@@ -56,40 +65,36 @@ WavetableEditorWindow& WavetableEditorWindow::open (std::unique_ptr<WavetableEdi
                                                     TavrinAudioProcessor& processor, int oscillatorIndex,
                                                     juce::Colour accent, juce::Component& opener)
 {
-    oscillatorIndex = juce::jlimit (0, 2, oscillatorIndex);
-
-    // Each oscillator panel owns a window, and the A/B/C buttons move a window to another
-    // oscillator: a second window beside a showing one could edit the same table from a
-    // stale copy, and its apply would undo the first one's edits.
-    WavetableEditorWindow* target = nullptr;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* shown = dynamic_cast<WavetableEditorWindow*> (desktop.getComponent (i));
-            shown != nullptr && shown->isVisible() && &shown->getPanel().processor == &processor)
-            if (target == nullptr || shown->getPanel().oscIndex == oscillatorIndex)
-                target = shown;
-
-    if (target == nullptr)
+    if (window == nullptr)
     {
-        if (window == nullptr)
-            window = std::make_unique<WavetableEditorWindow> (processor, oscillatorIndex, accent, &opener.getLookAndFeel());
-        target = window.get();
-    }
-
-    auto& panel = target->getPanel();
-    if (panel.oscIndex != oscillatorIndex)
-    {
-        panel.selectOscillator (oscillatorIndex);
+        window = std::make_unique<WavetableEditorWindow> (processor, juce::jlimit (0, 2, oscillatorIndex), accent,
+                                                          &opener.getLookAndFeel());
     }
     else
     {
-        // A request while an edit waits for its apply must not drop it.
+        // The window reloads the oscillator it edits now (its A/B/C buttons may have moved
+        // it); an edit still waiting for its apply goes to that oscillator first.
+        auto& panel = window->getPanel();
         panel.applyToOscillator();
         panel.loadOscillatorTable();
     }
-    panel.setAccentColour (accent);
 
-    target->setVisible (true);
-    target->toFront (false);
-    return *target;
+    window->setVisible (true);
+    window->toFront (false);
+    return *window;
+}
+
+void WavetableEditorWindow::reloadOthersOn (const WavetableEditorPanel& applied)
+{
+    // Two windows may edit one oscillator (a window's A/B/C buttons move it to another
+    // oscillator): one that has no edit of its own takes up the table the other applied, so
+    // that a later edit in it does not apply a stale copy over the other's work.
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* other = dynamic_cast<WavetableEditorWindow*> (desktop.getComponent (i)); other != nullptr && other->panel != nullptr)
+        {
+            auto& panel = *other->panel;
+            if (&panel != &applied && &panel.processor == &applied.processor && panel.oscIndex == applied.oscIndex && ! panel.edited)
+                panel.loadOscillatorTable();
+        }
 }

@@ -28,6 +28,9 @@ public:
 
     /** Hides the window. */
     void closeButtonPressed() override;
+    /** Shows or hides the window; shown again, it keeps its place above the other windows
+        (see WindowManagerStates). */
+    void setVisible (bool shouldBeVisible) override;
     /** Tells the frame clock that the window painted (see FrameClock::notePainted). */
     void paintOverChildren (juce::Graphics&) override;
 
@@ -37,15 +40,17 @@ public:
     /** The title for oscillator index 0 … 2: "Wavetable Editor - OSC A" … "C". */
     static juce::String titleFor (int oscillatorIndex);
 
-    /** What an oscillator panel's pencil does. When a window of this processor is showing,
-        that one is brought back (the one already on oscillator `oscillatorIndex` if there
-        is one), so that two windows never edit the same oscillator; otherwise the opener's
-        own `window`, created on the first request with the opener's look-and-feel. The
-        window is switched to the oscillator (a pending edit applied to the one it left
-        first) or, when already on it, reloads the oscillator's table; then it is shown and
-        brought to the front without taking the keyboard focus. Returns that window. */
+    /** What an oscillator panel's pencil does with the panel's own `window`: the first request
+        creates it on oscillator `oscillatorIndex` in `accent` with the opener's look-and-feel;
+        a later one applies a pending edit and reloads the table of the oscillator the window
+        edits. Either way the window is shown and brought to the front without taking the
+        keyboard focus. Returns the window. */
     static WavetableEditorWindow& open (std::unique_ptr<WavetableEditorWindow>& window, TavrinAudioProcessor& processor,
                                         int oscillatorIndex, juce::Colour accent, juce::Component& opener);
+
+    /** [message] After `applied` installed its table: every other window of the same processor
+        on the same oscillator that holds no edit of its own reloads it. */
+    static void reloadOthersOn (const WavetableEditorPanel& applied);
 
 private:
     TitleBarButtonKeeper titleBarButtons { *this }; // the focus guard keeps the window inactive

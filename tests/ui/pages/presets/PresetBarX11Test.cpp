@@ -3,6 +3,7 @@
 
 #include "factory/FactoryPresetUpkeep.h"
 #include "support/GuiTestSupport.h"
+#include "support/RealXInput.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/pages/presets/PresetMenu.h"
 #include "ui/pages/presets/PresetSaveDialog.h"
@@ -206,6 +207,34 @@ TEST (PresetBarX11, SaveDialogOpensOverItsWindowShowingTheStartOfItsTexts)
     }
     buttonNamed (*dialog, "Cancel")->triggerClick();
     pump (50);
+}
+
+TEST (PresetBarX11, TypingRightAfterTheSaveDialogOpensLandsInTheNameFieldAndReturnSaves)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    GuiTest::RealXInput x;
+    if (! x.usable())
+        GTEST_SKIP() << "needs the X test extension";
+
+    Window w ("dialog-keys");
+    ASSERT_EQ (w.manager().getCurrentInfo().name, "Init"); // the dialog opens with no name
+    x.click (w.bar().saveButton.getScreenBounds().getCentre(), 0);
+    auto* dialog = waitForAlert ("Saved in Documents / Tavrin / Presets / User");
+    ASSERT_NE (dialog, nullptr);
+    const juce::Component::SafePointer<juce::AlertWindow> shown (dialog);
+
+    // No click into a field: the keys go where the window manager and the dialog send them.
+    x.type ("Warm", 200);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "Warm");
+    EXPECT_TRUE (dialog->getTextEditor ("name")->hasKeyboardFocus (false));
+
+    // Return saves and the window goes at once, with the pointer left where it is.
+    x.press ("Return", 0);
+    EXPECT_TRUE (GuiTest::waitUntil ([&shown] { return shown == nullptr; }, 30)) << "the dialog is still there";
+    EXPECT_EQ (GuiTest::countOnDesktop<juce::AlertWindow>(), 0);
+    EXPECT_TRUE (getPresetsRoot().getChildFile ("User/Synth/Warm.tavrin").existsAsFile());
 }
 
 } // namespace presetBarX11Test

@@ -1,7 +1,7 @@
 // The wavetable editor's real window on an X display: opened, closed (hidden) with an edit
 // still pending, which is applied all the same, and reopened with the oscillator's table; its
-// title bar's close button clicked through the window; the pencils of the three oscillators
-// sharing the window that shows. Run by the x11 test entry; skipped without a display.
+// title bar's close button clicked through the window; each oscillator's pencil with its own
+// window. Run by the x11 test entry; skipped without a display.
 
 #include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 #include "ui/pages/wavetable/WavetableEditorWindow.h"
@@ -103,7 +103,7 @@ TEST (WavetableEditorWindowX11, TheTitleBarCloseButtonHidesTheWindowOnAClick)
     opener.setLookAndFeel (nullptr);
 }
 
-TEST (WavetableEditorWindowX11, APencilBringsBackTheShowingWindowSwitchedToItsOscillator)
+TEST (WavetableEditorWindowX11, EachPencilBringsBackItsPanelsOwnWindow)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display";
@@ -123,20 +123,16 @@ TEST (WavetableEditorWindowX11, APencilBringsBackTheShowingWindowSwitchedToItsOs
     EXPECT_TRUE (p.getTableName (0).endsWith (" (edited)"));
     EXPECT_FALSE (first.getPanel().edited);
 
-    // B's pencil while A's window shows: the same window, on B, in B's colour.
-    first.getPanel().frames[0] = WavetableTest::sineFrame (0.5f, 3);
-    first.getPanel().frameEdited (true);
-    EXPECT_EQ (&WavetableEditorWindow::open (owned[1], p, 1, colourB, opener), &first);
-    EXPECT_EQ (owned[1], nullptr);
-    EXPECT_EQ (showingEditorWindows(), 1);
-    EXPECT_EQ (first.getName(), "Wavetable Editor - OSC B");
-    EXPECT_EQ (first.getPanel().oscIndex, 1);
-    EXPECT_TRUE (first.getPanel().oscButtons[1].getToggleState());
-    EXPECT_EQ (first.getPanel().accentColour, colourB);
-    EXPECT_TRUE (p.getTableName (0).endsWith (" (edited)")) << "A's pending edit went to A first";
-    EXPECT_EQ (first.getPanel().tableName, p.getTableName (1));
+    // B's pencil while A's window shows: B's own window, on B, in B's colour, beside A's.
+    auto& second = WavetableEditorWindow::open (owned[1], p, 1, colourB, opener);
+    EXPECT_EQ (&second, owned[1].get());
+    EXPECT_EQ (showingEditorWindows(), 2);
+    EXPECT_EQ (second.getName(), "Wavetable Editor - OSC B");
+    EXPECT_EQ (second.getPanel().accentColour, colourB);
+    EXPECT_EQ (first.getName(), "Wavetable Editor - OSC A");
+    EXPECT_EQ (first.getPanel().oscIndex, 0);
 
-    // Its C tab: C's colour on the views and the accented controls.
+    // A's window moved to C by its C tab: C's colour on the views and the accented controls.
     first.getPanel().oscButtons[2].triggerClick();
     GuiTest::pump (50);
     EXPECT_EQ (first.getName(), "Wavetable Editor - OSC C");
@@ -145,27 +141,38 @@ TEST (WavetableEditorWindowX11, APencilBringsBackTheShowingWindowSwitchedToItsOs
     EXPECT_EQ (first.getPanel().zoom.accent, colourC);
     EXPECT_EQ (first.getPanel().updateFft.findColour (juce::TextButton::textColourOnId), colourC);
 
-    // C's pencil finds the window on C; a pending edit survives the reload.
+    // A's pencil reloads the oscillator its window edits now; a pending edit goes there first.
     first.getPanel().frames[0] = WavetableTest::sineFrame (0.25f, 2);
     first.getPanel().frameEdited (true);
-    EXPECT_EQ (&WavetableEditorWindow::open (owned[2], p, 2, colourC, opener), &first);
-    EXPECT_EQ (owned[2], nullptr);
+    EXPECT_EQ (&WavetableEditorWindow::open (owned[0], p, 0, colourA, opener), &first);
     EXPECT_TRUE (p.getTableName (2).endsWith (" (edited)"));
+    EXPECT_EQ (first.getPanel().oscIndex, 2);
+    EXPECT_EQ (first.getName(), "Wavetable Editor - OSC C");
 
-    // With the window closed, a pencil opens its own panel's window.
-    first.closeButtonPressed();
-    auto& second = WavetableEditorWindow::open (owned[1], p, 1, colourB, opener);
-    EXPECT_EQ (&second, owned[1].get());
-    EXPECT_FALSE (first.isVisible());
-    EXPECT_EQ (second.getName(), "Wavetable Editor - OSC B");
-    EXPECT_EQ (showingEditorWindows(), 1);
+    // C's pencil: C's own window, now a second one on C. An edit applied in it reaches the
+    // other one, which holds no edit, so that neither applies a stale copy over the other.
+    auto& third = WavetableEditorWindow::open (owned[2], p, 2, colourC, opener);
+    EXPECT_EQ (&third, owned[2].get());
+    EXPECT_EQ (showingEditorWindows(), 3);
+    third.getPanel().frames[1] = WavetableTest::sineFrame (0.75f, 5);
+    third.getPanel().frameEdited (true);
+    ASSERT_GE (WavetableTest::waitForApply (third.getPanel()), 0.0);
+    EXPECT_EQ (first.getPanel().frames, p.getTableFrames (2)) << "the other window kept its stale copy";
+    EXPECT_EQ (first.getPanel().tableName, p.getTableName (2));
+
+    // Closed, a window comes back by its own pencil only.
+    second.closeButtonPressed();
+    EXPECT_EQ (&WavetableEditorWindow::open (owned[1], p, 1, colourB, opener), &second);
+    EXPECT_TRUE (second.isVisible());
+    EXPECT_EQ (showingEditorWindows(), 3);
 
     // Another instance's pencil never takes this instance's window.
     TavrinAudioProcessor other;
     std::unique_ptr<WavetableEditorWindow> otherOwned;
-    auto& third = WavetableEditorWindow::open (otherOwned, other, 1, colourB, opener);
-    EXPECT_EQ (&third, otherOwned.get());
-    EXPECT_EQ (&third.getPanel().processor, &other);
+    auto& fourth = WavetableEditorWindow::open (otherOwned, other, 1, colourB, opener);
+    EXPECT_EQ (&fourth, otherOwned.get());
+    EXPECT_EQ (&fourth.getPanel().processor, &other);
+    EXPECT_EQ (&second.getPanel().processor, &p);
 
     otherOwned.reset();
     for (auto& w : owned)
