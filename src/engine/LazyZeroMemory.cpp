@@ -57,6 +57,17 @@ void LazyZeroMemory::allocate (size_t newBytes)
     bytes = newBytes;
 }
 
+bool LazyZeroMemory::commit() noexcept
+{
+   #if TAVRIN_LAZY_MMAP && defined (__linux__)
+    // Faults every page in as a write would, leaving its bytes as they are (Linux 5.14 on).
+    constexpr int populateWrite = 23; // MADV_POPULATE_WRITE
+    if (mapped && memory != nullptr)
+        return madvise (memory, bytes, populateWrite) == 0;
+   #endif
+    return ! mapped;
+}
+
 void LazyZeroMemory::release() noexcept
 {
     if (memory == nullptr)

@@ -29,6 +29,12 @@ public:
         throws std::bad_alloc when the system refuses it. */
     void allocate (size_t bytes);
 
+    /** [message] Commits every page of the block now, without changing what it holds, so
+        that the audio thread's first writes cost no page faults. Safe while another thread
+        reads and writes the block. Returns false where the system cannot (the pages are
+        then committed on first write, as before). */
+    bool commit() noexcept;
+
     void* data() const noexcept { return memory; }
     size_t size() const noexcept { return bytes; }
 

@@ -3,6 +3,7 @@
 #include "engine/mod/SyncedRate.h"
 #include "fx/FxIrGenerator.h"
 #include "fx/FxParamId.h"
+#include "plugin/PlayedPages.h"
 #include "plugin/PlayedTables.h"
 #include "plugin/rt/SnapshotKeepAlive.h"
 #include "platform/GlobalPrefs.h"
@@ -23,6 +24,7 @@ void TavrinAudioProcessor::timerCallback()
 
     updateConvolutionIrs (false);
     PlayedTables::prepare (*this);
+    PlayedPages::commit (*this);
 
     oscContent.sweepKeepAlive();
 }

@@ -3,6 +3,7 @@
 #include "engine/tables/WarpShaper.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/EditorLink.h"
+#include "plugin/PlayedPages.h"
 #include "plugin/PlayedTables.h"
 
 void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -56,6 +57,7 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
             if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
                 voice->prepare (sampleRate);
     }
+    PlayedPages::commit (*this);
 
     // The block's MIDI output buffers must not grow on the audio thread either.
     for (auto& buffer : scratchMidi)

@@ -57,6 +57,14 @@ public:
         sample builds a fresh frame. */
     void startNote (juce::Random& random, int voices, float uniStart, int frameCount) noexcept;
 
+    /** [message] Commits the pages of the arrays below before a note writes them (see
+        LazyZeroMemory::commit); once is enough. */
+    void commitPages() noexcept
+    {
+        if (! pagesCommitted)
+            pagesCommitted = zeroBlock.commit();
+    }
+
     /** [audio] One output sample of the oscillator. amount1, amount2 are the smoothed warp
         amounts, source1, source2 the current values of the warp slots' sources (read by
         the Mask and Voc modes). sampleRate is the output rate. */
@@ -143,4 +151,6 @@ private:
 
     SpectralOscillator (const SpectralOscillator&) = delete;
     SpectralOscillator& operator= (const SpectralOscillator&) = delete;
+
+    bool pagesCommitted = false;  ///< [message] commitPages has committed zeroBlock
 };

@@ -76,6 +76,10 @@ public:
     /** [message] Sets the rate and prepares the filters; called while audio is stopped. */
     void prepare (double sampleRate);
 
+    /** [message] Commits the memory oscillator `slot` (0..2) writes as a Spectral oscillator,
+        before a note writes it (see PlayedPages). */
+    void commitSpectralPages (size_t slot) noexcept { spectral[slot].commitPages(); }
+
     /** [message] Seeds the voice's random numbers (start phases, noise), which are seeded
         from the clock otherwise: renders that must repeat exactly seed every voice first. */
     void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }

@@ -1,0 +1,68 @@
+#include "params/ParamIds.h"
+#include "plugin/PlayedPages.h"
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+namespace playedPagesTest
+{
+
+// A chord on a Spectral oscillator must not meet its voices' memory uncommitted: left to the
+// first note, the block that takes the chord pays a page fault for every page of every voice.
+
+namespace
+{
+    long minorFaults()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    }
+
+    /** The page faults of the block that takes a 64-note chord. */
+    long chordFaults (TavrinAudioProcessor& p)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        for (int n = 0; n < 64; ++n)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 30 + n, (juce::uint8) 100), 0);
+        const auto before = minorFaults();
+        p.processBlock (buffer, midi);
+        return minorFaults() - before;
+    }
+
+   #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    constexpr bool shadowFaults = true; // the sanitizers' shadow memory faults in on first use
+   #else
+    constexpr bool shadowFaults = false;
+   #endif
+}
+
+TEST (PlayedPages, ASpectralChordFindsItsVoicesMemoryCommitted)
+{
+    // Spectral before the processor is prepared (a patch that plays one), and chosen after it
+    // (the editor or a host), which the processor's tick commits.
+    for (const auto chosenAfterPrepare : { false, true })
+    {
+        TavrinAudioProcessor p;
+        p.apvts.getRawParameterValue ("polyVoices")->store (64.0f);
+        auto* type = p.apvts.getRawParameterValue (oscId (1, "Type"));
+        if (! chosenAfterPrepare)
+            type->store (4.0f);
+        p.prepareToPlay (48000.0, 256);
+        if (chosenAfterPrepare)
+        {
+            type->store (4.0f);
+            PlayedPages::commit (p);
+        }
+
+        const auto faults = chordFaults (p);
+        if (! shadowFaults)
+            EXPECT_LT (faults, 64) << (chosenAfterPrepare ? "chosen after prepare" : "chosen before prepare");
+    }
+}
+
+} // namespace playedPagesTest
