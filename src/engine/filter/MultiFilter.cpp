@@ -62,19 +62,39 @@ void MultiFilter::prepare (double sampleRateHz)
 
     bassCoef = 1.0f - std::exp (-691.1504f / (float) fs);
     rumbleCoef = 1.0f - std::exp (-157.07964f / (float) fs);
-    linesDirty = false;
+    linesWritten = 0;
     cachedVar = cachedResonance = -1.0f;
     reset();
 }
 
 void MultiFilter::reset() noexcept
 {
-    // Only delay-based types write the lines, so a voice that never used one skips
-    // clearing most of a megabyte at every note start.
-    if (linesDirty)
-        std::fill_n (lineMemory.as<float>(), lineMemory.size() / sizeof (float), 0.0f);
+    // Only delay-based types write the lines, each family its own, and each from the start
+    // of the line on as the frames advance: a note start clears only what the last note's
+    // types wrote, not most of a megabyte (nor its pages that were never written).
+    if (linesWritten != 0)
+    {
+        const auto clear = [run = linesRun + 1] (float* line, int length) { std::fill_n (line, std::min (run, length), 0.0f); };
+        for (auto& l : lines)
+        {
+            if ((linesWritten & 1u) != 0)
+                clear (l.comb, combSize);
+            if ((linesWritten & 2u) != 0)
+            {
+                for (auto* line : l.diffuseA)
+                    clear (line, diffuseSize);
+                for (auto* line : l.diffuseB)
+                    clear (line, diffuseSize);
+                for (auto* line : l.reverbAllpass)
+                    clear (line, diffuseSize);
+                for (auto* line : l.longComb)
+                    clear (line, longSize);
+            }
+        }
+    }
 
-    linesDirty = false;
+    linesWritten = 0;
+    linesRun = 0;
 
     for (auto* svf : { &svfMain, &svfSecond, &svfExp, &svfFormant1, &svfFormant2, &svfFormant3 })
         svf->reset();
@@ -91,7 +111,7 @@ void MultiFilter::prefetchNoteStart() const noexcept
 {
     CachePrefetch::span (this, &diffusorDelay);
     CachePrefetch::span (&svfMain, &lineMemory);
-    CachePrefetch::span (&linesDirty, &drawSnapshots);
+    CachePrefetch::span (&linesWritten, &drawSnapshots);
     CachePrefetch::object (drawSettingsKey);
 }
 
@@ -137,7 +157,7 @@ void MultiFilter::setParameters (int typeIndex, float cutoffHz, float resonance0
     if (typeInRange && (family == FilterFamily::combAndPhase || family == FilterFamily::diffusion))
     {
         setupDelayTimes();
-        linesDirty = true;
+        linesWritten |= family == FilterFamily::combAndPhase ? 1u : 2u;
     }
 
     if (type == FilterTypes::drawSvfType)
@@ -271,6 +291,7 @@ float MultiFilter::processSample (int channel, float input) noexcept
 
 void MultiFilter::advance() noexcept
 {
+    linesRun += linesRun < longSize ? 1 : 0;
     combPos = (combPos + 1) & (combSize - 1);
     diffusePos = (diffusePos + 1) & (diffuseSize - 1);
     longPos = (longPos + 1) & (longSize - 1);

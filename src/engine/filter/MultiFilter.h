@@ -215,10 +215,15 @@ private:
 
     LazyZeroMemory lineMemory;   ///< pages committed only once a delay-based type writes them
     std::array<ChannelLines, 2> lines {};
-    bool linesDirty = false;
+    /** The lines a delay-based type may have written since the last reset: bit 0 the comb
+        lines, bit 1 the diffusion family's. A reset clears only those. */
+    uint8_t linesWritten = 0;
     int combPos = 0;
     int diffusePos = 0;
     int longPos = 0;
+    /** Frames advanced since the last reset, up to the longest line: a line written since
+        then holds what it was written only at its first linesRun + 1 positions. */
+    int linesRun = 0;
     double ringPhase1 = 0.0;
     double ringPhase2 = 0.0;
     double holdCountdown = 0.0;

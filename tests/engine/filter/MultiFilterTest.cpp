@@ -282,6 +282,42 @@ TEST (MultiFilter, SilenceAfterResetGivesSilence)
     }
 }
 
+TEST (MultiFilter, AResetLeavesTheLinesAsAFreshFilterHasThem)
+{
+    // A note's types (each run for some frames, families changing mid-note, runs shorter and
+    // longer than the lines), then a reset: the next note plays what a fresh filter plays,
+    // bit for bit, whichever delay-based type it uses.
+    struct Phase
+    {
+        int type, frames;
+    };
+    const std::vector<std::vector<Phase>> notes = {
+        { { 21, 100 } },                                   // "Comb +", far shorter than its line
+        { { 21, 20000 } },                                 // ... longer than its line
+        { { 30, 30000 } },                                 // "Reverb": the diffusion family's lines
+        { { 1, 5000 }, { 21, 3000 } },                     // a filter type first, a comb later
+        { { 21, 3000 }, { 29, 3000 }, { 1, 500 } },        // comb, "Diffusor", then a filter type
+    };
+    const auto loud = FilterTest::noise (30000, 1.0f, 11);
+    const auto next = FilterTest::noise (12000, 0.5f, 12);
+
+    for (size_t n = 0; n < notes.size(); ++n)
+        for (const auto nextType : { 21, 29, 30, 94 })
+        {
+            MultiFilter used, fresh;
+            used.prepare (48000.0);
+            fresh.prepare (48000.0);
+            for (const auto& phase : notes[n])
+                FilterTest::run (used, { phase.type, 700.0f, 0.8f, 0.2f, 0.6f },
+                                 std::vector<float> (loud.begin(), loud.begin() + phase.frames));
+            used.reset();
+
+            const Settings s { nextType, 500.0f, 0.7f, 0.0f, 0.4f };
+            EXPECT_EQ (FilterTest::run (used, s, next), FilterTest::run (fresh, s, next))
+                << "note " << n << ", then " << FilterTypes::name (nextType);
+        }
+}
+
 TEST (MultiFilter, DecayingTailsNeverTurnSubnormal)
 {
     // Without flush-to-zero, a tail that reaches the subnormal range slows the CPU down
