@@ -206,7 +206,9 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
         tab.setColour (juce::TextButton::buttonOnColourId, juce::Colour (tabColours[i]));
         tab.onClick = [this, i]
         {
-            if (pageTabs[(size_t) i].getToggleState() || browserOpen)
+            // The radio group sends a click message to the tab it switches off as well, before
+            // the chosen one is lit: only a tab left on was chosen, browser open or not.
+            if (pageTabs[(size_t) i].getToggleState())
             {
                 browserOpen = false;
                 showPage (i);
