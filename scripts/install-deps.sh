@@ -9,7 +9,7 @@ packages=(
     libxcursor-dev libxrender-dev zlib1g-dev libpng-dev libjpeg-dev
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth openbox
+    xvfb xauth openbox libxtst6
 )
 
 missing=()

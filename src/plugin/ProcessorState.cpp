@@ -23,7 +23,18 @@ void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (clipBankOwner.hasPendingState() && juce::MessageManager::existsAndIsCurrentThread())
         writeClipState();
 
-    if (const auto xml = snapshotState().createXml())
+    auto state = snapshotState();
+    // The sound's edit mark goes with it, so that a restore (a restart) shows it again.
+    // Without a library the mark a restore brought is still in the tree as it came.
+    if (presetLibrary != nullptr)
+    {
+        if (presetLibrary->isModified())
+            state.setProperty (PresetLibraryLink::editedKey, true, nullptr);
+        else
+            state.removeProperty (PresetLibraryLink::editedKey, nullptr);
+    }
+
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 

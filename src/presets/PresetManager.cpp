@@ -26,6 +26,8 @@ PresetManager::PresetManager (TavrinAudioProcessor& p)
     // The processor's own handle: a state apply points it at a new tree and the listener
     // moves along with it.
     processor.apvts.state.addListener (this);
+    // A state restored before the library existed keeps its edit mark for it.
+    modified = (bool) processor.getStateProperty (PresetLibraryLink::editedKey, false);
     loadRatings();
 }
 
@@ -253,7 +255,7 @@ void PresetManager::applySnapshot (const juce::ValueTree& state)
 
 void PresetManager::hostRestoreFinished() noexcept
 {
-    modified = false;
+    modified = (bool) processor.getStateProperty (PresetLibraryLink::editedKey, false);
     ++restoreCount;
     ++loadCount;
     --restoring;

@@ -53,8 +53,8 @@ public:
     std::atomic<int> restoreCount { 0 };
 
     /** [any] Called by a host state restore around its apply, under the processor's
-        stateLock. Its changes of the live state are not taken for edits, and the restored
-        sound counts as untouched: Finished clears the modified flag, then raises
+        stateLock. Its changes of the live state are not taken for edits: Finished sets the
+        modified flag to the mark the state was saved with (clean without one), then raises
         restoreCount and loadCount. */
     void hostRestoreStarted() noexcept override { ++restoring; }
     void hostRestoreFinished() noexcept override;
@@ -115,8 +115,9 @@ public:
         thread that writes the live state reaches it: a host saving on its own thread
         writes the changed parameter values into the tree first. */
     void markModified();
-    /** [any] True after an edit since the last load, Init, save or host restore. */
-    bool isModified() const noexcept { return modified.load(); }
+    /** [any] True after an edit since the last load, Init or save; a host restore brings
+        back the mark its state was saved with. */
+    bool isModified() const noexcept override { return modified.load(); }
     /** Asks the processor to play the preview chosen by previewClip. */
     void requestPreview();
 

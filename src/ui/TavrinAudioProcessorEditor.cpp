@@ -206,7 +206,9 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
         tab.setColour (juce::TextButton::buttonOnColourId, juce::Colour (tabColours[i]));
         tab.onClick = [this, i]
         {
-            if (pageTabs[(size_t) i].getToggleState() || browserOpen)
+            // The radio group sends a click message to the tab it switches off as well, before
+            // the chosen one is lit: only a tab left on was chosen, browser open or not.
+            if (pageTabs[(size_t) i].getToggleState())
             {
                 browserOpen = false;
                 showPage (i);
@@ -779,6 +781,15 @@ void TavrinAudioProcessorEditor::applyPrefs()
         getProperties().remove ("keepFocus");
 
     setWantsKeyboardFocus (prefs.prefShortcuts);
+    // The focus guard's rule ran over the whole window before the mark above existed (and
+    // again while shortcuts were off): the two views whose own keys the window offers take
+    // the focus again, the keyboard on a click for its computer keys, the browser for its
+    // arrows. With shortcuts off the rule keeps them from it.
+    for (auto* keyTaker : std::initializer_list<juce::Component*> { &keyboard, &presetBrowser })
+    {
+        keyTaker->setWantsKeyboardFocus (prefs.prefShortcuts);
+        keyTaker->setMouseClickGrabsKeyboardFocus (prefs.prefShortcuts);
+    }
 
     if (! prefs.prefShortcuts)
         if (auto* focused = juce::Component::getCurrentlyFocusedComponent())

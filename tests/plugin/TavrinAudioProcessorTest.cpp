@@ -437,10 +437,15 @@ TEST (TavrinAudioProcessor, AHostRestoreOnAnyThreadLeavesTheRestoredSoundUntouch
     const ScopedContentRoot root { "TavrinAudioProcessor", "restore-untouched" };
     TavrinAudioProcessor p;
     auto& presets = PresetManager::of (p);
-    p.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.2f);
-    p.apvts.state.setProperty ("labLightOn", false, nullptr);
     juce::MemoryBlock chunk;
-    p.getStateInformation (chunk);
+    {
+        // The song, saved by an instance whose sound carries no edit mark (a sound saved
+        // with one comes back with it).
+        TavrinAudioProcessor song;
+        song.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.2f);
+        song.apvts.state.setProperty ("labLightOn", false, nullptr);
+        song.getStateInformation (chunk);
+    }
 
     // The song differs from the sound in use, which was edited: the restore's changes are no
     // edits, and the edit before it is gone with the sound it changed.

@@ -285,10 +285,17 @@ TEST_F (PresetManagerTest, InitGivesTheStateOfANewProcessorsSoundAndKeepsTheView
     referenceLibrary.applySnapshot (fresh);
     referenceLibrary.setCurrentInfo ({ "Init" }, {});
 
-    juce::MemoryBlock chunk, expected;
-    p.getStateInformation (chunk);
-    reference.getStateInformation (expected);
-    EXPECT_EQ (chunk, expected);
+    // The same chunk, but for the edit mark: Init clears it, the reference's apply does not.
+    EXPECT_FALSE (manager.isModified());
+    const auto chunkWithoutMark = [] (TavrinAudioProcessor& processor)
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        xml->removeAttribute (PresetLibraryLink::editedKey);
+        return xml->toString();
+    };
+    EXPECT_EQ (chunkWithoutMark (p), chunkWithoutMark (reference));
     EXPECT_EQ ((int) p.apvts.state["uiPage"], 3);
     EXPECT_EQ (p.getModSlots().size(), 0u);
 }
@@ -479,6 +486,68 @@ TEST_F (StateChunkModifiedMark, AHostThreadSavingAndRestoringBesideTheEditorKeep
     cutoff->setValueNotifyingHost (0.456f);
     onHostThread ([&] { chunk(); });
     EXPECT_TRUE (manager.isModified()) << "the first edit after a restore marks the sound again";
+}
+
+TEST_F (StateChunkModifiedMark, AnEditedSoundComesBackFromARestartWithItsMark)
+{
+    ASSERT_TRUE (manager.loadPreset (writePreset ("User/Host.tavrin", "Host")));
+    const auto clean = chunk();
+    const auto presetCutoff = raw ("fltCutoff");
+    setPlain ("fltCutoff", 2000.0f);
+    ASSERT_TRUE (manager.isModified());
+    const auto edited = chunk();
+
+    // A restart: a new processor restores the saved state, its library made before or
+    // after the restore (the Standalone restores before its editor makes the library).
+    struct Case
+    {
+        const char* name;
+        const juce::MemoryBlock& state;
+        bool libraryFirst;
+        bool modified;
+    };
+    const Case cases[] = {
+        { "edited, library after", edited, false, true },
+        { "edited, library before", edited, true, true },
+        { "clean, library after", clean, false, false },
+        { "clean, library before", clean, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        TavrinAudioProcessor restarted;
+        if (c.libraryFirst)
+            PresetManager::of (restarted);
+        restarted.setStateInformation (c.state.getData(), (int) c.state.getSize());
+        auto& library = PresetManager::of (restarted);
+        EXPECT_EQ (library.isModified(), c.modified) << c.name;
+        EXPECT_EQ (library.getCurrentInfo().name, "Host") << c.name;
+        EXPECT_NEAR (restarted.apvts.getRawParameterValue ("fltCutoff")->load(), c.modified ? 2000.0f : presetCutoff, 0.5f) << c.name;
+    }
+
+    // A second restart from a processor that never made its library still has the mark.
+    juce::MemoryBlock again;
+    {
+        TavrinAudioProcessor restarted;
+        restarted.setStateInformation (edited.getData(), (int) edited.getSize());
+        restarted.getStateInformation (again);
+    }
+    TavrinAudioProcessor secondRestart;
+    secondRestart.setStateInformation (again.getData(), (int) again.getSize());
+    EXPECT_TRUE (PresetManager::of (secondRestart).isModified());
+
+    // Here, a restore gives the mark of the state restored, and a save in place clears it
+    // for the next restore too; a preset file never carries it.
+    p.setStateInformation (clean.getData(), (int) clean.getSize());
+    EXPECT_FALSE (manager.isModified());
+    p.setStateInformation (edited.getData(), (int) edited.getSize());
+    EXPECT_TRUE (manager.isModified());
+    const auto saved = root.getChildFile ("User/Saved.tavrin");
+    ASSERT_TRUE (manager.saveCurrentAs (saved, manager.getCurrentInfo()));
+    EXPECT_FALSE (manager.isModified());
+    const auto afterSave = chunk();
+    p.setStateInformation (afterSave.getData(), (int) afterSave.getSize());
+    EXPECT_FALSE (manager.isModified());
+    EXPECT_FALSE (saved.loadFileAsString().contains (PresetLibraryLink::editedKey));
 }
 
 } // namespace presetManagerTest

@@ -106,12 +106,26 @@ namespace GuiTest
             flush (pumpMs);
         }
 
-        /** Presses and releases one key by its keysym name ("Return", "Escape", "a"). */
-        void press (const juce::String& keysymName, int pumpMs = 100)
+        /** Presses and releases one key by its keysym name ("Return", "Escape", "a"); false
+            when the keyboard has no such key. */
+        bool press (const juce::String& keysymName, int pumpMs = 100)
         {
-            key (keysymName, true);
+            const auto known = key (keysymName, true);
             key (keysymName, false);
             flush (pumpMs);
+            return known;
+        }
+
+        /** Presses or releases one key by its keysym name, as a held key; false when the
+            keyboard has no such key. */
+        bool key (const juce::String& keysymName, bool down)
+        {
+            const auto keycode = keysymToKeycode (display, stringToKeysym (keysymName.toRawUTF8()));
+            if (keycode != 0)
+                fakeKey (display, keycode, down ? 1 : 0, 0);
+            sync (display, 0);
+            pump (15);
+            return keycode != 0;
         }
 
         /** The place of the top-level window (the window manager's frame) holding a native
@@ -139,15 +153,6 @@ namespace GuiTest
         }
 
     private:
-        void key (const juce::String& keysymName, bool down)
-        {
-            const auto keycode = keysymToKeycode (display, stringToKeysym (keysymName.toRawUTF8()));
-            if (keycode != 0)
-                fakeKey (display, keycode, down ? 1 : 0, 0);
-            sync (display, 0);
-            pump (15);
-        }
-
         void flush (int pumpMs)
         {
             sync (display, 0);

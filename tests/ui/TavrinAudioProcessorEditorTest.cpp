@@ -339,11 +339,12 @@ namespace
         return juce::KeyPress (key, juce::ModifierKeys (juce::ModifierKeys::commandModifier | extra), 0);
     }
 
-    /** A click on page tab i as its button handles it: the radio group lights it, then its callback runs. */
+    /** A click on page tab i through its button: the radio group switches the lit tab off
+        (which gets a click message too), then lights this one and runs its callback. */
     void clickTab (TavrinAudioProcessorEditor& e, int i)
     {
-        e.pageTabs[(size_t) i].setToggleState (true, juce::dontSendNotification);
-        e.pageTabs[(size_t) i].onClick();
+        e.pageTabs[(size_t) i].triggerClick();
+        GuiTest::pump (10);
     }
 }
 
@@ -376,6 +377,10 @@ TEST (TavrinAudioProcessorEditor, ViewSwitchesKeepTheirInvariants)
           { 3, false, false, false, false, true, 3, 3, false, false, false } },
         { "a tab closes the browser", 4, [] (auto& e) { e.presetBar.onToggleBrowser(); clickTab (e, 4); },
           { 4, false, false, false, false, false, 4, 4, false, false, false } },
+        { "another tab chosen in the browser is the one lit", 2, [] (auto& e) { e.presetBar.onToggleBrowser(); clickTab (e, 5); },
+          { 5, false, false, false, false, false, 5, 5, false, false, false } },
+        { "OSC left for FX through the browser", 0, [] (auto& e) { e.presetBar.onToggleBrowser(); clickTab (e, 3); },
+          { 3, false, false, false, false, true, 3, 3, false, false, false } },
         { "ARP strip on MOD switches to OSC with the arpeggiator panel", 2, [] (auto& e) { e.arpKeys.onNameClick(); },
           { 0, false, false, false, true, true, 0, 0, true, false, true } },
         { "ARP strip twice hides the panel and stays on OSC", 2, [] (auto& e) { e.arpKeys.onNameClick(); e.arpKeys.onNameClick(); },

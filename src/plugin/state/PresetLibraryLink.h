@@ -20,4 +20,13 @@ public:
     /** [any] Called by a host state restore after its apply (its parameter values already
         flushed into the tree), under the processor's state lock. */
     virtual void hostRestoreFinished() noexcept = 0;
+
+    /** [any] True while the current sound has edits since its last load, save or restore;
+        a host save asks it, under the processor's state lock, to keep the mark. */
+    virtual bool isModified() const noexcept = 0;
+
+    /** The key of the host's saved state that keeps the edit mark (true, or absent): UI-only
+        by its name, so presets, copies and undo steps never carry it, and a restore's apply
+        leaves it in the live tree for the library to read. */
+    static constexpr const char* editedKey = "uiEdited";
 };

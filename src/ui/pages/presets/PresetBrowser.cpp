@@ -641,6 +641,12 @@ void PresetBrowser::paintCell (juce::Graphics& g, int row, int column, int width
 
 void PresetBrowser::cellClicked (int row, int column, const juce::MouseEvent& e)
 {
+    // A click in the list hands the keys to the browser, away from a text field that had
+    // them, so that Up and Down step on from the clicked row. While the window leaves the
+    // keyboard to the host the browser does not want the focus, and nothing is taken.
+    if (getWantsKeyboardFocus() && ! hasKeyboardFocus (false))
+        grabKeyboardFocus();
+
     if (! manager.isScanned())
         manager.rescan();
 

@@ -290,7 +290,8 @@ TEST (PresetBar, AProjectReopenedByTheHostShowsThePresetItWasSavedWith)
 
     EXPECT_EQ (ModMatrixStateAccess::publishedCount (rig.processor.modMatrix()), 1) << "the route came back";
     const auto info = rig.manager.getCurrentInfo();
-    EXPECT_EQ (PresetBar::nameText (info.name, rig.manager.isModified()), "- LD - Soft Sine -");
+    EXPECT_EQ (PresetBar::nameText (info.name, rig.manager.isModified()), "- LD - Soft Sine -  *")
+        << "saved with an edit (the route), the sound comes back marked";
     EXPECT_EQ (info.author, "Ana");
     EXPECT_EQ (info.description, "Round");
 }

@@ -1,8 +1,11 @@
 // The preset browser in a real editor window: "SAVE AS NEW" over an existing file asks with
-// the real question box. Run by the x11 test entry on a virtual display with a window manager.
+// the real question box; with keyboard shortcuts on, Down and Up after a click on a row (real
+// X events) load the rows below and above it, also after typing in the search field.
+// Run by the x11 test entry on a virtual display with a window manager.
 
 #include "factory/FactoryPresetUpkeep.h"
 #include "support/GuiTestSupport.h"
+#include "support/RealXInput.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/pages/presets/PresetBrowser.h"
 
@@ -67,6 +70,58 @@ TEST (PresetBrowserX11, SaveAsNewAsksBeforeReplacingAFile)
     EXPECT_EQ (manager.getCurrentPresetFile(), existing);
 
     GuiTest::closeModals();
+    fixture.close();
+}
+
+TEST (PresetBrowserX11, DownAndUpAfterARowClickLoadTheNeighbouringRows)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    GuiTest::RealXInput input;
+    ASSERT_TRUE (input.usable()) << "the display's XTEST extension, through libXtst";
+
+    EditorFixture fixture ("presetbrowser-x11-arrows");
+    fixture.folders.setPrefs ([] (auto& v) { v.prefShortcuts = true; });
+    auto& manager = PresetManager::of (fixture.processor);
+    auto state = fixture.processor.apvts.copyState();
+    stripUiProperties (state);
+    for (auto* name : { "Arrow One", "Arrow Three", "Arrow Two" })
+        ASSERT_TRUE (writePresetFile (getUserPresetsFolder().getChildFile (juce::String (name) + ".tavrin"), state,
+                                      { name, "Me", "Lead", "" }));
+
+    auto& editor = fixture.open();
+    editor.setTopLeftPosition (40, 40);
+    const GuiTest::OnDesktop onScreen (editor, 300);
+    editor.toggleBrowser();
+    pump (300);
+    auto& browser = editor.presetBrowser;
+    ASSERT_TRUE (browser.isShowing());
+    ASSERT_EQ (browser.visibleRows.size(), 3u);
+    const auto rowFile = [&] (int row) { return manager.getPresets()[(size_t) browser.visibleRows[(size_t) row]].file.getFullPathName(); };
+    const auto current = [&] { return manager.getCurrentPresetFile().getFullPathName(); };
+    const auto rowCentre = [&] (int row)
+    {
+        const auto cell = browser.table.getCellPosition (2, row, true);
+        return browser.table.localPointToGlobal (cell.getCentre());
+    };
+
+    // Typing in the search field first: the field has the keys until a row is clicked.
+    input.click (browser.searchField.localPointToGlobal (browser.searchField.getLocalBounds().getCentre()));
+    ASSERT_TRUE (input.press ("x"));
+    EXPECT_EQ (browser.searchField.getText(), "x");
+    ASSERT_TRUE (input.press ("BackSpace"));
+    ASSERT_EQ (browser.visibleRows.size(), 3u);
+
+    input.click (rowCentre (0));
+    EXPECT_EQ (current(), rowFile (0)) << "the click loads its row";
+    ASSERT_TRUE (input.press ("Down"));
+    EXPECT_EQ (current(), rowFile (1)) << "Down loads the next row";
+    ASSERT_TRUE (input.press ("Down"));
+    EXPECT_EQ (current(), rowFile (2));
+    ASSERT_TRUE (input.press ("Up"));
+    EXPECT_EQ (current(), rowFile (1)) << "Up the one above";
+    EXPECT_EQ (browser.searchField.getText(), "") << "the arrows went to the list, not the field";
+
     fixture.close();
 }
 
