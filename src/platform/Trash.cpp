@@ -37,6 +37,15 @@ namespace Trash
         return base.getChildFile ("Trash");
     }
 
+    juce::String displayName()
+    {
+       #if JUCE_WINDOWS
+        return "Recycle Bin";
+       #else
+        return "Trash";
+       #endif
+    }
+
 #if JUCE_LINUX || JUCE_BSD
     namespace
     {

@@ -15,6 +15,10 @@ namespace Trash
         exist); false, with the file left in place, when it could not be moved. */
     bool moveToTrash (const juce::File& file);
 
+    /** [any] What the desktop calls the place moveToTrash puts files, as a message names
+        it: "Recycle Bin" on Windows, "Trash" elsewhere. */
+    juce::String displayName();
+
     /** [any] The home trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash. */
     juce::File homeTrash();
 

@@ -2,6 +2,7 @@
 
 #include "snapshot/WhenShowing.h"
 
+#include "presets/PresetManager.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
 #include "ui/pages/presets/FolderPackMenu.h"
 #include "ui/pages/presets/PresetBrowser.h"
@@ -10,7 +11,7 @@ namespace LibraryMenuViews
 {
     namespace
     {
-        const juce::StringArray views { "gear-menu", "folder-menu", "pack-details", "pack-export" };
+        const juce::StringArray views { "gear-menu", "folder-menu", "pack-details", "pack-export", "delete-confirm" };
 
         /** A pack folder with a description, else any pack folder, else the first folder. */
         int folderRowForViews (const PresetBrowser& browser)
@@ -31,11 +32,30 @@ namespace LibraryMenuViews
             return browser.folderRows.size() > 1 ? 1 : 0;
         }
 
+        /** Selects the first two user presets of the list and asks to delete them (with no
+            user preset in the list, the box that says so). */
+        void askToDeleteUserPresets (PresetBrowser& browser)
+        {
+            const auto& presets = browser.manager.getPresets();
+            juce::SparseSet<int> rows;
+            for (size_t row = 0; row < browser.visibleRows.size() && rows.size() < 2; ++row)
+                if (const auto index = browser.visibleRows[row]; juce::isPositiveAndBelow (index, (int) presets.size())
+                                                                  && ! presets[(size_t) index].isFactory)
+                    rows.addRange ({ (int) row, (int) row + 1 });
+            browser.table.setSelectedRows (rows, juce::dontSendNotification);
+            browser.deleteSelected();
+        }
+
         void openNow (const juce::String& view, PresetBrowser& browser)
         {
             if (view == "gear-menu")
             {
                 browser.showGearMenu();
+                return;
+            }
+            if (view == "delete-confirm")
+            {
+                askToDeleteUserPresets (browser);
                 return;
             }
 
@@ -57,7 +77,8 @@ namespace LibraryMenuViews
 
     void open (const juce::String& view, PresetBrowser& browser)
     {
-        // Only a pop-up menu needs the focus; a dialog opens as soon as the browser shows.
+        // Only a pop-up menu needs the focus; a dialog or a question opens as soon as the
+        // browser shows.
         if (isView (view))
             WhenShowing::run (browser, view.endsWith ("-menu"), [view, &browser] { openNow (view, browser); });
     }

@@ -133,6 +133,7 @@ const std::vector<View>& all()
         { "oscmap-vel", 0 },       { "lab-light", 2 },     { "lab-light-off", 2 },   { "lfowin", 2 },
         { "dna-seed", 2 },         { "dna-tree", 2 },      { "dna-audio", 2 },       { "dna-off", 2 },
         { "cloner-empty", 2 },     { "cloner-sound", 2 },  { "cloner-score50", 2 },  { "cloner-score100", 2 },
+        { "delete-confirm", 0 },
     };
     return views;
 }
@@ -147,8 +148,8 @@ bool isView (const juce::String& name)
 
 bool opensLater (const juce::String& name)
 {
-    return name.endsWith ("-menu") || name.startsWith ("pack-") || name == "save-dialog" || name == "lfowin" || name == "display-zoom"
-        || name == "unison-options" || name == "wavetable-editor" || name == "spectral-filter" || name == "warp-remap"
+    return name.endsWith ("-menu") || name.startsWith ("pack-") || name == "save-dialog" || name == "delete-confirm"
+        || name == "lfowin" || name == "display-zoom" || name == "unison-options" || name == "wavetable-editor" || name == "spectral-filter" || name == "warp-remap"
         || name == "drawn-filter";
 }
 

@@ -136,6 +136,19 @@ juce::Button* TavrinLookAndFeel::createDocumentWindowButton (int buttonType)
     return juce::LookAndFeel_V4::createDocumentWindowButton (buttonType);
 }
 
+juce::AlertWindow* TavrinLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                      const juce::String& button1, const juce::String& button2,
+                                                      const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                      int numButtons, juce::Component* associatedComponent)
+{
+    auto* window = juce::LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons,
+                                                            associatedComponent);
+    // The box is a window of its own: without a look-and-feel of its own it would take
+    // the default one, whatever this one draws.
+    window->setLookAndFeel (&alertBoxLook);
+    return window;
+}
+
 juce::Font TavrinLookAndFeel::getPopupMenuFont()
 {
     return juce::FontOptions (14.0f);
@@ -213,9 +226,32 @@ void TavrinLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
 
 void TavrinLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
 {
-    if (currentTheme != Theme::retroRed)
+    if (currentTheme != Theme::retroRed && ! button.getProperties().contains (oneLineTextProperty))
     {
         juce::LookAndFeel_V2::drawButtonText (g, button, highlighted, down);
+        return;
+    }
+
+    if (currentTheme != Theme::retroRed)
+    {
+        // JUCE's own placement and colours, with the text held to one line: a long name
+        // squeezed onto two lines at this height is too small to read.
+        const auto font = getTextButtonFont (button, button.getHeight());
+        g.setFont (font);
+        g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                                : juce::TextButton::textColourOffId)
+                         .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+        const auto yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
+        const auto cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+        const auto fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+        const auto leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+        const auto rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+        const auto textWidth = button.getWidth() - leftIndent - rightIndent;
+
+        if (textWidth > 0)
+            g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth,
+                              juce::jmax (0, button.getHeight() - yIndent * 2), juce::Justification::centred, 1, 0.8f);
         return;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/look/AlertBoxLook.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
@@ -27,6 +29,9 @@ public:
                                bool highlighted, bool down) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
     void drawLabel (juce::Graphics&, juce::Label&) override;
+    /** In themes 0, 1 and 3 JUCE's text, on up to two lines; a button whose properties hold
+        oneLineTextProperty keeps its text on one line, narrowed to 80 % and then shortened
+        with an ellipsis (theme 2 always does). */
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
 
@@ -40,6 +45,13 @@ public:
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
+
+    /** JUCE's message and question boxes, drawn by an AlertBoxLook of this object's (so
+        that their icons show whole). */
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
 
     /** The close button is a WindowCloseButton (a cross in the title bar's text colour);
         the other title-bar buttons are the stock ones. */
@@ -55,9 +67,16 @@ public:
     /** The face themes 1 to 3 ask for. */
     static constexpr const char* hardwareFaceName = "Bahnschrift";
 
+    /** A text button's property: its text stays on one line (see drawButtonText). */
+    static constexpr const char* oneLineTextProperty = "oneLineText";
+
     /** [message] "Bahnschrift" when the system lists it, else "" (the default sans face). */
     static juce::String hardwareTypefaceName();
 
 private:
+    /** Drawn by the alert boxes this object creates; a box still open after this object is
+        gone falls back to JUCE's default look. */
+    AlertBoxLook alertBoxLook;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinLookAndFeel)
 };

@@ -270,4 +270,8 @@ namespace UiColours
     inline constexpr juce::uint32 screwLight = 0xff8a8f99;
     inline constexpr juce::uint32 closeHoverRed = 0xff9a131d;
     inline constexpr juce::uint32 screwDark = 0xff2a2c31;
+
+    // The alert boxes' icons, JUCE's own: the warning triangle, the information and question disc
+    inline constexpr juce::uint32 alertWarningIcon = 0x66ff2a00;
+    inline constexpr juce::uint32 alertQuestionIconAt102 = 0x6600b0b9;
 }

@@ -110,7 +110,12 @@ void SourceStrip::paint (juce::Graphics& g)
     g.setColour (currentPalette.panel);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 8.0f);
 
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x73));
+    // On the red panel of theme 2 faint white reads as red on red: the texts take the
+    // theme's label colour there, the hint somewhat fainter than the caption.
+    const auto retro = currentTheme == Theme::retroRed;
+    const auto retroInk = findColour (juce::Label::textColourId);
+
+    g.setColour (retro ? retroInk : juce::Colours::white.withAlpha ((juce::uint8) 0x73));
     g.setFont (juce::FontOptions (11.0f).withStyle ("Bold"));
     // Narrowed rather than cut when the face's letters are wider than the box.
     g.drawFittedText ("DRAG TO KNOB", juce::Rectangle<int> (10, 0, juce::jmin (juce::jmax (0, w - 20), 80), h),
@@ -118,7 +123,7 @@ void SourceStrip::paint (juce::Graphics& g)
 
     if (! arpLayout)
     {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x4c));
+        g.setColour (retro ? retroInk.withMultipliedAlpha (0.7f) : juce::Colours::white.withAlpha ((juce::uint8) 0x4c));
         g.setFont (juce::FontOptions (10.0f));
         g.drawText ("(ENV / LFO: drag their numbered tabs)", juce::Rectangle<int> (10, 0, juce::jmax (0, w - 20), h),
                     juce::Justification::centredRight, true);

@@ -31,6 +31,47 @@ namespace
         g.setGradientFill (juce::ColourGradient (inner, centre, outer, centre.translated (radius, 0.0f), true));
         g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
     }
+
+    /** The tree's help line at the bottom left of area: on one line when it fits, else
+        broken at the gap between two hints nearest its middle, each line shortened with an
+        ellipsis only when even that is too wide. The lines sit on a dark plate so that the
+        particles drifting behind do not run through the letters. */
+    void drawDnaHelpLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area)
+    {
+        const auto font = labFont (8.5f, juce::Font::plain);
+        const juce::String gap ("    ");
+        juce::StringArray lines (text);
+
+        if (font.getStringWidthFloat (text) > area.getWidth())
+        {
+            auto best = -1;
+            for (auto at = text.indexOf (gap); at >= 0; at = text.indexOf (at + gap.length(), gap))
+                if (best < 0 || std::abs (at - text.length() / 2) < std::abs (best - text.length() / 2))
+                    best = at;
+            if (best > 0)
+                lines = juce::StringArray (text.substring (0, best), text.substring (best).trimStart());
+        }
+
+        const auto lineHeight = std::ceil (font.getHeight()) + 1.0f;
+        auto widest = 0.0f;
+        for (const auto& line : lines)
+            widest = std::max (widest, font.getStringWidthFloat (line));
+
+        const auto textHeight = std::min (area.getHeight(), lineHeight * (float) lines.size());
+        const juce::Rectangle<float> plate (area.getX() - 4.0f, area.getBottom() - textHeight - 1.0f,
+                                            std::min (widest, area.getWidth()) + 8.0f, textHeight + 2.0f);
+        g.setColour (labAlpha (navy, 0.7f));
+        g.fillRoundedRectangle (plate, 3.0f);
+
+        g.setFont (font);
+        g.setColour (labAlpha (juce::Colours::white, 0.38f));
+        auto y = area.getBottom() - textHeight;
+        for (const auto& line : lines)
+        {
+            g.drawText (line, juce::Rectangle<float> (area.getX(), y, area.getWidth(), lineHeight), juce::Justification::centredLeft, true);
+            y += lineHeight;
+        }
+    }
 }
 
 //==============================================================================
@@ -151,13 +192,11 @@ void TavrinLab::DnaView::paint (juce::Graphics& g)
 
         if (u <= 0.0f && w <= 0.0f && tree.on && ! tree.nodes.empty())
         {
-            g.setFont (labFont (8.5f, juce::Font::plain));
-            g.setColour (labAlpha (juce::Colours::white, 0.38f));
-            g.drawText ("double-click: grow    drag: bend    wheel: zoom    wheel button: move    drag the space: turn    "
-                        "double-click the space: all    Delete: remove",
-                        juce::Rectangle<float> (treeArea.getX() + 8.0f, treeArea.getY() + 4.0f, std::max (treeArea.getWidth() - 16.0f, 0.0f),
-                                                std::max (treeArea.getHeight() - 8.0f, 0.0f)),
-                        juce::Justification::bottomLeft, true);
+            drawDnaHelpLine (g,
+                             "double-click: grow    drag: bend    wheel: zoom    wheel button: move    drag the space: turn    "
+                             "double-click the space: all    Delete: remove",
+                             juce::Rectangle<float> (treeArea.getX() + 8.0f, treeArea.getY() + 4.0f, std::max (treeArea.getWidth() - 16.0f, 0.0f),
+                                                     std::max (treeArea.getHeight() - 8.0f, 0.0f)));
         }
     }
 

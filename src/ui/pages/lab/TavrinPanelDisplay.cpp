@@ -117,7 +117,21 @@ void TavrinPanel::paint (juce::Graphics& g)
             g.setFont (panelFont (10.0f, false, 0.2f));
             g.setColour (faded (TavrinPalette::textWhite, 0.45f * h));
             g.drawText (soundName, juce::Rectangle<float> (o.x - 110.0f, M + 24.0f, 220.0f, 14.0f), juce::Justification::centred, true);
-            g.drawText (statusText(), juce::Rectangle<float> (k.x - 150.0f, M + 24.0f, 300.0f, 14.0f), juce::Justification::centred, true);
+            const auto status = statusText();
+            const juce::Rectangle<float> statusLine (k.x - 150.0f, M + 24.0f, 300.0f, 14.0f);
+            if (g.getCurrentFont().getStringWidthFloat (status) <= statusLine.getWidth())
+            {
+                g.drawText (status, statusLine, juce::Justification::centred, true);
+            }
+            else
+            {
+                // The running search's line is longer than the box: it takes what there is
+                // beside the CLONE prism, up to the stage's edge and the middle between the
+                // prisms, and breaks onto a second line below.
+                const auto half = juce::jmax (150.0f, juce::jmin (0.5f * (k.x - o.x), V.getRight() - 6.0f - k.x));
+                g.drawFittedText (status, juce::Rectangle<float> (k.x - half, M + 24.0f, 2.0f * half, 28.0f).toNearestInt(),
+                                  juce::Justification::centredTop, 2, 1.0f);
+            }
         }
         else if (on)
         {

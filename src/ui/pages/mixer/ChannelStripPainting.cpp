@@ -8,6 +8,9 @@
 #include "ui/look/ThemeState.h"
 #include "ui/look/UiColours.h"
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
     constexpr juce::uint32 channelStripPaintingPlateTop = UiColours::stripPlateTop;
@@ -21,6 +24,40 @@ namespace
         juce::Font font (height, juce::Font::bold);
         font.setExtraKerningFactor (kerning);
         return font;
+    }
+
+    /** Moves label centres (sorted from top to bottom) apart until neighbours are at least
+        gap pixels apart. Labels that would crowd form a group spaced by gap and centred on
+        the mean of their own centres, so each moves as little as the others; a group that
+        would pass bottom is lifted to it. */
+    void spreadScaleLabels (std::vector<int>& centres, int gap, int bottom)
+    {
+        struct Group { size_t first, count; double meanCentre; };
+        std::vector<Group> groups;
+        const auto topOf = [gap] (const Group& group) { return group.meanCentre - 0.5 * gap * (double) (group.count - 1); };
+
+        for (size_t i = 0; i < centres.size(); ++i)
+        {
+            groups.push_back ({ i, 1, (double) centres[i] });
+            while (groups.size() > 1)
+            {
+                auto& upper = groups[groups.size() - 2];
+                const auto& lower = groups.back();
+                if (topOf (lower) - (topOf (upper) + gap * (double) (upper.count - 1)) >= gap)
+                    break;
+                const auto count = upper.count + lower.count;
+                upper.meanCentre = (upper.meanCentre * (double) upper.count + lower.meanCentre * (double) lower.count) / (double) count;
+                upper.count = count;
+                groups.pop_back();
+            }
+        }
+
+        for (const auto& group : groups)
+        {
+            const auto top = juce::jmin (topOf (group), (double) bottom - gap * (double) (group.count - 1));
+            for (size_t k = 0; k < group.count; ++k)
+                centres[group.first + k] = (int) std::lround (top + gap * (double) k);
+        }
     }
 }
 
@@ -146,6 +183,7 @@ void ChannelStrip::paintFaderScale (juce::Graphics& g)
     g.setFont (juce::Font (9.5f));
     g.setColour (juce::Colours::white.withAlpha (0.4f));
 
+    std::vector<int> marks, ticks;
     for (const auto db : scaleMarksDb (kind))
     {
         const auto value = markValue (kind, db);
@@ -154,10 +192,22 @@ void ChannelStrip::paintFaderScale (juce::Graphics& g)
         if (value < range.getStart() - slack || value > range.getEnd() + slack)
             continue;
 
-        const auto y = levelFader.getY() + juce::roundToInt (levelFader.getPositionOfValue (juce::jlimit (range.getStart(), range.getEnd(), value)));
-        g.fillRect (scaleArea.getX(), y, 4, 1);
-        const auto textX = scaleArea.getX() + 5;
-        g.drawText (juce::String (db), juce::Rectangle<int> (textX, y - 6, juce::jmax (0, scaleArea.getRight() - textX), 12),
+        marks.push_back (db);
+        ticks.push_back (levelFader.getY() + juce::roundToInt (levelFader.getPositionOfValue (juce::jlimit (range.getStart(), range.getEnd(), value))));
+    }
+
+    // Low marks lie close together on a gain fader (-24 and -48 dB are a few pixels apart):
+    // their numbers move apart, by as little as keeps them readable, the ticks stay.
+    constexpr auto lineHeight = 12;
+    auto centres = ticks;
+    spreadScaleLabels (centres, lineHeight, scaleArea.getBottom() - lineHeight / 2);
+
+    const auto textX = scaleArea.getX() + 5;
+    for (size_t i = 0; i < marks.size(); ++i)
+    {
+        g.fillRect (scaleArea.getX(), ticks[i], 4, 1);
+        g.drawText (juce::String (marks[i]),
+                    juce::Rectangle<int> (textX, centres[i] - lineHeight / 2, juce::jmax (0, scaleArea.getRight() - textX), lineHeight),
                     juce::Justification::centredLeft, false);
     }
 }

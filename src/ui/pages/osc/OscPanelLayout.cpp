@@ -273,7 +273,10 @@ void OscPanel::paint (juce::Graphics& g)
     if (advanced)
     {
         g.setFont (juce::Font (10.5f));
-        g.setColour (juce::Colour (UiColours::whiteAt102));
+        // The red panels of theme 2 would swallow a faint white: there the captions take
+        // the theme's label colour, as the knobs' captions beside them do.
+        g.setColour (currentTheme == Theme::retroRed ? findColour (juce::Label::textColourId)
+                                                     : juce::Colour (UiColours::whiteAt102));
         for (int slot = 1; slot <= 2; ++slot)
         {
             const auto r = warpLabelArea (slot);

@@ -3,6 +3,7 @@
 #include "platform/FileBrowser.h"
 #include "platform/GlobalPrefs.h"
 #include "platform/PresetFolders.h"
+#include "platform/Trash.h"
 #include "presets/PresetImport.h"
 #include "presets/PresetManager.h"
 #include "ui/Prompts.h"
@@ -188,7 +189,7 @@ namespace BrowserGearMenu
         }
 
         Prompts::ask ({ juce::MessageBoxIconType::WarningIcon, "Delete Presets",
-                        "Move " + juce::String ((int) files.size()) + " preset(s) to the Recycle Bin?", "Delete", "Cancel", &browser },
+                        "Move " + juce::String ((int) files.size()) + " preset(s) to the " + Trash::displayName() + "?", "Delete", "Cancel", &browser },
                       [safe = BrowserGearMenuSafeBrowser (&browser), files] (bool yes)
                       {
                           if (! yes || safe == nullptr)

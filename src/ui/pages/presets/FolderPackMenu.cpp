@@ -59,7 +59,8 @@ namespace FolderPackMenu
     void deletePack (PresetBrowser& browser, const juce::File& folder)
     {
         Prompts::ask ({ juce::MessageBoxIconType::QuestionIcon, "Delete Pack",
-                        "Move the pack \"" + folder.getFileName() + "\" (its presets and samples) to the recycle bin?", "Delete",
+                        "Move the pack \"" + folder.getFileName() + "\" (its presets and samples) to the "
+                            + Trash::displayName() + "?", "Delete",
                         "Cancel", &browser },
                       [safe = SafeBrowser (&browser), folder] (bool yes)
                       {

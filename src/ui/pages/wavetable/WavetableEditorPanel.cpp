@@ -6,6 +6,7 @@
 #include "engine/tables/WavetableNames.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/Prompts.h"
+#include "ui/look/TavrinLookAndFeel.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/wavetable/BrushShapes.h"
 #include "ui/look/ThemeState.h"
@@ -88,6 +89,8 @@ void WavetableEditorPanel::buildControls()
     updateFft.onClick = [this] { harmonicView.refresh(); };
 
     tableButton.setTooltip ("Load a factory table into the editor");
+    // A long table name, " (edited)" added, is narrowed on one line rather than halved.
+    tableButton.getProperties().set (TavrinLookAndFeel::oneLineTextProperty, true);
     tableButton.onClick = [this] { showTableMenu(); };
     previousTable.onClick = [this] { stepFactoryTable (-1); };
     nextTable.onClick = [this] { stepFactoryTable (+1); };

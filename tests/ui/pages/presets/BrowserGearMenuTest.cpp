@@ -147,13 +147,13 @@ TEST (BrowserGearMenu, DeleteCountsNonFactoryPresetsAndTrashesOnlyUserOnes)
     rig.select ({ "Fact", "Mine", "Other" });
     rig.prompts.answers.push_back (false);
     b.deleteSelected();
-    EXPECT_EQ (rig.prompts.questions[0], "Delete Presets: Move 2 preset(s) to the Recycle Bin? [Delete/Cancel]");
+    EXPECT_EQ (rig.prompts.questions[0], "Delete Presets: Move 2 preset(s) to the Trash? [Delete/Cancel]");
     EXPECT_TRUE (rig.file ("Mine").existsAsFile()) << "cancelled";
 
     rig.select ({ "Fact", "Mine", "Other", "Packed" });
     rig.prompts.answers.push_back (true);
     BrowserGearMenu::handleResult (b, BrowserGearMenu::deleteId);
-    EXPECT_EQ (rig.prompts.questions[1], "Delete Presets: Move 3 preset(s) to the Recycle Bin? [Delete/Cancel]");
+    EXPECT_EQ (rig.prompts.questions[1], "Delete Presets: Move 3 preset(s) to the Trash? [Delete/Cancel]");
     EXPECT_FALSE (rig.file ("Mine").exists());
     EXPECT_FALSE (rig.file ("Other").exists());
     EXPECT_TRUE (rig.file ("Packed").existsAsFile()) << "pack presets are counted but kept";

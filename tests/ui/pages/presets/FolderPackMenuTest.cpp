@@ -96,7 +96,7 @@ TEST (FolderPackMenu, DeleteAsksAndMovesOnlyAPackFolderToTheTrash)
     FolderPackMenu::handleResult (*rig.browser, "Packs/Foo", FolderPackMenu::deleteId);
     ASSERT_EQ (rig.prompts.questions.size(), 1);
     EXPECT_EQ (rig.prompts.questions[0],
-               "Delete Pack: Move the pack \"Foo\" (its presets and samples) to the recycle bin? [Delete/Cancel]");
+               "Delete Pack: Move the pack \"Foo\" (its presets and samples) to the Trash? [Delete/Cancel]");
     EXPECT_TRUE (foo.isDirectory());
 
     // Not a pack folder: no question at all.
