@@ -67,6 +67,22 @@ void MultiFilter::prepare (double sampleRateHz)
     reset();
 }
 
+uint8_t MultiFilter::linesOfType (int typeIndex) noexcept
+{
+    // The diffusion family's types each write their own lines (MultiFilterDiffusionTypes.cpp);
+    // the comb and phase family writes the comb line.
+    switch (typeIndex)
+    {
+        case 29:  return diffuseALines;                  // "Diffusor"
+        case 110: return diffuseALines | diffuseBLines;  // "Diffusor II"
+        case 30:  return longLines | allpassLines;       // "Reverb"
+        case 94:  return longLines;                      // "Combs"
+        case 95:  return diffuseALines;                  // "Allpasses"
+        default:  break;
+    }
+    return FilterTypes::info (typeIndex).family == FilterFamily::diffusion ? allLines : combLines;
+}
+
 void MultiFilter::reset() noexcept
 {
     // Only delay-based types write the lines, each family its own, and each from the start
@@ -77,19 +93,20 @@ void MultiFilter::reset() noexcept
         const auto clear = [run = linesRun + 1] (float* line, int length) { std::fill_n (line, std::min (run, length), 0.0f); };
         for (auto& l : lines)
         {
-            if ((linesWritten & 1u) != 0)
+            if ((linesWritten & combLines) != 0)
                 clear (l.comb, combSize);
-            if ((linesWritten & 2u) != 0)
-            {
+            if ((linesWritten & diffuseALines) != 0)
                 for (auto* line : l.diffuseA)
                     clear (line, diffuseSize);
+            if ((linesWritten & diffuseBLines) != 0)
                 for (auto* line : l.diffuseB)
                     clear (line, diffuseSize);
+            if ((linesWritten & allpassLines) != 0)
                 for (auto* line : l.reverbAllpass)
                     clear (line, diffuseSize);
+            if ((linesWritten & longLines) != 0)
                 for (auto* line : l.longComb)
                     clear (line, longSize);
-            }
         }
     }
 
@@ -157,7 +174,7 @@ void MultiFilter::setParameters (int typeIndex, float cutoffHz, float resonance0
     if (typeInRange && (family == FilterFamily::combAndPhase || family == FilterFamily::diffusion))
     {
         setupDelayTimes();
-        linesWritten |= family == FilterFamily::combAndPhase ? 1u : 2u;
+        linesWritten |= linesOfType (type);
     }
 
     if (type == FilterTypes::drawSvfType)

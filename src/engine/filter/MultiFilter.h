@@ -215,9 +215,13 @@ private:
 
     LazyZeroMemory lineMemory;   ///< pages committed only once a delay-based type writes them
     std::array<ChannelLines, 2> lines {};
-    /** The lines a delay-based type may have written since the last reset: bit 0 the comb
-        lines, bit 1 the diffusion family's. A reset clears only those. */
+    /** The lines a delay-based type may have written since the last reset (the bits
+        below); a reset clears only those. */
     uint8_t linesWritten = 0;
+    static constexpr uint8_t combLines = 1, diffuseALines = 2, diffuseBLines = 4, allpassLines = 8, longLines = 16,
+                             allLines = 31;
+    /** The lines a delay-based type writes. */
+    static uint8_t linesOfType (int typeIndex) noexcept;
     int combPos = 0;
     int diffusePos = 0;
     int longPos = 0;

@@ -297,12 +297,13 @@ TEST (MultiFilter, AResetLeavesTheLinesAsAFreshFilterHasThem)
         { { 30, 30000 } },                                 // "Reverb": the diffusion family's lines
         { { 1, 5000 }, { 21, 3000 } },                     // a filter type first, a comb later
         { { 21, 3000 }, { 29, 3000 }, { 1, 500 } },        // comb, "Diffusor", then a filter type
+        { { 110, 9000 }, { 95, 9000 }, { 94, 9000 } },     // "Diffusor II", "Allpasses", "Combs"
     };
     const auto loud = FilterTest::noise (30000, 1.0f, 11);
     const auto next = FilterTest::noise (12000, 0.5f, 12);
 
     for (size_t n = 0; n < notes.size(); ++n)
-        for (const auto nextType : { 21, 29, 30, 94 })
+        for (const auto nextType : { 21, 29, 30, 94, 95, 110 })
         {
             MultiFilter used, fresh;
             used.prepare (48000.0);
