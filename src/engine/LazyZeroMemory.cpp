@@ -1,11 +1,13 @@
 #include "engine/LazyZeroMemory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <utility>
 
 #if defined (__unix__) || defined (__APPLE__)
  #include <sys/mman.h>
+ #include <unistd.h>
  #define TAVRIN_LAZY_MMAP 1
 #endif
 
@@ -59,11 +61,24 @@ void LazyZeroMemory::allocate (size_t newBytes)
 
 bool LazyZeroMemory::commit() noexcept
 {
+    return commit (0, bytes);
+}
+
+bool LazyZeroMemory::commit (size_t offset, size_t count) noexcept
+{
    #if TAVRIN_LAZY_MMAP && defined (__linux__)
-    // Faults every page in as a write would, leaving its bytes as they are (Linux 5.14 on).
+    // Faults the pages in as a write would, leaving their bytes as they are (Linux 5.14 on).
     constexpr int populateWrite = 23; // MADV_POPULATE_WRITE
-    if (mapped && memory != nullptr)
-        return madvise (memory, bytes, populateWrite) == 0;
+    if (mapped && memory != nullptr && offset < bytes && count > 0)
+    {
+        const auto page = (size_t) sysconf (_SC_PAGESIZE);
+        const auto first = offset / page * page;
+        const auto end = std::min (bytes, offset + std::min (count, bytes - offset));
+        return madvise (static_cast<char*> (memory) + first, end - first, populateWrite) == 0;
+    }
+   #else
+    static_cast<void> (offset);
+    static_cast<void> (count);
    #endif
     return ! mapped;
 }

@@ -35,6 +35,9 @@ public:
         then committed on first write, as before). */
     bool commit() noexcept;
 
+    /** [message] commit() for the pages holding bytes [offset, offset + count). */
+    bool commit (size_t offset, size_t count) noexcept;
+
     void* data() const noexcept { return memory; }
     size_t size() const noexcept { return bytes; }
 

@@ -8,10 +8,26 @@
 void PlayedPages::commit (TavrinAudioProcessor& processor)
 {
     auto& synth = processor.getSynth();
+    const auto choice = [&processor] (const juce::String& id)
+    {
+        const auto* value = processor.apvts.getRawParameterValue (id);
+        return value != nullptr ? juce::roundToInt (value->load (std::memory_order_relaxed)) : -1;
+    };
+
+    // A filter's delay lines, for the type it is set to while it is on.
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        if (choice (filterId (lane, "On")) <= 0)
+            continue;
+        const auto type = choice (filterId (lane, "Type"));
+        for (int i = 0; i < synth.getNumVoices(); ++i)
+            if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
+                voice->commitFilterPages ((size_t) lane, type);
+    }
+
     for (int osc = 0; osc < 3; ++osc)
     {
-        const auto* type = processor.apvts.getRawParameterValue (oscId (osc, "Type"));
-        if (type == nullptr || juce::roundToInt (type->load (std::memory_order_relaxed)) != OscRenderSettings::typeSpectral)
+        if (choice (oscId (osc, "Type")) != OscRenderSettings::typeSpectral)
             continue;
 
         // The voice list changes only on the thread that prepares, never beside this.

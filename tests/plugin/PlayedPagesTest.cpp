@@ -6,11 +6,15 @@
 
 #include <sys/resource.h>
 
+#include <utility>
+#include <vector>
+
 namespace playedPagesTest
 {
 
-// A chord on a Spectral oscillator must not meet its voices' memory uncommitted: left to the
-// first note, the block that takes the chord pays a page fault for every page of every voice.
+// A chord on a Spectral oscillator or a delay-based filter must not meet its voices' memory
+// uncommitted: left to the first note, the block that takes the chord pays a page fault for
+// every page of every voice.
 
 namespace
 {
@@ -41,28 +45,44 @@ namespace
    #endif
 }
 
-TEST (PlayedPages, ASpectralChordFindsItsVoicesMemoryCommitted)
+TEST (PlayedPages, AChordFindsItsVoicesMemoryCommitted)
 {
-    // Spectral before the processor is prepared (a patch that plays one), and chosen after it
+    // OSC B Spectral, and Filter 1 on with a comb or a reverb type (each writes its own delay
+    // lines): chosen before the processor is prepared (a patch that plays them), and after it
     // (the editor or a host), which the processor's tick commits.
-    for (const auto chosenAfterPrepare : { false, true })
+    struct Choice
     {
-        TavrinAudioProcessor p;
-        p.apvts.getRawParameterValue ("polyVoices")->store (64.0f);
-        auto* type = p.apvts.getRawParameterValue (oscId (1, "Type"));
-        if (! chosenAfterPrepare)
-            type->store (4.0f);
-        p.prepareToPlay (48000.0, 256);
-        if (chosenAfterPrepare)
+        const char* what;
+        std::vector<std::pair<juce::String, float>> values;
+    };
+    const Choice choices[] = {
+        { "spectral", { { oscId (1, "Type"), 4.0f } } },
+        { "comb filter", { { filterId (0, "On"), 1.0f }, { filterId (0, "Type"), 21.0f } } },
+        { "reverb filter", { { filterId (0, "On"), 1.0f }, { filterId (0, "Type"), 30.0f } } },
+    };
+    for (const auto& choice : choices)
+        for (const auto chosenAfterPrepare : { false, true })
         {
-            type->store (4.0f);
-            PlayedPages::commit (p);
-        }
+            TavrinAudioProcessor p;
+            p.apvts.getRawParameterValue ("polyVoices")->store (64.0f);
+            const auto choose = [&]
+            {
+                for (const auto& [id, value] : choice.values)
+                    p.apvts.getRawParameterValue (id)->store (value);
+            };
+            if (! chosenAfterPrepare)
+                choose();
+            p.prepareToPlay (48000.0, 256);
+            if (chosenAfterPrepare)
+            {
+                choose();
+                PlayedPages::commit (p);
+            }
 
-        const auto faults = chordFaults (p);
-        if (! shadowFaults)
-            EXPECT_LT (faults, 64) << (chosenAfterPrepare ? "chosen after prepare" : "chosen before prepare");
-    }
+            const auto faults = chordFaults (p);
+            if (! shadowFaults)
+                EXPECT_LT (faults, 64) << choice.what << (chosenAfterPrepare ? ", chosen after prepare" : ", chosen before prepare");
+        }
 }
 
 } // namespace playedPagesTest

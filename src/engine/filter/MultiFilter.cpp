@@ -42,6 +42,7 @@ void MultiFilter::prepare (double sampleRateHz)
     // all-passes) and four long lines, all in one block.
     const auto perChannel = (size_t) combSize + 10 * (size_t) diffuseSize + 4 * (size_t) longSize;
     lineMemory.allocate (2 * perChannel * sizeof (float));
+    linesCommitted = 0;
 
     for (size_t c = 0; c < 2; ++c)
     {
@@ -81,6 +82,41 @@ uint8_t MultiFilter::linesOfType (int typeIndex) noexcept
         default:  break;
     }
     return FilterTypes::info (typeIndex).family == FilterFamily::diffusion ? allLines : combLines;
+}
+
+void MultiFilter::commitLines (int typeIndex) noexcept
+{
+    if (typeIndex < 0 || typeIndex >= FilterTypes::count || lineMemory.data() == nullptr)
+        return;
+    const auto typeFamily = FilterTypes::info (typeIndex).family;
+    if (typeFamily != FilterFamily::combAndPhase && typeFamily != FilterFamily::diffusion)
+        return;
+
+    const auto wanted = (uint8_t) (linesOfType (typeIndex) & ~linesCommitted);
+    if (wanted == 0)
+        return;
+    linesCommitted |= wanted;
+    const auto commitLine = [this] (const float* line, int length)
+    {
+        lineMemory.commit ((size_t) (line - lineMemory.as<float>()) * sizeof (float), (size_t) length * sizeof (float));
+    };
+    for (const auto& l : lines)
+    {
+        if ((wanted & combLines) != 0)
+            commitLine (l.comb, combSize);
+        if ((wanted & diffuseALines) != 0)
+            for (const auto* line : l.diffuseA)
+                commitLine (line, diffuseSize);
+        if ((wanted & diffuseBLines) != 0)
+            for (const auto* line : l.diffuseB)
+                commitLine (line, diffuseSize);
+        if ((wanted & allpassLines) != 0)
+            for (const auto* line : l.reverbAllpass)
+                commitLine (line, diffuseSize);
+        if ((wanted & longLines) != 0)
+            for (const auto* line : l.longComb)
+                commitLine (line, longSize);
+    }
 }
 
 void MultiFilter::reset() noexcept

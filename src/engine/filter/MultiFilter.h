@@ -37,6 +37,10 @@ public:
         oscillators and hold timer; keeps the settings and the drawn snapshots. */
     void reset() noexcept;
 
+    /** [message] Commits the pages of the lines a type writes (see LazyZeroMemory::commit),
+        before the audio thread first writes them. Nothing for a type without lines. */
+    void commitLines (int typeIndex) noexcept;
+
     /** [audio] Asks the cache for what a note start's reset and a first sub-block write:
         the settings, the state-variable stages, the channel states and the positions. */
     void prefetchNoteStart() const noexcept;
@@ -238,4 +242,6 @@ private:
     std::array<bool, 8> drawActive {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiFilter)
+
+    uint8_t linesCommitted = 0;  ///< [message] the lines commitLines has committed
 };

@@ -80,6 +80,9 @@ public:
         before a note writes it (see PlayedPages). */
     void commitSpectralPages (size_t slot) noexcept { spectral[slot].commitPages(); }
 
+    /** [message] The same for the lines filter `lane` (0, 1) writes with a filter type. */
+    void commitFilterPages (size_t lane, int filterType) noexcept { filters[lane].filter.commitLines (filterType); }
+
     /** [message] Seeds the voice's random numbers (start phases, noise), which are seeded
         from the clock otherwise: renders that must repeat exactly seed every voice first. */
     void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
