@@ -867,9 +867,12 @@ namespace
         (11 taps at 8 or 4 times the rate), less the quarter of a step by which its output
         falls on the later sub-sample of each pair; in output samples 10 / 8 and 10 / 4.
         Every ring gets at least as many frames as its filter reads, so the frames it held
-        before are never read again and need no clearing. Only the stages the factor runs
-        are primed (none at factor 1): a stage it skips is read by no filter, and a single
-        voice's history takes only the newest frames its filter reads.
+        before are never read again and need no clearing. Every stage is primed, also those
+        the factor skips (all of them at factor 1, which moves no phase): a quality or a
+        shaper warp that raises the factor mid-note brings them in from the note's own
+        waveform, never from what an earlier note on the voice left there. A single voice's
+        stages in use take only the newest frames their filters read, into its histories;
+        the stages it skips take whole frames into their rings, as unison's stages do.
 
         A plain render (no warp, no FM input: nothing feeds the output back into the phases)
         reads each stage's taps as one run, with the fused reads of its own table reads; one
@@ -879,12 +882,12 @@ namespace
     {
         o.restartHistories();
 
-        if (factor < 2)
-            return;
-
-        const auto delay = factor == 2 ? 23.5 : (factor == 4 ? 26.25 : 27.625);
-        for (size_t k = 0; k < (size_t) s.voices; ++k)
-            o.phase[k] = wrap01 (o.phase[k] + delay * s.increment[k]);
+        if (factor >= 2)
+        {
+            const auto delay = factor == 2 ? 23.5 : (factor == 4 ? 26.25 : 27.625);
+            for (size_t k = 0; k < (size_t) s.voices; ++k)
+                o.phase[k] = wrap01 (o.phase[k] + delay * s.increment[k]);
+        }
 
         // The unison stack at phase[k] - offset x increment[k], with no warps, FM or phase
         // advance: the waveform just before the phases. Each unison voice reads all the taps
@@ -894,22 +897,27 @@ namespace
         static_assert (firstTaps >= Decimator::longLength && laterTaps >= Decimator::shortLength, "each ring gets the whole window its filter reads");
         const auto& offsets = primeOffsets.forFactor (factor);
 
-        // A single voice's stages get the centre channel of their newest frames straight into
-        // their histories, ahead of the rings, as its first render would take them from the
-        // rings: a ring is rebuilt from its history (with the same gains, in the same render)
-        // before anything reads it. Several voices' stages get frames in their rings.
+        // A single voice's stages in use get the centre channel of their newest frames
+        // straight into their histories, ahead of the rings, as its first render would take
+        // them from the rings: a ring is rebuilt from its history (with the same gains, in the
+        // same render) before anything reads it. Its other stages, and several voices' stages,
+        // get frames in their rings.
         const auto single = s.voices == 1;
-        const auto stages = factor >= 8 ? 3 : (factor >= 4 ? 2 : 1);
+        const auto used = factor >= 8 ? 3 : (factor >= 4 ? 2 : (factor >= 2 ? 1 : 0)); // the stages the factor runs
+        constexpr int stages = 3;
         constexpr std::array<int, 3> firstTap { 0, firstTaps, firstTaps + laterTaps };
         constexpr std::array<int, 3> tapCount { firstTaps, laterTaps, laterTaps };
         using FirstHistory = DecimatorCentreHistory<Decimator::longLength>;
         constexpr auto firstHistory = (int) (std::tuple_size_v<decltype (FirstHistory::even)> + std::tuple_size_v<decltype (FirstHistory::odd)>);
         static_assert (std::is_same_v<decltype (o.centre2), FirstHistory> && firstHistory <= firstTaps);
 
-        // The taps that are read: the stages in use, which come first in the order of the
-        // taps, less the oldest taps of the first stage that a single voice's history drops.
-        const auto lo = single ? firstTaps - firstHistory : 0;
-        const auto hi = firstTap[(size_t) stages - 1] + tapCount[(size_t) stages - 1];
+        // The taps that are read: every stage's, less the oldest taps of the first stage that
+        // a single voice's history drops when its factor runs that stage. Only the taps of
+        // the stages that go to rings are summed into frames: from `framed` on for a single
+        // voice (its skipped stages come last in the order of the taps), all for unison.
+        const auto lo = single && used > 0 ? firstTaps - firstHistory : 0;
+        constexpr auto hi = taps;
+        const auto framed = single ? (used == stages ? hi : firstTap[(size_t) used]) : lo;
 
         std::array<Frame, taps> sums;  // every frame a ring takes is written by the first voice
         std::array<double, taps> phases;
@@ -930,14 +938,11 @@ namespace
                 reads[k].atEach (phases.data() + lo, hi - lo, values + lo);
             }
 
-            if (single)
-                continue;
-
             if (k == 0)
             {
                 // The first voice starts the sums from silence, as addVoice onto zeros would.
                 const auto gl = s.gainLeft[0], gr = s.gainRight[0], gm = s.gainMono[0];
-                for (auto t = (size_t) lo; t < (size_t) hi; ++t)
+                for (auto t = (size_t) framed; t < (size_t) hi; ++t)
                 {
                     const auto v = values[t];
                     sums[t].ch = s.bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
@@ -945,19 +950,21 @@ namespace
                 }
                 continue;
             }
-            for (auto t = (size_t) lo; t < (size_t) hi; ++t)
+            for (auto t = (size_t) framed; t < (size_t) hi; ++t)
                 addVoice (sums[t], s, k, values[t]);
         }
 
-        if (! single)
-        {
+        // The stages in use of a single voice take the centre channel of their newest frames
+        // into their histories; every other stage takes its frames into its ring.
+        const auto toHistories = single ? used : 0;
+        if (toHistories < 1)
             o.ring2.push (sums.data() + firstTap[0], tapCount[0]);
-            if (stages > 1)
-                o.ring4.push (sums.data() + firstTap[1], tapCount[1]);
-            if (stages > 2)
-                o.ring8.push (sums.data() + firstTap[2], tapCount[2]);
+        if (toHistories < 2)
+            o.ring4.push (sums.data() + firstTap[1], tapCount[1]);
+        if (toHistories < 3)
+            o.ring8.push (sums.data() + firstTap[2], tapCount[2]);
+        if (toHistories == 0)
             return;
-        }
 
         // The newest frames of a stage's taps, split into the history's even and odd frames.
         auto fillHistory = [values] (auto& history, int first, int count)
@@ -981,9 +988,9 @@ namespace
         };
 
         fillHistory (o.centre2, firstTap[0], tapCount[0]);
-        if (stages > 1)
+        if (toHistories > 1)
             fillHistory (o.centre4, firstTap[1], tapCount[1]);
-        if (stages > 2)
+        if (toHistories > 2)
             fillHistory (o.centre8, firstTap[2], tapCount[2]);
     }
 

@@ -177,6 +177,91 @@ TEST (OscRender, PrimedNoteMatchesAnOscillatorThatRanBefore)
     }
 }
 
+TEST (OscRender, AStageFirstUsedMidNoteStartsAsTheNoteStartLeftIt)
+{
+    // A held note whose quality or shaper warp raises its oversampling brings decimator
+    // stages into use that it has not run yet. They must start from what the note start gave
+    // them, not from what an earlier note on the same voice left there: a voice that played a
+    // loud eight-times note first renders the same samples as a fresh one. Quality is the
+    // engine's factor; a shaper doubles it. One voice (its histories) and unison (its rings),
+    // through the block and the sample-by-sample renders.
+    struct Case { int quality, laterQuality, laterWarp, voices; };
+    const Case cases[] = {
+        { 1, 2, WarpMode::off, 1 },  { 2, 4, WarpMode::off, 1 },  { 1, 4, WarpMode::off, 3 },
+        { 2, 2, WarpMode::tube, 1 }, { 1, 1, WarpMode::tube, 5 }, { 4, 4, WarpMode::tube, 2 },
+        { 1, 4, WarpMode::tube, 1 },
+    };
+    const auto twoFrames = makeSawToSineTable();
+
+    const auto renderRun = [] (Rig& rig, int n, std::vector<float>& out)
+    {
+        std::array<float, SynthVoice::maxSubBlock> l, r, m;
+        for (int done = 0; done < n; done += SynthVoice::maxSubBlock)
+        {
+            const auto& s = rig.setup();
+            if (rig.voice->oscillatorRendersAsBlock (0, s))
+                rig.voice->renderOscillatorBlock (0, s, SynthVoice::maxSubBlock, l.data(), r.data(), m.data());
+            else
+                for (size_t i = 0; i < l.size(); ++i)
+                    rig.voice->renderOscillatorSample (0, s, 0.0f, l[i], r[i]);
+            for (size_t i = 0; i < l.size(); ++i)
+            {
+                out.push_back (l[i]);
+                out.push_back (r[i]);
+            }
+        }
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig fresh, used;
+        std::vector<float> scrap;
+
+        // The used voice's earlier note, at eight times the rate, unison and a warp: every
+        // stage and history holds its frames.
+        used.engine.oversampling = 4;
+        set (used.osc().warp1Mode, (float) WarpMode::tube);
+        set (used.osc().warp1Amt, 0.8f);
+        set (used.osc().uniVoices, 4.0f);
+        used.voice->glidePitch = 93.0f;
+        used.setup();
+        used.restart();
+        renderRun (used, 256, scrap);
+
+        std::vector<float> out[2];
+        for (int v = 0; v < 2; ++v)
+        {
+            auto& rig = v == 0 ? fresh : used;
+            rig.engine.userTables[0] = twoFrames.get();
+            rig.engine.oversampling = c.quality;
+            rig.voice->glidePitch = 64.0f;
+            set (rig.osc().warp1Mode, (float) WarpMode::off);
+            set (rig.osc().warp1Amt, 0.3f);
+            set (rig.osc().pos, 0.4f);
+            set (rig.osc().uniVoices, (float) c.voices);
+            rig.setup();
+            rig.restart();
+            renderRun (rig, 96, out[v]);
+
+            rig.engine.oversampling = c.laterQuality;
+            set (rig.osc().warp1Mode, (float) c.laterWarp);
+            renderRun (rig, 256, out[v]);
+        }
+
+        const auto caseName = "quality " + std::to_string (c.quality) + " to " + std::to_string (c.laterQuality) + ", warp "
+                            + std::to_string (c.laterWarp) + ", voices " + std::to_string (c.voices);
+        ASSERT_EQ (out[0].size(), out[1].size());
+        float peak = 0.0f;
+        for (const auto x : out[0])
+            peak = juce::jmax (peak, std::abs (x));
+        EXPECT_GT (peak, 0.1f) << caseName;
+        size_t firstDifference = 0;
+        while (firstDifference < out[0].size() && out[0][firstDifference] == out[1][firstDifference])
+            ++firstDifference;
+        EXPECT_EQ (firstDifference, out[0].size()) << caseName << ": the voices part at sample " << firstDifference / 2;
+    }
+}
+
 TEST (OscRender, PlainStackMatchesDirectTableReads)
 {
     Rig rig;
