@@ -871,8 +871,7 @@ namespace
         the factor skips (all of them at factor 1, which moves no phase): a quality or a
         shaper warp that raises the factor mid-note brings them in from the note's own
         waveform, never from what an earlier note on the voice left there. A single voice's
-        stages in use take only the newest frames their filters read, into its histories;
-        the stages it skips take whole frames into their rings, as unison's stages do.
+        history takes only the newest frames its filter reads.
 
         A plain render (no warp, no FM input: nothing feeds the output back into the phases)
         reads each stage's taps as one run, with the fused reads of its own table reads; one
@@ -897,13 +896,11 @@ namespace
         static_assert (firstTaps >= Decimator::longLength && laterTaps >= Decimator::shortLength, "each ring gets the whole window its filter reads");
         const auto& offsets = primeOffsets.forFactor (factor);
 
-        // A single voice's stages in use get the centre channel of their newest frames
-        // straight into their histories, ahead of the rings, as its first render would take
-        // them from the rings: a ring is rebuilt from its history (with the same gains, in the
-        // same render) before anything reads it. Its other stages, and several voices' stages,
-        // get frames in their rings.
+        // A single voice's stages get the centre channel of their newest frames straight into
+        // their histories, ahead of the rings, as its first render would take them from the
+        // rings: a ring is rebuilt from its history (with the same gains, in the same render)
+        // before anything reads it. Several voices' stages get frames in their rings.
         const auto single = s.voices == 1;
-        const auto used = factor >= 8 ? 3 : (factor >= 4 ? 2 : (factor >= 2 ? 1 : 0)); // the stages the factor runs
         constexpr int stages = 3;
         constexpr std::array<int, 3> firstTap { 0, firstTaps, firstTaps + laterTaps };
         constexpr std::array<int, 3> tapCount { firstTaps, laterTaps, laterTaps };
@@ -912,12 +909,9 @@ namespace
         static_assert (std::is_same_v<decltype (o.centre2), FirstHistory> && firstHistory <= firstTaps);
 
         // The taps that are read: every stage's, less the oldest taps of the first stage that
-        // a single voice's history drops when its factor runs that stage. Only the taps of
-        // the stages that go to rings are summed into frames: from `framed` on for a single
-        // voice (its skipped stages come last in the order of the taps), all for unison.
-        const auto lo = single && used > 0 ? firstTaps - firstHistory : 0;
+        // a single voice's history drops.
+        const auto lo = single ? firstTaps - firstHistory : 0;
         constexpr auto hi = taps;
-        const auto framed = single ? (used == stages ? hi : firstTap[(size_t) used]) : lo;
 
         std::array<Frame, taps> sums;  // every frame a ring takes is written by the first voice
         std::array<double, taps> phases;
@@ -938,11 +932,14 @@ namespace
                 reads[k].atEach (phases.data() + lo, hi - lo, values + lo);
             }
 
+            if (single)
+                continue;
+
             if (k == 0)
             {
                 // The first voice starts the sums from silence, as addVoice onto zeros would.
                 const auto gl = s.gainLeft[0], gr = s.gainRight[0], gm = s.gainMono[0];
-                for (auto t = (size_t) framed; t < (size_t) hi; ++t)
+                for (auto t = (size_t) lo; t < (size_t) hi; ++t)
                 {
                     const auto v = values[t];
                     sums[t].ch = s.bassFilter ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + gm * v, v }
@@ -950,21 +947,17 @@ namespace
                 }
                 continue;
             }
-            for (auto t = (size_t) framed; t < (size_t) hi; ++t)
+            for (auto t = (size_t) lo; t < (size_t) hi; ++t)
                 addVoice (sums[t], s, k, values[t]);
         }
 
-        // The stages in use of a single voice take the centre channel of their newest frames
-        // into their histories; every other stage takes its frames into its ring.
-        const auto toHistories = single ? used : 0;
-        if (toHistories < 1)
+        if (! single)
+        {
             o.ring2.push (sums.data() + firstTap[0], tapCount[0]);
-        if (toHistories < 2)
             o.ring4.push (sums.data() + firstTap[1], tapCount[1]);
-        if (toHistories < 3)
             o.ring8.push (sums.data() + firstTap[2], tapCount[2]);
-        if (toHistories == 0)
             return;
+        }
 
         // The newest frames of a stage's taps, split into the history's even and odd frames.
         auto fillHistory = [values] (auto& history, int first, int count)
@@ -988,10 +981,8 @@ namespace
         };
 
         fillHistory (o.centre2, firstTap[0], tapCount[0]);
-        if (toHistories > 1)
-            fillHistory (o.centre4, firstTap[1], tapCount[1]);
-        if (toHistories > 2)
-            fillHistory (o.centre8, firstTap[2], tapCount[2]);
+        fillHistory (o.centre4, firstTap[1], tapCount[1]);
+        fillHistory (o.centre8, firstTap[2], tapCount[2]);
     }
 
     /** What the unison stack needs for the sub-samples of one output sample. */
