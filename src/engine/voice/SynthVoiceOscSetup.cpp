@@ -125,10 +125,14 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     // built yet is silent: the processor builds all of them when it prepares.
     const auto tableIndex = ParamRead::index (p.table);
     s.wavetable = nullptr;
+    s.lastingTable = false;
     if (tableIndex >= numFactoryWavetables && engine.userTables[i] != nullptr)
         s.wavetable = engine.userTables[i];
     else if (const auto* tables = engine.builtinTables; tables != nullptr && tables->size() > 0)
+    {
         s.wavetable = tables->findTable (juce::jlimit (0, tables->size() - 1, tableIndex));
+        s.lastingTable = s.wavetable != nullptr;
+    }
 
     s.level = modulatedValue (p.level);
     if (ParamRead::on (p.velTrkOn))

@@ -94,6 +94,23 @@ struct VoiceOscillator
     DecimatorCentreHistory<Decimator::longLength> centre2;
     DecimatorCentreHistory<Decimator::shortLength> centre4, centre8;
 
+    /** What a note start read to prime its decimator stages, kept for the stages it left
+        for later: a single voice on a factory table (which outlives every note) primes only
+        the stages its factor runs, and the first render at a factor that runs more primes
+        those from this, with the values the note start would have given them. */
+    struct DeferredPrime
+    {
+        const float* lower = nullptr;  ///< the table read: level data of the two frames and their fade
+        const float* upper = nullptr;
+        float fade = 0.0f;
+        int size = 0;
+        double phase = 0.0, increment = 0.0;
+        int factor = 1;
+        bool plain = false;
+    };
+    DeferredPrime deferredPrime;
+    int primedStages = 3;  ///< the stages primed since the note start, from the first (0 to 3)
+
     float previousSource1 = 0.0f, previousSource2 = 0.0f, previousFm = 0.0f; ///< last output sample's warp sources and FM input
 
 
