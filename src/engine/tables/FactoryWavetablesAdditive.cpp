@@ -60,11 +60,21 @@ public:
             return;
 
         const auto step = harmonic % n;
-        int index = 0;
+        const auto* cycle = sine->data();
 
+        if ((n & (n - 1)) == 0)
+        {
+            // (h i) mod n as a mask: no index carried from one sample to the next.
+            const auto mask = n - 1;
+            for (int i = 0; i < n; ++i)
+                sum[(size_t) i] += amplitude * cycle[(step * i) & mask];
+            return;
+        }
+
+        int index = 0;
         for (int i = 0; i < n; ++i)
         {
-            sum[(size_t) i] += amplitude * (*sine)[(size_t) index];
+            sum[(size_t) i] += amplitude * cycle[(size_t) index];
             index += step;
             if (index >= n)
                 index -= n;
