@@ -11,13 +11,13 @@ namespace
 {
     std::atomic<int> tablesBuilt { 0 };
 
-    /** The order in which buildAll's threads take the tables: the costliest first, so that
-        none of them starts last and keeps the others waiting ("Bright Noise" alone takes
-        about a seventh of the whole, the next three about a twentieth each), then the rest
-        in catalogue order. */
+    /** The order in which buildAll's threads take the tables: the costliest first ("Analog
+        Saw", "Saw Filter", "Resonant", "Tri to Saw" and "Warm Pulse", two to three times
+        the cost of most), so that none of them starts last and keeps the others waiting;
+        then the rest in catalogue order. */
     constexpr auto builtinTablesBuildOrder = []
     {
-        constexpr std::array<int, 4> costliest { 42, 20, 11, 25 };
+        constexpr std::array<int, 5> costliest { 20, 11, 12, 24, 25 };
         std::array<int, numFactoryWavetables> order {};
         size_t n = 0;
         for (const auto c : costliest)
