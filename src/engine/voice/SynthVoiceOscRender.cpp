@@ -922,6 +922,17 @@ namespace
         history.ahead = true;
     }
 
+    /** Several voices' rings of stages `from` to `stages` - 1 from their taps' frames. */
+    void pushPrimeFrames (VoiceOscillator& o, const Frame* sums, int from, int stages) noexcept
+    {
+        if (from <= 0 && stages > 0)
+            o.ring2.push (sums + primeFirstTap[0], primeTapCount[0]);
+        if (from <= 1 && stages > 1)
+            o.ring4.push (sums + primeFirstTap[1], primeTapCount[1]);
+        if (from <= 2 && stages > 2)
+            o.ring8.push (sums + primeFirstTap[2], primeTapCount[2]);
+    }
+
     /** A single voice's histories of stages `from` to `stages` - 1 from their taps. */
     void fillPrimeHistories (VoiceOscillator& o, const float* values, int from, int stages) noexcept
     {
@@ -944,8 +955,8 @@ namespace
         the factor skips (all of them at factor 1, which moves no phase): a quality or a
         shaper warp that raises the factor mid-note brings them in from the note's own
         waveform, never from what an earlier note on the voice left there. A single voice's
-        history takes only the newest frames its filter reads; on a factory table it primes
-        the stages its factor skips only when a factor first runs them (primeLaterStages),
+        history takes only the newest frames its filter reads. On a factory table the stages
+        the factor skips are primed only when a factor first runs them (primeLaterStages),
         from the reads kept for them, as they would have been primed here.
 
         A plain render (no warp, no FM input: nothing feeds the output back into the phases)
@@ -969,14 +980,22 @@ namespace
         // before anything reads it. Several voices' stages get frames in their rings.
         const auto single = s.voices == 1;
 
-        // A single voice on a table that outlives the note keeps what the stages its factor
-        // skips need, for when a factor first runs them.
-        const auto stages = single && s.lastingTable ? stagesOfFactor (factor) : 3;
+        // On a table that outlives the note, what the stages the factor skips need is kept
+        // for when a factor first runs them.
+        const auto stages = s.lastingTable ? stagesOfFactor (factor) : 3;
         o.primedStages = stages;
         if (stages < 3)
         {
-            const auto& read = reads[0];
-            o.deferredPrime = { read.lower, read.upper, read.fade, read.size, o.phase[0], s.increment[0], factor, plain };
+            o.deferredFactor = factor;
+            o.deferredVoices = s.voices;
+            o.deferredPlain = plain;
+            o.deferredBass = s.bassFilter;
+            for (size_t k = 0; k < (size_t) s.voices; ++k)
+            {
+                const auto& read = reads[k];
+                o.deferredReads[k] = { read.lower, read.upper, read.fade, read.size, o.phase[k], s.increment[k],
+                                       s.gainLeft[k], s.gainRight[k], s.gainMono[k] };
+            }
             if (stages == 0)
                 return;
         }
@@ -1023,31 +1042,61 @@ namespace
 
         if (! single)
         {
-            o.ring2.push (sums.data() + primeFirstTap[0], primeTapCount[0]);
-            o.ring4.push (sums.data() + primeFirstTap[1], primeTapCount[1]);
-            o.ring8.push (sums.data() + primeFirstTap[2], primeTapCount[2]);
+            pushPrimeFrames (o, sums.data(), 0, stages);
             return;
         }
 
         fillPrimeHistories (o, values, 0, stages);
     }
 
-    /** Primes the stages a single voice's note start left for later (see primeRings), from
-        the reads it kept: their histories come out as that note start would have made them. */
+    /** Primes the stages a note start left for later (see primeRings), from the reads it
+        kept: their histories or rings come out as that note start would have made them. */
     __attribute__ ((noinline)) void primeLaterStagesNow (VoiceOscillator& o) noexcept
     {
-        const auto& d = o.deferredPrime;
-        TableRead read;
-        read.lower = d.lower;
-        read.upper = d.upper;
-        read.fade = d.fade;
-        read.size = d.size;
+        const auto from = o.primedStages;
+        const auto single = o.deferredVoices == 1;
+        const auto lo = single ? primeSingleLo : 0;
+        const auto first = from == 0 ? lo : primeFirstTap[(size_t) from];
+        constexpr auto hi = PrimeOffsets::taps;
 
+        std::array<Frame, PrimeOffsets::taps> sums;
         constexpr int leadIn = 8;
         std::array<float, leadIn + PrimeOffsets::taps> buffer;
         auto* const values = buffer.data() + leadIn;
-        readPrimeTaps (read, d.phase, d.increment, d.factor, d.plain, o.primedStages, 3, primeSingleLo, values);
-        fillPrimeHistories (o, values, o.primedStages, 3);
+        for (size_t k = 0; k < (size_t) o.deferredVoices; ++k)
+        {
+            const auto& d = o.deferredReads[k];
+            TableRead read;
+            read.lower = d.lower;
+            read.upper = d.upper;
+            read.fade = d.fade;
+            read.size = d.size;
+            readPrimeTaps (read, d.phase, d.increment, o.deferredFactor, o.deferredPlain, from, 3, lo, values);
+
+            if (single)
+                break;
+
+            // The sums as primeRings makes them: the first voice from silence, then addVoice's.
+            for (auto t = (size_t) first; t < (size_t) hi; ++t)
+            {
+                const auto v = values[t];
+                if (k == 0)
+                {
+                    sums[t].ch = o.deferredBass ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + d.gainMono * v, v }
+                                                : std::array<float, 4> { 0.0f + d.gainLeft * v, 0.0f + d.gainRight * v,
+                                                                         0.0f + d.gainMono * v, v };
+                    continue;
+                }
+                sums[t].ch[chLeft] += d.gainLeft * v;
+                sums[t].ch[chRight] += d.gainRight * v;
+                sums[t].ch[chMono] += d.gainMono * v;
+            }
+        }
+
+        if (single)
+            fillPrimeHistories (o, values, from, 3);
+        else
+            pushPrimeFrames (o, sums.data(), from, 3);
         o.primedStages = 3;
     }
 
