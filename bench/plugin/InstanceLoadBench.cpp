@@ -81,8 +81,8 @@ namespace
     /** Load and prepare time of the first instance of the process (which builds what every
         instance shares), of each further one beside it (the mean of four), and of one made
         after all of them were deleted, as a host does after a plug-in scan. Wall time, and
-        the CPU time of every thread of the process; and the resident memory each further
-        prepared instance adds.
+        the CPU time of every thread of the process; and the resident memory the first
+        prepared instance (with what it shares) and each further one add.
 
         "first" is only the first of the process when this benchmark runs alone:
         --benchmark_filter=BM_InstanceLoad. One iteration. */
@@ -94,8 +94,10 @@ namespace
         for (auto _ : state)
         {
             std::vector<Loaded> instances;
+            const auto residentAtStart = residentMegabytes();
             instances.push_back (loadInstance());
             report (state, "first", instances.front().load, instances.front().prepare);
+            state.counters["first_resident_mb"] = residentMegabytes() - residentAtStart;
 
             Cost load, prepare;
             const auto residentBefore = residentMegabytes();

@@ -125,7 +125,48 @@ namespace
         state.counters["p90_ms"] = at (0.9);
         state.counters["worst_ms"] = at (1.0);
     }
+
+    /** The chord block of BM_NoteBurst (64 note-ons at the start of a 64-sample block) with
+        the first oscillator in unison, whose note starts fill the decimators' rings for
+        every unison voice. Argument: unison voices. Median and worst of the timed blocks. */
+    void BM_NoteBurstUnison (benchmark::State& state)
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        constexpr int blockSize = 64, notes = 64;
+
+        TavrinAudioProcessor p;
+        p.apvts.getRawParameterValue ("osc1UniVoices")->store ((float) state.range (0));
+        p.prepareToPlay (benchRate, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        juce::MidiBuffer burst;
+        for (int n = 0; n < notes; ++n)
+            burst.addEvent (juce::MidiMessage::noteOn (1, 30 + n, (juce::uint8) 100), 0);
+        juce::MidiBuffer none;
+
+        std::vector<double> times;
+        times.reserve (64);
+        for (auto _ : state)
+        {
+            for (int b = 0; b < 4; ++b)
+                p.processBlock (buffer, none);
+
+            auto midi = burst;
+            const auto start = BenchClock::threadSeconds();
+            p.processBlock (buffer, midi);
+            const auto seconds = BenchClock::threadSeconds() - start;
+            state.SetIterationTime (seconds);
+            times.push_back (seconds);
+            p.getSynth().allNotesOff (0, false);
+        }
+
+        std::sort (times.begin(), times.end());
+        state.counters["median_ms"] = times.empty() ? 0.0 : 1000.0 * times[times.size() / 2];
+        state.counters["worst_ms"] = times.empty() ? 0.0 : 1000.0 * times.back();
+    }
 }
+
+BENCHMARK (BM_NoteBurstUnison)->ArgName ("unison")->Arg (4)->Arg (16)->UseManualTime()->Iterations (30)->Unit (benchmark::kMillisecond);
 
 BENCHMARK (BM_NoteBurstEvicted)->ArgName ("notes")->Arg (0)->Arg (64)->UseManualTime()->Iterations (40)->Unit (benchmark::kMillisecond);
 

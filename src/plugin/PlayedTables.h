@@ -6,11 +6,12 @@ class TavrinAudioProcessor;
 
 /** The factory wavetables a processor's oscillators play, built ahead of the audio thread.
 
-    The process builds each factory table when it is first needed; the audio thread never
-    builds one and plays an oscillator whose table is not built yet silent. Whoever is about
-    to run a processor's audio calls `prepare` first: prepareToPlay, a state being applied,
-    the processor's timer (for a choice the host changed meanwhile) and the sound cloner's
-    candidates.
+    prepareToPlay builds every factory table of the process (`BuiltinTables::buildAll`), so
+    that a choice made while the audio runs plays at once. Before the first prepare a table
+    is built when first needed; the audio thread never builds one and plays an oscillator
+    whose table is not built yet silent. Whatever runs a processor's oscillators before or
+    outside prepareToPlay calls `prepare` first: a state being applied, the processor's timer
+    (for a choice the host changed meanwhile) and the sound cloner's candidates.
 */
 namespace PlayedTables
 {

@@ -1,10 +1,10 @@
 #include "plugin/TavrinAudioProcessor.h"
 
+#include "engine/tables/BuiltinTables.h"
 #include "engine/tables/WarpShaper.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/EditorLink.h"
 #include "plugin/PlayedPages.h"
-#include "plugin/PlayedTables.h"
 
 void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -16,6 +16,11 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     if (wrapperType != wrapperType_Undefined)
         if (const auto* editorLink = EditorLink::installed())
             editorLink->prepareSoon();
+
+    // Every factory table, before the first block: a table the host or a preset chooses
+    // later plays from the block that chooses it, offline or in real time. Built once per
+    // process, on several threads; outside the state's lock, which it does not touch.
+    builtinTables->buildAll();
 
     // A host prepares on a thread of its own: under the state's lock, a restore cannot
     // change the content being prepared and the processor's tick waits for the next turn.
@@ -38,7 +43,6 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     // The oscillator shapers' tables are built once per process; never on the audio thread.
     WarpShaper::prepareTables();
-    PlayedTables::prepare (*this);
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
     stepSequencer.prepare (sampleRate);

@@ -106,6 +106,19 @@ TavrinAudioProcessor::~TavrinAudioProcessor()
         editorLink->waitForWorker();
 }
 
+void TavrinAudioProcessor::setRandomSeed (juce::int64 seed)
+{
+    // Each generator gets its own seed, drawn from this one.
+    juce::Random seeds (seed);
+    {
+        const juce::ScopedLock sl (synth.getLock());
+        for (int i = 0; i < synth.getNumVoices(); ++i)
+            if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
+                voice->setRandomSeed (seeds.nextInt64());
+    }
+    stepSequencer.random.setSeed (seeds.nextInt64());
+}
+
 juce::AudioProcessorEditor* TavrinAudioProcessor::createEditor()
 {
     if (const auto* editorLink = EditorLink::installed())

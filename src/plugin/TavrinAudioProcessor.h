@@ -152,6 +152,12 @@ public:
     TavrinSynth& getSynth() noexcept { return synth; }
     const TavrinSynth& getSynth() const noexcept { return synth; }
 
+    /** [message, while the audio is stopped] Seeds every random draw of the sound (each
+        voice's start phases, spreads and noise, the step sequencer's random order), which the
+        clock seeds otherwise: processors seeded alike render the same events to the same
+        samples. */
+    void setRandomSeed (juce::int64 seed);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** [message] The 250 ms housekeeping tick: deferred wavetable documents, the controller

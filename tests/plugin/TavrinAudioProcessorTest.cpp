@@ -142,66 +142,57 @@ TEST (TavrinAudioProcessor, AFurtherInstanceBuildsNoTables)
     EXPECT_EQ (ProcessorInternals::builtinTables (second), ProcessorInternals::builtinTables (third));
 }
 
-TEST (TavrinAudioProcessor, ATableChosenAfterPrepareIsBuiltByTheTimerNotTheAudioThread)
+TEST (TavrinAudioProcessor, ATableChosenAfterPrepareSoundsFromTheBlockItIsChosenAt)
 {
-    TavrinAudioProcessor p;
-    p.prepareToPlay (48000.0, 512);
-    const auto& tables = *ProcessorInternals::builtinTables (p);
+    // Prepare builds every factory table, so a choice the host makes while a chord is held
+    // plays from its block: automated from the audio thread, set on the message thread (a
+    // menu, a preset) or from a host thread of its own. The block builds nothing, and plays
+    // the new table where a twin that kept the first table plays that one.
+    constexpr int analogSquare = 21;
+    enum class Way { audioThread, messageThread, hostThread };
+    for (const auto way : { Way::audioThread, Way::messageThread, Way::hostThread })
+    {
+        TavrinAudioProcessor p, kept;
+        for (auto* q : { &p, &kept })
+        {
+            q->setRandomSeed (7);
+            q->prepareToPlay (48000.0, 512);
+        }
+        const auto& tables = *ProcessorInternals::builtinTables (p);
+        for (int index = 0; index < tables.size(); ++index)
+            ASSERT_TRUE (tables.isBuilt (index)) << "table " << index;
 
-    int index = 1;
-    while (index < tables.size() && tables.isBuilt (index))
-        ++index;
-    if (index == tables.size())
-        GTEST_SKIP() << "every table is built already";
+        juce::AudioBuffer<float> chosen (2, 512), first (2, 512);
+        for (auto* q : { &p, &kept })
+        {
+            auto midi = chordAt (0);
+            q->processBlock (q == &p ? chosen : first, midi);
+        }
 
-    // The host moves the choice while the audio runs: the block plays the oscillator
-    // silent rather than build the table.
-    p.apvts.getRawParameterValue ("osc1Table")->store ((float) index);
-    juce::AudioBuffer<float> buffer (2, 512);
-    const auto before = BuiltinTables::buildCount();
-    auto midi = chordAt (0);
-    p.processBlock (buffer, midi);
-    EXPECT_EQ (BuiltinTables::buildCount(), before);
-    EXPECT_FALSE (tables.isBuilt (index));
-    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+        auto* choice = p.apvts.getParameter ("osc1Table");
+        const auto value = choice->convertTo0to1 ((float) analogSquare);
+        switch (way)
+        {
+            case Way::audioThread:   p.apvts.getRawParameterValue ("osc1Table")->store ((float) analogSquare); break;
+            case Way::messageThread: choice->setValueNotifyingHost (value); break;
+            case Way::hostThread:    std::thread ([&] { choice->setValueNotifyingHost (value); }).join(); break;
+        }
 
-    p.timerCallback();
-    EXPECT_TRUE (tables.isBuilt (index));
-    midi.clear();
-    p.processBlock (buffer, midi);
-    EXPECT_GT (buffer.getMagnitude (0, 512), 0.0f) << "the held chord sounds once the table is there";
-}
+        const auto before = BuiltinTables::buildCount();
+        for (auto* q : { &p, &kept })
+        {
+            juce::MidiBuffer none;
+            q->processBlock (q == &p ? chosen : first, none);
+        }
+        EXPECT_EQ (BuiltinTables::buildCount(), before);
 
-TEST (TavrinAudioProcessor, ATableChosenOnTheMessageThreadIsBuiltAtOnceAndOnAnotherThreadByTheTimer)
-{
-    TavrinAudioProcessor p;
-    p.prepareToPlay (48000.0, 512);
-    const auto& tables = *ProcessorInternals::builtinTables (p);
-
-    std::vector<int> unbuilt;
-    for (int index = 1; index < tables.size() && unbuilt.size() < 2; ++index)
-        if (! tables.isBuilt (index))
-            unbuilt.push_back (index);
-    if (unbuilt.size() < 2)
-        GTEST_SKIP() << "too few tables are left unbuilt";
-
-    auto* choice = p.apvts.getParameter ("osc1Table");
-    const auto setChoice = [choice] (int index) { choice->setValueNotifyingHost (choice->convertTo0to1 ((float) index)); };
-
-    // A menu or a preset on the message thread: the next note sounds.
-    setChoice (unbuilt[0]);
-    EXPECT_TRUE (tables.isBuilt (unbuilt[0]));
-    juce::AudioBuffer<float> buffer (2, 512);
-    auto midi = chordAt (0);
-    p.processBlock (buffer, midi);
-    EXPECT_GT (buffer.getMagnitude (0, 512), 0.0f);
-
-    // A host thread other than the message thread: left to the timer, never built there.
-    std::thread host ([&] { setChoice (unbuilt[1]); });
-    host.join();
-    EXPECT_FALSE (tables.isBuilt (unbuilt[1]));
-    p.timerCallback();
-    EXPECT_TRUE (tables.isBuilt (unbuilt[1]));
+        const auto name = "way " + std::to_string ((int) way);
+        EXPECT_GT (chosen.getMagnitude (0, 512), 0.05f) << name;
+        float difference = 0.0f;
+        for (int i = 0; i < 512; ++i)
+            difference = juce::jmax (difference, std::abs (chosen.getSample (0, i) - first.getSample (0, i)));
+        EXPECT_GT (difference, 0.05f) << name << ": the block plays the chosen table";
+    }
 }
 
 TEST (TavrinAudioProcessor, ReplacedContentIsFreedByTheTimerNotTheAudioThread)

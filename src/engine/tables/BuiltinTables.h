@@ -13,16 +13,16 @@
 /** The 46 finished factory wavetables, in "Table" choice order, shared by every processor
     of the process.
 
-    Each table is generated and band-limited when it is first asked for, once per process:
-    a patch that plays one table never pays for the other 45, in time or in memory. The set
-    itself lives until the process ends (or the module is unloaded), so a processor made
-    after every other one was deleted finds the tables already built. A built table never
-    changes: every instance's audio thread reads it without locks.
+    Each table is generated and band-limited once per process: the first processor to
+    prepare audio builds all 46 at once (`buildAll`, on several threads), so that whatever
+    table a host or a preset chooses later plays from the block that chooses it. Before that,
+    a table is built when first asked for (a state restored ahead of prepareToPlay, the
+    editor). The set itself lives until the process ends (or the module is unloaded), so a
+    processor made after every other one was deleted finds the tables already built. A built
+    table never changes: every instance's audio thread reads it without locks.
 
     The audio thread never builds and never waits: it takes a table through `findTable`,
-    which gives nothing while the table is not built. Whoever prepares audio (the processor's
-    prepareToPlay, a restored state, its timer) builds the tables its oscillators play with
-    `getTable` first.
+    which gives nothing while the table is not built.
 */
 class BuiltinTables
 {
@@ -52,6 +52,19 @@ public:
     /** [any] True once the table at a catalogue index (clamped) is built. */
     bool isBuilt (int index) const noexcept { return findTable (index) != nullptr; }
 
+    /** [any, not audio] Builds every table not built yet and returns once all 46 are built:
+        the calling thread and up to `maxBuildThreads` - 1 helper threads (fewer on a machine
+        with fewer cores) take the tables in turn; a table another thread is building is
+        waited for. Returns at once when the set is complete. Allocates; the first call takes
+        about a second of processor time. */
+    void buildAll() const;
+
+    /** [any] True once every table is built. */
+    bool isComplete() const noexcept { return complete.load (std::memory_order_acquire); }
+
+    /** The most threads, the caller's included, that `buildAll` builds on. */
+    static constexpr int maxBuildThreads = 8;
+
     /** [any] How many factory tables the process has built so far, by every set. Each table
         is built once per set, and the process uses one set. */
     static int buildCount() noexcept;
@@ -71,6 +84,8 @@ private:
     void build (int index) const;
 
     mutable std::array<Slot, numFactoryWavetables> slots;
+    mutable std::atomic<int> nextToBuild { 0 };   ///< the next index a thread of buildAll takes
+    mutable std::atomic<bool> complete { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltinTables)
 };

@@ -60,11 +60,21 @@ public:
             return;
 
         const auto step = harmonic % n;
-        int index = 0;
+        const auto* cycle = sine->data();
 
+        if ((n & (n - 1)) == 0)
+        {
+            // (h i) mod n as a mask: no index carried from one sample to the next.
+            const auto mask = n - 1;
+            for (int i = 0; i < n; ++i)
+                sum[(size_t) i] += amplitude * cycle[(step * i) & mask];
+            return;
+        }
+
+        int index = 0;
         for (int i = 0; i < n; ++i)
         {
-            sum[(size_t) i] += amplitude * (*sine)[(size_t) index];
+            sum[(size_t) i] += amplitude * cycle[(size_t) index];
             index += step;
             if (index >= n)
                 index -= n;
@@ -415,20 +425,53 @@ void octaves (float x, float* out, int n)
             sum.add (1 << k, std::pow (b, (double) k));
 }
 
+constexpr int brightNoiseHarmonics = 199;
+
+/** Harmonic h of "Bright Noise" at sample i of an n-sample cycle, before its amplitude. */
+float brightNoiseSine (int h, int i, int n) noexcept
+{
+    constexpr auto twoPiF = juce::MathConstants<float>::twoPi;
+    return std::sin (twoPiF * (float) h * (float) i / (float) n + brightNoisePhases()[(size_t) h]);
+}
+
+/** The harmonics of a 2048-sample "Bright Noise" cycle, which every position shares (only
+    their amplitudes move): harmonic h at row h - 1. Made once per process. */
+const std::vector<float>& brightNoiseSines()
+{
+    static const auto sines = []
+    {
+        std::vector<float> rows ((size_t) brightNoiseHarmonics * cycleSize);
+        for (int h = 1; h <= brightNoiseHarmonics; ++h)
+            for (int i = 0; i < cycleSize; ++i)
+                rows[(size_t) (h - 1) * cycleSize + (size_t) i] = brightNoiseSine (h, i, cycleSize);
+        return rows;
+    }();
+
+    return sines;
+}
+
 void brightNoise (float x, float* out, int n)
 {
-    const auto& phases = brightNoisePhases();
-    constexpr auto twoPiF = juce::MathConstants<float>::twoPi;
     std::fill (out, out + std::max (n, 0), 0.0f);
+    const auto* sines = n == cycleSize ? brightNoiseSines().data() : nullptr;
 
-    for (int h = 1; h <= 199; ++h)
+    for (int h = 1; h <= brightNoiseHarmonics; ++h)
     {
         const auto amplitude = (float) std::pow ((double) h, -(1.2 - 1.2 * x));
         if (std::abs (amplitude) < negligibleAmplitude)
             continue;
 
-        for (int i = 0; i < n; ++i)
-            out[i] += amplitude * std::sin (twoPiF * (float) h * (float) i / (float) n + phases[(size_t) h]);
+        if (sines != nullptr)
+        {
+            const auto* row = sines + (size_t) (h - 1) * cycleSize;
+            for (int i = 0; i < n; ++i)
+                out[i] += amplitude * row[i];
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] += amplitude * brightNoiseSine (h, i, n);
+        }
     }
 }
 

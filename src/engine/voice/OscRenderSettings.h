@@ -33,6 +33,7 @@ struct OscRenderSettings
     int oversampling = 1;   ///< a wavetable's render rate over the output rate: 1, 2, 4 or 8
 
     const Wavetable* wavetable = nullptr; ///< the table a wavetable oscillator plays
+    bool lastingTable = false;            ///< that table lives as long as the process (a factory table)
     const SampleData* sample = nullptr;   ///< the audio of the sample types, null when there is none
 
     float level = 0.0f;                 ///< linear, velocity tracking applied

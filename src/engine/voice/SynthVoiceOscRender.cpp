@@ -811,13 +811,15 @@ namespace
         stage and every tap of the later ones in use; up to seven slots before each stage's
         first tap read are written too (values must have room for them before tap 0). The
         stages go newest first, so that a stage's lead-in, which overlaps the stage before it,
-        is then written over by that stage. Needs 0 <= increment < 1. */
-    void primeTapsFma (const TableRead& read, double phase, double increment, int factor, int stages, int lo, float* values) noexcept
+        is then written over by that stage. Stages `from` to `stages` - 1 only; each stage's
+        taps come out the same whichever others are read with it. Needs 0 <= increment < 1. */
+    void primeTapsFma (const TableRead& read, double phase, double increment, int factor, int from, int stages, int lo,
+                       float* values) noexcept
     {
         constexpr std::array<int, 3> firstTap { 0, PrimeOffsets::firstTaps, PrimeOffsets::firstTaps + PrimeOffsets::laterTaps };
         constexpr std::array<int, 3> tapCount { PrimeOffsets::firstTaps, PrimeOffsets::laterTaps, PrimeOffsets::laterTaps };
         const auto layout = primeStages (factor);
-        for (auto g = (size_t) stages; g-- > 0;)
+        for (auto g = (size_t) stages; g-- > (size_t) from;)
         {
             const auto needed = tapCount[g] - (g == 0 ? lo : 0);
             const auto run = (needed + 7) & ~7;
@@ -860,6 +862,88 @@ namespace
     }
 #endif
 
+    /** The prime's layout: the three stages' taps in the order the rings take them. */
+    constexpr std::array<int, 3> primeFirstTap { 0, PrimeOffsets::firstTaps, PrimeOffsets::firstTaps + PrimeOffsets::laterTaps };
+    constexpr std::array<int, 3> primeTapCount { PrimeOffsets::firstTaps, PrimeOffsets::laterTaps, PrimeOffsets::laterTaps };
+
+    /** The oldest taps of the first stage that a single voice's history drops. */
+    constexpr int primeSingleLo = []
+    {
+        using FirstHistory = DecimatorCentreHistory<Decimator::longLength>;
+        constexpr auto held = (int) (std::tuple_size_v<decltype (FirstHistory::even)> + std::tuple_size_v<decltype (FirstHistory::odd)>);
+        static_assert (std::is_same_v<decltype (VoiceOscillator::centre2), FirstHistory> && held <= PrimeOffsets::firstTaps);
+        return PrimeOffsets::firstTaps - held;
+    }();
+
+    /** The decimator stages an oversampling factor runs, from the first. */
+    constexpr int stagesOfFactor (int factor) noexcept { return factor >= 8 ? 3 : (factor >= 4 ? 2 : (factor >= 2 ? 1 : 0)); }
+
+    /** One unison voice's taps of stages `from` to `stages` - 1 (from tap `lo` on in the
+        first) into values, at its phase and increment; plain as primeRings takes it. Each
+        tap comes out the same whichever other stages are read with it. values must have
+        room for eight slots before tap 0. */
+    void readPrimeTaps (const TableRead& read, double phase, double increment, int factor, bool plain, int from, int stages,
+                        int lo, float* values) noexcept
+    {
+#if TAVRIN_TABLE_READ_AVX
+        if (plain && CpuFeatures::hasAvx2Fma && increment >= 0.0 && increment < 1.0)
+        {
+            primeTapsFma (read, phase, increment, factor, from, stages, lo, values);
+            return;
+        }
+#endif
+        const auto first = from == 0 ? lo : primeFirstTap[(size_t) from];
+        const auto last = primeFirstTap[(size_t) stages - 1] + primeTapCount[(size_t) stages - 1];
+        std::array<double, PrimeOffsets::taps> phases;
+        primePhases (phase, increment, primeOffsets.forFactor (factor).data() + first, last - first, phases.data() + first);
+        read.atEach (phases.data() + first, last - first, values + first);
+    }
+
+    /** The newest frames of a stage's taps in values, split into the history's even and odd
+        frames; the history is then ahead of its ring. */
+    template <typename History>
+    void fillPrimeHistory (History& history, const float* values, int first, int count) noexcept
+    {
+        const auto* h = values + first + count - (int) (history.even.size() + history.odd.size());
+        static_assert (std::tuple_size_v<decltype (history.odd)> + 1 == std::tuple_size_v<decltype (history.even)>
+                       && std::tuple_size_v<decltype (history.even)> >= 9);
+#if TAVRIN_TABLE_READ_AVX
+        if (CpuFeatures::hasAvx2Fma)
+        {
+            splitFrames (h, history.even.data(), history.odd.data(), (int) history.even.size());
+            history.ahead = true;
+            return;
+        }
+#endif
+        for (size_t m = 0; m < history.even.size(); ++m)
+            history.even[m] = h[2 * m];
+        for (size_t m = 0; m < history.odd.size(); ++m)
+            history.odd[m] = h[2 * m + 1];
+        history.ahead = true;
+    }
+
+    /** Several voices' rings of stages `from` to `stages` - 1 from their taps' frames. */
+    void pushPrimeFrames (VoiceOscillator& o, const Frame* sums, int from, int stages) noexcept
+    {
+        if (from <= 0 && stages > 0)
+            o.ring2.push (sums + primeFirstTap[0], primeTapCount[0]);
+        if (from <= 1 && stages > 1)
+            o.ring4.push (sums + primeFirstTap[1], primeTapCount[1]);
+        if (from <= 2 && stages > 2)
+            o.ring8.push (sums + primeFirstTap[2], primeTapCount[2]);
+    }
+
+    /** A single voice's histories of stages `from` to `stages` - 1 from their taps. */
+    void fillPrimeHistories (VoiceOscillator& o, const float* values, int from, int stages) noexcept
+    {
+        if (from <= 0 && stages > 0)
+            fillPrimeHistory (o.centre2, values, primeFirstTap[0], primeTapCount[0]);
+        if (from <= 1 && stages > 1)
+            fillPrimeHistory (o.centre4, values, primeFirstTap[1], primeTapCount[1]);
+        if (from <= 2 && stages > 2)
+            fillPrimeHistory (o.centre8, values, primeFirstTap[2], primeTapCount[2]);
+    }
+
     /** Moves the phases ahead by the decimator chain's delay and fills the rings with the
         waveform just before that point, so that a fresh note starts at its start phase
         without the filters' start-up transient. A ring behind an earlier stage holds what
@@ -867,9 +951,13 @@ namespace
         (11 taps at 8 or 4 times the rate), less the quarter of a step by which its output
         falls on the later sub-sample of each pair; in output samples 10 / 8 and 10 / 4.
         Every ring gets at least as many frames as its filter reads, so the frames it held
-        before are never read again and need no clearing. Only the stages the factor runs
-        are primed (none at factor 1): a stage it skips is read by no filter, and a single
-        voice's history takes only the newest frames its filter reads.
+        before are never read again and need no clearing. Every stage is primed, also those
+        the factor skips (all of them at factor 1, which moves no phase): a quality or a
+        shaper warp that raises the factor mid-note brings them in from the note's own
+        waveform, never from what an earlier note on the voice left there. A single voice's
+        history takes only the newest frames its filter reads. On a factory table the stages
+        the factor skips are primed only when a factor first runs them (primeLaterStages),
+        from the reads kept for them, as they would have been primed here.
 
         A plain render (no warp, no FM input: nothing feeds the output back into the phases)
         reads each stage's taps as one run, with the fused reads of its own table reads; one
@@ -879,56 +967,59 @@ namespace
     {
         o.restartHistories();
 
-        if (factor < 2)
-            return;
-
-        const auto delay = factor == 2 ? 23.5 : (factor == 4 ? 26.25 : 27.625);
-        for (size_t k = 0; k < (size_t) s.voices; ++k)
-            o.phase[k] = wrap01 (o.phase[k] + delay * s.increment[k]);
-
-        // The unison stack at phase[k] - offset x increment[k], with no warps, FM or phase
-        // advance: the waveform just before the phases. Each unison voice reads all the taps
-        // at once (eight at a time where the table read allows); each tap then sums the
-        // voices in unison order, as one tap at a time did.
-        constexpr int firstTaps = PrimeOffsets::firstTaps, laterTaps = PrimeOffsets::laterTaps, taps = PrimeOffsets::taps;
-        static_assert (firstTaps >= Decimator::longLength && laterTaps >= Decimator::shortLength, "each ring gets the whole window its filter reads");
-        const auto& offsets = primeOffsets.forFactor (factor);
+        if (factor >= 2)
+        {
+            const auto delay = factor == 2 ? 23.5 : (factor == 4 ? 26.25 : 27.625);
+            for (size_t k = 0; k < (size_t) s.voices; ++k)
+                o.phase[k] = wrap01 (o.phase[k] + delay * s.increment[k]);
+        }
 
         // A single voice's stages get the centre channel of their newest frames straight into
         // their histories, ahead of the rings, as its first render would take them from the
         // rings: a ring is rebuilt from its history (with the same gains, in the same render)
         // before anything reads it. Several voices' stages get frames in their rings.
         const auto single = s.voices == 1;
-        const auto stages = factor >= 8 ? 3 : (factor >= 4 ? 2 : 1);
-        constexpr std::array<int, 3> firstTap { 0, firstTaps, firstTaps + laterTaps };
-        constexpr std::array<int, 3> tapCount { firstTaps, laterTaps, laterTaps };
-        using FirstHistory = DecimatorCentreHistory<Decimator::longLength>;
-        constexpr auto firstHistory = (int) (std::tuple_size_v<decltype (FirstHistory::even)> + std::tuple_size_v<decltype (FirstHistory::odd)>);
-        static_assert (std::is_same_v<decltype (o.centre2), FirstHistory> && firstHistory <= firstTaps);
 
-        // The taps that are read: the stages in use, which come first in the order of the
+        // On a table that outlives the note, what the stages the factor skips need is kept
+        // for when a factor first runs them.
+        const auto stages = s.lastingTable ? stagesOfFactor (factor) : 3;
+        o.primedStages = stages;
+        if (stages < 3)
+        {
+            o.deferredFactor = factor;
+            o.deferredVoices = s.voices;
+            o.deferredPlain = plain;
+            o.deferredBass = s.bassFilter;
+            for (size_t k = 0; k < (size_t) s.voices; ++k)
+            {
+                const auto& read = reads[k];
+                o.deferredReads[k] = { read.lower, read.upper, read.fade, read.size, o.phase[k], s.increment[k],
+                                       s.gainLeft[k], s.gainRight[k], s.gainMono[k] };
+            }
+            if (stages == 0)
+                return;
+        }
+
+        // The unison stack at phase[k] - offset x increment[k], with no warps, FM or phase
+        // advance: the waveform just before the phases. Each unison voice reads all the taps
+        // at once (eight at a time where the table read allows); each tap then sums the
+        // voices in unison order, as one tap at a time did.
+        constexpr int taps = PrimeOffsets::taps;
+        static_assert (PrimeOffsets::firstTaps >= Decimator::longLength && PrimeOffsets::laterTaps >= Decimator::shortLength,
+                       "each ring gets the whole window its filter reads");
+
+        // The taps that are read: the stages primed now, which come first in the order of the
         // taps, less the oldest taps of the first stage that a single voice's history drops.
-        const auto lo = single ? firstTaps - firstHistory : 0;
-        const auto hi = firstTap[(size_t) stages - 1] + tapCount[(size_t) stages - 1];
+        const auto lo = single ? primeSingleLo : 0;
+        const auto hi = primeFirstTap[(size_t) stages - 1] + primeTapCount[(size_t) stages - 1];
 
         std::array<Frame, taps> sums;  // every frame a ring takes is written by the first voice
-        std::array<double, taps> phases;
         constexpr int leadIn = 8;       // room for the runs of primeTapsFma before the first tap
         std::array<float, leadIn + taps> buffer;
         auto* const values = buffer.data() + leadIn;
         for (size_t k = 0; k < (size_t) s.voices; ++k)
         {
-#if TAVRIN_TABLE_READ_AVX
-            if (plain && CpuFeatures::hasAvx2Fma && s.increment[k] >= 0.0 && s.increment[k] < 1.0)
-            {
-                primeTapsFma (reads[k], o.phase[k], s.increment[k], factor, stages, lo, values);
-            }
-            else
-#endif
-            {
-                primePhases (o.phase[k], s.increment[k], offsets.data() + lo, hi - lo, phases.data() + lo);
-                reads[k].atEach (phases.data() + lo, hi - lo, values + lo);
-            }
+            readPrimeTaps (reads[k], o.phase[k], s.increment[k], factor, plain, 0, stages, lo, values);
 
             if (single)
                 continue;
@@ -951,40 +1042,70 @@ namespace
 
         if (! single)
         {
-            o.ring2.push (sums.data() + firstTap[0], tapCount[0]);
-            if (stages > 1)
-                o.ring4.push (sums.data() + firstTap[1], tapCount[1]);
-            if (stages > 2)
-                o.ring8.push (sums.data() + firstTap[2], tapCount[2]);
+            pushPrimeFrames (o, sums.data(), 0, stages);
             return;
         }
 
-        // The newest frames of a stage's taps, split into the history's even and odd frames.
-        auto fillHistory = [values] (auto& history, int first, int count)
-        {
-            const auto* h = values + first + count - (int) (history.even.size() + history.odd.size());
-            static_assert (std::tuple_size_v<decltype (history.odd)> + 1 == std::tuple_size_v<decltype (history.even)>
-                           && std::tuple_size_v<decltype (history.even)> >= 9);
-#if TAVRIN_TABLE_READ_AVX
-            if (CpuFeatures::hasAvx2Fma)
-            {
-                splitFrames (h, history.even.data(), history.odd.data(), (int) history.even.size());
-                history.ahead = true;
-                return;
-            }
-#endif
-            for (size_t m = 0; m < history.even.size(); ++m)
-                history.even[m] = h[2 * m];
-            for (size_t m = 0; m < history.odd.size(); ++m)
-                history.odd[m] = h[2 * m + 1];
-            history.ahead = true;
-        };
+        fillPrimeHistories (o, values, 0, stages);
+    }
 
-        fillHistory (o.centre2, firstTap[0], tapCount[0]);
-        if (stages > 1)
-            fillHistory (o.centre4, firstTap[1], tapCount[1]);
-        if (stages > 2)
-            fillHistory (o.centre8, firstTap[2], tapCount[2]);
+    /** Primes the stages a note start left for later (see primeRings), from the reads it
+        kept: their histories or rings come out as that note start would have made them. */
+    __attribute__ ((noinline)) void primeLaterStagesNow (VoiceOscillator& o) noexcept
+    {
+        const auto from = o.primedStages;
+        const auto single = o.deferredVoices == 1;
+        const auto lo = single ? primeSingleLo : 0;
+        const auto first = from == 0 ? lo : primeFirstTap[(size_t) from];
+        constexpr auto hi = PrimeOffsets::taps;
+
+        std::array<Frame, PrimeOffsets::taps> sums;
+        constexpr int leadIn = 8;
+        std::array<float, leadIn + PrimeOffsets::taps> buffer;
+        auto* const values = buffer.data() + leadIn;
+        for (size_t k = 0; k < (size_t) o.deferredVoices; ++k)
+        {
+            const auto& d = o.deferredReads[k];
+            TableRead read;
+            read.lower = d.lower;
+            read.upper = d.upper;
+            read.fade = d.fade;
+            read.size = d.size;
+            readPrimeTaps (read, d.phase, d.increment, o.deferredFactor, o.deferredPlain, from, 3, lo, values);
+
+            if (single)
+                break;
+
+            // The sums as primeRings makes them: the first voice from silence, then addVoice's.
+            for (auto t = (size_t) first; t < (size_t) hi; ++t)
+            {
+                const auto v = values[t];
+                if (k == 0)
+                {
+                    sums[t].ch = o.deferredBass ? std::array<float, 4> { 0.0f, 0.0f, 0.0f + d.gainMono * v, v }
+                                                : std::array<float, 4> { 0.0f + d.gainLeft * v, 0.0f + d.gainRight * v,
+                                                                         0.0f + d.gainMono * v, v };
+                    continue;
+                }
+                sums[t].ch[chLeft] += d.gainLeft * v;
+                sums[t].ch[chRight] += d.gainRight * v;
+                sums[t].ch[chMono] += d.gainMono * v;
+            }
+        }
+
+        if (single)
+            fillPrimeHistories (o, values, from, 3);
+        else
+            pushPrimeFrames (o, sums.data(), from, 3);
+        o.primedStages = 3;
+    }
+
+    /** [audio] Before a decimation at `factor`: primes the stages it runs that the note start
+        left for later. */
+    inline void primeLaterStages (VoiceOscillator& o, int factor) noexcept
+    {
+        if (stagesOfFactor (factor) > o.primedStages)
+            primeLaterStagesNow (o);
     }
 
     /** What the unison stack needs for the sub-samples of one output sample. */
@@ -1123,6 +1244,7 @@ namespace
         if (factor == 1)
             return sub[0];
 
+        primeLaterStages (o, factor);
         restoreRings (o, s);
 
         if (factor == 8)
@@ -1144,6 +1266,7 @@ namespace
             return;
         }
 
+        primeLaterStages (o, factor);
         restoreRings (o, s);
 
         std::array<Frame, SynthVoice::maxSubBlock * 4> half;     // 8 to 4
@@ -1170,6 +1293,7 @@ namespace
         may overwrite), through every stage one channel wide. */
     void decimateCentre (VoiceOscillator& o, float* values, int n, int factor, float* out) noexcept
     {
+        primeLaterStages (o, factor);
         std::array<float, SynthVoice::maxSubBlock * 4> half;     // 8 to 4
         auto* x = values;
         auto frames = n * factor;

@@ -122,14 +122,17 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
 
     // A table index past the factory catalogue selects the oscillator's own table, and
     // plays the last factory table when there is none. A factory table the process has not
-    // built yet (a choice changed since the last prepare) is silent until the processor's
-    // timer has built it.
+    // built yet is silent: the processor builds all of them when it prepares.
     const auto tableIndex = ParamRead::index (p.table);
     s.wavetable = nullptr;
+    s.lastingTable = false;
     if (tableIndex >= numFactoryWavetables && engine.userTables[i] != nullptr)
         s.wavetable = engine.userTables[i];
     else if (const auto* tables = engine.builtinTables; tables != nullptr && tables->size() > 0)
+    {
         s.wavetable = tables->findTable (juce::jlimit (0, tables->size() - 1, tableIndex));
+        s.lastingTable = s.wavetable != nullptr;
+    }
 
     s.level = modulatedValue (p.level);
     if (ParamRead::on (p.velTrkOn))

@@ -94,8 +94,31 @@ struct VoiceOscillator
     DecimatorCentreHistory<Decimator::longLength> centre2;
     DecimatorCentreHistory<Decimator::shortLength> centre4, centre8;
 
+    /** A note start on a factory table (which outlives every note) primes only the
+        decimator stages its factor runs, and keeps what it read for the others
+        (`deferredReads`): the first render at a factor that runs more primes those from it,
+        with the values the note start would have given them. */
+    int primedStages = 3;       ///< the stages primed since the note start, from the first (0 to 3)
+    int deferredFactor = 1;     ///< that note start's factor, unison voices, plain render and bass filter
+    int deferredVoices = 1;
+    bool deferredPlain = false, deferredBass = false;
+
     float previousSource1 = 0.0f, previousSource2 = 0.0f, previousFm = 0.0f; ///< last output sample's warp sources and FM input
 
+
+    /** What a note start read for one unison voice's taps of the stages it left for later:
+        the table read (level data of the two frames and their fade), the phase and
+        increment, and the voice's gains into the sums. */
+    struct DeferredRead
+    {
+        const float* lower = nullptr;
+        const float* upper = nullptr;
+        float fade = 0.0f;
+        int size = 0;
+        double phase = 0.0, increment = 0.0;
+        float gainLeft = 0.0f, gainRight = 0.0f, gainMono = 0.0f;
+    };
+    std::array<DeferredRead, maxUnison> deferredReads {};
 
     /** [audio] The histories as a full prime of the rings starts them: the rings' write
         positions at 0, the centre histories behind the rings and the bass filter cleared.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 namespace builtinTablesTest
@@ -92,6 +93,36 @@ TEST (BuiltinTables, OneSetForTheProcessEachTableBuiltOnceWhenFirstAsked)
         const Wavetable fresh (entry.name, frames, false);
         EXPECT_EQ (fresh.getLevels(), tables.getTable (seeded).getLevels()) << entry.name;
     }
+}
+
+TEST (BuiltinTables, BuildAllBuildsEveryTableOnceWhoeverAsksAtTheSameTime)
+{
+    // Two processors preparing at once while a third thread asks for one table: every table
+    // is built exactly once, and both calls return with the set complete.
+    const BuiltinTables tables;
+    const auto before = BuiltinTables::buildCount();
+    EXPECT_FALSE (tables.isComplete());
+
+    std::vector<std::thread> threads;
+    std::array<bool, 2> completeOnReturn {};
+    for (auto& complete : completeOnReturn)
+        threads.emplace_back ([&tables, &complete]
+        {
+            tables.buildAll();
+            complete = tables.isComplete();
+            for (int t = 0; t < tables.size(); ++t)
+                complete = complete && tables.isBuilt (t);
+        });
+    threads.emplace_back ([&tables] { tables.getTable (30); });
+    for (auto& t : threads)
+        t.join();
+
+    EXPECT_TRUE (completeOnReturn[0]);
+    EXPECT_TRUE (completeOnReturn[1]);
+    EXPECT_EQ (BuiltinTables::buildCount(), before + tables.size());
+
+    tables.buildAll();
+    EXPECT_EQ (BuiltinTables::buildCount(), before + tables.size()) << "a complete set builds nothing";
 }
 
 } // namespace builtinTablesTest

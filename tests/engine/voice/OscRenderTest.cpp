@@ -1,5 +1,6 @@
 #include "OscTestRig.h"
 
+#include "engine/tables/BuiltinTables.h"
 #include "engine/tables/WarpModes.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalMeasures.h"
@@ -174,6 +175,107 @@ TEST (OscRender, PrimedNoteMatchesAnOscillatorThatRanBefore)
         }
         EXPECT_GT (peak, 0.1f);
         EXPECT_LT (worst, c.tolerance) << "factor " << c.factor << ", voices " << c.voices << ", pitch " << c.pitch;
+    }
+}
+
+TEST (OscRender, AStageFirstUsedMidNoteStartsAsTheNoteStartLeftIt)
+{
+    // A held note whose quality or shaper warp raises its oversampling brings decimator
+    // stages into use that it has not run yet. They must start from what the note start gave
+    // them, not from what an earlier note on the same voice left there: a voice that played a
+    // loud eight-times note first renders the same samples as a fresh one. The table once as
+    // the oscillator's own and once as a factory choice (whose single voice primes those
+    // stages only when they are first run). Quality is the engine's factor; a shaper doubles
+    // it. One voice (its histories) and unison (its rings), through the block and the
+    // sample-by-sample renders.
+    struct Case { int quality, laterQuality, laterWarp, voices; };
+    const Case cases[] = {
+        { 1, 2, WarpMode::off, 1 },  { 2, 4, WarpMode::off, 1 },  { 1, 4, WarpMode::off, 3 },
+        { 2, 2, WarpMode::tube, 1 }, { 1, 1, WarpMode::tube, 5 }, { 4, 4, WarpMode::tube, 2 },
+        { 1, 4, WarpMode::tube, 1 }, { 1, 4, WarpMode::off, 1 },
+    };
+    const auto factory = BuiltinTables::getShared();
+    constexpr int factoryIndex = 7; // "Vowels": the position moves through frames of its own
+    const auto& table = factory->getTable (factoryIndex);
+
+    const auto renderRun = [] (Rig& rig, int n, std::vector<float>& out)
+    {
+        std::array<float, SynthVoice::maxSubBlock> l, r, m;
+        for (int done = 0; done < n; done += SynthVoice::maxSubBlock)
+        {
+            const auto& s = rig.setup();
+            if (rig.voice->oscillatorRendersAsBlock (0, s))
+                rig.voice->renderOscillatorBlock (0, s, SynthVoice::maxSubBlock, l.data(), r.data(), m.data());
+            else
+                for (size_t i = 0; i < l.size(); ++i)
+                    rig.voice->renderOscillatorSample (0, s, 0.0f, l[i], r[i]);
+            for (size_t i = 0; i < l.size(); ++i)
+            {
+                out.push_back (l[i]);
+                out.push_back (r[i]);
+            }
+        }
+    };
+
+    for (const auto& c : cases)
+    {
+        // The reference, a fresh voice playing the table as its own; then voices that played
+        // before, on the table as their own and as the factory choice.
+        std::array<Rig, 3> rigs;
+        std::array<std::vector<float>, 3> out;
+        for (size_t v = 0; v < rigs.size(); ++v)
+        {
+            auto& rig = rigs[v];
+            rig.engine.builtinTables = factory.get();
+
+            if (v > 0)
+            {
+                // The earlier note, at eight times the rate, unison and a warp: every stage
+                // and history holds its frames.
+                std::vector<float> scrap;
+                rig.engine.oversampling = 4;
+                set (rig.osc().warp1Mode, (float) WarpMode::tube);
+                set (rig.osc().warp1Amt, 0.8f);
+                set (rig.osc().uniVoices, 4.0f);
+                rig.voice->glidePitch = 93.0f;
+                rig.setup();
+                rig.restart();
+                renderRun (rig, 256, scrap);
+            }
+
+            rig.engine.userTables[0] = &table;
+            set (rig.osc().table, v == 2 ? (float) factoryIndex : (float) numFactoryWavetables);
+            rig.engine.oversampling = c.quality;
+            rig.voice->glidePitch = 64.0f;
+            set (rig.osc().warp1Mode, (float) WarpMode::off);
+            set (rig.osc().warp1Amt, 0.3f);
+            set (rig.osc().pos, 0.4f);
+            set (rig.osc().uniVoices, (float) c.voices);
+            rig.setup();
+            rig.restart();
+            renderRun (rig, 96, out[v]);
+
+            rig.engine.oversampling = c.laterQuality;
+            set (rig.osc().warp1Mode, (float) c.laterWarp);
+            renderRun (rig, 256, out[v]);
+        }
+
+        const auto caseName = "quality " + std::to_string (c.quality) + " to " + std::to_string (c.laterQuality) + ", warp "
+                            + std::to_string (c.laterWarp) + ", voices " + std::to_string (c.voices);
+        float peak = 0.0f;
+        for (const auto x : out[0])
+            peak = juce::jmax (peak, std::abs (x));
+        EXPECT_GT (peak, 0.1f) << caseName;
+
+        for (size_t v = 1; v < rigs.size(); ++v)
+        {
+            ASSERT_EQ (out[v].size(), out[0].size());
+            size_t firstDifference = 0;
+            while (firstDifference < out[0].size() && out[v][firstDifference] == out[0][firstDifference])
+                ++firstDifference;
+            EXPECT_EQ (firstDifference, out[0].size()) << caseName << (v == 2 ? ", factory table" : ", own table")
+                                                      << ": the voices part at sample " << firstDifference / 2;
+        }
     }
 }
 

@@ -1,0 +1,161 @@
+#include "plugin/TavrinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace renderRepeatTest
+{
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256, blocks = 96; // about half a second
+
+    /** What the host does before one block: parameters it automates (set as a host does,
+        through the parameter, on the audio thread), the oscillators' quality and the MIDI. */
+    struct Step
+    {
+        int block;
+        const char* id = nullptr;
+        float value = 0.0f;  ///< the parameter's own value (a choice index, a level)
+        int quality = -1;
+        juce::MidiMessage message {};
+    };
+
+    juce::MidiMessage on (int note, int velocity) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
+    juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
+
+    /** Held notes while the host moves the first oscillator to tables no note has played
+        ("Analog Square", "Bright Noise", "Vowels Female"), into a shaper warp and back,
+        raises the quality, turns on unison and the second oscillator, and bends. */
+    const std::vector<Step>& script()
+    {
+        static const std::vector<Step> steps {
+            { 0, nullptr, 0, -1, on (48, 100) },          { 0, nullptr, 0, -1, on (55, 90) },
+            { 6, "osc1Table", 21.0f },                     { 12, "osc1Warp1Mode", 28.0f },
+            { 12, "osc1Warp1Amt", 0.6f },                  { 18, nullptr, 0, 2 },
+            { 24, "osc1Table", 42.0f },                    { 30, "osc1Warp1Mode", 0.0f },
+            { 30, nullptr, 0, -1, on (64, 70) },           { 36, "osc1UniVoices", 4.0f },
+            { 42, "osc2On", 1.0f },                        { 42, "osc2Table", 43.0f },
+            { 48, nullptr, 0, 0 },                         { 48, nullptr, 0, -1, juce::MidiMessage::pitchWheel (1, 12000) },
+            { 54, "osc1Warp1Mode", 17.0f },                { 60, nullptr, 0, -1, off (48) },
+            { 60, nullptr, 0, 1 },                         { 66, nullptr, 0, -1, on (72, 127) },
+            { 72, "osc1Table", 9.0f },                     { 78, nullptr, 0, -1, off (55) },
+        };
+        return steps;
+    }
+
+    enum class MessageThread { idle, busy };
+
+    /** The script rendered on a thread of its own, as a host's audio thread, in real time
+        (each block waits for its turn) or as fast as it goes, while the message thread
+        idles (its timers run when due) or keeps busy with the processor's own housekeeping,
+        saving the state as a host does and a stream of other messages. The left and right channels, interleaved by block. */
+    std::vector<float> render (bool paced, MessageThread messageThread)
+    {
+        TavrinAudioProcessor p;
+        p.setRandomSeed (1234);
+        p.prepareToPlay (rate, blockSize);
+
+        std::vector<float> out;
+        out.reserve ((size_t) (2 * blocks * blockSize));
+        std::atomic<bool> done { false };
+
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            const auto blockTime = std::chrono::duration<double> (blockSize / rate);
+            auto due = std::chrono::steady_clock::now();
+
+            for (int b = 0; b < blocks; ++b)
+            {
+                midi.clear();
+                for (const auto& step : script())
+                {
+                    if (step.block != b)
+                        continue;
+                    if (step.id != nullptr)
+                    {
+                        auto* parameter = p.apvts.getParameter (step.id);
+                        parameter->setValueNotifyingHost (parameter->convertTo0to1 (step.value));
+                    }
+                    else if (step.quality >= 0)
+                        p.setQuality (step.quality);
+                    else
+                        midi.addEvent (step.message, 0);
+                }
+
+                buffer.clear();
+                p.processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
+
+                if (paced)
+                {
+                    due += std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockTime);
+                    std::this_thread::sleep_until (due);
+                }
+            }
+            done = true;
+        });
+
+        auto* messages = juce::MessageManager::getInstance();
+        while (! done)
+        {
+            if (messageThread == MessageThread::busy)
+            {
+                p.timerCallback();
+                for (int m = 0; m < 20; ++m)
+                    messages->callAsync ([] {});
+                juce::MemoryBlock state;
+                p.getStateInformation (state);
+            }
+            messages->runDispatchLoopUntil (messageThread == MessageThread::busy ? 1 : 20);
+        }
+        audio.join();
+        return out;
+    }
+}
+
+TEST (RenderRepeat, TheSameEventsGiveTheSameSamplesWhateverTheTimingAndTheMessageThreadDo)
+{
+    const auto reference = render (false, MessageThread::idle);
+
+    float peak = 0.0f;
+    for (const auto x : reference)
+        peak = juce::jmax (peak, std::abs (x));
+    ASSERT_GT (peak, 0.05f);
+
+    // Every table the script chooses sounds from its block: no block after the first is silent.
+    for (int b = 1; b < blocks; ++b)
+    {
+        float blockPeak = 0.0f;
+        for (int i = 0; i < 2 * blockSize; ++i)
+            blockPeak = juce::jmax (blockPeak, std::abs (reference[(size_t) (2 * b * blockSize + i)]));
+        EXPECT_GT (blockPeak, 0.01f) << "block " << b;
+    }
+
+    struct Case { bool paced; MessageThread messageThread; const char* name; };
+    const Case cases[] = { { false, MessageThread::idle, "unpaced, idle message thread, again" },
+                           { false, MessageThread::busy, "unpaced, busy message thread" },
+                           { true, MessageThread::idle, "real time, idle message thread" },
+                           { true, MessageThread::busy, "real time, busy message thread" } };
+    for (const auto& c : cases)
+    {
+        const auto again = render (c.paced, c.messageThread);
+        ASSERT_EQ (again.size(), reference.size());
+        size_t first = 0;
+        while (first < again.size() && std::memcmp (&again[first], &reference[first], sizeof (float)) == 0)
+            ++first;
+        EXPECT_EQ (first, again.size()) << c.name << ": parts at block " << first / (2 * blockSize);
+    }
+}
+
+} // namespace renderRepeatTest
