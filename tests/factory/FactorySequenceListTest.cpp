@@ -102,6 +102,7 @@ TEST (FactorySequenceList, EverySoundPlaysBySelfFromOneHeldKey)
         ProcessorRender::Rig rig;
         B b { &rig.p };
         def.build (b);
+        rig.p.setRandomSeed (17); // the voices' start phases: the same onsets on every run
 
         const auto before = rig.p.getSynth().getNoteOnCounter();
         const auto samples = rig.render ((int) ProcessorRender::rate, ProcessorRender::noteOn (48, 100));
