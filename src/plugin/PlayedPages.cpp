@@ -1,5 +1,6 @@
 #include "plugin/PlayedPages.h"
 
+#include "engine/osc/OutputWarps.h"
 #include "engine/voice/OscRenderSettings.h"
 #include "engine/voice/SynthVoice.h"
 #include "params/ParamIds.h"
@@ -27,12 +28,23 @@ void PlayedPages::commit (TavrinAudioProcessor& processor)
 
     for (int osc = 0; osc < 3; ++osc)
     {
-        if (choice (oscId (osc, "Type")) != OscRenderSettings::typeSpectral)
+        const auto type = choice (oscId (osc, "Type"));
+        const auto spectral = type == OscRenderSettings::typeSpectral;
+        // Granular and Spectral output goes through a delay line for the PD and FM warps.
+        const auto delayed = (spectral || type == OscRenderSettings::typeGranular)
+                          && (OutputWarps::isDelayWarp (choice (oscId (osc, "Warp1Mode")))
+                              || OutputWarps::isDelayWarp (choice (oscId (osc, "Warp2Mode"))));
+        if (! spectral && ! delayed)
             continue;
 
         // The voice list changes only on the thread that prepares, never beside this.
         for (int i = 0; i < synth.getNumVoices(); ++i)
             if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
-                voice->commitSpectralPages ((size_t) osc);
+            {
+                if (spectral)
+                    voice->commitSpectralPages ((size_t) osc);
+                if (delayed)
+                    voice->commitOutputWarpPages ((size_t) osc);
+            }
     }
 }

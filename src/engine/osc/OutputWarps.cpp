@@ -28,10 +28,13 @@ void OutputWarps::clear() noexcept
     if (! written)
         return;
 
+    // A line is written from its start on, frame by frame: past its write it holds what the
+    // last clear left, unless the write went round.
     for (auto& line : lines)
     {
-        std::fill (line.frames.begin(), line.frames.end(), std::array<float, 2> {});
+        std::fill (line.frames.begin(), line.wrapped ? line.frames.end() : line.frames.begin() + line.write, std::array<float, 2> {});
         line.write = 0;
+        line.wrapped = false;
     }
     written = false;
 }
@@ -43,6 +46,7 @@ void OutputWarps::delay (Line& line, int mode, float amount, float source, doubl
     const auto w = line.write;
     line.frames[(size_t) w] = { left, right };
     line.write = (w + 1) & mask;
+    line.wrapped = line.wrapped || line.write == 0;
     written = true;
 
     const auto x = (double) std::clamp (source, -1.5f, 1.5f);

@@ -35,14 +35,24 @@ public:
                   double playheadFraction, std::array<std::array<WarpState, OscRenderSettings::maxUnison>, 2>& warpState,
                   float& left, float& right) noexcept;
 
-    /** [audio] Clears both lines (only when they have been written since the last clear). */
+    /** [audio] Clears both lines (only when they have been written since the last clear,
+        and only as far as they were written). */
     void clear() noexcept;
+
+    /** [message] Commits the lines' pages before a delay warp first writes them (see
+        LazyZeroMemory::commit); once is enough. */
+    void commitLines() noexcept
+    {
+        if (! linesCommitted)
+            linesCommitted = lineMemory.commit();
+    }
 
 private:
     struct Line
     {
         LazyZeroSpan<std::array<float, 2>> frames;
         int write = 0;
+        bool wrapped = false;  ///< the write has gone round the line since the last clear
     };
 
     void delay (Line& line, int mode, float amount, float source, double relativeFrequency, bool classic,
@@ -51,4 +61,5 @@ private:
     LazyZeroMemory lineMemory;
     std::array<Line, 2> lines;
     bool written = false;
+    bool linesCommitted = false;  ///< [message] commitLines has committed the lines
 };

@@ -80,6 +80,9 @@ public:
         before a note writes it (see PlayedPages). */
     void commitSpectralPages (size_t slot) noexcept { spectral[slot].commitPages(); }
 
+    /** [message] The same for the delay lines of oscillator `slot`'s output warps. */
+    void commitOutputWarpPages (size_t slot) noexcept { sampleSources[slot].outputWarps.commitLines(); }
+
     /** [message] The same for the lines filter `lane` (0, 1) writes with a filter type. */
     void commitFilterPages (size_t lane, int filterType) noexcept { filters[lane].filter.commitLines (filterType); }
 

@@ -206,6 +206,40 @@ TEST (SampleRender, DelayWarpOnGranularOutputDelaysByDepthPeriods)
     EXPECT_EQ (r, 0.5f);
 }
 
+TEST (OutputWarps, AClearLeavesTheLinesAsFreshOnesAfterShortAndLongUse)
+{
+    // A note's delay warp writing a few frames, or going round its line, then a clear: the
+    // next note's delayed output is what fresh lines give, bit for bit.
+    OscRenderSettings s;
+    s.warp1Mode = WarpMode::pdFirst + 3;
+    s.baseFrequency = 10.0; // a delay of 2 periods: 9600 frames reach past the line's end
+    SlotWarps slot;
+    slot.amount1 = 1.0f;
+    slot.source1 = -1.0f;
+    const auto play = [&] (OutputWarps& warps, int frames, int seed)
+    {
+        std::array<std::array<WarpState, OscRenderSettings::maxUnison>, 2> states {};
+        juce::Random random (seed);
+        std::vector<float> out;
+        for (int k = 0; k < frames; ++k)
+        {
+            float l = random.nextFloat() - 0.5f, r = -l;
+            warps.process (s, slot, 48000.0, true, 0.0, states, l, r);
+            out.push_back (l);
+            out.push_back (r);
+        }
+        return out;
+    };
+    for (const auto used : { 1, 300, OutputWarps::lineLength - 1, OutputWarps::lineLength, 20000 })
+    {
+        auto usedWarps = std::make_unique<OutputWarps>();
+        auto freshWarps = std::make_unique<OutputWarps>();
+        play (*usedWarps, used, 1);
+        usedWarps->clear();
+        EXPECT_EQ (play (*usedWarps, 12000, 2), play (*freshWarps, 12000, 2)) << used << " frames before the clear";
+    }
+}
+
 TEST (SampleRender, SampleTypesAllocateNothing)
 {
     Rig rig;
