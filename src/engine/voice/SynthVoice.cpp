@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "engine/ModDestination.h"
 #include "engine/NoteExpression.h"
+#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/mod/ModShape.h"
 #include "engine/tables/MultiData.h"
@@ -409,7 +410,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         for (size_t k = 0; k < filters.size(); ++k)
         {
             auto& lane = filters[k];
-            if (lane.historyWrite != filterRunAtReset[k])
+            if (lane.historyWrite != filterRunAtReset[k] || VoicePath::plain)
                 lane.filter.reset();
             filterRunAtReset[k] = lane.historyWrite;
         }
@@ -484,6 +485,11 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         const auto d = (size_t) touchedDestinations[(size_t) i];
         destinationSums[d] = 0.0f;
         modulatedMask[d / 64] = 0;
+    }
+    if (VoicePath::plain)
+    {
+        destinationSums.fill (0.0f);
+        modulatedMask.fill (0);
     }
     slotContributions.fill (0.0f);
     touchedCount = 0;
@@ -632,13 +638,13 @@ void SynthVoice::startOscillators() noexcept
         const auto rand = modulatedValue (p.rand);
         draws.nextSixteen (o.phase.data());
         o.phase[0] = synthVoiceFrac (modulatedValue (p.phase) + o.phase[0] * rand);
-        if (o.unisonStateStale)
+        if (o.unisonStateStale || VoicePath::plain)
         {
             o.unisonState.fill (1);
             o.unisonFlag.fill (false);
             o.unisonStateStale = false;
         }
-        if (o.warpsTouched)
+        if (o.warpsTouched || VoicePath::plain)
             o.resetWarps();
         startSampleSource ((int) i);
 

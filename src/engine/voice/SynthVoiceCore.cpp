@@ -2,6 +2,7 @@
 
 #include "engine/CpuFeatures.h"
 #include "engine/EngineState.h"
+#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/filter/SvfCoefficients.h"
 #include "engine/tables/WarpModes.h"
@@ -414,6 +415,15 @@ void SynthVoice::fadeAmpLane (float* w, int first, int end, int killLength, cons
 void SynthVoice::stepFilterEnvelopeLane (float* env, int first, int end, bool fill) noexcept
 {
     const auto& settings = filterEnv.getParameters();
+    if (VoicePath::plain)
+    {
+        // Every step taken, every one written.
+        filterEnvStillSerial = 0;
+        for (int i = first; i < end; ++i)
+            env[i] = filterEnv.getNextSample();
+        filterEnvValue = env[end - 1];
+        return;
+    }
     if (filterEnvStillSerial == setupSerial && (setupSerial & 1u) != 0 && settings.attack == filterEnvStillSettings.attack
         && settings.decay == filterEnvStillSettings.decay && settings.sustain == filterEnvStillSettings.sustain
         && settings.release == filterEnvStillSettings.release)
@@ -872,7 +882,8 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     std::array<OscBlock, 3> oscBlock;
     if (! planKept)
     {
-        plan.oscBlocks = ! (oscActive[1] && fmAB > 0.0f) && ! (oscActive[0] && fmAmount > 0.0f);
+        // The plain path renders every oscillator sample by sample.
+        plan.oscBlocks = ! (oscActive[1] && fmAB > 0.0f) && ! (oscActive[0] && fmAmount > 0.0f) && ! VoicePath::plain;
         for (size_t k = 0; k < oscSettings.size(); ++k)
             plan.oscBlocks = plan.oscBlocks && (! oscActive[k] || oscillatorRendersAsBlock ((int) k, oscSettings[k]));
     }
@@ -890,7 +901,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     // output of the sample before: the spans are then one sample long.
     if (! planKept)
     {
-        plan.wideSpans = true;
+        plan.wideSpans = ! VoicePath::plain;
         for (size_t k = 0; k < oscSettings.size(); ++k)
         {
             const auto readsMix = [] (int mode)
@@ -924,7 +935,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         }
     }
     auto sole = -1;
-    if (plan.soleOsc >= 0 && outR != nullptr && ! subActive && ! ringActive && (globalOnSmoother < 0.0f ? globalTarget : globalOnSmoother) == 0.0f
+    if (plan.soleOsc >= 0 && ! VoicePath::plain && outR != nullptr && ! subActive && ! ringActive && (globalOnSmoother < 0.0f ? globalTarget : globalOnSmoother) == 0.0f
         && ! (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f))
         sole = plan.soleOsc;
 
@@ -1041,7 +1052,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                     if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
                         return -1;
                 const auto& m = mix[(size_t) source];
-                return m.send1 > 0.0f || m.send2 > 0.0f || live[(size_t) m.bus] ? -1 : m.bus;
+                return m.send1 > 0.0f || m.send2 > 0.0f || live[(size_t) m.bus] || VoicePath::plain ? -1 : m.bus;
             };
             auto place = [&] (int source, int peakIndex, const Lane& l, const Lane& r)
             {
@@ -1306,7 +1317,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                     // the coefficients are then those of the last sample.
                     const auto base = globalStart + (float) (i + 1) * globalStep;
                     const auto exponent = env[(size_t) i] * envAmount * 7.0f + keyOffset;
-                    if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance)
+                    if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance || VoicePath::plain)
                     {
                         globalFilter.setup (std::exp2 (exponent) * base, resonance, sr);
                         globalCutoffBase = base;
@@ -1345,7 +1356,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
             if (exprGainSmoothed < 0.0f)
                 exprGainSmoothed = exprGain;
             const auto exprMoves = exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f != exprGainSmoothed;
-            if (! exprMoves && tailAtStart < 0)
+            if (! exprMoves && tailAtStart < 0 && ! VoicePath::plain)
                 std::fill (gain.begin() + first, gain.begin() + end, 1.0f * exprGainSmoothed * 0.4f);
             else
             {

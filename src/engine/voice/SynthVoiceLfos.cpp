@@ -1,6 +1,7 @@
 #include "engine/voice/SynthVoice.h"
 
 #include "engine/EngineState.h"
+#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/mod/LfoPathTable.h"
 #include "engine/mod/ModShape.h"
@@ -379,7 +380,8 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
     // when the call ends (addIdleLfoTime).
     if (noLfoRead (engine.lfoInUse))
     {
-        const auto inCall = (setupSerial & 1u) != 0;
+        // The plain path moves every clock by every sub-block's time.
+        const auto inCall = (setupSerial & 1u) != 0 && ! VoicePath::plain;
         if (inCall && lfoIdleClearedSerial == setupSerial)
         {
             lfoIdleCallSeconds += dt;

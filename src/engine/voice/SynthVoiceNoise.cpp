@@ -1,6 +1,7 @@
 #include "engine/voice/SynthVoice.h"
 
 #include "engine/EngineState.h"
+#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 
 #include <cmath>
@@ -109,7 +110,7 @@ void SynthVoice::setupNoise (float levelTarget, float rememberedLevel, bool sile
 void SynthVoice::startNoise() noexcept
 {
     // The channels (8 kB with Metallic's comb) are only swept when the noise played since.
-    if (noiseTouched)
+    if (noiseTouched || VoicePath::plain)
         for (auto& c : noiseChannels)
             c = {};
     noiseTouched = false;

@@ -1,6 +1,7 @@
 #include "engine/voice/SynthVoice.h"
 
 #include "engine/EngineState.h"
+#include "engine/VoicePath.h"
 #include "engine/osc/SamplePlayer.h"
 #include "engine/osc/UnisonBassFilter.h"
 #include "engine/tables/SampleData.h"
@@ -14,7 +15,7 @@ void SynthVoice::startSampleSource (int oscIndex) noexcept
 {
     auto& o = osc[(size_t) oscIndex];
     auto& state = sampleSources[(size_t) oscIndex];
-    if (o.grainsTouched)
+    if (o.grainsTouched || VoicePath::plain)
     {
         state.start();
         o.grainsTouched = false;
@@ -23,7 +24,7 @@ void SynthVoice::startSampleSource (int oscIndex) noexcept
     // A note on an idle voice starts from silence; a stolen or retriggered one carries on.
     if (o.reset)
     {
-        if (o.outputWarpsTouched)
+        if (o.outputWarpsTouched || VoicePath::plain)
         {
             state.outputWarps.clear();
             o.outputWarpsTouched = false;
