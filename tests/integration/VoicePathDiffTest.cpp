@@ -426,11 +426,12 @@ namespace
 }
 
 /** Seeds whose difference has its cause outside the voice's shortcuts, left out until it
-    is mended: a decimator stage that a quality or warp switch brings in mid-note starts from
-    the frames another note left in it, which the two paths leave apart (the case below). */
+    is mended: a decimator stage that a quality or warp switch brings in mid-note (an engine
+    quality change, or a sound loaded with another quality) starts from the frames another
+    note left in it, which the two paths leave apart (the case below). */
 bool knownElsewhere (int seed)
 {
-    for (const auto s : { 68 })
+    for (const auto s : { 68, 300, 403, 516 })
         if (seed == s)
             return true;
     return false;
