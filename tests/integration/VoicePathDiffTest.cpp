@@ -28,7 +28,7 @@ namespace voicePathDiffTest
 // fail, printed as a case for the regression list below.
 //
 // TAVRIN_DIFF_SEEDS sets the number of seeds (200 by default), TAVRIN_DIFF_FIRST_SEED the
-// first one.
+// first one, TAVRIN_DIFF_MAX_FAILURES the failing seeds shrunk before the run stops (3).
 
 namespace
 {
@@ -441,6 +441,7 @@ TEST (VoicePathDiff, RandomAutomationSoundsAsThePlainPath)
 {
     const auto first = envInt ("TAVRIN_DIFF_FIRST_SEED", 1);
     const auto count = envInt ("TAVRIN_DIFF_SEEDS", 200);
+    const auto maxFailures = envInt ("TAVRIN_DIFF_MAX_FAILURES", 3);
     int failed = 0;
     for (int seed = first; seed < first + count; ++seed)
     {
@@ -451,7 +452,7 @@ TEST (VoicePathDiff, RandomAutomationSoundsAsThePlainPath)
             continue;
         ++failed;
         ADD_FAILURE() << "seed " << seed << ", shrunk to:\n" << report (shrink (events));
-        if (failed >= 3)
+        if (failed >= maxFailures)
             break;
     }
 }

@@ -358,6 +358,10 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     note = midiNote;
     released = false;
 
+    // The plain path skips no reset: all the state a note start clears counts as touched.
+    if (VoicePath::plain) [[unlikely]]
+        markAllTouched();
+
     const auto ticks = (uint32_t) juce::Time::getHighResolutionTicks();
     const auto h = (uint32_t) midiNote * 0x9E37u + ticks * 0x9E3779B1u;
     auto s = h == xorshift ? 0x9E3779B9u : (xorshift ^ h);
@@ -410,7 +414,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         for (size_t k = 0; k < filters.size(); ++k)
         {
             auto& lane = filters[k];
-            if (lane.historyWrite != filterRunAtReset[k] || VoicePath::plain)
+            if (lane.historyWrite != filterRunAtReset[k])
                 lane.filter.reset();
             filterRunAtReset[k] = lane.historyWrite;
         }
@@ -486,11 +490,6 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         destinationSums[d] = 0.0f;
         modulatedMask[d / 64] = 0;
     }
-    if (VoicePath::plain)
-    {
-        destinationSums.fill (0.0f);
-        modulatedMask.fill (0);
-    }
     slotContributions.fill (0.0f);
     touchedCount = 0;
     updateModulation (0, blockStart);
@@ -516,6 +515,17 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
     for (auto& o : osc)
         o.zoneEnv = {};
+}
+
+void SynthVoice::markAllTouched() noexcept
+{
+    noiseTouched = true;
+    for (auto& o : osc)
+        o.unisonStateStale = o.warpsTouched = o.grainsTouched = o.outputWarpsTouched = true;
+    for (size_t k = 0; k < filters.size(); ++k)
+        filterRunAtReset[k] = filters[k].historyWrite - 1u;
+    destinationSums.fill (0.0f);
+    modulatedMask.fill (0);
 }
 
 void SynthVoice::prefetchNoteStart() const noexcept
@@ -638,13 +648,13 @@ void SynthVoice::startOscillators() noexcept
         const auto rand = modulatedValue (p.rand);
         draws.nextSixteen (o.phase.data());
         o.phase[0] = synthVoiceFrac (modulatedValue (p.phase) + o.phase[0] * rand);
-        if (o.unisonStateStale || VoicePath::plain)
+        if (o.unisonStateStale)
         {
             o.unisonState.fill (1);
             o.unisonFlag.fill (false);
             o.unisonStateStale = false;
         }
-        if (o.warpsTouched || VoicePath::plain)
+        if (o.warpsTouched)
             o.resetWarps();
         startSampleSource ((int) i);
 

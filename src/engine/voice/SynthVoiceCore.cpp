@@ -1305,6 +1305,8 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
             if (globalOnSmoother != 0.0f || globalTarget != 0.0f)
             {
                 touch (busGlobalFilter);
+                // The plain path makes the coefficients afresh at every sample.
+                const auto coefficientsKept = ! VoicePath::plain;
                 for (int i = first; i < end; ++i)
                 {
                     globalOnSmoother += (globalTarget - globalOnSmoother) * 0.004f;
@@ -1317,7 +1319,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                     // the coefficients are then those of the last sample.
                     const auto base = globalStart + (float) (i + 1) * globalStep;
                     const auto exponent = env[(size_t) i] * envAmount * 7.0f + keyOffset;
-                    if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance || VoicePath::plain)
+                    if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance || ! coefficientsKept)
                     {
                         globalFilter.setup (std::exp2 (exponent) * base, resonance, sr);
                         globalCutoffBase = base;

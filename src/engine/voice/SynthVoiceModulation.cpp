@@ -67,6 +67,7 @@ inline bool SynthVoice::sameSharedArgs (bool shared, float timeScale) const noex
 void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 {
     const auto dt = (double) numSamples / sampleRate;
+    const auto plain = VoicePath::plain;
 
     // The envelopes and LFOs below read the sums of the last step; those equal the sums of
     // the step before when the last step kept them.
@@ -142,7 +143,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     const auto tempo = engine.tempoBpm;
     // With nothing modulated every voice reads the same settings: the block's shared ones.
     static_assert (std::tuple_size_v<decltype (modEnvs)> == EngineState::numEnvelopes);
-    const auto shared = touchedCount == 0 && engine.envelopeSettingsTempo == tempo && ! VoicePath::plain;
+    const auto shared = touchedCount == 0 && engine.envelopeSettingsTempo == tempo && ! plain;
 
     // The envelopes no slot reads only log their steps (see catchUpSkippedEnvelopes). The
     // slots hold still over a call; outside one (a step run on its own) every envelope steps,
@@ -369,7 +370,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     }
     keptTouchedCount = touchedCount;
     touchedCount = 0;
-    if (VoicePath::plain)
+    if (plain)
     {
         destinationSums.fill (0.0f);
         modulatedMask.fill (0);
@@ -400,7 +401,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         return v * slot.output;
     };
 
-    if (contributionsWritten || VoicePath::plain)
+    if (contributionsWritten || plain)
         slotContributions.fill (0.0f);
     bool macroPhaseContributed = false;
 
@@ -414,7 +415,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 
     // The macro phase can only find something when a slot aims at a macro; most patches
     // have none, and then its eight passes over the slots are skipped.
-    bool anySlotOnAMacro = VoicePath::plain;
+    bool anySlotOnAMacro = plain;
     for (int k = 0; k < slotCount && ! anySlotOnAMacro; ++k)
         anySlotOnAMacro = engine.modSlots[(size_t) k].dest >= 0 && isMacroDestination (engine.modSlots[(size_t) k].dest);
 

@@ -1,7 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 
 #include "engine/EngineState.h"
-#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 
 #include <cmath>
@@ -110,7 +109,7 @@ void SynthVoice::setupNoise (float levelTarget, float rememberedLevel, bool sile
 void SynthVoice::startNoise() noexcept
 {
     // The channels (8 kB with Metallic's comb) are only swept when the noise played since.
-    if (noiseTouched || VoicePath::plain)
+    if (noiseTouched)
         for (auto& c : noiseChannels)
             c = {};
     noiseTouched = false;

@@ -1,7 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 
 #include "engine/EngineState.h"
-#include "engine/VoicePath.h"
 #include "engine/osc/SamplePlayer.h"
 #include "engine/osc/UnisonBassFilter.h"
 #include "engine/tables/SampleData.h"
@@ -15,7 +14,7 @@ void SynthVoice::startSampleSource (int oscIndex) noexcept
 {
     auto& o = osc[(size_t) oscIndex];
     auto& state = sampleSources[(size_t) oscIndex];
-    if (o.grainsTouched || VoicePath::plain)
+    if (o.grainsTouched)
     {
         state.start();
         o.grainsTouched = false;
@@ -24,7 +23,7 @@ void SynthVoice::startSampleSource (int oscIndex) noexcept
     // A note on an idle voice starts from silence; a stolen or retriggered one carries on.
     if (o.reset)
     {
-        if (o.outputWarpsTouched || VoicePath::plain)
+        if (o.outputWarpsTouched)
         {
             state.outputWarps.clear();
             o.outputWarpsTouched = false;
