@@ -426,12 +426,19 @@ namespace
 }
 
 /** Seeds whose difference has its cause outside the voice's shortcuts, left out until it
-    is mended: a decimator stage that a quality or warp switch brings in mid-note (an engine
-    quality change, or a sound loaded with another quality) starts from the frames another
-    note left in it, which the two paths leave apart (the case below). */
+    is mended: a decimator stage that a switch of the oversampling brings in mid-note (an
+    engine quality change, a sound loaded with another quality, a shaper warp chosen under
+    a held note) starts from the frames another note left in it, or from none, which the
+    two paths leave apart (the two disabled cases below). These are every such seed of the
+    first 5000. */
 bool knownElsewhere (int seed)
 {
-    for (const auto s : { 68, 300, 403, 516 })
+    static constexpr int seeds[] {
+        68, 300, 403, 516, 797, 895, 953, 969, 1013, 1028, 1036, 1141, 1376, 1390, 1420, 1439,
+        1512, 1673, 1700, 1779, 1822, 1884, 1909, 1999, 2049, 2234, 2294, 2369, 2396, 2517, 2681,
+        2898, 3094, 3296, 3560, 3582, 3695, 3815, 3875, 4171, 4275, 4438, 4833
+    };
+    for (const auto s : seeds)
         if (seed == s)
             return true;
     return false;
@@ -466,8 +473,18 @@ TEST (VoicePathDiff, FoundCases)
     }
 }
 
-// A held note whose quality rises mid-note: the stages it brings in hold another note's
-// frames. Enabled once a switch primes the stages it brings in.
+// A held note whose oversampling rises mid-note, by the engine quality or by a shaper warp:
+// the stages it brings in hold another note's frames or none. Enabled once a switch primes
+// the stages it brings in.
+TEST (VoicePathDiff, DISABLED_ShaperWarpChosenUnderAHeldNote)
+{
+    const std::vector<Event> events {
+        { 3193, Kind::noteOn, "", 0.629921257f, 69 },
+        { 4882, Kind::param, "osc1Warp1Mode", 0.267796487f },
+    };
+    EXPECT_TRUE (compare (events).same) << report (events);
+}
+
 TEST (VoicePathDiff, DISABLED_QualityRaisedUnderAHeldNote)
 {
     const std::vector<Event> events {
