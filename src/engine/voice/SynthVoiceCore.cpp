@@ -415,15 +415,6 @@ void SynthVoice::fadeAmpLane (float* w, int first, int end, int killLength, cons
 void SynthVoice::stepFilterEnvelopeLane (float* env, int first, int end, bool fill) noexcept
 {
     const auto& settings = filterEnv.getParameters();
-    if (VoicePath::plain)
-    {
-        // Every step taken, every one written.
-        filterEnvStillSerial = 0;
-        for (int i = first; i < end; ++i)
-            env[i] = filterEnv.getNextSample();
-        filterEnvValue = env[end - 1];
-        return;
-    }
     if (filterEnvStillSerial == setupSerial && (setupSerial & 1u) != 0 && settings.attack == filterEnvStillSettings.attack
         && settings.decay == filterEnvStillSettings.decay && settings.sustain == filterEnvStillSettings.sustain
         && settings.release == filterEnvStillSettings.release)
@@ -442,7 +433,9 @@ void SynthVoice::stepFilterEnvelopeLane (float* env, int first, int end, bool fi
     if (end - first >= 2)
     {
         last = env[first + 1] = filterEnv.getNextSample();
-        const auto stillFrom = last == env[first] ? first + 1 : end;
+        // The plain path takes every step (and its new serial at every sub-block keeps the
+        // standing still above from being seen).
+        const auto stillFrom = last == env[first] && ! VoicePath::plain ? first + 1 : end;
         auto stillAtEnd = false;
         if (stillFrom < end)
         {

@@ -380,8 +380,7 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
     // when the call ends (addIdleLfoTime).
     if (noLfoRead (engine.lfoInUse))
     {
-        // The plain path moves every clock by every sub-block's time.
-        const auto inCall = (setupSerial & 1u) != 0 && ! VoicePath::plain;
+        const auto inCall = (setupSerial & 1u) != 0;
         if (inCall && lfoIdleClearedSerial == setupSerial)
         {
             lfoIdleCallSeconds += dt;
@@ -393,7 +392,9 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
             sources[j] = 0.0f;
             lfoDisplayPhase[j] = -1.0f;
         }
-        if (inCall)
+        // The plain path, a new serial at every sub-block, moves every clock by every
+        // sub-block's time.
+        if (inCall && ! VoicePath::plain)
         {
             lfoIdleClearedSerial = setupSerial;
             lfoIdleCallSeconds += dt;

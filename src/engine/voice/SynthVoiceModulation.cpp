@@ -67,7 +67,6 @@ inline bool SynthVoice::sameSharedArgs (bool shared, float timeScale) const noex
 void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 {
     const auto dt = (double) numSamples / sampleRate;
-    const auto plain = VoicePath::plain;
 
     // The envelopes and LFOs below read the sums of the last step; those equal the sums of
     // the step before when the last step kept them.
@@ -93,6 +92,8 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         keptTouchedCount = 0;
         return;
     }
+
+    const auto plain = VoicePath::plain;
 
     // Glide
     if (glideDuration > 0.0)

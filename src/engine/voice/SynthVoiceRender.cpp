@@ -47,7 +47,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
 
         // The plain path keeps no set-up from one sub-block to the next: a new serial for
         // each leaves every kept set-up, memo of the call and skip behind.
-        if (VoicePath::plain)
+        if (VoicePath::plain) [[unlikely]]
             setupSerial += 2u;
 
         updateModulation (n, s);
