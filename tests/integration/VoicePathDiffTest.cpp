@@ -11,9 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +25,8 @@ namespace voicePathDiffTest
 // fail, printed as a case for the regression list below.
 //
 // TAVRIN_DIFF_SEEDS sets the number of seeds (200 by default), TAVRIN_DIFF_FIRST_SEED the
-// first one, TAVRIN_DIFF_MAX_FAILURES the failing seeds shrunk before the run stops (3).
+// first one, TAVRIN_DIFF_MAX_FAILURES the failing seeds shrunk before the run stops (3);
+// TAVRIN_DIFF_KNOWN=1 runs the seeds left out below as well.
 
 namespace
 {
@@ -50,7 +48,7 @@ namespace
         noteOn,     ///< note `number` at velocity `value` (0..1)
         noteOff,    ///< note `number`
         sustain,    ///< pedal down when value >= 0.5
-        bend,       ///< wheel at `number` (0..16383)
+        bend,       ///< pitch wheel at `number` (0..16383)
         wheel,      ///< mod wheel at `number`
         pressure,   ///< channel pressure at `number`
         quality,    ///< engine quality `number`
@@ -145,7 +143,7 @@ namespace
         auto anyId = [&] { return ids[(size_t) r.nextInt ((int) ids.size())].c_str(); };
         auto at = [&] { return r.nextInt (renderLength); };
 
-        // The voice settings each seed leans on: few voices (steals), mono and legato with
+        // The voice settings each seed leans on: 1 to 8 voices (steals), mono and legato with
         // glide in some seeds.
         events.push_back ({ 0, Kind::param, "polyVoices", (float) r.nextInt (8) / 63.0f });
         if (r.nextBool())
@@ -158,8 +156,8 @@ namespace
             events.push_back ({ 0, Kind::sound, "", 0.0f, r.nextInt ((int) soundStates().size()) });
         events.push_back ({ 0, Kind::block, "", 0.0f, 1 + r.nextInt (maxBlock) });
 
-        // Jumps and ramps over the whole layout, a few near the notes' instrument and many
-        // anywhere.
+        // Jumps and ramps of any parameter of the layout (instrument and effects), at any
+        // sample.
         const auto jumps = 4 + r.nextInt (20);
         for (int i = 0; i < jumps; ++i)
             events.push_back ({ at(), Kind::param, anyId(), r.nextFloat() });
@@ -182,18 +180,19 @@ namespace
         const auto controls = r.nextInt (8);
         for (int i = 0; i < controls; ++i)
         {
-            switch (r.nextInt (6))
+            switch (r.nextInt (7))
             {
                 case 0: events.push_back ({ at(), Kind::sustain, "", r.nextBool() ? 1.0f : 0.0f }); break;
                 case 1: events.push_back ({ at(), Kind::bend, "", 0.0f, r.nextInt (16384) }); break;
                 case 2: events.push_back ({ at(), Kind::wheel, "", 0.0f, r.nextInt (128) }); break;
                 case 3: events.push_back ({ at(), Kind::pressure, "", 0.0f, r.nextInt (128) }); break;
                 case 4: events.push_back ({ at(), Kind::quality, "", 0.0f, r.nextInt (3) }); break;
+                case 5: events.push_back ({ at(), Kind::param, "polyVoices", (float) r.nextInt (8) / 63.0f }); break;
                 default: events.push_back ({ at(), Kind::block, "", 0.0f, 1 + r.nextInt (maxBlock) }); break;
             }
         }
 
-        // A sound load between notes: after every note has ended, before the next starts.
+        // A sound load halfway through, between notes or under them.
         if (r.nextInt (4) == 0)
             events.push_back ({ renderLength / 2, Kind::sound, "", 0.0f, r.nextInt ((int) soundStates().size()) });
 
@@ -434,9 +433,9 @@ namespace
 bool knownElsewhere (int seed)
 {
     static constexpr int seeds[] {
-        68, 300, 403, 516, 797, 895, 953, 969, 1013, 1028, 1036, 1141, 1376, 1390, 1420, 1439,
-        1512, 1673, 1700, 1779, 1822, 1884, 1909, 1999, 2049, 2234, 2294, 2369, 2396, 2517, 2681,
-        2898, 3094, 3296, 3560, 3582, 3695, 3815, 3875, 4171, 4275, 4438, 4833
+        166, 211, 300, 388, 436, 584, 588, 909, 953, 1203, 1337, 1350, 1357, 1542, 1608, 1779,
+        1822, 2041, 2055, 2102, 2105, 2267, 2280, 2455, 3107, 3434, 3786, 3875, 3947, 4317, 4598,
+        4748, 4906, 4920, 4938, 4952
     };
     for (const auto s : seeds)
         if (seed == s)
@@ -449,10 +448,11 @@ TEST (VoicePathDiff, RandomAutomationSoundsAsThePlainPath)
     const auto first = envInt ("TAVRIN_DIFF_FIRST_SEED", 1);
     const auto count = envInt ("TAVRIN_DIFF_SEEDS", 200);
     const auto maxFailures = envInt ("TAVRIN_DIFF_MAX_FAILURES", 3);
+    const auto withKnown = envInt ("TAVRIN_DIFF_KNOWN", 0) != 0;
     int failed = 0;
     for (int seed = first; seed < first + count; ++seed)
     {
-        if (knownElsewhere (seed))
+        if (knownElsewhere (seed) && ! withKnown)
             continue;
         const auto events = makeEvents (seed);
         if (! fails (events))
