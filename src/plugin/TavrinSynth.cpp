@@ -1,6 +1,7 @@
 #include "plugin/TavrinSynth.h"
 
 #include "engine/EngineState.h"
+#include "engine/VoicePath.h"
 #include "engine/voice/SynthVoice.h"
 
 #include <algorithm>
@@ -399,7 +400,8 @@ TavrinSynth::VoiceScan TavrinSynth::scanVoices (juce::SynthesiserSound* sound, i
     scan.synthVoicesPlay = SynthVoice::playsSound (sound);
     const auto numVoices = voices.size();
 
-    if (! voiceFactsHold)
+    // The plain path reads every voice's facts afresh for every note.
+    if (! voiceFactsHold || VoicePath::plain)
         for (int i = 0; i < juce::jmin (numVoices, maxKeptVoices); ++i)
             keptFacts[(size_t) (i / 64)].store (i % 64, readFacts (i));
 

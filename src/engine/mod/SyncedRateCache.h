@@ -1,12 +1,15 @@
 #pragma once
 
+#include "engine/VoicePath.h"
+
 #include <cstdint>
 #include <cstring>
 
 /** The rate of one tempo-synced LFO, kept with the inputs it was worked out from: the
     sync-rate search runs again only when the Beat value, the triplet or dotted switch, the
     rate scale or the tempo changes. Inputs are compared by their bits, so a hit returns
-    exactly what the full computation would (NaN included). [audio] */
+    exactly what the full computation would (NaN included). On the plain path it always
+    computes. [audio] */
 class SyncedRateCache
 {
 public:
@@ -15,7 +18,7 @@ public:
     double rate (float beatValue, bool triplet, bool dotted, double scale, double tempo) noexcept
     {
         const Key k { bitsOf (beatValue), (triplet ? 1u : 0u) | (dotted ? 2u : 0u), bitsOf (scale), bitsOf (tempo) };
-        if (! (valid && k == key))
+        if (! (valid && k == key) || VoicePath::plain)
         {
             key = k;
             cached = compute (beatValue, triplet, dotted, scale, tempo);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "engine/VoicePath.h"
+
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 /** The last result of a pure function of one value, kept with the bits of its input: the
     function runs again only when the input changes, and a hit returns exactly what the
-    call would have (NaN and signed zeros included). [audio] */
+    call would have (NaN and signed zeros included). On the plain path it always runs. [audio] */
 template <typename In, typename Out = In>
 class BasicUnaryMemo
 {
@@ -16,7 +18,7 @@ public:
     template <typename Fn>
     Out operator() (In x, Fn&& fn) noexcept
     {
-        if (! valid || std::memcmp (&x, &input, sizeof (In)) != 0)
+        if (! valid || std::memcmp (&x, &input, sizeof (In)) != 0 || VoicePath::plain)
         {
             input = x;
             result = fn (x);

@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "engine/ModDestination.h"
 #include "engine/NoteExpression.h"
+#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/mod/ModShape.h"
 #include "engine/tables/MultiData.h"
@@ -357,6 +358,10 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     note = midiNote;
     released = false;
 
+    // The plain path skips no reset: all the state a note start clears counts as touched.
+    if (VoicePath::plain) [[unlikely]]
+        markAllTouched();
+
     const auto ticks = (uint32_t) juce::Time::getHighResolutionTicks();
     const auto h = (uint32_t) midiNote * 0x9E37u + ticks * 0x9E3779B1u;
     auto s = h == xorshift ? 0x9E3779B9u : (xorshift ^ h);
@@ -510,6 +515,17 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
     for (auto& o : osc)
         o.zoneEnv = {};
+}
+
+void SynthVoice::markAllTouched() noexcept
+{
+    noiseTouched = true;
+    for (auto& o : osc)
+        o.unisonStateStale = o.warpsTouched = o.grainsTouched = o.outputWarpsTouched = true;
+    for (size_t k = 0; k < filters.size(); ++k)
+        filterRunAtReset[k] = filters[k].historyWrite - 1u;
+    destinationSums.fill (0.0f);
+    modulatedMask.fill (0);
 }
 
 void SynthVoice::prefetchNoteStart() const noexcept

@@ -564,6 +564,9 @@ private:
     float applyModulation (float x, int d) const noexcept;
 
     void startGlide() noexcept;
+    /** [audio] For the plain path's note start: every reset the note start could skip, as
+        state that was touched, runs. */
+    [[gnu::cold, gnu::noinline]] void markAllTouched() noexcept;
     float curveVelocity (float v) const noexcept;
     void filterEnvelopeOn() noexcept;
     void startOscillators() noexcept;

@@ -2,6 +2,7 @@
 
 #include "engine/CpuFeatures.h"
 #include "engine/EngineState.h"
+#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/filter/SvfCoefficients.h"
 #include "engine/tables/WarpModes.h"
@@ -432,7 +433,9 @@ void SynthVoice::stepFilterEnvelopeLane (float* env, int first, int end, bool fi
     if (end - first >= 2)
     {
         last = env[first + 1] = filterEnv.getNextSample();
-        const auto stillFrom = last == env[first] ? first + 1 : end;
+        // The plain path takes every step (and its new serial at every sub-block keeps the
+        // standing still above from being seen).
+        const auto stillFrom = last == env[first] && ! VoicePath::plain ? first + 1 : end;
         auto stillAtEnd = false;
         if (stillFrom < end)
         {
@@ -872,7 +875,8 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     std::array<OscBlock, 3> oscBlock;
     if (! planKept)
     {
-        plan.oscBlocks = ! (oscActive[1] && fmAB > 0.0f) && ! (oscActive[0] && fmAmount > 0.0f);
+        // The plain path renders every oscillator sample by sample.
+        plan.oscBlocks = ! (oscActive[1] && fmAB > 0.0f) && ! (oscActive[0] && fmAmount > 0.0f) && ! VoicePath::plain;
         for (size_t k = 0; k < oscSettings.size(); ++k)
             plan.oscBlocks = plan.oscBlocks && (! oscActive[k] || oscillatorRendersAsBlock ((int) k, oscSettings[k]));
     }
@@ -890,7 +894,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     // output of the sample before: the spans are then one sample long.
     if (! planKept)
     {
-        plan.wideSpans = true;
+        plan.wideSpans = ! VoicePath::plain;
         for (size_t k = 0; k < oscSettings.size(); ++k)
         {
             const auto readsMix = [] (int mode)
@@ -924,7 +928,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         }
     }
     auto sole = -1;
-    if (plan.soleOsc >= 0 && outR != nullptr && ! subActive && ! ringActive && (globalOnSmoother < 0.0f ? globalTarget : globalOnSmoother) == 0.0f
+    if (plan.soleOsc >= 0 && ! VoicePath::plain && outR != nullptr && ! subActive && ! ringActive && (globalOnSmoother < 0.0f ? globalTarget : globalOnSmoother) == 0.0f
         && ! (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f))
         sole = plan.soleOsc;
 
@@ -1041,7 +1045,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                     if (fm[k].on && (fm[k].inputs & (1 << source)) != 0)
                         return -1;
                 const auto& m = mix[(size_t) source];
-                return m.send1 > 0.0f || m.send2 > 0.0f || live[(size_t) m.bus] ? -1 : m.bus;
+                return m.send1 > 0.0f || m.send2 > 0.0f || live[(size_t) m.bus] || VoicePath::plain ? -1 : m.bus;
             };
             auto place = [&] (int source, int peakIndex, const Lane& l, const Lane& r)
             {
@@ -1294,6 +1298,8 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
             if (globalOnSmoother != 0.0f || globalTarget != 0.0f)
             {
                 touch (busGlobalFilter);
+                // The plain path makes the coefficients afresh at every sample.
+                const auto coefficientsKept = ! VoicePath::plain;
                 for (int i = first; i < end; ++i)
                 {
                     globalOnSmoother += (globalTarget - globalOnSmoother) * 0.004f;
@@ -1306,7 +1312,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                     // the coefficients are then those of the last sample.
                     const auto base = globalStart + (float) (i + 1) * globalStep;
                     const auto exponent = env[(size_t) i] * envAmount * 7.0f + keyOffset;
-                    if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance)
+                    if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance || ! coefficientsKept)
                     {
                         globalFilter.setup (std::exp2 (exponent) * base, resonance, sr);
                         globalCutoffBase = base;
@@ -1345,7 +1351,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
             if (exprGainSmoothed < 0.0f)
                 exprGainSmoothed = exprGain;
             const auto exprMoves = exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f != exprGainSmoothed;
-            if (! exprMoves && tailAtStart < 0)
+            if (! exprMoves && tailAtStart < 0 && ! VoicePath::plain)
                 std::fill (gain.begin() + first, gain.begin() + end, 1.0f * exprGainSmoothed * 0.4f);
             else
             {

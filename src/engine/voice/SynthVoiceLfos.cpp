@@ -1,6 +1,7 @@
 #include "engine/voice/SynthVoice.h"
 
 #include "engine/EngineState.h"
+#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/mod/LfoPathTable.h"
 #include "engine/mod/ModShape.h"
@@ -391,7 +392,9 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
             sources[j] = 0.0f;
             lfoDisplayPhase[j] = -1.0f;
         }
-        if (inCall)
+        // The plain path, a new serial at every sub-block, moves every clock by every
+        // sub-block's time.
+        if (inCall && ! VoicePath::plain)
         {
             lfoIdleClearedSerial = setupSerial;
             lfoIdleCallSeconds += dt;

@@ -3,6 +3,7 @@
 #include "engine/EngineState.h"
 #include "engine/ModDestination.h"
 #include "engine/NoteExpression.h"
+#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/mod/ModShape.h"
 #include "engine/tables/TempoTables.h"
@@ -92,6 +93,8 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         return;
     }
 
+    const auto plain = VoicePath::plain;
+
     // Glide
     if (glideDuration > 0.0)
     {
@@ -141,7 +144,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     const auto tempo = engine.tempoBpm;
     // With nothing modulated every voice reads the same settings: the block's shared ones.
     static_assert (std::tuple_size_v<decltype (modEnvs)> == EngineState::numEnvelopes);
-    const auto shared = touchedCount == 0 && engine.envelopeSettingsTempo == tempo;
+    const auto shared = touchedCount == 0 && engine.envelopeSettingsTempo == tempo && ! plain;
 
     // The envelopes no slot reads only log their steps (see catchUpSkippedEnvelopes). The
     // slots hold still over a call; outside one (a step run on its own) every envelope steps,
@@ -368,6 +371,11 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     }
     keptTouchedCount = touchedCount;
     touchedCount = 0;
+    if (plain)
+    {
+        destinationSums.fill (0.0f);
+        modulatedMask.fill (0);
+    }
     auto touch = [this] (int d)
     {
         if (touchedCount < (int) touchedDestinations.size())
@@ -394,7 +402,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         return v * slot.output;
     };
 
-    if (contributionsWritten)
+    if (contributionsWritten || plain)
         slotContributions.fill (0.0f);
     bool macroPhaseContributed = false;
 
@@ -408,7 +416,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 
     // The macro phase can only find something when a slot aims at a macro; most patches
     // have none, and then its eight passes over the slots are skipped.
-    bool anySlotOnAMacro = false;
+    bool anySlotOnAMacro = plain;
     for (int k = 0; k < slotCount && ! anySlotOnAMacro; ++k)
         anySlotOnAMacro = engine.modSlots[(size_t) k].dest >= 0 && isMacroDestination (engine.modSlots[(size_t) k].dest);
 
@@ -512,6 +520,9 @@ bool SynthVoice::skippedSettingsMoved (bool shared, double tempo, float timeScal
 
 uint32_t SynthVoice::envelopesNoSlotReads() const noexcept
 {
+    // The plain path steps every envelope.
+    if (VoicePath::plain)
+        return 0u;
     uint32_t read = 0;
     const auto count = juce::jlimit (0, (int) slotContributions.size(), engine.modSlotCount);
     for (int k = 0; k < count; ++k)
@@ -628,7 +639,7 @@ void SynthVoice::updateEnvelopeSettings() noexcept
 
     const auto a = ctlEnvTime * envModRatio;
     // With nothing modulated these are the block's shared settings of Env 1.
-    const auto s = touchedCount == 0 && engine.envelopeSettingsTempo == engine.tempoBpm
+    const auto s = touchedCount == 0 && engine.envelopeSettingsTempo == engine.tempoBpm && ! VoicePath::plain
                        ? engine.envelopeSettings[0]
                        : EnvelopeSettings::read (params.env[0], engine.tempoBpm, [this] (const ParamRef& ref) { return modulatedValue (ref); });
 

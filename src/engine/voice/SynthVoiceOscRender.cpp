@@ -944,6 +944,13 @@ namespace
             fillPrimeHistory (o.centre8, values, primeFirstTap[2], primeTapCount[2]);
     }
 
+    /** Notes the gains of the single voice whose centre goes into the histories. */
+    void keepCentreGains (VoiceOscillator& o, const OscRenderSettings& s) noexcept
+    {
+        const auto sides = ! s.bassFilter;
+        o.centreGains = { sides ? s.gainLeft[0] : 0.0f, sides ? s.gainRight[0] : 0.0f, s.gainMono[0] };
+    }
+
     /** Moves the phases ahead by the decimator chain's delay and fills the rings with the
         waveform just before that point, so that a fresh note starts at its start phase
         without the filters' start-up transient. A ring behind an earlier stage holds what
@@ -979,6 +986,8 @@ namespace
         // rings: a ring is rebuilt from its history (with the same gains, in the same render)
         // before anything reads it. Several voices' stages get frames in their rings.
         const auto single = s.voices == 1;
+        if (single)
+            keepCentreGains (o, s);
 
         // On a table that outlives the note, what the stages the factor skips need is kept
         // for when a factor first runs them.
@@ -1228,24 +1237,24 @@ namespace
 
     /** Brings the decimator rings up to date when a single voice's render left its
         histories ahead of them, the other channels made from the centre by voice 0's gains. */
-    void restoreRings (VoiceOscillator& o, const OscRenderSettings& s) noexcept
+    void restoreRings (VoiceOscillator& o) noexcept
     {
-        const auto sides = ! s.bassFilter;
-        const auto left = sides ? s.gainLeft[0] : 0.0f, right = sides ? s.gainRight[0] : 0.0f;
-        Decimator::restoreRing (o.centre8, o.ring8, left, right, s.gainMono[0]);
-        Decimator::restoreRing (o.centre4, o.ring4, left, right, s.gainMono[0]);
-        Decimator::restoreRing (o.centre2, o.ring2, left, right, s.gainMono[0]);
+        const auto [left, right, mono] = o.centreGains;
+        Decimator::restoreRing (o.centre8, o.ring8, left, right, mono);
+        Decimator::restoreRing (o.centre4, o.ring4, left, right, mono);
+        Decimator::restoreRing (o.centre2, o.ring2, left, right, mono);
     }
+
 
     /** The output sample of `factor` sub-samples: 8 to 4 and 4 to 2 through the short
         design, 2 to 1 through the long one. */
-    Frame decimate (VoiceOscillator& o, const OscRenderSettings& s, std::array<Frame, maxOversampling>& sub, int factor) noexcept
+    Frame decimate (VoiceOscillator& o, std::array<Frame, maxOversampling>& sub, int factor) noexcept
     {
         if (factor == 1)
             return sub[0];
 
         primeLaterStages (o, factor);
-        restoreRings (o, s);
+        restoreRings (o);
 
         if (factor == 8)
             for (size_t q = 0; q < 4; ++q)
@@ -1258,7 +1267,7 @@ namespace
 
     /** `decimate` for n output samples at once: sub holds their n factor sub-samples in
         order. Each stage's ring sees the frames in the same order as sample by sample. */
-    void decimateBlock (VoiceOscillator& o, const OscRenderSettings& s, const Frame* sub, int n, int factor, Frame* out) noexcept
+    void decimateBlock (VoiceOscillator& o, const Frame* sub, int n, int factor, Frame* out) noexcept
     {
         if (factor == 1)
         {
@@ -1267,7 +1276,7 @@ namespace
         }
 
         primeLaterStages (o, factor);
-        restoreRings (o, s);
+        restoreRings (o);
 
         std::array<Frame, SynthVoice::maxSubBlock * 4> half;     // 8 to 4
         std::array<Frame, SynthVoice::maxSubBlock * 2> quarter;  // 4 to 2
@@ -2090,7 +2099,7 @@ namespace
         {
             std::array<Frame, maxOversampling> subSamples;
             renderSubSamples (amount1, amount2, position, source1, source2, fmInput, subSamples.data());
-            finish (decimate (o, s, subSamples, factor), left, right);
+            finish (decimate (o, subSamples, factor), left, right);
         }
     };
 }
@@ -2285,6 +2294,7 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
             std::array<float, maxSubBlock> centre;
             o.phase[0] = readRunFma (read, o.phase[0], step, n * factor, values.data());
             o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
+            keepCentreGains (o, s);
             decimateCentre (o, values.data(), n, factor, centre.data());
 
             if (s.bassFilter)
@@ -2339,6 +2349,7 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
             std::array<float, maxSubBlock * maxOversampling> values;
             std::array<float, maxSubBlock> centre;
             run.renderPlainCentre (n * factor, values.data());
+            keepCentreGains (o, s);
             decimateCentre (o, values.data(), n, factor, centre.data());
 
             run.finishCentres (centre.data(), n, left, right, mono);
@@ -2363,13 +2374,14 @@ void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s
         for (int k = 0; k < n * factor; ++k)
             values[(size_t) k] = subSamples[(size_t) k].ch[chCentre];
         std::array<float, maxSubBlock> centre;
+        keepCentreGains (o, s);
         decimateCentre (o, values.data(), n, factor, centre.data());
         run.finishCentres (centre.data(), n, left, right, mono);
         return;
     }
 
     std::array<Frame, maxSubBlock> out;
-    decimateBlock (o, s, subSamples.data(), n, factor, out.data());
+    decimateBlock (o, subSamples.data(), n, factor, out.data());
     run.finishBlock (out.data(), n, left, right, mono);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/voice/SynthVoice.h"
 
 #include "engine/EngineState.h"
+#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/tables/BuiltinTables.h"
 #include "engine/tables/MultiData.h"
@@ -204,7 +205,7 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     // then still hold what the last set-up made of them.
     auto& memo = unisonMemos[i];
     const UnisonMemo::Inputs inputs { s.voices, mode, stack, detune, range, width, blend, s.pan, posSpread, warp1Spread, warp2Spread };
-    const auto stackKept = own && memo.valid && std::memcmp (&inputs, &memo.inputs, sizeof (inputs)) == 0;
+    const auto stackKept = own && ! VoicePath::plain && memo.valid && std::memcmp (&inputs, &memo.inputs, sizeof (inputs)) == 0;
     if (! stackKept)
         makeUnisonStack (s, memo, inputs, unisonPanMemos[i]);
     memo.inputs = inputs;
@@ -248,7 +249,7 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
         const UnisonMemo::LevelInputs levelInputs { s.baseFrequency, sampleRate, widening };
         oscSetupSerial[i] = own ? setupSerial : 0;
         oscSetupIdle[i] = false;
-        if (memo.levelsValid && std::memcmp (&levelInputs, &memo.levelInputs, sizeof (levelInputs)) == 0)
+        if (memo.levelsValid && ! VoicePath::plain && std::memcmp (&levelInputs, &memo.levelInputs, sizeof (levelInputs)) == 0)
             return;
 
         for (size_t k = 0; k < (size_t) s.voices; ++k)

@@ -2,6 +2,7 @@
 
 #include "engine/EngineMonitor.h"
 #include "engine/EngineState.h"
+#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/tables/MultiData.h"
 #include "engine/tables/SampleData.h"
@@ -43,6 +44,11 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
 
         if (n > 1)
             n = steppedLfoCut (n, s);
+
+        // The plain path keeps no set-up from one sub-block to the next: a new serial for
+        // each leaves every kept set-up, memo of the call and skip behind.
+        if (VoicePath::plain) [[unlikely]]
+            setupSerial += 2u;
 
         updateModulation (n, s);
         renderSubBlock (output, s, n);

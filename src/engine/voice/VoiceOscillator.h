@@ -93,6 +93,10 @@ struct VoiceOscillator
     /** A single voice's decimator histories, kept ahead of ring2, ring4 and ring8. */
     DecimatorCentreHistory<Decimator::longLength> centre2;
     DecimatorCentreHistory<Decimator::shortLength> centre4, centre8;
+    /** The left, right and mono gains of the single voice whose centre made the histories:
+        a ring rebuilt from its history gets the channels that voice pushed, even when the
+        stack has changed since (another voice count, pan or width). */
+    std::array<float, 3> centreGains {};
 
     /** A note start on a factory table (which outlives every note) primes only the
         decimator stages its factor runs, and keeps what it read for the others
