@@ -146,7 +146,10 @@ void MultiFilter::reset() noexcept
         }
     }
 
-    linesWritten = 0;
+    // Until its next setParameters, the filter runs the type it has: its lines count as
+    // written from the start.
+    const auto delayType = typeInRange && (family == FilterFamily::combAndPhase || family == FilterFamily::diffusion);
+    linesWritten = delayType ? linesOfType (type) : 0;
     linesRun = 0;
 
     for (auto* svf : { &svfMain, &svfSecond, &svfExp, &svfFormant1, &svfFormant2, &svfFormant3 })
