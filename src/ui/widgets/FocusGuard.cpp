@@ -1,96 +1,46 @@
 #include "ui/widgets/FocusGuard.h"
 
-#if JUCE_LINUX
- #include <dlfcn.h>
-#endif
+#include "ui/widgets/XlibCalls.h"
 
 void* hostWindowHandle = nullptr;
 
 namespace
 {
 #if JUCE_LINUX
-// libX11 is loaded at run time (as the GUI library itself does), so the plug-in needs no
-// link-time X11 dependency and does nothing without a display.
-using Window = unsigned long;
-struct XApi
-{
-    void* (*openDisplay) (const char*) = nullptr;
-    int (*closeDisplay) (void*) = nullptr;
-    int (*queryTree) (void*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
-    int (*free) (void*) = nullptr;
-    int (*raiseWindow) (void*, Window) = nullptr;
-    int (*setInputFocus) (void*, Window, int, unsigned long) = nullptr;
-    using ErrorHandler = int (*) (void*, void*);
-    ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
-    int (*sync) (void*, int) = nullptr;
-
-    static const XApi& get()
-    {
-        static const XApi api = [] {
-            XApi a;
-            if (auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-            {
-                a.openDisplay = (decltype (a.openDisplay)) dlsym (lib, "XOpenDisplay");
-                a.closeDisplay = (decltype (a.closeDisplay)) dlsym (lib, "XCloseDisplay");
-                a.queryTree = (decltype (a.queryTree)) dlsym (lib, "XQueryTree");
-                a.free = (decltype (a.free)) dlsym (lib, "XFree");
-                a.raiseWindow = (decltype (a.raiseWindow)) dlsym (lib, "XRaiseWindow");
-                a.setInputFocus = (decltype (a.setInputFocus)) dlsym (lib, "XSetInputFocus");
-                a.setErrorHandler = (decltype (a.setErrorHandler)) dlsym (lib, "XSetErrorHandler");
-                a.sync = (decltype (a.sync)) dlsym (lib, "XSync");
-            }
-            return a;
-        }();
-        return api;
-    }
-
-    bool usable() const
-    {
-        return openDisplay && closeDisplay && queryTree && free && raiseWindow && setInputFocus
-            && setErrorHandler && sync;
-    }
-};
-
 void focusRootWindowX11 (void* handle)
 {
-    const auto& x = XApi::get();
-    if (handle == nullptr || ! x.usable())
-        return;
-    auto* display = x.openDisplay (nullptr);
-    if (display == nullptr)
+    if (handle == nullptr)
         return;
 
-    // The window (or one of its parents) may be destroyed while we walk up: Xlib's default
-    // handler would end the process on that BadWindow. Errors are ignored until the requests
-    // have been answered; this runs on the message thread, as all other X calls do.
-    const auto previousHandler = x.setErrorHandler ([] (void*, void*) { return 0; });
-
-    // Walk up to the child of the root window: the host's top-level frame.
-    Window window = (Window) (juce::pointer_sized_uint) handle;
-    bool found = false;
-    for (int depth = 0; depth < 64; ++depth)
+    // Runs on the message thread, as all other X calls do.
+    const auto& x = XlibCalls::get();
+    x.withDisplay ([&] (void* display)
     {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (x.queryTree (display, window, &root, &parent, &children, &count) == 0)
-            break;
-        if (children != nullptr)
-            x.free (children);
-        if (parent == 0 || parent == root)
+        // Walk up to the child of the root window: the host's top-level frame.
+        using Window = XlibCalls::Window;
+        auto window = (Window) (juce::pointer_sized_uint) handle;
+        bool found = false;
+        for (int depth = 0; depth < 64; ++depth)
         {
-            found = true;
-            break;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (x.queryTree (display, window, &root, &parent, &children, &count) == 0)
+                break;
+            if (children != nullptr)
+                x.free (children);
+            if (parent == 0 || parent == root)
+            {
+                found = true;
+                break;
+            }
+            window = parent;
         }
-        window = parent;
-    }
-    if (found)
-    {
-        x.raiseWindow (display, window);
-        x.setInputFocus (display, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
-    }
-    x.sync (display, 0);
-    x.setErrorHandler (previousHandler);
-    x.closeDisplay (display);
+        if (found)
+        {
+            x.raiseWindow (display, window);
+            x.setInputFocus (display, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+        }
+    });
 }
 #endif
 
