@@ -15,6 +15,23 @@ namespace
 {
     constexpr double benchRate = 48000.0;
 
+    /** A few quiet blocks, as a host would run them before a chord, then the chord's block,
+        timed (thread CPU time); then every voice stops at once, without a tail, ready for the
+        next chord. */
+    double chordBlockSeconds (TavrinAudioProcessor& p, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& burst)
+    {
+        juce::MidiBuffer none;
+        for (int b = 0; b < 4; ++b)
+            p.processBlock (buffer, none);
+
+        auto midi = burst;
+        const auto start = BenchClock::threadSeconds();
+        p.processBlock (buffer, midi);
+        const auto seconds = BenchClock::threadSeconds() - start;
+        p.getSynth().allNotesOff (0, false);
+        return seconds;
+    }
+
     /** A chord of many notes arriving in one block of the default patch (polyphony 32, so
         most of them steal a voice): the block that takes them must fit its time. Each run
         starts from silence; the burst block alone is timed (thread CPU time), and the worst
@@ -41,28 +58,16 @@ namespace
             burst.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), spread ? n * blockSize / notes : 0);
         }
 
-        juce::MidiBuffer none;
-
         double worst = 0.0, total = 0.0;
         std::vector<double> times;
         times.reserve (64);
         for (auto _ : state)
         {
-            // A few quiet blocks first, as a host would run them before the chord.
-            for (int b = 0; b < 4; ++b)
-                p.processBlock (buffer, none);
-
-            auto midi = burst;
-            const auto start = BenchClock::threadSeconds();
-            p.processBlock (buffer, midi);
-            const auto seconds = BenchClock::threadSeconds() - start;
+            const auto seconds = chordBlockSeconds (p, buffer, burst);
             state.SetIterationTime (seconds);
             worst = std::max (worst, seconds);
             times.push_back (seconds);
             total += seconds;
-
-            // Every voice stops at once, without a tail, ready for the next chord.
-            p.getSynth().allNotesOff (0, false);
         }
 
         const auto budget = blockSize / benchRate;
@@ -142,22 +147,14 @@ namespace
         juce::MidiBuffer burst;
         for (int n = 0; n < notes; ++n)
             burst.addEvent (juce::MidiMessage::noteOn (1, 30 + n, (juce::uint8) 100), 0);
-        juce::MidiBuffer none;
 
         std::vector<double> times;
         times.reserve (64);
         for (auto _ : state)
         {
-            for (int b = 0; b < 4; ++b)
-                p.processBlock (buffer, none);
-
-            auto midi = burst;
-            const auto start = BenchClock::threadSeconds();
-            p.processBlock (buffer, midi);
-            const auto seconds = BenchClock::threadSeconds() - start;
+            const auto seconds = chordBlockSeconds (p, buffer, burst);
             state.SetIterationTime (seconds);
             times.push_back (seconds);
-            p.getSynth().allNotesOff (0, false);
         }
 
         std::sort (times.begin(), times.end());
