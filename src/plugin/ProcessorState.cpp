@@ -32,10 +32,14 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // Through the depth check: a damaged or hostile chunk nested deeper than any state we
     // write is refused before the recursive parser sees it, and the patch stays as it is.
     const auto xml = XmlDepth::parseBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+    if (xml == nullptr)
         return;
 
+    // The live tree's handle is replaced by every apply: even its type is read under the lock.
     const juce::ScopedLock lock (patch.lock());
+    if (! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        return;
+
     // A restored state is a new, untouched sound, as a preset load is: the library takes none
     // of the apply's changes for edits, and its load counter tells the Lab and the cloner. The
     // library is created under this lock, so reading the pointer here is safe on a host

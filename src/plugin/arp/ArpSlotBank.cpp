@@ -52,6 +52,7 @@ void ArpSlotBank::takeHandOffs() noexcept
 
 void ArpSlotBank::publishPatterns()
 {
+    const juce::ScopedLock patchLock (stateLock);
     auto bank = std::make_shared<ArpAdv::PatternBank>();
     bank->patterns = arpPatterns;
     patternBankHandOff.publish (std::move (bank));
@@ -60,6 +61,7 @@ void ArpSlotBank::publishPatterns()
 
 void ArpSlotBank::pushSlotParams()
 {
+    const juce::ScopedLock patchLock (stateLock);
     {
         const juce::SpinLock::ScopedLockType lock (arpLock);
         arpBankCopy = arpBank;
@@ -71,6 +73,7 @@ void ArpSlotBank::pushSlotParams()
 //==============================================================================
 void ArpSlotBank::loadBank (const juce::ValueTree& bankTree, const juce::String& name)
 {
+    const juce::ScopedLock patchLock (stateLock);
     ArpAdv::BankContent content;
     ArpAdv::bankFromTree (bankTree, content);
     arpBank = content.bank;
@@ -107,6 +110,7 @@ void ArpSlotBank::resetBank()
 
 void ArpSlotBank::selectSlot (int slot)
 {
+    const juce::ScopedLock patchLock (stateLock);
     arpSelectedSlot = clampSlot (slot);
     engine.pendingSlot.store (arpSelectedSlot);
     writeState();
@@ -115,6 +119,7 @@ void ArpSlotBank::selectSlot (int slot)
 
 void ArpSlotBank::renameSlot (int slot, const juce::String& name)
 {
+    const juce::ScopedLock patchLock (stateLock);
     arpSlotNames[(size_t) clampSlot (slot)] = name.trim();
     writeState();
     changed();
@@ -122,6 +127,7 @@ void ArpSlotBank::renameSlot (int slot, const juce::String& name)
 
 void ArpSlotBank::setSlotParams (int slot, const ArpAdv::SlotParams& settings)
 {
+    const juce::ScopedLock patchLock (stateLock);
     arpBank[clampSlot (slot)] = settings;
     markChanged (arpBankName);
     writeState();
@@ -130,6 +136,7 @@ void ArpSlotBank::setSlotParams (int slot, const ArpAdv::SlotParams& settings)
 
 void ArpSlotBank::setPattern (int slot, const ArpAdv::Pattern& newPattern, bool markAsChanged)
 {
+    const juce::ScopedLock patchLock (stateLock);
     arpPatterns[(size_t) clampSlot (slot)] = newPattern;
     if (markAsChanged)
     {
@@ -142,6 +149,7 @@ void ArpSlotBank::setPattern (int slot, const ArpAdv::Pattern& newPattern, bool 
 //==============================================================================
 void ArpSlotBank::setEditAll (bool on)
 {
+    const juce::ScopedLock patchLock (stateLock);
     arpEditAll = on;
     writeState();
     changed();
@@ -149,6 +157,7 @@ void ArpSlotBank::setEditAll (bool on)
 
 void ArpSlotBank::setLocked (bool on)
 {
+    const juce::ScopedLock patchLock (stateLock);
     arpLocked = on;
     writeState();
     changed();
@@ -156,6 +165,7 @@ void ArpSlotBank::setLocked (bool on)
 
 void ArpSlotBank::setShowNames (bool on)
 {
+    const juce::ScopedLock patchLock (stateLock);
     arpShowNames = on;
     writeState();
     changed();
@@ -163,6 +173,7 @@ void ArpSlotBank::setShowNames (bool on)
 
 void ArpSlotBank::setLaunchQuant (int index)
 {
+    const juce::ScopedLock patchLock (stateLock);
     launchQuant.store (juce::jlimit (0, 14, index));
     writeState();
     changed();
@@ -170,6 +181,7 @@ void ArpSlotBank::setLaunchQuant (int index)
 
 void ArpSlotBank::setTriggerOctave (int octave)
 {
+    const juce::ScopedLock patchLock (stateLock);
     arpTrigOct.store (juce::jlimit (-1, 10, octave));
     writeState();
     changed();
@@ -177,6 +189,7 @@ void ArpSlotBank::setTriggerOctave (int octave)
 
 void ArpSlotBank::setMidiOut (int choice)
 {
+    const juce::ScopedLock patchLock (stateLock);
     midiOut.store (juce::jlimit (0, 2, choice));
     writeState();
     changed();
@@ -217,7 +230,7 @@ int ArpSlotBank::requestedSlot() const noexcept
 //==============================================================================
 void ArpSlotBank::writeState()
 {
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock patchLock (stateLock);
     writeStateTo (apvts.state);
 }
 
@@ -237,6 +250,7 @@ void ArpSlotBank::writeStateTo (juce::ValueTree& tree) const
 
 void ArpSlotBank::readState()
 {
+    const juce::ScopedLock patchLock (stateLock);
     ArpAdv::BankContent content;
     ArpAdv::PanelSettings settings;
     settings.lock = arpLocked;

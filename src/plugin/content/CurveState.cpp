@@ -56,46 +56,38 @@ CurveState::CurveState (juce::AudioProcessorValueTreeState& state, juce::Critica
 //==============================================================================
 void CurveState::setRemapCurve (int oscillator, const std::vector<Mod::ShapePoint>& points)
 {
+    // The curve, its key and its table change under the state's lock as one: a host's
+    // restore on its own thread rebuilds all three under it, and the table has one writer.
     const auto osc = juce::jlimit (0, 2, oscillator);
+    const juce::ScopedLock lock (stateLock);
     remapCurves[(size_t) osc] = Mod::normaliseShape (points);
-
-    {
-        const juce::ScopedLock lock (stateLock);
-        storeCurve (apvts.state, remapCurveKey (osc), remapCurves[(size_t) osc], ! isIdentityCurve (remapCurves[(size_t) osc]));
-    }
+    storeCurve (apvts.state, remapCurveKey (osc), remapCurves[(size_t) osc], ! isIdentityCurve (remapCurves[(size_t) osc]));
     bakeRemapTable (osc);
 }
 
 void CurveState::setSpectralCurve (int oscillator, const std::vector<Mod::ShapePoint>& points)
 {
     const auto osc = juce::jlimit (0, 2, oscillator);
+    const juce::ScopedLock lock (stateLock);
     spectralCurves[(size_t) osc] = Mod::normaliseShape (points);
-
-    {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.removeProperty (spectralFilterKey (osc), nullptr);
-        storeCurve (apvts.state, spectralCurveKey (osc), spectralCurves[(size_t) osc], ! isFlatSpecCurve (spectralCurves[(size_t) osc]));
-    }
+    apvts.state.removeProperty (spectralFilterKey (osc), nullptr);
+    storeCurve (apvts.state, spectralCurveKey (osc), spectralCurves[(size_t) osc], ! isFlatSpecCurve (spectralCurves[(size_t) osc]));
     bakeSpectralFilter (osc);
 }
 
 void CurveState::setVelocityCurve (const std::vector<Mod::ShapePoint>& points)
 {
+    const juce::ScopedLock lock (stateLock);
     velocityCurve = Mod::normaliseShape (points);
-    {
-        const juce::ScopedLock lock (stateLock);
-        storeCurve (apvts.state, "veloCurveShape", velocityCurve, true);
-    }
+    storeCurve (apvts.state, "veloCurveShape", velocityCurve, true);
     bakeKeyCurve (true);
 }
 
 void CurveState::setNoteCurve (const std::vector<Mod::ShapePoint>& points)
 {
+    const juce::ScopedLock lock (stateLock);
     noteCurve = Mod::normaliseShape (points);
-    {
-        const juce::ScopedLock lock (stateLock);
-        storeCurve (apvts.state, "noteCurveShape", noteCurve, true);
-    }
+    storeCurve (apvts.state, "noteCurveShape", noteCurve, true);
     bakeKeyCurve (false);
 }
 
@@ -137,6 +129,7 @@ const float* CurveState::getKeyCurveTable (bool velocity) const noexcept
 //==============================================================================
 void CurveState::restoreRemapCurves()
 {
+    const juce::ScopedLock lock (stateLock);
     for (int osc = 0; osc < 3; ++osc)
     {
         remapCurves[(size_t) osc] = curveOrDefault (apvts.state.getProperty (remapCurveKey (osc)).toString(), identityCurve());
@@ -146,6 +139,7 @@ void CurveState::restoreRemapCurves()
 
 void CurveState::restoreSpectralCurves()
 {
+    const juce::ScopedLock lock (stateLock);
     auto& state = apvts.state;
 
     for (int osc = 0; osc < 3; ++osc)
@@ -165,7 +159,6 @@ void CurveState::restoreSpectralCurves()
             for (auto& p : curve)
                 p.y *= 0.5f;
 
-            const juce::ScopedLock lock (stateLock);
             state.removeProperty (spectralFilterKey (osc), nullptr);
             if (! isFlatSpecCurve (curve))
                 state.setProperty (spectralCurveKey (osc), Mod::shapeToString (curve), nullptr);
@@ -181,6 +174,7 @@ void CurveState::restoreSpectralCurves()
 
 void CurveState::restoreKeyCurves()
 {
+    const juce::ScopedLock lock (stateLock);
     velocityCurve = curveOrDefault (apvts.state.getProperty ("veloCurveShape").toString(), identityCurve());
     noteCurve = curveOrDefault (apvts.state.getProperty ("noteCurveShape").toString(), identityCurve());
     bakeKeyCurve (true);
@@ -190,6 +184,7 @@ void CurveState::restoreKeyCurves()
 //==============================================================================
 void CurveState::bakeKeyCurve (bool velocity)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto& curve = velocity ? velocityCurve : noteCurve;
     auto& table = velocity ? velocityCurveTable : noteCurveTable;
 
@@ -202,6 +197,7 @@ void CurveState::bakeKeyCurve (bool velocity)
 
 void CurveState::bakeRemapTable (int oscillator)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto osc = (size_t) juce::jlimit (0, 2, oscillator);
     auto& table = remapTables[osc];
 
@@ -214,6 +210,7 @@ void CurveState::bakeRemapTable (int oscillator)
 
 void CurveState::bakeSpectralFilter (int oscillator)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto osc = (size_t) juce::jlimit (0, 2, oscillator);
     const auto& curve = spectralCurves[osc];
     auto& table = spectralTables[osc];
@@ -228,6 +225,7 @@ void CurveState::bakeSpectralFilter (int oscillator)
 //==============================================================================
 void CurveState::restoreDrawnFilters()
 {
+    const juce::ScopedLock lock (stateLock);
     {
         const SpinFlag::ScopedEnter enter (drawSvfFlag);
 
@@ -255,16 +253,13 @@ DrawSvfNodes CurveState::getDrawSvfNodes (int filter)
 void CurveState::setDrawSvfNodes (int filter, const DrawSvfNodes& nodes)
 {
     const auto index = juce::jlimit (0, 1, filter);
+    const juce::ScopedLock lock (stateLock);
     {
         const SpinFlag::ScopedEnter enter (drawSvfFlag);
         (*drawSvfPublished)[(size_t) index] = nodes;
     }
     ++drawSvfVersion;
-
-    {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty (index == 0 ? "drawSvf1" : "drawSvf2", drawSvfToString (nodes), nullptr);
-    }
+    apvts.state.setProperty (index == 0 ? "drawSvf1" : "drawSvf2", drawSvfToString (nodes), nullptr);
     drawSvfBroadcaster.sendChangeMessage();
     processorBroadcaster.sendChangeMessage();
 }

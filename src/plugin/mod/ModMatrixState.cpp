@@ -123,6 +123,7 @@ bool ModMatrixState::slotMatches (int index, int source, int dest) const noexcep
 
 bool ModMatrixState::addSlot (int source, int dest, float amount)
 {
+    const juce::ScopedLock patchLock (stateLock);
     // An index past the list would name no parameter in the state, so it is refused with
     // the negative ones.
     if (dest < 0 || dest >= (int) modDestinations.size() || (unsigned int) source >= (unsigned int) numModSources)
@@ -149,6 +150,7 @@ bool ModMatrixState::addSlot (int source, int dest, float amount)
 
 bool ModMatrixState::setSlot (int index, const Mod::Slot& slot)
 {
+    const juce::ScopedLock patchLock (stateLock);
     if (! juce::isPositiveAndBelow (index, (int) modSlotList.size()))
         return false;
 
@@ -159,6 +161,7 @@ bool ModMatrixState::setSlot (int index, const Mod::Slot& slot)
 
 bool ModMatrixState::setSlotAmount (int index, float amount)
 {
+    const juce::ScopedLock patchLock (stateLock);
     if (! juce::isPositiveAndBelow (index, (int) modSlotList.size()))
         return false;
 
@@ -169,6 +172,7 @@ bool ModMatrixState::setSlotAmount (int index, float amount)
 
 void ModMatrixState::removeSlot (int index)
 {
+    const juce::ScopedLock patchLock (stateLock);
     if (! juce::isPositiveAndBelow (index, (int) modSlotList.size()))
         return;
 
@@ -178,6 +182,7 @@ void ModMatrixState::removeSlot (int index)
 
 float ModMatrixState::dropSource (int source, int dest, DropTarget target)
 {
+    const juce::ScopedLock patchLock (stateLock);
     if (target == DropTarget::slider)
     {
         (void) addSlot (source, dest, 0.5f);
@@ -212,6 +217,7 @@ float ModMatrixState::dropSource (int source, int dest, DropTarget target)
 
 void ModMatrixState::publish()
 {
+    const juce::ScopedLock patchLock (stateLock);
     copyForAudio();
     writeState();
     changes.sendChangeMessage();
@@ -219,6 +225,7 @@ void ModMatrixState::publish()
 
 void ModMatrixState::replaceSlotsQuietly (const std::vector<Mod::Slot>& slots)
 {
+    const juce::ScopedLock patchLock (stateLock);
     modSlotList = slots;
     copyForAudio();
 }
@@ -249,7 +256,7 @@ void ModMatrixState::takeForAudio (std::array<Mod::Slot, Mod::maxSlots>& slots, 
 //==============================================================================
 void ModMatrixState::writeState()
 {
-    const juce::ScopedLock lock (stateLock);
+    const juce::ScopedLock patchLock (stateLock);
 
     auto mods = apvts.state.getOrCreateChildWithName ("MODS", nullptr);
     for (auto i = mods.getNumChildren(); --i >= 0;)
@@ -287,6 +294,7 @@ void ModMatrixState::writeEmptyState (juce::ValueTree& patch)
 
 void ModMatrixState::readState()
 {
+    const juce::ScopedLock patchLock (stateLock);
     modSlotList.clear();
 
     const auto mods = apvts.state.getChildWithName ("MODS");

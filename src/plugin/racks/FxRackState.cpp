@@ -68,6 +68,7 @@ const Fx::Rack& FxRackState::getFxRack (int bus) const noexcept
 //==============================================================================
 Fx::Slot FxRackState::addFxUnit (int bus, int type, int unitIndex, int lane)
 {
+    const juce::ScopedLock patchLock (stateLock);
     const auto b = clampBus (bus);
     auto rack = fxRacks[(size_t) b];
 
@@ -104,6 +105,7 @@ Fx::Slot FxRackState::addFxUnit (int bus, int type, int unitIndex, int lane)
 
 void FxRackState::removeFxUnit (int bus, Fx::Slot slot)
 {
+    const juce::ScopedLock patchLock (stateLock);
     const auto b = clampBus (bus);
     auto rack = fxRacks[(size_t) b];
     Fx::removeUnit (rack, slot);
@@ -112,6 +114,7 @@ void FxRackState::removeFxUnit (int bus, Fx::Slot slot)
 
 void FxRackState::setFxRack (int bus, const Fx::Rack& units)
 {
+    const juce::ScopedLock patchLock (stateLock);
     const auto b = clampBus (bus);
     const auto old = fxRacks[(size_t) b];
     fxRacks[(size_t) b] = Fx::rackFromString (Fx::rackToString (units));
@@ -149,11 +152,9 @@ void FxRackState::publishFxRack (int bus, bool writeText)
 {
     const auto b = (size_t) clampBus (bus);
 
+    const juce::ScopedLock patchLock (stateLock);
     if (writeText)
-    {
-        const juce::ScopedLock lock (stateLock);
         apvts.state.setProperty (fxLayoutId ((int) b), Fx::rackToString (fxRacks[b]), nullptr);
-    }
 
     const auto plan = FxChainPlan::fromRack (fxRacks[b]);
     {
@@ -177,6 +178,7 @@ void FxRackState::removeChangeListener (juce::ChangeListener* listener)
 
 void FxRackState::readFxRacks()
 {
+    const juce::ScopedLock patchLock (stateLock);
     for (int bus = 0; bus < Fx::numRacks; ++bus)
     {
         const auto layoutKey = fxLayoutId (bus);
@@ -252,19 +254,16 @@ void FxRackState::setShaperCurve (int bus, int instance, int curve, const std::v
     const auto i = juce::jlimit (0, Fx::numInstances - 1, instance);
     const auto c = juce::jlimit (0, 1, curve);
 
+    const juce::ScopedLock patchLock (stateLock);
     auto& stored = shaperCurves[(size_t) (b * Fx::numInstances + i)][(size_t) c];
     stored = Mod::normaliseShape (points);
-
-    {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty (Fx::shaperCurveKey (b, i, c), Mod::shapeToString (stored), nullptr);
-    }
-
+    apvts.state.setProperty (Fx::shaperCurveKey (b, i, c), Mod::shapeToString (stored), nullptr);
     bakeShaperTable (b, i, c);
 }
 
 void FxRackState::restoreShaperCurves()
 {
+    const juce::ScopedLock patchLock (stateLock);
     for (int bus = 0; bus < Fx::numRacks; ++bus)
     {
         for (int instance = 0; instance < Fx::numInstances; ++instance)
@@ -282,6 +281,7 @@ void FxRackState::restoreShaperCurves()
 
 void FxRackState::bakeShaperTable (int bus, int instance, int curve)
 {
+    const juce::ScopedLock patchLock (stateLock);
     const auto b = juce::jlimit (0, 2, bus), i = juce::jlimit (0, 2, instance);
     const auto unit = (size_t) (b * 3 + i);
     const auto which = (size_t) juce::jlimit (0, 1, curve);

@@ -36,6 +36,16 @@ public:
         return read();
     }
 
+    /** [message, or a host's thread] Runs change with the live tree under the lock and
+        returns its result: for an edit of several keys, or of a key and what an owner keeps
+        beside it, that a host's save or restore must see whole or not at all. */
+    template <typename Change>
+    auto edit (Change&& change)
+    {
+        const juce::ScopedLock scoped (stateLock);
+        return change (apvts.state);
+    }
+
     /** [message] Runs read under a try-lock and returns true; while another thread holds the
         lock (a host's restore or prepare) returns false at once without running it, so a
         frame or a paint never waits. */
