@@ -226,7 +226,8 @@ PresetInfo PresetManager::getCurrentInfo() const
 
 juce::File PresetManager::getCurrentPresetFile() const
 {
-    const auto path = processor.getStateProperty ("presetFile", {}).toString();
+    // Waits for a host's restore: a save in place must go to the file of the sound it saves.
+    const auto path = processor.patchState().readLocked ([&] { return processor.apvts.state.getProperty ("presetFile").toString(); });
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 

@@ -24,7 +24,10 @@ public:
     void setProperty (const juce::Identifier& name, const juce::var& value);
 
     /** [message] One property of the live tree, or fallback where it has none, read under
-        the lock. */
+        the lock: the editor's one way to read the tree. While another thread holds the lock
+        (a host's restore or prepare) it gives at once the value it read for that key last,
+        so that a frame or a paint never waits and catches up on its next read; only a key
+        never read before waits. Allocates the first time a key is read. */
     juce::var getProperty (const juce::Identifier& name, const juce::var& fallback) const;
 
     /** [message] Runs read under the lock and returns its result: for a copy of state that a
@@ -62,6 +65,10 @@ public:
 private:
     juce::AudioProcessorValueTreeState& apvts;
     mutable juce::CriticalSection stateLock;
+
+    /** The value getProperty read last for each key (void for a key the tree lacked). */
+    mutable juce::NamedValueSet lastRead;
+    mutable juce::SpinLock lastReadLock;
 
     JUCE_DECLARE_NON_COPYABLE (PatchState)
 };
