@@ -3,7 +3,6 @@
 #include "engine/filter/DrawSvfNode.h"
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
-#include "plugin/PlayedTables.h"
 #include "plugin/state/FxParameterMigration.h"
 #include "plugin/state/StateParamIndex.h"
 #include "plugin/state/StateParams.h"
@@ -153,27 +152,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
         if (auto* filterOn = apvts.getParameter ("fltOn"))
             filterOn->setValueNotifyingHost (1.0f);
 
-    restoreOscillatorSources();
-    readModMatrix();
-    readLfoShapes();
-    readSeqSteps();
-    readFxRacks();
-    applyGlobalSettings();
-    restoreEngineSettings();
-
-    restoreEnvelopeOptions();
-
-    restoreSlicing();
-    restoreSpectralCurves();
-    restoreRemapCurves();
-    restoreShaperCurves();
-    readArpState();
-    readClipState();
-    restoreConvolutionFiles();
-    updateConvolutionIrs (true);
-    restoreKeyCurves();
-    restoreDrawnFilters();
-    PlayedTables::prepare (*this);
+    patchParts.restore();
 
     sendChangeMessage();
 }

@@ -40,6 +40,7 @@
 #include "plugin/settings/MidiMapState.h"
 #include "plugin/settings/TuningState.h"
 #include "plugin/state/CurrentSoundName.h"
+#include "plugin/state/PatchParts.h"
 #include "plugin/state/PatchState.h"
 #include "plugin/state/PresetLibraryLink.h"
 #include "sequencer/arp/ArpAdv.h"
@@ -253,7 +254,8 @@ public:
 
     //==============================================================================
     /** [message] Applies a complete state tree: migrations, carried-over settings, the new
-        parameter state, then every part of the processor rebuilt from it in a fixed order.
+        parameter state, then every part of the processor rebuilt from it in the order of the
+        list of parts (PatchParts).
         keepGlobals is true for preset loads (editor and global settings stay as they are). */
     void applyState (const juce::ValueTree& state, bool keepGlobals);
     /** [message] Brings the controller map, MPE, microtuning and tuning in line with the state. */
@@ -814,6 +816,14 @@ private:
     static juce::File newContentFile (const juce::File& folder, const juce::String& legalName) { return ContentFiles::newFile (folder, legalName); }
     static juce::String writeContentWav (const juce::File& file, const std::vector<std::vector<float>>& channels,
                                          double sampleRate) { return ContentFiles::writeWav (file, channels, sampleRate); }
+
+    /** The processor's own steps of a restore, beside the owners: the step sequencer's
+        steps, the settings that span the controller map, the engine and the tuning, and the
+        tables the oscillators' choices need. */
+    PatchParts::Step seqStepsPart, globalSettingsPart, playedTablesPart;
+    /** The owners and steps in the order applyState rebuilds them; snapshotState and
+        defaultState walk the same list. Filled by the constructor. */
+    PatchParts patchParts;
 
     /** Builds a table chosen on the message thread at once (PlayedTables). Last, so that it
         stops watching the parameters first. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
 #include "plugin/rt/PublishedSnapshot.h"
 #include "sequencer/arp/ArpAdv.h"
 
@@ -20,9 +21,13 @@
     snapshot under a spin flag (takeHandOffs), and reads the launch grid, the trigger octave
     and the MIDI output choice from atomics.
 */
-class ArpSlotBank
+class ArpSlotBank : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override { readState(); }
+
     /** Keeps references to the processor's parameter state (whose tree holds "ARPADV"), its
         state lock and the engine the slots are handed to. Publishes "Init" patterns and the
         default slots. [message] Allocates. */

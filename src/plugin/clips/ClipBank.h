@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
 #include "plugin/clips/ClipRecorder.h"
 #include "plugin/rt/PublishedSnapshot.h"
 #include "sequencer/clip/ClipBankState.h"
@@ -28,9 +29,15 @@
     The block callback calls the [audio] functions; everything else runs on the message
     thread unless its comment says otherwise.
 */
-class ClipBank
+class ClipBank : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override { readClipState(); }
+    /** The bank's unwritten edits go into the copy, and stay pending. */
+    void snapshotPart (juce::ValueTree& copy) const override { if (hasPendingState()) writeClipStateTo (copy); }
+
     /** The state tree and the macro parameters come from apvts; stateLock is the lock a
         host's save takes. Both must outlive the bank. */
     ClipBank (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock);

@@ -127,6 +127,14 @@ const float* CurveState::getKeyCurveTable (bool velocity) const noexcept
 }
 
 //==============================================================================
+void CurveState::restorePart()
+{
+    restoreSpectralCurves();
+    restoreRemapCurves();
+    restoreKeyCurves();
+    restoreDrawnFilters();
+}
+
 void CurveState::restoreRemapCurves()
 {
     const juce::ScopedLock lock (stateLock);

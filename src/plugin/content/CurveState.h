@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
 #include "content/AcknowledgedTable.h"
 #include "engine/EngineState.h"
 #include "engine/filter/DrawSvfNode.h"
@@ -27,9 +28,13 @@
 
     Owned by the processor; state keys are written under the state lock passed in.
 */
-class CurveState
+class CurveState : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override;
+
     /** apvts, stateLock and processorBroadcaster are the processor's and outlive this; the
         processor's broadcaster also hears of every edit of a drawn filter. Bakes the
         neutral curves. */

@@ -525,6 +525,12 @@ void OscContentState::writePendingTableDocuments (juce::ValueTree& copy) const
 }
 
 //==============================================================================
+void OscContentState::restorePart()
+{
+    restoreOscillatorSources();
+    restoreSlicing();
+}
+
 void OscContentState::restoreOscillatorSources()
 {
     restoreNoiseSource();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
 #include "engine/mod/LfoPath.h"
 #include "engine/mod/LfoPathTable.h"
 #include "engine/mod/ShapeTable.h"
@@ -19,9 +20,13 @@
     moved. The tables are handed to the voices once, by pointer; each publishes into its
     spare bank, so the audio thread never waits for an edit.
 */
-class LfoShapeState
+class LfoShapeState : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override { readState(); }
+
     static constexpr int numLfos = 15;
 
     /** The processor's state and its lock. Every LFO starts with the "Saw Down" shape and

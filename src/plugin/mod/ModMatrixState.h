@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
 #include "engine/ModDestination.h"
 #include "engine/ParamRef.h"
 #include "engine/mod/ModSlot.h"
@@ -21,9 +22,14 @@
     rewritten under stateLock and the processor's change broadcaster sends a message, which is
     how the editor hears about it.
 */
-class ModMatrixState
+class ModMatrixState : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override { readState(); }
+    void defaultPart (juce::ValueTree& patch) const override { writeEmptyState (patch); }
+
     /** The processor's state, its lock, the broadcaster whose change message announces an
         edit, and the destination index of each macro (a macro may not drive itself). */
     ModMatrixState (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock,

@@ -206,8 +206,23 @@ void FxRackState::readFxRacks()
 // The rack engines: prepared here, run by processRack, and read by the editor through
 // their unit banks and display read-outs.
 
+void FxRackState::restorePart()
+{
+    readFxRacks();
+    restoreShaperCurves();
+    restoreConvolutionFiles();
+    updateConvolutionIrs (true, preparedSampleRate);
+}
+
+void FxRackState::defaultPart (juce::ValueTree& patch) const
+{
+    for (int bus = 0; bus < Fx::numRacks; ++bus)
+        patch.setProperty (fxLayoutId (bus), Fx::rackToString ({}), nullptr);
+}
+
 void FxRackState::prepare (double sampleRate, int maximumBlockSize)
 {
+    preparedSampleRate = sampleRate;
     for (auto& bus : fxBuses)
         bus.prepare (sampleRate, maximumBlockSize, &convolutionLoader);
 

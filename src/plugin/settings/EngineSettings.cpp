@@ -140,6 +140,12 @@ VoiceCtl EngineSettings::getVoiceControl() const
 }
 
 //==============================================================================
+void EngineSettings::restorePart()
+{
+    restore();
+    restoreEnvelopeOptions();
+}
+
 void EngineSettings::restore()
 {
     auto& state = apvts.state;

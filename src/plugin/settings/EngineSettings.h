@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
 #include "engine/EngineState.h"
 #include "engine/voice/VoiceCtl.h"
 #include "plugin/rt/SpinFlag.h"
@@ -17,9 +18,13 @@
     written by the same setter. Properties beginning with "glb" survive preset loads
     (applyGlobals reads them back); restore() reads the engine options.
 */
-class EngineSettings
+class EngineSettings : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override;
+
     /** The state tree and the lock that guards it against a host saving on its own thread. */
     EngineSettings (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& stateLock);
 
