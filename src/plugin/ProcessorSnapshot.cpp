@@ -38,7 +38,7 @@ juce::ValueTree TavrinAudioProcessor::defaultState() const
 
 juce::ValueTree TavrinAudioProcessor::snapshotState()
 {
-    const juce::ScopedLock lock (patch.lock());
+    const auto lock = patch.hold();
 
     patchParts.flush();
 

@@ -17,7 +17,7 @@
 
 void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock lock (patch.lock());
+    const auto lock = patch.hold();
 
     if (clipBankOwner.hasPendingState() && juce::MessageManager::existsAndIsCurrentThread())
         writeClipState();
@@ -35,7 +35,7 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     // The live tree's handle is replaced by every apply: even its type is read under the lock.
-    const juce::ScopedLock lock (patch.lock());
+    const auto lock = patch.hold();
     if (! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
@@ -58,7 +58,7 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool keepGlobals)
 {
-    const juce::ScopedLock lock (patch.lock());
+    const auto lock = patch.hold();
     oscContent.dropPendingTableDocuments();
 
     auto copy = incoming.createCopy();

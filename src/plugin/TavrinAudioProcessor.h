@@ -550,7 +550,7 @@ private:
     /** The sound's name for hosts asking on their own threads; follows apvts.state. */
     CurrentSoundName soundName { apvts.state };
 
-    OscContentState oscContent { apvts, patch.lock(), formatManager, builtinTables, voiceParamRefs };
+    OscContentState oscContent { apvts, patch, formatManager, builtinTables, voiceParamRefs };
 
     EngineState engineState;
     SpectralTransform voiceSpectralTransform;  ///< lent to every voice through engineState
@@ -565,8 +565,8 @@ private:
     };
     std::array<juce::MidiBuffer, numScratchMidi> scratchMidi;
 
-    ModMatrixState modMatrixState { apvts, patch.lock(), *this, engineState.macroDestinations };
-    LfoShapeState lfoShapeState { apvts, patch.lock() };
+    ModMatrixState modMatrixState { apvts, patch, *this, engineState.macroDestinations };
+    LfoShapeState lfoShapeState { apvts, patch };
 
     ParamRef seqGateRef, seqSwingRef;
 
@@ -583,8 +583,8 @@ private:
 
     std::array<FxParamRefs, 9> fxParamRefs;
     /** The racks, their engines, the convolution files and the shaper curves. */
-    FxRackState rackState { apvts, patch.lock(), formatManager };
-    CurveState drawnCurves { apvts, patch.lock(), *this };
+    FxRackState rackState { apvts, patch, formatManager };
+    CurveState drawnCurves { apvts, patch, *this };
 
     ArpAdv::Engine arpEngine;
 
@@ -593,8 +593,8 @@ private:
     std::array<ParamRef, 13> arpModRefs;
     std::array<ParamRef, 4> clipRefs;
 
-    ArpSlotBank arpSlots { apvts, patch.lock(), arpEngine };
-    ClipBank clipBankOwner { apvts, patch.lock() };
+    ArpSlotBank arpSlots { apvts, patch, arpEngine };
+    ClipBank clipBankOwner { apvts, patch };
 
     float clipVolumeFade = 1.0f;
 
@@ -604,8 +604,8 @@ private:
 
     PreviewPlayer previewPlayer;
 
-    MidiMapState midiMapState { apvts, patch.lock() };
-    EngineSettings engineSettings { apvts, patch.lock() };
+    MidiMapState midiMapState { apvts, patch };
+    EngineSettings engineSettings { apvts, patch };
 
     float lastPitchBend = 0.0f;
     std::array<float, 16> channelSlide {}, channelPressure {};

@@ -23,8 +23,8 @@ namespace
     int clampSlot (int slot) noexcept { return juce::jlimit (0, ArpAdv::numSlots - 1, slot); }
 }
 
-ArpSlotBank::ArpSlotBank (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock, ArpAdv::Engine& arpEngine)
-    : apvts (state), stateLock (lock), engine (arpEngine)
+ArpSlotBank::ArpSlotBank (juce::AudioProcessorValueTreeState& state, PatchState& sharedState, ArpAdv::Engine& arpEngine)
+    : apvts (state), patchState (sharedState), engine (arpEngine)
 {
     for (auto& pattern : arpPatterns)
         pattern = ArpAdv::initPattern();
@@ -52,7 +52,7 @@ void ArpSlotBank::takeHandOffs() noexcept
 
 void ArpSlotBank::publishPatterns()
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     auto bank = std::make_shared<ArpAdv::PatternBank>();
     bank->patterns = arpPatterns;
     patternBankHandOff.publish (std::move (bank));
@@ -61,7 +61,7 @@ void ArpSlotBank::publishPatterns()
 
 void ArpSlotBank::pushSlotParams()
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     {
         const juce::SpinLock::ScopedLockType lock (arpLock);
         arpBankCopy = arpBank;
@@ -73,7 +73,7 @@ void ArpSlotBank::pushSlotParams()
 //==============================================================================
 void ArpSlotBank::loadBank (const juce::ValueTree& bankTree, const juce::String& name)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     ArpAdv::BankContent content;
     ArpAdv::bankFromTree (bankTree, content);
     arpBank = content.bank;
@@ -110,7 +110,7 @@ void ArpSlotBank::resetBank()
 
 void ArpSlotBank::selectSlot (int slot)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     arpSelectedSlot = clampSlot (slot);
     engine.pendingSlot.store (arpSelectedSlot);
     writeState();
@@ -119,7 +119,7 @@ void ArpSlotBank::selectSlot (int slot)
 
 void ArpSlotBank::renameSlot (int slot, const juce::String& name)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     arpSlotNames[(size_t) clampSlot (slot)] = name.trim();
     writeState();
     changed();
@@ -127,7 +127,7 @@ void ArpSlotBank::renameSlot (int slot, const juce::String& name)
 
 void ArpSlotBank::setSlotParams (int slot, const ArpAdv::SlotParams& settings)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     arpBank[clampSlot (slot)] = settings;
     markChanged (arpBankName);
     writeState();
@@ -136,7 +136,7 @@ void ArpSlotBank::setSlotParams (int slot, const ArpAdv::SlotParams& settings)
 
 void ArpSlotBank::setPattern (int slot, const ArpAdv::Pattern& newPattern, bool markAsChanged)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     arpPatterns[(size_t) clampSlot (slot)] = newPattern;
     if (markAsChanged)
     {
@@ -149,7 +149,7 @@ void ArpSlotBank::setPattern (int slot, const ArpAdv::Pattern& newPattern, bool 
 //==============================================================================
 void ArpSlotBank::setEditAll (bool on)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     arpEditAll = on;
     writeState();
     changed();
@@ -157,7 +157,7 @@ void ArpSlotBank::setEditAll (bool on)
 
 void ArpSlotBank::setLocked (bool on)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     arpLocked = on;
     writeState();
     changed();
@@ -165,7 +165,7 @@ void ArpSlotBank::setLocked (bool on)
 
 void ArpSlotBank::setShowNames (bool on)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     arpShowNames = on;
     writeState();
     changed();
@@ -173,7 +173,7 @@ void ArpSlotBank::setShowNames (bool on)
 
 void ArpSlotBank::setLaunchQuant (int index)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     launchQuant.store (juce::jlimit (0, 14, index));
     writeState();
     changed();
@@ -181,7 +181,7 @@ void ArpSlotBank::setLaunchQuant (int index)
 
 void ArpSlotBank::setTriggerOctave (int octave)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     arpTrigOct.store (juce::jlimit (-1, 10, octave));
     writeState();
     changed();
@@ -189,7 +189,7 @@ void ArpSlotBank::setTriggerOctave (int octave)
 
 void ArpSlotBank::setMidiOut (int choice)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     midiOut.store (juce::jlimit (0, 2, choice));
     writeState();
     changed();
@@ -230,8 +230,7 @@ int ArpSlotBank::requestedSlot() const noexcept
 //==============================================================================
 void ArpSlotBank::writeState()
 {
-    const juce::ScopedLock patchLock (stateLock);
-    writeStateTo (apvts.state);
+    patchState.edit ([this] (juce::ValueTree& state) { writeStateTo (state); });
 }
 
 void ArpSlotBank::writeStateTo (juce::ValueTree& tree) const
@@ -250,7 +249,7 @@ void ArpSlotBank::writeStateTo (juce::ValueTree& tree) const
 
 void ArpSlotBank::readState()
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     ArpAdv::BankContent content;
     ArpAdv::PanelSettings settings;
     settings.lock = arpLocked;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "plugin/rt/PublishedSnapshot.h"
 #include "sequencer/arp/ArpAdv.h"
 
@@ -31,7 +32,7 @@ public:
     /** Keeps references to the processor's parameter state (whose tree holds "ARPADV"), its
         state lock and the engine the slots are handed to. Publishes "Init" patterns and the
         default slots. [message] Allocates. */
-    ArpSlotBank (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& stateLock, ArpAdv::Engine& engine);
+    ArpSlotBank (juce::AudioProcessorValueTreeState& state, PatchState& sharedState, ArpAdv::Engine& engine);
 
     //==============================================================================
     // The bank (message thread; everything here allocates)
@@ -131,7 +132,7 @@ private:
     void changed() noexcept { changeVersion.fetch_add (1, std::memory_order_acq_rel); }
 
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
     ArpAdv::Engine& engine;
 
     ArpAdv::Bank arpBank;

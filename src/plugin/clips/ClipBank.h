@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "plugin/clips/ClipRecorder.h"
 #include "plugin/rt/PublishedSnapshot.h"
 #include "sequencer/clip/ClipBankState.h"
@@ -40,7 +41,7 @@ public:
 
     /** The state tree and the macro parameters come from apvts; stateLock is the lock a
         host's save takes. Both must outlive the bank. */
-    ClipBank (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock);
+    ClipBank (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState);
     ~ClipBank();
 
     //==============================================================================
@@ -220,7 +221,7 @@ private:
     void switchChanged();
 
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
 
     ClipAdv::Player clipPlayer;
     ClipAdv::ClipArray clips;

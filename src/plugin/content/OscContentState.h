@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "content/Slicing.h"
 #include "engine/EngineState.h"
 #include "engine/tables/WavetableBuildCache.h"
@@ -47,7 +48,7 @@ public:
 
     /** apvts, stateLock, formatManager, builtinTables and the voices' parameter views are the
         processor's and outlive this. */
-    OscContentState (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock,
+    OscContentState (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState,
                      juce::AudioFormatManager& formatManager, const std::shared_ptr<BuiltinTables>& builtinTables,
                      const VoiceParamRefs& voiceParamRefs);
 
@@ -197,7 +198,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
     juce::AudioFormatManager& formatManager;
     const std::shared_ptr<BuiltinTables>& builtinTables;
     const VoiceParamRefs& voiceParamRefs;

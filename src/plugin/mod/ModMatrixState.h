@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "engine/ModDestination.h"
 #include "engine/ParamRef.h"
 #include "engine/mod/ModSlot.h"
@@ -32,7 +33,7 @@ public:
 
     /** The processor's state, its lock, the broadcaster whose change message announces an
         edit, and the destination index of each macro (a macro may not drive itself). */
-    ModMatrixState (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock,
+    ModMatrixState (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState,
                     juce::ChangeBroadcaster& changes, const std::array<int, 8>& macroDestinations) noexcept;
 
     //==============================================================================
@@ -127,7 +128,7 @@ private:
     void copyForAudio();
 
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
     juce::ChangeBroadcaster& changes;
     const std::array<int, 8>& macroDestinations;
 

@@ -28,9 +28,9 @@ namespace
 }
 
 //==============================================================================
-FxRackState::FxRackState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock,
+FxRackState::FxRackState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState,
                           juce::AudioFormatManager& formats)
-    : apvts (state), stateLock (lock), formatManager (formats)
+    : apvts (state), patchState (sharedState), formatManager (formats)
 {
     for (int bus = 0; bus < 3; ++bus)
     {
@@ -68,7 +68,7 @@ const Fx::Rack& FxRackState::getFxRack (int bus) const noexcept
 //==============================================================================
 Fx::Slot FxRackState::addFxUnit (int bus, int type, int unitIndex, int lane)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     const auto b = clampBus (bus);
     auto rack = fxRacks[(size_t) b];
 
@@ -105,7 +105,7 @@ Fx::Slot FxRackState::addFxUnit (int bus, int type, int unitIndex, int lane)
 
 void FxRackState::removeFxUnit (int bus, Fx::Slot slot)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     const auto b = clampBus (bus);
     auto rack = fxRacks[(size_t) b];
     Fx::removeUnit (rack, slot);
@@ -114,7 +114,7 @@ void FxRackState::removeFxUnit (int bus, Fx::Slot slot)
 
 void FxRackState::setFxRack (int bus, const Fx::Rack& units)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     const auto b = clampBus (bus);
     const auto old = fxRacks[(size_t) b];
     fxRacks[(size_t) b] = Fx::rackFromString (Fx::rackToString (units));
@@ -152,9 +152,9 @@ void FxRackState::publishFxRack (int bus, bool writeText)
 {
     const auto b = (size_t) clampBus (bus);
 
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     if (writeText)
-        apvts.state.setProperty (fxLayoutId ((int) b), Fx::rackToString (fxRacks[b]), nullptr);
+        patchState.setProperty (fxLayoutId ((int) b), Fx::rackToString (fxRacks[b]));
 
     const auto plan = FxChainPlan::fromRack (fxRacks[b]);
     {
@@ -178,7 +178,7 @@ void FxRackState::removeChangeListener (juce::ChangeListener* listener)
 
 void FxRackState::readFxRacks()
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     for (int bus = 0; bus < Fx::numRacks; ++bus)
     {
         const auto layoutKey = fxLayoutId (bus);
@@ -269,16 +269,16 @@ void FxRackState::setShaperCurve (int bus, int instance, int curve, const std::v
     const auto i = juce::jlimit (0, Fx::numInstances - 1, instance);
     const auto c = juce::jlimit (0, 1, curve);
 
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     auto& stored = shaperCurves[(size_t) (b * Fx::numInstances + i)][(size_t) c];
     stored = Mod::normaliseShape (points);
-    apvts.state.setProperty (Fx::shaperCurveKey (b, i, c), Mod::shapeToString (stored), nullptr);
+    patchState.setProperty (Fx::shaperCurveKey (b, i, c), Mod::shapeToString (stored));
     bakeShaperTable (b, i, c);
 }
 
 void FxRackState::restoreShaperCurves()
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     for (int bus = 0; bus < Fx::numRacks; ++bus)
     {
         for (int instance = 0; instance < Fx::numInstances; ++instance)
@@ -296,7 +296,7 @@ void FxRackState::restoreShaperCurves()
 
 void FxRackState::bakeShaperTable (int bus, int instance, int curve)
 {
-    const juce::ScopedLock patchLock (stateLock);
+    const auto patchLock = patchState.hold();
     const auto b = juce::jlimit (0, 2, bus), i = juce::jlimit (0, 2, instance);
     const auto unit = (size_t) (b * 3 + i);
     const auto which = (size_t) juce::jlimit (0, 1, curve);
@@ -454,16 +454,16 @@ bool FxRackState::loadConvolutionFile (int bus, int instance, const juce::File& 
         AudioCleaning::clean (audio.getWritePointer (ch), (size_t) n);
 
     {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty (irKey (b, i), encodeFileAudio (audio, rate).toBase64Encoding(), nullptr);
-        apvts.state.setProperty (nameKey (b, i), file.getFileNameWithoutExtension(), nullptr);
+        const auto lock = patchState.hold();
+        patchState.setProperty (irKey (b, i), encodeFileAudio (audio, rate).toBase64Encoding());
+        patchState.setProperty (nameKey (b, i), file.getFileNameWithoutExtension());
         restoreConvolutionFiles();
     }
 
     if (auto* parameter = apvts.getParameter (Fx::paramId (convolveType, "IR", b, i)))
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) Fx::userIrKind));
 
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     fxBuses[(size_t) b].bank (i).getConvolve().setSignature ({});
     updateConvolutionIrs (false, sampleRate);
     return true;
@@ -482,7 +482,7 @@ juce::String FxRackState::getConvolutionName (int bus, int instance) const
 void FxRackState::restoreConvolutionFiles()
 {
     // The editor's loads and a host's restore on its own thread both come here.
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     for (int bus = 0; bus < Fx::numRacks; ++bus)
     {
@@ -514,7 +514,7 @@ void FxRackState::updateConvolutionIrs (bool force, double sampleRate)
 {
     // The files, the signatures and the units' responses are shared by the processor's tick,
     // the editor's loads and a host's restore or prepare: one rebuild at a time.
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     // The rate prepareToPlay stored (44100 before the first prepare). The host's own rate
     // is no help here: it is 0 until the host prepares, and a processor driven directly

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "engine/mod/ShapePoint.h"
 #include "fx/ConvolutionLoader.h"
 #include "fx/FxBusEngine.h"
@@ -42,7 +43,7 @@ public:
     /** The three empty rack layouts. */
     void defaultPart (juce::ValueTree& patch) const override;
 
-    FxRackState (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock,
+    FxRackState (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState,
                  juce::AudioFormatManager& formatManager);
 
     //==============================================================================
@@ -186,7 +187,7 @@ private:
     }
 
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
     juce::AudioFormatManager& formatManager;
 
     /** The editor-side racks (message thread) and their compiled plans: the published plan

@@ -6,6 +6,12 @@ void PatchState::setProperty (const juce::Identifier& name, const juce::var& val
     apvts.state.setProperty (name, value, nullptr);
 }
 
+void PatchState::removeProperty (const juce::Identifier& name)
+{
+    const juce::ScopedLock scoped (stateLock);
+    apvts.state.removeProperty (name, nullptr);
+}
+
 juce::var PatchState::getProperty (const juce::Identifier& name, const juce::var& fallback) const
 {
     juce::var value;

@@ -16,12 +16,20 @@ public:
         they exist. */
     explicit PatchState (juce::AudioProcessorValueTreeState& parameters) noexcept : apvts (parameters) {}
 
-    /** [any, not audio] The lock of the live tree, for the owners and the processor's steps
-        that read or write it. */
+    /** [any, not audio] Holds the lock of the live tree for the caller's scope: for an
+        owner's or the processor's change of its data and its keys, which a host's save or
+        restore must see whole. The lock is recursive. */
+    [[nodiscard]] juce::ScopedLock hold() const noexcept { return juce::ScopedLock (stateLock); }
+    /** [any, not audio] Tries the lock once for the caller's scope (isLocked() tells): for
+        the housekeeping that skips its turn while a host's thread holds it. */
+    [[nodiscard]] juce::ScopedTryLock tryHold() const noexcept { return juce::ScopedTryLock (stateLock); }
+    /** The lock itself, for tests that hold it as a host's thread would. */
     juce::CriticalSection& lock() const noexcept { return stateLock; }
 
     /** [message] Sets one property of the live tree (no undo manager) under the lock. */
     void setProperty (const juce::Identifier& name, const juce::var& value);
+    /** [message] Removes one property of the live tree (no undo manager) under the lock. */
+    void removeProperty (const juce::Identifier& name);
 
     /** [message] One property of the live tree, or fallback where it has none, read under
         the lock: the editor's one way to read the tree. While another thread holds the lock
