@@ -26,9 +26,10 @@ public:
     /** The lock itself, for tests that hold it as a host's thread would. */
     juce::CriticalSection& lock() const noexcept { return stateLock; }
 
-    /** [message] Sets one property of the live tree (no undo manager) under the lock. */
+    /** [any, not audio] Sets one property of the live tree (no undo manager) under the lock:
+        the editor's edits, and an owner's restore on a host's thread. */
     void setProperty (const juce::Identifier& name, const juce::var& value);
-    /** [message] Removes one property of the live tree (no undo manager) under the lock. */
+    /** [any, not audio] Removes one property of the live tree (no undo manager) under the lock. */
     void removeProperty (const juce::Identifier& name);
 
     /** [message] One property of the live tree, or fallback where it has none, read under
