@@ -58,17 +58,18 @@ void TavrinAudioProcessor::storeSeqSteps()
         entries.add (juce::String (step.on.load()) + "," + juce::String (step.pitch.load()) + ","
                      + juce::String (step.velocity.load(), 3) + "," + juce::String (step.modulation.load(), 3));
 
-    const juce::ScopedLock lock (patch.lock());
-    apvts.state.getOrCreateChildWithName ("SEQSTEPS", nullptr)
-        .setProperty ("steps", entries.joinIntoString (";"), nullptr);
+    patch.edit ([&] (juce::ValueTree& state)
+    {
+        state.getOrCreateChildWithName ("SEQSTEPS", nullptr).setProperty ("steps", entries.joinIntoString (";"), nullptr);
+    });
 }
 
 //==============================================================================
 void TavrinAudioProcessor::setEnvelopeCount (int n)
 {
     {
-        const juce::ScopedLock lock (patch.lock());
-        apvts.state.setProperty ("envCount", clampCount (n), nullptr);
+        const auto lock = patch.hold();
+        patch.setProperty ("envCount", clampCount (n));
     }
     sendChangeMessage();
 }
@@ -76,8 +77,8 @@ void TavrinAudioProcessor::setEnvelopeCount (int n)
 void TavrinAudioProcessor::setLfoCount (int n)
 {
     {
-        const juce::ScopedLock lock (patch.lock());
-        apvts.state.setProperty ("lfoCount", clampCount (n), nullptr);
+        const auto lock = patch.hold();
+        patch.setProperty ("lfoCount", clampCount (n));
     }
     sendChangeMessage();
 }

@@ -14,7 +14,7 @@ void TavrinAudioProcessor::timerCallback()
     // A host restores and prepares on a thread of its own, under the state's lock, while a
     // plug-in's message thread runs this tick beside it: the tick's work touches what they
     // rebuild, so it waits for the next turn instead. They do what the tick would have.
-    const juce::ScopedTryLock lock (patch.lock());
+    const auto lock = patch.tryHold();
     if (! lock.isLocked())
         return;
 
@@ -36,7 +36,7 @@ void TavrinAudioProcessor::attachPresetLibrary (std::unique_ptr<PresetLibraryLin
     // Set under the state lock: a host restore on its own thread reads the pointer there.
     // One attached before would go only after the lock is released.
     {
-        const juce::ScopedLock lock (patch.lock());
+        const auto lock = patch.hold();
         std::swap (presetLibrary, library);
     }
 }

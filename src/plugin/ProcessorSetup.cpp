@@ -24,7 +24,7 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     // A host prepares on a thread of its own: under the state's lock, a restore cannot
     // change the content being prepared and the processor's tick waits for the next turn.
-    const juce::ScopedLock lock (patch.lock());
+    const auto lock = patch.hold();
 
     const auto m = juce::jmax (1, maximumExpectedSamplesPerBlock);
     preparedBlockSize = m;

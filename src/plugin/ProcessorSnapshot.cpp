@@ -1,8 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
 
-#include "fx/FxParamId.h"
-#include "fx/FxRackLayout.h"
-
 #include <algorithm>
 
 // The one way the whole patch leaves the processor: host save, preset save and export, copy
@@ -14,8 +11,6 @@ juce::ValueTree TavrinAudioProcessor::defaultState() const
 {
     juce::ValueTree state (apvts.state.getType());
     state.setProperty ("lfoRateV2", true, nullptr);
-    for (int bus = 0; bus < Fx::numRacks; ++bus)
-        state.setProperty (fxLayoutId (bus), Fx::rackToString ({}), nullptr);
 
     // The value-tree state makes one child per parameter, ordered by id as its table is, and
     // holds each value in natural units as a float.
@@ -36,15 +31,16 @@ juce::ValueTree TavrinAudioProcessor::defaultState() const
         state.appendChild (child, nullptr);
     }
 
-    ModMatrixState::writeEmptyState (state);
+    // The owners' keys: the empty matrix and rack layouts.
+    patchParts.defaults (state);
     return state;
 }
 
 juce::ValueTree TavrinAudioProcessor::snapshotState()
 {
-    const juce::ScopedLock lock (patch.lock());
+    const auto lock = patch.hold();
 
-    storeTableDocuments();
+    patchParts.flush();
 
     // Flushes the changed parameter values and copies the tree under the state's lock.
     auto copy = apvts.copyState();
@@ -52,9 +48,7 @@ juce::ValueTree TavrinAudioProcessor::snapshotState()
     // A copy taken on another thread, or before the message thread has written them, must
     // not lose the pending documents or an unwritten clip bank (a new selection, the notes
     // of a take being recorded): they go into the copy, and stay pending.
-    writePendingTableDocuments (copy);
-    if (clipBankOwner.hasPendingState())
-        writeClipStateTo (copy);
+    patchParts.snapshot (copy);
 
     return copy;
 }

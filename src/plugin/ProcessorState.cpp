@@ -3,7 +3,6 @@
 #include "engine/filter/DrawSvfNode.h"
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
-#include "plugin/PlayedTables.h"
 #include "plugin/state/FxParameterMigration.h"
 #include "plugin/state/StateParamIndex.h"
 #include "plugin/state/StateParams.h"
@@ -18,7 +17,7 @@
 
 void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock lock (patch.lock());
+    const auto lock = patch.hold();
 
     if (clipBankOwner.hasPendingState() && juce::MessageManager::existsAndIsCurrentThread())
         writeClipState();
@@ -43,10 +42,14 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // Through the depth check: a damaged or hostile chunk nested deeper than any state we
     // write is refused before the recursive parser sees it, and the patch stays as it is.
     const auto xml = XmlDepth::parseBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+    if (xml == nullptr)
         return;
 
-    const juce::ScopedLock lock (patch.lock());
+    // The live tree's handle is replaced by every apply: even its type is read under the lock.
+    const auto lock = patch.hold();
+    if (! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        return;
+
     // A restored state is a new, untouched sound, as a preset load is: the library takes none
     // of the apply's changes for edits, and its load counter tells the Lab and the cloner. The
     // library is created under this lock, so reading the pointer here is safe on a host
@@ -66,7 +69,7 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool keepGlobals)
 {
-    const juce::ScopedLock lock (patch.lock());
+    const auto lock = patch.hold();
     oscContent.dropPendingTableDocuments();
 
     auto copy = incoming.createCopy();
@@ -160,27 +163,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
         if (auto* filterOn = apvts.getParameter ("fltOn"))
             filterOn->setValueNotifyingHost (1.0f);
 
-    restoreOscillatorSources();
-    readModMatrix();
-    readLfoShapes();
-    readSeqSteps();
-    readFxRacks();
-    applyGlobalSettings();
-    restoreEngineSettings();
-
-    restoreEnvelopeOptions();
-
-    restoreSlicing();
-    restoreSpectralCurves();
-    restoreRemapCurves();
-    restoreShaperCurves();
-    readArpState();
-    readClipState();
-    restoreConvolutionFiles();
-    updateConvolutionIrs (true);
-    restoreKeyCurves();
-    restoreDrawnFilters();
-    PlayedTables::prepare (*this);
+    patchParts.restore();
 
     sendChangeMessage();
 }

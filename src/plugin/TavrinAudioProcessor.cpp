@@ -28,10 +28,20 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMS", makeParameterLayout()),
       builtinTables (BuiltinTables::getShared()),
-      tuningState (apvts, patch.lock(), std::move (microtuningClient))
+      tuningState (apvts, patch, std::move (microtuningClient)),
+      seqStepsPart ([this] { readSeqSteps(); }),
+      globalSettingsPart ([this] { applyGlobalSettings(); }),
+      playedTablesPart ([this] { PlayedTables::prepare (*this); })
 {
+    // The order a restore needs: the content before everything that plays it, the settings
+    // that span several owners before the engine's own, and the tables last.
+    for (auto* part : std::initializer_list<PatchPart*> { &oscContent, &modMatrixState, &lfoShapeState, &seqStepsPart,
+                                                          &rackState, &globalSettingsPart, &engineSettings, &drawnCurves,
+                                                          &arpSlots, &clipBankOwner, &playedTablesPart })
+        patchParts.add (*part);
+
     buildModDestinations();
-    apvts.state.setProperty ("lfoRateV2", true, nullptr);
+    patch.setProperty ("lfoRateV2", true);
 
     cacheOscParameters();
 
@@ -91,7 +101,7 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     // restored one does, so that saving either gives the same chunk.
     writeModMatrix();
     for (int bus = 0; bus < Fx::numRacks; ++bus)
-        apvts.state.setProperty (fxLayoutId (bus), Fx::rackToString (getFxRack (bus)), nullptr);
+        patch.setProperty (fxLayoutId (bus), Fx::rackToString (getFxRack (bus)));
 
     playedTablesWatcher = std::make_unique<PlayedTables::Watcher> (*this);
     startTimer (250);

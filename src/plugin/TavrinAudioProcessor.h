@@ -40,6 +40,7 @@
 #include "plugin/settings/MidiMapState.h"
 #include "plugin/settings/TuningState.h"
 #include "plugin/state/CurrentSoundName.h"
+#include "plugin/state/PatchParts.h"
 #include "plugin/state/PatchState.h"
 #include "plugin/state/PresetLibraryLink.h"
 #include "sequencer/arp/ArpAdv.h"
@@ -259,7 +260,8 @@ public:
 
     //==============================================================================
     /** [message] Applies a complete state tree: migrations, carried-over settings, the new
-        parameter state, then every part of the processor rebuilt from it in a fixed order.
+        parameter state, then every part of the processor rebuilt from it in the order of the
+        list of parts (PatchParts).
         keepGlobals is true for preset loads (editor and global settings stay as they are). */
     void applyState (const juce::ValueTree& state, bool keepGlobals);
     /** [message] Brings the controller map, MPE, microtuning and tuning in line with the state. */
@@ -554,7 +556,7 @@ private:
     /** The sound's name for hosts asking on their own threads; follows apvts.state. */
     CurrentSoundName soundName { apvts.state };
 
-    OscContentState oscContent { apvts, patch.lock(), formatManager, builtinTables, voiceParamRefs };
+    OscContentState oscContent { apvts, patch, formatManager, builtinTables, voiceParamRefs };
 
     EngineState engineState;
     SpectralTransform voiceSpectralTransform;  ///< lent to every voice through engineState
@@ -569,8 +571,8 @@ private:
     };
     std::array<juce::MidiBuffer, numScratchMidi> scratchMidi;
 
-    ModMatrixState modMatrixState { apvts, patch.lock(), *this, engineState.macroDestinations };
-    LfoShapeState lfoShapeState { apvts, patch.lock() };
+    ModMatrixState modMatrixState { apvts, patch, *this, engineState.macroDestinations };
+    LfoShapeState lfoShapeState { apvts, patch };
 
     ParamRef seqGateRef, seqSwingRef;
 
@@ -587,8 +589,8 @@ private:
 
     std::array<FxParamRefs, 9> fxParamRefs;
     /** The racks, their engines, the convolution files and the shaper curves. */
-    FxRackState rackState { apvts, patch.lock(), formatManager };
-    CurveState drawnCurves { apvts, patch.lock(), *this };
+    FxRackState rackState { apvts, patch, formatManager };
+    CurveState drawnCurves { apvts, patch, *this };
 
     ArpAdv::Engine arpEngine;
 
@@ -597,8 +599,8 @@ private:
     std::array<ParamRef, 13> arpModRefs;
     std::array<ParamRef, 4> clipRefs;
 
-    ArpSlotBank arpSlots { apvts, patch.lock(), arpEngine };
-    ClipBank clipBankOwner { apvts, patch.lock() };
+    ArpSlotBank arpSlots { apvts, patch, arpEngine };
+    ClipBank clipBankOwner { apvts, patch };
 
     float clipVolumeFade = 1.0f;
 
@@ -608,8 +610,8 @@ private:
 
     PreviewPlayer previewPlayer;
 
-    MidiMapState midiMapState { apvts, patch.lock() };
-    EngineSettings engineSettings { apvts, patch.lock() };
+    MidiMapState midiMapState { apvts, patch };
+    EngineSettings engineSettings { apvts, patch };
 
     float lastPitchBend = 0.0f;
     std::array<float, 16> channelSlide {}, channelPressure {};
@@ -820,6 +822,14 @@ private:
     static juce::File newContentFile (const juce::File& folder, const juce::String& legalName) { return ContentFiles::newFile (folder, legalName); }
     static juce::String writeContentWav (const juce::File& file, const std::vector<std::vector<float>>& channels,
                                          double sampleRate) { return ContentFiles::writeWav (file, channels, sampleRate); }
+
+    /** The processor's own steps of a restore, beside the owners: the step sequencer's
+        steps, the settings that span the controller map, the engine and the tuning, and the
+        tables the oscillators' choices need. */
+    PatchParts::Step seqStepsPart, globalSettingsPart, playedTablesPart;
+    /** The owners and steps in the order applyState rebuilds them; snapshotState and
+        defaultState walk the same list. Filled by the constructor. */
+    PatchParts patchParts;
 
     /** Builds a table chosen on the message thread at once (PlayedTables). Last, so that it
         stops watching the parameters first. */

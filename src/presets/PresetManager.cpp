@@ -121,8 +121,6 @@ bool PresetManager::loadPreset (const juce::File& file)
     if (! tree.isValid())
         return false;
 
-    applySnapshot (tree);
-
     PresetInfo info;
     info.name = entry.name;
     info.author = entry.author;
@@ -131,7 +129,7 @@ bool PresetManager::loadPreset (const juce::File& file)
     info.tags = entry.tags;
     info.notes = entry.notes;
     info.authorLocked = entry.authorLocked;
-    setCurrentInfo (info, file);
+    applySound (tree, info, file);
 
     ++loadCount;
     setModified (false);
@@ -200,8 +198,7 @@ void PresetManager::initSound (bool countLoad)
     auto initial = processor.defaultState();
     stripUiProperties (initial);
 
-    applySnapshot (initial);
-    setCurrentInfo ({ "Init" }, {});
+    applySound (initial, { "Init" }, {});
 
     if (countLoad)
         ++loadCount;
@@ -214,21 +211,25 @@ void PresetManager::initSound (bool countLoad)
 //==============================================================================
 PresetInfo PresetManager::getCurrentInfo() const
 {
-    const auto& live = processor.apvts.state;
     PresetInfo info;
-    info.name = live.getProperty ("presetName", "Init").toString();
-    info.author = live.getProperty ("presetAuthor").toString();
-    info.category = live.getProperty ("presetCategory").toString();
-    info.description = live.getProperty ("presetDesc").toString();
-    info.tags = live.getProperty ("presetTags").toString();
-    info.notes = live.getProperty ("presetNotes").toString();
-    info.authorLocked = (bool) live.getProperty ("presetAuthorLock", false);
+    processor.patchState().readLocked ([&]
+    {
+        const auto& live = processor.apvts.state;
+        info.name = live.getProperty ("presetName", "Init").toString();
+        info.author = live.getProperty ("presetAuthor").toString();
+        info.category = live.getProperty ("presetCategory").toString();
+        info.description = live.getProperty ("presetDesc").toString();
+        info.tags = live.getProperty ("presetTags").toString();
+        info.notes = live.getProperty ("presetNotes").toString();
+        info.authorLocked = (bool) live.getProperty ("presetAuthorLock", false);
+    });
     return info;
 }
 
 juce::File PresetManager::getCurrentPresetFile() const
 {
-    const auto path = processor.apvts.state.getProperty ("presetFile").toString();
+    // Waits for a host's restore: a save in place must go to the file of the sound it saves.
+    const auto path = processor.patchState().readLocked ([&] { return processor.apvts.state.getProperty ("presetFile").toString(); });
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
@@ -236,9 +237,22 @@ void PresetManager::setCurrentInfo (const PresetInfo& info, const juce::File& fi
 {
     guarded ([&]
     {
-        auto& live = processor.apvts.state;
-        writePresetKeys (live, info);
-        live.setProperty ("presetFile", file == juce::File() ? juce::String() : file.getFullPathName(), nullptr);
+        processor.patchState().edit ([&] (juce::ValueTree& live)
+        {
+            writePresetKeys (live, info);
+            live.setProperty ("presetFile", file == juce::File() ? juce::String() : file.getFullPathName(), nullptr);
+        });
+    });
+}
+
+void PresetManager::applySound (const juce::ValueTree& state, const PresetInfo& info, const juce::File& file)
+{
+    // One hold of the state's lock for the sound and the keys that name it: a host saving
+    // on its own thread stores the new sound with its own file or the old one with the old.
+    processor.patchState().edit ([&] (juce::ValueTree&)
+    {
+        applySnapshot (state);
+        setCurrentInfo (info, file);
     });
 }
 

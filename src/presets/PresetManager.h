@@ -111,6 +111,9 @@ public:
     /** Applies a state tree as the patch (editor and instance settings stay) without taking
         the changes for edits. */
     void applySnapshot (const juce::ValueTree& state);
+    /** Applies a state tree as applySnapshot does and makes info and file current, all in
+        one hold of the state's lock, so that no host save stores the one without the other. */
+    void applySound (const juce::ValueTree& state, const PresetInfo& info, const juce::File& file);
     /** [any] Sets the modified flag; the first edit after a clean state broadcasts. Any
         thread that writes the live state reaches it: a host saving on its own thread
         writes the changed parameter values into the tree first. */

@@ -25,15 +25,24 @@ namespace
 
 bool PresetManager::saveCurrentAs (const juce::File& file, const PresetInfo& info)
 {
-    auto copy = processor.snapshotState();
-    stripUiProperties (copy);
+    // The sound saved and the keys that then name it are taken and set in one hold of the
+    // state's lock: a host's save or restore on its own thread comes before or after.
+    const auto written = processor.patchState().edit ([&] (juce::ValueTree&)
+    {
+        auto copy = processor.snapshotState();
+        stripUiProperties (copy);
 
-    // The metadata and file become current only once the file is written: a failed save
-    // leaves the sound as it was, not pointing at a file that does not exist.
-    if (! writePresetFile (file, copy, info))
+        // The metadata and file become current only once the file is written: a failed save
+        // leaves the sound as it was, not pointing at a file that does not exist.
+        if (! writePresetFile (file, copy, info))
+            return false;
+
+        setCurrentInfo (info, file);
+        return true;
+    });
+    if (! written)
         return false;
 
-    setCurrentInfo (info, file);
     setModified (false);
     scanned = false;
     rescan();
@@ -54,30 +63,39 @@ bool PresetManager::renameUserPreset (const juce::File& file, const juce::String
 
     const auto target = makeUserPresetFile (newName, subfolder);
     const auto renamed = target.getFullPathName() != file.getFullPathName();
-    auto source = file;
 
-    // On a file system that ignores case, "pad" and "Pad" are one file: rename it first so
-    // the new spelling shows, and nothing is deleted afterwards.
-    if (renamed && sameFile (file, target))
+    // The file moves and the current sound's keys follow it in one hold of the state's lock,
+    // so that no host save stores the current sound with a file that has just gone.
+    const auto done = processor.patchState().edit ([&] (juce::ValueTree&)
     {
-        if (! file.moveFileTo (target))
+        auto source = file;
+
+        // On a file system that ignores case, "pad" and "Pad" are one file: rename it first
+        // so the new spelling shows, and nothing is deleted afterwards.
+        if (renamed && sameFile (file, target))
+        {
+            if (! file.moveFileTo (target))
+                return false;
+            source = target;
+        }
+
+        target.getParentDirectory().createDirectory();
+        if (! document->writeTo (target))
             return false;
-        source = target;
-    }
 
-    target.getParentDirectory().createDirectory();
-    if (! document->writeTo (target))
+        if (renamed && source.existsAsFile() && ! sameFile (source, target))
+            source.deleteFile();
+
+        if (getCurrentPresetFile() == file)
+        {
+            auto info = getCurrentInfo();
+            info.name = newName;
+            setCurrentInfo (info, target);
+        }
+        return true;
+    });
+    if (! done)
         return false;
-
-    if (renamed && source.existsAsFile() && ! sameFile (source, target))
-        source.deleteFile();
-
-    if (getCurrentPresetFile() == file)
-    {
-        auto info = getCurrentInfo();
-        info.name = newName;
-        setCurrentInfo (info, target);
-    }
 
     rescan();
     return true;
@@ -85,27 +103,31 @@ bool PresetManager::renameUserPreset (const juce::File& file, const juce::String
 
 int PresetManager::deleteUserPresets (const std::vector<juce::File>& files)
 {
-    const auto current = getCurrentPresetFile();
     int moved = 0;
     auto currentMoved = false;
 
-    for (const auto& file : files)
+    // The files go and the current sound loses its file in one hold of the state's lock.
+    processor.patchState().edit ([&] (juce::ValueTree&)
     {
-        if (! isInUserPresetsFolder (file) || ! Trash::moveToTrash (file))
-            continue;
+        const auto current = getCurrentPresetFile();
+        for (const auto& file : files)
+        {
+            if (! isInUserPresetsFolder (file) || ! Trash::moveToTrash (file))
+                continue;
 
-        ++moved;
-        currentMoved = currentMoved || (current != juce::File() && file == current);
-    }
+            ++moved;
+            currentMoved = currentMoved || (current != juce::File() && file == current);
+        }
 
-    // The sound that was loaded from a deleted file stays as it is, but no longer has a
-    // file: a save in place would write the deleted preset back, and the list would mark a
-    // preset that is gone. Like a pasted sound, it is now an unsaved one.
+        // The sound that was loaded from a deleted file stays as it is, but no longer has a
+        // file: a save in place would write the deleted preset back, and the list would mark
+        // a preset that is gone. Like a pasted sound, it is now an unsaved one.
+        if (currentMoved)
+            setCurrentInfo (getCurrentInfo(), {});
+    });
+
     if (currentMoved)
-    {
-        setCurrentInfo (getCurrentInfo(), {});
         markModified();
-    }
 
     rescan();
     return moved;

@@ -42,14 +42,12 @@ void PresetManager::hybridize (const PresetEntry& other, float amount)
         }
     }
 
-    applySnapshot (copy);
-
     PresetInfo info;
     info.name = "Hybrid";
     info.category = read.category;
     info.description = "Hybrid of the previous sound and " + read.name;
     info.tags = read.tags;
-    setCurrentInfo (info, {});
+    applySound (copy, info, {});
 
     setModified (true);
     pushHistory();

@@ -105,9 +105,6 @@ bool PresetManager::pasteFromText (const juce::String& text)
     if (! tree.isValid())
         return false;
 
-    applySnapshot (tree);
-    ++loadCount;
-
     PresetInfo info;
     info.name = root->getStringAttribute ("name");
     info.author = root->getStringAttribute ("author");
@@ -115,7 +112,8 @@ bool PresetManager::pasteFromText (const juce::String& text)
     info.description = root->getStringAttribute ("description");
     info.tags = root->getStringAttribute ("tags");
     info.notes = root->getStringAttribute ("notes");
-    setCurrentInfo (info, {});
+    applySound (tree, info, {});
+    ++loadCount;
 
     setModified (true);
     pushHistory();

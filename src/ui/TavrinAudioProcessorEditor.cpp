@@ -191,8 +191,6 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
       vuMeter (p),
       presetBrowser (p)
 {
-    auto& state = processor.apvts.state;
-
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (root);
     root.paintCallback = [this] (juce::Graphics& g) { paintHeader (*this, g); };
@@ -324,7 +322,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     focusGuard = std::make_unique<KeyboardFocusGuard> (*this, true);
 
     {
-        const auto advanced = state.getProperty ("uiMode", "advanced").toString() != "simple";
+        const auto advanced = processor.getStateProperty ("uiMode", "advanced").toString() != "simple";
         (advanced ? advButton : simpleButton).setToggleState (true, juce::dontSendNotification);
         for (auto* panel : oscPage.panels())
         {
@@ -340,7 +338,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     layout();
 
     {
-        auto s = (float) (double) state.getProperty ("uiScale", 1.0);
+        auto s = (float) (double) processor.getStateProperty ("uiScale", 1.0);
         const auto index = tableIndexFor (s);
         sizeBox.setSelectedId (index + 1, juce::dontSendNotification);
         if (! (s >= 0.5f && s <= 2.0f))
@@ -350,7 +348,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
 
     root.addAndMakeVisible (resizeGrip);
 
-    showPage ((int) state.getProperty ("uiPage", 0));
+    showPage ((int) processor.getStateProperty ("uiPage", 0));
     applyPrefs();
 
     // The animations follow the refresh of the display this window is on.

@@ -186,6 +186,12 @@ TEST (StateLockServices, ReadsWaitForAHostThreadAndTryReadsStepAside)
     EXPECT_FALSE (p.tryReadUnderStateLock ([&] { ran = true; }));
     EXPECT_FALSE (ran) << "a try-read never runs beside the host's hold";
 
+    // A property read gives at once what it read last, as a frame needs.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ ((int) p.getStateProperty ("uiLockProbe", 0), 3);
+    EXPECT_EQ ((int) p.getStateProperty ("uiNeverWritten", 7), 7);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0) << "a property read waited for the host";
+
     std::thread reader ([&]
     {
         const auto value = p.readUnderStateLock ([&] { return (int) p.apvts.state["uiLockProbe"]; });

@@ -23,8 +23,8 @@ namespace
     int clampSlot (int slot) noexcept { return juce::jlimit (0, ArpAdv::numSlots - 1, slot); }
 }
 
-ArpSlotBank::ArpSlotBank (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock, ArpAdv::Engine& arpEngine)
-    : apvts (state), stateLock (lock), engine (arpEngine)
+ArpSlotBank::ArpSlotBank (juce::AudioProcessorValueTreeState& state, PatchState& sharedState, ArpAdv::Engine& arpEngine)
+    : apvts (state), patchState (sharedState), engine (arpEngine)
 {
     for (auto& pattern : arpPatterns)
         pattern = ArpAdv::initPattern();
@@ -52,6 +52,7 @@ void ArpSlotBank::takeHandOffs() noexcept
 
 void ArpSlotBank::publishPatterns()
 {
+    const auto patchLock = patchState.hold();
     auto bank = std::make_shared<ArpAdv::PatternBank>();
     bank->patterns = arpPatterns;
     patternBankHandOff.publish (std::move (bank));
@@ -60,6 +61,7 @@ void ArpSlotBank::publishPatterns()
 
 void ArpSlotBank::pushSlotParams()
 {
+    const auto patchLock = patchState.hold();
     {
         const juce::SpinLock::ScopedLockType lock (arpLock);
         arpBankCopy = arpBank;
@@ -71,6 +73,7 @@ void ArpSlotBank::pushSlotParams()
 //==============================================================================
 void ArpSlotBank::loadBank (const juce::ValueTree& bankTree, const juce::String& name)
 {
+    const auto patchLock = patchState.hold();
     ArpAdv::BankContent content;
     ArpAdv::bankFromTree (bankTree, content);
     arpBank = content.bank;
@@ -107,6 +110,7 @@ void ArpSlotBank::resetBank()
 
 void ArpSlotBank::selectSlot (int slot)
 {
+    const auto patchLock = patchState.hold();
     arpSelectedSlot = clampSlot (slot);
     engine.pendingSlot.store (arpSelectedSlot);
     writeState();
@@ -115,6 +119,7 @@ void ArpSlotBank::selectSlot (int slot)
 
 void ArpSlotBank::renameSlot (int slot, const juce::String& name)
 {
+    const auto patchLock = patchState.hold();
     arpSlotNames[(size_t) clampSlot (slot)] = name.trim();
     writeState();
     changed();
@@ -122,6 +127,7 @@ void ArpSlotBank::renameSlot (int slot, const juce::String& name)
 
 void ArpSlotBank::setSlotParams (int slot, const ArpAdv::SlotParams& settings)
 {
+    const auto patchLock = patchState.hold();
     arpBank[clampSlot (slot)] = settings;
     markChanged (arpBankName);
     writeState();
@@ -130,6 +136,7 @@ void ArpSlotBank::setSlotParams (int slot, const ArpAdv::SlotParams& settings)
 
 void ArpSlotBank::setPattern (int slot, const ArpAdv::Pattern& newPattern, bool markAsChanged)
 {
+    const auto patchLock = patchState.hold();
     arpPatterns[(size_t) clampSlot (slot)] = newPattern;
     if (markAsChanged)
     {
@@ -142,6 +149,7 @@ void ArpSlotBank::setPattern (int slot, const ArpAdv::Pattern& newPattern, bool 
 //==============================================================================
 void ArpSlotBank::setEditAll (bool on)
 {
+    const auto patchLock = patchState.hold();
     arpEditAll = on;
     writeState();
     changed();
@@ -149,6 +157,7 @@ void ArpSlotBank::setEditAll (bool on)
 
 void ArpSlotBank::setLocked (bool on)
 {
+    const auto patchLock = patchState.hold();
     arpLocked = on;
     writeState();
     changed();
@@ -156,6 +165,7 @@ void ArpSlotBank::setLocked (bool on)
 
 void ArpSlotBank::setShowNames (bool on)
 {
+    const auto patchLock = patchState.hold();
     arpShowNames = on;
     writeState();
     changed();
@@ -163,6 +173,7 @@ void ArpSlotBank::setShowNames (bool on)
 
 void ArpSlotBank::setLaunchQuant (int index)
 {
+    const auto patchLock = patchState.hold();
     launchQuant.store (juce::jlimit (0, 14, index));
     writeState();
     changed();
@@ -170,6 +181,7 @@ void ArpSlotBank::setLaunchQuant (int index)
 
 void ArpSlotBank::setTriggerOctave (int octave)
 {
+    const auto patchLock = patchState.hold();
     arpTrigOct.store (juce::jlimit (-1, 10, octave));
     writeState();
     changed();
@@ -177,6 +189,7 @@ void ArpSlotBank::setTriggerOctave (int octave)
 
 void ArpSlotBank::setMidiOut (int choice)
 {
+    const auto patchLock = patchState.hold();
     midiOut.store (juce::jlimit (0, 2, choice));
     writeState();
     changed();
@@ -217,8 +230,7 @@ int ArpSlotBank::requestedSlot() const noexcept
 //==============================================================================
 void ArpSlotBank::writeState()
 {
-    const juce::ScopedLock lock (stateLock);
-    writeStateTo (apvts.state);
+    patchState.edit ([this] (juce::ValueTree& state) { writeStateTo (state); });
 }
 
 void ArpSlotBank::writeStateTo (juce::ValueTree& tree) const
@@ -237,6 +249,7 @@ void ArpSlotBank::writeStateTo (juce::ValueTree& tree) const
 
 void ArpSlotBank::readState()
 {
+    const auto patchLock = patchState.hold();
     ArpAdv::BankContent content;
     ArpAdv::PanelSettings settings;
     settings.lock = arpLocked;

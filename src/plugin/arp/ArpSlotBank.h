@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "plugin/rt/PublishedSnapshot.h"
 #include "sequencer/arp/ArpAdv.h"
 
@@ -20,13 +22,17 @@
     snapshot under a spin flag (takeHandOffs), and reads the launch grid, the trigger octave
     and the MIDI output choice from atomics.
 */
-class ArpSlotBank
+class ArpSlotBank : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override { readState(); }
+
     /** Keeps references to the processor's parameter state (whose tree holds "ARPADV"), its
         state lock and the engine the slots are handed to. Publishes "Init" patterns and the
         default slots. [message] Allocates. */
-    ArpSlotBank (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& stateLock, ArpAdv::Engine& engine);
+    ArpSlotBank (juce::AudioProcessorValueTreeState& state, PatchState& sharedState, ArpAdv::Engine& engine);
 
     //==============================================================================
     // The bank (message thread; everything here allocates)
@@ -126,7 +132,7 @@ private:
     void changed() noexcept { changeVersion.fetch_add (1, std::memory_order_acq_rel); }
 
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
     ArpAdv::Engine& engine;
 
     ArpAdv::Bank arpBank;

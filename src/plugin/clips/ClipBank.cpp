@@ -13,8 +13,8 @@ struct ClipBank::ClipTimer : public juce::Timer
     ClipBank& owner;
 };
 
-ClipBank::ClipBank (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock)
-    : apvts (state), stateLock (lock), recorder (state)
+ClipBank::ClipBank (juce::AudioProcessorValueTreeState& state, PatchState& sharedState)
+    : apvts (state), patchState (sharedState), recorder (state)
 {
 }
 
@@ -31,13 +31,13 @@ void ClipBank::releaseTimer()
 
 juce::String ClipBank::getClipName (int index) const
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     return ClipAdv::clipDisplayName (clips, index);
 }
 
 void ClipBank::setClip (int index, const ClipAdv::Clip& clip, bool writeNow)
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     clips[(size_t) juce::jlimit (0, ClipAdv::numClips - 1, index)] = clip;
     ClipAdv::markBankChanged (clipBankName);
@@ -51,7 +51,7 @@ void ClipBank::setClip (int index, const ClipAdv::Clip& clip, bool writeNow)
 
 void ClipBank::selectClip (int index)
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     selectedClip = juce::jlimit (0, ClipAdv::numClips - 1, index);
     selectedClipSeen.exchange (selectedClip);
@@ -67,7 +67,7 @@ void ClipBank::loadClipBank (const juce::ValueTree& bankTree, const juce::String
     // child, which writeClipState replaces.
     auto loaded = ClipAdv::clipsFromBankTree (bankTree);
 
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     // The take so far stays in its clip, which the new bank then replaces.
     stopClipRecording();
@@ -90,7 +90,7 @@ juce::String ClipBank::loadClipBankFile (const juce::File& file)
 
 juce::ValueTree ClipBank::saveClipBank() const
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     return ClipAdv::bankToTree (clips);
 }
 
@@ -98,7 +98,7 @@ juce::String ClipBank::writeClipBankFile (const juce::File& file) const
 {
     ClipAdv::ClipArray copy;
     {
-        const juce::ScopedLock lock (stateLock);
+        const auto lock = patchState.hold();
         copy = clips;
     }
     return ClipAdv::writeClipBankFile (file, copy);
@@ -106,7 +106,7 @@ juce::String ClipBank::writeClipBankFile (const juce::File& file) const
 
 void ClipBank::resetClipBank()
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     stopClipRecording();
     clips = ClipAdv::ClipArray {};
@@ -174,49 +174,49 @@ void ClipBank::switchChanged()
 
 void ClipBank::setShowMacros (bool on)
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     clipShowMacros = on;
     switchChanged();
 }
 
 void ClipBank::setPoly (bool on)
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     clipPoly.store (on);
     switchChanged();
 }
 
 void ClipBank::setEditAll (bool on)
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     clipEditAll = on;
     switchChanged();
 }
 
 void ClipBank::setExtend (bool on)
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     clipExtend.store (on);
     switchChanged();
 }
 
 void ClipBank::setMetronome (bool on)
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     clipMetronome.store (on);
     switchChanged();
 }
 
 void ClipBank::setLocked (bool on)
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     clipLocked = on;
     switchChanged();
 }
 
 void ClipBank::setTriggerOctave (int octave)
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     clipTrigOct.exchange (juce::jlimit (-1, 10, octave));
     switchChanged();
 }
@@ -224,7 +224,7 @@ void ClipBank::setTriggerOctave (int octave)
 void ClipBank::togglePreviewClip (int slot)
 {
     const auto s = juce::jlimit (0, ClipAdv::numClips - 1, slot);
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     clipPreview = clipPreview == s ? -1 : s;
     switchChanged();
 }
@@ -234,10 +234,12 @@ void ClipBank::togglePreviewClip (int slot)
 
 void ClipBank::writeClipState()
 {
-    const juce::ScopedLock lock (stateLock);
-    writeClipStateTo (apvts.state);
-    clipStatePending = false;
-    selectedClipSeen.exchange (selectedClip);
+    patchState.edit ([this] (juce::ValueTree& state)
+    {
+        writeClipStateTo (state);
+        clipStatePending = false;
+        selectedClipSeen.exchange (selectedClip);
+    });
 }
 
 void ClipBank::writeClipStateTo (juce::ValueTree& tree) const
@@ -284,7 +286,7 @@ void ClipBank::readClipState()
 
 void ClipBank::startClipRecording()
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     if (clipRecording.load())
         return;
@@ -313,7 +315,7 @@ void ClipBank::startClipRecording()
 
 void ClipBank::drainRecordedNotes()
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     if (recordingClip < 0)
     {
@@ -346,7 +348,7 @@ void ClipBank::stopClipRecording()
 
 void ClipBank::endClipRecording (bool writeState)
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     if (! clipRecording.load())
         return;
@@ -379,7 +381,7 @@ void ClipBank::endClipRecording (bool writeState)
 
 void ClipBank::commitRecordedNotes()
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     if (recordingClip < 0)
         return;
@@ -394,7 +396,7 @@ void ClipBank::commitRecordedNotes()
 
 void ClipBank::discardRecordedNotes()
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     if (recordingClip < 0)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "plugin/clips/ClipRecorder.h"
 #include "plugin/rt/PublishedSnapshot.h"
 #include "sequencer/clip/ClipBankState.h"
@@ -28,12 +30,18 @@
     The block callback calls the [audio] functions; everything else runs on the message
     thread unless its comment says otherwise.
 */
-class ClipBank
+class ClipBank : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override { readClipState(); }
+    /** The bank's unwritten edits go into the copy, and stay pending. */
+    void snapshotPart (juce::ValueTree& copy) const override { if (hasPendingState()) writeClipStateTo (copy); }
+
     /** The state tree and the macro parameters come from apvts; stateLock is the lock a
         host's save takes. Both must outlive the bank. */
-    ClipBank (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock);
+    ClipBank (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState);
     ~ClipBank();
 
     //==============================================================================
@@ -213,7 +221,7 @@ private:
     void switchChanged();
 
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
 
     ClipAdv::Player clipPlayer;
     ClipAdv::ClipArray clips;

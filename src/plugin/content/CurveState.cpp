@@ -11,12 +11,12 @@
 
 namespace
 {
-    void storeCurve (juce::ValueTree& state, const juce::Identifier& key, const std::vector<Mod::ShapePoint>& points, bool keep)
+    void storeCurve (PatchState& patch, const juce::Identifier& key, const std::vector<Mod::ShapePoint>& points, bool keep)
     {
         if (keep)
-            state.setProperty (key, Mod::shapeToString (points), nullptr);
+            patch.setProperty (key, Mod::shapeToString (points));
         else
-            state.removeProperty (key, nullptr);
+            patch.removeProperty (key);
     }
 
     std::vector<Mod::ShapePoint> curveOrDefault (const juce::String& text, std::vector<Mod::ShapePoint> fallback)
@@ -25,9 +25,9 @@ namespace
     }
 }
 
-CurveState::CurveState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock,
+CurveState::CurveState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState,
                         juce::ChangeBroadcaster& broadcaster)
-    : apvts (state), stateLock (lock), processorBroadcaster (broadcaster),
+    : apvts (state), patchState (sharedState), processorBroadcaster (broadcaster),
       drawSvfPublished (std::make_unique<DrawSvfBands>()),
       drawSvfActive (std::make_unique<DrawSvfBands>())
 {
@@ -56,46 +56,38 @@ CurveState::CurveState (juce::AudioProcessorValueTreeState& state, juce::Critica
 //==============================================================================
 void CurveState::setRemapCurve (int oscillator, const std::vector<Mod::ShapePoint>& points)
 {
+    // The curve, its key and its table change under the state's lock as one: a host's
+    // restore on its own thread rebuilds all three under it, and the table has one writer.
     const auto osc = juce::jlimit (0, 2, oscillator);
+    const auto lock = patchState.hold();
     remapCurves[(size_t) osc] = Mod::normaliseShape (points);
-
-    {
-        const juce::ScopedLock lock (stateLock);
-        storeCurve (apvts.state, remapCurveKey (osc), remapCurves[(size_t) osc], ! isIdentityCurve (remapCurves[(size_t) osc]));
-    }
+    storeCurve (patchState, remapCurveKey (osc), remapCurves[(size_t) osc], ! isIdentityCurve (remapCurves[(size_t) osc]));
     bakeRemapTable (osc);
 }
 
 void CurveState::setSpectralCurve (int oscillator, const std::vector<Mod::ShapePoint>& points)
 {
     const auto osc = juce::jlimit (0, 2, oscillator);
+    const auto lock = patchState.hold();
     spectralCurves[(size_t) osc] = Mod::normaliseShape (points);
-
-    {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.removeProperty (spectralFilterKey (osc), nullptr);
-        storeCurve (apvts.state, spectralCurveKey (osc), spectralCurves[(size_t) osc], ! isFlatSpecCurve (spectralCurves[(size_t) osc]));
-    }
+    patchState.removeProperty (spectralFilterKey (osc));
+    storeCurve (patchState, spectralCurveKey (osc), spectralCurves[(size_t) osc], ! isFlatSpecCurve (spectralCurves[(size_t) osc]));
     bakeSpectralFilter (osc);
 }
 
 void CurveState::setVelocityCurve (const std::vector<Mod::ShapePoint>& points)
 {
+    const auto lock = patchState.hold();
     velocityCurve = Mod::normaliseShape (points);
-    {
-        const juce::ScopedLock lock (stateLock);
-        storeCurve (apvts.state, "veloCurveShape", velocityCurve, true);
-    }
+    storeCurve (patchState, "veloCurveShape", velocityCurve, true);
     bakeKeyCurve (true);
 }
 
 void CurveState::setNoteCurve (const std::vector<Mod::ShapePoint>& points)
 {
+    const auto lock = patchState.hold();
     noteCurve = Mod::normaliseShape (points);
-    {
-        const juce::ScopedLock lock (stateLock);
-        storeCurve (apvts.state, "noteCurveShape", noteCurve, true);
-    }
+    storeCurve (patchState, "noteCurveShape", noteCurve, true);
     bakeKeyCurve (false);
 }
 
@@ -135,8 +127,17 @@ const float* CurveState::getKeyCurveTable (bool velocity) const noexcept
 }
 
 //==============================================================================
+void CurveState::restorePart()
+{
+    restoreSpectralCurves();
+    restoreRemapCurves();
+    restoreKeyCurves();
+    restoreDrawnFilters();
+}
+
 void CurveState::restoreRemapCurves()
 {
+    const auto lock = patchState.hold();
     for (int osc = 0; osc < 3; ++osc)
     {
         remapCurves[(size_t) osc] = curveOrDefault (apvts.state.getProperty (remapCurveKey (osc)).toString(), identityCurve());
@@ -146,7 +147,8 @@ void CurveState::restoreRemapCurves()
 
 void CurveState::restoreSpectralCurves()
 {
-    auto& state = apvts.state;
+    const auto lock = patchState.hold();
+    const auto& state = apvts.state;
 
     for (int osc = 0; osc < 3; ++osc)
     {
@@ -165,10 +167,9 @@ void CurveState::restoreSpectralCurves()
             for (auto& p : curve)
                 p.y *= 0.5f;
 
-            const juce::ScopedLock lock (stateLock);
-            state.removeProperty (spectralFilterKey (osc), nullptr);
+            patchState.removeProperty (spectralFilterKey (osc));
             if (! isFlatSpecCurve (curve))
-                state.setProperty (spectralCurveKey (osc), Mod::shapeToString (curve), nullptr);
+                patchState.setProperty (spectralCurveKey (osc), Mod::shapeToString (curve));
         }
         else
         {
@@ -181,6 +182,7 @@ void CurveState::restoreSpectralCurves()
 
 void CurveState::restoreKeyCurves()
 {
+    const auto lock = patchState.hold();
     velocityCurve = curveOrDefault (apvts.state.getProperty ("veloCurveShape").toString(), identityCurve());
     noteCurve = curveOrDefault (apvts.state.getProperty ("noteCurveShape").toString(), identityCurve());
     bakeKeyCurve (true);
@@ -190,6 +192,7 @@ void CurveState::restoreKeyCurves()
 //==============================================================================
 void CurveState::bakeKeyCurve (bool velocity)
 {
+    const auto lock = patchState.hold();
     const auto& curve = velocity ? velocityCurve : noteCurve;
     auto& table = velocity ? velocityCurveTable : noteCurveTable;
 
@@ -202,6 +205,7 @@ void CurveState::bakeKeyCurve (bool velocity)
 
 void CurveState::bakeRemapTable (int oscillator)
 {
+    const auto lock = patchState.hold();
     const auto osc = (size_t) juce::jlimit (0, 2, oscillator);
     auto& table = remapTables[osc];
 
@@ -214,6 +218,7 @@ void CurveState::bakeRemapTable (int oscillator)
 
 void CurveState::bakeSpectralFilter (int oscillator)
 {
+    const auto lock = patchState.hold();
     const auto osc = (size_t) juce::jlimit (0, 2, oscillator);
     const auto& curve = spectralCurves[osc];
     auto& table = spectralTables[osc];
@@ -228,6 +233,7 @@ void CurveState::bakeSpectralFilter (int oscillator)
 //==============================================================================
 void CurveState::restoreDrawnFilters()
 {
+    const auto lock = patchState.hold();
     {
         const SpinFlag::ScopedEnter enter (drawSvfFlag);
 
@@ -255,16 +261,13 @@ DrawSvfNodes CurveState::getDrawSvfNodes (int filter)
 void CurveState::setDrawSvfNodes (int filter, const DrawSvfNodes& nodes)
 {
     const auto index = juce::jlimit (0, 1, filter);
+    const auto lock = patchState.hold();
     {
         const SpinFlag::ScopedEnter enter (drawSvfFlag);
         (*drawSvfPublished)[(size_t) index] = nodes;
     }
     ++drawSvfVersion;
-
-    {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty (index == 0 ? "drawSvf1" : "drawSvf2", drawSvfToString (nodes), nullptr);
-    }
+    patchState.setProperty (index == 0 ? "drawSvf1" : "drawSvf2", drawSvfToString (nodes));
     drawSvfBroadcaster.sendChangeMessage();
     processorBroadcaster.sendChangeMessage();
 }

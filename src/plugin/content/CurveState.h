@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "content/AcknowledgedTable.h"
 #include "engine/EngineState.h"
 #include "engine/filter/DrawSvfNode.h"
@@ -27,13 +29,17 @@
 
     Owned by the processor; state keys are written under the state lock passed in.
 */
-class CurveState
+class CurveState : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override;
+
     /** apvts, stateLock and processorBroadcaster are the processor's and outlive this; the
         processor's broadcaster also hears of every edit of a drawn filter. Bakes the
         neutral curves. */
-    CurveState (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock,
+    CurveState (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState,
                 juce::ChangeBroadcaster& processorBroadcaster);
 
     //==============================================================================
@@ -115,7 +121,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
     juce::ChangeBroadcaster& processorBroadcaster;
 
     std::vector<Mod::ShapePoint> velocityCurve, noteCurve;

@@ -56,10 +56,10 @@ namespace
     }
 }
 
-OscContentState::OscContentState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock,
+OscContentState::OscContentState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState,
                                   juce::AudioFormatManager& formats, const std::shared_ptr<BuiltinTables>& tables,
                                   const VoiceParamRefs& voiceRefs)
-    : apvts (state), stateLock (lock), formatManager (formats), builtinTables (tables), voiceParamRefs (voiceRefs)
+    : apvts (state), patchState (sharedState), formatManager (formats), builtinTables (tables), voiceParamRefs (voiceRefs)
 {
 }
 
@@ -181,11 +181,11 @@ juce::String OscContentState::loadSample (int oscillator, const juce::File& file
     {
         // The slot's other content is read and written back in one step that a host's
         // restore on its own thread cannot interleave with.
-        const juce::ScopedLock lock (stateLock);
+        const auto lock = patchState.hold();
         auto sources = getPendingSources (osc);
         sources.sample = sample;
         setOscSources (osc, sources);
-        apvts.state.setProperty (oscFileId (osc, "Sample"), file.getFullPathName(), nullptr);
+        patchState.setProperty (oscFileId (osc, "Sample"), file.getFullPathName());
     }
 
     // Detected slices belong to the sample they were found in.
@@ -215,11 +215,11 @@ juce::String OscContentState::loadMultiFromAudio (int oscillator, const juce::Fi
     zone.sample = sample;
     multi->zones.push_back (zone);
 
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     auto sources = getPendingSources (osc);
     sources.multi = multi;
     setOscSources (osc, sources);
-    apvts.state.setProperty (oscFileId (osc, "Multi"), file.getFullPathName(), nullptr);
+    patchState.setProperty (oscFileId (osc, "Multi"), file.getFullPathName());
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
@@ -282,11 +282,11 @@ juce::String OscContentState::loadSfz (int oscillator, const juce::File& file)
         return "No playable regions found in " + AudioFileReader::fileName (file.getFullPathName());
 
     {
-        const juce::ScopedLock lock (stateLock);
+        const auto lock = patchState.hold();
         auto sources = getPendingSources (osc);
         sources.multi = multi;
         setOscSources (osc, sources);
-        apvts.state.setProperty (oscFileId (osc, "Multi"), file.getFullPathName(), nullptr);
+        patchState.setProperty (oscFileId (osc, "Multi"), file.getFullPathName());
     }
     PlainValues::set (apvts, oscId (osc, "Type"), (float) typeMultisample);
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
@@ -313,12 +313,12 @@ juce::String OscContentState::loadTableFromAudio (int oscillator, const juce::Fi
     table->table = std::make_shared<const Wavetable> (name, WavetableFromAudio::sliceFrames (samples), false);
 
     {
-        const juce::ScopedLock lock (stateLock);
+        const auto lock = patchState.hold();
         auto sources = getPendingSources (osc);
         sources.userTable = table;
         setOscSources (osc, sources);
-        apvts.state.setProperty (oscFileId (osc, "Table"), file.getFullPathName(), nullptr);
-        apvts.state.removeProperty (tableDocumentKey (osc), nullptr);
+        patchState.setProperty (oscFileId (osc, "Table"), file.getFullPathName());
+        patchState.removeProperty (tableDocumentKey (osc));
 
         // A document still waiting from an earlier installation would overwrite the file's
         // table. A host saving on its own thread reads the pending documents under this lock.
@@ -390,14 +390,14 @@ void OscContentState::installUserTable (int oscillator, const std::vector<std::v
     {
         // The table, its state keys and its pending document change in one step, under the
         // lock a host's save and restore on their own thread take.
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty (oscId (osc, "TableKeepLevels"), keepLevels, nullptr);
+        const auto lock = patchState.hold();
+        patchState.setProperty (oscId (osc, "TableKeepLevels"), keepLevels);
 
         auto sources = getPendingSources (osc);
         sources.userTable = table;
         setOscSources (osc, sources);
 
-        apvts.state.setProperty (oscFileId (osc, "Table"), juce::String(), nullptr);
+        patchState.setProperty (oscFileId (osc, "Table"), juce::String());
         tableDocFrames[(size_t) osc] = std::move (kept);
         tableDocNames[(size_t) osc] = name;
         tableDocChanged[(size_t) osc] = true;
@@ -490,7 +490,7 @@ void OscContentState::storeTableDocuments()
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     for (int osc = 0; osc < 3; ++osc)
     {
@@ -498,7 +498,7 @@ void OscContentState::storeTableDocuments()
             continue;
 
         tableDocChanged[(size_t) osc] = false;
-        apvts.state.setProperty (tableDocumentKey (osc), encodeTableDocument (tableDocFrames[(size_t) osc], tableDocNames[(size_t) osc]), nullptr);
+        patchState.setProperty (tableDocumentKey (osc), encodeTableDocument (tableDocFrames[(size_t) osc], tableDocNames[(size_t) osc]));
         tableDocFrames[(size_t) osc].clear();
         tableDocFrames[(size_t) osc].shrink_to_fit();
     }
@@ -512,19 +512,25 @@ void OscContentState::storeSettledTableDocuments()
 
 void OscContentState::dropPendingTableDocuments()
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     tableDocChanged.fill (false);
 }
 
 void OscContentState::writePendingTableDocuments (juce::ValueTree& copy) const
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     for (int osc = 0; osc < 3; ++osc)
         if (tableDocChanged[(size_t) osc])
             copy.setProperty (tableDocumentKey (osc), encodeTableDocument (tableDocFrames[(size_t) osc], tableDocNames[(size_t) osc]), nullptr);
 }
 
 //==============================================================================
+void OscContentState::restorePart()
+{
+    restoreOscillatorSources();
+    restoreSlicing();
+}
+
 void OscContentState::restoreOscillatorSources()
 {
     restoreNoiseSource();

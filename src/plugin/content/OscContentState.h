@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "content/Slicing.h"
 #include "engine/EngineState.h"
 #include "engine/tables/WavetableBuildCache.h"
@@ -33,12 +35,20 @@ struct VoiceParamRefs;
     Loaders that write the state tree do so under the state lock passed in, so a host saving
     or restoring on a thread of its own never sees a slot and its keys disagree.
 */
-class OscContentState
+class OscContentState : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override;
+    /** On the message thread: the pending wavetable documents into the live tree. */
+    void flushPart() override { storeTableDocuments(); }
+    /** The documents still pending (a copy on another thread) go into the copy. */
+    void snapshotPart (juce::ValueTree& copy) const override { writePendingTableDocuments (copy); }
+
     /** apvts, stateLock, formatManager, builtinTables and the voices' parameter views are the
         processor's and outlive this. */
-    OscContentState (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock,
+    OscContentState (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState,
                      juce::AudioFormatManager& formatManager, const std::shared_ptr<BuiltinTables>& builtinTables,
                      const VoiceParamRefs& voiceParamRefs);
 
@@ -188,7 +198,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
     juce::AudioFormatManager& formatManager;
     const std::shared_ptr<BuiltinTables>& builtinTables;
     const VoiceParamRefs& voiceParamRefs;

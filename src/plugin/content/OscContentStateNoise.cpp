@@ -42,7 +42,7 @@ namespace
 
 bool OscContentState::hasEmbeddedNoise() const
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     return (bool) apvts.state.getProperty ("noiseEmbed", false);
 }
 
@@ -60,13 +60,12 @@ void OscContentState::selectFactoryNoise (int index)
     setNoiseCycle (noise);
 
     {
-        const juce::ScopedLock lock (stateLock);
-        auto& state = apvts.state;
-        state.setProperty ("noiseFactory", juce::String (entry.name), nullptr);
+        const auto lock = patchState.hold();
+        patchState.setProperty ("noiseFactory", juce::String (entry.name));
         for (auto* key : { "noiseFile", "noiseCustom" })
-            state.removeProperty (key, nullptr);
+            patchState.removeProperty (key);
         for (auto* key : embedKeys)
-            state.removeProperty (key, nullptr);
+            patchState.removeProperty (key);
     }
 
     PlainValues::set (apvts, "noiseType", sampleNoiseType);
@@ -88,13 +87,12 @@ juce::String OscContentState::loadNoiseFile (const juce::File& file)
     setNoiseCycle (noise);
 
     {
-        const juce::ScopedLock lock (stateLock);
-        auto& state = apvts.state;
-        state.setProperty ("noiseFile", file.getFullPathName(), nullptr);
+        const auto lock = patchState.hold();
+        patchState.setProperty ("noiseFile", file.getFullPathName());
         for (auto* key : { "noiseCustom", "noiseFactory" })
-            state.removeProperty (key, nullptr);
+            patchState.removeProperty (key);
         for (auto* key : embedKeys)
-            state.removeProperty (key, nullptr);
+            patchState.removeProperty (key);
     }
 
     embedNoiseFile();
@@ -109,8 +107,8 @@ void OscContentState::embedNoiseFile()
     if (! hasEmbeddedNoise())
         return;
 
-    const juce::ScopedLock lock (stateLock);
-    auto& state = apvts.state;
+    const auto lock = patchState.hold();
+    const auto& state = apvts.state;
     if (state.getProperty ("noiseFile").toString().isEmpty())
         return;
 
@@ -123,19 +121,19 @@ void OscContentState::embedNoiseFile()
     if (noise == nullptr || noise->cycle || noise->samples.empty())
         return;
 
-    state.setProperty ("noiseEmbedData", NoiseSources::encodeEmbedded (noise->samples), nullptr);
-    state.setProperty ("noiseEmbedRate", noise->sampleRate, nullptr);
-    state.setProperty ("noiseEmbedName", noise->name, nullptr);
+    patchState.setProperty ("noiseEmbedData", NoiseSources::encodeEmbedded (noise->samples));
+    patchState.setProperty ("noiseEmbedRate", noise->sampleRate);
+    patchState.setProperty ("noiseEmbedName", noise->name);
 }
 
 void OscContentState::setNoiseEmbed (bool on)
 {
     {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty ("noiseEmbed", on, nullptr);
+        const auto lock = patchState.hold();
+        patchState.setProperty ("noiseEmbed", on);
         if (! on)
             for (auto* key : embedKeys)
-                apvts.state.removeProperty (key, nullptr);
+                patchState.removeProperty (key);
     }
 
     if (on)
@@ -156,13 +154,12 @@ void OscContentState::setNoiseCycle (const std::vector<float>& samples, bool sel
     setNoiseCycle (noise);
 
     {
-        const juce::ScopedLock lock (stateLock);
-        auto& state = apvts.state;
-        state.setProperty ("noiseCustom", NoiseSources::encodeCycle (noise->samples), nullptr);
+        const auto lock = patchState.hold();
+        patchState.setProperty ("noiseCustom", NoiseSources::encodeCycle (noise->samples));
         for (auto* key : { "noiseFile", "noiseFactory" })
-            state.removeProperty (key, nullptr);
+            patchState.removeProperty (key);
         for (auto* key : embedKeys)
-            state.removeProperty (key, nullptr);
+            patchState.removeProperty (key);
     }
 
     if (select)
@@ -176,7 +173,7 @@ bool OscContentState::restoreEmbeddedNoise()
 {
     NoiseCycle::Ptr noise (new NoiseCycle());
     {
-        const juce::ScopedLock lock (stateLock);
+        const auto lock = patchState.hold();
         const auto& state = apvts.state;
         if (! NoiseSources::decodeEmbedded (state.getProperty ("noiseEmbedData").toString(), noise->samples))
             return false;
@@ -194,7 +191,7 @@ void OscContentState::restoreNoiseSource()
 {
     juce::String custom, factory, file;
     {
-        const juce::ScopedLock lock (stateLock);
+        const auto lock = patchState.hold();
         custom = apvts.state.getProperty ("noiseCustom").toString();
         factory = apvts.state.getProperty ("noiseFactory").toString();
         file = apvts.state.getProperty ("noiseFile").toString();
@@ -259,6 +256,6 @@ NoiseCycle::Ptr OscContentState::getNoiseSource() const
 
 bool OscContentState::hasNoiseSample() const
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     return apvts.state.getProperty ("noiseFile").toString().isNotEmpty() || apvts.state.hasProperty ("noiseEmbedData");
 }

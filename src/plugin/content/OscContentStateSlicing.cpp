@@ -25,20 +25,19 @@ void OscContentState::setSlicing (int oscillator, SliceSettings settings)
     sliceSettings[(size_t) osc] = settings;
 
     {
-        const juce::ScopedLock lock (stateLock);
-        auto& state = apvts.state;
+        const auto lock = patchState.hold();
         if (settings.mode != 0 || ! settings.points.empty())
         {
-            state.setProperty (sliceKey (osc, "Mode"), settings.mode, nullptr);
-            state.setProperty (sliceKey (osc, "Play"), settings.play, nullptr);
-            state.setProperty (sliceKey (osc, "Root"), settings.rootNote, nullptr);
-            state.setProperty (sliceKey (osc, "Thr"), (double) settings.threshold, nullptr);
-            state.setProperty (sliceKey (osc, "Points"), slicePointsToString (settings.points), nullptr);
+            patchState.setProperty (sliceKey (osc, "Mode"), settings.mode);
+            patchState.setProperty (sliceKey (osc, "Play"), settings.play);
+            patchState.setProperty (sliceKey (osc, "Root"), settings.rootNote);
+            patchState.setProperty (sliceKey (osc, "Thr"), (double) settings.threshold);
+            patchState.setProperty (sliceKey (osc, "Points"), slicePointsToString (settings.points));
         }
         else
         {
             for (auto* name : sliceKeyNames)
-                state.removeProperty (sliceKey (osc, name), nullptr);
+                patchState.removeProperty (sliceKey (osc, name));
         }
     }
 

@@ -15,8 +15,8 @@ namespace
     juce::Identifier pathKey (int lfo)  { return "path" + juce::String (lfo + 1); }
 }
 
-LfoShapeState::LfoShapeState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock)
-    : apvts (state), stateLock (lock)
+LfoShapeState::LfoShapeState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState)
+    : apvts (state), patchState (sharedState)
 {
     for (size_t lfo = 0; lfo < lfoShapes.size(); ++lfo)
     {
@@ -56,14 +56,16 @@ void LfoShapeState::setShape (int lfo, const std::vector<Mod::ShapePoint>& point
         return;
 
     // Under the lock a restore on a host thread holds while it rewrites the shapes.
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     auto& shape = lfoShapes[(size_t) lfo];
     shape = Mod::normaliseShape (points);
     lfoShapeTables[(size_t) lfo].publish (shape);
     ++lfoShapeVersion;
 
-    apvts.state.getOrCreateChildWithName ("LFOSHAPES", nullptr)
-        .setProperty (shapeKey (lfo), Mod::shapeToString (shape), nullptr);
+    patchState.edit ([&] (juce::ValueTree& state)
+    {
+        state.getOrCreateChildWithName ("LFOSHAPES", nullptr).setProperty (shapeKey (lfo), Mod::shapeToString (shape), nullptr);
+    });
 }
 
 void LfoShapeState::setPath (int lfo, const LfoPath& newPath)
@@ -71,7 +73,7 @@ void LfoShapeState::setPath (int lfo, const LfoPath& newPath)
     if (! juce::isPositiveAndBelow (lfo, numLfos))
         return;
 
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     auto& path = lfoPaths[(size_t) lfo];
     if ((int) newPath.points.size() < minPathPoints)
     {
@@ -87,26 +89,28 @@ void LfoShapeState::setPath (int lfo, const LfoPath& newPath)
     lfoPathTables[(size_t) lfo].publish (path);
     ++lfoShapeVersion;
 
-    apvts.state.getOrCreateChildWithName ("LFOSHAPES", nullptr)
-        .setProperty (pathKey (lfo), path.toString(), nullptr);
+    patchState.edit ([&] (juce::ValueTree& state)
+    {
+        state.getOrCreateChildWithName ("LFOSHAPES", nullptr).setProperty (pathKey (lfo), path.toString(), nullptr);
+    });
 }
 
 //==============================================================================
 std::vector<Mod::ShapePoint> LfoShapeState::shape (int lfo) const
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     return lfoShapes[index (lfo)];
 }
 
 LfoPath LfoShapeState::path (int lfo) const
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     return lfoPaths[index (lfo)];
 }
 
 bool LfoShapeState::tryCopyShape (int lfo, std::vector<Mod::ShapePoint>& shape, int& version) const
 {
-    const juce::ScopedTryLock lock (stateLock);
+    const auto lock = patchState.tryHold();
     if (! lock.isLocked())
         return false;
 

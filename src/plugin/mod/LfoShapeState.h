@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "engine/mod/LfoPath.h"
 #include "engine/mod/LfoPathTable.h"
 #include "engine/mod/ShapeTable.h"
@@ -19,14 +21,18 @@
     moved. The tables are handed to the voices once, by pointer; each publishes into its
     spare bank, so the audio thread never waits for an edit.
 */
-class LfoShapeState
+class LfoShapeState : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override { readState(); }
+
     static constexpr int numLfos = 15;
 
     /** The processor's state and its lock. Every LFO starts with the "Saw Down" shape and
         the "Circle" path, both published. */
-    LfoShapeState (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock);
+    LfoShapeState (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState);
 
     //==============================================================================
     /** [message] Sets LFO lfo's (0..14) shape: normalised, compiled for the voices and
@@ -63,7 +69,7 @@ private:
     static size_t index (int lfo) noexcept { return (size_t) juce::jlimit (0, numLfos - 1, lfo); }
 
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
 
     std::array<std::vector<Mod::ShapePoint>, numLfos> lfoShapes;
     std::atomic<int> lfoShapeVersion { 0 };

@@ -51,10 +51,10 @@ namespace
 }
 
 //==============================================================================
-ModMatrixState::ModMatrixState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock,
+ModMatrixState::ModMatrixState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState,
                                 juce::ChangeBroadcaster& broadcaster,
                                 const std::array<int, 8>& macros) noexcept
-    : apvts (state), stateLock (lock), changes (broadcaster), macroDestinations (macros)
+    : apvts (state), patchState (sharedState), changes (broadcaster), macroDestinations (macros)
 {
 }
 
@@ -123,6 +123,7 @@ bool ModMatrixState::slotMatches (int index, int source, int dest) const noexcep
 
 bool ModMatrixState::addSlot (int source, int dest, float amount)
 {
+    const auto patchLock = patchState.hold();
     // An index past the list would name no parameter in the state, so it is refused with
     // the negative ones.
     if (dest < 0 || dest >= (int) modDestinations.size() || (unsigned int) source >= (unsigned int) numModSources)
@@ -149,6 +150,7 @@ bool ModMatrixState::addSlot (int source, int dest, float amount)
 
 bool ModMatrixState::setSlot (int index, const Mod::Slot& slot)
 {
+    const auto patchLock = patchState.hold();
     if (! juce::isPositiveAndBelow (index, (int) modSlotList.size()))
         return false;
 
@@ -159,6 +161,7 @@ bool ModMatrixState::setSlot (int index, const Mod::Slot& slot)
 
 bool ModMatrixState::setSlotAmount (int index, float amount)
 {
+    const auto patchLock = patchState.hold();
     if (! juce::isPositiveAndBelow (index, (int) modSlotList.size()))
         return false;
 
@@ -169,6 +172,7 @@ bool ModMatrixState::setSlotAmount (int index, float amount)
 
 void ModMatrixState::removeSlot (int index)
 {
+    const auto patchLock = patchState.hold();
     if (! juce::isPositiveAndBelow (index, (int) modSlotList.size()))
         return;
 
@@ -178,6 +182,7 @@ void ModMatrixState::removeSlot (int index)
 
 float ModMatrixState::dropSource (int source, int dest, DropTarget target)
 {
+    const auto patchLock = patchState.hold();
     if (target == DropTarget::slider)
     {
         (void) addSlot (source, dest, 0.5f);
@@ -212,6 +217,7 @@ float ModMatrixState::dropSource (int source, int dest, DropTarget target)
 
 void ModMatrixState::publish()
 {
+    const auto patchLock = patchState.hold();
     copyForAudio();
     writeState();
     changes.sendChangeMessage();
@@ -219,6 +225,7 @@ void ModMatrixState::publish()
 
 void ModMatrixState::replaceSlotsQuietly (const std::vector<Mod::Slot>& slots)
 {
+    const auto patchLock = patchState.hold();
     modSlotList = slots;
     copyForAudio();
 }
@@ -249,35 +256,36 @@ void ModMatrixState::takeForAudio (std::array<Mod::Slot, Mod::maxSlots>& slots, 
 //==============================================================================
 void ModMatrixState::writeState()
 {
-    const juce::ScopedLock lock (stateLock);
-
-    auto mods = apvts.state.getOrCreateChildWithName ("MODS", nullptr);
-    for (auto i = mods.getNumChildren(); --i >= 0;)
-        mods.removeChild (i, nullptr);
-
-    mods.setProperty ("v", modsFormatVersion, nullptr);
-
-    for (const auto& slot : modSlotList)
+    patchState.edit ([this] (juce::ValueTree& state)
     {
-        // A slot set as a whole may name no destination; such a slot is stored with an empty
-        // id, which a reader drops.
-        const auto destId = juce::isPositiveAndBelow (slot.dest, (int) modDestinations.size())
-                                ? modDestinations[(size_t) slot.dest].id
-                                : juce::String();
+        auto mods = state.getOrCreateChildWithName ("MODS", nullptr);
+        for (auto i = mods.getNumChildren(); --i >= 0;)
+            mods.removeChild (i, nullptr);
 
-        juce::ValueTree row ("MOD");
-        row.setProperty ("source", slot.source, nullptr)
-           .setProperty ("dest", destId, nullptr)
-           .setProperty ("amount", (double) slot.amount, nullptr)
-           .setProperty ("bipolar", slot.bipolar, nullptr)
-           .setProperty ("bypass", slot.bypass, nullptr)
-           .setProperty ("curve", (double) slot.curve, nullptr)
-           .setProperty ("aux", slot.aux, nullptr)
-           .setProperty ("auxInv", slot.auxInv, nullptr)
-           .setProperty ("auxCurve", (double) slot.auxCurve, nullptr)
-           .setProperty ("output", (double) slot.output, nullptr);
-        mods.appendChild (row, nullptr);
-    }
+        mods.setProperty ("v", modsFormatVersion, nullptr);
+
+        for (const auto& slot : modSlotList)
+        {
+            // A slot set as a whole may name no destination; such a slot is stored with an empty
+            // id, which a reader drops.
+            const auto destId = juce::isPositiveAndBelow (slot.dest, (int) modDestinations.size())
+                                    ? modDestinations[(size_t) slot.dest].id
+                                    : juce::String();
+
+            juce::ValueTree row ("MOD");
+            row.setProperty ("source", slot.source, nullptr)
+               .setProperty ("dest", destId, nullptr)
+               .setProperty ("amount", (double) slot.amount, nullptr)
+               .setProperty ("bipolar", slot.bipolar, nullptr)
+               .setProperty ("bypass", slot.bypass, nullptr)
+               .setProperty ("curve", (double) slot.curve, nullptr)
+               .setProperty ("aux", slot.aux, nullptr)
+               .setProperty ("auxInv", slot.auxInv, nullptr)
+               .setProperty ("auxCurve", (double) slot.auxCurve, nullptr)
+               .setProperty ("output", (double) slot.output, nullptr);
+            mods.appendChild (row, nullptr);
+        }
+    });
 }
 
 void ModMatrixState::writeEmptyState (juce::ValueTree& patch)
@@ -287,6 +295,7 @@ void ModMatrixState::writeEmptyState (juce::ValueTree& patch)
 
 void ModMatrixState::readState()
 {
+    const auto patchLock = patchState.hold();
     modSlotList.clear();
 
     const auto mods = apvts.state.getChildWithName ("MODS");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "engine/ModDestination.h"
 #include "engine/ParamRef.h"
 #include "engine/mod/ModSlot.h"
@@ -21,12 +23,17 @@
     rewritten under stateLock and the processor's change broadcaster sends a message, which is
     how the editor hears about it.
 */
-class ModMatrixState
+class ModMatrixState : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override { readState(); }
+    void defaultPart (juce::ValueTree& patch) const override { writeEmptyState (patch); }
+
     /** The processor's state, its lock, the broadcaster whose change message announces an
         edit, and the destination index of each macro (a macro may not drive itself). */
-    ModMatrixState (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock,
+    ModMatrixState (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState,
                     juce::ChangeBroadcaster& changes, const std::array<int, 8>& macroDestinations) noexcept;
 
     //==============================================================================
@@ -121,7 +128,7 @@ private:
     void copyForAudio();
 
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
     juce::ChangeBroadcaster& changes;
     const std::array<int, 8>& macroDestinations;
 

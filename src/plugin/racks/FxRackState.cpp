@@ -28,9 +28,9 @@ namespace
 }
 
 //==============================================================================
-FxRackState::FxRackState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock,
+FxRackState::FxRackState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState,
                           juce::AudioFormatManager& formats)
-    : apvts (state), stateLock (lock), formatManager (formats)
+    : apvts (state), patchState (sharedState), formatManager (formats)
 {
     for (int bus = 0; bus < 3; ++bus)
     {
@@ -68,6 +68,7 @@ const Fx::Rack& FxRackState::getFxRack (int bus) const noexcept
 //==============================================================================
 Fx::Slot FxRackState::addFxUnit (int bus, int type, int unitIndex, int lane)
 {
+    const auto patchLock = patchState.hold();
     const auto b = clampBus (bus);
     auto rack = fxRacks[(size_t) b];
 
@@ -104,6 +105,7 @@ Fx::Slot FxRackState::addFxUnit (int bus, int type, int unitIndex, int lane)
 
 void FxRackState::removeFxUnit (int bus, Fx::Slot slot)
 {
+    const auto patchLock = patchState.hold();
     const auto b = clampBus (bus);
     auto rack = fxRacks[(size_t) b];
     Fx::removeUnit (rack, slot);
@@ -112,6 +114,7 @@ void FxRackState::removeFxUnit (int bus, Fx::Slot slot)
 
 void FxRackState::setFxRack (int bus, const Fx::Rack& units)
 {
+    const auto patchLock = patchState.hold();
     const auto b = clampBus (bus);
     const auto old = fxRacks[(size_t) b];
     fxRacks[(size_t) b] = Fx::rackFromString (Fx::rackToString (units));
@@ -149,11 +152,9 @@ void FxRackState::publishFxRack (int bus, bool writeText)
 {
     const auto b = (size_t) clampBus (bus);
 
+    const auto patchLock = patchState.hold();
     if (writeText)
-    {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty (fxLayoutId ((int) b), Fx::rackToString (fxRacks[b]), nullptr);
-    }
+        patchState.setProperty (fxLayoutId ((int) b), Fx::rackToString (fxRacks[b]));
 
     const auto plan = FxChainPlan::fromRack (fxRacks[b]);
     {
@@ -177,6 +178,7 @@ void FxRackState::removeChangeListener (juce::ChangeListener* listener)
 
 void FxRackState::readFxRacks()
 {
+    const auto patchLock = patchState.hold();
     for (int bus = 0; bus < Fx::numRacks; ++bus)
     {
         const auto layoutKey = fxLayoutId (bus);
@@ -204,8 +206,23 @@ void FxRackState::readFxRacks()
 // The rack engines: prepared here, run by processRack, and read by the editor through
 // their unit banks and display read-outs.
 
+void FxRackState::restorePart()
+{
+    readFxRacks();
+    restoreShaperCurves();
+    restoreConvolutionFiles();
+    updateConvolutionIrs (true, preparedSampleRate);
+}
+
+void FxRackState::defaultPart (juce::ValueTree& patch) const
+{
+    for (int bus = 0; bus < Fx::numRacks; ++bus)
+        patch.setProperty (fxLayoutId (bus), Fx::rackToString ({}), nullptr);
+}
+
 void FxRackState::prepare (double sampleRate, int maximumBlockSize)
 {
+    preparedSampleRate = sampleRate;
     for (auto& bus : fxBuses)
         bus.prepare (sampleRate, maximumBlockSize, &convolutionLoader);
 
@@ -252,19 +269,16 @@ void FxRackState::setShaperCurve (int bus, int instance, int curve, const std::v
     const auto i = juce::jlimit (0, Fx::numInstances - 1, instance);
     const auto c = juce::jlimit (0, 1, curve);
 
+    const auto patchLock = patchState.hold();
     auto& stored = shaperCurves[(size_t) (b * Fx::numInstances + i)][(size_t) c];
     stored = Mod::normaliseShape (points);
-
-    {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty (Fx::shaperCurveKey (b, i, c), Mod::shapeToString (stored), nullptr);
-    }
-
+    patchState.setProperty (Fx::shaperCurveKey (b, i, c), Mod::shapeToString (stored));
     bakeShaperTable (b, i, c);
 }
 
 void FxRackState::restoreShaperCurves()
 {
+    const auto patchLock = patchState.hold();
     for (int bus = 0; bus < Fx::numRacks; ++bus)
     {
         for (int instance = 0; instance < Fx::numInstances; ++instance)
@@ -282,6 +296,7 @@ void FxRackState::restoreShaperCurves()
 
 void FxRackState::bakeShaperTable (int bus, int instance, int curve)
 {
+    const auto patchLock = patchState.hold();
     const auto b = juce::jlimit (0, 2, bus), i = juce::jlimit (0, 2, instance);
     const auto unit = (size_t) (b * 3 + i);
     const auto which = (size_t) juce::jlimit (0, 1, curve);
@@ -439,16 +454,16 @@ bool FxRackState::loadConvolutionFile (int bus, int instance, const juce::File& 
         AudioCleaning::clean (audio.getWritePointer (ch), (size_t) n);
 
     {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty (irKey (b, i), encodeFileAudio (audio, rate).toBase64Encoding(), nullptr);
-        apvts.state.setProperty (nameKey (b, i), file.getFileNameWithoutExtension(), nullptr);
+        const auto lock = patchState.hold();
+        patchState.setProperty (irKey (b, i), encodeFileAudio (audio, rate).toBase64Encoding());
+        patchState.setProperty (nameKey (b, i), file.getFileNameWithoutExtension());
         restoreConvolutionFiles();
     }
 
     if (auto* parameter = apvts.getParameter (Fx::paramId (convolveType, "IR", b, i)))
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) Fx::userIrKind));
 
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     fxBuses[(size_t) b].bank (i).getConvolve().setSignature ({});
     updateConvolutionIrs (false, sampleRate);
     return true;
@@ -467,7 +482,7 @@ juce::String FxRackState::getConvolutionName (int bus, int instance) const
 void FxRackState::restoreConvolutionFiles()
 {
     // The editor's loads and a host's restore on its own thread both come here.
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     for (int bus = 0; bus < Fx::numRacks; ++bus)
     {
@@ -499,7 +514,7 @@ void FxRackState::updateConvolutionIrs (bool force, double sampleRate)
 {
     // The files, the signatures and the units' responses are shared by the processor's tick,
     // the editor's loads and a host's restore or prepare: one rebuild at a time.
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     // The rate prepareToPlay stored (44100 before the first prepare). The host's own rate
     // is no help here: it is 0 until the host prepares, and a processor driven directly

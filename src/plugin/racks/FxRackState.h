@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "engine/mod/ShapePoint.h"
 #include "fx/ConvolutionLoader.h"
 #include "fx/FxBusEngine.h"
@@ -32,10 +34,16 @@
     format manager, all of which must outlive it. Its rack engines are constructed with it,
     so the constructor bakes the default shaper curves into their units.
 */
-class FxRackState
+class FxRackState : public PatchPart
 {
 public:
-    FxRackState (juce::AudioProcessorValueTreeState& apvts, juce::CriticalSection& stateLock,
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override;
+    /** The three empty rack layouts. */
+    void defaultPart (juce::ValueTree& patch) const override;
+
+    FxRackState (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState,
                  juce::AudioFormatManager& formatManager);
 
     //==============================================================================
@@ -82,7 +90,7 @@ public:
     // Rack engines
 
     /** [message] Prepares the three rack engines (allocates) and bakes every shaper curve
-        into its freshly prepared unit. */
+        into its freshly prepared unit; a restore rebuilds the responses at this rate. */
     void prepare (double sampleRate, int maximumBlockSize);
     /** [message, audio stopped] Clears every unit's state (delay lines, tails, envelopes). */
     void resetEngines() noexcept;
@@ -159,6 +167,10 @@ public:
 private:
     static int clampBus (int bus) noexcept;
 
+    /** The rate the last prepare gave (the processor's own until its first prepare), at
+        which a restore rebuilds the impulse responses. */
+    double preparedSampleRate = 44100.0;
+
     /** [audio] The active plan of a rack, after taking a newer published one when one try
         of the rack flag succeeds. */
     const FxChainPlan& takeRackPlan (size_t rack) noexcept
@@ -175,7 +187,7 @@ private:
     }
 
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
     juce::AudioFormatManager& formatManager;
 
     /** The editor-side racks (message thread) and their compiled plans: the published plan

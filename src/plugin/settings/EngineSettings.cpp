@@ -22,8 +22,8 @@ namespace
     }
 }
 
-EngineSettings::EngineSettings (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock)
-    : apvts (state), stateLock (lock)
+EngineSettings::EngineSettings (juce::AudioProcessorValueTreeState& state, PatchState& sharedState)
+    : apvts (state), patchState (sharedState)
 {
     glbMpe.store (GlobalPrefs::get().prefMpeDefault);
 }
@@ -39,11 +39,11 @@ void EngineSettings::setEnvelopeOption (int envelope, int bit, bool on)
     const auto mask = on ? (options.load() | value) : (options.load() & ~value);
     options.exchange (mask);
 
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
     if (mask != 0)
-        apvts.state.setProperty (envelopeOptionsKey (envelope), mask, nullptr);
+        patchState.setProperty (envelopeOptionsKey (envelope), mask);
     else
-        apvts.state.removeProperty (envelopeOptionsKey (envelope), nullptr);
+        patchState.removeProperty (envelopeOptionsKey (envelope));
 }
 
 bool EngineSettings::hasEnvelopeOption (int envelope, int bit) const noexcept
@@ -63,57 +63,57 @@ void EngineSettings::restoreEnvelopeOptions()
 void EngineSettings::setMpeEnabled (bool on)
 {
     glbMpe.store (on);
-    const juce::ScopedLock lock (stateLock);
-    apvts.state.setProperty ("glbMpe", on, nullptr);
+    const auto lock = patchState.hold();
+    patchState.setProperty ("glbMpe", on);
 }
 
 void EngineSettings::setMpeBendRange (int semitones)
 {
     glbMpeRange.store (juce::jlimit (1, 96, semitones));
-    const juce::ScopedLock lock (stateLock);
-    apvts.state.setProperty ("glbMpeRange", glbMpeRange.load(), nullptr);
+    const auto lock = patchState.hold();
+    patchState.setProperty ("glbMpeRange", glbMpeRange.load());
 }
 
 void EngineSettings::setNoteExpressionMode (int mode)
 {
     glbNoteExp.store (juce::jlimit (0, 3, mode));
-    const juce::ScopedLock lock (stateLock);
-    apvts.state.setProperty ("glbNoteExp", glbNoteExp.load(), nullptr);
+    const auto lock = patchState.hold();
+    patchState.setProperty ("glbNoteExp", glbNoteExp.load());
 }
 
 void EngineSettings::setQuality (int quality)
 {
     engQuality.store (juce::jlimit (0, 2, quality));
-    const juce::ScopedLock lock (stateLock);
-    apvts.state.setProperty ("engQuality", engQuality.load(), nullptr);
+    const auto lock = patchState.hold();
+    patchState.setProperty ("engQuality", engQuality.load());
 }
 
 void EngineSettings::setA4 (double hz)
 {
     engA4.store (clampedA4 (hz));
-    const juce::ScopedLock lock (stateLock);
-    apvts.state.setProperty ("engA4", engA4.load(), nullptr);
+    const auto lock = patchState.hold();
+    patchState.setProperty ("engA4", engA4.load());
 }
 
 void EngineSettings::setClassicMode (bool on)
 {
     engClassic.store (on);
-    const juce::ScopedLock lock (stateLock);
-    apvts.state.setProperty ("engClassic", on, nullptr);
+    const auto lock = patchState.hold();
+    patchState.setProperty ("engClassic", on);
 }
 
 void EngineSettings::setNoSmoothing (bool on)
 {
     engNoSmooth.store (on);
-    const juce::ScopedLock lock (stateLock);
-    apvts.state.setProperty ("engNoSmooth", on, nullptr);
+    const auto lock = patchState.hold();
+    patchState.setProperty ("engNoSmooth", on);
 }
 
 void EngineSettings::setLfoRateOption (bool on)
 {
     engLfoRate.store (on);
-    const juce::ScopedLock lock (stateLock);
-    apvts.state.setProperty ("engLfoRate", on, nullptr);
+    const auto lock = patchState.hold();
+    patchState.setProperty ("engLfoRate", on);
 }
 
 void EngineSettings::setLfoScale (float scale)
@@ -129,8 +129,8 @@ void EngineSettings::setVoiceControl (const VoiceCtl& record)
     }
     voiceControlSet.store (! record.isEmpty());
 
-    const juce::ScopedLock lock (stateLock);
-    apvts.state.setProperty ("voiceCtl", record.toString(), nullptr);
+    const auto lock = patchState.hold();
+    patchState.setProperty ("voiceCtl", record.toString());
 }
 
 VoiceCtl EngineSettings::getVoiceControl() const
@@ -140,9 +140,15 @@ VoiceCtl EngineSettings::getVoiceControl() const
 }
 
 //==============================================================================
+void EngineSettings::restorePart()
+{
+    restore();
+    restoreEnvelopeOptions();
+}
+
 void EngineSettings::restore()
 {
-    auto& state = apvts.state;
+    const auto& state = apvts.state;
 
     engQuality.store (juce::jlimit (0, 2, (int) state.getProperty ("engQuality", 1)));
     engA4.store (clampedA4 ((double) state.getProperty ("engA4", 440.0)));
@@ -158,8 +164,8 @@ void EngineSettings::restore()
         const auto value = (float) (double) state.getProperty (key);
         setScaleParameter (apvts, id, std::isfinite (value) ? value : 1.0f);
 
-        const juce::ScopedLock lock (stateLock);
-        state.removeProperty (key, nullptr);
+        const auto lock = patchState.hold();
+        patchState.removeProperty (key);
     }
 
     engLfoRate.store ((bool) state.getProperty ("engLfoRate", false));

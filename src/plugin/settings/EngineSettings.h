@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/state/PatchPart.h"
+#include "plugin/state/PatchState.h"
 #include "engine/EngineState.h"
 #include "engine/voice/VoiceCtl.h"
 #include "plugin/rt/SpinFlag.h"
@@ -17,11 +19,15 @@
     written by the same setter. Properties beginning with "glb" survive preset loads
     (applyGlobals reads them back); restore() reads the engine options.
 */
-class EngineSettings
+class EngineSettings : public PatchPart
 {
 public:
+    //==============================================================================
+    // The part of the patch (PatchPart)
+    void restorePart() override;
+
     /** The state tree and the lock that guards it against a host saving on its own thread. */
-    EngineSettings (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& stateLock);
+    EngineSettings (juce::AudioProcessorValueTreeState& state, PatchState& sharedState);
 
     //==============================================================================
     // Setters: each stores its clamped value into its atomic and then the state. [message]
@@ -82,7 +88,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
 
     std::array<std::atomic<int>, 15> envelopeOptions {};
 

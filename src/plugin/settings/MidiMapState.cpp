@@ -15,8 +15,8 @@ namespace
     }
 }
 
-MidiMapState::MidiMapState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock)
-    : apvts (state), stateLock (lock)
+MidiMapState::MidiMapState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState)
+    : apvts (state), patchState (sharedState)
 {
     for (auto& cc : ccMap)
         cc.store (-1);
@@ -126,7 +126,7 @@ int MidiMapState::getControllerTarget (int cc) const noexcept
 //==============================================================================
 void MidiMapState::store()
 {
-    const juce::ScopedLock lock (stateLock);
+    const auto lock = patchState.hold();
 
     juce::StringArray items;
     for (int cc = 0; cc < MidiMap::numControllers; ++cc)
@@ -136,7 +136,7 @@ void MidiMapState::store()
             items.add (juce::String (cc) + "=" + rangedParameters[index]->getParameterID());
     }
 
-    apvts.state.setProperty ("glbMidiMap", items.joinIntoString (";"), nullptr);
+    patchState.setProperty ("glbMidiMap", items.joinIntoString (";"));
 }
 
 void MidiMapState::storeLearned()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/state/PatchState.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -17,7 +18,7 @@ class MidiMapState
 {
 public:
     /** Takes the ranged parameters of the state's processor, in their order; no mapping. */
-    MidiMapState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& stateLock);
+    MidiMapState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState);
 
     /** [message] Replaces the map by a map file's; on an error nothing changes. */
     juce::String importFile (const juce::File& file);
@@ -56,7 +57,7 @@ private:
     int indexOf (const juce::String& paramId) const noexcept;
 
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
 
     juce::Array<juce::RangedAudioParameter*> rangedParameters;
     std::array<std::atomic<int>, 128> ccMap {};

@@ -3,10 +3,10 @@
 #include "content/TuningFiles.h"
 #include "platform/SafeFile.h"
 
-TuningState::TuningState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& lock,
+TuningState::TuningState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState,
                           std::unique_ptr<MtsClient> microtuningClient)
     : apvts (state),
-      stateLock (lock),
+      patchState (sharedState),
       ownedMtsClient (microtuningClient != nullptr ? std::move (microtuningClient) : std::make_unique<MtsClient>()),
       mtsClient (*ownedMtsClient)
 {
@@ -26,11 +26,10 @@ juce::String TuningState::loadFile (const juce::File& file)
     if (! parsed)
         return "Could not read the tuning file: " + tuningFileName (file.getFullPathName());
 
-    const juce::ScopedLock lock (stateLock);
-    auto& state = apvts.state;
-    state.setProperty ("glbTuningScl", scala, nullptr);
-    state.setProperty ("glbTuningName", tuningDisplayName (file.getFullPathName()), nullptr);
-    state.setProperty ("glbTuning", text, nullptr);
+    const auto lock = patchState.hold();
+    patchState.setProperty ("glbTuningScl", scala);
+    patchState.setProperty ("glbTuningName", tuningDisplayName (file.getFullPathName()));
+    patchState.setProperty ("glbTuning", text);
     return {};
 }
 
@@ -44,9 +43,9 @@ juce::String TuningState::getTuningName() const
 void TuningState::clear()
 {
     {
-        const juce::ScopedLock lock (stateLock);
+        const auto lock = patchState.hold();
         for (auto* key : { "glbTuning", "glbTuningName", "glbTuningScl" })
-            apvts.state.removeProperty (key, nullptr);
+            patchState.removeProperty (key);
     }
     tuningTableIndex.store (-1);
 }
@@ -94,16 +93,16 @@ void TuningState::setMtsEnabled (bool enabled)
     // patch saving the same chunk it was restored from.
     if ((bool) apvts.state.getProperty ("glbMts", false) != enabled)
     {
-        const juce::ScopedLock lock (stateLock);
-        apvts.state.setProperty ("glbMts", enabled, nullptr);
+        const auto lock = patchState.hold();
+        patchState.setProperty ("glbMts", enabled);
     }
 }
 
 void TuningState::setMtsNoteOnOnly (bool on)
 {
     glbMtsNoteOn.store (on);
-    const juce::ScopedLock lock (stateLock);
-    apvts.state.setProperty ("glbMtsNoteOn", on, nullptr);
+    const auto lock = patchState.hold();
+    patchState.setProperty ("glbMtsNoteOn", on);
 }
 
 void TuningState::applyGlobals()

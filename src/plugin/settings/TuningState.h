@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/state/PatchState.h"
 #include "content/AcknowledgedTable.h"
 #include "content/MtsClient.h"
 #include "engine/EngineState.h"
@@ -21,7 +22,7 @@ class TuningState
 {
 public:
     /** The state tree and its lock; the microtuning client (null means the standard one). */
-    TuningState (juce::AudioProcessorValueTreeState& state, juce::CriticalSection& stateLock,
+    TuningState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState,
                  std::unique_ptr<MtsClient> microtuningClient);
 
     /** [message] Writes a ".scl" (any case) or AnaMark tuning file's text into the state;
@@ -61,7 +62,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& apvts;
-    juce::CriticalSection& stateLock;
+    PatchState& patchState;
 
     std::array<std::array<float, 128>, 2> tuningTables {};
     std::atomic<int> tuningTableIndex { -1 };

@@ -6,8 +6,43 @@ void PatchState::setProperty (const juce::Identifier& name, const juce::var& val
     apvts.state.setProperty (name, value, nullptr);
 }
 
-juce::var PatchState::getProperty (const juce::Identifier& name, const juce::var& fallback) const
+void PatchState::removeProperty (const juce::Identifier& name)
 {
     const juce::ScopedLock scoped (stateLock);
-    return apvts.state.getProperty (name, fallback);
+    apvts.state.removeProperty (name, nullptr);
+}
+
+juce::var PatchState::getProperty (const juce::Identifier& name, const juce::var& fallback) const
+{
+    juce::var value;
+    auto known = false;
+    {
+        const juce::ScopedTryLock scoped (stateLock);
+        if (scoped.isLocked())
+        {
+            value = apvts.state.getProperty (name);
+            known = true;
+        }
+    }
+
+    {
+        const juce::SpinLock::ScopedLockType remembered (lastReadLock);
+        if (known)
+            lastRead.set (name, value);
+        else if (const auto* last = lastRead.getVarPointer (name))
+        {
+            value = *last;
+            known = true;
+        }
+    }
+
+    if (! known)
+    {
+        const juce::ScopedLock scoped (stateLock);
+        value = apvts.state.getProperty (name);
+        const juce::SpinLock::ScopedLockType remembered (lastReadLock);
+        lastRead.set (name, value);
+    }
+
+    return value.isVoid() ? fallback : value;
 }

@@ -16,15 +16,27 @@ public:
         they exist. */
     explicit PatchState (juce::AudioProcessorValueTreeState& parameters) noexcept : apvts (parameters) {}
 
-    /** [any, not audio] The lock of the live tree, for the owners and the processor's steps
-        that read or write it. */
+    /** [any, not audio] Holds the lock of the live tree for the caller's scope: for an
+        owner's or the processor's change of its data and its keys, which a host's save or
+        restore must see whole. The lock is recursive. */
+    [[nodiscard]] juce::ScopedLock hold() const noexcept { return juce::ScopedLock (stateLock); }
+    /** [any, not audio] Tries the lock once for the caller's scope (isLocked() tells): for
+        the housekeeping that skips its turn while a host's thread holds it. */
+    [[nodiscard]] juce::ScopedTryLock tryHold() const noexcept { return juce::ScopedTryLock (stateLock); }
+    /** The lock itself, for tests that hold it as a host's thread would. */
     juce::CriticalSection& lock() const noexcept { return stateLock; }
 
-    /** [message] Sets one property of the live tree (no undo manager) under the lock. */
+    /** [any, not audio] Sets one property of the live tree (no undo manager) under the lock:
+        the editor's edits, and an owner's restore on a host's thread. */
     void setProperty (const juce::Identifier& name, const juce::var& value);
+    /** [any, not audio] Removes one property of the live tree (no undo manager) under the lock. */
+    void removeProperty (const juce::Identifier& name);
 
     /** [message] One property of the live tree, or fallback where it has none, read under
-        the lock. */
+        the lock: the editor's one way to read the tree. While another thread holds the lock
+        (a host's restore or prepare) it gives at once the value it read for that key last,
+        so that a frame or a paint never waits and catches up on its next read; only a key
+        never read before waits. Allocates the first time a key is read. */
     juce::var getProperty (const juce::Identifier& name, const juce::var& fallback) const;
 
     /** [message] Runs read under the lock and returns its result: for a copy of state that a
@@ -34,6 +46,16 @@ public:
     {
         const juce::ScopedLock scoped (stateLock);
         return read();
+    }
+
+    /** [message, or a host's thread] Runs change with the live tree under the lock and
+        returns its result: for an edit of several keys, or of a key and what an owner keeps
+        beside it, that a host's save or restore must see whole or not at all. */
+    template <typename Change>
+    auto edit (Change&& change)
+    {
+        const juce::ScopedLock scoped (stateLock);
+        return change (apvts.state);
     }
 
     /** [message] Runs read under a try-lock and returns true; while another thread holds the
@@ -52,6 +74,10 @@ public:
 private:
     juce::AudioProcessorValueTreeState& apvts;
     mutable juce::CriticalSection stateLock;
+
+    /** The value getProperty read last for each key (void for a key the tree lacked). */
+    mutable juce::NamedValueSet lastRead;
+    mutable juce::SpinLock lastReadLock;
 
     JUCE_DECLARE_NON_COPYABLE (PatchState)
 };

@@ -70,7 +70,7 @@ void VoicingPanel::setPolyMore (bool more, bool adjustValue)
 {
     polyMore = more;
     // Writing the value a patch already reads (false when absent) would mark the sound modified.
-    if ((bool) processor.apvts.state.getProperty (polyMoreKey, false) != more)
+    if ((bool) processor.getStateProperty (polyMoreKey, false) != more)
         processor.setStateProperty (polyMoreKey, more);
     polyBox.setRange (1.0, more ? 64.0 : 32.0, 1.0);
     polyBox.updateDragSensitivity();
@@ -107,7 +107,7 @@ void VoicingPanel::handleMoreMenuResult (int result)
 
 void VoicingPanel::timerCallback()
 {
-    const auto more = (bool) processor.apvts.state.getProperty (polyMoreKey, false);
+    const auto more = (bool) processor.getStateProperty (polyMoreKey, false);
     if (more != polyMore)
         setPolyMore (more, false);
 }

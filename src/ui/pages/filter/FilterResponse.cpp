@@ -146,8 +146,7 @@ float FilterResponse::liveValue (juce::StringRef suffix) const
 
 int FilterResponse::viewMode() const
 {
-    const auto& state = processor.apvts.state;
-    const auto value = state.getProperty ("fltView" + juce::String (filterIndex + 1), 0);
+    const auto value = processor.getStateProperty ("fltView" + juce::String (filterIndex + 1), 0);
     return juce::jlimit (0, 2, (int) value);
 }
 

@@ -61,7 +61,7 @@ FxPage::FxPage (TavrinAudioProcessor& p) : processor (p), rackView (p)
     processor.addChangeListener (this);
     processor.fxRackState().addChangeListener (this);
 
-    selectRack ((int) processor.apvts.state.getProperty ("fxRack", 0));
+    selectRack ((int) processor.getStateProperty ("fxRack", 0));
 }
 
 FxPage::~FxPage()

@@ -81,7 +81,7 @@ TavrinLab::LightView::LightView (TavrinAudioProcessor& p) : processor (p)
     for (auto* c : getChildren())
         KeptComponentImage::keep (*c);
 
-    setOn ((bool) processor.apvts.state.getProperty ("labLightOn", true));
+    setOn ((bool) processor.getStateProperty ("labLightOn", true));
 }
 
 TavrinLab::LightView::~LightView() = default;
@@ -121,7 +121,7 @@ void TavrinLab::LightView::setOn (bool b)
 
     // Only a change is written: storing the value the patch already reads (on when absent)
     // would mark the sound modified as soon as the Lab opens.
-    if ((bool) processor.apvts.state.getProperty ("labLightOn", true) != b)
+    if ((bool) processor.getStateProperty ("labLightOn", true) != b)
         processor.setStateProperty ("labLightOn", b);
 
     if (! b)
@@ -223,7 +223,7 @@ void TavrinLab::LightView::resetLight (bool keepSwitch)
     lightPos = 0.5f;
     driftPhase = 0.25f;
     statusTime = 0.0f;
-    setOn (! keepSwitch || (bool) processor.apvts.state.getProperty ("labLightOn", true));
+    setOn (! keepSwitch || (bool) processor.getStateProperty ("labLightOn", true));
 }
 
 //==============================================================================

@@ -21,7 +21,7 @@ namespace
 
     bool readFlag (TavrinAudioProcessor& p, const char* key)
     {
-        return (bool) p.apvts.state.getProperty (key, false);
+        return (bool) p.getStateProperty (key, false);
     }
 
     bool hasCloneExtension (const juce::String& path)

@@ -167,7 +167,7 @@ int EnvEditor::hitCurve (juce::Point<float> m) const
 
 bool EnvEditor::beatsGrid() const
 {
-    return (int) processor.apvts.state.getProperty ("uiEnvGrid", 0) == 1;
+    return (int) processor.getStateProperty ("uiEnvGrid", 0) == 1;
 }
 
 double EnvEditor::gridStep (float p) const
@@ -532,7 +532,7 @@ void EnvEditor::timerCallback()
     if (sinceRepaint > 0.25)
     {
         sinceRepaint = 0.0;
-        const std::array<int, 6> view { (int) processor.apvts.state.getProperty ("uiEnvGrid", 0), processor.hasEnvelopeOption (envIndex, 0) ? 1 : 0,
+        const std::array<int, 6> view { (int) processor.getStateProperty ("uiEnvGrid", 0), processor.hasEnvelopeOption (envIndex, 0) ? 1 : 0,
                                         processor.hasEnvelopeOption (envIndex, 1) ? 1 : 0, currentTheme, getWidth(), getHeight() };
         viewChanged = view != lastView;
         lastView = view;

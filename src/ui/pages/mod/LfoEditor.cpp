@@ -26,9 +26,9 @@ namespace
     constexpr float lfoEditorMinHandleSpan = 0.01f;
     constexpr int pathTableSize = 512;
 
-    int intProperty (const juce::ValueTree& state, const juce::String& key, int fallback, int lo, int hi)
+    int intProperty (const TavrinAudioProcessor& processor, const juce::String& key, int fallback, int lo, int hi)
     {
-        const auto& v = state.getProperty (juce::Identifier (key));
+        const auto v = processor.getStateProperty (juce::Identifier (key), {});
         return juce::jlimit (lo, hi, v.isVoid() ? fallback : (int) v);
     }
 
@@ -176,24 +176,24 @@ void LfoEditor::pushShSample (double seconds, float value, bool live)
 
 double LfoEditor::shWindowSeconds() const
 {
-    const auto view = intProperty (processor.apvts.state, "lfoView" + juce::String (lfoIndex), 8, 1, 16);
+    const auto view = intProperty (processor, "lfoView" + juce::String (lfoIndex), 8, 1, 16);
     return LfoShView::windowSeconds (view, currentRateHz());
 }
 
 //==============================================================================
 int LfoEditor::gridColumns() const
 {
-    return intProperty (processor.apvts.state, "lfoGridX" + juce::String (lfoIndex), 8, 1, 64);
+    return intProperty (processor, "lfoGridX" + juce::String (lfoIndex), 8, 1, 64);
 }
 
 int LfoEditor::gridRows() const
 {
-    return intProperty (processor.apvts.state, "lfoGridY" + juce::String (lfoIndex), 8, 1, 32);
+    return intProperty (processor, "lfoGridY" + juce::String (lfoIndex), 8, 1, 32);
 }
 
 int LfoEditor::shiftFunction() const
 {
-    return intProperty (processor.apvts.state, "uiLfoShiftFn", 0, 0, 2);
+    return intProperty (processor, "uiLfoShiftFn", 0, 0, 2);
 }
 
 void LfoEditor::setShiftFunction (int f)

@@ -10,7 +10,7 @@ int LfoViewPicker::value() const
 {
     if (processor == nullptr)
         return 8;
-    const auto v = processor->apvts.state.getProperty ("lfoView" + juce::String (lfoIndex));
+    const auto v = processor->getStateProperty ("lfoView" + juce::String (lfoIndex), {});
     return v.isVoid() ? 8 : (int) v;
 }
 

@@ -38,8 +38,7 @@ BottomPanel::~BottomPanel() = default;
 
 double BottomPanel::storedSplit() const
 {
-    const auto& state = processor.apvts.state;
-    const auto split = state.hasProperty (splitKey) ? (double) state.getProperty (splitKey) : defaultSplit;
+    const auto split = (double) processor.getStateProperty (splitKey, defaultSplit);
     return juce::jlimit (0.3, 0.7, split);
 }
 

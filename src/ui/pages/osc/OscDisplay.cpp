@@ -43,8 +43,7 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
     }
     applyButtonColours();
 
-    const auto& state = processor.apvts.state;
-    view3D = (bool) state.getProperty (viewKey ("View3D"), GlobalPrefs::get().prefDefault3D);
+    view3D = (bool) processor.getStateProperty (viewKey ("View3D"), GlobalPrefs::get().prefDefault3D);
     (view3D ? view3DButton : view2DButton).setToggleState (true, juce::dontSendNotification);
 
     view2DButton.onClick = [this] { if (view2DButton.getToggleState()) setView3D (false); };
@@ -52,14 +51,14 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
 
     brightButton.setTooltip (brightTooltip);
     brightButton.setClickingTogglesState (true);
-    brightButton.setToggleState ((bool) state.getProperty (viewKey ("Bright"), false), juce::dontSendNotification);
+    brightButton.setToggleState ((bool) processor.getStateProperty (viewKey ("Bright"), false), juce::dontSendNotification);
     brightButton.onClick = [this]
     {
         processor.setStateProperty (viewKey ("Bright"), brightButton.getToggleState());
     };
     addAndMakeVisible (brightButton);
 
-    showZoneMap = ! (bool) state.getProperty (viewKey ("ZoneView"), false);
+    showZoneMap = ! (bool) processor.getStateProperty (viewKey ("ZoneView"), false);
 
     updateButtons();
     lastFrameSeconds = FrameClock::timeSource();
@@ -266,7 +265,7 @@ juce::Identifier OscDisplay::uiKey (const juce::String& name) const
 
 juce::var OscDisplay::getUiValue (const juce::String& name, const juce::var& defaultValue) const
 {
-    return processor.apvts.state.getProperty (uiKey (name), defaultValue);
+    return processor.getStateProperty (uiKey (name), defaultValue);
 }
 
 void OscDisplay::setUiValue (const juce::String& name, const juce::var& value)

@@ -54,7 +54,7 @@ void OscPage::handleNoiseMenuResult (int result, const juce::Array<juce::File>& 
 
     if (result == NoiseMenu::showInFolderId)
     {
-        const juce::File file (processor.apvts.state.getProperty ("noiseFile").toString());
+        const juce::File file (processor.getStateProperty ("noiseFile", {}).toString());
         const auto path = file.getFullPathName();
         if (path.isEmpty() || ! file.existsAsFile())
         {

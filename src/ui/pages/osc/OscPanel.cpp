@@ -130,7 +130,7 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
 
     // 2. The stored view tab; read only here.
     const juce::Identifier grainViewKey ("osc" + juce::String (oscIndex + 1) + "GrainView");
-    const auto storedView = (int) processor.apvts.state.getProperty (grainViewKey, 0);
+    const auto storedView = (int) processor.getStateProperty (grainViewKey, 0);
     viewTabs()[(size_t) (storedView == 1 || storedView == 2 ? storedView : 0)]->setToggleState (true, juce::dontSendNotification);
     for (auto* tab : viewTabs())
         tab->onClick = [this, grainViewKey]

@@ -798,10 +798,9 @@ void PresetBrowser::updateInfoPanel()
 
     saveButton.setEnabled (isInUserPresetsFolder (manager.getCurrentPresetFile()));
 
-    const auto& state = processor.apvts.state;
     for (int i = 0; i < 8; ++i)
     {
-        const auto name = state.getProperty ("macroName" + juce::String (i + 1)).toString();
+        const auto name = processor.getStateProperty ("macroName" + juce::String (i + 1), {}).toString();
         macroNames[(size_t) i].setText (name.isNotEmpty() ? name : "MACRO " + juce::String (i + 1), juce::dontSendNotification);
     }
 }

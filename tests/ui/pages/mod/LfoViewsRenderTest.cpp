@@ -149,4 +149,43 @@ TEST (LfoViewsRender, TheViewsCopyShapesAndPathsWhileAHostThreadRestores)
     host.join();
 }
 
+// The editor's frames read its grid, view and shift settings from the patch while a host
+// restores songs on a thread of its own: each read is one value a song stored, and under
+// ThreadSanitizer a read of the live tree that the restore does not keep out is a race.
+TEST (LfoViewsRender, TheEditorReadsItsViewSettingsWhileAHostThreadRestores)
+{
+    TavrinAudioProcessor p;
+    const auto chunkWith = [&] (int columns, int rows)
+    {
+        p.setStateProperty ("lfoGridX0", columns);
+        p.setStateProperty ("lfoGridY0", rows);
+        juce::MemoryBlock chunk;
+        p.getStateInformation (chunk);
+        return chunk;
+    };
+    const std::array<juce::MemoryBlock, 2> chunks { chunkWith (4, 2), chunkWith (16, 12) };
+
+    LfoEditor editor (p);
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 100; ++i)
+            p.setStateInformation (chunks[(size_t) (i % 2)].getData(), (int) chunks[(size_t) (i % 2)].getSize());
+        done = true;
+    });
+
+    std::set<std::pair<int, int>> seen;
+    while (! done.load())
+    {
+        const std::pair grid { editor.gridColumns(), editor.gridRows() };
+        seen.insert (grid);
+        (void) editor.shiftFunction();
+        (void) editor.shWindowSeconds();
+    }
+    host.join();
+
+    for (const auto& [columns, rows] : seen)
+        EXPECT_TRUE ((columns == 4 || columns == 16) && (rows == 2 || rows == 12)) << columns << " x " << rows;
+}
+
 } // namespace lfoViewsRenderTest
