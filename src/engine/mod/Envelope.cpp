@@ -133,7 +133,7 @@ namespace
         on the binade's integer grid; the addition that leaves the binade is taken as it is,
         and the next binade starts again. Times below the normal range (only ever the first
         step of a stage) are added one by one until they reach it. */
-    double addedTimes (double t, double dt, int n) noexcept
+    [[gnu::noinline]] double addedTimesAcross (double t, double dt, int n) noexcept
     {
         if (n <= 0 || dt == 0.0)
             return t;
@@ -201,6 +201,27 @@ namespace
             }
         }
         return t;
+    }
+
+    /** addedTimes' common case inline: a held note's sub-block, a run that stays in t's
+        binade without a halfway step, is one multiply and one add. */
+    [[gnu::always_inline]] inline double addedTimes (double t, double dt, int n) noexcept
+    {
+        const auto biased = (int) ((std::bit_cast<std::uint64_t> (t) >> 52) & 0x7ff);
+        if (t > 0.0 && dt > 0.0 && n > 0 && biased > 53 && biased < 2046)
+        {
+            const auto perUlp = std::bit_cast<double> ((std::uint64_t) (2098 - biased) << 52); // 1 / t's unit in the last place
+            const auto top = std::bit_cast<double> ((std::uint64_t) (biased + 1) << 52);        // the next power of two above t
+            const auto r = dt * perUlp;                                                         // exact: a power of two
+            if (r < 0x1p62 && r - (double) (std::int64_t) r != 0.5)
+            {
+                const auto step = (t + dt) - t; // exact: a multiple of the unit below t
+                const auto end = t + (double) n * step;
+                if (end < top)
+                    return end;
+            }
+        }
+        return addedTimesAcross (t, dt, n);
     }
 }
 
