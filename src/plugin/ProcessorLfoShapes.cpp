@@ -71,6 +71,7 @@ void TavrinAudioProcessor::setEnvelopeCount (int n)
         const auto lock = patch.hold();
         patch.setProperty ("envCount", clampCount (n));
     }
+    patch.announceChange();
     sendChangeMessage();
 }
 
@@ -80,6 +81,7 @@ void TavrinAudioProcessor::setLfoCount (int n)
         const auto lock = patch.hold();
         patch.setProperty ("lfoCount", clampCount (n));
     }
+    patch.announceChange();
     sendChangeMessage();
 }
 

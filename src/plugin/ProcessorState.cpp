@@ -165,5 +165,6 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
 
     patchParts.restore();
 
+    patch.announceChange();
     sendChangeMessage();
 }

@@ -4,7 +4,7 @@
 
 /** Lets the tests and benchmarks see inside a processor's effect racks: the plans the audio
     side runs, the rack flag, the engines' unit banks, the convolution loader, the shaper
-    curves and tables, the display read-outs and the change broadcaster. */
+    curves and tables, and the display read-outs. */
 struct FxRackStateAccess
 {
     static FxRackState& of (TavrinAudioProcessor& p) noexcept { return p.fxRackState(); }
@@ -22,9 +22,4 @@ struct FxRackStateAccess
 
     /** All nine read-outs (rack * 3 + instance). */
     static std::array<FxDisplayFeed, 9>& feeds (TavrinAudioProcessor& p) { return of (p).fxDisplayFeeds; }
-
-    /** Delivers the change messages the racks have sent (the message loop would). */
-    static void dispatchChanges (TavrinAudioProcessor& p) { of (p).fxRackBroadcaster.dispatchPendingMessages(); }
-    /** The broadcaster the change messages come from, as a listener's callback sees it. */
-    static juce::ChangeBroadcaster* broadcaster (TavrinAudioProcessor& p) { return &of (p).fxRackBroadcaster; }
 };

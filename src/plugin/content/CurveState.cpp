@@ -249,7 +249,6 @@ void CurveState::restoreDrawnFilters()
     }
 
     ++drawSvfVersion;
-    drawSvfBroadcaster.sendChangeMessage();
 }
 
 DrawSvfNodes CurveState::getDrawSvfNodes (int filter)
@@ -268,7 +267,7 @@ void CurveState::setDrawSvfNodes (int filter, const DrawSvfNodes& nodes)
     }
     ++drawSvfVersion;
     patchState.setProperty (index == 0 ? "drawSvf1" : "drawSvf2", drawSvfToString (nodes));
-    drawSvfBroadcaster.sendChangeMessage();
+    patchState.announceChange();
     processorBroadcaster.sendChangeMessage();
 }
 

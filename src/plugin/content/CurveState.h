@@ -98,14 +98,12 @@ public:
     DrawSvfNodes getDrawSvfNodes (int filter);
     /** Publishes one drawn filter's 32 bands (filter clamped to 0..1): copies them into the
         store under its flag, bumps the version for the audio thread, writes "drawSvf1" or
-        "drawSvf2" and sends the change message to this owner's listeners and from the
-        processor's broadcaster. */
+        "drawSvf2", and announces the change of the patch. */
     void setDrawSvfNodes (int filter, const DrawSvfNodes& nodes);
 
-    /** [message] Listeners hear a change message each time the drawn filters' bands are
-        published (an edit or a restore). */
-    void addChangeListener (juce::ChangeListener* listener) { drawSvfBroadcaster.addChangeListener (listener); }
-    void removeChangeListener (juce::ChangeListener* listener) { drawSvfBroadcaster.removeChangeListener (listener); }
+    /** [any] Moves each time the drawn filters' bands are published (an edit or a restore,
+        on any thread); the drawn-filter editors compare it in their frames. */
+    std::uint32_t drawnFiltersVersion() const noexcept { return (std::uint32_t) drawSvfVersion.load (std::memory_order_relaxed); }
 
     //==============================================================================
     // The block [audio]
@@ -136,7 +134,6 @@ private:
     SpinFlag drawSvfFlag;
     std::atomic<int> drawSvfVersion { 1 };
     int drawSvfAppliedVersion = 0;
-    juce::ChangeBroadcaster drawSvfBroadcaster;
 
     JUCE_DECLARE_NON_COPYABLE (CurveState)
 };

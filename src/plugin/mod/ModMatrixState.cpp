@@ -220,6 +220,7 @@ void ModMatrixState::publish()
     const auto patchLock = patchState.hold();
     copyForAudio();
     writeState();
+    patchState.announceChange();
     changes.sendChangeMessage();
 }
 

@@ -163,17 +163,7 @@ void FxRackState::publishFxRack (int bus, bool writeText)
         publishedRackVersions[b].fetch_add (1, std::memory_order_release);
     }
 
-    fxRackBroadcaster.sendChangeMessage();
-}
-
-void FxRackState::addChangeListener (juce::ChangeListener* listener)
-{
-    fxRackBroadcaster.addChangeListener (listener);
-}
-
-void FxRackState::removeChangeListener (juce::ChangeListener* listener)
-{
-    fxRackBroadcaster.removeChangeListener (listener);
+    rackChanges.fetch_add (1, std::memory_order_relaxed);
 }
 
 void FxRackState::readFxRacks()

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 /** The three effect racks of a processor: the editor-side racks and the plans the audio
@@ -25,9 +26,8 @@
     curves of the nine Distortion units.
 
     Every rack edit goes through setFxRack or readFxRacks, which keep the editor-side rack,
-    its text in the patch state and the published plan in step. After each publication the
-    owner sends a change message to its listeners (addChangeListener), which the rack pages
-    use to rebuild. The audio thread takes a newer plan at the start of a rack's block when
+    its text in the patch state and the published plan in step. Each publication moves
+    version(), which the rack pages compare in their frames to rebuild. The audio thread takes a newer plan at the start of a rack's block when
     one try of the rack flag succeeds (processRack), and otherwise keeps its active plan.
 
     Constructed by the processor with its parameter state, its state lock and its audio
@@ -80,11 +80,9 @@ public:
     static juce::Identifier fxLayoutId (int bus);
     static juce::Identifier fxOrderId (int bus);
 
-    /** [message] Registers a listener for the change message sent after every publication
-        of a rack. */
-    void addChangeListener (juce::ChangeListener* listener);
-    /** [message] Removes a listener added with addChangeListener. */
-    void removeChangeListener (juce::ChangeListener* listener);
+    /** [any] Moves after every publication of a rack (an edit or a restore, on any thread);
+        the rack pages compare it in their frames to rebuild. */
+    std::uint32_t version() const noexcept { return rackChanges.load (std::memory_order_relaxed); }
 
     //==============================================================================
     // Rack engines
@@ -199,7 +197,7 @@ private:
     std::array<std::atomic<int>, 3> publishedRackVersions {};
     std::array<int, 3> appliedRackVersions { -1, -1, -1 };
     SpinFlag rackFlag;
-    juce::ChangeBroadcaster fxRackBroadcaster;
+    std::atomic<std::uint32_t> rackChanges { 0 };
 
     std::array<FxDisplayFeed, 9> fxDisplayFeeds;
     /** One background loader for the convolution engines of all three racks (they run on

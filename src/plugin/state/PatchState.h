@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <cstdint>
+
 /** The patch's live state tree (the parameter tree's state, apvts.state) and the lock that
     guards it: a host saving or restoring on a thread of its own takes the lock, and every
     write from the message thread goes through it, so that a save never copies the tree
@@ -71,8 +74,16 @@ public:
         return true;
     }
 
+    /** [any, not audio] Raises changeVersion(): the patch changed as a whole or in a part the
+        editor's pages show (a restore, a count, the matrix, a drawn filter, an LFO shape).
+        Lock-free and posts no message, so a host's restore on its own thread raises it too. */
+    void announceChange() noexcept { changes.fetch_add (1, std::memory_order_relaxed); }
+    /** [any] Moves with every announceChange(); the pages compare it in their frames. */
+    std::uint32_t changeVersion() const noexcept { return changes.load (std::memory_order_relaxed); }
+
 private:
     juce::AudioProcessorValueTreeState& apvts;
+    std::atomic<std::uint32_t> changes { 0 };
     mutable juce::CriticalSection stateLock;
 
     /** The value getProperty read last for each key (void for a key the tree lacked). */

@@ -26,13 +26,14 @@ SourceStrip::SourceStrip (TavrinAudioProcessor& p) : processor (p)
     };
     content.addChildComponent (addButton);
 
-    processor.addChangeListener (this);
+    seenPatchVersion = processor.patchState().changeVersion();
     rebuildChips();
+    startFrames();
 }
 
 SourceStrip::~SourceStrip()
 {
-    processor.removeChangeListener (this);
+    stopFrames();
 }
 
 void SourceStrip::setArpLayout (bool on)
@@ -69,10 +70,20 @@ void SourceStrip::rebuildChips()
     resized();
 }
 
-void SourceStrip::changeListenerCallback (juce::ChangeBroadcaster*)
+void SourceStrip::timerCallback()
 {
+    const auto version = processor.patchState().changeVersion();
+    if (version == seenPatchVersion)
+        return;
+    seenPatchVersion = version;
     if (processor.getLfoCount() != lfoCount || processor.getEnvelopeCount() != envCount)
         rebuildChips();
+}
+
+void SourceStrip::visibilityChanged()
+{
+    if (isVisible())
+        timerCallback();
 }
 
 //==============================================================================

@@ -5,48 +5,23 @@
 namespace curveStateTest
 {
 
-namespace
-{
-    struct CountingListener : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++calls; }
-        int calls = 0;
-    };
-
-    void deliverChangeMessages()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    }
-}
-
-TEST (CurveState, DrawnFilterPublicationsReachTheOwnersListeners)
+TEST (CurveState, DrawnFilterPublicationsMoveTheVersionsThePagesPoll)
 {
     TavrinAudioProcessor p;
-    CountingListener owner, processor;
-    p.curveState().addChangeListener (&owner);
-    p.addChangeListener (&processor);
-    deliverChangeMessages();
-    const auto processorBefore = processor.calls;
+    const auto& curves = p.curveState();
+    const auto drawnBefore = curves.drawnFiltersVersion();
+    const auto patchBefore = p.patchState().changeVersion();
 
     auto nodes = p.getDrawSvfNodes (1);
     nodes[2].shape = DrawSvfNode::notch;
     p.setDrawSvfNodes (1, nodes);
-    deliverChangeMessages();
-    EXPECT_EQ (owner.calls, 1) << "an edit";
-    EXPECT_EQ (processor.calls, processorBefore + 1) << "an edit also changes the patch";
+    EXPECT_EQ (curves.drawnFiltersVersion(), drawnBefore + 1) << "an edit";
+    EXPECT_EQ (p.patchState().changeVersion(), patchBefore + 1) << "an edit also changes the patch";
     EXPECT_EQ (p.curveState().getDrawSvfNodes (1)[2].shape, DrawSvfNode::notch);
 
     p.restoreDrawnFilters();
-    deliverChangeMessages();
-    EXPECT_EQ (owner.calls, 2) << "a restore";
+    EXPECT_EQ (curves.drawnFiltersVersion(), drawnBefore + 2) << "a restore";
     EXPECT_EQ (p.getDrawSvfNodes (1)[2].shape, DrawSvfNode::notch) << "read back from \"drawSvf2\"";
-
-    p.curveState().removeChangeListener (&owner);
-    p.setDrawSvfNodes (0, nodes);
-    deliverChangeMessages();
-    EXPECT_EQ (owner.calls, 2);
-
-    p.removeChangeListener (&processor);
 }
 
 } // namespace curveStateTest

@@ -27,13 +27,14 @@ TEST_F (SourceStripTest, ChipsFollowTheLfoCount)
     EXPECT_EQ (chipSources (strip), (std::vector<int> { 30, 31, 32, 33, 34, 35, 40, 41, 0, 1, 2, 3 }));
 
     processor->setLfoCount (6);
-    strip.changeListenerCallback (processor.get());
+    strip.timerCallback();
     EXPECT_EQ (chipSources (strip), (std::vector<int> { 30, 31, 32, 33, 34, 35, 40, 41, 0, 1, 2, 3, 4, 5 }));
     EXPECT_TRUE (strip.chips[0]->compact);
 
-    // Other broadcasts leave the chips alone.
+    // Other changes of the patch leave the chips alone.
     auto* first = strip.chips[0];
-    strip.changeListenerCallback (processor.get());
+    processor->patchState().announceChange();
+    strip.timerCallback();
     EXPECT_EQ (strip.chips[0], first);
 }
 
@@ -52,7 +53,7 @@ TEST_F (SourceStripTest, ArpLayoutAddsAnLfoUntilFifteen)
     strip.addButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (processor->getLfoCount(), 15);
-    strip.changeListenerCallback (processor.get());
+    strip.timerCallback();
     EXPECT_FALSE (strip.addButton.isEnabled());
 
     strip.addButton.onClick();

@@ -39,7 +39,7 @@ namespace
         for (auto _ : state)
         {
             processor.setFxRack (0, racks[i++ & 1]);
-            page.changeListenerCallback (nullptr);
+            page.refresh();
         }
 
         state.counters["modules"] = (double) page.rackView.modules.size();

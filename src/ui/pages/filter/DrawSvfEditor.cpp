@@ -73,23 +73,35 @@ DrawSvfEditor::DrawSvfEditor (TavrinAudioProcessor& p, int index, juce::Colour c
 
     snapshotButtons[0].setToggleState (true, juce::dontSendNotification);
     setWantsKeyboardFocus (true);
-    processor.addChangeListener (this);
+    seenPatchVersion = processor.patchState().changeVersion();
+    seenDrawnVersion = processor.curveState().drawnFiltersVersion();
+    startFrames();
 }
 
 DrawSvfEditor::~DrawSvfEditor()
 {
-    processor.removeChangeListener (this);
+    stopFrames();
 }
 
 void DrawSvfEditor::reload()
 {
+    seenPatchVersion = processor.patchState().changeVersion();
+    seenDrawnVersion = processor.curveState().drawnFiltersVersion();
     nodes = processor.getDrawSvfNodes (filterIndex);
     repaint();
 }
 
-void DrawSvfEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+void DrawSvfEditor::timerCallback()
 {
-    reload();
+    if (processor.patchState().changeVersion() != seenPatchVersion
+        || processor.curveState().drawnFiltersVersion() != seenDrawnVersion)
+        reload();
+}
+
+void DrawSvfEditor::visibilityChanged()
+{
+    if (isVisible())
+        timerCallback();
 }
 
 void DrawSvfEditor::saveState()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/filter/DrawSvfNode.h"
+#include "ui/FrameTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 
 class TavrinAudioProcessor;
 
@@ -16,11 +18,12 @@ class TavrinAudioProcessor;
     A drag moves a band's frequency and its gain (Peak and shelves) or its width (the pass and
     notch shapes); the wheel changes the width; a double-click brings the gain back to 0 dB; a
     right-click on a band opens its menu. Every edit publishes all 32 bands through
-    `TavrinAudioProcessor::setDrawSvfNodes`, and every change message of the processor reloads
-    them, so restores and other editors show at once. Close and Escape only hide the editor.
+    `TavrinAudioProcessor::setDrawSvfNodes`, and the first frame after the patch's or the drawn
+    filters' version moved reloads them (at once when the editor is shown again), so restores
+    and other editors show at once. Close and Escape only hide the editor.
     Drags in a plot 28 px high or less write nothing. Message thread only.
 */
-class DrawSvfEditor : public juce::Component, public juce::ChangeListener
+class DrawSvfEditor : public juce::Component, public FrameTimer
 {
 public:
     DrawSvfEditor (TavrinAudioProcessor& processor, int filterIndex, juce::Colour colour);
@@ -33,7 +36,9 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool keyPressed (const juce::KeyPress&) override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** Reloads the bands when the patch's or the drawn filters' version moved. */
+    void timerCallback() override;
+    void visibilityChanged() override;
 
     /** Publishes the 32 bands to the processor and repaints. */
     void saveState();
@@ -68,6 +73,8 @@ public:
     const int filterIndex;
     const juce::Colour colour;
     DrawSvfNodes nodes {};
+    /** The versions at the last reload. */
+    std::uint32_t seenPatchVersion = 0, seenDrawnVersion = 0;
     int currentSnapshot = 0;
     int activeBand = -1;
     juce::TextButton closeButton { "X" };

@@ -58,16 +58,13 @@ FxPage::FxPage (TavrinAudioProcessor& p) : processor (p), rackView (p)
 
     rackView.onContentChanged = [this] { updateContentSize(); };
 
-    processor.addChangeListener (this);
-    processor.fxRackState().addChangeListener (this);
-
     selectRack ((int) processor.getStateProperty ("fxRack", 0));
+    startFrames();
 }
 
 FxPage::~FxPage()
 {
-    processor.fxRackState().removeChangeListener (this);
-    processor.removeChangeListener (this);
+    stopFrames();
     rackView.onContentChanged = nullptr;
 }
 
@@ -82,13 +79,27 @@ void FxPage::selectRack (int n)
     rackView.setRack (rack);
     rackView.rebuild();
 
-    changeListenerCallback (nullptr);
+    refresh();
     viewport.setViewPosition (0, 0);
     repaint();
 }
 
-void FxPage::changeListenerCallback (juce::ChangeBroadcaster*)
+void FxPage::timerCallback()
 {
+    if (processor.patchState().changeVersion() != seenPatchVersion || processor.fxRackState().version() != seenRackVersion)
+        refresh();
+}
+
+void FxPage::visibilityChanged()
+{
+    if (isVisible())
+        timerCallback();
+}
+
+void FxPage::refresh()
+{
+    seenPatchVersion = processor.patchState().changeVersion();
+    seenRackVersion = processor.fxRackState().version();
     const auto text = Fx::rackToString (processor.getFxRack (rack));
     if (text != lastLayoutText)
     {
@@ -199,7 +210,7 @@ void FxPage::handlePresetMenuResult (int result, const juce::Array<juce::File>& 
         (void) readFxRackPreset (processor, rack, userFiles[result - userBaseId]);
     }
 
-    changeListenerCallback (nullptr);
+    refresh();
 }
 
 //==============================================================================
@@ -265,7 +276,7 @@ void FxPage::handleSaveName (const juce::String& typed)
 juce::String FxPage::writePreset (const juce::File& file, int rackToSave)
 {
     const auto written = writeFxRackPreset (processor, rackToSave, file);
-    changeListenerCallback (nullptr);
+    refresh();
     return written ? juce::String() : "Could not write " + file.getFileName();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
 #include "ui/pages/fx/FxRackView.h"
 #include "ui/widgets/IconButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
 
 class TavrinAudioProcessor;
 
@@ -12,16 +15,17 @@ class TavrinAudioProcessor;
 
     A header row holds the three rack buttons, "+  FX" (adds at the end of the rack), the
     rack-preset button with its menu, a save button and a one-line hint; below it a
-    vertically scrolling viewport holds the rack view. The page follows the processor's
-    broadcasts and rebuilds the rack view only when the selected rack's layout text
-    changed, so a change elsewhere keeps the modules alive. "fxRack" in the patch state
+    vertically scrolling viewport holds the rack view. The page compares the patch's and the
+    racks' versions in its frames (and at once when it is shown again) and rebuilds the rack
+    view only when the selected rack's layout text changed, so a change elsewhere keeps the
+    modules alive. "fxRack" in the patch state
     remembers the rack shown (an editor-only property).
 
     Menus and prompts are kept apart from what their answers do, so the answers run without
     a display. Message thread only.
 */
 class FxPage : public juce::Component,
-               public juce::ChangeListener
+               public FrameTimer
 {
 public:
     explicit FxPage (TavrinAudioProcessor& processor);
@@ -34,8 +38,12 @@ public:
     int getRack() const noexcept { return rack; }
 
     /** Rebuilds the rack view when the selected rack's layout changed, and shows the rack's
-        preset name on the preset button. A null source is a refresh after a preset action. */
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+        preset name on the preset button; notes the versions it has seen. */
+    void refresh();
+    /** Refreshes when the patch's or the racks' version moved since the last refresh. */
+    void timerCallback() override;
+    /** A page shown again checks the versions at once (its frames stop while hidden). */
+    void visibilityChanged() override;
 
     /** The preset menu for a list of user preset files (see listFxRackPresetFiles). */
     juce::PopupMenu buildPresetMenu (const juce::Array<juce::File>& userFiles) const;
@@ -101,6 +109,7 @@ private:
 
     int rack = 0;
     juce::String lastLayoutText;
+    std::uint32_t seenPatchVersion = 0, seenRackVersion = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxPage)
 };

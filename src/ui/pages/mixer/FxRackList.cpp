@@ -94,13 +94,13 @@ FxRackList::FxRackList (TavrinAudioProcessor& p, int rackIndex, juce::Colour c, 
     bar.setColour (juce::ScrollBar::trackColourId, juce::Colours::black.withAlpha (0.3f));
     addAndMakeVisible (viewport);
 
-    processor.fxRackState().addChangeListener (this);
     rebuild();
+    startFrames();
 }
 
 FxRackList::~FxRackList()
 {
-    processor.fxRackState().removeChangeListener (this);
+    stopFrames();
     rows.clear();
 }
 
@@ -110,13 +110,21 @@ juce::String FxRackList::rackName (int index)
     return names[juce::jlimit (0, 2, index)];
 }
 
-void FxRackList::changeListenerCallback (juce::ChangeBroadcaster*)
+void FxRackList::timerCallback()
 {
-    rebuild();
+    if (processor.fxRackState().version() != seenRackVersion)
+        rebuild();
+}
+
+void FxRackList::visibilityChanged()
+{
+    if (isVisible())
+        timerCallback();
 }
 
 void FxRackList::rebuild()
 {
+    seenRackVersion = processor.fxRackState().version();
     rows.clear();
 
     for (const auto& unit : processor.getFxRack (rack))

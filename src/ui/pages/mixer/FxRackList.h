@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,10 +19,10 @@ class TavrinAudioProcessor;
     click on a row (not a drag, not on the switch) calls the click handler, which opens the
     rack on the FX page.
 
-    Rebuilt, rows and attachments included, from the processor's rack on every message of
-    its rack broadcaster. Owned by its strip. Message thread only.
+    Rebuilt, rows and attachments included, from the processor's rack at the first frame after
+    the racks' version moved (at once when the list is shown again). Owned by its strip. Message thread only.
 */
-class FxRackList : public juce::Component, public juce::ChangeListener
+class FxRackList : public juce::Component, public FrameTimer
 {
 public:
     /** The power switch of a row: a power symbol, bright in the row colour while on. */
@@ -59,8 +62,11 @@ public:
     FxRackList (TavrinAudioProcessor& processor, int rack, juce::Colour colour, std::function<void()> onClick);
     ~FxRackList() override;
 
+    /** Rebuilds the rows when the racks' version moved since the last rebuild. */
+    void timerCallback() override;
+    /** A list shown again checks the version at once (its frames stop while hidden). */
+    void visibilityChanged() override;
     /** Rebuilds the rows from the processor's rack. */
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void rebuild();
 
     void paint (juce::Graphics&) override;
@@ -79,6 +85,8 @@ public:
     juce::Component content;
     std::vector<std::unique_ptr<Row>> rows;
     juce::Viewport viewport;
+    /** The racks' version at the last rebuild. */
+    std::uint32_t seenRackVersion = 0;
 
 private:
     void addRow (int type, int instance, bool nested);

@@ -54,14 +54,15 @@ EnvSection::EnvSection (TavrinAudioProcessor& p, bool isCompact)
     addAndMakeVisible (editor);
     addAndMakeVisible (bpmSwitch);
     bpmSwitch.addMouseListener (this, false);
-    processor.addChangeListener (this);
+    seenPatchVersion = processor.patchState().changeVersion();
 
     select (0);
+    startFrames();
 }
 
 EnvSection::~EnvSection()
 {
-    processor.removeChangeListener (this);
+    stopFrames();
     bpmSwitch.removeMouseListener (this);
     bpmWatch.reset();
     bpmAttachment.reset();
@@ -155,8 +156,19 @@ void EnvSection::mouseUp (const juce::MouseEvent& e)
     editor.repaint();
 }
 
-void EnvSection::changeListenerCallback (juce::ChangeBroadcaster*)
+void EnvSection::visibilityChanged()
 {
+    if (isVisible())
+        timerCallback();
+}
+
+void EnvSection::timerCallback()
+{
+    const auto version = processor.patchState().changeVersion();
+    if (version == seenPatchVersion)
+        return;
+    seenPatchVersion = version;
+
     const auto count = processor.getEnvelopeCount();
     if (selected < count)
         tabs.setCount (count, selected);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
 #include "ui/pages/mod/EnvEditor.h"
 #include "ui/pages/mod/ModTabs.h"
 #include "ui/pages/mod/UnitSwitch.h"
@@ -7,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <memory>
 
 class TavrinAudioProcessor;
@@ -18,11 +20,12 @@ class ModSourceChip;
     graph, eight knobs for the selected envelope (times, sustain, curves), a BPM/ms switch
     whose click converts the four times between seconds and note lengths, and a chip that
     drags the envelope onto knobs. Selecting an envelope rebinds the switch, the knobs and the
-    chip. Listens to the processor's change broadcast for count changes and restores.
+    chip. Follows count changes and restores at the first frame after the patch's version
+    moved (at once when shown again).
     Message thread only.
 */
 class EnvSection : public juce::Component,
-                   public juce::ChangeListener
+                   public FrameTimer
 {
 public:
     explicit EnvSection (TavrinAudioProcessor& processor, bool compact = true);
@@ -35,7 +38,9 @@ public:
         the current host tempo (at least 20 BPM). */
     void convertTimes (int e, bool toNoteLengths);
 
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** Follows the envelope count when the patch's version moved. */
+    void timerCallback() override;
+    void visibilityChanged() override;
     void resized() override;
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -54,6 +59,7 @@ public:
     std::unique_ptr<juce::ParameterAttachment> bpmWatch;
     bool bpmMode = false;
     bool bpmBeforeClick = false;
+    std::uint32_t seenPatchVersion = 0;
 
 private:
     void rebuildKnobs (bool noteLengths);

@@ -161,19 +161,19 @@ TEST (DrawSvfEditor, SnapshotsFlatCopyAndPublication)
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ (e.nodes[(size_t) i].gainDb, before[(size_t) (8 + i % 8)].gainDb) << i;
 
-    // A second editor's edit and a restore both reach the open editor.
+    // A second editor's edit and a restore both reach the open editor at its next frame.
     DrawSvfEditor second (f.processor, 0, FilterPanel::filterColour[0]);
     second.setSize (720, 380);
     second.band (7).gainDb = 9.0f;
     second.saveState();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    e.timerCallback();
     EXPECT_EQ (e.nodes[7].gainDb, 9.0f);
 
     juce::MemoryBlock chunk;
     TavrinAudioProcessor other;
     other.getStateInformation (chunk);
     f.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    e.timerCallback();
     EXPECT_EQ (e.nodes[7].gainDb, 0.0f);
 }
 

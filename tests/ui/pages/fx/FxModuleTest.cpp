@@ -497,7 +497,7 @@ TEST (FxModuleEditor, AllTypesInTheRackAndAutomatedReverbType)
             ASSERT_EQ (f.processor.addFxUnit (0, type, type == 8 ? 0 : -1, 1).type, type);
         }
     ASSERT_EQ (Fx::rackToString (f.processor.getFxRack (0)).substring (0, 16), "SpLMH:0{|Rev:0|}");
-    FxRackStateAccess::dispatchChanges (f.processor);
+    page.timerCallback();
     ASSERT_EQ (page.rackView.modules.size(), Fx::numTypes);
 
     auto* reverb = page.rackView.findModule ({ 8, 0 });

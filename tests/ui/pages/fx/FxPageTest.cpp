@@ -75,12 +75,14 @@ TEST_F (FxPageTest, RebuildsOnlyWhenItsRackChangesAndKeepsTheScroll)
 
     setRack (1, "Rev:0");
     settle();
+    page->timerCallback();
     EXPECT_EQ (page->rackView.modules[0], first);
 
     page->viewport.setViewPosition (0, 300);
     ASSERT_EQ (page->viewport.getViewPositionY(), 300);
     ASSERT_EQ (processor().addFxUnit (0, 10, -1, 0).type, 10);
     settle();
+    page->timerCallback();
     EXPECT_EQ (page->rackView.modules.size(), 10);
     EXPECT_EQ (page->viewport.getViewPositionY(), 300);
     EXPECT_TRUE (page->hintText().endsWith ("  10 effects"));
@@ -187,10 +189,12 @@ TEST_F (FxPageTest, AMoveLandsAfterTheMouseEventThatMadeIt)
     const auto target = juce::Point<int> (below->getX() + 100, below->getBottom() - 4) - dragged->getPosition();
     GuiTest::drag (*dragged, dragged->headerArea.getCentre().toFloat(), target.toFloat());
 
-    // The module that handled the release is still there; the rack changes on the next message.
+    // The module that handled the release is still there; the rack changes on the next message
+    // and the page rebuilds at its next frame.
     EXPECT_NE (watch.getComponent(), nullptr);
     EXPECT_EQ (rackText (0), "Rev:0;Dly:0;Chor:0");
     settle();
+    page->timerCallback();
     EXPECT_EQ (rackText (0), "Rev:0;Chor:0;Dly:0");
     EXPECT_EQ (watch.getComponent(), nullptr);
     EXPECT_EQ (view.modules.size(), 3);

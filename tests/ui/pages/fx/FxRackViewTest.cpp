@@ -138,20 +138,12 @@ TEST_F (FxRackViewTest, DropsByDraggingHeaders)
         auto& over = module (*view, c.over);
         const juce::Point<int> target { over.getX() + over.getWidth() / 2,
                                         over.getY() + (int) ((float) over.getHeight() * c.fraction) };
-        auto broadcasts = 0;
-        struct Counter : juce::ChangeListener
-        {
-            int& n;
-            explicit Counter (int& count) : n (count) {}
-            void changeListenerCallback (juce::ChangeBroadcaster*) override { ++n; }
-        } counter (broadcasts);
-        processor().fxRackState().addChangeListener (&counter);
-
+        const auto versionBefore = processor().fxRackState().version();
         dragTo (*view, module (*view, c.dragged), target);
-        processor().fxRackState().removeChangeListener (&counter);
+        const auto publications = processor().fxRackState().version() - versionBefore;
 
         EXPECT_EQ (rackText (0), Fx::rackToString (Fx::rackFromString (c.expected))) << c.layout << " drag " << c.dragged;
-        EXPECT_EQ (broadcasts, juce::String (c.layout) == c.expected ? 0 : 1) << c.layout << " drag " << c.dragged;
+        EXPECT_EQ (publications, juce::String (c.layout) == c.expected ? 0u : 1u) << c.layout << " drag " << c.dragged;
         EXPECT_FALSE (view->dropTarget.visible);
     }
 }

@@ -42,7 +42,6 @@ struct FxFixture : ::testing::Test
     void settle()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        FxRackStateAccess::dispatchChanges (processor());
         processor().dispatchPendingMessages();
     }
 };

@@ -3,6 +3,8 @@
 #include "fx/FxParamId.h"
 #include "ui/pages/mixer/MixerTestSupport.h"
 
+#include <thread>
+
 namespace fxRackListTest
 {
 
@@ -38,7 +40,7 @@ TEST_F (FxRackListTest, RowsFollowTheRackWithSplitterLanesIndented)
     (void) GuiTest::paintToImage (*list);
 
     setRack (1, "SpLH:0{Dly:0|Rev:0};Eq:1");
-    settle();
+    list->timerCallback();
     EXPECT_EQ (texts (*list), juce::StringArray ("SPLITTER L/H", "  DELAY", "  REVERB", "EQUALIZER"));
     EXPECT_EQ (list->rows[1]->getTooltip(), "Click: open the BUS 1 effects rack");
     EXPECT_EQ (list->rows[0]->getBounds(), juce::Rectangle<int> (0, 0, 113, 22));
@@ -46,8 +48,31 @@ TEST_F (FxRackListTest, RowsFollowTheRackWithSplitterLanesIndented)
 
     // Another rack's change rebuilds this list too, from its own rack.
     setRack (2, "Dist:0");
-    settle();
+    list->timerCallback();
     EXPECT_EQ (texts (*list).size(), 4);
+}
+
+// A host restores on a thread of its own: the list hears it at its next frame from the racks'
+// version, with no message delivered, and a frame with nothing new keeps its rows.
+TEST_F (FxRackListTest, AHostRestoreOnItsOwnThreadReachesTheListAtItsNextFrame)
+{
+    setRack (0, "Dly:0;Rev:0");
+    juce::MemoryBlock chunk;
+    processor().getStateInformation (chunk);
+    setRack (0, "Eq:0");
+
+    auto list = makeList (0);
+    ASSERT_EQ (texts (*list), juce::StringArray ("EQUALIZER"));
+    const auto* firstRow = list->rows[0].get();
+    list->timerCallback();
+    EXPECT_EQ (list->rows[0].get(), firstRow) << "nothing changed: no rebuild";
+
+    std::thread host ([&] { processor().setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+    host.join();
+    EXPECT_EQ (texts (*list), juce::StringArray ("EQUALIZER")) << "not before the frame";
+
+    list->timerCallback();
+    EXPECT_EQ (texts (*list), juce::StringArray ("DELAY", "REVERB"));
 }
 
 TEST_F (FxRackListTest, TwelveRowsScrollInAShortListAndKeepTheirPlace)
@@ -63,7 +88,7 @@ TEST_F (FxRackListTest, TwelveRowsScrollInAShortListAndKeepTheirPlace)
     list->viewport.setViewPosition (0, 60);
     ASSERT_EQ (list->viewport.getViewPositionY(), 60);
     ASSERT_GE (processor().addFxUnit (0, 16, -1, 0).type, 0);
-    settle();
+    list->timerCallback();
     EXPECT_EQ (list->rows.size(), 13u);
     EXPECT_EQ (list->viewport.getViewPositionY(), 60);
 }

@@ -70,7 +70,6 @@ struct MixerFixture : ::testing::Test
     void settle()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        FxRackStateAccess::dispatchChanges (processor());
         processor().dispatchPendingMessages();
     }
 
