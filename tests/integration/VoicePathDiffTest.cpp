@@ -422,16 +422,12 @@ namespace
 
 /** Seeds whose difference is the two paths' rounding made audible, left out until it is
     mended, every such seed of the first 5000:
-    - 3875: the steady single-voice table read moves the phase eight steps at a time where
-      the per-sample render adds one step at a time; the phases part by units in the last
-      place, and a warp whose output jumps with the phase (Remap 4) then jumps a sub-sample
-      apart, -83 dB of the peak (the disabled case below);
     - 995: the distortion's "Lin. Fold" lifts the rounding-level difference of the two
-      paths' table reads (-125 dB of the peak without it) past -100 dB (a sound load, the
-      mode, one note). */
+      paths' oscillator decimation (-125 dB of the peak without it) past -100 dB (a sound
+      load, the mode, one note). */
 bool knownElsewhere (int seed)
 {
-    static constexpr int seeds[] { 995, 3875 };
+    static constexpr int seeds[] { 995 };
     for (const auto s : seeds)
         if (seed == s)
             return true;
@@ -470,9 +466,9 @@ TEST (VoicePathDiff, FoundCases)
 
 // A held note played on the steady single-voice run, then a phase warp whose output jumps
 // where the phase crosses a quarter of the cycle (Remap 4): the run must leave the phase
-// where the per-sample render leaves it, or the jump falls a sub-sample apart. It does not
-// yet (-83 dB); enabled once it does.
-TEST (VoicePathDiff, DISABLED_RemapWarpChosenUnderAHeldNote)
+// where the per-sample render leaves it, or the jump falls a sub-sample apart (-83 dB when
+// the run moved its phase eight steps at a time in plain doubles).
+TEST (VoicePathDiff, RemapWarpChosenUnderAHeldNote)
 {
     const std::vector<Event> events {
         { 3193, Kind::noteOn, "", 0.629921257f, 69 },

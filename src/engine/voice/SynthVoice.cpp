@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 #include "engine/voice/VoiceArena.h"
+#include "engine/voice/PhaseGrid.h"
 
 #include "engine/CachePrefetch.h"
 #include "engine/CpuFeatures.h"
@@ -648,6 +649,8 @@ void SynthVoice::startOscillators() noexcept
         const auto rand = modulatedValue (p.rand);
         draws.nextSixteen (o.phase.data());
         o.phase[0] = synthVoiceFrac (modulatedValue (p.phase) + o.phase[0] * rand);
+        for (auto& phase : o.phase)
+            phase = PhaseGrid::phase (phase);
         if (o.unisonStateStale)
         {
             o.unisonState.fill (1);

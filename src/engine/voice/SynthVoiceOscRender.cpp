@@ -6,6 +6,7 @@
 #include "engine/tables/WarpModes.h"
 #include "engine/tables/WarpProcessing.h"
 #include "engine/tables/Wavetable.h"
+#include "engine/voice/PhaseGrid.h"
 
 #include <cmath>
 #include <cstring>
@@ -359,7 +360,8 @@ namespace
         neighbours are blended before the polynomial, which Catmull-Rom, linear in its four
         values, allows up to rounding. Returns the next point.
 
-        The phase runs in double from group to group as before; within a group the points
+        The phase runs from group to group eight steps at a time, exactly as eight single
+        steps move it (see PhaseGrid); within a group the points
         are the group's first table index and fraction plus the points' table steps in
         floats, which puts them a float's rounding of the fraction away from the double
         phases' points. When the points of a group lie less than half a table step apart,
@@ -398,12 +400,24 @@ namespace
             const auto x0 = sizeD * first;
             const auto i0 = (int) x0;
             const auto f0 = (float) (x0 - (double) i0);
-            // The phase stays 0 .. 1 with 0 <= groupStep < 8: below 1 its floor is 0 and
-            // subtracting it changes nothing, so the floor is taken only on a wrap, which
-            // keeps the round out of the chain from group to group.
-            phase += groupStep;
-            if (__builtin_expect (phase >= 1.0, 0))
-                phase -= std::floor (phase);
+            // Phase and step on the grid (PhaseGrid) with groupStep < 1: the sum is below 2
+            // and exact, at most one wrap, and it is the eight single steps' sum to the bit.
+            // A step of an eighth of a cycle or more takes the eight steps one by one.
+            if (__builtin_expect (groupStep < 1.0, 1))
+            {
+                phase += groupStep;
+                if (phase >= 1.0)
+                    phase -= 1.0;
+            }
+            else
+            {
+                for (int m = 0; m < 8; ++m)
+                {
+                    phase += step;
+                    if (phase >= 1.0)
+                        phase -= 1.0;
+                }
+            }
 
             const auto u = _mm256_add_ps (_mm256_set1_ps (f0), offsets);
             const auto whole = _mm256_floor_ps (u);
@@ -978,7 +992,7 @@ namespace
         {
             const auto delay = factor == 2 ? 23.5 : (factor == 4 ? 26.25 : 27.625);
             for (size_t k = 0; k < (size_t) s.voices; ++k)
-                o.phase[k] = wrap01 (o.phase[k] + delay * s.increment[k]);
+                o.phase[k] = PhaseGrid::phase (wrap01 (o.phase[k] + delay * s.increment[k]));
         }
 
         // A single voice's stages get the centre channel of their newest frames straight into

@@ -1,4 +1,5 @@
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/PhaseGrid.h"
 
 #include "engine/EngineState.h"
 #include "engine/VoicePath.h"
@@ -254,7 +255,7 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
 
         for (size_t k = 0; k < (size_t) s.voices; ++k)
         {
-            s.increment[k] = juce::jmin (s.ratio[k] * s.baseFrequency / sampleRate, 0.49);
+            s.increment[k] = PhaseGrid::increment (juce::jmin (s.ratio[k] * s.baseFrequency / sampleRate, 0.49));
             s.mipLevel[k] = Wavetable::selectMipLevel (s.increment[k] * widening);
         }
         memo.levelInputs = levelInputs;
