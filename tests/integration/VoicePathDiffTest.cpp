@@ -91,28 +91,6 @@ namespace
         return states;
     }
 
-    /** Whether a seed may automate a parameter. Left out: what sounds random by design from
-        a seed no test can fix yet (the geiger clicks, the chaos LFOs; see lfoTypeAllowed). */
-    bool automatable (const juce::String& id)
-    {
-        if (id.startsWith ("geiger"))
-            return false;
-        return true;
-    }
-
-    /** LFO types 2 and 3 (Lorenz, Rossler) draw their start from a counter the whole
-        process shares: two renders of the same events start them apart. */
-    float lfoTypeAllowed (juce::RangedAudioParameter& p, float v)
-    {
-        const auto type = juce::roundToInt (p.convertFrom0to1 (v));
-        return type == 2 || type == 3 ? p.convertTo0to1 (0.0f) : v;
-    }
-
-    bool isLfoType (const juce::String& id)
-    {
-        return id.startsWith ("lfo") && id.endsWith ("Type");
-    }
-
     /** The automatable parameters of a processor's layout, by id; made once. */
     const std::vector<std::string>& parameterIds()
     {
@@ -122,8 +100,7 @@ namespace
             TavrinAudioProcessor p;
             for (auto* param : p.getParameters())
                 if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-                    if (automatable (ranged->getParameterID()))
-                        out.push_back (ranged->getParameterID().toStdString());
+                    out.push_back (ranged->getParameterID().toStdString());
             return out;
         }();
         return ids;
@@ -215,8 +192,6 @@ namespace
         {
             if (auto* param = p->apvts.getParameter (id))
             {
-                if (isLfoType (id))
-                    v = lfoTypeAllowed (*param, v);
                 param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, v));
             }
         };

@@ -33,12 +33,14 @@ namespace
 
     /** Held notes while the host moves the first oscillator to tables no note has played
         ("Analog Square", "Bright Noise", "Vowels Female"), into a shaper warp and back,
-        raises the quality, turns on unison and the second oscillator, and bends. */
+        turns on the geiger clicks, raises the quality, turns on unison and the second
+        oscillator, and bends. */
     const std::vector<Step>& script()
     {
         static const std::vector<Step> steps {
             { 0, nullptr, 0, -1, on (48, 100) },          { 0, nullptr, 0, -1, on (55, 90) },
-            { 6, "osc1Table", 21.0f },                     { 12, "osc1Warp1Mode", 28.0f },
+            { 6, "osc1Table", 21.0f },                     { 6, "noiseOn", 1.0f },
+            { 6, "geigerOn", 1.0f },                       { 12, "osc1Warp1Mode", 28.0f },
             { 12, "osc1Warp1Amt", 0.6f },                  { 18, nullptr, 0, 2 },
             { 24, "osc1Table", 42.0f },                    { 30, "osc1Warp1Mode", 0.0f },
             { 30, nullptr, 0, -1, on (64, 70) },           { 36, "osc1UniVoices", 4.0f },

@@ -363,8 +363,10 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     if (VoicePath::plain) [[unlikely]]
         markAllTouched();
 
-    const auto ticks = (uint32_t) juce::Time::getHighResolutionTicks();
-    const auto h = (uint32_t) midiNote * 0x9E37u + ticks * 0x9E3779B1u;
+    // The voice's generator (seeded at random, or by setRandomSeed) stirs the clicks' and the
+    // noise start's state: a render with fixed seeds repeats them.
+    const auto entropy = (uint32_t) random.nextInt();
+    const auto h = (uint32_t) midiNote * 0x9E37u + entropy * 0x9E3779B1u;
     auto s = h == xorshift ? 0x9E3779B9u : (xorshift ^ h);
     s ^= s << 13;
     s ^= s >> 17;

@@ -86,9 +86,14 @@ public:
     /** [message] The same for the lines filter `lane` (0, 1) writes with a filter type. */
     void commitFilterPages (size_t lane, int filterType) noexcept { filters[lane].filter.commitLines (filterType); }
 
-    /** [message] Seeds the voice's random numbers (start phases, noise), which are seeded
-        from the clock otherwise: renders that must repeat exactly seed every voice first. */
-    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+    /** [message] Seeds the voice's random numbers (start phases, noise, the geiger clicks),
+        which are seeded from the clock otherwise: renders that must repeat exactly seed every
+        voice first. */
+    void setRandomSeed (juce::int64 seed) noexcept
+    {
+        random.setSeed (seed);
+        xorshift = 0x9E3779B9u;
+    }
 
     /** [audio] Moves a held voice to another note without going through the synthesiser. */
     void legatoNote (int midiNote, float velocity, bool glide, bool retrigger) noexcept;
