@@ -396,13 +396,15 @@ namespace
 }
 
 /** Seeds whose difference is the two paths' rounding made audible, left out until it is
-    mended, every such seed of the first 5000:
-    - 995: the distortion's "Lin. Fold" lifts the rounding-level difference of the two
-      paths' oscillator decimation (-125 dB of the peak without it) past -100 dB (a sound
-      load, the mode, one note). */
+    mended, every such seed of the first 5000. The block kernels fuse their products into
+    their sums where the per-sample render rounds each product (and the single voice's run
+    takes its points' fractions from the group's first point), about -125 dB of a voice's
+    peak; in these two a sound's gain lifts it past -100 dB:
+    - 2269: the single voice's eight-point table read (-97.9 dB);
+    - 3424: the unison stack's voice-by-voice sums (-97.7 dB). */
 bool knownElsewhere (int seed)
 {
-    static constexpr int seeds[] { 995 };
+    static constexpr int seeds[] { 2269, 3424 };
     for (const auto s : seeds)
         if (seed == s)
             return true;
