@@ -62,7 +62,7 @@ bool ClipPage::ViewState::isSelected (int id) const noexcept
 
 //==============================================================================
 ClipPage::ClipPage (TavrinAudioProcessor& p, bool pattern)
-    : processor (p), patternMode (pattern), pianoRoll (p, pattern)
+    : processor (p), patternMode (pattern), pianoRoll (p.clipBank(), p.getPreviewPlayer(), pattern)
 {
     PanelOcclusion::markSectionPanel (*this);
     pianoRoll.setPage (*this);

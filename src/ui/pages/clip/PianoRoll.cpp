@@ -1,6 +1,6 @@
 #include "ui/pages/clip/PianoRoll.h"
 
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "sequencer/arp/ArpPattern.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/clip/ClipPage.h"
@@ -69,8 +69,8 @@ namespace
 }
 
 //==============================================================================
-PianoRoll::PianoRoll (TavrinAudioProcessor& p, bool pattern)
-    : processor (p), patternMode (pattern), geometry (ownView, pattern)
+PianoRoll::PianoRoll (const ClipBank& clipBank, PreviewPlayer& preview, bool pattern)
+    : clips (clipBank), previewPlayer (preview), patternMode (pattern), geometry (ownView, pattern)
 {
     // Every pixel is painted, so the page behind is not painted again when the roll repaints.
     setOpaque (true);
@@ -650,7 +650,7 @@ void PianoRoll::paintCurves (juce::Graphics& g, juce::Rectangle<float> area)
 
 void PianoRoll::paintRecording (juce::Graphics& g)
 {
-    if (patternMode || processor.recordingClipIndex() < 0 || processor.recordingClipIndex() != processor.clipBank().selectedClipIndex())
+    if (patternMode || clips.recordingClipIndex() < 0 || clips.recordingClipIndex() != clips.selectedClipIndex())
         return;
     const auto p = page->playPosition();
     if (p < 0.0)
@@ -659,7 +659,7 @@ void PianoRoll::paintRecording (juce::Graphics& g)
     const auto& geo = geometry;
     const auto& clip = page->editClip;
     const auto length = clip.length();
-    const auto extend = processor.clipBank().extendsWhileRecording();
+    const auto extend = clips.extendsWhileRecording();
     const auto wrap = [&] (double b)
     {
         const auto m = std::fmod (b - clip.start, length);
@@ -682,7 +682,7 @@ void PianoRoll::paintRecording (juce::Graphics& g)
     };
 
     const auto play = extend ? p : wrap (p);
-    for (const auto& key : processor.recordingHeldNotes())
+    for (const auto& key : clips.recordingHeldNotes())
     {
         const auto start = extend ? key.start : wrap (key.start);
         if (start > play)

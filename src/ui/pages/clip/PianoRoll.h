@@ -6,8 +6,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class TavrinAudioProcessor;
+class ClipBank;
 class ClipPage;
+class PreviewPlayer;
 
 /**
     The piano roll of a clip page: the edited clip's notes as rectangles on pitch rows (clip
@@ -15,7 +16,7 @@ class ClipPage;
     with the ruler, the keyboard strip and the corner boxes.
 
     The page owns the roll and the view state it shares with the lane view; the roll reads
-    the page's working copy and the processor's published play positions. Message thread
+    the page's working copy and the clip bank's published play positions. Message thread
     only.
 */
 class PianoRoll : public juce::Component, public juce::SettableTooltipClient
@@ -42,7 +43,7 @@ public:
         dragCursor
     };
 
-    PianoRoll (TavrinAudioProcessor& processor, bool patternMode);
+    PianoRoll (const ClipBank& clips, PreviewPlayer& preview, bool patternMode);
     ~PianoRoll() override;
 
     /** Ties the roll to its page (the page's constructor calls it). */
@@ -145,7 +146,8 @@ public:
     /** The note made by the first click of a possible double-click, 0 = none. */
     int justAddedId = 0;
 
-    TavrinAudioProcessor& processor;
+    const ClipBank& clips;
+    PreviewPlayer& previewPlayer;
     const bool patternMode;
 
 private:

@@ -4,7 +4,7 @@
 
 #include "ui/pages/clip/PianoRoll.h"
 
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/preview/PreviewPlayer.h"
 #include "sequencer/arp/ArpPattern.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/clip/NoteEditCommands.h"
@@ -55,7 +55,7 @@ ClipAdv::Note* PianoRoll::editNoteById (int id)
 void PianoRoll::preview (int pitch, float velocity)
 {
     if (! patternMode)
-        processor.previewNote (pitch, juce::roundToInt (velocity));
+        previewPlayer.previewNote (pitch, juce::roundToInt (velocity));
 }
 
 //==============================================================================

@@ -142,7 +142,7 @@ void LfoBar::checkPreset()
 {
     if (shownMode != 0 || presetIndex < 0 || presetBox.getSelectedId() != presetIndex + 1 || isRandomPreset (presetIndex))
         return;
-    if (! presetWatch.stillMatches (processor, lfoIndex, presetIndex))
+    if (! presetWatch.stillMatches (processor.lfoShapes(), lfoIndex, presetIndex))
     {
         presetIndex = -1;
         presetBox.setSelectedId (0, juce::dontSendNotification);

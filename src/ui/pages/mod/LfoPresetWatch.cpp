@@ -1,11 +1,10 @@
 #include "ui/pages/mod/LfoPresetWatch.h"
 
 #include "engine/mod/ModShape.h"
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/LfoShapeState.h"
 
-bool LfoPresetWatch::stillMatches (TavrinAudioProcessor& processor, int lfo, int preset)
+bool LfoPresetWatch::stillMatches (const LfoShapeState& shapes, int lfo, int preset)
 {
-    const auto& shapes = processor.lfoShapes();
     lfo = juce::jlimit (0, LfoShapeState::numLfos - 1, lfo);
     if (lfo == checkedLfo && preset == checkedPreset && shapes.version() == checkedVersion)
         return matches;

@@ -24,12 +24,13 @@ namespace
     struct Scene
     {
         const LfoEditor& editor;
-        TavrinAudioProcessor& processor;
+        juce::AudioProcessorValueTreeState& apvts;
+        const EngineMonitor& monitor;
         float w, h;
         juce::Colour lfoColour, screen;
         juce::String prefix;
 
-        float param (const char* suffix) const { return getParameterValue (processor.apvts, prefix + suffix); }
+        float param (const char* suffix) const { return getParameterValue (apvts, prefix + suffix); }
         float sx (float x) const noexcept { return lfoShapePainterLeft + w * x; }
         float sy (float y) const noexcept { return lfoShapePainterTop + h - h * y; }
 
@@ -107,7 +108,7 @@ namespace
         const auto smooth = s.param ("Smooth");
         if (! (smooth > 0.001f))
             return;
-        const auto tempo = (double) s.processor.getEngineMonitor().tempo.load (std::memory_order_relaxed);
+        const auto tempo = (double) s.monitor.tempo.load (std::memory_order_relaxed);
         const auto rate = s.param ("Sync") > 0.5f ? tempo / 60.0 / s.cycleBeats() : (double) s.param ("Rate");
         const auto period = 1.0 / (rate > 0.01 ? rate : 0.01); // also for a NaN tempo
         const auto values = LfoShapePainter::smoothedCycle (shape, smooth, period, (int) s.param ("Dir"));
@@ -158,7 +159,7 @@ namespace
         const auto px = s.sx (point.x), py = s.sy (point.y);
         const auto source = e.busSource (bus);
         const auto c = source >= 0 ? modSourceColour (source) : juce::Colour (bus == 1 ? UiColours::blue : UiColours::lfoBusTwo);
-        const auto sounding = e.processor.getEngineMonitor().modulationActive.load (std::memory_order_relaxed);
+        const auto sounding = s.monitor.modulationActive.load (std::memory_order_relaxed);
         const auto m = LfoShapePainter::linkMarks (e.plotArea(), point, LfoBuses::range (e.processor, e.lfoIndex, bus),
                                                    LfoBuses::liveValue (e.processor, e.lfoIndex, bus), yLink);
         const auto cap = [&m, yLink] (float end)
@@ -343,8 +344,8 @@ namespace LfoShapePainter
     {
         drawScreen (g, editor.getLocalBounds().toFloat(), 6.0f);
         const auto plot = editor.plotArea();
-        const Scene s { editor, editor.processor, plot.getWidth(), plot.getHeight(),
-                        modSourceColour (editor.lfoIndex), currentPalette.screen,
+        const Scene s { editor, editor.processor.apvts, editor.processor.getEngineMonitor(),
+                        plot.getWidth(), plot.getHeight(), modSourceColour (editor.lfoIndex), currentPalette.screen,
                         "lfo" + juce::String (editor.lfoIndex + 1) };
         // The path, chaos and sample-and-hold views draw over this grid.
         if (editor.lfoType != 0)
