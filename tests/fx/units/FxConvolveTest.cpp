@@ -245,6 +245,64 @@ TEST (FxConvolve, BankRunsTheUnitAsType16)
     EXPECT_LT (errorDb (s.left, ir.getReadPointer (0), block, 0, 1.0f), -80.0);
 }
 
+TEST (FxConvolve, AnAskedForResponseStartsAtItsDueSampleOfflineAndInRealTime)
+{
+    // The unit plays "Speaker Cab"; at block askAt its settings ask for "Bright Room". The
+    // worker builds it off the audio thread, and it starts at the block's start plus the
+    // latency, whether the blocks come paced like real time or as fast as an offline render
+    // goes (which waits for it): never before, and in both the same samples.
+    Fx::ConvolveResponse first;
+    first.kind = 12;
+    first.size = 0.25f;
+    auto second = first;
+    second.kind = 1;
+
+    constexpr int blocks = 80, askAt = 7;
+    const auto input = noise (blocks * block, 0.5f);
+
+    const auto render = [&] (bool change, bool offline)
+    {
+        FxConvolve unit;
+        unit.prepare (rate, block);
+        unit.setImpulseResponse (response (12), rate, first);
+        EXPECT_EQ (unit.getResponseLatency(), (int) (FxConvolve::responseLatencySeconds * rate));
+
+        auto s = input;
+        for (int b = 0; b < blocks; ++b)
+        {
+            auto p = params (0.5f, 0.0f, 5.0f);
+            p.response = change && b >= askAt ? second : first;
+            p.offline = offline;
+
+            const AllocationCounter counter;
+            unit.process (s.left.data() + b * block, s.right.data() + b * block, block, p);
+            EXPECT_EQ (0u, counter.count()) << "block " << b;
+
+            if (! offline)
+                juce::Thread::sleep (3); // about half of real time: the worker keeps up
+        }
+
+        EXPECT_EQ (unit.getEngineIrLength(), (change ? response (1) : response (12)).getNumSamples());
+        return s;
+    };
+
+    const auto steady = render (false, true);
+    const auto offline = render (true, true);
+    const auto realTime = render (true, false);
+
+    const auto due = askAt * block + (int) (FxConvolve::responseLatencySeconds * rate);
+    const auto firstDifference = [&] (const Stereo& a, const Stereo& b)
+    {
+        int i = 0;
+        while (i < a.size() && a.left[(size_t) i] == b.left[(size_t) i] && a.right[(size_t) i] == b.right[(size_t) i])
+            ++i;
+        return i;
+    };
+
+    EXPECT_EQ (firstDifference (steady, offline), due);
+    EXPECT_EQ (firstDifference (offline, realTime), offline.size());
+}
+
 //==============================================================================
 namespace
 {
@@ -304,6 +362,40 @@ TEST (FxConvolve, ProcessorRebuildsSwitchedOnUnitsWhenTheirSettingsChange)
     // The other units were never touched.
     EXPECT_FALSE (FxRackStateAccess::bank (p, 0, 2).getConvolve().isIrReady());
     EXPECT_FALSE (FxRackStateAccess::bank (p, 1, 0).getConvolve().isIrReady());
+}
+
+TEST (FxConvolve, TheFirstBlockAfterARestoreConvolves)
+{
+    // A host restores a state with a Convolve unit on, before or after it prepares: the
+    // response is built on the restoring thread, and the next block already convolves.
+    juce::MemoryBlock state;
+    {
+        TavrinAudioProcessor source;
+        setParameter (source, 0, 1, "On", 1.0f);
+        setParameter (source, 0, 1, "IR", 1.0f);
+        setParameter (source, 0, 1, "Size", 0.5f);
+        source.getStateInformation (state);
+    }
+
+    for (const auto prepareFirst : { true, false })
+    {
+        TavrinAudioProcessor p;
+        if (prepareFirst)
+            p.prepareToPlay (rate, block);
+        p.setStateInformation (state.getData(), (int) state.getSize());
+        if (! prepareFirst)
+            p.prepareToPlay (rate, block);
+
+        auto& unit = FxRackStateAccess::bank (p, 0, 1).getConvolve();
+        const juce::AudioBuffer<float> ir (unit.getCurrentImpulseResponse());
+        ASSERT_GT (ir.getNumSamples(), block) << prepareFirst;
+
+        Stereo s (block);
+        s.left[0] = s.right[0] = 1.0f;
+        unit.process (s.left.data(), s.right.data(), block, params (1.0f));
+        EXPECT_LT (errorDb (s.left, ir.getReadPointer (0), block, 0, 1.0f), -80.0) << prepareFirst;
+        EXPECT_LT (errorDb (s.right, ir.getReadPointer (1), block, 0, 1.0f), -80.0) << prepareFirst;
+    }
 }
 
 } // namespace fxConvolveTest
