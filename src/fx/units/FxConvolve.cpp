@@ -116,6 +116,10 @@ void FxConvolve::prepare (double newSampleRate, int maximumBlockSize, Convolutio
         for (auto* buffer : { &work, &fadeWork, &switchWork, &switchDry })
             buffer->setSize (2, blockSize, false, true, false);
 
+        // A response handed over before was built for the old sizes: the current one is
+        // rebuilt from its copy instead.
+        delete handedOver.exchange (nullptr, std::memory_order_acq_rel);
+
         playedSettings = currentSettings;
         if (irReady.load (std::memory_order_acquire))
         {

@@ -215,6 +215,23 @@ TEST (FxConvolve, HandOverAndProcessingNeverAllocateOnTheAudioThread)
     EXPECT_TRUE (finiteAndBounded (s, 100.0f));
 }
 
+TEST (FxConvolve, AResponseHandedOverBeforeAnotherPrepareRunsAtTheNewSizes)
+{
+    // Handed over at 64-sample blocks and never played, then prepared for 512: the unit
+    // plays the response built for the new sizes, not the one waiting for the old.
+    FxConvolve unit;
+    unit.prepare (rate, 64);
+    const auto ir = response (1);
+    unit.setImpulseResponse (juce::AudioBuffer<float> (ir), rate);
+    unit.prepare (rate, 512);
+
+    Stereo s (512);
+    s.left[0] = s.right[0] = 1.0f;
+    unit.process (s.left.data(), s.right.data(), 512, params (1.0f));
+    EXPECT_LT (errorDb (s.left, ir.getReadPointer (0), 512, 0, 1.0f), -80.0);
+    EXPECT_EQ (unit.getEngineIrLength(), ir.getNumSamples());
+}
+
 TEST (FxConvolve, BlockLongerThanPreparedPassesUnchanged)
 {
     FxConvolve unit;
