@@ -415,4 +415,43 @@ TEST (FxConvolve, TheFirstBlockAfterARestoreConvolves)
     }
 }
 
+TEST (FxConvolve, AChangeWhileBlocksRunIsBuiltForTheAudioThreadAndTheTimerOnlyTakesTheDrawing)
+{
+    // A host moves "Size" while the rack runs (offline): the timer builds nothing; the
+    // audio thread's request is built by the worker and plays from its due block, and the
+    // next tick takes its drawing copy and signature.
+    TavrinAudioProcessor p;
+    p.setNonRealtime (true);
+    p.prepareToPlay (rate, block);
+    const auto slot = p.addFxUnit (0, convolveType, -1, 0);
+    setParameter (p, 0, slot.instance, "IR", 12.0f);
+    p.updateConvolutionIrs (false);
+    auto& unit = FxRackStateAccess::bank (p, 0, slot.instance).getConvolve();
+    const auto before = unit.getCurrentImpulseResponse().getNumSamples();
+    const auto signatureBefore = unit.getSignature();
+
+    setParameter (p, 0, slot.instance, "Size", 2.0f);
+    p.timerCallback();
+    EXPECT_EQ (unit.getCurrentImpulseResponse().getNumSamples(), before) << "the timer built a response";
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    const auto dueBlock = unit.getResponseLatency() / block;
+    for (int b = 0; b <= dueBlock + 1; ++b)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi); // the first block asks; the due sample falls in block dueBlock
+        EXPECT_EQ (unit.getEngineIrLength(), b < dueBlock ? before : 2 * before) << "block " << b;
+    }
+
+    p.timerCallback();
+    EXPECT_EQ (unit.getCurrentImpulseResponse().getNumSamples(), 2 * before);
+    EXPECT_NE (unit.getSignature(), signatureBefore);
+
+    // The signature is the one a rebuild would make: a rebuild finds nothing to do.
+    const auto signatureAfter = unit.getSignature();
+    p.updateConvolutionIrs (false);
+    EXPECT_EQ (unit.getSignature(), signatureAfter);
+}
+
 } // namespace fxConvolveTest
