@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace fxConvolveBench
@@ -194,5 +195,114 @@ BENCHMARK (BM_FxIrGenerate)
     ->Args ({ 8, 100, 0 })
     ->Args ({ 12, 100, 0 })
     ->Unit (benchmark::kMillisecond);
+
+/** Handing a response over (a restore, a prepare, a load): building its engine on the
+    caller's thread so that the next block convolves. args kind, size x 100, host block. */
+static void BM_FxConvolveHandOver (benchmark::State& state)
+{
+    Fx::IrSettings s;
+    s.kind = (int) state.range (0);
+    s.size = (float) state.range (1) / 100.0f;
+    const auto ir = Fx::buildImpulseResponse (s, convRate, nullptr, 0.0);
+
+    FxConvolve unit;
+    unit.prepare (convRate, (int) state.range (2));
+
+    for (auto _ : state)
+        unit.setImpulseResponse (juce::AudioBuffer<float> (ir), convRate);
+
+    state.counters["ir_seconds"] = ir.getNumSamples() / convRate;
+}
+BENCHMARK (BM_FxConvolveHandOver)
+    ->Args ({ 3, 100, 256 })    // Large Hall, 3 s
+    ->Args ({ 4, 200, 256 })    // Cathedral at size 2, 13 s
+    ->Unit (benchmark::kMillisecond);
+
+/** The blocks of a switch to an asked-for response against the blocks around it: the unit
+    plays one response, its settings ask for another, and the worker builds it while blocks
+    run paced; from the due sample to the end of the cross-fade both engines run. Reports
+    the mean and the worst block before the switch, the worst block of the switch and its
+    ratio to the mean. args kind, size x 100,
+    host block; the two responses are that kind and the one after it. */
+static void BM_FxConvolveSwitch (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (2);
+    Fx::ConvolveResponse settings[2];
+    settings[0].kind = (int) state.range (0);
+    settings[0].size = (float) state.range (1) / 100.0f;
+    settings[1] = settings[0];
+    settings[1].kind = settings[0].kind + 1;
+
+    FxConvolve unit;
+    unit.prepare (convRate, blockSize);
+    {
+        Fx::IrSettings s;
+        s.kind = settings[0].kind;
+        s.size = settings[0].size;
+        unit.setImpulseResponse (Fx::buildImpulseResponse (s, convRate, nullptr, 0.0), convRate, settings[0]);
+    }
+
+    const juce::ScopedNoDenormals noDenormals;
+    std::vector<float> sourceL ((size_t) blockSize), sourceR ((size_t) blockSize), left, right;
+    juce::Random random (1);
+    for (int i = 0; i < blockSize; ++i)
+    {
+        sourceL[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+        sourceR[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+    }
+
+    const auto blocksToDue = unit.getResponseLatency() / blockSize + 1;
+    const auto fadeBlocks = (int) (FxConvolve::crossfadeSeconds * convRate) / blockSize + 2;
+    double steadySum = 0.0, worstSteady = 0.0, worstSwitch = 0.0;
+    int steadyCount = 0, which = 0;
+
+    for (auto _ : state)
+    {
+        which = 1 - which;
+        Fx::ConvolveParams p;
+        p.mix = 0.5f;
+        p.preDelayMs = 20.0f;
+        p.response = settings[which];
+        double iterationWorst = 0.0;
+
+        for (int b = 0; b < blocksToDue + fadeBlocks; ++b)
+        {
+            left = sourceL;
+            right = sourceR;
+            const auto start = std::chrono::steady_clock::now();
+            unit.process (left.data(), right.data(), blockSize, p);
+            const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            benchmark::DoNotOptimize (left.data());
+
+            if (b + 1 < blocksToDue)
+            {
+                steadySum += seconds;
+                worstSteady = juce::jmax (worstSteady, seconds);
+                ++steadyCount;
+                // Paced so that the worker is done before the due sample, as in real time.
+                std::this_thread::sleep_for (std::chrono::microseconds (blockSize * 1000000 / (int) convRate / 2));
+            }
+            else
+            {
+                iterationWorst = juce::jmax (iterationWorst, seconds);
+            }
+        }
+        worstSwitch = juce::jmax (worstSwitch, iterationWorst);
+        state.SetIterationTime (iterationWorst);
+    }
+
+    const auto mean = steadySum / juce::jmax (1, steadyCount);
+    state.counters["mean_block_us"] = 1e6 * mean;
+    state.counters["worst_steady_block_us"] = 1e6 * worstSteady;
+    state.counters["worst_switch_block_us"] = 1e6 * worstSwitch;
+    state.counters["worst_over_mean"] = worstSwitch / juce::jmax (mean, 1.0e-12);
+}
+BENCHMARK (BM_FxConvolveSwitch)
+    ->Args ({ 12, 100, 256 })   // Speaker Cab to Telephone
+    ->Args ({ 3, 100, 256 })    // Large Hall to Cathedral
+    ->Args ({ 3, 100, 64 })
+    ->Iterations (6)
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
 
 } // namespace fxConvolveBench

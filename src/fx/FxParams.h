@@ -129,10 +129,25 @@ namespace Fx
         std::array<std::array<bool, 3>, 3> laneBypass {};
     };
 
+    /** The settings a Convolve unit's impulse response is built from, read unmodulated
+        from its parameters ("IR", "Size", "Tone", "Min", "Attack", "Decay", "Damp"). */
+    struct ConvolveResponse
+    {
+        int kind = -1; ///< the "IR" choice, 0..15; -1: the owner hands the responses over itself
+        float size = 1.0f, tone = 0.0f, attack = 0.0f, decay = 1.0f, damp = 0.0f;
+        bool minimumPhase = false;
+
+        bool operator== (const ConvolveResponse&) const = default;
+    };
+
     struct ConvolveParams
     {
         float preDelayMs = 0.0f; ///< at most 2000
         float irGainDb = 0.0f, mix = 0.0f;
+        ConvolveResponse response;
+        /** The host renders offline: a response due in this block that is not built yet is
+            waited for. */
+        bool offline = false;
     };
 
     struct Params

@@ -223,6 +223,16 @@ Fx::Params& FxParamRefs::snapshot (Fx::Params& p, const TavrinAudioProcessor* pr
         TAVRIN_FX_READS (TAVRIN_FX_CONVOLVE_PARAMS)
         d.preDelayMs = juce::jmin (2000.0f, r.on (At::preBpm) ? syncedMs (r.mod (At::preBeat), secondsPerBeat)
                                                                : r.mod (At::preDly));
+
+        // The response's settings are never modulated: a change rebuilds the response.
+        auto& response = d.response;
+        response.kind = juce::jlimit (0, 15, r.whole (At::ir));
+        response.size = r.get (At::size).raw();
+        response.tone = r.get (At::tone).raw();
+        response.minimumPhase = r.on (At::minPhase);
+        response.attack = r.get (At::attack).raw();
+        response.decay = r.get (At::decay).raw();
+        response.damp = r.get (At::damp).raw();
     }
 
     return p;

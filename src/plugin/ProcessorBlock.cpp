@@ -333,8 +333,12 @@ void TavrinAudioProcessor::processFxRack (int rack, juce::AudioBuffer<float>& bu
         const auto lastNote = synth.getLastNote();
         const auto keyTrackHz = lastNote < 0 ? 261.63f : (float) (440.0 * std::exp2 ((lastNote - 69) / 12.0));
         const auto noteOnCount = (int) synth.getNoteOnCounter();
+        const auto offline = isNonRealtime();
         for (int instance = 0; instance < 3; ++instance)
+        {
             fxParamRefs[r * 3 + (size_t) instance].snapshot (params[(size_t) instance], this, active, blockTempoBpm, keyTrackHz, noteOnCount);
+            params[(size_t) instance].conv.offline = offline;
+        }
     });
 }
 

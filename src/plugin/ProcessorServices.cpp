@@ -22,7 +22,9 @@ void TavrinAudioProcessor::timerCallback()
 
     midiMapState.storeLearned();
 
-    updateConvolutionIrs (false);
+    // The audio thread asks for the Convolve units' responses itself; here the editor's
+    // drawing copies of what was built are taken.
+    rackState.collectConvolutionResponses();
     PlayedTables::prepare (*this);
     PlayedPages::commit (*this);
 

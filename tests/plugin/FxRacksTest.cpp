@@ -382,7 +382,7 @@ TEST_F (FxRacks, AConvolveUnitAddedAtItsDefaultsMixesTheLargeHallIntoTheSignal)
 
     const auto slot = p.addFxUnit (0, convolve, -1, 0);
     ASSERT_EQ (slot.type, convolve);
-    p.updateConvolutionIrs (false); // what the processor's timer does within 250 ms
+    p.updateConvolutionIrs (false); // what a restore does: built and handed over at once
 
     // The defaults: "Large Hall" at size 1, no tone, attack or damping, full decay, linear
     // phase; no pre-delay, IR gain 0 dB, mix 0.3 (dry 1, wet 0.6 with the equal-sum mix).

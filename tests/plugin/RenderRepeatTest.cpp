@@ -1,3 +1,4 @@
+#include "fx/FxParamId.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,18 @@ namespace renderRepeatTest
 namespace
 {
     constexpr double rate = 48000.0;
-    constexpr int blockSize = 256, blocks = 96; // about half a second
+    constexpr int blockSize = 256, blocks = 160; // about 0.85 s
+    constexpr int convolveType = 16;
+
+    /** A parameter of the main rack's first Convolve unit. */
+    juce::String convolve (const char* suffix) { return Fx::paramId (convolveType, suffix, 0, 0); }
 
     /** What the host does before one block: parameters it automates (set as a host does,
         through the parameter, on the audio thread), the oscillators' quality and the MIDI. */
     struct Step
     {
         int block;
-        const char* id = nullptr;
+        juce::String id;
         float value = 0.0f;  ///< the parameter's own value (a choice index, a level)
         int quality = -1;
         juce::MidiMessage message {};
@@ -34,21 +39,25 @@ namespace
     /** Held notes while the host moves the first oscillator to tables no note has played
         ("Analog Square", "Bright Noise", "Vowels Female"), into a shaper warp and back,
         turns on the geiger clicks, raises the quality, turns on unison and the second
-        oscillator, and bends. */
+        oscillator, and bends; and moves the response settings of a Convolve unit on the main
+        rack (each change rebuilds its response), one of them while another is being built. */
     const std::vector<Step>& script()
     {
         static const std::vector<Step> steps {
-            { 0, nullptr, 0, -1, on (48, 100) },          { 0, nullptr, 0, -1, on (55, 90) },
+            { 0, {}, 0, -1, on (48, 100) },                { 0, {}, 0, -1, on (55, 90) },
             { 6, "osc1Table", 21.0f },                     { 6, "noiseOn", 1.0f },
             { 6, "geigerOn", 1.0f },                       { 12, "osc1Warp1Mode", 28.0f },
-            { 12, "osc1Warp1Amt", 0.6f },                  { 18, nullptr, 0, 2 },
+            { 12, "osc1Warp1Amt", 0.6f },                  { 18, {}, 0, 2 },
             { 24, "osc1Table", 42.0f },                    { 30, "osc1Warp1Mode", 0.0f },
-            { 30, nullptr, 0, -1, on (64, 70) },           { 36, "osc1UniVoices", 4.0f },
+            { 30, {}, 0, -1, on (64, 70) },                { 36, "osc1UniVoices", 4.0f },
             { 42, "osc2On", 1.0f },                        { 42, "osc2Table", 43.0f },
-            { 48, nullptr, 0, 0 },                         { 48, nullptr, 0, -1, juce::MidiMessage::pitchWheel (1, 12000) },
-            { 54, "osc1Warp1Mode", 17.0f },                { 60, nullptr, 0, -1, off (48) },
-            { 60, nullptr, 0, 1 },                         { 66, nullptr, 0, -1, on (72, 127) },
-            { 72, "osc1Table", 9.0f },                     { 78, nullptr, 0, -1, off (55) },
+            { 48, {}, 0, 0 },                              { 48, {}, 0, -1, juce::MidiMessage::pitchWheel (1, 12000) },
+            { 54, "osc1Warp1Mode", 17.0f },                { 60, {}, 0, -1, off (48) },
+            { 60, {}, 0, 1 },                              { 66, {}, 0, -1, on (72, 127) },
+            { 72, "osc1Table", 9.0f },                     { 78, {}, 0, -1, off (55) },
+            { 4, convolve ("Size"), 0.3f },                { 20, convolve ("IR"), 13.0f },
+            { 70, convolve ("Tone"), -0.5f },              { 100, convolve ("Min"), 1.0f },
+            { 104, convolve ("Damp"), 0.4f },              { 130, convolve ("Attack"), 0.3f },
         };
         return steps;
     }
@@ -63,7 +72,18 @@ namespace
     {
         TavrinAudioProcessor p;
         p.setRandomSeed (1234);
+        // As fast as it goes is how a host renders offline, and it says so.
+        p.setNonRealtime (! paced);
         p.prepareToPlay (rate, blockSize);
+
+        // The Convolve unit plays a short cabinet at full wet, built as a restore builds it.
+        p.addFxUnit (0, convolveType, -1, 0);
+        for (const auto& [suffix, value] : { std::pair { "IR", 12.0f }, std::pair { "Size", 0.25f }, std::pair { "Mix", 0.5f } })
+        {
+            auto* parameter = p.apvts.getParameter (convolve (suffix));
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+        p.updateConvolutionIrs (false);
 
         std::vector<float> out;
         out.reserve ((size_t) (2 * blocks * blockSize));
@@ -83,7 +103,7 @@ namespace
                 {
                     if (step.block != b)
                         continue;
-                    if (step.id != nullptr)
+                    if (step.id.isNotEmpty())
                     {
                         auto* parameter = p.apvts.getParameter (step.id);
                         parameter->setValueNotifyingHost (parameter->convertTo0to1 (step.value));

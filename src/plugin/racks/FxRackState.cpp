@@ -487,23 +487,39 @@ void FxRackState::restoreConvolutionFiles()
             juce::MemoryBlock block;
             double rate = 0.0;
 
+            auto& convolve = fxBuses[(size_t) bus].bank (instance).getConvolve();
             if (text.isNotEmpty() && block.fromBase64Encoding (text) && decodeFileAudio (block, audio, rate))
             {
                 convolutionFileRates[unit] = rate;
-                fxBuses[(size_t) bus].bank (instance).getConvolve().setSignature ({});
+                convolve.setSignature ({});
             }
             else
             {
                 audio.setSize (0, 0);
             }
+
+            // The worker builds "User IR" from the unit's own copy.
+            convolve.setUserFile (audio.getNumChannels() > 0 ? &audio : nullptr, convolutionFileRates[unit]);
         }
     }
 }
 
+juce::String FxRackState::convolutionSignature (int bus, int instance, const Fx::ConvolveResponse& settings,
+                                                double rate) const
+{
+    const auto slot = (size_t) (bus * Fx::numInstances + instance);
+    return juce::StringArray { juce::String (settings.kind), juce::String (settings.size),
+                               juce::String (settings.tone), settings.minimumPhase ? "1" : "0",
+                               juce::String (settings.attack), juce::String (settings.decay),
+                               juce::String (settings.damp), juce::String (rate),
+                               juce::String (convolutionFiles[slot].getNumSamples()), juce::String (convolutionFileRates[slot]) }
+        .joinIntoString ("|");
+}
+
 void FxRackState::updateConvolutionIrs (bool force, double sampleRate)
 {
-    // The files, the signatures and the units' responses are shared by the processor's tick,
-    // the editor's loads and a host's restore or prepare: one rebuild at a time.
+    // The files, the signatures and the units' responses are shared by the editor's loads
+    // and a host's restore or prepare: one rebuild at a time.
     const auto lock = patchState.hold();
 
     // The rate prepareToPlay stored (44100 before the first prepare). The host's own rate
@@ -525,34 +541,53 @@ void FxRackState::updateConvolutionIrs (bool force, double sampleRate)
             if (value ("On") < 0.5f)
                 continue;
 
+            // Read as the audio thread reads them (FxParamRefs), so that it knows the
+            // response it is handed as the one its settings ask for.
+            Fx::ConvolveResponse response;
+            response.kind = juce::jlimit (0, Fx::userIrKind, (int) value ("IR"));
+            response.size = value ("Size");
+            response.tone = value ("Tone");
+            response.minimumPhase = value ("Min") > 0.5f;
+            response.attack = value ("Attack");
+            response.decay = value ("Decay");
+            response.damp = value ("Damp");
+
             Fx::IrSettings settings;
-            settings.kind = juce::jlimit (0, Fx::userIrKind, (int) value ("IR"));
-            settings.size = value ("Size");
-            settings.tone = value ("Tone");
-            settings.minimumPhase = value ("Min") > 0.5f;
-            settings.attack = value ("Attack");
-            settings.decay = value ("Decay");
-            settings.damp = value ("Damp");
+            settings.kind = response.kind;
+            settings.size = response.size;
+            settings.tone = response.tone;
+            settings.minimumPhase = response.minimumPhase;
+            settings.attack = response.attack;
+            settings.decay = response.decay;
+            settings.damp = response.damp;
 
             const auto slot = (size_t) (bus * Fx::numInstances + instance);
             const auto& file = convolutionFiles[slot];
             const auto* fileAudio = file.getNumChannels() > 0 ? &file : nullptr;
-            const auto fileRate = convolutionFileRates[slot];
-            const auto fileSamples = file.getNumSamples();
-
-            const auto signature = juce::StringArray { juce::String (settings.kind), juce::String (settings.size),
-                                                       juce::String (settings.tone), settings.minimumPhase ? "1" : "0",
-                                                       juce::String (settings.attack), juce::String (settings.decay),
-                                                       juce::String (settings.damp), juce::String (rate),
-                                                       juce::String (fileSamples), juce::String (fileRate) }
-                                       .joinIntoString ("|");
+            const auto signature = convolutionSignature (bus, instance, response, rate);
 
             auto& unit = fxBuses[(size_t) bus].bank (instance).getConvolve();
             if (! force && signature == unit.getSignature())
                 continue;
 
             unit.setSignature (signature);
-            unit.setImpulseResponse (Fx::buildImpulseResponse (settings, rate, fileAudio, fileRate), rate);
+            unit.setImpulseResponse (Fx::buildImpulseResponse (settings, rate, fileAudio, convolutionFileRates[slot]), rate, response);
+        }
+    }
+}
+
+void FxRackState::collectConvolutionResponses()
+{
+    const auto lock = patchState.hold();
+
+    for (int bus = 0; bus < Fx::numRacks; ++bus)
+    {
+        for (int instance = 0; instance < Fx::numInstances; ++instance)
+        {
+            auto& unit = fxBuses[(size_t) bus].bank (instance).getConvolve();
+            Fx::ConvolveResponse settings;
+            if (unit.adoptBuiltResponse (settings))
+                unit.setSignature (convolutionSignature (bus, instance, settings, preparedSampleRate));
         }
     }
 }

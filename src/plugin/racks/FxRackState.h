@@ -131,8 +131,14 @@ public:
 
     /** [any, not audio] Rebuilds, at the sample rate given, the impulse responses of the
         switched-on Convolve units whose settings changed (all of them when forced), under
-        the state lock. */
+        the state lock, and hands them to the audio thread, which plays them from its next
+        block. Costs as much as building them: a restore, a prepare and a load do it; a
+        change the host or the editor makes while blocks run is seen by the audio thread,
+        which asks the loader's worker for the response (see FxConvolve). */
     void updateConvolutionIrs (bool force, double sampleRate);
+    /** [message] Takes, under the state lock, the drawing copies of the responses the
+        worker built since the last call, with their signatures. */
+    void collectConvolutionResponses();
     /** [message] Loads an audio file (regular files only, the first 8 s, 1 or 2 channels)
         as the user impulse response of a Convolve unit (bus and instance clamped to 0..2):
         embeds it in the state as "fxConvIR<bus><inst>", names it, sets the unit's IR to
@@ -164,6 +170,9 @@ public:
 
 private:
     static int clampBus (int bus) noexcept;
+
+    /** The text of the inputs of a Convolve unit's response; state lock held. */
+    juce::String convolutionSignature (int bus, int instance, const Fx::ConvolveResponse& settings, double rate) const;
 
     /** The rate the last prepare gave (the processor's own until its first prepare), at
         which a restore rebuilds the impulse responses. */

@@ -215,6 +215,23 @@ TEST (FxConvolve, HandOverAndProcessingNeverAllocateOnTheAudioThread)
     EXPECT_TRUE (finiteAndBounded (s, 100.0f));
 }
 
+TEST (FxConvolve, AResponseHandedOverBeforeAnotherPrepareRunsAtTheNewSizes)
+{
+    // Handed over at 64-sample blocks and never played, then prepared for 512: the unit
+    // plays the response built for the new sizes, not the one waiting for the old.
+    FxConvolve unit;
+    unit.prepare (rate, 64);
+    const auto ir = response (1);
+    unit.setImpulseResponse (juce::AudioBuffer<float> (ir), rate);
+    unit.prepare (rate, 512);
+
+    Stereo s (512);
+    s.left[0] = s.right[0] = 1.0f;
+    unit.process (s.left.data(), s.right.data(), 512, params (1.0f));
+    EXPECT_LT (errorDb (s.left, ir.getReadPointer (0), 512, 0, 1.0f), -80.0);
+    EXPECT_EQ (unit.getEngineIrLength(), ir.getNumSamples());
+}
+
 TEST (FxConvolve, BlockLongerThanPreparedPassesUnchanged)
 {
     FxConvolve unit;
@@ -243,6 +260,64 @@ TEST (FxConvolve, BankRunsTheUnitAsType16)
     bank.process (convolveType, s.left.data(), s.right.data(), block, p, feed);
 
     EXPECT_LT (errorDb (s.left, ir.getReadPointer (0), block, 0, 1.0f), -80.0);
+}
+
+TEST (FxConvolve, AnAskedForResponseStartsAtItsDueSampleOfflineAndInRealTime)
+{
+    // The unit plays "Speaker Cab"; at block askAt its settings ask for "Bright Room". The
+    // worker builds it off the audio thread, and it starts at the block's start plus the
+    // latency, whether the blocks come paced like real time or as fast as an offline render
+    // goes (which waits for it): never before, and in both the same samples.
+    Fx::ConvolveResponse first;
+    first.kind = 12;
+    first.size = 0.25f;
+    auto second = first;
+    second.kind = 1;
+
+    constexpr int blocks = 80, askAt = 7;
+    const auto input = noise (blocks * block, 0.5f);
+
+    const auto render = [&] (bool change, bool offline)
+    {
+        FxConvolve unit;
+        unit.prepare (rate, block);
+        unit.setImpulseResponse (response (12), rate, first);
+        EXPECT_EQ (unit.getResponseLatency(), (int) (FxConvolve::responseLatencySeconds * rate));
+
+        auto s = input;
+        for (int b = 0; b < blocks; ++b)
+        {
+            auto p = params (0.5f, 0.0f, 5.0f);
+            p.response = change && b >= askAt ? second : first;
+            p.offline = offline;
+
+            const AllocationCounter counter;
+            unit.process (s.left.data() + b * block, s.right.data() + b * block, block, p);
+            EXPECT_EQ (0u, counter.count()) << "block " << b;
+
+            if (! offline)
+                juce::Thread::sleep (3); // about half of real time: the worker keeps up
+        }
+
+        EXPECT_EQ (unit.getEngineIrLength(), (change ? response (1) : response (12)).getNumSamples());
+        return s;
+    };
+
+    const auto steady = render (false, true);
+    const auto offline = render (true, true);
+    const auto realTime = render (true, false);
+
+    const auto due = askAt * block + (int) (FxConvolve::responseLatencySeconds * rate);
+    const auto firstDifference = [&] (const Stereo& a, const Stereo& b)
+    {
+        int i = 0;
+        while (i < a.size() && a.left[(size_t) i] == b.left[(size_t) i] && a.right[(size_t) i] == b.right[(size_t) i])
+            ++i;
+        return i;
+    };
+
+    EXPECT_EQ (firstDifference (steady, offline), due);
+    EXPECT_EQ (firstDifference (offline, realTime), offline.size());
 }
 
 //==============================================================================
@@ -304,6 +379,79 @@ TEST (FxConvolve, ProcessorRebuildsSwitchedOnUnitsWhenTheirSettingsChange)
     // The other units were never touched.
     EXPECT_FALSE (FxRackStateAccess::bank (p, 0, 2).getConvolve().isIrReady());
     EXPECT_FALSE (FxRackStateAccess::bank (p, 1, 0).getConvolve().isIrReady());
+}
+
+TEST (FxConvolve, TheFirstBlockAfterARestoreConvolves)
+{
+    // A host restores a state with a Convolve unit on, before or after it prepares: the
+    // response is built on the restoring thread, and the next block already convolves.
+    juce::MemoryBlock state;
+    {
+        TavrinAudioProcessor source;
+        setParameter (source, 0, 1, "On", 1.0f);
+        setParameter (source, 0, 1, "IR", 1.0f);
+        setParameter (source, 0, 1, "Size", 0.5f);
+        source.getStateInformation (state);
+    }
+
+    for (const auto prepareFirst : { true, false })
+    {
+        TavrinAudioProcessor p;
+        if (prepareFirst)
+            p.prepareToPlay (rate, block);
+        p.setStateInformation (state.getData(), (int) state.getSize());
+        if (! prepareFirst)
+            p.prepareToPlay (rate, block);
+
+        auto& unit = FxRackStateAccess::bank (p, 0, 1).getConvolve();
+        const juce::AudioBuffer<float> ir (unit.getCurrentImpulseResponse());
+        ASSERT_GT (ir.getNumSamples(), block) << prepareFirst;
+
+        Stereo s (block);
+        s.left[0] = s.right[0] = 1.0f;
+        unit.process (s.left.data(), s.right.data(), block, params (1.0f));
+        EXPECT_LT (errorDb (s.left, ir.getReadPointer (0), block, 0, 1.0f), -80.0) << prepareFirst;
+        EXPECT_LT (errorDb (s.right, ir.getReadPointer (1), block, 0, 1.0f), -80.0) << prepareFirst;
+    }
+}
+
+TEST (FxConvolve, AChangeWhileBlocksRunIsBuiltForTheAudioThreadAndTheTimerOnlyTakesTheDrawing)
+{
+    // A host moves "Size" while the rack runs (offline): the timer builds nothing; the
+    // audio thread's request is built by the worker and plays from its due block, and the
+    // next tick takes its drawing copy and signature.
+    TavrinAudioProcessor p;
+    p.setNonRealtime (true);
+    p.prepareToPlay (rate, block);
+    const auto slot = p.addFxUnit (0, convolveType, -1, 0);
+    setParameter (p, 0, slot.instance, "IR", 12.0f);
+    p.updateConvolutionIrs (false);
+    auto& unit = FxRackStateAccess::bank (p, 0, slot.instance).getConvolve();
+    const auto before = unit.getCurrentImpulseResponse().getNumSamples();
+    const auto signatureBefore = unit.getSignature();
+
+    setParameter (p, 0, slot.instance, "Size", 2.0f);
+    p.timerCallback();
+    EXPECT_EQ (unit.getCurrentImpulseResponse().getNumSamples(), before) << "the timer built a response";
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    const auto dueBlock = unit.getResponseLatency() / block;
+    for (int b = 0; b <= dueBlock + 1; ++b)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi); // the first block asks; the due sample falls in block dueBlock
+        EXPECT_EQ (unit.getEngineIrLength(), b < dueBlock ? before : 2 * before) << "block " << b;
+    }
+
+    p.timerCallback();
+    EXPECT_EQ (unit.getCurrentImpulseResponse().getNumSamples(), 2 * before);
+    EXPECT_NE (unit.getSignature(), signatureBefore);
+
+    // The signature is the one a rebuild would make: a rebuild finds nothing to do.
+    const auto signatureAfter = unit.getSignature();
+    p.updateConvolutionIrs (false);
+    EXPECT_EQ (unit.getSignature(), signatureAfter);
 }
 
 } // namespace fxConvolveTest
