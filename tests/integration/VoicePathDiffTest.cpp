@@ -177,6 +177,9 @@ namespace
     std::vector<float> render (TavrinAudioProcessor& processor, const std::vector<Event>& events)
     {
         auto* p = &processor;
+        // Rendered as a host's offline bounce: a Convolve unit the automation switches on
+        // then starts its response at its due sample however long the build takes.
+        p->setNonRealtime (true);
         p->prepareToPlay (rate, maxBlock);
 
         auto seedVoices = [&]
