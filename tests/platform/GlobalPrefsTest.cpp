@@ -88,7 +88,7 @@ TEST (GlobalPrefs, SaveRewritesTheSwitchesAndKeepsTheDisplayKeys)
 
 TEST (GlobalPrefs, EverySaveMovesTheVersionBeforeItReturns)
 {
-    const ScopedSettingsFile settings ("broadcast");
+    const ScopedSettingsFile settings ("version");
     const auto before = GlobalPrefs::version();
 
     auto changed = GlobalPrefs::get();
