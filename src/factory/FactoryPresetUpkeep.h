@@ -22,7 +22,7 @@ class PresetManager;
 
     The set is written by a FactoryPassRunner: its first turn runs within ensure, the rest in
     short turns of the message thread after it returns. Meanwhile the library's list holds
-    the files written so far and is marked for a new scan (with a change message) as more
+    the files written so far and is marked for a new scan (moving its version) as more
     appear and when the set is complete; a check of any library in the process follows the
     running pass instead of starting another, and force stops it and starts over. The pass
     stops, without its marker, when the last library following it is destroyed.

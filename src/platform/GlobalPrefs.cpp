@@ -9,6 +9,11 @@ namespace GlobalPrefs
 
     namespace
     {
+        std::atomic<std::uint32_t> saves { 0 };
+    }
+
+    namespace
+    {
         using Field = bool Values::*;
 
         struct Key
@@ -82,7 +87,7 @@ namespace GlobalPrefs
                 file.save();
         }
 
-        broadcaster().sendSynchronousChangeMessage();
+        saves.fetch_add (1, std::memory_order_relaxed);
     }
 
     void set (const Values& values)
@@ -118,10 +123,8 @@ namespace GlobalPrefs
         return UserFolders::preferences().getChildFile ("Tavrin").getChildFile ("Tavrin.settings");
     }
 
-    juce::ChangeBroadcaster& broadcaster()
+    std::uint32_t version() noexcept
     {
-        // Never destroyed: listeners in other static objects may outlive a function-local one.
-        static auto* instance = new juce::ChangeBroadcaster();
-        return *instance;
+        return saves.load (std::memory_order_relaxed);
     }
 }

@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cstdint>
 
 /**
     The user's preference switches: one process-wide copy shared by every instance of the
@@ -12,8 +13,8 @@
 
     The file is read once per process, on the first get(). The processor's constructor makes
     that first call, so the read never falls on the audio thread. Changes go through save(),
-    which writes the file and tells every listener of broadcaster() before it returns. The
-    audio thread reads only mpeBendXFlag.
+    which writes the file and moves version() before it returns; the editors compare it in
+    their frames. The audio thread reads only mpeBendXFlag.
 */
 namespace GlobalPrefs
 {
@@ -45,12 +46,11 @@ namespace GlobalPrefs
     void load();
 
     /** [message] Replaces the shared values, writes the eleven keys to the settings file at
-        once when any differs from what the file held (other keys are kept), then sends a
-        synchronous change message: every listener has run before this returns. A failed write
-        is not reported; the values in memory still change. */
+        once when any differs from what the file held (other keys are kept), then moves
+        version(). A failed write is not reported; the values in memory still change. */
     void save (Values newValues);
 
-    /** [message] Replaces the shared values in memory only: no file, no broadcast. For tests
+    /** [message] Replaces the shared values in memory only: no file, no move of version(). For tests
         that need given switches without touching a settings file. */
     void set (const Values& values);
 
@@ -68,8 +68,9 @@ namespace GlobalPrefs
         writer replaces the file). */
     bool settingsFileIsSafe();
 
-    /** [message] The process-wide broadcaster that save() announces through; never destroyed. */
-    juce::ChangeBroadcaster& broadcaster();
+    /** [any] Moves with every save() (relaxed); an editor compares it in its frames and
+        applies the preferences when it moved. */
+    std::uint32_t version() noexcept;
 
     /** [any] Mirrors prefMpeBendX for the audio thread, which reads it once per block. */
     extern std::atomic<bool> mpeBendXFlag;

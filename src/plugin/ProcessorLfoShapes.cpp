@@ -72,7 +72,6 @@ void TavrinAudioProcessor::setEnvelopeCount (int n)
         patch.setProperty ("envCount", clampCount (n));
     }
     patch.announceChange();
-    sendChangeMessage();
 }
 
 void TavrinAudioProcessor::setLfoCount (int n)
@@ -82,7 +81,6 @@ void TavrinAudioProcessor::setLfoCount (int n)
         patch.setProperty ("lfoCount", clampCount (n));
     }
     patch.announceChange();
-    sendChangeMessage();
 }
 
 int TavrinAudioProcessor::getEnvelopeCount() const

@@ -166,5 +166,4 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
     patchParts.restore();
 
     patch.announceChange();
-    sendChangeMessage();
 }

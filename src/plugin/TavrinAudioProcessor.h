@@ -74,7 +74,6 @@ namespace PlayedTables { class Watcher; }
     message thread unless its comment says otherwise.
 */
 class TavrinAudioProcessor : public juce::AudioProcessor,
-                             public juce::ChangeBroadcaster,
                              public juce::Timer
 {
 public:
@@ -403,8 +402,8 @@ public:
     /** [message] Writes the 16 steps of the step sequencer into "SEQSTEPS". */
     void storeSeqSteps();
 
-    /** [message] Stores the number of envelopes or LFOs in use, clamped to 1..15, and sends
-        a change message. */
+    /** [message] Stores the number of envelopes or LFOs in use, clamped to 1..15, and moves
+        the patch's changeVersion. */
     void setEnvelopeCount (int n);
     void setLfoCount (int n);
     /** [any] The number of envelopes or LFOs in use, 1..15 (4 when the state has none). */
@@ -571,7 +570,7 @@ private:
     };
     std::array<juce::MidiBuffer, numScratchMidi> scratchMidi;
 
-    ModMatrixState modMatrixState { apvts, patch, *this, engineState.macroDestinations };
+    ModMatrixState modMatrixState { apvts, patch, engineState.macroDestinations };
     LfoShapeState lfoShapeState { apvts, patch };
 
     ParamRef seqGateRef, seqSwingRef;
@@ -590,7 +589,7 @@ private:
     std::array<FxParamRefs, 9> fxParamRefs;
     /** The racks, their engines, the convolution files and the shaper curves. */
     FxRackState rackState { apvts, patch, formatManager };
-    CurveState drawnCurves { apvts, patch, *this };
+    CurveState drawnCurves { apvts, patch };
 
     ArpAdv::Engine arpEngine;
 

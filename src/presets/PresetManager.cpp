@@ -65,7 +65,7 @@ void PresetManager::rescan()
 
     std::sort (presets.begin(), presets.end(), presetComesBefore);
     scanned = true;
-    sendChangeMessage();
+    announceChange();
 }
 
 void PresetManager::ensureFactoryPresets (bool force)
@@ -78,7 +78,7 @@ void PresetManager::factoryFilesChanged()
 {
     // The list is read again when next asked for; a browser that shows it asks at once.
     scanned = false;
-    sendChangeMessage();
+    announceChange();
 }
 
 const std::vector<PresetEntry>& PresetManager::getPresets()
@@ -134,7 +134,7 @@ bool PresetManager::loadPreset (const juce::File& file)
     ++loadCount;
     setModified (false);
     pushHistory();
-    sendChangeMessage();
+    announceChange();
 
     if (autoPlayPreviews)
         requestPreview();
@@ -205,7 +205,7 @@ void PresetManager::initSound (bool countLoad)
 
     setModified (false);
     pushHistory();
-    sendChangeMessage();
+    announceChange();
 }
 
 //==============================================================================
@@ -281,9 +281,9 @@ void PresetManager::markModified()
     if (applying.load() || restoring.load() > 0)
         return;
 
-    // Only the thread that sets the flag broadcasts, once per clean state.
+    // Only the thread that sets the flag announces it, once per clean state.
     if (! modified.exchange (true))
-        sendChangeMessage();
+        announceChange();
 }
 
 void PresetManager::requestPreview()

@@ -9,6 +9,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -26,12 +27,11 @@ class TavrinAudioProcessor;
     message thread, except loadCount, restoreCount and hostRestoreStarted / Finished, which a
     host state restore uses from any thread, and markModified and isModified, which any
     thread that writes or saves the live state reaches.
-    Changes are announced by asynchronous change messages: the first edit after a clean state,
-    every load, Init, paste, hybrid, undo, redo, new snapshot, rescan and rating change.
-    Failures are reported as false, never thrown.
+    Changes move version(), which the preset bar and the browser compare in their frames:
+    the first edit after a clean state, every load, Init, paste, hybrid, undo, redo, new
+    snapshot, rescan and rating change. Failures are reported as false, never thrown.
 */
-class PresetManager : public juce::ChangeBroadcaster,
-                      public PresetLibraryLink,
+class PresetManager : public PresetLibraryLink,
                       private juce::ValueTree::Listener
 {
 public:
@@ -64,7 +64,8 @@ public:
 
     //==============================================================================
     // The list.
-    /** Runs the factory check, reads every ".tavrin" file below the root, sorts, broadcasts. */
+    /** Runs the factory check, reads every ".tavrin" file below the root, sorts, moves
+        version(). */
     void rescan();
     /** The list in list order, scanning first when it is not current. */
     const std::vector<PresetEntry>& getPresets();
@@ -114,7 +115,7 @@ public:
     /** Applies a state tree as applySnapshot does and makes info and file current, all in
         one hold of the state's lock, so that no host save stores the one without the other. */
     void applySound (const juce::ValueTree& state, const PresetInfo& info, const juce::File& file);
-    /** [any] Sets the modified flag; the first edit after a clean state broadcasts. Any
+    /** [any] Sets the modified flag; the first edit after a clean state moves version(). Any
         thread that writes the live state reaches it: a host saving on its own thread
         writes the changed parameter values into the tree first. */
     void markModified();
@@ -130,7 +131,7 @@ public:
     void loadRatings();
     /** Writes the ratings of one star or more to ratings.xml; failures are not reported. */
     void saveRatings();
-    /** Sets a file's rating (clamped to 0..5), saves, updates its entry, broadcasts. */
+    /** Sets a file's rating (clamped to 0..5), saves, updates its entry, moves version(). */
     void setRating (const juce::File& file, int stars);
     /** Stars stored under a key (path relative to the root with "/"); 0 when unrated. */
     int getRating (const juce::String& key) const;
@@ -175,8 +176,12 @@ public:
     /** The attached upkeep, or nullptr. */
     FactoryFolderUpkeep* getFactoryUpkeep() const noexcept { return factoryUpkeep.get(); }
     /** Told by the upkeep as more factory files exist and when a pass ends: the list is read
-        again when next asked for, and a change message goes out. */
+        again when next asked for, and version() moves. */
     void factoryFilesChanged();
+
+    /** [any] Moves (relaxed) with every change listed above; lock-free, so an edit on any
+        thread moves it without posting a message. */
+    std::uint32_t version() const noexcept { return changes.load (std::memory_order_relaxed); }
 
 private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
@@ -189,11 +194,14 @@ private:
     /** The processor's snapshot of the patch (pending documents and clip edits in), without
         UI-only properties. */
     juce::ValueTree copySound();
-    /** Sets the modified flag without broadcasting. */
+    /** Sets the modified flag without moving version(). */
     void setModified (bool isNowModified) noexcept { modified.store (isNowModified); }
     /** Runs a function while changes of the live state are not taken for edits. */
     template <typename Function>
     void guarded (Function&& function);
+    /** [any] Moves version(). */
+    void announceChange() noexcept { changes.fetch_add (1, std::memory_order_relaxed); }
+    std::atomic<std::uint32_t> changes { 0 };
 
     TavrinAudioProcessor& processor;
     std::vector<PresetEntry> presets;

@@ -22,7 +22,7 @@ void PresetManager::pushHistory()
         history.erase (history.begin());
 
     historyIndex = (int) history.size() - 1;
-    sendChangeMessage();
+    announceChange();
 }
 
 void PresetManager::undo()
@@ -38,7 +38,7 @@ void PresetManager::undo()
     --historyIndex;
     applySnapshot (history[(size_t) historyIndex]);
     setModified (true);
-    sendChangeMessage();
+    announceChange();
 }
 
 void PresetManager::redo()
@@ -49,5 +49,5 @@ void PresetManager::redo()
     ++historyIndex;
     applySnapshot (history[(size_t) historyIndex]);
     setModified (true);
-    sendChangeMessage();
+    announceChange();
 }

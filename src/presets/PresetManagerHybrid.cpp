@@ -51,5 +51,5 @@ void PresetManager::hybridize (const PresetEntry& other, float amount)
 
     setModified (true);
     pushHistory();
-    sendChangeMessage();
+    announceChange();
 }

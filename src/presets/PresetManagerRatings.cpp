@@ -51,7 +51,7 @@ void PresetManager::setRating (const juce::File& file, int stars)
     if (const auto index = indexOfFile (file); index >= 0)
         presets[(size_t) index].rating = stored;
 
-    sendChangeMessage();
+    announceChange();
 }
 
 int PresetManager::getRating (const juce::String& key) const

@@ -117,6 +117,6 @@ bool PresetManager::pasteFromText (const juce::String& text)
 
     setModified (true);
     pushHistory();
-    sendChangeMessage();
+    announceChange();
     return true;
 }

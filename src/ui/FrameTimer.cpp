@@ -26,6 +26,18 @@ void FrameTimer::startFrames()
     clock.updateRate();
 }
 
+bool FrameTimer::slowTurnDue (double seconds) noexcept
+{
+    const auto* clock = FrameClock::instance;
+    if (clock == nullptr || ! clock->ticking)
+        return true;
+    const auto halfFrame = 0.5 / juce::jmax (1, clock->rateHz);
+    if (lastSlowTurn > 0.0 && lastFrameTime >= lastSlowTurn && lastFrameTime - lastSlowTurn < seconds - halfFrame)
+        return false;
+    lastSlowTurn = lastFrameTime;
+    return true;
+}
+
 void FrameTimer::stopFrames()
 {
     if (! registered)

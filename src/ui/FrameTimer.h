@@ -43,6 +43,15 @@ public:
         calls. */
     double periodSeconds = 0.0;
 
+    /** [message] For slow work in a timerCallback that runs every frame (beside a cheap
+        check of its own): true at most once per seconds (within half a frame) on the
+        clock's time, and on the first call and the first after the component was hidden
+        that long. A call from outside the clock's tick is always due. */
+    bool slowTurnDue (double seconds) noexcept;
+
+    /** The clock's time of the last slow turn, 0 before the first. */
+    double lastSlowTurn = 0.0;
+
     /** Whether the previous frame found the component showing (periodic timers). */
     bool showedLastFrame = false;
 

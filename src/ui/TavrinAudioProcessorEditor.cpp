@@ -331,8 +331,8 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
         }
     }
 
-    processor.addChangeListener (this);
-    GlobalPrefs::broadcaster().addChangeListener (this);
+    seenPrefsVersion = GlobalPrefs::version();
+    seenPatchVersion = processor.patchState().changeVersion();
 
     root.setBounds (0, 0, canvasWidth, canvasHeight);
     layout();
@@ -353,13 +353,14 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
 
     // The animations follow the refresh of the display this window is on.
     FrameClock::addDisplaySource (*this);
+    alwaysTick = true;
+    startFrames();
 }
 
 TavrinAudioProcessorEditor::~TavrinAudioProcessorEditor()
 {
+    stopFrames();
     FrameClock::removeDisplaySource (*this);
-    GlobalPrefs::broadcaster().removeChangeListener (this);
-    processor.removeChangeListener (this);
 
     // Clearing the look-and-feel announces the change to the tree, so no component refers
     // to lookAndFeel while the members are destroyed.
@@ -480,7 +481,7 @@ void TavrinAudioProcessorEditor::showPage (int page)
         all[(size_t) i]->setVisible (! browserOpen && i == currentPage);
 
     if (currentPage == 5)
-        globalPage.changeListenerCallback (nullptr);
+        globalPage.refresh();
 
     bottomPanel.setVisible (! browserOpen && (currentPage == 0 || currentPage == 1 || currentPage == 3));
     presetBrowser.setVisible (browserOpen);
@@ -797,12 +798,23 @@ void TavrinAudioProcessorEditor::applyPrefs()
     applySliderPrefsToTree (root);
 }
 
-void TavrinAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+void TavrinAudioProcessorEditor::timerCallback()
 {
-    if (source == &GlobalPrefs::broadcaster())
+    const auto prefs = GlobalPrefs::version();
+    if (prefs != seenPrefsVersion)
+    {
+        seenPrefsVersion = prefs;
         applyPrefs();
-    else
+    }
+
+    const auto patch = processor.patchState().changeVersion();
+    if (patch != seenPatchVersion)
+    {
+        seenPatchVersion = patch;
         modPage.lfoSection.editor.reload();
+    }
+
+    ModulationView::pollPatch (processor);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FrameTimer.h"
 #include "ui/look/ChangePreview.h"
 #include "ui/look/DeferredRestyle.h"
 #include "ui/look/TavrinLookAndFeel.h"
@@ -32,6 +33,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,10 +49,14 @@ class TavrinAudioProcessor;
     page, the oscillator view mode and the scale are kept in the patch state tree ("uiPage",
     "uiMode", "uiScale"), so they travel with the host's saved state but not with presets.
     Members are built in declaration order and destroyed in reverse.
+
+    Its frames (ticked even while it is hidden) compare the preferences' version and the
+    patch's: a save of the preferences applies them, a change of the patch reloads the MOD
+    page's LFO editor and refreshes every modulation view (ModulationView::pollPatch).
 */
 class TavrinAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    public juce::DragAndDropContainer,
-                                   public juce::ChangeListener
+                                   public FrameTimer
 {
 public:
     /** The root of every component: always 0, 0, 1600, 864, scaled by a transform. */
@@ -122,7 +128,9 @@ public:
     void resized() override;
     /** Tells the frame clock that the window painted (see FrameClock::notePainted). */
     void paintOverChildren (juce::Graphics&) override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** [message] Each frame: applies the preferences when their version moved; when the
+        patch's moved, reloads the MOD page's LFO editor; polls the modulation views. */
+    void timerCallback() override;
     /** On a display at last (a host's window or the Standalone's took the editor): a restored
         scale too large for that display is brought down to the largest that fits. */
     void parentHierarchyChanged() override;
@@ -248,6 +256,7 @@ public:
     DeferredRestyle restyler;
     bool browserOpen = false;
     int currentPage = 0;
+    std::uint32_t seenPrefsVersion = 0, seenPatchVersion = 0;
 
 private:
     /** The six pages by number. */

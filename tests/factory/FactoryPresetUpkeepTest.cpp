@@ -13,12 +13,6 @@
 
 namespace
 {
-    struct UpkeepBroadcastCounter : juce::ChangeListener
-    {
-        int count = 0;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    };
-
     /** A live processor with its library and the library's upkeep in a fresh presets root. */
     struct FactoryPresetUpkeepTest : ::testing::Test
     {
@@ -27,22 +21,22 @@ namespace
         TavrinAudioProcessor p;
         PresetManager& manager = PresetManager::of (p);
         FactoryPresetUpkeep& upkeep = FactoryPresetUpkeep::of (manager);
-        UpkeepBroadcastCounter broadcasts;
+        std::uint32_t seenVersion = 0;
 
         FactoryPresetUpkeepTest()
         {
             // Each test gives the upkeep the writer or pass it checks.
             upkeep.setFactoryWriter ({});
-            manager.addChangeListener (&broadcasts);
+            seenVersion = manager.version();
         }
-        ~FactoryPresetUpkeepTest() override { manager.removeChangeListener (&broadcasts); }
 
-        /** Delivers the change messages sent so far; returns how many arrived. */
-        int broadcastsSince()
+        /** 1 when the library's version moved since the last call (a frame would refresh), else 0. */
+        int changesSince()
         {
-            broadcasts.count = 0;
-            manager.dispatchPendingMessages();
-            return broadcasts.count;
+            const auto version = manager.version();
+            const auto moved = version != seenVersion ? 1 : 0;
+            seenVersion = version;
+            return moved;
         }
 
         /** A minimal preset file holding the live sound under the given name. */
@@ -228,13 +222,12 @@ TEST_F (FactoryPresetUpkeepTest, AFactoryPassWritesInShortTurnsAndTheMarkerComes
     EXPECT_EQ (passes.made, 1);
 
     // The list is marked for a new scan as more files appear, and once at the end.
-    broadcastsSince();
+    changesSince();
     EXPECT_TRUE (pumpMessagesUntil ([&] {
         EXPECT_TRUE (! marker.exists() || writtenFactoryFiles() == passes.parts) << "the marker only after every file";
         return ! manager.isWritingFactoryPresets();
     }));
-    manager.dispatchPendingMessages();
-    const auto notices = broadcasts.count;
+    const auto notices = changesSince();
     EXPECT_FALSE (manager.isWritingFactoryPresets());
     EXPECT_EQ (marker.loadFileAsString(), "4");
     EXPECT_GE (notices, 1);

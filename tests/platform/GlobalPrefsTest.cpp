@@ -28,12 +28,6 @@ namespace
         { "prefLockQuality", &GlobalPrefs::Values::prefLockQuality, false },
         { "prefLockTuning", &GlobalPrefs::Values::prefLockTuning, false },
     };
-
-    struct CountingListener : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++calls; }
-        int calls = 0;
-    };
 }
 
 TEST (GlobalPrefs, NoFileGivesTheDefaults)
@@ -92,23 +86,21 @@ TEST (GlobalPrefs, SaveRewritesTheSwitchesAndKeepsTheDisplayKeys)
     EXPECT_TRUE (GlobalPrefs::get().prefHelpTips);
 }
 
-TEST (GlobalPrefs, EveryListenerHasRunBeforeSaveReturns)
+TEST (GlobalPrefs, EverySaveMovesTheVersionBeforeItReturns)
 {
-    const ScopedSettingsFile settings ("broadcast");
-    CountingListener first, second;
-    GlobalPrefs::broadcaster().addChangeListener (&first);
-    GlobalPrefs::broadcaster().addChangeListener (&second);
+    const ScopedSettingsFile settings ("version");
+    const auto before = GlobalPrefs::version();
 
     auto changed = GlobalPrefs::get();
     changed.prefMpeBendX = false;
     GlobalPrefs::save (changed);
-
-    EXPECT_EQ (first.calls, 1);
-    EXPECT_EQ (second.calls, 1);
+    EXPECT_EQ (GlobalPrefs::version(), before + 1);
     EXPECT_FALSE (GlobalPrefs::mpeBendXFlag.load());
 
-    GlobalPrefs::broadcaster().removeChangeListener (&first);
-    GlobalPrefs::broadcaster().removeChangeListener (&second);
+    // Values set in memory only, and a re-read of the file, are no save.
+    GlobalPrefs::set (changed);
+    GlobalPrefs::load();
+    EXPECT_EQ (GlobalPrefs::version(), before + 1);
 }
 
 TEST (GlobalPrefs, UnwritableFolderStillChangesTheValues)

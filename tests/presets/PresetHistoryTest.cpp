@@ -27,16 +27,16 @@ TEST_F (PresetHistory, StepsThroughSnapshotsAsTheScenariosSay)
 {
     ASSERT_TRUE (manager.loadPreset (saved));
     expectAt (0, 1, 800.0f);
-    broadcastsSince();
+    changesSince();
     manager.pushHistory();
     expectAt (0, 1, 800.0f);
-    EXPECT_EQ (broadcastsSince(), 0) << "an unchanged sound adds and broadcasts nothing";
+    EXPECT_EQ (changesSince(), 0) << "an unchanged sound adds and announces nothing";
 
     // A gesture with a push, then undo and redo.
     setPlain ("fltCutoff", 500.0f);
     manager.pushHistory();
     expectAt (1, 2, 500.0f);
-    EXPECT_EQ (broadcastsSince(), 1);
+    EXPECT_EQ (changesSince(), 1);
     manager.undo();
     expectAt (0, 2, 800.0f);
     EXPECT_TRUE (manager.isModified()) << "undo leaves the sound modified, even back at the load";

@@ -123,7 +123,7 @@ TEST_F (PresetHybrid, AMissingTreeKeepsOursAndAnUnreadableOtherChangesNothing)
 
     const auto before = p.apvts.copyState();
     const auto snapshots = manager.getHistory().size();
-    broadcastsSince();
+    changesSince();
     const auto broken = getUserPresetsFolder().getChildFile ("Broken.tavrin");
     broken.replaceWithText ("<TavrinPreset name=\"Broken\"><PARAMS");
     for (const auto& target : { broken, getUserPresetsFolder().getChildFile ("Missing.tavrin") })
@@ -134,7 +134,7 @@ TEST_F (PresetHybrid, AMissingTreeKeepsOursAndAnUnreadableOtherChangesNothing)
         EXPECT_TRUE (p.apvts.copyState().isEquivalentTo (before));
         EXPECT_EQ (manager.getHistory().size(), snapshots);
     }
-    EXPECT_EQ (broadcastsSince(), 0);
+    EXPECT_EQ (changesSince(), 0);
 }
 
 } // namespace presetHybridTest

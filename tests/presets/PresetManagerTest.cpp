@@ -17,12 +17,6 @@ namespace presetManagerTest
 
 namespace
 {
-    struct BroadcastCounter : juce::ChangeListener
-    {
-        int count = 0;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    };
-
     /** A live processor with its library in a fresh presets root. */
     struct PresetManagerTest : ::testing::Test
     {
@@ -30,22 +24,22 @@ namespace
         juce::File root = getPresetsRoot();
         TavrinAudioProcessor p;
         PresetManager& manager = PresetManager::of (p);
-        BroadcastCounter broadcasts;
+        std::uint32_t seenVersion = 0;
 
         PresetManagerTest()
         {
             // A library alone keeps no factory set (the factory's upkeep is tested with it), so
             // these tests see only the presets they write.
-            manager.addChangeListener (&broadcasts);
+            seenVersion = manager.version();
         }
-        ~PresetManagerTest() override { manager.removeChangeListener (&broadcasts); }
 
-        /** Delivers the change messages sent so far; returns how many arrived. */
-        int broadcastsSince()
+        /** 1 when the library's version moved since the last call (a frame would refresh), else 0. */
+        int changesSince()
         {
-            broadcasts.count = 0;
-            manager.dispatchPendingMessages();
-            return broadcasts.count;
+            const auto version = manager.version();
+            const auto moved = version != seenVersion ? 1 : 0;
+            seenVersion = version;
+            return moved;
         }
 
         void setPlain (const juce::String& id, float value)
@@ -98,7 +92,7 @@ TEST_F (PresetManagerTest, ListsFactoryFirstThenByNaturalKeysWithNegativeRanksLe
     EXPECT_FALSE (manager.isScanned()) << "creating the library does not scan";
     EXPECT_EQ (listedNames(), juce::StringArray ({ "SQ - Fully", "SQ - Acid Run", "SQ - Arp Glass", "AAA", "Pad 2", "Pad 10", "Zed" }));
     EXPECT_TRUE (manager.isScanned());
-    EXPECT_EQ (broadcastsSince(), 1);
+    EXPECT_EQ (changesSince(), 1);
     EXPECT_EQ (manager.indexOfFile (root.getChildFile ("User/p2.tavrin")), 4);
     EXPECT_EQ (manager.indexOfFile (root.getChildFile ("User/none.tavrin")), -1);
 }
@@ -171,19 +165,19 @@ TEST_F (PresetManagerTest, LoadsRecordTheMetadataAndOnlyRealEditsMarkModified)
     EXPECT_EQ (info.category, "Lead");
     EXPECT_TRUE (info.authorLocked);
     EXPECT_EQ (manager.getCurrentPresetFile(), file);
-    broadcastsSince();
+    changesSince();
 
     p.apvts.state.setProperty ("uiPage", 3, nullptr);
     p.apvts.state.setProperty ("presetNotes", "edited notes", nullptr);
     EXPECT_FALSE (manager.isModified());
-    EXPECT_EQ (broadcastsSince(), 0);
+    EXPECT_EQ (changesSince(), 0);
 
     setPlain ("fltCutoff", 500.0f);
     EXPECT_TRUE (manager.isModified());
-    EXPECT_EQ (broadcastsSince(), 1) << "the first edit broadcasts";
+    EXPECT_EQ (changesSince(), 1) << "the first edit is announced";
     setPlain ("fltCutoff", 600.0f);
     p.apvts.state.appendChild (juce::ValueTree ("EXTRA"), nullptr);
-    EXPECT_EQ (broadcastsSince(), 0) << "later edits do not";
+    EXPECT_EQ (changesSince(), 0) << "later edits are not";
 
     EXPECT_FALSE (manager.loadPreset (root.getChildFile ("User/Missing.tavrin")));
     const auto bare = root.getChildFile ("User/Bare.tavrin");
@@ -338,7 +332,7 @@ TEST_F (PresetManagerTest, RatingsPersistClampedAndTagsAreCollected)
     EXPECT_EQ (manager.getPresets()[0].rating, 0);
     EXPECT_EQ (manager.getRatings().count ("User/Tagged.tavrin"), 1u);
     EXPECT_FALSE (ratingsFile.loadFileAsString().contains ("Tagged"));
-    EXPECT_EQ (broadcastsSince(), 1);
+    EXPECT_EQ (changesSince(), 1);
 
     const auto categories = presetCategories();
     EXPECT_EQ (categories.size(), 32);

@@ -8,32 +8,25 @@
 
 #include <gtest/gtest.h>
 
-/** A live processor with its preset library in a fresh presets root, and a count of the
-    library's change messages. */
-struct PresetTestRig : ::testing::Test, juce::ChangeListener
+/** A live processor with its preset library in a fresh presets root, and a look at the
+    library's version as a frame of the editor takes it. */
+struct PresetTestRig : ::testing::Test
 {
     ScopedContentRoot content { "presets", ::testing::UnitTest::GetInstance()->current_test_info()->name() };
     juce::File root = getPresetsRoot();
     TavrinAudioProcessor p;
     PresetManager& manager = PresetManager::of (p);
-    int broadcasts = 0;
+    // A library alone keeps no factory set (the factory's upkeep is tested with it), so
+    // these tests see only the presets they write.
+    std::uint32_t seenVersion = manager.version();
 
-    PresetTestRig()
+    /** 1 when the library's version moved since the last call (a frame would refresh), else 0. */
+    int changesSince()
     {
-        // A library alone keeps no factory set (the factory's upkeep is tested with it), so
-        // these tests see only the presets they write.
-        manager.addChangeListener (this);
-    }
-    ~PresetTestRig() override { manager.removeChangeListener (this); }
-
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++broadcasts; }
-
-    /** Delivers the change messages sent so far; returns how many arrived. */
-    int broadcastsSince()
-    {
-        broadcasts = 0;
-        manager.dispatchPendingMessages();
-        return broadcasts;
+        const auto version = manager.version();
+        const auto moved = version != seenVersion ? 1 : 0;
+        seenVersion = version;
+        return moved;
     }
 
     /** Sets a parameter in its own units and lets the state tree see it. */

@@ -162,13 +162,13 @@ TEST_F (PresetText, PastingAppliesTheSoundUnlockedWithoutAFileAndTakesASnapshot)
     p.apvts.state.setProperty ("uiPage", 5, nullptr);
     const auto loads = manager.loadCount.load();
     const auto snapshots = manager.getHistory().size();
-    broadcastsSince();
+    changesSince();
 
     ASSERT_TRUE (manager.pasteFromText (text));
     EXPECT_NEAR (raw ("fltCutoff"), 640.0f, 0.5f);
     EXPECT_EQ (manager.loadCount.load(), loads + 1);
     EXPECT_TRUE (manager.isModified());
-    EXPECT_GE (broadcastsSince(), 1);
+    EXPECT_GE (changesSince(), 1);
     EXPECT_EQ (manager.getHistory().size(), snapshots + 1);
     const auto info = manager.getCurrentInfo();
     EXPECT_EQ (info.name, "Locked");

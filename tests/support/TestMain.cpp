@@ -37,8 +37,8 @@ void reportXErrorsInsteadOfExiting()
 #endif
 } // namespace
 
-// Every test binary runs with a message manager on the main thread, so timers and change
-// broadcasts work, and with its own content folders so no test touches the real home. The
+// Every test binary runs with a message manager on the main thread, so timers and posted
+// messages work, and with its own content folders so no test touches the real home. The
 // binaries that link the editor register it, as the plug-in's entry point does.
 int main (int argc, char** argv)
 {

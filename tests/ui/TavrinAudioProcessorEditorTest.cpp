@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace tavrinAudioProcessorEditorTest
 {
 
@@ -690,6 +692,7 @@ TEST (TavrinAudioProcessorEditor, ShortcutsWorkOnlyWhenSwitchedOn)
     EXPECT_FALSE (e.getWantsKeyboardFocus());
 
     f.folders.setPrefs ([] (auto& v) { v.prefShortcuts = true; });
+    e.timerCallback();
     EXPECT_TRUE (e.getProperties().contains ("keepFocus"));
     EXPECT_TRUE (e.getWantsKeyboardFocus());
 
@@ -709,6 +712,7 @@ TEST (TavrinAudioProcessorEditor, ShortcutsWorkOnlyWhenSwitchedOn)
     EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::commandModifier, 0)));
 
     f.folders.setPrefs ([] (auto& v) { v.prefShortcuts = false; });
+    e.timerCallback();
     EXPECT_FALSE (e.getProperties().contains ("keepFocus"));
     EXPECT_FALSE (e.keyPressed (ctrl ('z')));
 }
@@ -783,8 +787,10 @@ TEST (TavrinAudioProcessorEditor, PreferencesReachTheTooltipWindowAndEverySlider
     EXPECT_TRUE (e.tooltips.isEnabled());
 
     f.folders.setPrefs ([] (auto& v) { v.prefHelpTips = false; });
+    e.timerCallback();
     EXPECT_FALSE (e.tooltips.isEnabled());
     f.folders.setPrefs ([] (auto& v) { v.prefHelpTips = true; });
+    e.timerCallback();
     EXPECT_TRUE (e.tooltips.isEnabled());
 
     // Every slider of the window follows "Mouse wheel moves knobs" without reopening.
@@ -803,20 +809,96 @@ TEST (TavrinAudioProcessorEditor, PreferencesReachTheTooltipWindowAndEverySlider
     };
     ASSERT_FALSE (wheelSliders().empty());
     f.folders.setPrefs ([] (auto& v) { v.prefWheel = false; });
+    e.timerCallback();
     for (auto on : wheelSliders())
         EXPECT_FALSE (on);
     f.folders.setPrefs ([] (auto& v) { v.prefWheel = true; });
+    e.timerCallback();
     for (auto on : wheelSliders())
         EXPECT_TRUE (on);
 }
 
-TEST (TavrinAudioProcessorEditor, ProcessorChangesReloadTheModPagesLfoEditor)
+TEST (TavrinAudioProcessorEditor, PatchChangesReloadTheModPagesLfoEditorAtTheNextFrame)
 {
     EditorFixture f ("lforeload");
     auto& e = f.open();
+    e.timerCallback();
     const auto before = e.modPage.lfoSection.editor.reloadCount;
-    e.changeListenerCallback (&f.processor);
-    EXPECT_EQ (e.modPage.lfoSection.editor.reloadCount, before + 1);
+    e.timerCallback();
+    EXPECT_EQ (e.modPage.lfoSection.editor.reloadCount, before) << "nothing changed: no reload";
+    f.processor.patchState().announceChange();
+    f.processor.patchState().announceChange();
+    e.timerCallback();
+    EXPECT_EQ (e.modPage.lfoSection.editor.reloadCount, before + 1) << "a burst folds into one reload";
+}
+
+// A host restores on a thread of its own: the views hear it at the editor's next frame from
+// the polled versions, with no message delivered: the modulation views (a knob on a hidden
+// page, the matrix list) through the editor's frame, the LFO section and the global page
+// through their own.
+TEST (TavrinAudioProcessorEditor, AHostRestoreOnItsOwnThreadReachesTheViewsAtTheNextFrame)
+{
+    juce::MemoryBlock chunk;
+    int cutoff = -1;
+    {
+        TavrinAudioProcessor source;
+        source.setLfoCount (6);
+        cutoff = source.findModDestination ("fltCutoff");
+        ASSERT_TRUE (source.addModSlot (0, cutoff, 0.3f));
+        source.setQuality (0);
+        source.getStateInformation (chunk);
+    }
+
+    EditorFixture f ("hostrestore-frames");
+    f.processor.setLfoCount (4);
+    auto& e = f.open();
+    e.setVisible (true);
+    e.showPage (2);
+    const auto windowless = FrameClock::windowlessTopShows;
+    FrameClock::windowlessTopShows = true;
+    auto& clock = *FrameClock::getInstance();
+    clock.tick();
+
+    Knob* cutoffKnob = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        if (auto* knob = dynamic_cast<Knob*> (&c); knob != nullptr && knob->destIndex == cutoff)
+            cutoffKnob = knob;
+        for (auto* child : c.getChildren())
+            find (*child);
+    };
+    find (e.root);
+    ASSERT_NE (cutoffKnob, nullptr);
+    ASSERT_FALSE (cutoffKnob->isShowing());
+    auto& lfos = e.modPage.lfoSection;
+    ASSERT_EQ (lfos.tabs.count, 4);
+    ASSERT_TRUE (cutoffKnob->mods.empty());
+
+    std::thread host ([&] { f.processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+    host.join();
+    EXPECT_EQ (lfos.tabs.count, 4) << "not before the frame";
+    EXPECT_TRUE (cutoffKnob->mods.empty()) << "not before the frame";
+
+    clock.tick();
+    EXPECT_EQ (lfos.tabs.count, 6);
+    EXPECT_EQ (cutoffKnob->mods.size(), 1u) << "a knob on a hidden page too";
+    EXPECT_EQ (e.modPage.list.rows.size(), 1);
+
+    // The global page, shown, follows a restore at its next frame as well.
+    e.showPage (5);
+    clock.tick();
+    ASSERT_EQ (f.processor.getEngineSettings().getQuality(), 0);
+    EXPECT_EQ (e.globalPage.qualityBox.getSelectedId(), 1);
+    f.processor.setQuality (2);
+    e.globalPage.refresh();
+    ASSERT_EQ (e.globalPage.qualityBox.getSelectedId(), 3);
+    std::thread again ([&] { f.processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+    again.join();
+    EXPECT_EQ (e.globalPage.qualityBox.getSelectedId(), 3) << "not before the frame";
+    clock.tick();
+    EXPECT_EQ (e.globalPage.qualityBox.getSelectedId(), 1);
+
+    FrameClock::windowlessTopShows = windowless;
 }
 
 //==============================================================================

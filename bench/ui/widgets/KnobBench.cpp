@@ -97,7 +97,7 @@ namespace
         const juce::ScopedJuceInitialiser_GUI gui;
         KnobPage page;
 
-        // Every knob re-reads the list: a slot changed between broadcasts.
+        // Every knob re-reads the list: a slot changed between the editor's polls.
         auto slots = page.processor.getModSlots();
         auto& slot = slots.front();
         int64_t refreshed = 0;
@@ -106,7 +106,8 @@ namespace
         {
             slot.amount = -slot.amount;
             page.processor.replaceModSlotsQuietly (slots);
-            page.processor.sendSynchronousChangeMessage();
+            page.processor.patchState().announceChange();
+            ModulationView::pollPatch (page.processor);
             refreshed += page.knobs.front()->mods.front().slot.amount == slot.amount ? 1 : 0;
         }
 

@@ -25,9 +25,8 @@ namespace
     }
 }
 
-CurveState::CurveState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState,
-                        juce::ChangeBroadcaster& broadcaster)
-    : apvts (state), patchState (sharedState), processorBroadcaster (broadcaster),
+CurveState::CurveState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState)
+    : apvts (state), patchState (sharedState),
       drawSvfPublished (std::make_unique<DrawSvfBands>()),
       drawSvfActive (std::make_unique<DrawSvfBands>())
 {
@@ -268,7 +267,6 @@ void CurveState::setDrawSvfNodes (int filter, const DrawSvfNodes& nodes)
     ++drawSvfVersion;
     patchState.setProperty (index == 0 ? "drawSvf1" : "drawSvf2", drawSvfToString (nodes));
     patchState.announceChange();
-    processorBroadcaster.sendChangeMessage();
 }
 
 //==============================================================================

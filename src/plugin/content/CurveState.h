@@ -36,11 +36,9 @@ public:
     // The part of the patch (PatchPart)
     void restorePart() override;
 
-    /** apvts, stateLock and processorBroadcaster are the processor's and outlive this; the
-        processor's broadcaster also hears of every edit of a drawn filter. Bakes the
-        neutral curves. */
-    CurveState (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState,
-                juce::ChangeBroadcaster& processorBroadcaster);
+    /** apvts and sharedState are the processor's and outlive this; every edit of a drawn
+        filter also moves the patch's changeVersion. Bakes the neutral curves. */
+    CurveState (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState);
 
     //==============================================================================
     // Curves [message]
@@ -120,7 +118,6 @@ public:
 private:
     juce::AudioProcessorValueTreeState& apvts;
     PatchState& patchState;
-    juce::ChangeBroadcaster& processorBroadcaster;
 
     std::vector<Mod::ShapePoint> velocityCurve, noteCurve;
     AcknowledgedTable<float, 129> velocityCurveTable, noteCurveTable;

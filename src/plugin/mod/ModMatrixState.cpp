@@ -52,9 +52,8 @@ namespace
 
 //==============================================================================
 ModMatrixState::ModMatrixState (juce::AudioProcessorValueTreeState& state, PatchState& sharedState,
-                                juce::ChangeBroadcaster& broadcaster,
                                 const std::array<int, 8>& macros) noexcept
-    : apvts (state), patchState (sharedState), changes (broadcaster), macroDestinations (macros)
+    : apvts (state), patchState (sharedState), macroDestinations (macros)
 {
 }
 
@@ -221,7 +220,6 @@ void ModMatrixState::publish()
     copyForAudio();
     writeState();
     patchState.announceChange();
-    changes.sendChangeMessage();
 }
 
 void ModMatrixState::replaceSlotsQuietly (const std::vector<Mod::Slot>& slots)

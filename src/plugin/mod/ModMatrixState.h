@@ -20,8 +20,8 @@
     The list is edited on the message thread only, and every rule about it (what may be added,
     which slot a dropped source becomes, when a stale index is ignored) lives here. Each edit
     publishes: the audio copy is replaced under a spin lock the block only try-locks, "MODS" is
-    rewritten under stateLock and the processor's change broadcaster sends a message, which is
-    how the editor hears about it.
+    rewritten under stateLock and the patch's changeVersion moves, which the editor's frames
+    poll.
 */
 class ModMatrixState : public PatchPart
 {
@@ -31,10 +31,10 @@ public:
     void restorePart() override { readState(); }
     void defaultPart (juce::ValueTree& patch) const override { writeEmptyState (patch); }
 
-    /** The processor's state, its lock, the broadcaster whose change message announces an
-        edit, and the destination index of each macro (a macro may not drive itself). */
+    /** The processor's state, the patch state whose changeVersion announces an edit, and
+        the destination index of each macro (a macro may not drive itself). */
     ModMatrixState (juce::AudioProcessorValueTreeState& apvts, PatchState& sharedState,
-                    juce::ChangeBroadcaster& changes, const std::array<int, 8>& macroDestinations) noexcept;
+                    const std::array<int, 8>& macroDestinations) noexcept;
 
     //==============================================================================
     // Destinations
@@ -95,11 +95,11 @@ public:
     float dropSource (int source, int dest, DropTarget target);
 
     /** [message] Hands the first 32 slots to the audio thread (taken at its next block),
-        rewrites "MODS" in the state and sends a change message. */
+        rewrites "MODS" in the state and moves the patch's changeVersion. */
     void publish();
     /** [message, or the one thread that drives a private processor] Replaces the list by
         slots and hands the first 32 to the audio thread as publish does, but leaves "MODS"
-        and sends no change message: the quick form for processors nobody edits or saves
+        and moves no version: the quick form for processors nobody edits or saves
         (cloner workers). Allocates when the list grows. */
     void replaceSlotsQuietly (const std::vector<Mod::Slot>& slots);
 
@@ -129,7 +129,6 @@ private:
 
     juce::AudioProcessorValueTreeState& apvts;
     PatchState& patchState;
-    juce::ChangeBroadcaster& changes;
     const std::array<int, 8>& macroDestinations;
 
     std::vector<ModDestination> modDestinations;

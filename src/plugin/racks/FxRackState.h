@@ -66,7 +66,7 @@ public:
     void resetFxUnitParameters (int bus, Fx::Slot slot);
     /** [message] Compiles a rack into its plan and hands it to the audio thread (taken at
         its next block), storing the layout text in the state first when writeText is set;
-        then sends a change message to the listeners. */
+        then moves version(). */
     void publishFxRack (int bus, bool writeText);
     /** [message] The editor-side rack of a bus (clamped to 0..2). */
     const Fx::Rack& getFxRack (int bus) const noexcept;

@@ -67,14 +67,11 @@ Knob::Knob (TavrinAudioProcessor& p, const juce::String& id, const juce::String&
     label.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (label);
 
-    processor.addChangeListener (this);
+    watchPatchOf (&processor);
     refreshModulations();
 }
 
-Knob::~Knob()
-{
-    processor.removeChangeListener (this);
-}
+Knob::~Knob() = default;
 
 //==============================================================================
 void Knob::makeCompact()
@@ -126,11 +123,6 @@ void Knob::refreshModulations()
 
     resized();
     repaint();
-}
-
-void Knob::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    refreshModulations();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FrameTimer.h"
+#include "ui/widgets/ModulationView.h"
 #include "ui/widgets/SlotRef.h"
 #include "ui/widgets/SnapSlider.h"
 
@@ -20,12 +21,12 @@ class TavrinAudioProcessor;
     modulation menu. A knob can hand out a source itself through its caption (macro knobs).
 
     Owned by its page. Ticks on the frame clock only while it shows a modulation or is a
-    macro knob; re-reads the slot list when the processor announces a change. Message thread
-    only; reads the engine read-outs as atomics.
+    macro knob; re-reads the slot list when the editor's frame finds the patch's version
+    moved (ModulationView). Message thread only; reads the engine read-outs as atomics.
 */
 class Knob : public juce::Component,
              public juce::DragAndDropTarget,
-             public juce::ChangeListener,
+             public ModulationView,
              public FrameTimer
 {
 public:
@@ -44,7 +45,7 @@ public:
     void setLabel (const juce::String& text);
 
     /** Re-reads the slot list: the last slot targeting this knob's destination is shown. */
-    void refreshModulations();
+    void refreshModulations() override;
 
     //==============================================================================
     void mouseMove (const juce::MouseEvent&) override;
@@ -61,8 +62,6 @@ public:
     void itemDragEnter (const SourceDetails&) override;
     void itemDragExit (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
-
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     /** Per frame: a macro's override value, the end of a drop message, and a repaint when
         the modulation offset moved. The clock calls only showing knobs. */

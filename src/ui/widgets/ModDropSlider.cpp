@@ -8,13 +8,10 @@
 
 ModDropSlider::ModDropSlider (TavrinAudioProcessor& p) : processor (p)
 {
-    processor.addChangeListener (this);
+    watchPatchOf (&processor);
 }
 
-ModDropSlider::~ModDropSlider()
-{
-    processor.removeChangeListener (this);
-}
+ModDropSlider::~ModDropSlider() = default;
 
 void ModDropSlider::setDestination (const juce::String& paramId)
 {
@@ -35,11 +32,6 @@ void ModDropSlider::refreshModulations()
     if (draggedBar >= (int) mods.size())
         draggedBar = -1;
     repaint();
-}
-
-void ModDropSlider::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    refreshModulations();
 }
 
 int ModDropSlider::amountStripAt (juce::Point<float> point) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/ModulationView.h"
 #include "ui/widgets/SlotRef.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,14 +14,15 @@ class TavrinAudioProcessor;
     vertical fader, a dot otherwise), lets the user drag that slot's amount along a thin strip
     at its top edge, and opens the modulation menu on a right click. Its owner decides the
     style, range, binding and look. The component property "noParamMenu" leaves the reset and
-    MIDI items out of the menu. Message thread only.
+    MIDI items out of the menu. Re-reads the slot list when the editor's frame finds the
+    patch's version moved (ModulationView). Message thread only.
 */
 class ModDropSlider : public juce::Slider,
                       public juce::DragAndDropTarget,
-                      public juce::ChangeListener
+                      public ModulationView
 {
 public:
-    /** A slider with default settings, listening to the processor's change broadcasts. */
+    /** A slider with default settings, one of the processor's modulation views. */
     explicit ModDropSlider (TavrinAudioProcessor& processor);
     ~ModDropSlider() override;
 
@@ -29,7 +31,7 @@ public:
     void setDestination (const juce::String& paramId);
 
     /** Keeps the last slot targeting the destination; repaints. */
-    void refreshModulations();
+    void refreshModulations() override;
 
     /** The index into mods of the amount strip at a point, -1 for none. */
     int amountStripAt (juce::Point<float> point) const;
@@ -44,8 +46,6 @@ public:
     void itemDragEnter (const SourceDetails&) override;
     void itemDragExit (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
-
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     //==============================================================================
     TavrinAudioProcessor& processor;

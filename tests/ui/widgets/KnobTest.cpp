@@ -23,7 +23,7 @@ namespace
             return k;
         }
 
-        /** Drops source s on the knob, then delivers the change broadcast. */
+        /** Drops source s on the knob, then refreshes it as the editor's poll would. */
         void drop (Knob& k, int s)
         {
             k.itemDropped (drag ("modsrc:" + juce::String (s)));

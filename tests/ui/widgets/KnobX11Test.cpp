@@ -61,7 +61,8 @@ TEST_F (KnobX11, RightClickShowsTheMenuAndRemoveModulatorRemovesTheSlot)
     pump (100);
 
     EXPECT_TRUE (processor->modMatrix().slots().empty());
-    EXPECT_TRUE (window.knob.mods.empty()) << "the broadcast reached the knob";
+    ModulationView::pollPatch (*processor);
+    EXPECT_TRUE (window.knob.mods.empty()) << "the editor's poll reached the knob";
     juce::PopupMenu::dismissAllActiveMenus();
     pump (50);
 }

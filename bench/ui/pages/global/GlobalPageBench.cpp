@@ -61,7 +61,7 @@ namespace
         page.setSize (pageWidth, pageHeight);
 
         for (auto _ : state)
-            page.changeListenerCallback (nullptr);
+            page.refresh();
     }
     BENCHMARK (BM_GlobalPageRefresh)->Unit (benchmark::kMicrosecond);
 

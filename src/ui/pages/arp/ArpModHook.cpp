@@ -10,8 +10,7 @@ ArpModHook::ArpModHook (juce::Component& h) : host (h) {}
 
 ArpModHook::~ArpModHook()
 {
-    if (processor != nullptr)
-        processor->removeChangeListener (this);
+    watchPatchOf (nullptr);
     modulations.clear();
     addMenuItems = nullptr;
     onMenuResult = nullptr;
@@ -19,12 +18,10 @@ ArpModHook::~ArpModHook()
 
 void ArpModHook::attach (TavrinAudioProcessor& p, const juce::String& destinationId, bool drawRing)
 {
-    if (processor != nullptr)
-        processor->removeChangeListener (this);
     processor = &p;
     destination = p.findModDestination (destinationId);
     ring = drawRing;
-    p.addChangeListener (this);
+    watchPatchOf (&p);
     refreshModulations();
 }
 
@@ -40,11 +37,6 @@ void ArpModHook::refreshModulations()
     if (grabbed >= (int) modulations.size())
         grabbed = -1;
     host.repaint();
-}
-
-void ArpModHook::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    refreshModulations();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/ModulationView.h"
 #include "ui/widgets/SlotRef.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,19 +22,19 @@ class TavrinAudioProcessor;
     in its paint. Message thread only.
 */
 class ArpModHook : public juce::DragAndDropTarget,
-                   public juce::ChangeListener
+                   public ModulationView
 {
 public:
     explicit ArpModHook (juce::Component& host);
     ~ArpModHook() override;
 
     /** Binds the hook to a destination parameter id (an unknown id leaves it without a
-        destination), listens to the processor's change broadcasts and reads the slots. */
+        destination), becomes one of the processor's modulation views and reads the slots. */
     void attach (TavrinAudioProcessor& processor, const juce::String& destinationId, bool ring);
 
     /** Keeps the processor's last slot that targets the destination; repaints the host.
-        Called on every change broadcast. */
-    void refreshModulations();
+        Called when the editor's frame finds the patch's version moved. */
+    void refreshModulations() override;
 
     /** True when a press at p (host coordinates) hits the drawn mark. */
     bool hitsMark (juce::Point<float> p) const;
@@ -56,7 +57,6 @@ public:
     void itemDragEnter (const SourceDetails&) override;
     void itemDragExit (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     //==============================================================================
     /** Extra items for the modulation menu (ids 1..999), empty for none. */

@@ -67,8 +67,9 @@ namespace
 void FxDisplay::drawConvolve (juce::Graphics& g, const Frame& f) const
 {
     // A host's restore on its own thread rebuilds the response and renames it under the
-    // state's lock: a paint that meets one leaves the picture out this once (the restore's
-    // change message repaints it) rather than read a buffer being replaced.
+    // state's lock: a paint that meets one leaves the picture out this once (the page's
+    // next frame sees the restore's version and repaints it) rather than read a buffer
+    // being replaced.
     processor.tryReadUnderStateLock ([&] { drawConvolveResponse (g, f); });
 }
 

@@ -70,20 +70,14 @@ GlobalPage::GlobalPage (TavrinAudioProcessor& p)
     buildQualityControls();
     applyFieldColours();
 
-    processor.addChangeListener (this);
-    GlobalPrefs::broadcaster().addChangeListener (this);
-
     selectLane (0);
-    changeListenerCallback (nullptr);
-    periodSeconds = 0.5;
+    refresh();
     startFrames();
 }
 
 GlobalPage::~GlobalPage()
 {
     stopFrames();
-    processor.removeChangeListener (this);
-    GlobalPrefs::broadcaster().removeChangeListener (this);
 }
 
 //==============================================================================
@@ -318,6 +312,7 @@ void GlobalPage::editPrefs (const std::function<void (GlobalPrefs::Values&)>& ch
     auto values = GlobalPrefs::get();
     change (values);
     GlobalPrefs::save (values);
+    refresh();
 }
 
 void GlobalPage::editVoiceControl (const std::function<void (VoiceCtl&)>& change)
@@ -359,10 +354,12 @@ juce::String GlobalPage::currentTuningButtonText() const
 }
 
 //==============================================================================
-void GlobalPage::changeListenerCallback (juce::ChangeBroadcaster*)
+void GlobalPage::refresh()
 {
     const auto wasRefreshing = refreshing;
     refreshing = true;
+    seenPatchVersion = processor.patchState().changeVersion();
+    seenPrefsVersion = GlobalPrefs::version();
 
     const auto prefs = GlobalPrefs::get();
     using V = GlobalPrefs::Values;
@@ -394,13 +391,27 @@ void GlobalPage::changeListenerCallback (juce::ChangeBroadcaster*)
     tuningButton.setButtonText (currentTuningButtonText());
 
     slotGrid.repaint();
-    timerCallback();
+    checkMtsStatus();
     repaint();
 
     refreshing = wasRefreshing;
 }
 
 void GlobalPage::timerCallback()
+{
+    if (processor.patchState().changeVersion() != seenPatchVersion || GlobalPrefs::version() != seenPrefsVersion)
+        refresh();
+    else if (slowTurnDue (0.5))
+        checkMtsStatus();
+}
+
+void GlobalPage::visibilityChanged()
+{
+    if (isVisible())
+        timerCallback();
+}
+
+void GlobalPage::checkMtsStatus()
 {
     const auto enabled = processor.getTuningState().isMtsEnabled();
     const auto connected = processor.getTuningState().isMtsConnected();

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,22 +28,25 @@ class VoiceCtl;
     fields; QUALITY and TUNING set the engine settings and their preset locks; ABOUT shows
     the build, quality and tuning.
 
-    The controls keep nothing of their own: every change message of the processor or of the
-    preferences, and every showing of the page, re-reads them all (changeListenerCallback)
+    The controls keep nothing of their own: a frame that finds the patch's or the
+    preferences' version moved, and every showing of the page, re-reads them all (refresh)
     with `refreshing` set, so values written for display are never stored back. Edits go
     through GlobalPrefs::save or the processor's setters. Message thread only.
 */
-class GlobalPage : public juce::Component, public juce::ChangeListener, public FrameTimer
+class GlobalPage : public juce::Component, public FrameTimer
 {
 public:
     explicit GlobalPage (TavrinAudioProcessor& processor);
     ~GlobalPage() override;
 
-    /** Re-reads preferences, voice control and engine settings into the controls; the
-        source is ignored. */
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    /** Every 500 ms: the MTS-ESP status line and the tuning button's text. */
+    /** Re-reads preferences, voice control and engine settings into the controls, and the
+        MTS-ESP status. */
+    void refresh();
+    /** Each frame: refresh when the patch's or the preferences' version moved; every
+        500 ms (and on a first frame after a while hidden) the MTS-ESP status line and the
+        tuning button's text. */
     void timerCallback() override;
+    void visibilityChanged() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -50,7 +54,7 @@ public:
     void lookAndFeelChanged() override;
 
     /** Stores the preferences with one change applied; the page has refreshed before this
-        returns (the save broadcasts synchronously). */
+        returns. */
     void editPrefs (const std::function<void (GlobalPrefs::Values&)>& change);
     /** Hands the processor its voice-control settings with one change applied and marks
         the preset button's name as edited (" *"). */
@@ -120,8 +124,11 @@ public:
     juce::TextButton tuningButton;
     juce::String mtsStatus;
     bool refreshing = false;
+    std::uint32_t seenPatchVersion = 0, seenPrefsVersion = 0;
 
 private:
+    /** The MTS-ESP status line and the tuning button's text, when the status changed. */
+    void checkMtsStatus();
     /** The field buttons' colour, from the current theme. */
     void applyFieldColours();
     void buildPreferenceControls();

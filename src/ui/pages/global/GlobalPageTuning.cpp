@@ -50,7 +50,7 @@ void GlobalPage::applyTuningChoice (int result)
         case noteOnId: processor.setMtsNoteOnOnly (! processor.getTuningState().isMtsNoteOnOnly()); break;
         default: break;
     }
-    changeListenerCallback (nullptr);
+    refresh();
 }
 
 void GlobalPage::launchTuningChooser (const juce::File& startFolder)
@@ -70,7 +70,7 @@ void GlobalPage::tuningFileChosen (const juce::File& file)
 
     if (const auto error = processor.loadTuningFile (file); error.isNotEmpty())
         warn ("Tuning", error);
-    changeListenerCallback (nullptr);
+    refresh();
 }
 
 void GlobalPage::warn (const juce::String& title, const juce::String& text)

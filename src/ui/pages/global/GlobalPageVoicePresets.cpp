@@ -82,7 +82,7 @@ void GlobalPage::applyVoicePresetChoice (int result, const juce::Array<juce::Fil
     }
 
     processor.setVoiceControl (settings);
-    changeListenerCallback (nullptr);
+    refresh();
 }
 
 void GlobalPage::saveVoicePreset()
@@ -113,5 +113,5 @@ void GlobalPage::finishSaveVoicePreset (int result, const juce::String& typedNam
     }
 
     processor.setVoiceControl (settings);
-    changeListenerCallback (nullptr);
+    refresh();
 }

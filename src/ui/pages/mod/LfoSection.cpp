@@ -194,15 +194,13 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
     editButton.onClick = [this] { openWindow(); };
     addAndMakeVisible (editButton);
 
-    processor.addChangeListener (this);
+    seenPatchVersion = processor.patchState().changeVersion();
     select (0);
-    periodSeconds = 0.25;
     startFrames();
 }
 
 LfoSection::~LfoSection()
 {
-    processor.removeChangeListener (this);
     unitSwitch.removeMouseListener (this);
     tripToggle.removeMouseListener (this);
     dotToggle.removeMouseListener (this);
@@ -412,19 +410,24 @@ void LfoSection::mouseUp (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-void LfoSection::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    const auto count = processor.getLfoCount();
-    if (selected < count)
-        tabs.setCount (count, selected);
-    else
-        select (count - 1);
-}
-
 void LfoSection::timerCallback()
 {
-    bar.followGrid();
-    bar.checkPreset();
+    const auto version = processor.patchState().changeVersion();
+    if (version != seenPatchVersion)
+    {
+        seenPatchVersion = version;
+        const auto count = processor.getLfoCount();
+        if (selected < count)
+            tabs.setCount (count, selected);
+        else
+            select (count - 1);
+    }
+
+    if (slowTurnDue (0.25))
+    {
+        bar.followGrid();
+        bar.checkPreset();
+    }
 }
 
 void LfoSection::lookAndFeelChanged()

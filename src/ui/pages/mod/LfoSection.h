@@ -16,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 class TavrinAudioProcessor;
@@ -33,12 +34,12 @@ class LfoWindow;
     presets, direction, grid and drawing tools are the shared LfoBar.
 
     Built on the MOD page and in the OSC page's bottom panel; each keeps its own selection.
-    Selecting an LFO rebinds every control to it. Listens to the processor's change broadcast
-    for count changes and restores; a 250 ms timer follows grid sizes edited elsewhere and
-    shows "Custom" once a chosen shape was edited. Message thread only.
+    Selecting an LFO rebinds every control to it. Each frame compares the patch's version and
+    follows count changes and restores when it moved; every 250 ms the frames follow grid
+    sizes edited elsewhere and show "Custom" once a chosen shape was edited. Message thread
+    only.
 */
 class LfoSection : public juce::Component,
-                   public juce::ChangeListener,
                    public FrameTimer
 {
 public:
@@ -68,7 +69,8 @@ public:
     void noteToggleClicked();
 
     //==============================================================================
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** Each frame: follows the LFO count when the patch's version moved; every 250 ms (and
+        on a first frame after a while hidden) the grid and the preset's "Custom". */
     void timerCallback() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -109,6 +111,7 @@ public:
     bool syncBeforeClick = false;
     bool toggleBeforeClick = false;
     std::unique_ptr<ModSourceChip> chip;
+    std::uint32_t seenPatchVersion = 0;
 
 private:
     juce::String paramId (const char* suffix) const;

@@ -18,13 +18,12 @@ MatrixList::MatrixList (TavrinAudioProcessor& p) : processor (p)
     viewport.setScrollBarsShown (true, false);
     addAndMakeVisible (viewport);
 
-    processor.addChangeListener (this);
+    watchPatchOf (&processor);
     rebuildRows();
 }
 
 MatrixList::~MatrixList()
 {
-    processor.removeChangeListener (this);
     rows.clear();
     viewport.setViewedComponent (nullptr, false);
 }
@@ -94,7 +93,7 @@ void MatrixList::rebuildRows()
     repaint();
 }
 
-void MatrixList::changeListenerCallback (juce::ChangeBroadcaster*)
+void MatrixList::refreshModulations()
 {
     const auto slots = processor.getModSlots();
 

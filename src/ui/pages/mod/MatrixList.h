@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/pages/mod/MatrixRow.h"
+#include "ui/widgets/ModulationView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,11 +10,11 @@ class TavrinAudioProcessor;
 /**
     The modulation matrix list of the MOD page: a titled panel with "+ Add", the column heads
     and a scrolling stack of one MatrixRow per slot of the processor. It keeps no slot data of
-    its own: edits go to the processor, whose change broadcast tells the list to catch up,
-    rebuilding its rows only when a source, a destination, the slot count or the LFO or
-    envelope count changed. Message thread only.
+    its own: edits go to the processor, and the editor's frame that finds the patch's version
+    moved tells the list to catch up (ModulationView), rebuilding its rows only when a source,
+    a destination, the slot count or the LFO or envelope count changed. Message thread only.
 */
-class MatrixList : public juce::Component, public juce::ChangeListener
+class MatrixList : public juce::Component, public ModulationView
 {
 public:
     explicit MatrixList (TavrinAudioProcessor& processor);
@@ -21,7 +22,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** Catches up with the processor's slots: rebuilds or updates the rows in place. */
+    void refreshModulations() override;
 
     /** Deletes every row and builds them again from a fresh copy of the slot list. */
     void rebuildRows();

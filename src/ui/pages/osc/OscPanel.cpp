@@ -243,19 +243,30 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
     // 12. Knobs, then the first visibility pass.
     buildKnobs();
     applyThemeColours();
+    seenPatchVersion = processor.patchState().changeVersion();
     updateVisibility();
-    processor.addChangeListener (this);
+    startFrames();
 }
 
 OscPanel::~OscPanel()
 {
-    processor.removeChangeListener (this);
+    stopFrames();
     sourceLabel.removeMouseListener (&clickListener);
 }
 
-void OscPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+void OscPanel::timerCallback()
 {
+    const auto version = processor.patchState().changeVersion();
+    if (version == seenPatchVersion)
+        return;
+    seenPatchVersion = version;
     updateVisibility();
+}
+
+void OscPanel::visibilityChanged()
+{
+    if (isVisible())
+        timerCallback();
 }
 
 void OscPanel::applyThemeColours()

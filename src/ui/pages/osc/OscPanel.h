@@ -1,6 +1,7 @@
 #pragma once
 
 #include "factory/FactorySampleRecords.h"
+#include "ui/FrameTimer.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/filter/RemapWindow.h"
 #include "ui/pages/filter/SpecFilterMini.h"
@@ -22,6 +23,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -43,9 +45,9 @@ class WaveImportOverlay;
 
     The wavetable editor, the warp remap editor and the spectral filter editor open in
     windows the panel owns: created on first use, reloaded and raised afterwards, hidden by
-    their close buttons and destroyed with the panel. The processor's change message (sent
-    after a state or preset was applied) runs updateVisibility(), so the name label follows
-    loaded content.
+    their close buttons and destroyed with the panel. A frame that finds the patch's version
+    moved (a state or preset applied) runs updateVisibility(), so the name label follows
+    loaded content; a panel shown again checks at once.
 
     Content comes in through the name label (a Spectral oscillator's source menu, else the
     load menu), the sound arrows (factory sounds of the source type, or the wavetable menu),
@@ -55,13 +57,17 @@ class WaveImportOverlay;
 */
 class OscPanel : public juce::Component,
                  public juce::FileDragAndDropTarget,
-                 private juce::ChangeListener
+                 public FrameTimer
 {
 public:
     /** Builds the panel in its oscillator's colour (colourFor (oscIndex)). */
     OscPanel (TavrinAudioProcessor& processor, int oscIndex);
     OscPanel (TavrinAudioProcessor& processor, int oscIndex, juce::Colour colour);
     ~OscPanel() override;
+
+    /** Each frame: updateVisibility() when the patch's version moved. */
+    void timerCallback() override;
+    void visibilityChanged() override;
 
     /** Releases a press on the name label as a click only when it was a plain left click
         without a drag. */
@@ -253,6 +259,8 @@ public:
     ViewTab viewTab0, viewTab1, viewTab2;
     ValueField loopStartField, loopEndField, loopXFadeField;
 
+    std::uint32_t seenPatchVersion = 0;
+
     /** Which comboAttachments slot belongs to which box. */
     enum ComboSlot { typeSlot = 0, loopSlot = 1, warp1Slot = 2, warp2Slot = 3 };
 
@@ -263,7 +271,6 @@ public:
 private:
     void attachComboBox (juce::ComboBox& box, const juce::StringArray& items, const juce::String& suffix, ComboSlot slot);
     Knob& addKnob (std::vector<std::unique_ptr<Knob>>& group, const juce::String& suffix, const juce::String& label);
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void handleSourceMenuResult (int result);
     void handleLoadMenuResult (int type, int result, int entryCount);
     void buildTableMenu();

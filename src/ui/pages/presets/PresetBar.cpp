@@ -39,15 +39,13 @@ PresetBar::PresetBar (TavrinAudioProcessor& p) : audioProcessor (p)
     };
     menuButton.onClick = [this] { showMainMenu (audioProcessor, menuButton); };
 
-    PresetManager::of (audioProcessor).addChangeListener (this);
-    periodSeconds = refreshMs / 1000.0;
+    seenLibraryVersion = PresetManager::of (audioProcessor).version();
     startFrames();
 }
 
 PresetBar::~PresetBar()
 {
     stopFrames();
-    PresetManager::of (audioProcessor).removeChangeListener (this);
 }
 
 //==============================================================================
@@ -124,16 +122,19 @@ void PresetBar::mouseUp (const juce::MouseEvent& e)
         showPresetMenu();
 }
 
-void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    repaint();
-}
-
 void PresetBar::timerCallback()
 {
-    // Only what the bar shows: a change that sent no change message still shows within
-    // a quarter second, and nothing else is painted.
     const auto& manager = PresetManager::of (audioProcessor);
+    if (const auto version = manager.version(); version != seenLibraryVersion)
+    {
+        seenLibraryVersion = version;
+        repaint();
+    }
+
+    // Only what the bar shows: a change that moved no version still shows within a
+    // quarter second, and nothing else is painted.
+    if (! slowTurnDue (refreshMs / 1000.0))
+        return;
     const auto info = manager.getCurrentInfo();
     auto shown = nameText (info.name, manager.isModified()) + "\n" + info.author + "\n" + info.description + "\n"
                + juce::String ((int) (isBrowserOpen && isBrowserOpen())) + juce::String (currentTheme);

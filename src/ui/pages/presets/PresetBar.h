@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -16,12 +17,11 @@ class TavrinAudioProcessor;
     preset browser and "MENU" buttons. Clicking the name lists the library.
 
     Everything shown is read from the processor's preset library when painting; the bar
-    repaints on every change message of the library, and when what it shows changed at a
-    look every 250 ms. Created once by the
-    editor, which wires the three callbacks. Message thread only.
+    repaints at the first frame after the library's version moved, and when what it shows
+    changed at a look every 250 ms. Created once by the editor, which wires the three
+    callbacks. Message thread only.
 */
 class PresetBar : public juce::Component,
-                  public juce::ChangeListener,
                   public FrameTimer
 {
 public:
@@ -33,7 +33,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** Each frame: a repaint when the library's version moved; every 250 ms a look at
+        what the bar shows. */
+    void timerCallback() override;
 
     //==============================================================================
     /** The "MENU" button's action: the main menu of library, MIDI-map and tuning actions
@@ -77,6 +79,8 @@ public:
     juce::Rectangle<int> infoArea;
     /** What the bar showed at the last look of its timer (texts, browser state, theme). */
     juce::String shownText;
+    /** The library's version at the last frame. */
+    std::uint32_t seenLibraryVersion = 0;
 
     /** Text colour of the info line in the current theme (alpha to be applied). */
     static juce::Colour infoColour();
@@ -86,7 +90,6 @@ public:
     static juce::String authorText (const juce::String& author);
 
 private:
-    void timerCallback() override;
     void step (int delta);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)

@@ -211,13 +211,14 @@ PresetBrowser::PresetBrowser (TavrinAudioProcessor& p)
     applyThemeColours();
     folderRows = PresetListFilter::folderRows ({});
 
-    manager.addChangeListener (this);
+    seenLibraryVersion = manager.version();
     setWantsKeyboardFocus (true);
+    startFrames();
 }
 
 PresetBrowser::~PresetBrowser()
 {
-    manager.removeChangeListener (this);
+    stopFrames();
     table.setModel (nullptr);
     folderList.setModel (nullptr);
 }
@@ -451,6 +452,7 @@ void PresetBrowser::visibilityChanged()
     if (! isVisible())
         return;
 
+    seenLibraryVersion = manager.version();
     refreshAll();
 
     // The window may put the browser on screen only after this call: the focus then follows.
@@ -463,10 +465,12 @@ void PresetBrowser::visibilityChanged()
                                      });
 }
 
-void PresetBrowser::changeListenerCallback (juce::ChangeBroadcaster*)
+void PresetBrowser::timerCallback()
 {
-    if (! isVisible())
+    const auto version = manager.version();
+    if (version == seenLibraryVersion || ! isVisible())
         return;
+    seenLibraryVersion = version;
 
     // A list to read again holds files that appeared meanwhile (the factory set being
     // written), which may bring folders and tags of their own.
@@ -676,7 +680,7 @@ void PresetBrowser::cellClicked (int row, int column, const juce::MouseEvent& e)
 
 void PresetBrowser::playOrLoad (int index, bool onPlayIcon)
 {
-    // Copied: loading rescans nothing, but a change message may rebuild the list later.
+    // Copied: loading rescans nothing, but a frame that sees the library move may rebuild the list later.
     const auto file = manager.getPresets()[(size_t) index].file;
     const auto isCurrent = file.getFullPathName().equalsIgnoreCase (manager.getCurrentPresetFile().getFullPathName());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetInfo.h"
+#include "ui/FrameTimer.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/presets/PresetListFilter.h"
 #include "ui/widgets/DragComboBox.h"
@@ -11,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,12 +31,13 @@ class TavrinAudioProcessor;
     The table's rows (visibleRows) are also the order in which the preset bar and the editor's
     Left / Right keys step. The filter state lives only here, for the editor's life. The
     browser reads and changes the library only through the processor's PresetManager and
-    refreshes on its change messages while showing. Built once by the editor.
+    refreshes at the first frame after the library's version moved while showing (at once
+    when shown again). Built once by the editor.
     Message thread only; the one value it hands the audio thread is the preview request.
 */
 class PresetBrowser : public juce::Component,
                       public juce::TableListBoxModel,
-                      public juce::ChangeListener
+                      public FrameTimer
 {
 public:
     using FolderRow = PresetListFilter::FolderRow;
@@ -65,7 +68,9 @@ public:
     /** A theme change while the browser shows: its fields and the list header take the
         new theme's colours. */
     void lookAndFeelChanged() override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** Each frame while showing: the list, its folders and the info panel follow the
+        library when its version moved. */
+    void timerCallback() override;
 
     //==============================================================================
     // The preset table.
@@ -143,6 +148,8 @@ public:
 
     juce::StringArray selectedCategories, selectedTags;
     bool tagsMode = false;
+    /** The library's version the list was last brought up to. */
+    std::uint32_t seenLibraryVersion = 0;
 
     /** The last save failure shown, empty after a successful save. */
     juce::String lastSaveError;

@@ -26,12 +26,6 @@ namespace
         DrawSvfEditor editor { processor, 0, FilterPanel::filterColour[0] };
     };
 
-    struct ChangeCounter : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-        int count = 0;
-    };
-
     double toneDb (const std::vector<float>& x, double hz)
     {
         // Goertzel over the last 16384 samples, Hann-windowed.
@@ -135,15 +129,13 @@ TEST (DrawSvfEditor, SnapshotsFlatCopyAndPublication)
         e.nodes[(size_t) i].gainDb = (float) (i % 17) - 8.0f;
     const auto before = e.nodes;
 
-    ChangeCounter changes;
-    f.processor.addChangeListener (&changes);
+    const auto patchBefore = f.processor.patchState().changeVersion();
     e.snapshotButtons[2].triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (e.currentSnapshot, 2);
     e.flatButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    f.processor.removeChangeListener (&changes);
-    EXPECT_GE (changes.count, 1);
+    EXPECT_NE (f.processor.patchState().changeVersion(), patchBefore);
 
     for (int i = 0; i < 32; ++i)
     {

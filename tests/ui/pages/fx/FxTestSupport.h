@@ -4,6 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/GuiTestSupport.h"
 #include "support/FxRackStateAccess.h"
+#include "ui/widgets/ModulationView.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,11 @@ struct FxFixture : ::testing::Test
 
     juce::String rackText (int rack) { return Fx::rackToString (processor().getFxRack (rack)); }
 
-    /** Runs posted calls and delivers pending broadcasts. */
+    /** Runs posted calls and the editor's poll of the patch's version. */
     void settle()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        processor().dispatchPendingMessages();
+        ModulationView::pollPatch (processor());
     }
 };
 

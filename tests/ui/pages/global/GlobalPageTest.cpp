@@ -11,13 +11,11 @@ namespace globalPageTest
 
 namespace
 {
-    /** Counts the change messages of the preferences broadcaster, for one test. */
-    struct PrefsMessages : juce::ChangeListener
+    /** Counts the saves of the preferences (their version's moves), for one test. */
+    struct PrefsSaves
     {
-        PrefsMessages() { GlobalPrefs::broadcaster().addChangeListener (this); }
-        ~PrefsMessages() override { GlobalPrefs::broadcaster().removeChangeListener (this); }
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-        int count = 0;
+        std::uint32_t start = GlobalPrefs::version();
+        int count() const { return (int) (GlobalPrefs::version() - start); }
     };
 
     float lfoScale (TavrinAudioProcessor& p) { return p.apvts.getRawParameterValue ("lfoScale")->load(); }
@@ -51,7 +49,7 @@ TEST (GlobalPage, FreshPreferencesShowTheDefaults)
 TEST (GlobalPage, ASwitchClickSavesItsKeyAndRefreshesBeforeTheSaveReturns)
 {
     GlobalPageFixture f ("global-click");
-    PrefsMessages messages;
+    PrefsSaves saves;
     auto& shortcuts = *f.page.switchRows[4].control;
 
     // Another preference changed elsewhere but not shown yet: the click's refresh shows it.
@@ -59,14 +57,14 @@ TEST (GlobalPage, ASwitchClickSavesItsKeyAndRefreshesBeforeTheSaveReturns)
     ASSERT_EQ (f.page.switchRows[3].control->getIndex(), 1);
 
     f.click (shortcuts, { 150.0f, 14.0f });
-    EXPECT_EQ (messages.count, 1);
+    EXPECT_EQ (saves.count(), 1);
     EXPECT_TRUE (GlobalPrefs::get().prefShortcuts);
     EXPECT_EQ (f.settings.read ("prefShortcuts"), "1");
     EXPECT_EQ (f.page.switchRows[3].control->getIndex(), 0);
 
     // The selected half again: nothing saved.
     f.click (shortcuts, { 150.0f, 14.0f });
-    EXPECT_EQ (messages.count, 1);
+    EXPECT_EQ (saves.count(), 1);
 
     // Tick boxes and locks store theirs the same way.
     f.page.mpeDefaultBox.triggerClick();
@@ -77,7 +75,7 @@ TEST (GlobalPage, ASwitchClickSavesItsKeyAndRefreshesBeforeTheSaveReturns)
     EXPECT_EQ (f.settings.read ("prefLockQuality"), "1");
 }
 
-TEST (GlobalPage, PreferenceChangesFromElsewhereShowAtOnce)
+TEST (GlobalPage, PreferenceChangesFromElsewhereShowAtTheNextFrame)
 {
     GlobalPageFixture f ("global-elsewhere");
     auto values = GlobalPrefs::get();
@@ -85,6 +83,8 @@ TEST (GlobalPage, PreferenceChangesFromElsewhereShowAtOnce)
     values.prefLockTuning = true;
     values.prefMpeBendX = false;
     GlobalPrefs::save (values);
+    EXPECT_FALSE (f.page.tuningLock.getToggleState()) << "not before the frame";
+    f.page.timerCallback();
     EXPECT_EQ (f.page.switchRows[5].control->getIndex(), 1);
     EXPECT_TRUE (f.page.tuningLock.getToggleState());
     EXPECT_FALSE (f.page.mpeBendBox.getToggleState());
@@ -105,7 +105,7 @@ TEST (GlobalPage, RandomFieldsEditTheVoiceControlAndMarkThePresetName)
 
     // Showing the page again shows the bare name and writes nothing back.
     const auto stored = f.processor.apvts.state.getProperty ("voiceCtl").toString();
-    f.page.changeListenerCallback (nullptr);
+    f.page.refresh();
     EXPECT_EQ (f.page.voicePresetButton.getButtonText(), "Default");
     EXPECT_EQ (f.processor.apvts.state.getProperty ("voiceCtl").toString(), stored);
     EXPECT_NEAR (f.page.randomFields[1]->getValue(), 12.3, 1.0e-3);
@@ -115,7 +115,7 @@ TEST (GlobalPage, RandomFieldsEditTheVoiceControlAndMarkThePresetName)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FALSE (f.processor.getVoiceControl().t[4]);
     EXPECT_EQ (f.page.voicePresetButton.getButtonText(), "Default *");
-    f.page.changeListenerCallback (nullptr);
+    f.page.refresh();
     EXPECT_FALSE (f.page.sourceToggles[4].getToggleState());
     f.page.slotGrid.applyMenuResult (VoiceSlotGrid::rampUp, 1);
     EXPECT_EQ (f.page.voicePresetButton.getButtonText(), "Default *");
@@ -131,7 +131,7 @@ TEST (GlobalPage, RefreshWritesNothingBackIntoTheProcessor)
     f.processor.setVoiceControl (settings);
 
     const auto before = f.processor.apvts.state.createCopy();
-    f.page.changeListenerCallback (nullptr);
+    f.page.refresh();
     EXPECT_TRUE (f.processor.apvts.state.isEquivalentTo (before));
     EXPECT_EQ (f.page.qualityBox.getSelectedId(), 1);
     EXPECT_EQ (f.page.a4Field->valueText(), "432.0 Hz");
@@ -184,7 +184,7 @@ TEST (GlobalPage, QualityClassicSmoothingAndA4ReachTheProcessorAndTheScreens)
 
     // Out-of-range state values are shown clamped.
     EngineSettingsAccess::quality (f.processor.getEngineSettings()).store (9);
-    f.page.changeListenerCallback (nullptr);
+    f.page.refresh();
     EXPECT_EQ (f.page.qualityBox.getSelectedId(), 3);
     GuiTest::paintToImage (f.page);
 }
@@ -206,7 +206,7 @@ TEST (GlobalPage, LockedQualitySurvivesAPresetLoad)
     ASSERT_TRUE (GlobalPrefs::get().prefLockQuality);
 
     f.processor.applyState (preset, true);
-    f.processor.sendSynchronousChangeMessage();
+    f.page.timerCallback();
     EXPECT_EQ (f.page.qualityBox.getSelectedId(), 3);
     EXPECT_TRUE (f.page.classicBox.getToggleState());
     EXPECT_TRUE (f.page.smoothingBox.getToggleState());
@@ -215,7 +215,7 @@ TEST (GlobalPage, LockedQualitySurvivesAPresetLoad)
     f.page.qualityLock.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     f.processor.applyState (preset, true);
-    f.processor.sendSynchronousChangeMessage();
+    f.page.timerCallback();
     EXPECT_EQ (f.page.qualityBox.getSelectedId(), 1);
     EXPECT_FALSE (f.page.classicBox.getToggleState());
     EXPECT_FALSE (f.page.smoothingBox.getToggleState());
@@ -250,7 +250,7 @@ TEST (GlobalPage, ModOneSelectsItsLaneOrStartsItsSourceDrag)
 
     // The lane survives a refresh.
     f.page.selectLane (2);
-    f.page.changeListenerCallback (nullptr);
+    f.page.refresh();
     EXPECT_EQ (f.page.selectedLane, 2);
     EXPECT_TRUE (f.page.laneButtons[2]->getToggleState());
     EXPECT_FALSE (f.page.laneButtons[0]->getToggleState());

@@ -5,6 +5,7 @@
 #include "support/GuiTestSupport.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "support/FxRackStateAccess.h"
+#include "ui/widgets/ModulationView.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +67,11 @@ struct MixerFixture : ::testing::Test
 
     void setRack (int rack, const juce::String& layout) { processor().setFxRack (rack, Fx::rackFromString (layout)); }
 
-    /** Runs posted calls and delivers pending broadcasts. */
+    /** Runs posted calls and the editor's poll of the patch's version. */
     void settle()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        processor().dispatchPendingMessages();
+        ModulationView::pollPatch (processor());
     }
 
     std::set<juce::String> touched;

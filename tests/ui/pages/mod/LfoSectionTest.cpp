@@ -223,7 +223,7 @@ TEST (LfoSection, AddsSelectsAndRemovesLfos)
     Section f;
     auto& s = f.section;
     f.processor.setLfoCount (1);
-    runMessages (20);
+    s.timerCallback();
     EXPECT_EQ (s.tabs.count, 1);
     s.tabs.addButton.onClick();
     s.tabs.addButton.onClick();
@@ -242,11 +242,11 @@ TEST (LfoSection, AddsSelectsAndRemovesLfos)
 
     // A count change from elsewhere (the other section, a restore).
     f.processor.setLfoCount (4);
-    runMessages (20);
+    s.timerCallback();
     EXPECT_EQ (s.tabs.count, 4);
     s.select (3);
     f.processor.setLfoCount (2);
-    runMessages (20);
+    s.timerCallback();
     EXPECT_EQ (s.selected, 1);
     for (int i = 0; i < 15; ++i)
         s.tabs.addButton.onClick();
@@ -458,6 +458,7 @@ TEST (LfoSection, PaintsInEveryThemeAndMode)
 {
     Section f;
     f.processor.setLfoCount (3);
+    f.section.timerCallback();
     runMessages (10);
     setRealValue (f.processor, "lfo1Trip", 1.0f);
     runMessages (10);

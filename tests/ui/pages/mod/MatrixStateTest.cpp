@@ -33,7 +33,7 @@ TEST (MatrixState, RowsSurviveSaveAndRestore)
         list.setBounds (0, 0, 900, 300);
         list.addSlot();
         list.addSlot();
-        processor.dispatchPendingMessages();
+        ModulationView::pollPatch (processor);
         ASSERT_EQ (list.rows.size(), 2);
 
         auto& row = *list.rows[1];
@@ -41,7 +41,7 @@ TEST (MatrixState, RowsSurviveSaveAndRestore)
         row.destBox.setSelectedId (mix + 1, juce::sendNotificationSync);
         row.amountSlider.setValue (row.amountSlider.getValueFromText ("45"), juce::sendNotificationSync);
         row.auxBox.setSelectedId (34 + 2, juce::sendNotificationSync);
-        processor.dispatchPendingMessages();
+        ModulationView::pollPatch (processor);
 
         before = rowTexts (list);
         EXPECT_EQ (before[1], "LFO 1 | Bus 1: Delay 2 Mix | 45% | Mod Wheel");

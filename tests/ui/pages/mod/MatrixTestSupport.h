@@ -3,6 +3,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/GuiTestSupport.h"
 #include "ui/look/ThemeTestSupport.h"
+#include "ui/widgets/ModulationView.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,9 @@ struct MatrixFixture : ::testing::Test
         return -1;
     }
 
-    /** Delivers the processor's pending change message at once. */
-    void deliverChange() { processor().dispatchPendingMessages(); }
+    /** Runs the editor's poll of the patch's version at once: the lists and the widgets
+        that show modulations catch up. */
+    void deliverChange() { ModulationView::pollPatch (processor()); }
 };
 
 /** The texts of a menu's top level; separators as "-", disabled items in brackets "[..]". */

@@ -56,8 +56,8 @@ TEST (ModPage, EditorRoundTripsTheLfoSectionsEdits)
     s.rateBox.setSelectedId (eighth + 1, juce::sendNotificationSync);
     click (s.tripToggle);
     s.tabs.addButton.onClick();
-    runMessages (20);
-    EXPECT_EQ (editor.bottomPanel.lfoSection.tabs.count, 2) << "the other section follows";
+    editor.bottomPanel.lfoSection.timerCallback();
+    EXPECT_EQ (editor.bottomPanel.lfoSection.tabs.count, 2) << "the other section follows at its next frame";
     EXPECT_EQ (editor.bottomPanel.lfoSection.selected, 0);
 
     juce::MemoryBlock chunk;

@@ -479,7 +479,9 @@ TEST_F (OscPanelTest, NameLabelShowsTheLoadedContent)
     sources.multi = multi;
     processor->setOscSources (0, sources);
     EXPECT_EQ (panel->sourceLabel.getText(), "Keys");
-    processor->sendSynchronousChangeMessage();
+    processor->patchState().announceChange();
+    EXPECT_EQ (panel->sourceLabel.getText(), "Keys") << "not before the frame";
+    panel->timerCallback();
     EXPECT_EQ (panel->sourceLabel.getText(), "Strings");
 
     EXPECT_EQ (panel->phaseField.formatValue (1.0), juce::String (juce::CharPointer_UTF8 ("360\xc2\xb0")));

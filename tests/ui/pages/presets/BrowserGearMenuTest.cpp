@@ -174,7 +174,7 @@ TEST (BrowserGearMenu, DeletingTheLoadedPresetLeavesAnUnsavedSoundThatSaveDoesNo
     rig.select ({ "Mine" });
     rig.prompts.answers.push_back (true);
     b.deleteSelected();
-    rig.manager.dispatchPendingMessages();
+    b.timerCallback();
     b.refreshList();
     b.updateInfoPanel();
 

@@ -286,7 +286,7 @@ TEST (PresetBar, AProjectReopenedByTheHostShowsThePresetItWasSavedWith)
     std::thread host ([&] { rig.processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
     host.join();
     TavrinAudioProcessorEditor editor (rig.processor);
-    rig.manager.dispatchPendingMessages();
+    editor.presetBar.timerCallback();
 
     EXPECT_EQ (ModMatrixStateAccess::publishedCount (rig.processor.modMatrix()), 1) << "the route came back";
     const auto info = rig.manager.getCurrentInfo();

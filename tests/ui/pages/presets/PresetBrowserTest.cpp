@@ -5,6 +5,7 @@
 #include "factory/FactoryPass.h"
 
 #include "support/GuiTestSupport.h"
+#include "ui/FrameClock.h"
 #include "support/ProcessorRender.h"
 #include "support/PreviewPlayerAccess.h"
 
@@ -15,11 +16,16 @@ namespace presetBrowserTest
 
 namespace
 {
-    /** Delivers pending messages: text-change and click callbacks, the library's change
-        messages. */
+    /** Delivers pending messages (text-change and click callbacks), then one frame, in which
+        a browser that shows follows the library's version. */
     void pump()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        if (auto* clock = FrameClock::getInstance())
+        {
+            const juce::ScopedValueSetter<bool> windowless (FrameClock::windowlessTopShows, true);
+            clock->tick();
+        }
     }
 
     /** A browser whose message boxes are recorded instead of shown (they need a display). */
