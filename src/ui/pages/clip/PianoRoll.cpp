@@ -1,6 +1,7 @@
 #include "ui/pages/clip/PianoRoll.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "sequencer/arp/ArpPattern.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/clip/ClipPage.h"

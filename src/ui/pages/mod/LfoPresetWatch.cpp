@@ -2,6 +2,7 @@
 
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/LfoShapeState.h"
 
 bool LfoPresetWatch::stillMatches (TavrinAudioProcessor& processor, int lfo, int preset)
 {
