@@ -307,7 +307,6 @@ struct TavrinAudioProcessor::Subsystems
     /** [audio] Continues the click in progress over the output positions from..to - 1. */
     void mixMetronomeClick (juce::AudioBuffer<float>& buffer, int from, int to) noexcept;
 
-
     //==============================================================================
     // Note sources
     /** [audio] The stages of the note sources, in the order the block runs them. */
@@ -316,14 +315,10 @@ struct TavrinAudioProcessor::Subsystems
     void addWheelRequests (juce::MidiBuffer& midi) noexcept;
     void transposeNotes (juce::MidiBuffer& midi) noexcept;
     void stackNotes (juce::MidiBuffer& midi) noexcept;
-
+    // Their parts, documented where they are defined (ProcessorNoteSources.cpp).
     void mergeKeyboardMidi (juce::MidiBuffer& events) noexcept;
-
     int transposeAndSnap (int note) const noexcept;
-
     void arpKeyZone (juce::MidiBuffer& midi) noexcept;
-
     void finishArpeggiatorNotes (juce::MidiBuffer& midi, const NoteExpression* arpExpressions = nullptr) noexcept;
-
     void mergeNoteExpressions (const NoteExpression* arpExpressions) noexcept;
 };
