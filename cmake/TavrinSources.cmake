@@ -11,7 +11,8 @@
 #   presets             the preset library and packs
 #   factory, lab        factory content made in code; the Lab and the sound cloner
 #   ui                  the editor and its pages
-#   the plug-in         the Tavrin target: its entry point registers the editor
+#   the plug-in         the Tavrin target: its entry point (src/PluginEntry.cpp, in no
+#                       layer's folder) registers the editor
 #
 # Each layer's include root is a folder of the build tree (layers/<layer>/) holding one
 # link per folder it may see, pointing into src/; it is the layer's PUBLIC include
@@ -117,8 +118,7 @@ tavrin_layer(params BELOW engine)
 tavrin_layer(content BELOW params)
 tavrin_layer(sequencer BELOW params)
 tavrin_layer(fx BELOW content sequencer)
-# The entry point belongs to the plug-in itself (CMakeLists.txt), above the editor.
-tavrin_layer(plugin BELOW fx EXCLUDE "/src/plugin/PluginEntry.cpp$")
+tavrin_layer(plugin BELOW fx)
 tavrin_layer(presets BELOW plugin)
 tavrin_layer(factory BELOW presets)
 tavrin_layer(lab BELOW presets)

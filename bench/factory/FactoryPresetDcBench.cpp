@@ -1,7 +1,9 @@
 #include "BenchContentRoot.h"
+#include "engine/tables/SampleData.h"
 #include "engine/voice/SynthVoice.h"
 #include "factory/FactoryLibrary.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,4 +1,7 @@
 #include "engine/EngineState.h"
+#include "engine/mod/ModShape.h"
+#include "plugin/TavrinSynth.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/ProcessorInternals.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"

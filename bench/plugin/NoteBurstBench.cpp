@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
 #include "support/ThreadClock.h"
 
 #include <benchmark/benchmark.h>

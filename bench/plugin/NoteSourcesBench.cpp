@@ -1,4 +1,5 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
+#include "plugin/preview/PreviewPlayer.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -10,10 +11,10 @@ struct NoteSourcesAccess
 {
     static void run (TavrinAudioProcessor& p, juce::MidiBuffer& midi, int numSamples)
     {
-        p.runNoteSourcesBeforeClips (midi, numSamples);
-        p.runNoteSourcesAfterClips (midi, numSamples);
-        p.readControllers (midi);
-        p.runStepSequencer (midi, numSamples);
+        p.sub->runNoteSourcesBeforeClips (midi, numSamples);
+        p.sub->runNoteSourcesAfterClips (midi, numSamples);
+        p.sub->readControllers (midi);
+        p.sub->runStepSequencer (midi, numSamples);
     }
 };
 

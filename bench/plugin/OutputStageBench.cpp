@@ -1,4 +1,7 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
+#include "plugin/TavrinSynth.h"
+#include "plugin/clips/ClipBank.h"
+#include "plugin/preview/PreviewPlayer.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -15,8 +18,8 @@ struct PreviewPlayerAccess
 
 struct OutputStageAccess
 {
-    static void outputStage (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.runOutputStage (b, b.getNumSamples()); }
-    static void readOuts (TavrinAudioProcessor& p) { p.publishReadOuts (0); }
+    static void outputStage (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.sub->runOutputStage (b, b.getNumSamples()); }
+    static void readOuts (TavrinAudioProcessor& p) { p.sub->publishReadOuts (0); }
 };
 
 namespace outputStageBench

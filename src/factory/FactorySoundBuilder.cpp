@@ -5,6 +5,7 @@
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "sequencer/step/StepSequencer.h"
 
 #include <cmath>
 

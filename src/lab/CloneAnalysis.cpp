@@ -1,7 +1,9 @@
 #include "lab/TavrinClone.h"
 
 #include "content/SampleToWavetable.h"
+#include "content/UserTable.h"
 #include "engine/tables/FactoryWavetables.h"
+#include "engine/tables/SampleData.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>

@@ -4,6 +4,7 @@
 #include "lab/CloneGeneMaps.h"
 #include "plugin/PlayedTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 
 // Turning a genome into a patch: the parameter writes in a fixed order, the eleven
 // modulation slots, and the starting state every genome is written over.

@@ -3,6 +3,8 @@
 #include "lab/CloneGeneMaps.h"
 #include "lab/CloneScoreWeights.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
+#include "plugin/racks/FxRackState.h"
 
 #include <cmath>
 

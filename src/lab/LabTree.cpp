@@ -1,8 +1,10 @@
 #include "lab/LabTree.h"
 
+#include "engine/EngineMonitor.h"
 #include "lab/LabDirections.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "presets/PresetManager.h"
 #include "plugin/params/DestinationNames.h"
 

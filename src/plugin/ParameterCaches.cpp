@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include "params/ParamIds.h"
 
@@ -181,13 +181,13 @@ namespace
     };
 }
 
-void TavrinAudioProcessor::cacheOscParameters()
+void TavrinAudioProcessor::Subsystems::cacheOscParameters()
 {
     auto& c = voiceParamRefs;
 
     visitVoiceParams (c, Overloaded {
-        [this] (ParamValue& v, const juce::String& id) { v = apvts.getRawParameterValue (id); },
-        [this] (ParamRef& r, const juce::String& id) { r = makeParamRef (id); } });
+        [this] (ParamValue& v, const juce::String& id) { v = processor.apvts.getRawParameterValue (id); },
+        [this] (ParamRef& r, const juce::String& id) { r = processor.makeParamRef (id); } });
 
     // The voices read the same parameters through the packed mirror.
     mirroredVoiceRefs = c;
@@ -197,9 +197,9 @@ void TavrinAudioProcessor::cacheOscParameters()
 
     blockRefs.envScale = c.envScale;
     blockRefs.lfoScale = c.lfoScale;
-    blockRefs.clipOn = makeParamRef ("clipOn");
-    blockRefs.arpAdvOn = makeParamRef ("arpAdvOn");
-    blockRefs.seqMode = makeParamRef ("seqMode");
+    blockRefs.clipOn = processor.makeParamRef ("clipOn");
+    blockRefs.arpAdvOn = processor.makeParamRef ("arpAdvOn");
+    blockRefs.seqMode = processor.makeParamRef ("seqMode");
     blockRefs.directLevel = c.directLevel;
     blockRefs.busOut = { ParamRef { c.bus1Out, -1 }, ParamRef { c.bus2Out, -1 } };
     blockRefs.busOn = { ParamRef { c.bus1On, -1 }, ParamRef { c.bus2On, -1 } };

@@ -5,6 +5,7 @@
 #include "engine/voice/SynthVoice.h"
 #include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
 
 void PlayedPages::commit (TavrinAudioProcessor& processor)
 {

@@ -1,5 +1,6 @@
 #include "plugin/PlayedTables.h"
 
+#include "content/UserTable.h"
 #include "engine/tables/BuiltinTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"

@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include "platform/GlobalPrefs.h"
 
@@ -14,40 +14,41 @@ void TavrinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const juce::ScopedNoDenormals noDenormals;
     const auto n = buffer.getNumSamples();
+    auto& s = *sub;
 
-    if (n <= preparedBlockSize || preparedBlockSize <= 0)
+    if (n <= s.preparedBlockSize || s.preparedBlockSize <= 0)
     {
-        processPiece (buffer, midi);
+        s.processPiece (buffer, midi);
         return;
     }
 
     // A block longer than announced: every buffer below is sized for the announced length,
     // so the block runs as pieces of that length (growing them here would allocate).
-    pieceMidiOut.clear();
-    for (int start = 0; start < n; start += preparedBlockSize)
+    s.pieceMidiOut.clear();
+    for (int start = 0; start < n; start += s.preparedBlockSize)
     {
-        const auto length = juce::jmin (preparedBlockSize, n - start);
+        const auto length = juce::jmin (s.preparedBlockSize, n - start);
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
 
-        pieceMidi.clear();
+        s.pieceMidi.clear();
         for (const auto event : midi)
             if (event.samplePosition >= start && event.samplePosition < start + length)
-                pieceMidi.addEvent (event.data, event.numBytes, event.samplePosition - start);
+                s.pieceMidi.addEvent (event.data, event.numBytes, event.samplePosition - start);
 
-        pieceOffset = start;
-        processPiece (piece, pieceMidi);
+        s.pieceOffset = start;
+        s.processPiece (piece, s.pieceMidi);
 
-        for (const auto event : pieceMidi)
-            pieceMidiOut.addEvent (event.data, event.numBytes, event.samplePosition + start);
+        for (const auto event : s.pieceMidi)
+            s.pieceMidiOut.addEvent (event.data, event.numBytes, event.samplePosition + start);
     }
-    pieceOffset = 0;
+    s.pieceOffset = 0;
 
     midi.clear();
-    for (const auto event : pieceMidiOut)
+    for (const auto event : s.pieceMidiOut)
         midi.addEvent (event.data, event.numBytes, event.samplePosition);
 }
 
-void TavrinAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+void TavrinAudioProcessor::Subsystems::processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
     const auto n = buffer.getNumSamples();
     blockLength = n;
@@ -93,23 +94,23 @@ void TavrinAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce:
 }
 
 //==============================================================================
-void TavrinAudioProcessor::takeOscillatorContent() noexcept
+void TavrinAudioProcessor::Subsystems::takeOscillatorContent() noexcept
 {
     oscContent.takeContent();
 }
 
-void TavrinAudioProcessor::publishContentPointers() noexcept
+void TavrinAudioProcessor::Subsystems::publishContentPointers() noexcept
 {
     oscContent.publishPointers (engineState);
 }
 
-void TavrinAudioProcessor::takeCurveTables() noexcept
+void TavrinAudioProcessor::Subsystems::takeCurveTables() noexcept
 {
     drawnCurves.takeCurrentTables (engineState);
     oscContent.takeSlices (engineState);
 }
 
-void TavrinAudioProcessor::takeModulationSlots() noexcept
+void TavrinAudioProcessor::Subsystems::takeModulationSlots() noexcept
 {
     modMatrixState.takeForAudio (engineState.modSlots, engineState.modSlotCount);
 
@@ -128,13 +129,13 @@ void TavrinAudioProcessor::takeModulationSlots() noexcept
         engineMonitor.lfoInUse[i].store (engineState.lfoInUse[i], std::memory_order_relaxed);
 }
 
-void TavrinAudioProcessor::readTransport() noexcept
+void TavrinAudioProcessor::Subsystems::readTransport() noexcept
 {
     blockTempoBpm = 120.0;
     blockPpq = 0.0;
     blockPlaying = false;
 
-    if (auto* head = getPlayHead())
+    if (auto* head = processor.getPlayHead())
     {
         if (const auto position = head->getPosition())
         {
@@ -153,21 +154,21 @@ void TavrinAudioProcessor::readTransport() noexcept
     engineMonitor.tempo.store ((float) blockTempoBpm, std::memory_order_relaxed);
 }
 
-void TavrinAudioProcessor::updateScales() noexcept
+void TavrinAudioProcessor::Subsystems::updateScales() noexcept
 {
     const auto envScale = blockRefs.envScale.value != nullptr ? blockRefs.envScale.raw() : 1.0f;
-    auto lfoScale = blockRefs.lfoScale.value != nullptr ? modulatedParameter (blockRefs.lfoScale) : 1.0f;
+    auto lfoScale = blockRefs.lfoScale.value != nullptr ? processor.modulatedParameter (blockRefs.lfoScale) : 1.0f;
     if (engineSettings.isLfoRateOption())
         lfoScale = (float) nearestRateRatio (lfoScale);
     engineSettings.setBlockScales (envScale, lfoScale);
 }
 
-void TavrinAudioProcessor::takeClipBank() noexcept
+void TavrinAudioProcessor::Subsystems::takeClipBank() noexcept
 {
     clipBankOwner.takeBank();
 }
 
-void TavrinAudioProcessor::runClipPlayer (juce::MidiBuffer& midi, int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::runClipPlayer (juce::MidiBuffer& midi, int numSamples) noexcept
 {
     auto& clipOutput = scratchMidi[clipOut];
     clipOutput.clear();
@@ -176,15 +177,15 @@ void TavrinAudioProcessor::runClipPlayer (juce::MidiBuffer& midi, int numSamples
 
     ClipAdv::PlayerSettings settings;
     settings.enabled = blockRefs.clipOn.on();
-    settings.lengthFactor = clipRefs[0].value != nullptr ? modulatedParameter (clipRefs[0]) : 1.0f;
-    settings.transpose = clipRefs[1].value != nullptr ? juce::roundToInt (modulatedParameter (clipRefs[1])) : 0;
-    settings.speed = clipRefs[2].value != nullptr ? modulatedParameter (clipRefs[2]) : 1.0f;
-    settings.quantOverride = clipRefs[3].value != nullptr ? juce::roundToInt (modulatedParameter (clipRefs[3])) - 1 : -1;
+    settings.lengthFactor = clipRefs[0].value != nullptr ? processor.modulatedParameter (clipRefs[0]) : 1.0f;
+    settings.transpose = clipRefs[1].value != nullptr ? juce::roundToInt (processor.modulatedParameter (clipRefs[1])) : 0;
+    settings.speed = clipRefs[2].value != nullptr ? processor.modulatedParameter (clipRefs[2]) : 1.0f;
+    settings.quantOverride = clipRefs[3].value != nullptr ? juce::roundToInt (processor.modulatedParameter (clipRefs[3])) - 1 : -1;
 
     clipBankOwner.process (midi, numSamples, transport, settings, &clipOutput);
 }
 
-void TavrinAudioProcessor::publishMacroValues() noexcept
+void TavrinAudioProcessor::Subsystems::publishMacroValues() noexcept
 {
     const auto clipOn = blockRefs.clipOn.on();
 
@@ -198,7 +199,9 @@ void TavrinAudioProcessor::publishMacroValues() noexcept
     engineState.noteExpressions = clipOn ? clipBankOwner.player().expressions.data() : nullptr;
 }
 
-void TavrinAudioProcessor::publishEnvelopeSettings() noexcept
+/** [audio] The envelopes' unmodulated settings for the voices, from the block's mirrored
+    parameter values: called right after the mirror is refreshed. */
+void TavrinAudioProcessor::Subsystems::publishEnvelopeSettings() noexcept
 {
     const auto tempo = engineState.tempoBpm;
     auto changed = false;
@@ -217,7 +220,7 @@ void TavrinAudioProcessor::publishEnvelopeSettings() noexcept
         ++engineState.envelopeSettingsCount;
 }
 
-void TavrinAudioProcessor::publishEngineValues() noexcept
+void TavrinAudioProcessor::Subsystems::publishEngineValues() noexcept
 {
     drawnCurves.takeAcknowledgedTables (engineState);
 
@@ -233,10 +236,10 @@ void TavrinAudioProcessor::publishEngineValues() noexcept
 
     engineState.modWheel = modWheelValue;
     engineState.aftertouch = aftertouchValue;
-    modWheelReadout.store (modWheelValue, std::memory_order_relaxed);
+    processor.modWheelReadout.store (modWheelValue, std::memory_order_relaxed);
 }
 
-int TavrinAudioProcessor::findFirstKey (const juce::MidiBuffer& midi) const noexcept
+int TavrinAudioProcessor::Subsystems::findFirstKey (const juce::MidiBuffer& midi) const noexcept
 {
     for (const auto event : midi)
         if (event.getMessage().isNoteOn())
@@ -244,14 +247,14 @@ int TavrinAudioProcessor::findFirstKey (const juce::MidiBuffer& midi) const noex
     return -1;
 }
 
-void TavrinAudioProcessor::publishSequencerStep() noexcept
+void TavrinAudioProcessor::Subsystems::publishSequencerStep() noexcept
 {
     engineState.sequencerStepMod = stepSequencer.currentModulation;
     engineMonitor.sequencerValue.store (engineState.sequencerStepMod, std::memory_order_relaxed);
     engineState.sequencerOn = blockRefs.seqMode.index() != 0;
 }
 
-void TavrinAudioProcessor::prepareInternalBuffers (int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::prepareInternalBuffers (int numSamples) noexcept
 {
     // Sized up front in prepareToPlay; processBlock never hands over a longer piece.
     for (auto& b : auxBuffers)
@@ -268,9 +271,9 @@ void TavrinAudioProcessor::prepareInternalBuffers (int numSamples) noexcept
     engineState.directRight = auxBuffers[2].getWritePointer (1);
 }
 
-void TavrinAudioProcessor::runBusesAndMainRack (juce::AudioBuffer<float>& buffer, int n) noexcept
+void TavrinAudioProcessor::Subsystems::runBusesAndMainRack (juce::AudioBuffer<float>& buffer, int n) noexcept
 {
-    const auto context = ModContext { this, engineMonitor.modulationActive.load (std::memory_order_relaxed) };
+    const auto context = ModContext { &processor, engineMonitor.modulationActive.load (std::memory_order_relaxed) };
 
     auto r1 = blockRefs.busOut[0].index();
     auto r2 = blockRefs.busOut[1].index();
@@ -324,7 +327,7 @@ void TavrinAudioProcessor::runBusesAndMainRack (juce::AudioBuffer<float>& buffer
     engineMonitor.stageMeters[2].store (directMeter, std::memory_order_relaxed);
 }
 
-void TavrinAudioProcessor::processFxRack (int rack, juce::AudioBuffer<float>& buffer) noexcept
+void TavrinAudioProcessor::Subsystems::processFxRack (int rack, juce::AudioBuffer<float>& buffer) noexcept
 {
     rackState.processRack (rack, buffer, blockLength, [this, rack] (std::array<Fx::Params, 3>& params) noexcept
     {
@@ -333,16 +336,16 @@ void TavrinAudioProcessor::processFxRack (int rack, juce::AudioBuffer<float>& bu
         const auto lastNote = synth.getLastNote();
         const auto keyTrackHz = lastNote < 0 ? 261.63f : (float) (440.0 * std::exp2 ((lastNote - 69) / 12.0));
         const auto noteOnCount = (int) synth.getNoteOnCounter();
-        const auto offline = isNonRealtime();
+        const auto offline = processor.isNonRealtime();
         for (int instance = 0; instance < 3; ++instance)
         {
-            fxParamRefs[r * 3 + (size_t) instance].snapshot (params[(size_t) instance], this, active, blockTempoBpm, keyTrackHz, noteOnCount);
+            fxParamRefs[r * 3 + (size_t) instance].snapshot (params[(size_t) instance], &processor, active, blockTempoBpm, keyTrackHz, noteOnCount);
             params[(size_t) instance].conv.offline = offline;
         }
     });
 }
 
-void TavrinAudioProcessor::chooseMidiOutput (juce::MidiBuffer& midi) noexcept
+void TavrinAudioProcessor::Subsystems::chooseMidiOutput (juce::MidiBuffer& midi) noexcept
 {
     switch (arpSlots.midiOutChoice())
     {

@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include "engine/mod/SyncedRate.h"
 
@@ -38,7 +38,7 @@ namespace
     }
 }
 
-void TavrinAudioProcessor::runFreeLfoClocks (int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::runFreeLfoClocks (int numSamples) noexcept
 {
     const auto blockSeconds = (double) numSamples / currentSampleRate;
     const auto scale = (double) engineSettings.getLfoScale();
@@ -48,8 +48,8 @@ void TavrinAudioProcessor::runFreeLfoClocks (int numSamples) noexcept
     {
         const auto& refs = voiceParamRefs.lfo[i];
         const auto synced = ParamRead::on (refs.sync);
-        const auto beats = syncedRateBeats (refs, modulatedParameter (refs.beat));
-        const auto rate = lfoRate ((int) i, tempo);
+        const auto beats = syncedRateBeats (refs, processor.modulatedParameter (refs.beat));
+        const auto rate = processor.lfoRate ((int) i, tempo);
         const auto following = blockPlaying && ParamRead::on (refs.host);
         auto& phase = lfoClocks.freePhase[i];
         auto& cycles = lfoClocks.freeCycles[i];
@@ -66,7 +66,7 @@ void TavrinAudioProcessor::runFreeLfoClocks (int numSamples) noexcept
             }
             else
             {
-                const auto f = (double) modulatedParameter (refs.rate) * scale;
+                const auto f = (double) processor.modulatedParameter (refs.rate) * scale;
                 u = f * blockPpq * 60.0 / std::max (tempo, 1.0);
                 publishedRate = f;
             }
@@ -104,7 +104,7 @@ void TavrinAudioProcessor::runFreeLfoClocks (int numSamples) noexcept
     }
 }
 
-void TavrinAudioProcessor::runRetriggerLfoClocks (int firstKey, int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::runRetriggerLfoClocks (int firstKey, int numSamples) noexcept
 {
     const auto sr = currentSampleRate;
     const auto keyed = firstKey >= 0;
@@ -115,7 +115,7 @@ void TavrinAudioProcessor::runRetriggerLfoClocks (int firstKey, int numSamples) 
     for (size_t i = 0; i < lfoClocks.monoPhase.size(); ++i)
     {
         const auto& refs = voiceParamRefs.lfo[i];
-        const auto rate = lfoRate ((int) i, blockTempoBpm);
+        const auto rate = processor.lfoRate ((int) i, blockTempoBpm);
         auto& phase = lfoClocks.monoPhase[i];
 
         engineState.monoRateHz[i] = rate;

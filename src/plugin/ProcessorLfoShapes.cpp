@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include <cmath>
 
@@ -31,7 +31,7 @@ void TavrinAudioProcessor::readSeqSteps()
     const auto text = apvts.state.getChildWithName ("SEQSTEPS").getProperty ("steps").toString();
     const auto entries = juce::StringArray::fromTokens (text, ";", "");
 
-    auto& steps = stepSequencer.steps;
+    auto& steps = sub->stepSequencer.steps;
     for (int i = 0; i < StepSequencer::numSteps; ++i)
         setStepDefaults (steps[(size_t) i], i);
 
@@ -54,7 +54,7 @@ void TavrinAudioProcessor::readSeqSteps()
 void TavrinAudioProcessor::storeSeqSteps()
 {
     juce::StringArray entries;
-    for (const auto& step : stepSequencer.steps)
+    for (const auto& step : sub->stepSequencer.steps)
         entries.add (juce::String (step.on.load()) + "," + juce::String (step.pitch.load()) + ","
                      + juce::String (step.velocity.load(), 3) + "," + juce::String (step.modulation.load(), 3));
 

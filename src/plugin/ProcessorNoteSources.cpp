@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 // The block's note sources around the clip player: auditions, the on-screen keyboard,
 // trigger-octave keys, previews, the on-screen wheels, transposition and scale, note
@@ -116,7 +116,7 @@ namespace
 }
 
 //==============================================================================
-TavrinAudioProcessor::NoteSourceRefs::NoteSourceRefs (juce::AudioProcessorValueTreeState& state)
+TavrinAudioProcessor::Subsystems::NoteSourceRefs::NoteSourceRefs (juce::AudioProcessorValueTreeState& state)
     : transpose (state.getRawParameterValue ("transpose")),
       scaleType (state.getRawParameterValue ("scaleType")),
       scaleKey (state.getRawParameterValue ("scaleKey")),
@@ -143,14 +143,16 @@ int TavrinAudioProcessor::snapToScale (int note, int scaleType, int key) noexcep
     return note;
 }
 
-int TavrinAudioProcessor::transposeAndSnap (int note) const noexcept
+/** [audio] A note moved by "transpose" (clamped to 0..127) and snapped to the block's
+    scale when one is chosen. */
+int TavrinAudioProcessor::Subsystems::transposeAndSnap (int note) const noexcept
 {
     const auto moved = juce::jlimit (0, 127, note + blockScale.transpose);
     return blockScale.scaleType >= 1 ? snapToScale (moved, blockScale.scaleType, blockScale.key) : moved;
 }
 
 //==============================================================================
-void TavrinAudioProcessor::runNoteSourcesBeforeClips (juce::MidiBuffer& midi, int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::runNoteSourcesBeforeClips (juce::MidiBuffer& midi, int numSamples) noexcept
 {
     previewPlayer.runAuditions (midi, numSamples, currentSampleRate);
     runOnScreenKeyboard (midi, numSamples);
@@ -161,7 +163,7 @@ void TavrinAudioProcessor::runNoteSourcesBeforeClips (juce::MidiBuffer& midi, in
     previewPlayer.runPreviewNote (midi, numSamples, currentSampleRate);
 }
 
-void TavrinAudioProcessor::runNoteSourcesAfterClips (juce::MidiBuffer& midi, int) noexcept
+void TavrinAudioProcessor::Subsystems::runNoteSourcesAfterClips (juce::MidiBuffer& midi, int) noexcept
 {
     addWheelRequests (midi);
 
@@ -174,15 +176,15 @@ void TavrinAudioProcessor::runNoteSourcesAfterClips (juce::MidiBuffer& midi, int
 }
 
 //==============================================================================
-void TavrinAudioProcessor::runOnScreenKeyboard (juce::MidiBuffer& midi, int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::runOnScreenKeyboard (juce::MidiBuffer& midi, int numSamples) noexcept
 {
     auto& events = scratchMidi[keyboardEvents];
     events.clear();
 
     // First the keys clicked on screen, then the block's notes so far, which the keyboard
     // shows as held.
-    keyboardState.processNextMidiBuffer (events, 0, numSamples, true);
-    keyboardState.processNextMidiBuffer (midi, 0, numSamples, false);
+    processor.keyboardState.processNextMidiBuffer (events, 0, numSamples, true);
+    processor.keyboardState.processNextMidiBuffer (midi, 0, numSamples, false);
 
     if (events.isEmpty())
         return;
@@ -191,7 +193,10 @@ void TavrinAudioProcessor::runOnScreenKeyboard (juce::MidiBuffer& midi, int numS
     midi.addEvents (events, 0, -1, 0);
 }
 
-void TavrinAudioProcessor::mergeKeyboardMidi (juce::MidiBuffer& events) noexcept
+/** [audio] Keeps the on-screen keyboard's events consistent with the keys it holds: a
+    repeated note-on is preceded by a note-off, a note-off of a key it does not hold is
+    dropped, and controllers 120 and 123 forget the channel's keys. */
+void TavrinAudioProcessor::Subsystems::mergeKeyboardMidi (juce::MidiBuffer& events) noexcept
 {
     auto& merged = scratchMidi[keyboardMerge];
     merged.clear();
@@ -241,7 +246,7 @@ void TavrinAudioProcessor::mergeKeyboardMidi (juce::MidiBuffer& events) noexcept
         events.swapWith (merged);
 }
 
-void TavrinAudioProcessor::runTriggerOctaveKeys (juce::MidiBuffer& midi) noexcept
+void TavrinAudioProcessor::Subsystems::runTriggerOctaveKeys (juce::MidiBuffer& midi) noexcept
 {
     const auto arpOctave = blockRefs.arpAdvOn.on() ? arpSlots.triggerOctave() : -1;
     const auto clipOctave = blockRefs.clipOn.on() ? clipBankOwner.triggerOctave() : -1;
@@ -294,16 +299,16 @@ void TavrinAudioProcessor::runTriggerOctaveKeys (juce::MidiBuffer& midi) noexcep
 }
 
 //==============================================================================
-void TavrinAudioProcessor::addWheelRequests (juce::MidiBuffer& midi) noexcept
+void TavrinAudioProcessor::Subsystems::addWheelRequests (juce::MidiBuffer& midi) noexcept
 {
-    if (const auto wheel = pitchWheelRequest.exchange (-1); wheel >= 0)
+    if (const auto wheel = processor.pitchWheelRequest.exchange (-1); wheel >= 0)
         midi.addEvent (juce::MidiMessage::pitchWheel (1, wheel & 0x3fff), 0);
 
-    if (const auto modWheel = modWheelRequest.exchange (-1); modWheel >= 0)
+    if (const auto modWheel = processor.modWheelRequest.exchange (-1); modWheel >= 0)
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, modWheel & 127), 0);
 }
 
-void TavrinAudioProcessor::transposeNotes (juce::MidiBuffer& midi) noexcept
+void TavrinAudioProcessor::Subsystems::transposeNotes (juce::MidiBuffer& midi) noexcept
 {
     // The clip notes for the MIDI output are transposed as they are; only the block's
     // notes, which the voices play, remember where each note went.
@@ -335,7 +340,7 @@ void TavrinAudioProcessor::transposeNotes (juce::MidiBuffer& midi) noexcept
         replaceContents (midi, scratchMidi[transposeOut]);
 }
 
-void TavrinAudioProcessor::stackNotes (juce::MidiBuffer& midi) noexcept
+void TavrinAudioProcessor::Subsystems::stackNotes (juce::MidiBuffer& midi) noexcept
 {
     // Two sources holding one key (the host and a clip, say) sound it until the last of
     // their note-offs.
@@ -402,7 +407,7 @@ void TavrinAudioProcessor::stackNotes (juce::MidiBuffer& midi) noexcept
 }
 
 //==============================================================================
-void TavrinAudioProcessor::readControllers (const juce::MidiBuffer& midi) noexcept
+void TavrinAudioProcessor::Subsystems::readControllers (const juce::MidiBuffer& midi) noexcept
 {
     const auto mpe = engineSettings.isMpeEnabled();
 
@@ -423,7 +428,7 @@ void TavrinAudioProcessor::readControllers (const juce::MidiBuffer& midi) noexce
             if (global)
             {
                 lastPitchBend = (float) (message.getPitchWheelValue() - 8192) / 8192.0f;
-                pitchWheelReadout.store (lastPitchBend, std::memory_order_relaxed);
+                processor.pitchWheelReadout.store (lastPitchBend, std::memory_order_relaxed);
             }
         }
         else if (message.isChannelPressure())
@@ -458,7 +463,10 @@ void TavrinAudioProcessor::readControllers (const juce::MidiBuffer& midi) noexce
 }
 
 //==============================================================================
-void TavrinAudioProcessor::arpKeyZone (juce::MidiBuffer& midi) noexcept
+/** [audio] Splits midi by the arpeggiator's key and velocity window: notes inside it
+    (folded by octaves when asked) stay in midi as the arpeggiator's input, the others
+    and their note-offs go to the bypass buffer (scratchMidi[arpBypassNotes]). */
+void TavrinAudioProcessor::Subsystems::arpKeyZone (juce::MidiBuffer& midi) noexcept
 {
     const auto lowNote = juce::jlimit (0, 127, ParamRead::index (kmapArpRefs[0]));
     const auto highNote = juce::jlimit (0, 127, ParamRead::index (kmapArpRefs[1]));
@@ -528,7 +536,11 @@ void TavrinAudioProcessor::arpKeyZone (juce::MidiBuffer& midi) noexcept
     replaceContents (midi, zone);
 }
 
-void TavrinAudioProcessor::finishArpeggiatorNotes (juce::MidiBuffer& midi, const NoteExpression* arpExpressions) noexcept
+/** [audio] After the arpeggiator ran: adds the bypassed notes back into midi, merges
+    the note expressions (mergeNoteExpressions) and snaps the notes of midi and of the
+    arpeggiator's MIDI output to the scale. arpExpressions: the arpeggiator's 16
+    per-channel entries, or nullptr when it has none. */
+void TavrinAudioProcessor::Subsystems::finishArpeggiatorNotes (juce::MidiBuffer& midi, const NoteExpression* arpExpressions) noexcept
 {
     const auto& bypass = scratchMidi[arpBypassNotes];
     if (! bypass.isEmpty())
@@ -546,7 +558,10 @@ void TavrinAudioProcessor::finishArpeggiatorNotes (juce::MidiBuffer& midi, const
             replaceContents (*buffer, scratchMidi[scaleOut]);
 }
 
-void TavrinAudioProcessor::mergeNoteExpressions (const NoteExpression* arpExpressions) noexcept
+/** [audio] Per channel, the arpeggiator's expression entry when it is active, else the
+    clip player's (inactive when the clips are off); the voices then read the merged
+    entries. */
+void TavrinAudioProcessor::Subsystems::mergeNoteExpressions (const NoteExpression* arpExpressions) noexcept
 {
     // A channel nobody drives reads as all zero, which the voices take as inactive.
     constexpr NoteExpression none { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };

@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include "engine/voice/SynthVoice.h"
 
@@ -47,16 +47,16 @@ namespace
 //==============================================================================
 void TavrinAudioProcessor::requestReadOut (ReadOutRing ring) noexcept
 {
-    const auto hold = (uint64_t) (readOutHoldSeconds * juce::jlimit (1.0, 1.0e6, currentSampleRate));
-    readOutWantedUntil[(size_t) ring].store (readOutSamples.load (std::memory_order_relaxed) + hold, std::memory_order_relaxed);
+    const auto hold = (uint64_t) (readOutHoldSeconds * juce::jlimit (1.0, 1.0e6, sub->currentSampleRate));
+    sub->readOutWantedUntil[(size_t) ring].store (sub->readOutSamples.load (std::memory_order_relaxed) + hold, std::memory_order_relaxed);
 }
 
 bool TavrinAudioProcessor::isReadOutRequested (ReadOutRing ring) const noexcept
 {
-    return readOutSamples.load (std::memory_order_relaxed) < readOutWantedUntil[(size_t) ring].load (std::memory_order_relaxed);
+    return sub->readOutSamples.load (std::memory_order_relaxed) < sub->readOutWantedUntil[(size_t) ring].load (std::memory_order_relaxed);
 }
 
-void TavrinAudioProcessor::publishReadOuts (int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::publishReadOuts (int numSamples) noexcept
 {
     // Only the audio thread writes the count: a plain load and store, no read-modify-write.
     readOutSamples.store (readOutSamples.load (std::memory_order_relaxed) + (uint64_t) juce::jmax (0, numSamples),
@@ -76,7 +76,9 @@ void TavrinAudioProcessor::publishReadOuts (int numSamples) noexcept
     copyLfoTrails (newest);
 }
 
-int TavrinAudioProcessor::collectVoiceReadOuts() noexcept
+/** [audio] The voices' read-outs, in the order publishReadOuts runs them. The newest
+    voice is given by its slot in the synth's voice list, -1 when none sounds. */
+int TavrinAudioProcessor::Subsystems::collectVoiceReadOuts() noexcept
 {
     float oscPeaks[3] = {};
     std::array<float, 6> sourcePeaks {};
@@ -138,7 +140,7 @@ int TavrinAudioProcessor::collectVoiceReadOuts() noexcept
     return newest;
 }
 
-void TavrinAudioProcessor::publishNewestVoice (int newest) noexcept
+void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
 {
     // The envelopes no slot reads only log their steps in the voice: the ones shown are
     // stepped to where they are first.
@@ -225,14 +227,14 @@ void TavrinAudioProcessor::publishNewestVoice (int newest) noexcept
         m.slotValues[(size_t) k].store (k < engineState.modSlotCount ? voice.slotContributions[(size_t) k] : 0.0f, relaxed);
 }
 
-void TavrinAudioProcessor::copyScopes (int newest) noexcept
+void TavrinAudioProcessor::Subsystems::copyScopes (int newest) noexcept
 {
     jassert (synth.getNumVoices() <= maxScopeVoices);
 
     // A ring no view shows is not copied; its read counters still follow the voices, so a
     // view that starts asking sees new samples only.
-    const auto voiceScopeShown = isReadOutRequested (ReadOutRing::voiceScope);
-    const auto filterLanesShown = isReadOutRequested (ReadOutRing::filterLanes);
+    const auto voiceScopeShown = processor.isReadOutRequested (ReadOutRing::voiceScope);
+    const auto filterLanesShown = processor.isReadOutRequested (ReadOutRing::filterLanes);
 
     // The next block's render writes a voice's scope ring only while a view may copy it. The
     // voices' switches change together, when a view starts or stops asking: the first voice's
@@ -312,10 +314,10 @@ void TavrinAudioProcessor::copyScopes (int newest) noexcept
     }
 }
 
-void TavrinAudioProcessor::copyLfoTrails (int newest) noexcept
+void TavrinAudioProcessor::Subsystems::copyLfoTrails (int newest) noexcept
 {
     constexpr auto trailMask = (uint32_t) (EngineMonitor::trailLength - 1);
-    const auto trailsShown = isReadOutRequested (ReadOutRing::lfoTrails);
+    const auto trailsShown = processor.isReadOutRequested (ReadOutRing::lfoTrails);
 
     const auto follow = [&] (SynthVoice& voice, int slot)
     {
@@ -364,7 +366,7 @@ void TavrinAudioProcessor::copyLfoTrails (int newest) noexcept
 }
 
 //==============================================================================
-void TavrinAudioProcessor::runOutputStage (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::runOutputStage (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     jassert (numSamples <= buffer.getNumSamples());
 
@@ -387,7 +389,7 @@ float TavrinAudioProcessor::masterGainFor (float mainVol) noexcept
     return 1.57f * std::pow (juce::jlimit (0.0f, 1.0f, mainVol), 1.3f);
 }
 
-void TavrinAudioProcessor::applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::applyMasterGain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     masterGain.setTargetValue (masterGainFor (ParamRead::value (voiceParamRefs.mainVol)));
 
@@ -408,7 +410,7 @@ void TavrinAudioProcessor::applyMasterGain (juce::AudioBuffer<float>& buffer, in
     }
 }
 
-void TavrinAudioProcessor::applySoftLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::applySoftLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     if (buffer.hasBeenCleared())
         return;
@@ -431,7 +433,7 @@ void TavrinAudioProcessor::applySoftLimiter (juce::AudioBuffer<float>& buffer, i
 
 //==============================================================================
 //==============================================================================
-void TavrinAudioProcessor::updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::updateOutputMeters (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     const auto numChannels = buffer.getNumChannels();
     if (numChannels == 0)
@@ -473,7 +475,7 @@ void TavrinAudioProcessor::updateOutputMeters (const juce::AudioBuffer<float>& b
     engineMonitor.stageMeters[lowBandMeterIndex].store (lowBandMeter, std::memory_order_relaxed);
 }
 
-void TavrinAudioProcessor::applyClipVolumeFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::applyClipVolumeFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     const auto gain = clipBankOwner.player().volumeGain;
     if (std::abs (gain - clipVolumeFade) <= 1.0e-5f && gain >= 0.99999f)
@@ -486,7 +488,7 @@ void TavrinAudioProcessor::applyClipVolumeFade (juce::AudioBuffer<float>& buffer
 }
 
 //==============================================================================
-void TavrinAudioProcessor::mixMetronome (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::mixMetronome (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     auto from = 0;
     const auto& player = clipBankOwner.player();
@@ -508,7 +510,7 @@ void TavrinAudioProcessor::mixMetronome (juce::AudioBuffer<float>& buffer, int n
     mixMetronomeClick (buffer, from, numSamples);
 }
 
-void TavrinAudioProcessor::mixMetronomeClick (juce::AudioBuffer<float>& buffer, int from, int to) noexcept
+void TavrinAudioProcessor::Subsystems::mixMetronomeClick (juce::AudioBuffer<float>& buffer, int from, int to) noexcept
 {
     const auto& click = clickAccent ? metronomeAccentClick : metronomeClick;
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);

@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include "platform/PresetFolders.h"
 
@@ -131,7 +131,7 @@ std::vector<std::vector<float>> TavrinAudioProcessor::cutCycleFrames (const juce
 juce::String TavrinAudioProcessor::resampleToWav (int oscillator, juce::File* writtenFile)
 {
     const auto osc = juce::jlimit (0, 2, oscillator);
-    const auto rate = currentSampleRate > 0.0 ? currentSampleRate : fallbackRate;
+    const auto rate = sub->currentSampleRate > 0.0 ? sub->currentSampleRate : fallbackRate;
 
     const auto audio = renderSoundOffline (rate);
 

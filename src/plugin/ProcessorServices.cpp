@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include "engine/mod/SyncedRate.h"
 #include "fx/FxIrGenerator.h"
@@ -18,17 +18,17 @@ void TavrinAudioProcessor::timerCallback()
     if (! lock.isLocked())
         return;
 
-    oscContent.storeSettledTableDocuments();
+    sub->oscContent.storeSettledTableDocuments();
 
-    midiMapState.storeLearned();
+    sub->midiMapState.storeLearned();
 
     // The audio thread asks for the Convolve units' responses itself; here the editor's
     // drawing copies of what was built are taken.
-    rackState.collectConvolutionResponses();
+    sub->rackState.collectConvolutionResponses();
     PlayedTables::prepare (*this);
     PlayedPages::commit (*this);
 
-    oscContent.sweepKeepAlive();
+    sub->oscContent.sweepKeepAlive();
 }
 
 void TavrinAudioProcessor::attachPresetLibrary (std::unique_ptr<PresetLibraryLink> library)
@@ -46,13 +46,13 @@ void TavrinAudioProcessor::attachPresetLibrary (std::unique_ptr<PresetLibraryLin
 //==============================================================================
 double TavrinAudioProcessor::lfoRate (int lfo, double bpm) const noexcept
 {
-    const auto& refs = voiceParamRefs.lfo[(size_t) juce::jlimit (0, 14, lfo)];
-    const auto scale = engineSettings.getLfoScale();
+    const auto& refs = sub->voiceParamRefs.lfo[(size_t) juce::jlimit (0, 14, lfo)];
+    const auto scale = sub->engineSettings.getLfoScale();
 
     if (ParamRead::on (refs.sync))
     {
         const auto beats = syncedRateBeats (refs, modulatedParameter (refs.beat));
-        return (engineSettings.isLfoRateOption() ? scale : 1.0f) * (bpm / 60.0) / beats;
+        return (sub->engineSettings.isLfoRateOption() ? scale : 1.0f) * (bpm / 60.0) / beats;
     }
 
     return modulatedParameter (refs.rate) * scale;

@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 // The settings that are not host parameters live in their owners (EngineSettings,
 // TuningState, MidiMapState); properties beginning with "glb" survive preset loads, and
@@ -6,15 +6,16 @@
 
 void TavrinAudioProcessor::applyGlobalSettings()
 {
-    midiMapState.restore();
-    engineSettings.applyGlobals();
-    tuningState.applyGlobals();
-    tuningState.restore();
+    auto& s = *sub;
+    s.midiMapState.restore();
+    s.engineSettings.applyGlobals();
+    s.tuningState.applyGlobals();
+    s.tuningState.restore();
 }
 
 juce::String TavrinAudioProcessor::loadTuningFile (const juce::File& file)
 {
-    auto error = tuningState.loadFile (file);
+    auto error = sub->tuningState.loadFile (file);
     if (error.isEmpty())
         applyGlobalSettings();
     return error;

@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include "engine/tables/BuiltinTables.h"
 #include "engine/tables/WarpShaper.h"
@@ -27,56 +27,57 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     const auto lock = patch.hold();
 
     const auto m = juce::jmax (1, maximumExpectedSamplesPerBlock);
-    preparedBlockSize = m;
+    sub->preparedBlockSize = m;
 
-    for (auto& channel : keyboardNoteStates)
+    for (auto& channel : sub->keyboardNoteStates)
         channel.fill (0);
-    for (auto& channel : inputNoteCounts)
+    for (auto& channel : sub->inputNoteCounts)
         channel.fill (0);
 
-    lowBandCoefficient = 1.0f - std::exp (-942.47784f / (float) sampleRate);
-    lowBandState = {};
+    sub->lowBandCoefficient = 1.0f - std::exp (-942.47784f / (float) sampleRate);
+    sub->lowBandState = {};
 
-    currentSampleRate = sampleRate;
+    sub->currentSampleRate = sampleRate;
 
     buildMetronomeClicks();
 
     // The oscillator shapers' tables are built once per process; never on the audio thread.
     WarpShaper::prepareTables();
 
-    synth.setCurrentPlaybackSampleRate (sampleRate);
-    stepSequencer.prepare (sampleRate);
-    arpEngine.prepare (sampleRate);
-    clipBankOwner.prepare (sampleRate);
+    sub->synth.setCurrentPlaybackSampleRate (sampleRate);
+    sub->stepSequencer.prepare (sampleRate);
+    sub->arpEngine.prepare (sampleRate);
+    sub->clipBankOwner.prepare (sampleRate);
 
-    rackState.prepare (sampleRate, m);
+    sub->rackState.prepare (sampleRate, m);
     updateConvolutionIrs (true);
 
-    for (auto& b : auxBuffers)
+    for (auto& b : sub->auxBuffers)
         b.setSize (2, m, false, false, true);
 
     {
-        const juce::ScopedLock sl (synth.getLock());
-        for (int i = 0; i < synth.getNumVoices(); ++i)
-            if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
+        const juce::ScopedLock sl (sub->synth.getLock());
+        for (int i = 0; i < sub->synth.getNumVoices(); ++i)
+            if (auto* voice = dynamic_cast<SynthVoice*> (sub->synth.getVoice (i)))
                 voice->prepare (sampleRate);
     }
     PlayedPages::commit (*this);
 
     // The block's MIDI output buffers must not grow on the audio thread either.
-    for (auto& buffer : scratchMidi)
+    for (auto& buffer : sub->scratchMidi)
         buffer.ensureSize (8192);
-    pieceMidi.ensureSize (8192);
-    pieceMidiOut.ensureSize (8192);
+    sub->pieceMidi.ensureSize (8192);
+    sub->pieceMidiOut.ensureSize (8192);
 
-    masterGain.reset (sampleRate, 0.02);
-    masterGain.setCurrentAndTargetValue (masterGainFor (ParamRead::value (voiceParamRefs.mainVol)));
+    sub->masterGain.reset (sampleRate, 0.02);
+    sub->masterGain.setCurrentAndTargetValue (masterGainFor (ParamRead::value (sub->voiceParamRefs.mainVol)));
 }
 
 void TavrinAudioProcessor::buildMetronomeClicks()
 {
-    const auto clickRate = juce::jmax (currentSampleRate, 8000.0);
-    metronomeClick = makeMetronomeClick (clickRate, 1250.0f, 0.3f);
-    metronomeAccentClick = makeMetronomeClick (clickRate, 1750.0f, 0.38f);
-    clickPosition = -1;
+    auto& s = *sub;
+    const auto clickRate = juce::jmax (s.currentSampleRate, 8000.0);
+    s.metronomeClick = makeMetronomeClick (clickRate, 1250.0f, 0.3f);
+    s.metronomeAccentClick = makeMetronomeClick (clickRate, 1750.0f, 0.38f);
+    s.clickPosition = -1;
 }

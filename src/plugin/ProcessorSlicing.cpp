@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include "content/Slicing.h"
 
@@ -6,13 +6,14 @@
 
 juce::String TavrinAudioProcessor::sendSlicesToClip (int oscillator)
 {
+    auto& s = *sub;
     const auto osc = juce::jlimit (0, 2, oscillator);
 
-    const auto sample = oscContent.getSample (osc);
+    const auto sample = s.oscContent.getSample (osc);
     if (sample == nullptr || sample->left.empty())
         return "Load a sample first.";
 
-    auto settings = oscContent.getSlicing (osc);
+    auto settings = s.oscContent.getSlicing (osc);
     if (settings.mode == 0 || settings.points.empty())
         return "Turn on slicing first (Slice Auto or Slice Manual).";
 
@@ -20,13 +21,13 @@ juce::String TavrinAudioProcessor::sendSlicesToClip (int oscillator)
     {
         settings.play = 1;
         setSlicing (osc, settings);
-        settings = oscContent.getSlicing (osc);
+        settings = s.oscContent.getSlicing (osc);
     }
 
-    const auto tempo = juce::jmax (20.0, (double) engineMonitor.tempo.load (std::memory_order_relaxed));
+    const auto tempo = juce::jmax (20.0, (double) s.engineMonitor.tempo.load (std::memory_order_relaxed));
     const auto seconds = (double) sample->left.size() / juce::jmax (sample->sampleRate, 1.0);
     const auto length = sliceClipLength (tempo * seconds / 60.0);
 
-    clipBankOwner.setSelectedClipSlices (settings.points, length, settings.rootNote);
+    s.clipBankOwner.setSelectedClipSlices (settings.points, length, settings.rootNote);
     return {};
 }

@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ juce::ValueTree TavrinAudioProcessor::defaultState() const
     }
 
     // The owners' keys: the empty matrix and rack layouts.
-    patchParts.defaults (state);
+    sub->patchParts.defaults (state);
     return state;
 }
 
@@ -40,7 +40,7 @@ juce::ValueTree TavrinAudioProcessor::snapshotState()
 {
     const auto lock = patch.hold();
 
-    patchParts.flush();
+    sub->patchParts.flush();
 
     // Flushes the changed parameter values and copies the tree under the state's lock.
     auto copy = apvts.copyState();
@@ -48,7 +48,7 @@ juce::ValueTree TavrinAudioProcessor::snapshotState()
     // A copy taken on another thread, or before the message thread has written them, must
     // not lose the pending documents or an unwritten clip bank (a new selection, the notes
     // of a take being recorded): they go into the copy, and stay pending.
-    patchParts.snapshot (copy);
+    sub->patchParts.snapshot (copy);
 
     return copy;
 }

@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include "engine/filter/DrawSvfNode.h"
 #include "fx/FxParamId.h"
@@ -19,7 +19,7 @@ void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const auto lock = patch.hold();
 
-    if (clipBankOwner.hasPendingState() && juce::MessageManager::existsAndIsCurrentThread())
+    if (sub->clipBankOwner.hasPendingState() && juce::MessageManager::existsAndIsCurrentThread())
         writeClipState();
 
     auto state = snapshotState();
@@ -69,12 +69,13 @@ void TavrinAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool keepGlobals)
 {
+    auto& s = *sub;
     const auto lock = patch.hold();
-    oscContent.dropPendingTableDocuments();
+    s.oscContent.dropPendingTableDocuments();
 
     auto copy = incoming.createCopy();
     auto current = apvts.copyState();
-    if (clipBankOwner.hasPendingState())
+    if (s.clipBankOwner.hasPendingState())
         writeClipStateTo (current); // clip edits not yet written must survive a locked load
 
     if (keepGlobals)
@@ -140,9 +141,9 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
                 setStateParamValue (copy, switchId, parameter->convertFrom0to1 (parameter->getValue()));
     };
 
-    if (clipBankOwner.isLocked())
+    if (s.clipBankOwner.isLocked())
         carryLocked ("CLIPADV", "clipOn");
-    if (arpSlots.locked())
+    if (s.arpSlots.locked())
     {
         writeArpStateTo (current); // the live bank, even before its first edit wrote "ARPADV"
         carryLocked ("ARPADV", "arpAdvOn");
@@ -155,7 +156,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
 
     apvts.replaceState (copy);
 
-    for (auto* parameter : midiMapState.getParameters())
+    for (auto* parameter : s.midiMapState.getParameters())
         if (storedIds.count (parameter->getParameterID()) == 0)
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
@@ -163,7 +164,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
         if (auto* filterOn = apvts.getParameter ("fltOn"))
             filterOn->setValueNotifyingHost (1.0f);
 
-    patchParts.restore();
+    s.patchParts.restore();
 
     patch.announceChange();
 }

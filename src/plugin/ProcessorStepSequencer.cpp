@@ -1,8 +1,8 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 // The basic arpeggiator and step sequencer: the last note source of the block.
 
-void TavrinAudioProcessor::runStepSequencer (juce::MidiBuffer& midi, int numSamples) noexcept
+void TavrinAudioProcessor::Subsystems::runStepSequencer (juce::MidiBuffer& midi, int numSamples) noexcept
 {
     StepSequencer::BlockSettings settings;
     settings.mode = blockRefs.seqMode.index();
@@ -10,8 +10,8 @@ void TavrinAudioProcessor::runStepSequencer (juce::MidiBuffer& midi, int numSamp
     settings.direction = ParamRead::index (noteSourceRefs.arpDir);
     settings.octaves = ParamRead::index (noteSourceRefs.arpOct);
     settings.rateIndex = juce::jlimit (0, 14, ParamRead::index (noteSourceRefs.seqRate));
-    settings.gate = modulatedParameter (seqGateRef);
-    settings.swing = modulatedParameter (seqSwingRef);
+    settings.gate = processor.modulatedParameter (seqGateRef);
+    settings.swing = processor.modulatedParameter (seqSwingRef);
     settings.tempoBpm = blockTempoBpm;
     settings.ppqPosition = blockPpq;
     settings.playing = blockPlaying;

@@ -1,4 +1,4 @@
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
 
 #include "engine/mod/ModShape.h"
 #include "engine/tables/BuiltinTables.h"
@@ -24,78 +24,85 @@ TavrinAudioProcessor::TavrinAudioProcessor()
 {
 }
 
+TavrinAudioProcessor::Subsystems::Subsystems (TavrinAudioProcessor& owner, std::unique_ptr<MtsClient> microtuningClient)
+    : processor (owner),
+      tuningState (owner.apvts, owner.patch, std::move (microtuningClient)),
+      seqStepsPart ([&owner] { owner.readSeqSteps(); }),
+      globalSettingsPart ([&owner] { owner.applyGlobalSettings(); }),
+      playedTablesPart ([&owner] { PlayedTables::prepare (owner); })
+{
+}
+
 TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuningClient)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMS", makeParameterLayout()),
       builtinTables (BuiltinTables::getShared()),
-      tuningState (apvts, patch, std::move (microtuningClient)),
-      seqStepsPart ([this] { readSeqSteps(); }),
-      globalSettingsPart ([this] { applyGlobalSettings(); }),
-      playedTablesPart ([this] { PlayedTables::prepare (*this); })
+      sub (std::make_unique<Subsystems> (*this, std::move (microtuningClient)))
 {
+    auto& s = *sub;
+
     // The order a restore needs: the content before everything that plays it, the settings
     // that span several owners before the engine's own, and the tables last.
-    for (auto* part : std::initializer_list<PatchPart*> { &oscContent, &modMatrixState, &lfoShapeState, &seqStepsPart,
-                                                          &rackState, &globalSettingsPart, &engineSettings, &drawnCurves,
-                                                          &arpSlots, &clipBankOwner, &playedTablesPart })
-        patchParts.add (*part);
+    for (auto* part : std::initializer_list<PatchPart*> { &s.oscContent, &s.modMatrixState, &s.lfoShapeState, &s.seqStepsPart,
+                                                          &s.rackState, &s.globalSettingsPart, &s.engineSettings, &s.drawnCurves,
+                                                          &s.arpSlots, &s.clipBankOwner, &s.playedTablesPart })
+        s.patchParts.add (*part);
 
     buildModDestinations();
     patch.setProperty ("lfoRateV2", true);
 
-    cacheOscParameters();
+    s.cacheOscParameters();
 
     for (auto [i, suffix] : { std::pair { 0, "Lo" }, { 1, "Hi" }, { 2, "VLo" }, { 3, "VHi" }, { 4, "Fold" } })
-        kmapArpRefs[(size_t) i] = apvts.getRawParameterValue (juce::String ("kmapArp") + suffix);
+        s.kmapArpRefs[(size_t) i] = apvts.getRawParameterValue (juce::String ("kmapArp") + suffix);
 
-    for (auto& channel : keyMapNotes)
+    for (auto& channel : s.keyMapNotes)
         channel.fill (-1);
 
     const char* arpModIds[] = { "arpModLatch", "arpModThru", "arpModShape", "arpModRate", "arpModRShape",
                                 "arpModShift", "arpModRange", "arpModOffset", "arpModRepeats", "arpModGate",
                                 "arpModChance", "arpModDecay", "arpModTarget" };
-    for (size_t i = 0; i < arpModRefs.size(); ++i)
-        arpModRefs[i] = makeParamRef (arpModIds[i]);
+    for (size_t i = 0; i < s.arpModRefs.size(); ++i)
+        s.arpModRefs[i] = makeParamRef (arpModIds[i]);
 
     const char* clipIds[] = { "clipLength", "clipTranspose", "clipSpeed", "clipQuant" };
-    for (size_t i = 0; i < clipRefs.size(); ++i)
-        clipRefs[i] = makeParamRef (clipIds[i]);
+    for (size_t i = 0; i < s.clipRefs.size(); ++i)
+        s.clipRefs[i] = makeParamRef (clipIds[i]);
 
     for (int bus = 0; bus < 3; ++bus)
         for (int instance = 0; instance < 3; ++instance)
-            cacheFxParameters (bus, instance);
+            s.cacheFxParameters (bus, instance);
 
     formatManager.registerBasicFormats();
 
-
     publishClipBank();
 
-    engineState.lfoPathTables = lfoShapeState.pathTables();
-    engineState.builtinTables = builtinTables.get();
-    engineState.modDestinations = &modMatrixState.destinations();
+    s.engineState.lfoPathTables = s.lfoShapeState.pathTables();
+    s.engineState.builtinTables = builtinTables.get();
+    s.engineState.modDestinations = &s.modMatrixState.destinations();
 
     for (int m = 1; m <= EngineState::numMacros; ++m)
-        engineState.macroDestinations[(size_t) (m - 1)] = findModDestination ("macro" + juce::String (m));
+        s.engineState.macroDestinations[(size_t) (m - 1)] = findModDestination ("macro" + juce::String (m));
 
-    seqGateRef = makeParamRef ("seqGate");
-    seqSwingRef = makeParamRef ("seqSwing");
-    engineState.lfoShapeTables = lfoShapeState.shapeTables();
-    engineState.spectralTransform = &voiceSpectralTransform;
+    s.seqGateRef = makeParamRef ("seqGate");
+    s.seqSwingRef = makeParamRef ("seqSwing");
+    s.engineState.lfoShapeTables = s.lfoShapeState.shapeTables();
+    s.engineState.spectralTransform = &s.voiceSpectralTransform;
 
-    voiceArena = std::make_unique<VoiceArena> (SynthVoice::arenaSlotBytes(), numVoices);
+    s.voiceArena = std::make_unique<VoiceArena> (SynthVoice::arenaSlotBytes(), numVoices);
     for (int i = 0; i < numVoices; ++i)
-        synth.addVoice (new (*voiceArena) SynthVoice (mirroredVoiceRefs, engineState));
+        s.synth.addVoice (new (*s.voiceArena) SynthVoice (s.mirroredVoiceRefs, s.engineState));
 
-    synth.addSound (new SynthSound());
-    synth.setEngine (&engineState, makeParamRef ("polyVoices"), makeParamRef ("voiceMono"),
-                     makeParamRef ("voiceLegato"), makeParamRef ("portaAlways"));
+    s.synth.addSound (new SynthSound());
+    s.synth.setEngine (&s.engineState, makeParamRef ("polyVoices"), makeParamRef ("voiceMono"),
+                       makeParamRef ("voiceLegato"), makeParamRef ("portaAlways"));
 
-    for (auto& channel : inputMappedNotes)
+    for (auto& channel : s.inputMappedNotes)
         channel.fill (-1);
 
-    for (auto& buffer : scratchMidi)
+    for (auto& buffer : s.scratchMidi)
         buffer.ensureSize (scratchMidiBytes);
-    stepSequencer.output.ensureSize (scratchMidiBytes);
+    s.stepSequencer.output.ensureSize (scratchMidiBytes);
 
     // A new patch carries its (empty) matrix and rack layouts from the start, exactly as a
     // restored one does, so that saving either gives the same chunk.
@@ -110,7 +117,7 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 TavrinAudioProcessor::~TavrinAudioProcessor()
 {
     stopTimer();
-    clipBankOwner.releaseTimer();
+    sub->clipBankOwner.releaseTimer();
     // The last processor's going can shut the GUI library down, fonts and all.
     if (const auto* editorLink = EditorLink::installed())
         editorLink->waitForWorker();
@@ -118,15 +125,16 @@ TavrinAudioProcessor::~TavrinAudioProcessor()
 
 void TavrinAudioProcessor::setRandomSeed (juce::int64 seed)
 {
+    auto& s = *sub;
     // Each generator gets its own seed, drawn from this one.
     juce::Random seeds (seed);
     {
-        const juce::ScopedLock sl (synth.getLock());
-        for (int i = 0; i < synth.getNumVoices(); ++i)
-            if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
+        const juce::ScopedLock sl (s.synth.getLock());
+        for (int i = 0; i < s.synth.getNumVoices(); ++i)
+            if (auto* voice = dynamic_cast<SynthVoice*> (s.synth.getVoice (i)))
                 voice->setRandomSeed (seeds.nextInt64());
     }
-    stepSequencer.random.setSeed (seeds.nextInt64());
+    s.stepSequencer.random.setSeed (seeds.nextInt64());
 }
 
 juce::AudioProcessorEditor* TavrinAudioProcessor::createEditor()
@@ -148,11 +156,11 @@ float TavrinAudioProcessor::modulatedParameter (const ParamRef& ref) const noexc
     const auto x = ref.raw();
     const auto d = ref.modIndex;
 
-    const auto& destinations = modMatrixState.destinations();
-    if (d < 0 || d >= (int) destinations.size() || ! engineMonitor.modulationActive.load (std::memory_order_relaxed))
+    const auto& destinations = sub->modMatrixState.destinations();
+    if (d < 0 || d >= (int) destinations.size() || ! sub->engineMonitor.modulationActive.load (std::memory_order_relaxed))
         return x;
 
-    return destinations[(size_t) d].apply (x, engineMonitor.destinationValues[(size_t) d].load (std::memory_order_relaxed));
+    return destinations[(size_t) d].apply (x, sub->engineMonitor.destinationValues[(size_t) d].load (std::memory_order_relaxed));
 }
 
 float TavrinAudioProcessor::modulatedValue (ModContext context, const ParamRef& ref) noexcept
@@ -163,11 +171,11 @@ float TavrinAudioProcessor::modulatedValue (ModContext context, const ParamRef& 
         return x;
 
     const auto d = (size_t) ref.modIndex;
-    return context.processor->modMatrixState.destinations()[d].apply (
-        x, context.processor->engineMonitor.destinationValues[d].load (std::memory_order_relaxed));
+    return context.processor->sub->modMatrixState.destinations()[d].apply (
+        x, context.processor->sub->engineMonitor.destinationValues[d].load (std::memory_order_relaxed));
 }
 
-void TavrinAudioProcessor::cacheFxParameters (int bus, int instance)
+void TavrinAudioProcessor::Subsystems::cacheFxParameters (int bus, int instance)
 {
     auto& refs = fxParamRefs[(size_t) (bus * 3 + instance)];
     refs.instanceZero = instance == 0;
@@ -178,18 +186,18 @@ void TavrinAudioProcessor::cacheFxParameters (int bus, int instance)
         if (Fx::isSplitter (type) && instance != 0)
             continue;
 
-        refs.on[(size_t) type] = apvts.getRawParameterValue (Fx::paramId (type, "On", bus, instance));
+        refs.on[(size_t) type] = processor.apvts.getRawParameterValue (Fx::paramId (type, "On", bus, instance));
 
         auto& unit = refs.units[(size_t) type];
         for (const auto& parameter : types[(size_t) type].unitParams)
-            unit.push_back (makeParamRef (Fx::paramId (type, parameter.suffix, bus, instance)));
+            unit.push_back (processor.makeParamRef (Fx::paramId (type, parameter.suffix, bus, instance)));
 
         if (Fx::isSplitter (type))
         {
             auto& lanes = refs.lanes[(size_t) (type - Fx::index (FxType::splitterLowHigh))];
             for (int lane = 0; lane < Fx::laneCount (type); ++lane)
-                lanes.push_back ({ makeParamRef (Fx::paramId (type, Fx::splitterLaneGainId (type, lane), bus, instance)), bus,
-                                   apvts.getRawParameterValue (Fx::paramId (type, Fx::splitterLaneBypassId (type, lane), bus, instance)) });
+                lanes.push_back ({ processor.makeParamRef (Fx::paramId (type, Fx::splitterLaneGainId (type, lane), bus, instance)), bus,
+                                   processor.apvts.getRawParameterValue (Fx::paramId (type, Fx::splitterLaneBypassId (type, lane), bus, instance)) });
         }
     }
 }

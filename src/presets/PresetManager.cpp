@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/preview/PreviewPlayer.h"
 #include "presets/PresetFile.h"
 #include "platform/PresetFolders.h"
 #include "presets/packs/PackImport.h"

@@ -1,4 +1,6 @@
 #include "ContentFixtures.h"
+#include "plugin/OscSources.h"
+#include "plugin/clips/ClipBank.h"
 #include "support/ProcessorInternals.h"
 #include "content/Slicing.h"
 #include "engine/tables/SampleData.h"

@@ -1,6 +1,8 @@
 #include "content/SampleToWavetable.h"
+#include "engine/tables/SampleData.h"
 #include "factory/FactoryMultisamples.h"
 #include "factory/FactorySamples.h"
+#include "plugin/TavrinSynth.h"
 #include "support/ProcessorRender.h"
 #include "support/ScopedContentRoot.h"
 

@@ -1,6 +1,9 @@
+#include "engine/tables/SampleData.h"
 #include "engine/voice/SynthVoice.h"
 #include "factory/FactoryExtraLibrary.h"
 #include "factory/FactorySoundList.h"
+#include "plugin/TavrinSynth.h"
+#include "plugin/mod/ModMatrixState.h"
 
 #include "factory/RecipeRig.h"
 

@@ -1,6 +1,8 @@
 #include "factory/FactorySequenceList.h"
 
 #include "factory/RecipeRig.h"
+#include "plugin/TavrinSynth.h"
+#include "sequencer/step/StepSequencer.h"
 #include "support/ProcessorRender.h"
 #include "support/SignalMeasures.h"
 

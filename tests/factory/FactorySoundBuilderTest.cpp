@@ -3,6 +3,8 @@
 #include "engine/mod/ModShape.h"
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
+#include "sequencer/step/StepSequencer.h"
 
 #include <gtest/gtest.h>
 

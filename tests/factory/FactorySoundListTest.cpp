@@ -2,6 +2,7 @@
 
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,7 @@
+#include "engine/EngineMonitor.h"
 #include "fx/FxParamId.h"
+#include "fx/FxParams.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/ProcessorInternals.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"

@@ -4,6 +4,7 @@
 #include "fx/FxParameters.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "plugin/params/LayoutHolder.h"
 #include "plugin/params/ParameterLayout.h"
 

@@ -4,6 +4,7 @@
 #include "factory/FactorySoundBuilder.h"
 #include "factory/FactorySoundList.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "content/ContentFixtures.h"
+#include "content/UserTable.h"
+#include "engine/tables/SampleData.h"
 #include "fx/FxRackLayout.h"
 #include "lab/CloneSignals.h"
 #include "lab/TavrinClone.h"

@@ -2,6 +2,7 @@
 #include "lab/CloneSignals.h"
 #include "lab/TavrinClone.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+#include "engine/EngineMonitor.h"
+#include "engine/mod/ModSlot.h"
 #include "lab/LabTree.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"

@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/state/StateParams.h"
 

@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "support/ClipBankAccess.h"
 #include "support/PreviewPlayerAccess.h"
 #include "support/ProcessorInternals.h"

@@ -1,3 +1,4 @@
+#include "engine/tables/SampleData.h"
 #include "fx/FxIrGenerator.h"
 #include "fx/FxParamId.h"
 #include "fx/units/FxConvolve.h"

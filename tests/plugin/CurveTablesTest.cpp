@@ -1,4 +1,5 @@
 #include "content/AcknowledgedTable.h"
+#include "plugin/content/CurveState.h"
 #include "support/ProcessorInternals.h"
 #include "engine/mod/ModShape.h"
 #include "plugin/OscCurveServices.h"

@@ -1,4 +1,5 @@
 #include "fx/FxParamId.h"
+#include "plugin/FxParamRefs.h"
 #include "support/ProcessorInternals.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"

@@ -3,7 +3,8 @@
 #include "fx/FxRackLayout.h"
 #include "fx/units/FxConvolve.h"
 #include "fx/FxRegistry.h"
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/ProcessorSubsystems.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/AllocationCounter.h"
 #include "support/FxRackStateAccess.h"
 
@@ -14,8 +15,8 @@ struct FxRacksAccess
 {
     static void processRack (TavrinAudioProcessor& p, int rack, juce::AudioBuffer<float>& buffer)
     {
-        p.blockLength = buffer.getNumSamples();
-        p.processFxRack (rack, buffer);
+        p.sub->blockLength = buffer.getNumSamples();
+        p.sub->processFxRack (rack, buffer);
     }
 
     static const FxChainPlan& activePlan (const TavrinAudioProcessor& p, int rack) { return FxRackStateAccess::activePlan (p, rack); }

@@ -1,4 +1,5 @@
 #include "content/AudioFileReader.h"
+#include "plugin/OscSources.h"
 #include "support/ProcessorInternals.h"
 #include "engine/tables/SampleData.h"
 #include "platform/XmlDepth.h"

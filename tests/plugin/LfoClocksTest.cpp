@@ -1,3 +1,4 @@
+#include "engine/EngineState.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/ProcessorInternals.h"
 

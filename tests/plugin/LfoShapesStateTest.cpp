@@ -1,4 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/LfoShapeState.h"
+#include "sequencer/step/StepSequencer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
+#include "engine/mod/ModShape.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>

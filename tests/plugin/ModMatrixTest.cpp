@@ -1,5 +1,8 @@
+#include "engine/EngineMonitor.h"
+#include "engine/EngineState.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
 #include "plugin/mod/ModMatrixStateAccess.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 #include "engine/tables/NoiseLibrary.h"
+#include "engine/tables/SampleData.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalMeasures.h"
 

@@ -1,4 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
+#include "plugin/clips/ClipBank.h"
+#include "plugin/preview/PreviewPlayer.h"
 #include "support/ProcessorInternals.h"
 #include "support/SettingsAccess.h"
 #include "support/AllocationCounter.h"
@@ -14,15 +17,15 @@ struct NoteSourcesAccess
 {
     static void run (TavrinAudioProcessor& p, juce::MidiBuffer& midi, int numSamples)
     {
-        p.runNoteSourcesBeforeClips (midi, numSamples);
-        p.runNoteSourcesAfterClips (midi, numSamples);
-        p.readControllers (midi);
+        p.sub->runNoteSourcesBeforeClips (midi, numSamples);
+        p.sub->runNoteSourcesAfterClips (midi, numSamples);
+        p.sub->readControllers (midi);
     }
 
-    static void arpKeyZone (TavrinAudioProcessor& p, juce::MidiBuffer& midi) { p.arpKeyZone (midi); }
+    static void arpKeyZone (TavrinAudioProcessor& p, juce::MidiBuffer& midi) { p.sub->arpKeyZone (midi); }
     static void finishArpeggiatorNotes (TavrinAudioProcessor& p, juce::MidiBuffer& midi, const NoteExpression* arp = nullptr)
     {
-        p.finishArpeggiatorNotes (midi, arp);
+        p.sub->finishArpeggiatorNotes (midi, arp);
     }
 };
 

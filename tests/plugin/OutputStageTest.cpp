@@ -1,4 +1,7 @@
+#include "engine/EngineMonitor.h"
 #include "engine/voice/SynthVoice.h"
+#include "plugin/TavrinSynth.h"
+#include "plugin/clips/ClipBank.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
@@ -14,18 +17,18 @@
 /** Runs the block's last steps on their own, on buffers the tests fill. */
 struct OutputStageAccess
 {
-    static void outputStage (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.runOutputStage (b, b.getNumSamples()); }
-    static void readOuts (TavrinAudioProcessor& p, int numSamples = 0) { p.publishReadOuts (numSamples); }
+    static void outputStage (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.sub->runOutputStage (b, b.getNumSamples()); }
+    static void readOuts (TavrinAudioProcessor& p, int numSamples = 0) { p.sub->publishReadOuts (numSamples); }
     static float gainFor (float mainVol) { return TavrinAudioProcessor::masterGainFor (mainVol); }
 
     /** Sizes and clears the bus 1, bus 2 and direct buffers, as the block does before the voices. */
     static void prepareBuses (TavrinAudioProcessor& p, int n)
     {
-        p.blockLength = n;
-        p.prepareInternalBuffers (n);
+        p.sub->blockLength = n;
+        p.sub->prepareInternalBuffers (n);
     }
 
-    static void buses (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.runBusesAndMainRack (b, b.getNumSamples()); }
+    static void buses (TavrinAudioProcessor& p, juce::AudioBuffer<float>& b) { p.sub->runBusesAndMainRack (b, b.getNumSamples()); }
 };
 
 namespace outputStageTest

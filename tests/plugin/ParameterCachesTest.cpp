@@ -1,4 +1,6 @@
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "factory/FactoryPresetUpkeep.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "support/ProcessorInternals.h"
 #include "presets/PresetEntry.h"
 #include "presets/PresetFile.h"

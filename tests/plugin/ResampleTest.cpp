@@ -1,3 +1,4 @@
+#include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/PresetFolders.h"
 #include "support/ScopedContentRoot.h"

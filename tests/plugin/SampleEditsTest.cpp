@@ -1,3 +1,5 @@
+#include "engine/tables/SampleData.h"
+#include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/PresetFolders.h"
 #include "support/ScopedContentRoot.h"

@@ -1,6 +1,7 @@
 #include "engine/tables/MultiData.h"
 #include "engine/tables/SampleData.h"
 #include "engine/voice/SynthVoice.h"
+#include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorRender.h"

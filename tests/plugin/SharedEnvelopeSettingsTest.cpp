@@ -1,3 +1,4 @@
+#include "engine/EngineMonitor.h"
 #include "engine/mod/Envelope.h"
 #include "plugin/TavrinAudioProcessor.h"
 

@@ -2,6 +2,7 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
 
 #include <gtest/gtest.h>
 

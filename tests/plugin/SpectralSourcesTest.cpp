@@ -1,5 +1,7 @@
 #include "content/ContentFixtures.h"
+#include "content/UserTable.h"
 #include "engine/tables/BuiltinTables.h"
+#include "engine/tables/SampleData.h"
 #include "engine/tables/Wavetable.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/PresetFolders.h"

@@ -1,4 +1,5 @@
 #include "platform/ProcessMemory.h"
+#include "plugin/TavrinSynth.h"
 #include "support/ProcessorInternals.h"
 #include "engine/tables/BuiltinTables.h"
 #include "plugin/TavrinAudioProcessor.h"

@@ -1,4 +1,5 @@
 #include "engine/voice/SynthSound.h"
+#include "plugin/TavrinSynth.h"
 #include "support/ProcessorInternals.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"

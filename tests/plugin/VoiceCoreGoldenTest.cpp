@@ -1,4 +1,5 @@
 #include "engine/voice/SynthVoice.h"
+#include "plugin/TavrinSynth.h"
 #include "support/ProcessorInternals.h"
 #include "support/ProcessorRender.h"
 

@@ -1,4 +1,5 @@
 #include "engine/filter/FilterTypeCatalogue.h"
+#include "engine/tables/SampleData.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
 #include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "content/UserTable.h"
 #include "engine/tables/WarpModes.h"
 #include "engine/tables/WavetableNames.h"
 #include "plugin/TavrinAudioProcessor.h"

@@ -1,6 +1,7 @@
 #include "engine/tables/BuiltinTables.h"
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorRender.h"
 #include "support/SignalMeasures.h"

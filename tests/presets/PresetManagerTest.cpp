@@ -1,3 +1,5 @@
+#include "content/UserTable.h"
+#include "engine/mod/ModSlot.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/Trash.h"
 #include "presets/PresetCategories.h"

@@ -1,5 +1,7 @@
 #include "PresetTestRig.h"
+#include "content/UserTable.h"
 #include "fx/FxRackLayout.h"
+#include "plugin/clips/ClipBank.h"
 
 #include <zlib.h>
 

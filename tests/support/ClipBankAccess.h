@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 
 /** The clip bank's fields by reference, for tests that set up or inspect what its services
     keep private (the clips themselves, the hand-off to the player, the recording). */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 
 /** Lets the tests and benchmarks see inside a processor's effect racks: the plans the audio
     side runs, the rack flag, the engines' unit banks, the convolution loader, the shaper

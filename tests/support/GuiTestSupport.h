@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/FrameClock.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/MtsClient.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 #include <gtest/gtest.h>

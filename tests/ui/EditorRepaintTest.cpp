@@ -1,3 +1,4 @@
+#include "engine/EngineMonitor.h"
 #include "ui/EditorTestSupport.h"
 #include "ui/RepaintRecorder.h"
 

@@ -1,4 +1,5 @@
 #include "factory/FactoryPresetUpkeep.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "ui/EditorTestSupport.h"
 
 #include "platform/PresetFolders.h"

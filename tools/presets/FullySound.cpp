@@ -1,9 +1,12 @@
 #include "presets/FullySound.h"
 
+#include "engine/mod/LfoPath.h"
+#include "engine/mod/ShapePoint.h"
 #include "factory/FactorySoundBuilder.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
 #include "platform/PresetFolders.h"
+#include "sequencer/step/StepSequencer.h"
 
 #include <cmath>
 

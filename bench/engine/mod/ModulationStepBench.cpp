@@ -3,7 +3,9 @@
 // held note at 48 kHz, for the default patch and for a patch whose matrix reads LFOs and
 // envelopes.
 
+#include "engine/mod/ModSlot.h"
 #include "engine/voice/SynthVoice.h"
+#include "plugin/TavrinSynth.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 

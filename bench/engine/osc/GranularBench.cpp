@@ -1,6 +1,8 @@
 #include "engine/tables/SampleData.h"
 #include "engine/voice/SynthVoice.h"
+#include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
 
 #include "support/ThreadClock.h"
 

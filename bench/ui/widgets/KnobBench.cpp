@@ -3,7 +3,9 @@
 // knobs do not tick) with the repaints it asks for, and one change broadcast that makes all
 // 300 knobs re-read the slot list.
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/FrameClock.h"
 #include "ui/widgets/Knob.h"
 

@@ -3,6 +3,7 @@
 #include "engine/ModDestination.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 
 #include <unordered_map>
 

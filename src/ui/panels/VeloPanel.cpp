@@ -2,6 +2,7 @@
 
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/CurveState.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
 

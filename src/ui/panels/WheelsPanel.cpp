@@ -1,5 +1,6 @@
 #include "ui/panels/WheelsPanel.h"
 
+#include "engine/mod/ModSlot.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"

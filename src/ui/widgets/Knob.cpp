@@ -1,6 +1,8 @@
 #include "ui/widgets/Knob.h"
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/ThemeState.h"

@@ -1,5 +1,6 @@
 #include "ui/widgets/LevelMeter.h"
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/FrameClock.h"
 #include "ui/look/HardwareControls.h"

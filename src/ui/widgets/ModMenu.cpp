@@ -1,6 +1,7 @@
 #include "ui/widgets/ModMenu.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/Prompts.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/SlotRef.h"

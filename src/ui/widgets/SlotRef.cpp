@@ -1,6 +1,7 @@
 #include "ui/widgets/SlotRef.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "FxUnitSignals.h"
 
+#include "engine/tables/SampleData.h"
 #include "fx/ConvolutionLoader.h"
 #include "fx/FxDisplayFeed.h"
 #include "fx/FxIrGenerator.h"

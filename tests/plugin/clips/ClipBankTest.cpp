@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "sequencer/clip/ClipBankState.h"
 
 #include <gtest/gtest.h>

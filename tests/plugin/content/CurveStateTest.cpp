@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/CurveState.h"
 
 #include <gtest/gtest.h>
 

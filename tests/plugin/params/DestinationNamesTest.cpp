@@ -1,6 +1,7 @@
 #include "plugin/params/DestinationNames.h"
 
 #include "engine/ModDestination.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
 
 namespace destinationNamesTest

@@ -2,6 +2,9 @@
 #include "fx/FxRackLayout.h"
 #include "plugin/OscCurveServices.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/CurveState.h"
+#include "plugin/mod/ModMatrixState.h"
+#include "sequencer/arp/ArpPattern.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,7 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
+#include "plugin/settings/EngineSettings.h"
+#include "plugin/settings/MidiMapState.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/state/StateParams.h"
 #include "platform/GlobalPrefs.h"

@@ -1,6 +1,7 @@
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/content/OscContentStateAccess.h"
+#include "plugin/settings/EngineSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "engine/tables/MultiData.h"
 #include "factory/FactoryPresetUpkeep.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"

@@ -1,6 +1,7 @@
 #include "sequencer/arp/ArpFactory.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "sequencer/arp/ArpBankState.h"
 
 #include <gtest/gtest.h>

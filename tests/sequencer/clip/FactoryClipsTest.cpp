@@ -2,6 +2,7 @@
 
 #include "ClipPlayerRig.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "sequencer/clip/ClipTree.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "plugin/content/CurveState.h"
 #include "ui/panels/VeloPanel.h"
 #include "ui/panels/PanelTestSupport.h"
 

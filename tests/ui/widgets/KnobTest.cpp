@@ -1,3 +1,5 @@
+#include "engine/EngineMonitor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/WidgetTestSupport.h"

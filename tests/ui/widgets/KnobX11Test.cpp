@@ -2,6 +2,8 @@
 // opens the modulation menu, and a compact knob shows its value pop-up while dragged.
 // Run by the x11 test entry; skipped without a display.
 
+#include "engine/EngineMonitor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/GuiTestSupport.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/WidgetTestSupport.h"

@@ -1,5 +1,6 @@
 #include "ui/widgets/LevelMeter.h"
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/HardwareControls.h"
 #include "ui/look/PaintMath.h"

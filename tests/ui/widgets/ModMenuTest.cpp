@@ -1,3 +1,4 @@
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/widgets/ModMenu.h"
 #include "ui/widgets/WidgetTestSupport.h"
 #include "support/SettingsAccess.h"

@@ -1,3 +1,4 @@
+#include "engine/EngineMonitor.h"
 #include "ui/widgets/ModSourceChip.h"
 #include "ui/widgets/SourceStrip.h"
 #include "ui/widgets/EditorModSources.h"

@@ -2,6 +2,7 @@
 // the knob and the slider take drops by their own rules (the matrix decides both), the
 // matrix list takes no drops and adds through "+ Add".
 
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/mod/MatrixList.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModDropSlider.h"

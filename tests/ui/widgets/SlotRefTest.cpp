@@ -1,3 +1,4 @@
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/widgets/SlotRef.h"
 #include "ui/widgets/WidgetTestSupport.h"
 

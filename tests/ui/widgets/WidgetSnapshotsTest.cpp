@@ -1,6 +1,8 @@
 // Paints the modulation widgets in every theme and keeps the pictures beside the test binary
 // (widget-snapshots/*.png) for looking at; the checks probe what must differ between states.
 
+#include "engine/EngineMonitor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModDropSlider.h"
 #include "ui/widgets/SourceStrip.h"

@@ -4,6 +4,7 @@
 // nothing to do, and a full paint of the panel at its bottom-strip size.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "ui/pages/arp/ArpKnob.h"
 #include "ui/pages/arp/ArpPanel.h"
 

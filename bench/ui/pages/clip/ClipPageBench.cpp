@@ -4,6 +4,7 @@
 // every clip and writes the state once.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "ui/pages/clip/ClipPage.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "sequencer/clip/ClipFiles.h"
 #include "support/TestPrompts.h"
 #include "ui/look/ThemeState.h"

@@ -2,6 +2,7 @@
 // steps and an order-15 FFT) per filter type, and one frame of the view in the spectrum
 // mode while a voice plays (curve lookup, 2048-point spectrum, full paint).
 
+#include "engine/filter/FilterTypeCatalogue.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/filter/FilterResponse.h"

@@ -6,6 +6,7 @@
 #include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/filter/FilterResponseCurves.h"
 #include "ui/pages/fx/FxDisplay.h"

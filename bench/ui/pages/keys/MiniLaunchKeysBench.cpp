@@ -1,7 +1,10 @@
 // One frame of a launch box at the editor's size (124 x 76) while its generator runs: the frame
 // tick (meters and peaks) and the paint of the whole box into an image.
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
+#include "sequencer/arp/ArpEngineTypes.h"
 #include "ui/pages/keys/MiniLaunchKeys.h"
 
 #include <benchmark/benchmark.h>

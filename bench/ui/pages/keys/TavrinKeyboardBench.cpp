@@ -3,6 +3,8 @@
 // keys; "keys" counts the keys drawn per repaint), and a 16 ms tick with nothing changed.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
+#include "sequencer/arp/ArpEngineTypes.h"
 #include "ui/pages/keys/TavrinKeyboard.h"
 
 #include <benchmark/benchmark.h>

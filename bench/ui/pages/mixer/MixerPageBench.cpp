@@ -3,6 +3,7 @@
 // images dropped, and one frame of its thirteen meters (each reads its peak and, as the level
 // moved, paints itself; the budget is 0.3 ms).
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/mixer/MixerPage.h"

@@ -1,6 +1,7 @@
 // The envelope section: construction with its first paint, a full repaint of the envelope
 // graph, and a frame callback while a voice's playhead moves (two strips, no full repaint).
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/mod/EnvEditor.h"

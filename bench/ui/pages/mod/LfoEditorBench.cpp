@@ -2,6 +2,7 @@
 // filter passes over 512 values) and five points following buses, per theme; and a frame
 // callback while a voice's playhead moves.
 
+#include "engine/EngineMonitor.h"
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/ThemeState.h"

@@ -3,6 +3,7 @@
 // destination menu on its own.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/mod/DestinationMenu.h"
 #include "ui/pages/mod/MatrixList.h"
 

@@ -3,6 +3,7 @@
 // iteration is one frame: the simulation step and the paint into an image.
 // Budget: under 1 ms per frame.
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/osc/GeigerView.h"

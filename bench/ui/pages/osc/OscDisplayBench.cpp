@@ -4,6 +4,7 @@
 // and one frame update of three displays, which the frame clock runs up to 120 times a
 // second. The paints are measured in theme 0 (plain strokes) and theme 3 (glow strokes).
 
+#include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/FrameClock.h"
 #include "ui/look/ThemeState.h"

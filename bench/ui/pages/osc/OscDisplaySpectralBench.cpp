@@ -2,6 +2,7 @@
 // sample with a "Smear" warp (one warped frame per column), one repaint of the 3D stack,
 // and one zero-crossing snap of the sample editor.
 
+#include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/osc/OscDisplay.h"

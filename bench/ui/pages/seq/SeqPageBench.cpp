@@ -3,6 +3,7 @@
 // timer repaints, with the page beneath), the first paint of a new grid, and the whole page.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "sequencer/step/StepSequencer.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/seq/SeqPage.h"
 

@@ -1,6 +1,7 @@
 #include "ui/pages/arp/ArpPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "ui/pages/arp/ArpCheck.h"
 #include "ui/pages/arp/ArpColours.h"
 #include "ui/pages/arp/ArpControlTexts.h"

@@ -3,6 +3,7 @@
 #include "ui/pages/arp/ArpPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "sequencer/arp/ArpFactory.h"
 #include "ui/pages/arp/ArpBankFiles.h"
 #include "ui/pages/arp/ArpMenuBox.h"

@@ -3,6 +3,7 @@
 #include "ui/pages/arp/ArpPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "ui/pages/arp/ArpMenus.h"
 #include "ui/pages/arp/ArpPrompts.h"
 #include "ui/pages/arp/ArpSlotCell.h"

@@ -1,6 +1,7 @@
 #include "ui/pages/arp/ArpSlotCell.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "ui/FrameClock.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/arp/ArpColours.h"

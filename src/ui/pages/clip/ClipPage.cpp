@@ -1,6 +1,8 @@
 #include "ui/pages/clip/ClipPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
+#include "plugin/clips/ClipBank.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/ThemeState.h"

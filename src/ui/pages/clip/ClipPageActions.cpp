@@ -1,6 +1,9 @@
 #include "ui/pages/clip/ClipPageActions.h"
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
+#include "plugin/clips/ClipBank.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/clip/ClipPageWidgets.h"
 

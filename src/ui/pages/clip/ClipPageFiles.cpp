@@ -4,6 +4,8 @@
 #include "ui/pages/clip/ClipPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
+#include "plugin/clips/ClipBank.h"
 #include "sequencer/arp/ArpFactory.h"
 #include "sequencer/arp/ArpFiles.h"
 #include "sequencer/clip/FactoryClips.h"

@@ -4,6 +4,7 @@
 #include "ui/pages/clip/ClipPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "sequencer/arp/ArpFiles.h"
 #include "sequencer/clip/ClipFiles.h"
 #include "ui/pages/arp/ArpPrompts.h"

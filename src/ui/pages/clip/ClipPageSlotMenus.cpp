@@ -4,6 +4,7 @@
 #include "ui/pages/clip/ClipPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "ui/pages/arp/ArpMenus.h"
 #include "ui/pages/clip/ClipClipboard.h"
 #include "ui/pages/clip/ClipMenus.h"

@@ -1,6 +1,7 @@
 #include "ui/pages/clip/ClipPageWidgets.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareControls.h"
 #include "ui/look/HardwareSurfaces.h"

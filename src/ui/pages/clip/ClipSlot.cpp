@@ -1,6 +1,7 @@
 #include "ui/pages/clip/ClipSlot.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "sequencer/clip/ClipBankState.h"
 #include "ui/FrameClock.h"
 #include "ui/look/HardwareControls.h"

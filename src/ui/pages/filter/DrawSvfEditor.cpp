@@ -1,6 +1,7 @@
 #include "ui/pages/filter/DrawSvfEditor.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/CurveState.h"
 #include "ui/Prompts.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"

@@ -1,6 +1,8 @@
 #include "ui/pages/filter/FilterResponse.h"
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "plugin/params/PlainValues.h"
 #include "ui/Prompts.h"
 #include "ui/look/HardwareSurfaces.h"

@@ -1,5 +1,6 @@
 #include "ui/pages/filter/SpecFilterEditor.h"
 
+#include "engine/EngineMonitor.h"
 #include "engine/mod/ModShape.h"
 #include "plugin/OscCurveServices.h"
 #include "plugin/TavrinAudioProcessor.h"

@@ -4,6 +4,7 @@
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
+#include "plugin/racks/FxRackState.h"
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/UiColours.h"

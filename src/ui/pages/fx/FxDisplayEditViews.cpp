@@ -8,6 +8,7 @@
 #include "fx/FxUnitBank.h"
 #include "fx/units/FxDistortionCurves.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/filter/FilterResponseCurves.h"

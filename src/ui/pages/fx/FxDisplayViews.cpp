@@ -3,6 +3,7 @@
 
 #include "ui/pages/fx/FxDisplay.h"
 
+#include "fx/FxDisplayFeed.h"
 #include "fx/FxRegistry.h"
 #include "fx/units/FxReverb.h"
 #include "plugin/TavrinAudioProcessor.h"

@@ -10,6 +10,7 @@
 #include "fx/FxDisplayFeed.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/LayerCache.h"

@@ -2,6 +2,7 @@
 
 #include "fx/FxRackLayout.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "presets/FxRackPresets.h"
 #include "ui/Prompts.h"
 #include "ui/look/FontShim.h"

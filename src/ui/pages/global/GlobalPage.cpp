@@ -3,6 +3,8 @@
 #include "engine/tables/TempoTables.h"
 #include "engine/voice/VoiceCtl.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/settings/EngineSettings.h"
+#include "plugin/settings/TuningState.h"
 #include "ui/look/ThemeState.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/global/GlobalTexts.h"

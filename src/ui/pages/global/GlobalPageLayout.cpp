@@ -1,6 +1,8 @@
 #include "ui/pages/global/GlobalPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/settings/EngineSettings.h"
+#include "plugin/settings/TuningState.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/global/GlobalTexts.h"

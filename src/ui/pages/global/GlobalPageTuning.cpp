@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/PresetFolders.h"
+#include "plugin/settings/TuningState.h"
 #include "ui/Prompts.h"
 
 namespace

@@ -1,6 +1,8 @@
 #include "ui/pages/keys/TavrinKeyboard.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
+#include "sequencer/arp/ArpEngineTypes.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/ThemeState.h"
 #include "ui/look/UiColours.h"

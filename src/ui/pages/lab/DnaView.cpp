@@ -1,5 +1,6 @@
 #include "ui/pages/lab/DnaView.h"
 
+#include "engine/EngineMonitor.h"
 #include "lab/LabDirections.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"

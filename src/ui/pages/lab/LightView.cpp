@@ -1,5 +1,6 @@
 #include "ui/pages/lab/LightView.h"
 
+#include "engine/mod/ModSlot.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetManager.h"
 #include "ui/look/KeptComponentImage.h"

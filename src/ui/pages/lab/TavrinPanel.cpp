@@ -3,6 +3,7 @@
 #include "content/AudioFileReader.h"
 #include "lab/LabVec3.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/preview/PreviewPlayer.h"
 #include "presets/PresetManager.h"
 #include "ui/Prompts.h"
 #include "ui/look/UiColours.h"

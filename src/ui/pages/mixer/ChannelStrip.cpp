@@ -1,5 +1,6 @@
 #include "ui/pages/mixer/ChannelStrip.h"
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
 #include "ui/look/PanelOcclusion.h"

@@ -4,6 +4,7 @@
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/DestinationNames.h"
+#include "plugin/racks/FxRackState.h"
 
 #include <cmath>
 

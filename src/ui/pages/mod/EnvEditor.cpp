@@ -1,5 +1,6 @@
 #include "ui/pages/mod/EnvEditor.h"
 
+#include "engine/EngineMonitor.h"
 #include "engine/mod/ModShape.h"
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"

@@ -1,7 +1,9 @@
 #include "ui/pages/mod/LfoAnimation.h"
 
+#include "engine/EngineMonitor.h"
 #include "engine/mod/LfoModes.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "ui/pages/mod/LfoChaosView.h"
 #include "ui/pages/mod/LfoEditor.h"
 #include "ui/look/ThemeState.h"

@@ -1,6 +1,8 @@
 #include "ui/pages/mod/LfoBuses.h"
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/widgets/EditorModSources.h"
 
 #include <cmath>

@@ -1,8 +1,11 @@
 #include "ui/pages/mod/LfoEditor.h"
 
+#include "engine/EngineMonitor.h"
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "engine/tables/TempoTables.h"
+#include "plugin/mod/LfoShapeState.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/Prompts.h"
 #include "ui/pages/mod/LfoAnimation.h"
 #include "ui/pages/mod/LfoBuses.h"

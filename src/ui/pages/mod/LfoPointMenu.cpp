@@ -1,5 +1,6 @@
 #include "ui/pages/mod/LfoPointMenu.h"
 
+#include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/pages/mod/LfoEditor.h"
 #include "ui/widgets/EditorModSources.h"

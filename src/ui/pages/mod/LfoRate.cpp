@@ -1,5 +1,6 @@
 #include "ui/pages/mod/LfoRate.h"
 
+#include "engine/EngineMonitor.h"
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"

@@ -1,6 +1,7 @@
 #include "ui/pages/mod/LfoShapeCopy.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/LfoShapeState.h"
 
 namespace LfoShapeCopy
 {

@@ -1,6 +1,8 @@
 #include "ui/pages/mod/MatrixRow.h"
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/look/ThemeState.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/mod/DestinationMenu.h"

@@ -1,5 +1,6 @@
 #include "ui/pages/osc/GeigerView.h"
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"

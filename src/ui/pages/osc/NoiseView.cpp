@@ -1,5 +1,6 @@
 #include "ui/pages/osc/NoiseView.h"
 
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamChoices.h"
 #include "ui/look/FontShim.h"

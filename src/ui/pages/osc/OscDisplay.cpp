@@ -1,5 +1,7 @@
 #include "ui/pages/osc/OscDisplay.h"
 
+#include "content/Slicing.h"
+#include "engine/EngineMonitor.h"
 #include "engine/tables/BuiltinTables.h"
 #include "engine/tables/FactoryWavetables.h"
 #include "engine/tables/Wavetable.h"
@@ -7,7 +9,9 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
 #include "platform/GlobalPrefs.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "plugin/params/PlainValues.h"
+#include "plugin/settings/EngineSettings.h"
 #include "ui/FrameClock.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"

@@ -4,9 +4,12 @@
 
 #include "ui/pages/osc/OscDisplay.h"
 
+#include "content/Slicing.h"
+#include "engine/EngineMonitor.h"
 #include "engine/voice/OscRenderSettings.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/GlobalPrefs.h"
+#include "plugin/settings/EngineSettings.h"
 #include "presets/PresetManager.h"
 #include "ui/look/ThemeState.h"
 

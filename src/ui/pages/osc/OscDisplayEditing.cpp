@@ -4,6 +4,8 @@
 
 #include "ui/pages/osc/OscDisplay.h"
 
+#include "content/Slicing.h"
+#include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
 

@@ -3,8 +3,10 @@
 
 #include "ui/pages/osc/OscDisplay.h"
 
+#include "content/Slicing.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "plugin/clips/ClipBank.h"
 #include "ui/Prompts.h"
 #include "ui/TavrinAudioProcessorEditor.h"
 #include "ui/widgets/EditorModSources.h"

@@ -4,6 +4,7 @@
 
 #include "ui/pages/osc/OscDisplay.h"
 
+#include "content/Slicing.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
 #include "ui/look/ThemeState.h"

@@ -3,6 +3,7 @@
 #include "engine/tables/FactoryWavetables.h"
 #include "engine/tables/WarpModeNames.h"
 #include "engine/tables/WavetableNames.h"
+#include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamChoices.h"

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/PresetFolders.h"
+#include "plugin/settings/EngineSettings.h"
 #include "presets/PresetManager.h"
 #include "ui/Prompts.h"
 #include "ui/pages/presets/PresetBar.h"

@@ -2,6 +2,7 @@
 
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "sequencer/step/StepSequencer.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModSourceChip.h"

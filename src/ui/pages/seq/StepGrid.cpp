@@ -1,6 +1,7 @@
 #include "ui/pages/seq/StepGrid.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "sequencer/step/StepSequencer.h"
 #include "ui/look/HardwareControls.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/LayerCache.h"

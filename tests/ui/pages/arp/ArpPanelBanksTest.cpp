@@ -2,6 +2,7 @@
 
 #include "ArpCatchers.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "sequencer/arp/ArpFactory.h"
 #include "support/ProcessorRender.h"
 #include "support/ScopedContentRoot.h"

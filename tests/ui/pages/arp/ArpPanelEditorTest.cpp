@@ -1,5 +1,6 @@
 #include "ui/pages/arp/ArpPanel.h"
 
+#include "plugin/arp/ArpSlotBank.h"
 #include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
 #include "ui/pages/arp/ArpField.h"

@@ -1,6 +1,7 @@
 #include "ui/pages/arp/ArpPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "support/GuiTestSupport.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/arp/ArpCheck.h"

@@ -1,6 +1,8 @@
 #include "ui/pages/arp/ArpPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/GuiTestSupport.h"
 #include "ui/pages/arp/ArpCheck.h"
 #include "ui/pages/arp/ArpField.h"

@@ -6,6 +6,7 @@
 #include "ui/pages/arp/ArpPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "support/GuiTestSupport.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "support/ScopedContentRoot.h"

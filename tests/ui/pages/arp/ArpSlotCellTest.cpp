@@ -2,6 +2,7 @@
 
 #include "ArpCatchers.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "support/GuiTestSupport.h"
 #include "ui/pages/arp/ArpMenuBox.h"
 

@@ -6,6 +6,7 @@
 #include "ui/pages/clip/ClipPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "sequencer/clip/ClipFiles.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScopedContentRoot.h"

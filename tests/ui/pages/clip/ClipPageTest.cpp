@@ -1,3 +1,6 @@
+#include "engine/EngineMonitor.h"
+#include "plugin/arp/ArpSlotBank.h"
+#include "plugin/clips/ClipBank.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/clip/ClipPageActions.h"
 #include "ui/pages/clip/ClipPageWidgets.h"

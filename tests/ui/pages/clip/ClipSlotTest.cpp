@@ -1,6 +1,8 @@
 #include "ui/pages/clip/ClipSlot.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/TavrinSynth.h"
+#include "plugin/clips/ClipBank.h"
 #include "support/ProcessorRender.h"
 #include "support/ScopedContentRoot.h"
 #include "ui/look/ThemeState.h"

@@ -1,6 +1,7 @@
 #include "ui/pages/clip/LaneView.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "support/TestPrompts.h"
 #include "ui/look/ThemeTestSupport.h"
 

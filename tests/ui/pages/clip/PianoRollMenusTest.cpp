@@ -1,3 +1,4 @@
+#include "plugin/clips/ClipBank.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/clip/PianoRoll.h"
 

@@ -1,3 +1,5 @@
+#include "plugin/arp/ArpSlotBank.h"
+#include "plugin/clips/ClipBank.h"
 #include "ui/pages/clip/ClipPage.h"
 #include "ui/pages/clip/PianoRoll.h"
 

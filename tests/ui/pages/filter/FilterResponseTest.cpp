@@ -1,3 +1,4 @@
+#include "engine/EngineMonitor.h"
 #include "ui/pages/filter/FilterResponse.h"
 #include "ui/panels/PanelTestSupport.h"
 

@@ -1,3 +1,5 @@
+#include "engine/EngineMonitor.h"
+#include "plugin/content/CurveState.h"
 #include "ui/pages/filter/CurveEditTestSupport.h"
 #include "ui/pages/filter/CurvePresets.h"
 #include "ui/pages/filter/SpecFilterEditor.h"

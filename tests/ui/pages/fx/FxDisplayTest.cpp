@@ -2,6 +2,7 @@
 
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/ProcessorRender.h"
 #include "support/TestFolders.h"
 #include "ui/look/PanelPainters.h"

@@ -1,6 +1,7 @@
 #include "ui/pages/fx/FxModule.h"
 
 #include "fx/FxRegistry.h"
+#include "plugin/racks/FxRackState.h"
 #include "ui/look/LayerCache.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/fx/FxHeader.h"

@@ -1,5 +1,6 @@
 #include "ui/pages/fx/FxRackView.h"
 
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/fx/FxTestSupport.h"
 #include "fx/FxParamId.h"
 #include "plugin/params/DestinationNames.h"

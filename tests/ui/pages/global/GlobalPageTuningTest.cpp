@@ -5,6 +5,7 @@
 #include "GlobalTestSupport.h"
 
 #include "platform/PresetFolders.h"
+#include "plugin/settings/TuningState.h"
 #include "support/SignalMeasures.h"
 #include "ui/pages/global/GlobalTexts.h"
 

@@ -6,6 +6,7 @@
 #include "GlobalTestSupport.h"
 
 #include "platform/PresetFolders.h"
+#include "plugin/settings/EngineSettings.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestPrompts.h"
 

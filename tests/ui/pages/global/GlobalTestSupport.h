@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/MtsClient.h"
 #include "engine/voice/VoiceCtl.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/GuiTestSupport.h"

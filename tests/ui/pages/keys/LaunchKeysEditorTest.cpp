@@ -2,6 +2,7 @@
 // the keyboard reaches the arpeggiator, whose notes come back as purple keys, and an ARP launch
 // key switches the slot at the next launch boundary.
 
+#include "plugin/arp/ArpSlotBank.h"
 #include "ui/EditorTestSupport.h"
 #include "support/GuiTestSupport.h"
 #include "HeadlessDesktop.h"

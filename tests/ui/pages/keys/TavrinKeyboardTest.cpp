@@ -1,6 +1,8 @@
 #include "ui/pages/keys/TavrinKeyboard.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
+#include "sequencer/arp/ArpEngineTypes.h"
 #include "support/GuiTestSupport.h"
 #include "ui/FrameClock.h"
 #include "ui/look/ThemeTestSupport.h"

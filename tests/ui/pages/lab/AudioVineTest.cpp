@@ -2,6 +2,7 @@
 
 #include "DnaViewTestSupport.h"
 
+#include "engine/EngineMonitor.h"
 #include "ui/pages/lab/AudioVine.h"
 
 #include <gtest/gtest.h>

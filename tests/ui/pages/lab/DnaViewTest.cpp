@@ -3,7 +3,9 @@
 
 #include "DnaViewTestSupport.h"
 
+#include "engine/mod/ModSlot.h"
 #include "lab/LabDirections.h"
+#include "plugin/TavrinSynth.h"
 #include "support/ProcessorRender.h"
 
 #include <cmath>

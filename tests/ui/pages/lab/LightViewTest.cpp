@@ -1,6 +1,7 @@
 // The Light view: the light's macro curve, DRIFT's timing, the mouse, AUTO-WIRE, the stored
 // on/off switch, the layout and the picture (tavrin-lab-shots/light-*.png in the temp folder).
 
+#include "engine/mod/ModSlot.h"
 #include "presets/PresetManager.h"
 #include "support/GuiTestSupport.h"
 #include "support/ProcessorRender.h"

@@ -1,5 +1,6 @@
 #include "ui/pages/mixer/ChannelStrip.h"
 
+#include "engine/EngineMonitor.h"
 #include "ui/pages/mixer/MixerPage.h"
 #include "ui/pages/mixer/MixerTestSupport.h"
 

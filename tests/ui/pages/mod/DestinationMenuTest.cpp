@@ -1,5 +1,6 @@
 #include "ui/pages/mod/DestinationMenu.h"
 
+#include "plugin/mod/ModMatrixState.h"
 #include "plugin/params/DestinationNames.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
 

@@ -1,6 +1,7 @@
 #include "ui/pages/mod/EnvEditor.h"
 
 #include "ModTestSupport.h"
+#include "engine/EngineMonitor.h"
 #include "engine/tables/TempoTables.h"
 
 namespace envEditorTest

@@ -2,6 +2,7 @@
 // repaints, when it reloads, and what a mode change resets.
 
 #include "LfoTestSupport.h"
+#include "engine/EngineMonitor.h"
 
 namespace lfoAnimationTest
 {

@@ -2,6 +2,7 @@
 // scripted engine read-outs, and the title.
 
 #include "LfoTestSupport.h"
+#include "engine/EngineMonitor.h"
 #include "ui/pages/mod/LfoChaosView.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 // its arrows, the "Custom" check, the grid fields and the layout budget.
 
 #include "LfoTestSupport.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/pages/mod/LfoEditPanel.h"
 #include "engine/mod/ModShape.h"

@@ -2,6 +2,7 @@
 // pitch follows, and they survive a save and restore of the plug-in's state.
 
 #include "LfoTestSupport.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "support/ProcessorRender.h"
 #include "support/SignalMeasures.h"
 

@@ -1,4 +1,6 @@
 #include "LfoTestSupport.h"
+#include "engine/EngineMonitor.h"
+#include "plugin/mod/LfoShapeState.h"
 
 #include <cmath>
 #include <functional>

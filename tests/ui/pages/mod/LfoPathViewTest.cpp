@@ -2,6 +2,8 @@
 // the painting draws.
 
 #include "LfoTestSupport.h"
+#include "engine/EngineMonitor.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "ui/pages/mod/LfoPathEdit.h"
 #include "ui/pages/mod/LfoPathView.h"
 

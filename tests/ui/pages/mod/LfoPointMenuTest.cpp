@@ -1,6 +1,8 @@
 #include "ui/pages/mod/LfoPointMenu.h"
 
 #include "LfoTestSupport.h"
+#include "plugin/mod/LfoShapeState.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/widgets/EditorModSources.h"
 
 namespace lfoPointMenuTest

@@ -3,6 +3,7 @@
 // on the next one.
 
 #include "LfoTestSupport.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "support/ProcessorInternals.h"
 #include "support/AllocationCounter.h"
 #include "ui/pages/mod/LfoEditPanel.h"

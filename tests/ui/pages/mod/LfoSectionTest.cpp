@@ -1,7 +1,9 @@
 #include "ui/pages/mod/LfoSection.h"
 
 #include "LfoTestSupport.h"
+#include "engine/EngineMonitor.h"
 #include "engine/tables/TempoTables.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "ui/pages/mod/LfoRate.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/Knob.h"

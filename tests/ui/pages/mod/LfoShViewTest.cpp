@@ -3,6 +3,7 @@
 // editor works with.
 
 #include "LfoTestSupport.h"
+#include "engine/EngineMonitor.h"
 #include "engine/tables/TempoTables.h"
 #include "ui/pages/mod/LfoShView.h"
 

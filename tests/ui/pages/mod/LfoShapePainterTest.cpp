@@ -1,3 +1,5 @@
+#include "engine/EngineMonitor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/mod/LfoShapePainter.h"
 #include "support/ProcessorInternals.h"
 

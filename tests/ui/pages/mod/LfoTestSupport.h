@@ -2,6 +2,7 @@
 
 #include "ModTestSupport.h"
 #include "engine/mod/ModShape.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "ui/pages/mod/LfoEditor.h"
 
 #include <initializer_list>

@@ -3,6 +3,7 @@
 // the engine's read-outs and drains within 1.2 s of frames once no voice sounds.
 
 #include "LfoTestSupport.h"
+#include "engine/EngineMonitor.h"
 #include "support/ProcessorRender.h"
 #include "ui/pages/mod/LfoEditPanel.h"
 #include "ui/pages/mod/LfoSection.h"

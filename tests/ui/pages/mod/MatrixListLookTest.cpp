@@ -4,6 +4,7 @@
 
 #include "ui/pages/mod/MatrixList.h"
 
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
 

@@ -1,5 +1,6 @@
 #include "ui/pages/mod/MatrixList.h"
 
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
 
 namespace matrixListTest

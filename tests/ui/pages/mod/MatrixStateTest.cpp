@@ -2,6 +2,7 @@
 
 #include "ui/pages/mod/MatrixList.h"
 
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/mod/MatrixTestSupport.h"
 
 namespace matrixStateTest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/GuiTestSupport.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/widgets/ModulationView.h"

@@ -1,5 +1,6 @@
 #include "ui/pages/osc/GeigerView.h"
 
+#include "engine/EngineMonitor.h"
 #include "support/GuiTestSupport.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"

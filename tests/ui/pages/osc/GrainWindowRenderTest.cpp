@@ -4,6 +4,7 @@
 #include "ui/pages/osc/GrainWindowView.h"
 
 #include "engine/tables/SampleData.h"
+#include "plugin/OscSources.h"
 #include "support/ProcessorRender.h"
 #include "ui/widgets/WidgetTestSupport.h"
 

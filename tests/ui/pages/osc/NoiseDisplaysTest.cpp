@@ -1,5 +1,6 @@
 #include "ui/pages/osc/NoiseView.h"
 
+#include "engine/EngineMonitor.h"
 #include "support/GuiTestSupport.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/pages/osc/SubWave.h"

@@ -1,5 +1,6 @@
 #include "ui/pages/osc/OscDisplayTestSupport.h"
 
+#include "engine/EngineMonitor.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <cmath>

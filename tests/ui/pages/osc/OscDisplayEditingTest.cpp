@@ -1,5 +1,7 @@
 #include "OscDisplayTestSupport.h"
 
+#include "content/Slicing.h"
+#include "engine/EngineMonitor.h"
 #include "ui/panels/PanelTestSupport.h"
 
 #include <cmath>

@@ -1,6 +1,9 @@
 #include "OscDisplayTestSupport.h"
 
+#include "content/Slicing.h"
+#include "engine/mod/ModSlot.h"
 #include "platform/PresetFolders.h"
+#include "plugin/clips/ClipBank.h"
 #include "support/ScopedContentRoot.h"
 #include "support/TestPrompts.h"
 #include "ui/panels/PanelTestSupport.h"

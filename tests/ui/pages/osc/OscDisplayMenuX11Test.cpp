@@ -3,7 +3,10 @@
 // box's OK closes it and leaves the patch as it was. Run by the x11 test entry; skipped
 // without a display.
 
+#include "content/Slicing.h"
 #include "platform/PresetFolders.h"
+#include "plugin/OscSources.h"
+#include "plugin/clips/ClipBank.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestPrompts.h"
 #include "ui/EditorTestSupport.h"

@@ -1,4 +1,5 @@
 #include "OscDisplayTestSupport.h"
+#include "content/Slicing.h"
 
 namespace oscDisplayOverlayTest
 {

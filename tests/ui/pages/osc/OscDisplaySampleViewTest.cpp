@@ -1,6 +1,7 @@
 #include "ui/pages/osc/OscDisplayTestSupport.h"
 
 #include "content/ContentFixtures.h"
+#include "engine/EngineMonitor.h"
 #include "support/ProcessorRender.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "OscDisplayTestSupport.h"
 
 #include "engine/osc/SpectralWarp.h"
+#include "plugin/OscSources.h"
 
 #include <cmath>
 

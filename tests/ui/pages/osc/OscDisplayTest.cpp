@@ -1,3 +1,4 @@
+#include "engine/EngineMonitor.h"
 #include "ui/pages/osc/OscDisplayTestSupport.h"
 #include "support/ProcessorInternals.h"
 

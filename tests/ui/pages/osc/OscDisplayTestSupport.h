@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineMonitor.h"
+#include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/pages/osc/OscDisplay.h"

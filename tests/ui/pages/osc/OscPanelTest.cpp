@@ -3,6 +3,7 @@
 #include "engine/tables/WarpModeNames.h"
 #include "engine/tables/WavetableNames.h"
 #include "params/ParamIds.h"
+#include "plugin/OscSources.h"
 #include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
 #include "ui/look/ThemeTestSupport.h"

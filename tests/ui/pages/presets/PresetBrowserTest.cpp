@@ -1,4 +1,5 @@
 #include "factory/FactoryPresetUpkeep.h"
+#include "plugin/TavrinSynth.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "presets/PresetCategories.h"
 #include "ui/pages/presets/PresetBrowser.h"

@@ -1,6 +1,7 @@
 #include "ui/pages/seq/SeqPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "sequencer/step/StepSequencer.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModSourceChip.h"
