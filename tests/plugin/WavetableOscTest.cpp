@@ -7,6 +7,7 @@
 #include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 

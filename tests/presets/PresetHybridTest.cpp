@@ -1,4 +1,5 @@
 #include "PresetTestRig.h"
+#include "engine/mod/ModShape.h"
 
 namespace presetHybridTest
 {

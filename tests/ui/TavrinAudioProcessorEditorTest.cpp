@@ -1,5 +1,6 @@
 #include "factory/FactoryPresetUpkeep.h"
 #include "plugin/arp/ArpSlotBank.h"
+#include "plugin/settings/EngineSettings.h"
 #include "ui/EditorTestSupport.h"
 
 #include "platform/PresetFolders.h"

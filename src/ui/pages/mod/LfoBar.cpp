@@ -2,7 +2,8 @@
 
 #include "engine/mod/LfoPath.h"
 #include "engine/mod/ModShape.h"
-#include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/LfoShapeState.h"
+#include "plugin/state/PatchState.h"
 #include "ui/pages/mod/LfoEditor.h"
 #include "ui/widgets/StepArrow.h"
 
@@ -20,12 +21,15 @@ namespace
     }
 }
 
-LfoBar::LfoBar (TavrinAudioProcessor& p, LfoEditor& e, const Style& style)
+LfoBar::LfoBar (juce::AudioProcessorValueTreeState& parametersToUse, LfoShapeState& shapesToUse, PatchState& patchToUse, LfoEditor& e,
+                const Style& style)
     : prevButton (makeArrow (style.arrows, false, style.colour)),
       nextButton (makeArrow (style.arrows, true, style.colour)),
       gridX (style.gridXLabel, style.colour, 1.0, 64.0, 1.0, 8.0, nullptr),
       gridY (style.gridYLabel, style.colour, 1.0, 32.0, 1.0, 8.0, nullptr),
-      processor (p),
+      parameters (parametersToUse),
+      shapes (shapesToUse),
+      patch (patchToUse),
       editor (e)
 {
     const auto radio = style.tools == Tools::radio;
@@ -68,12 +72,12 @@ LfoBar::LfoBar (TavrinAudioProcessor& p, LfoEditor& e, const Style& style)
     gridY.setTooltip (style.gridYTip);
     gridX.onValueChange = [this]
     {
-        processor.setStateProperty ("lfoGridX" + juce::String (lfoIndex), (int) gridX.getValue());
+        patch.setProperty ("lfoGridX" + juce::String (lfoIndex), (int) gridX.getValue());
         editor.repaint();
     };
     gridY.onValueChange = [this]
     {
-        processor.setStateProperty ("lfoGridY" + juce::String (lfoIndex), (int) gridY.getValue());
+        patch.setProperty ("lfoGridY" + juce::String (lfoIndex), (int) gridY.getValue());
         editor.repaint();
     };
 }
@@ -86,7 +90,7 @@ void LfoBar::setLfo (int lfo)
     lfoIndex = juce::jlimit (0, 14, lfo);
     dirAttachment.reset();
     dirAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
-        processor.apvts, "lfo" + juce::String (lfoIndex + 1) + "Dir", dirBox);
+        parameters, "lfo" + juce::String (lfoIndex + 1) + "Dir", dirBox);
 
     gridX.setValue (editor.gridColumns(), juce::dontSendNotification);
     gridY.setValue (editor.gridRows(), juce::dontSendNotification);
@@ -110,9 +114,9 @@ void LfoBar::applyPreset (int k)
 {
     presetIndex = k;
     if (shownMode == 1)
-        processor.setLfoPath (lfoIndex, LfoPath::preset (k));
+        shapes.setPath (lfoIndex, LfoPath::preset (k));
     else
-        processor.setLfoShape (lfoIndex, Mod::shapePreset (k));
+        shapes.setShape (lfoIndex, Mod::shapePreset (k));
     editor.reload();
     presetBox.setSelectedId (k + 1, juce::dontSendNotification);
 }
@@ -142,7 +146,7 @@ void LfoBar::checkPreset()
 {
     if (shownMode != 0 || presetIndex < 0 || presetBox.getSelectedId() != presetIndex + 1 || isRandomPreset (presetIndex))
         return;
-    if (! presetWatch.stillMatches (processor.lfoShapes(), lfoIndex, presetIndex))
+    if (! presetWatch.stillMatches (shapes, lfoIndex, presetIndex))
     {
         presetIndex = -1;
         presetBox.setSelectedId (0, juce::dontSendNotification);

@@ -11,7 +11,8 @@
 #include <memory>
 
 class LfoEditor;
-class TavrinAudioProcessor;
+class LfoShapeState;
+class PatchState;
 
 /**
     The preset, grid and tool bar of an LFO editor, shared by the LFO window's panel and the
@@ -45,8 +46,10 @@ public:
         std::array<const char*, 4> toolTips {};
     };
 
-    /** A bar on LFO 1 of processor, drawing tools set on editor. */
-    LfoBar (TavrinAudioProcessor& processor, LfoEditor& editor, const Style& style);
+    /** A bar on LFO 1 of the patch (its parameters, its LFO shapes and its state tree),
+        drawing tools set on editor. */
+    LfoBar (juce::AudioProcessorValueTreeState& parameters, LfoShapeState& shapes, PatchState& patch, LfoEditor& editor,
+            const Style& style);
     ~LfoBar();
 
     /** [message] Points the bar at LFO lfo (0..14): binds the direction box, shows the
@@ -79,7 +82,9 @@ public:
     std::array<std::unique_ptr<LfoToolButton>, 4> toolButtons;
 
 private:
-    TavrinAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    LfoShapeState& shapes;
+    PatchState& patch;
     LfoEditor& editor;
     LfoPresetWatch presetWatch;    ///< whether the shape still is preset presetIndex
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> dirAttachment;

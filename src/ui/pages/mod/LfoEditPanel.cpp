@@ -54,7 +54,7 @@ namespace
 LfoEditPanel::LfoEditPanel (TavrinAudioProcessor& p)
     : processor (p),
       editor (p),
-      bar (p, editor, windowBarStyle())
+      bar (p.apvts, p.lfoShapes(), p.patchState(), editor, windowBarStyle())
 {
     addAndMakeVisible (editor);
     addAndMakeVisible (bar.presetBox);

@@ -75,7 +75,7 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
       compact (isCompact),
       tabs ("LFO", modSourceColour (0), 15, true, 0),
       editor (p),
-      bar (p, editor, pageBarStyle()),
+      bar (p.apvts, p.lfoShapes(), p.patchState(), editor, pageBarStyle()),
       unitSwitch ("BPM", "Hz", lfoSectionAccent),
       hostButton (lfoSectionAccent),
       monoCheck ("MONO", lfoSectionAccent),

@@ -1,4 +1,5 @@
 #include "engine/EngineMonitor.h"
+#include "engine/filter/FilterTypeCatalogue.h"
 #include "ui/pages/filter/FilterResponse.h"
 #include "ui/panels/PanelTestSupport.h"
 

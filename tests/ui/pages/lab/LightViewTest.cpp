@@ -9,6 +9,7 @@
 #include "ui/pages/lab/LightView.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 

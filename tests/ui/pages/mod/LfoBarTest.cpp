@@ -23,7 +23,7 @@ TEST (LfoBar, TheToolsAreRadioButtonsOrTurnBackToEditingPointsOnASecondClick)
         LfoEditor editor (processor);
         LfoBar::Style style;
         style.tools = c.tools;
-        LfoBar bar (processor, editor, style);
+        LfoBar bar (processor.apvts, processor.lfoShapes(), processor.patchState(), editor, style);
         juce::Component parent;
         for (auto& b : bar.toolButtons)
             parent.addAndMakeVisible (*b);
