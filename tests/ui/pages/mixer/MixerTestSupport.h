@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/mod/ModSlot.h"
 #include "fx/FxRackLayout.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/GuiTestSupport.h"
