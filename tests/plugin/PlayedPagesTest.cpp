@@ -81,7 +81,9 @@ TEST (PlayedPages, AChordFindsItsVoicesMemoryCommitted)
 
             const auto faults = chordFaults (p);
             if (! shadowFaults)
+            {
                 EXPECT_LT (faults, 64) << choice.what << (chosenAfterPrepare ? ", chosen after prepare" : ", chosen before prepare");
+            }
         }
 }
 
