@@ -38,6 +38,30 @@ namespace
         s.minimumPhase = r.minimumPhase;
         return s;
     }
+
+    /** [audio] Runs engine in place over the first n samples of work's two channels, then
+        mixes them as wet x work + dry x the dry signal; with no engine, work takes the dry
+        signal unchanged. */
+    void wetOverDry (juce::dsp::Convolution* engine, juce::AudioBuffer<float>& work, const float* dryL, const float* dryR, int n,
+                     float wetGain, float dryGain) noexcept
+    {
+        auto* l = work.getWritePointer (0);
+        auto* r = work.getWritePointer (1);
+        if (engine == nullptr)
+        {
+            juce::FloatVectorOperations::copy (l, dryL, n);
+            juce::FloatVectorOperations::copy (r, dryR, n);
+            return;
+        }
+
+        juce::dsp::AudioBlock<float> block (work.getArrayOfWritePointers(), 2, (size_t) n);
+        engine->process (juce::dsp::ProcessContextReplacing<float> (block));
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] = l[i] * wetGain + dryL[i] * dryGain;
+            r[i] = r[i] * wetGain + dryR[i] * dryGain;
+        }
+    }
 }
 
 FxConvolve::FxConvolve() = default;
@@ -471,22 +495,7 @@ void FxConvolve::process (float* left, float* right, int numSamples, const Fx::C
     const auto* dryL = switchDry.getReadPointer (0);
     const auto* dryR = switchDry.getReadPointer (1);
 
-    if (nextEngine != nullptr)
-    {
-        juce::dsp::AudioBlock<float> block (switchWork.getArrayOfWritePointers(), 2, (size_t) rest);
-        nextEngine->process (juce::dsp::ProcessContextReplacing<float> (block));
-
-        for (int i = 0; i < rest; ++i)
-        {
-            inL[i] = inL[i] * wetGain + dryL[i] * dryGain;
-            inR[i] = inR[i] * wetGain + dryR[i] * dryGain;
-        }
-    }
-    else
-    {
-        juce::FloatVectorOperations::copy (inL, dryL, rest);
-        juce::FloatVectorOperations::copy (inR, dryR, rest);
-    }
+    wetOverDry (nextEngine, switchWork, dryL, dryR, rest, wetGain, dryGain);
 
     const auto length = (float) crossfadeLength;
     for (int i = 0; i < rest; ++i)
@@ -544,20 +553,8 @@ void FxConvolve::renderPlaying (float* left, float* right, int numSamples, float
         {
             juce::FloatVectorOperations::copy (oldL, workL, numSamples);
             juce::FloatVectorOperations::copy (oldR, workR, numSamples);
-            juce::dsp::AudioBlock<float> block (fadeWork.getArrayOfWritePointers(), 2, (size_t) numSamples);
-            oldEngine->process (juce::dsp::ProcessContextReplacing<float> (block));
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                oldL[i] = oldL[i] * wetGain + left[i] * dryGain;
-                oldR[i] = oldR[i] * wetGain + right[i] * dryGain;
-            }
         }
-        else
-        {
-            juce::FloatVectorOperations::copy (oldL, left, numSamples);
-            juce::FloatVectorOperations::copy (oldR, right, numSamples);
-        }
+        wetOverDry (oldEngine, fadeWork, left, right, numSamples, wetGain, dryGain);
     }
 
     if (engine != nullptr)
