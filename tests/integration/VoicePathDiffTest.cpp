@@ -27,7 +27,7 @@ namespace voicePathDiffTest
 //
 // TAVRIN_DIFF_SEEDS sets the number of seeds (200 by default), TAVRIN_DIFF_FIRST_SEED the
 // first one, TAVRIN_DIFF_MAX_FAILURES the failing seeds shrunk before the run stops (3);
-// TAVRIN_DIFF_KNOWN=1 runs the seeds left out below as well.
+// TAVRIN_DIFF_SHRINK=0 reports a failing seed's figure without shrinking it.
 
 namespace
 {
@@ -394,25 +394,42 @@ namespace
                 { 5037, Kind::noteOn, "", 0.456692904f, 64 },
                 { 9600, Kind::sound, "", 0.0f, 2 },
             } },
+            // A single voice's eight-point read at one-sample host blocks: the reads written as
+            // the scalar read (a group that wraps round the level, a run's last points) must
+            // round product by product as the per-sample render does, not fused (-97.9 dB).
+            { "SingleVoiceReadsRoundAsThePerSampleRender", {
+                { 0, Kind::sound, "", 0.0f, 2 },
+                { 0, Kind::block, "", 0.0f, 1 },
+                { 214, Kind::noteOn, "", 0.543307066f, 76 },
+                { 442, Kind::noteOn, "", 0.244094491f, 38 },
+                { 571, Kind::noteOn, "", 0.393700778f, 53 },
+                { 1076, Kind::noteOn, "", 0.448818892f, 75 },
+                { 1915, Kind::noteOn, "", 0.677165329f, 69 },
+                { 2309, Kind::noteOff, "", 0.0f, 53 },
+                { 6525, Kind::noteOn, "", 0.724409461f, 68 },
+                { 6817, Kind::noteOn, "", 0.913385808f, 83 },
+                { 8392, Kind::noteOff, "", 0.0f, 76 },
+                { 9600, Kind::sound, "", 0.0f, 1 },
+                { 10847, Kind::param, "polyVoices", 0.095238097f },
+                { 11127, Kind::noteOn, "", 0.0314960629f, 80 },
+                { 11877, Kind::noteOn, "", 0.330708653f, 43 },
+            } },
+            // A cross-fading unison stack, rendered voice by voice with fused products in
+            // blocks: the per-sample render must read and sum it as that render does, not as
+            // the eight-lane render does (-97.7 dB).
+            { "UnisonStackSumsAsTheEightLaneRender", {
+                { 0, Kind::sound, "", 0.0f, 3 },
+                { 1701, Kind::noteOn, "", 0.338582665f, 63 },
+                { 1781, Kind::noteOn, "", 0.251968503f, 73 },
+                { 3352, Kind::param, "env1A", 0.836540282f },
+                { 4685, Kind::noteOn, "", 0.0944881886f, 82 },
+                { 8232, Kind::quality, "", 0.0f, 0 },
+                { 9600, Kind::sound, "", 0.0f, 0 },
+                { 12917, Kind::noteOn, "", 0.913385808f, 82 },
+            } },
         };
         return cases;
     }
-}
-
-/** Seeds whose difference is the two paths' rounding made audible, left out until it is
-    mended, every such seed of the first 5000. The block kernels fuse their products into
-    their sums where the per-sample render rounds each product (and the single voice's run
-    takes its points' fractions from the group's first point), about -125 dB of a voice's
-    peak; in these two a sound's gain lifts it past -100 dB:
-    - 2269: the single voice's eight-point table read (-97.9 dB);
-    - 3424: the unison stack's voice-by-voice sums (-97.7 dB). */
-bool knownElsewhere (int seed)
-{
-    static constexpr int seeds[] { 2269, 3424 };
-    for (const auto s : seeds)
-        if (seed == s)
-            return true;
-    return false;
 }
 
 TEST (VoicePathDiff, RandomAutomationSoundsAsThePlainPath)
@@ -420,17 +437,18 @@ TEST (VoicePathDiff, RandomAutomationSoundsAsThePlainPath)
     const auto first = envInt ("TAVRIN_DIFF_FIRST_SEED", 1);
     const auto count = envInt ("TAVRIN_DIFF_SEEDS", 200);
     const auto maxFailures = envInt ("TAVRIN_DIFF_MAX_FAILURES", 3);
-    const auto withKnown = envInt ("TAVRIN_DIFF_KNOWN", 0) != 0;
+    const auto shrinking = envInt ("TAVRIN_DIFF_SHRINK", 1) != 0;
     int failed = 0;
     for (int seed = first; seed < first + count; ++seed)
     {
-        if (knownElsewhere (seed) && ! withKnown)
-            continue;
         const auto events = makeEvents (seed);
-        if (! fails (events))
+        const auto o = compare (events);
+        if (o.same)
             continue;
         ++failed;
-        ADD_FAILURE() << "seed " << seed << ", shrunk to:\n" << report (shrink (events));
+        const auto db = 20.0 * std::log10 (o.worst / std::max (o.peak, 1.0e-30));
+        ADD_FAILURE() << "seed " << seed << ": " << db << " dB of the peak " << o.peak << " at sample " << o.at
+                      << (shrinking ? ", shrunk to:\n" + report (shrink (events)) : std::string());
         if (failed >= maxFailures)
             break;
     }

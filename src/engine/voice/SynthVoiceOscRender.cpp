@@ -270,6 +270,12 @@ namespace
         return j;
     }
 
+    // From here to the end of readRunFma no product is contracted into a sum: the reads that
+    // are written as `Wavetable::cubicInterpolate` (atEight, a run's last points) round as
+    // the per-sample render, built without FMA, rounds. cubicFma alone fuses, by hand.
+#pragma GCC push_options
+#pragma GCC optimize ("fp-contract=off")
+
     /** The four neighbours of points m and m + 4 in one register's two halves. */
     __attribute__ ((target ("avx2,fma"), always_inline)) inline __m256 neighbourRows (const float* table, const unsigned* i, int m) noexcept
     {
@@ -308,7 +314,7 @@ namespace
     typedef double FourDoubles __attribute__ ((vector_size (32)));
 
     /** `Wavetable::cubicInterpolate` in eight lanes: the same expression in vector types,
-        which the compiler rounds, and fuses into multiply-adds, as it does the scalar one. */
+        rounded product by product as the scalar one is. */
     __attribute__ ((target ("avx2,fma"), always_inline)) inline EightFloats cubicEight (const float* table, __m256i index, __m256i mask,
                                                                                        EightFloats frac) noexcept
     {
@@ -329,7 +335,8 @@ namespace
     __attribute__ ((target ("avx2,fma"), always_inline)) inline void fourPoints (double first, double step, int size, FourDoubles m,
                                                                                  __m128i& i, __m128& t) noexcept
     {
-        const FourDoubles p = first + step * m;
+        // Rounded once: on the phase grid the sum is the m single steps' sum, to the bit.
+        const FourDoubles p = (FourDoubles) _mm256_fmadd_pd ((__m256d) m, _mm256_set1_pd (step), _mm256_set1_pd (first));
         const FourDoubles phase = p - (FourDoubles) _mm256_floor_pd ((__m256d) p);
         const FourDoubles x = (double) size * phase;
         i = _mm_min_epi32 (_mm_max_epi32 (_mm256_cvttpd_epi32 ((__m256d) x), _mm_setzero_si128()), _mm_set1_epi32 (size - 1));
@@ -529,6 +536,7 @@ namespace
         }
         return phase;
     }
+#pragma GCC pop_options
 #endif
 
     void TableRead::atEach (const double* phases, int count, float* out) const noexcept
@@ -573,9 +581,10 @@ namespace
         sums.ch[chMono] += s.gainMono[k] * v;
     }
 
-    /** Stacks of this many voices or more read their tables as the eight-lane render does
-        (`laneRead`), in every path, so that a block render and a sample-by-sample render give
-        the same numbers. */
+    /** Stacks of this many voices or more read their tables as the block render of a plain
+        stack does, in every path, so that a block render and a sample-by-sample render give
+        the same numbers: as the eight-lane render (`laneRead`), or with AVX2 and FMA as the
+        voice-by-voice one (`laneReadFma`, see stackReadsFused). */
     constexpr int laneStackVoices = 4;
 
     /** True when any voice of the stack reads between two frames. */
@@ -670,6 +679,82 @@ namespace
         for (size_t k = 0; k < voices; ++k)
             addVoice (sums, s, k, values[k]);
         return sums;
+    }
+
+#if TAVRIN_TABLE_READ_AVX
+    /** `laneRead` as the voice-by-voice stack render (addStackVoice) reads on a processor
+        with AVX2 and FMA: a voice that sits between two frames blends their neighbours, and
+        the polynomial fuses its products into its sums in the same order, to the bit. */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline float laneReadFma (const TableRead& read, double phase) noexcept
+    {
+        const auto size = read.size;
+        const auto x = (double) size * phase;
+        const auto i = juce::jlimit (0, size - 1, (int) x);
+        const auto t = (float) (x - (double) i);
+        const auto mask = size - 1;
+
+        float y[4];
+        for (int q = 0; q < 4; ++q)
+        {
+            const auto lower = read.lower[(i - 1 + q) & mask];
+            y[q] = read.upper != nullptr ? std::fma (read.upper[(i - 1 + q) & mask] - lower, read.fade, lower) : lower;
+        }
+
+        const auto a = y[0], b = y[1], c = y[2], d = y[3];
+        const auto c1 = 0.5f * (c - a);
+        auto c2 = std::fma (-2.5f, b, a);
+        c2 = std::fma (2.0f, c, c2);
+        c2 = std::fma (-0.5f, d, c2);
+        const auto c3 = std::fma (1.5f, b - c, 0.5f * (d - a));
+        return std::fma (std::fma (std::fma (c3, t, c2), t, c1), t, b);
+    }
+
+    /** Every voice's `laneReadFma` at its phase. */
+    __attribute__ ((target ("avx2,fma"))) void laneReadsFma (const StackReads& reads, const double* phases, size_t voices, float* values) noexcept
+    {
+        for (size_t k = 0; k < voices; ++k)
+            values[k] = laneReadFma (reads[k], phases[k]);
+    }
+
+    /** The sums of a stack as the voice-by-voice render adds them: the first voice's
+        products, then each voice's fused into the sums in turn. */
+    __attribute__ ((target ("avx2,fma"))) Frame sumVoicesFma (const OscRenderSettings& s, const float* values, size_t voices) noexcept
+    {
+        float l = 0.0f, r = 0.0f, m = 0.0f;
+        for (size_t k = 0; k < voices; ++k)
+        {
+            const auto g = laneGains (s, k);
+            const auto v = values[k];
+            if (k == 0)
+            {
+                l = g.left * v;
+                r = g.right * v;
+                m = g.mono * v;
+            }
+            else
+            {
+                l = std::fma (g.left, v, l);
+                r = std::fma (g.right, v, r);
+                m = std::fma (g.mono, v, m);
+            }
+        }
+        Frame sums;
+        sums.ch = { l, r, m, values[0] };
+        return sums;
+    }
+#endif
+
+    /** Whether a stack of this many voices reads and sums as the voice-by-voice render does
+        (laneReadFma, sumVoicesFma) rather than as the eight-lane one (laneRead, sumLanes):
+        the one the block render takes for a plain stack on this processor. */
+    inline bool stackReadsFused (size_t voices) noexcept
+    {
+#if TAVRIN_TABLE_READ_AVX
+        return CpuFeatures::hasAvx2Fma && voices >= (size_t) laneStackVoices;
+#else
+        juce::ignoreUnused (voices);
+        return false;
+#endif
     }
 
     /** One warp slot as the stack uses it for one output sample. The per-voice parameters
@@ -1198,7 +1283,13 @@ namespace
             phases[k] = p;
         }
 
-        if (voices >= (size_t) laneStackVoices)
+        if (stackReadsFused (voices))
+        {
+#if TAVRIN_TABLE_READ_AVX
+            laneReadsFma (st.reads, phases, voices, values);
+#endif
+        }
+        else if (voices >= (size_t) laneStackVoices)
         {
             const auto crossfade = stackCrossfades (st.reads, voices);
             for (size_t k = 0; k < voices; ++k)
@@ -1246,6 +1337,10 @@ namespace
             }
         }
 
+#if TAVRIN_TABLE_READ_AVX
+        if (stackReadsFused (voices))
+            return sumVoicesFma (st.s, values, voices);
+#endif
         return sumVoices (st.s, values, voices);
     }
 
@@ -1637,10 +1732,11 @@ namespace
         bool outside[most / 8];
     };
 
-    /** Sub-sample n of a run from phase p0 by step: p0 + n x step, its whole cycles dropped. */
-    inline double stackPhase (double p0, double step, int n) noexcept
+    /** Sub-sample n of a run from phase p0 by step: p0 + n x step, rounded once, its whole
+        cycles dropped. */
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline double stackPhase (double p0, double step, int n) noexcept
     {
-        const auto p = p0 + (double) n * step;
+        const auto p = std::fma ((double) n, step, p0);
         return p - std::floor (p);
     }
 
@@ -1704,7 +1800,7 @@ namespace
             {
                 alignas (32) float scalar[8];
                 for (int m = 0; m < 8; ++m)
-                    scalar[m] = laneRead (read, stackPhase (phase, step, j + m), crossFade);
+                    scalar[m] = laneReadFma (read, stackPhase (phase, step, j + m));
                 y = _mm256_load_ps (scalar);
             }
             else
@@ -1753,7 +1849,9 @@ namespace
         sub-samples on a processor with AVX2 and FMA, one unison voice at a time: each voice's
         read points made from its run's first phase (stackVoicePoints), its table read eight
         sub-samples at a time and its values added into the sums with fused multiply-adds
-        (addStackVoice), so the values differ from the eight-lane render's by rounding alone.
+        (addStackVoice). The per-sample render of such a stack reads and sums as this does on
+        such a processor (laneReadFma, sumVoicesFma), to the bit; the eight-lane render it
+        falls back to below differs from both by rounding alone.
         False, with nothing rendered, when a voice's phase or step is outside 0 .. 1 (the lane
         render then clamps it as the scalar read does) or its level's size is not a power of
         two. */
