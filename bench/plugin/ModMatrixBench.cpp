@@ -161,7 +161,7 @@ namespace
                     s += n;
                 }
             }
-            benchmark::DoNotOptimize (voice->destinationSums.data());
+            benchmark::DoNotOptimize (voice->matrix.sums().data());
             return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         };
 

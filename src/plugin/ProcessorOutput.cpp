@@ -195,7 +195,7 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
     // A group of them is stored when one of its sums is not, or one of its shown values was
     // not: the rest already show what the voice holds.
     constexpr int group = destinationGroupSize;
-    const auto* sums = voice.destinationSums.data();
+    const auto* sums = voice.matrix.sums().data();
     for (int first = 0; first < numDestinations; first += group)
     {
         const auto count = juce::jmin (group, numDestinations - first);
@@ -224,7 +224,7 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
     m.voicePitch.store (voice.glidePitch + voice.currentPitchOffset() + tuning, relaxed);
 
     for (int k = 0; k < (int) m.slotValues.size(); ++k)
-        m.slotValues[(size_t) k].store (k < engineState.modSlotCount ? voice.slotContributions[(size_t) k] : 0.0f, relaxed);
+        m.slotValues[(size_t) k].store (k < engineState.modSlotCount ? voice.matrix.contributions()[(size_t) k] : 0.0f, relaxed);
 }
 
 void TavrinAudioProcessor::Subsystems::copyScopes (int newest) noexcept

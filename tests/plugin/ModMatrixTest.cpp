@@ -353,7 +353,7 @@ namespace
             p.publishModMatrix();
         }
 
-        float cutoffSum() const { return voice->destinationSums[(size_t) cutoff]; }
+        float cutoffSum() const { return voice->matrix.sum (cutoff); }
 
         TavrinAudioProcessor p;
         const int cutoff = p.findModDestination ("fltCutoff");
@@ -508,7 +508,7 @@ TEST (ModMatrix, SlotArithmeticCurvesThenSpreadsThenScales)
         rig.render();
         EXPECT_NEAR (c.sum, rig.cutoffSum(), 1.0e-5f);
         for (size_t k = 0; k < c.contributions.size(); ++k)
-            EXPECT_NEAR (c.contributions[k], rig.voice->slotContributions[k], 1.0e-5f) << "slot " << k;
+            EXPECT_NEAR (c.contributions[k], rig.voice->matrix.contributions()[k], 1.0e-5f) << "slot " << k;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/EngineMonitor.h"
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceMatrixAccess.h"
 #include "plugin/TavrinSynth.h"
 #include "plugin/clips/ClipBank.h"
 #include "support/ProcessorInternals.h"
@@ -637,7 +638,7 @@ TEST (OutputStage, NewestSoundingVoiceDrivesTheReadOuts)
             voice.catchUpSkippedEnvelopes();
             voice.noteStamp = c.stamps[v];
             voice.tailCounter = c.tails[v];
-            voice.destinationSums[3] = 0.1f * mark;
+            VoiceMatrixAccess::sums (voice.matrix)[3] = 0.1f * mark;
             voice.sources[2] = 0.2f * mark;
             voice.lfoDisplayPhase[2] = 0.3f * mark;
             voice.modEnvs[1].stage = envRelease;
@@ -645,9 +646,10 @@ TEST (OutputStage, NewestSoundingVoiceDrivesTheReadOuts)
             voice.modEnvs[1].savedStage = envDecay;
             voice.modEnvs[1].releaseLevel = 0.5f * mark;
             voice.glidePitch = 60.25f + mark;
-            voice.slotContributions = {};
-            voice.slotContributions[0] = 0.6f * mark;
-            voice.slotContributions[1] = 0.7f;   // beyond the slot count
+            auto& contributions = VoiceMatrixAccess::contributions (voice.matrix);
+            contributions = {};
+            contributions[0] = 0.6f * mark;
+            contributions[1] = 0.7f;   // beyond the slot count
         }
 
         OutputStageAccess::readOuts (rig.p);
@@ -702,12 +704,12 @@ TEST (OutputStage, DestinationValuesMatchTheNewestVoicesSumsAsTheyComeAndGo)
         auto& newest = rig.voice (slots[step.newest]);
         newest.noteStamp = ++stamp;
         for (const auto& [d, value] : step.sums)
-            newest.destinationSums[(size_t) d] = value;
+            VoiceMatrixAccess::sums (newest.matrix)[(size_t) d] = value;
 
         OutputStageAccess::readOuts (rig.p);
         for (int d = 0; d < numDestinations; ++d)
             ASSERT_EQ (std::bit_cast<uint32_t> (m.destinationValues[(size_t) d].load()),
-                       std::bit_cast<uint32_t> (newest.destinationSums[(size_t) d]))
+                       std::bit_cast<uint32_t> (newest.matrix.sum (d)))
                 << "step " << s << ", destination " << d;
     }
 }

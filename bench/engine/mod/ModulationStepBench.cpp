@@ -71,7 +71,7 @@ namespace
             v.applyVoiceCtl();
             v.updateEnvelopeSettings();
             benchmark::DoNotOptimize (v.sources.data());
-            benchmark::DoNotOptimize (v.destinationSums.data());
+            benchmark::DoNotOptimize (v.matrix.sums().data());
         }
 
         state.counters["ns/sample"] = benchmark::Counter ((double) state.iterations() * subBlock * 1.0e-9,

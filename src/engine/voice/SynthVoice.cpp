@@ -487,14 +487,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     rampsPrimed = false;
     // Only the destinations the matrix wrote last are non-zero: clearing them clears the
     // sums and the mask without sweeping all of them (most of a voice's note-start cost).
-    for (int i = 0; i < touchedCount; ++i)
-    {
-        const auto d = (size_t) touchedDestinations[(size_t) i];
-        destinationSums[d] = 0.0f;
-        modulatedMask[d / 64] = 0;
-    }
-    slotContributions.fill (0.0f);
-    touchedCount = 0;
+    matrix.clear();
     updateModulation (0, blockStart);
 
     startOscillators();
@@ -527,8 +520,7 @@ void SynthVoice::markAllTouched() noexcept
         o.unisonStateStale = o.warpsTouched = o.grainsTouched = o.outputWarpsTouched = true;
     for (size_t k = 0; k < filters.size(); ++k)
         filterRunAtReset[k] = filters[k].historyWrite - 1u;
-    destinationSums.fill (0.0f);
-    modulatedMask.fill (0);
+    matrix.clearEverySum();
 }
 
 void SynthVoice::prefetchNoteStart() const noexcept
@@ -545,9 +537,9 @@ void SynthVoice::prefetchNoteStart() const noexcept
         CachePrefetch::object (modEnvs[(size_t) std::countr_zero (bits)]);
     CachePrefetch::span (&filterEnv, &lfoTrail);
     CachePrefetch::span (&lfoTrailCount, &lfoSyncedRates);
-    CachePrefetch::span (&sources, &modulatedMask);
-    CachePrefetch::bytes (&modulatedMask, 1);
-    CachePrefetch::span (&slotContributions, &osc);
+    CachePrefetch::span (&sources, &matrix);
+    matrix.prefetchNoteStart();
+    CachePrefetch::span (&matrix + 1, &osc);
 
     for (size_t i = 0; i < osc.size(); ++i)
     {
@@ -922,5 +914,5 @@ float SynthVoice::applyModulation (float x, int d) const noexcept
     if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
         return x;
 
-    return (*engine.modDestinations)[(size_t) d].apply (x, destinationSums[(size_t) d]);
+    return (*engine.modDestinations)[(size_t) d].apply (x, matrix.sum (d));
 }

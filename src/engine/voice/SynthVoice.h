@@ -11,6 +11,7 @@
 #include "engine/osc/SpectralOscillator.h"
 #include "engine/tables/WarpParams.h"
 #include "engine/voice/OscRenderSettings.h"
+#include "engine/voice/VoiceMatrix.h"
 #include "engine/voice/VoiceMixPlan.h"
 #include "engine/voice/VoiceOscillator.h"
 
@@ -42,8 +43,8 @@ struct VoiceParamRefs;
 class SynthVoice final : public juce::SynthesiserVoice
 {
 public:
-    static constexpr int numSources = 84;
-    static constexpr int maxDestinations = 2048;
+    static constexpr int numSources = VoiceMatrix::numSources;
+    static constexpr int maxDestinations = VoiceMatrix::maxDestinations;
     static constexpr int maxSubBlock = 32;
     static constexpr int noFadeIn = 0x100000;
 
@@ -111,8 +112,7 @@ public:
     {
         const auto x = ref.raw();
         const auto d = (unsigned) ref.modIndex;
-        if (touchedCount == 0 || d >= (unsigned) maxDestinations || ((modulatedMask[d / 64] >> (d % 64)) & 1u) == 0
-            || destinationSums[d] == 0.0f)
+        if (! matrix.modulates (d))
             return x;
         return applyModulation (x, (int) d);
     }
@@ -208,12 +208,8 @@ public:
     mutable std::array<SyncedRateCache, 15> lfoSyncedRates {};  ///< per LFO, by its inputs
 
     // Modulation
-    std::array<float, numSources> sources {};
-    std::array<uint64_t, maxDestinations / 64> modulatedMask {};  ///< a bit per destination the matrix wrote
-    std::array<float, maxDestinations> destinationSums {};
-    std::array<float, 32> slotContributions {};
-    std::array<int, 40> touchedDestinations {};  ///< the sums the last matrix step wrote
-    int touchedCount = 0;
+    VoiceMatrix::Sources sources {};
+    VoiceMatrix matrix;  ///< the destination sums of the last modulation step, made from the sources
     double timeSinceStart = 0.0;
     float noteRandom = 0.0f;
 
@@ -591,9 +587,6 @@ private:
     uint32_t setupSerial = 0;        ///< odd inside renderNextBlock: bumped on entry and on exit
     uint32_t modulationSerial = 0;   ///< setupSerial at the last modulation step
     bool modulationKept = false;     ///< the last step's sums, pitches and time scale equal the step before's, in one call
-    std::array<float, std::tuple_size_v<decltype (touchedDestinations)>> keptSums {};  ///< the touched sums before the step
-    std::array<int, std::tuple_size_v<decltype (touchedDestinations)>> keptTouched {};
-    int keptTouchedCount = 0;
     uint32_t matrixIdleSerial = 0;  ///< setupSerial of the call in which no slot writes a sum
     float keptGlidePitch = 0.0f, keptExpressionPitch = 0.0f, keptEnvModRatio = 0.0f;
     std::array<uint32_t, 3> oscSetupSerial {};  ///< setupSerial of each oscillator's kept set-up, 0 = none

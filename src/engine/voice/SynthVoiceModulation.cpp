@@ -19,20 +19,8 @@
 
 namespace
 {
-    /** Source indexes of the eight macros. */
-    constexpr int macroSource (int m) noexcept { return m < 4 ? 36 + m : 38 + m; }
-
-    bool validSource (int s) noexcept { return s >= 0 && s < SynthVoice::numSources; }
-
     /** Equal as bits: a value that is not a number equals itself, and -0 is not +0. */
     bool synthVoiceModulationSameBits (float a, float b) noexcept { return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b); }
-
-    float curved (float v, float curve) noexcept
-    {
-        if (curve == 0.0f)
-            return v;
-        return v >= 0.0f ? shapeCurve (v, curve) : -shapeCurve (-v, curve);
-    }
 }
 
 inline SynthVoice::SkippedEnvelopeArgs SynthVoice::scaledEnvelopeArgs (const EnvelopeSettings& settings, float timeScale) noexcept
@@ -76,7 +64,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // and every envelope unread, only moves on in time: the LFOs, the envelopes' log and the
     // sources the envelopes and voice controls feed. Everything else the step would make
     // comes out as the last step made it, from inputs that hold still over a call.
-    if (inputsKept && glideDuration <= 0.0 && touchedCount == 0 && matrixIdleSerial == setupSerial
+    if (inputsKept && glideDuration <= 0.0 && matrix.modulatesNothing() && matrixIdleSerial == setupSerial
         && envelopesUnreadSerial == setupSerial && envelopesUnread == (1u << modEnvs.size()) - 1u
         && ! skippedZeroStart && lastSkippedRunTakes (dt)
         && synthVoiceModulationSameBits (envModRatio * ctlEnvTime, skippedTimeScale))
@@ -89,7 +77,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         sources[76] = ctlMod1;
         sources[77] = ctlMod2;
         timeSinceStart += dt;
-        keptTouchedCount = 0;
+        matrix.stepIdle();
         return;
     }
 
@@ -144,7 +132,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     const auto tempo = engine.tempoBpm;
     // With nothing modulated every voice reads the same settings: the block's shared ones.
     static_assert (std::tuple_size_v<decltype (modEnvs)> == EngineState::numEnvelopes);
-    const auto shared = touchedCount == 0 && engine.envelopeSettingsTempo == tempo && ! plain;
+    const auto shared = matrix.modulatesNothing() && engine.envelopeSettingsTempo == tempo && ! plain;
 
     // The envelopes no slot reads only log their steps (see catchUpSkippedEnvelopes). The
     // slots hold still over a call; outside one (a step run on its own) every envelope steps,
@@ -312,7 +300,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         for (int i = 0; i < 8; ++i)
         {
             const auto clip = engine.clipMacros[(size_t) i];
-            sources[(size_t) macroSource (i)] = clip >= 0.0f ? clip : ParamRead::value (params.macros[(size_t) i]);
+            sources[(size_t) VoiceMatrix::macroSource (i)] = clip >= 0.0f ? clip : ParamRead::value (params.macros[(size_t) i]);
         }
 
         sources[40] = noteRandom;
@@ -321,7 +309,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         const auto b = juce::jlimit (-1.0f, 1.0f, mpeBend / juce::jmax (engine.mpeBendRange, 1.0f));
         if (mpe)
         {
-            auto macro = [this] (int i) -> float& { return sources[(size_t) macroSource (i)]; };
+            auto macro = [this] (int i) -> float& { return sources[(size_t) VoiceMatrix::macroSource (i)]; };
             switch (engine.noteExpressionMode)
             {
                 case 1:
@@ -352,139 +340,20 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     timeSinceStart += dt;
 
     // The matrix: the macro destinations first, so later slots see modulated macros.
-    const auto numDestinations = engine.modDestinations != nullptr
-                                     ? juce::jmin ((int) engine.modDestinations->size(), maxDestinations) : 0;
-    // Only the destinations the slots wrote last time can be non-zero: clearing those is the
-    // same as clearing the whole list, at a fraction of the cost. Every slot that wrote its
-    // contribution touched a destination, so with none touched the contributions are all 0.
-    const auto contributionsWritten = touchedCount > 0;
-    // The mask marks the same destinations, so a read of a destination nothing modulates
-    // never has to reach into the sums.
-    // What they held is kept, to tell whether this step changes any of them.
-    for (int i = 0; i < touchedCount; ++i)
-    {
-        const auto d = (size_t) touchedDestinations[(size_t) i];
-        keptTouched[(size_t) i] = (int) d;
-        keptSums[(size_t) i] = destinationSums[d];
-        destinationSums[d] = 0.0f;
-        modulatedMask[d / 64] = 0;
-    }
-    keptTouchedCount = touchedCount;
-    touchedCount = 0;
-    if (plain)
-    {
-        destinationSums.fill (0.0f);
-        modulatedMask.fill (0);
-    }
-    auto touch = [this] (int d)
-    {
-        if (touchedCount < (int) touchedDestinations.size())
-            touchedDestinations[(size_t) touchedCount++] = d;
-        modulatedMask[(size_t) d / 64] |= uint64_t { 1 } << ((size_t) d % 64);
-    };
-
-    const auto slotCount = juce::jlimit (0, (int) slotContributions.size(), engine.modSlotCount);
-    auto contribution = [this] (const Mod::Slot& slot)
-    {
-        auto v = curved (sources[(size_t) slot.source], slot.curve);
-        if (slot.bipolar)
-            v = 2.0f * v - 1.0f;
-        v *= slot.amount;
-        if (validSource (slot.aux))
-        {
-            auto a = juce::jlimit (0.0f, 1.0f, sources[(size_t) slot.aux]);
-            if (slot.auxInv)
-                a = 1.0f - a;
-            if (slot.auxCurve != 0.0f)
-                a = shapeCurve (a, slot.auxCurve);
-            v *= a;
-        }
-        return v * slot.output;
-    };
-
-    if (contributionsWritten || plain)
-        slotContributions.fill (0.0f);
-    bool macroPhaseContributed = false;
-
-    auto isMacroDestination = [this] (int d)
-    {
-        for (const auto md : engine.macroDestinations)
-            if (md == d)
-                return true;
-        return false;
-    };
-
-    // The macro phase can only find something when a slot aims at a macro; most patches
-    // have none, and then its eight passes over the slots are skipped.
-    bool anySlotOnAMacro = plain;
-    for (int k = 0; k < slotCount && ! anySlotOnAMacro; ++k)
-        anySlotOnAMacro = engine.modSlots[(size_t) k].dest >= 0 && isMacroDestination (engine.modSlots[(size_t) k].dest);
-
-    if (anySlotOnAMacro)
-    {
-        for (int m = 0; m < 8; ++m)
-        {
-            const auto d = engine.macroDestinations[(size_t) m];
-            if (d < 0 || d >= numDestinations)
-                continue;
-
-            float sum = 0.0f;
-            bool any = false;
-            for (int k = 0; k < slotCount; ++k)
-            {
-                const auto& slot = engine.modSlots[(size_t) k];
-                if (slot.dest != d || ! validSource (slot.source) || slot.bypass)
-                    continue;
-                const auto c = contribution (slot);
-                slotContributions[(size_t) k] = c;
-                sum += c;
-                any = true;
-            }
-
-            if (any)
-            {
-                macroPhaseContributed = true;
-                destinationSums[(size_t) d] = sum;
-                touch (d);
-                auto& source = sources[(size_t) macroSource (m)];
-                source = juce::jlimit (0.0f, 1.0f, source + sum);
-            }
-        }
-    }
-
-    auto anySlotWrites = macroPhaseContributed;
-    for (int k = 0; k < slotCount; ++k)
-    {
-        const auto& slot = engine.modSlots[(size_t) k];
-        if (slot.dest < 0 || slot.dest >= numDestinations || ! validSource (slot.source) || slot.bypass)
-            continue;
-        anySlotWrites = true;
-        if (macroPhaseContributed && isMacroDestination (slot.dest))
-            continue;
-
-        const auto c = contribution (slot);
-        slotContributions[(size_t) k] = c;
-        destinationSums[(size_t) slot.dest] += c;
-        touch (slot.dest);
-    }
+    const auto matrixStep = matrix.run (engine, sources, plain);
     // The slots hold still over a call: with none that writes a sum, none will in this call.
-    matrixIdleSerial = anySlotWrites || ! inCall ? 0u : setupSerial;
+    matrixIdleSerial = matrixStep.anySlotWrites || ! inCall ? 0u : setupSerial;
 
     // The same destinations with the same sums, in the same order, the same pitch and the
     // same envelope time scale (both made from the last step's sums): every modulated value
     // and every pitch the set-up reads is the last step's.
-    auto same = touchedCount == keptTouchedCount && synthVoiceModulationSameBits (glidePitch, keptGlidePitch)
-                && synthVoiceModulationSameBits (expressionPitch, keptExpressionPitch)
-                && synthVoiceModulationSameBits (envModRatio, keptEnvModRatio);
-    for (int i = 0; i < touchedCount && same; ++i)
-    {
-        const auto d = touchedDestinations[(size_t) i];
-        same = d == keptTouched[(size_t) i] && synthVoiceModulationSameBits (destinationSums[(size_t) d], keptSums[(size_t) i]);
-    }
+    const auto same = synthVoiceModulationSameBits (glidePitch, keptGlidePitch)
+                      && synthVoiceModulationSameBits (expressionPitch, keptExpressionPitch)
+                      && synthVoiceModulationSameBits (envModRatio, keptEnvModRatio) && matrix.sameSumsAsStepBefore();
     keptGlidePitch = glidePitch;
     keptExpressionPitch = expressionPitch;
     keptEnvModRatio = envModRatio;
-    fixedSourcesSerial = anySlotOnAMacro ? 0 : setupSerial;
+    fixedSourcesSerial = matrixStep.anySlotOnAMacro ? 0 : setupSerial;
     modulationKept = same && modulationSerial == setupSerial && (setupSerial & 1u) != 0;
     modulationSerial = setupSerial;
 }
@@ -524,7 +393,7 @@ uint32_t SynthVoice::envelopesNoSlotReads() const noexcept
     if (VoicePath::plain)
         return 0u;
     uint32_t read = 0;
-    const auto count = juce::jlimit (0, (int) slotContributions.size(), engine.modSlotCount);
+    const auto count = juce::jlimit (0, VoiceMatrix::maxSlots, engine.modSlotCount);
     for (int k = 0; k < count; ++k)
     {
         const auto& slot = engine.modSlots[(size_t) k];
@@ -639,7 +508,7 @@ void SynthVoice::updateEnvelopeSettings() noexcept
 
     const auto a = ctlEnvTime * envModRatio;
     // With nothing modulated these are the block's shared settings of Env 1.
-    const auto s = touchedCount == 0 && engine.envelopeSettingsTempo == engine.tempoBpm && ! VoicePath::plain
+    const auto s = matrix.modulatesNothing() && engine.envelopeSettingsTempo == engine.tempoBpm && ! VoicePath::plain
                        ? engine.envelopeSettings[0]
                        : EnvelopeSettings::read (params.env[0], engine.tempoBpm, [this] (const ParamRef& ref) { return modulatedValue (ref); });
 
