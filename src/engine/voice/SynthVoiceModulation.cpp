@@ -71,7 +71,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     {
         updateLfos (dt, startSample);
         ++skippedRunSteps[(size_t) skippedRuns - 1];
-        lfoStepped = true;
+        lfos.markStepped();
         sources[30] = ampEnvValue;
         sources[31] = filterEnvValue;
         sources[76] = ctlMod1;
@@ -270,7 +270,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         sources[15 + j] = stepEnvelope (state, dt, a.attack, a.hold, a.decay, a.sustain, a.release,
                                         a.attackCurve, a.decayCurve, a.releaseCurve);
     }
-    lfoStepped = true;
+    lfos.markStepped();
 
     // Fixed sources. Besides the two envelopes and the voice control's two, they follow the
     // note, the voice's controllers and the block's values, which hold still over a call of

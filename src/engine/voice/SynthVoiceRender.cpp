@@ -55,7 +55,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
         done += n;
     }
 
-    addIdleLfoTime();
+    lfos.endCall();
     ++setupSerial;
 }
 
