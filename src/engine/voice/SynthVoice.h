@@ -226,11 +226,11 @@ public:
 
     /** [audio] Steps the 15 LFOs over dt seconds of the sub-block at startSample and
         writes their sources (main, X and Y). */
-    void updateLfos (double dt, int startSample) noexcept { lfos.step (lfoInputs(), sources, dt, startSample); }
+    void updateLfos (double dt, int startSample) noexcept;
 
     /** [audio] The length of the next sub-block of at most n samples at startSample,
         shortened so that an unsmoothed stepped LFO changes value at its start. */
-    int steppedLfoCut (int n, int startSample) const noexcept { return lfos.steppedCut (lfoInputs(), n, startSample); }
+    int steppedLfoCut (int n, int startSample) const noexcept;
 
     /** [audio] What the LFOs read of the voice for a step or a cut now. */
     VoiceLfos::Inputs lfoInputs() const noexcept

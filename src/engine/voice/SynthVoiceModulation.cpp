@@ -52,6 +52,13 @@ inline bool SynthVoice::sameSharedArgs (bool shared, float timeScale) const noex
            && synthVoiceModulationSameBits (timeScale, skippedTimeScale);
 }
 
+// The LFOs' common case, no LFO read, runs here with none of their step's set-up.
+void SynthVoice::updateLfos (double dt, int startSample) noexcept
+{
+    if (! lfos.stepUnread (engine.lfoInUse, sources, dt, setupSerial))
+        lfos.stepRead (lfoInputs(), sources, dt, startSample);
+}
+
 void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 {
     const auto dt = (double) numSamples / sampleRate;

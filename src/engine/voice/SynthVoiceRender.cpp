@@ -59,6 +59,13 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     ++setupSerial;
 }
 
+int SynthVoice::steppedLfoCut (int n, int startSample) const noexcept
+{
+    if (! VoiceLfos::mayCut (n, engine.lfoShapeTables != nullptr, engine.lfoInUse))
+        return n;
+    return lfos.cutAtStepped (lfoInputs(), n, startSample);
+}
+
 void SynthVoice::updateKeyMap() noexcept
 {
     const auto level = juce::jlimit (1, 127, juce::roundToInt (velocity * 127.0f));

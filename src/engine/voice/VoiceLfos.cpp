@@ -19,15 +19,12 @@
 // The voice's 15 LFOs: rates and clocks, one step per sub-block, and the search that ends a
 // sub-block where an unsmoothed stepped LFO changes value.
 
-// Stamps of fresh attractors, unique in the process: every voice's note start takes one
-// for each of its LFOs that starts a fresh attractor.
 namespace
 {
+    // Stamps of fresh attractors, unique in the process: every voice's note start takes one
+    // for each of its LFOs that starts a fresh attractor.
     std::atomic<int> chaosSeedCounter { 0 };
-}
 
-namespace
-{
     constexpr int triggerMode = 0, freeMode = 1, envelopeMode = 2;
     constexpr int normalType = 0, pathType = 1, lorenzType = 2, sampleAndHoldType = 4;
     constexpr int reverseDirection = 1, pingPongDirection = 2;
@@ -37,17 +34,6 @@ namespace
 
     /** Cycles per sub-block above which a stepped LFO is too fast to cut sub-blocks for. */
     constexpr double maxCutCyclesPerBlock = 0.2;
-
-    /** No LFO is read: the fifteen switches tested as two overlapping words, without a
-        byte-by-byte comparison. */
-    bool noLfoRead (const std::array<bool, 15>& inUse) noexcept
-    {
-        static_assert (sizeof (inUse) == 15);
-        uint64_t low, high;
-        std::memcpy (&low, inUse.data(), sizeof (low));
-        std::memcpy (&high, inUse.data() + 7, sizeof (high));
-        return (low | high) == 0;
-    }
 
     double synthVoiceLfosFrac (double x) noexcept
     {
@@ -144,7 +130,6 @@ namespace
     {
         float main = 0.0f, x = 0.0f, y = 0.0f;
     };
-
 }
 
 /** The parts of the LFO step that read or write the clocks, outputs and attractors. */
@@ -152,12 +137,13 @@ struct VoiceLfosStep
 {
     /** The rate in cycles per second of LFO `index`: a synced rate follows the tempo (and
         the rate scale only when it is snapped to a ratio), a free rate always takes the
-        scale. The voice keeps each synced rate until one of its inputs changes. */
-    static double rateHz (const VoiceLfos& lfos, const VoiceLfos::Inputs& in, size_t index, const VoiceParamRefs::Lfo& refs, const RateScales& scales) noexcept
+        scale. Each synced rate is kept until one of its inputs changes. */
+    static double rateHz (const VoiceLfos& lfos, const VoiceLfos::Inputs& in, size_t index, const VoiceParamRefs::Lfo& refs,
+                          const RateScales& scales) noexcept
     {
         if (ParamRead::on (refs.sync))
             return lfos.syncedRates[index].rate (in.modulated (refs.beat), ParamRead::on (refs.trip),
-                                                     ParamRead::on (refs.dot), scales.synced, scales.tempo);
+                                                 ParamRead::on (refs.dot), scales.synced, scales.tempo);
 
         return (double) in.modulated (refs.rate) * scales.free;
     }
@@ -202,7 +188,7 @@ struct VoiceLfosStep
         sub-block's start, so every voice follows the same trajectory; a per-voice attractor
         is set up on first use and runs with the voice's phase. */
     static void stepChaos (VoiceLfos& lfos, const VoiceLfos::Inputs& in, const EngineState& engine, const LfoSetup& lfo,
-                    double r, double dt, double blockOffsetSeconds, double phaseOffset) noexcept
+                           double r, double dt, double blockOffsetSeconds, double phaseOffset) noexcept
     {
         const auto j = lfo.index;
         auto& state = takeFreshChaos (lfos, j);
@@ -272,9 +258,9 @@ struct VoiceLfosStep
 
     /** The LFO's unsmoothed outputs at phase p (wrapped) and u (unwrapped), with the
         display phase they show. */
-    static LfoOutputs evaluateTargets (VoiceLfos& lfos, const VoiceLfos::Inputs& in, const EngineState& engine, const LfoSetup& lfo,
-                                double r, double dt, double blockOffsetSeconds, double phaseOffset,
-                                double p, double u) noexcept
+    static LfoOutputs evaluateTargets (VoiceLfos& lfos, const VoiceLfos::Inputs& in, const EngineState& engine,
+                                       const LfoSetup& lfo, double r, double dt, double blockOffsetSeconds,
+                                       double phaseOffset, double p, double u) noexcept
     {
         const auto index = lfo.index;
 
@@ -305,7 +291,7 @@ struct VoiceLfosStep
     /** Moves the smoothed outputs toward their targets; the first step of a note (and an
         unsmoothed LFO) takes them at once. */
     static void smoothOutputs (VoiceLfos& lfos, size_t index, const LfoOutputs& target, float smooth, double dt,
-                        BasicUnaryMemo<double>& expMemo) noexcept
+                               BasicUnaryMemo<double>& expMemo) noexcept
     {
         if (smooth > 0.001f && lfos.stepped)
         {
@@ -328,7 +314,7 @@ struct VoiceLfosStep
         sub-block start, which lies m seconds into the block, for a rate of r cycles per
         second and a phase offset in cycles. */
     static void phaseAt (const VoiceLfos& lfos, const EngineState& engine, const LfoSetup& lfo, double offset,
-                  double m, double c, double r, double& p, double& u) noexcept
+                         double m, double c, double r, double& p, double& u) noexcept
     {
         const auto index = lfo.index;
 
@@ -460,43 +446,11 @@ void VoiceLfos::restartTriggered (const VoiceParamRefs& params, juce::Random& ra
 //==============================================================================
 void VoiceLfos::step (const Inputs& in, VoiceMatrix::Sources& sources, double dt, int startSample) noexcept
 {
-    // With no LFO read at all (most patches) the loop below only does this, for every LFO.
-    // Inside the voice's render call, where which LFOs are read holds still, the sources and the
-    // display are cleared once and the clocks' time is summed, to be added to every clock
-    // when the call ends (endCall).
-    if (noLfoRead (in.engine.lfoInUse))
-    {
-        const auto inCall = (in.setupSerial & 1u) != 0;
-        if (inCall && idleClearedSerial == in.setupSerial)
-        {
-            idleCallSeconds += dt;
-            return;
-        }
-
-        for (size_t j = 0; j < idleSeconds.size(); ++j)
-        {
-            sources[j] = 0.0f;
-            displayPhases[j] = -1.0f;
-        }
-        // The plain path, a new serial at every sub-block, moves every clock by every
-        // sub-block's time.
-        if (inCall && ! VoicePath::plain)
-        {
-            idleClearedSerial = in.setupSerial;
-            idleCallSeconds += dt;
-        }
-        else
-        {
-            for (auto& t : idleSeconds)
-                t += dt;
-        }
-        return;
-    }
-
-    stepRead (in, sources, dt, startSample);
+    if (! stepUnread (in.engine.lfoInUse, sources, dt, in.setupSerial))
+        stepRead (in, sources, dt, startSample);
 }
 
-// Kept out of line: the common case above then runs with none of this one's set-up.
+// Kept out of line: the common case, stepUnread, then runs with none of this one's set-up.
 [[gnu::noinline]] void VoiceLfos::stepRead (const Inputs& in, VoiceMatrix::Sources& sources, double dt, int startSample) noexcept
 {
     const auto& engine = in.engine;
@@ -575,7 +529,7 @@ void VoiceLfos::step (const Inputs& in, VoiceMatrix::Sources& sources, double dt
 //==============================================================================
 int VoiceLfos::steppedCut (const Inputs& in, int n, int startSample) const noexcept
 {
-    if (n <= 1 || in.engine.lfoShapeTables == nullptr || noLfoRead (in.engine.lfoInUse))
+    if (! mayCut (n, in.engine.lfoShapeTables != nullptr, in.engine.lfoInUse))
         return n;
     return cutAtStepped (in, n, startSample);
 }

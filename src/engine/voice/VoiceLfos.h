@@ -2,6 +2,7 @@
 
 #include "engine/CachePrefetch.h"
 #include "engine/ParamRef.h"
+#include "engine/VoicePath.h"
 #include "engine/mod/ChaosAttractor.h"
 #include "engine/mod/SyncedRateCache.h"
 #include "engine/mod/UnaryMemo.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct EngineState;
 struct VoiceParamRefs;
@@ -91,8 +93,49 @@ public:
     // Processing [audio]
 
     /** Steps the 15 LFOs over dt seconds of the sub-block at startSample and writes their
-        sources (main, X and Y). */
+        sources (main, X and Y): stepUnread when no LFO is read, else stepRead. */
     void step (const Inputs& in, VoiceMatrix::Sources& sources, double dt, int startSample) noexcept;
+
+    /** The step when no LFO is read (most patches), taken with none of the step's set-up:
+        every LFO's source and display phase are cleared and its clock counts dt. Inside the
+        voice's render call (an odd setupSerial), where which LFOs are read holds still,
+        the call's first step clears them and the others only sum their time, which endCall
+        adds to every clock. Returns false, changing nothing, when some LFO is read. */
+    [[gnu::always_inline]] bool stepUnread (const std::array<bool, numLfos>& inUse, VoiceMatrix::Sources& sources,
+                                            double dt, uint32_t setupSerial) noexcept
+    {
+        if (! noneRead (inUse))
+            return false;
+
+        const auto inCall = (setupSerial & 1u) != 0;
+        if (inCall && idleClearedSerial == setupSerial)
+        {
+            idleCallSeconds += dt;
+            return true;
+        }
+
+        for (size_t j = 0; j < idleSeconds.size(); ++j)
+        {
+            sources[j] = 0.0f;
+            displayPhases[j] = -1.0f;
+        }
+        // The plain path, a new serial at every sub-block, moves every clock by every
+        // sub-block's time.
+        if (inCall && ! VoicePath::plain)
+        {
+            idleClearedSerial = setupSerial;
+            idleCallSeconds += dt;
+        }
+        else
+        {
+            for (auto& t : idleSeconds)
+                t += dt;
+        }
+        return true;
+    }
+
+    /** The step with at least one LFO read. */
+    void stepRead (const Inputs& in, VoiceMatrix::Sources& sources, double dt, int startSample) noexcept;
 
     /** Marks the note's first step as taken: from the next step on, smoothed outputs ease
         toward their targets. */
@@ -101,6 +144,16 @@ public:
     /** The length of the next sub-block of at most n samples at startSample, shortened so
         that an unsmoothed stepped LFO changes value at its start. */
     int steppedCut (const Inputs& in, int n, int startSample) const noexcept;
+
+    /** Whether a sub-block of n samples may be cut at all: longer than one sample, with the
+        shape tables published and some LFO read. Else steppedCut gives n. */
+    [[nodiscard]] static bool mayCut (int n, bool hasShapeTables, const std::array<bool, numLfos>& inUse) noexcept
+    {
+        return n > 1 && hasShapeTables && ! noneRead (inUse);
+    }
+
+    /** steppedCut of a sub-block that mayCut. */
+    int cutAtStepped (const Inputs& in, int n, int startSample) const noexcept;
 
     /** Adds the time the unread LFOs' clocks gathered in this render call to each of them:
         called when the call ends. */
@@ -148,11 +201,18 @@ public:
     }
 
 private:
-    void stepRead (const Inputs& in, VoiceMatrix::Sources& sources, double dt, int startSample) noexcept;
-    int cutAtStepped (const Inputs& in, int n, int startSample) const noexcept;
+    /** No LFO is read: the fifteen switches tested as two overlapping words, without a
+        byte-by-byte comparison. */
+    static bool noneRead (const std::array<bool, numLfos>& inUse) noexcept
+    {
+        static_assert (sizeof (inUse) == 15);
+        uint64_t low, high;
+        std::memcpy (&low, inUse.data(), sizeof (low));
+        std::memcpy (&high, inUse.data() + 7, sizeof (high));
+        return (low | high) == 0;
+    }
 
-    // What the LFO step's helpers reach into, beside the clocks.
-    friend struct VoiceLfosStep;
+    friend struct VoiceLfosStep;  ///< the step's parts, in the .cpp file
 
     std::array<double, numLfos> phases {}, unwrappedPhases {};
     std::array<double, numLfos> idleSeconds {};  ///< time an unread LFO's clock still has to move
