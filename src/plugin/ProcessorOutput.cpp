@@ -16,7 +16,7 @@ namespace
     constexpr float limiterThreshold = 0.89f;
 
     constexpr uint32_t voiceScopeLength = 1024;   // per channel, in the voice's ring
-    constexpr int voiceTrailLength = 128;         // (x, y) pairs per LFO, in the voice's ring
+    constexpr int voiceTrailLength = VoiceLfos::trailLength;  // (x, y) pairs per LFO, in the voice's ring
 
     // The monitor's stage meters hold bus 1, bus 2 and the direct path first.
     constexpr size_t outputMeterBase = 3, lowBandMeterIndex = 5;
@@ -174,7 +174,7 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
 
     for (size_t j = 0; j < (size_t) EngineMonitor::numLfos; ++j)
     {
-        m.lfoPhase[j].store (voice.lfoDisplayPhase[j], relaxed);
+        m.lfoPhase[j].store (voice.lfos.displayPhase (j), relaxed);
         m.lfoValue[j].store (voice.sources[j], relaxed);
     }
 
@@ -324,24 +324,24 @@ void TavrinAudioProcessor::Subsystems::copyLfoTrails (int newest) noexcept
         // Only the newest voice's trails are shown; the others' points are passed over.
         if (slot != newest)
         {
-            voice.lfoTrailCount.fill (0);
+            voice.lfos.forgetTrails();
             return;
         }
 
         for (size_t k = 0; k < (size_t) EngineMonitor::numLfos; ++k)
         {
-            auto& count = voice.lfoTrailCount[k];
+            const auto count = voice.lfos.trailCount (k);
             if (count == 0)
                 continue;
 
-            engineMonitor.lfoChaosSeed[k].store (voice.chaosSeed[k], std::memory_order_relaxed);
+            engineMonitor.lfoChaosSeed[k].store (voice.lfos.chaosSeed (k), std::memory_order_relaxed);
 
             if (trailsShown)
             {
                 auto index = (uint32_t) engineMonitor.lfoTrailWriteIndex[k].load (std::memory_order_relaxed);
                 for (auto c = juce::jmax (count - voiceTrailLength, 0); c < count; ++c)
                 {
-                    const auto& point = voice.lfoTrail[k][(size_t) (c & (voiceTrailLength - 1))];
+                    const auto& point = voice.lfos.trail (k)[(size_t) (c & (voiceTrailLength - 1))];
                     engineMonitor.lfoTrailX[k][index & trailMask].store (point[0], std::memory_order_relaxed);
                     engineMonitor.lfoTrailY[k][index & trailMask].store (point[1], std::memory_order_relaxed);
                     ++index;
@@ -349,7 +349,7 @@ void TavrinAudioProcessor::Subsystems::copyLfoTrails (int newest) noexcept
                 engineMonitor.lfoTrailWriteIndex[k].store ((int) index, std::memory_order_relaxed);
             }
 
-            count = 0;
+            voice.lfos.forgetTrail (k);
         }
     };
 

@@ -1,5 +1,6 @@
 #include "engine/EngineMonitor.h"
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceLfosAccess.h"
 #include "engine/voice/VoiceMatrixAccess.h"
 #include "plugin/TavrinSynth.h"
 #include "plugin/clips/ClipBank.h"
@@ -640,7 +641,7 @@ TEST (OutputStage, NewestSoundingVoiceDrivesTheReadOuts)
             voice.tailCounter = c.tails[v];
             VoiceMatrixAccess::sums (voice.matrix)[3] = 0.1f * mark;
             voice.sources[2] = 0.2f * mark;
-            voice.lfoDisplayPhase[2] = 0.3f * mark;
+            VoiceLfosAccess::displayPhases (voice.lfos)[2] = 0.3f * mark;
             voice.modEnvs[1].stage = envRelease;
             voice.modEnvs[1].level = 0.4f * mark;
             voice.modEnvs[1].savedStage = envDecay;
@@ -900,11 +901,11 @@ TEST (OutputStage, LfoTrailsCopyTheNewestVoicesLastPoints)
     auto& other = rig.voice (slots[0]);
 
     for (int c = 0; c < 200; ++c)
-        newest.lfoTrail[2][(size_t) (c & 127)] = { (float) c, -(float) c };
-    newest.lfoTrailCount[2] = 200;
-    newest.lfoTrailCount[4] = 3;
-    newest.chaosSeed[2] = 77;
-    other.lfoTrailCount[2] = 5;
+        VoiceLfosAccess::trails (newest.lfos)[2][(size_t) (c & 127)] = { (float) c, -(float) c };
+    VoiceLfosAccess::trailCounts (newest.lfos)[2] = 200;
+    VoiceLfosAccess::trailCounts (newest.lfos)[4] = 3;
+    VoiceLfosAccess::chaosSeeds (newest.lfos)[2] = 77;
+    VoiceLfosAccess::trailCounts (other.lfos)[2] = 5;
 
     const auto& m = rig.p.getEngineMonitor();
     const auto start = m.lfoTrailWriteIndex[2].load();
@@ -922,8 +923,8 @@ TEST (OutputStage, LfoTrailsCopyTheNewestVoicesLastPoints)
     }
 
     for (auto* v : { &newest, &other })
-        for (const auto count : v->lfoTrailCount)
-            EXPECT_EQ (count, 0);
+        for (size_t k = 0; k < (size_t) VoiceLfos::numLfos; ++k)
+            EXPECT_EQ (v->lfos.trailCount (k), 0);
 }
 
 // A ring is copied only while a view asks for it, and for half a second of audio after
@@ -941,7 +942,7 @@ TEST (OutputStage, SampleRingsAreCopiedOnlyWhileAViewAsks)
     // One block's worth of new samples in the voice's scope and LFO 1's trail, then the read-outs.
     const auto block = [&] {
         voice.scopeWrite += blockSize;
-        voice.lfoTrailCount[0] = 100;
+        VoiceLfosAccess::trailCounts (voice.lfos)[0] = 100;
         OutputStageAccess::readOuts (rig.p, blockSize);
         return std::pair { m.scopeWriteIndex[0].load(), m.lfoTrailWriteIndex[0].load() };
     };

@@ -253,7 +253,7 @@ TEST (VoiceSetup, AnLfoFirstReadLaterStandsWhereItsClockGotTo)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
             p.processBlock (buffer, midi);
         }
-        return voice != nullptr ? voice->lfoPhase[0] : -1.0;
+        return voice != nullptr ? voice->lfos.phase (0) : -1.0;
     };
 
     const auto readAllAlong = phaseAfter (0);

@@ -53,7 +53,6 @@ namespace
 
     // Shared by every processor instance in the process.
     std::atomic<int64_t> noteCounter { 0 };
-    std::atomic<int> chaosSeedCounter { 0 };
 
     constexpr float synthVoiceMaxUnitFloat = 0.99999988f;
 
@@ -227,8 +226,6 @@ SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
     filterEnv.setSampleRate (44100.0);
     filterEnv.setParameters ({ 0.1f, 0.1f, 1.0f, 0.1f });
     fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / 44100.0);
-    lfoDisplayPhase.fill (-1.0f);
-    chaosVersion.fill (-1);
     random.setSeedRandomly();
 }
 
@@ -428,45 +425,12 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     timeSinceStart = 0.0;
     noteRandom = synthVoiceUnitFloat (random);
 
-    lfoPhase.fill (0.0);
-    lfoUnwrapped.fill (0.0);
-    lfoIdleSeconds.fill (0.0);
     InlineDraws lfoDraws (random);
-    for (auto& seed : lfoSeed)
+    VoiceLfos::Seeds lfoSeeds;
+    for (auto& seed : lfoSeeds)
         seed = (uint32_t) lfoDraws.nextInt();
     lfoDraws.release();
-
-    // The LFOs that start a fresh attractor take consecutive stamps from one fetch_add after
-    // the loop: a locked add per LFO would each wait for the note start's pending stores.
-    std::array<uint8_t, std::tuple_size_v<decltype (lfoSeed)>> freshChaos;
-    int freshChaosCount = 0;
-    for (size_t j = 0; j < lfoSeed.size(); ++j)
-    {
-        const auto& lfo = params.lfo[j];
-        lfoTrailCount[j] = 0;
-
-        if (ParamRead::index (lfo.mode) == 1)
-        {
-            chaosSeed[j] = 0;
-            chaosVersion[j] = -1;
-        }
-        else if (engine.sequencerOn && ParamRead::value (lfo.seq) < 0.5f)
-        {
-            chaosSeed[j] = engine.chaosSeeds[j];
-            chaosVersion[j] = -1;
-        }
-        else
-        {
-            chaosFresh |= (uint16_t) (1u << j);
-            freshChaos[(size_t) freshChaosCount++] = (uint8_t) j;
-        }
-    }
-    if (freshChaosCount > 0)
-    {
-        const auto firstStamp = chaosSeedCounter.fetch_add (freshChaosCount) + 1;
-        for (int i = 0; i < freshChaosCount; ++i)
-            chaosSeed[freshChaos[(size_t) i]] = firstStamp + i;
-    }
+    lfos.startNote (params, engine, lfoSeeds);
 
     // The envelopes no slot reads and that start from silence only log their attack, as
     // their steps are logged: the note start then leaves their state (ten cache lines a
@@ -483,7 +447,6 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     envelopesLogged = unread;
     envelopesStarting = (uint16_t) starting;
 
-    lfoStepped = false;
     rampsPrimed = false;
     // Only the destinations the matrix wrote last are non-zero: clearing them clears the
     // sums and the mask without sweeping all of them (most of a voice's note-start cost).
@@ -535,8 +498,8 @@ void SynthVoice::prefetchNoteStart() const noexcept
     // and those that start from their level (the others' start is logged).
     for (auto bits = ~envelopesStartingLogged() & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
         CachePrefetch::object (modEnvs[(size_t) std::countr_zero (bits)]);
-    CachePrefetch::span (&filterEnv, &lfoTrail);
-    CachePrefetch::span (&lfoTrailCount, &lfoSyncedRates);
+    CachePrefetch::span (&filterEnv, &lfos);
+    lfos.prefetchNoteStart();
     CachePrefetch::span (&sources, &matrix);
     matrix.prefetchNoteStart();
     CachePrefetch::span (&matrix + 1, &osc);
@@ -819,15 +782,7 @@ void SynthVoice::legatoNote (int midiNote, float newVelocity, bool glide, bool r
     if (retrigger || released)
     {
         timeSinceStart = 0.0;
-        for (size_t j = 0; j < lfoPhase.size(); ++j)
-        {
-            if (ParamRead::index (params.lfo[j].mode) == 1)
-                continue;
-            lfoPhase[j] = 0.0;
-            lfoUnwrapped[j] = 0.0;
-            lfoIdleSeconds[j] = 0.0;
-            lfoSeed[j] = (uint32_t) random.nextInt();
-        }
+        lfos.restartTriggered (params, random);
 
         for (auto& e : modEnvs)
             e.attackFrom (e.level);

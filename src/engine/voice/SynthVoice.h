@@ -3,14 +3,13 @@
 #include "engine/ParamRef.h"
 #include "engine/filter/MultiFilter.h"
 #include "engine/filter/SvfCoefficients.h"
-#include "engine/mod/ChaosAttractor.h"
 #include "engine/mod/Envelope.h"
-#include "engine/mod/SyncedRateCache.h"
 #include "engine/mod/UnaryMemo.h"
 #include "engine/osc/SampleSourceState.h"
 #include "engine/osc/SpectralOscillator.h"
 #include "engine/tables/WarpParams.h"
 #include "engine/voice/OscRenderSettings.h"
+#include "engine/voice/VoiceLfos.h"
 #include "engine/voice/VoiceMatrix.h"
 #include "engine/voice/VoiceMixPlan.h"
 #include "engine/voice/VoiceOscillator.h"
@@ -189,23 +188,7 @@ public:
     juce::ADSR filterEnv;
     float ampEnvValue = 0.0f, filterEnvValue = 0.0f;
 
-    // LFOs
-    std::array<double, 15> lfoPhase {}, lfoUnwrapped {};
-    std::array<double, 15> lfoIdleSeconds {};  ///< time an unread LFO's clock still has to move
-    std::array<uint32_t, 15> lfoSeed {};
-    std::array<float, 15> lfoDisplayPhase {};
-    std::array<float, 15> lfoMain {}, lfoX {}, lfoY {};
-    std::array<int, 15> chaosSeed {};
-    /** Bit j: LFO j's attractor starts afresh at its next use (as mode -1 makes it); the
-        note start sets the bit instead of writing into the attractors, 15 cache lines
-        apart, and the LFO step applies it (takeFreshChaos). */
-    uint16_t chaosFresh = 0;
-    std::array<int64_t, 15> chaosVersion {};
-    std::array<ChaosAttractor, 15> chaos {};
-    std::array<std::array<std::array<float, 2>, 128>, 15> lfoTrail {};
-    std::array<int, 15> lfoTrailCount {};
-    bool lfoStepped = false;
-    mutable std::array<SyncedRateCache, 15> lfoSyncedRates {};  ///< per LFO, by its inputs
+    VoiceLfos lfos;  ///< the 15 LFOs: clocks, outputs, attractors and trails
 
     // Modulation
     VoiceMatrix::Sources sources {};
@@ -248,6 +231,12 @@ public:
     /** [audio] The length of the next sub-block of at most n samples at startSample,
         shortened so that an unsmoothed stepped LFO changes value at its start. */
     int steppedLfoCut (int n, int startSample) const noexcept;
+
+    /** [audio] What the LFOs read of the voice for a step or a cut now. */
+    VoiceLfos::Inputs lfoInputs() const noexcept
+    {
+        return { params, engine, matrix, sampleRate, lfoRateScale, timeSinceStart, setupSerial };
+    }
 
     /** [audio] Re-reads the key and velocity windows of the key-mapped sources: once per
         block the voice renders, before its first sub-block. */
@@ -635,15 +624,12 @@ private:
     uint32_t mixPlanSerial = 0;  ///< setupSerial of mixPlan
 
     // Sub-block set-up that holds still over a call of renderNextBlock. With no LFO read,
-    // updateLfos clears the LFOs' sources once per call and sums the call's time, which
-    // addIdleLfoTime adds to every LFO's idle clock when the call ends. The filter envelope,
+    // the LFOs clear their sources once per call (see VoiceLfos). The filter envelope,
     // once it stands still, is not stepped again in the call while its settings are those it
     // stood still with. Noise and geiger that are silent stay so while the mix plan holds, and
     // so do level ramps that reached their targets. A sub-block that went from its one
     // oscillator straight to the output lets the next one, with all of that kept, run only
     // the oscillator, the envelopes and the output pass.
-    double lfoIdleCallSeconds = 0.0;    ///< this call's time not yet on the idle LFO clocks
-    uint32_t lfoIdleClearedSerial = 0;  ///< setupSerial the idle LFOs' sources were cleared at
     uint32_t filterEnvStillSerial = 0;  ///< setupSerial the filter envelope was seen standing still at, 0 for none
     float filterEnvStillValue = 0.0f;
     juce::ADSR::Parameters filterEnvStillSettings;
@@ -665,22 +651,13 @@ private:
         once its envelopes have ended and it has gone quiet or its tail has run out. */
     void finishSubBlock (juce::AudioBuffer<float>& output, int n) noexcept;
 
-    /** [audio] updateLfos and steppedLfoCut with at least one LFO read. */
-    void updateReadLfos (double dt, int startSample) noexcept;
-    int cutAtSteppedLfos (int n, int startSample) const noexcept;
-
-    /** [audio] Adds the time the unread LFOs' clocks gathered in this call to each of them. */
-    void addIdleLfoTime() noexcept;
-
     /** The cosine and sine of the pan angles of filter 1, filter 2, the sub, the noise and
         the ring, and the key tracking's power of two of each filter, by their inputs. */
     std::array<BasicUnaryMemo<float, CosSin>, 5> mixPanMemos;
     std::array<UnaryMemo, 2> filterKeyMemos;
 
-    /** The power of two of each sample-based oscillator's root pitch, and the decay of each
-        LFO's smoothing over a sub-block, by their inputs. */
+    /** The power of two of each sample-based oscillator's root pitch, by its inputs. */
     std::array<PitchMemo, 3> rootPitchMemos;
-    std::array<BasicUnaryMemo<double>, 15> lfoSmoothMemos;
 
     // The modulation envelopes no slot reads. Their levels reach nothing in the voice, so
     // their steps are only logged, as runs of equal steps, with the settings they were taken

@@ -52,6 +52,13 @@ inline bool SynthVoice::sameSharedArgs (bool shared, float timeScale) const noex
            && synthVoiceModulationSameBits (timeScale, skippedTimeScale);
 }
 
+// The LFOs' common case, no LFO read, runs here with none of their step's set-up.
+void SynthVoice::updateLfos (double dt, int startSample) noexcept
+{
+    if (! lfos.stepUnread (engine.lfoInUse, sources, dt, setupSerial))
+        lfos.stepRead (lfoInputs(), sources, dt, startSample);
+}
+
 void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 {
     const auto dt = (double) numSamples / sampleRate;
@@ -71,7 +78,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     {
         updateLfos (dt, startSample);
         ++skippedRunSteps[(size_t) skippedRuns - 1];
-        lfoStepped = true;
+        lfos.markStepped();
         sources[30] = ampEnvValue;
         sources[31] = filterEnvValue;
         sources[76] = ctlMod1;
@@ -270,7 +277,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         sources[15 + j] = stepEnvelope (state, dt, a.attack, a.hold, a.decay, a.sustain, a.release,
                                         a.attackCurve, a.decayCurve, a.releaseCurve);
     }
-    lfoStepped = true;
+    lfos.markStepped();
 
     // Fixed sources. Besides the two envelopes and the voice control's two, they follow the
     // note, the voice's controllers and the block's values, which hold still over a call of

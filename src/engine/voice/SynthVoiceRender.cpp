@@ -55,8 +55,15 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
         done += n;
     }
 
-    addIdleLfoTime();
+    lfos.endCall();
     ++setupSerial;
+}
+
+int SynthVoice::steppedLfoCut (int n, int startSample) const noexcept
+{
+    if (! VoiceLfos::mayCut (n, engine.lfoShapeTables != nullptr, engine.lfoInUse))
+        return n;
+    return lfos.cutAtStepped (lfoInputs(), n, startSample);
 }
 
 void SynthVoice::updateKeyMap() noexcept

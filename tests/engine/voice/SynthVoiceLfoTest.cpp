@@ -3,6 +3,7 @@
 #include "engine/mod/LfoPathTable.h"
 #include "engine/mod/ShapeTable.h"
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceLfosAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ namespace
         for (auto t = 0.0; t + 0.5 * dt < seconds; t += dt)
         {
             v.updateLfos (dt, 0);
-            v.lfoStepped = true;
+            v.lfos.markStepped();
             v.timeSinceStart += dt;
         }
     }
@@ -111,8 +112,8 @@ TEST (SynthVoiceLfo, RateFollowsSyncTempoAndScale)
         v->lfoRateScale = c.scale;
         v->updateLfos (0.1, 0);
 
-        EXPECT_NEAR (v->lfoUnwrapped[0], c.expectedHz * 0.1, 1.0e-9) << c.name;
-        EXPECT_NEAR (v->lfoPhase[0], c.expectedHz * 0.1, 1.0e-9) << c.name;
+        EXPECT_NEAR (v->lfos.unwrapped (0), c.expectedHz * 0.1, 1.0e-9) << c.name;
+        EXPECT_NEAR (v->lfos.phase (0), c.expectedHz * 0.1, 1.0e-9) << c.name;
     }
 }
 
@@ -141,7 +142,7 @@ TEST (SynthVoiceLfo, ClockChoicePicksVoiceMonoOrFreePhase)
         set (rig.lfo().seq, c.seqFollow);
 
         auto v = rig.voice();
-        v->lfoPhase[0] = 0.05;
+        VoiceLfosAccess::phases (v->lfos)[0] = 0.05;
         v->updateLfos (0.0, 4800);
 
         EXPECT_NEAR (v->sources[0], c.expected, 1.0e-5) << c.name;
@@ -166,18 +167,18 @@ TEST (SynthVoiceLfo, DelayHoldsPerVoicePhaseAndRiseFadesIn)
 
         if (mode == trigger)
         {
-            EXPECT_EQ (v->lfoPhase[0], 0.0) << "a per-voice phase stands still during the delay";
+            EXPECT_EQ (v->lfos.phase (0), 0.0) << "a per-voice phase stands still during the delay";
         }
         else
         {
-            EXPECT_GT (v->lfoPhase[0], 0.4) << "a free LFO keeps running";
+            EXPECT_GT (v->lfos.phase (0), 0.4) << "a free LFO keeps running";
         }
 
         runFor (*v, 0.52);   // one second into the note: half way up the rise
         EXPECT_NEAR (v->sources[0], 0.5f, 0.01f);
         if (mode == trigger)
         {
-            EXPECT_NEAR (v->lfoPhase[0], 0.5, 0.01) << "the phase starts when the delay ends";
+            EXPECT_NEAR (v->lfos.phase (0), 0.5, 0.01) << "the phase starts when the delay ends";
         }
 
         runFor (*v, 0.6);
@@ -227,20 +228,20 @@ TEST (SynthVoiceLfo, SampleAndHoldSeedsByMode)
     {
         rig.engine.freeUnwrapped[0] = u;
         auto a = rig.voice(), b = rig.voice();
-        a->lfoSeed[0] = 1;
-        b->lfoSeed[0] = 99;
+        VoiceLfosAccess::seeds (a->lfos)[0] = 1;
+        VoiceLfosAccess::seeds (b->lfos)[0] = 99;
         a->updateLfos (0.0, 0);
         b->updateLfos (0.0, 0);
         EXPECT_EQ (a->sources[0], b->sources[0]) << "free cycle " << u;
-        EXPECT_FLOAT_EQ (a->lfoDisplayPhase[0], 0.5f);
+        EXPECT_FLOAT_EQ (a->lfos.displayPhase (0), 0.5f);
     }
 
     // Trigger: each voice follows its own seed, and a new value comes every cycle.
     set (rig.lfo().mode, (float) trigger);
     auto a = rig.voice(), b = rig.voice(), c = rig.voice();
-    a->lfoSeed[0] = 1;
-    b->lfoSeed[0] = 2;
-    c->lfoSeed[0] = 1;
+    VoiceLfosAccess::seeds (a->lfos)[0] = 1;
+    VoiceLfosAccess::seeds (b->lfos)[0] = 2;
+    VoiceLfosAccess::seeds (c->lfos)[0] = 1;
     const auto da = drawsOver (*a, 8), db = drawsOver (*b, 8), dc = drawsOver (*c, 8);
     EXPECT_EQ (da, dc) << "the same seed draws the same sequence";
     EXPECT_NE (da, db);
@@ -251,7 +252,7 @@ TEST (SynthVoiceLfo, SampleAndHoldSeedsByMode)
     // Envelope: one value for the whole note.
     set (rig.lfo().mode, (float) envelope);
     auto e = rig.voice();
-    e->lfoSeed[0] = 7;
+    VoiceLfosAccess::seeds (e->lfos)[0] = 7;
     const auto de = drawsOver (*e, 8);
     EXPECT_EQ (std::set<float> (de.begin(), de.end()).size(), 1u);
 }
@@ -266,8 +267,8 @@ TEST (SynthVoiceLfo, MonoSampleAndHoldSharesTheKeySeed)
     rig.engine.monoSeed[0] = 18;
 
     auto a = rig.voice(), b = rig.voice();
-    a->lfoSeed[0] = 5;
-    b->lfoSeed[0] = 6;
+    VoiceLfosAccess::seeds (a->lfos)[0] = 5;
+    VoiceLfosAccess::seeds (b->lfos)[0] = 6;
     a->updateLfos (0.0, 0);
     b->updateLfos (0.0, 0);
     EXPECT_EQ (a->sources[0], b->sources[0]);
@@ -307,7 +308,7 @@ TEST (SynthVoiceLfo, EnvelopeModeStopsAtTheEndUnlessTheShapeLoops)
     auto once = rig.voice();
     runFor (*once, 1.5);
     EXPECT_FLOAT_EQ (once->sources[0], 1.0f);
-    EXPECT_NEAR (once->lfoPhase[0], 1.5, 1.0e-6) << "Envelope mode does not wrap its phase";
+    EXPECT_NEAR (once->lfos.phase (0), 1.5, 1.0e-6) << "Envelope mode does not wrap its phase";
 
     rig.shapes[0].publish ({ { 0.0f, 0.0f }, { 0.5f, 0.5f, 0.0f, 0, 0, true }, { 1.0f, 1.0f } });
     auto looping = rig.voice();
@@ -333,15 +334,15 @@ TEST (SynthVoiceLfo, UnusedLfoOnlyAdvancesItsPhase)
 
     EXPECT_EQ (v->sources[3], 0.0f);
     EXPECT_EQ (v->sources[46 + 3], 0.7f) << "X and Y are left alone";
-    EXPECT_EQ (v->lfoDisplayPhase[3], -1.0f);
-    EXPECT_EQ (v->lfoUnwrapped[3], 0.0);
+    EXPECT_EQ (v->lfos.displayPhase (3), -1.0f);
+    EXPECT_EQ (v->lfos.unwrapped (3), 0.0);
 
     // Read again, it plays on from where its clock got to: 1.6 cycles, then 0.1 more.
     rig.engine.lfoInUse[3] = true;
     v->updateLfos (0.05, 0);
     EXPECT_NEAR (v->sources[3], 0.7f, 1.0e-5f);
-    EXPECT_NEAR (v->lfoPhase[3], 0.7, 1.0e-9);
-    EXPECT_NEAR (v->lfoUnwrapped[3], 0.1, 1.0e-9) << "only the steps it was read count";
+    EXPECT_NEAR (v->lfos.phase (3), 0.7, 1.0e-9);
+    EXPECT_NEAR (v->lfos.unwrapped (3), 0.1, 1.0e-9) << "only the steps it was read count";
 
     // A note start restarts the clock, time it spent unread included.
     rig.engine.lfoInUse[3] = false;
@@ -350,7 +351,7 @@ TEST (SynthVoiceLfo, UnusedLfoOnlyAdvancesItsPhase)
     v->lfoRateScale = 1.0f;   // the rig has no rate-scale parameter
     rig.engine.lfoInUse[3] = true;
     v->updateLfos (0.05, 0);
-    EXPECT_NEAR (v->lfoPhase[3], 0.1, 1.0e-9);
+    EXPECT_NEAR (v->lfos.phase (3), 0.1, 1.0e-9);
 }
 
 TEST (SynthVoiceLfo, SmoothingEasesAfterTheFirstStep)
@@ -363,17 +364,17 @@ TEST (SynthVoiceLfo, SmoothingEasesAfterTheFirstStep)
     auto v = rig.voice();
     v->updateLfos (0.0, 0);
     const auto first = v->sources[0];
-    EXPECT_EQ (first, v->lfoMain[0]) << "the first step takes the target";
+    EXPECT_EQ (first, v->lfos.mainOutput (0)) << "the first step takes the target";
 
-    v->lfoStepped = true;
-    v->lfoUnwrapped[0] = 5.0;   // a later cycle with a new target
+    v->lfos.markStepped();
+    VoiceLfosAccess::unwrapped (v->lfos)[0] = 5.0;   // a later cycle with a new target
     v->updateLfos (32 / sr, 0);
     const auto k = 1.0 - std::exp (-(32 / sr) / (0.4 * 0.25));
     const auto target = [&]
     {
         auto w = rig.voice();
-        w->lfoSeed[0] = v->lfoSeed[0];
-        w->lfoUnwrapped[0] = 5.0;
+        VoiceLfosAccess::seeds (w->lfos)[0] = v->lfos.seed (0);
+        VoiceLfosAccess::unwrapped (w->lfos)[0] = 5.0;
         w->updateLfos (32 / sr, 0);
         return w->sources[0];
     }();
@@ -393,12 +394,12 @@ TEST (SynthVoiceLfo, ChaosFollowsSharedAttractorsAndStopsInEnvelopeMode)
     a->updateLfos (32 / sr, 64);
     b->updateLfos (32 / sr, 64);
     EXPECT_EQ (a->sources[0], b->sources[0]) << "free voices follow the same trajectory";
-    EXPECT_EQ (a->chaosVersion[0], 5);
+    EXPECT_EQ (a->lfos.chaosVersion (0), 5);
 
     auto expected = rig.engine.freeAttractors[0];
     expected.advance (lorenz, 0.2f, 2.0 * 64 / sr);
     expected.advance (lorenz, 0.2f, 2.0 * 32 / sr);
-    EXPECT_EQ (a->chaos[0].x, expected.x);
+    EXPECT_EQ (a->lfos.attractor (0).x, expected.x);
     EXPECT_EQ (a->sources[0], expected.output (lorenz, 0.2f, 0));   // Axis 0 (X)
 
     // A per-voice Envelope-mode attractor runs one cycle after its phase offset, then stops.
@@ -406,11 +407,11 @@ TEST (SynthVoiceLfo, ChaosFollowsSharedAttractorsAndStopsInEnvelopeMode)
     set (rig.lfo().phase, 0.31f);
     auto e = rig.voice();
     runFor (*e, 0.2);
-    EXPECT_EQ (e->chaos[0].mode, lorenz) << "set up on first use";
+    EXPECT_EQ (e->lfos.attractor (0).mode, lorenz) << "set up on first use";
     runFor (*e, 0.3);
-    const auto stopped = e->chaos[0];
+    const auto stopped = e->lfos.attractor (0);
     runFor (*e, 0.5);
-    EXPECT_EQ (e->chaos[0].x, stopped.x);
+    EXPECT_EQ (e->lfos.attractor (0).x, stopped.x);
 
     ChaosAttractor reference;
     reference.reset (lorenz, 0.2f, 0);
@@ -419,7 +420,7 @@ TEST (SynthVoiceLfo, ChaosFollowsSharedAttractorsAndStopsInEnvelopeMode)
     for (auto phase = 0.0; phase + offset < 1.0; phase += step)
         reference.advance (lorenz, 0.2f, std::min (1.0 - (phase + offset), step));
     EXPECT_DOUBLE_EQ (stopped.x, reference.x) << "exactly 0.69 cycles in all";
-    EXPECT_GT (e->lfoTrailCount[0], 0);
+    EXPECT_GT (e->lfos.trailCount (0), 0);
 }
 
 TEST (SynthVoiceLfo, MonoChaosTakesTheSharedAttractorAndWaitsForTheKey)
@@ -435,8 +436,8 @@ TEST (SynthVoiceLfo, MonoChaosTakesTheSharedAttractorAndWaitsForTheKey)
 
     auto v = rig.voice();
     v->updateLfos (32 / sr, 64);
-    EXPECT_EQ (v->chaosSeed[0], 42);
-    EXPECT_EQ (v->chaos[0].x, rig.engine.monoAttractors[0].x) << "nothing moves before the key";
+    EXPECT_EQ (v->lfos.chaosSeed (0), 42);
+    EXPECT_EQ (v->lfos.attractor (0).x, rig.engine.monoAttractors[0].x) << "nothing moves before the key";
 
     rig.engine.monoPhase[0] = 0.1;
     rig.engine.chaosVersions[0] = 2;
@@ -445,8 +446,8 @@ TEST (SynthVoiceLfo, MonoChaosTakesTheSharedAttractorAndWaitsForTheKey)
     auto expected = rig.engine.monoAttractors[0];
     expected.advance (rossler, 0.2f, (0.1 + 2.0 * 64 / sr) - 0.1);
     expected.advance (rossler, 0.2f, (0.1 + 2.0 * 64 / sr + 2.0 * 32 / sr) - (0.1 + 2.0 * 64 / sr));
-    EXPECT_DOUBLE_EQ (v->chaos[0].x, expected.x);
-    EXPECT_DOUBLE_EQ (v->chaos[0].y, expected.y);
+    EXPECT_DOUBLE_EQ (v->lfos.attractor (0).x, expected.x);
+    EXPECT_DOUBLE_EQ (v->lfos.attractor (0).y, expected.y);
 }
 
 //==============================================================================
@@ -459,7 +460,7 @@ TEST (SynthVoiceLfo, SteppedLfoCutsTheSubBlockWhereItChanges)
     set (rig.lfo().rate, 100.0f);   // 480 samples per cycle
 
     auto v = rig.voice();
-    v->lfoUnwrapped[0] = 1.0 - 9.5 / 480.0;   // the cycle ends 9.5 samples in
+    VoiceLfosAccess::unwrapped (v->lfos)[0] = 1.0 - 9.5 / 480.0;   // the cycle ends 9.5 samples in
 
     const auto first = v->steppedLfoCut (32, 0);
     EXPECT_EQ (first, 9);
@@ -497,8 +498,8 @@ TEST (SynthVoiceLfo, OnlyUnsmoothedSlowSteppedLfosCut)
 
         auto v = rig.voice();
         const auto samplesToEnd = 9.5 * 100.0 / c.rateHz;
-        v->lfoUnwrapped[2] = 1.0 - samplesToEnd * c.rateHz / sr;
-        v->lfoPhase[2] = v->lfoUnwrapped[2];
+        VoiceLfosAccess::unwrapped (v->lfos)[2] = 1.0 - samplesToEnd * c.rateHz / sr;
+        VoiceLfosAccess::phases (v->lfos)[2] = v->lfos.unwrapped (2);
 
         EXPECT_EQ (v->steppedLfoCut (32, 0), c.expected) << c.name;
     }
@@ -542,7 +543,7 @@ TEST (SynthVoiceLfo, SyncedRateFollowsChangesDuringTheNote)
         c.change (rig, *v);
         v->updateLfos (0.1, 0);
 
-        EXPECT_NEAR (v->lfoUnwrapped[0], 0.1 * (c.hzBefore + c.hzAfter), 1.0e-9) << c.name;
+        EXPECT_NEAR (v->lfos.unwrapped (0), 0.1 * (c.hzBefore + c.hzAfter), 1.0e-9) << c.name;
     }
 }
 

@@ -51,7 +51,7 @@ TEST (SynthVoice, AStruckAgainVoiceStartsItsLfosAttractorAfresh)
         for (auto t = 0.0; t + 0.5 * dt < seconds; t += dt)
         {
             v.updateLfos (dt, 0);
-            v.lfoStepped = true;
+            v.lfos.markStepped();
             v.timeSinceStart += dt;
         }
     };
@@ -81,8 +81,8 @@ TEST (SynthVoice, AStruckAgainVoiceStartsItsLfosAttractorAfresh)
     playFor (*played.voice, 0.1);
     playFor (*fresh.voice, 0.1);
 
-    const auto& a = played.voice->chaos[0];
-    const auto& b = fresh.voice->chaos[0];
+    const auto& a = played.voice->lfos.attractor (0);
+    const auto& b = fresh.voice->lfos.attractor (0);
     EXPECT_EQ (a.mode, b.mode);
     EXPECT_EQ (a.x, b.x);
     EXPECT_EQ (a.y, b.y);

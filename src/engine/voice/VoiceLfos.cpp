@@ -1,6 +1,7 @@
-#include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceLfos.h"
 
 #include "engine/EngineState.h"
+#include "engine/ModDestination.h"
 #include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/mod/LfoPathTable.h"
@@ -8,6 +9,9 @@
 #include "engine/mod/ShapeTable.h"
 #include "engine/tables/TempoTables.h"
 
+#include <juce_core/juce_core.h>
+
+#include <atomic>
 #include <cmath>
 #include <concepts>
 #include <cstring>
@@ -17,6 +21,10 @@
 
 namespace
 {
+    // Stamps of fresh attractors, unique in the process: every voice's note start takes one
+    // for each of its LFOs that starts a fresh attractor.
+    std::atomic<int> chaosSeedCounter { 0 };
+
     constexpr int triggerMode = 0, freeMode = 1, envelopeMode = 2;
     constexpr int normalType = 0, pathType = 1, lorenzType = 2, sampleAndHoldType = 4;
     constexpr int reverseDirection = 1, pingPongDirection = 2;
@@ -26,17 +34,6 @@ namespace
 
     /** Cycles per sub-block above which a stepped LFO is too fast to cut sub-blocks for. */
     constexpr double maxCutCyclesPerBlock = 0.2;
-
-    /** No LFO is read: the fifteen switches tested as two overlapping words, without a
-        byte-by-byte comparison. */
-    bool noLfoRead (const std::array<bool, 15>& inUse) noexcept
-    {
-        static_assert (sizeof (inUse) == 15);
-        uint64_t low, high;
-        std::memcpy (&low, inUse.data(), sizeof (low));
-        std::memcpy (&high, inUse.data() + 7, sizeof (high));
-        return (low | high) == 0;
-    }
 
     double synthVoiceLfosFrac (double x) noexcept
     {
@@ -99,25 +96,13 @@ namespace
         double free;    ///< the rate scale
         double tempo;   ///< BPM
 
-        RateScales (const SynthVoice& voice, const EngineState& engine) noexcept
-            : synced (engine.lfoRateAsRatio ? (double) voice.lfoRateScale : 1.0),
-              free ((double) voice.lfoRateScale),
+        RateScales (float rateScale, const EngineState& engine) noexcept
+            : synced (engine.lfoRateAsRatio ? (double) rateScale : 1.0),
+              free ((double) rateScale),
               tempo (engine.tempoBpm)
         {
         }
     };
-
-    /** The rate in cycles per second of LFO `index`: a synced rate follows the tempo (and
-        the rate scale only when it is snapped to a ratio), a free rate always takes the
-        scale. The voice keeps each synced rate until one of its inputs changes. */
-    double rateHz (const SynthVoice& voice, size_t index, const VoiceParamRefs::Lfo& refs, const RateScales& scales) noexcept
-    {
-        if (ParamRead::on (refs.sync))
-            return voice.lfoSyncedRates[index].rate (voice.modulatedValue (refs.beat), ParamRead::on (refs.trip),
-                                                     ParamRead::on (refs.dot), scales.synced, scales.tempo);
-
-        return (double) voice.modulatedValue (refs.rate) * scales.free;
-    }
 
     /** The number of points of the active shape before phase p; a drawn step changes value
         only where p passes a point. */
@@ -145,15 +130,32 @@ namespace
     {
         float main = 0.0f, x = 0.0f, y = 0.0f;
     };
+}
 
-    void appendTrail (SynthVoice& voice, size_t lfo, float x, float y) noexcept
+/** The parts of the LFO step that read or write the clocks, outputs and attractors. */
+struct VoiceLfosStep
+{
+    /** The rate in cycles per second of LFO `index`: a synced rate follows the tempo (and
+        the rate scale only when it is snapped to a ratio), a free rate always takes the
+        scale. Each synced rate is kept until one of its inputs changes. */
+    static double rateHz (const VoiceLfos& lfos, const VoiceLfos::Inputs& in, size_t index, const VoiceParamRefs::Lfo& refs,
+                          const RateScales& scales) noexcept
     {
-        auto& count = voice.lfoTrailCount[lfo];
-        voice.lfoTrail[lfo][(size_t) (count & 127)] = { x, y };
+        if (ParamRead::on (refs.sync))
+            return lfos.syncedRates[index].rate (in.modulated (refs.beat), ParamRead::on (refs.trip),
+                                                 ParamRead::on (refs.dot), scales.synced, scales.tempo);
+
+        return (double) in.modulated (refs.rate) * scales.free;
+    }
+
+    static void appendTrail (VoiceLfos& lfos, size_t lfo, float x, float y) noexcept
+    {
+        auto& count = lfos.trailCounts[lfo];
+        lfos.trails[lfo][(size_t) (count & 127)] = { x, y };
         ++count;
     }
 
-    float shapeValue (const SynthVoice& voice, const EngineState& engine, const LfoSetup& lfo, double p) noexcept
+    static float shapeValue (const VoiceLfos::Inputs& in, const EngineState& engine, const LfoSetup& lfo, double p) noexcept
     {
         if (engine.lfoShapeTables == nullptr)
             return 0.0f;
@@ -164,19 +166,19 @@ namespace
 
         Mod::ShapeInputs inputs {};
         for (size_t k = 0; k < lfo.refs.bus.size(); ++k)
-            inputs[k + 1] = voice.modulatedValue (lfo.refs.bus[k]);
+            inputs[k + 1] = in.modulated (lfo.refs.bus[k]);
 
         return table.evaluateModulated (p, inputs);
     }
 
     /** LFO j's attractor, started afresh first if the note start asked for it. */
-    ChaosAttractor& takeFreshChaos (SynthVoice& voice, size_t j) noexcept
+    static ChaosAttractor& takeFreshChaos (VoiceLfos& lfos, size_t j) noexcept
     {
-        auto& state = voice.chaos[j];
-        if (((voice.chaosFresh >> j) & 1u) != 0)
+        auto& state = lfos.attractors[j];
+        if (((lfos.chaosFresh >> j) & 1u) != 0)
         {
             state.mode = -1;
-            voice.chaosFresh &= (uint16_t) ~(1u << j);
+            lfos.chaosFresh &= (uint16_t) ~(1u << j);
         }
         return state;
     }
@@ -185,13 +187,13 @@ namespace
         over from the engine state whenever it re-publishes them and then advanced to the
         sub-block's start, so every voice follows the same trajectory; a per-voice attractor
         is set up on first use and runs with the voice's phase. */
-    void stepChaos (SynthVoice& voice, const EngineState& engine, const LfoSetup& lfo,
-                    double r, double dt, double blockOffsetSeconds, double phaseOffset) noexcept
+    static void stepChaos (VoiceLfos& lfos, const VoiceLfos::Inputs& in, const EngineState& engine, const LfoSetup& lfo,
+                           double r, double dt, double blockOffsetSeconds, double phaseOffset) noexcept
     {
         const auto j = lfo.index;
-        auto& state = takeFreshChaos (voice, j);
-        const auto amount = voice.modulatedValue (lfo.refs.chaos);
-        const auto retaken = engine.chaosVersions[j] != voice.chaosVersion[j];
+        auto& state = takeFreshChaos (lfos, j);
+        const auto amount = in.modulated (lfo.refs.chaos);
+        const auto retaken = engine.chaosVersions[j] != lfos.chaosVersions[j];
 
         if (lfo.shared)
         {
@@ -203,8 +205,8 @@ namespace
 
             if (retaken)
             {
-                voice.chaosVersion[j] = engine.chaosVersions[j];
-                voice.chaosSeed[j] = engine.chaosSeeds[j];
+                lfos.chaosVersions[j] = engine.chaosVersions[j];
+                lfos.chaosSeeds[j] = engine.chaosSeeds[j];
                 state = engine.monoAttractors[j];
                 state.advance (lfo.type, amount, clampCycles (b) - clampCycles (blockStart));
             }
@@ -215,7 +217,7 @@ namespace
         {
             if (retaken)
             {
-                voice.chaosVersion[j] = engine.chaosVersions[j];
+                lfos.chaosVersions[j] = engine.chaosVersions[j];
                 state = engine.freeAttractors[j];
                 state.advance (lfo.type, amount, r * blockOffsetSeconds);
             }
@@ -229,7 +231,7 @@ namespace
 
             if (lfo.mode == envelopeMode)
             {
-                const auto e = voice.lfoPhase[j] + phaseOffset;
+                const auto e = lfos.phases[j] + phaseOffset;
                 if (e < 1.0)
                     state.advance (lfo.type, amount, std::min (1.0 - e, r * dt));
             }
@@ -240,34 +242,34 @@ namespace
         }
     }
 
-    LfoOutputs chaosOutputs (SynthVoice& voice, const LfoSetup& lfo) noexcept
+    static LfoOutputs chaosOutputs (VoiceLfos& lfos, const VoiceLfos::Inputs& in, const LfoSetup& lfo) noexcept
     {
-        const auto& state = takeFreshChaos (voice, lfo.index);
-        const auto amount = voice.modulatedValue (lfo.refs.chaos);
+        const auto& state = takeFreshChaos (lfos, lfo.index);
+        const auto amount = in.modulated (lfo.refs.chaos);
         const auto axis = ParamRead::index (lfo.refs.axis);
 
         const LfoOutputs out { state.output (lfo.type, amount, axis),
                                state.output (lfo.type, amount, 0),
                                state.output (lfo.type, amount, 1) };
 
-        appendTrail (voice, lfo.index, out.x, state.output (lfo.type, amount, lfo.type == lorenzType ? 2 : 1));
+        appendTrail (lfos, lfo.index, out.x, state.output (lfo.type, amount, lfo.type == lorenzType ? 2 : 1));
         return out;
     }
 
     /** The LFO's unsmoothed outputs at phase p (wrapped) and u (unwrapped), with the
         display phase they show. */
-    LfoOutputs evaluateTargets (SynthVoice& voice, const EngineState& engine, const LfoSetup& lfo,
-                                double r, double dt, double blockOffsetSeconds, double phaseOffset,
-                                double p, double u) noexcept
+    static LfoOutputs evaluateTargets (VoiceLfos& lfos, const VoiceLfos::Inputs& in, const EngineState& engine,
+                                       const LfoSetup& lfo, double r, double dt, double blockOffsetSeconds,
+                                       double phaseOffset, double p, double u) noexcept
     {
         const auto index = lfo.index;
 
         if (lfo.type == sampleAndHoldType)
         {
             const auto seed = lfo.shared ? engine.monoSeed[index]
-                                         : (lfo.mode == freeMode ? freeSampleAndHoldSeed : voice.lfoSeed[index]);
+                                         : (lfo.mode == freeMode ? freeSampleAndHoldSeed : lfos.seeds[index]);
             const auto value = sampleAndHoldValue (index, cycleOf (u), seed);
-            voice.lfoDisplayPhase[index] = (float) synthVoiceLfosFrac (u);
+            lfos.displayPhases[index] = (float) synthVoiceLfosFrac (u);
             return { value, value, value };
         }
 
@@ -275,49 +277,49 @@ namespace
         {
             const auto axis = ParamRead::index (lfo.refs.axis) == 0 ? 0 : 1;
             const auto value = lfo.type == normalType
-                                   ? shapeValue (voice, engine, lfo, p)
+                                   ? shapeValue (in, engine, lfo, p)
                                    : (engine.lfoPathTables != nullptr ? engine.lfoPathTables[index].evaluate (p, axis) : 0.0f);
-            voice.lfoDisplayPhase[index] = (float) std::min (p, 0.999);
+            lfos.displayPhases[index] = (float) std::min (p, 0.999);
             return { value, value, value };
         }
 
-        stepChaos (voice, engine, lfo, r, dt, blockOffsetSeconds, phaseOffset);
-        voice.lfoDisplayPhase[index] = 0.0f;
-        return chaosOutputs (voice, lfo);
+        stepChaos (lfos, in, engine, lfo, r, dt, blockOffsetSeconds, phaseOffset);
+        lfos.displayPhases[index] = 0.0f;
+        return chaosOutputs (lfos, in, lfo);
     }
 
     /** Moves the smoothed outputs toward their targets; the first step of a note (and an
         unsmoothed LFO) takes them at once. */
-    void smoothOutputs (SynthVoice& voice, size_t index, const LfoOutputs& target, float smooth, double dt,
-                        BasicUnaryMemo<double>& expMemo) noexcept
+    static void smoothOutputs (VoiceLfos& lfos, size_t index, const LfoOutputs& target, float smooth, double dt,
+                               BasicUnaryMemo<double>& expMemo) noexcept
     {
-        if (smooth > 0.001f && voice.lfoStepped)
+        if (smooth > 0.001f && lfos.stepped)
         {
             const auto decay = expMemo (-std::max (dt, 1.0e-4) / (0.4 * (double) smooth * (double) smooth),
                                         [] (double x) { return std::exp (x); });
             const auto k = (float) (1.0 - decay);
-            voice.lfoMain[index] += k * (target.main - voice.lfoMain[index]);
-            voice.lfoX[index] += k * (target.x - voice.lfoX[index]);
-            voice.lfoY[index] += k * (target.y - voice.lfoY[index]);
+            lfos.mainOutputs[index] += k * (target.main - lfos.mainOutputs[index]);
+            lfos.xOutputs[index] += k * (target.x - lfos.xOutputs[index]);
+            lfos.yOutputs[index] += k * (target.y - lfos.yOutputs[index]);
         }
         else
         {
-            voice.lfoMain[index] = target.main;
-            voice.lfoX[index] = target.x;
-            voice.lfoY[index] = target.y;
+            lfos.mainOutputs[index] = target.main;
+            lfos.xOutputs[index] = target.x;
+            lfos.yOutputs[index] = target.y;
         }
     }
 
     /** The wrapped phase p and the unwrapped phase u of an LFO at c seconds after the
         sub-block start, which lies m seconds into the block, for a rate of r cycles per
         second and a phase offset in cycles. */
-    void phaseAt (const SynthVoice& voice, const EngineState& engine, const LfoSetup& lfo, double offset,
-                  double m, double c, double r, double& p, double& u) noexcept
+    static void phaseAt (const VoiceLfos& lfos, const EngineState& engine, const LfoSetup& lfo, double offset,
+                         double m, double c, double r, double& p, double& u) noexcept
     {
         const auto index = lfo.index;
 
         auto o = lfo.shared ? (m + c) * engine.monoRateHz[index] + engine.monoPhase[index]
-                            : c * r + voice.lfoPhase[index];
+                            : c * r + lfos.phases[index];
         const auto u0 = (m + c) * engine.freeRateHz[index];
 
         if (lfo.type == sampleAndHoldType)
@@ -326,7 +328,7 @@ namespace
             if (lfo.mode == freeMode)
                 o = u0 + engine.freeUnwrapped[index] + offset;
             else if (! lfo.shared)
-                o = c * r + voice.lfoUnwrapped[index] + offset;
+                o = c * r + lfos.unwrappedPhases[index] + offset;
 
             // Envelope mode holds the note's first value.
             if (lfo.mode == envelopeMode)
@@ -357,7 +359,7 @@ namespace
         {
             // A looping shape counts whole cycles since the start, so it knows when it has
             // passed the end for the first time.
-            const auto o2 = (lfo.shared ? o : c * r + voice.lfoUnwrapped[index]) + offset;
+            const auto o2 = (lfo.shared ? o : c * r + lfos.unwrappedPhases[index]) + offset;
             u = o2;
             p = synthVoiceLfosFrac (wrapLoopPhase (o2, loopStart));
         }
@@ -369,52 +371,91 @@ namespace
 
         p = applyDirection (p, ParamRead::index (lfo.refs.dir));
     }
-}
+};
 
 //==============================================================================
-void SynthVoice::updateLfos (double dt, int startSample) noexcept
+VoiceLfos::VoiceLfos() noexcept
 {
-    // With no LFO read at all (most patches) the loop below only does this, for every LFO.
-    // Inside renderNextBlock, where which LFOs are read holds still, the sources and the
-    // display are cleared once and the clocks' time is summed, to be added to every clock
-    // when the call ends (addIdleLfoTime).
-    if (noLfoRead (engine.lfoInUse))
-    {
-        const auto inCall = (setupSerial & 1u) != 0;
-        if (inCall && lfoIdleClearedSerial == setupSerial)
-        {
-            lfoIdleCallSeconds += dt;
-            return;
-        }
+    displayPhases.fill (-1.0f);
+    chaosVersions.fill (-1);
+}
 
-        for (size_t j = 0; j < lfoIdleSeconds.size(); ++j)
+float VoiceLfos::Inputs::applyModulation (float x, int d) const noexcept
+{
+    if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
+        return x;
+
+    return (*engine.modDestinations)[(size_t) d].apply (x, matrix.sum (d));
+}
+
+void VoiceLfos::startNote (const VoiceParamRefs& params, const EngineState& engine, const Seeds& noteSeeds) noexcept
+{
+    phases.fill (0.0);
+    unwrappedPhases.fill (0.0);
+    idleSeconds.fill (0.0);
+    seeds = noteSeeds;
+
+    // The LFOs that start a fresh attractor take consecutive stamps from one fetch_add after
+    // the loop: a locked add per LFO would each wait for the note start's pending stores.
+    std::array<uint8_t, numLfos> freshChaos;
+    int freshChaosCount = 0;
+    for (size_t j = 0; j < seeds.size(); ++j)
+    {
+        const auto& lfo = params.lfo[j];
+        trailCounts[j] = 0;
+
+        if (ParamRead::index (lfo.mode) == freeMode)
         {
-            sources[j] = 0.0f;
-            lfoDisplayPhase[j] = -1.0f;
+            chaosSeeds[j] = 0;
+            chaosVersions[j] = -1;
         }
-        // The plain path, a new serial at every sub-block, moves every clock by every
-        // sub-block's time.
-        if (inCall && ! VoicePath::plain)
+        else if (engine.sequencerOn && ParamRead::value (lfo.seq) < 0.5f)
         {
-            lfoIdleClearedSerial = setupSerial;
-            lfoIdleCallSeconds += dt;
+            chaosSeeds[j] = engine.chaosSeeds[j];
+            chaosVersions[j] = -1;
         }
         else
         {
-            for (auto& t : lfoIdleSeconds)
-                t += dt;
+            chaosFresh |= (uint16_t) (1u << j);
+            freshChaos[(size_t) freshChaosCount++] = (uint8_t) j;
         }
-        return;
+    }
+    if (freshChaosCount > 0)
+    {
+        const auto firstStamp = chaosSeedCounter.fetch_add (freshChaosCount) + 1;
+        for (int i = 0; i < freshChaosCount; ++i)
+            chaosSeeds[freshChaos[(size_t) i]] = firstStamp + i;
     }
 
-    updateReadLfos (dt, startSample);
+    stepped = false;
 }
 
-// Kept out of line: the common case above then runs with none of this one's set-up.
-[[gnu::noinline]] void SynthVoice::updateReadLfos (double dt, int startSample) noexcept
+void VoiceLfos::restartTriggered (const VoiceParamRefs& params, juce::Random& random) noexcept
 {
-    const auto offsetSeconds = (double) startSample / sampleRate;
-    const RateScales scales (*this, engine);
+    for (size_t j = 0; j < phases.size(); ++j)
+    {
+        if (ParamRead::index (params.lfo[j].mode) == freeMode)
+            continue;
+        phases[j] = 0.0;
+        unwrappedPhases[j] = 0.0;
+        idleSeconds[j] = 0.0;
+        seeds[j] = (uint32_t) random.nextInt();
+    }
+}
+
+//==============================================================================
+void VoiceLfos::step (const Inputs& in, VoiceMatrix::Sources& sources, double dt, int startSample) noexcept
+{
+    if (! stepUnread (in.engine.lfoInUse, sources, dt, in.setupSerial))
+        stepRead (in, sources, dt, startSample);
+}
+
+// Kept out of line: the common case, stepUnread, then runs with none of this one's set-up.
+[[gnu::noinline]] void VoiceLfos::stepRead (const Inputs& in, VoiceMatrix::Sources& sources, double dt, int startSample) noexcept
+{
+    const auto& engine = in.engine;
+    const auto offsetSeconds = (double) startSample / in.sampleRate;
+    const RateScales scales (in.rateScale, engine);
 
     for (int j = 0; j < EngineState::numLfos; ++j)
     {
@@ -425,44 +466,44 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
         if (! engine.lfoInUse[index])
         {
             sources[index] = 0.0f;
-            lfoDisplayPhase[index] = -1.0f;
-            lfoIdleSeconds[index] += dt;
+            displayPhases[index] = -1.0f;
+            idleSeconds[index] += dt;
             continue;
         }
 
-        const auto r = rateHz (*this, index, params.lfo[index], scales);
-        const auto lfo = readSetup (params, engine, j);
-        auto& phase = lfoPhase[index];
+        const auto r = VoiceLfosStep::rateHz (*this, in, index, in.params.lfo[index], scales);
+        const auto lfo = readSetup (in.params, engine, j);
+        auto& phase = phases[index];
 
-        if (lfoIdleSeconds[index] > 0.0)
+        if (idleSeconds[index] > 0.0)
         {
-            phase += r * lfoIdleSeconds[index];
+            phase += r * idleSeconds[index];
             if (lfo.mode != envelopeMode)
                 phase = synthVoiceLfosFrac (phase);
-            lfoIdleSeconds[index] = 0.0;
+            idleSeconds[index] = 0.0;
         }
 
         const auto synced = ParamRead::on (lfo.refs.sync);
-        const auto delay = synced ? noteDivisionSeconds (modulatedValue (lfo.refs.delayB), engine.tempoBpm)
-                                  : (double) modulatedValue (lfo.refs.delay);
-        const auto rise = synced ? noteDivisionSeconds (modulatedValue (lfo.refs.riseB), engine.tempoBpm)
-                                 : (double) modulatedValue (lfo.refs.rise);
-        const auto time = lfo.shared ? engine.timeSinceLastKeySeconds + offsetSeconds : timeSinceStart;
+        const auto delay = synced ? noteDivisionSeconds (in.modulated (lfo.refs.delayB), engine.tempoBpm)
+                                  : (double) in.modulated (lfo.refs.delay);
+        const auto rise = synced ? noteDivisionSeconds (in.modulated (lfo.refs.riseB), engine.tempoBpm)
+                                 : (double) in.modulated (lfo.refs.rise);
+        const auto time = lfo.shared ? engine.timeSinceLastKeySeconds + offsetSeconds : in.timeSinceStart;
 
         // A per-voice LFO's phase stands still until its delay has passed.
         const auto w = lfo.perVoice && delay > 0.0 ? juce::jlimit (0.0, dt, time + dt - delay) : dt;
-        const auto phaseOffset = (double) modulatedValue (lfo.refs.phase);
+        const auto phaseOffset = (double) in.modulated (lfo.refs.phase);
 
         double p = 0.0, u = 0.0;
-        phaseAt (*this, engine, lfo, phaseOffset, offsetSeconds, w, r, p, u);
-        auto out = evaluateTargets (*this, engine, lfo, r, dt, offsetSeconds, phaseOffset, p, u);
+        VoiceLfosStep::phaseAt (*this, engine, lfo, phaseOffset, offsetSeconds, w, r, p, u);
+        auto out = VoiceLfosStep::evaluateTargets (*this, in, engine, lfo, r, dt, offsetSeconds, phaseOffset, p, u);
 
         const auto sinceDelay = time + dt - delay;
         if (sinceDelay < 0.0)
         {
             out = {};
             if (lfo.perVoice && delay > 0.0 && lfo.type == normalType)
-                lfoDisplayPhase[index] = (float) applyDirection (synthVoiceLfosFrac (phaseOffset), ParamRead::index (lfo.refs.dir));
+                displayPhases[index] = (float) applyDirection (synthVoiceLfosFrac (phaseOffset), ParamRead::index (lfo.refs.dir));
         }
         else if (rise > 0.001)
         {
@@ -470,15 +511,15 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
             out = { out.main * gain, out.x * gain, out.y * gain };
         }
 
-        smoothOutputs (*this, index, out, modulatedValue (lfo.refs.smooth), dt, lfoSmoothMemos[index]);
-        sources[index] = lfoMain[index];
-        sources[xSourceBase + index] = lfoX[index];
-        sources[ySourceBase + index] = lfoY[index];
+        VoiceLfosStep::smoothOutputs (*this, index, out, in.modulated (lfo.refs.smooth), dt, smoothMemos[index]);
+        sources[index] = mainOutputs[index];
+        sources[xSourceBase + index] = xOutputs[index];
+        sources[ySourceBase + index] = yOutputs[index];
 
         if (lfo.type == sampleAndHoldType)
-            appendTrail (*this, index, out.main, 0.0f);
+            VoiceLfosStep::appendTrail (*this, index, out.main, 0.0f);
 
-        lfoUnwrapped[index] += r * w;
+        unwrappedPhases[index] += r * w;
         phase += r * w;
         if (lfo.mode != envelopeMode)
             phase = synthVoiceLfosFrac (phase);
@@ -486,49 +527,41 @@ void SynthVoice::updateLfos (double dt, int startSample) noexcept
 }
 
 //==============================================================================
-void SynthVoice::addIdleLfoTime() noexcept
+int VoiceLfos::steppedCut (const Inputs& in, int n, int startSample) const noexcept
 {
-    if (lfoIdleCallSeconds == 0.0)
-        return;
-    for (auto& t : lfoIdleSeconds)
-        t += lfoIdleCallSeconds;
-    lfoIdleCallSeconds = 0.0;
-}
-
-//==============================================================================
-int SynthVoice::steppedLfoCut (int n, int startSample) const noexcept
-{
-    if (n <= 1 || engine.lfoShapeTables == nullptr || noLfoRead (engine.lfoInUse))
+    if (! mayCut (n, in.engine.lfoShapeTables != nullptr, in.engine.lfoInUse))
         return n;
-    return cutAtSteppedLfos (n, startSample);
+    return cutAtStepped (in, n, startSample);
 }
 
-[[gnu::noinline]] int SynthVoice::cutAtSteppedLfos (int n, int startSample) const noexcept
+[[gnu::noinline]] int VoiceLfos::cutAtStepped (const Inputs& in, int n, int startSample) const noexcept
 {
+    const auto& engine = in.engine;
+    const auto sampleRate = in.sampleRate;
     for (int j = 0; j < EngineState::numLfos; ++j)
     {
         const auto index = (size_t) j;
         if (! engine.lfoInUse[index])
             continue;
 
-        const auto lfo = readSetup (params, engine, j);
+        const auto lfo = readSetup (in.params, engine, j);
         const auto& table = engine.lfoShapeTables[index];
-        const auto stepped = lfo.type == sampleAndHoldType
-                          || (lfo.type == normalType && ! table.hasModulatedPoints());
+        const auto isStepped = lfo.type == sampleAndHoldType
+                            || (lfo.type == normalType && ! table.hasModulatedPoints());
 
-        if (! stepped || modulatedValue (lfo.refs.smooth) > 0.001f)
+        if (! isStepped || in.modulated (lfo.refs.smooth) > 0.001f)
             continue;
 
-        const auto r = rateHz (*this, index, lfo.refs, RateScales (*this, engine));
+        const auto r = VoiceLfosStep::rateHz (*this, in, index, lfo.refs, RateScales (in.rateScale, engine));
         if (std::abs (r) * n / sampleRate > maxCutCyclesPerBlock)
             continue;
 
-        const auto phaseOffset = (double) modulatedValue (lfo.refs.phase);
+        const auto phaseOffset = (double) in.modulated (lfo.refs.phase);
         const auto startSeconds = (double) startSample / sampleRate;
         const auto key = [&] (int offset)
         {
             double p = 0.0, u = 0.0;
-            phaseAt (*this, engine, lfo, phaseOffset, startSeconds, offset / sampleRate, r, p, u);
+            VoiceLfosStep::phaseAt (*this, engine, lfo, phaseOffset, startSeconds, offset / sampleRate, r, p, u);
             const auto step = lfo.type == sampleAndHoldType ? 0 : shapeStepIndex (table, p);
             return cycleOf (u) * 4096 + step;
         };
