@@ -1,9 +1,4 @@
-#include "engine/EngineState.h"
-#include "engine/VoiceParamRefs.h"
-#include "engine/mod/LfoPathTable.h"
-#include "engine/mod/ModShape.h"
-#include "engine/mod/ShapeTable.h"
-#include "engine/voice/VoiceLfos.h"
+#include "../../../tests/engine/voice/VoiceLfosRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,41 +21,20 @@ namespace
     constexpr int subBlock = 32;
     constexpr int voices = 64;
 
-    struct Rig
+    /** The shared rig with ten drawn shapes, three sample-and-holds and two attractors,
+        every other one smoothed. */
+    struct Rig : VoiceLfosRig
     {
-        std::deque<std::atomic<float>> values;
-        VoiceParamRefs refs;
-        EngineState engine;
-        VoiceMatrix matrix;
-        VoiceMatrix::Sources sources {};
-        std::array<ShapeTable, 15> shapes;
-        std::array<LfoPathTable, 15> paths;
-        VoiceLfos lfos;
-
         Rig()
         {
             for (size_t j = 0; j < refs.lfo.size(); ++j)
             {
                 auto& lfo = refs.lfo[j];
-                for (auto* v : { &lfo.host, &lfo.trip, &lfo.dot, &lfo.sync, &lfo.div, &lfo.mode, &lfo.seq,
-                                 &lfo.mono, &lfo.dir, &lfo.type, &lfo.axis, &lfo.start })
-                    *v = &values.emplace_back (0.0f);
-                for (auto* r : { &lfo.rate, &lfo.beat, &lfo.phase, &lfo.rise, &lfo.delay, &lfo.riseB,
-                                 &lfo.delayB, &lfo.smooth, &lfo.chaos })
-                    r->value = &values.emplace_back (0.0f);
-                for (auto& b : lfo.bus)
-                    b.value = &values.emplace_back (0.0f);
-
-                // Ten drawn shapes, three sample-and-holds, two attractors; every other smoothed.
                 lfo.type->store (j < 10 ? 0.0f : (j < 13 ? 4.0f : 2.0f));
                 lfo.rate.value->store (0.5f + 0.37f * (float) j);
                 lfo.smooth.value->store (j % 2 == 0 ? 0.1f : 0.0f);
                 lfo.chaos.value->store (0.3f);
             }
-            for (auto& s : shapes)
-                s.publish (Mod::shapeFromString ({}));
-            engine.lfoShapeTables = shapes.data();
-            engine.lfoPathTables = paths.data();
         }
     };
 

@@ -1,10 +1,5 @@
-#include "engine/EngineState.h"
-#include "engine/VoiceParamRefs.h"
-#include "engine/mod/LfoPathTable.h"
-#include "engine/mod/ModShape.h"
-#include "engine/mod/ShapeTable.h"
-#include "engine/voice/VoiceLfos.h"
 #include "engine/voice/VoiceLfosAccess.h"
+#include "engine/voice/VoiceLfosRig.h"
 
 #include <gtest/gtest.h>
 
@@ -23,43 +18,11 @@ namespace
 
     enum Type { normal = 0, sampleAndHold = 4, lorenz = 2 };
 
-    /** The LFOs with parameters, an engine state and a matrix of their own (which modulates
-        nothing), every LFO on the "Sine" preset and none read until a test says so. Steps
-        move the note's time as the voice's modulation step does. */
-    struct Rig
+    /** The shared rig, its steps moving the note's time as the voice's modulation step does. */
+    struct Rig : VoiceLfosRig
     {
-        std::deque<std::atomic<float>> values;
-        VoiceParamRefs refs;
-        EngineState engine;
-        VoiceMatrix matrix;
-        VoiceMatrix::Sources sources {};
-        std::array<ShapeTable, 15> shapes;
-        std::array<LfoPathTable, 15> paths;
-        VoiceLfos lfos;
         double timeSinceStart = 0.0;
         uint32_t setupSerial = 0;
-
-        Rig()
-        {
-            for (auto& lfo : refs.lfo)
-            {
-                for (auto* v : { &lfo.host, &lfo.trip, &lfo.dot, &lfo.sync, &lfo.div, &lfo.mode, &lfo.seq,
-                                 &lfo.mono, &lfo.dir, &lfo.type, &lfo.axis, &lfo.start })
-                    *v = make (0.0f);
-                for (auto* r : { &lfo.rate, &lfo.beat, &lfo.phase, &lfo.rise, &lfo.delay, &lfo.riseB,
-                                 &lfo.delayB, &lfo.smooth, &lfo.chaos })
-                    r->value = make (0.0f);
-                for (auto& b : lfo.bus)
-                    b.value = make (0.0f);
-            }
-            for (auto& s : shapes)
-                s.publish (Mod::shapeFromString ({}));
-            engine.lfoShapeTables = shapes.data();
-            engine.lfoPathTables = paths.data();
-            engine.lfoInUse.fill (false);
-        }
-
-        std::atomic<float>* make (float v) { return &values.emplace_back (v); }
 
         VoiceLfos::Inputs inputs() const { return { refs, engine, matrix, sr, 1.0f, timeSinceStart, setupSerial }; }
 
