@@ -10,8 +10,6 @@ namespace
 {
     constexpr float voiceNoiseTwoPi = juce::MathConstants<float>::twoPi;
     constexpr double middleCHz = 261.6256;
-    constexpr int sampleNoiseType = 5;
-    constexpr int metallicType = 12;
 
     /** A uniform draw in 0..1 (below 1) from the voice's 48-bit generator. */
     float unit (juce::Random& random) noexcept { return random.nextFloat(); }
@@ -22,15 +20,6 @@ namespace
     {
         const auto x2 = x * x;
         return x * (945.0f - 105.0f * x2 + x2 * x2) / (945.0f - 420.0f * x2 + 15.0f * x2 * x2);
-    }
-
-    /** A uniform draw in 0..1 from a 32-bit xorshift state. */
-    float xorshiftUnit (uint32_t& s) noexcept
-    {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return (float) (s >> 8) * (1.0f / 16777216.0f);
     }
 }
 
@@ -59,7 +48,7 @@ void VoiceNoise::readSettings (const SetupInputs& in, const VoiceReads& voice) n
 
         increment = 0.0;
         const auto length = engine.noiseLength;
-        if (s.type == sampleNoiseType && engine.noiseSamples != nullptr && length >= 5)
+        if (s.type == sampleType && engine.noiseSamples != nullptr && length >= 5)
         {
             if (s.cycle)
             {
@@ -134,68 +123,35 @@ void VoiceNoise::prefetchFirstRender() const noexcept
     CachePrefetch::bytes (&channels, 1);
 }
 
-VoiceNoise::StereoSample VoiceNoise::renderNoise (juce::Random& random) noexcept
+VoiceNoise::StereoSample VoiceNoise::playSample() noexcept
 {
-    touched = true;
     const auto& s = settings;
-    StereoSample out;
+    const auto* v = engine.noiseSamples;
+    const auto n = engine.noiseLength;
+    if (v == nullptr || n < 5 || playedOut)
+        return {};
 
-    if (s.type == sampleNoiseType)
+    const auto x = position * n;
+    const auto k = (int) x;
+    const auto a = v[k % n];
+    const auto b = v[(k + 1) % n];
+    const auto value = a + (b - a) * (float) (x - k);
+
+    position += increment;
+    if (position >= 1.0)
     {
-        const auto* v = engine.noiseSamples;
-        const auto n = engine.noiseLength;
-        if (v != nullptr && n >= 5 && ! playedOut)
+        if (s.cycle || ! s.oneShot)
         {
-            const auto x = position * n;
-            const auto k = (int) x;
-            const auto a = v[k % n];
-            const auto b = v[(k + 1) % n];
-            const auto value = a + (b - a) * (float) (x - k);
-
-            position += increment;
-            if (position >= 1.0)
-            {
-                if (s.cycle || ! s.oneShot)
-                {
-                    position -= std::floor (position);
-                }
-                else
-                {
-                    playedOut = true;
-                    position = 1.0;
-                }
-            }
-
-            out = { value, value };
+            position -= std::floor (position);
+        }
+        else
+        {
+            playedOut = true;
+            position = 1.0;
         }
     }
-    else
-    {
-        const auto u = noiseSample (random, 0, s.type, s.colorCoefficient, s.colorRate, s.color);
-        const auto v = noiseSample (random, 1, s.type, s.colorCoefficient, s.colorRate, s.color);
-        const auto m = 0.5f * (u + v);
-        out = { m + s.stereo * (u - m), m + s.stereo * (v - m) };
 
-        if (s.type == metallicType)
-            combWrite = (combWrite + 1) & 1023;
-    }
-
-    if (s.lowPassOn)
-    {
-        auto lowPass = [&s] (Channel& c, float x)
-        {
-            const auto t = x - c.low2;
-            const auto b = s.lowA1 * c.low1 + s.lowA2 * t;
-            const auto l = c.low2 + s.lowA2 * c.low1 + s.lowA3 * t;
-            c.low1 = 2.0f * b - c.low1;
-            c.low2 = 2.0f * l - c.low2;
-            return l;
-        };
-        out.left = lowPass (channels[0], out.left);
-        out.right = lowPass (channels[1], out.right);
-    }
-
-    return out;
+    return { value, value };
 }
 
 float VoiceNoise::noiseSample (juce::Random& random, int side, int type, float colorCoefficient, float colorRate, float color) noexcept
@@ -336,40 +292,26 @@ float VoiceNoise::noiseSample (juce::Random& random, int side, int type, float c
     return c.colour;
 }
 
-VoiceNoise::StereoSample VoiceNoise::renderGeiger (float envelope, uint32_t& xorshift) noexcept
+void VoiceNoise::startClick (uint32_t& xorshift) noexcept
 {
     const auto& s = settings;
     const auto sr = (float) sampleRate;
 
-    geigerCountdown -= 1.0;
-    if (geigerCountdown <= 0.0 && s.geigerLevel > 0.0f)
-    {
-        const auto u1 = xorshiftUnit (xorshift);
-        const auto u2 = xorshiftUnit (xorshift);
-        const auto u3 = xorshiftUnit (xorshift);
-        const auto u4 = xorshiftUnit (xorshift);
+    const auto u1 = xorshiftUnit (xorshift);
+    const auto u2 = xorshiftUnit (xorshift);
+    const auto u3 = xorshiftUnit (xorshift);
+    const auto u4 = xorshiftUnit (xorshift);
 
-        geigerEnvelope = 1.0f;
-        geigerAmplitude = (0.85f * u1 * u1 + 0.15f) * 0.32f;
-        const auto pan = juce::jlimit (-1.0f, 1.0f, (2.0f * u2 - 1.0f) * s.geigerStereo + s.geigerPan);
-        geigerLeft = std::sqrt (0.5f * (1.0f - pan)) * 1.4142f;
-        geigerRight = std::sqrt (0.5f * (1.0f + pan)) * 1.4142f;
-        geigerPhase = 0.0f;
-        geigerIncrement = (2600.0f + 2200.0f * u3) * voiceNoiseTwoPi / sr;
+    geigerEnvelope = 1.0f;
+    geigerAmplitude = (0.85f * u1 * u1 + 0.15f) * 0.32f;
+    const auto pan = juce::jlimit (-1.0f, 1.0f, (2.0f * u2 - 1.0f) * s.geigerStereo + s.geigerPan);
+    geigerLeft = std::sqrt (0.5f * (1.0f - pan)) * 1.4142f;
+    geigerRight = std::sqrt (0.5f * (1.0f + pan)) * 1.4142f;
+    geigerPhase = 0.0f;
+    geigerIncrement = (2600.0f + 2200.0f * u3) * voiceNoiseTwoPi / sr;
 
-        // Exponential intervals (a Poisson process), never shorter than the dead time.
-        const auto interval = sampleRate * -std::log (juce::jmax ((double) u4, 0.000001)) / juce::jmax ((double) s.geigerCount, 0.01);
-        geigerCountdown = juce::jmax (interval, s.geigerDeadSamples);
-        ++geigerClicks;
-    }
-
-    const auto u = xorshiftUnit (xorshift);
-    const auto x = (std::sin (geigerPhase) * s.geigerToneWeight + (2.0f * u - 1.0f) * 0.75f) * geigerEnvelope * geigerAmplitude;
-    geigerPhase += geigerIncrement;
-    if (geigerPhase > voiceNoiseTwoPi)
-        geigerPhase -= voiceNoiseTwoPi;
-    geigerEnvelope *= s.geigerDecay;
-
-    const auto click = x * (s.geigerFollowsEnv ? envelope : 1.0f) * s.geigerLoudness;
-    return { click * geigerLeft, click * geigerRight };
+    // Exponential intervals (a Poisson process), never shorter than the dead time.
+    const auto interval = sampleRate * -std::log (juce::jmax ((double) u4, 0.000001)) / juce::jmax ((double) s.geigerCount, 0.01);
+    geigerCountdown = juce::jmax (interval, s.geigerDeadSamples);
+    ++geigerClicks;
 }

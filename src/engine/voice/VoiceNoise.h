@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 struct EngineState;
@@ -167,6 +168,24 @@ private:
     /** [audio] The set-up's reads of the parameters. */
     void readSettings (const SetupInputs& in, const VoiceReads& voice) noexcept;
 
+    static constexpr int sampleType = 5;     ///< the noise type that plays the noise sample
+    static constexpr int metallicType = 12;  ///< the noise type with the comb
+
+    /** [audio] One sample of the noise sample, or silence when there is none to play. */
+    StereoSample playSample() noexcept;
+
+    /** [audio] A new click: its level, pan and tone, and the countdown to the next one. */
+    void startClick (uint32_t& xorshift) noexcept;
+
+    /** A uniform draw in 0..1 from a 32-bit xorshift state. */
+    static float xorshiftUnit (uint32_t& s) noexcept
+    {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return (float) (s >> 8) * (1.0f / 16777216.0f);
+    }
+
     /** [audio] One sample of one side (channel 0 or 1) of a generated noise type. */
     float noiseSample (juce::Random& random, int side, int type, float colorCoefficient, float colorRate, float color) noexcept;
 
@@ -193,3 +212,66 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (VoiceNoise)
 };
+
+//==============================================================================
+// The per-sample renders, here so that the render core's sample loop takes them in; the
+// generated types, the noise sample's read and a new click are calls into the .cpp.
+
+inline VoiceNoise::StereoSample VoiceNoise::renderNoise (juce::Random& random) noexcept
+{
+    touched = true;
+    const auto& s = settings;
+    StereoSample out;
+
+    if (s.type == sampleType)
+    {
+        out = playSample();
+    }
+    else
+    {
+        const auto u = noiseSample (random, 0, s.type, s.colorCoefficient, s.colorRate, s.color);
+        const auto v = noiseSample (random, 1, s.type, s.colorCoefficient, s.colorRate, s.color);
+        const auto m = 0.5f * (u + v);
+        out = { m + s.stereo * (u - m), m + s.stereo * (v - m) };
+
+        if (s.type == metallicType)
+            combWrite = (combWrite + 1) & 1023;
+    }
+
+    if (s.lowPassOn)
+    {
+        auto lowPass = [&s] (Channel& c, float x)
+        {
+            const auto t = x - c.low2;
+            const auto b = s.lowA1 * c.low1 + s.lowA2 * t;
+            const auto l = c.low2 + s.lowA2 * c.low1 + s.lowA3 * t;
+            c.low1 = 2.0f * b - c.low1;
+            c.low2 = 2.0f * l - c.low2;
+            return l;
+        };
+        out.left = lowPass (channels[0], out.left);
+        out.right = lowPass (channels[1], out.right);
+    }
+
+    return out;
+}
+
+inline VoiceNoise::StereoSample VoiceNoise::renderGeiger (float envelope, uint32_t& xorshift) noexcept
+{
+    constexpr auto twoPi = juce::MathConstants<float>::twoPi;
+    const auto& s = settings;
+
+    geigerCountdown -= 1.0;
+    if (geigerCountdown <= 0.0 && s.geigerLevel > 0.0f)
+        startClick (xorshift);
+
+    const auto u = xorshiftUnit (xorshift);
+    const auto x = (std::sin (geigerPhase) * s.geigerToneWeight + (2.0f * u - 1.0f) * 0.75f) * geigerEnvelope * geigerAmplitude;
+    geigerPhase += geigerIncrement;
+    if (geigerPhase > twoPi)
+        geigerPhase -= twoPi;
+    geigerEnvelope *= s.geigerDecay;
+
+    const auto click = x * (s.geigerFollowsEnv ? envelope : 1.0f) * s.geigerLoudness;
+    return { click * geigerLeft, click * geigerRight };
+}
