@@ -152,8 +152,8 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
     // Only a loaded noise sample ("Sample / Custom") that is no single cycle has a playhead.
     constexpr int noiseTypeSample = 5;
     const auto noiseShown = engineState.noiseSamples != nullptr && ! engineState.noiseIsCycle
-                            && ! voice.noiseFinished && ParamRead::index (voiceParamRefs.noiseType) == noiseTypeSample;
-    m.noisePlayhead.store (noiseShown ? (float) voice.noisePosition : -1.0f, relaxed);
+                            && ! voice.noise.finished() && ParamRead::index (voiceParamRefs.noiseType) == noiseTypeSample;
+    m.noisePlayhead.store (noiseShown ? (float) voice.noise.samplePosition01() : -1.0f, relaxed);
 
     // The spectral display shows the newest voice's last frame, before and after the filters;
     // other oscillator types leave the arrays as they were.

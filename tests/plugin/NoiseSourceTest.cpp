@@ -338,7 +338,7 @@ TEST_F (NoiseSource, OneShotSampleStopsAtItsEnd)
         }
 
         ASSERT_NE (rig->played, nullptr);
-        EXPECT_EQ (rig->played->noiseFinished, c.oneShot && ! c.cycle) << c.what;
+        EXPECT_EQ (rig->played->noise.finished(), c.oneShot && ! c.cycle) << c.what;
     }
 }
 
@@ -363,7 +363,7 @@ TEST_F (NoiseSource, GeigerClicksAtTheAskedRate)
         const auto out = rig->play ({ { "geigerOn", 1.0f }, { "geigerCount", c.count } }, 96000);
 
         ASSERT_NE (rig->played, nullptr);
-        const auto clicks = rig->played->geigerClicks;
+        const auto clicks = rig->played->noise.clicks();
         EXPECT_GE (clicks, c.minClicks) << c.count;
         EXPECT_LE (clicks, c.maxClicks) << c.count;
 

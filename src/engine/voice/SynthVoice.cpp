@@ -216,7 +216,7 @@ namespace
 }
 
 SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
-    : params (p), engine (e)
+    : noise (p, e), params (p), engine (e)
 {
     // Sixty-four voices each building a 2048-point transform made up most of an instance's
     // load time: the engine normally lends one to all of them.
@@ -369,7 +369,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     s ^= s >> 17;
     s ^= s << 5;
     xorshift = s;
-    noiseStartOffset = (double) (s >> 8) * (1.0 / 16777216.0) * 0.05 * getSampleRate();
+    const auto firstClickSamples = (double) (s >> 8) * (1.0 / 16777216.0) * 0.05 * getSampleRate();
 
     curvedVelocity = curveVelocity (newVelocity);
     startGlide();
@@ -458,9 +458,9 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     subPhase = 0.0;
     subOutput = noiseOutput = 0.0f;
     const auto hasNoiseSample = engine.noiseSamples != nullptr && engine.noiseLength > 0 && ! engine.noiseIsCycle;
-    noiseStart = hasNoiseSample ? synthVoiceFrac (random.nextDouble() * modulatedValue (params.noiseRand) + modulatedValue (params.noiseStart))
-                                : 0.0;
-    startNoise();
+    const auto noiseStart = hasNoiseSample ? synthVoiceFrac (random.nextDouble() * modulatedValue (params.noiseRand) + modulatedValue (params.noiseStart))
+                                           : 0.0;
+    noise.start (noiseStart, firstClickSamples);
 
     updateEnvelopeSettings();
 
@@ -478,7 +478,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
 void SynthVoice::markAllTouched() noexcept
 {
-    noiseTouched = true;
+    noise.markTouched();
     for (auto& o : osc)
         o.unisonStateStale = o.warpsTouched = o.grainsTouched = o.outputWarpsTouched = true;
     for (size_t k = 0; k < filters.size(); ++k)
@@ -512,8 +512,9 @@ void SynthVoice::prefetchNoteStart() const noexcept
 
     // The noise and geiger start, the generator and the voice-control memos; the envelope
     // settings and the ramps' flags.
-    CachePrefetch::span (&noiseTouched, &unisonPanMemos);
-    CachePrefetch::span (&noiseStartOffset, &filters);
+    noise.prefetchNoteStart();
+    CachePrefetch::span (&noise + 1, &unisonPanMemos);
+    CachePrefetch::span (&ampA, &filters);
 
     // The filters that are on (a note start resets them and the block runs them); of one
     // that is off, only whether it needs a reset.
@@ -560,7 +561,7 @@ void SynthVoice::prefetchFirstRender() const noexcept
         }
     }
     CachePrefetch::span (&oscPitchMemos, &unisonPanMemos);
-    CachePrefetch::span (&bassTanMemos, &noiseStartOffset);
+    CachePrefetch::span (&bassTanMemos, &ampA);
 
     constexpr size_t scopeLength = 1024, scopeBlock = 64;
     CachePrefetch::span (&sourcePeaks, &scope);
@@ -571,8 +572,7 @@ void SynthVoice::prefetchFirstRender() const noexcept
 
     CachePrefetch::bytes (&spectralTransform(), 1);
     CachePrefetch::bytes (&spectral, 1);
-    CachePrefetch::span (&noiseSettings, &noiseChannels);
-    CachePrefetch::bytes (&noiseChannels, 1);
+    noise.prefetchFirstRender();
 
     constexpr size_t historyLength = 1024, historyBlock = 64;
     for (size_t k = 0; k < filters.size(); ++k)

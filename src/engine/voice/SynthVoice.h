@@ -12,6 +12,7 @@
 #include "engine/voice/VoiceLfos.h"
 #include "engine/voice/VoiceMatrix.h"
 #include "engine/voice/VoiceMixPlan.h"
+#include "engine/voice/VoiceNoise.h"
 #include "engine/voice/VoiceOscillator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -357,78 +358,8 @@ public:
     //==============================================================================
     // Noise and geiger
 
-    /** One stereo sample of a source, before its level and pan. */
-    struct StereoSample
-    {
-        float left = 0.0f, right = 0.0f;
-    };
-
-    /** The running state of one channel of the generated noise types. */
-    struct NoiseChannel
-    {
-        std::array<float, 7> pink {};
-        float brown = 0.0f, colour = 0.0f, crackle = 0.0f;
-        float held = 0.0f, holdPhase = 0.0f;                    ///< Digital
-        float previous = 0.0f, beforePrevious = 0.0f;           ///< Blue and Violet
-        float hiss = 0.0f, click = 0.0f;                        ///< Vinyl, and Rain's hiss
-        float band1 = 0.0f, band2 = 0.0f;                       ///< Wind's band-pass integrators
-        float dropPhase = 0.0f, dropIncrement = 0.0f, dropAmplitude = 0.0f;  ///< Rain
-        float low1 = 0.0f, low2 = 0.0f;                         ///< the noise low-pass integrators
-        std::array<float, 1024> comb {};                        ///< Metallic
-    };
-
-    /** What the noise and geiger sources take from the parameters, once per sub-block. */
-    struct NoiseSettings
-    {
-        bool active = false;                ///< the noise source renders this sub-block
-        int type = 0;                       ///< 0..12, "White" .. "Metallic"
-        float stereo = 1.0f;                ///< 0 mono .. 1 independent channels
-        float color = 1.0f, colorCoefficient = 1.0f, colorRate = 1.0f;
-        bool oneShot = false, cycle = false;
-        bool lowPassOn = false;
-        float lowA1 = 0.0f, lowA2 = 0.0f, lowA3 = 0.0f;
-
-        float geigerLevel = 0.0f;           ///< 0 = no new clicks
-        float geigerCount = 0.0f;           ///< clicks per second
-        float geigerPan = 0.0f, geigerStereo = 0.0f;
-        float geigerDecay = 0.0f, geigerToneWeight = 0.0f, geigerLoudness = 0.0f;
-        double geigerDeadSamples = 0.0;
-        bool geigerFollowsEnv = true;       ///< the noise strip's Env switch
-    };
-
-    NoiseSettings noiseSettings;
-    std::array<NoiseChannel, 2> noiseChannels {};
-    bool noiseTouched = false;              ///< renderNoise ran since the channels were last cleared
-    int combWrite = 0;
-    double windPhase = 0.0;                 ///< 0..1, the Wind sweep
-    double noisePosition = 0.0;             ///< 0..1 through the noise sample
-    double noiseIncrement = 0.0;            ///< per output sample
-    bool noiseFinished = false;             ///< a one-shot noise sample has played out
-
-    double geigerCountdown = 0.0;           ///< samples to the next click
-    float geigerEnvelope = 0.0f, geigerAmplitude = 0.0f;
-    float geigerLeft = 0.0f, geigerRight = 0.0f;
-    float geigerPhase = 0.0f, geigerIncrement = 0.0f;   ///< click tone, radians
-    int geigerClicks = 0;                   ///< clicks since the note started
-
-    /** [audio] Reads the noise and geiger parameters for a sub-block. levelTarget and
-        rememberedLevel are the noise strip's level target and its remembered level; silenced
-        is true when the strip is muted or soloed out. */
-    void setupNoise (float levelTarget, float rememberedLevel, bool silenced) noexcept;
-
-    /** [audio] Clears the noise and geiger state at note start and sets the sample start
-        and the first click's countdown. */
-    void startNoise() noexcept;
-
-    /** [audio] One stereo sample of the noise source, before its level and pan. */
-    StereoSample renderNoise() noexcept;
-
-    /** [audio] One sample of the geiger source, to be placed with geigerLeft and
-        geigerRight; w is the amplitude envelope of the sample. */
-    float renderGeiger (float w) noexcept;
-
-    /** [audio] One sample of one side (channel 0 or 1) of a generated noise type. */
-    float noiseSample (int side, int type, float colorCoefficient, float colorRate, float color) noexcept;
+    /** The noise source and its geiger clicks; draw on this voice's random numbers. */
+    VoiceNoise noise;
 
 private:
     const VoiceParamRefs& params;
@@ -481,9 +412,6 @@ private:
         position and warp offsets, gains and the oscillator's own pan gains. */
     void makeUnisonStack (OscRenderSettings& s, UnisonMemo& memo, const UnisonMemo::Inputs& inputs,
                           std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>& panMemos) noexcept;
-
-    double noiseStartOffset = 0.0;  ///< the random start of the noise source, in samples
-    double noiseStart = 0.0;        ///< the start of the noise sample, 0..1
 
     // Amplitude-envelope settings of the sub-block
     float ampA = 0, ampH = 0, ampD = 0, ampS = 1, ampR = 0.005f, ampAC = 0, ampDC = 0, ampRC = 0;
@@ -626,14 +554,13 @@ private:
     // Sub-block set-up that holds still over a call of renderNextBlock. With no LFO read,
     // the LFOs clear their sources once per call (see VoiceLfos). The filter envelope,
     // once it stands still, is not stepped again in the call while its settings are those it
-    // stood still with. Noise and geiger that are silent stay so while the mix plan holds, and
-    // so do level ramps that reached their targets. A sub-block that went from its one
-    // oscillator straight to the output lets the next one, with all of that kept, run only
-    // the oscillator, the envelopes and the output pass.
+    // stood still with. Level ramps that reached their targets stay at them while the mix plan
+    // holds, as silent noise and geiger keep their set-up then (VoiceNoise keeps that). A
+    // sub-block that went from its one oscillator straight to the output lets the next one,
+    // with all of that kept, run only the oscillator, the envelopes and the output pass.
     uint32_t filterEnvStillSerial = 0;  ///< setupSerial the filter envelope was seen standing still at, 0 for none
     float filterEnvStillValue = 0.0f;
     juce::ADSR::Parameters filterEnvStillSettings;
-    uint32_t noiseSetupSerial = 0;      ///< setupSerial of the last noise set-up's sub-block
     uint32_t levelRampsSettledSerial = 0;  ///< setupSerial the sources' level ramps stood at their targets at, 0 for none
     uint32_t soleKeptSerial = 0;        ///< setupSerial of a sub-block that went from one oscillator straight to the output, 0 otherwise
 

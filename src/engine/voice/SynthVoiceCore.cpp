@@ -802,16 +802,31 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         subReadsSerial = 0;
     }
 
-    // Noise and geiger
-    // Silent noise and geiger stay so while the plan holds: their switches, the key map and
-    // the modulation are as before, and the level ramp has reached its target.
-    if (! (planKept && noiseSetupSerial == setupSerial && ! noiseSettings.active && noiseSettings.geigerLevel <= 0.0f
-           && geigerEnvelope <= 0.0001f && levelMemory[srcNoise] == targets[srcNoise]))
-        setupNoise (targets[srcNoise], levelMemory[srcNoise], mix[srcNoise].silenced);
-    noiseSetupSerial = setupSerial;
+    // Noise and geiger, which keep their set-up while they are silent and the plan holds.
+    {
+        // What the set-up reads of this voice: the parameters through its modulation sums,
+        // and its note's pitch.
+        struct Reads final : VoiceNoise::VoiceReads
+        {
+            explicit Reads (const SynthVoice& v) noexcept : voice (v) {}
+            float modulated (const ParamRef& ref) const noexcept override { return voice.modulatedValue (ref); }
+            double keyFrequencyHz() const noexcept override { return voice.pitchToFrequency (voice.keyTranspose[4]); }
+            const SynthVoice& voice;
+        };
+        VoiceNoise::SetupInputs in;
+        in.serial = setupSerial;
+        in.mixKept = planKept;
+        in.levelTarget = targets[srcNoise];
+        in.rememberedLevel = levelMemory[srcNoise];
+        in.silenced = mix[srcNoise].silenced;
+        in.keyEnabled = keyEnabled[4];
+        in.keyWarpOut = keyWarpOut[4];
+        in.sampleRate = sampleRate;
+        noise.setup (in, Reads (*this));
+    }
     if (! keyEnabled[4] && ! keyWarpOut[4])
         noiseOutput = 0.0f;
-    const auto noisePan = noiseSettings.active
+    const auto noisePan = noise.noiseActive()
                               ? pannedBy (modulatedValue (params.noisePan) + (ctlTargets[4] ? ctlPan : 0.0f), mixPanMemos[3])
                               : PanGains {};
 
@@ -929,7 +944,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     }
     auto sole = -1;
     if (plan.soleOsc >= 0 && ! VoicePath::plain && outR != nullptr && ! subActive && ! ringActive && (globalOnSmoother < 0.0f ? globalTarget : globalOnSmoother) == 0.0f
-        && ! (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f))
+        && ! (noise.noiseActive() || noise.clicksSound()))
         sole = plan.soleOsc;
 
     std::array<StereoLane, numBuses> bus;
@@ -1196,15 +1211,15 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
             // Noise and geiger, sample by sample together: both draw on the voice's random
             // numbers. The clicks take the noise strip's filter inputs, sends and route; their
             // level and pan are their own.
-            if (noiseSettings.active || noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
+            if (noise.noiseActive() || noise.clicksSound())
             {
                 auto clicks = false;
                 for (int i = first; i < end; ++i)
                 {
                     const auto at = (size_t) i;
-                    if (noiseSettings.active)
+                    if (noise.noiseActive())
                     {
-                        const auto s = renderNoise();
+                        const auto s = noise.renderNoise (random);
                         noiseOutput = 0.5f * (s.left + s.right);
                         const auto g = sourceGain (srcNoise, i);
                         sigL[at] = s.left * g * noisePan.left;
@@ -1212,15 +1227,15 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                     }
 
                     clickL[at] = clickR[at] = 0.0f;
-                    if (noiseSettings.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
+                    if (noise.clicksSound())
                     {
-                        const auto click = renderGeiger (w[at]);
-                        clickL[at] = click * geigerLeft;
-                        clickR[at] = click * geigerRight;
+                        const auto click = noise.renderGeiger (w[at], xorshift);
+                        clickL[at] = click.left;
+                        clickR[at] = click.right;
                         clicks = true;
                     }
                 }
-                if (noiseSettings.active)
+                if (noise.noiseActive())
                     place (srcNoise, 3, sigL, sigR);
                 if (clicks)
                     place (srcNoise, 3, clickL, clickR);

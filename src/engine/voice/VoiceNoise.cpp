@@ -1,20 +1,15 @@
-#include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceNoise.h"
 
+#include "engine/CachePrefetch.h"
 #include "engine/EngineState.h"
 #include "engine/VoiceParamRefs.h"
 
 #include <cmath>
 
-// The voice's noise source (12 generated types and the noise sample) and its geiger
-// source of random clicks. The render core sets them up once per sub-block and calls the
-// render functions once per sample; their level, pan and routing are the core's.
-
 namespace
 {
-    constexpr float synthVoiceNoiseTwoPi = juce::MathConstants<float>::twoPi;
+    constexpr float voiceNoiseTwoPi = juce::MathConstants<float>::twoPi;
     constexpr double middleCHz = 261.6256;
-    constexpr int sampleNoiseType = 5;
-    constexpr int metallicType = 12;
 
     /** A uniform draw in 0..1 (below 1) from the voice's 48-bit generator. */
     float unit (juce::Random& random) noexcept { return random.nextFloat(); }
@@ -26,58 +21,49 @@ namespace
         const auto x2 = x * x;
         return x * (945.0f - 105.0f * x2 + x2 * x2) / (945.0f - 420.0f * x2 + 15.0f * x2 * x2);
     }
-
-    /** A uniform draw in 0..1 from a 32-bit xorshift state. */
-    float xorshiftUnit (uint32_t& s) noexcept
-    {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return (float) (s >> 8) * (1.0f / 16777216.0f);
-    }
 }
 
-void SynthVoice::setupNoise (float levelTarget, float rememberedLevel, bool silenced) noexcept
+void VoiceNoise::readSettings (const SetupInputs& in, const VoiceReads& voice) noexcept
 {
-    auto& s = noiseSettings;
-    const auto sr = sampleRate;
+    auto& s = settings;
+    const auto sr = in.sampleRate;
     const auto noiseOn = ParamRead::on (params.noiseOn);
     const auto geigerOn = ParamRead::on (params.geigerOn);
 
-    s.active = noiseOn && ! geigerOn && (levelTarget > 0.0f || rememberedLevel > 0.0f || keyWarpOut[4]);
+    s.active = noiseOn && ! geigerOn && (in.levelTarget > 0.0f || in.rememberedLevel > 0.0f || in.keyWarpOut);
     if (s.active)
     {
         s.type = ParamRead::index (params.noiseType);
-        s.stereo = juce::jlimit (0.0f, 1.0f, modulatedValue (params.noiseStereo));
-        s.color = juce::jlimit (0.0f, 1.0f, modulatedValue (params.noiseColor));
+        s.stereo = juce::jlimit (0.0f, 1.0f, voice.modulated (params.noiseStereo));
+        s.color = juce::jlimit (0.0f, 1.0f, voice.modulated (params.noiseColor));
         s.oneShot = ParamRead::on (params.noiseOneShot);
         s.cycle = engine.noiseIsCycle;
 
         // Pitch: +-2 octaves, fine in cents.
-        const auto pitch = juce::jlimit (0.0f, 1.0f, modulatedValue (params.noisePitch));
-        const auto ratio = std::exp2 (modulatedValue (params.noiseFine) / 1200.0 + (pitch - 0.5) * 4.0);
+        const auto pitch = juce::jlimit (0.0f, 1.0f, voice.modulated (params.noisePitch));
+        const auto ratio = std::exp2 (voice.modulated (params.noiseFine) / 1200.0 + (pitch - 0.5) * 4.0);
         const auto colorHz = juce::jmin (100.0 * std::exp2 (7.6 * s.color) * ratio, 18000.0);
         s.colorCoefficient = (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * colorHz / sr));
         s.colorRate = (float) juce::jmin (100.0 * std::exp2 (8.0 * s.color) * ratio / sr, 1.0);
 
-        noiseIncrement = 0.0;
+        increment = 0.0;
         const auto length = engine.noiseLength;
-        if (s.type == sampleNoiseType && engine.noiseSamples != nullptr && length >= 5)
+        if (s.type == sampleType && engine.noiseSamples != nullptr && length >= 5)
         {
             if (s.cycle)
             {
                 // One pass through the cycle per period of the note.
-                noiseIncrement = juce::jmin (pitchToFrequency (keyTranspose[4]) * ratio / sr, 0.45);
+                increment = juce::jmin (voice.keyFrequencyHz() * ratio / sr, 0.45);
             }
             else
             {
-                const auto keyRatio = ParamRead::on (params.noiseKey) ? pitchToFrequency (keyTranspose[4]) / middleCHz : 1.0;
+                const auto keyRatio = ParamRead::on (params.noiseKey) ? voice.keyFrequencyHz() / middleCHz : 1.0;
                 const auto sourceRate = engine.noiseSampleRate > 0.0 ? engine.noiseSampleRate : sr;
-                noiseIncrement = ratio * (sourceRate / sr) / (double) length * keyRatio;
+                increment = ratio * (sourceRate / sr) / (double) length * keyRatio;
             }
         }
 
-        const auto cutoff = modulatedValue (params.noiseCutoff);
+        const auto cutoff = voice.modulated (params.noiseCutoff);
         s.lowPassOn = cutoff < 19500.0f;
         if (s.lowPassOn)
         {
@@ -91,13 +77,13 @@ void SynthVoice::setupNoise (float levelTarget, float rememberedLevel, bool sile
         }
     }
 
-    s.geigerLevel = noiseOn && geigerOn && ! silenced && keyEnabled[4] ? modulatedValue (params.geigerLevel) : 0.0f;
+    s.geigerLevel = noiseOn && geigerOn && ! in.silenced && in.keyEnabled ? voice.modulated (params.geigerLevel) : 0.0f;
     if (s.geigerLevel > 0.0f || geigerEnvelope > 0.0001f)
     {
-        const auto count = juce::jmax (0.0f, modulatedValue (params.geigerCount));
+        const auto count = juce::jmax (0.0f, voice.modulated (params.geigerCount));
         s.geigerCount = count;
-        s.geigerPan = modulatedValue (params.geigerPan);
-        s.geigerStereo = modulatedValue (params.geigerStereo);
+        s.geigerPan = voice.modulated (params.geigerPan);
+        s.geigerStereo = voice.modulated (params.geigerStereo);
         s.geigerDecay = (float) std::exp (-1.0 / (sr * 0.00035));
         s.geigerDeadSamples = juce::jmin (0.3 / juce::jmax ((double) count, 1.0), 0.0004) * sr;
         s.geigerToneWeight = 0.2f / (1.0f + count / 400.0f);
@@ -106,93 +92,71 @@ void SynthVoice::setupNoise (float levelTarget, float rememberedLevel, bool sile
     }
 }
 
-void SynthVoice::startNoise() noexcept
+void VoiceNoise::start (double sampleStart01, double firstClickSamples) noexcept
 {
     // The channels (8 kB with Metallic's comb) are only swept when the noise played since.
-    if (noiseTouched)
-        for (auto& c : noiseChannels)
+    if (touched)
+        for (auto& c : channels)
             c = {};
-    noiseTouched = false;
+    touched = false;
     combWrite = 0;
     windPhase = 0.0;
-    noisePosition = noiseStart;
-    noiseIncrement = 0.0;
-    noiseFinished = false;
+    position = sampleStart01;
+    increment = 0.0;
+    playedOut = false;
 
-    geigerCountdown = noiseStartOffset;
+    geigerCountdown = firstClickSamples;
     geigerEnvelope = geigerAmplitude = 0.0f;
     geigerLeft = geigerRight = 0.0f;
     geigerPhase = geigerIncrement = 0.0f;
     geigerClicks = 0;
 }
 
-SynthVoice::StereoSample SynthVoice::renderNoise() noexcept
+void VoiceNoise::prefetchNoteStart() const noexcept
 {
-    noiseTouched = true;
-    const auto& s = noiseSettings;
-    StereoSample out;
-
-    if (s.type == sampleNoiseType)
-    {
-        const auto* v = engine.noiseSamples;
-        const auto n = engine.noiseLength;
-        if (v != nullptr && n >= 5 && ! noiseFinished)
-        {
-            const auto x = noisePosition * n;
-            const auto k = (int) x;
-            const auto a = v[k % n];
-            const auto b = v[(k + 1) % n];
-            const auto value = a + (b - a) * (float) (x - k);
-
-            noisePosition += noiseIncrement;
-            if (noisePosition >= 1.0)
-            {
-                if (s.cycle || ! s.oneShot)
-                {
-                    noisePosition -= std::floor (noisePosition);
-                }
-                else
-                {
-                    noiseFinished = true;
-                    noisePosition = 1.0;
-                }
-            }
-
-            out = { value, value };
-        }
-    }
-    else
-    {
-        const auto u = noiseSample (0, s.type, s.colorCoefficient, s.colorRate, s.color);
-        const auto v = noiseSample (1, s.type, s.colorCoefficient, s.colorRate, s.color);
-        const auto m = 0.5f * (u + v);
-        out = { m + s.stereo * (u - m), m + s.stereo * (v - m) };
-
-        if (s.type == metallicType)
-            combWrite = (combWrite + 1) & 1023;
-    }
-
-    if (s.lowPassOn)
-    {
-        auto lowPass = [&s] (NoiseChannel& c, float x)
-        {
-            const auto t = x - c.low2;
-            const auto b = s.lowA1 * c.low1 + s.lowA2 * t;
-            const auto l = c.low2 + s.lowA2 * c.low1 + s.lowA3 * t;
-            c.low1 = 2.0f * b - c.low1;
-            c.low2 = 2.0f * l - c.low2;
-            return l;
-        };
-        out.left = lowPass (noiseChannels[0], out.left);
-        out.right = lowPass (noiseChannels[1], out.right);
-    }
-
-    return out;
+    CachePrefetch::span (&touched, this + 1);
 }
 
-float SynthVoice::noiseSample (int side, int type, float colorCoefficient, float colorRate, float color) noexcept
+void VoiceNoise::prefetchFirstRender() const noexcept
 {
-    auto& c = noiseChannels[(size_t) (side & 1)];
+    CachePrefetch::span (&settings, &channels);
+    CachePrefetch::bytes (&channels, 1);
+}
+
+VoiceNoise::StereoSample VoiceNoise::playSample() noexcept
+{
+    const auto& s = settings;
+    const auto* v = engine.noiseSamples;
+    const auto n = engine.noiseLength;
+    if (v == nullptr || n < 5 || playedOut)
+        return {};
+
+    const auto x = position * n;
+    const auto k = (int) x;
+    const auto a = v[k % n];
+    const auto b = v[(k + 1) % n];
+    const auto value = a + (b - a) * (float) (x - k);
+
+    position += increment;
+    if (position >= 1.0)
+    {
+        if (s.cycle || ! s.oneShot)
+        {
+            position -= std::floor (position);
+        }
+        else
+        {
+            playedOut = true;
+            position = 1.0;
+        }
+    }
+
+    return { value, value };
+}
+
+float VoiceNoise::noiseSample (juce::Random& random, int side, int type, float colorCoefficient, float colorRate, float color) noexcept
+{
+    auto& c = channels[(size_t) (side & 1)];
     const auto sr = (float) sampleRate;
     const auto w = 2.0f * unit (random) - 1.0f;
     float x;
@@ -271,7 +235,7 @@ float SynthVoice::noiseSample (int side, int type, float colorCoefficient, float
 
         case 10: // Wind: a band-pass whose centre sweeps slowly, each channel at its own phase
         {
-            const auto sweep = 1.0f + 0.6f * std::sin (synthVoiceNoiseTwoPi * (float) windPhase + (float) side);
+            const auto sweep = 1.0f + 0.6f * std::sin (voiceNoiseTwoPi * (float) windPhase + (float) side);
             const auto centre = juce::jmin ((1800.0f * color + 250.0f) * sweep, 0.45f * sr);
             const auto g = tanForCutoff (juce::MathConstants<float>::pi * centre / sr);
             const auto k = 0.35f;
@@ -308,7 +272,7 @@ float SynthVoice::noiseSample (int side, int type, float colorCoefficient, float
             c.dropIncrement *= 0.9996f;
             c.dropAmplitude *= 0.9965f;
             c.hiss += (w - c.hiss) * 0.05f;
-            return std::sin (synthVoiceNoiseTwoPi * c.dropPhase) * c.dropAmplitude + 0.25f * c.hiss;
+            return std::sin (voiceNoiseTwoPi * c.dropPhase) * c.dropAmplitude + 0.25f * c.hiss;
         }
 
         case metallicType: // Metallic: a short resonant comb, longer as the colour darkens
@@ -328,39 +292,26 @@ float SynthVoice::noiseSample (int side, int type, float colorCoefficient, float
     return c.colour;
 }
 
-float SynthVoice::renderGeiger (float w) noexcept
+void VoiceNoise::startClick (uint32_t& xorshift) noexcept
 {
-    const auto& s = noiseSettings;
+    const auto& s = settings;
     const auto sr = (float) sampleRate;
 
-    geigerCountdown -= 1.0;
-    if (geigerCountdown <= 0.0 && s.geigerLevel > 0.0f)
-    {
-        const auto u1 = xorshiftUnit (xorshift);
-        const auto u2 = xorshiftUnit (xorshift);
-        const auto u3 = xorshiftUnit (xorshift);
-        const auto u4 = xorshiftUnit (xorshift);
+    const auto u1 = xorshiftUnit (xorshift);
+    const auto u2 = xorshiftUnit (xorshift);
+    const auto u3 = xorshiftUnit (xorshift);
+    const auto u4 = xorshiftUnit (xorshift);
 
-        geigerEnvelope = 1.0f;
-        geigerAmplitude = (0.85f * u1 * u1 + 0.15f) * 0.32f;
-        const auto pan = juce::jlimit (-1.0f, 1.0f, (2.0f * u2 - 1.0f) * s.geigerStereo + s.geigerPan);
-        geigerLeft = std::sqrt (0.5f * (1.0f - pan)) * 1.4142f;
-        geigerRight = std::sqrt (0.5f * (1.0f + pan)) * 1.4142f;
-        geigerPhase = 0.0f;
-        geigerIncrement = (2600.0f + 2200.0f * u3) * synthVoiceNoiseTwoPi / sr;
+    geigerEnvelope = 1.0f;
+    geigerAmplitude = (0.85f * u1 * u1 + 0.15f) * 0.32f;
+    const auto pan = juce::jlimit (-1.0f, 1.0f, (2.0f * u2 - 1.0f) * s.geigerStereo + s.geigerPan);
+    geigerLeft = std::sqrt (0.5f * (1.0f - pan)) * 1.4142f;
+    geigerRight = std::sqrt (0.5f * (1.0f + pan)) * 1.4142f;
+    geigerPhase = 0.0f;
+    geigerIncrement = (2600.0f + 2200.0f * u3) * voiceNoiseTwoPi / sr;
 
-        // Exponential intervals (a Poisson process), never shorter than the dead time.
-        const auto interval = sampleRate * -std::log (juce::jmax ((double) u4, 0.000001)) / juce::jmax ((double) s.geigerCount, 0.01);
-        geigerCountdown = juce::jmax (interval, s.geigerDeadSamples);
-        ++geigerClicks;
-    }
-
-    const auto u = xorshiftUnit (xorshift);
-    const auto x = (std::sin (geigerPhase) * s.geigerToneWeight + (2.0f * u - 1.0f) * 0.75f) * geigerEnvelope * geigerAmplitude;
-    geigerPhase += geigerIncrement;
-    if (geigerPhase > synthVoiceNoiseTwoPi)
-        geigerPhase -= synthVoiceNoiseTwoPi;
-    geigerEnvelope *= s.geigerDecay;
-
-    return x * (s.geigerFollowsEnv ? w : 1.0f) * s.geigerLoudness;
+    // Exponential intervals (a Poisson process), never shorter than the dead time.
+    const auto interval = sampleRate * -std::log (juce::jmax ((double) u4, 0.000001)) / juce::jmax ((double) s.geigerCount, 0.01);
+    geigerCountdown = juce::jmax (interval, s.geigerDeadSamples);
+    ++geigerClicks;
 }
