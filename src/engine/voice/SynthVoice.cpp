@@ -216,15 +216,13 @@ namespace
 }
 
 SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
-    : noise (p, e), params (p), engine (e)
+    : noise (p, e), params (p), engine (e), filters (p, e)
 {
     // Sixty-four voices each building a 2048-point transform made up most of an instance's
     // load time: the engine normally lends one to all of them.
     if (engine.spectralTransform == nullptr)
         ownSpectralTransform = std::make_unique<SpectralTransform>();
 
-    filterEnv.setSampleRate (44100.0);
-    filterEnv.setParameters ({ 0.1f, 0.1f, 1.0f, 0.1f });
     fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / 44100.0);
     random.setSeedRandomly();
 }
@@ -298,15 +296,12 @@ void SynthVoice::prepare (double newSampleRate)
 {
     Decimator::prepareTables();
     sampleRate = newSampleRate;
-    globalCutoffBase = -1.0f; // coefficients depend on the rate
 
     killFadeGains = sharedFadeGains (killFadeLength (newSampleRate), killFadeGain);
     fadeInGains = sharedFadeGains (fadeInFadeLength (newSampleRate), fadeInGain);
-    filterEnv.setSampleRate (newSampleRate);
     fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / newSampleRate);
 
-    for (auto& lane : filters)
-        lane.filter.prepare (newSampleRate);
+    filters.prepare (newSampleRate);
 
     const auto ramp = (int) std::floor (newSampleRate * 0.02);
     for (auto& o : osc)
@@ -407,19 +402,8 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         for (auto& o : osc)
             o.reset = true;
 
-        globalFilter.reset();
-        globalOnSmoother = ParamRead::on (params.fltOn) ? 1.0f : 0.0f;
-        // A filter runs only while on; one that has not run since its last reset (off, or
-        // on for no sample) is as the reset left it.
-        for (size_t k = 0; k < filters.size(); ++k)
-        {
-            auto& lane = filters[k];
-            if (lane.historyWrite != filterRunAtReset[k])
-                lane.filter.reset();
-            filterRunAtReset[k] = lane.historyWrite;
-        }
+        filters.startFromIdle (ParamRead::on (params.fltOn));
         fmDcBlockers = {};
-        cutoffRampsPrimed = false;
     }
 
     timeSinceStart = 0.0;
@@ -470,7 +454,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     quietSamples = 0;
     fadeInCounter = ampEnv.startLevel < 0.0001f ? 0 : noFadeIn;
 
-    filterEnvelopeOn();
+    filters.envelopeOn();
 
     for (auto& o : osc)
         o.zoneEnv = {};
@@ -481,8 +465,7 @@ void SynthVoice::markAllTouched() noexcept
     noise.markTouched();
     for (auto& o : osc)
         o.unisonStateStale = o.warpsTouched = o.grainsTouched = o.outputWarpsTouched = true;
-    for (size_t k = 0; k < filters.size(); ++k)
-        filterRunAtReset[k] = filters[k].historyWrite - 1u;
+    filters.markTouched();
     matrix.clearEverySum();
 }
 
@@ -498,7 +481,7 @@ void SynthVoice::prefetchNoteStart() const noexcept
     // and those that start from their level (the others' start is logged).
     for (auto bits = ~envelopesStartingLogged() & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
         CachePrefetch::object (modEnvs[(size_t) std::countr_zero (bits)]);
-    CachePrefetch::span (&filterEnv, &lfos);
+    CachePrefetch::span (&ampEnvValue, &lfos);
     lfos.prefetchNoteStart();
     CachePrefetch::span (&sources, &matrix);
     matrix.prefetchNoteStart();
@@ -515,20 +498,11 @@ void SynthVoice::prefetchNoteStart() const noexcept
     noise.prefetchNoteStart();
     CachePrefetch::span (&noise + 1, &unisonPanMemos);
     CachePrefetch::span (&ampA, &filters);
-
-    // The filters that are on (a note start resets them and the block runs them); of one
-    // that is off, only whether it needs a reset.
-    for (size_t k = 0; k < filters.size(); ++k)
-    {
-        const auto& lane = filters[k];
-        if (ParamRead::on (params.filter[k].on))
-            lane.filter.prefetchNoteStart();
-        CachePrefetch::object (lane.historyWrite);
-    }
+    filters.prefetchNoteStart();
 
     // The resets, serials and kept sums of the modulation step, then the envelopes' log but
     // for its settings: a log start keeps those the last note left while they are the same.
-    CachePrefetch::span (&cutoffRampsPrimed, &mixReads);
+    CachePrefetch::span (&filters + 1, &mixReads);
     CachePrefetch::span (&mixPlanSerial, &mixPanMemos);
     CachePrefetch::span (&envelopesUnread, &skippedArgs);
     CachePrefetch::span (&skippedRunDt, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
@@ -568,22 +542,13 @@ void SynthVoice::prefetchFirstRender() const noexcept
     if (scopeWanted)
         for (size_t ch = 0; ch < 2; ++ch)
             CachePrefetch::bytes (scope.data() + ch * scopeLength + (scopeWrite & (scopeLength - 1)), scopeBlock * sizeof (float));
-    CachePrefetch::span (&scopeWrite, &filterOutput + 1);
+    CachePrefetch::span (&scopeWrite, &noiseOutput + 1);
 
     CachePrefetch::bytes (&spectralTransform(), 1);
     CachePrefetch::bytes (&spectral, 1);
     noise.prefetchFirstRender();
 
-    constexpr size_t historyLength = 1024, historyBlock = 64;
-    for (size_t k = 0; k < filters.size(); ++k)
-    {
-        const auto& lane = filters[k];
-        if (ParamRead::on (params.filter[k].on))
-        {
-            CachePrefetch::span (&lane.cutoffMemory, &lane.history);
-            CachePrefetch::bytes (lane.history.data() + (lane.historyWrite & (historyLength - 1)), historyBlock * sizeof (float));
-        }
-    }
+    filters.prefetchFirstRender();
 
     CachePrefetch::span (&mixReads, &mixPlanSerial);
     CachePrefetch::span (&mixPanMemos, &rootPitchMemos);
@@ -712,11 +677,6 @@ void SynthVoice::startOscillators() noexcept
     draws.release();
 }
 
-void SynthVoice::filterEnvelopeOn() noexcept
-{
-    filterEnv.noteOn();
-}
-
 //==============================================================================
 void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
 {
@@ -726,7 +686,7 @@ void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
     if (! allowTailOff)
     {
         ampEnv.cut();
-        filterEnv.reset();
+        filters.envelopeCut();
         for (auto& e : modEnvs)
             e.cut();
         for (auto& o : osc)
@@ -740,7 +700,7 @@ void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
     }
 
     ampEnv.release();
-    filterEnv.noteOff();
+    filters.envelopeOff();
     for (auto& e : modEnvs)
         e.release();
 
@@ -787,7 +747,7 @@ void SynthVoice::legatoNote (int midiNote, float newVelocity, bool glide, bool r
         for (auto& e : modEnvs)
             e.attackFrom (e.level);
         ampEnv.attackFrom (ampEnv.level);
-        filterEnvelopeOn();
+        filters.envelopeOn();
         fadeOutCounter = -1;
         tailCounter = -1;
     }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/ParamRef.h"
-#include "engine/filter/MultiFilter.h"
-#include "engine/filter/SvfCoefficients.h"
 #include "engine/mod/Envelope.h"
 #include "engine/mod/UnaryMemo.h"
 #include "engine/osc/SampleSourceState.h"
 #include "engine/osc/SpectralOscillator.h"
 #include "engine/tables/WarpParams.h"
 #include "engine/voice/OscRenderSettings.h"
+#include "engine/voice/VoiceFilters.h"
 #include "engine/voice/VoiceLfos.h"
 #include "engine/voice/VoiceMatrix.h"
 #include "engine/voice/VoiceMixPlan.h"
@@ -85,7 +84,7 @@ public:
     void commitOutputWarpPages (size_t slot) noexcept { sampleSources[slot].outputWarps.commitLines(); }
 
     /** [message] The same for the lines filter `lane` (0, 1) writes with a filter type. */
-    void commitFilterPages (size_t lane, int filterType) noexcept { filters[lane].filter.commitLines (filterType); }
+    void commitFilterPages (size_t lane, int filterType) noexcept { filters.commitPages (lane, filterType); }
 
     /** [message] Seeds the voice's random numbers (start phases, noise, the geiger clicks),
         which are seeded from the clock otherwise: renders that must repeat exactly seed every
@@ -186,8 +185,7 @@ public:
 
     EnvelopeState ampEnv;
     std::array<EnvelopeState, 15> modEnvs;
-    juce::ADSR filterEnv;
-    float ampEnvValue = 0.0f, filterEnvValue = 0.0f;
+    float ampEnvValue = 0.0f;
 
     VoiceLfos lfos;  ///< the 15 LFOs: clocks, outputs, attractors and trails
 
@@ -206,15 +204,9 @@ public:
 
     // Read-outs
     std::array<float, 6> sourcePeaks {};   ///< Osc A, Osc B, sub, noise, ring, Osc C
-    std::array<float, 2> filterPeaks {};
     std::array<float, 2 * 1024> scope {};
     uint32_t scopeWrite = 0;
-    /** [audio] Filter k's (0 or 1) last 1024 outputs, and how many it has written in all
-        (wrapping; sample c sits at c & 1023). */
-    const std::array<float, 1024>& filterHistory (size_t k) const noexcept { return filters[k].history; }
-    uint32_t filterHistoryCount (size_t k) const noexcept { return filters[k].historyWrite; }
     float subOutput = 0.0f, noiseOutput = 0.0f;
-    std::array<float, 2> filterOutput {};
 
     /** [audio] Runs the modulation step for n samples at startSample. */
     void updateModulation (int numSamples, int startSample) noexcept;
@@ -418,23 +410,14 @@ private:
 
     // Render core
     std::array<float, 6> levelMemory {};   ///< A, B, sub, noise, ring, C
-    float fltCutoffMemory = 1000.0f;
     bool rampsPrimed = false;
 
-    struct FilterLane
-    {
-        MultiFilter filter;
-        float cutoffMemory = 1000.0f;
-        int counter = 0;
-        int drawVersion = -1;
-        std::array<float, 1024> history {};   ///< the last outputs (mean of both channels)
-        /** Running count of the samples the filter processed; the next output goes to & 1023.
-            It must move with every sample the filter runs: a note start that finds it where
-            the last reset left it skips the reset (filterRunAtReset). */
-        uint32_t historyWrite = 0;
-    };
-    std::array<FilterLane, 2> filters;
-    bool cutoffRampsPrimed = false;
+public:
+    /** The two voice filters, the global filter and the filter envelope, with the voice
+        filters' read-outs (outputs, peaks and history). */
+    VoiceFilters filters;
+
+private:
 
     /** The gain of the kill fade-out and of the note-start fade-in at sample c of a fade of
         length samples. [any] */
@@ -468,10 +451,6 @@ private:
     std::array<FmDcBlocker, 2> fmDcBlockers {};
     float fmDcPole = 0.0f; ///< exp (-2 pi fmDcCutoffHz / rate) at the rate of the last prepare
 
-    SvfCoefficients globalFilter;
-    float globalCutoffBase = -1.0f, globalCutoffExponent = 0.0f, globalResonance = -1.0f; ///< what the coefficients were made from
-    float globalOnSmoother = -1.0f;
-
     double subPhase = 0.0;
     int fadeInCounter = noFadeIn;
     int quietSamples = 0;
@@ -486,7 +465,6 @@ private:
         state that was touched, runs. */
     [[gnu::cold, gnu::noinline]] void markAllTouched() noexcept;
     float curveVelocity (float v) const noexcept;
-    void filterEnvelopeOn() noexcept;
     void startOscillators() noexcept;
     void endVoice() noexcept;
     double pitchToFrequency (float offsetSemitones) const noexcept;
@@ -513,29 +491,15 @@ private:
     uint32_t fixedSourcesSerial = 0;            ///< setupSerial of the fixed sources, 0 when a slot moves a macro
 
     /** The mixer's modulated values of the last sub-block: FM and AM depths, the levels of
-        the sub, the noise and the ring, each strip's two sends and the global filter's
-        settings. */
+        the sub, the noise and the ring and each strip's two sends. */
     struct MixReads
     {
         float fmAmount = 0.0f, fmAB = 0.0f, amBA = 0.0f;
         float subLevel = 0.0f, noiseLevel = 0.0f, ringLevel = 0.0f;
         std::array<std::array<float, 2>, 6> sends {};
-        float fltCutoff = 0.0f, fltReso = 0.0f, fltDrive = 0.0f, fltEnvAmt = 0.0f, fltKeyTrack = 0.0f;
     };
     MixReads mixReads;
     uint32_t mixReadsSerial = 0;  ///< setupSerial of mixReads
-
-    /** What each voice filter read in the last sub-block: its switch, inputs, output and
-        type, its modulated settings, its pan gains and its cutoff before the ramp. */
-    struct FilterReads
-    {
-        bool on = false;
-        int inputs = 0, out = 0, type = 0;
-        float mix = 1.0f, level = 1.0f, send1 = 0.0f, send2 = 0.0f, panLeft = 1.0f, panRight = 1.0f;
-        float cutoff = 1000.0f, resonance = 0.0f, drive = 0.0f, var = 0.0f;
-    };
-    std::array<FilterReads, 2> filterReads;
-    uint32_t filterReadsSerial = 0;  ///< setupSerial of filterReads
 
     /** The sub oscillator's phase increment and pan gains of the last sub-block it sounded. */
     struct SubReads
@@ -554,13 +518,10 @@ private:
     // Sub-block set-up that holds still over a call of renderNextBlock. With no LFO read,
     // the LFOs clear their sources once per call (see VoiceLfos). The filter envelope,
     // once it stands still, is not stepped again in the call while its settings are those it
-    // stood still with. Level ramps that reached their targets stay at them while the mix plan
+    // stood still with (see VoiceFilters). Level ramps that reached their targets stay at them while the mix plan
     // holds, as silent noise and geiger keep their set-up then (VoiceNoise keeps that). A
     // sub-block that went from its one oscillator straight to the output lets the next one,
     // with all of that kept, run only the oscillator, the envelopes and the output pass.
-    uint32_t filterEnvStillSerial = 0;  ///< setupSerial the filter envelope was seen standing still at, 0 for none
-    float filterEnvStillValue = 0.0f;
-    juce::ADSR::Parameters filterEnvStillSettings;
     uint32_t levelRampsSettledSerial = 0;  ///< setupSerial the sources' level ramps stood at their targets at, 0 for none
     uint32_t soleKeptSerial = 0;        ///< setupSerial of a sub-block that went from one oscillator straight to the output, 0 otherwise
 
@@ -572,16 +533,13 @@ private:
     /** [audio] One oscillator's sub-block (oscL, oscR) straight to the output: the amplitude
         envelope and its fades, the output pass, the scope and the filter envelope. */
     void renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept;
-    /** [audio] The filter envelope over env[first..end), filled only when `fill`. */
-    void stepFilterEnvelopeLane (float* env, int first, int end, bool fill) noexcept;
     /** [audio] The end of a sub-block: the output marked as written, and the voice ended
         once its envelopes have ended and it has gone quiet or its tail has run out. */
     void finishSubBlock (juce::AudioBuffer<float>& output, int n) noexcept;
 
-    /** The cosine and sine of the pan angles of filter 1, filter 2, the sub, the noise and
-        the ring, and the key tracking's power of two of each filter, by their inputs. */
-    std::array<BasicUnaryMemo<float, CosSin>, 5> mixPanMemos;
-    std::array<UnaryMemo, 2> filterKeyMemos;
+    /** The cosine and sine of the pan angles of the sub, the noise and the ring, by their
+        inputs. */
+    std::array<BasicUnaryMemo<float, CosSin>, 3> mixPanMemos;
 
     /** The power of two of each sample-based oscillator's root pitch, by its inputs. */
     std::array<PitchMemo, 3> rootPitchMemos;
@@ -616,11 +574,6 @@ private:
     std::array<double, maxSkippedRuns> skippedRunDt {};
     std::array<int, maxSkippedRuns> skippedRunSteps {};
     int skippedRuns = 0;
-
-    /** Lane k's historyWrite when its filter was last reset: while the two are equal the
-        filter has not run since and holds what a reset leaves, so a note start skips the
-        reset. Kept last, where it moves none of the fields before it. */
-    std::array<uint32_t, 2> filterRunAtReset {};
 
     // The scope ring is written only while the read-outs may copy it.
 public:

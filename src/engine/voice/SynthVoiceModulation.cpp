@@ -80,7 +80,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         ++skippedRunSteps[(size_t) skippedRuns - 1];
         lfos.markStepped();
         sources[30] = ampEnvValue;
-        sources[31] = filterEnvValue;
+        sources[31] = filters.envelopeValue();
         sources[76] = ctlMod1;
         sources[77] = ctlMod2;
         timeSinceStart += dt;
@@ -284,7 +284,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // renderNextBlock: they are written by the call's first step. Only a slot on a macro
     // moves a macro's source within a call, from what this writes.
     sources[30] = ampEnvValue;
-    sources[31] = filterEnvValue;
+    sources[31] = filters.envelopeValue();
     sources[76] = ctlMod1;
     sources[77] = ctlMod2;
     if (fixedSourcesSerial != setupSerial || (setupSerial & 1u) == 0)
@@ -533,5 +533,5 @@ void SynthVoice::updateEnvelopeSettings() noexcept
     adsr.decay = juce::jmax (0.0f, modulatedValue (params.fltD) * a);
     adsr.sustain = juce::jlimit (0.0f, 1.0f, modulatedValue (params.fltS));
     adsr.release = juce::jmax (0.0f, modulatedValue (params.fltR) * a);
-    filterEnv.setParameters (adsr);
+    filters.setEnvelopeSettings (adsr);
 }

@@ -2242,8 +2242,8 @@ float SynthVoice::warpSourceValue (int oscIndex, int mode) const noexcept
         case 1:  return osc[oscIndex == 2 ? 1 : 2].lastOutput;  // C for A and B, B for C
         case 2:  return noiseOutput;
         case 3:  return subOutput;
-        case 4:  return filterOutput[0];
-        case 5:  return filterOutput[1];
+        case 4:  return filters.output (0);
+        case 5:  return filters.output (1);
         default: return osc[(size_t) oscIndex].lastOutput;     // Self
     }
 }

@@ -2,8 +2,8 @@
 
 #include <array>
 
-/** How a voice mixes one sub-block: each source's strip and level ramp, each voice filter's
-    settings, the global filter's constants and the way the samples run. Made by
+/** How a voice mixes one sub-block: each source's strip and level ramp and the way the
+    samples run (the filters' settings are VoiceFilters'). Made by
     `SynthVoice::renderSubBlock` before the sub-block's samples and kept by the voice, so that
     a sub-block whose inputs did not move reuses it in place of making it again. A plain
     value; audio thread only.
@@ -26,30 +26,9 @@ struct VoiceMixPlan
         float start, step; ///< the level ramp
     };
 
-    /** The settings of one voice filter for a sub-block. */
-    struct FilterMix
-    {
-        bool on = false;
-        int inputs = 0;  ///< one bit per mixer source (1 << source) that feeds the filter
-        int out = 0;
-        float mix = 1.0f, level = 1.0f, send1 = 0.0f, send2 = 0.0f;
-        PanGains pan;
-        float cutoffStart = 1000.0f, cutoffStep = 0.0f;
-        float resonance = 0.0f, drive = 0.0f, var = 0.0f;
-        int type = 0;
-    };
-
     /** Osc A, Osc B, sub, noise, ring, Osc C. */
     std::array<SourceMix, 6> mix {};
     std::array<float, 6> targets {};  ///< each source's level target
-    std::array<FilterMix, 2> filters {};
-    bool serial = false;              ///< filter 1 into filter 2
-
-    // The global filter: on, the cutoff before its ramp, and the constants of its stages.
-    bool fltOn = false, useDrive = false;
-    float globalCutoff = 1000.0f, resonance = 0.0f, envAmount = 0.0f, keyOffset = 0.0f;
-    float driveGain = 1.0f, driveMakeUp = 1.0f, globalTarget = 0.0f;
-    int fltType = 0;
 
     bool oscBlocks = true;  ///< the oscillators render the sub-block ahead of the mix
     bool wideSpans = true;  ///< the mix runs over the whole sub-block at once, not sample by sample
