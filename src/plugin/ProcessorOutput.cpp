@@ -113,7 +113,7 @@ int TavrinAudioProcessor::Subsystems::collectVoiceReadOuts() noexcept
         for (size_t k = 0; k < sourcePeaks.size(); ++k)
             sourcePeaks[k] = juce::jmax (sourcePeaks[k], std::exchange (voice->sourcePeaks[k], 0.0f));
         for (size_t k = 0; k < filterPeaks.size(); ++k)
-            filterPeaks[k] = juce::jmax (filterPeaks[k], voice->filters.takePeak (k));
+            filterPeaks[k] = juce::jmax (filterPeaks[k], std::exchange (voice->filterPeaks[k], 0.0f));
 
         if (! active)
             continue;

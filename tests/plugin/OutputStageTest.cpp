@@ -1,6 +1,5 @@
 #include "engine/EngineMonitor.h"
 #include "engine/voice/SynthVoice.h"
-#include "engine/voice/VoiceFiltersAccess.h"
 #include "engine/voice/VoiceLfosAccess.h"
 #include "engine/voice/VoiceMatrixAccess.h"
 #include "plugin/TavrinSynth.h"
@@ -725,7 +724,7 @@ TEST (OutputStage, NoSoundingVoiceLeavesModulationOffAndMetersDecaying)
     // Peaks reach the meters from every voice slot, shown or not.
     rig.voice (slots[0]).sourcePeaks[0] = 0.9f;
     rig.voice (20).sourcePeaks = { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f };
-    VoiceFiltersAccess::peaks (rig.voice (20).filters) = { 0.7f, 0.8f };
+    rig.voice (20).filterPeaks = { 0.7f, 0.8f };
     OutputStageAccess::readOuts (rig.p);
 
     const auto& m = rig.p.getEngineMonitor();

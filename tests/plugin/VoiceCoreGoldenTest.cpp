@@ -1,5 +1,4 @@
 #include "engine/voice/SynthVoice.h"
-#include "engine/voice/VoiceFiltersAccess.h"
 #include "plugin/TavrinSynth.h"
 #include "support/ProcessorInternals.h"
 #include "support/ProcessorRender.h"
@@ -125,7 +124,7 @@ namespace
                     scope += std::abs (s);
                 const float readouts[] = { (float) scope, v->ampEnvValue, v->filters.envelopeValue(), v->subOutput,
                                            v->filters.output (0), v->filters.output (1),
-                                           VoiceFiltersAccess::peaks (v->filters)[0], VoiceFiltersAccess::peaks (v->filters)[1],
+                                           v->filterPeaks[0], v->filterPeaks[1],
                                            (float) (v->scopeWrite & 1023u), (float) v->ampEnv.time };
                 std::copy (std::begin (readouts), std::end (readouts), f.readouts);
             }

@@ -47,6 +47,7 @@ namespace
         rig.filters.envelopeOn();
 
         std::array<float, n> inL, inR, outL, outR, env;
+        auto peak = 0.0f;
         for (int i = 0; i < n; ++i)
             inL[(size_t) i] = inR[(size_t) i] = 0.5f * VoiceFiltersRig::sine (220.0, i);
 
@@ -60,9 +61,9 @@ namespace
                 rig.setupNewCall (n);
                 const auto& settings = rig.filters.settings();
                 if (settings[0].on)
-                    rig.filters.processLane (0, inL.data(), inR.data(), outL.data(), outR.data(), 0, n);
+                    rig.filters.processLane (0, inL.data(), inR.data(), outL.data(), outR.data(), 0, n, peak);
                 if (settings[1].on)
-                    rig.filters.processLane (1, outL.data(), outR.data(), outL.data(), outR.data(), 0, n);
+                    rig.filters.processLane (1, outL.data(), outR.data(), outL.data(), outR.data(), 0, n, peak);
 
                 auto& l = settings[0].on ? outL : inL;
                 auto& r = settings[0].on ? outR : inR;
@@ -74,6 +75,7 @@ namespace
                     rig.filters.processGlobal (l.data(), r.data(), env.data(), 0, n, VoiceFiltersRig::rate);
                 benchmark::DoNotOptimize (l.data());
                 benchmark::DoNotOptimize (r.data());
+                benchmark::DoNotOptimize (peak);
             }
         }
         const auto samples = (double) state.iterations() * subBlocks * n;

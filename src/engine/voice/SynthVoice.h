@@ -204,6 +204,7 @@ public:
 
     // Read-outs
     std::array<float, 6> sourcePeaks {};   ///< Osc A, Osc B, sub, noise, ring, Osc C
+    std::array<float, 2> filterPeaks {};
     std::array<float, 2 * 1024> scope {};
     uint32_t scopeWrite = 0;
     float subOutput = 0.0f, noiseOutput = 0.0f;
@@ -414,7 +415,7 @@ private:
 
 public:
     /** The two voice filters, the global filter and the filter envelope, with the voice
-        filters' read-outs (outputs, peaks and history). */
+        filters' outputs and history. */
     VoiceFilters filters;
 
 private:

@@ -1093,7 +1093,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                     continue;
 
                 const auto& in = touch (k == 0 ? busFilter1 : busFilter2);
-                filters.processLane (k, in.l.data(), in.r.data(), sigL.data(), sigR.data(), first, end);
+                filters.processLane (k, in.l.data(), in.r.data(), sigL.data(), sigR.data(), first, end, filterPeaks[k]);
 
                 if (f.send1 > 0.0f)
                     add (bus1, f.send1, sigL, sigR);

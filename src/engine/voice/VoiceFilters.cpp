@@ -43,12 +43,6 @@ float VoiceFilters::applyModulation (const VoiceMatrix& matrix, float x, int d) 
     return (*engine.modDestinations)[(size_t) d].apply (x, matrix.sum (d));
 }
 
-void VoiceFilters::setup (const SetupInputs& in, const VoiceReads& voice) noexcept
-{
-    setupLanes (in, voice);
-    setupGlobal (in);
-}
-
 void VoiceFilters::setupLanes (const SetupInputs& in, const VoiceReads& voice) noexcept
 {
     auto& fm = plan;
@@ -141,49 +135,38 @@ void VoiceFilters::setupLanes (const SetupInputs& in, const VoiceReads& voice) n
     }
 }
 
-void VoiceFilters::setupGlobal (const SetupInputs& in) noexcept
+void VoiceFilters::readGlobal (const SetupInputs& in) noexcept
 {
-    // Its modulated values, read again only when the modulation step moved them.
     auto& r = globalReads;
-    if (! kept (globalReadsSerial, in))
-    {
-        r.cutoff = modulated (in.matrix, params.fltCutoff);
-        r.reso = modulated (in.matrix, params.fltReso);
-        r.drive = modulated (in.matrix, params.fltDrive);
-        r.envAmount = modulated (in.matrix, params.fltEnvAmt);
-        r.keyTrack = modulated (in.matrix, params.fltKeyTrack);
-    }
-    globalReadsSerial = in.serial;
+    r.cutoff = modulated (in.matrix, params.fltCutoff);
+    r.reso = modulated (in.matrix, params.fltReso);
+    r.drive = modulated (in.matrix, params.fltDrive);
+    r.envAmount = modulated (in.matrix, params.fltEnvAmt);
+    r.keyTrack = modulated (in.matrix, params.fltKeyTrack);
+}
 
+void VoiceFilters::makeGlobalPlan (const SetupInputs& in) noexcept
+{
+    const auto& r = globalReads;
     auto& g = globalPlan;
-    if (! in.planKept)
-    {
-        g.on = ParamRead::on (params.fltOn);
-        g.cutoff = juce::jlimit (20.0f, 22000.0f, r.cutoff * in.ctlCutoff);
-        g.resonance = juce::jlimit (0.0f, 1.0f, r.reso);
-        const auto drive = r.drive;
-        g.envAmount = r.envAmount;
-        g.keyOffset = r.keyTrack * (float) (in.note - 60) / 12.0f;
-        g.driveGain = 1.0f + 8.0f * drive;
-        g.driveMakeUp = 1.0f - 0.45f * drive;
-        g.useDrive = drive > 0.001f && g.on;
-        g.type = ParamRead::index (params.fltType);
-        g.target = g.on ? 1.0f : 0.0f;
-    }
-
-    // The cutoff's ramp, primed with the voice's level ramps.
-    if (! in.rampsPrimed)
-        globalCutoffMemory = g.cutoff;
-    globalStart = globalCutoffMemory;
-    globalStep = (g.cutoff - globalStart) * in.inverseN;
-    globalCutoffMemory = g.cutoff;
+    g.on = ParamRead::on (params.fltOn);
+    g.cutoff = juce::jlimit (20.0f, 22000.0f, r.cutoff * in.ctlCutoff);
+    g.resonance = juce::jlimit (0.0f, 1.0f, r.reso);
+    const auto drive = r.drive;
+    g.envAmount = r.envAmount;
+    g.keyOffset = r.keyTrack * (float) (in.note - 60) / 12.0f;
+    g.driveGain = 1.0f + 8.0f * drive;
+    g.driveMakeUp = 1.0f - 0.45f * drive;
+    g.useDrive = drive > 0.001f && g.on;
+    g.type = ParamRead::index (params.fltType);
+    g.target = g.on ? 1.0f : 0.0f;
 }
 
 void VoiceFilters::prefetchNoteStart() const noexcept
 {
     // The filters that are on (a note start resets them and the block runs them); of one
-    // that is off, only whether it needs a reset. Then the set-up, the global filter, the
-    // envelope and the read-outs.
+    // that is off, only whether it needs a reset. Then the envelope, the smoother, the reset
+    // counts and the global filter.
     for (size_t k = 0; k < lanes.size(); ++k)
     {
         const auto& lane = lanes[k];
@@ -191,12 +174,13 @@ void VoiceFilters::prefetchNoteStart() const noexcept
             lane.filter.prefetchNoteStart();
         CachePrefetch::object (lane.historyWrite);
     }
-    CachePrefetch::span (&plan, &params);
+    CachePrefetch::span (&envelopeLevel, &readsSerial);
 }
 
 void VoiceFilters::prefetchFirstRender() const noexcept
 {
-    // The cutoff ramps and the next outputs of the history of the filters that are on.
+    // The cutoff ramps and the next outputs of the history of the filters that are on, and
+    // the set-up's settings, reads and memos and the read-outs.
     constexpr size_t historyLength = 1024, historyBlock = 64;
     for (size_t k = 0; k < lanes.size(); ++k)
     {
@@ -207,4 +191,5 @@ void VoiceFilters::prefetchFirstRender() const noexcept
             CachePrefetch::bytes (lane.history.data() + (lane.historyWrite & (historyLength - 1)), historyBlock * sizeof (float));
         }
     }
+    CachePrefetch::span (&readsSerial, &outputs + 1);
 }

@@ -14,12 +14,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
 struct VoiceParamRefs;
 
-/** The filters of one voice: the two voice filters (f1, f2) with their read-outs, the
-    global filter and the filter envelope that sweeps it. Owned by its SynthVoice, built
+/** The filters of one voice: the two voice filters (f1, f2) with their outputs and history,
+    the global filter and the filter envelope that sweeps it. Owned by its SynthVoice, built
     with the voice's parameter cache and engine state, which it only reads; used on the
     audio thread only (prepare and commitPages on the message thread), and never allocates
     after prepare.
@@ -27,7 +26,8 @@ struct VoiceParamRefs;
     The voice sets it up once per sub-block (setup), then runs it span by span inside the
     sub-block's mix: each voice filter over its input bus (processLane), the global filter's
     drive and state-variable stage over its bus (driveGlobal, processGlobal) and the filter
-    envelope (stepEnvelope). Routing the outputs onto the buses is the voice's.
+    envelope (stepEnvelope). Routing the outputs onto the buses is the voice's, and so are
+    the peaks the voice filters report, which the read-outs take beside the sources' peaks.
 
     What it keeps across sub-blocks:
     - each filter's state, its cutoff before the ramp, its history of outputs and the
@@ -143,6 +143,8 @@ public:
 
     /** [audio] Its settings, from the voice's envelope set-up. */
     void setEnvelopeSettings (const juce::ADSR::Parameters& settings) noexcept { envelope.setParameters (settings); }
+    /** [audio] The envelope's note events: a note start or retrigger, a release, and the
+        cut of a note stopped without a tail. */
     void envelopeOn() noexcept { envelope.noteOn(); }
     void envelopeOff() noexcept { envelope.noteOff(); }
     void envelopeCut() noexcept { envelope.reset(); }
@@ -160,7 +162,7 @@ public:
     /** [audio] The sub-block's set-up of both voice filters and the global filter: reads
         what moved, makes the settings when the plan does not hold and starts the cutoff
         ramps. */
-    void setup (const SetupInputs& in, const VoiceReads& voice) noexcept;
+    [[gnu::always_inline]] void setup (const SetupInputs& in, const VoiceReads& voice) noexcept;
 
     /** [audio] The voice filters' settings and whether f1 feeds f2, as the set-up made them. */
     const std::array<FilterMix, 2>& settings() const noexcept { return plan; }
@@ -169,10 +171,11 @@ public:
     const GlobalMix& global() const noexcept { return globalPlan; }
 
     /** [audio] Voice filter k over its input (inL, inR) at first..end, into (outL, outR):
-        the filtered signal with its mix, level and pan. A sample that comes out not finite
-        resets the filter and gives silence. Only for a filter that is on. */
+        the filtered signal with its mix, level and pan, its largest magnitude raising peak.
+        A sample that comes out not finite resets the filter and gives silence. Only for a
+        filter that is on. */
     [[gnu::always_inline]] void processLane (size_t k, const float* inL, const float* inR, float* outL, float* outR, int first,
-                                             int end) noexcept;
+                                             int end, float& peak) noexcept;
 
     /** [audio] The global filter's drive over (l, r) at first..end; only with useDrive. */
     [[gnu::always_inline]] void driveGlobal (float* l, float* r, int first, int end) const noexcept
@@ -207,8 +210,6 @@ public:
 
     /** [audio] Voice filter k's last output (the mean of both channels), a warp source. */
     float output (size_t k) const noexcept { return outputs[k]; }
-    /** [audio] The largest magnitude voice filter k gave since the last take; clears it. */
-    float takePeak (size_t k) noexcept { return std::exchange (peaks[k], 0.0f); }
     /** [audio] Filter k's (0 or 1) last 1024 outputs, and how many it has written in all
         (wrapping; sample c sits at c & 1023). */
     const std::array<float, 1024>& history (size_t k) const noexcept { return lanes[k].history; }
@@ -216,8 +217,9 @@ public:
 
     /** [audio] Asks the cache for what a note start writes. Changes nothing. */
     void prefetchNoteStart() const noexcept;
-    /** [audio] Asks the cache for what the first sub-block after a note start reads of the
-        filters that are on. Changes nothing. */
+    /** [audio] Asks the cache for what the first sub-block after a note start reads: the
+        cutoff ramps and history of the filters that are on, the set-up's settings, reads
+        and memos. Changes nothing. */
     void prefetchFirstRender() const noexcept;
 
 private:
@@ -273,49 +275,53 @@ private:
     }
     float applyModulation (const VoiceMatrix& matrix, float x, int d) const noexcept;
 
-    /** [audio] The two voice filters' part of the set-up, and the global filter's. */
+    /** [audio] The two voice filters' part of the set-up, but for a kept plan with both
+        filters off, which has nothing to read or ramp. */
     void setupLanes (const SetupInputs& in, const VoiceReads& voice) noexcept;
-    void setupGlobal (const SetupInputs& in) noexcept;
+    /** [audio] The global filter's reads of the parameters, and its settings from them. */
+    void readGlobal (const SetupInputs& in) noexcept;
+    void makeGlobalPlan (const SetupInputs& in) noexcept;
 
-    std::array<FilterLane, 2> lanes;
-
-    // The voice filters' set-up
-    std::array<FilterMix, 2> plan {};
-    bool serialRoute = false;          ///< filter 1 into filter 2
-    bool cutoffRampsPrimed = false;
-    std::array<FilterReads, 2> reads;
-    uint32_t readsSerial = 0;          ///< the set-up serial of reads
-    std::array<BasicUnaryMemo<float, CosSin>, 2> panMemos;  ///< each filter's pan law, by the angle
-    std::array<UnaryMemo, 2> keyMemos;  ///< each filter's key tracking's power of two, by its octaves
-
-    // The global filter
-    GlobalMix globalPlan;
-    GlobalReads globalReads;
-    uint32_t globalReadsSerial = 0;    ///< the set-up serial of globalReads
-    float globalCutoffMemory = 1000.0f;
-    float globalStart = 0.0f, globalStep = 0.0f;  ///< the sub-block's cutoff ramp
-    SvfCoefficients globalFilter;
-    float globalCutoffBase = -1.0f, globalCutoffExponent = 0.0f, globalResonance = -1.0f; ///< what the coefficients were made from
-    float globalOnSmoother = -1.0f;
-
-    // The filter envelope
-    juce::ADSR envelope;
+    // Laid out by use: first the envelope, which every sub-block steps or finds standing
+    // still, and the rest of what a note start writes; then what every sub-block's set-up
+    // reads, what the set-up reads only when its inputs moved, and the filter lanes last.
     float envelopeLevel = 0.0f;
     uint32_t envelopeStillSerial = 0;  ///< set-up serial the envelope was seen standing still at, 0 for none
     float envelopeStillValue = 0.0f;
     juce::ADSR::Parameters envelopeStillSettings;
-
-    // Read-outs
-    std::array<float, 2> outputs {};
-    std::array<float, 2> peaks {};
-
+    float globalOnSmoother = -1.0f;
+    juce::ADSR envelope;
+    bool cutoffRampsPrimed = false;
+    bool serialRoute = false;          ///< filter 1 into filter 2
     /** Lane k's historyWrite when its filter was last reset: while the two are equal the
         filter has not run since and holds what a reset leaves, so a note start skips the
         reset. */
     std::array<uint32_t, 2> runAtReset {};
+    SvfCoefficients globalFilter;
+
+    // The set-up's serials, the global cutoff's ramp and the sub-block's settings
+    uint32_t readsSerial = 0;          ///< the set-up serial of reads
+    uint32_t globalReadsSerial = 0;    ///< the set-up serial of globalReads
+    float globalCutoffMemory = 1000.0f;
+    float globalStart = 0.0f, globalStep = 0.0f;  ///< the sub-block's cutoff ramp
+    GlobalMix globalPlan;
+    std::array<FilterMix, 2> plan {};
+
+    // What the global filter's coefficients were made from
+    float globalCutoffBase = -1.0f, globalCutoffExponent = 0.0f, globalResonance = -1.0f;
+
+    // What the set-up read, and its memos
+    std::array<FilterReads, 2> reads;
+    GlobalReads globalReads;
+    std::array<BasicUnaryMemo<float, CosSin>, 2> panMemos;  ///< each filter's pan law, by the angle
+    std::array<UnaryMemo, 2> keyMemos;  ///< each filter's key tracking's power of two, by its octaves
+
+    std::array<float, 2> outputs {};  ///< each voice filter's last output
 
     const VoiceParamRefs& params;
     const EngineState& engine;
+
+    std::array<FilterLane, 2> lanes;
 
     friend struct VoiceFiltersAccess;  ///< tests that set the read-outs the warps and meters take
 
@@ -323,10 +329,40 @@ private:
 };
 
 //==============================================================================
-// The per-sample loops, here so that the render core's span loop takes them in as it did.
+// The set-up's common case (a kept plan), and the per-sample loops, here so that the render
+// core takes them in as it did.
+
+inline void VoiceFilters::setup (const SetupInputs& in, const VoiceReads& voice) noexcept
+{
+    if (in.planKept && ! plan[0].on && ! plan[1].on)
+    {
+        readsSerial = in.serial;
+        cutoffRampsPrimed = true;
+    }
+    else
+    {
+        setupLanes (in, voice);
+    }
+
+    // The global filter's modulated values, read again only when the modulation step moved
+    // them, and its settings, made again when the plan does not hold.
+    if (! kept (globalReadsSerial, in))
+        readGlobal (in);
+    globalReadsSerial = in.serial;
+    if (! in.planKept)
+        makeGlobalPlan (in);
+
+    // The cutoff's ramp, primed with the voice's level ramps.
+    const auto target = globalPlan.cutoff;
+    if (! in.rampsPrimed)
+        globalCutoffMemory = target;
+    globalStart = globalCutoffMemory;
+    globalStep = (target - globalStart) * in.inverseN;
+    globalCutoffMemory = target;
+}
 
 inline void VoiceFilters::processLane (size_t k, const float* inL, const float* inR, float* outL, float* outR, int first,
-                                       int end) noexcept
+                                       int end, float& peak) noexcept
 {
     const auto& f = plan[k];
     auto& lane = lanes[k];
@@ -359,7 +395,7 @@ inline void VoiceFilters::processLane (size_t k, const float* inL, const float* 
             oL = oR = 0.0f;
         }
 
-        peaks[k] = juce::jmax (peaks[k], std::abs (oL), std::abs (oR));
+        peak = juce::jmax (peak, std::abs (oL), std::abs (oR));
         outL[i] = oL;
         outR[i] = oR;
     }

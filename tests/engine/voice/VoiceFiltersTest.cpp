@@ -21,10 +21,12 @@ namespace
     using Lane = std::array<float, Rig::subBlock>;
 
     /** Voice filter k over `count` samples of `input`, in sub-blocks of 32 each set up in a
-        new call and run as spans of `span` samples; the outputs, left then right. */
+        new call and run as spans of `span` samples; the outputs, left then right, and the
+        peak the filter reported. */
     struct LaneRun
     {
         std::vector<float> left, right;
+        float peak = 0.0f;
     };
 
     LaneRun runLane (Rig& rig, size_t k, int count, const std::function<float (int)>& input, int span = Rig::subBlock)
@@ -38,7 +40,7 @@ namespace
             for (int i = 0; i < n; ++i)
                 inL[(size_t) i] = inR[(size_t) i] = input (done + i);
             for (int first = 0; first < n; first += span)
-                rig.filters.processLane (k, inL.data(), inR.data(), outL.data(), outR.data(), first, juce::jmin (n, first + span));
+                rig.filters.processLane (k, inL.data(), inR.data(), outL.data(), outR.data(), first, juce::jmin (n, first + span), out.peak);
             out.left.insert (out.left.end(), outL.begin(), outL.begin() + n);
             out.right.insert (out.right.end(), outR.begin(), outR.begin() + n);
         }
@@ -259,8 +261,11 @@ TEST (VoiceFilters, LaneMixesLevelsAndFilters)
             EXPECT_LT (right, -60.0);
         else
             EXPECT_NEAR (right, expectedRight, c.toleranceDb);
-        EXPECT_GT (rig.filters.takePeak (0), 0.0f);
-        EXPECT_EQ (rig.filters.takePeak (0), 0.0f) << "a take clears the peak";
+        auto largest = 0.0f;
+        for (size_t i = 0; i < out.left.size(); ++i)
+            largest = juce::jmax (largest, std::abs (out.left[i]), std::abs (out.right[i]));
+        EXPECT_GT (out.peak, 0.0f);
+        EXPECT_EQ (out.peak, largest) << "the peak is the largest output";
     }
 }
 
@@ -377,7 +382,7 @@ TEST (VoiceFilters, NonFiniteOutputResetsTheFilter)
         finite = finite && std::isfinite (out.left[i]) && std::isfinite (out.right[i]);
     EXPECT_TRUE (finite);
     EXPECT_GT (std::abs (out.left.back()), 0.0f);
-    EXPECT_TRUE (std::isfinite (rig.filters.takePeak (0)));
+    EXPECT_TRUE (std::isfinite (out.peak));
 }
 
 // The set-up's routing: f2 has no serial output, f1 goes into f2 only while f2 runs, and an
