@@ -4,6 +4,7 @@
 #include "engine/mod/ShapeTable.h"
 #include "engine/voice/SynthVoice.h"
 #include "engine/voice/VoiceLfosAccess.h"
+#include "engine/voice/VoiceLfosRig.h"
 
 #include <gtest/gtest.h>
 
@@ -24,29 +25,12 @@ namespace
 
     /** Parameter values the test owns, voices built on them, and an engine state with
         every LFO in use on a rising ramp shape (value = phase). */
-    struct LfoRig
+    struct LfoRig : LfoParamsRig
     {
-        std::deque<std::atomic<float>> values;
-        VoiceParamRefs refs;
-        EngineState engine;
-        std::array<ShapeTable, 15> shapes;
-        std::array<LfoPathTable, 15> paths;
-
         LfoRig()
         {
             for (auto& lfo : refs.lfo)
             {
-                for (auto* v : { &lfo.host, &lfo.trip, &lfo.dot, &lfo.sync, &lfo.div, &lfo.mode, &lfo.seq,
-                                 &lfo.mono, &lfo.dir, &lfo.type, &lfo.axis, &lfo.start })
-                    *v = make (0.0f);
-
-                for (auto* r : { &lfo.rate, &lfo.beat, &lfo.phase, &lfo.rise, &lfo.delay, &lfo.riseB,
-                                 &lfo.delayB, &lfo.smooth, &lfo.chaos })
-                    r->value = make (0.0f);
-
-                for (auto& b : lfo.bus)
-                    b.value = make (0.0f);
-
                 lfo.rate.value->store (1.0f);
                 lfo.beat.value->store (21.0f);   // one beat
                 lfo.chaos.value->store (0.2f);
@@ -55,12 +39,8 @@ namespace
             for (auto& s : shapes)
                 s.publish ({ { 0.0f, 0.0f }, { 1.0f, 1.0f } });
 
-            engine.lfoShapeTables = shapes.data();
-            engine.lfoPathTables = paths.data();
             engine.lfoInUse.fill (true);
         }
-
-        std::atomic<float>* make (float v) { return &values.emplace_back (v); }
 
         std::unique_ptr<SynthVoice> voice()
         {
