@@ -866,8 +866,5 @@ double SynthVoice::pitchToFrequency (float offset, PitchMemo& memo) const noexce
 
 float SynthVoice::applyModulation (float x, int d) const noexcept
 {
-    if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
-        return x;
-
-    return (*engine.modDestinations)[(size_t) d].apply (x, matrix.sum (d));
+    return matrix.applySum (x, d, engine);
 }
