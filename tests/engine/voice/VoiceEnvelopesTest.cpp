@@ -137,27 +137,38 @@ TEST (VoiceEnvelopes, ReplayedLogEqualsSteppingEverySubBlock)
         float sustainScale = 1.0f, timeScale = 1.0f;
         double tempo = 120.0;
         bool shared = true;          ///< the block's shared settings are published
+        /** The sums move before this sub-block of the call (-1: they hold), to these: as
+            moving sums do, in a call with no shared settings. */
+        int moveAt = -1;
+        float movedSustainScale = 1.0f, movedTimeScale = 1.0f;
     };
     const std::vector<int> even (16, 32);
     const std::vector<int> uneven { 32, 17, 32, 5, 32, 32, 9, 32, 1, 32, 20, 32 };
+    const std::vector<int> long_ (200, 32);  // past the longest envelope's attack, decay or release
     const std::vector<Call> calls = {
         { even, 0u, Call::noteStart },
         { even, 0u },
         { uneven, 0u },                                   // runs of other lengths fill the log
-        { even, 0u, Call::none, 0.7f },                   // a new sustain level while sustaining
+        { even, 0u, Call::none, 0.7f },                   // a new sustain level on the way to it
         { even, 0x00ffu },                                // half the envelopes read again
         { uneven, 0x00ffu, Call::none, 0.7f, 1.5f },      // a new time scale
         { even, 0u, Call::none, 0.7f, 1.5f, 140.0 },      // a new tempo: the BPM envelopes move
         { even, 0u, Call::none, 0.7f, 1.5f, 140.0, false },
+        { long_, 0u, Call::none, 0.7f, 1.5f, 140.0 },     // every envelope sustains
+        { even, 0u, Call::none, 0.8f, 1.5f, 140.0 },      // a new sustain level while all sustain
+        { even, 0u, Call::none, 0.8f, 1.5f, 140.0, true, 0, 0.8f, 1.25f },  // a new time scale only
+        { even, 0u, Call::none, 0.8f, 1.5f, 140.0, false, 5, 0.6f, 1.5f },  // sums move in the call
         { even, 0u, Call::release },
         { uneven, 0u, Call::none, 0.9f },
+        { even, 0u, Call::none, 0.9f, 1.0f, 120.0, false, 7, 0.9f, 0.75f }, // releasing faster
         { even, 0x0f0fu, Call::noteStart },
         { even, 0u, Call::legato },
         { even, 0u, Call::none, 1.0f, 0.5f },
         { uneven, 0u, Call::retrigger },
         { even, 0u, Call::release, 1.0f, 0.5f },
-        { std::vector<int> (200, 32), 0u },               // past the longest release
+        { long_, 0u },                                    // past the longest release
         { even, 0u, Call::noteStart, 0.6f },
+        { long_, 0u, Call::none, 0.6f },
         { even, 0u, Call::cut },
         { even, 0u, Call::noteStart },
     };
@@ -214,8 +225,17 @@ TEST (VoiceEnvelopes, ReplayedLogEqualsSteppingEverySubBlock)
                     case Call::none: break;
                 }
                 rig->beginCall();
-                for (const auto n : call.subBlocks)
-                    rig->step (n, sr);
+                for (size_t k = 0; k < call.subBlocks.size(); ++k)
+                {
+                    if ((int) k == call.moveAt)
+                    {
+                        for (size_t j = 0; j < rig->refs.env.size(); ++j)
+                            set (rig->refs.env[j].s, sustains[j] * call.movedSustainScale);
+                        rig->timeScale = call.movedTimeScale;
+                        rig->stepInCall = false;
+                    }
+                    rig->step (call.subBlocks[k], sr);
+                }
                 rig->endCall();
             };
             if (rig == stepping.get())
