@@ -180,7 +180,7 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
 
     for (size_t k = 0; k < (size_t) EngineMonitor::numEnvelopes; ++k)
     {
-        const auto& env = voice.modEnvs[k];
+        const auto& env = voice.envelopes.modEnvelope (k);
         m.envStage[k].store (env.stage, relaxed);
         m.envTime[k].store ((float) env.time, relaxed);
         m.envLevel[k].store (env.level, relaxed);

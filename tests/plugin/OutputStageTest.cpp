@@ -1,5 +1,6 @@
 #include "engine/EngineMonitor.h"
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceEnvelopesAccess.h"
 #include "engine/voice/VoiceLfosAccess.h"
 #include "engine/voice/VoiceMatrixAccess.h"
 #include "plugin/TavrinSynth.h"
@@ -642,10 +643,10 @@ TEST (OutputStage, NewestSoundingVoiceDrivesTheReadOuts)
             VoiceMatrixAccess::sums (voice.matrix)[3] = 0.1f * mark;
             voice.sources[2] = 0.2f * mark;
             VoiceLfosAccess::displayPhases (voice.lfos)[2] = 0.3f * mark;
-            voice.modEnvs[1].stage = envRelease;
-            voice.modEnvs[1].level = 0.4f * mark;
-            voice.modEnvs[1].savedStage = envDecay;
-            voice.modEnvs[1].releaseLevel = 0.5f * mark;
+            VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].stage = envRelease;
+            VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].level = 0.4f * mark;
+            VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].savedStage = envDecay;
+            VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].releaseLevel = 0.5f * mark;
             voice.glidePitch = 60.25f + mark;
             auto& contributions = VoiceMatrixAccess::contributions (voice.matrix);
             contributions = {};

@@ -122,9 +122,9 @@ namespace
                 double scope = 0.0;
                 for (const auto s : v->scope)
                     scope += std::abs (s);
-                const float readouts[] = { (float) scope, v->ampEnvValue, v->filterEnvValue, v->subOutput,
+                const float readouts[] = { (float) scope, v->envelopes.ampValue(), v->filterEnvValue, v->subOutput,
                                            v->filterOutput[0], v->filterOutput[1], v->filterPeaks[0], v->filterPeaks[1],
-                                           (float) (v->scopeWrite & 1023u), (float) v->ampEnv.time };
+                                           (float) (v->scopeWrite & 1023u), (float) v->envelopes.amp().time };
                 std::copy (std::begin (readouts), std::end (readouts), f.readouts);
             }
         }

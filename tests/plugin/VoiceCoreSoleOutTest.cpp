@@ -76,7 +76,7 @@ namespace
         if (v != nullptr)
         {
             r.scope.assign (v->scope.begin(), v->scope.end());
-            r.readOuts = { v->sourcePeaks[0], v->ampEnvValue, v->filterEnvValue, (float) v->scopeWrite };
+            r.readOuts = { v->sourcePeaks[0], v->envelopes.ampValue(), v->filterEnvValue, (float) v->scopeWrite };
         }
         return r;
     }

@@ -19,8 +19,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
-#include <mutex>
 #include <span>
 #include <typeinfo>
 #include <utility>
@@ -32,25 +30,6 @@
 
 namespace
 {
-    /** [message] The gains of one fade of `length` samples, made once per process and
-        shared by every voice that fades over that length: a chord's voices then read one
-        table instead of a copy each. The tables are never freed or changed once made. */
-    std::span<const float> sharedFadeGains (int length, float (*gain) (int, int))
-    {
-        static std::mutex lock;
-        static std::map<std::pair<int, float (*) (int, int)>, std::vector<float>> tables;
-
-        const std::scoped_lock hold (lock);
-        auto& table = tables[{ length, gain }];
-        if (table.empty())
-        {
-            table.resize ((size_t) length);
-            for (int c = 0; c < length; ++c)
-                table[(size_t) c] = gain (c, length);
-        }
-        return { table.data(), table.size() };
-    }
-
     // Shared by every processor instance in the process.
     std::atomic<int64_t> noteCounter { 0 };
 
@@ -300,8 +279,7 @@ void SynthVoice::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     globalCutoffBase = -1.0f; // coefficients depend on the rate
 
-    killFadeGains = sharedFadeGains (killFadeLength (newSampleRate), killFadeGain);
-    fadeInGains = sharedFadeGains (fadeInFadeLength (newSampleRate), fadeInGain);
+    envelopes.prepare (newSampleRate);
     filterEnv.setSampleRate (newSampleRate);
     fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / newSampleRate);
 
@@ -402,7 +380,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     keyCurveValue = keyCurve ((float) midiNote);
     applyVoiceCtl();
 
-    if (ampEnv.stage == envIdle)
+    if (! envelopes.ampRunning())
     {
         for (auto& o : osc)
             o.reset = true;
@@ -432,20 +410,9 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     lfoDraws.release();
     lfos.startNote (params, engine, lfoSeeds);
 
-    // The envelopes no slot reads and that start from silence only log their attack, as
-    // their steps are logged: the note start then leaves their state (ten cache lines a
-    // voice) alone, and the log's replay starts them before it replays their steps. The
+    // The envelopes no slot reads and that start from silence only log their attack: the
     // modulation step below starts the log with them.
-    catchUpSkippedEnvelopes();
-    const auto unread = envelopesNoSlotReads();
-    const auto starting = envelopesStartingLogged();
-    for (auto bits = ~starting & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
-    {
-        const auto k = (size_t) std::countr_zero (bits);
-        modEnvs[k].attackFrom (engine.envelopeOptionB[k] ? modEnvs[k].level : 0.0f);
-    }
-    envelopesLogged = unread;
-    envelopesStarting = (uint16_t) starting;
+    envelopes.startModEnvelopes (engine, sources);
 
     rampsPrimed = false;
     // Only the destinations the matrix wrote last are non-zero: clearing them clears the
@@ -464,11 +431,10 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
     updateEnvelopeSettings();
 
-    ampEnv.attackFrom (engine.envelopeOptionB[0] ? ampEnv.level : 0.0f);
+    envelopes.startAmp (engine.envelopeOptionB[0]);
     fadeOutCounter = -1;
     tailCounter = -1;
     quietSamples = 0;
-    fadeInCounter = ampEnv.startLevel < 0.0001f ? 0 : noFadeIn;
 
     filterEnvelopeOn();
 
@@ -493,11 +459,8 @@ void SynthVoice::prefetchNoteStart() const noexcept
     // first words of the modulation mask, then the modulation sums and the key map: the
     // state every note start rewrites.
     CachePrefetch::bytes (this, 1);
-    CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &modEnvs);
-    // Of the modulation envelopes, only those the note start writes: those a slot reads
-    // and those that start from their level (the others' start is logged).
-    for (auto bits = ~envelopesStartingLogged() & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
-        CachePrefetch::object (modEnvs[(size_t) std::countr_zero (bits)]);
+    CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &envelopes);
+    envelopes.prefetchNoteStart (engine);
     CachePrefetch::span (&filterEnv, &lfos);
     lfos.prefetchNoteStart();
     CachePrefetch::span (&sources, &matrix);
@@ -514,7 +477,7 @@ void SynthVoice::prefetchNoteStart() const noexcept
     // settings and the ramps' flags.
     noise.prefetchNoteStart();
     CachePrefetch::span (&noise + 1, &unisonPanMemos);
-    CachePrefetch::span (&ampA, &filters);
+    CachePrefetch::span (&levelMemory, &filters);
 
     // The filters that are on (a note start resets them and the block runs them); of one
     // that is off, only whether it needs a reset.
@@ -530,8 +493,7 @@ void SynthVoice::prefetchNoteStart() const noexcept
     // for its settings: a log start keeps those the last note left while they are the same.
     CachePrefetch::span (&cutoffRampsPrimed, &mixReads);
     CachePrefetch::span (&mixPlanSerial, &mixPanMemos);
-    CachePrefetch::span (&envelopesUnread, &skippedArgs);
-    CachePrefetch::span (&skippedRunDt, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
+    CachePrefetch::span (&filterRunAtReset, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
 }
 
 void SynthVoice::prefetchFirstRender() const noexcept
@@ -561,7 +523,7 @@ void SynthVoice::prefetchFirstRender() const noexcept
         }
     }
     CachePrefetch::span (&oscPitchMemos, &unisonPanMemos);
-    CachePrefetch::span (&bassTanMemos, &ampA);
+    CachePrefetch::span (&bassTanMemos, &levelMemory);
 
     constexpr size_t scopeLength = 1024, scopeBlock = 64;
     CachePrefetch::span (&sourcePeaks, &scope);
@@ -587,8 +549,7 @@ void SynthVoice::prefetchFirstRender() const noexcept
 
     CachePrefetch::span (&mixReads, &mixPlanSerial);
     CachePrefetch::span (&mixPanMemos, &rootPitchMemos);
-    if (! fadeInGains.empty())
-        CachePrefetch::bytes (fadeInGains.data(), fadeInGains.size() * sizeof (float));
+    envelopes.prefetchFirstRender();
 }
 
 void SynthVoice::startOscillators() noexcept
@@ -725,10 +686,8 @@ void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
 
     if (! allowTailOff)
     {
-        ampEnv.cut();
+        envelopes.cut();
         filterEnv.reset();
-        for (auto& e : modEnvs)
-            e.cut();
         for (auto& o : osc)
         {
             o.zoneEnv.stage = 0;
@@ -739,10 +698,8 @@ void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
         return;
     }
 
-    ampEnv.release();
+    envelopes.release();
     filterEnv.noteOff();
-    for (auto& e : modEnvs)
-        e.release();
 
     for (auto& o : osc)
     {
@@ -784,21 +741,14 @@ void SynthVoice::legatoNote (int midiNote, float newVelocity, bool glide, bool r
         timeSinceStart = 0.0;
         lfos.restartTriggered (params, random);
 
-        for (auto& e : modEnvs)
-            e.attackFrom (e.level);
-        ampEnv.attackFrom (ampEnv.level);
+        envelopes.retrigger();
         filterEnvelopeOn();
         fadeOutCounter = -1;
         tailCounter = -1;
     }
     else
     {
-        for (size_t k = 0; k < modEnvs.size(); ++k)
-            if (engine.envelopeOptionA[k])
-                modEnvs[k].attackFrom (modEnvs[k].level);
-
-        if (engine.envelopeOptionA[0])
-            ampEnv.attackFrom (ampEnv.level);
+        envelopes.retriggerLegato (engine.envelopeOptionA);
     }
 
     released = false;

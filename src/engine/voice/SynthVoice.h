@@ -9,6 +9,7 @@
 #include "engine/osc/SpectralOscillator.h"
 #include "engine/tables/WarpParams.h"
 #include "engine/voice/OscRenderSettings.h"
+#include "engine/voice/VoiceEnvelopes.h"
 #include "engine/voice/VoiceLfos.h"
 #include "engine/voice/VoiceMatrix.h"
 #include "engine/voice/VoiceMixPlan.h"
@@ -46,7 +47,6 @@ public:
     static constexpr int numSources = VoiceMatrix::numSources;
     static constexpr int maxDestinations = VoiceMatrix::maxDestinations;
     static constexpr int maxSubBlock = 32;
-    static constexpr int noFadeIn = 0x100000;
 
     SynthVoice (const VoiceParamRefs& params, const EngineState& engine);
     ~SynthVoice() override;
@@ -184,10 +184,9 @@ public:
 
     float lfoRateScale = 1.0f, envModRatio = 1.0f;
 
-    EnvelopeState ampEnv;
-    std::array<EnvelopeState, 15> modEnvs;
+    VoiceEnvelopes envelopes;  ///< the amplitude envelope with its fades, and the 15 modulation envelopes
     juce::ADSR filterEnv;
-    float ampEnvValue = 0.0f, filterEnvValue = 0.0f;
+    float filterEnvValue = 0.0f;
 
     VoiceLfos lfos;  ///< the 15 LFOs: clocks, outputs, attractors and trails
 
@@ -220,10 +219,17 @@ public:
     void updateModulation (int numSamples, int startSample) noexcept;
 
     /** [audio] Replays the steps that the modulation envelopes no slot reads have only
-        logged, so that their state is what stepping them would have left. Whatever reads or
-        changes modEnvs from outside the modulation step calls it first: a note start, a
-        legato note and a note stop do, and so does whoever shows the envelopes. */
-    void catchUpSkippedEnvelopes() noexcept;
+        logged, so that their state is what stepping them would have left (VoiceEnvelopes::
+        catchUp). Whatever reads or changes them from outside the modulation step calls it
+        first: a note start, a legato note and a note stop do, and so does whoever shows the
+        envelopes. */
+    void catchUpSkippedEnvelopes() noexcept { envelopes.catchUp (sources); }
+
+    /** [audio] What the envelopes read of the voice, at the envelope time scale timeScale. */
+    VoiceEnvelopes::Inputs envelopeInputs (float timeScale) const noexcept
+    {
+        return { params, engine, matrix, setupSerial, timeScale };
+    }
 
     /** [audio] Steps the 15 LFOs over dt seconds of the sub-block at startSample and
         writes their sources (main, X and Y). */
@@ -413,9 +419,6 @@ private:
     void makeUnisonStack (OscRenderSettings& s, UnisonMemo& memo, const UnisonMemo::Inputs& inputs,
                           std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>& panMemos) noexcept;
 
-    // Amplitude-envelope settings of the sub-block
-    float ampA = 0, ampH = 0, ampD = 0, ampS = 1, ampR = 0.005f, ampAC = 0, ampDC = 0, ampRC = 0;
-
     // Render core
     std::array<float, 6> levelMemory {};   ///< A, B, sub, noise, ring, C
     float fltCutoffMemory = 1000.0f;
@@ -435,23 +438,6 @@ private:
     };
     std::array<FilterLane, 2> filters;
     bool cutoffRampsPrimed = false;
-
-    /** The gain of the kill fade-out and of the note-start fade-in at sample c of a fade of
-        length samples. [any] */
-    static int killFadeLength (double rate) noexcept   { return juce::jmax ((int) (0.003 * rate), 1); }
-    static int fadeInFadeLength (double rate) noexcept { return juce::jmax ((int) (0.0005 * rate), 1); }
-    static float killFadeGain (int c, int length) noexcept
-    {
-        return 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * (float) c / (float) length);
-    }
-    static float fadeInGain (int c, int length) noexcept
-    {
-        return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float) c / (float) length);
-    }
-    /** Both fades' gains, sample by sample, at the rate of the last prepare: a chord that
-        steals voices runs both fades in many voices at once. The gains depend only on the
-        fade's length, so every voice reads one shared copy (see `prepare`). */
-    std::span<const float> killFadeGains, fadeInGains;
 
     /** The DC blocker of an oscillator that the other one phase-modulates (A by B at "FM
         B>A", B by A at "FM A>B"): a carrier bent by a modulator of its own frequency, or of
@@ -473,7 +459,6 @@ private:
     float globalOnSmoother = -1.0f;
 
     double subPhase = 0.0;
-    int fadeInCounter = noFadeIn;
     int quietSamples = 0;
     float subBlockPeak = 0.0f;
     float voiceGain = -1.0f;
@@ -508,7 +493,6 @@ private:
     float keptGlidePitch = 0.0f, keptExpressionPitch = 0.0f, keptEnvModRatio = 0.0f;
     std::array<uint32_t, 3> oscSetupSerial {};  ///< setupSerial of each oscillator's kept set-up, 0 = none
     std::array<bool, 3> oscSetupIdle {};        ///< the kept set-up is of an oscillator that is off
-    uint32_t envelopeSetupSerial = 0;           ///< setupSerial of the kept envelope settings
     uint32_t voiceCtlSerial = 0;                ///< setupSerial of the kept voice-control offsets
     uint32_t fixedSourcesSerial = 0;            ///< setupSerial of the fixed sources, 0 when a slot moves a macro
 
@@ -564,11 +548,6 @@ private:
     uint32_t levelRampsSettledSerial = 0;  ///< setupSerial the sources' level ramps stood at their targets at, 0 for none
     uint32_t soleKeptSerial = 0;        ///< setupSerial of a sub-block that went from one oscillator straight to the output, 0 otherwise
 
-    /** [audio] The kill fade-out and the note-start fade-in over the amplitude envelope's
-        levels w[first..end), moving their counters. */
-    void fadeAmpLane (float* w, int first, int end, int killLength, const float* killGains, int fadeInLength,
-                      const float* fadeInGainTable) noexcept;
-
     /** [audio] One oscillator's sub-block (oscL, oscR) straight to the output: the amplitude
         envelope and its fades, the output pass, the scope and the filter envelope. */
     void renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept;
@@ -586,37 +565,6 @@ private:
     /** The power of two of each sample-based oscillator's root pitch, by its inputs. */
     std::array<PitchMemo, 3> rootPitchMemos;
 
-    // The modulation envelopes no slot reads. Their levels reach nothing in the voice, so
-    // their steps are only logged, as runs of equal steps, with the settings they were taken
-    // with; catchUpSkippedEnvelopes replays them. The log is replayed before the settings a
-    // logged envelope reads move, before an envelope is read again and when it is full.
-    struct SkippedEnvelopeArgs
-    {
-        float attack, hold, decay, sustain, release, attackCurve, decayCurve, releaseCurve;
-    };
-    uint32_t envelopesUnread = 0;                ///< bit j: no slot reads modulation envelope j (this call)
-    uint32_t envelopesUnreadSerial = 0;          ///< setupSerial the mask was made at
-    uint32_t envelopesLogged = 0;                ///< the envelopes the log holds steps of, from its start
-    uint32_t envelopesMoving = 0;                ///< those of them that were in Attack, Hold, Decay or Release
-    float skippedTimeScale = 0.0f;               ///< the envelope time scale the logged steps were checked at
-    bool skippedCheckShared = false;             ///< ... and they were the block's shared settings then,
-    /** Those of the logged envelopes whose note start (an attack from 0) the log holds too:
-        their state is still the last note's until the replay starts them. Set only by a
-        note start; 15 bits, in the room the flag before leaves. */
-    uint16_t envelopesStarting = 0;
-    uint32_t skippedCheckCount = 0;              ///< at this envelopeSettingsCount
-    bool skippedZeroStart = false;               ///< the log holds only a note start's step of no time
-    /** The envelopes whose skippedArgs hold what the block's shared settings at
-        skippedCheckCount give at skippedTimeScale, while skippedCheckShared: a log start
-        with the same finds them there. 15 bits, in the room the flag before leaves. */
-    uint16_t skippedArgsShared = 0;
-    std::array<SkippedEnvelopeArgs, 15> skippedArgs {};  ///< Sustain: only the sustain level; Idle: none
-    static constexpr int maxSkippedRuns = 8;
-    static constexpr int maxSkippedRunSteps = 1 << 30;
-    std::array<double, maxSkippedRuns> skippedRunDt {};
-    std::array<int, maxSkippedRuns> skippedRunSteps {};
-    int skippedRuns = 0;
-
     /** Lane k's historyWrite when its filter was last reset: while the two are equal the
         filter has not run since and holds what a reset leaves, so a note start skips the
         reset. Kept last, where it moves none of the fields before it. */
@@ -632,27 +580,6 @@ public:
     uint32_t scopeFrom = 0;
 private:
 
-    /** [audio] The settings modulation envelope j steps with now, as stepEnvelope takes them. */
-    /** [audio] Whether one more step of dt joins the log's last run: a run of the same
-        step, far from its count's end. */
-    bool lastSkippedRunTakes (double dt) const noexcept
-    {
-        return skippedRuns > 0 && std::bit_cast<uint64_t> (skippedRunDt[(size_t) skippedRuns - 1]) == std::bit_cast<uint64_t> (dt)
-               && skippedRunSteps[(size_t) skippedRuns - 1] < maxSkippedRunSteps;
-    }
-
-    // The next three are defined beside the modulation step, their only caller.
-    [[gnu::always_inline]] inline SkippedEnvelopeArgs envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept;
-    SkippedEnvelopeArgs modulatedEnvelopeArgs (size_t j, double tempo, float timeScale) const noexcept;
-    static inline SkippedEnvelopeArgs scaledEnvelopeArgs (const EnvelopeSettings& settings, float timeScale) noexcept;
-
-    /** [audio] Bit j: no slot of the matrix reads modulation envelope j. */
-    uint32_t envelopesNoSlotReads() const noexcept;
-
-    /** [audio] Bit j: a note start now would only log modulation envelope j's start, as no
-        slot reads it and it starts from silence rather than from its level. */
-    uint32_t envelopesStartingLogged() const noexcept;
-
     /** [audio] Moves the scope's write count over n samples the ring is not written for:
         from there on the ring holds what the voice renders. */
     void passScopeOver (int n) noexcept
@@ -660,12 +587,6 @@ private:
         scopeWrite += (uint32_t) n;
         scopeFrom = scopeWrite;
     }
-
-    /** [audio] Whether a logged envelope would now step with other settings than its log's. */
-    bool skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept;
-    /** [audio] Whether the log was checked against the block's shared settings as they are
-        now, at this time scale, and these are the shared settings again. */
-    bool sameSharedArgs (bool shared, float timeScale) const noexcept;
 
     /** [audio] True inside renderNextBlock when the set-up made at `serial` still holds:
         made in this call, and the modulation step since changed nothing it reads. */

@@ -367,45 +367,6 @@ namespace
 
 }
 
-void SynthVoice::fadeAmpLane (float* w, int first, int end, int killLength, const float* killGains, int fadeInLength,
-                              const float* fadeInGainTable) noexcept
-{
-    // The kill fade-out, then the fade-in, each in a pass of its own over the span: the
-    // products of a sample's kill gain and then its fade-in gain, as one pass would make.
-    if (fadeOutCounter >= 0)
-    {
-        auto i = first;
-        auto c = fadeOutCounter;
-        const auto killEnd = juce::jmin (end, first + juce::jmax (killLength - c, 0));
-        if (killGains != nullptr)
-            for (; i < killEnd; ++i, ++c)
-                w[i] *= killGains[c];
-        else
-            for (; i < killEnd; ++i, ++c)
-                w[i] *= killFadeGain (c, killLength);
-        fadeOutCounter = c;
-        if (i < end)
-        {
-            ampEnv.cut();
-            std::fill (w + i, w + end, 0.0f);
-        }
-    }
-
-    if (fadeInCounter < noFadeIn)
-    {
-        auto i = first;
-        auto c = fadeInCounter;
-        const auto fadeEnd = juce::jmin (end, first + juce::jmax (fadeInLength - c, 0));
-        if (fadeInGainTable != nullptr)
-            for (; i < fadeEnd; ++i, ++c)
-                w[i] *= fadeInGainTable[c];
-        else
-            for (; i < fadeEnd; ++i, ++c)
-                w[i] *= fadeInGain (c, fadeInLength);
-        fadeInCounter = i < end ? noFadeIn : c;
-    }
-}
-
 // Two equal steps in a row mean the filter envelope stands still: it sustains, is
 // idle, or takes steps too small to move it. Only a note event or a new setting, never
 // inside a span, changes that; the steps left would change neither value nor state.
@@ -480,15 +441,10 @@ void SynthVoice::stepFilterEnvelopeLane (float* env, int first, int end, bool fi
 void SynthVoice::renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept
 {
     const auto sr = sampleRate;
-    const auto killLength = killFadeLength (sr);
-    const auto fadeInLength = fadeInFadeLength (sr);
+    const auto fades = envelopes.fades (sr);
     Lane w, sigL, sigR;
 
-    stepEnvelopeBlock (ampEnv, 1.0 / sr, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data(), n);
-    if (fadeOutCounter >= 0 || fadeInCounter < noFadeIn)
-        fadeAmpLane (w.data(), 0, n, killLength, (int) killFadeGains.size() == killLength ? killFadeGains.data() : nullptr, fadeInLength,
-                     (int) fadeInGains.size() == fadeInLength ? fadeInGains.data() : nullptr);
-    ampEnvValue = w[(size_t) (n - 1)];
+    envelopes.ampLane (w.data(), 0, n, 1.0 / sr, fadeOutCounter, fades);
 
     const auto& m = mixPlan.mix[(size_t) (sole == 0 ? 0 : (sole == 1 ? 1 : 5))];
     // A ring no read-out copies is not written: the output pass keeps the voice's output in
@@ -875,10 +831,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     auto* outR = outChannels > 1 ? output.getWritePointer (1) : nullptr;
 
     const auto dt = 1.0 / sr;
-    const auto killLength = killFadeLength (sr);
-    const auto fadeInLength = fadeInFadeLength (sr);
-    const auto* killGains = (int) killFadeGains.size() == killLength ? killFadeGains.data() : nullptr;
-    const auto* fadeInGainTable = (int) fadeInGains.size() == fadeInLength ? fadeInGains.data() : nullptr;
+    const auto fades = envelopes.fades (sr);
     const auto tailAtStart = tailCounter;
 
     // With no FM between the oscillators and no warp reading another source, the
@@ -976,16 +929,8 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     };
 
     // The amplitude envelope over first..end, with the kill fade-out and the note-start
-    // fade-in, into w. The envelope's steps first (what the fades do to a step's level never
-    // changes the envelope; a finished kill cuts it afterwards, as after the last step), then
-    // the fades over its levels.
-    auto ampStage = [&] (const int first, const int end)
-    {
-        stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w.data() + first, end - first);
-        if (fadeOutCounter >= 0 || fadeInCounter < noFadeIn)
-            fadeAmpLane (w.data(), first, end, killLength, killGains, fadeInLength, fadeInGainTable);
-        ampEnvValue = w[(size_t) (end - 1)];
-    };
+    // fade-in, into w.
+    auto ampStage = [&] (const int first, const int end) { envelopes.ampLane (w.data(), first, end, dt, fadeOutCounter, fades); };
 
     auto stepFilterEnvelope = [&] (const int first, const int end, bool fill) { stepFilterEnvelopeLane (env.data(), first, end, fill); };
 
@@ -1464,7 +1409,7 @@ void SynthVoice::finishSubBlock (juce::AudioBuffer<float>& output, int n) noexce
     output.setNotClear();
 
     // End of the voice
-    bool running = ampEnv.stage != envIdle;
+    bool running = envelopes.ampRunning();
     for (const auto& o : osc)
         running = running || (o.zoneEnvOn && o.zoneEnv.started && o.zoneEnv.stage != 0);
 

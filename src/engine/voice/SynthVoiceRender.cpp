@@ -122,7 +122,7 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
         const auto shown = active && ParamRead::on (p.on);
 
         if (shown && oscPeaks != nullptr)
-            oscPeaks[i] = juce::jmax (oscPeaks[i], ampEnvValue);
+            oscPeaks[i] = juce::jmax (oscPeaks[i], envelopes.ampValue());
 
         const SampleData* content = nullptr;
         if (shown && type == 2)
