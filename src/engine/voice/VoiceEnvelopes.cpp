@@ -39,14 +39,6 @@ namespace
     }
 }
 
-float VoiceEnvelopes::Inputs::applyModulation (float x, int d) const noexcept
-{
-    if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
-        return x;
-
-    return (*engine.modDestinations)[(size_t) d].apply (x, matrix.sum (d));
-}
-
 void VoiceEnvelopes::prepare (double sampleRate)
 {
     killFadeGains = sharedFadeGains (killFadeLength (sampleRate), killFadeGain);

@@ -72,16 +72,7 @@ public:
         float timeScale;            ///< the voice's envelope time scale (a ratio, 1 = as set)
 
         /** A parameter read through the matrix's sums, as the voice reads it. */
-        [[gnu::always_inline]] float modulated (const ParamRef& ref) const noexcept
-        {
-            const auto x = ref.raw();
-            const auto d = (unsigned) ref.modIndex;
-            if (! matrix.modulates (d))
-                return x;
-            return applyModulation (x, (int) d);
-        }
-
-        float applyModulation (float x, int d) const noexcept;
+        [[gnu::always_inline]] float modulated (const ParamRef& ref) const noexcept { return matrix.read (ref, engine); }
     };
 
     /** The lengths and gain tables of both fades at one rate, for one sub-block's spans. */
