@@ -101,8 +101,8 @@ namespace OscTest
         /** The oscillator's settings for the current parameters. */
         const OscRenderSettings& setup (int i = 0, float fmAmount = 0.0f)
         {
-            auto& s = voice->oscSettings[(size_t) i];
-            voice->setupOscillator (i, s, fmAmount);
+            auto& s = voice->oscBank.settings()[(size_t) i];
+            voice->oscBank.setupOscillator (voice->oscInputs(), i, s, fmAmount);
             return s;
         }
 
@@ -110,7 +110,7 @@ namespace OscTest
             idle voice would, with its smoothers at their targets. */
         void restart (int i = 0)
         {
-            auto& o = voice->osc[(size_t) i];
+            auto& o = voice->oscBank.oscillator ((size_t) i);
             o.phase.fill (0.0);
             o.resetWarps();
             o.reset = true;
@@ -123,13 +123,13 @@ namespace OscTest
         template <typename Sink>
         void render (int n, Sink&& sink, int i = 0)
         {
-            const auto& s = voice->oscSettings[(size_t) i];
+            const auto& s = voice->oscBank.settings()[(size_t) i];
             for (int k = 0; k < n; ++k)
             {
                 if (k % SynthVoice::maxSubBlock == 0)
                     setup (i);
                 float l = 0.0f, r = 0.0f;
-                voice->renderOscillatorSample (i, s, 0.0f, l, r);
+                voice->oscBank.renderOscillatorSample (i, s, 0.0f, l, r);
                 sink (k, l, r);
             }
         }

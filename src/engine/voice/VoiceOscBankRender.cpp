@@ -1,4 +1,4 @@
-#include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceOscBank.h"
 
 #include "engine/CpuFeatures.h"
 #include "engine/EngineState.h"
@@ -25,7 +25,7 @@
 // The table reads, the stack's sums and the rings' priming are the kernels of their own
 // files (WavetableReads, UnisonStackRender, WavetablePrime).
 
-namespace synthVoiceOscRender
+namespace voiceOscBankRender
 {
 namespace
 {
@@ -93,7 +93,7 @@ namespace
         const WarpParams& params (size_t k) const noexcept { return spread ? voice[k] : shared; }
     };
 
-    void prepareSlot (Slot& slot, SynthVoice::OscScratch::SlotScratch& scratch, int mode, int fmLaw, float amount,
+    void prepareSlot (Slot& slot, VoiceOscBank::OscScratch::SlotScratch& scratch, int mode, int fmLaw, float amount,
                       bool spread, const std::array<float, OscRenderSettings::maxUnison>& offsets,
                       const OscRenderSettings& s, double f0, int factor, bool classic) noexcept
     {
@@ -323,8 +323,8 @@ namespace
         primeLaterStages (o, factor);
         restoreRings (o);
 
-        std::array<Frame, SynthVoice::maxSubBlock * 4> half;     // 8 to 4
-        std::array<Frame, SynthVoice::maxSubBlock * 2> quarter;  // 4 to 2
+        std::array<Frame, VoiceOscBank::maxSubBlock * 4> half;     // 8 to 4
+        std::array<Frame, VoiceOscBank::maxSubBlock * 2> quarter;  // 4 to 2
         auto frames = n * factor;
         const auto* x = sub;
         if (factor == 8)
@@ -348,7 +348,7 @@ namespace
     void decimateCentre (VoiceOscillator& o, float* values, int n, int factor, float* out) noexcept
     {
         primeLaterStages (o, factor);
-        std::array<float, SynthVoice::maxSubBlock * 4> half;     // 8 to 4
+        std::array<float, VoiceOscBank::maxSubBlock * 4> half;     // 8 to 4
         auto* x = values;
         auto frames = n * factor;
         if (factor == 8)
@@ -410,7 +410,7 @@ namespace
     {
         VoiceOscillator& o;
         const OscRenderSettings& s;
-        SynthVoice::OscScratch& scratch;
+        VoiceOscBank::OscScratch& scratch;
         const bool classic;
         const int factor;
         const double inverseFactor, f0;
@@ -425,7 +425,7 @@ namespace
         float slotAmount1 = 0.0f, slotAmount2 = 0.0f;
         bool slotsMade = false;
 
-        WavetableRun (VoiceOscillator& oscillator, const OscRenderSettings& settings, SynthVoice::OscScratch& oscScratch,
+        WavetableRun (VoiceOscillator& oscillator, const OscRenderSettings& settings, VoiceOscBank::OscScratch& oscScratch,
                       bool classicEngine, const float* remapTable, double sampleRate) noexcept
             : o (oscillator), s (settings), scratch (oscScratch), classic (classicEngine),
               factor (settings.oversampling), inverseFactor (1.0 / (double) settings.oversampling),
@@ -521,7 +521,7 @@ namespace
             of the frames that would make. */
         void renderPlainCentre (int count, float* values) noexcept
         {
-            double phases[SynthVoice::maxSubBlock * maxOversampling];
+            double phases[VoiceOscBank::maxSubBlock * maxOversampling];
             count = juce::jlimit (0, (int) std::size (phases), count);
 #if TAVRIN_TABLE_READ_AVX
             if (CpuFeatures::hasAvx2Fma && step[0] >= 0.0 && step[0] < 1.0)
@@ -542,7 +542,7 @@ namespace
                 return;
             }
 #endif
-            constexpr int most = SynthVoice::maxSubBlock * maxOversampling;
+            constexpr int most = VoiceOscBank::maxSubBlock * maxOversampling;
             double phases[most];
             float values[OscRenderSettings::maxUnison][most];
             count = juce::jlimit (0, most, count);
@@ -633,7 +633,7 @@ namespace
             if (n <= 0)
                 return;
 
-            std::array<float, SynthVoice::maxSubBlock> centre;
+            std::array<float, VoiceOscBank::maxSubBlock> centre;
             n = juce::jmin (n, (int) centre.size());
             for (int i = 0; i < n; ++i)
             {
@@ -661,14 +661,7 @@ namespace
 
 
 //==============================================================================
-int SynthVoice::oscOversampling (const OscRenderSettings& s) const noexcept
-{
-    const auto q = engine.oversampling >= 4 ? 4 : (engine.oversampling >= 2 ? 2 : 1);
-    const auto shaper = WarpModes::isShaper (s.warp1Mode) || WarpModes::isShaper (s.warp2Mode);
-    return shaper ? 2 * q : q;
-}
-
-float SynthVoice::warpSourceValue (int oscIndex, int mode) const noexcept
+float VoiceOscBank::warpSourceValue (int oscIndex, int mode) const noexcept
 {
     int k;
     if (mode >= WarpMode::fmFirst && mode < WarpMode::pdFirst)              k = mode - WarpMode::fmFirst;
@@ -684,99 +677,18 @@ float SynthVoice::warpSourceValue (int oscIndex, int mode) const noexcept
     {
         case 0:  return osc[oscIndex == 0 ? 1 : 0].lastOutput;  // B for A, A for B and C
         case 1:  return osc[oscIndex == 2 ? 1 : 2].lastOutput;  // C for A and B, B for C
-        case 2:  return noiseOutput;
-        case 3:  return subOutput;
-        case 4:  return filterOutput[0];
-        case 5:  return filterOutput[1];
+        case 2:  return sources.noise;
+        case 3:  return sources.sub;
+        case 4:  return sources.filters[0];
+        case 5:  return sources.filters[1];
         default: return osc[(size_t) oscIndex].lastOutput;     // Self
     }
 }
 
-float SynthVoice::stepZoneEnvelope (int oscIndex, const OscRenderSettings& s) noexcept
-{
-    auto& z = osc[(size_t) oscIndex].zoneEnv;
-    const auto dt = 1.0 / sampleRate;
-
-    if (! z.started)
-    {
-        z.delayTimer += dt;
-        if (z.delayTimer < (double) s.zoneDelay || released)
-            return 0.0f;
-
-        z.started = true;
-        z.stage = 1;
-        z.time = 0.0;
-        z.startLevel = 0.0f;
-    }
-
-    const auto a = (double) s.zoneAttack, h = (double) s.zoneHold, d = (double) s.zoneDecay, r = (double) s.zoneRelease;
-    const auto sustain = s.zoneSustain;
-
-    for (int changes = 0; changes < 6; ++changes)
-    {
-        switch (z.stage)
-        {
-            case 1:
-                if (a > 0.0 && z.time < a)
-                {
-                    z.level = z.startLevel + (1.0f - z.startLevel) * (float) (z.time / a);
-                    z.time += dt;
-                    return z.level;
-                }
-                z.stage = 2;
-                z.time -= a;
-                continue;
-
-            case 2:
-                if (z.time < h)
-                {
-                    z.level = 1.0f;
-                    z.time += dt;
-                    return z.level;
-                }
-                z.time -= h;
-                z.stage = 3;
-                continue;
-
-            case 3:
-                if (d > 0.0 && z.time < d)
-                {
-                    z.level = 1.0f - (1.0f - sustain) * (float) (z.time / d);
-                    z.time += dt;
-                    return z.level;
-                }
-                z.stage = 4;
-                z.time -= d;
-                continue;
-
-            case 4:
-                z.level = sustain;
-                z.time += dt;
-                return z.level;
-
-            case 5:
-                if (r > 0.0 && z.time < r)
-                {
-                    z.level = (1.0f - (float) (z.time / r)) * z.releaseLevel;
-                    z.time += dt;
-                    return z.level;
-                }
-                z.stage = 0;
-                z.level = 0.0f;
-                return 0.0f;
-
-            default:
-                z.level = 0.0f;
-                return 0.0f;
-        }
-    }
-    return z.level;
-}
-
-void SynthVoice::renderOscillatorSample (int oscIndex, const OscRenderSettings& s, float fmInput,
+void VoiceOscBank::renderOscillatorSample (int oscIndex, const OscRenderSettings& s, float fmInput,
                                          float& left, float& right) noexcept
 {
-    using namespace synthVoiceOscRender;
+    using namespace voiceOscBankRender;
     auto& o = osc[(size_t) oscIndex];
     o.warpsTouched = true;
     const auto amount1 = stepSmoother (o.warp1Amount);
@@ -808,9 +720,9 @@ void SynthVoice::renderOscillatorSample (int oscIndex, const OscRenderSettings& 
     run.render (amount1, amount2, stepSmoother (o.position), source1, source2, fmInput, left, right);
 }
 
-bool SynthVoice::oscillatorRendersAsBlock (int oscIndex, const OscRenderSettings& s) const noexcept
+bool VoiceOscBank::oscillatorRendersAsBlock (int oscIndex, const OscRenderSettings& s) const noexcept
 {
-    using namespace synthVoiceOscRender;
+    using namespace voiceOscBankRender;
     if (s.type != OscRenderSettings::typeWavetable || s.wavetable == nullptr)
         return false;
 
@@ -823,10 +735,10 @@ bool SynthVoice::oscillatorRendersAsBlock (int oscIndex, const OscRenderSettings
     return ownSource (s.warp1Mode) && ownSource (s.warp2Mode);
 }
 
-void SynthVoice::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s, int numSamples,
+void VoiceOscBank::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s, int numSamples,
                                         float* left, float* right, float* mono) noexcept
 {
-    using namespace synthVoiceOscRender;
+    using namespace voiceOscBankRender;
     jassert (oscillatorRendersAsBlock (oscIndex, s));
     auto& o = osc[(size_t) oscIndex];
     // With both warps off and no FM input (a block render has none) the warp and FM state
