@@ -5,7 +5,10 @@
 #include "engine/tables/Wavetable.h"
 #include "engine/tables/WavetableNames.h"
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceMatrix.h"
+#include "engine/voice/VoiceOscBank.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -132,6 +135,38 @@ namespace OscTest
                 voice->oscBank.renderOscillatorSample (i, s, 0.0f, l, r);
                 sink (k, l, r);
             }
+        }
+    };
+
+    /** A bank of its own on a rig's parameters and engine state, driven without a voice: no
+        modulation sums written, its own generator and warp sources. Large: make it on the
+        heap. */
+    struct BankRig
+    {
+        Rig params;  ///< the parameters and the engine state; its voice stays unused
+        VoiceMatrix matrix;
+        juce::Random random { 1 };
+        float noise = 0.0f, sub = 0.0f;
+        std::array<float, 2> filters {};
+        VoiceOscBank bank { params.refs, params.engine, matrix, random, { noise, sub, filters } };
+
+        BankRig() { bank.prepare (rate); }
+
+        VoiceParamRefs::Osc& osc (int i = 0) { return params.osc (i); }
+
+        /** A sub-block's inputs in the call of `serial` (odd inside a call): note 69 at full
+            velocity, every key map slot on, no bend, tuning or voice control. */
+        static VoiceOscBank::SetupInputs inputs (uint32_t serial, bool modulationKept = true)
+        {
+            VoiceOscBank::SetupInputs in;
+            in.serial = serial;
+            in.modulationKept = modulationKept;
+            in.sampleRate = rate;
+            in.note = 69;
+            in.velocity = in.curvedVelocity = 1.0f;
+            in.glidePitch = 69.0f;
+            in.keyEnabled.fill (true);
+            return in;
         }
     };
 
