@@ -632,7 +632,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     const auto amBA = reads.amBA;
 
     // Oscillators; the FM depth each one receives widens its band-limiting.
-    const auto oscSetUp = oscBank.setup (oscInputs ({ fmAmount, fmAB, 0.0f }));
+    const auto oscSetUp = oscBank.setupDue (setupSerial, modulationKept) && oscBank.setup (oscInputs ({ fmAmount, fmAB, 0.0f }));
     const auto& oscSettings = oscBank.settings();
     std::array<bool, 3> oscActive {};
     std::array<float, 3> oscLevel {};

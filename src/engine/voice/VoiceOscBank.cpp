@@ -109,7 +109,7 @@ bool VoiceOscBank::setup (const SetupInputs& in) noexcept
     takeInputs (in);
     auto setUp = false;
     for (size_t k = 0; k < oscSettings.size(); ++k)
-        if (! (oscSetupSerial[k] == in.serial && (in.serial & 1u) != 0 && (oscSetupIdle[k] || in.modulationKept)))
+        if (! keeps (k, in.serial, in.modulationKept))
         {
             setupOscillator (in, (int) k, oscSettings[k], in.fmDepths[k]);
             setUp = true;

@@ -164,6 +164,18 @@ public:
             o.unisonStateStale = o.warpsTouched = o.grainsTouched = o.outputWarpsTouched = true;
     }
 
+    /** [audio] Whether a sub-block of the call `serial` (odd inside a call), after a
+        modulation step that changed nothing when modulationKept, needs the set-up: false
+        while every oscillator's kept set-up holds (see the class comment), so that the
+        voice need not even gather the inputs. */
+    bool setupDue (uint32_t serial, bool modulationKept) const noexcept
+    {
+        for (size_t k = 0; k < oscSetupSerial.size(); ++k)
+            if (! keeps (k, serial, modulationKept))
+                return true;
+        return false;
+    }
+
     /** [audio] The set-up of one sub-block: sets up again each oscillator whose kept set-up
         no longer holds (see the class comment). True when any was set up again. */
     bool setup (const SetupInputs& in) noexcept;
@@ -288,6 +300,12 @@ private:
 
     /** The frequency in Hz of the note with offsetSemitones, its power of two kept in memo. */
     double noteFrequencyHz (const SetupInputs& in, float offsetSemitones, PitchMemo& memo) const noexcept;
+
+    /** Whether oscillator k's kept set-up holds in a sub-block of the call `serial`. */
+    bool keeps (size_t k, uint32_t serial, bool modulationKept) const noexcept
+    {
+        return oscSetupSerial[k] == serial && (serial & 1u) != 0 && (oscSetupIdle[k] || modulationKept);
+    }
 
     /** Keeps what the renders read of the inputs: the rate, the release and the note. */
     void takeInputs (const SetupInputs& in) noexcept

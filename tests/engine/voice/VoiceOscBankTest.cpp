@@ -77,6 +77,7 @@ TEST (VoiceOscBank, KeepsASetUpOnlyWhileItsCallAndTheModulationHold)
         // A parameter the set-up reads moves, as only a new call or a modulation step moves them.
         set (rig->osc (0).coarse, 7.0f);
         in = BankRig::inputs (c.nextSerial, c.modulationKept);
+        EXPECT_EQ (rig->bank.setupDue (in.serial, in.modulationKept), c.setUpAgain) << c.what;
         EXPECT_EQ (rig->bank.setup (in), c.setUpAgain) << c.what;
         EXPECT_TRUE (rig->bank.allSetUpAt (in.serial) || ! c.setUpAgain) << c.what;
 
