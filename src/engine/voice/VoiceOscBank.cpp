@@ -134,6 +134,9 @@ void VoiceOscBank::prefetchNoteStart() const noexcept
         sampleSources[i].prefetchNoteStart();
     }
     CachePrefetch::object (oscPitchMemos);
+    // The kept set-ups' serials, what the renders keep of the inputs and the references the
+    // start reads through.
+    CachePrefetch::span (&oscSetupSerial, reinterpret_cast<const char*> (this) + sizeof (*this));
 }
 
 void VoiceOscBank::prefetchFirstRender() const noexcept
