@@ -158,13 +158,13 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
     // The spectral display shows the newest voice's last frame, before and after the filters;
     // other oscillator types leave the arrays as they were.
     static_assert (SpectralOscillator::displayBands == EngineMonitor::spectrumBands);
-    for (size_t i = 0; i < voice.spectral.size(); ++i)
+    for (size_t i = 0; i < (size_t) voice.oscBank.numOscillators; ++i)
     {
         if (ParamRead::index (voiceParamRefs.osc[i].type) != OscRenderSettings::typeSpectral)
             continue;
 
-        const auto& before = voice.spectral[i].displayBefore();
-        const auto& after = voice.spectral[i].displayAfter();
+        const auto& before = voice.oscBank.spectralOscillator (i).displayBefore();
+        const auto& after = voice.oscBank.spectralOscillator (i).displayAfter();
         for (size_t d = 0; d < before.size(); ++d)
         {
             m.spectrumA[i][d].store (before[d], relaxed);

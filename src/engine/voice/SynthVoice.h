@@ -14,6 +14,7 @@
 #include "engine/voice/VoiceMatrix.h"
 #include "engine/voice/VoiceMixPlan.h"
 #include "engine/voice/VoiceNoise.h"
+#include "engine/voice/VoiceOscBank.h"
 #include "engine/voice/VoiceOscillator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -79,10 +80,10 @@ public:
 
     /** [message] Commits the memory oscillator `slot` (0..2) writes as a Spectral oscillator,
         before a note writes it (see PlayedPages). */
-    void commitSpectralPages (size_t slot) noexcept { spectral[slot].commitPages(); }
+    void commitSpectralPages (size_t slot) noexcept { oscBank.commitSpectralPages (slot); }
 
     /** [message] The same for the delay lines of oscillator `slot`'s output warps. */
-    void commitOutputWarpPages (size_t slot) noexcept { sampleSources[slot].outputWarps.commitLines(); }
+    void commitOutputWarpPages (size_t slot) noexcept { oscBank.commitOutputWarpPages (slot); }
 
     /** [message] The same for the lines filter `lane` (0, 1) writes with a filter type. */
     void commitFilterPages (size_t lane, int filterType) noexcept { filters[lane].filter.commitLines (filterType); }
@@ -201,7 +202,7 @@ public:
     std::array<bool, 5> keyWarpOut {};
     std::array<float, 5> keyTranspose {};
 
-    std::array<VoiceOscillator, 3> osc;
+    VoiceOscBank oscBank;  ///< Osc A, B and C: their state, set-up and renders
 
     // Read-outs
     std::array<float, 6> sourcePeaks {};   ///< Osc A, Osc B, sub, noise, ring, Osc C
@@ -239,6 +240,10 @@ public:
         shortened so that an unsmoothed stepped LFO changes value at its start. */
     int steppedLfoCut (int n, int startSample) const noexcept;
 
+    /** [audio] What the oscillators' set-up reads of the voice now, with the FM depth each
+        oscillator receives (A, B, C). */
+    VoiceOscBank::SetupInputs oscInputs (std::array<float, 3> fmDepths = {}) const noexcept;
+
     /** [audio] What the LFOs read of the voice for a step or a cut now. */
     VoiceLfos::Inputs lfoInputs() const noexcept
     {
@@ -273,95 +278,6 @@ public:
     void renderSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
 
     //==============================================================================
-    // Oscillators
-
-    /** What Osc A, Osc B and Osc C play during the current sub-block. */
-    std::array<OscRenderSettings, 3> oscSettings;
-
-    /** Scratch of the oscillator render: the per-unison-voice warp parameters and FM depths
-        of the sample being rendered, kept here so that no sample builds them on the stack. */
-    struct OscScratch
-    {
-        struct SlotScratch
-        {
-            std::array<WarpParams, VoiceOscillator::maxUnison> params;
-            std::array<double, VoiceOscillator::maxUnison> fmDepth {};
-        };
-        std::array<SlotScratch, 2> slots;
-    };
-    OscScratch oscScratch;
-
-    /** [audio] Reads oscillator oscIndex's parameters (0..2 for Osc A, B, C) for one
-        sub-block into s: source, level, pan, pitch, unison voices with their detune, pans
-        and gains, band-limited levels, and the sample loop. fmAmount (0..1) is the FM depth
-        the oscillator receives; it only widens the band-limiting. An oscillator that is off
-        or outside its key map is marked inactive and its mono output is cleared. */
-    void setupOscillator (int oscIndex, OscRenderSettings& s, float fmAmount) noexcept;
-
-    /** [audio] The sample-based part of setupOscillator: the source, root pitch, loop
-        bounds, zone envelope and the granular and spectral settings. */
-    void setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept;
-
-    /** [audio] The sample of the multisample zone that the note and velocity select, chosen
-        once per note and multisample; null when there is none. */
-    const SampleData* multisampleZoneSample (int oscIndex) noexcept;
-
-    /** [audio] One output sample (left, right) of an active oscillator, with fmInput the
-        phase modulation in cycles from the other oscillator. Sets its mono output, the
-        FM, AM, ring and warp source of the other sources. */
-    void renderOscillatorSample (int oscIndex, const OscRenderSettings& s, float fmInput,
-                                 float& left, float& right) noexcept;
-
-    /** [audio] True when oscillator oscIndex may render a whole sub-block at once: a
-        wavetable whose warps read no source or only its own output. */
-    bool oscillatorRendersAsBlock (int oscIndex, const OscRenderSettings& s) const noexcept;
-
-    /** [audio] numSamples output samples of such an oscillator with no FM input, exactly as
-        that many calls of renderOscillatorSample would give them, into left, right and mono
-        (its output for the other sources). */
-    void renderOscillatorBlock (int oscIndex, const OscRenderSettings& s, int numSamples,
-                                float* left, float* right, float* mono) noexcept;
-
-    /** [audio] The oversampling factor 1, 2, 4 or 8 of a wavetable oscillator: the engine's
-        quality factor, doubled when either warp slot holds a shaper. */
-    int oscOversampling (const OscRenderSettings& s) const noexcept;
-
-    /** [audio] The current value of the source that warp mode `mode` of oscillator
-        oscIndex reads; 0 for modes without a source. */
-    float warpSourceValue (int oscIndex, int mode) const noexcept;
-
-    /** [audio] One sample step of a multisample zone envelope; its level 0..1. */
-    float stepZoneEnvelope (int oscIndex, const OscRenderSettings& s) noexcept;
-
-    /** Per oscillator: the grains and the output warps of the sample-based types. */
-    std::array<SampleSourceState, 3> sampleSources;
-
-    /** [audio] The note start of oscillator oscIndex's grains (and, on an idle voice, of its
-        output delay lines and bass filter). */
-    void startSampleSource (int oscIndex) noexcept;
-
-    /** [audio] One output sample of a Sample, Multisample or Granular oscillator: the unison
-        sample player with its bass filter, or the grains with the warps on their output.
-        amount1, amount2 are the smoothed warp amounts and source1, source2 the warp sources
-        of this sample. Sets the oscillator's mono output. */
-    void renderSampleSource (int oscIndex, const OscRenderSettings& s, float amount1, float amount2,
-                             float source1, float source2, float& left, float& right) noexcept;
-
-    /** The spectral oscillators' transform engine: the engine's shared one, or this voice's
-        own when the engine has none (built with the voice then). */
-    std::unique_ptr<SpectralTransform> ownSpectralTransform;
-    SpectralTransform& spectralTransform() const noexcept;
-
-    /** The resynthesis state of each oscillator slot when it plays type Spectral. */
-    std::array<SpectralOscillator, 3> spectral;
-
-    /** [audio] One output sample of a Spectral oscillator: the resynthesis, then the warps
-        that act on its output. amount1, amount2 are the smoothed warp amounts and source1,
-        source2 the warp sources of this sample. */
-    void renderSpectralSample (int oscIndex, const OscRenderSettings& s, float amount1, float amount2,
-                               float source1, float source2, float& left, float& right) noexcept;
-
-    //==============================================================================
     // Noise and geiger
 
     /** The noise source and its geiger clicks; draw on this voice's random numbers. */
@@ -378,46 +294,11 @@ private:
     // The last results of the modulation step's dearer functions, by their inputs
     UnaryMemo rateRatioMemo, ctlCutoffMemo, ctlEnvTimeMemo;
 
-    // The last results of the oscillator set-up's dearer functions, by their inputs: the
-    // frequency ratio of the pitch (Osc A, B, C and the sub), and the cosine and sine of
-    // each unison voice's pan angle. A held note asks the same of them every sub-block.
-    using PitchMemo = BasicUnaryMemo<double>;
-    std::array<PitchMemo, 3> oscPitchMemos;
+    // The last results of the sub oscillator's pitch and of the mixer's pan laws, by their
+    // inputs: a held note asks the same of them every sub-block.
+    using PitchMemo = VoiceOscBank::PitchMemo;
     PitchMemo subPitchMemo;
-    struct CosSin
-    {
-        float cos, sin;
-    };
-    std::array<std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>, 3> unisonPanMemos;
-    std::array<PitchMemo, 3> bassTanMemos;  ///< the unison bass filter's tangent
-
-    /** What an oscillator's last unison stack was made from, and what of it the rest of
-        the set-up reads: its settings keep the stack itself. */
-    struct UnisonMemo
-    {
-        struct Inputs
-        {
-            int voices, mode, stack;
-            float detune, range, width, blend, pan, posSpread, warp1Spread, warp2Spread;
-        };
-        struct LevelInputs
-        {
-            double baseFrequency, sampleRate, widening;
-        };
-        static_assert (sizeof (Inputs) == 11 * 4 && sizeof (LevelInputs) == 3 * 8, "compared as bytes: no padding");
-
-        Inputs inputs {};
-        LevelInputs levelInputs {};
-        float weightSquares = 0.0f, centreWeight = 0.0f;
-        bool valid = false;        ///< the voice's own settings hold the stack of `inputs`
-        bool levelsValid = false;  ///< and the increments and levels of `levelInputs`
-    };
-    std::array<UnisonMemo, 3> unisonMemos;
-
-    /** [audio] The unison stack of s.voices voices from its inputs: ratios, spreads,
-        position and warp offsets, gains and the oscillator's own pan gains. */
-    void makeUnisonStack (OscRenderSettings& s, UnisonMemo& memo, const UnisonMemo::Inputs& inputs,
-                          std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>& panMemos) noexcept;
+    using CosSin = VoiceOscBank::CosSin;
 
     // Render core
     std::array<float, 6> levelMemory {};   ///< A, B, sub, noise, ring, C
@@ -472,7 +353,6 @@ private:
     [[gnu::cold, gnu::noinline]] void markAllTouched() noexcept;
     float curveVelocity (float v) const noexcept;
     void filterEnvelopeOn() noexcept;
-    void startOscillators() noexcept;
     void endVoice() noexcept;
     double pitchToFrequency (float offsetSemitones) const noexcept;
     /** pitchToFrequency, its power of two kept in memo. */
@@ -491,8 +371,6 @@ private:
     bool modulationKept = false;     ///< the last step's sums, pitches and time scale equal the step before's, in one call
     uint32_t matrixIdleSerial = 0;  ///< setupSerial of the call in which no slot writes a sum
     float keptGlidePitch = 0.0f, keptExpressionPitch = 0.0f, keptEnvModRatio = 0.0f;
-    std::array<uint32_t, 3> oscSetupSerial {};  ///< setupSerial of each oscillator's kept set-up, 0 = none
-    std::array<bool, 3> oscSetupIdle {};        ///< the kept set-up is of an oscillator that is off
     uint32_t voiceCtlSerial = 0;                ///< setupSerial of the kept voice-control offsets
     uint32_t fixedSourcesSerial = 0;            ///< setupSerial of the fixed sources, 0 when a slot moves a macro
 
@@ -562,8 +440,6 @@ private:
     std::array<BasicUnaryMemo<float, CosSin>, 5> mixPanMemos;
     std::array<UnaryMemo, 2> filterKeyMemos;
 
-    /** The power of two of each sample-based oscillator's root pitch, by its inputs. */
-    std::array<PitchMemo, 3> rootPitchMemos;
 
     /** Lane k's historyWrite when its filter was last reset: while the two are equal the
         filter has not run since and holds what a reset leaves, so a note start skips the

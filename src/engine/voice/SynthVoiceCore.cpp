@@ -543,13 +543,12 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     // expression gain.
     const auto callSerial = setupSerial;
     if (soleKeptSerial == callSerial && modulationKept && (callSerial & 1u) != 0 && mixPlanSerial == callSerial && mixReadsSerial == callSerial
-        && levelRampsSettledSerial == callSerial && oscSetupSerial[0] == callSerial && oscSetupSerial[1] == callSerial
-        && oscSetupSerial[2] == callSerial && tailCounter < 0 && exprGainSmoothed >= 0.0f
+        && levelRampsSettledSerial == callSerial && oscBank.allSetUpAt (callSerial) && tailCounter < 0 && exprGainSmoothed >= 0.0f
         && exprGainSmoothed + (exprGain - exprGainSmoothed) * 0.004f == exprGainSmoothed)
     {
         const auto k = (size_t) mixPlan.soleOsc;
         Lane left, right, mono;
-        renderOscillatorBlock ((int) k, oscSettings[k], n, left.data(), right.data(), mono.data());
+        oscBank.renderOscillatorBlock ((int) k, oscBank.settings()[k], n, left.data(), right.data(), mono.data());
         renderSoleWhole ((int) k, left.data(), right.data(), output.getWritePointer (0) + startSample,
                          output.getWritePointer (1) + startSample, n);
         finishSubBlock (output, n);
@@ -588,23 +587,15 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     const auto fmAB = reads.fmAB;
     const auto amBA = reads.amBA;
 
-    // Oscillators; the FM depth each one receives widens its band-limiting. One that is off
-    // keeps its settings over the call, a wavetable one while nothing it reads moves.
-    const std::array<float, 3> fmDepths { fmAmount, fmAB, 0.0f };
-    auto oscSetUp = false;
-    for (size_t k = 0; k < oscSettings.size(); ++k)
-        if (! (oscSetupSerial[k] == setupSerial && (setupSerial & 1u) != 0 && (oscSetupIdle[k] || modulationKept)))
-        {
-            setupOscillator ((int) k, oscSettings[k], fmDepths[k]);
-            oscSetUp = true;
-        }
+    // Oscillators; the FM depth each one receives widens its band-limiting.
+    const auto oscSetUp = oscBank.setupDue (setupSerial, modulationKept) && oscBank.setup (oscInputs ({ fmAmount, fmAB, 0.0f }));
+    const auto& oscSettings = oscBank.settings();
     std::array<bool, 3> oscActive {};
     std::array<float, 3> oscLevel {};
     for (size_t k = 0; k < oscSettings.size(); ++k)
     {
         oscActive[k] = oscSettings[k].active;
         oscLevel[k] = oscActive[k] ? oscSettings[k].level : 0.0f;
-        osc[k].zoneEnvOn = oscActive[k] && oscSettings[k].zoneEnvOn;
     }
 
     // A carrier under FM from the other oscillator passes its DC blocker from now on.
@@ -846,13 +837,13 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         // The plain path renders every oscillator sample by sample.
         plan.oscBlocks = ! (oscActive[1] && fmAB > 0.0f) && ! (oscActive[0] && fmAmount > 0.0f) && ! VoicePath::plain;
         for (size_t k = 0; k < oscSettings.size(); ++k)
-            plan.oscBlocks = plan.oscBlocks && (! oscActive[k] || oscillatorRendersAsBlock ((int) k, oscSettings[k]));
+            plan.oscBlocks = plan.oscBlocks && (! oscActive[k] || oscBank.oscillatorRendersAsBlock ((int) k, oscSettings[k]));
     }
     const auto oscBlocks = plan.oscBlocks;
     if (oscBlocks)
         for (size_t k : { (size_t) 1, (size_t) 0, (size_t) 2 })
             if (oscActive[k])
-                renderOscillatorBlock ((int) k, oscSettings[k], n, oscBlock[k].left.data(), oscBlock[k].right.data(),
+                oscBank.renderOscillatorBlock ((int) k, oscSettings[k], n, oscBlock[k].left.data(), oscBlock[k].right.data(),
                                        oscBlock[k].mono.data());
 
     // The mix runs stage by stage over a span of samples: the amplitude envelope, each
@@ -1047,14 +1038,14 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                 {
                     const auto at = (size_t) i;
                     if (oscActive[1])
-                        renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * osc[0].lastOutput : 0.0f,
+                        oscBank.renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * oscBank.lastOutput (0) : 0.0f,
                                                 oscBlock[1].left[at], oscBlock[1].right[at]);
                     if (oscActive[0])
-                        renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * osc[1].lastOutput : 0.0f,
+                        oscBank.renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * oscBank.lastOutput (1) : 0.0f,
                                                 oscBlock[0].left[at], oscBlock[0].right[at]);
                     if (oscActive[2])
-                        renderOscillatorSample (2, oscSettings[2], 0.0f, oscBlock[2].left[at], oscBlock[2].right[at]);
-                    oscBlock[1].mono[at] = osc[1].lastOutput;
+                        oscBank.renderOscillatorSample (2, oscSettings[2], 0.0f, oscBlock[2].left[at], oscBlock[2].right[at]);
+                    oscBlock[1].mono[at] = oscBank.lastOutput (1);
                 }
             }
 
@@ -1065,7 +1056,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                 const auto bFromBlock = ! oscBlocks || oscActive[1];
                 for (int i = first; i < end; ++i)
                 {
-                    const auto bOut = bFromBlock ? b.mono[(size_t) i] : osc[1].lastOutput;
+                    const auto bOut = bFromBlock ? b.mono[(size_t) i] : oscBank.lastOutput (1);
                     const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * bOut);
                     a.left[(size_t) i] *= am;
                     a.right[(size_t) i] *= am;
@@ -1099,7 +1090,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
 
                 if (oscSettings[k].zoneEnvOn)
                     for (int i = first; i < end; ++i)
-                        gain[(size_t) i] = stepZoneEnvelope ((int) k, oscSettings[k]) * (m.start + (float) (i + 1) * m.step);
+                        gain[(size_t) i] = oscBank.stepZoneEnvelope ((int) k, oscSettings[k]) * (m.start + (float) (i + 1) * m.step);
                 else
                     levelLane (gain.data(), m, w.data(), first, end);
 
@@ -1410,8 +1401,7 @@ void SynthVoice::finishSubBlock (juce::AudioBuffer<float>& output, int n) noexce
 
     // End of the voice
     bool running = envelopes.ampRunning();
-    for (const auto& o : osc)
-        running = running || (o.zoneEnvOn && o.zoneEnv.started && o.zoneEnv.stage != 0);
+    running = running || oscBank.zoneEnvelopesRun();
 
     if (! running)
     {

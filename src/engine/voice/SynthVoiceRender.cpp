@@ -114,10 +114,10 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
 
     const auto v = (size_t) slot;
 
-    for (size_t i = 0; i < osc.size(); ++i)
+    for (size_t i = 0; i < (size_t) VoiceOscBank::numOscillators; ++i)
     {
         const auto& p = params.osc[i];
-        const auto& o = osc[i];
+        const auto& o = oscBank.oscillator (i);
         const auto type = ParamRead::index (p.type);
         const auto shown = active && ParamRead::on (p.on);
 
@@ -162,7 +162,7 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
             continue;
 
         // Each grain shows where it reads and how far through its life it is.
-        const auto& grains = sampleSources[i].granular.grains;
+        const auto& grains = oscBank.sampleSource (i).granular.grains;
         static_assert (GranularPlayer::maxGrains == EngineMonitor::grainSlots);
         for (size_t g = 0; g < grains.size(); ++g)
         {
