@@ -91,10 +91,7 @@ SpectralTransform& VoiceOscBank::spectralTransform() const noexcept
 
 float VoiceOscBank::applyModulation (float x, int d) const noexcept
 {
-    if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
-        return x;
-
-    return (*engine.modDestinations)[(size_t) d].apply (x, matrix.sum (d));
+    return matrix.applySum (x, d, engine);
 }
 
 double VoiceOscBank::noteFrequencyHz (const SetupInputs& in, float offset, PitchMemo& memo) const noexcept
