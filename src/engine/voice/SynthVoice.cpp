@@ -225,7 +225,7 @@ SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
 
     filterEnv.setSampleRate (44100.0);
     filterEnv.setParameters ({ 0.1f, 0.1f, 1.0f, 0.1f });
-    fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / 44100.0);
+    mixer.prepare (44100.0);
     random.setSeedRandomly();
 }
 
@@ -303,7 +303,7 @@ void SynthVoice::prepare (double newSampleRate)
     killFadeGains = sharedFadeGains (killFadeLength (newSampleRate), killFadeGain);
     fadeInGains = sharedFadeGains (fadeInFadeLength (newSampleRate), fadeInGain);
     filterEnv.setSampleRate (newSampleRate);
-    fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / newSampleRate);
+    mixer.prepare (newSampleRate);
 
     for (auto& lane : filters)
         lane.filter.prepare (newSampleRate);
@@ -383,7 +383,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         }
 
     mpeBend = 0.0f;
-    exprGainSmoothed = -1.0f;
+    mixer.restartOutputGain();
     expressionPitch = 0.0f;
     releaseVelocity = 0.0f;
     slide = engine.slide[(size_t) (channel - 1)];
@@ -418,7 +418,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
                 lane.filter.reset();
             filterRunAtReset[k] = lane.historyWrite;
         }
-        fmDcBlockers = {};
+        mixer.restDcBlockers();
         cutoffRampsPrimed = false;
     }
 
@@ -447,7 +447,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     envelopesLogged = unread;
     envelopesStarting = (uint16_t) starting;
 
-    rampsPrimed = false;
+    mixer.unprimeRamps();
     // Only the destinations the matrix wrote last are non-zero: clearing them clears the
     // sums and the mask without sweeping all of them (most of a voice's note-start cost).
     matrix.clear();
@@ -455,8 +455,8 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
     startOscillators();
 
-    subPhase = 0.0;
-    subOutput = noiseOutput = 0.0f;
+    mixer.restartSub();
+    noiseOutput = 0.0f;
     const auto hasNoiseSample = engine.noiseSamples != nullptr && engine.noiseLength > 0 && ! engine.noiseIsCycle;
     const auto noiseStart = hasNoiseSample ? synthVoiceFrac (random.nextDouble() * modulatedValue (params.noiseRand) + modulatedValue (params.noiseStart))
                                            : 0.0;
@@ -528,8 +528,9 @@ void SynthVoice::prefetchNoteStart() const noexcept
 
     // The resets, serials and kept sums of the modulation step, then the envelopes' log but
     // for its settings: a log start keeps those the last note left while they are the same.
-    CachePrefetch::span (&cutoffRampsPrimed, &mixReads);
-    CachePrefetch::span (&mixPlanSerial, &mixPanMemos);
+    CachePrefetch::span (&cutoffRampsPrimed, &filterReads);
+    CachePrefetch::span (&filterEnvStillSerial, &filterKeyMemos);
+    mixer.prefetchNoteStart();
     CachePrefetch::span (&envelopesUnread, &skippedArgs);
     CachePrefetch::span (&skippedRunDt, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
 }
@@ -563,12 +564,8 @@ void SynthVoice::prefetchFirstRender() const noexcept
     CachePrefetch::span (&oscPitchMemos, &unisonPanMemos);
     CachePrefetch::span (&bassTanMemos, &ampA);
 
-    constexpr size_t scopeLength = 1024, scopeBlock = 64;
-    CachePrefetch::span (&sourcePeaks, &scope);
-    if (scopeWanted)
-        for (size_t ch = 0; ch < 2; ++ch)
-            CachePrefetch::bytes (scope.data() + ch * scopeLength + (scopeWrite & (scopeLength - 1)), scopeBlock * sizeof (float));
-    CachePrefetch::span (&scopeWrite, &filterOutput + 1);
+    mixer.prefetchFirstRender();
+    CachePrefetch::span (&filterPeaks, &filterOutput + 1);
 
     CachePrefetch::bytes (&spectralTransform(), 1);
     CachePrefetch::bytes (&spectral, 1);
@@ -585,8 +582,8 @@ void SynthVoice::prefetchFirstRender() const noexcept
         }
     }
 
-    CachePrefetch::span (&mixReads, &mixPlanSerial);
-    CachePrefetch::span (&mixPanMemos, &rootPitchMemos);
+    CachePrefetch::span (&filterReads, &mixPlan + 1);
+    CachePrefetch::span (&filterKeyMemos, &rootPitchMemos);
     if (! fadeInGains.empty())
         CachePrefetch::bytes (fadeInGains.data(), fadeInGains.size() * sizeof (float));
 }

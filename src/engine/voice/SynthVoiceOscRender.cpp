@@ -2241,7 +2241,7 @@ float SynthVoice::warpSourceValue (int oscIndex, int mode) const noexcept
         case 0:  return osc[oscIndex == 0 ? 1 : 0].lastOutput;  // B for A, A for B and C
         case 1:  return osc[oscIndex == 2 ? 1 : 2].lastOutput;  // C for A and B, B for C
         case 2:  return noiseOutput;
-        case 3:  return subOutput;
+        case 3:  return mixer.subOutput;
         case 4:  return filterOutput[0];
         case 5:  return filterOutput[1];
         default: return osc[(size_t) oscIndex].lastOutput;     // Self
