@@ -255,9 +255,6 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         osc[k].zoneEnvOn = oscActive[k] && oscSettings[k].zoneEnvOn;
     }
 
-    // A carrier under FM from the other oscillator passes its DC blocker from now on.
-    mixer.noteFm (oscActive[0] && oscActive[1]);
-
     // Mixer: sources in the order Osc A, Osc B, sub, noise, ring, Osc C.
     enum { srcA = 0, srcB, srcSub, srcNoise, srcRing, srcC, numMixSources };
     static_assert (numMixSources == VoiceMix::numSources);
@@ -265,15 +262,42 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     // The mix set-up below stays as the last sub-block made it while nothing it comes from
     // moved: the same call, a modulation step that changed nothing, no oscillator set up
     // again (the oscillators' levels and switches are as before). Only the ramps move.
+    // The mixer's part: a carrier under FM from the other oscillator passes its DC blocker
+    // from now on; the strips; the sub oscillator; the ring, A x B.
     auto& plan = mixPlan;
     auto& strips = mixer.stripPlan();
-    const auto planKept = mixer.keepPlan (mixIn, oscSetUp);
+    auto planKept = false;
+    {
+        // What the sub's set-up reads of this voice: its note's pitch.
+        struct Reads final : VoiceMix::VoiceReads
+        {
+            explicit Reads (const SynthVoice& v) noexcept : voice (v) {}
+            double pitchToFrequency (float offset, VoiceMix::PitchMemo& memo) const noexcept override
+            {
+                return voice.pitchToFrequency (offset, memo);
+            }
+            const SynthVoice& voice;
+        };
+        VoiceMix::StripInputs in;
+        in.oscLevel = oscLevel;
+        in.bothActive = oscActive[0] && oscActive[1];
+        in.oscSetUp = oscSetUp;
+        in.keyEnabled = keyEnabled;
+        in.sub.keyEnabled = keyEnabled[0];
+        in.sub.keyWarpOut = keyWarpOut[0];
+        in.sub.ctlTargeted = ctlTargets[0];
+        in.sub.ctlPitch = ctlPitch;
+        in.sub.ctlPan = ctlPan;
+        in.sub.keyTranspose = keyTranspose[0];
+        in.sub.sampleRate = sr;
+        planKept = mixer.setupStrips (mixIn, in, Reads (*this));
+    }
     const auto& mix = strips.mix;
     const auto& targets = strips.targets;
-    if (! planKept)
-        mixer.planStrips (oscLevel, keyEnabled, ParamRead::on (params.ringOn));
     auto& fmDcBlockers = mixer.dcBlockers();
     const auto rampsPrimed = mixer.rampsArePrimed();
+    const auto subActive = mixer.subActive();
+    const auto ringActive = mixer.ringActive();
 
     // Filters f1 and f2
     auto& fm = plan.filters;
@@ -353,30 +377,6 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         plan.serial = fm[0].on && fm[1].on && fm[0].out == 5;
     }
 
-    // Sub oscillator
-    {
-        // What the set-up reads of this voice: its note's pitch.
-        struct Reads final : VoiceMix::VoiceReads
-        {
-            explicit Reads (const SynthVoice& v) noexcept : voice (v) {}
-            double pitchToFrequency (float offset, VoiceMix::PitchMemo& memo) const noexcept override
-            {
-                return voice.pitchToFrequency (offset, memo);
-            }
-            const SynthVoice& voice;
-        };
-        VoiceMix::SubInputs in;
-        in.keyEnabled = keyEnabled[0];
-        in.keyWarpOut = keyWarpOut[0];
-        in.ctlTargeted = ctlTargets[0];
-        in.ctlPitch = ctlPitch;
-        in.ctlPan = ctlPan;
-        in.keyTranspose = keyTranspose[0];
-        in.sampleRate = sr;
-        mixer.setupSub (mixIn, in, Reads (*this));
-    }
-    const auto subActive = mixer.subActive();
-
     // Noise and geiger, which keep their set-up while they are silent and the plan holds.
     {
         // What the set-up reads of this voice: the parameters through its modulation sums,
@@ -404,10 +404,6 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     const auto noisePan = noise.noiseActive()
                               ? mixer.noisePan (modulatedValue (params.noisePan) + (ctlTargets[4] ? ctlPan : 0.0f))
                               : PanGains {};
-
-    // Ring: A x B
-    mixer.setupRing (mixIn, oscActive[0] && oscActive[1]);
-    const auto ringActive = mixer.ringActive();
 
     // Global filter
     if (! planKept)

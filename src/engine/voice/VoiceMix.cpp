@@ -339,6 +339,17 @@ void VoiceMix::planStrips (const std::array<float, 3>& oscLevel, const std::arra
     }
 }
 
+bool VoiceMix::setupStrips (const Inputs& in, const StripInputs& strips, const VoiceReads& voice) noexcept
+{
+    noteFm (strips.bothActive);
+    const auto kept = keepPlan (in, strips.oscSetUp);
+    if (! kept)
+        planStrips (strips.oscLevel, strips.keyEnabled, ParamRead::on (in.params.ringOn));
+    setupSub (in, strips.sub, voice);
+    setupRing (in, strips.bothActive);
+    return kept;
+}
+
 void VoiceMix::setupSub (const Inputs& in, const SubInputs& sub, const VoiceReads& voice) noexcept
 {
     const auto& params = in.params;

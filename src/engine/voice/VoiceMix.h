@@ -84,11 +84,12 @@ namespace VoiceMixLanes
     the scope ring and the read-outs' peaks. Owned by its SynthVoice, used on the audio thread
     only, and never allocates.
 
-    The voice calls, per sub-block: readMix (the modulated mixer values), keepPlan and
-    planStrips (each strip's switches, sends and level target), setupSub and setupRing, and
-    rampLevels once the targets stand; then, per span, the bus bookkeeping (touch, add,
-    place), renderRing, renderSub and outputSpan; or, for one oscillator straight to the
-    output, soleOutput over the whole sub-block.
+    The voice calls, per sub-block: readMix (the modulated mixer values, before the
+    oscillators' set-up, which reads the FM depths), setupStrips (the DC blockers, each
+    strip's switches, sends and level target, the sub and the ring) and rampLevels; then,
+    per span, the bus bookkeeping (touch, add, place), renderRing, renderSub and
+    outputSpan; or, for one oscillator straight to the output, soleOutput over the whole
+    sub-block.
 
     What it keeps across sub-blocks: each level ramp's last level (from which the next ramp
     starts), the sub's phase and last output, each FM carrier's DC blocker (on for the rest of
@@ -99,9 +100,9 @@ namespace VoiceMixLanes
     strip plan (also dropped when an oscillator was set up again), the sub's increment and
     pans (dropped while the sub is silent), whether the level ramps stand at their targets,
     and whether the last sub-block went from its one oscillator straight to the output. The
-    strip routing is read again once per block (updateStripRouting). A note start
-    sets the ramps to start at their targets, the smoother to take the next gain, the sub's
-    phase to 0 and, on a voice at rest, the DC blockers to rest and off.
+    strip routing is read again once per block (updateStripRouting). A note start sets the
+    ramps to start at their targets, the smoother to take the next gain, the sub's phase to
+    0 and, on a voice at rest, the DC blockers to rest and off.
 */
 class VoiceMix
 {
@@ -247,6 +248,16 @@ public:
         double sampleRate = 44100.0;
     };
 
+    /** What the strips' set-up takes from the voice besides the parameters. */
+    struct StripInputs
+    {
+        std::array<float, 3> oscLevel {};  ///< Osc A, B and C's levels, 0 for one that does not sound
+        bool bothActive = false;           ///< Osc A and B both sound: the FM and the ring
+        bool oscSetUp = false;             ///< an oscillator was set up again for the sub-block
+        std::array<bool, 5> keyEnabled { true, true, true, true, true };  ///< the key map: Sub, A, B, C, Noise
+        SubInputs sub;
+    };
+
     VoiceMix() noexcept = default;
 
     //==============================================================================
@@ -303,30 +314,6 @@ public:
         return reads;
     }
 
-    /** Whether the strip plan of the last sub-block holds (the same call, a modulation step
-        that changed nothing, no oscillator set up again); the plan counts as made now. */
-    bool keepPlan (const Inputs& in, bool oscSetUp) noexcept
-    {
-        const auto kept = ! oscSetUp && in.holds (planSerial);
-        planSerial = in.serial;
-        return kept;
-    }
-
-    /** The strips' targets, switches and sends for a plan not kept: from the oscillators'
-        levels (0 for an inactive one), the key map (Sub, A, B, C, Noise) and the ring switch. */
-    void planStrips (const std::array<float, 3>& oscLevel, const std::array<bool, 5>& keyEnabled, bool ringOn) noexcept;
-
-    /** An FM carrier passes its DC blocker from now on: A once Osc B modulates it, B once A
-        does, while both oscillators sound. */
-    void noteFm (bool bothActive) noexcept
-    {
-        if (bothActive)
-        {
-            fmDcBlockers[0].on = fmDcBlockers[0].on || reads.fmAmount > 0.0f;
-            fmDcBlockers[1].on = fmDcBlockers[1].on || reads.fmAB > 0.0f;
-        }
-    }
-
     /** The pan law of a source, its cosine and sine kept in memo. */
     static PanGains pannedBy (float pan, PanMemo& memo) noexcept
     {
@@ -335,13 +322,11 @@ public:
         return PanGains { juce::MathConstants<float>::sqrt2 * c, juce::MathConstants<float>::sqrt2 * sn };
     }
 
-    /** The sub oscillator's set-up for the sub-block: whether it sounds, and its increment and
-        pan, kept while nothing they come from moved. Clears its output outside its key map. */
-    void setupSub (const Inputs& in, const SubInputs& sub, const VoiceReads& voice) noexcept;
-
-    /** The ring's set-up for the sub-block: it sounds while A and B do and its level is or
-        was above 0. */
-    void setupRing (const Inputs& in, bool bothActive) noexcept;
+    /** The strips' set-up for the sub-block, once the oscillators are set up: the FM
+        carriers' DC blockers, the strip plan (kept, or made again from the oscillators'
+        levels, the key map and the switches), the sub oscillator and the ring. Whether the
+        plan was kept. The level ramps start after it (rampLevels). */
+    bool setupStrips (const Inputs& in, const StripInputs& strips, const VoiceReads& voice) noexcept;
 
     /** Starts each source's level ramp over n samples from where the last one ended (at its
         target when not primed). Ramps that had reached their targets stay at them while the
@@ -726,6 +711,38 @@ private:
     }
 
     void readMixValues (const Inputs& in) noexcept;
+
+    /** Whether the strip plan of the last sub-block holds (the same call, a modulation step
+        that changed nothing, no oscillator set up again); the plan counts as made now. */
+    bool keepPlan (const Inputs& in, bool oscSetUp) noexcept
+    {
+        const auto kept = ! oscSetUp && in.holds (planSerial);
+        planSerial = in.serial;
+        return kept;
+    }
+
+    /** The strips' targets, switches and sends for a plan not kept: from the oscillators'
+        levels (0 for an inactive one), the key map (Sub, A, B, C, Noise) and the ring switch. */
+    void planStrips (const std::array<float, 3>& oscLevel, const std::array<bool, 5>& keyEnabled, bool ringOn) noexcept;
+
+    /** An FM carrier passes its DC blocker from now on: A once Osc B modulates it, B once A
+        does, while both oscillators sound. */
+    void noteFm (bool bothActive) noexcept
+    {
+        if (bothActive)
+        {
+            fmDcBlockers[0].on = fmDcBlockers[0].on || reads.fmAmount > 0.0f;
+            fmDcBlockers[1].on = fmDcBlockers[1].on || reads.fmAB > 0.0f;
+        }
+    }
+
+    /** The sub oscillator's set-up for the sub-block: whether it sounds, and its increment and
+        pan, kept while nothing they come from moved. Clears its output outside its key map. */
+    void setupSub (const Inputs& in, const SubInputs& sub, const VoiceReads& voice) noexcept;
+
+    /** The ring's set-up for the sub-block: it sounds while A and B do and its level is or
+        was above 0. */
+    void setupRing (const Inputs& in, bool bothActive) noexcept;
 
     std::array<StripRouting, numSources> routing {};
     MixReads reads;

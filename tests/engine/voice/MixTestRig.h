@@ -38,8 +38,7 @@ namespace MixTest
         FixedPitch pitch;
         uint32_t serial = 1;   ///< the voice's set-up serial: odd inside a call
         std::array<float, 3> oscLevel {};   ///< Osc A, B, C (0: inactive)
-        std::array<bool, 5> keyEnabled { true, true, true, true, true };
-        VoiceMix::SubInputs sub;
+        VoiceMix::StripInputs strips;
 
         Rig()
         {
@@ -57,7 +56,7 @@ namespace MixTest
                 strip.send1 = param (0.0f);
                 strip.send2 = param (0.0f);
             }
-            sub.sampleRate = rate;
+            strips.sub.sampleRate = rate;
             mix.prepare (rate);
             mix.updateStripRouting (refs);
         }
@@ -78,12 +77,9 @@ namespace MixTest
                 serial += 2;
             const auto in = inputs (kept);
             mix.readMix (in);
-            mix.noteFm (oscLevel[0] > 0.0f && oscLevel[1] > 0.0f);
-            const auto planKept = mix.keepPlan (in, false);
-            if (! planKept)
-                mix.planStrips (oscLevel, keyEnabled, ParamRead::on (refs.ringOn));
-            mix.setupSub (in, sub, pitch);
-            mix.setupRing (in, oscLevel[0] > 0.0f && oscLevel[1] > 0.0f);
+            strips.oscLevel = oscLevel;
+            strips.bothActive = oscLevel[0] > 0.0f && oscLevel[1] > 0.0f;
+            const auto planKept = mix.setupStrips (in, strips, pitch);
             mix.rampLevels (planKept, serial, n);
             return planKept;
         }

@@ -99,7 +99,7 @@ TEST (VoiceMix, TheSubStaysBelowNyquistAndFallsSilentOutsideItsKeyMap)
     EXPECT_TRUE (sameBits (l.data(), again.data(), l.size())) << "capped at 0.45 x the rate";
     EXPECT_NE (rig.mix.subOutput, 0.0f);
 
-    rig.sub.keyEnabled = false;
+    rig.strips.sub.keyEnabled = false;
     rig.setup();
     EXPECT_EQ (rig.mix.subOutput, 0.0f);
     EXPECT_TRUE (rig.mix.subActive()) << "still sounding while its level ramps down";
