@@ -339,17 +339,6 @@ void VoiceMix::planStrips (const std::array<float, 3>& oscLevel, const std::arra
     }
 }
 
-bool VoiceMix::setupStrips (const Inputs& in, const StripInputs& strips, const VoiceReads& voice) noexcept
-{
-    noteFm (strips.bothActive);
-    const auto kept = keepPlan (in, strips.oscSetUp);
-    if (! kept)
-        planStrips (strips.oscLevel, strips.keyEnabled, ParamRead::on (in.params.ringOn));
-    setupSub (in, strips.sub, voice);
-    setupRing (in, strips.bothActive);
-    return kept;
-}
-
 void VoiceMix::setupSub (const Inputs& in, const SubInputs& sub, const VoiceReads& voice) noexcept
 {
     const auto& params = in.params;
@@ -381,12 +370,6 @@ void VoiceMix::setupSub (const Inputs& in, const SubInputs& sub, const VoiceRead
     {
         subReadsSerial = 0;
     }
-}
-
-void VoiceMix::setupRing (const Inputs& in, bool bothActive) noexcept
-{
-    ringSounds = bothActive && (plan.targets[srcRing] > 0.0f || levelMemory[srcRing] > 0.0f);
-    ringPan = ringSounds ? pannedBy (in.modulated (in.params.ringPan), pans[4]) : PanGains {};
 }
 
 void VoiceMix::soleOutput (int sole, const float* w, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept

@@ -2,6 +2,7 @@
 
 #include "engine/CpuFeatures.h"
 #include "engine/ParamRef.h"
+#include "engine/VoiceParamRefs.h"
 #include "engine/VoicePath.h"
 #include "engine/mod/UnaryMemo.h"
 #include "engine/voice/VoiceMatrix.h"
@@ -14,7 +15,6 @@
 #include <cstdint>
 
 struct EngineState;
-struct VoiceParamRefs;
 
 /** The loops over the samples first..end-1 of a sub-block's lanes that the voice's mix runs,
     kept apart so that they vectorise: eight wide where the processor has AVX, four wide
@@ -326,7 +326,16 @@ public:
         carriers' DC blockers, the strip plan (kept, or made again from the oscillators'
         levels, the key map and the switches), the sub oscillator and the ring. Whether the
         plan was kept. The level ramps start after it (rampLevels). */
-    bool setupStrips (const Inputs& in, const StripInputs& strips, const VoiceReads& voice) noexcept;
+    [[gnu::always_inline]] bool setupStrips (const Inputs& in, const StripInputs& strips, const VoiceReads& voice) noexcept
+    {
+        noteFm (strips.bothActive);
+        const auto kept = keepPlan (in, strips.oscSetUp);
+        if (! kept)
+            planStrips (strips.oscLevel, strips.keyEnabled, ParamRead::on (in.params.ringOn));
+        setupSub (in, strips.sub, voice);
+        setupRing (in, strips.bothActive);
+        return kept;
+    }
 
     /** Starts each source's level ramp over n samples from where the last one ended (at its
         target when not primed). Ramps that had reached their targets stay at them while the
@@ -742,7 +751,11 @@ private:
 
     /** The ring's set-up for the sub-block: it sounds while A and B do and its level is or
         was above 0. */
-    void setupRing (const Inputs& in, bool bothActive) noexcept;
+    void setupRing (const Inputs& in, bool bothActive) noexcept
+    {
+        ringSounds = bothActive && (plan.targets[srcRing] > 0.0f || levelMemory[srcRing] > 0.0f);
+        ringPan = ringSounds ? pannedBy (in.modulated (in.params.ringPan), pans[4]) : PanGains {};
+    }
 
     std::array<StripRouting, numSources> routing {};
     MixReads reads;
