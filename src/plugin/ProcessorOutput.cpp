@@ -111,7 +111,7 @@ int TavrinAudioProcessor::Subsystems::collectVoiceReadOuts() noexcept
         voice->publishPlayheads (engineMonitor, slot, oscPeaks);
 
         for (size_t k = 0; k < sourcePeaks.size(); ++k)
-            sourcePeaks[k] = juce::jmax (sourcePeaks[k], std::exchange (voice->sourcePeaks[k], 0.0f));
+            sourcePeaks[k] = juce::jmax (sourcePeaks[k], std::exchange (voice->mixer.sourcePeaks[k], 0.0f));
         for (size_t k = 0; k < filterPeaks.size(); ++k)
             filterPeaks[k] = juce::jmax (filterPeaks[k], std::exchange (voice->filterPeaks[k], 0.0f));
 
@@ -241,10 +241,10 @@ void TavrinAudioProcessor::Subsystems::copyScopes (int newest) noexcept
     // tells whether they hold. A voice added since writes its ring until they change again.
     const auto numVoices = synth.getNumVoices();
     const auto* first = numVoices > 0 ? voiceAt (synth, 0) : nullptr;
-    if (numVoices > 0 && (first == nullptr || first->scopeWanted != voiceScopeShown))
+    if (numVoices > 0 && (first == nullptr || first->mixer.scopeWanted != voiceScopeShown))
         for (int slot = 0; slot < numVoices; ++slot)
             if (auto* voice = voiceAt (synth, slot))
-                voice->scopeWanted = voiceScopeShown && slot < maxScopeVoices;
+                voice->mixer.scopeWanted = voiceScopeShown && slot < maxScopeVoices;
 
     for (auto visited = readOutVoices; visited != 0; visited &= visited - 1)
     {
@@ -252,11 +252,11 @@ void TavrinAudioProcessor::Subsystems::copyScopes (int newest) noexcept
         auto* voice = readOutVoice[(size_t) slot];
 
         auto& read = scopeReadCounters[(size_t) slot];
-        const auto write = voice->scopeWrite;
+        const auto write = voice->mixer.scopeWrite;
         // Between two visits the render moves scopeFrom on from the read counter only when
         // it passes the ring over: from then on the ring holds what it rendered.
-        const auto written = write - voice->scopeFrom;
-        voice->scopeFrom = write;
+        const auto written = write - voice->mixer.scopeFrom;
+        voice->mixer.scopeFrom = write;
         auto& laneReads = filterScopeReadCounters[(size_t) slot];
 
         if (slot != newest)
@@ -275,7 +275,7 @@ void TavrinAudioProcessor::Subsystems::copyScopes (int newest) noexcept
 
             for (size_t ch = 0; ch < 2; ++ch)
             {
-                const auto* ring = voice->scope.data() + ch * voiceScopeLength;
+                const auto* ring = voice->mixer.scope.data() + ch * voiceScopeLength;
                 auto* scope = engineMonitor.scope.get() + ch * (size_t) EngineMonitor::scopeLength;
                 auto index = (uint32_t) engineMonitor.scopeWriteIndex[ch].load (std::memory_order_relaxed);
 

@@ -120,11 +120,11 @@ namespace
                     return f;
 
                 double scope = 0.0;
-                for (const auto s : v->scope)
+                for (const auto s : v->mixer.scope)
                     scope += std::abs (s);
-                const float readouts[] = { (float) scope, v->envelopes.ampValue(), v->filterEnvValue, v->subOutput,
+                const float readouts[] = { (float) scope, v->envelopes.ampValue(), v->filterEnvValue, v->mixer.subOutput,
                                            v->filterOutput[0], v->filterOutput[1], v->filterPeaks[0], v->filterPeaks[1],
-                                           (float) (v->scopeWrite & 1023u), (float) v->envelopes.amp().time };
+                                           (float) (v->mixer.scopeWrite & 1023u), (float) v->envelopes.amp().time };
                 std::copy (std::begin (readouts), std::end (readouts), f.readouts);
             }
         }

@@ -42,11 +42,11 @@ namespace
 }
 
 SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
-    : oscBank (p, e, matrix, random, { noiseOutput, subOutput, filterOutput }), noise (p, e), params (p), engine (e)
+    : oscBank (p, e, matrix, random, { noiseOutput, mixer.subOutput, filterOutput }), noise (p, e), params (p), engine (e)
 {
     filterEnv.setSampleRate (44100.0);
     filterEnv.setParameters ({ 0.1f, 0.1f, 1.0f, 0.1f });
-    fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / 44100.0);
+    mixer.prepare (44100.0);
     random.setSeedRandomly();
 }
 
@@ -118,7 +118,7 @@ void SynthVoice::prepare (double newSampleRate)
 
     envelopes.prepare (newSampleRate);
     filterEnv.setSampleRate (newSampleRate);
-    fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / newSampleRate);
+    mixer.prepare (newSampleRate);
 
     for (auto& lane : filters)
         lane.filter.prepare (newSampleRate);
@@ -192,7 +192,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         }
 
     mpeBend = 0.0f;
-    exprGainSmoothed = -1.0f;
+    mixer.restartOutputGain();
     expressionPitch = 0.0f;
     releaseVelocity = 0.0f;
     slide = engine.slide[(size_t) (channel - 1)];
@@ -226,7 +226,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
                 lane.filter.reset();
             filterRunAtReset[k] = lane.historyWrite;
         }
-        fmDcBlockers = {};
+        mixer.restDcBlockers();
         cutoffRampsPrimed = false;
     }
 
@@ -244,7 +244,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     // modulation step below starts the log with them.
     envelopes.startModEnvelopes (engine, sources);
 
-    rampsPrimed = false;
+    mixer.unprimeRamps();
     // Only the destinations the matrix wrote last are non-zero: clearing them clears the
     // sums and the mask without sweeping all of them (most of a voice's note-start cost).
     matrix.clear();
@@ -252,8 +252,8 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
     oscBank.start (note, velocity, noteStamp);
 
-    subPhase = 0.0;
-    subOutput = noiseOutput = 0.0f;
+    mixer.restartSub();
+    noiseOutput = 0.0f;
     const auto hasNoiseSample = engine.noiseSamples != nullptr && engine.noiseLength > 0 && ! engine.noiseIsCycle;
     const auto noiseStart = hasNoiseSample ? synthVoiceFrac (random.nextDouble() * modulatedValue (params.noiseRand) + modulatedValue (params.noiseStart))
                                            : 0.0;
@@ -299,8 +299,7 @@ void SynthVoice::prefetchNoteStart() const noexcept
     // The noise and geiger start, the generator and the voice-control memos; the envelope
     // settings and the ramps' flags.
     noise.prefetchNoteStart();
-    CachePrefetch::span (&noise + 1, &subPitchMemo + 1);
-    CachePrefetch::span (&levelMemory, &filters);
+    CachePrefetch::span (&noise + 1, &filters);
 
     // The filters that are on (a note start resets them and the block runs them); of one
     // that is off, only whether it needs a reset.
@@ -314,8 +313,9 @@ void SynthVoice::prefetchNoteStart() const noexcept
 
     // The resets, serials and kept sums of the modulation step, then the envelopes' log but
     // for its settings: a log start keeps those the last note left while they are the same.
-    CachePrefetch::span (&cutoffRampsPrimed, &mixReads);
-    CachePrefetch::span (&mixPlanSerial, &mixPanMemos);
+    CachePrefetch::span (&cutoffRampsPrimed, &filterReads);
+    CachePrefetch::span (&filterEnvStillSerial, &filterKeyMemos);
+    mixer.prefetchNoteStart();
     CachePrefetch::span (&filterRunAtReset, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
 }
 
@@ -328,12 +328,8 @@ void SynthVoice::prefetchFirstRender() const noexcept
     // gains.
     oscBank.prefetchFirstRender();
 
-    constexpr size_t scopeLength = 1024, scopeBlock = 64;
-    CachePrefetch::span (&sourcePeaks, &scope);
-    if (scopeWanted)
-        for (size_t ch = 0; ch < 2; ++ch)
-            CachePrefetch::bytes (scope.data() + ch * scopeLength + (scopeWrite & (scopeLength - 1)), scopeBlock * sizeof (float));
-    CachePrefetch::span (&scopeWrite, &filterOutput + 1);
+    mixer.prefetchFirstRender();
+    CachePrefetch::span (&filterPeaks, &filterOutput + 1);
 
     noise.prefetchFirstRender();
 
@@ -348,8 +344,8 @@ void SynthVoice::prefetchFirstRender() const noexcept
         }
     }
 
-    CachePrefetch::span (&mixReads, &mixPlanSerial);
-    CachePrefetch::span (&mixPanMemos, &filterKeyMemos + 1);
+    CachePrefetch::span (&filterReads, &mixPlan + 1);
+    CachePrefetch::object (filterKeyMemos);
     envelopes.prefetchFirstRender();
 }
 

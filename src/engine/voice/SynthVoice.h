@@ -12,6 +12,7 @@
 #include "engine/voice/VoiceEnvelopes.h"
 #include "engine/voice/VoiceLfos.h"
 #include "engine/voice/VoiceMatrix.h"
+#include "engine/voice/VoiceMix.h"
 #include "engine/voice/VoiceMixPlan.h"
 #include "engine/voice/VoiceNoise.h"
 #include "engine/voice/VoiceOscBank.h"
@@ -174,7 +175,6 @@ public:
 
     float slide = 0.0f, pressure = 0.0f;
     float exprX = 0.0f, exprY = 0.0f, exprZ = 0.0f;
-    float exprGain = 1.0f, exprGainSmoothed = -1.0f;
 
     // Voice-control results
     float ctlPan = 0.0f, ctlPitch = 0.0f, ctlCutoff = 1.0f, ctlEnvTime = 1.0f;
@@ -202,18 +202,20 @@ public:
     std::array<bool, 5> keyWarpOut {};
     std::array<float, 5> keyTranspose {};
 
+    /** The mixer: the strips with their ramps, the sub and the ring, the output pass, the
+        scope ring and the sources' peaks. Built before the oscillator bank, which reads the
+        sub's output for its warps. */
+    VoiceMix mixer;
+
     VoiceOscBank oscBank;  ///< Osc A, B and C: their state, set-up and renders
 
     // Read-outs
-    std::array<float, 6> sourcePeaks {};   ///< Osc A, Osc B, sub, noise, ring, Osc C
     std::array<float, 2> filterPeaks {};
-    std::array<float, 2 * 1024> scope {};
-    uint32_t scopeWrite = 0;
     /** [audio] Filter k's (0 or 1) last 1024 outputs, and how many it has written in all
         (wrapping; sample c sits at c & 1023). */
     const std::array<float, 1024>& filterHistory (size_t k) const noexcept { return filters[k].history; }
     uint32_t filterHistoryCount (size_t k) const noexcept { return filters[k].historyWrite; }
-    float subOutput = 0.0f, noiseOutput = 0.0f;
+    float noiseOutput = 0.0f;
     std::array<float, 2> filterOutput {};
 
     /** [audio] Runs the modulation step for n samples at startSample. */
@@ -254,20 +256,6 @@ public:
         block the voice renders, before its first sub-block. */
     void updateKeyMap() noexcept;
 
-    /** What the switches of one mixer strip (Osc A, Osc B, sub, noise, ring, Osc C) make of
-        its source for a block. */
-    struct StripRouting
-    {
-        bool silenced = false;   ///< muted, or soloed out by another strip's solo
-        bool followsEnv = true;  ///< its level follows the amplitude envelope
-        int bus = 0;             ///< the voice bus its route names
-    };
-    std::array<StripRouting, 6> stripRouting {};
-
-    /** [audio] Re-reads the mixer strips' mute, solo, route and envelope switches: once per
-        block the voice renders, before its first sub-block. */
-    void updateStripRouting() noexcept;
-
     /** [audio] The per-voice offsets of the voice-control settings. */
     void applyVoiceCtl() noexcept;
 
@@ -294,16 +282,13 @@ private:
     // The last results of the modulation step's dearer functions, by their inputs
     UnaryMemo rateRatioMemo, ctlCutoffMemo, ctlEnvTimeMemo;
 
-    // The last results of the sub oscillator's pitch and of the mixer's pan laws, by their
-    // inputs: a held note asks the same of them every sub-block.
+    // The sub oscillator's and the mixer's memos are the mixer's (VoiceMix); the voice's
+    // pitch reads take the oscillator bank's memo type.
     using PitchMemo = VoiceOscBank::PitchMemo;
-    PitchMemo subPitchMemo;
     using CosSin = VoiceOscBank::CosSin;
 
     // Render core
-    std::array<float, 6> levelMemory {};   ///< A, B, sub, noise, ring, C
     float fltCutoffMemory = 1000.0f;
-    bool rampsPrimed = false;
 
     struct FilterLane
     {
@@ -320,28 +305,12 @@ private:
     std::array<FilterLane, 2> filters;
     bool cutoffRampsPrimed = false;
 
-    /** The DC blocker of an oscillator that the other one phase-modulates (A by B at "FM
-        B>A", B by A at "FM A>B"): a carrier bent by a modulator of its own frequency, or of
-        a ratio near it, carries a constant term that depends on the two start phases. A
-        first-order high-pass at fmDcCutoffHz takes it out of the oscillator's signal after
-        its level and envelope, before the filters. It comes on with the FM, stays on for
-        the rest of the note and starts from rest with a fresh voice. */
-    struct FmDcBlocker
-    {
-        float inLeft = 0.0f, inRight = 0.0f, outLeft = 0.0f, outRight = 0.0f;
-        bool on = false;
-    };
-    static constexpr double fmDcCutoffHz = 2.0;
-    std::array<FmDcBlocker, 2> fmDcBlockers {};
-    float fmDcPole = 0.0f; ///< exp (-2 pi fmDcCutoffHz / rate) at the rate of the last prepare
 
     SvfCoefficients globalFilter;
     float globalCutoffBase = -1.0f, globalCutoffExponent = 0.0f, globalResonance = -1.0f; ///< what the coefficients were made from
     float globalOnSmoother = -1.0f;
 
-    double subPhase = 0.0;
     int quietSamples = 0;
-    float subBlockPeak = 0.0f;
     float voiceGain = -1.0f;
 
     /** [audio] x moved by destination d's non-zero modulation sum. */
@@ -374,19 +343,6 @@ private:
     uint32_t voiceCtlSerial = 0;                ///< setupSerial of the kept voice-control offsets
     uint32_t fixedSourcesSerial = 0;            ///< setupSerial of the fixed sources, 0 when a slot moves a macro
 
-    /** The mixer's modulated values of the last sub-block: FM and AM depths, the levels of
-        the sub, the noise and the ring, each strip's two sends and the global filter's
-        settings. */
-    struct MixReads
-    {
-        float fmAmount = 0.0f, fmAB = 0.0f, amBA = 0.0f;
-        float subLevel = 0.0f, noiseLevel = 0.0f, ringLevel = 0.0f;
-        std::array<std::array<float, 2>, 6> sends {};
-        float fltCutoff = 0.0f, fltReso = 0.0f, fltDrive = 0.0f, fltEnvAmt = 0.0f, fltKeyTrack = 0.0f;
-    };
-    MixReads mixReads;
-    uint32_t mixReadsSerial = 0;  ///< setupSerial of mixReads
-
     /** What each voice filter read in the last sub-block: its switch, inputs, output and
         type, its modulated settings, its pan gains and its cutoff before the ramp. */
     struct FilterReads
@@ -399,35 +355,25 @@ private:
     std::array<FilterReads, 2> filterReads;
     uint32_t filterReadsSerial = 0;  ///< setupSerial of filterReads
 
-    /** The sub oscillator's phase increment and pan gains of the last sub-block it sounded. */
-    struct SubReads
-    {
-        double increment = 0.0;
-        float panLeft = 1.0f, panRight = 1.0f;
-    };
-    SubReads subReads;
-    uint32_t subReadsSerial = 0;  ///< setupSerial of subReads, 0 when the sub was silent
-
-    /** The mix set-up of the last sub-block (renderSubBlock), kept while nothing it comes
-        from moved and no oscillator was set up again. */
+    /** The filters' part of the mix set-up of the last sub-block (renderSubBlock), kept
+        with the mixer's strip plan (see VoiceMix::keepPlan). */
     VoiceMixPlan mixPlan;
-    uint32_t mixPlanSerial = 0;  ///< setupSerial of mixPlan
 
     // Sub-block set-up that holds still over a call of renderNextBlock. With no LFO read,
     // the LFOs clear their sources once per call (see VoiceLfos). The filter envelope,
     // once it stands still, is not stepped again in the call while its settings are those it
     // stood still with. Level ramps that reached their targets stay at them while the mix plan
-    // holds, as silent noise and geiger keep their set-up then (VoiceNoise keeps that). A
-    // sub-block that went from its one oscillator straight to the output lets the next one,
-    // with all of that kept, run only the oscillator, the envelopes and the output pass.
+    // holds, as silent noise and geiger keep their set-up then (VoiceNoise and VoiceMix keep
+    // that). A sub-block that went from its one oscillator straight to the output lets the
+    // next one, with all of that kept, run only the oscillator, the envelopes and the output
+    // pass.
     uint32_t filterEnvStillSerial = 0;  ///< setupSerial the filter envelope was seen standing still at, 0 for none
     float filterEnvStillValue = 0.0f;
     juce::ADSR::Parameters filterEnvStillSettings;
-    uint32_t levelRampsSettledSerial = 0;  ///< setupSerial the sources' level ramps stood at their targets at, 0 for none
-    uint32_t soleKeptSerial = 0;        ///< setupSerial of a sub-block that went from one oscillator straight to the output, 0 otherwise
 
     /** [audio] One oscillator's sub-block (oscL, oscR) straight to the output: the amplitude
-        envelope and its fades, the output pass, the scope and the filter envelope. */
+        envelope and its fades, the mixer's output pass (the scope with it) and the filter
+        envelope. */
     void renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept;
     /** [audio] The filter envelope over env[first..end), filled only when `fill`. */
     void stepFilterEnvelopeLane (float* env, int first, int end, bool fill) noexcept;
@@ -435,9 +381,7 @@ private:
         once its envelopes have ended and it has gone quiet or its tail has run out. */
     void finishSubBlock (juce::AudioBuffer<float>& output, int n) noexcept;
 
-    /** The cosine and sine of the pan angles of filter 1, filter 2, the sub, the noise and
-        the ring, and the key tracking's power of two of each filter, by their inputs. */
-    std::array<BasicUnaryMemo<float, CosSin>, 5> mixPanMemos;
+    /** The key tracking's power of two of each filter, by its inputs. */
     std::array<UnaryMemo, 2> filterKeyMemos;
 
 
@@ -446,23 +390,6 @@ private:
         reset. Kept last, where it moves none of the fields before it. */
     std::array<uint32_t, 2> filterRunAtReset {};
 
-    // The scope ring is written only while the read-outs may copy it.
-public:
-    /** [audio] Whether the read-outs copy this voice's scope ring: set by them for the next
-        block; a voice no read-out has looked at yet writes it. */
-    bool scopeWanted = true;
-    /** [audio] The scopeWrite count from which the ring holds what the voice rendered: the
-        samples before it, rendered while no read-out wanted them, were never written. */
-    uint32_t scopeFrom = 0;
-private:
-
-    /** [audio] Moves the scope's write count over n samples the ring is not written for:
-        from there on the ring holds what the voice renders. */
-    void passScopeOver (int n) noexcept
-    {
-        scopeWrite += (uint32_t) n;
-        scopeFrom = scopeWrite;
-    }
 
     /** [audio] True inside renderNextBlock when the set-up made at `serial` still holds:
         made in this call, and the modulation step since changed nothing it reads. */

@@ -74,7 +74,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 
     // Note expression of the voice's channel
     expressionPitch = 0.0f;
-    exprGain = 1.0f;
+    auto exprGain = 1.0f;
     exprX = exprY = exprZ = 0.0f;
     if (engine.noteExpressions != nullptr && channel >= 2 && channel <= 16)
     {
@@ -88,8 +88,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
             exprZ = e.z;
         }
     }
-    if (exprGainSmoothed < 0.0f)
-        exprGainSmoothed = exprGain;
+    mixer.setExpressionGain (exprGain);
 
     // Scales, as the last step made them from the same sums
     if (! inputsKept)

@@ -31,7 +31,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     // which hold still over a block, and the note and velocity, which change only between
     // calls.
     updateKeyMap();
-    updateStripRouting();
+    mixer.updateStripRouting (params);
 
     // Odd while the sub-blocks of this call run: a set-up made here is kept at most until
     // the call returns, since anything may change before the next.

@@ -2,11 +2,11 @@
 
 #include <array>
 
-/** How a voice mixes one sub-block: each source's strip and level ramp, each voice filter's
-    settings, the global filter's constants and the way the samples run. Made by
-    `SynthVoice::renderSubBlock` before the sub-block's samples and kept by the voice, so that
-    a sub-block whose inputs did not move reuses it in place of making it again. A plain
-    value; audio thread only.
+/** How a voice mixes one sub-block: each voice filter's settings and the global filter's
+    constants (each source's strip, level ramp and the way the samples run are the mixer's:
+    VoiceMix::StripPlan). Made by `SynthVoice::renderSubBlock` before the sub-block's samples
+    and kept by the voice, so that a sub-block whose inputs did not move reuses it in place of
+    making it again. A plain value; audio thread only.
 */
 struct VoiceMixPlan
 {
@@ -39,9 +39,6 @@ struct VoiceMixPlan
         int type = 0;
     };
 
-    /** Osc A, Osc B, sub, noise, ring, Osc C. */
-    std::array<SourceMix, 6> mix {};
-    std::array<float, 6> targets {};  ///< each source's level target
     std::array<FilterMix, 2> filters {};
     bool serial = false;              ///< filter 1 into filter 2
 
@@ -50,8 +47,4 @@ struct VoiceMixPlan
     float globalCutoff = 1000.0f, resonance = 0.0f, envAmount = 0.0f, keyOffset = 0.0f;
     float driveGain = 1.0f, driveMakeUp = 1.0f, globalTarget = 0.0f;
     int fltType = 0;
-
-    bool oscBlocks = true;  ///< the oscillators render the sub-block ahead of the mix
-    bool wideSpans = true;  ///< the mix runs over the whole sub-block at once, not sample by sample
-    int soleOsc = -1;       ///< the one oscillator that may go straight to the output, -1 for none
 };

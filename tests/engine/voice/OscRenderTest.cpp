@@ -68,7 +68,7 @@ TEST (OscRender, EveryWarpAtEveryAmountStaysFiniteAndBounded)
                     rig.voice->oscBank.oscillator (1).lastOutput = x;
                     rig.voice->oscBank.oscillator (2).lastOutput = -x;
                     rig.voice->noiseOutput = (k * 7919 % 13) / 6.0f - 1.0f;
-                    rig.voice->subOutput = x * x;
+                    rig.voice->mixer.subOutput = x * x;
                     rig.voice->filterOutput = { 0.5f * x, -0.5f };
                 });
 
@@ -502,7 +502,7 @@ TEST (OscRender, WarpSourcesByMode)
     v.oscBank.oscillator (1).lastOutput = 0.2f;
     v.oscBank.oscillator (2).lastOutput = 0.3f;
     v.noiseOutput = 0.4f;
-    v.subOutput = 0.5f;
+    v.mixer.subOutput = 0.5f;
     v.filterOutput = { 0.6f, 0.7f };
 
     struct Case { int osc; int mode; float expected; };
