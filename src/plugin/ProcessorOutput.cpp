@@ -111,7 +111,7 @@ int TavrinAudioProcessor::Subsystems::collectVoiceReadOuts() noexcept
         voice->publishPlayheads (engineMonitor, slot, oscPeaks);
 
         for (size_t k = 0; k < sourcePeaks.size(); ++k)
-            sourcePeaks[k] = juce::jmax (sourcePeaks[k], std::exchange (voice->sourcePeaks[k], 0.0f));
+            sourcePeaks[k] = juce::jmax (sourcePeaks[k], std::exchange (voice->mixer.sourcePeaks[k], 0.0f));
         for (size_t k = 0; k < filterPeaks.size(); ++k)
             filterPeaks[k] = juce::jmax (filterPeaks[k], std::exchange (voice->filterPeaks[k], 0.0f));
 
@@ -158,13 +158,13 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
     // The spectral display shows the newest voice's last frame, before and after the filters;
     // other oscillator types leave the arrays as they were.
     static_assert (SpectralOscillator::displayBands == EngineMonitor::spectrumBands);
-    for (size_t i = 0; i < voice.spectral.size(); ++i)
+    for (size_t i = 0; i < (size_t) voice.oscBank.numOscillators; ++i)
     {
         if (ParamRead::index (voiceParamRefs.osc[i].type) != OscRenderSettings::typeSpectral)
             continue;
 
-        const auto& before = voice.spectral[i].displayBefore();
-        const auto& after = voice.spectral[i].displayAfter();
+        const auto& before = voice.oscBank.spectralOscillator (i).displayBefore();
+        const auto& after = voice.oscBank.spectralOscillator (i).displayAfter();
         for (size_t d = 0; d < before.size(); ++d)
         {
             m.spectrumA[i][d].store (before[d], relaxed);
@@ -180,7 +180,7 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
 
     for (size_t k = 0; k < (size_t) EngineMonitor::numEnvelopes; ++k)
     {
-        const auto& env = voice.modEnvs[k];
+        const auto& env = voice.envelopes.modEnvelope (k);
         m.envStage[k].store (env.stage, relaxed);
         m.envTime[k].store ((float) env.time, relaxed);
         m.envLevel[k].store (env.level, relaxed);
@@ -241,10 +241,10 @@ void TavrinAudioProcessor::Subsystems::copyScopes (int newest) noexcept
     // tells whether they hold. A voice added since writes its ring until they change again.
     const auto numVoices = synth.getNumVoices();
     const auto* first = numVoices > 0 ? voiceAt (synth, 0) : nullptr;
-    if (numVoices > 0 && (first == nullptr || first->scopeWanted != voiceScopeShown))
+    if (numVoices > 0 && (first == nullptr || first->mixer.scopeWanted != voiceScopeShown))
         for (int slot = 0; slot < numVoices; ++slot)
             if (auto* voice = voiceAt (synth, slot))
-                voice->scopeWanted = voiceScopeShown && slot < maxScopeVoices;
+                voice->mixer.scopeWanted = voiceScopeShown && slot < maxScopeVoices;
 
     for (auto visited = readOutVoices; visited != 0; visited &= visited - 1)
     {
@@ -252,11 +252,11 @@ void TavrinAudioProcessor::Subsystems::copyScopes (int newest) noexcept
         auto* voice = readOutVoice[(size_t) slot];
 
         auto& read = scopeReadCounters[(size_t) slot];
-        const auto write = voice->scopeWrite;
+        const auto write = voice->mixer.scopeWrite;
         // Between two visits the render moves scopeFrom on from the read counter only when
         // it passes the ring over: from then on the ring holds what it rendered.
-        const auto written = write - voice->scopeFrom;
-        voice->scopeFrom = write;
+        const auto written = write - voice->mixer.scopeFrom;
+        voice->mixer.scopeFrom = write;
         auto& laneReads = filterScopeReadCounters[(size_t) slot];
 
         if (slot != newest)
@@ -275,7 +275,7 @@ void TavrinAudioProcessor::Subsystems::copyScopes (int newest) noexcept
 
             for (size_t ch = 0; ch < 2; ++ch)
             {
-                const auto* ring = voice->scope.data() + ch * voiceScopeLength;
+                const auto* ring = voice->mixer.scope.data() + ch * voiceScopeLength;
                 auto* scope = engineMonitor.scope.get() + ch * (size_t) EngineMonitor::scopeLength;
                 auto index = (uint32_t) engineMonitor.scopeWriteIndex[ch].load (std::memory_order_relaxed);
 

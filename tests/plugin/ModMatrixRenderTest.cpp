@@ -60,7 +60,7 @@ namespace
         {
             out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
             for (int v = 0; v < voices; ++v)
-                states.push_back (dynamic_cast<SynthVoice*> (p.getSynth().getVoice (v))->modEnvs[2]);
+                states.push_back (dynamic_cast<SynthVoice*> (p.getSynth().getVoice (v))->envelopes.modEnvelope (2));
         }
 
         std::vector<float> render (int n, int note)
@@ -358,7 +358,7 @@ TEST (ModMatrixRender, AnUnreadEnvelopeOfAVoiceStruckAgainStartsAfresh)
             {
                 ASSERT_FALSE (first.isVoiceActive()) << "the first note has ended";
                 first.catchUpSkippedEnvelopes();
-                ASSERT_EQ (first.modEnvs[2].stage, (int) envRelease);
+                ASSERT_EQ (first.envelopes.modEnvelope (2).stage, (int) envRelease);
                 midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 40);
                 midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 80), 40);
             }

@@ -1,5 +1,6 @@
 #include "engine/EngineMonitor.h"
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceEnvelopesAccess.h"
 #include "engine/voice/VoiceLfosAccess.h"
 #include "engine/voice/VoiceMatrixAccess.h"
 #include "plugin/TavrinSynth.h"
@@ -642,10 +643,10 @@ TEST (OutputStage, NewestSoundingVoiceDrivesTheReadOuts)
             VoiceMatrixAccess::sums (voice.matrix)[3] = 0.1f * mark;
             voice.sources[2] = 0.2f * mark;
             VoiceLfosAccess::displayPhases (voice.lfos)[2] = 0.3f * mark;
-            voice.modEnvs[1].stage = envRelease;
-            voice.modEnvs[1].level = 0.4f * mark;
-            voice.modEnvs[1].savedStage = envDecay;
-            voice.modEnvs[1].releaseLevel = 0.5f * mark;
+            VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].stage = envRelease;
+            VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].level = 0.4f * mark;
+            VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].savedStage = envDecay;
+            VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].releaseLevel = 0.5f * mark;
             voice.glidePitch = 60.25f + mark;
             auto& contributions = VoiceMatrixAccess::contributions (voice.matrix);
             contributions = {};
@@ -722,8 +723,8 @@ TEST (OutputStage, NoSoundingVoiceLeavesModulationOffAndMetersDecaying)
     ASSERT_EQ (slots.size(), 1u);
 
     // Peaks reach the meters from every voice slot, shown or not.
-    rig.voice (slots[0]).sourcePeaks[0] = 0.9f;
-    rig.voice (20).sourcePeaks = { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f };
+    rig.voice (slots[0]).mixer.sourcePeaks[0] = 0.9f;
+    rig.voice (20).mixer.sourcePeaks = { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f };
     rig.voice (20).filterPeaks = { 0.7f, 0.8f };
     OutputStageAccess::readOuts (rig.p);
 
@@ -732,7 +733,7 @@ TEST (OutputStage, NoSoundingVoiceLeavesModulationOffAndMetersDecaying)
     for (size_t k = 0; k < 6; ++k)
         EXPECT_FLOAT_EQ (m.sourceMeters[k].load(), expected[k]) << k;
     EXPECT_FLOAT_EQ (m.outputMeters[1].load(), 0.8f);
-    EXPECT_EQ (rig.voice (20).sourcePeaks[5], 0.0f) << "peaks are reset when read";
+    EXPECT_EQ (rig.voice (20).mixer.sourcePeaks[5], 0.0f) << "peaks are reset when read";
     EXPECT_TRUE (m.modulationActive.load());
 
     rig.p.getSynth().allNotesOff (0, false);
@@ -761,22 +762,22 @@ TEST (OutputStage, ASilentVoiceIsReadOnceMoreThenPassedOverUntilItSoundsAgain)
     rig.p.getEngineMonitor().playhead[0][v].store (0.5f);   // as a sample oscillator would show
 
     rig.p.getSynth().allNotesOff (0, false);
-    voice.sourcePeaks[0] = 0.5f;
+    voice.mixer.sourcePeaks[0] = 0.5f;
     OutputStageAccess::readOuts (rig.p);
     EXPECT_FLOAT_EQ (m.sourceMeters[0].load(), 0.5f) << "the last peaks are taken";
     EXPECT_EQ (m.playhead[0][v].load(), -1.0f) << "the slot is shown silent";
 
-    voice.sourcePeaks[0] = 0.9f;
-    unused.sourcePeaks[1] = 0.9f;
+    voice.mixer.sourcePeaks[0] = 0.9f;
+    unused.mixer.sourcePeaks[1] = 0.9f;
     for (int block = 0; block < 3; ++block)
         OutputStageAccess::readOuts (rig.p);
-    EXPECT_EQ (voice.sourcePeaks[0], 0.9f) << "a silent voice that did not render is passed over";
-    EXPECT_EQ (unused.sourcePeaks[1], 0.9f);
+    EXPECT_EQ (voice.mixer.sourcePeaks[0], 0.9f) << "a silent voice that did not render is passed over";
+    EXPECT_EQ (unused.mixer.sourcePeaks[1], 0.9f);
     EXPECT_LT (m.sourceMeters[0].load(), 0.5f);
 
     const auto again = rig.play ({ 62 });
     ASSERT_EQ (again.size(), 1u);
-    rig.voice (again[0]).sourcePeaks[2] = 0.7f;
+    rig.voice (again[0]).mixer.sourcePeaks[2] = 0.7f;
     OutputStageAccess::readOuts (rig.p);
     EXPECT_FLOAT_EQ (m.sourceMeters[2].load(), 0.7f) << "a sounding voice is read again";
     EXPECT_TRUE (m.modulationActive.load());
@@ -796,10 +797,10 @@ TEST (OutputStage, ScopeCopiesOnlyTheNewestVoicesLastRing)
         for (uint32_t i = 0; i < count; ++i)
         {
             const auto w = from + i;
-            v.scope[w & 1023u] = (float) i;
-            v.scope[1024 + (w & 1023u)] = -(float) i;
+            v.mixer.scope[w & 1023u] = (float) i;
+            v.mixer.scope[1024 + (w & 1023u)] = -(float) i;
         }
-        v.scopeWrite = from + count;
+        v.mixer.scopeWrite = from + count;
     };
 
     rig.p.requestReadOut (TavrinAudioProcessor::ReadOutRing::voiceScope);   // a view shows it
@@ -812,7 +813,7 @@ TEST (OutputStage, ScopeCopiesOnlyTheNewestVoicesLastRing)
         { 0xFFFFFF00u, 300, 300 },         // across the wrap
     };
 
-    other.scopeWrite = 500;
+    other.mixer.scopeWrite = 500;
     for (const auto& c : cases)
     {
         writeScope (newest, c.from, c.count);
@@ -860,14 +861,14 @@ TEST (OutputStage, VoiceScopeRingIsWrittenOnlyWhileAViewMayCopyIt)
         if (rig.p.getSynth().getVoice (k)->isVoiceActive())
             voice = &rig.voice (k);
     ASSERT_NE (voice, nullptr);
-    auto ringIsSilent = [voice] { return std::all_of (voice->scope.begin(), voice->scope.end(), [] (float x) { return x == 0.0f; }); };
+    auto ringIsSilent = [voice] { return std::all_of (voice->mixer.scope.begin(), voice->mixer.scope.end(), [] (float x) { return x == 0.0f; }); };
     EXPECT_FALSE (ringIsSilent()) << "a voice no read-out has looked at yet writes its ring";
 
-    voice->scope.fill (0.0f);
-    const auto counted = voice->scopeWrite;
+    voice->mixer.scope.fill (0.0f);
+    const auto counted = voice->mixer.scopeWrite;
     run (false);
     EXPECT_TRUE (ringIsSilent()) << "no view asks: the ring is passed over";
-    EXPECT_EQ (voice->scopeWrite - counted, (uint32_t) blockSize);
+    EXPECT_EQ (voice->mixer.scopeWrite - counted, (uint32_t) blockSize);
 
     // The block in which a view starts asking was rendered before it asked: nothing of it is
     // copied. The blocks after it are, as the voice rendered them.
@@ -883,11 +884,11 @@ TEST (OutputStage, VoiceScopeRingIsWrittenOnlyWhileAViewMayCopyIt)
     float peak = 0.0f;
     for (uint32_t i = 0; i < (uint32_t) blockSize; ++i)
     {
-        const auto from = (voice->scopeWrite - (uint32_t) blockSize + i) & 1023u;
+        const auto from = (voice->mixer.scopeWrite - (uint32_t) blockSize + i) & 1023u;
         const auto at = (start + i) & 2047u;
-        ASSERT_EQ (m.scope[at].load(), voice->scope[from]) << i;
-        ASSERT_EQ (m.scope[2048 + at].load(), voice->scope[1024 + from]) << i;
-        peak = juce::jmax (peak, std::abs (voice->scope[from]));
+        ASSERT_EQ (m.scope[at].load(), voice->mixer.scope[from]) << i;
+        ASSERT_EQ (m.scope[2048 + at].load(), voice->mixer.scope[1024 + from]) << i;
+        peak = juce::jmax (peak, std::abs (voice->mixer.scope[from]));
     }
     EXPECT_GT (peak, 0.0f);
 }
@@ -941,7 +942,7 @@ TEST (OutputStage, SampleRingsAreCopiedOnlyWhileAViewAsks)
 
     // One block's worth of new samples in the voice's scope and LFO 1's trail, then the read-outs.
     const auto block = [&] {
-        voice.scopeWrite += blockSize;
+        voice.mixer.scopeWrite += blockSize;
         VoiceLfosAccess::trailCounts (voice.lfos)[0] = 100;
         OutputStageAccess::readOuts (rig.p, blockSize);
         return std::pair { m.scopeWriteIndex[0].load(), m.lfoTrailWriteIndex[0].load() };

@@ -137,7 +137,7 @@ TEST (SourceMonitor, GrainsShowWhereTheyReadUntilTheVoiceEnds)
     ASSERT_GE (slot, 0);
     ASSERT_LT (slot, EngineMonitor::shownVoices);
     const auto& voice = *dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (slot));
-    const auto& grains = voice.sampleSources[0].granular.grains;
+    const auto& grains = voice.oscBank.sampleSource (0).granular.grains;
     const auto& m = rig.p.getEngineMonitor();
     const auto length = 44100.0;
 

@@ -69,13 +69,13 @@ TEST (SpectralNoteStart, StartsWithTheNoteAndNotWithALegatoChange)
 
     // Before a single sample is rendered, Osc A's resynthesis belongs to the new note, with
     // its random phases drawn; the wavetable oscillators drew none.
-    auto& spectral = voice->spectral[0];
+    auto& spectral = voice->oscBank.spectralOscillator (0);
     EXPECT_EQ (spectral.startedNote, voice->noteStamp);
     const auto atStart = phasesOf (spectral);
     EXPECT_TRUE (allIn (atStart, 0.0f, juce::MathConstants<float>::twoPi));
     EXPECT_GT (std::count_if (atStart.begin(), atStart.end(), [] (float v) { return v > 0.0f; }), (long) atStart.size() - 4);
-    EXPECT_EQ (voice->spectral[1].startedNote, -1);
-    const auto untouched = phasesOf (voice->spectral[1]);
+    EXPECT_EQ (voice->oscBank.spectralOscillator (1).startedNote, -1);
+    const auto untouched = phasesOf (voice->oscBank.spectralOscillator (1));
     EXPECT_TRUE (std::all_of (untouched.begin(), untouched.end(), [] (float v) { return v == 0.0f; }));
 
     // Rendering carries the same note on.

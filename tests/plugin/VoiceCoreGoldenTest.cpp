@@ -120,12 +120,12 @@ namespace
                     return f;
 
                 double scope = 0.0;
-                for (const auto s : v->scope)
+                for (const auto s : v->mixer.scope)
                     scope += std::abs (s);
-                const float readouts[] = { (float) scope, v->ampEnvValue, v->filters.envelopeValue(), v->subOutput,
+                const float readouts[] = { (float) scope, v->envelopes.ampValue(), v->filters.envelopeValue(), v->mixer.subOutput,
                                            v->filters.output (0), v->filters.output (1),
                                            v->filterPeaks[0], v->filterPeaks[1],
-                                           (float) (v->scopeWrite & 1023u), (float) v->ampEnv.time };
+                                           (float) (v->mixer.scopeWrite & 1023u), (float) v->envelopes.amp().time };
                 std::copy (std::begin (readouts), std::end (readouts), f.readouts);
             }
         }

@@ -75,8 +75,8 @@ namespace
         EXPECT_NE (v, nullptr);
         if (v != nullptr)
         {
-            r.scope.assign (v->scope.begin(), v->scope.end());
-            r.readOuts = { v->sourcePeaks[0], v->ampEnvValue, v->filters.envelopeValue(), (float) v->scopeWrite };
+            r.scope.assign (v->mixer.scope.begin(), v->mixer.scope.end());
+            r.readOuts = { v->mixer.sourcePeaks[0], v->envelopes.ampValue(), v->filters.envelopeValue(), (float) v->mixer.scopeWrite };
         }
         return r;
     }

@@ -124,7 +124,7 @@ TEST (WavetableOsc, TablePastTheCatalogueWithoutUserTablePlaysTheLastFactoryTabl
 
     auto* v = rig.sounding();
     ASSERT_NE (v, nullptr);
-    EXPECT_EQ (v->oscSettings[0].wavetable, &rig.p.getBuiltinTables().getTable (45));
+    EXPECT_EQ (v->oscBank.settings()[0].wavetable, &rig.p.getBuiltinTables().getTable (45));
 }
 
 TEST (WavetableOsc, AliasFloorOfASawSweepPerQuality)

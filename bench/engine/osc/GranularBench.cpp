@@ -93,8 +93,8 @@ static void BM_GranularSaturated (benchmark::State& state)
     int grains = 0;
     for (int i = 0; i < p.getSynth().getNumVoices(); ++i)
         if (auto* v = dynamic_cast<SynthVoice*> (p.getSynth().getVoice (i)); v != nullptr && v->isVoiceActive())
-            for (const auto& source : v->sampleSources)
-                grains += source.granular.activeGrains();
+            for (size_t k = 0; k < (size_t) VoiceOscBank::numOscillators; ++k)
+                grains += v->oscBank.sampleSource (k).granular.activeGrains();
 
     const auto perRun = seconds / (double) state.iterations();
     state.counters["x_realtime"] = audioSeconds / perRun;

@@ -38,7 +38,7 @@ namespace
             for (int block = 0; block < subBlocks; ++block)
             {
                 const auto& s = held != nullptr ? *held : rig.setup();
-                rig.voice->renderOscillatorBlock (0, s, SynthVoice::maxSubBlock, left.data(), right.data(), mono.data());
+                rig.voice->oscBank.renderOscillatorBlock (0, s, SynthVoice::maxSubBlock, left.data(), right.data(), mono.data());
             }
             benchmark::DoNotOptimize (left.data());
         }

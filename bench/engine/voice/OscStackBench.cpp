@@ -35,7 +35,7 @@ static void BM_WavetableOscStackHeld (benchmark::State& state)
     for (auto _ : state)
     {
         for (int block = 0; block < subBlocks; ++block)
-            rig.voice->renderOscillatorBlock (0, s, SynthVoice::maxSubBlock, left.data(), right.data(), mono.data());
+            rig.voice->oscBank.renderOscillatorBlock (0, s, SynthVoice::maxSubBlock, left.data(), right.data(), mono.data());
         benchmark::DoNotOptimize (left.data());
     }
     state.SetItemsProcessed (state.iterations() * subBlocks * SynthVoice::maxSubBlock);

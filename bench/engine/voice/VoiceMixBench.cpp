@@ -1,3 +1,4 @@
+#include "../../../tests/engine/voice/MixTestRig.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/ThreadClock.h"
 
@@ -5,6 +6,8 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace voiceMixBench
 {
@@ -94,6 +97,102 @@ static void BM_VoiceMixSendsAndRing (benchmark::State& state)
                         { "osc1Send1", 0.5f }, { "osc2Send2", 0.3f }, { "osc2Route", 1.0f } });
 }
 
+// The mixer alone, without a voice, as the render core drives it: its set-up once per
+// 32-sample sub-block, and a sub-block's span of the staged mix. Reported per sub-block and
+// as times faster than real time at 48 kHz for one voice.
+
+namespace
+{
+    constexpr int subBlocks = 1000;
+
+    void reportSubBlocks (benchmark::State& state)
+    {
+        const auto samples = (double) state.iterations() * subBlocks * MixTest::subBlock;
+        state.SetItemsProcessed ((int64_t) state.iterations() * subBlocks);
+        state.counters["x_realtime"] = benchmark::Counter (samples / MixTest::rate, benchmark::Counter::kIsRate);
+    }
+
+    /** The set-up of Osc A and B with the sub and the ring: each sub-block in a new call (all
+        read again), or (`kept`) all in one call that keeps the reads, the plan and the ramps. */
+    void setUp (benchmark::State& state, bool kept)
+    {
+        MixTest::Rig rig;
+        rig.oscLevel = { 0.5f, 0.4f, 0.0f };
+        rig.setup();
+        for (auto _ : state)
+        {
+            for (int block = 0; block < subBlocks; ++block)
+            {
+                rig.setup (MixTest::subBlock, kept);
+                benchmark::DoNotOptimize (rig.mix.stripPlan());
+            }
+        }
+        reportSubBlocks (state);
+    }
+}
+
+/** The mixer's set-up read afresh at every sub-block. */
+static void BM_VoiceMixSetUpFresh (benchmark::State& state) { setUp (state, false); }
+/** The mixer's set-up kept over the sub-blocks of one call. */
+static void BM_VoiceMixSetUpKept (benchmark::State& state) { setUp (state, true); }
+
+/** One 32-sample span of Osc A, Osc B (with a send), the ring and the sub onto the main bus
+    and Bus 1, then the output pass into a stereo output and Bus 1's buffer. */
+static void BM_VoiceMixSpan (benchmark::State& state)
+{
+    using Lane = VoiceMix::Lane;
+    MixTest::Rig rig;
+    MixTest::Rig::set (rig.refs.strips[1].send1, 0.4f);
+    rig.oscLevel = { 0.5f, 0.4f, 0.0f };
+    rig.setup();
+    rig.mix.setExpressionGain (0.8f);
+    rig.mix.scopeWanted = true;
+
+    Lane w, aL, aR, bL, bR;
+    for (size_t i = 0; i < w.size(); ++i)
+    {
+        w[i] = 0.7f + 0.01f * (float) i;
+        aL[i] = std::sin (0.3f * (float) i);
+        aR[i] = std::cos (0.3f * (float) i);
+        bL[i] = std::sin (0.11f * (float) i);
+        bR[i] = std::cos (0.17f * (float) i);
+    }
+    std::vector<float> outL (MixTest::subBlock), outR (MixTest::subBlock), busL (MixTest::subBlock), busR (MixTest::subBlock);
+    const VoiceMix::OutputTargets to { outL.data(), outR.data(), { { busL.data(), busR.data() }, { nullptr, nullptr }, { nullptr, nullptr } }, 0 };
+    const std::array<int, 2> noFilters {};
+    constexpr int n = MixTest::subBlock;
+
+    for (auto _ : state)
+    {
+        for (int block = 0; block < subBlocks; ++block)
+        {
+            VoiceMix::BusLanes bus;
+            VoiceMix::BusLive live {};
+            Lane gain, sigL, sigR;
+            auto& mix = rig.mix;
+            VoiceMixLanes::levelLane (gain.data(), mix.stripPlan().mix[0], w.data(), 0, n);
+            VoiceMixLanes::scaleLane (sigL.data(), gain.data(), aL.data(), 0, n);
+            VoiceMixLanes::scaleLane (sigR.data(), gain.data(), aR.data(), 0, n);
+            mix.place (bus, live, noFilters, VoiceMix::srcA, 0, sigL, sigR, 0, n);
+            VoiceMixLanes::levelLane (gain.data(), mix.stripPlan().mix[1], w.data(), 0, n);
+            VoiceMixLanes::scaleLane (sigL.data(), gain.data(), bL.data(), 0, n);
+            VoiceMixLanes::scaleLane (sigR.data(), gain.data(), bR.data(), 0, n);
+            mix.place (bus, live, noFilters, VoiceMix::srcB, 1, sigL, sigR, 0, n);
+            mix.renderRing (w, aL, aR, bL, bR, sigL, sigR, 0, n);
+            mix.place (bus, live, noFilters, VoiceMix::srcRing, 4, sigL, sigR, 0, n);
+            mix.renderSub (0, w, sigL, sigR, 0, n);
+            mix.place (bus, live, noFilters, VoiceMix::srcSub, 2, sigL, sigR, 0, n);
+            mix.outputSpan (bus, live, gain, sigL.data(), sigR.data(), to, -1, MixTest::rate, 0, n);
+            benchmark::DoNotOptimize (outL.data());
+            benchmark::DoNotOptimize (busL.data());
+        }
+    }
+    reportSubBlocks (state);
+}
+
+BENCHMARK (BM_VoiceMixSetUpFresh);
+BENCHMARK (BM_VoiceMixSetUpKept);
+BENCHMARK (BM_VoiceMixSpan);
 BENCHMARK (BM_VoiceMixDefaultPatch)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_VoiceMixNoSource)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_VoiceMixSubAndGlobalFilter)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "engine/mod/ModShape.h"
 #include "engine/tables/MultiData.h"
 #include "engine/tables/SampleData.h"
+#include "engine/voice/InlineDraws.h"
 #include "engine/voice/SynthSound.h"
 
 #include <array>
@@ -19,38 +20,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
-#include <mutex>
 #include <span>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
-#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
-  #include <immintrin.h>
-#endif
-
 namespace
 {
-    /** [message] The gains of one fade of `length` samples, made once per process and
-        shared by every voice that fades over that length: a chord's voices then read one
-        table instead of a copy each. The tables are never freed or changed once made. */
-    std::span<const float> sharedFadeGains (int length, float (*gain) (int, int))
-    {
-        static std::mutex lock;
-        static std::map<std::pair<int, float (*) (int, int)>, std::vector<float>> tables;
-
-        const std::scoped_lock hold (lock);
-        auto& table = tables[{ length, gain }];
-        if (table.empty())
-        {
-            table.resize ((size_t) length);
-            for (int c = 0; c < length; ++c)
-                table[(size_t) c] = gain (c, length);
-        }
-        return { table.data(), table.size() };
-    }
-
     // Shared by every processor instance in the process.
     std::atomic<int64_t> noteCounter { 0 };
 
@@ -63,167 +39,13 @@ namespace
         const auto f = x - std::floor (x);
         return f >= 1.0 ? 0.0 : f;
     }
-
-    int synthVoiceRoundHalfAway (float x) noexcept { return (int) std::lround (x); }
-
-    /** The generator's step applied `count` times, as one multiply and add: { mul, add }. */
-    template <int count>
-    constexpr std::array<uint64_t, 2> synthVoiceRandomJump() noexcept
-    {
-        uint64_t mul = 1, add = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            mul = (mul * 0x5deece66dULL) & 0xffffffffffffULL;
-            add = (add * 0x5deece66dULL + 11) & 0xffffffffffffULL;
-        }
-        return { mul, add };
-    }
-
-#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
-    /** x * m modulo 2^48 in each lane, for 48-bit x and m: the low 32 bits of x times m plus
-        its high 16 bits times m's low 32, shifted; the rest lies above bit 63. */
-    __attribute__ ((target ("avx2"))) inline __m256i synthVoiceMul48 (__m256i x, __m256i m, __m256i mHigh) noexcept
-    {
-        const auto low = _mm256_mul_epu32 (x, m);
-        const auto cross = _mm256_add_epi64 (_mm256_mul_epu32 (x, mHigh), _mm256_mul_epu32 (_mm256_srli_epi64 (x, 32), m));
-        return _mm256_add_epi64 (low, _mm256_slli_epi64 (cross, 32));
-    }
-
-    /** Sixteen draws of juce::Random's nextDouble from `seed`, four generator states at a
-        time, into out; the seed after them. The same states and the same doubles as sixteen
-        single draws: the 32 bits a draw takes are put into the mantissa of 2^52 and the 2^52
-        taken off again, which is exact, and the division by 2^32 is exact as a multiply. */
-    __attribute__ ((target ("avx2"))) uint64_t synthVoiceSixteenDraws (uint64_t seed, double* out) noexcept
-    {
-        static constexpr auto j1 = synthVoiceRandomJump<1>(), j2 = synthVoiceRandomJump<2>();
-        static constexpr auto j3 = synthVoiceRandomJump<3>(), j4 = synthVoiceRandomJump<4>();
-        const auto mask = _mm256_set1_epi64x (0xffffffffffffLL);
-        const auto low32 = _mm256_set1_epi64x (0xffffffffLL);
-        const auto exponent = _mm256_set1_epi64x (0x4330000000000000LL); // 2^52
-        const auto two52 = _mm256_set1_pd (4503599627370496.0);
-        const auto scale = _mm256_set1_pd (1.0 / 4294967296.0);
-
-        // States 1 .. 4 from the seed, then four on at a time.
-        const auto firstMul = _mm256_set_epi64x ((long long) j4[0], (long long) j3[0], (long long) j2[0], (long long) j1[0]);
-        const auto firstAdd = _mm256_set_epi64x ((long long) j4[1], (long long) j3[1], (long long) j2[1], (long long) j1[1]);
-        auto state = _mm256_and_si256 (_mm256_add_epi64 (synthVoiceMul48 (_mm256_set1_epi64x ((long long) seed), firstMul,
-                                                                          _mm256_srli_epi64 (firstMul, 32)),
-                                                         firstAdd),
-                                       mask);
-        const auto stepMul = _mm256_set1_epi64x ((long long) j4[0]), stepMulHigh = _mm256_set1_epi64x ((long long) (j4[0] >> 32));
-        const auto stepAdd = _mm256_set1_epi64x ((long long) j4[1]);
-        for (int g = 0;; g += 4)
-        {
-            const auto bits = _mm256_or_si256 (_mm256_and_si256 (_mm256_srli_epi64 (state, 16), low32), exponent);
-            _mm256_storeu_pd (out + g, _mm256_mul_pd (_mm256_sub_pd (_mm256_castsi256_pd (bits), two52), scale));
-            if (g == 12)
-                break;
-            state = _mm256_and_si256 (_mm256_add_epi64 (synthVoiceMul48 (state, stepMul, stepMulHigh), stepAdd), mask);
-        }
-        return (uint64_t) _mm256_extract_epi64 (state, 3);
-    }
-#endif
-
-    /** juce::Random's nextDouble and nextInt, inline: a note start draws about thirty numbers per
-        oscillator, and the library's out-of-line call costs more than the draw. Takes the
-        generator's seed and hands it back with release(), so that the sequence goes on
-        exactly as if every number had been drawn from the generator itself. */
-    struct InlineDraws
-    {
-        explicit InlineDraws (juce::Random& r) noexcept : source (r), seed ((uint64_t) r.getSeed()) {}
-
-        /** Sixteen calls of next() into out. */
-        void nextSixteen (double* out) noexcept
-        {
-#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
-            if (CpuFeatures::hasAvx2Fma)
-            {
-                seed = synthVoiceSixteenDraws (seed, out);
-                return;
-            }
-#endif
-            for (int i = 0; i < 16; ++i)
-                out[i] = next();
-        }
-
-        /** Takes the generator's seed again, after others drew from it. */
-        void retake() noexcept { seed = (uint64_t) source.getSeed(); }
-
-        double next() noexcept
-        {
-            seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
-            return (double) (uint32_t) (int) (seed >> 16) / ((double) std::numeric_limits<uint32_t>::max() + 1.0);
-        }
-
-        /** juce::Random's nextInt. */
-        int nextInt() noexcept
-        {
-            seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
-            return (int) (seed >> 16);
-        }
-
-        /** Moves on by `count` draws without making them, as `count` calls of next() would:
-            the generator's step applied `count` times, folded into one multiply and add. */
-        template <int count>
-        void skip() noexcept
-        {
-            static constexpr auto jump = synthVoiceRandomJump<count>();
-            seed = (seed * jump[0] + jump[1]) & 0xffffffffffffULL;
-        }
-
-        void release() noexcept { source.setSeed ((juce::int64) seed); }
-
-        juce::Random& source;
-        uint64_t seed;
-    };
-
-    /** Unison voice l's share of the playhead spread (-1..1) in a stack of v voices, made
-        once when the library loads: the sine in it would otherwise cost every note start
-        up to 24 calls per oscillator. */
-    struct UnisonSpreads
-    {
-        static constexpr int maxUnison = VoiceOscillator::maxUnison;
-        std::array<std::array<float, maxUnison>, maxUnison + 1> values {};
-
-        UnisonSpreads() noexcept
-        {
-            for (int voices = 2; voices <= maxUnison; ++voices)
-            {
-                for (int l = 1; l < maxUnison; ++l)
-                {
-                    const auto sign = (l % 2) == 1 ? 1.0f : -1.0f;
-                    const auto pair = (l + 1) / 2;
-                    const auto half = voices / 2;
-                    auto sp = (float) pair / (float) juce::jmax (half, 1);
-                    // Read back through a volatile so the compiler cannot fold the sine at
-                    // build time: the library's sinf must give the value, as it did per note.
-                    volatile float angle = 1.1f * sign + 2.7f * (float) pair;
-                    if (pair < half)
-                        sp *= 1.0f + 0.09f * std::sin ((float) angle);
-                    values[(size_t) voices][(size_t) l] = juce::jlimit (0.0f, 1.0f, sp) * sign;
-                }
-            }
-        }
-    };
-
-    const UnisonSpreads unisonSpreads;
-
-    /** The length of an oscillator's sample content, 0 without one. */
-    double contentLength (const SampleData* sample) noexcept
-    {
-        return sample != nullptr ? (double) sample->left.size() : 0.0;
-    }
 }
 
 SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
-    : noise (p, e), params (p), engine (e), filters (p, e)
+    : filters (p, e), oscBank (p, e, matrix, random, { noiseOutput, mixer.subOutput, filters.lastOutputs() }), noise (p, e),
+      params (p), engine (e)
 {
-    // Sixty-four voices each building a 2048-point transform made up most of an instance's
-    // load time: the engine normally lends one to all of them.
-    if (engine.spectralTransform == nullptr)
-        ownSpectralTransform = std::make_unique<SpectralTransform>();
-
-    fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / 44100.0);
+    mixer.prepare (44100.0);
     random.setSeedRandomly();
 }
 
@@ -274,11 +96,6 @@ size_t SynthVoice::arenaSlotBytes() noexcept
     return sizeof (SynthVoice) + voiceTagBytes;
 }
 
-SpectralTransform& SynthVoice::spectralTransform() const noexcept
-{
-    return engine.spectralTransform != nullptr ? *engine.spectralTransform : *ownSpectralTransform;
-}
-
 bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
     return playsSound (sound);
@@ -297,19 +114,12 @@ void SynthVoice::prepare (double newSampleRate)
     Decimator::prepareTables();
     sampleRate = newSampleRate;
 
-    killFadeGains = sharedFadeGains (killFadeLength (newSampleRate), killFadeGain);
-    fadeInGains = sharedFadeGains (fadeInFadeLength (newSampleRate), fadeInGain);
-    fmDcPole = (float) std::exp (-juce::MathConstants<double>::twoPi * fmDcCutoffHz / newSampleRate);
+    envelopes.prepare (newSampleRate);
+    mixer.prepare (newSampleRate);
 
     filters.prepare (newSampleRate);
 
-    const auto ramp = (int) std::floor (newSampleRate * 0.02);
-    for (auto& o : osc)
-        for (auto* s : { &o.position, &o.warp1Amount, &o.warp2Amount })
-        {
-            s->rampLength = ramp;
-            s->jumpTo (s->target);
-        }
+    oscBank.prepare (newSampleRate);
 }
 
 //==============================================================================
@@ -378,7 +188,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         }
 
     mpeBend = 0.0f;
-    exprGainSmoothed = -1.0f;
+    mixer.restartOutputGain();
     expressionPitch = 0.0f;
     releaseVelocity = 0.0f;
     slide = engine.slide[(size_t) (channel - 1)];
@@ -397,13 +207,12 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     keyCurveValue = keyCurve ((float) midiNote);
     applyVoiceCtl();
 
-    if (ampEnv.stage == envIdle)
+    if (! envelopes.ampRunning())
     {
-        for (auto& o : osc)
-            o.reset = true;
+        oscBank.startFromSilence();
 
         filters.startFromIdle (ParamRead::on (params.fltOn));
-        fmDcBlockers = {};
+        mixer.restDcBlockers();
     }
 
     timeSinceStart = 0.0;
@@ -416,31 +225,20 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     lfoDraws.release();
     lfos.startNote (params, engine, lfoSeeds);
 
-    // The envelopes no slot reads and that start from silence only log their attack, as
-    // their steps are logged: the note start then leaves their state (ten cache lines a
-    // voice) alone, and the log's replay starts them before it replays their steps. The
+    // The envelopes no slot reads and that start from silence only log their attack: the
     // modulation step below starts the log with them.
-    catchUpSkippedEnvelopes();
-    const auto unread = envelopesNoSlotReads();
-    const auto starting = envelopesStartingLogged();
-    for (auto bits = ~starting & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
-    {
-        const auto k = (size_t) std::countr_zero (bits);
-        modEnvs[k].attackFrom (engine.envelopeOptionB[k] ? modEnvs[k].level : 0.0f);
-    }
-    envelopesLogged = unread;
-    envelopesStarting = (uint16_t) starting;
+    envelopes.startModEnvelopes (engine, sources);
 
-    rampsPrimed = false;
+    mixer.unprimeRamps();
     // Only the destinations the matrix wrote last are non-zero: clearing them clears the
     // sums and the mask without sweeping all of them (most of a voice's note-start cost).
     matrix.clear();
     updateModulation (0, blockStart);
 
-    startOscillators();
+    oscBank.start (note, velocity, noteStamp);
 
-    subPhase = 0.0;
-    subOutput = noiseOutput = 0.0f;
+    mixer.restartSub();
+    noiseOutput = 0.0f;
     const auto hasNoiseSample = engine.noiseSamples != nullptr && engine.noiseLength > 0 && ! engine.noiseIsCycle;
     const auto noiseStart = hasNoiseSample ? synthVoiceFrac (random.nextDouble() * modulatedValue (params.noiseRand) + modulatedValue (params.noiseStart))
                                            : 0.0;
@@ -448,23 +246,20 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
     updateEnvelopeSettings();
 
-    ampEnv.attackFrom (engine.envelopeOptionB[0] ? ampEnv.level : 0.0f);
+    envelopes.startAmp (engine.envelopeOptionB[0]);
     fadeOutCounter = -1;
     tailCounter = -1;
     quietSamples = 0;
-    fadeInCounter = ampEnv.startLevel < 0.0001f ? 0 : noFadeIn;
 
     filters.envelopeOn();
 
-    for (auto& o : osc)
-        o.zoneEnv = {};
+    oscBank.clearZoneEnvelopes();
 }
 
 void SynthVoice::markAllTouched() noexcept
 {
     noise.markTouched();
-    for (auto& o : osc)
-        o.unisonStateStale = o.warpsTouched = o.grainsTouched = o.outputWarpsTouched = true;
+    oscBank.markTouched();
     filters.markTouched();
     matrix.clearEverySum();
 }
@@ -476,36 +271,21 @@ void SynthVoice::prefetchNoteStart() const noexcept
     // first words of the modulation mask, then the modulation sums and the key map: the
     // state every note start rewrites.
     CachePrefetch::bytes (this, 1);
-    CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &modEnvs);
-    // Of the modulation envelopes, only those the note start writes: those a slot reads
-    // and those that start from their level (the others' start is logged).
-    for (auto bits = ~envelopesStartingLogged() & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
-        CachePrefetch::object (modEnvs[(size_t) std::countr_zero (bits)]);
-    CachePrefetch::span (&ampEnvValue, &lfos);
+    CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &envelopes);
+    envelopes.prefetchNoteStart (engine);
+    CachePrefetch::span (&envelopes + 1, &lfos);
     lfos.prefetchNoteStart();
     CachePrefetch::span (&sources, &matrix);
     matrix.prefetchNoteStart();
-    CachePrefetch::span (&matrix + 1, &osc);
-
-    for (size_t i = 0; i < osc.size(); ++i)
-    {
-        osc[i].prefetchNoteStart();
-        sampleSources[i].prefetchNoteStart();
-    }
+    CachePrefetch::span (&matrix + 1, &oscBank);
+    oscBank.prefetchNoteStart();
 
     // The noise and geiger start, the generator and the voice-control memos; the envelope
     // settings and the ramps' flags.
     noise.prefetchNoteStart();
-    CachePrefetch::span (&noise + 1, &unisonPanMemos);
-    CachePrefetch::span (&ampA, &filters);
+    CachePrefetch::span (&noise + 1, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
     filters.prefetchNoteStart();
-
-    // The resets, serials and kept sums of the modulation step, then the envelopes' log but
-    // for its settings: a log start keeps those the last note left while they are the same.
-    CachePrefetch::span (&filters + 1, &mixReads);
-    CachePrefetch::span (&mixPlanSerial, &mixPanMemos);
-    CachePrefetch::span (&envelopesUnread, &skippedArgs);
-    CachePrefetch::span (&skippedRunDt, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
+    mixer.prefetchNoteStart();
 }
 
 void SynthVoice::prefetchFirstRender() const noexcept
@@ -515,166 +295,16 @@ void SynthVoice::prefetchFirstRender() const noexcept
     // and the scope's next samples (while a read-out wants them), the noise settings, the
     // filters' cutoff ramps and history, the mixer's kept reads and memos, and the fade-in's
     // gains.
-    for (size_t i = 0; i < osc.size(); ++i)
-    {
-        const auto& p = params.osc[i];
-        const auto on = ParamRead::on (p.on);
-        if (on)
-        {
-            CachePrefetch::object (oscSettings[i]);
-            const auto voices = juce::jlimit (1, VoiceOscillator::maxUnison, (int) std::lround (p.uniVoices.raw()));
-            CachePrefetch::bytes (&unisonPanMemos[i], (size_t) voices * sizeof (unisonPanMemos[i][0]));
-            if (ParamRead::index (p.type) == OscRenderSettings::typeWavetable)
-                osc[i].prefetchFirstRender (oscOversampling (oscSettings[i]));
-            else
-                CachePrefetch::object (sampleSources[i].outputWarps);
-        }
-        else
-        {
-            CachePrefetch::object (oscSettings[i].active);
-        }
-    }
-    CachePrefetch::span (&oscPitchMemos, &unisonPanMemos);
-    CachePrefetch::span (&bassTanMemos, &ampA);
+    oscBank.prefetchFirstRender();
 
-    constexpr size_t scopeLength = 1024, scopeBlock = 64;
-    CachePrefetch::span (&sourcePeaks, &scope);
-    if (scopeWanted)
-        for (size_t ch = 0; ch < 2; ++ch)
-            CachePrefetch::bytes (scope.data() + ch * scopeLength + (scopeWrite & (scopeLength - 1)), scopeBlock * sizeof (float));
-    CachePrefetch::span (&scopeWrite, &noiseOutput + 1);
+    mixer.prefetchFirstRender();
+    CachePrefetch::object (filterPeaks);
+    CachePrefetch::object (noiseOutput);
 
-    CachePrefetch::bytes (&spectralTransform(), 1);
-    CachePrefetch::bytes (&spectral, 1);
     noise.prefetchFirstRender();
 
     filters.prefetchFirstRender();
-
-    CachePrefetch::span (&mixReads, &mixPlanSerial);
-    CachePrefetch::span (&mixPanMemos, &rootPitchMemos);
-    if (! fadeInGains.empty())
-        CachePrefetch::bytes (fadeInGains.data(), fadeInGains.size() * sizeof (float));
-}
-
-void SynthVoice::startOscillators() noexcept
-{
-    // One hold of the generator's seed for the whole note start, handed back only around
-    // the Spectral start, which draws from the generator itself.
-    InlineDraws draws (random);
-    static_assert (std::tuple_size_v<decltype (VoiceOscillator::phase)> == 16);
-    for (size_t i = 0; i < osc.size(); ++i)
-    {
-        auto& o = osc[i];
-        const auto& p = params.osc[i];
-        const auto type = ParamRead::index (p.type);
-
-        const auto rand = modulatedValue (p.rand);
-        draws.nextSixteen (o.phase.data());
-        o.phase[0] = synthVoiceFrac (modulatedValue (p.phase) + o.phase[0] * rand);
-        for (auto& phase : o.phase)
-            phase = PhaseGrid::phase (phase);
-        if (o.unisonStateStale)
-        {
-            o.unisonState.fill (1);
-            o.unisonFlag.fill (false);
-            o.unisonStateStale = false;
-        }
-        if (o.warpsTouched)
-            o.resetWarps();
-        startSampleSource ((int) i);
-
-        o.zoneIndex = -1;
-        o.zoneSource = nullptr;
-        const SampleData* content = nullptr;
-        if (type == 2)
-        {
-            if (const auto* multi = engine.multis[i])
-                if (const auto zone = multi->findZone (note, (int) std::nearbyint (velocity * 127.0f)); zone >= 0)
-                    content = multi->zones[(size_t) zone].sample.get();
-        }
-        else
-        {
-            content = engine.samples[i];
-        }
-
-        o.sliceIndex = -1;
-        o.outsideSlices = false;
-        const auto& slices = engine.slices[i];
-        if (slices.mode != 0 && slices.pointCount > 0 && (type == 1 || type == 3 || type == 4))
-        {
-            const auto index = note - slices.rootNote;
-            if (index < 0 || index >= slices.pointCount)
-            {
-                o.outsideSlices = true;
-            }
-            else
-            {
-                o.sliceIndex = index;
-                o.sliceStart = slices.points[(size_t) index];
-                o.sliceEnd = index + 1 < slices.pointCount ? slices.points[(size_t) index + 1] : 1.0;
-            }
-        }
-
-        const auto length = contentLength (content);
-        auto start = 0.0; // no content (a wavetable): every start fraction, 0 to 1, starts at 0
-        if (length != 0.0)
-        {
-            const auto reverse = type == 1 && modulatedValue (p.smpScan) < 0.0f;
-            const auto slice = o.sliceIndex >= 0;
-            const auto startFraction = reverse ? (slice ? o.sliceEnd : 1.0 - modulatedValue (p.smpStart))
-                                               : (slice ? o.sliceStart : (double) modulatedValue (p.smpStart));
-            start = length * startFraction;
-        }
-
-        // The unison settings, read only where the playheads or a Spectral start use them.
-        auto voices = 1;
-        auto uniStart = 0.0f;
-        if (length > 4.0 || type == OscRenderSettings::typeSpectral)
-        {
-            voices = juce::jlimit (1, 16, synthVoiceRoundHalfAway (modulatedValue (p.uniVoices)));
-            uniStart = modulatedValue (p.uniStart);
-        }
-
-        // Content of four frames or less (none, for a wavetable) leaves every playhead at the
-        // start: the draws for their random offsets are then only passed over.
-        auto& playheadDraws = draws;
-        if (length > 4.0)
-        {
-            const auto& spreads = unisonSpreads.values[(size_t) voices];
-            for (int l = 0; l < VoiceOscillator::maxUnison; ++l)
-            {
-                const auto spread = spreads[(size_t) l];
-                const auto a = l < voices ? spread * uniStart * 0.25 * length : 0.0;
-                const auto draw = playheadDraws.next();
-                const auto r = (type == 1 || type == 2) ? draw * rand * 0.25 * length : 0.0;
-                o.playhead[(size_t) l] = juce::jlimit (0.0, length - 4.0, start + a + r);
-            }
-        }
-        else
-        {
-            playheadDraws.skip<VoiceOscillator::maxUnison>();
-            o.playhead.fill (start);
-        }
-
-        // A Spectral oscillator starts its resynthesis with the note: fresh random bin phases,
-        // silent rings and the unison scan offsets over the content's analysis frames. Other
-        // types skip the 16 x 1025 phase draws; should one turn Spectral during the note, its
-        // render starts the resynthesis then.
-        if (type == OscRenderSettings::typeSpectral)
-        {
-            draws.release();
-            spectral[i].startNote (random, voices, uniStart, content != nullptr ? content->mid.frameCount : 0);
-            spectral[i].startedNote = noteStamp;
-            draws.retake();
-        }
-
-        o.position.jumpTo (modulatedValue (p.pos));
-        o.warp1Amount.jumpTo (modulatedValue (p.warp1Amt));
-        o.warp2Amount.jumpTo (modulatedValue (p.warp2Amt));
-        o.lastOutput = 0.0f;
-        o.zoneEnvOn = false;
-    }
-    draws.release();
+    envelopes.prefetchFirstRender();
 }
 
 //==============================================================================
@@ -685,35 +315,18 @@ void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
 
     if (! allowTailOff)
     {
-        ampEnv.cut();
+        envelopes.cut();
         filters.envelopeCut();
-        for (auto& e : modEnvs)
-            e.cut();
-        for (auto& o : osc)
-        {
-            o.zoneEnv.stage = 0;
-            o.zoneEnv.time = 0.0;
-        }
+        oscBank.cutZoneEnvelopes();
         tailCounter = -1;
         clearCurrentNote();
         return;
     }
 
-    ampEnv.release();
+    envelopes.release();
     filters.envelopeOff();
-    for (auto& e : modEnvs)
-        e.release();
 
-    for (auto& o : osc)
-    {
-        auto& z = o.zoneEnv;
-        if (z.stage != 0)
-        {
-            z.releaseLevel = z.level;
-            z.stage = 5;
-            z.time = 0.0;
-        }
-    }
+    oscBank.releaseZoneEnvelopes();
 
     released = true;
 }
@@ -744,21 +357,14 @@ void SynthVoice::legatoNote (int midiNote, float newVelocity, bool glide, bool r
         timeSinceStart = 0.0;
         lfos.restartTriggered (params, random);
 
-        for (auto& e : modEnvs)
-            e.attackFrom (e.level);
-        ampEnv.attackFrom (ampEnv.level);
+        envelopes.retrigger();
         filters.envelopeOn();
         fadeOutCounter = -1;
         tailCounter = -1;
     }
     else
     {
-        for (size_t k = 0; k < modEnvs.size(); ++k)
-            if (engine.envelopeOptionA[k])
-                modEnvs[k].attackFrom (modEnvs[k].level);
-
-        if (engine.envelopeOptionA[0])
-            ampEnv.attackFrom (ampEnv.level);
+        envelopes.retriggerLegato (engine.envelopeOptionA);
     }
 
     released = false;
@@ -818,6 +424,30 @@ double SynthVoice::pitchToFrequency (float offset) const noexcept
     return engine.a4Hz * std::exp2 ((offset + glidePitch + currentPitchOffset() + tuning - 69.0) / 12.0);
 }
 
+VoiceOscBank::SetupInputs SynthVoice::oscInputs (std::array<float, 3> fmDepths) const noexcept
+{
+    VoiceOscBank::SetupInputs in;
+    in.serial = setupSerial;
+    in.modulationKept = modulationKept;
+    in.sampleRate = sampleRate;
+    in.note = note;
+    in.velocity = velocity;
+    in.curvedVelocity = curvedVelocity;
+    in.released = released;
+    in.glidePitch = glidePitch;
+    in.pitchOffset = currentPitchOffset();
+    in.tuning = engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch);
+    in.noteStamp = noteStamp;
+    in.keyEnabled = keyEnabled;
+    in.keyWarpOut = keyWarpOut;
+    in.ctlTargets = ctlTargets;
+    in.keyTranspose = keyTranspose;
+    in.ctlPan = ctlPan;
+    in.ctlPitch = ctlPitch;
+    in.fmDepths = fmDepths;
+    return in;
+}
+
 double SynthVoice::pitchToFrequency (float offset, PitchMemo& memo) const noexcept
 {
     const auto tuning = engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch);
@@ -826,8 +456,5 @@ double SynthVoice::pitchToFrequency (float offset, PitchMemo& memo) const noexce
 
 float SynthVoice::applyModulation (float x, int d) const noexcept
 {
-    if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
-        return x;
-
-    return (*engine.modDestinations)[(size_t) d].apply (x, matrix.sum (d));
+    return matrix.applySum (x, d, engine);
 }

@@ -7,11 +7,14 @@
 #include "engine/osc/SpectralOscillator.h"
 #include "engine/tables/WarpParams.h"
 #include "engine/voice/OscRenderSettings.h"
+#include "engine/voice/VoiceEnvelopes.h"
 #include "engine/voice/VoiceFilters.h"
 #include "engine/voice/VoiceLfos.h"
 #include "engine/voice/VoiceMatrix.h"
+#include "engine/voice/VoiceMix.h"
 #include "engine/voice/VoiceMixPlan.h"
 #include "engine/voice/VoiceNoise.h"
+#include "engine/voice/VoiceOscBank.h"
 #include "engine/voice/VoiceOscillator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -45,7 +48,6 @@ public:
     static constexpr int numSources = VoiceMatrix::numSources;
     static constexpr int maxDestinations = VoiceMatrix::maxDestinations;
     static constexpr int maxSubBlock = 32;
-    static constexpr int noFadeIn = 0x100000;
 
     SynthVoice (const VoiceParamRefs& params, const EngineState& engine);
     ~SynthVoice() override;
@@ -78,10 +80,10 @@ public:
 
     /** [message] Commits the memory oscillator `slot` (0..2) writes as a Spectral oscillator,
         before a note writes it (see PlayedPages). */
-    void commitSpectralPages (size_t slot) noexcept { spectral[slot].commitPages(); }
+    void commitSpectralPages (size_t slot) noexcept { oscBank.commitSpectralPages (slot); }
 
     /** [message] The same for the delay lines of oscillator `slot`'s output warps. */
-    void commitOutputWarpPages (size_t slot) noexcept { sampleSources[slot].outputWarps.commitLines(); }
+    void commitOutputWarpPages (size_t slot) noexcept { oscBank.commitOutputWarpPages (slot); }
 
     /** [message] The same for the lines filter `lane` (0, 1) writes with a filter type. */
     void commitFilterPages (size_t lane, int filterType) noexcept { filters.commitPages (lane, filterType); }
@@ -172,7 +174,6 @@ public:
 
     float slide = 0.0f, pressure = 0.0f;
     float exprX = 0.0f, exprY = 0.0f, exprZ = 0.0f;
-    float exprGain = 1.0f, exprGainSmoothed = -1.0f;
 
     // Voice-control results
     float ctlPan = 0.0f, ctlPitch = 0.0f, ctlCutoff = 1.0f, ctlEnvTime = 1.0f;
@@ -183,9 +184,7 @@ public:
 
     float lfoRateScale = 1.0f, envModRatio = 1.0f;
 
-    EnvelopeState ampEnv;
-    std::array<EnvelopeState, 15> modEnvs;
-    float ampEnvValue = 0.0f;
+    VoiceEnvelopes envelopes;  ///< the amplitude envelope with its fades, and the 15 modulation envelopes
 
     VoiceLfos lfos;  ///< the 15 LFOs: clocks, outputs, attractors and trails
 
@@ -200,23 +199,36 @@ public:
     std::array<bool, 5> keyWarpOut {};
     std::array<float, 5> keyTranspose {};
 
-    std::array<VoiceOscillator, 3> osc;
+    /** The two voice filters, the global filter and the filter envelope, with the voice
+        filters' outputs and history. */
+    VoiceFilters filters;
+
+    /** The mixer: the strips with their ramps, the sub and the ring, the output pass, the
+        scope ring and the sources' peaks. The filters and the mixer are built before the
+        oscillator bank, whose warps read their outputs. */
+    VoiceMix mixer;
+
+    VoiceOscBank oscBank;  ///< Osc A, B and C: their state, set-up and renders
 
     // Read-outs
-    std::array<float, 6> sourcePeaks {};   ///< Osc A, Osc B, sub, noise, ring, Osc C
     std::array<float, 2> filterPeaks {};
-    std::array<float, 2 * 1024> scope {};
-    uint32_t scopeWrite = 0;
-    float subOutput = 0.0f, noiseOutput = 0.0f;
+    float noiseOutput = 0.0f;
 
     /** [audio] Runs the modulation step for n samples at startSample. */
     void updateModulation (int numSamples, int startSample) noexcept;
 
     /** [audio] Replays the steps that the modulation envelopes no slot reads have only
-        logged, so that their state is what stepping them would have left. Whatever reads or
-        changes modEnvs from outside the modulation step calls it first: a note start, a
-        legato note and a note stop do, and so does whoever shows the envelopes. */
-    void catchUpSkippedEnvelopes() noexcept;
+        logged, so that their state is what stepping them would have left (VoiceEnvelopes::
+        catchUp). Whatever reads or changes them from outside the modulation step calls it
+        first: a note start, a legato note and a note stop do, and so does whoever shows the
+        envelopes. */
+    void catchUpSkippedEnvelopes() noexcept { envelopes.catchUp (sources); }
+
+    /** [audio] What the envelopes read of the voice, at the envelope time scale timeScale. */
+    VoiceEnvelopes::Inputs envelopeInputs (float timeScale) const noexcept
+    {
+        return { params, engine, matrix, setupSerial, timeScale };
+    }
 
     /** [audio] Steps the 15 LFOs over dt seconds of the sub-block at startSample and
         writes their sources (main, X and Y). */
@@ -225,6 +237,10 @@ public:
     /** [audio] The length of the next sub-block of at most n samples at startSample,
         shortened so that an unsmoothed stepped LFO changes value at its start. */
     int steppedLfoCut (int n, int startSample) const noexcept;
+
+    /** [audio] What the oscillators' set-up reads of the voice now, with the FM depth each
+        oscillator receives (A, B, C). */
+    VoiceOscBank::SetupInputs oscInputs (std::array<float, 3> fmDepths = {}) const noexcept;
 
     /** [audio] What the LFOs read of the voice for a step or a cut now. */
     VoiceLfos::Inputs lfoInputs() const noexcept
@@ -236,20 +252,6 @@ public:
         block the voice renders, before its first sub-block. */
     void updateKeyMap() noexcept;
 
-    /** What the switches of one mixer strip (Osc A, Osc B, sub, noise, ring, Osc C) make of
-        its source for a block. */
-    struct StripRouting
-    {
-        bool silenced = false;   ///< muted, or soloed out by another strip's solo
-        bool followsEnv = true;  ///< its level follows the amplitude envelope
-        int bus = 0;             ///< the voice bus its route names
-    };
-    std::array<StripRouting, 6> stripRouting {};
-
-    /** [audio] Re-reads the mixer strips' mute, solo, route and envelope switches: once per
-        block the voice renders, before its first sub-block. */
-    void updateStripRouting() noexcept;
-
     /** [audio] The per-voice offsets of the voice-control settings. */
     void applyVoiceCtl() noexcept;
 
@@ -258,95 +260,6 @@ public:
 
     /** [audio] Renders one sub-block (1..32 samples) into the output and the bus buffers. */
     void renderSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
-
-    //==============================================================================
-    // Oscillators
-
-    /** What Osc A, Osc B and Osc C play during the current sub-block. */
-    std::array<OscRenderSettings, 3> oscSettings;
-
-    /** Scratch of the oscillator render: the per-unison-voice warp parameters and FM depths
-        of the sample being rendered, kept here so that no sample builds them on the stack. */
-    struct OscScratch
-    {
-        struct SlotScratch
-        {
-            std::array<WarpParams, VoiceOscillator::maxUnison> params;
-            std::array<double, VoiceOscillator::maxUnison> fmDepth {};
-        };
-        std::array<SlotScratch, 2> slots;
-    };
-    OscScratch oscScratch;
-
-    /** [audio] Reads oscillator oscIndex's parameters (0..2 for Osc A, B, C) for one
-        sub-block into s: source, level, pan, pitch, unison voices with their detune, pans
-        and gains, band-limited levels, and the sample loop. fmAmount (0..1) is the FM depth
-        the oscillator receives; it only widens the band-limiting. An oscillator that is off
-        or outside its key map is marked inactive and its mono output is cleared. */
-    void setupOscillator (int oscIndex, OscRenderSettings& s, float fmAmount) noexcept;
-
-    /** [audio] The sample-based part of setupOscillator: the source, root pitch, loop
-        bounds, zone envelope and the granular and spectral settings. */
-    void setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept;
-
-    /** [audio] The sample of the multisample zone that the note and velocity select, chosen
-        once per note and multisample; null when there is none. */
-    const SampleData* multisampleZoneSample (int oscIndex) noexcept;
-
-    /** [audio] One output sample (left, right) of an active oscillator, with fmInput the
-        phase modulation in cycles from the other oscillator. Sets its mono output, the
-        FM, AM, ring and warp source of the other sources. */
-    void renderOscillatorSample (int oscIndex, const OscRenderSettings& s, float fmInput,
-                                 float& left, float& right) noexcept;
-
-    /** [audio] True when oscillator oscIndex may render a whole sub-block at once: a
-        wavetable whose warps read no source or only its own output. */
-    bool oscillatorRendersAsBlock (int oscIndex, const OscRenderSettings& s) const noexcept;
-
-    /** [audio] numSamples output samples of such an oscillator with no FM input, exactly as
-        that many calls of renderOscillatorSample would give them, into left, right and mono
-        (its output for the other sources). */
-    void renderOscillatorBlock (int oscIndex, const OscRenderSettings& s, int numSamples,
-                                float* left, float* right, float* mono) noexcept;
-
-    /** [audio] The oversampling factor 1, 2, 4 or 8 of a wavetable oscillator: the engine's
-        quality factor, doubled when either warp slot holds a shaper. */
-    int oscOversampling (const OscRenderSettings& s) const noexcept;
-
-    /** [audio] The current value of the source that warp mode `mode` of oscillator
-        oscIndex reads; 0 for modes without a source. */
-    float warpSourceValue (int oscIndex, int mode) const noexcept;
-
-    /** [audio] One sample step of a multisample zone envelope; its level 0..1. */
-    float stepZoneEnvelope (int oscIndex, const OscRenderSettings& s) noexcept;
-
-    /** Per oscillator: the grains and the output warps of the sample-based types. */
-    std::array<SampleSourceState, 3> sampleSources;
-
-    /** [audio] The note start of oscillator oscIndex's grains (and, on an idle voice, of its
-        output delay lines and bass filter). */
-    void startSampleSource (int oscIndex) noexcept;
-
-    /** [audio] One output sample of a Sample, Multisample or Granular oscillator: the unison
-        sample player with its bass filter, or the grains with the warps on their output.
-        amount1, amount2 are the smoothed warp amounts and source1, source2 the warp sources
-        of this sample. Sets the oscillator's mono output. */
-    void renderSampleSource (int oscIndex, const OscRenderSettings& s, float amount1, float amount2,
-                             float source1, float source2, float& left, float& right) noexcept;
-
-    /** The spectral oscillators' transform engine: the engine's shared one, or this voice's
-        own when the engine has none (built with the voice then). */
-    std::unique_ptr<SpectralTransform> ownSpectralTransform;
-    SpectralTransform& spectralTransform() const noexcept;
-
-    /** The resynthesis state of each oscillator slot when it plays type Spectral. */
-    std::array<SpectralOscillator, 3> spectral;
-
-    /** [audio] One output sample of a Spectral oscillator: the resynthesis, then the warps
-        that act on its output. amount1, amount2 are the smoothed warp amounts and source1,
-        source2 the warp sources of this sample. */
-    void renderSpectralSample (int oscIndex, const OscRenderSettings& s, float amount1, float amount2,
-                               float source1, float source2, float& left, float& right) noexcept;
 
     //==============================================================================
     // Noise and geiger
@@ -365,97 +278,16 @@ private:
     // The last results of the modulation step's dearer functions, by their inputs
     UnaryMemo rateRatioMemo, ctlCutoffMemo, ctlEnvTimeMemo;
 
-    // The last results of the oscillator set-up's dearer functions, by their inputs: the
-    // frequency ratio of the pitch (Osc A, B, C and the sub), and the cosine and sine of
-    // each unison voice's pan angle. A held note asks the same of them every sub-block.
-    using PitchMemo = BasicUnaryMemo<double>;
-    std::array<PitchMemo, 3> oscPitchMemos;
-    PitchMemo subPitchMemo;
-    struct CosSin
-    {
-        float cos, sin;
-    };
-    std::array<std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>, 3> unisonPanMemos;
-    std::array<PitchMemo, 3> bassTanMemos;  ///< the unison bass filter's tangent
-
-    /** What an oscillator's last unison stack was made from, and what of it the rest of
-        the set-up reads: its settings keep the stack itself. */
-    struct UnisonMemo
-    {
-        struct Inputs
-        {
-            int voices, mode, stack;
-            float detune, range, width, blend, pan, posSpread, warp1Spread, warp2Spread;
-        };
-        struct LevelInputs
-        {
-            double baseFrequency, sampleRate, widening;
-        };
-        static_assert (sizeof (Inputs) == 11 * 4 && sizeof (LevelInputs) == 3 * 8, "compared as bytes: no padding");
-
-        Inputs inputs {};
-        LevelInputs levelInputs {};
-        float weightSquares = 0.0f, centreWeight = 0.0f;
-        bool valid = false;        ///< the voice's own settings hold the stack of `inputs`
-        bool levelsValid = false;  ///< and the increments and levels of `levelInputs`
-    };
-    std::array<UnisonMemo, 3> unisonMemos;
-
-    /** [audio] The unison stack of s.voices voices from its inputs: ratios, spreads,
-        position and warp offsets, gains and the oscillator's own pan gains. */
-    void makeUnisonStack (OscRenderSettings& s, UnisonMemo& memo, const UnisonMemo::Inputs& inputs,
-                          std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>& panMemos) noexcept;
-
-    // Amplitude-envelope settings of the sub-block
-    float ampA = 0, ampH = 0, ampD = 0, ampS = 1, ampR = 0.005f, ampAC = 0, ampDC = 0, ampRC = 0;
+    // The sub oscillator's and the mixer's memos are the mixer's (VoiceMix); the voice's
+    // pitch reads take the oscillator bank's memo type.
+    using PitchMemo = VoiceOscBank::PitchMemo;
+    using CosSin = VoiceOscBank::CosSin;
 
     // Render core
-    std::array<float, 6> levelMemory {};   ///< A, B, sub, noise, ring, C
-    bool rampsPrimed = false;
 
-public:
-    /** The two voice filters, the global filter and the filter envelope, with the voice
-        filters' outputs and history. */
-    VoiceFilters filters;
 
-private:
 
-    /** The gain of the kill fade-out and of the note-start fade-in at sample c of a fade of
-        length samples. [any] */
-    static int killFadeLength (double rate) noexcept   { return juce::jmax ((int) (0.003 * rate), 1); }
-    static int fadeInFadeLength (double rate) noexcept { return juce::jmax ((int) (0.0005 * rate), 1); }
-    static float killFadeGain (int c, int length) noexcept
-    {
-        return 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * (float) c / (float) length);
-    }
-    static float fadeInGain (int c, int length) noexcept
-    {
-        return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float) c / (float) length);
-    }
-    /** Both fades' gains, sample by sample, at the rate of the last prepare: a chord that
-        steals voices runs both fades in many voices at once. The gains depend only on the
-        fade's length, so every voice reads one shared copy (see `prepare`). */
-    std::span<const float> killFadeGains, fadeInGains;
-
-    /** The DC blocker of an oscillator that the other one phase-modulates (A by B at "FM
-        B>A", B by A at "FM A>B"): a carrier bent by a modulator of its own frequency, or of
-        a ratio near it, carries a constant term that depends on the two start phases. A
-        first-order high-pass at fmDcCutoffHz takes it out of the oscillator's signal after
-        its level and envelope, before the filters. It comes on with the FM, stays on for
-        the rest of the note and starts from rest with a fresh voice. */
-    struct FmDcBlocker
-    {
-        float inLeft = 0.0f, inRight = 0.0f, outLeft = 0.0f, outRight = 0.0f;
-        bool on = false;
-    };
-    static constexpr double fmDcCutoffHz = 2.0;
-    std::array<FmDcBlocker, 2> fmDcBlockers {};
-    float fmDcPole = 0.0f; ///< exp (-2 pi fmDcCutoffHz / rate) at the rate of the last prepare
-
-    double subPhase = 0.0;
-    int fadeInCounter = noFadeIn;
     int quietSamples = 0;
-    float subBlockPeak = 0.0f;
     float voiceGain = -1.0f;
 
     /** [audio] x moved by destination d's non-zero modulation sum. */
@@ -466,7 +298,6 @@ private:
         state that was touched, runs. */
     [[gnu::cold, gnu::noinline]] void markAllTouched() noexcept;
     float curveVelocity (float v) const noexcept;
-    void startOscillators() noexcept;
     void endVoice() noexcept;
     double pitchToFrequency (float offsetSemitones) const noexcept;
     /** pitchToFrequency, its power of two kept in memo. */
@@ -485,141 +316,28 @@ private:
     bool modulationKept = false;     ///< the last step's sums, pitches and time scale equal the step before's, in one call
     uint32_t matrixIdleSerial = 0;  ///< setupSerial of the call in which no slot writes a sum
     float keptGlidePitch = 0.0f, keptExpressionPitch = 0.0f, keptEnvModRatio = 0.0f;
-    std::array<uint32_t, 3> oscSetupSerial {};  ///< setupSerial of each oscillator's kept set-up, 0 = none
-    std::array<bool, 3> oscSetupIdle {};        ///< the kept set-up is of an oscillator that is off
-    uint32_t envelopeSetupSerial = 0;           ///< setupSerial of the kept envelope settings
     uint32_t voiceCtlSerial = 0;                ///< setupSerial of the kept voice-control offsets
     uint32_t fixedSourcesSerial = 0;            ///< setupSerial of the fixed sources, 0 when a slot moves a macro
-
-    /** The mixer's modulated values of the last sub-block: FM and AM depths, the levels of
-        the sub, the noise and the ring and each strip's two sends. */
-    struct MixReads
-    {
-        float fmAmount = 0.0f, fmAB = 0.0f, amBA = 0.0f;
-        float subLevel = 0.0f, noiseLevel = 0.0f, ringLevel = 0.0f;
-        std::array<std::array<float, 2>, 6> sends {};
-    };
-    MixReads mixReads;
-    uint32_t mixReadsSerial = 0;  ///< setupSerial of mixReads
-
-    /** The sub oscillator's phase increment and pan gains of the last sub-block it sounded. */
-    struct SubReads
-    {
-        double increment = 0.0;
-        float panLeft = 1.0f, panRight = 1.0f;
-    };
-    SubReads subReads;
-    uint32_t subReadsSerial = 0;  ///< setupSerial of subReads, 0 when the sub was silent
-
-    /** The mix set-up of the last sub-block (renderSubBlock), kept while nothing it comes
-        from moved and no oscillator was set up again. */
-    VoiceMixPlan mixPlan;
-    uint32_t mixPlanSerial = 0;  ///< setupSerial of mixPlan
 
     // Sub-block set-up that holds still over a call of renderNextBlock. With no LFO read,
     // the LFOs clear their sources once per call (see VoiceLfos). The filter envelope,
     // once it stands still, is not stepped again in the call while its settings are those it
-    // stood still with (see VoiceFilters). Level ramps that reached their targets stay at them while the mix plan
-    // holds, as silent noise and geiger keep their set-up then (VoiceNoise keeps that). A
-    // sub-block that went from its one oscillator straight to the output lets the next one,
-    // with all of that kept, run only the oscillator, the envelopes and the output pass.
-    uint32_t levelRampsSettledSerial = 0;  ///< setupSerial the sources' level ramps stood at their targets at, 0 for none
-    uint32_t soleKeptSerial = 0;        ///< setupSerial of a sub-block that went from one oscillator straight to the output, 0 otherwise
-
-    /** [audio] The kill fade-out and the note-start fade-in over the amplitude envelope's
-        levels w[first..end), moving their counters. */
-    void fadeAmpLane (float* w, int first, int end, int killLength, const float* killGains, int fadeInLength,
-                      const float* fadeInGainTable) noexcept;
+    // stood still with (see VoiceFilters). Level ramps that reached their targets stay at
+    // them while the mix plan holds, as silent noise and geiger keep their set-up then
+    // (VoiceNoise and VoiceMix keep that). A sub-block that went from its one oscillator
+    // straight to the output lets the next one, with all of that kept, run only the
+    // oscillator, the envelopes and the output pass.
 
     /** [audio] One oscillator's sub-block (oscL, oscR) straight to the output: the amplitude
-        envelope and its fades, the output pass, the scope and the filter envelope. */
+        envelope and its fades, the mixer's output pass (the scope with it) and the filter
+        envelope. */
     void renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept;
     /** [audio] The end of a sub-block: the output marked as written, and the voice ended
         once its envelopes have ended and it has gone quiet or its tail has run out. */
     void finishSubBlock (juce::AudioBuffer<float>& output, int n) noexcept;
 
-    /** The cosine and sine of the pan angles of the sub, the noise and the ring, by their
-        inputs. */
-    std::array<BasicUnaryMemo<float, CosSin>, 3> mixPanMemos;
 
-    /** The power of two of each sample-based oscillator's root pitch, by its inputs. */
-    std::array<PitchMemo, 3> rootPitchMemos;
 
-    // The modulation envelopes no slot reads. Their levels reach nothing in the voice, so
-    // their steps are only logged, as runs of equal steps, with the settings they were taken
-    // with; catchUpSkippedEnvelopes replays them. The log is replayed before the settings a
-    // logged envelope reads move, before an envelope is read again and when it is full.
-    struct SkippedEnvelopeArgs
-    {
-        float attack, hold, decay, sustain, release, attackCurve, decayCurve, releaseCurve;
-    };
-    uint32_t envelopesUnread = 0;                ///< bit j: no slot reads modulation envelope j (this call)
-    uint32_t envelopesUnreadSerial = 0;          ///< setupSerial the mask was made at
-    uint32_t envelopesLogged = 0;                ///< the envelopes the log holds steps of, from its start
-    uint32_t envelopesMoving = 0;                ///< those of them that were in Attack, Hold, Decay or Release
-    float skippedTimeScale = 0.0f;               ///< the envelope time scale the logged steps were checked at
-    bool skippedCheckShared = false;             ///< ... and they were the block's shared settings then,
-    /** Those of the logged envelopes whose note start (an attack from 0) the log holds too:
-        their state is still the last note's until the replay starts them. Set only by a
-        note start; 15 bits, in the room the flag before leaves. */
-    uint16_t envelopesStarting = 0;
-    uint32_t skippedCheckCount = 0;              ///< at this envelopeSettingsCount
-    bool skippedZeroStart = false;               ///< the log holds only a note start's step of no time
-    /** The envelopes whose skippedArgs hold what the block's shared settings at
-        skippedCheckCount give at skippedTimeScale, while skippedCheckShared: a log start
-        with the same finds them there. 15 bits, in the room the flag before leaves. */
-    uint16_t skippedArgsShared = 0;
-    std::array<SkippedEnvelopeArgs, 15> skippedArgs {};  ///< Sustain: only the sustain level; Idle: none
-    static constexpr int maxSkippedRuns = 8;
-    static constexpr int maxSkippedRunSteps = 1 << 30;
-    std::array<double, maxSkippedRuns> skippedRunDt {};
-    std::array<int, maxSkippedRuns> skippedRunSteps {};
-    int skippedRuns = 0;
-
-    // The scope ring is written only while the read-outs may copy it.
-public:
-    /** [audio] Whether the read-outs copy this voice's scope ring: set by them for the next
-        block; a voice no read-out has looked at yet writes it. */
-    bool scopeWanted = true;
-    /** [audio] The scopeWrite count from which the ring holds what the voice rendered: the
-        samples before it, rendered while no read-out wanted them, were never written. */
-    uint32_t scopeFrom = 0;
-private:
-
-    /** [audio] The settings modulation envelope j steps with now, as stepEnvelope takes them. */
-    /** [audio] Whether one more step of dt joins the log's last run: a run of the same
-        step, far from its count's end. */
-    bool lastSkippedRunTakes (double dt) const noexcept
-    {
-        return skippedRuns > 0 && std::bit_cast<uint64_t> (skippedRunDt[(size_t) skippedRuns - 1]) == std::bit_cast<uint64_t> (dt)
-               && skippedRunSteps[(size_t) skippedRuns - 1] < maxSkippedRunSteps;
-    }
-
-    // The next three are defined beside the modulation step, their only caller.
-    [[gnu::always_inline]] inline SkippedEnvelopeArgs envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept;
-    SkippedEnvelopeArgs modulatedEnvelopeArgs (size_t j, double tempo, float timeScale) const noexcept;
-    static inline SkippedEnvelopeArgs scaledEnvelopeArgs (const EnvelopeSettings& settings, float timeScale) noexcept;
-
-    /** [audio] Bit j: no slot of the matrix reads modulation envelope j. */
-    uint32_t envelopesNoSlotReads() const noexcept;
-
-    /** [audio] Bit j: a note start now would only log modulation envelope j's start, as no
-        slot reads it and it starts from silence rather than from its level. */
-    uint32_t envelopesStartingLogged() const noexcept;
-
-    /** [audio] Moves the scope's write count over n samples the ring is not written for:
-        from there on the ring holds what the voice renders. */
-    void passScopeOver (int n) noexcept
-    {
-        scopeWrite += (uint32_t) n;
-        scopeFrom = scopeWrite;
-    }
-
-    /** [audio] Whether a logged envelope would now step with other settings than its log's. */
-    bool skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept;
-    /** [audio] Whether the log was checked against the block's shared settings as they are
-        now, at this time scale, and these are the shared settings again. */
-    bool sameSharedArgs (bool shared, float timeScale) const noexcept;
 
     /** [audio] True inside renderNextBlock when the set-up made at `serial` still holds:
         made in this call, and the modulation step since changed nothing it reads. */

@@ -23,35 +23,6 @@ namespace
     bool synthVoiceModulationSameBits (float a, float b) noexcept { return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b); }
 }
 
-inline SynthVoice::SkippedEnvelopeArgs SynthVoice::scaledEnvelopeArgs (const EnvelopeSettings& settings, float timeScale) noexcept
-{
-    return { (float) (settings.attack * timeScale), (float) (settings.hold * timeScale), (float) (settings.decay * timeScale),
-             settings.sustain, (float) (settings.release * timeScale),
-             settings.attackCurve, settings.decayCurve, settings.releaseCurve };
-}
-
-inline SynthVoice::SkippedEnvelopeArgs SynthVoice::envelopeArgs (size_t j, bool shared, double tempo, float timeScale) const noexcept
-{
-    // The block's shared settings are read where they are; a modulated voice's are made
-    // from its sums, out of line.
-    if (shared)
-        return scaledEnvelopeArgs (engine.envelopeSettings[j], timeScale);
-    return modulatedEnvelopeArgs (j, tempo, timeScale);
-}
-
-SynthVoice::SkippedEnvelopeArgs SynthVoice::modulatedEnvelopeArgs (size_t j, double tempo, float timeScale) const noexcept
-{
-    return scaledEnvelopeArgs (EnvelopeSettings::read (params.env[j], tempo, [this] (const ParamRef& ref) { return modulatedValue (ref); }),
-                               timeScale);
-}
-
-inline bool SynthVoice::sameSharedArgs (bool shared, float timeScale) const noexcept
-{
-    // The block's shared settings, unchanged since the log's check, at the same time scale.
-    return shared && skippedCheckShared && skippedCheckCount == engine.envelopeSettingsCount
-           && synthVoiceModulationSameBits (timeScale, skippedTimeScale);
-}
-
 // The LFOs' common case, no LFO read, runs here with none of their step's set-up.
 void SynthVoice::updateLfos (double dt, int startSample) noexcept
 {
@@ -72,14 +43,11 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // sources the envelopes and voice controls feed. Everything else the step would make
     // comes out as the last step made it, from inputs that hold still over a call.
     if (inputsKept && glideDuration <= 0.0 && matrix.modulatesNothing() && matrixIdleSerial == setupSerial
-        && envelopesUnreadSerial == setupSerial && envelopesUnread == (1u << modEnvs.size()) - 1u
-        && ! skippedZeroStart && lastSkippedRunTakes (dt)
-        && synthVoiceModulationSameBits (envModRatio * ctlEnvTime, skippedTimeScale))
+        && envelopes.logStepAllUnread (setupSerial, dt, envModRatio * ctlEnvTime))
     {
         updateLfos (dt, startSample);
-        ++skippedRunSteps[(size_t) skippedRuns - 1];
         lfos.markStepped();
-        sources[30] = ampEnvValue;
+        sources[30] = envelopes.ampValue();
         sources[31] = filters.envelopeValue();
         sources[76] = ctlMod1;
         sources[77] = ctlMod2;
@@ -106,7 +74,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
 
     // Note expression of the voice's channel
     expressionPitch = 0.0f;
-    exprGain = 1.0f;
+    auto exprGain = 1.0f;
     exprX = exprY = exprZ = 0.0f;
     if (engine.noteExpressions != nullptr && channel >= 2 && channel <= 16)
     {
@@ -120,8 +88,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
             exprZ = e.z;
         }
     }
-    if (exprGainSmoothed < 0.0f)
-        exprGainSmoothed = exprGain;
+    mixer.setExpressionGain (exprGain);
 
     // Scales, as the last step made them from the same sums
     if (! inputsKept)
@@ -135,155 +102,14 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     updateLfos (dt, startSample);
 
     // Modulation envelopes
-    const auto timeScale = envModRatio * ctlEnvTime;
-    const auto tempo = engine.tempoBpm;
-    // With nothing modulated every voice reads the same settings: the block's shared ones.
-    static_assert (std::tuple_size_v<decltype (modEnvs)> == EngineState::numEnvelopes);
-    const auto shared = matrix.modulatesNothing() && engine.envelopeSettingsTempo == tempo && ! plain;
-
-    // The envelopes no slot reads only log their steps (see catchUpSkippedEnvelopes). The
-    // slots hold still over a call; outside one (a step run on its own) every envelope steps,
-    // but for a note start's step of no time: its log goes on into the call that follows.
-    const auto inCall = (setupSerial & 1u) != 0;
-    const auto zeroStart = ! inCall && numSamples == 0;
-    if (envelopesUnreadSerial != setupSerial || ! inCall)
-    {
-        envelopesUnreadSerial = setupSerial;
-        envelopesUnread = inCall || zeroStart ? envelopesNoSlotReads() : 0u;
-
-        // An envelope read again, or newly unread, starts from where its steps have left it.
-        // One on its way to Sustain or Idle gets there by a replay per call, after which its
-        // steps need only the sustain level or nothing; the call after a note start goes on
-        // from the note start's log.
-        if (envelopesLogged != envelopesUnread || (envelopesMoving != 0 && ! (inCall && skippedZeroStart)))
-            catchUpSkippedEnvelopes();
-    }
-
-    // An envelope stepped below holds its note's start, not only a log of it.
-    if ((envelopesStarting & ~envelopesUnread) != 0)
-        catchUpSkippedEnvelopes();
-
-    if (envelopesUnread != 0)
-    {
-        // New sums or a new time scale may bring other settings: the logged steps are
-        // replayed with theirs first when they do.
-        if (skippedRuns > 0 && (! inputsKept || ! synthVoiceModulationSameBits (timeScale, skippedTimeScale)))
-        {
-            if (skippedSettingsMoved (shared, tempo, timeScale))
-            {
-                catchUpSkippedEnvelopes();
-            }
-            else
-            {
-                // The moving envelopes' args equal what these settings give; the others'
-                // need not.
-                if (! sameSharedArgs (shared, timeScale))
-                    skippedArgsShared = (uint16_t) (shared ? envelopesMoving : 0u);
-                skippedTimeScale = timeScale;
-                skippedCheckShared = shared;
-                skippedCheckCount = engine.envelopeSettingsCount;
-            }
-        }
-
-        // A run's count stays far from overflow however long a note is held: a full run
-        // starts another, and a full log is replayed.
-        if (skippedZeroStart && inCall)
-        {
-            // A step of no time followed by another leaves what the other alone would: it
-            // adds nothing to the time, changes stages only as the next step would from
-            // the same time, and the next step makes the level afresh. The note start's
-            // step gives way to the call's first.
-            skippedZeroStart = false;
-            skippedRunDt[0] = dt;
-            skippedRunSteps[0] = 1;
-        }
-        else if (lastSkippedRunTakes (dt))
-        {
-            ++skippedRunSteps[(size_t) skippedRuns - 1];
-        }
-        else
-        {
-            if (skippedRuns == maxSkippedRuns)
-                catchUpSkippedEnvelopes();
-            if (skippedRuns == 0)
-            {
-                // The args a copy of the same shared settings at the same time scale would
-                // write are there already: a voice's next note mostly starts with them.
-                auto kept = sameSharedArgs (shared, timeScale) ? (uint32_t) skippedArgsShared : 0u;
-                skippedTimeScale = timeScale;
-                skippedCheckShared = shared;
-                skippedCheckCount = engine.envelopeSettingsCount;
-                skippedZeroStart = zeroStart;
-                envelopesLogged = envelopesUnread;
-                envelopesMoving = 0;
-                for (auto bits = envelopesUnread; bits != 0; bits &= bits - 1)
-                {
-                    const auto j = (size_t) std::countr_zero (bits);
-                    const auto stage = ((envelopesStarting >> j) & 1u) != 0 ? (int) envAttack : modEnvs[j].stage;
-                    if (stage == envSustain)
-                    {
-                        const auto sustain = modulatedValue (params.env[j].s);
-                        if (! synthVoiceModulationSameBits (sustain, skippedArgs[j].sustain))
-                        {
-                            skippedArgs[j].sustain = sustain;
-                            kept &= ~(1u << j);
-                        }
-                    }
-                    else if (stage != envIdle)
-                    {
-                        if (((kept >> j) & 1u) == 0)
-                            skippedArgs[j] = envelopeArgs (j, shared, tempo, timeScale);
-                        envelopesMoving |= 1u << j;
-                    }
-                }
-                skippedArgsShared = (uint16_t) (shared ? kept | envelopesMoving : 0u);
-            }
-            skippedRunDt[(size_t) skippedRuns] = dt;
-            skippedRunSteps[(size_t) skippedRuns] = 1;
-            ++skippedRuns;
-        }
-    }
-
-    for (auto bits = ~envelopesUnread & ((1u << modEnvs.size()) - 1u); bits != 0; bits &= bits - 1)
-    {
-        const auto j = (size_t) std::countr_zero (bits);
-        auto& state = modEnvs[j];
-
-        // Sustain holds the sustain level and Idle stays at 0: neither needs the times and
-        // curves, so they take the envelope's step here without working them out. Whatever
-        // step brought an envelope to Sustain left its level at the sustain of the sums then.
-        if (state.stage == envSustain && inputsKept)
-        {
-            state.time += dt;
-            continue;
-        }
-
-        const auto& e = params.env[j];
-        if (state.stage == envSustain)
-        {
-            state.level = modulatedValue (e.s);
-            sources[15 + j] = state.level;
-            state.time += dt;
-            continue;
-        }
-        if (state.stage == envIdle)
-        {
-            state.level = 0.0f;
-            sources[15 + j] = 0.0f;
-            continue;
-        }
-
-        const auto a = envelopeArgs (j, shared, tempo, timeScale);
-        sources[15 + j] = stepEnvelope (state, dt, a.attack, a.hold, a.decay, a.sustain, a.release,
-                                        a.attackCurve, a.decayCurve, a.releaseCurve);
-    }
+    envelopes.step (envelopeInputs (envModRatio * ctlEnvTime), sources, dt, numSamples, inputsKept);
     lfos.markStepped();
 
     // Fixed sources. Besides the two envelopes and the voice control's two, they follow the
     // note, the voice's controllers and the block's values, which hold still over a call of
     // renderNextBlock: they are written by the call's first step. Only a slot on a macro
     // moves a macro's source within a call, from what this writes.
-    sources[30] = ampEnvValue;
+    sources[30] = envelopes.ampValue();
     sources[31] = filters.envelopeValue();
     sources[76] = ctlMod1;
     sources[77] = ctlMod2;
@@ -349,6 +175,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // The matrix: the macro destinations first, so later slots see modulated macros.
     const auto matrixStep = matrix.run (engine, sources, plain);
     // The slots hold still over a call: with none that writes a sum, none will in this call.
+    const auto inCall = (setupSerial & 1u) != 0;
     matrixIdleSerial = matrixStep.anySlotWrites || ! inCall ? 0u : setupSerial;
 
     // The same destinations with the same sums, in the same order, the same pitch and the
@@ -363,113 +190,6 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     fixedSourcesSerial = matrixStep.anySlotOnAMacro ? 0 : setupSerial;
     modulationKept = same && modulationSerial == setupSerial && (setupSerial & 1u) != 0;
     modulationSerial = setupSerial;
-}
-
-
-bool SynthVoice::skippedSettingsMoved (bool shared, double tempo, float timeScale) const noexcept
-{
-    // The block's shared settings, unchanged since the log's were found equal to them, at the
-    // same time scale: every setting a logged step reads is the same.
-    if (sameSharedArgs (shared, timeScale))
-        return false;
-
-    // What a logged envelope's steps read: nothing in Idle, the sustain level in Sustain
-    // (a release replays the log first), every setting in the other stages.
-    for (auto bits = envelopesLogged & ~envelopesMoving; bits != 0; bits &= bits - 1)
-    {
-        const auto j = (size_t) std::countr_zero (bits);
-        if (modEnvs[j].stage == envSustain
-            && ! synthVoiceModulationSameBits (modulatedValue (params.env[j].s), skippedArgs[j].sustain))
-            return true;
-    }
-
-    for (auto bits = envelopesMoving; bits != 0; bits &= bits - 1)
-    {
-        const auto j = (size_t) std::countr_zero (bits);
-        const auto now = envelopeArgs (j, shared, tempo, timeScale);
-        static_assert (sizeof (SkippedEnvelopeArgs) == 8 * sizeof (float), "compared as bytes: no padding");
-        if (std::memcmp (&now, &skippedArgs[j], sizeof (now)) != 0)
-            return true;
-    }
-    return false;
-}
-
-uint32_t SynthVoice::envelopesNoSlotReads() const noexcept
-{
-    // The plain path steps every envelope.
-    if (VoicePath::plain)
-        return 0u;
-    uint32_t read = 0;
-    const auto count = juce::jlimit (0, VoiceMatrix::maxSlots, engine.modSlotCount);
-    for (int k = 0; k < count; ++k)
-    {
-        const auto& slot = engine.modSlots[(size_t) k];
-        for (const auto source : { slot.source, slot.aux })
-            if (source >= 15 && source < 15 + (int) modEnvs.size())
-                read |= 1u << (source - 15);
-    }
-    return ~read & ((1u << modEnvs.size()) - 1u);
-}
-
-uint32_t SynthVoice::envelopesStartingLogged() const noexcept
-{
-    auto starting = envelopesNoSlotReads();
-    for (size_t k = 0; k < modEnvs.size(); ++k)
-        if (engine.envelopeOptionB[k])
-            starting &= ~(1u << k);
-    return starting;
-}
-
-void SynthVoice::catchUpSkippedEnvelopes() noexcept
-{
-    // The note start of the logged envelopes that start from silence comes first: their
-    // steps were logged after it.
-    for (uint32_t bits = envelopesStarting; bits != 0; bits &= bits - 1)
-        modEnvs[(size_t) std::countr_zero (bits)].attackFrom (0.0f);
-    envelopesStarting = 0;
-
-    if (skippedRuns > 0)
-    {
-        // Envelopes held in Sustain since the same moment (most of a patch's, alike in their
-        // settings) replay the same run from the same time: the time that run leaves is
-        // worked out once. Nothing but the time and the sustain level moves in Sustain.
-        struct SustainRun
-        {
-            double from = -1.0, to = 0.0;
-            int run = -1;
-        } last;
-
-        for (auto bits = envelopesLogged; bits != 0; bits &= bits - 1)
-        {
-            const auto j = (size_t) std::countr_zero (bits);
-            auto& state = modEnvs[j];
-            const auto& a = skippedArgs[j];
-            for (int r = 0; r < skippedRuns && state.stage != envIdle; ++r)
-            {
-                const auto steps = skippedRunSteps[(size_t) r];
-                const auto sustained = state.stage == envSustain && steps > 0;
-                if (sustained && last.run == r && std::bit_cast<uint64_t> (last.from) == std::bit_cast<uint64_t> (state.time))
-                {
-                    state.level = a.sustain;
-                    state.time = last.to;
-                    continue;
-                }
-                const auto from = state.time;
-                skipEnvelope (state, skippedRunDt[(size_t) r], a.attack, a.hold, a.decay, a.sustain,
-                              a.release, a.attackCurve, a.decayCurve, a.releaseCurve, steps);
-                if (sustained)
-                    last = { from, state.time, r };
-            }
-            if (state.stage == envIdle)
-                state.level = 0.0f;
-            sources[15 + j] = state.level;
-        }
-    }
-
-    skippedRuns = 0;
-    skippedZeroStart = false;
-    envelopesLogged = 0;
-    envelopesMoving = 0;
 }
 
 //==============================================================================
@@ -509,25 +229,11 @@ void SynthVoice::updateEnvelopeSettings() noexcept
 {
     // The same settings again would leave the amplitude settings and the filter envelope as
     // they are: its rates come out the same, and a state they could move on from has moved.
-    if (setupKept (envelopeSetupSerial))
+    // The filter envelope's are read with the amplitude settings, kept with them.
+    if (! envelopes.setupAmp (envelopeInputs (ctlEnvTime * envModRatio), modulationKept))
         return;
-    envelopeSetupSerial = setupSerial;
 
     const auto a = ctlEnvTime * envModRatio;
-    // With nothing modulated these are the block's shared settings of Env 1.
-    const auto s = matrix.modulatesNothing() && engine.envelopeSettingsTempo == engine.tempoBpm && ! VoicePath::plain
-                       ? engine.envelopeSettings[0]
-                       : EnvelopeSettings::read (params.env[0], engine.tempoBpm, [this] (const ParamRef& ref) { return modulatedValue (ref); });
-
-    ampA = (float) (s.attack * a);
-    ampH = (float) (s.hold * a);
-    ampD = (float) (s.decay * a);
-    ampR = juce::jmax ((float) (s.release * a), 0.005f);
-    ampS = s.sustain;
-    ampAC = s.attackCurve;
-    ampDC = s.decayCurve;
-    ampRC = s.releaseCurve;
-
     juce::ADSR::Parameters adsr;
     adsr.attack = juce::jmax (0.0f, modulatedValue (params.fltA) * a);
     adsr.decay = juce::jmax (0.0f, modulatedValue (params.fltD) * a);

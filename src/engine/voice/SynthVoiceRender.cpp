@@ -30,7 +30,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     // which hold still over a block, and the note and velocity, which change only between
     // calls.
     updateKeyMap();
-    updateStripRouting();
+    mixer.updateStripRouting (params);
 
     // Odd while the sub-blocks of this call run: a set-up made here is kept at most until
     // the call returns, since anything may change before the next.
@@ -113,15 +113,15 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
 
     const auto v = (size_t) slot;
 
-    for (size_t i = 0; i < osc.size(); ++i)
+    for (size_t i = 0; i < (size_t) VoiceOscBank::numOscillators; ++i)
     {
         const auto& p = params.osc[i];
-        const auto& o = osc[i];
+        const auto& o = oscBank.oscillator (i);
         const auto type = ParamRead::index (p.type);
         const auto shown = active && ParamRead::on (p.on);
 
         if (shown && oscPeaks != nullptr)
-            oscPeaks[i] = juce::jmax (oscPeaks[i], ampEnvValue);
+            oscPeaks[i] = juce::jmax (oscPeaks[i], envelopes.ampValue());
 
         const SampleData* content = nullptr;
         if (shown && type == 2)
@@ -161,7 +161,7 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
             continue;
 
         // Each grain shows where it reads and how far through its life it is.
-        const auto& grains = sampleSources[i].granular.grains;
+        const auto& grains = oscBank.sampleSource (i).granular.grains;
         static_assert (GranularPlayer::maxGrains == EngineMonitor::grainSlots);
         for (size_t g = 0; g < grains.size(); ++g)
         {

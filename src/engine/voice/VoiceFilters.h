@@ -210,6 +210,8 @@ public:
 
     /** [audio] Voice filter k's last output (the mean of both channels), a warp source. */
     float output (size_t k) const noexcept { return outputs[k]; }
+    /** [any] Both voice filters' last outputs, where they stay for the stage's life. */
+    const std::array<float, 2>& lastOutputs() const noexcept { return outputs; }
     /** [audio] Filter k's (0 or 1) last 1024 outputs, and how many it has written in all
         (wrapping; sample c sits at c & 1023). */
     const std::array<float, 1024>& history (size_t k) const noexcept { return lanes[k].history; }

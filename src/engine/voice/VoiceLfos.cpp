@@ -380,14 +380,6 @@ VoiceLfos::VoiceLfos() noexcept
     chaosVersions.fill (-1);
 }
 
-float VoiceLfos::Inputs::applyModulation (float x, int d) const noexcept
-{
-    if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
-        return x;
-
-    return (*engine.modDestinations)[(size_t) d].apply (x, matrix.sum (d));
-}
-
 void VoiceLfos::startNote (const VoiceParamRefs& params, const EngineState& engine, const Seeds& noteSeeds) noexcept
 {
     phases.fill (0.0);

@@ -62,16 +62,7 @@ public:
         uint32_t setupSerial;       ///< the voice's set-up serial: odd inside its render call
 
         /** A parameter read through the matrix's sums, as the voice reads it. */
-        [[gnu::always_inline]] float modulated (const ParamRef& ref) const noexcept
-        {
-            const auto x = ref.raw();
-            const auto d = (unsigned) ref.modIndex;
-            if (! matrix.modulates (d))
-                return x;
-            return applyModulation (x, (int) d);
-        }
-
-        float applyModulation (float x, int d) const noexcept;
+        [[gnu::always_inline]] float modulated (const ParamRef& ref) const noexcept { return matrix.read (ref, engine); }
     };
 
     VoiceLfos() noexcept;

@@ -150,3 +150,11 @@ bool VoiceMatrix::sameSumsAsStepBefore() const noexcept
     }
     return same;
 }
+
+float VoiceMatrix::applySum (float x, int d, const EngineState& engine) const noexcept
+{
+    if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
+        return x;
+
+    return (*engine.modDestinations)[(size_t) d].apply (x, sum (d));
+}

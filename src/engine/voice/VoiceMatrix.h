@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CachePrefetch.h"
+#include "engine/ParamRef.h"
 #include "engine/mod/ModSlot.h"
 #include "engine/mod/ModSources.h"
 
@@ -104,6 +105,21 @@ public:
         return touchedCount != 0 && d < (unsigned) maxDestinations && ((modulatedMask[d / 64] >> (d % 64)) & 1u) != 0
                && destinationSums[d] != 0.0f;
     }
+
+    /** A parameter read through these sums: its raw value, moved by its destination's sum
+        when that is not zero. Most parameters carry none and read their raw value at once. */
+    [[nodiscard, gnu::always_inline]] float read (const ParamRef& ref, const EngineState& engine) const noexcept
+    {
+        const auto x = ref.raw();
+        const auto d = (unsigned) ref.modIndex;
+        if (! modulates (d))
+            return x;
+        return applySum (x, (int) d, engine);
+    }
+
+    /** x moved by destination d's non-zero sum, by the engine's law for that destination
+        (x itself when the engine has none for d). */
+    [[nodiscard]] float applySum (float x, int d, const EngineState& engine) const noexcept;
 
     /** The sum of destination d (0..maxDestinations - 1), in the normalised space of its range. */
     [[nodiscard]] float sum (int d) const noexcept { return destinationSums[(size_t) d]; }

@@ -2,11 +2,9 @@
 
 #include <array>
 
-/** How a voice mixes one sub-block: each source's strip and level ramp and the way the
-    samples run (the filters' settings are VoiceFilters'). Made by
-    `SynthVoice::renderSubBlock` before the sub-block's samples and kept by the voice, so that
-    a sub-block whose inputs did not move reuses it in place of making it again. A plain
-    value; audio thread only.
+/** The values a voice's mix set-up is made of: a pan law's gains and one source's strip
+    for a sub-block. Shared by the mixer (VoiceMix), the filters (VoiceFilters) and the
+    render core; plain values, audio thread only.
 */
 struct VoiceMixPlan
 {
@@ -25,12 +23,4 @@ struct VoiceMixPlan
         float send1, send2;
         float start, step; ///< the level ramp
     };
-
-    /** Osc A, Osc B, sub, noise, ring, Osc C. */
-    std::array<SourceMix, 6> mix {};
-    std::array<float, 6> targets {};  ///< each source's level target
-
-    bool oscBlocks = true;  ///< the oscillators render the sub-block ahead of the mix
-    bool wideSpans = true;  ///< the mix runs over the whole sub-block at once, not sample by sample
-    int soleOsc = -1;       ///< the one oscillator that may go straight to the output, -1 for none
 };

@@ -68,7 +68,7 @@ namespace
         const auto& s = rig.setup();
         rig.restart();
         for (size_t k = 0; k < 16; ++k)
-            rig.voice->osc[0].phase[k] = 0.37 * (double) k - std::floor (0.37 * (double) k);
+            rig.voice->oscBank.oscillator (0).phase[k] = 0.37 * (double) k - std::floor (0.37 * (double) k);
 
         Figures f {};
         int n = 0;
@@ -85,10 +85,10 @@ namespace
                 rig.setup();
 
             // Oscillator B's output stands in for the FM warp source.
-            rig.voice->osc[1].lastOutput = (float) std::sin (0.011 * i);
+            rig.voice->oscBank.oscillator (1).lastOutput = (float) std::sin (0.011 * i);
             const auto fm = patch == Patch::fmInput ? 0.4f * (float) std::sin (0.023 * i) : 0.0f;
             float l = 0.0f, r = 0.0f;
-            rig.voice->renderOscillatorSample (0, s, fm, l, r);
+            rig.voice->oscBank.renderOscillatorSample (0, s, fm, l, r);
 
             f.sum += l + r;
             f.sumSquares += (double) l * l + (double) r * r;

@@ -66,10 +66,10 @@ TEST (OscRender, EveryWarpAtEveryAmountStaysFiniteAndBounded)
 
                     // Every warp source moves: the other oscillators, noise, sub and filters.
                     const auto x = std::sin (0.013f * (float) k);
-                    rig.voice->osc[1].lastOutput = x;
-                    rig.voice->osc[2].lastOutput = -x;
+                    rig.voice->oscBank.oscillator (1).lastOutput = x;
+                    rig.voice->oscBank.oscillator (2).lastOutput = -x;
                     rig.voice->noiseOutput = (k * 7919 % 13) / 6.0f - 1.0f;
-                    rig.voice->subOutput = x * x;
+                    rig.voice->mixer.subOutput = x * x;
                     VoiceFiltersAccess::outputs (rig.voice->filters) = { 0.5f * x, -0.5f };
                 });
 
@@ -153,21 +153,21 @@ TEST (OscRender, PrimedNoteMatchesAnOscillatorThatRanBefore)
         for (size_t k = 0; k < (size_t) c.voices; ++k)
         {
             const auto p = 0.61 + 0.17 * (double) k;
-            fresh.voice->osc[0].phase[k] = p - std::floor (p);
+            fresh.voice->oscBank.oscillator (0).phase[k] = p - std::floor (p);
             const auto q = p - before * s.increment[k];
-            running.voice->osc[0].phase[k] = q - std::floor (q);
+            running.voice->oscBank.oscillator (0).phase[k] = q - std::floor (q);
         }
 
         std::array<float, SynthVoice::maxSubBlock> l, r, m;
         for (int done = 0; done < before; done += SynthVoice::maxSubBlock)
-            running.voice->renderOscillatorBlock (0, running.setup(), SynthVoice::maxSubBlock, l.data(), r.data(), m.data());
+            running.voice->oscBank.renderOscillatorBlock (0, running.setup(), SynthVoice::maxSubBlock, l.data(), r.data(), m.data());
 
         float worst = 0.0f, peak = 0.0f;
         for (int done = 0; done < length; done += SynthVoice::maxSubBlock)
         {
             std::array<float, SynthVoice::maxSubBlock> fl, fr, fm;
-            fresh.voice->renderOscillatorBlock (0, fresh.setup(), SynthVoice::maxSubBlock, fl.data(), fr.data(), fm.data());
-            running.voice->renderOscillatorBlock (0, running.setup(), SynthVoice::maxSubBlock, l.data(), r.data(), m.data());
+            fresh.voice->oscBank.renderOscillatorBlock (0, fresh.setup(), SynthVoice::maxSubBlock, fl.data(), fr.data(), fm.data());
+            running.voice->oscBank.renderOscillatorBlock (0, running.setup(), SynthVoice::maxSubBlock, l.data(), r.data(), m.data());
             for (size_t i = 0; i < l.size(); ++i)
             {
                 peak = juce::jmax (peak, std::abs (l[i]));
@@ -205,11 +205,11 @@ TEST (OscRender, AStageFirstUsedMidNoteStartsAsTheNoteStartLeftIt)
         for (int done = 0; done < n; done += SynthVoice::maxSubBlock)
         {
             const auto& s = rig.setup();
-            if (rig.voice->oscillatorRendersAsBlock (0, s))
-                rig.voice->renderOscillatorBlock (0, s, SynthVoice::maxSubBlock, l.data(), r.data(), m.data());
+            if (rig.voice->oscBank.oscillatorRendersAsBlock (0, s))
+                rig.voice->oscBank.renderOscillatorBlock (0, s, SynthVoice::maxSubBlock, l.data(), r.data(), m.data());
             else
                 for (size_t i = 0; i < l.size(); ++i)
-                    rig.voice->renderOscillatorSample (0, s, 0.0f, l[i], r[i]);
+                    rig.voice->oscBank.renderOscillatorSample (0, s, 0.0f, l[i], r[i]);
             for (size_t i = 0; i < l.size(); ++i)
             {
                 out.push_back (l[i]);
@@ -289,7 +289,7 @@ TEST (OscRender, PlainStackMatchesDirectTableReads)
     set (o.pan, -0.3f);
     const auto& s = rig.setup();
     rig.restart();
-    rig.voice->osc[0].phase = { 0.0, 0.25, 0.6 };
+    rig.voice->oscBank.oscillator (0).phase = { 0.0, 0.25, 0.6 };
 
     std::array<double, 3> phase { 0.0, 0.25, 0.6 };
     rig.render (300, [&] (int, float l, float r)
@@ -306,7 +306,7 @@ TEST (OscRender, PlainStackMatchesDirectTableReads)
         }
         EXPECT_NEAR (l, el, 1.0e-4f);
         EXPECT_NEAR (r, er, 1.0e-4f);
-        EXPECT_NEAR (rig.voice->osc[0].lastOutput, em, 1.0e-4f);
+        EXPECT_NEAR (rig.voice->oscBank.oscillator (0).lastOutput, em, 1.0e-4f);
     });
 }
 
@@ -348,18 +348,18 @@ TEST (OscRender, PlainStacksInLanesMatchDirectTableReads)
         set (o.uniWTPos, c.spreadPosition);
         const auto& s = rig.setup();
         rig.restart();
-        ASSERT_TRUE (rig.voice->oscillatorRendersAsBlock (0, s));
+        ASSERT_TRUE (rig.voice->oscBank.oscillatorRendersAsBlock (0, s));
 
         std::array<double, OscRenderSettings::maxUnison> phase {};
         for (size_t k = 0; k < (size_t) c.voices; ++k)
-            rig.voice->osc[0].phase[k] = phase[k] = 0.137 * (double) k - std::floor (0.137 * (double) k);
+            rig.voice->oscBank.oscillator (0).phase[k] = phase[k] = 0.137 * (double) k - std::floor (0.137 * (double) k);
 
         std::array<float, SynthVoice::maxSubBlock> left, right, mono;
         double worst = 0.0, peak = 0.0;
         for (int block = 0; block < 40; ++block)
         {
             const auto& settings = rig.setup();
-            rig.voice->renderOscillatorBlock (0, settings, SynthVoice::maxSubBlock, left.data(), right.data(), mono.data());
+            rig.voice->oscBank.renderOscillatorBlock (0, settings, SynthVoice::maxSubBlock, left.data(), right.data(), mono.data());
             for (int i = 0; i < SynthVoice::maxSubBlock; ++i)
             {
                 double el = 0.0, er = 0.0;
@@ -410,7 +410,7 @@ TEST (OscRender, BassFilterKeepsTheMonoSumAndThePowerOfTheLows)
             phase[v] += s.increment[v];
             phase[v] -= std::floor (phase[v]);
         }
-        monoError = juce::jmax (monoError, (double) std::abs (rig.voice->osc[0].lastOutput - plainMono));
+        monoError = juce::jmax (monoError, (double) std::abs (rig.voice->oscBank.oscillator (0).lastOutput - plainMono));
         if (k >= 4800)
         {
             sideEnergy += (double) l * l;
@@ -434,7 +434,7 @@ TEST (OscRender, FmLaws)
         set (rig.osc().warp1Amt, amount);
         rig.setup();
         rig.restart();
-        rig.voice->osc[1].lastOutput = source;
+        rig.voice->oscBank.oscillator (1).lastOutput = source;
         return renderMono (rig, 4800);
     };
 
@@ -499,11 +499,11 @@ TEST (OscRender, WarpSourcesByMode)
 {
     Rig rig;
     auto& v = *rig.voice;
-    v.osc[0].lastOutput = 0.1f;
-    v.osc[1].lastOutput = 0.2f;
-    v.osc[2].lastOutput = 0.3f;
+    v.oscBank.oscillator (0).lastOutput = 0.1f;
+    v.oscBank.oscillator (1).lastOutput = 0.2f;
+    v.oscBank.oscillator (2).lastOutput = 0.3f;
     v.noiseOutput = 0.4f;
-    v.subOutput = 0.5f;
+    v.mixer.subOutput = 0.5f;
     VoiceFiltersAccess::outputs (v.filters) = { 0.6f, 0.7f };
 
     struct Case { int osc; int mode; float expected; };
@@ -514,7 +514,7 @@ TEST (OscRender, WarpSourcesByMode)
         { 0, 0, 0.0f }, { 0, 28, 0.0f }, { 0, 64, 0.0f }, { 0, 70, 0.0f },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (v.warpSourceValue (c.osc, c.mode), c.expected) << "osc " << c.osc << " mode " << c.mode;
+        EXPECT_EQ (v.oscBank.warpSourceValue (c.osc, c.mode), c.expected) << "osc " << c.osc << " mode " << c.mode;
 }
 
 TEST (OscRender, PositionGlidesOverTwentyMilliseconds)
@@ -522,16 +522,16 @@ TEST (OscRender, PositionGlidesOverTwentyMilliseconds)
     Rig rig;
     rig.setup();
     rig.restart();
-    auto& smoother = rig.voice->osc[0].position;
+    auto& smoother = rig.voice->oscBank.oscillator (0).position;
 
     set (rig.osc().pos, 0.0f);
     rig.setup();
     float l, r;
     for (int i = 0; i < 480; ++i)
-        rig.voice->renderOscillatorSample (0, rig.voice->oscSettings[0], 0.0f, l, r);
+        rig.voice->oscBank.renderOscillatorSample (0, rig.voice->oscBank.settings()[0], 0.0f, l, r);
     EXPECT_NEAR (smoother.current, 0.5f * 0.6667f, 1.0e-4f) << "half way after 10 ms";
     for (int i = 0; i < 480; ++i)
-        rig.voice->renderOscillatorSample (0, rig.voice->oscSettings[0], 0.0f, l, r);
+        rig.voice->oscBank.renderOscillatorSample (0, rig.voice->oscBank.settings()[0], 0.0f, l, r);
     EXPECT_EQ (smoother.current, 0.0f);
 
     rig.engine.noSmoothing = true;
@@ -566,7 +566,7 @@ TEST (OscRender, ThreeOscillatorsRenderWithoutAllocating)
         {
             if (k % 32 == 0)
                 rig.setup (i, 0.5f);
-            rig.voice->renderOscillatorSample (i, rig.voice->oscSettings[(size_t) i], 0.1f, l, r);
+            rig.voice->oscBank.renderOscillatorSample (i, rig.voice->oscBank.settings()[(size_t) i], 0.1f, l, r);
         }
     EXPECT_EQ (counter.count(), 0u);
 }
@@ -639,25 +639,25 @@ TEST (OscRender, BlockRenderMatchesSampleBySample)
             const auto& s1 = single.setup();
             const auto& s2 = block.setup();
             const auto& s3 = mixed.setup();
-            ASSERT_TRUE (block.voice->oscillatorRendersAsBlock (0, s2));
-            block.voice->renderOscillatorBlock (0, s2, n, bl.data(), br.data(), bm.data());
+            ASSERT_TRUE (block.voice->oscBank.oscillatorRendersAsBlock (0, s2));
+            block.voice->oscBank.renderOscillatorBlock (0, s2, n, bl.data(), br.data(), bm.data());
 
             const auto mixedAsBlock = (++subBlock % 2) == 0;
             std::array<float, SynthVoice::maxSubBlock> ml, mr, mm;
             if (mixedAsBlock)
-                mixed.voice->renderOscillatorBlock (0, s3, n, ml.data(), mr.data(), mm.data());
+                mixed.voice->oscBank.renderOscillatorBlock (0, s3, n, ml.data(), mr.data(), mm.data());
             else
                 for (int i = 0; i < n; ++i)
-                    mixed.voice->renderOscillatorSample (0, s3, 0.0f, ml[(size_t) i], mr[(size_t) i]);
+                    mixed.voice->oscBank.renderOscillatorSample (0, s3, 0.0f, ml[(size_t) i], mr[(size_t) i]);
 
             for (int i = 0; i < n; ++i)
             {
                 float l = 0.0f, r = 0.0f;
-                single.voice->renderOscillatorSample (0, s1, 0.0f, l, r);
+                single.voice->oscBank.renderOscillatorSample (0, s1, 0.0f, l, r);
                 ASSERT_NEAR (l, bl[(size_t) i], tolerance)
                     << "mode " << c.mode1 << " quality " << c.quality << " sample " << sample + i;
                 ASSERT_NEAR (r, br[(size_t) i], tolerance) << "sample " << sample + i;
-                ASSERT_NEAR (single.voice->osc[0].lastOutput, bm[(size_t) i], tolerance) << "sample " << sample + i;
+                ASSERT_NEAR (single.voice->oscBank.oscillator (0).lastOutput, bm[(size_t) i], tolerance) << "sample " << sample + i;
                 ASSERT_NEAR (l, ml[(size_t) i], tolerance) << "mixed, sample " << sample + i;
                 ASSERT_NEAR (r, mr[(size_t) i], tolerance) << "mixed, sample " << sample + i;
             }
@@ -700,11 +700,11 @@ TEST (OscRender, SingleVoiceBlockReadsCrossFadeAndWrapAsTheScalarRead)
                 {
                     const auto& s1 = single.setup();
                     const auto& s2 = block.setup();
-                    block.voice->renderOscillatorBlock (0, s2, SynthVoice::maxSubBlock, bl.data(), br.data(), bm.data());
+                    block.voice->oscBank.renderOscillatorBlock (0, s2, SynthVoice::maxSubBlock, bl.data(), br.data(), bm.data());
                     for (size_t i = 0; i < bl.size(); ++i)
                     {
                         float l = 0.0f, r = 0.0f;
-                        single.voice->renderOscillatorSample (0, s1, 0.0f, l, r);
+                        single.voice->oscBank.renderOscillatorSample (0, s1, 0.0f, l, r);
                         peak = juce::jmax (peak, std::abs (l));
                         worst = juce::jmax (worst, std::abs (l - bl[i]), std::abs (r - br[i]));
                     }
@@ -721,12 +721,12 @@ TEST (OscRender, WarpsReadingOtherSourcesRenderSampleBySample)
     for (const auto mode : { WarpMode::pdOtherOsc, WarpMode::fmFirst, WarpMode::amFirst + 2, WarpMode::rmFirst + 4 })
     {
         set (o.warp1Mode, (float) mode);
-        EXPECT_FALSE (rig.voice->oscillatorRendersAsBlock (0, rig.setup())) << "mode " << mode;
+        EXPECT_FALSE (rig.voice->oscBank.oscillatorRendersAsBlock (0, rig.setup())) << "mode " << mode;
     }
     for (const auto mode : { WarpMode::off, WarpMode::bendUp, WarpMode::tube, WarpMode::pdFirst + 6 })
     {
         set (o.warp1Mode, (float) mode);
-        EXPECT_TRUE (rig.voice->oscillatorRendersAsBlock (0, rig.setup())) << "mode " << mode;
+        EXPECT_TRUE (rig.voice->oscBank.oscillatorRendersAsBlock (0, rig.setup())) << "mode " << mode;
     }
 }
 

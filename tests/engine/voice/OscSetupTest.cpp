@@ -193,10 +193,10 @@ TEST (OscSetup, CountsOctavesAndSemitonesRoundHalfAwayFromZero)
 TEST (OscSetup, OffOrOutsideTheKeyMapIsInactive)
 {
     Rig rig;
-    rig.voice->osc[0].lastOutput = 0.7f;
+    rig.voice->oscBank.oscillator (0).lastOutput = 0.7f;
     set (rig.osc().on, 0.0f);
     EXPECT_FALSE (rig.setup().active);
-    EXPECT_EQ (rig.voice->osc[0].lastOutput, 0.0f);
+    EXPECT_EQ (rig.voice->oscBank.oscillator (0).lastOutput, 0.0f);
 
     set (rig.osc().on, 1.0f);
     rig.voice->keyEnabled[1] = false;
@@ -223,7 +223,7 @@ TEST (OscSetup, OversamplingFollowsQualityAndShapers)
         rig.engine.oversampling = c.engineFactor;
         set (rig.osc().warp1Mode, (float) c.warp1);
         set (rig.osc().warp2Mode, (float) c.warp2);
-        EXPECT_EQ (rig.voice->oscOversampling (rig.setup()), c.expected)
+        EXPECT_EQ (rig.voice->oscBank.oscOversampling (rig.setup()), c.expected)
             << "factor " << c.engineFactor << ", warps " << c.warp1 << " and " << c.warp2;
     }
 }
@@ -325,11 +325,11 @@ TEST (OscSetup, SampleWithoutUsableAudioStaysActiveButSilent)
     EXPECT_EQ (rig.setup().sample, nullptr) << "fewer than four samples";
 
     float l = 1.0f, r = 1.0f;
-    rig.voice->osc[0].lastOutput = 1.0f;
-    rig.voice->renderOscillatorSample (0, rig.voice->oscSettings[0], 0.0f, l, r);
+    rig.voice->oscBank.oscillator (0).lastOutput = 1.0f;
+    rig.voice->oscBank.renderOscillatorSample (0, rig.voice->oscBank.settings()[0], 0.0f, l, r);
     EXPECT_EQ (l, 0.0f);
     EXPECT_EQ (r, 0.0f);
-    EXPECT_EQ (rig.voice->osc[0].lastOutput, 0.0f);
+    EXPECT_EQ (rig.voice->oscBank.oscillator (0).lastOutput, 0.0f);
 }
 
 TEST (OscSetup, MultisampleZoneIsChosenOncePerNote)

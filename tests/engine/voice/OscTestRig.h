@@ -5,7 +5,10 @@
 #include "engine/tables/Wavetable.h"
 #include "engine/tables/WavetableNames.h"
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceMatrix.h"
+#include "engine/voice/VoiceOscBank.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -101,8 +104,8 @@ namespace OscTest
         /** The oscillator's settings for the current parameters. */
         const OscRenderSettings& setup (int i = 0, float fmAmount = 0.0f)
         {
-            auto& s = voice->oscSettings[(size_t) i];
-            voice->setupOscillator (i, s, fmAmount);
+            auto& s = voice->oscBank.settings()[(size_t) i];
+            voice->oscBank.setupOscillator (voice->oscInputs(), i, s, fmAmount);
             return s;
         }
 
@@ -110,7 +113,7 @@ namespace OscTest
             idle voice would, with its smoothers at their targets. */
         void restart (int i = 0)
         {
-            auto& o = voice->osc[(size_t) i];
+            auto& o = voice->oscBank.oscillator ((size_t) i);
             o.phase.fill (0.0);
             o.resetWarps();
             o.reset = true;
@@ -123,15 +126,47 @@ namespace OscTest
         template <typename Sink>
         void render (int n, Sink&& sink, int i = 0)
         {
-            const auto& s = voice->oscSettings[(size_t) i];
+            const auto& s = voice->oscBank.settings()[(size_t) i];
             for (int k = 0; k < n; ++k)
             {
                 if (k % SynthVoice::maxSubBlock == 0)
                     setup (i);
                 float l = 0.0f, r = 0.0f;
-                voice->renderOscillatorSample (i, s, 0.0f, l, r);
+                voice->oscBank.renderOscillatorSample (i, s, 0.0f, l, r);
                 sink (k, l, r);
             }
+        }
+    };
+
+    /** A bank of its own on a rig's parameters and engine state, driven without a voice: no
+        modulation sums written, its own generator and warp sources. Large: make it on the
+        heap. */
+    struct BankRig
+    {
+        Rig params;  ///< the parameters and the engine state; its voice stays unused
+        VoiceMatrix matrix;
+        juce::Random random { 1 };
+        float noise = 0.0f, sub = 0.0f;
+        std::array<float, 2> filters {};
+        VoiceOscBank bank { params.refs, params.engine, matrix, random, { noise, sub, filters } };
+
+        BankRig() { bank.prepare (rate); }
+
+        VoiceParamRefs::Osc& osc (int i = 0) { return params.osc (i); }
+
+        /** A sub-block's inputs in the call of `serial` (odd inside a call): note 69 at full
+            velocity, every key map slot on, no bend, tuning or voice control. */
+        static VoiceOscBank::SetupInputs inputs (uint32_t serial, bool modulationKept = true)
+        {
+            VoiceOscBank::SetupInputs in;
+            in.serial = serial;
+            in.modulationKept = modulationKept;
+            in.sampleRate = rate;
+            in.note = 69;
+            in.velocity = in.curvedVelocity = 1.0f;
+            in.glidePitch = 69.0f;
+            in.keyEnabled.fill (true);
+            return in;
         }
     };
 

@@ -33,13 +33,13 @@ namespace
     /** Puts oscillator i's playheads and grains where a note start on an idle voice would. */
     void startNote (Rig& rig, int i = 0)
     {
-        auto& o = rig.voice->osc[(size_t) i];
+        auto& o = rig.voice->oscBank.oscillator ((size_t) i);
         o.playhead.fill (0.0);
         o.unisonState.fill (1);
         o.unisonFlag.fill (false);
         o.reset = true;
         o.resetWarps();
-        rig.voice->startSampleSource (i);
+        rig.voice->oscBank.startSampleSource (i);
         for (auto* sm : { &o.position, &o.warp1Amount, &o.warp2Amount })
             sm->jumpTo (sm->target);
     }
@@ -68,7 +68,7 @@ TEST (SampleRender, ToneOnRoot69PlayedAtNote81SoundsAnOctaveUp)
     const auto out = renderLeft (rig, 24000);
     const auto hz = SignalMeasures::zeroCrossingFrequency (out, 100, rate);
     EXPECT_LT (std::abs (cents (hz, 880.0)), 1.0) << hz;
-    EXPECT_NEAR (rig.voice->osc[0].lastOutput, out.back(), 1.0e-6f) << "a centred mono sample: (L + R) / 2 = L";
+    EXPECT_NEAR (rig.voice->oscBank.oscillator (0).lastOutput, out.back(), 1.0e-6f) << "a centred mono sample: (L + R) / 2 = L";
 }
 
 TEST (SampleRender, OneShotEndsAndFallsSilent)
@@ -83,7 +83,7 @@ TEST (SampleRender, OneShotEndsAndFallsSilent)
     startNote (rig);
 
     const auto out = renderLeft (rig, 4800);
-    EXPECT_TRUE (rig.voice->osc[0].unisonFlag[0]);
+    EXPECT_TRUE (rig.voice->oscBank.oscillator (0).unisonFlag[0]);
     float tail = 0.0f;
     for (size_t k = 2600; k < out.size(); ++k)
         tail = std::max (tail, std::abs (out[k]));
@@ -107,10 +107,10 @@ TEST (SampleRender, MultisamplePlaysTheZoneOfTheNoteAtItsRoot)
     {
         rig.voice->note = note;
         rig.voice->glidePitch = (float) note;
-        rig.voice->osc[0].zoneSource = nullptr;
+        rig.voice->oscBank.oscillator (0).zoneSource = nullptr;
         rig.setup();
         startNote (rig);
-        EXPECT_EQ (rig.voice->osc[0].zoneIndex, zone) << note;
+        EXPECT_EQ (rig.voice->oscBank.oscillator (0).zoneIndex, zone) << note;
 
         const auto out = renderLeft (rig, 12000);
         EXPECT_LT (std::abs (cents (SignalMeasures::zeroCrossingFrequency (out, 100, rate), hz)), 1.0) << note;
@@ -135,8 +135,8 @@ TEST (SampleRender, GranularPlaysGrainsThroughTheVoice)
     for (auto v : out)
         peak = std::max (peak, std::abs (v));
     EXPECT_GT (peak, 0.05f);
-    EXPECT_GT (rig.voice->sampleSources[0].granular.activeGrains(), 0);
-    EXPECT_NEAR (rig.voice->osc[0].playhead[0], 0.3 * 44100.0, 1.0) << "the scan position, at GrPos without scan";
+    EXPECT_GT (rig.voice->oscBank.sampleSource (0).granular.activeGrains(), 0);
+    EXPECT_NEAR (rig.voice->oscBank.oscillator (0).playhead[0], 0.3 * 44100.0, 1.0) << "the scan position, at GrPos without scan";
 }
 
 TEST (SampleRender, ANoteStartClearsWhatTheLastSampleOrGrainsNoteLeft)
@@ -157,8 +157,8 @@ TEST (SampleRender, ANoteStartClearsWhatTheLastSampleOrGrainsNoteLeft)
         startNote (rig);
         renderLeft (rig, 4800);
 
-        const auto& o = rig.voice->osc[0];
-        const auto& grains = rig.voice->sampleSources[0].granular;
+        const auto& o = rig.voice->oscBank.oscillator (0);
+        const auto& grains = rig.voice->oscBank.sampleSource (0).granular;
         if (type == 1.0f)
             ASSERT_TRUE (o.unisonFlag[0]) << "the one-shot ran off its end";
         else
@@ -276,7 +276,7 @@ TEST (SampleRender, SampleTypesAllocateNothing)
             if (k % 32 == 0)
                 rig.setup (i);
             float l = 0.0f, r = 0.0f;
-            rig.voice->renderOscillatorSample (i, rig.voice->oscSettings[(size_t) i], 0.0f, l, r);
+            rig.voice->oscBank.renderOscillatorSample (i, rig.voice->oscBank.settings()[(size_t) i], 0.0f, l, r);
             finite = finite && std::isfinite (l) && std::isfinite (r);
         }
     EXPECT_EQ (counter.count(), 0u);

@@ -4,6 +4,7 @@
 #include "engine/mod/ShapeTable.h"
 #include "engine/voice/SynthVoice.h"
 #include "engine/voice/VoiceLfosAccess.h"
+#include "engine/voice/VoiceLfosRig.h"
 
 #include <gtest/gtest.h>
 
@@ -24,29 +25,12 @@ namespace
 
     /** Parameter values the test owns, voices built on them, and an engine state with
         every LFO in use on a rising ramp shape (value = phase). */
-    struct LfoRig
+    struct LfoRig : LfoParamsRig
     {
-        std::deque<std::atomic<float>> values;
-        VoiceParamRefs refs;
-        EngineState engine;
-        std::array<ShapeTable, 15> shapes;
-        std::array<LfoPathTable, 15> paths;
-
         LfoRig()
         {
             for (auto& lfo : refs.lfo)
             {
-                for (auto* v : { &lfo.host, &lfo.trip, &lfo.dot, &lfo.sync, &lfo.div, &lfo.mode, &lfo.seq,
-                                 &lfo.mono, &lfo.dir, &lfo.type, &lfo.axis, &lfo.start })
-                    *v = make (0.0f);
-
-                for (auto* r : { &lfo.rate, &lfo.beat, &lfo.phase, &lfo.rise, &lfo.delay, &lfo.riseB,
-                                 &lfo.delayB, &lfo.smooth, &lfo.chaos })
-                    r->value = make (0.0f);
-
-                for (auto& b : lfo.bus)
-                    b.value = make (0.0f);
-
                 lfo.rate.value->store (1.0f);
                 lfo.beat.value->store (21.0f);   // one beat
                 lfo.chaos.value->store (0.2f);
@@ -55,12 +39,8 @@ namespace
             for (auto& s : shapes)
                 s.publish ({ { 0.0f, 0.0f }, { 1.0f, 1.0f } });
 
-            engine.lfoShapeTables = shapes.data();
-            engine.lfoPathTables = paths.data();
             engine.lfoInUse.fill (true);
         }
-
-        std::atomic<float>* make (float v) { return &values.emplace_back (v); }
 
         std::unique_ptr<SynthVoice> voice()
         {
@@ -545,59 +525,6 @@ TEST (SynthVoiceLfo, SyncedRateFollowsChangesDuringTheNote)
 
         EXPECT_NEAR (v->lfos.unwrapped (0), 0.1 * (c.hzBefore + c.hzAfter), 1.0e-9) << c.name;
     }
-}
-
-TEST (SynthVoiceModulation, ModEnvelopeMatchesAFullyParameterisedEnvelope)
-{
-    // Envelope 3 through the modulation step against a reference stepped with every setting,
-    // with the sustain level, release time and curves changed while it sustains.
-    LfoRig rig;
-    for (auto* r : { &rig.refs.envScale, &rig.refs.lfoScale })
-        r->value = rig.make (1.0f);
-    rig.engine.envScale = 1.0f;
-
-    auto& e = rig.refs.env[2];
-    const std::pair<ParamRef*, float> settings[] = {
-        { &e.a, 0.01f }, { &e.h, 0.005f }, { &e.d, 0.02f }, { &e.s, 0.5f }, { &e.r, 0.03f },
-        { &e.ac, 0.3f }, { &e.dc, -0.4f }, { &e.rc, 0.5f },
-    };
-    for (const auto& [ref, value] : settings)
-        ref->value = rig.make (value);
-
-    auto v = rig.voice();
-    EnvelopeState reference;
-    v->modEnvs[2].attackFrom (0.0f);
-    reference.attackFrom (0.0f);
-
-    const auto dt = 32.0 / sr;
-    const auto step = [&] (int n)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            v->updateModulation (32, 0);
-            const auto expected = stepEnvelope (reference, dt, e.a.raw(), e.h.raw(), e.d.raw(), e.s.raw(), e.r.raw(),
-                                                e.ac.raw(), e.dc.raw(), e.rc.raw());
-            ASSERT_EQ (v->sources[15 + 2], expected) << "step " << i;
-            ASSERT_EQ (v->modEnvs[2].stage, reference.stage) << "step " << i;
-            ASSERT_EQ (v->modEnvs[2].time, reference.time) << "step " << i;
-            ASSERT_EQ (v->modEnvs[2].level, reference.level) << "step " << i;
-        }
-    };
-
-    step (100);
-    ASSERT_EQ (reference.stage, envSustain);
-
-    set (e.s, 0.25f);
-    set (e.r, 0.05f);
-    set (e.rc, -0.7f);
-    step (5);
-    EXPECT_EQ (v->sources[15 + 2], 0.25f) << "the new sustain level";
-
-    v->modEnvs[2].release();
-    reference.release();
-    step (80);   // 0.05 s is 75 steps
-    ASSERT_EQ (reference.stage, envIdle);
-    step (3);
 }
 
 } // namespace synthVoiceLfoTest

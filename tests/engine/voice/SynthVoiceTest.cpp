@@ -20,16 +20,16 @@ TEST (SynthVoice, NoteStartDrawsTheOscillatorPhasesAsTheGeneratorDoes)
         rig.voice->setRandomSeed (seed);
         rig.voice->startNote (60, 1.0f, nullptr, 0);
 
-        const auto& first = rig.voice->osc[0].phase;
+        const auto& first = rig.voice->oscBank.oscillator (0).phase;
         const auto high = (juce::int64) std::llround (first[1] * 4294967296.0);
         int matches = 0;
         for (juce::int64 low = 0; low < 65536; ++low)
         {
             juce::Random r ((high << 16) | low);
             bool same = true;
-            for (size_t i = 0; i < rig.voice->osc.size() && same; ++i)
+            for (size_t i = 0; i < (size_t) VoiceOscBank::numOscillators && same; ++i)
             {
-                const auto& phase = rig.voice->osc[i].phase;
+                const auto& phase = rig.voice->oscBank.oscillator (i).phase;
                 for (size_t k = i == 0 ? 2 : 1; k < phase.size() && same; ++k)
                     same = r.nextDouble() == phase[k];
                 for (int skipped = 0; skipped < 17; ++skipped) // the playheads, the next phase 0

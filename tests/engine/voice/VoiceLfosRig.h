@@ -11,21 +11,17 @@
 #include <atomic>
 #include <deque>
 
-/** A voice's LFOs with parameters, an engine state and a matrix of their own (which
-    modulates nothing): every parameter at 0, every LFO on the "Sine" shape and none read
-    until the caller says so. Shared by the stage's tests and its benchmark. */
-struct VoiceLfosRig
+/** The parameters of the 15 LFOs, all at 0, and an engine state with a shape and a path
+    table for each LFO. The caller publishes the shapes and says which LFOs are read. */
+struct LfoParamsRig
 {
     std::deque<std::atomic<float>> values;
     VoiceParamRefs refs;
     EngineState engine;
-    VoiceMatrix matrix;
-    VoiceMatrix::Sources sources {};
     std::array<ShapeTable, 15> shapes;
     std::array<LfoPathTable, 15> paths;
-    VoiceLfos lfos;
 
-    VoiceLfosRig()
+    LfoParamsRig()
     {
         for (auto& lfo : refs.lfo)
         {
@@ -38,12 +34,26 @@ struct VoiceLfosRig
             for (auto& b : lfo.bus)
                 b.value = make (0.0f);
         }
-        for (auto& s : shapes)
-            s.publish (Mod::shapeFromString ({}));
         engine.lfoShapeTables = shapes.data();
         engine.lfoPathTables = paths.data();
-        engine.lfoInUse.fill (false);
     }
 
     std::atomic<float>* make (float v) { return &values.emplace_back (v); }
+};
+
+/** A voice's LFOs with parameters, an engine state and a matrix of their own (which
+    modulates nothing): every parameter at 0, every LFO on the "Sine" shape and none read
+    until the caller says so. Shared by the stage's tests and its benchmark. */
+struct VoiceLfosRig : LfoParamsRig
+{
+    VoiceMatrix matrix;
+    VoiceMatrix::Sources sources {};
+    VoiceLfos lfos;
+
+    VoiceLfosRig()
+    {
+        for (auto& s : shapes)
+            s.publish (Mod::shapeFromString ({}));
+        engine.lfoInUse.fill (false);
+    }
 };

@@ -1,4 +1,4 @@
-#include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceOscBank.h"
 #include "engine/voice/PhaseGrid.h"
 
 #include "engine/EngineState.h"
@@ -25,7 +25,7 @@ namespace
     /** std::lround to an int, without the library call for the values a setting takes:
         below 2^23 the truncation and the fraction it leaves are exact. Anything else (a
         value that is not a number, or a huge one) goes to std::lround itself. */
-    int synthVoiceOscSetupRoundHalfAway (float x) noexcept
+    int voiceOscBankSetupRoundHalfAway (float x) noexcept
     {
         if (! (std::abs (x) < 8388608.0f))
             return (int) std::lround (x);
@@ -77,7 +77,7 @@ namespace
     }
 }
 
-const SampleData* SynthVoice::multisampleZoneSample (int oscIndex) noexcept
+const SampleData* VoiceOscBank::multisampleZoneSample (const SetupInputs& in, int oscIndex) noexcept
 {
     auto& o = osc[(size_t) oscIndex];
     const auto* multi = engine.multis[(size_t) oscIndex];
@@ -88,7 +88,7 @@ const SampleData* SynthVoice::multisampleZoneSample (int oscIndex) noexcept
     if (o.zoneSource != multi)
     {
         o.zoneSource = multi;
-        o.zoneIndex = multi->findZone (note, (int) std::nearbyint (velocity * 127.0f));
+        o.zoneIndex = multi->findZone (in.note, (int) std::nearbyint (in.velocity * 127.0f));
     }
 
     if (o.zoneIndex < 0 || o.zoneIndex >= (int) multi->zones.size())
@@ -96,8 +96,9 @@ const SampleData* SynthVoice::multisampleZoneSample (int oscIndex) noexcept
     return multi->zones[(size_t) o.zoneIndex].sample.get();
 }
 
-void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAmount) noexcept
+void VoiceOscBank::setupOscillator (const SetupInputs& in, int oscIndex, OscRenderSettings& s, float fmAmount) noexcept
 {
+    takeInputs (in);
     const auto i = (size_t) oscIndex;
     const auto& p = params.osc[i];
     auto& o = osc[i];
@@ -109,11 +110,11 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     const auto own = &s == &oscSettings[i];
     oscSetupSerial[i] = 0;
 
-    if (! ParamRead::on (p.on) || (! keyEnabled[keySlot] && ! keyWarpOut[keySlot]))
+    if (! ParamRead::on (p.on) || (! in.keyEnabled[keySlot] && ! in.keyWarpOut[keySlot]))
     {
         s.active = false;
         o.lastOutput = 0.0f;
-        oscSetupSerial[i] = own ? setupSerial : 0;
+        oscSetupSerial[i] = own ? in.serial : 0;
         oscSetupIdle[i] = true;
         return;
     }
@@ -136,12 +137,12 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
         s.lastingTable = s.wavetable != nullptr;
     }
 
-    s.level = modulatedValue (p.level);
+    s.level = modulated (p.level);
     if (ParamRead::on (p.velTrkOn))
-        s.level *= 1.0f - modulatedValue (p.velTrk) * (1.0f - curvedVelocity);
+        s.level *= 1.0f - modulated (p.velTrk) * (1.0f - in.curvedVelocity);
 
-    const auto ctl = ctlTargets[keySlot];
-    s.pan = juce::jlimit (-1.0f, 1.0f, modulatedValue (p.pan) + (ctl ? ctlPan : 0.0f));
+    const auto ctl = in.ctlTargets[keySlot];
+    s.pan = juce::jlimit (-1.0f, 1.0f, modulated (p.pan) + (ctl ? in.ctlPan : 0.0f));
 
     s.warp1Mode = ParamRead::index (p.warp1Mode);
     s.warp2Mode = ParamRead::index (p.warp2Mode);
@@ -163,31 +164,31 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
         sm.remaining = sm.rampLength;
         sm.step = (target - sm.current) / (float) sm.rampLength;
     };
-    glideTo (o.position, modulatedValue (p.pos));
-    glideTo (o.warp1Amount, modulatedValue (p.warp1Amt));
-    glideTo (o.warp2Amount, modulatedValue (p.warp2Amt));
+    glideTo (o.position, modulated (p.pos));
+    glideTo (o.warp1Amount, modulated (p.warp1Amt));
+    glideTo (o.warp2Amount, modulated (p.warp2Amt));
 
     // Unison
-    s.voices = juce::jlimit (1, OscRenderSettings::maxUnison, synthVoiceOscSetupRoundHalfAway (modulatedValue (p.uniVoices)));
+    s.voices = juce::jlimit (1, OscRenderSettings::maxUnison, voiceOscBankSetupRoundHalfAway (modulated (p.uniVoices)));
     // A single voice sits at the centre of its stack, where the detune and its shape, the
     // stack offsets, the width, the blend and the spreads leave it as it is: they are read
     // only for several voices, and a single voice's stack is made (and remembered) with them
     // at 0. The grains and the spectral scan take the width and the span themselves.
     const auto several = s.voices >= 2;
     const auto ownSpread = s.type == OscRenderSettings::typeGranular || s.type == OscRenderSettings::typeSpectral;
-    const auto width = several || ownSpread ? modulatedValue (p.uniWidth) : 0.0f;
+    const auto width = several || ownSpread ? modulated (p.uniWidth) : 0.0f;
     s.width = width;
-    s.span = ownSpread ? modulatedValue (p.uniSpan) : 0.0f;
+    s.span = ownSpread ? modulated (p.uniSpan) : 0.0f;
     auto detune = 0.0f, blend = 0.0f, range = 0.0f, posSpread = 0.0f, warp1Spread = 0.0f, warp2Spread = 0.0f;
     auto mode = 0, stack = 0;
     if (several)
     {
-        detune = modulatedValue (p.uniDetune);
-        blend = modulatedValue (p.uniBlend);
-        range = modulatedValue (p.uniRange);
-        posSpread = modulatedValue (p.uniWTPos);
-        warp1Spread = modulatedValue (p.uniWarp1);
-        warp2Spread = modulatedValue (p.uniWarp2);
+        detune = modulated (p.uniDetune);
+        blend = modulated (p.uniBlend);
+        range = modulated (p.uniRange);
+        posSpread = modulated (p.uniWTPos);
+        warp1Spread = modulated (p.uniWarp1);
+        warp2Spread = modulated (p.uniWarp2);
         mode = ParamRead::index (p.uniMode);
         stack = ParamRead::index (p.uniStack);
     }
@@ -196,10 +197,10 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     s.spreadWarp1 = several && warp1Spread > 0.0005f && s.warp1Mode != 0;
     s.spreadWarp2 = several && warp2Spread > 0.0005f && s.warp2Mode != 0;
 
-    const auto semitones = modulatedValue (p.coarse) + 12.0f * (float) synthVoiceOscSetupRoundHalfAway (modulatedValue (p.oct))
-                           + (float) synthVoiceOscSetupRoundHalfAway (modulatedValue (p.semi)) + modulatedValue (p.fine) / 100.0f
-                           + (ctl ? ctlPitch : 0.0f) + keyTranspose[keySlot];
-    s.baseFrequency = pitchToFrequency (semitones, oscPitchMemos[i]);
+    const auto semitones = modulated (p.coarse) + 12.0f * (float) voiceOscBankSetupRoundHalfAway (modulated (p.oct))
+                           + (float) voiceOscBankSetupRoundHalfAway (modulated (p.semi)) + modulated (p.fine) / 100.0f
+                           + (ctl ? in.ctlPitch : 0.0f) + in.keyTranspose[keySlot];
+    s.baseFrequency = noteFrequencyHz (in, semitones, oscPitchMemos[i]);
 
     // The stack's ratios, spreads, offsets and gains follow from these inputs alone. A
     // held note meets the same ones sub-block after sub-block: the voice's own settings
@@ -248,7 +249,7 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
         // The increments and table levels of a kept stack stay as they were for the same
         // pitch, rate and widening.
         const UnisonMemo::LevelInputs levelInputs { s.baseFrequency, sampleRate, widening };
-        oscSetupSerial[i] = own ? setupSerial : 0;
+        oscSetupSerial[i] = own ? in.serial : 0;
         oscSetupIdle[i] = false;
         if (memo.levelsValid && ! VoicePath::plain && std::memcmp (&levelInputs, &memo.levelInputs, sizeof (levelInputs)) == 0)
             return;
@@ -264,11 +265,10 @@ void SynthVoice::setupOscillator (int oscIndex, OscRenderSettings& s, float fmAm
     }
 
     memo.levelsValid = false;
-    setupSampleSource (oscIndex, s);
+    setupSampleSource (in, oscIndex, s);
 }
 
-void SynthVoice::makeUnisonStack (OscRenderSettings& s, UnisonMemo& memo, const UnisonMemo::Inputs& in,
-                                  std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>& panMemos) noexcept
+void VoiceOscBank::makeUnisonStack (OscRenderSettings& s, UnisonMemo& memo, const UnisonMemo::Inputs& in, PanMemos& panMemos) noexcept
 {
     const auto mode = in.mode, stack = in.stack;
     const auto detune = in.detune, range = in.range, width = in.width, blend = in.blend;
@@ -329,7 +329,7 @@ void SynthVoice::makeUnisonStack (OscRenderSettings& s, UnisonMemo& memo, const 
     memo.centreWeight = weight[0];
 }
 
-void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept
+void VoiceOscBank::setupSampleSource (const SetupInputs& in, int oscIndex, OscRenderSettings& s) noexcept
 {
     const auto i = (size_t) oscIndex;
     const auto& p = params.osc[i];
@@ -341,7 +341,7 @@ void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept
     int rootNote = sampleRootNote;
     if (multisample)
     {
-        source = multisampleZoneSample (oscIndex);
+        source = multisampleZoneSample (in, oscIndex);
         if (source != nullptr)
             rootNote = engine.multis[i]->zones[(size_t) o.zoneIndex].rootKey;
     }
@@ -361,7 +361,7 @@ void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept
 
     // A slice plays at its original pitch.
     const auto slice = ! multisample && o.sliceIndex >= 0;
-    const auto root = slice ? (double) glidePitch : (double) rootNote;
+    const auto root = slice ? (double) in.glidePitch : (double) rootNote;
     const auto rootHz = engine.a4Hz * rootPitchMemos[i] ((root - 69.0) / 12.0, [] (double x) { return std::exp2 (x); });
     const auto rateRatio = source->sampleRate / sampleRate;
     s.rootRate = s.baseFrequency / rootHz * rateRatio;
@@ -371,7 +371,7 @@ void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept
     const auto length = (double) source->left.size();
 
     s.loopMode = type == OscRenderSettings::typeSample && slice ? 0 : ParamRead::index (p.smpLoopMode);
-    if (released && ParamRead::on (p.smpExitLoop) && s.loopMode != 0)
+    if (in.released && ParamRead::on (p.smpExitLoop) && s.loopMode != 0)
     {
         s.loopMode = 0;
         o.unisonState.fill (1);
@@ -382,18 +382,18 @@ void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept
     s.loopGrains = type == OscRenderSettings::typeGranular && ParamRead::on (p.grLoopGrains);
     s.endLimit = type == OscRenderSettings::typeSample && slice && engine.slices[i].playMode == 1 ? length * o.sliceEnd
                                                                                                 : length - 2.0;
-    s.scanSpeed = type == OscRenderSettings::typeSample ? (double) modulatedValue (p.smpScan) : 1.0;
+    s.scanSpeed = type == OscRenderSettings::typeSample ? (double) modulated (p.smpScan) : 1.0;
 
     // Loop bounds; a linked loop keeps its length while its start moves, a relative loop
     // moves with the modulation of the start position.
-    auto start = modulatedValue (p.smpLoopStart);
+    auto start = modulated (p.smpLoopStart);
     auto end = ParamRead::on (p.smpLinkLoop) ? p.smpLoopEnd.raw() - p.smpLoopStart.raw() + start
-                                             : modulatedValue (p.smpLoopEnd);
+                                             : modulated (p.smpLoopEnd);
     if (ParamRead::on (p.smpRelLoop))
     {
         const auto& startParam = type == OscRenderSettings::typeGranular ? p.grPos
                                : (type == OscRenderSettings::typeSpectral ? p.spPos : p.smpStart);
-        const auto moved = modulatedValue (startParam) - startParam.raw();
+        const auto moved = modulated (startParam) - startParam.raw();
         start += moved;
         end += moved;
     }
@@ -409,7 +409,7 @@ void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept
     if (s.loopEnd - s.loopStart < 64.0)
         s.loopStart = juce::jmax (s.loopEnd - 64.0, 0.0);
 
-    s.crossfadeAmount = modulatedValue (p.smpXFade);
+    s.crossfadeAmount = modulated (p.smpXFade);
     s.crossfadeLength = juce::jmin (0.5 * (double) s.crossfadeAmount * (s.loopEnd - s.loopStart), s.loopStart);
     s.loopStartFraction = (float) (s.loopStart / length);
     s.loopEndFraction = (float) (s.loopEnd / length);
@@ -417,40 +417,40 @@ void SynthVoice::setupSampleSource (int oscIndex, OscRenderSettings& s) noexcept
     if (multisample && ParamRead::on (p.zoneOn))
     {
         s.zoneEnvOn = true;
-        s.zoneDelay = modulatedValue (p.zoneDelay);
-        s.zoneAttack = modulatedValue (p.zoneA);
-        s.zoneHold = modulatedValue (p.zoneH);
-        s.zoneDecay = modulatedValue (p.zoneD);
-        s.zoneSustain = modulatedValue (p.zoneS);
-        s.zoneRelease = modulatedValue (p.zoneR);
+        s.zoneDelay = modulated (p.zoneDelay);
+        s.zoneAttack = modulated (p.zoneA);
+        s.zoneHold = modulated (p.zoneH);
+        s.zoneDecay = modulated (p.zoneD);
+        s.zoneSustain = modulated (p.zoneS);
+        s.zoneRelease = modulated (p.zoneR);
     }
 
     if (type == OscRenderSettings::typeGranular)
     {
-        s.grainPosition = slice ? (float) o.sliceStart : modulatedValue (p.grPos);
-        s.grainSize = modulatedValue (p.grSize);
-        s.grainDensity = modulatedValue (p.grDensity);
-        s.grainSpray = modulatedValue (p.grSpray);
-        s.grainPitchRand = modulatedValue (p.grPitch);
-        s.grainScan = modulatedValue (p.grScan);
-        s.grainWindowAmount = modulatedValue (p.grWinAmt);
-        s.grainWindowAmountRand = modulatedValue (p.grWinAmtRand);
-        s.grainSkew = modulatedValue (p.grWinSkew);
-        s.grainSkewRand = modulatedValue (p.grWinSkewRand);
+        s.grainPosition = slice ? (float) o.sliceStart : modulated (p.grPos);
+        s.grainSize = modulated (p.grSize);
+        s.grainDensity = modulated (p.grDensity);
+        s.grainSpray = modulated (p.grSpray);
+        s.grainPitchRand = modulated (p.grPitch);
+        s.grainScan = modulated (p.grScan);
+        s.grainWindowAmount = modulated (p.grWinAmt);
+        s.grainWindowAmountRand = modulated (p.grWinAmtRand);
+        s.grainSkew = modulated (p.grWinSkew);
+        s.grainSkewRand = modulated (p.grWinSkewRand);
         s.grainWindow = juce::jlimit (0, 5, ParamRead::index (p.grWinShape));
         s.grainNorm = 1.0f / std::sqrt (juce::jmax (s.grainDensity * s.grainSize, 1.0f));
     }
     else if (type == OscRenderSettings::typeSpectral)
     {
-        s.spectralPosition = slice ? (float) o.sliceStart : modulatedValue (p.spPos);
-        s.spectralSpeed = modulatedValue (p.spSpeed);
-        s.spectralLowCut = modulatedValue (p.spLowCut);
-        s.spectralHighCut = modulatedValue (p.spHighCut);
-        s.spectralTilt = modulatedValue (p.spTilt);
-        s.spectralShift = modulatedValue (p.spShift);
-        s.spectralStretch = modulatedValue (p.spStretch);
-        s.spectralCut = modulatedValue (p.spCut);
-        s.spectralMix = modulatedValue (p.spMix);
+        s.spectralPosition = slice ? (float) o.sliceStart : modulated (p.spPos);
+        s.spectralSpeed = modulated (p.spSpeed);
+        s.spectralLowCut = modulated (p.spLowCut);
+        s.spectralHighCut = modulated (p.spHighCut);
+        s.spectralTilt = modulated (p.spTilt);
+        s.spectralShift = modulated (p.spShift);
+        s.spectralStretch = modulated (p.spStretch);
+        s.spectralCut = modulated (p.spCut);
+        s.spectralMix = modulated (p.spMix);
         s.spectralCurve = engine.spectralFilters[i];
     }
 }

@@ -1,4 +1,4 @@
-#include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceOscBank.h"
 
 #include "engine/EngineState.h"
 #include "engine/VoiceParamRefs.h"
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-// The voice side of the spectral oscillator: the note start of its resynthesis state, the
+// The spectral oscillator: the note start of its resynthesis state, the
 // per-sample read of its output, and the warps that act on that output.
 
 namespace
@@ -22,7 +22,7 @@ namespace
     }
 }
 
-void SynthVoice::renderSpectralSample (int oscIndex, const OscRenderSettings& s, float amount1, float amount2,
+void VoiceOscBank::renderSpectralSample (int oscIndex, const OscRenderSettings& s, float amount1, float amount2,
                                        float source1, float source2, float& left, float& right) noexcept
 {
     const auto i = (size_t) oscIndex;
@@ -43,7 +43,7 @@ void SynthVoice::renderSpectralSample (int oscIndex, const OscRenderSettings& s,
     if (sp.startedNote != noteStamp)
     {
         sp.startedNote = noteStamp;
-        sp.startNote (random, s.voices, modulatedValue (params.osc[i].uniStart), data.mid.frameCount);
+        sp.startNote (random, s.voices, modulated (params.osc[i].uniStart), data.mid.frameCount);
     }
 
     stepPositionSmoother (o.position);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/voice/OscRenderSettings.h"
+#include "engine/voice/VoiceOscillator.h"
+#include "engine/voice/WavetableReads.h"
+
+/** The start of a wavetable oscillator's decimator chain at a fresh note: its phases moved
+    ahead by the chain's delay and its rings (or a single voice's histories) filled with the
+    waveform just before them, so that the note starts at its start phase without the
+    filters' start-up transient. Stages that the oversampling factor skips on a lasting table
+    are primed only when a factor first runs them. Used by the oscillator render on the audio
+    thread; nothing here allocates.
+*/
+namespace WavetablePrime
+{
+    /** The decimator stages an oversampling factor runs, from the first. */
+    constexpr int stagesOfFactor (int factor) noexcept { return factor >= 8 ? 3 : (factor >= 4 ? 2 : (factor >= 2 ? 1 : 0)); }
+
+    /** Notes the gains of the single voice whose centre goes into the histories. */
+    inline void keepCentreGains (VoiceOscillator& o, const OscRenderSettings& s) noexcept
+    {
+        const auto sides = ! s.bassFilter;
+        o.centreGains = { sides ? s.gainLeft[0] : 0.0f, sides ? s.gainRight[0] : 0.0f, s.gainMono[0] };
+    }
+
+    /** Primes the rings of oscillator o for the unison stack of s read through reads, at
+        oversampling `factor`; plain when the render has no warp and no FM input. */
+    void primeRings (VoiceOscillator& o, const OscRenderSettings& s, const WavetableReads::StackReads& reads, int factor, bool plain) noexcept;
+
+    /** Primes the stages a note start left for later, from the reads it kept. */
+    void primeLaterStagesNow (VoiceOscillator& o) noexcept;
+
+    /** [audio] Before a decimation at `factor`: primes the stages it runs that the note start
+        left for later. */
+    inline void primeLaterStages (VoiceOscillator& o, int factor) noexcept
+    {
+        if (stagesOfFactor (factor) > o.primedStages)
+            primeLaterStagesNow (o);
+    }
+}
