@@ -263,7 +263,7 @@ void TavrinAudioProcessor::Subsystems::copyScopes (int newest) noexcept
         {
             // Nobody shows this voice: its samples are passed over.
             read = write;
-            laneReads = { voice->filterHistoryCount (0), voice->filterHistoryCount (1) };
+            laneReads = { voice->filters.historyCount (0), voice->filters.historyCount (1) };
             continue;
         }
 
@@ -292,9 +292,9 @@ void TavrinAudioProcessor::Subsystems::copyScopes (int newest) noexcept
         // The filter lanes keep their last 1024 outputs each, mono.
         for (size_t k = 0; k < 2; ++k)
         {
-            const auto& history = voice->filterHistory (k);
+            const auto& history = voice->filters.history (k);
             auto& laneRead = laneReads[k];
-            const auto laneWrite = voice->filterHistoryCount (k);
+            const auto laneWrite = voice->filters.historyCount (k);
 
             if (filterLanesShown)
             {

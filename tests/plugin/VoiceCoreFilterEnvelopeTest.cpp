@@ -59,7 +59,7 @@ namespace
             EXPECT_NE (v, nullptr);
             if (v == nullptr)
                 break;
-            out.push_back (v->filterEnvValue);
+            out.push_back (v->filters.envelopeValue());
         }
         return out;
     }

@@ -122,8 +122,9 @@ namespace
                 double scope = 0.0;
                 for (const auto s : v->mixer.scope)
                     scope += std::abs (s);
-                const float readouts[] = { (float) scope, v->envelopes.ampValue(), v->filterEnvValue, v->mixer.subOutput,
-                                           v->filterOutput[0], v->filterOutput[1], v->filterPeaks[0], v->filterPeaks[1],
+                const float readouts[] = { (float) scope, v->envelopes.ampValue(), v->filters.envelopeValue(), v->mixer.subOutput,
+                                           v->filters.output (0), v->filters.output (1),
+                                           v->filterPeaks[0], v->filterPeaks[1],
                                            (float) (v->mixer.scopeWrite & 1023u), (float) v->envelopes.amp().time };
                 std::copy (std::begin (readouts), std::end (readouts), f.readouts);
             }

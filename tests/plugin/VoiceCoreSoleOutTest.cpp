@@ -76,7 +76,7 @@ namespace
         if (v != nullptr)
         {
             r.scope.assign (v->mixer.scope.begin(), v->mixer.scope.end());
-            r.readOuts = { v->mixer.sourcePeaks[0], v->envelopes.ampValue(), v->filterEnvValue, (float) v->mixer.scopeWrite };
+            r.readOuts = { v->mixer.sourcePeaks[0], v->envelopes.ampValue(), v->filters.envelopeValue(), (float) v->mixer.scopeWrite };
         }
         return r;
     }

@@ -379,7 +379,7 @@ TEST (VoiceRender, AFilterStartsEveryNoteFromSilence)
         rig.set ("f1InSub", 1.0f);
         rig.render (4800, noteOn (48));
         const auto& voice = rig.voice (0);
-        ASSERT_GT (voice.filterHistoryCount (0), 0u) << c.what;
+        ASSERT_GT (voice.filters.historyCount (0), 0u) << c.what;
 
         rig.set ("f1InSub", 0.0f);
         for (const auto on : c.filterOn)
@@ -391,14 +391,14 @@ TEST (VoiceRender, AFilterStartsEveryNoteFromSilence)
 
         rig.p.getSynth().allNotesOff (0, false);
         rig.set ("f1On", 1.0f);
-        const auto before = voice.filterHistoryCount (0);
+        const auto before = voice.filters.historyCount (0);
         rig.render (blockSize, noteOn (52));
         ASSERT_EQ (rig.voice (0).getCurrentlyPlayingNote(), 52) << c.what;
-        ASSERT_EQ (voice.filterHistoryCount (0) - before, (uint32_t) blockSize) << c.what;
+        ASSERT_EQ (voice.filters.historyCount (0) - before, (uint32_t) blockSize) << c.what;
 
         float left = 0.0f;
         for (size_t i = 0; i < (size_t) blockSize; ++i)
-            left = juce::jmax (left, std::abs (voice.filterHistory (0)[(before + i) & 1023u]));
+            left = juce::jmax (left, std::abs (voice.filters.history (0)[(before + i) & 1023u]));
         EXPECT_EQ (left, 0.0f) << c.what;
     }
 }

@@ -42,10 +42,9 @@ namespace
 }
 
 SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
-    : oscBank (p, e, matrix, random, { noiseOutput, mixer.subOutput, filterOutput }), noise (p, e), params (p), engine (e)
+    : filters (p, e), oscBank (p, e, matrix, random, { noiseOutput, mixer.subOutput, filters.lastOutputs() }), noise (p, e),
+      params (p), engine (e)
 {
-    filterEnv.setSampleRate (44100.0);
-    filterEnv.setParameters ({ 0.1f, 0.1f, 1.0f, 0.1f });
     mixer.prepare (44100.0);
     random.setSeedRandomly();
 }
@@ -114,14 +113,11 @@ void SynthVoice::prepare (double newSampleRate)
 {
     Decimator::prepareTables();
     sampleRate = newSampleRate;
-    globalCutoffBase = -1.0f; // coefficients depend on the rate
 
     envelopes.prepare (newSampleRate);
-    filterEnv.setSampleRate (newSampleRate);
     mixer.prepare (newSampleRate);
 
-    for (auto& lane : filters)
-        lane.filter.prepare (newSampleRate);
+    filters.prepare (newSampleRate);
 
     oscBank.prepare (newSampleRate);
 }
@@ -215,19 +211,8 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     {
         oscBank.startFromSilence();
 
-        globalFilter.reset();
-        globalOnSmoother = ParamRead::on (params.fltOn) ? 1.0f : 0.0f;
-        // A filter runs only while on; one that has not run since its last reset (off, or
-        // on for no sample) is as the reset left it.
-        for (size_t k = 0; k < filters.size(); ++k)
-        {
-            auto& lane = filters[k];
-            if (lane.historyWrite != filterRunAtReset[k])
-                lane.filter.reset();
-            filterRunAtReset[k] = lane.historyWrite;
-        }
+        filters.startFromIdle (ParamRead::on (params.fltOn));
         mixer.restDcBlockers();
-        cutoffRampsPrimed = false;
     }
 
     timeSinceStart = 0.0;
@@ -266,7 +251,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     tailCounter = -1;
     quietSamples = 0;
 
-    filterEnvelopeOn();
+    filters.envelopeOn();
 
     oscBank.clearZoneEnvelopes();
 }
@@ -275,8 +260,7 @@ void SynthVoice::markAllTouched() noexcept
 {
     noise.markTouched();
     oscBank.markTouched();
-    for (size_t k = 0; k < filters.size(); ++k)
-        filterRunAtReset[k] = filters[k].historyWrite - 1u;
+    filters.markTouched();
     matrix.clearEverySum();
 }
 
@@ -289,7 +273,7 @@ void SynthVoice::prefetchNoteStart() const noexcept
     CachePrefetch::bytes (this, 1);
     CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &envelopes);
     envelopes.prefetchNoteStart (engine);
-    CachePrefetch::span (&filterEnv, &lfos);
+    CachePrefetch::span (&envelopes + 1, &lfos);
     lfos.prefetchNoteStart();
     CachePrefetch::span (&sources, &matrix);
     matrix.prefetchNoteStart();
@@ -299,24 +283,9 @@ void SynthVoice::prefetchNoteStart() const noexcept
     // The noise and geiger start, the generator and the voice-control memos; the envelope
     // settings and the ramps' flags.
     noise.prefetchNoteStart();
-    CachePrefetch::span (&noise + 1, &filters);
-
-    // The filters that are on (a note start resets them and the block runs them); of one
-    // that is off, only whether it needs a reset.
-    for (size_t k = 0; k < filters.size(); ++k)
-    {
-        const auto& lane = filters[k];
-        if (ParamRead::on (params.filter[k].on))
-            lane.filter.prefetchNoteStart();
-        CachePrefetch::object (lane.historyWrite);
-    }
-
-    // The resets, serials and kept sums of the modulation step, then the envelopes' log but
-    // for its settings: a log start keeps those the last note left while they are the same.
-    CachePrefetch::span (&cutoffRampsPrimed, &filterReads);
-    CachePrefetch::span (&filterEnvStillSerial, &filterKeyMemos);
+    CachePrefetch::span (&noise + 1, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
+    filters.prefetchNoteStart();
     mixer.prefetchNoteStart();
-    CachePrefetch::span (&filterRunAtReset, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
 }
 
 void SynthVoice::prefetchFirstRender() const noexcept
@@ -329,29 +298,13 @@ void SynthVoice::prefetchFirstRender() const noexcept
     oscBank.prefetchFirstRender();
 
     mixer.prefetchFirstRender();
-    CachePrefetch::span (&filterPeaks, &filterOutput + 1);
+    CachePrefetch::object (filterPeaks);
+    CachePrefetch::object (noiseOutput);
 
     noise.prefetchFirstRender();
 
-    constexpr size_t historyLength = 1024, historyBlock = 64;
-    for (size_t k = 0; k < filters.size(); ++k)
-    {
-        const auto& lane = filters[k];
-        if (ParamRead::on (params.filter[k].on))
-        {
-            CachePrefetch::span (&lane.cutoffMemory, &lane.history);
-            CachePrefetch::bytes (lane.history.data() + (lane.historyWrite & (historyLength - 1)), historyBlock * sizeof (float));
-        }
-    }
-
-    CachePrefetch::span (&filterReads, &mixPlan + 1);
-    CachePrefetch::object (filterKeyMemos);
+    filters.prefetchFirstRender();
     envelopes.prefetchFirstRender();
-}
-
-void SynthVoice::filterEnvelopeOn() noexcept
-{
-    filterEnv.noteOn();
 }
 
 //==============================================================================
@@ -363,7 +316,7 @@ void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
     if (! allowTailOff)
     {
         envelopes.cut();
-        filterEnv.reset();
+        filters.envelopeCut();
         oscBank.cutZoneEnvelopes();
         tailCounter = -1;
         clearCurrentNote();
@@ -371,7 +324,7 @@ void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
     }
 
     envelopes.release();
-    filterEnv.noteOff();
+    filters.envelopeOff();
 
     oscBank.releaseZoneEnvelopes();
 
@@ -405,7 +358,7 @@ void SynthVoice::legatoNote (int midiNote, float newVelocity, bool glide, bool r
         lfos.restartTriggered (params, random);
 
         envelopes.retrigger();
-        filterEnvelopeOn();
+        filters.envelopeOn();
         fadeOutCounter = -1;
         tailCounter = -1;
     }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "engine/ParamRef.h"
-#include "engine/filter/MultiFilter.h"
-#include "engine/filter/SvfCoefficients.h"
 #include "engine/mod/Envelope.h"
 #include "engine/mod/UnaryMemo.h"
 #include "engine/osc/SampleSourceState.h"
@@ -10,6 +8,7 @@
 #include "engine/tables/WarpParams.h"
 #include "engine/voice/OscRenderSettings.h"
 #include "engine/voice/VoiceEnvelopes.h"
+#include "engine/voice/VoiceFilters.h"
 #include "engine/voice/VoiceLfos.h"
 #include "engine/voice/VoiceMatrix.h"
 #include "engine/voice/VoiceMix.h"
@@ -87,7 +86,7 @@ public:
     void commitOutputWarpPages (size_t slot) noexcept { oscBank.commitOutputWarpPages (slot); }
 
     /** [message] The same for the lines filter `lane` (0, 1) writes with a filter type. */
-    void commitFilterPages (size_t lane, int filterType) noexcept { filters[lane].filter.commitLines (filterType); }
+    void commitFilterPages (size_t lane, int filterType) noexcept { filters.commitPages (lane, filterType); }
 
     /** [message] Seeds the voice's random numbers (start phases, noise, the geiger clicks),
         which are seeded from the clock otherwise: renders that must repeat exactly seed every
@@ -186,8 +185,6 @@ public:
     float lfoRateScale = 1.0f, envModRatio = 1.0f;
 
     VoiceEnvelopes envelopes;  ///< the amplitude envelope with its fades, and the 15 modulation envelopes
-    juce::ADSR filterEnv;
-    float filterEnvValue = 0.0f;
 
     VoiceLfos lfos;  ///< the 15 LFOs: clocks, outputs, attractors and trails
 
@@ -202,21 +199,20 @@ public:
     std::array<bool, 5> keyWarpOut {};
     std::array<float, 5> keyTranspose {};
 
+    /** The two voice filters, the global filter and the filter envelope, with the voice
+        filters' outputs and history. */
+    VoiceFilters filters;
+
     /** The mixer: the strips with their ramps, the sub and the ring, the output pass, the
-        scope ring and the sources' peaks. Built before the oscillator bank, which reads the
-        sub's output for its warps. */
+        scope ring and the sources' peaks. The filters and the mixer are built before the
+        oscillator bank, whose warps read their outputs. */
     VoiceMix mixer;
 
     VoiceOscBank oscBank;  ///< Osc A, B and C: their state, set-up and renders
 
     // Read-outs
     std::array<float, 2> filterPeaks {};
-    /** [audio] Filter k's (0 or 1) last 1024 outputs, and how many it has written in all
-        (wrapping; sample c sits at c & 1023). */
-    const std::array<float, 1024>& filterHistory (size_t k) const noexcept { return filters[k].history; }
-    uint32_t filterHistoryCount (size_t k) const noexcept { return filters[k].historyWrite; }
     float noiseOutput = 0.0f;
-    std::array<float, 2> filterOutput {};
 
     /** [audio] Runs the modulation step for n samples at startSample. */
     void updateModulation (int numSamples, int startSample) noexcept;
@@ -288,27 +284,8 @@ private:
     using CosSin = VoiceOscBank::CosSin;
 
     // Render core
-    float fltCutoffMemory = 1000.0f;
-
-    struct FilterLane
-    {
-        MultiFilter filter;
-        float cutoffMemory = 1000.0f;
-        int counter = 0;
-        int drawVersion = -1;
-        std::array<float, 1024> history {};   ///< the last outputs (mean of both channels)
-        /** Running count of the samples the filter processed; the next output goes to & 1023.
-            It must move with every sample the filter runs: a note start that finds it where
-            the last reset left it skips the reset (filterRunAtReset). */
-        uint32_t historyWrite = 0;
-    };
-    std::array<FilterLane, 2> filters;
-    bool cutoffRampsPrimed = false;
 
 
-    SvfCoefficients globalFilter;
-    float globalCutoffBase = -1.0f, globalCutoffExponent = 0.0f, globalResonance = -1.0f; ///< what the coefficients were made from
-    float globalOnSmoother = -1.0f;
 
     int quietSamples = 0;
     float voiceGain = -1.0f;
@@ -321,7 +298,6 @@ private:
         state that was touched, runs. */
     [[gnu::cold, gnu::noinline]] void markAllTouched() noexcept;
     float curveVelocity (float v) const noexcept;
-    void filterEnvelopeOn() noexcept;
     void endVoice() noexcept;
     double pitchToFrequency (float offsetSemitones) const noexcept;
     /** pitchToFrequency, its power of two kept in memo. */
@@ -343,52 +319,24 @@ private:
     uint32_t voiceCtlSerial = 0;                ///< setupSerial of the kept voice-control offsets
     uint32_t fixedSourcesSerial = 0;            ///< setupSerial of the fixed sources, 0 when a slot moves a macro
 
-    /** What each voice filter read in the last sub-block: its switch, inputs, output and
-        type, its modulated settings, its pan gains and its cutoff before the ramp. */
-    struct FilterReads
-    {
-        bool on = false;
-        int inputs = 0, out = 0, type = 0;
-        float mix = 1.0f, level = 1.0f, send1 = 0.0f, send2 = 0.0f, panLeft = 1.0f, panRight = 1.0f;
-        float cutoff = 1000.0f, resonance = 0.0f, drive = 0.0f, var = 0.0f;
-    };
-    std::array<FilterReads, 2> filterReads;
-    uint32_t filterReadsSerial = 0;  ///< setupSerial of filterReads
-
-    /** The filters' part of the mix set-up of the last sub-block (renderSubBlock), kept
-        with the mixer's strip plan (see VoiceMix::keepPlan). */
-    VoiceMixPlan mixPlan;
-
     // Sub-block set-up that holds still over a call of renderNextBlock. With no LFO read,
     // the LFOs clear their sources once per call (see VoiceLfos). The filter envelope,
     // once it stands still, is not stepped again in the call while its settings are those it
-    // stood still with. Level ramps that reached their targets stay at them while the mix plan
-    // holds, as silent noise and geiger keep their set-up then (VoiceNoise and VoiceMix keep
-    // that). A sub-block that went from its one oscillator straight to the output lets the
-    // next one, with all of that kept, run only the oscillator, the envelopes and the output
-    // pass.
-    uint32_t filterEnvStillSerial = 0;  ///< setupSerial the filter envelope was seen standing still at, 0 for none
-    float filterEnvStillValue = 0.0f;
-    juce::ADSR::Parameters filterEnvStillSettings;
+    // stood still with (see VoiceFilters). Level ramps that reached their targets stay at
+    // them while the mix plan holds, as silent noise and geiger keep their set-up then
+    // (VoiceNoise and VoiceMix keep that). A sub-block that went from its one oscillator
+    // straight to the output lets the next one, with all of that kept, run only the
+    // oscillator, the envelopes and the output pass.
 
     /** [audio] One oscillator's sub-block (oscL, oscR) straight to the output: the amplitude
         envelope and its fades, the mixer's output pass (the scope with it) and the filter
         envelope. */
     void renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept;
-    /** [audio] The filter envelope over env[first..end), filled only when `fill`. */
-    void stepFilterEnvelopeLane (float* env, int first, int end, bool fill) noexcept;
     /** [audio] The end of a sub-block: the output marked as written, and the voice ended
         once its envelopes have ended and it has gone quiet or its tail has run out. */
     void finishSubBlock (juce::AudioBuffer<float>& output, int n) noexcept;
 
-    /** The key tracking's power of two of each filter, by its inputs. */
-    std::array<UnaryMemo, 2> filterKeyMemos;
 
-
-    /** Lane k's historyWrite when its filter was last reset: while the two are equal the
-        filter has not run since and holds what a reset leaves, so a note start skips the
-        reset. Kept last, where it moves none of the fields before it. */
-    std::array<uint32_t, 2> filterRunAtReset {};
 
 
     /** [audio] True inside renderNextBlock when the set-up made at `serial` still holds:

@@ -17,7 +17,6 @@ namespace
 {
     using PanGains = VoiceMixPlan::PanGains;
     using SourceMix = VoiceMixPlan::SourceMix;
-    using FilterMix = VoiceMixPlan::FilterMix;
 
     /** One value per sample of a sub-block. */
     using Lane = VoiceMix::Lane;
@@ -49,77 +48,6 @@ namespace
     }
 }
 
-// Two equal steps in a row mean the filter envelope stands still: it sustains, is
-// idle, or takes steps too small to move it. Only a note event or a new setting, never
-// inside a span, changes that; the steps left would change neither value nor state.
-// The lane is filled only for the global filter, which alone reads it.
-// Seen standing still earlier in this call (no note event comes inside a call) and with
-// the settings it stood still with, it is not stepped at all.
-void SynthVoice::stepFilterEnvelopeLane (float* env, int first, int end, bool fill) noexcept
-{
-    const auto& settings = filterEnv.getParameters();
-    if (filterEnvStillSerial == setupSerial && (setupSerial & 1u) != 0 && settings.attack == filterEnvStillSettings.attack
-        && settings.decay == filterEnvStillSettings.decay && settings.sustain == filterEnvStillSettings.sustain
-        && settings.release == filterEnvStillSettings.release)
-    {
-        if (fill)
-            std::fill (env + first, env + end, filterEnvStillValue);
-        filterEnvValue = filterEnvStillValue;
-        return;
-    }
-
-    // Its first two steps tell a still envelope; one that moves takes every step, and its
-    // last two tell whether it came to stand still on the way (the steps after that, as
-    // it stood still, changed nothing).
-    filterEnvStillSerial = 0;
-    auto last = env[first] = filterEnv.getNextSample();
-    if (end - first >= 2)
-    {
-        last = env[first + 1] = filterEnv.getNextSample();
-        // The plain path takes every step (and its new serial at every sub-block keeps the
-        // standing still above from being seen).
-        const auto stillFrom = last == env[first] && ! VoicePath::plain ? first + 1 : end;
-        auto stillAtEnd = false;
-        if (stillFrom < end)
-        {
-            if (fill)
-                std::fill (env + stillFrom + 1, env + end, last);
-        }
-        else
-        {
-            // Stepped as a copy on the stack, the envelope's level and stage stay in
-            // registers: stepped in place, every step would store them and load them back,
-            // as the lane might overlap the voice.
-            // Unfilled, the lane is not written: only the last two steps are kept.
-            auto stepped = filterEnv;
-            auto before = env[first];
-            if (fill)
-            {
-                for (int i = first + 2; i < end; ++i)
-                    env[i] = stepped.getNextSample();
-                before = env[end - 2];
-                last = env[end - 1];
-            }
-            else if (end - first >= 3)
-            {
-                for (int i = first + 2; i < end - 2; ++i)
-                    stepped.getNextSample();
-                before = end - first >= 4 ? stepped.getNextSample() : last;
-                last = stepped.getNextSample();
-            }
-            filterEnv = stepped;
-            stillAtEnd = last == before;
-        }
-        if (stillFrom < end || stillAtEnd)
-        {
-            filterEnvStillSerial = setupSerial;
-            filterEnvStillValue = last;
-            filterEnvStillSettings = settings;
-        }
-    }
-    filterEnvValue = last;
-}
-
 void SynthVoice::renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept
 {
     const auto sr = sampleRate;
@@ -131,7 +59,7 @@ void SynthVoice::renderSoleWhole (int sole, const float* oscL, const float* oscR
     mixer.soleOutput (sole, w.data(), oscL, oscR, outL, outR, n);
 
     Lane env;
-    stepFilterEnvelopeLane (env.data(), 0, n, false);
+    filters.stepEnvelope (env.data(), 0, n, false, setupSerial);
 }
 
 #if defined (__GNUC__) && ! defined (__clang__)
@@ -147,14 +75,6 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     const auto sr = sampleRate;
     const auto n = numSamples;
     const auto inverseN = 1.0f / (float) juce::jmax (n, 1);
-    auto ramp = [&] (float& memory, float target, float& start, float& step, bool primed)
-    {
-        if (! primed)
-            memory = target;
-        start = memory;
-        step = (target - start) * inverseN;
-        memory = target;
-    };
 
     mixer.subBlockPeak = 0.0f;
 
@@ -183,9 +103,6 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     // The mixer's modulated values, read again only when the modulation step moved them.
     const auto& reads = mixer.readMix (mixIn);
 
-    // The pan law of a source, its cosine and sine kept in memo (the filters' in the mixer's).
-    auto pannedBy = [] (float pan, VoiceMix::PanMemo& memo) { return VoiceMix::pannedBy (pan, memo); };
-    auto& mixPanMemos = mixer.panMemos();
 
     const auto fmAmount = reads.fmAmount;
     const auto fmAB = reads.fmAB;
@@ -205,13 +122,15 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     // Mixer: sources in the order Osc A, Osc B, sub, noise, ring, Osc C.
     enum { srcA = 0, srcB, srcSub, srcNoise, srcRing, srcC, numMixSources };
     static_assert (numMixSources == VoiceMix::numSources);
+    static_assert ((int) srcA == VoiceFilters::sourceA && (int) srcB == VoiceFilters::sourceB && (int) srcSub == VoiceFilters::sourceSub
+                   && (int) srcNoise == VoiceFilters::sourceNoise && (int) srcRing == VoiceFilters::sourceRing
+                   && (int) srcC == VoiceFilters::sourceC);
 
     // The mix set-up below stays as the last sub-block made it while nothing it comes from
     // moved: the same call, a modulation step that changed nothing, no oscillator set up
     // again (the oscillators' levels and switches are as before). Only the ramps move.
     // The mixer's part: a carrier under FM from the other oscillator passes its DC blocker
     // from now on; the strips; the sub oscillator; the ring, A x B.
-    auto& plan = mixPlan;
     auto& strips = mixer.stripPlan();
     auto planKept = false;
     {
@@ -246,83 +165,24 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     const auto subActive = mixer.subActive();
     const auto ringActive = mixer.ringActive();
 
-    // Filters f1 and f2
-    auto& fm = plan.filters;
-    if (! planKept)
-        fm = {};
-    const auto keyPitch = [this] { return glidePitch + currentPitchOffset() + (engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch)); };
-    // What a filter reads stays as the last sub-block read it while nothing it comes from moved.
-    const auto filtersKept = setupKept (filterReadsSerial);
-    filterReadsSerial = setupSerial;
-    // A kept plan with both filters off has nothing to read or ramp.
-    for (size_t k = 0; k < fm.size() && ! (planKept && ! fm[0].on && ! fm[1].on); ++k)
+    // Filters f1 and f2 and the global filter: what they read stays as the last sub-block
+    // read it while nothing it comes from moved, and their settings while the plan holds.
     {
-        const auto& p = params.filter[k];
-        auto& f = fm[k];
-        auto& r = filterReads[k];
-        if (! filtersKept)
+        // What the set-up reads of this voice besides the parameters: the key pitch.
+        struct Reads final : VoiceFilters::VoiceReads
         {
-            r.on = ParamRead::on (p.on);
-            if (r.on)
+            explicit Reads (const SynthVoice& v) noexcept : voice (v) {}
+            float keyPitch() const noexcept override
             {
-                const auto inA = ParamRead::on (p.inA), inB = ParamRead::on (p.inB);
-                const auto bit = [] (bool on, int source) { return on ? 1 << source : 0; };
-                r.inputs = bit (inA, srcA) | bit (inB, srcB) | bit (ParamRead::on (p.inC), srcC) | bit (ParamRead::on (p.inSub), srcSub)
-                           | bit (ParamRead::on (p.inN), srcNoise) | bit (inA && inB, srcRing); // the ring when both A and B feed it
-                r.out = ParamRead::index (p.out);
-                r.mix = modulatedValue (p.mix);
-                r.level = modulatedValue (p.level);
-                r.send1 = modulatedValue (p.send1);
-                r.send2 = modulatedValue (p.send2);
-                const auto pan = pannedBy (modulatedValue (p.pan), mixPanMemos[k]);
-                r.panLeft = pan.left;
-                r.panRight = pan.right;
-
-                auto cutoff = modulatedValue (p.cutoff) * ctlCutoff;
-                if (ParamRead::on (p.key))
-                    cutoff *= filterKeyMemos[k] ((keyPitch() - 60.0f) / 12.0f, [] (float x) { return std::exp2 (x); });
-                r.cutoff = juce::jlimit (20.0f, 22000.0f, cutoff);
-
-                r.resonance = modulatedValue (p.res);
-                r.drive = modulatedValue (p.drive);
-                r.var = modulatedValue (p.var);
-                r.type = ParamRead::index (p.type);
+                return voice.glidePitch + voice.currentPitchOffset()
+                       + (voice.engine.retuneAtNoteOnOnly ? voice.keyCurveValue : voice.keyCurve (voice.glidePitch));
             }
-        }
-
-        if (! planKept)
-            f.on = r.on;
-        if (! f.on)
-            continue;
-
-        if (! planKept)
-        {
-            f.inputs = r.inputs;
-            f.out = r.out;
-            f.mix = r.mix;
-            f.level = r.level;
-            f.send1 = r.send1;
-            f.send2 = r.send2;
-            f.pan = { r.panLeft, r.panRight };
-            f.resonance = r.resonance;
-            f.drive = r.drive;
-            f.var = r.var;
-            f.type = r.type;
-        }
-        filters[k].counter = 0;
-        ramp (filters[k].cutoffMemory, r.cutoff, f.cutoffStart, f.cutoffStep, cutoffRampsPrimed);
+            const SynthVoice& voice;
+        };
+        const VoiceFilters::SetupInputs in { matrix, setupSerial, modulationKept, planKept, rampsPrimed, ctlCutoff, note, inverseN };
+        filters.setup (in, Reads (*this));
     }
-    cutoffRampsPrimed = true;
-
-    // f2 has no serial output; f1 into f2 only when f2 runs.
-    if (! planKept)
-    {
-        if (fm[1].out == 5 || fm[1].out > 5)
-            fm[1].out = 0;
-        if (fm[0].out > 5 || (fm[0].out == 5 && ! fm[1].on))
-            fm[0].out = 0;
-        plan.serial = fm[0].on && fm[1].on && fm[0].out == 5;
-    }
+    const auto& fm = filters.settings();
 
     // Noise and geiger, which keep their set-up while they are silent and the plan holds.
     {
@@ -353,24 +213,8 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                               : PanGains {};
 
     // Global filter
-    if (! planKept)
-    {
-        plan.fltOn = ParamRead::on (params.fltOn);
-        plan.globalCutoff = juce::jlimit (20.0f, 22000.0f, reads.fltCutoff * ctlCutoff);
-        plan.resonance = juce::jlimit (0.0f, 1.0f, reads.fltReso);
-        const auto drive = reads.fltDrive;
-        plan.envAmount = reads.fltEnvAmt;
-        plan.keyOffset = reads.fltKeyTrack * (float) (note - 60) / 12.0f;
-        plan.driveGain = 1.0f + 8.0f * drive;
-        plan.driveMakeUp = 1.0f - 0.45f * drive;
-        plan.useDrive = drive > 0.001f && plan.fltOn;
-        plan.fltType = ParamRead::index (params.fltType);
-        plan.globalTarget = plan.fltOn ? 1.0f : 0.0f;
-    }
-    float globalStart = 0.0f, globalStep = 0.0f;
-    ramp (fltCutoffMemory, plan.globalCutoff, globalStart, globalStep, rampsPrimed);
-    const auto useDrive = plan.useDrive;
-    const auto globalTarget = plan.globalTarget;
+    const auto useDrive = filters.global().useDrive;
+    const auto globalTarget = filters.global().target;
 
     // Level ramps that had reached their targets stay at them while the plan holds: each
     // would start at its target again with no step. A ramp not yet primed starts at its
@@ -448,7 +292,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         }
     }
     auto sole = -1;
-    if (strips.soleOsc >= 0 && ! VoicePath::plain && outR != nullptr && ! subActive && ! ringActive && (globalOnSmoother < 0.0f ? globalTarget : globalOnSmoother) == 0.0f
+    if (strips.soleOsc >= 0 && ! VoicePath::plain && outR != nullptr && ! subActive && ! ringActive && filters.globalOnLevel() == 0.0f
         && ! (noise.noiseActive() || noise.clicksSound()))
         sole = strips.soleOsc;
 
@@ -460,7 +304,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     // fade-in, into w.
     auto ampStage = [&] (const int first, const int end) { envelopes.ampLane (w.data(), first, end, dt, fadeOutCounter, fades); };
 
-    auto stepFilterEnvelope = [&] (const int first, const int end, bool fill) { stepFilterEnvelopeLane (env.data(), first, end, fill); };
+    auto stepFilterEnvelope = [&] (const int first, const int end, bool fill) { filters.stepEnvelope (env.data(), first, end, fill, setupSerial); };
 
     // The sole oscillator straight to the output over the whole sub-block, when its gain
     // stands still: one pass, and none of the staged mix's set-up.
@@ -472,8 +316,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     {
         const auto k = (size_t) sole;
         renderSoleWhole (sole, oscBlock[k].left.data(), oscBlock[k].right.data(), outL + startSample, outR + startSample, n);
-        if (globalOnSmoother < 0.0f)
-            globalOnSmoother = globalTarget;
+        filters.primeGlobalOn();
         mixer.setSoleKept (setupSerial);
     }
     else
@@ -481,14 +324,8 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         mixer.setSoleKept (0);
 
         // What only the staged mix reads.
-        const auto serial = plan.serial;
+        const auto serial = filters.serial();
         const auto subShape = ParamRead::index (params.subShape);
-        const auto resonance = plan.resonance;
-        const auto envAmount = plan.envAmount;
-        const auto keyOffset = plan.keyOffset;
-        const auto driveGain = plan.driveGain;
-        const auto driveMakeUp = plan.driveMakeUp;
-        const auto fltType = plan.fltType;
         const VoiceMix::OutputTargets outputs { outL,
                                                 outR,
                                                 { { engine.bus1Left, engine.bus1Right },
@@ -641,42 +478,8 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                 if (! f.on)
                     continue;
 
-                auto& lane = filters[k];
                 const auto& in = touch (k == 0 ? busFilter1 : busFilter2);
-                for (int i = first; i < end; ++i)
-                {
-                    const auto at = (size_t) i;
-                    if (f.type == 115 && lane.drawVersion != engine.drawSvfVersion)
-                    {
-                        lane.filter.setDrawSvfNodes (engine.drawSvfNodes[k]);
-                        lane.drawVersion = engine.drawSvfVersion;
-                    }
-
-                    if ((lane.counter & 7) == 0)
-                        lane.filter.setParameters (f.type, f.cutoffStart + (float) (i + 1) * f.cutoffStep, f.resonance, f.drive, f.var);
-                    ++lane.counter;
-
-                    const auto yL = lane.filter.processSample (0, in.l[at]);
-                    const auto yR = lane.filter.processSample (1, in.r[at]);
-                    lane.filter.advance();
-
-                    filterOutput[k] = 0.5f * (yL + yR);
-                    lane.history[(size_t) (lane.historyWrite & 1023u)] = filterOutput[k];
-                    ++lane.historyWrite;
-
-                    auto oL = f.level * (in.l[at] + f.mix * (yL - in.l[at])) * f.pan.left;
-                    auto oR = f.level * (in.r[at] + f.mix * (yR - in.r[at])) * f.pan.right;
-                    if (! std::isfinite (oL) || ! std::isfinite (oR))
-                    {
-                        lane.filter.reset();
-                        lane.drawVersion = -1;
-                        oL = oR = 0.0f;
-                    }
-
-                    filterPeaks[k] = juce::jmax (filterPeaks[k], std::abs (oL), std::abs (oR));
-                    sigL[at] = oL;
-                    sigR[at] = oR;
-                }
+                filters.processLane (k, in.l.data(), in.r.data(), sigL.data(), sigR.data(), first, end, filterPeaks[k]);
 
                 if (f.send1 > 0.0f)
                     add (bus1, f.send1, sigL, sigR);
@@ -690,68 +493,18 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
             if (useDrive)
             {
                 touch (busGlobalFilter);
-                for (int i = first; i < end; ++i)
-                {
-                    x.l[(size_t) i] = std::tanh (x.l[(size_t) i] * driveGain) * driveMakeUp;
-                    x.r[(size_t) i] = std::tanh (x.r[(size_t) i] * driveGain) * driveMakeUp;
-                }
+                filters.driveGlobal (x.l.data(), x.r.data(), first, end);
             }
 
-            stepFilterEnvelope (first, end, globalOnSmoother != 0.0f || globalTarget != 0.0f);
+            stepFilterEnvelope (first, end, filters.globalRuns());
 
-            if (globalOnSmoother < 0.0f)
-                globalOnSmoother = globalTarget;
+            filters.primeGlobalOn();
 
             // Off and settled, the filter passes its input as it is.
-            if (globalOnSmoother != 0.0f || globalTarget != 0.0f)
+            if (filters.globalRuns())
             {
                 touch (busGlobalFilter);
-                // The plain path makes the coefficients afresh at every sample.
-                const auto coefficientsKept = ! VoicePath::plain;
-                for (int i = first; i < end; ++i)
-                {
-                    globalOnSmoother += (globalTarget - globalOnSmoother) * 0.004f;
-                    if (std::abs (globalOnSmoother - globalTarget) < 0.0001f)
-                        globalOnSmoother = globalTarget;
-                    if (globalOnSmoother <= 0.0f)
-                        continue;
-
-                    // The envelope and the ramp often stand still (sustain, no parameter change):
-                    // the coefficients are then those of the last sample.
-                    const auto base = globalStart + (float) (i + 1) * globalStep;
-                    const auto exponent = env[(size_t) i] * envAmount * 7.0f + keyOffset;
-                    if (base != globalCutoffBase || exponent != globalCutoffExponent || resonance != globalResonance || ! coefficientsKept)
-                    {
-                        globalFilter.setup (std::exp2 (exponent) * base, resonance, sr);
-                        globalCutoffBase = base;
-                        globalCutoffExponent = exponent;
-                        globalResonance = resonance;
-                    }
-                    const auto& f = globalFilter;
-
-                    // The plain linear update of SvfCoefficients, not FilterSvf::process: the
-                    // global filter keeps its states unbounded and its own damping law (2 down
-                    // to 0.04, linear in the resonance, the tangent in double), where FilterSvf
-                    // folds its band state into +-6, flushes tiny low states and damps from
-                    // 2.006 to 0.006 on a power curve. Either would change this filter's sound.
-                    auto run = [&] (float in, size_t c)
-                    {
-                        const auto [v1, v2] = globalFilter.step (c, in);
-
-                        float y;
-                        switch (fltType)
-                        {
-                            case 1:  y = in - f.k * v1 - v2; break;
-                            case 2:  y = f.k * v1; break;
-                            case 3:  y = in - f.k * v1; break;
-                            default: y = v2; break;
-                        }
-                        return in + globalOnSmoother * (y - in);
-                    };
-
-                    x.l[(size_t) i] = run (x.l[(size_t) i], 0);
-                    x.r[(size_t) i] = run (x.r[(size_t) i], 1);
-                }
+                filters.processGlobal (x.l.data(), x.r.data(), env.data(), first, end, sr);
             }
 
             // Output gain, output and the outer buses

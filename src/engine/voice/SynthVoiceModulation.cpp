@@ -48,7 +48,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
         updateLfos (dt, startSample);
         lfos.markStepped();
         sources[30] = envelopes.ampValue();
-        sources[31] = filterEnvValue;
+        sources[31] = filters.envelopeValue();
         sources[76] = ctlMod1;
         sources[77] = ctlMod2;
         timeSinceStart += dt;
@@ -110,7 +110,7 @@ void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
     // renderNextBlock: they are written by the call's first step. Only a slot on a macro
     // moves a macro's source within a call, from what this writes.
     sources[30] = envelopes.ampValue();
-    sources[31] = filterEnvValue;
+    sources[31] = filters.envelopeValue();
     sources[76] = ctlMod1;
     sources[77] = ctlMod2;
     if (fixedSourcesSerial != setupSerial || (setupSerial & 1u) == 0)
@@ -239,5 +239,5 @@ void SynthVoice::updateEnvelopeSettings() noexcept
     adsr.decay = juce::jmax (0.0f, modulatedValue (params.fltD) * a);
     adsr.sustain = juce::jlimit (0.0f, 1.0f, modulatedValue (params.fltS));
     adsr.release = juce::jmax (0.0f, modulatedValue (params.fltR) * a);
-    filterEnv.setParameters (adsr);
+    filters.setEnvelopeSettings (adsr);
 }

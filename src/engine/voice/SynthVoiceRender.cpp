@@ -22,8 +22,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     if (rate != sampleRate)
     {
         sampleRate = rate;
-        filterEnv.setSampleRate (rate);
-        globalCutoffBase = -1.0f;
+        filters.setSampleRate (rate);
     }
     blockStart = startSample;
 

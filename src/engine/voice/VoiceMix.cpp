@@ -308,11 +308,6 @@ void VoiceMix::readMixValues (const Inputs& in) noexcept
     reads.ringLevel = in.modulated (params.ringLevel);
     for (size_t s = 0; s < reads.sends.size(); ++s)
         reads.sends[s] = { in.modulated (params.strips[s].send1), in.modulated (params.strips[s].send2) };
-    reads.fltCutoff = in.modulated (params.fltCutoff);
-    reads.fltReso = in.modulated (params.fltReso);
-    reads.fltDrive = in.modulated (params.fltDrive);
-    reads.fltEnvAmt = in.modulated (params.fltEnvAmt);
-    reads.fltKeyTrack = in.modulated (params.fltKeyTrack);
 }
 
 void VoiceMix::planStrips (const std::array<float, 3>& oscLevel, const std::array<bool, 5>& keyEnabled, bool ringOn) noexcept
@@ -358,7 +353,7 @@ void VoiceMix::setupSub (const Inputs& in, const SubInputs& sub, const VoiceRead
             const auto pitch = in.modulated (params.subCoarse) + 12.0f * (float) juce::roundToInt (in.modulated (params.subOct))
                                + (ctl ? sub.ctlPitch : 0.0f) + sub.keyTranspose;
             r.increment = juce::jmin (voice.pitchToFrequency (pitch, subPitchMemo) / sub.sampleRate, 0.45);
-            const auto pan = pannedBy (juce::jlimit (-1.0f, 1.0f, in.modulated (params.subPan) + (ctl ? sub.ctlPan : 0.0f)), pans[2]);
+            const auto pan = pannedBy (juce::jlimit (-1.0f, 1.0f, in.modulated (params.subPan) + (ctl ? sub.ctlPan : 0.0f)), pans[0]);
             r.panLeft = pan.left;
             r.panRight = pan.right;
         }

@@ -165,14 +165,13 @@ public:
     };
 
     /** The mixer's modulated values of the last sub-block: FM and AM depths, the levels of
-        the sub, the noise and the ring, each strip's two sends and the global filter's
-        settings. */
+        the sub, the noise and the ring and each strip's two sends (the filters read their
+        own: VoiceFilters). */
     struct MixReads
     {
         float fmAmount = 0.0f, fmAB = 0.0f, amBA = 0.0f;
         float subLevel = 0.0f, noiseLevel = 0.0f, ringLevel = 0.0f;
         std::array<std::array<float, 2>, numSources> sends {};
-        float fltCutoff = 0.0f, fltReso = 0.0f, fltDrive = 0.0f, fltEnvAmt = 0.0f, fltKeyTrack = 0.0f;
     };
 
     /** How the strips mix one sub-block: each source's strip and level ramp, and the way the
@@ -405,10 +404,7 @@ public:
     std::array<FmDcBlocker, 2>& dcBlockers() noexcept { return fmDcBlockers; }
     float dcPole() const noexcept { return fmDcPole; }
     /** The noise's pan gains, its pan memo the mixer's. */
-    PanGains noisePan (float pan) noexcept { return pannedBy (pan, pans[3]); }
-    /** The pan memos of filter 1, filter 2, the sub, the noise and the ring: the voice's
-        filters pan with the first two. */
-    std::array<PanMemo, 5>& panMemos() noexcept { return pans; }
+    PanGains noisePan (float pan) noexcept { return pannedBy (pan, pans[1]); }
 
     //==============================================================================
     // Per span [audio]
@@ -754,7 +750,7 @@ private:
     void setupRing (const Inputs& in, bool bothActive) noexcept
     {
         ringSounds = bothActive && (plan.targets[srcRing] > 0.0f || levelMemory[srcRing] > 0.0f);
-        ringPan = ringSounds ? pannedBy (in.modulated (in.params.ringPan), pans[4]) : PanGains {};
+        ringPan = ringSounds ? pannedBy (in.modulated (in.params.ringPan), pans[2]) : PanGains {};
     }
 
     std::array<StripRouting, numSources> routing {};
@@ -785,9 +781,9 @@ private:
     std::array<FmDcBlocker, 2> fmDcBlockers {};
     float fmDcPole = 0.0f;  ///< exp (-2 pi fmDcCutoffHz / rate) at the rate of the last prepare
 
-    /** The cosine and sine of the pan angles of filter 1, filter 2, the sub, the noise and
-        the ring, by their inputs. */
-    std::array<PanMemo, 5> pans;
+    /** The cosine and sine of the pan angles of the sub, the noise and the ring, by their
+        inputs. */
+    std::array<PanMemo, 3> pans;
     PitchMemo subPitchMemo;  ///< the sub's frequency ratio by its pitch
 
 public:

@@ -1,4 +1,5 @@
 #include "OscTestRig.h"
+#include "VoiceFiltersAccess.h"
 
 #include "engine/tables/BuiltinTables.h"
 #include "engine/tables/WarpModes.h"
@@ -69,7 +70,7 @@ TEST (OscRender, EveryWarpAtEveryAmountStaysFiniteAndBounded)
                     rig.voice->oscBank.oscillator (2).lastOutput = -x;
                     rig.voice->noiseOutput = (k * 7919 % 13) / 6.0f - 1.0f;
                     rig.voice->mixer.subOutput = x * x;
-                    rig.voice->filterOutput = { 0.5f * x, -0.5f };
+                    VoiceFiltersAccess::outputs (rig.voice->filters) = { 0.5f * x, -0.5f };
                 });
 
                 ASSERT_TRUE (finite) << "mode " << mode << " amount " << amount << " slot " << slot + 1;
@@ -503,7 +504,7 @@ TEST (OscRender, WarpSourcesByMode)
     v.oscBank.oscillator (2).lastOutput = 0.3f;
     v.noiseOutput = 0.4f;
     v.mixer.subOutput = 0.5f;
-    v.filterOutput = { 0.6f, 0.7f };
+    VoiceFiltersAccess::outputs (v.filters) = { 0.6f, 0.7f };
 
     struct Case { int osc; int mode; float expected; };
     const Case cases[] = {
