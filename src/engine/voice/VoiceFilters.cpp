@@ -35,14 +35,6 @@ void VoiceFilters::startFromIdle (bool globalOn) noexcept
     cutoffRampsPrimed = false;
 }
 
-float VoiceFilters::applyModulation (const VoiceMatrix& matrix, float x, int d) const noexcept
-{
-    if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
-        return x;
-
-    return (*engine.modDestinations)[(size_t) d].apply (x, matrix.sum (d));
-}
-
 void VoiceFilters::setupLanes (const SetupInputs& in, const VoiceReads& voice) noexcept
 {
     auto& fm = plan;

@@ -269,13 +269,8 @@ private:
     /** A parameter read through the matrix's sums, as the voice reads it. */
     [[gnu::always_inline]] float modulated (const VoiceMatrix& matrix, const ParamRef& ref) const noexcept
     {
-        const auto x = ref.raw();
-        const auto d = (unsigned) ref.modIndex;
-        if (! matrix.modulates (d))
-            return x;
-        return applyModulation (matrix, x, (int) d);
+        return matrix.read (ref, engine);
     }
-    float applyModulation (const VoiceMatrix& matrix, float x, int d) const noexcept;
 
     /** [audio] The two voice filters' part of the set-up, but for a kept plan with both
         filters off, which has nothing to read or ramp. */

@@ -273,14 +273,6 @@ namespace
     }
 }
 
-float VoiceMix::Inputs::applyModulation (float x, int d) const noexcept
-{
-    if (engine.modDestinations == nullptr || d >= (int) engine.modDestinations->size())
-        return x;
-
-    return (*engine.modDestinations)[(size_t) d].apply (x, matrix.sum (d));
-}
-
 void VoiceMix::updateStripRouting (const VoiceParamRefs& params) noexcept
 {
     bool anySolo = false;

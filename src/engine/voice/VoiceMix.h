@@ -208,16 +208,7 @@ public:
         bool modulationKept;        ///< the last modulation step changed nothing the set-up reads
 
         /** A parameter read through the matrix's sums, as the voice reads it. */
-        [[gnu::always_inline]] float modulated (const ParamRef& ref) const noexcept
-        {
-            const auto x = ref.raw();
-            const auto d = (unsigned) ref.modIndex;
-            if (! matrix.modulates (d))
-                return x;
-            return applyModulation (x, (int) d);
-        }
-
-        float applyModulation (float x, int d) const noexcept;
+        [[gnu::always_inline]] float modulated (const ParamRef& ref) const noexcept { return matrix.read (ref, engine); }
 
         /** Whether a set-up made at `kept` still holds: made in this call, and the
             modulation step since changed nothing it reads. */

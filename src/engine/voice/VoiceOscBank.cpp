@@ -89,10 +89,6 @@ SpectralTransform& VoiceOscBank::spectralTransform() const noexcept
     return engine.spectralTransform != nullptr ? *engine.spectralTransform : *ownSpectralTransform;
 }
 
-float VoiceOscBank::applyModulation (float x, int d) const noexcept
-{
-    return matrix.applySum (x, d, engine);
-}
 
 double VoiceOscBank::noteFrequencyHz (const SetupInputs& in, float offset, PitchMemo& memo) const noexcept
 {

@@ -288,15 +288,7 @@ private:
     using PanMemos = std::array<BasicUnaryMemo<float, CosSin>, VoiceOscillator::maxUnison>;
 
     /** A parameter read through the voice's modulation sums, as the voice reads it. */
-    [[gnu::always_inline]] float modulated (const ParamRef& ref) const noexcept
-    {
-        const auto x = ref.raw();
-        const auto d = (unsigned) ref.modIndex;
-        if (! matrix.modulates (d))
-            return x;
-        return applyModulation (x, (int) d);
-    }
-    float applyModulation (float x, int d) const noexcept;
+    [[gnu::always_inline]] float modulated (const ParamRef& ref) const noexcept { return matrix.read (ref, engine); }
 
     /** The frequency in Hz of the note with offsetSemitones, its power of two kept in memo. */
     double noteFrequencyHz (const SetupInputs& in, float offsetSemitones, PitchMemo& memo) const noexcept;
