@@ -277,7 +277,9 @@ void SynthVoice::prefetchNoteStart() const noexcept
     lfos.prefetchNoteStart();
     CachePrefetch::span (&sources, &matrix);
     matrix.prefetchNoteStart();
-    CachePrefetch::span (&matrix + 1, &oscBank);
+    // The note time and the key map, up to the stages that follow them, which ask for
+    // their own.
+    CachePrefetch::span (&matrix + 1, &filters);
     oscBank.prefetchNoteStart();
 
     // The noise and geiger start, the generator and the voice-control memos; the envelope
