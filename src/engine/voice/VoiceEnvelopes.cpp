@@ -99,12 +99,13 @@ void VoiceEnvelopes::step (const Inputs& in, VoiceMatrix::Sources& sources, doub
 {
     const auto& engine = in.engine;
     const auto& params = in.params;
+    const auto& matrix = in.matrix;  // held here, not reloaded through `in` after every parameter read
     const auto setupSerial = in.setupSerial;
     const auto timeScale = in.timeScale;
     const auto tempo = engine.tempoBpm;
     // With nothing modulated every voice reads the same settings: the block's shared ones.
     static_assert (std::tuple_size_v<decltype (modEnvs)> == EngineState::numEnvelopes);
-    const auto shared = in.matrix.modulatesNothing() && engine.envelopeSettingsTempo == tempo && ! VoicePath::plain;
+    const auto shared = matrix.modulatesNothing() && engine.envelopeSettingsTempo == tempo && ! VoicePath::plain;
 
     // The envelopes no slot reads only log their steps (see catchUp). The slots hold still
     // over a call; outside one (a step run on its own) every envelope steps, but for a note
@@ -187,7 +188,7 @@ void VoiceEnvelopes::step (const Inputs& in, VoiceMatrix::Sources& sources, doub
                     const auto stage = ((envelopesStarting >> j) & 1u) != 0 ? (int) envAttack : modEnvs[j].stage;
                     if (stage == envSustain)
                     {
-                        const auto sustain = in.modulated (params.env[j].s);
+                        const auto sustain = matrix.read (params.env[j].s, engine);
                         if (! voiceEnvelopesSameBits (sustain, skippedArgs[j].sustain))
                         {
                             skippedArgs[j].sustain = sustain;
@@ -209,6 +210,9 @@ void VoiceEnvelopes::step (const Inputs& in, VoiceMatrix::Sources& sources, doub
         }
     }
 
+    // Whether the matrix wrote any sum, once for the loop: with none, a sustain level is the
+    // parameter's raw value, and the loop's stores cannot make it reload the matrix.
+    const auto unmodulated = matrix.modulatesNothing();
     for (auto bits = ~envelopesUnread & allModEnvelopes; bits != 0; bits &= bits - 1)
     {
         const auto j = (size_t) std::countr_zero (bits);
@@ -226,7 +230,7 @@ void VoiceEnvelopes::step (const Inputs& in, VoiceMatrix::Sources& sources, doub
         const auto& e = params.env[j];
         if (state.stage == envSustain)
         {
-            state.level = in.modulated (e.s);
+            state.level = unmodulated ? e.s.raw() : matrix.read (e.s, engine);
             sources[15 + j] = state.level;
             state.time += dt;
             continue;
