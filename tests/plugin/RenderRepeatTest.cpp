@@ -89,6 +89,11 @@ namespace
         out.reserve ((size_t) (2 * blocks * blockSize));
         std::atomic<bool> done { false };
 
+        // The quality is the editor's setting, set on the message thread (it writes the live
+        // tree, which the parameters' own timer writes there too): the audio thread asks for it
+        // before its block and waits until the message thread has set it.
+        std::atomic<int> qualityAsked { -1 };
+
         std::thread audio ([&]
         {
             juce::AudioBuffer<float> buffer (2, blockSize);
@@ -109,7 +114,11 @@ namespace
                         parameter->setValueNotifyingHost (parameter->convertTo0to1 (step.value));
                     }
                     else if (step.quality >= 0)
-                        p.setQuality (step.quality);
+                    {
+                        qualityAsked = step.quality;
+                        while (qualityAsked.load() >= 0)
+                            std::this_thread::yield();
+                    }
                     else
                         midi.addEvent (step.message, 0);
                 }
@@ -131,6 +140,11 @@ namespace
         auto* messages = juce::MessageManager::getInstance();
         while (! done)
         {
+            if (const auto quality = qualityAsked.load(); quality >= 0)
+            {
+                p.setQuality (quality);
+                qualityAsked = -1;
+            }
             if (messageThread == MessageThread::busy)
             {
                 p.timerCallback();
