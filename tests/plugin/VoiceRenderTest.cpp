@@ -1,4 +1,5 @@
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceModulationAccess.h"
 #include "plugin/TavrinSynth.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -241,7 +242,7 @@ TEST (VoiceRender, PitchWheelMapping)
     for (const auto& [value, semitones] : cases)
     {
         v.pitchWheelMoved (value);
-        EXPECT_FLOAT_EQ (v.bend, semitones) << value;
+        EXPECT_FLOAT_EQ (VoiceModulationAccess::bend (v.modulation), semitones) << value;
         EXPECT_FLOAT_EQ (v.currentPitchOffset(), semitones) << value;
     }
 }
@@ -268,9 +269,9 @@ TEST (VoiceRender, KeyMapFoldsOctaves)
 
         auto& v = rig.voice (0);
         v.updateKeyMap();
-        EXPECT_EQ (v.keyEnabled[0], c.enabled) << c.note;
-        EXPECT_EQ (v.keyTranspose[0], c.transpose) << c.note;
-        EXPECT_EQ (v.keyWarpOut[0], c.warpOut) << c.note;
+        EXPECT_EQ (v.keyMap.enabled[0], c.enabled) << c.note;
+        EXPECT_EQ (v.keyMap.transpose[0], c.transpose) << c.note;
+        EXPECT_EQ (v.keyMap.warpOut[0], c.warpOut) << c.note;
     }
 }
 
