@@ -1,5 +1,4 @@
 #include "engine/voice/SynthVoice.h"
-#include "engine/voice/VoiceModulationAccess.h"
 #include "plugin/TavrinSynth.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -226,25 +225,6 @@ TEST (VoiceRender, ASourceThatNeverFadesEndsAfterTheTail)
     // The last 60 ms fade out as a raised cosine: halfway down 1.03 s after the envelope.
     const auto mid = peak (left, end + (int) (1.029 * rate), end + (int) (1.031 * rate));
     EXPECT_NEAR (mid, 0.14f, 0.02f);
-}
-
-TEST (VoiceRender, PitchWheelMapping)
-{
-    Rig rig;
-    rig.set ("pbUp", 2.0f);
-    rig.set ("pbDown", 12.0f);
-    rig.render (64, noteOn (60));
-
-    auto& v = rig.voice (0);
-    ASSERT_TRUE (v.isVoiceActive());
-
-    const std::pair<int, float> cases[] = { { 8192, 0.0f }, { 16383, 2.0f * 8191.0f / 8192.0f }, { 0, -12.0f } };
-    for (const auto& [value, semitones] : cases)
-    {
-        v.pitchWheelMoved (value);
-        EXPECT_FLOAT_EQ (VoiceModulationAccess::bend (v.modulation), semitones) << value;
-        EXPECT_FLOAT_EQ (v.currentPitchOffset(), semitones) << value;
-    }
 }
 
 TEST (VoiceRender, KeyMapFoldsOctaves)

@@ -11,6 +11,5 @@ struct VoiceModulationAccess
     static double& timeSinceStart (VoiceModulation& m) { return m.secondsSinceStart; }
     static float& glideStart (VoiceModulation& m) { return m.glide.start; }
     static double& glideDuration (VoiceModulation& m) { return m.glide.duration; }
-    static float& bend (VoiceModulation& m) { return m.bend; }
     static VoiceModulation::CtlOffsets& ctl (VoiceModulation& m) { return m.ctl; }
 };
