@@ -99,9 +99,9 @@ int TavrinAudioProcessor::Subsystems::collectVoiceReadOuts() noexcept
         // without rendering (cut off) is read once more, silent.
         const auto active = voice->isVoiceActive();
         const auto masked = slot < maxScopeVoices;
-        if (masked && ! voice->readOutPending && ! active)
+        if (masked && ! voice->readOut.pending && ! active)
             continue;
-        voice->readOutPending = active;
+        voice->readOut.pending = active;
         if (masked)
         {
             readOutVoices |= uint64_t { 1 } << slot;
@@ -113,7 +113,7 @@ int TavrinAudioProcessor::Subsystems::collectVoiceReadOuts() noexcept
         for (size_t k = 0; k < sourcePeaks.size(); ++k)
             sourcePeaks[k] = juce::jmax (sourcePeaks[k], std::exchange (voice->mixer.sourcePeaks[k], 0.0f));
         for (size_t k = 0; k < filterPeaks.size(); ++k)
-            filterPeaks[k] = juce::jmax (filterPeaks[k], std::exchange (voice->filterPeaks[k], 0.0f));
+            filterPeaks[k] = juce::jmax (filterPeaks[k], std::exchange (voice->readOut.filterPeaks[k], 0.0f));
 
         if (! active)
             continue;
@@ -175,7 +175,7 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
     for (size_t j = 0; j < (size_t) EngineMonitor::numLfos; ++j)
     {
         m.lfoPhase[j].store (voice.lfos.displayPhase (j), relaxed);
-        m.lfoValue[j].store (voice.sources[j], relaxed);
+        m.lfoValue[j].store (voice.modulation.sources()[j], relaxed);
     }
 
     for (size_t k = 0; k < (size_t) EngineMonitor::numEnvelopes; ++k)
@@ -220,8 +220,9 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
         shownDestinationGroups = bits != 0 ? (shownDestinationGroups | mask) : (shownDestinationGroups & ~mask);
     }
 
-    const auto tuning = engineState.retuneAtNoteOnOnly ? voice.keyCurveValue : voice.keyCurve (voice.glidePitch);
-    m.voicePitch.store (voice.glidePitch + voice.currentPitchOffset() + tuning, relaxed);
+    const auto glidePitch = voice.modulation.glidePitch();
+    const auto tuning = engineState.retuneAtNoteOnOnly ? voice.played.keyCurveValue : voice.keyCurve (glidePitch);
+    m.voicePitch.store (glidePitch + voice.currentPitchOffset() + tuning, relaxed);
 
     for (int k = 0; k < (int) m.slotValues.size(); ++k)
         m.slotValues[(size_t) k].store (k < engineState.modSlotCount ? voice.matrix.contributions()[(size_t) k] : 0.0f, relaxed);

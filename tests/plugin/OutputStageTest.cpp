@@ -1,4 +1,5 @@
 #include "engine/EngineMonitor.h"
+#include "engine/voice/VoiceModulationAccess.h"
 #include "engine/voice/SynthVoice.h"
 #include "engine/voice/VoiceEnvelopesAccess.h"
 #include "engine/voice/VoiceLfosAccess.h"
@@ -641,13 +642,13 @@ TEST (OutputStage, NewestSoundingVoiceDrivesTheReadOuts)
             voice.noteStamp = c.stamps[v];
             voice.tailCounter = c.tails[v];
             VoiceMatrixAccess::sums (voice.matrix)[3] = 0.1f * mark;
-            voice.sources[2] = 0.2f * mark;
+            voice.modulation.sources()[2] = 0.2f * mark;
             VoiceLfosAccess::displayPhases (voice.lfos)[2] = 0.3f * mark;
             VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].stage = envRelease;
             VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].level = 0.4f * mark;
             VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].savedStage = envDecay;
             VoiceEnvelopesAccess::modEnvs (voice.envelopes)[1].releaseLevel = 0.5f * mark;
-            voice.glidePitch = 60.25f + mark;
+            VoiceModulationAccess::glidePitch (voice.modulation) = 60.25f + mark;
             auto& contributions = VoiceMatrixAccess::contributions (voice.matrix);
             contributions = {};
             contributions[0] = 0.6f * mark;
@@ -725,7 +726,7 @@ TEST (OutputStage, NoSoundingVoiceLeavesModulationOffAndMetersDecaying)
     // Peaks reach the meters from every voice slot, shown or not.
     rig.voice (slots[0]).mixer.sourcePeaks[0] = 0.9f;
     rig.voice (20).mixer.sourcePeaks = { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f };
-    rig.voice (20).filterPeaks = { 0.7f, 0.8f };
+    rig.voice (20).readOut.filterPeaks = { 0.7f, 0.8f };
     OutputStageAccess::readOuts (rig.p);
 
     const auto& m = rig.p.getEngineMonitor();

@@ -1,4 +1,5 @@
 #include "engine/voice/SynthSound.h"
+#include "engine/voice/VoiceModulationAccess.h"
 #include "plugin/TavrinSynth.h"
 #include "support/ProcessorInternals.h"
 #include "engine/voice/SynthVoice.h"
@@ -224,15 +225,16 @@ TEST_F (TavrinSynthAllocation, GlideAndRetriggerFollowTheHeldKeys)
         auto* v = c.mono ? &rig.voice (0) : rig.newest();
         ASSERT_NE (v, nullptr);
         ASSERT_TRUE (v->isVoiceActive());
-        EXPECT_EQ (v->note, c.expectedNote);
-        EXPECT_EQ (v->glideDuration > 0.0, c.expectedGlideFrom >= 0);
+        EXPECT_EQ (v->played.note, c.expectedNote);
+        EXPECT_EQ (VoiceModulationAccess::glideDuration (v->modulation) > 0.0, c.expectedGlideFrom >= 0);
         if (c.expectedGlideFrom >= 0 && ! c.mono)
         {
-            EXPECT_FLOAT_EQ (v->glideStart, (float) c.expectedGlideFrom);
+            EXPECT_FLOAT_EQ (VoiceModulationAccess::glideStart (v->modulation), (float) c.expectedGlideFrom);
         }
 
         // A restart zeroes the time since note start in the last step's block.
-        EXPECT_EQ (v->timeSinceStart < 2.0 * blockSeconds, c.expectRetrigger) << v->timeSinceStart;
+        const auto sinceStart = VoiceModulationAccess::timeSinceStart (v->modulation);
+        EXPECT_EQ (sinceStart < 2.0 * blockSeconds, c.expectRetrigger) << sinceStart;
 
         if (c.mono)
         {
@@ -252,7 +254,7 @@ TEST_F (TavrinSynthAllocation, MonoReleasesOnlyWhenTheLastHeldKeyGoesUp)
     rig.step ({ down (64) });
     rig.step ({ up (60) });
     EXPECT_FALSE (rig.voice (0).released) << "another key's release leaves the voice alone";
-    EXPECT_EQ (rig.voice (0).note, 64);
+    EXPECT_EQ (rig.voice (0).played.note, 64);
 
     rig.step ({ up (64) });
     EXPECT_TRUE (rig.voice (0).isVoiceActive()) << "released, in its release";

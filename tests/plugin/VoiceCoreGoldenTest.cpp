@@ -124,7 +124,7 @@ namespace
                     scope += std::abs (s);
                 const float readouts[] = { (float) scope, v->envelopes.ampValue(), v->filters.envelopeValue(), v->mixer.subOutput,
                                            v->filters.output (0), v->filters.output (1),
-                                           v->filterPeaks[0], v->filterPeaks[1],
+                                           v->readOut.filterPeaks[0], v->readOut.filterPeaks[1],
                                            (float) (v->mixer.scopeWrite & 1023u), (float) v->envelopes.amp().time };
                 std::copy (std::begin (readouts), std::end (readouts), f.readouts);
             }

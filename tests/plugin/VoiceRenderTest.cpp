@@ -227,25 +227,6 @@ TEST (VoiceRender, ASourceThatNeverFadesEndsAfterTheTail)
     EXPECT_NEAR (mid, 0.14f, 0.02f);
 }
 
-TEST (VoiceRender, PitchWheelMapping)
-{
-    Rig rig;
-    rig.set ("pbUp", 2.0f);
-    rig.set ("pbDown", 12.0f);
-    rig.render (64, noteOn (60));
-
-    auto& v = rig.voice (0);
-    ASSERT_TRUE (v.isVoiceActive());
-
-    const std::pair<int, float> cases[] = { { 8192, 0.0f }, { 16383, 2.0f * 8191.0f / 8192.0f }, { 0, -12.0f } };
-    for (const auto& [value, semitones] : cases)
-    {
-        v.pitchWheelMoved (value);
-        EXPECT_FLOAT_EQ (v.bend, semitones) << value;
-        EXPECT_FLOAT_EQ (v.currentPitchOffset(), semitones) << value;
-    }
-}
-
 TEST (VoiceRender, KeyMapFoldsOctaves)
 {
     struct Case { int note; bool fold; bool warp; bool enabled; float transpose; bool warpOut; };
@@ -268,9 +249,9 @@ TEST (VoiceRender, KeyMapFoldsOctaves)
 
         auto& v = rig.voice (0);
         v.updateKeyMap();
-        EXPECT_EQ (v.keyEnabled[0], c.enabled) << c.note;
-        EXPECT_EQ (v.keyTranspose[0], c.transpose) << c.note;
-        EXPECT_EQ (v.keyWarpOut[0], c.warpOut) << c.note;
+        EXPECT_EQ (v.keyMap.enabled[0], c.enabled) << c.note;
+        EXPECT_EQ (v.keyMap.transpose[0], c.transpose) << c.note;
+        EXPECT_EQ (v.keyMap.warpOut[0], c.warpOut) << c.note;
     }
 }
 

@@ -70,7 +70,7 @@ namespace
             v.updateModulation (n, 0);
             v.applyVoiceCtl();
             v.updateEnvelopeSettings();
-            benchmark::DoNotOptimize (v.sources.data());
+            benchmark::DoNotOptimize (v.modulation.sources().data());
             benchmark::DoNotOptimize (v.matrix.sums().data());
         }
 

@@ -1,4 +1,5 @@
 #include "../../../tests/engine/voice/OscTestRig.h"
+#include "engine/voice/VoiceModulationAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ namespace
         rig.engine.userTables[0] = &table;
 
         rig.engine.oversampling = quality == 0 ? 1 : (quality == 1 ? 2 : 4);
-        rig.voice->glidePitch = pitch;
+        VoiceModulationAccess::glidePitch (rig.voice->modulation) = pitch;
         set (rig.osc().uniVoices, (float) voices);
         set (rig.osc().pos, position);
         rig.setup();

@@ -1,4 +1,5 @@
 #include "../../../tests/engine/voice/OscTestRig.h"
+#include "engine/voice/VoiceModulationAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ static void BM_WavetableOscStackHeld (benchmark::State& state)
 
     const auto quality = (int) state.range (0);
     rig.engine.oversampling = quality == 0 ? 1 : (quality == 1 ? 2 : 4);
-    rig.voice->glidePitch = 45.0f;
+    VoiceModulationAccess::glidePitch (rig.voice->modulation) = 45.0f;
     set (rig.osc().uniVoices, (float) state.range (1));
     set (rig.osc().pos, (float) state.range (2) / 10000.0f);
     const auto& s = rig.setup();

@@ -137,28 +137,10 @@ float SynthVoice::curveVelocity (float v) const noexcept
     return shapeCurve (v, -params.veloCurve.raw());
 }
 
-void SynthVoice::startGlide() noexcept
-{
-    const auto from = engine.glide ? engine.glideFromNote : -1;
-    const auto time = params.portaTime.raw();
-
-    if (from >= 0 && time > 0.0005f && from != note)
-    {
-        glidePitch = glideStart = (float) from;
-        glideElapsed = 0.0;
-        glideDuration = ParamRead::on (params.portaScaled) ? std::abs (note - from) * time / 12.0 : (double) time;
-    }
-    else
-    {
-        glideDuration = 0.0;
-        glidePitch = glideStart = (float) note;
-    }
-}
-
 void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSound*, int pitchWheel)
 {
-    velocity = newVelocity;
-    note = midiNote;
+    played.velocity = newVelocity;
+    played.note = midiNote;
     released = false;
 
     // The plain path skips no reset: all the state a note start clears counts as touched.
@@ -176,35 +158,32 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     xorshift = s;
     const auto firstClickSamples = (double) (s >> 8) * (1.0 / 16777216.0) * 0.05 * getSampleRate();
 
-    curvedVelocity = curveVelocity (newVelocity);
-    startGlide();
+    played.curvedVelocity = curveVelocity (newVelocity);
+    modulation.startGlide (params, engine, played.note);
 
-    channel = 1;
+    played.channel = 1;
     for (int c = 1; c <= 16; ++c)
         if (isPlayingChannel (c))
         {
-            channel = c;
+            played.channel = c;
             break;
         }
 
-    mpeBend = 0.0f;
     mixer.restartOutputGain();
-    expressionPitch = 0.0f;
-    releaseVelocity = 0.0f;
-    slide = engine.slide[(size_t) (channel - 1)];
-    pressure = engine.pressure[(size_t) (channel - 1)];
+    played.releaseVelocity = 0.0f;
+    modulation.startControllers (engine, played.channel);
 
     pitchWheelMoved (pitchWheel);
     sampleRate = getSampleRate();
 
     // One locked add per note: the column goes round with the note count.
     noteStamp = ++noteCounter;
-    voiceColumn = (int) ((noteStamp - 1) & 7);
-
+    std::array<float, 4> spreadRandoms;
     for (auto& q : spreadRandoms)
         q = synthVoiceUnitFloat (random) * 2.0f - 1.0f;
+    modulation.startVoiceCtl ((int) ((noteStamp - 1) & 7), spreadRandoms);
 
-    keyCurveValue = keyCurve ((float) midiNote);
+    played.keyCurveValue = keyCurve ((float) midiNote);
     applyVoiceCtl();
 
     if (! envelopes.ampRunning())
@@ -215,8 +194,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
         mixer.restDcBlockers();
     }
 
-    timeSinceStart = 0.0;
-    noteRandom = synthVoiceUnitFloat (random);
+    modulation.startClock (synthVoiceUnitFloat (random));
 
     InlineDraws lfoDraws (random);
     VoiceLfos::Seeds lfoSeeds;
@@ -227,7 +205,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
 
     // The envelopes no slot reads and that start from silence only log their attack: the
     // modulation step below starts the log with them.
-    envelopes.startModEnvelopes (engine, sources);
+    envelopes.startModEnvelopes (engine, modulation.sources());
 
     mixer.unprimeRamps();
     // Only the destinations the matrix wrote last are non-zero: clearing them clears the
@@ -235,7 +213,7 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     matrix.clear();
     updateModulation (0, blockStart);
 
-    oscBank.start (note, velocity, noteStamp);
+    oscBank.start (played.note, played.velocity, noteStamp);
 
     mixer.restartSub();
     noiseOutput = 0.0f;
@@ -267,23 +245,21 @@ void SynthVoice::markAllTouched() noexcept
 void SynthVoice::prefetchNoteStart() const noexcept
 {
     // The base class's note (its first line, and its last fields on the line before the
-    // voice's own), the voice's note, expression, envelopes and LFOs, the sources and the
-    // first words of the modulation mask, then the modulation sums and the key map: the
-    // state every note start rewrites.
+    // voice's own), the voice's note, its modulation state with the sources, the envelopes
+    // and LFOs and the first words of the modulation mask, then the modulation sums and the
+    // key map: the state every note start rewrites.
     CachePrefetch::bytes (this, 1);
     CachePrefetch::span (reinterpret_cast<const char*> (&fadeOutCounter) - 1, &envelopes);
     envelopes.prefetchNoteStart (engine);
     CachePrefetch::span (&envelopes + 1, &lfos);
     lfos.prefetchNoteStart();
-    CachePrefetch::span (&sources, &matrix);
     matrix.prefetchNoteStart();
-    // The note time and the key map, up to the stages that follow them, which ask for
-    // their own.
+    // The key map, up to the stages that follow it, which ask for their own.
     CachePrefetch::span (&matrix + 1, &filters);
     oscBank.prefetchNoteStart();
 
-    // The noise and geiger start, the generator and the voice-control memos; the envelope
-    // settings and the ramps' flags.
+    // The noise and geiger start and the generator; the envelope settings and the ramps'
+    // flags.
     noise.prefetchNoteStart();
     CachePrefetch::span (&noise + 1, reinterpret_cast<const char*> (this) + sizeof (SynthVoice));
     filters.prefetchNoteStart();
@@ -300,7 +276,7 @@ void SynthVoice::prefetchFirstRender() const noexcept
     oscBank.prefetchFirstRender();
 
     mixer.prefetchFirstRender();
-    CachePrefetch::object (filterPeaks);
+    CachePrefetch::object (readOut.filterPeaks);
     CachePrefetch::object (noiseOutput);
 
     noise.prefetchFirstRender();
@@ -313,7 +289,7 @@ void SynthVoice::prefetchFirstRender() const noexcept
 void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
 {
     catchUpSkippedEnvelopes();
-    releaseVelocity = juce::jlimit (0.0f, 1.0f, newVelocity);
+    played.releaseVelocity = juce::jlimit (0.0f, 1.0f, newVelocity);
 
     if (! allowTailOff)
     {
@@ -336,27 +312,16 @@ void SynthVoice::stopNote (float newVelocity, bool allowTailOff)
 void SynthVoice::legatoNote (int midiNote, float newVelocity, bool glide, bool retrigger) noexcept
 {
     catchUpSkippedEnvelopes();
-    note = midiNote;
-    curvedVelocity = curveVelocity (newVelocity);
+    played.note = midiNote;
+    played.curvedVelocity = curveVelocity (newVelocity);
 
-    const auto time = params.portaTime.raw();
-    if (glide && time > 0.0005f && std::abs (glidePitch - (float) midiNote) >= 0.0001f)
-    {
-        glideStart = glidePitch;
-        glideElapsed = 0.0;
-        glideDuration = ParamRead::on (params.portaScaled) ? std::abs ((float) midiNote - glidePitch) * time / 12.0 : (double) time;
-    }
-    else
-    {
-        glidePitch = glideStart = (float) midiNote;
-        glideDuration = 0.0;
-    }
+    modulation.legatoGlide (params, midiNote, glide);
 
-    releaseVelocity = 0.0f;
+    played.releaseVelocity = 0.0f;
 
     if (retrigger || released)
     {
-        timeSinceStart = 0.0;
+        modulation.restartClock();
         lfos.restartTriggered (params, random);
 
         envelopes.retrigger();
@@ -375,28 +340,18 @@ void SynthVoice::legatoNote (int midiNote, float newVelocity, bool glide, bool r
 //==============================================================================
 void SynthVoice::pitchWheelMoved (int value)
 {
-    const auto b = (float) (value - 8192) * (1.0f / 8192.0f);
-
-    if (engine.mpeOn)
-    {
-        if (channel != 1)
-            mpeBend = b * engine.mpeBendRange;
-        return;
-    }
-
-    wheel = b;
-    bend = b * ParamRead::value (b >= 0.0f ? params.pbUp : params.pbDown);
+    modulation.pitchWheelMoved (params, engine, played.channel, value);
 }
 
 void SynthVoice::controllerMoved (int controller, int value)
 {
     if (controller == 74)
-        slide = (float) value / 127.0f;
+        modulation.slideMoved ((float) value / 127.0f);
 }
 
 void SynthVoice::aftertouchChanged (int value)
 {
-    pressure = (float) value / 127.0f;
+    modulation.pressureMoved ((float) value / 127.0f);
 }
 
 void SynthVoice::channelPressureChanged (int value)
@@ -406,7 +361,7 @@ void SynthVoice::channelPressureChanged (int value)
 
 float SynthVoice::currentPitchOffset() const noexcept
 {
-    return (engine.mpeOn ? mpeBend + engine.globalBendSemitones : bend) + expressionPitch;
+    return modulation.pitchOffset (engine);
 }
 
 float SynthVoice::keyCurve (float x) const noexcept
@@ -422,7 +377,8 @@ float SynthVoice::keyCurve (float x) const noexcept
 
 double SynthVoice::pitchToFrequency (float offset) const noexcept
 {
-    const auto tuning = engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch);
+    const auto glidePitch = modulation.glidePitch();
+    const auto tuning = engine.retuneAtNoteOnOnly ? played.keyCurveValue : keyCurve (glidePitch);
     return engine.a4Hz * std::exp2 ((offset + glidePitch + currentPitchOffset() + tuning - 69.0) / 12.0);
 }
 
@@ -430,33 +386,56 @@ VoiceOscBank::SetupInputs SynthVoice::oscInputs (std::array<float, 3> fmDepths) 
 {
     VoiceOscBank::SetupInputs in;
     in.serial = setupSerial;
-    in.modulationKept = modulationKept;
+    const auto& ctl = modulation.ctlOffsets();
+    in.modulationKept = modulation.kept();
     in.sampleRate = sampleRate;
-    in.note = note;
-    in.velocity = velocity;
-    in.curvedVelocity = curvedVelocity;
+    in.note = played.note;
+    in.velocity = played.velocity;
+    in.curvedVelocity = played.curvedVelocity;
     in.released = released;
-    in.glidePitch = glidePitch;
+    in.glidePitch = modulation.glidePitch();
     in.pitchOffset = currentPitchOffset();
-    in.tuning = engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch);
+    in.tuning = engine.retuneAtNoteOnOnly ? played.keyCurveValue : keyCurve (in.glidePitch);
     in.noteStamp = noteStamp;
-    in.keyEnabled = keyEnabled;
-    in.keyWarpOut = keyWarpOut;
-    in.ctlTargets = ctlTargets;
-    in.keyTranspose = keyTranspose;
-    in.ctlPan = ctlPan;
-    in.ctlPitch = ctlPitch;
+    in.keyEnabled = keyMap.enabled;
+    in.keyWarpOut = keyMap.warpOut;
+    in.ctlTargets = ctl.targets;
+    in.keyTranspose = keyMap.transpose;
+    in.ctlPan = ctl.pan;
+    in.ctlPitch = ctl.pitch;
     in.fmDepths = fmDepths;
     return in;
 }
 
 double SynthVoice::pitchToFrequency (float offset, PitchMemo& memo) const noexcept
 {
-    const auto tuning = engine.retuneAtNoteOnOnly ? keyCurveValue : keyCurve (glidePitch);
+    const auto glidePitch = modulation.glidePitch();
+    const auto tuning = engine.retuneAtNoteOnOnly ? played.keyCurveValue : keyCurve (glidePitch);
     return engine.a4Hz * memo ((offset + glidePitch + currentPitchOffset() + tuning - 69.0) / 12.0, [] (double x) { return std::exp2 (x); });
 }
 
 float SynthVoice::applyModulation (float x, int d) const noexcept
 {
     return matrix.applySum (x, d, engine);
+}
+
+//==============================================================================
+// The envelope settings of the render's sub-block, from what the modulation step left.
+void SynthVoice::updateEnvelopeSettings() noexcept
+{
+    // The same settings again would leave the amplitude settings and the filter envelope as
+    // they are: its rates come out the same, and a state they could move on from has moved.
+    // The filter envelope's are read with the amplitude settings, kept with them.
+    const auto ctlEnvTime = modulation.ctlOffsets().envTime;
+    const auto envModRatio = modulation.envModRatio();
+    if (! envelopes.setupAmp (envelopeInputs (ctlEnvTime * envModRatio), modulation.kept()))
+        return;
+
+    const auto a = ctlEnvTime * envModRatio;
+    juce::ADSR::Parameters adsr;
+    adsr.attack = juce::jmax (0.0f, modulatedValue (params.fltA) * a);
+    adsr.decay = juce::jmax (0.0f, modulatedValue (params.fltD) * a);
+    adsr.sustain = juce::jlimit (0.0f, 1.0f, modulatedValue (params.fltS));
+    adsr.release = juce::jmax (0.0f, modulatedValue (params.fltR) * a);
+    filters.setEnvelopeSettings (adsr);
 }

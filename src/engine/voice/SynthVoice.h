@@ -9,13 +9,17 @@
 #include "engine/voice/OscRenderSettings.h"
 #include "engine/voice/VoiceEnvelopes.h"
 #include "engine/voice/VoiceFilters.h"
+#include "engine/voice/VoiceKeyMap.h"
 #include "engine/voice/VoiceLfos.h"
 #include "engine/voice/VoiceMatrix.h"
 #include "engine/voice/VoiceMix.h"
 #include "engine/voice/VoiceMixPlan.h"
+#include "engine/voice/VoiceModulation.h"
 #include "engine/voice/VoiceNoise.h"
+#include "engine/voice/VoiceNote.h"
 #include "engine/voice/VoiceOscBank.h"
 #include "engine/voice/VoiceOscillator.h"
+#include "engine/voice/VoiceReadOut.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -146,58 +150,25 @@ public:
     // Read by the allocator and the block processing (audio thread).
 
     int fadeOutCounter = -1;      ///< -1 = not fading; counts the samples of the kill fade
-    bool shownSilent = false;     ///< the read-outs of this voice's slot last showed it silent
-    /** Per oscillator i, bit i: the slot's playhead, zone and grains last showed nothing; bit
-        3 + i: its grains did. Valid for shownSlot of shownMonitor only. */
-    uint8_t shownBlank = 0;
-    int shownSlot = -1;
-    const EngineMonitor* shownMonitor = nullptr;
-    /** Whether the read-outs have something of this voice to show: set by every render and
-        kept while the voice sounds; cleared by the read-outs that show it silent, which then
-        pass over it until it renders again. True at first, so that every slot is read once. */
-    bool readOutPending = true;
+    VoiceReadOut readOut;         ///< what the read-outs last showed of this voice, and its filter peaks
     int tailCounter = -1;         ///< samples since the envelopes ended, -1 = still running
     int64_t noteStamp = 0;        ///< grows with every note started in the process
     bool released = false;
 
-    int note = 60;
-    float velocity = 0.0f;
-    float curvedVelocity = 0.0f;
-    float releaseVelocity = 0.0f;
-    int channel = 1;
-    float keyCurveValue = 0.0f;
+    VoiceNote played;             ///< the note, its velocities, channel and tuning
     double sampleRate = 44100.0;
 
-    float wheel = 0.0f, bend = 0.0f, mpeBend = 0.0f, expressionPitch = 0.0f;
-    float glidePitch = 60.0f, glideStart = 60.0f;
-    double glideElapsed = 0.0, glideDuration = 0.0;
-
-    float slide = 0.0f, pressure = 0.0f;
-    float exprX = 0.0f, exprY = 0.0f, exprZ = 0.0f;
-
-    // Voice-control results
-    float ctlPan = 0.0f, ctlPitch = 0.0f, ctlCutoff = 1.0f, ctlEnvTime = 1.0f;
-    float ctlMod1 = 0.5f, ctlMod2 = 0.5f;
-    std::array<bool, 5> ctlTargets {};
-    int voiceColumn = 0;
-    std::array<float, 4> spreadRandoms {};
-
-    float lfoRateScale = 1.0f, envModRatio = 1.0f;
+    /** The modulation step with its state: the controllers, the glide, the voice-control
+        offsets, the scales, the sources and the note's clock. */
+    VoiceModulation modulation;
 
     VoiceEnvelopes envelopes;  ///< the amplitude envelope with its fades, and the 15 modulation envelopes
 
     VoiceLfos lfos;  ///< the 15 LFOs: clocks, outputs, attractors and trails
 
-    // Modulation
-    VoiceMatrix::Sources sources {};
     VoiceMatrix matrix;  ///< the destination sums of the last modulation step, made from the sources
-    double timeSinceStart = 0.0;
-    float noteRandom = 0.0f;
 
-    // Key map: Sub, A, B, C, Noise
-    std::array<bool, 5> keyEnabled { true, true, true, true, true };
-    std::array<bool, 5> keyWarpOut {};
-    std::array<float, 5> keyTranspose {};
+    VoiceKeyMap keyMap;  ///< which of Sub, A, B, C and Noise the note plays
 
     /** The two voice filters, the global filter and the filter envelope, with the voice
         filters' outputs and history. */
@@ -210,19 +181,23 @@ public:
 
     VoiceOscBank oscBank;  ///< Osc A, B and C: their state, set-up and renders
 
-    // Read-outs
-    std::array<float, 2> filterPeaks {};
-    float noiseOutput = 0.0f;
+    float noiseOutput = 0.0f;  ///< the noise source's last sample, which the warps read
+
+    /** [audio] What the modulation step reads and moves of the voice now. */
+    VoiceModulation::Inputs modulationInputs() noexcept
+    {
+        return { params, engine, matrix, lfos, envelopes, filters, mixer, played, setupSerial, sampleRate };
+    }
 
     /** [audio] Runs the modulation step for n samples at startSample. */
-    void updateModulation (int numSamples, int startSample) noexcept;
+    void updateModulation (int numSamples, int startSample) noexcept { modulation.step (modulationInputs(), numSamples, startSample); }
 
     /** [audio] Replays the steps that the modulation envelopes no slot reads have only
         logged, so that their state is what stepping them would have left (VoiceEnvelopes::
         catchUp). Whatever reads or changes them from outside the modulation step calls it
         first: a note start, a legato note and a note stop do, and so does whoever shows the
         envelopes. */
-    void catchUpSkippedEnvelopes() noexcept { envelopes.catchUp (sources); }
+    void catchUpSkippedEnvelopes() noexcept { envelopes.catchUp (modulation.sources()); }
 
     /** [audio] What the envelopes read of the voice, at the envelope time scale timeScale. */
     VoiceEnvelopes::Inputs envelopeInputs (float timeScale) const noexcept
@@ -232,7 +207,7 @@ public:
 
     /** [audio] Steps the 15 LFOs over dt seconds of the sub-block at startSample and
         writes their sources (main, X and Y). */
-    void updateLfos (double dt, int startSample) noexcept;
+    void updateLfos (double dt, int startSample) noexcept { modulation.stepLfos (modulationInputs(), dt, startSample); }
 
     /** [audio] The length of the next sub-block of at most n samples at startSample,
         shortened so that an unsmoothed stepped LFO changes value at its start. */
@@ -245,7 +220,7 @@ public:
     /** [audio] What the LFOs read of the voice for a step or a cut now. */
     VoiceLfos::Inputs lfoInputs() const noexcept
     {
-        return { params, engine, matrix, sampleRate, lfoRateScale, timeSinceStart, setupSerial };
+        return modulation.lfoInputs (params, engine, matrix, sampleRate, setupSerial);
     }
 
     /** [audio] Re-reads the key and velocity windows of the key-mapped sources: once per
@@ -253,7 +228,7 @@ public:
     void updateKeyMap() noexcept;
 
     /** [audio] The per-voice offsets of the voice-control settings. */
-    void applyVoiceCtl() noexcept;
+    void applyVoiceCtl() noexcept { modulation.applyVoiceCtl (engine, setupSerial); }
 
     /** [audio] The amplitude and filter envelope settings of the sub-block. */
     void updateEnvelopeSettings() noexcept;
@@ -275,9 +250,6 @@ private:
     uint32_t xorshift = 0x9E3779B9u;
     int blockStart = 0;
 
-    // The last results of the modulation step's dearer functions, by their inputs
-    UnaryMemo rateRatioMemo, ctlCutoffMemo, ctlEnvTimeMemo;
-
     // The sub oscillator's and the mixer's memos are the mixer's (VoiceMix); the voice's
     // pitch reads take the oscillator bank's memo type.
     using PitchMemo = VoiceOscBank::PitchMemo;
@@ -293,7 +265,6 @@ private:
     /** [audio] x moved by destination d's non-zero modulation sum. */
     float applyModulation (float x, int d) const noexcept;
 
-    void startGlide() noexcept;
     /** [audio] For the plain path's note start: every reset the note start could skip, as
         state that was touched, runs. */
     [[gnu::cold, gnu::noinline]] void markAllTouched() noexcept;
@@ -311,13 +282,8 @@ private:
     // every input of the set-up as it was: the oscillators' wavetable set-up, the envelope
     // settings, the mixer's values and the voice control then still hold what the last
     // sub-block made of them.
+    // The modulation stage keeps whether its last step kept all of that (VoiceModulation::kept).
     uint32_t setupSerial = 0;        ///< odd inside renderNextBlock: bumped on entry and on exit
-    uint32_t modulationSerial = 0;   ///< setupSerial at the last modulation step
-    bool modulationKept = false;     ///< the last step's sums, pitches and time scale equal the step before's, in one call
-    uint32_t matrixIdleSerial = 0;  ///< setupSerial of the call in which no slot writes a sum
-    float keptGlidePitch = 0.0f, keptExpressionPitch = 0.0f, keptEnvModRatio = 0.0f;
-    uint32_t voiceCtlSerial = 0;                ///< setupSerial of the kept voice-control offsets
-    uint32_t fixedSourcesSerial = 0;            ///< setupSerial of the fixed sources, 0 when a slot moves a macro
 
     // Sub-block set-up that holds still over a call of renderNextBlock. With no LFO read,
     // the LFOs clear their sources once per call (see VoiceLfos). The filter envelope,
@@ -341,7 +307,7 @@ private:
 
     /** [audio] True inside renderNextBlock when the set-up made at `serial` still holds:
         made in this call, and the modulation step since changed nothing it reads. */
-    bool setupKept (uint32_t serial) const noexcept { return modulationKept && serial == setupSerial && (serial & 1u) != 0; }
+    bool setupKept (uint32_t serial) const noexcept { return modulation.kept() && serial == setupSerial && (serial & 1u) != 0; }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoice)
 };

@@ -88,7 +88,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     // ramps at their targets, and the voice neither in its tail nor under a moving
     // expression gain.
     const auto callSerial = setupSerial;
-    const VoiceMix::Inputs mixIn { params, engine, matrix, setupSerial, modulationKept };
+    const VoiceMix::Inputs mixIn { params, engine, matrix, setupSerial, modulation.kept() };
     if (mixer.soleKept (mixIn) && oscBank.allSetUpAt (callSerial) && tailCounter < 0 && mixer.outputGainStill())
     {
         const auto k = (size_t) mixer.stripPlan().soleOsc;
@@ -109,7 +109,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     const auto amBA = reads.amBA;
 
     // Oscillators; the FM depth each one receives widens its band-limiting.
-    const auto oscSetUp = oscBank.setupDue (setupSerial, modulationKept) && oscBank.setup (oscInputs ({ fmAmount, fmAB, 0.0f }));
+    const auto oscSetUp = oscBank.setupDue (setupSerial, modulation.kept()) && oscBank.setup (oscInputs ({ fmAmount, fmAB, 0.0f }));
     const auto& oscSettings = oscBank.settings();
     std::array<bool, 3> oscActive {};
     std::array<float, 3> oscLevel {};
@@ -148,13 +148,14 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         in.oscLevel = oscLevel;
         in.bothActive = oscActive[0] && oscActive[1];
         in.oscSetUp = oscSetUp;
-        in.keyEnabled = keyEnabled;
-        in.sub.keyEnabled = keyEnabled[0];
-        in.sub.keyWarpOut = keyWarpOut[0];
-        in.sub.ctlTargeted = ctlTargets[0];
-        in.sub.ctlPitch = ctlPitch;
-        in.sub.ctlPan = ctlPan;
-        in.sub.keyTranspose = keyTranspose[0];
+        const auto& ctl = modulation.ctlOffsets();
+        in.keyEnabled = keyMap.enabled;
+        in.sub.keyEnabled = keyMap.enabled[0];
+        in.sub.keyWarpOut = keyMap.warpOut[0];
+        in.sub.ctlTargeted = ctl.targets[0];
+        in.sub.ctlPitch = ctl.pitch;
+        in.sub.ctlPan = ctl.pan;
+        in.sub.keyTranspose = keyMap.transpose[0];
         in.sub.sampleRate = sr;
         planKept = mixer.setupStrips (mixIn, in, Reads (*this));
     }
@@ -174,12 +175,13 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
             explicit Reads (const SynthVoice& v) noexcept : voice (v) {}
             float keyPitch() const noexcept override
             {
-                return voice.glidePitch + voice.currentPitchOffset()
-                       + (voice.engine.retuneAtNoteOnOnly ? voice.keyCurveValue : voice.keyCurve (voice.glidePitch));
+                const auto glidePitch = voice.modulation.glidePitch();
+                return glidePitch + voice.currentPitchOffset()
+                       + (voice.engine.retuneAtNoteOnOnly ? voice.played.keyCurveValue : voice.keyCurve (glidePitch));
             }
             const SynthVoice& voice;
         };
-        const VoiceFilters::SetupInputs in { matrix, setupSerial, modulationKept, planKept, rampsPrimed, ctlCutoff, note, inverseN };
+        const VoiceFilters::SetupInputs in { matrix, setupSerial, modulation.kept(), planKept, rampsPrimed, modulation.ctlOffsets().cutoff, played.note, inverseN };
         filters.setup (in, Reads (*this));
     }
     const auto& fm = filters.settings();
@@ -192,7 +194,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         {
             explicit Reads (const SynthVoice& v) noexcept : voice (v) {}
             float modulated (const ParamRef& ref) const noexcept override { return voice.modulatedValue (ref); }
-            double keyFrequencyHz() const noexcept override { return voice.pitchToFrequency (voice.keyTranspose[4]); }
+            double keyFrequencyHz() const noexcept override { return voice.pitchToFrequency (voice.keyMap.transpose[4]); }
             const SynthVoice& voice;
         };
         VoiceNoise::SetupInputs in;
@@ -201,15 +203,15 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         in.levelTarget = targets[srcNoise];
         in.rememberedLevel = mixer.rememberedLevel (srcNoise);
         in.silenced = mix[srcNoise].silenced;
-        in.keyEnabled = keyEnabled[4];
-        in.keyWarpOut = keyWarpOut[4];
+        in.keyEnabled = keyMap.enabled[4];
+        in.keyWarpOut = keyMap.warpOut[4];
         in.sampleRate = sampleRate;
         noise.setup (in, Reads (*this));
     }
-    if (! keyEnabled[4] && ! keyWarpOut[4])
+    if (! keyMap.enabled[4] && ! keyMap.warpOut[4])
         noiseOutput = 0.0f;
     const auto noisePan = noise.noiseActive()
-                              ? mixer.noisePan (modulatedValue (params.noisePan) + (ctlTargets[4] ? ctlPan : 0.0f))
+                              ? mixer.noisePan (modulatedValue (params.noisePan) + (modulation.ctlOffsets().targets[4] ? modulation.ctlOffsets().pan : 0.0f))
                               : PanGains {};
 
     // Global filter
@@ -479,7 +481,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
                     continue;
 
                 const auto& in = touch (k == 0 ? busFilter1 : busFilter2);
-                filters.processLane (k, in.l.data(), in.r.data(), sigL.data(), sigR.data(), first, end, filterPeaks[k]);
+                filters.processLane (k, in.l.data(), in.r.data(), sigL.data(), sigR.data(), first, end, readOut.filterPeaks[k]);
 
                 if (f.send1 > 0.0f)
                     add (bus1, f.send1, sigL, sigR);

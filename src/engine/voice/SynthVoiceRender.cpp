@@ -16,7 +16,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
 {
     if (! isVoiceActive())
         return;
-    readOutPending = true;
+    readOut.pending = true;
 
     const auto rate = getSampleRate();
     if (rate != sampleRate)
@@ -67,9 +67,10 @@ int SynthVoice::steppedLfoCut (int n, int startSample) const noexcept
 
 void SynthVoice::updateKeyMap() noexcept
 {
-    const auto level = juce::jlimit (1, 127, juce::roundToInt (velocity * 127.0f));
+    const auto note = played.note;
+    const auto level = juce::jlimit (1, 127, juce::roundToInt (played.velocity * 127.0f));
 
-    for (size_t i = 0; i < keyEnabled.size(); ++i)
+    for (size_t i = 0; i < keyMap.enabled.size(); ++i)
     {
         const auto& map = params.keyMaps[i];
         const auto lo = ParamRead::index (map.lo);
@@ -87,9 +88,9 @@ void SynthVoice::updateKeyMap() noexcept
         }
 
         const auto velocityIn = ParamRead::index (map.velLo) <= level && level <= ParamRead::index (map.velHi);
-        keyEnabled[i] = keyIn && velocityIn;
-        keyTranspose[i] = keyIn ? (float) (e - note) : 0.0f;
-        keyWarpOut[i] = ! keyEnabled[i] && ParamRead::on (map.warp);
+        keyMap.enabled[i] = keyIn && velocityIn;
+        keyMap.transpose[i] = keyIn ? (float) (e - note) : 0.0f;
+        keyMap.warpOut[i] = ! keyMap.enabled[i] && ParamRead::on (map.warp);
     }
 }
 
@@ -100,16 +101,16 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
 
     // A silent voice's read-outs are the same every block (about 300 stores): written once.
     const auto active = isVoiceActive();
-    if (! active && shownSilent)
+    if (! active && readOut.shownSilent)
         return;
-    shownSilent = ! active;
+    readOut.shownSilent = ! active;
 
     // What this voice last wrote to the slot is known only while the voice keeps its slot and
     // monitor; the block that shows it silent writes everything.
-    if (! active || slot != shownSlot || &monitor != shownMonitor)
-        shownBlank = 0;
-    shownSlot = slot;
-    shownMonitor = &monitor;
+    if (! active || slot != readOut.shownSlot || &monitor != readOut.shownMonitor)
+        readOut.shownBlank = 0;
+    readOut.shownSlot = slot;
+    readOut.shownMonitor = &monitor;
 
     const auto v = (size_t) slot;
 
@@ -143,7 +144,7 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
         // content but no grains, the grain slots hold their blanks alike.
         const auto blankBit = (uint8_t) (1u << i), grainsBlankBit = (uint8_t) (8u << i);
         const auto blank = content == nullptr;
-        if (blank && (shownBlank & blankBit) != 0)
+        if (blank && (readOut.shownBlank & blankBit) != 0)
             continue;
 
         const auto finished = type != 3 && type != 4 && o.unisonFlag[0];
@@ -153,11 +154,11 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
         monitor.zone[i][v].store (type == 2 && content != nullptr ? o.zoneIndex : -1, std::memory_order_relaxed);
 
         if (blank)
-            shownBlank |= blankBit;
+            readOut.shownBlank |= blankBit;
         else
-            shownBlank &= (uint8_t) ~blankBit;
+            readOut.shownBlank &= (uint8_t) ~blankBit;
 
-        if (! showGrains && (shownBlank & grainsBlankBit) != 0)
+        if (! showGrains && (readOut.shownBlank & grainsBlankBit) != 0)
             continue;
 
         // Each grain shows where it reads and how far through its life it is.
@@ -174,8 +175,8 @@ void SynthVoice::publishPlayheads (EngineMonitor& monitor, int slot, float* oscP
         }
 
         if (showGrains)
-            shownBlank &= (uint8_t) ~grainsBlankBit;
+            readOut.shownBlank &= (uint8_t) ~grainsBlankBit;
         else
-            shownBlank |= grainsBlankBit;
+            readOut.shownBlank |= grainsBlankBit;
     }
 }

@@ -16,9 +16,6 @@
 
 namespace
 {
-    /** Equal as bits: a value that is not a number equals itself, and -0 is not +0. */
-    bool voiceEnvelopesSameBits (float a, float b) noexcept { return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b); }
-
     /** [message] The gains of one fade of `length` samples, made once per process and
         shared by every voice that fades over that length: a chord's voices then read one
         table instead of a copy each. The tables are never freed or changed once made. */
@@ -65,187 +62,10 @@ void VoiceEnvelopes::startModEnvelopes (const EngineState& engine, VoiceMatrix::
 }
 
 //==============================================================================
-inline VoiceEnvelopes::SkippedEnvelopeArgs VoiceEnvelopes::scaledEnvelopeArgs (const EnvelopeSettings& settings, float timeScale) noexcept
-{
-    return { (float) (settings.attack * timeScale), (float) (settings.hold * timeScale), (float) (settings.decay * timeScale),
-             settings.sustain, (float) (settings.release * timeScale),
-             settings.attackCurve, settings.decayCurve, settings.releaseCurve };
-}
-
-inline VoiceEnvelopes::SkippedEnvelopeArgs VoiceEnvelopes::envelopeArgs (const Inputs& in, size_t j, bool shared, double tempo,
-                                                                         float timeScale) noexcept
-{
-    // The block's shared settings are read where they are; a modulated voice's are made
-    // from its sums, out of line.
-    if (shared)
-        return scaledEnvelopeArgs (in.engine.envelopeSettings[j], timeScale);
-    return modulatedEnvelopeArgs (in, j, tempo, timeScale);
-}
-
 VoiceEnvelopes::SkippedEnvelopeArgs VoiceEnvelopes::modulatedEnvelopeArgs (const Inputs& in, size_t j, double tempo, float timeScale) noexcept
 {
     return scaledEnvelopeArgs (EnvelopeSettings::read (in.params.env[j], tempo, [&in] (const ParamRef& ref) { return in.modulated (ref); }),
                                timeScale);
-}
-
-inline bool VoiceEnvelopes::sameSharedArgs (const EngineState& engine, bool shared, float timeScale) const noexcept
-{
-    // The block's shared settings, unchanged since the log's check, at the same time scale.
-    return shared && skippedCheckShared && skippedCheckCount == engine.envelopeSettingsCount
-           && voiceEnvelopesSameBits (timeScale, skippedTimeScale);
-}
-
-void VoiceEnvelopes::step (const Inputs& in, VoiceMatrix::Sources& sources, double dt, int numSamples, bool inputsKept) noexcept
-{
-    const auto& engine = in.engine;
-    const auto& params = in.params;
-    const auto& matrix = in.matrix;  // held here, not reloaded through `in` after every parameter read
-    const auto setupSerial = in.setupSerial;
-    const auto timeScale = in.timeScale;
-    const auto tempo = engine.tempoBpm;
-    // With nothing modulated every voice reads the same settings: the block's shared ones.
-    static_assert (std::tuple_size_v<decltype (modEnvs)> == EngineState::numEnvelopes);
-    const auto shared = matrix.modulatesNothing() && engine.envelopeSettingsTempo == tempo && ! VoicePath::plain;
-
-    // The envelopes no slot reads only log their steps (see catchUp). The slots hold still
-    // over a call; outside one (a step run on its own) every envelope steps, but for a note
-    // start's step of no time: its log goes on into the call that follows.
-    const auto inCall = (setupSerial & 1u) != 0;
-    const auto zeroStart = ! inCall && numSamples == 0;
-    if (envelopesUnreadSerial != setupSerial || ! inCall)
-    {
-        envelopesUnreadSerial = setupSerial;
-        envelopesUnread = inCall || zeroStart ? envelopesNoSlotReads (engine) : 0u;
-
-        // An envelope read again, or newly unread, starts from where its steps have left it.
-        // One on its way to Sustain or Idle gets there by a replay per call, after which its
-        // steps need only the sustain level or nothing; the call after a note start goes on
-        // from the note start's log.
-        if (envelopesLogged != envelopesUnread || (envelopesMoving != 0 && ! (inCall && skippedZeroStart)))
-            catchUp (sources);
-    }
-
-    // An envelope stepped below holds its note's start, not only a log of it.
-    if ((envelopesStarting & ~envelopesUnread) != 0)
-        catchUp (sources);
-
-    if (envelopesUnread != 0)
-    {
-        // New sums or a new time scale may bring other settings: the logged steps are
-        // replayed with theirs first when they do.
-        if (skippedRuns > 0 && (! inputsKept || ! voiceEnvelopesSameBits (timeScale, skippedTimeScale)))
-        {
-            if (skippedSettingsMoved (in, shared, tempo, timeScale))
-            {
-                catchUp (sources);
-            }
-            else
-            {
-                // The moving envelopes' args equal what these settings give; the others'
-                // need not.
-                if (! sameSharedArgs (engine, shared, timeScale))
-                    skippedArgsShared = (uint16_t) (shared ? envelopesMoving : 0u);
-                skippedTimeScale = timeScale;
-                skippedCheckShared = shared;
-                skippedCheckCount = engine.envelopeSettingsCount;
-            }
-        }
-
-        // A run's count stays far from overflow however long a note is held: a full run
-        // starts another, and a full log is replayed.
-        if (skippedZeroStart && inCall)
-        {
-            // A step of no time followed by another leaves what the other alone would: it
-            // adds nothing to the time, changes stages only as the next step would from
-            // the same time, and the next step makes the level afresh. The note start's
-            // step gives way to the call's first.
-            skippedZeroStart = false;
-            skippedRunDt[0] = dt;
-            skippedRunSteps[0] = 1;
-        }
-        else if (lastSkippedRunTakes (dt))
-        {
-            ++skippedRunSteps[(size_t) skippedRuns - 1];
-        }
-        else
-        {
-            if (skippedRuns == maxSkippedRuns)
-                catchUp (sources);
-            if (skippedRuns == 0)
-            {
-                // The args a copy of the same shared settings at the same time scale would
-                // write are there already: a voice's next note mostly starts with them.
-                auto kept = sameSharedArgs (engine, shared, timeScale) ? (uint32_t) skippedArgsShared : 0u;
-                skippedTimeScale = timeScale;
-                skippedCheckShared = shared;
-                skippedCheckCount = engine.envelopeSettingsCount;
-                skippedZeroStart = zeroStart;
-                envelopesLogged = envelopesUnread;
-                envelopesMoving = 0;
-                for (auto bits = envelopesUnread; bits != 0; bits &= bits - 1)
-                {
-                    const auto j = (size_t) std::countr_zero (bits);
-                    const auto stage = ((envelopesStarting >> j) & 1u) != 0 ? (int) envAttack : modEnvs[j].stage;
-                    if (stage == envSustain)
-                    {
-                        const auto sustain = matrix.read (params.env[j].s, engine);
-                        if (! voiceEnvelopesSameBits (sustain, skippedArgs[j].sustain))
-                        {
-                            skippedArgs[j].sustain = sustain;
-                            kept &= ~(1u << j);
-                        }
-                    }
-                    else if (stage != envIdle)
-                    {
-                        if (((kept >> j) & 1u) == 0)
-                            skippedArgs[j] = envelopeArgs (in, j, shared, tempo, timeScale);
-                        envelopesMoving |= 1u << j;
-                    }
-                }
-                skippedArgsShared = (uint16_t) (shared ? kept | envelopesMoving : 0u);
-            }
-            skippedRunDt[(size_t) skippedRuns] = dt;
-            skippedRunSteps[(size_t) skippedRuns] = 1;
-            ++skippedRuns;
-        }
-    }
-
-    // Whether the matrix wrote any sum, once for the loop: with none, a sustain level is the
-    // parameter's raw value, and the loop's stores cannot make it reload the matrix.
-    const auto unmodulated = matrix.modulatesNothing();
-    for (auto bits = ~envelopesUnread & allModEnvelopes; bits != 0; bits &= bits - 1)
-    {
-        const auto j = (size_t) std::countr_zero (bits);
-        auto& state = modEnvs[j];
-
-        // Sustain holds the sustain level and Idle stays at 0: neither needs the times and
-        // curves, so they take the envelope's step here without working them out. Whatever
-        // step brought an envelope to Sustain left its level at the sustain of the sums then.
-        if (state.stage == envSustain && inputsKept)
-        {
-            state.time += dt;
-            continue;
-        }
-
-        const auto& e = params.env[j];
-        if (state.stage == envSustain)
-        {
-            state.level = unmodulated ? e.s.raw() : matrix.read (e.s, engine);
-            sources[15 + j] = state.level;
-            state.time += dt;
-            continue;
-        }
-        if (state.stage == envIdle)
-        {
-            state.level = 0.0f;
-            sources[15 + j] = 0.0f;
-            continue;
-        }
-
-        const auto a = envelopeArgs (in, j, shared, tempo, timeScale);
-        sources[15 + j] = stepEnvelope (state, dt, a.attack, a.hold, a.decay, a.sustain, a.release,
-                                        a.attackCurve, a.decayCurve, a.releaseCurve);
-    }
 }
 
 bool VoiceEnvelopes::skippedSettingsMoved (const Inputs& in, bool shared, double tempo, float timeScale) const noexcept
@@ -261,7 +81,7 @@ bool VoiceEnvelopes::skippedSettingsMoved (const Inputs& in, bool shared, double
     {
         const auto j = (size_t) std::countr_zero (bits);
         if (modEnvs[j].stage == envSustain
-            && ! voiceEnvelopesSameBits (in.modulated (in.params.env[j].s), skippedArgs[j].sustain))
+            && ! sameBits (in.modulated (in.params.env[j].s), skippedArgs[j].sustain))
             return true;
     }
 
@@ -355,31 +175,6 @@ void VoiceEnvelopes::catchUp (VoiceMatrix::Sources& sources) noexcept
 }
 
 //==============================================================================
-bool VoiceEnvelopes::setupAmp (const Inputs& in, bool modulationKept) noexcept
-{
-    // The same settings again would leave the amplitude settings as they are.
-    if (modulationKept && ampSetupSerial == in.setupSerial && (ampSetupSerial & 1u) != 0)
-        return false;
-    ampSetupSerial = in.setupSerial;
-
-    const auto& engine = in.engine;
-    const auto a = in.timeScale;
-    // With nothing modulated these are the block's shared settings of Env 1.
-    const auto s = in.matrix.modulatesNothing() && engine.envelopeSettingsTempo == engine.tempoBpm && ! VoicePath::plain
-                       ? engine.envelopeSettings[0]
-                       : EnvelopeSettings::read (in.params.env[0], engine.tempoBpm, [&in] (const ParamRef& ref) { return in.modulated (ref); });
-
-    ampA = (float) (s.attack * a);
-    ampH = (float) (s.hold * a);
-    ampD = (float) (s.decay * a);
-    ampR = juce::jmax ((float) (s.release * a), 0.005f);
-    ampS = s.sustain;
-    ampAC = s.attackCurve;
-    ampDC = s.decayCurve;
-    ampRC = s.releaseCurve;
-    return true;
-}
-
 void VoiceEnvelopes::fadeAmpLane (float* w, int first, int end, int& killCounter, const Fades& f) noexcept
 {
     // The kill fade-out, then the fade-in, each in a pass of its own over the span: the

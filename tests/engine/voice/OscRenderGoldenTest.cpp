@@ -1,4 +1,5 @@
 #include "OscTestRig.h"
+#include "VoiceModulationAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ namespace
     Figures renderPatch (Patch patch, int factor)
     {
         Rig rig;
-        rig.voice->glidePitch = 45.0f;
+        VoiceModulationAccess::glidePitch (rig.voice->modulation) = 45.0f;
         rig.engine.oversampling = factor;
         auto& o = rig.osc();
 

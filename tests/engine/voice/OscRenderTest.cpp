@@ -1,4 +1,5 @@
 #include "OscTestRig.h"
+#include "VoiceModulationAccess.h"
 #include "VoiceFiltersAccess.h"
 
 #include "engine/tables/BuiltinTables.h"
@@ -34,7 +35,7 @@ namespace
 TEST (OscRender, EveryWarpAtEveryAmountStaysFiniteAndBounded)
 {
     Rig rig;
-    rig.voice->glidePitch = 57.0f;
+    VoiceModulationAccess::glidePitch (rig.voice->modulation) = 57.0f;
     rig.engine.oversampling = 2;
     auto& o = rig.osc();
     set (o.uniVoices, 3.0f);
@@ -100,7 +101,7 @@ TEST (OscRender, PrimingStartsEveryRateWithoutATransient)
     for (const auto& c : cases)
     {
         Rig rig;
-        rig.voice->glidePitch = 81.0f;  // 880 Hz, where a misplaced ring would show
+        VoiceModulationAccess::glidePitch (rig.voice->modulation) = 81.0f;  // 880 Hz, where a misplaced ring would show
         rig.engine.userTables[0] = rig.sine.get();
         rig.engine.oversampling = c.engineFactor;
         set (rig.osc().warp1Mode, (float) c.warp);
@@ -142,7 +143,7 @@ TEST (OscRender, PrimedNoteMatchesAnOscillatorThatRanBefore)
         {
             rig->engine.userTables[0] = twoFrames.get();
             rig->engine.oversampling = c.factor;
-            rig->voice->glidePitch = c.pitch;
+            VoiceModulationAccess::glidePitch (rig->voice->modulation) = c.pitch;
             set (rig->osc().pos, c.position);
             set (rig->osc().uniVoices, (float) c.voices);
             set (rig->osc().uniStack, 1.0f); // no bass filter, whose integrators a fresh note clears
@@ -238,7 +239,7 @@ TEST (OscRender, AStageFirstUsedMidNoteStartsAsTheNoteStartLeftIt)
                 set (rig.osc().warp1Mode, (float) WarpMode::tube);
                 set (rig.osc().warp1Amt, 0.8f);
                 set (rig.osc().uniVoices, 4.0f);
-                rig.voice->glidePitch = 93.0f;
+                VoiceModulationAccess::glidePitch (rig.voice->modulation) = 93.0f;
                 rig.setup();
                 rig.restart();
                 renderRun (rig, 256, scrap);
@@ -247,7 +248,7 @@ TEST (OscRender, AStageFirstUsedMidNoteStartsAsTheNoteStartLeftIt)
             rig.engine.userTables[0] = &table;
             set (rig.osc().table, v == 2 ? (float) factoryIndex : (float) numFactoryWavetables);
             rig.engine.oversampling = c.quality;
-            rig.voice->glidePitch = 64.0f;
+            VoiceModulationAccess::glidePitch (rig.voice->modulation) = 64.0f;
             set (rig.osc().warp1Mode, (float) WarpMode::off);
             set (rig.osc().warp1Amt, 0.3f);
             set (rig.osc().pos, 0.4f);
@@ -340,7 +341,7 @@ TEST (OscRender, PlainStacksInLanesMatchDirectTableReads)
     {
         Rig rig;
         rig.engine.userTables[0] = &table;
-        rig.voice->glidePitch = c.pitch;
+        VoiceModulationAccess::glidePitch (rig.voice->modulation) = c.pitch;
         auto& o = rig.osc();
         set (o.uniVoices, (float) c.voices);
         set (o.uniStack, 1.0f); // no bass filter: every voice reaches the sides
@@ -428,7 +429,7 @@ TEST (OscRender, FmLaws)
     {
         Rig rig;
         rig.engine.userTables[0] = saw ? rig.saw.get() : rig.sine.get();
-        rig.voice->glidePitch = (float) note;
+        VoiceModulationAccess::glidePitch (rig.voice->modulation) = (float) note;
         set (rig.osc().warp1Mode, 39.0f);   // FM from Osc B
         set (rig.osc().warp1FM, (float) law);
         set (rig.osc().warp1Amt, amount);
@@ -608,7 +609,7 @@ TEST (OscRender, BlockRenderMatchesSampleBySample)
         Rig single, block, mixed;
         for (auto* rig : { &single, &block, &mixed })
         {
-            rig->voice->glidePitch = 45.0f;
+            VoiceModulationAccess::glidePitch (rig->voice->modulation) = 45.0f;
             rig->engine.oversampling = c.quality;
             auto& o = rig->osc();
             set (o.warp1Mode, (float) c.mode1);
@@ -688,7 +689,7 @@ TEST (OscRender, SingleVoiceBlockReadsCrossFadeAndWrapAsTheScalarRead)
                 {
                     rig->engine.userTables[0] = &table;
                     rig->engine.oversampling = quality;
-                    rig->voice->glidePitch = pitch;
+                    VoiceModulationAccess::glidePitch (rig->voice->modulation) = pitch;
                     set (rig->osc().pos, position);
                     rig->setup();
                     rig->restart();

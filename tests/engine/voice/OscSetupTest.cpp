@@ -1,4 +1,5 @@
 #include "OscTestRig.h"
+#include "VoiceModulationAccess.h"
 
 #include "engine/tables/MultiData.h"
 #include "engine/tables/SampleData.h"
@@ -151,9 +152,9 @@ TEST (OscSetup, PitchLevelAndPan)
     set (o.pan, 0.9f);
     set (o.velTrkOn, 1.0f);
     set (o.velTrk, 0.5f);
-    rig.voice->curvedVelocity = 0.2f;
-    rig.voice->ctlPan = 0.5f;
-    rig.voice->ctlTargets[1] = true;
+    rig.voice->played.curvedVelocity = 0.2f;
+    VoiceModulationAccess::ctl (rig.voice->modulation).pan = 0.5f;
+    VoiceModulationAccess::ctl (rig.voice->modulation).targets[1] = true;
 
     const auto& s = rig.setup();
     EXPECT_NEAR (s.baseFrequency, 261.6255653 * std::exp2 ((12.0 - 3.0 + 0.5 + 0.25) / 12.0), 1.0e-6);
@@ -199,10 +200,10 @@ TEST (OscSetup, OffOrOutsideTheKeyMapIsInactive)
     EXPECT_EQ (rig.voice->oscBank.oscillator (0).lastOutput, 0.0f);
 
     set (rig.osc().on, 1.0f);
-    rig.voice->keyEnabled[1] = false;
+    rig.voice->keyMap.enabled[1] = false;
     EXPECT_FALSE (rig.setup().active);
 
-    rig.voice->keyWarpOut[1] = true; // kept running as a warp source
+    rig.voice->keyMap.warpOut[1] = true; // kept running as a warp source
     EXPECT_TRUE (rig.setup().active);
 }
 
@@ -243,7 +244,7 @@ TEST (OscSetup, BandLimitedLevelFollowsPitchWarpsFmAndOversampling)
     for (const auto& c : cases)
     {
         Rig rig;
-        rig.voice->glidePitch = 69.0f;
+        VoiceModulationAccess::glidePitch (rig.voice->modulation) = 69.0f;
         rig.engine.oversampling = c.engineFactor;
         set (rig.osc().warp1Mode, (float) c.warp);
         set (rig.osc().warp1Amt, c.amount);
@@ -357,7 +358,7 @@ TEST (OscSetup, MultisampleZoneIsChosenOncePerNote)
     EXPECT_TRUE (s.zoneEnvOn);
     EXPECT_FLOAT_EQ (s.zoneDecay, 0.6f);
 
-    rig.voice->note = 70;  // a later sub-block keeps the zone of the note's start
+    rig.voice->played.note = 70;  // a later sub-block keeps the zone of the note's start
     EXPECT_EQ (rig.setup().sample, multi->zones[0].sample.get());
 }
 

@@ -1,4 +1,5 @@
 #include "OscTestRig.h"
+#include "VoiceModulationAccess.h"
 
 #include "engine/tables/MultiData.h"
 #include "engine/tables/SampleData.h"
@@ -61,7 +62,7 @@ TEST (SampleRender, ToneOnRoot69PlayedAtNote81SoundsAnOctaveUp)
     rig.engine.samples[0] = sample.get();
     set (rig.osc().type, 1.0f);
     set (rig.osc().smpLoopMode, 0.0f);
-    rig.voice->glidePitch = 81.0f;
+    VoiceModulationAccess::glidePitch (rig.voice->modulation) = 81.0f;
     rig.setup();
     startNote (rig);
 
@@ -78,7 +79,7 @@ TEST (SampleRender, OneShotEndsAndFallsSilent)
     rig.engine.samples[0] = sample.get();
     set (rig.osc().type, 1.0f);
     set (rig.osc().smpLoopMode, 0.0f);
-    rig.voice->glidePitch = 60.0f;
+    VoiceModulationAccess::glidePitch (rig.voice->modulation) = 60.0f;
     rig.setup();
     startNote (rig);
 
@@ -105,8 +106,8 @@ TEST (SampleRender, MultisamplePlaysTheZoneOfTheNoteAtItsRoot)
 
     for (const auto& [note, zone, hz] : { std::tuple { 69, 0, 440.0 }, std::tuple { 76, 1, 659.2551 } })
     {
-        rig.voice->note = note;
-        rig.voice->glidePitch = (float) note;
+        rig.voice->played.note = note;
+        VoiceModulationAccess::glidePitch (rig.voice->modulation) = (float) note;
         rig.voice->oscBank.oscillator (0).zoneSource = nullptr;
         rig.setup();
         startNote (rig);
@@ -126,7 +127,7 @@ TEST (SampleRender, GranularPlaysGrainsThroughTheVoice)
     set (rig.osc().grDensity, 50.0f);
     set (rig.osc().grSize, 0.1f);
     set (rig.osc().uniVoices, 3.0f);
-    rig.voice->glidePitch = 60.0f;
+    VoiceModulationAccess::glidePitch (rig.voice->modulation) = 60.0f;
     rig.setup();
     startNote (rig);
 
@@ -151,7 +152,7 @@ TEST (SampleRender, ANoteStartClearsWhatTheLastSampleOrGrainsNoteLeft)
         set (rig.osc().type, type);
         set (rig.osc().smpLoopMode, 0.0f);
         set (rig.osc().grDensity, 50.0f);
-        rig.voice->glidePitch = 60.0f;
+        VoiceModulationAccess::glidePitch (rig.voice->modulation) = 60.0f;
         rig.setup();
         rig.voice->startNote (60, 1.0f, nullptr, 0);
         startNote (rig);

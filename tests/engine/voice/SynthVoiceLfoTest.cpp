@@ -1,4 +1,5 @@
 #include "engine/EngineState.h"
+#include "VoiceModulationAccess.h"
 #include "engine/VoiceParamRefs.h"
 #include "engine/mod/LfoPathTable.h"
 #include "engine/mod/ShapeTable.h"
@@ -64,7 +65,7 @@ namespace
         {
             v.updateLfos (dt, 0);
             v.lfos.markStepped();
-            v.timeSinceStart += dt;
+            VoiceModulationAccess::timeSinceStart (v.modulation) += dt;
         }
     }
 }
@@ -89,7 +90,7 @@ TEST (SynthVoiceLfo, RateFollowsSyncTempoAndScale)
         set (rig.lfo().rate, c.rateHz);
 
         auto v = rig.voice();
-        v->lfoRateScale = c.scale;
+        VoiceModulationAccess::lfoRateScale (v->modulation) = c.scale;
         v->updateLfos (0.1, 0);
 
         EXPECT_NEAR (v->lfos.unwrapped (0), c.expectedHz * 0.1, 1.0e-9) << c.name;
@@ -125,9 +126,9 @@ TEST (SynthVoiceLfo, ClockChoicePicksVoiceMonoOrFreePhase)
         VoiceLfosAccess::phases (v->lfos)[0] = 0.05;
         v->updateLfos (0.0, 4800);
 
-        EXPECT_NEAR (v->sources[0], c.expected, 1.0e-5) << c.name;
-        EXPECT_FLOAT_EQ (v->sources[46], v->sources[0]) << c.name;
-        EXPECT_FLOAT_EQ (v->sources[61], v->sources[0]) << c.name;
+        EXPECT_NEAR (v->modulation.sources()[0], c.expected, 1.0e-5) << c.name;
+        EXPECT_FLOAT_EQ (v->modulation.sources()[46], v->modulation.sources()[0]) << c.name;
+        EXPECT_FLOAT_EQ (v->modulation.sources()[61], v->modulation.sources()[0]) << c.name;
     }
 }
 
@@ -143,7 +144,7 @@ TEST (SynthVoiceLfo, DelayHoldsPerVoicePhaseAndRiseFadesIn)
 
         auto v = rig.voice();
         runFor (*v, 0.48);
-        EXPECT_EQ (v->sources[0], 0.0f) << "silent during the delay";
+        EXPECT_EQ (v->modulation.sources()[0], 0.0f) << "silent during the delay";
 
         if (mode == trigger)
         {
@@ -155,14 +156,14 @@ TEST (SynthVoiceLfo, DelayHoldsPerVoicePhaseAndRiseFadesIn)
         }
 
         runFor (*v, 0.52);   // one second into the note: half way up the rise
-        EXPECT_NEAR (v->sources[0], 0.5f, 0.01f);
+        EXPECT_NEAR (v->modulation.sources()[0], 0.5f, 0.01f);
         if (mode == trigger)
         {
             EXPECT_NEAR (v->lfos.phase (0), 0.5, 0.01) << "the phase starts when the delay ends";
         }
 
         runFor (*v, 0.6);
-        EXPECT_FLOAT_EQ (v->sources[0], 1.0f) << "full depth after delay + rise";
+        EXPECT_FLOAT_EQ (v->modulation.sources()[0], 1.0f) << "full depth after delay + rise";
     }
 }
 
@@ -177,9 +178,9 @@ TEST (SynthVoiceLfo, SynchronisedDelayUsesNoteDivisions)
 
     auto v = rig.voice();
     runFor (*v, 0.48);
-    EXPECT_EQ (v->sources[0], 0.0f);
+    EXPECT_EQ (v->modulation.sources()[0], 0.0f);
     runFor (*v, 0.04);
-    EXPECT_EQ (v->sources[0], 1.0f);
+    EXPECT_EQ (v->modulation.sources()[0], 1.0f);
 }
 
 TEST (SynthVoiceLfo, SampleAndHoldSeedsByMode)
@@ -196,7 +197,7 @@ TEST (SynthVoiceLfo, SampleAndHoldSeedsByMode)
         for (int i = 0; i < cycles; ++i)
         {
             runFor (v, 0.1, 30);
-            draws.push_back (v.sources[0]);
+            draws.push_back (v.modulation.sources()[0]);
         }
         return draws;
     };
@@ -212,7 +213,7 @@ TEST (SynthVoiceLfo, SampleAndHoldSeedsByMode)
         VoiceLfosAccess::seeds (b->lfos)[0] = 99;
         a->updateLfos (0.0, 0);
         b->updateLfos (0.0, 0);
-        EXPECT_EQ (a->sources[0], b->sources[0]) << "free cycle " << u;
+        EXPECT_EQ (a->modulation.sources()[0], b->modulation.sources()[0]) << "free cycle " << u;
         EXPECT_FLOAT_EQ (a->lfos.displayPhase (0), 0.5f);
     }
 
@@ -251,11 +252,11 @@ TEST (SynthVoiceLfo, MonoSampleAndHoldSharesTheKeySeed)
     VoiceLfosAccess::seeds (b->lfos)[0] = 6;
     a->updateLfos (0.0, 0);
     b->updateLfos (0.0, 0);
-    EXPECT_EQ (a->sources[0], b->sources[0]);
+    EXPECT_EQ (a->modulation.sources()[0], b->modulation.sources()[0]);
 
     rig.engine.monoSeed[0] = 19;   // the next key
     b->updateLfos (0.0, 0);
-    EXPECT_NE (a->sources[0], b->sources[0]);
+    EXPECT_NE (a->modulation.sources()[0], b->modulation.sources()[0]);
 }
 
 TEST (SynthVoiceLfo, DirectionAndStartPhase)
@@ -276,7 +277,7 @@ TEST (SynthVoiceLfo, DirectionAndStartPhase)
         set (rig.lfo().phase, c.phase);
         auto v = rig.voice();
         v->updateLfos (0.0, 0);
-        EXPECT_NEAR (v->sources[0], c.expected, 1.0e-5) << c.name;
+        EXPECT_NEAR (v->modulation.sources()[0], c.expected, 1.0e-5) << c.name;
     }
 }
 
@@ -287,17 +288,17 @@ TEST (SynthVoiceLfo, EnvelopeModeStopsAtTheEndUnlessTheShapeLoops)
 
     auto once = rig.voice();
     runFor (*once, 1.5);
-    EXPECT_FLOAT_EQ (once->sources[0], 1.0f);
+    EXPECT_FLOAT_EQ (once->modulation.sources()[0], 1.0f);
     EXPECT_NEAR (once->lfos.phase (0), 1.5, 1.0e-6) << "Envelope mode does not wrap its phase";
 
     rig.shapes[0].publish ({ { 0.0f, 0.0f }, { 0.5f, 0.5f, 0.0f, 0, 0, true }, { 1.0f, 1.0f } });
     auto looping = rig.voice();
     runFor (*looping, 0.5);
-    EXPECT_NEAR (looping->sources[0], 0.5f, 1.0e-3);
+    EXPECT_NEAR (looping->modulation.sources()[0], 0.5f, 1.0e-3);
     runFor (*looping, 0.75);   // 1.25 cycles: back in the loop at 0.75
-    EXPECT_NEAR (looping->sources[0], 0.75f, 1.0e-3);
+    EXPECT_NEAR (looping->modulation.sources()[0], 0.75f, 1.0e-3);
     runFor (*looping, 0.5);    // 1.75 cycles: 1.25 past the loop start
-    EXPECT_NEAR (looping->sources[0], 0.75f, 1.0e-3);
+    EXPECT_NEAR (looping->modulation.sources()[0], 0.75f, 1.0e-3);
 }
 
 TEST (SynthVoiceLfo, UnusedLfoOnlyAdvancesItsPhase)
@@ -307,20 +308,20 @@ TEST (SynthVoiceLfo, UnusedLfoOnlyAdvancesItsPhase)
     set (rig.lfo (3).rate, 2.0f);
 
     auto v = rig.voice();
-    v->sources[3] = 0.7f;
-    v->sources[46 + 3] = 0.7f;
+    v->modulation.sources()[3] = 0.7f;
+    v->modulation.sources()[46 + 3] = 0.7f;
     for (int step = 0; step < 4; ++step)
         v->updateLfos (0.2, 0);
 
-    EXPECT_EQ (v->sources[3], 0.0f);
-    EXPECT_EQ (v->sources[46 + 3], 0.7f) << "X and Y are left alone";
+    EXPECT_EQ (v->modulation.sources()[3], 0.0f);
+    EXPECT_EQ (v->modulation.sources()[46 + 3], 0.7f) << "X and Y are left alone";
     EXPECT_EQ (v->lfos.displayPhase (3), -1.0f);
     EXPECT_EQ (v->lfos.unwrapped (3), 0.0);
 
     // Read again, it plays on from where its clock got to: 1.6 cycles, then 0.1 more.
     rig.engine.lfoInUse[3] = true;
     v->updateLfos (0.05, 0);
-    EXPECT_NEAR (v->sources[3], 0.7f, 1.0e-5f);
+    EXPECT_NEAR (v->modulation.sources()[3], 0.7f, 1.0e-5f);
     EXPECT_NEAR (v->lfos.phase (3), 0.7, 1.0e-9);
     EXPECT_NEAR (v->lfos.unwrapped (3), 0.1, 1.0e-9) << "only the steps it was read count";
 
@@ -328,7 +329,7 @@ TEST (SynthVoiceLfo, UnusedLfoOnlyAdvancesItsPhase)
     rig.engine.lfoInUse[3] = false;
     v->updateLfos (0.2, 0);
     v->startNote (60, 1.0f, nullptr, 0);
-    v->lfoRateScale = 1.0f;   // the rig has no rate-scale parameter
+    VoiceModulationAccess::lfoRateScale (v->modulation) = 1.0f;   // the rig has no rate-scale parameter
     rig.engine.lfoInUse[3] = true;
     v->updateLfos (0.05, 0);
     EXPECT_NEAR (v->lfos.phase (3), 0.1, 1.0e-9);
@@ -343,7 +344,7 @@ TEST (SynthVoiceLfo, SmoothingEasesAfterTheFirstStep)
 
     auto v = rig.voice();
     v->updateLfos (0.0, 0);
-    const auto first = v->sources[0];
+    const auto first = v->modulation.sources()[0];
     EXPECT_EQ (first, v->lfos.mainOutput (0)) << "the first step takes the target";
 
     v->lfos.markStepped();
@@ -356,9 +357,9 @@ TEST (SynthVoiceLfo, SmoothingEasesAfterTheFirstStep)
         VoiceLfosAccess::seeds (w->lfos)[0] = v->lfos.seed (0);
         VoiceLfosAccess::unwrapped (w->lfos)[0] = 5.0;
         w->updateLfos (32 / sr, 0);
-        return w->sources[0];
+        return w->modulation.sources()[0];
     }();
-    EXPECT_NEAR (v->sources[0], first + k * (target - first), 1.0e-5);
+    EXPECT_NEAR (v->modulation.sources()[0], first + k * (target - first), 1.0e-5);
 }
 
 TEST (SynthVoiceLfo, ChaosFollowsSharedAttractorsAndStopsInEnvelopeMode)
@@ -373,14 +374,14 @@ TEST (SynthVoiceLfo, ChaosFollowsSharedAttractorsAndStopsInEnvelopeMode)
     auto a = rig.voice(), b = rig.voice();
     a->updateLfos (32 / sr, 64);
     b->updateLfos (32 / sr, 64);
-    EXPECT_EQ (a->sources[0], b->sources[0]) << "free voices follow the same trajectory";
+    EXPECT_EQ (a->modulation.sources()[0], b->modulation.sources()[0]) << "free voices follow the same trajectory";
     EXPECT_EQ (a->lfos.chaosVersion (0), 5);
 
     auto expected = rig.engine.freeAttractors[0];
     expected.advance (lorenz, 0.2f, 2.0 * 64 / sr);
     expected.advance (lorenz, 0.2f, 2.0 * 32 / sr);
     EXPECT_EQ (a->lfos.attractor (0).x, expected.x);
-    EXPECT_EQ (a->sources[0], expected.output (lorenz, 0.2f, 0));   // Axis 0 (X)
+    EXPECT_EQ (a->modulation.sources()[0], expected.output (lorenz, 0.2f, 0));   // Axis 0 (X)
 
     // A per-voice Envelope-mode attractor runs one cycle after its phase offset, then stops.
     set (rig.lfo().mode, (float) envelope);
@@ -506,8 +507,8 @@ TEST (SynthVoiceLfo, SyncedRateFollowsChangesDuringTheNote)
         { "slower tempo", [] (LfoRig&, SynthVoice&) {},
           [] (LfoRig& r, SynthVoice&) { r.engine.tempoBpm = 90.0; }, 2.0, 1.5 },
         { "rate scale snapped to a ratio", [] (LfoRig& r, SynthVoice&) { r.engine.lfoRateAsRatio = true; },
-          [] (LfoRig&, SynthVoice& v) { v.lfoRateScale = 2.0f; }, 2.0, 4.0 },
-        { "ratio option switched on", [] (LfoRig&, SynthVoice& v) { v.lfoRateScale = 1.5f; },
+          [] (LfoRig&, SynthVoice& v) { VoiceModulationAccess::lfoRateScale (v.modulation) = 2.0f; }, 2.0, 4.0 },
+        { "ratio option switched on", [] (LfoRig&, SynthVoice& v) { VoiceModulationAccess::lfoRateScale (v.modulation) = 1.5f; },
           [] (LfoRig& r, SynthVoice&) { r.engine.lfoRateAsRatio = true; }, 2.0, 3.0 },
     };
 

@@ -1,4 +1,5 @@
 #include "OscTestRig.h"
+#include "VoiceModulationAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST (SynthVoice, AStruckAgainVoiceStartsItsLfosAttractorAfresh)
         {
             v.updateLfos (dt, 0);
             v.lfos.markStepped();
-            v.timeSinceStart += dt;
+            VoiceModulationAccess::timeSinceStart (v.modulation) += dt;
         }
     };
     const auto chaosLfo = [] (Rig& rig)
