@@ -294,6 +294,26 @@ private:
     // straight to the output lets the next one, with all of that kept, run only the
     // oscillator, the envelopes and the output pass.
 
+    /** [audio] The mixer's strips for the sub-block (VoiceMix::setupStrips), from the
+        oscillators as their set-up left them (oscSetUp: set up again); whether the plan was
+        kept. */
+    [[gnu::always_inline]] bool setupStrips (const VoiceMix::Inputs& mixIn, bool oscSetUp) noexcept;
+    /** [audio] The filters' set-up for the sub-block (VoiceFilters::setup); inverseN is 1 / its
+        length. Before the level ramps start. */
+    [[gnu::always_inline]] void setupFilters (bool planKept, float inverseN) noexcept;
+    /** [audio] The noise's and the clicks' set-up for the sub-block (VoiceNoise::setup); the
+        noise's pan gains. */
+    [[gnu::always_inline]] VoiceMixPlan::PanGains setupNoise (bool planKept) noexcept;
+
+    /** [audio] The way the samples of the sub-block run (VoiceMix::planSpans), made again
+        unless the plan was kept; the oscillators' part of it either way. */
+    [[gnu::always_inline]] VoiceMix::SpanInputs planSpans (bool planKept, const VoiceOscBank::CrossMod& crossMod) noexcept;
+    /** [audio] Renders the sub-block of n samples straight from its one oscillator to the
+        output when the last sub-block did so and all of its set-up holds (the mixer's, mixIn,
+        and the oscillators'); whether it did. */
+    [[gnu::always_inline]] bool renderKeptSole (const VoiceMix::Inputs& mixIn, juce::AudioBuffer<float>& output, int startSample,
+                                                int n) noexcept;
+
     /** [audio] One oscillator's sub-block (oscL, oscR) straight to the output: the amplitude
         envelope and its fades, the mixer's output pass (the scope with it) and the filter
         envelope. */

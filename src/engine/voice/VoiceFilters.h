@@ -7,6 +7,7 @@
 #include "engine/filter/SvfCoefficients.h"
 #include "engine/mod/UnaryMemo.h"
 #include "engine/voice/VoiceMatrix.h"
+#include "engine/voice/VoiceMix.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -24,10 +25,11 @@ struct VoiceParamRefs;
     after prepare.
 
     The voice sets it up once per sub-block (setup), then runs it span by span inside the
-    sub-block's mix: each voice filter over its input bus (processLane), the global filter's
-    drive and state-variable stage over its bus (driveGlobal, processGlobal) and the filter
-    envelope (stepEnvelope). Routing the outputs onto the buses is the voice's, and so are
-    the peaks the voice filters report, which the read-outs take beside the sources' peaks.
+    sub-block's mix on the mixer's buses: the voice filters, each over its input bus onto
+    its sends and its output's bus (renderLanes, with processLane for one filter), and the
+    global filter's drive, the filter envelope and the state-variable stage over its bus
+    (renderGlobal). The peaks the voice filters report are the voice's, which the read-outs
+    take beside the sources' peaks.
 
     What it keeps across sub-blocks:
     - each filter's state, its cutoff before the ramp, its history of outputs and the
@@ -167,6 +169,9 @@ public:
     /** [audio] The voice filters' settings and whether f1 feeds f2, as the set-up made them. */
     const std::array<FilterMix, 2>& settings() const noexcept { return plan; }
     bool serial() const noexcept { return serialRoute; }
+    /** [audio] The mixer's sources each voice filter takes while it is on, one bit each
+        (1 << source); 0 for a filter that is off. */
+    std::array<int, 2> feeds() const noexcept { return { plan[0].on ? plan[0].inputs : 0, plan[1].on ? plan[1].inputs : 0 }; }
     /** [audio] The global filter's settings, as the set-up made them. */
     const GlobalMix& global() const noexcept { return globalPlan; }
 
@@ -204,6 +209,67 @@ public:
     /** [audio] The global filter over (l, r) at first..end in place, its cutoff swept by
         the filter envelope's lane env; only while globalRuns, after primeGlobalOn. */
     [[gnu::always_inline]] void processGlobal (float* l, float* r, const float* env, int first, int end, double sampleRate) noexcept;
+
+    /** [audio] The voice filters' part of a span first..end of the mix, on the mixer's
+        buses: each filter that is on over its input bus into (sigL, sigR) (processLane, its
+        peak raising peaks[k]), then onto its sends and its output's bus, or into filter 2's
+        input when filter 1 feeds it. */
+    [[gnu::always_inline]] void renderLanes (VoiceMix::BusLanes& bus, VoiceMix::BusLive& live, VoiceMix::Lane& sigL,
+                                             VoiceMix::Lane& sigR, std::array<float, 2>& peaks, int first, int end) noexcept
+    {
+        for (size_t k = 0; k < plan.size(); ++k)
+        {
+            const auto& f = plan[k];
+            if (! f.on)
+                continue;
+
+            const auto& in = VoiceMix::touch (bus, live, k == 0 ? VoiceMix::busFilter1 : VoiceMix::busFilter2, first, end);
+            processLane (k, in.l.data(), in.r.data(), sigL.data(), sigR.data(), first, end, peaks[k]);
+
+            if (f.send1 > 0.0f)
+                VoiceMix::add (bus, live, VoiceMix::bus1, f.send1, sigL, sigR, first, end);
+            if (f.send2 > 0.0f)
+                VoiceMix::add (bus, live, VoiceMix::bus2, f.send2, sigL, sigR, first, end);
+            VoiceMix::add (bus, live, k == 0 && serialRoute ? VoiceMix::busFilter2 : outputBus (f.out), 1.0f, sigL, sigR, first, end);
+        }
+    }
+
+    /** [audio] The global filter's part of a span first..end of the mix, on the mixer's
+        global filter bus: its drive, the filter envelope's steps into env (filled only while
+        the filter runs; serial is the voice's set-up serial) and the filter, which passes its
+        input as it is once off and settled. */
+    [[gnu::always_inline]] void renderGlobal (VoiceMix::BusLanes& bus, VoiceMix::BusLive& live, float* env, int first, int end,
+                                              uint32_t serial, double sampleRate) noexcept
+    {
+        if (globalPlan.useDrive)
+        {
+            auto& x = VoiceMix::touch (bus, live, VoiceMix::busGlobalFilter, first, end);
+            driveGlobal (x.l.data(), x.r.data(), first, end);
+        }
+
+        stepEnvelope (env, first, end, globalRuns(), serial);
+
+        primeGlobalOn();
+
+        if (globalRuns())
+        {
+            auto& x = VoiceMix::touch (bus, live, VoiceMix::busGlobalFilter, first, end);
+            processGlobal (x.l.data(), x.r.data(), env, first, end, sampleRate);
+        }
+    }
+
+    /** The bus a voice filter's output `out` names: Main, Global Flt, Bus 1, Bus 2, Direct. */
+    static int outputBus (int out) noexcept
+    {
+        switch (out)
+        {
+            case 1: return VoiceMix::busGlobalFilter;
+            case 2: return VoiceMix::bus1;
+            case 3: return VoiceMix::bus2;
+            case 4: return VoiceMix::busDirect;
+            default: return VoiceMix::busMain;
+        }
+    }
 
     //==============================================================================
     // Read-outs

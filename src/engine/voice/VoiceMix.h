@@ -86,10 +86,11 @@ namespace VoiceMixLanes
 
     The voice calls, per sub-block: readMix (the modulated mixer values, before the
     oscillators' set-up, which reads the FM depths), setupStrips (the DC blockers, each
-    strip's switches, sends and level target, the sub and the ring) and rampLevels; then,
-    per span, the bus bookkeeping (touch, add, place), renderRing, renderSub and
-    outputSpan; or, for one oscillator straight to the output, soleOutput over the whole
-    sub-block.
+    strip's switches, sends and level target, the sub and the ring), rampLevels and, for a
+    plan made again, planSpans (how the samples run, and the one oscillator that may go
+    straight to the output); then soleWholeOsc, and either soleOutput over the whole
+    sub-block or, per span, placeOscillators, the bus bookkeeping (touch, add, place),
+    renderRing, renderSub and outputSpan.
 
     What it keeps across sub-blocks: each level ramp's last level (from which the next ramp
     starts), the sub's phase and last output, each FM carrier's DC blocker (on for the rest of
@@ -97,12 +98,13 @@ namespace VoiceMixLanes
     by their inputs, the sub's pitch by its inputs and the scope ring. Kept inside one call of
     the voice's render while the modulation step since changed nothing they read (the voice's
     set-up serial and its "modulation kept" flag say so): the modulated values (readMix), the
-    strip plan (also dropped when an oscillator was set up again), the sub's increment and
-    pans (dropped while the sub is silent), whether the level ramps stand at their targets,
-    and whether the last sub-block went from its one oscillator straight to the output. The
-    strip routing is read again once per block (updateStripRouting). A note start sets the
-    ramps to start at their targets, the smoother to take the next gain, the sub's phase to
-    0 and, on a voice at rest, the DC blockers to rest and off.
+    strip plan with the way the samples run (also dropped when an oscillator was set up
+    again), the sub's increment and pans (dropped while the sub is silent), whether the level
+    ramps stand at their targets, and whether the last sub-block went from its one oscillator
+    straight to the output. The strip routing is read again once per block
+    (updateStripRouting). A note start sets the ramps to start at their targets, the smoother
+    to take the next gain, the sub's phase to 0 and, on a voice at rest, the DC blockers to
+    rest and off.
 */
 class VoiceMix
 {
@@ -248,6 +250,17 @@ public:
         SubInputs sub;
     };
 
+    /** What the way the samples run (planSpans) is made from besides the strips. */
+    struct SpanInputs
+    {
+        std::array<bool, 3> oscActive {};  ///< Osc A, B and C sound
+        std::array<bool, 3> zoneEnvOn {};  ///< ... under a multisample zone envelope
+        bool oscBlocks = false;            ///< the oscillators render the sub-block ahead of the mix
+        bool warpsReadMix = false;         ///< rendered sample by sample, an oscillator's warp reads the sub, the noise or a filter
+        bool filtersOn = false;            ///< voice filter 1 or 2 is on
+        bool globalShapes = false;         ///< the global filter drives its bus or is switched on
+    };
+
     VoiceMix() noexcept = default;
 
     //==============================================================================
@@ -325,6 +338,44 @@ public:
         setupSub (in, strips.sub, voice);
         setupRing (in, strips.bothActive);
         return kept;
+    }
+
+    /** The way the samples of a sub-block run, for a plan made again: whether the oscillators
+        render ahead of the mix; whether the mix runs over the whole sub-block at once (not
+        when a warp reads the mix's sources of the sample before, nor on the plain path); and
+        the one oscillator that may go straight to the output: the only one that sounds, on
+        no voice filter, with the global filter neither driving nor on, no DC blocker, no zone
+        envelope, no sends, routed to the main bus or the global filter's. */
+    void planSpans (const SpanInputs& in) noexcept
+    {
+        plan.oscBlocks = in.oscBlocks;
+        plan.wideSpans = ! VoicePath::plain && (in.oscBlocks || ! in.warpsReadMix);
+        plan.soleOsc = -1;
+        const auto& active = in.oscActive;
+        if (! in.filtersOn && ! in.globalShapes && (int) active[0] + (int) active[1] + (int) active[2] == 1)
+        {
+            const auto k = active[0] ? 0 : (active[1] ? 1 : 2);
+            const auto& m = plan.mix[(size_t) (k == 0 ? srcA : (k == 1 ? srcB : srcC))];
+            const auto blocked = k < (int) fmDcBlockers.size() && fmDcBlockers[(size_t) k].on;
+            if (! blocked && ! in.zoneEnvOn[(size_t) k] && ! (m.send1 > 0.0f || m.send2 > 0.0f)
+                && (m.bus == busMain || m.bus == busGlobalFilter))
+                plan.soleOsc = k;
+        }
+    }
+
+    /** The oscillator (0..2) whose sub-block goes from it straight to the output in one pass,
+        or -1: the plan's sole oscillator, on a stereo output (stereo), with the sub, the ring,
+        the noise and the clicks silent (noiseSounds), the global filter's smoother at 0
+        (globalOnLevel), rendered ahead of the mix over one span, Osc A (aActive) under no AM,
+        the voice not in its tail (tailAtStart < 0) and the output gain standing still (its
+        smoother started first). */
+    int soleWholeOsc (bool stereo, float globalOnLevel, bool noiseSounds, bool aActive, int tailAtStart) noexcept
+    {
+        if (plan.soleOsc < 0 || VoicePath::plain || ! stereo || subSounds || ringSounds || ! (globalOnLevel == 0.0f) || noiseSounds)
+            return -1;
+        if (! plan.wideSpans || ! plan.oscBlocks || (aActive && reads.amBA > 0.0f) || tailAtStart >= 0)
+            return -1;
+        return settleOutputGain() ? plan.soleOsc : -1;
     }
 
     /** Starts each source's level ramp over n samples from where the last one ended (at its
@@ -467,6 +518,59 @@ public:
             add (bus, live, bus2, m.send2, l, r, first, end);
         if (! fed)
             add (bus, live, m.bus, 1.0f, l, r, first, end);
+    }
+
+    /** Osc A, B and C's strips over first..end onto their buses, from their outputs osc
+        (lanes left and right; active: those that sound): one alone on its still empty bus is
+        levelled straight onto it, with the sums the steps below make; the others take their
+        level (under the amplitude envelope w, or under their multisample zone envelope,
+        zoneStep (k), where zoneEnvOn), pass their DC blocker when they are FM carriers and
+        are placed. gain, sigL and sigR are scratch. */
+    template <typename OscLanes, typename ZoneStep>
+    [[gnu::always_inline]] void placeOscillators (BusLanes& bus, BusLive& live, const std::array<int, 2>& filterFeeds,
+                                                  std::array<OscLanes, 3>& osc, const std::array<bool, 3>& active,
+                                                  const std::array<bool, 3>& zoneEnvOn, ZoneStep&& zoneStep, const Lane& w,
+                                                  Lane& gain, Lane& sigL, Lane& sigR, int first, int end) noexcept
+    {
+        constexpr std::array<int, 3> oscSource { srcA, srcB, srcC };
+        constexpr std::array<int, 3> oscPeak { 0, 1, 5 };
+        for (size_t k = 0; k < osc.size(); ++k)
+        {
+            if (! active[k])
+                continue;
+
+            const auto source = oscSource[k];
+            const auto& m = plan.mix[(size_t) source];
+            const auto blocked = k < fmDcBlockers.size() && fmDcBlockers[k].on;
+            if (const auto direct = blocked || zoneEnvOn[k] ? -1 : soleEmptyBus (live, filterFeeds, source); direct >= 0)
+            {
+                // The common case of one oscillator straight onto its bus: levelled into the
+                // bus in one pass.
+                auto& lane = bus[(size_t) direct];
+                VoiceMixLanes::startLevelledPair (lane.l.data(), lane.r.data(), m, w.data(), osc[k].left.data(), osc[k].right.data(),
+                                                  first, end);
+                live[(size_t) direct] = true;
+                auto& peak = sourcePeaks[(size_t) oscPeak[k]];
+                peak = VoiceMixLanes::peakOf (peak, lane.l.data(), lane.r.data(), first, end);
+                continue;
+            }
+
+            if (zoneEnvOn[k])
+                for (int i = first; i < end; ++i)
+                    gain[(size_t) i] = zoneStep ((int) k) * (m.start + (float) (i + 1) * m.step);
+            else
+                VoiceMixLanes::levelLane (gain.data(), m, w.data(), first, end);
+
+            VoiceMixLanes::scaleLane (sigL.data(), gain.data(), osc[k].left.data(), first, end);
+            VoiceMixLanes::scaleLane (sigR.data(), gain.data(), osc[k].right.data(), first, end);
+            if (blocked)
+            {
+                auto& blocker = fmDcBlockers[k];
+                VoiceMixLanes::blockDc (sigL.data(), first, end, fmDcPole, blocker.inLeft, blocker.outLeft);
+                VoiceMixLanes::blockDc (sigR.data(), first, end, fmDcPole, blocker.inRight, blocker.outRight);
+            }
+            place (bus, live, filterFeeds, source, oscPeak[k], sigL, sigR, first, end);
+        }
     }
 
     /** The level of a source at sample i: its ramp, under the amplitude envelope w when it

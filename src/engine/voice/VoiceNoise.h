@@ -17,8 +17,8 @@ struct VoiceParamRefs;
     and never allocates.
 
     The voice starts it with each note (start), sets it up once per sub-block (setup) and
-    renders it sample by sample (renderNoise, renderGeiger); level, pan and routing are the
-    voice's. Both render functions draw on random numbers the voice shares with its other
+    renders it span by span inside the mix, sample by sample (renderSpan, over renderNoise
+    and renderGeiger), at the gain and pan the mixer gives; its routing is the mixer's. Both render functions draw on random numbers the voice shares with its other
     parts, passed in by reference: the noise on the voice's 48-bit generator, the clicks on
     its 32-bit xorshift state.
 
@@ -110,6 +110,50 @@ public:
         noise strip's level: envelope is the amplitude envelope of the sample, which the
         clicks follow with the strip's Env switch; draws on xorshift. Only while clicksSound. */
     StereoSample renderGeiger (float envelope, uint32_t& xorshift) noexcept;
+
+    /** [audio] What a span of the noise and clicks rendered (see renderSpan). */
+    struct SpanSounds
+    {
+        bool noise = false, clicks = false;
+    };
+
+    /** [audio] The noise and the clicks over first..end, sample by sample together, as both
+        draw on the voice's random numbers (the noise on random, the clicks on xorshift): the
+        noise at gain (i), its level, and pan into (noiseL, noiseR), the mean of its last
+        sample into lastOutput; the clicks, under the amplitude envelope w, into (clickL,
+        clickR), zero where none rings. Which of the two were rendered. */
+    template <typename Gain>
+    [[gnu::always_inline]] SpanSounds renderSpan (juce::Random& random, uint32_t& xorshift, Gain&& gain, float panLeft,
+                                                  float panRight, const float* w, float* noiseL, float* noiseR, float* clickL,
+                                                  float* clickR, float& lastOutput, int first, int end) noexcept
+    {
+        SpanSounds made;
+        if (! (noiseActive() || clicksSound()))
+            return made;
+
+        for (int i = first; i < end; ++i)
+        {
+            if (noiseActive())
+            {
+                const auto s = renderNoise (random);
+                lastOutput = 0.5f * (s.left + s.right);
+                const auto g = gain (i);
+                noiseL[i] = s.left * g * panLeft;
+                noiseR[i] = s.right * g * panRight;
+            }
+
+            clickL[i] = clickR[i] = 0.0f;
+            if (clicksSound())
+            {
+                const auto click = renderGeiger (w[i], xorshift);
+                clickL[i] = click.left;
+                clickR[i] = click.right;
+                made.clicks = true;
+            }
+        }
+        made.noise = noiseActive();
+        return made;
+    }
 
     //==============================================================================
     // Getters

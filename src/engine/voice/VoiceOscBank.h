@@ -26,9 +26,9 @@ struct VoiceParamRefs;
     only, and never allocates after construction.
 
     The voice starts the oscillators with each note (start), sets them up once per sub-block
-    (setup) and renders them a sub-block at a time where they allow it (renderOscillatorBlock)
-    or sample by sample (renderOscillatorSample); levels, pans, the FM between them and the
-    mix are the voice's. What the set-up reads of the voice besides the parameters comes in
+    (setup), asks how they render for the mix (spanNeeds) and renders them a sub-block at a
+    time where they allow it (renderBlocks) or sample by sample inside the mix's spans, with
+    the FM and AM between them (renderSpan); their strips are the mixer's. What the set-up reads of the voice besides the parameters comes in
     through SetupInputs; the warps' reads of the voice's other sources (the sub, the noise,
     the filters) go through the WarpSources it was built with.
 
@@ -80,6 +80,28 @@ public:
         std::array<float, 5> keyTranspose {};
         float ctlPan = 0.0f, ctlPitch = 0.0f;  ///< the voice-control offsets
         std::array<float, 3> fmDepths {};      ///< the FM depth (0..1) each oscillator receives
+    };
+
+    /** One oscillator's output over a sub-block: left, right and mono (its output for the
+        other sources). */
+    struct OscLanes
+    {
+        std::array<float, maxSubBlock> left, right, mono;
+    };
+    using BankLanes = std::array<OscLanes, numOscillators>;
+
+    /** The depths the oscillators modulate each other at for a sub-block, each 0..1: B into
+        A's phase (fmAmount), A into B's (fmAB) and B into A's amplitude (amBA). */
+    struct CrossMod
+    {
+        float fmAmount = 0.0f, fmAB = 0.0f, amBA = 0.0f;
+    };
+
+    /** How the oscillators render a sub-block for the mix (see spanNeeds). */
+    struct SpanNeeds
+    {
+        bool blocks = false;        ///< each renders the whole sub-block ahead of the mix, in one pass
+        bool warpsReadMix = false;  ///< rendered sample by sample, one's warp reads the sub, the noise or a filter
     };
 
     /** Scratch of the render: the per-unison-voice warp parameters and FM depths of the
@@ -216,6 +238,62 @@ public:
         left, right and mono (its output for the other sources). */
     void renderOscillatorBlock (int oscIndex, const OscRenderSettings& s, int numSamples, float* left, float* right,
                                 float* mono) noexcept;
+
+    /** [audio] How the sounding oscillators render this sub-block for the mix: ahead of it,
+        each in one pass, with no FM between them (fmAmount: B into A, fmAB: A into B), each
+        one able to (oscillatorRendersAsBlock) and not on the plain path; and when not, whether
+        a warp of one reads the sub, the noise or a filter output of the sample before, which
+        the mix then has to give it one sample at a time. */
+    SpanNeeds spanNeeds (float fmAmount, float fmAB) const noexcept;
+
+    /** [audio] The sounding oscillators' whole sub-block of n samples into lanes, B, A, then
+        C, each in one pass: only when spanNeeds gave blocks. */
+    void renderBlocks (int n, BankLanes& lanes) noexcept
+    {
+        for (size_t k : { (size_t) 1, (size_t) 0, (size_t) 2 })
+            if (oscSettings[k].active)
+                renderOscillatorBlock ((int) k, oscSettings[k], n, lanes[k].left.data(), lanes[k].right.data(), lanes[k].mono.data());
+    }
+
+    /** [audio] The oscillators' part of a span first..end of the mix, into lanes: unless the
+        sub-block's blocks hold them already (blocks), B, A and C sample by sample, B taking
+        A's previous sample as FM and A taking B's current one; then A amplitude-modulated by
+        B, whose output comes from the lanes when it was rendered into them. */
+    [[gnu::always_inline]] void renderSpan (const CrossMod& mod, bool blocks, BankLanes& lanes, int first, int end) noexcept
+    {
+        const auto fmAmount = mod.fmAmount, fmAB = mod.fmAB, amBA = mod.amBA;
+        const auto aOn = oscSettings[0].active, bOn = oscSettings[1].active, cOn = oscSettings[2].active;
+        if (! blocks)
+        {
+            for (int i = first; i < end; ++i)
+            {
+                const auto at = (size_t) i;
+                if (bOn)
+                    renderOscillatorSample (1, oscSettings[1], fmAB > 0.0f ? 2.0f * fmAB * lastOutput (0) : 0.0f, lanes[1].left[at],
+                                            lanes[1].right[at]);
+                if (aOn)
+                    renderOscillatorSample (0, oscSettings[0], fmAmount > 0.0f ? 2.0f * fmAmount * lastOutput (1) : 0.0f,
+                                            lanes[0].left[at], lanes[0].right[at]);
+                if (cOn)
+                    renderOscillatorSample (2, oscSettings[2], 0.0f, lanes[2].left[at], lanes[2].right[at]);
+                lanes[1].mono[at] = lastOutput (1);
+            }
+        }
+
+        auto& a = lanes[0];
+        const auto& b = lanes[1];
+        if (aOn && amBA > 0.0f)
+        {
+            const auto bFromBlock = ! blocks || bOn;
+            for (int i = first; i < end; ++i)
+            {
+                const auto bOut = bFromBlock ? b.mono[(size_t) i] : lastOutput (1);
+                const auto am = (1.0f - amBA) + amBA * (0.5f + 0.5f * bOut);
+                a.left[(size_t) i] *= am;
+                a.right[(size_t) i] *= am;
+            }
+        }
+    }
 
     /** [audio] The current value of the source that warp mode `mode` of oscillator
         oscIndex reads; 0 for modes without a source. */

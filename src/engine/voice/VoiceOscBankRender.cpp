@@ -2,6 +2,7 @@
 
 #include "engine/CpuFeatures.h"
 #include "engine/EngineState.h"
+#include "engine/VoicePath.h"
 #include "engine/osc/UnisonBassFilter.h"
 #include "engine/tables/WarpModes.h"
 #include "engine/tables/WarpProcessing.h"
@@ -733,6 +734,26 @@ bool VoiceOscBank::oscillatorRendersAsBlock (int oscIndex, const OscRenderSettin
         return mode == WarpMode::off || warpReadsOnlySelf (oscIndex, mode);
     };
     return ownSource (s.warp1Mode) && ownSource (s.warp2Mode);
+}
+
+VoiceOscBank::SpanNeeds VoiceOscBank::spanNeeds (float fmAmount, float fmAB) const noexcept
+{
+    SpanNeeds needs;
+    // The plain path renders every oscillator sample by sample.
+    needs.blocks = ! (oscSettings[1].active && fmAB > 0.0f) && ! (oscSettings[0].active && fmAmount > 0.0f) && ! VoicePath::plain;
+    for (size_t k = 0; k < oscSettings.size(); ++k)
+        needs.blocks = needs.blocks && (! oscSettings[k].active || oscillatorRendersAsBlock ((int) k, oscSettings[k]));
+    if (needs.blocks)
+        return needs;
+
+    const auto readsMix = [] (int mode)
+    {
+        const auto source = WarpModes::info (mode).source;
+        return source >= 2 && source <= 5;  // noise, sub, filter 1, filter 2
+    };
+    for (const auto& s : oscSettings)
+        needs.warpsReadMix = needs.warpsReadMix || (s.active && (readsMix (s.warp1Mode) || readsMix (s.warp2Mode)));
+    return needs;
 }
 
 void VoiceOscBank::renderOscillatorBlock (int oscIndex, const OscRenderSettings& s, int numSamples,

@@ -603,4 +603,120 @@ TEST (VoiceFilters, GlobalFilterFadesOutAndIn)
     EXPECT_LT (steadyDb (fadingIn) + 3.0103, -30.0);
 }
 
+// The voice filters' span on the mixer's buses: each filter takes its input bus, its output
+// goes to the bus its output names (or into f2's input when f1 feeds f2) and to its sends at
+// their levels; nothing else is touched.
+TEST (VoiceFilters, TheLanesRouteOntoTheMixersBuses)
+{
+    struct Case
+    {
+        const char* what;
+        bool f2On;
+        float f1Out, f2Out, send1, send2;
+        int f1Bus;  // where f1's output lands, -1 for f2's input
+        int f2Bus;
+    };
+    const Case cases[] = {
+        { "f1 to Main", false, 0.0f, 0.0f, 0.0f, 0.0f, VoiceMix::busMain, -1 },
+        { "f1 to the global filter", false, 1.0f, 0.0f, 0.0f, 0.0f, VoiceMix::busGlobalFilter, -1 },
+        { "f1 to Bus 1", false, 2.0f, 0.0f, 0.0f, 0.0f, VoiceMix::bus1, -1 },
+        { "f1 to Bus 2", false, 3.0f, 0.0f, 0.0f, 0.0f, VoiceMix::bus2, -1 },
+        { "f1 to Direct", false, 4.0f, 0.0f, 0.0f, 0.0f, VoiceMix::busDirect, -1 },
+        { "f1 to Main with both sends", false, 0.0f, 0.0f, 0.5f, 0.25f, VoiceMix::busMain, -1 },
+        { "f1 into f2, f2 to Direct", true, 5.0f, 4.0f, 0.0f, 0.0f, -1, VoiceMix::busDirect },
+        { "f1 and f2 side by side to Main", true, 0.0f, 0.0f, 0.0f, 0.0f, VoiceMix::busMain, VoiceMix::busMain },
+    };
+    constexpr int n = Rig::subBlock;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig;
+        for (auto& f : rig.refs.filter)
+            Rig::set (f.on, 1.0f);
+        Rig::set (rig.refs.filter[1].on, c.f2On ? 1.0f : 0.0f);
+        Rig::set (rig.refs.filter[0].out, c.f1Out);
+        Rig::set (rig.refs.filter[1].out, c.f2Out);
+        Rig::set (rig.refs.filter[0].send1, c.send1);
+        Rig::set (rig.refs.filter[0].send2, c.send2);
+        rig.setupNewCall();
+
+        // A tone on f1's input bus, and f2's own on its input while it runs beside f1.
+        VoiceMix::BusLanes bus {};
+        VoiceMix::BusLive live {};
+        for (int i = 0; i < n; ++i)
+        {
+            bus[VoiceMix::busFilter1].l[(size_t) i] = bus[VoiceMix::busFilter1].r[(size_t) i] = Rig::sine (300.0, i);
+            bus[VoiceMix::busFilter2].l[(size_t) i] = bus[VoiceMix::busFilter2].r[(size_t) i] = Rig::sine (700.0, i);
+        }
+        live[VoiceMix::busFilter1] = true;
+        live[VoiceMix::busFilter2] = c.f2On && c.f1Bus >= 0;
+        const auto f2In = bus[VoiceMix::busFilter2];
+
+        VoiceMix::Lane sigL, sigR;
+        std::array<float, 2> peaks {};
+        rig.filters.renderLanes (bus, live, sigL, sigR, peaks, 0, n);
+
+        EXPECT_GT (peaks[0], 0.01f);
+        EXPECT_EQ (peaks[1] > 0.0f, c.f2On);
+        std::array<bool, VoiceMix::numBuses> expected {};
+        expected[VoiceMix::busFilter1] = true;
+        expected[VoiceMix::busFilter2] = c.f2On;
+        if (c.f1Bus >= 0)
+            expected[(size_t) c.f1Bus] = true;
+        if (c.f2Bus >= 0)
+            expected[(size_t) c.f2Bus] = true;
+        expected[VoiceMix::bus1] = expected[VoiceMix::bus1] || c.send1 > 0.0f;
+        expected[VoiceMix::bus2] = expected[VoiceMix::bus2] || c.send2 > 0.0f;
+        EXPECT_EQ (live, expected);
+
+        if (c.f1Bus < 0)
+        {
+            // f2 ran over f1's output, which it took in place of its own input.
+            EXPECT_NE (bus[VoiceMix::busFilter2].l, f2In.l);
+        }
+        else if (! c.f2On)
+        {
+            // f1 alone: its output bus holds its output as it is, the sends it scaled.
+            const auto& out = bus[(size_t) c.f1Bus];
+            for (int i = 0; i < n; ++i)
+            {
+                EXPECT_EQ (out.l[(size_t) i], sigL[(size_t) i]) << i;
+                if (c.send1 > 0.0f)
+                {
+                    EXPECT_EQ (bus[VoiceMix::bus1].r[(size_t) i], c.send1 * sigR[(size_t) i]) << i;
+                }
+                if (c.send2 > 0.0f)
+                {
+                    EXPECT_EQ (bus[VoiceMix::bus2].l[(size_t) i], c.send2 * sigL[(size_t) i]) << i;
+                }
+            }
+        }
+    }
+}
+
+// The global filter's span: off and settled it leaves its bus untouched (a bus nothing
+// reached stays so) while the filter envelope still steps; on, it takes the bus in.
+TEST (VoiceFilters, TheGlobalSpanTouchesItsBusOnlyWhileItRuns)
+{
+    for (const auto on : { false, true })
+    {
+        SCOPED_TRACE (on ? "on" : "off");
+        Rig rig;
+        Rig::set (rig.refs.fltOn, on ? 1.0f : 0.0f);
+        rig.filters.startFromIdle (on);
+        rig.filters.envelopeOn();
+        rig.setupNewCall();
+
+        VoiceMix::BusLanes bus {};
+        VoiceMix::BusLive live {};
+        bus[VoiceMix::busGlobalFilter].l.fill (7.0f);
+        std::array<float, Rig::subBlock> env {};
+        rig.filters.renderGlobal (bus, live, env.data(), 0, Rig::subBlock, rig.serial, Rig::rate);
+
+        EXPECT_EQ (live[VoiceMix::busGlobalFilter], on);
+        EXPECT_EQ (bus[VoiceMix::busGlobalFilter].l[0] == 7.0f, ! on);
+        EXPECT_GT (rig.filters.envelopeValue(), 0.0f) << "the envelope steps either way";
+    }
+}
+
 } // namespace voiceFiltersTest

@@ -337,4 +337,183 @@ TEST (VoiceMix, AnFmCarriersDcBlockerStaysOnForTheNote)
     EXPECT_FALSE (rig.mix.dcBlockers()[0].on);
 }
 
+// The way the samples run, for a table of set-ups: the spans are one sample long only for
+// an oscillator rendered sample by sample whose warp reads the mix's sources (or on the
+// plain path); the one oscillator that may go straight to the output is the only one that
+// sounds, alone on the main bus or the global filter's, with nothing on its way there.
+TEST (VoiceMix, TheSpanPlanForATableOfSetUps)
+{
+    struct Case
+    {
+        const char* what;
+        std::array<float, 3> oscLevel;
+        bool oscBlocks = true, warpsReadMix = false, filtersOn = false, globalShapes = false;
+        bool zoneEnv = false, dcBlocked = false, plain = false;
+        float send1 = 0.0f;
+        float route = 1.0f;  // Main
+        bool wideSpans = true;
+        int soleOsc = -1;
+    };
+    const Case cases[] = {
+        { "Osc A alone", { 0.8f, 0.0f, 0.0f }, true, false, false, false, false, false, false, 0.0f, 1.0f, true, 0 },
+        { "Osc B alone", { 0.0f, 0.8f, 0.0f }, true, false, false, false, false, false, false, 0.0f, 1.0f, true, 1 },
+        { "Osc C alone, to the global filter", { 0.0f, 0.0f, 0.8f }, true, false, false, false, false, false, false, 0.0f, 0.0f, true, 2 },
+        { "two oscillators", { 0.8f, 0.5f, 0.0f }, true, false, false, false, false, false, false, 0.0f, 1.0f, true, -1 },
+        { "none", { 0.0f, 0.0f, 0.0f }, true, false, false, false, false, false, false, 0.0f, 1.0f, true, -1 },
+        { "a voice filter on", { 0.8f, 0.0f, 0.0f }, true, false, true, false, false, false, false, 0.0f, 1.0f, true, -1 },
+        { "the global filter on", { 0.8f, 0.0f, 0.0f }, true, false, false, true, false, false, false, 0.0f, 1.0f, true, -1 },
+        { "a zone envelope", { 0.8f, 0.0f, 0.0f }, true, false, false, false, true, false, false, 0.0f, 1.0f, true, -1 },
+        { "an FM carrier's DC blocker", { 0.8f, 0.0f, 0.0f }, true, false, false, false, false, true, false, 0.0f, 1.0f, true, -1 },
+        { "a send", { 0.8f, 0.0f, 0.0f }, true, false, false, false, false, false, false, 0.5f, 1.0f, true, -1 },
+        { "routed to bus 1", { 0.8f, 0.0f, 0.0f }, true, false, false, false, false, false, false, 0.0f, 2.0f, true, -1 },
+        { "by samples, no warp reads the mix", { 0.8f, 0.0f, 0.0f }, false, false, false, false, false, false, false, 0.0f, 1.0f, true, 0 },
+        { "by samples, a warp reads the mix", { 0.8f, 0.0f, 0.0f }, false, true, false, false, false, false, false, 0.0f, 1.0f, false, 0 },
+        { "by blocks, a warp reads only its own", { 0.8f, 0.0f, 0.0f }, true, true, false, false, false, false, false, 0.0f, 1.0f, true, 0 },
+        { "the plain path", { 0.8f, 0.0f, 0.0f }, true, false, false, false, false, false, true, 0.0f, 1.0f, false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        for (auto& strip : rig.refs.strips)
+        {
+            Rig::set (strip.route, c.route);
+            Rig::set (strip.send1, c.send1);
+        }
+        rig.mix.updateStripRouting (rig.refs);
+        if (c.dcBlocked)
+        {
+            // B modulated A once: A's blocker stays on after B falls silent.
+            rig.refs.fmAmount = rig.param (0.5f);
+            rig.oscLevel = { 0.8f, 0.5f, 0.0f };
+            rig.setup();
+            rig.refs.fmAmount = rig.param (0.0f);
+        }
+        rig.oscLevel = c.oscLevel;
+        rig.setup();
+
+        VoiceMix::SpanInputs in;
+        for (size_t k = 0; k < 3; ++k)
+        {
+            in.oscActive[k] = c.oscLevel[k] > 0.0f;
+            in.zoneEnvOn[k] = c.zoneEnv;
+        }
+        in.oscBlocks = c.oscBlocks;
+        in.warpsReadMix = c.warpsReadMix;
+        in.filtersOn = c.filtersOn;
+        in.globalShapes = c.globalShapes;
+        const VoicePath::ScopedPlain plain (c.plain);
+        rig.mix.planSpans (in);
+
+        const auto& plan = rig.mix.stripPlan();
+        EXPECT_EQ (plan.oscBlocks, c.oscBlocks) << c.what;
+        EXPECT_EQ (plan.wideSpans, c.wideSpans) << c.what;
+        EXPECT_EQ (plan.soleOsc, c.soleOsc) << c.what;
+    }
+}
+
+// The oscillators' strips over a span: split any way, the buses, the peaks and the DC
+// blockers come out as over the whole span, bit for bit; and an oscillator levelled straight
+// onto its empty bus gives the sums its level, scale and place give.
+TEST (VoiceMix, TheOscillatorStripsGiveTheWholeSpanHoweverSplitAndEitherWay)
+{
+    struct Osc
+    {
+        Lane left, right;
+    };
+    struct Case
+    {
+        const char* what;
+        std::array<float, 3> oscLevel;
+        bool zoneEnv;
+        float fmAmount;
+    };
+    const Case cases[] = {
+        { "Osc A alone, straight onto its bus", { 0.8f, 0.0f, 0.0f }, false, 0.0f },
+        { "Osc A under its zone envelope", { 0.8f, 0.0f, 0.0f }, true, 0.0f },
+        { "A, B and C, A an FM carrier", { 0.8f, 0.5f, 0.3f }, false, 0.4f },
+    };
+    const std::vector<std::vector<int>> splits { { 0, subBlock }, { 0, 1, 2, 3, subBlock }, { 0, 13, 14, subBlock } };
+
+    for (const auto& c : cases)
+    {
+        std::vector<VoiceMix::BusLanes> buses;
+        std::vector<std::array<float, VoiceMix::numSources>> peaks;
+        for (const auto& split : splits)
+        {
+            Rig rig;
+            rig.refs.fmAmount = rig.param (c.fmAmount);
+            rig.oscLevel = { 0.2f, 0.2f, 0.2f };
+            rig.setup();
+            rig.oscLevel = c.oscLevel;  // ramps from 0.2
+            rig.setup();
+
+            std::array<Osc, 3> osc { Osc { wobble (0.0f, 0.9f, 0.3f), wobble (0.1f, 0.5f, 0.7f) },
+                                     Osc { wobble (0.0f, 0.7f, 0.2f), wobble (0.0f, 0.6f, 0.5f) },
+                                     Osc { wobble (0.2f, 0.4f, 0.9f), wobble (-0.1f, 0.3f, 0.1f) } };
+            std::array<bool, 3> active {}, zoneEnvOn {};
+            for (size_t k = 0; k < 3; ++k)
+            {
+                active[k] = c.oscLevel[k] > 0.0f;
+                zoneEnvOn[k] = c.zoneEnv;
+            }
+            auto zoneLevel = 1.0f;
+            auto zoneStep = [&] (int) { return zoneLevel *= 0.97f; };
+
+            const auto w = wobble (0.6f, 0.3f, 0.4f);
+            VoiceMix::BusLanes bus {};
+            VoiceMix::BusLive live {};
+            const std::array<int, 2> noFilters {};
+            Lane gain, sigL, sigR;
+            VoiceMix::BusLanes whole {};
+            for (size_t s = 0; s + 1 < split.size(); ++s)
+            {
+                live.fill (false);
+                rig.mix.placeOscillators (bus, live, noFilters, osc, active, zoneEnvOn, zoneStep, w, gain, sigL, sigR, split[s],
+                                          split[s + 1]);
+                for (size_t b = 0; b < bus.size(); ++b)
+                    if (live[b])
+                        for (int i = split[s]; i < split[s + 1]; ++i)
+                        {
+                            whole[b].l[(size_t) i] = bus[b].l[(size_t) i];
+                            whole[b].r[(size_t) i] = bus[b].r[(size_t) i];
+                        }
+            }
+            buses.push_back (whole);
+            peaks.push_back (rig.mix.sourcePeaks);
+            EXPECT_GT (rig.mix.sourcePeaks[0], 0.0f) << c.what;
+        }
+        for (size_t k = 1; k < buses.size(); ++k)
+        {
+            for (size_t b = 0; b < VoiceMix::numBuses; ++b)
+            {
+                EXPECT_TRUE (sameBits (buses[k][b].l.data(), buses[0][b].l.data(), subBlock)) << c.what << ", split " << k << ", bus " << b;
+                EXPECT_TRUE (sameBits (buses[k][b].r.data(), buses[0][b].r.data(), subBlock)) << c.what << ", split " << k << ", bus " << b;
+            }
+            EXPECT_EQ (peaks[k], peaks[0]) << c.what << ", split " << k;
+        }
+
+        if (c.oscLevel[1] == 0.0f && ! c.zoneEnv)
+        {
+            // The same strip through level, scale and place, as a filled bus would make it go.
+            Rig rig;
+            rig.oscLevel = { 0.2f, 0.2f, 0.2f };
+            rig.setup();
+            rig.oscLevel = c.oscLevel;
+            rig.setup();
+            const auto w = wobble (0.6f, 0.3f, 0.4f);
+            const Osc a { wobble (0.0f, 0.9f, 0.3f), wobble (0.1f, 0.5f, 0.7f) };
+            Lane gain, sigL, sigR;
+            VoiceMixLanes::levelLane (gain.data(), rig.mix.stripPlan().mix[0], w.data(), 0, subBlock);
+            VoiceMixLanes::scaleLane (sigL.data(), gain.data(), a.left.data(), 0, subBlock);
+            VoiceMixLanes::scaleLane (sigR.data(), gain.data(), a.right.data(), 0, subBlock);
+            VoiceMix::BusLanes bus {};
+            VoiceMix::BusLive live {};
+            rig.mix.place (bus, live, {}, VoiceMix::srcA, 0, sigL, sigR, 0, subBlock);
+            EXPECT_TRUE (sameBits (bus[VoiceMix::busMain].l.data(), buses[0][VoiceMix::busMain].l.data(), subBlock)) << c.what;
+            EXPECT_TRUE (sameBits (bus[VoiceMix::busMain].r.data(), buses[0][VoiceMix::busMain].r.data(), subBlock)) << c.what;
+        }
+    }
+}
+
 } // namespace voiceMixTest

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <vector>
 
 namespace voiceNoiseTest
 {
@@ -253,6 +256,96 @@ TEST (VoiceNoise, SilentSetupKeptOnlyWhileNothingItReadsMoved)
         rig.setup (in);
         EXPECT_EQ (rig.noise.noiseActive(), c.readsAgain) << c.what;
     }
+}
+
+// The noise and the clicks over the mix's spans: split any way, the lanes, the noise's last
+// output and the generators' states come out as over whole sub-blocks, bit for bit, with the
+// noise under its strip's gain and pan and the clicks under the amplitude envelope; silent,
+// the span writes nothing.
+TEST (VoiceNoise, SpansGiveTheWholeSubBlockHoweverSplit)
+{
+    struct Case
+    {
+        const char* what;
+        bool geiger, ringOut;
+    };
+    const Case cases[] = { { "noise", false, false }, { "clicks", true, false }, { "the last click ringing out", true, true } };
+    std::vector<std::vector<int>> splits { { 0, subBlock }, { 0, 13, 14, subBlock }, {} };
+    for (int i = 0; i <= subBlock; ++i)
+        splits.back().push_back (i);  // one sample at a time, as the mix's narrow spans run
+    constexpr int subBlocks = 64;
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::vector<float>> played;
+        std::vector<uint32_t> xorshifts;
+        for (const auto& split : splits)
+        {
+            NoiseTest::Rig rig;
+            NoiseTest::set (rig.refs.noiseType, 2.0f);
+            NoiseTest::set (rig.refs.geigerOn, c.geiger ? 1.0f : 0.0f);
+            NoiseTest::set (rig.refs.geigerCount, 2000.0f);
+            rig.noise.start (0.0, 0.0);
+
+            std::vector<float> out;
+            float lastOutput = 0.0f;
+            auto clicksAtEnd = true;
+            for (int b = 0; b < subBlocks; ++b)
+            {
+                if (c.ringOut && b == 1)
+                    NoiseTest::set (rig.refs.geigerLevel, 0.0f);
+                rig.setup();
+                std::array<float, subBlock> w, noiseL {}, noiseR {}, clickL {}, clickR {};
+                std::array<bool, subBlock> clicked {};
+                for (size_t i = 0; i < w.size(); ++i)
+                    w[i] = 0.5f + 0.4f * std::sin (0.3f * (float) (b * subBlock + (int) i));
+                auto gain = [] (int i) { return 0.25f + 0.01f * (float) i; };
+                for (size_t s = 0; s + 1 < split.size(); ++s)
+                {
+                    const auto made = rig.noise.renderSpan (rig.random, rig.xorshift, gain, 0.9f, 0.6f, w.data(), noiseL.data(),
+                                                            noiseR.data(), clickL.data(), clickR.data(), lastOutput, split[s],
+                                                            split[s + 1]);
+                    EXPECT_EQ (made.noise, ! c.geiger) << c.what;
+                    if (! c.ringOut)
+                    {
+                        EXPECT_EQ (made.clicks, c.geiger) << c.what << ": a click rings in every span at this count";
+                    }
+                    clicksAtEnd = made.clicks;
+                    std::fill (clicked.begin() + split[s], clicked.begin() + split[s + 1], made.clicks);
+                }
+                // The clicks are silent outside the spans that made them, as the mix
+                // places them only then.
+                for (size_t i = 0; i < w.size(); ++i)
+                    for (const auto x : c.geiger ? std::array<float, 2> { clickL[i], clickR[i] } : std::array<float, 2> { noiseL[i], noiseR[i] })
+                        out.push_back (c.geiger && ! clicked[i] ? 0.0f : x);
+                if (! c.geiger)
+                    out.push_back (lastOutput);
+            }
+            const auto sounding = std::count_if (out.begin(), out.end(), [] (float x) { return x != 0.0f; });
+            EXPECT_GT (sounding, c.ringOut ? 0L : (long) out.size() / 2) << c.what;
+            EXPECT_EQ (clicksAtEnd, c.geiger && ! c.ringOut) << c.what << ": rung out before the end";
+            played.push_back (out);
+            xorshifts.push_back (rig.xorshift);
+        }
+        for (size_t k = 1; k < played.size(); ++k)
+        {
+            EXPECT_EQ (played[k], played[0]) << c.what << ", split " << k;
+            EXPECT_EQ (xorshifts[k], xorshifts[0]) << c.what << ", split " << k;
+        }
+    }
+
+    NoiseTest::Rig rig;
+    NoiseTest::set (rig.refs.noiseOn, 0.0f);
+    rig.noise.start (0.0, 0.0);
+    rig.setup();
+    std::array<float, subBlock> w {}, lane;
+    lane.fill (7.0f);
+    float lastOutput = 7.0f;
+    const auto made = rig.noise.renderSpan (rig.random, rig.xorshift, [] (int) { return 1.0f; }, 1.0f, 1.0f, w.data(), lane.data(),
+                                            lane.data(), lane.data(), lane.data(), lastOutput, 0, subBlock);
+    EXPECT_FALSE (made.noise || made.clicks);
+    EXPECT_TRUE (std::all_of (lane.begin(), lane.end(), [] (float x) { return x == 7.0f; }));
+    EXPECT_EQ (lastOutput, 7.0f);
 }
 
 } // namespace voiceNoiseTest

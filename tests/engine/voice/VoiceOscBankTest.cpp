@@ -197,4 +197,104 @@ TEST (VoiceOscBank, AStartedBankRendersByBlocksAsSampleBySample)
     }
 }
 
+// How the oscillators render a sub-block for the mix, for a table of set-ups: ahead of the
+// mix only with no FM between sounding oscillators and no warp that reads another source;
+// one sample at a time for the mix only when a warp reads the sub, the noise or a filter.
+TEST (VoiceOscBank, SpanNeedsForATableOfSetUps)
+{
+    struct Case
+    {
+        const char* what;
+        bool bOn;
+        float fmAmount, fmAB;  // B into A, A into B
+        float warp1Mode, warp2Mode;
+        bool plain;
+        bool blocks, warpsReadMix;
+    };
+    const Case cases[] = {
+        { "A alone", false, 0.0f, 0.0f, 0.0f, 0.0f, false, true, false },
+        { "A and B, no FM", true, 0.0f, 0.0f, 0.0f, 0.0f, false, true, false },
+        { "B into A", true, 0.5f, 0.0f, 0.0f, 0.0f, false, false, false },
+        { "A into B", true, 0.0f, 0.5f, 0.0f, 0.0f, false, false, false },
+        { "A into a silent B", false, 0.0f, 0.5f, 0.0f, 0.0f, false, true, false },
+        { "a warp reading B", false, 0.0f, 0.0f, 40.0f, 0.0f, false, false, false },
+        { "a warp reading the noise", false, 0.0f, 0.0f, 41.0f, 0.0f, false, false, true },
+        { "the second warp reading filter 2", false, 0.0f, 0.0f, 0.0f, 44.0f, false, false, true },
+        { "a warp reading its own output", false, 0.0f, 0.0f, 51.0f, 0.0f, false, true, false },
+        { "the plain path", false, 0.0f, 0.0f, 0.0f, 0.0f, true, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto rig = std::make_unique<BankRig>();
+        set (rig->osc (1).on, c.bOn ? 1.0f : 0.0f);
+        set (rig->osc (1).level, 0.8f);
+        set (rig->osc (0).warp1Mode, c.warp1Mode);
+        set (rig->osc (0).warp2Mode, c.warp2Mode);
+        rig->bank.setup (BankRig::inputs (3));
+        ASSERT_EQ (rig->bank.settings()[1].active, c.bOn) << c.what;
+
+        const VoicePath::ScopedPlain plain (c.plain);
+        const auto needs = rig->bank.spanNeeds (c.fmAmount, c.fmAB);
+        EXPECT_EQ (needs.blocks, c.blocks) << c.what;
+        EXPECT_EQ (needs.warpsReadMix, c.warpsReadMix) << c.what;
+    }
+}
+
+// The oscillators' part of the mix's spans: split any way, A and B under FM both ways and
+// A under B's AM come out as over whole sub-blocks, bit for bit, rendered sample by sample
+// or (without FM) by blocks.
+TEST (VoiceOscBank, SpansGiveTheWholeSubBlockHoweverSplit)
+{
+    struct Case
+    {
+        const char* what;
+        VoiceOscBank::CrossMod mod;
+    };
+    const Case cases[] = {
+        { "FM both ways and AM, by samples", { 0.3f, 0.2f, 0.5f } },
+        { "AM alone, by blocks", { 0.0f, 0.0f, 0.5f } },
+    };
+    const std::vector<std::vector<int>> splits { { 0, 32 }, { 0, 1, 2, 3, 32 }, { 0, 13, 14, 32 } };
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::vector<float>> played;
+        for (const auto& split : splits)
+        {
+            auto rig = std::make_unique<BankRig>();
+            set (rig->osc (1).on, 1.0f);
+            set (rig->osc (1).level, 0.8f);
+            set (rig->osc (1).coarse, 7.0f);
+            auto& bank = rig->bank;
+            bank.startFromSilence();
+            bank.start (69, 1.0f, 1);
+
+            std::vector<float> out;
+            uint32_t serial = 1;
+            for (int b = 0; b < 4; ++b)
+            {
+                bank.setup (BankRig::inputs (serial += 2, false));
+                const auto blocks = bank.spanNeeds (c.mod.fmAmount, c.mod.fmAB).blocks;
+                EXPECT_EQ (blocks, c.mod.fmAmount == 0.0f) << c.what;
+                VoiceOscBank::BankLanes lanes;
+                if (blocks)
+                    bank.renderBlocks (VoiceOscBank::maxSubBlock, lanes);
+                for (size_t s = 0; s + 1 < split.size(); ++s)
+                    bank.renderSpan (c.mod, blocks, lanes, split[s], split[s + 1]);
+                for (size_t k = 0; k < 2; ++k)
+                {
+                    out.insert (out.end(), lanes[k].left.begin(), lanes[k].left.end());
+                    out.insert (out.end(), lanes[k].right.begin(), lanes[k].right.end());
+                }
+                out.insert (out.end(), lanes[1].mono.begin(), lanes[1].mono.end());
+            }
+            EXPECT_GT (*std::max_element (out.begin(), out.end()), 0.1f) << c.what;
+            played.push_back (out);
+        }
+        for (size_t k = 1; k < played.size(); ++k)
+            EXPECT_EQ (played[k], played[0]) << c.what << ", split " << k;
+    }
+}
+
 }
