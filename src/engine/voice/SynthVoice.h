@@ -255,12 +255,7 @@ private:
     using PitchMemo = VoiceOscBank::PitchMemo;
     using CosSin = VoiceOscBank::CosSin;
 
-    // Render core
-
-
-
-    int quietSamples = 0;
-    float voiceGain = -1.0f;
+    int quietSamples = 0;  ///< samples of the tail in a row below the silence threshold
 
     /** [audio] x moved by destination d's non-zero modulation sum. */
     float applyModulation (float x, int d) const noexcept;
@@ -285,14 +280,8 @@ private:
     // The modulation stage keeps whether its last step kept all of that (VoiceModulation::kept).
     uint32_t setupSerial = 0;        ///< odd inside renderNextBlock: bumped on entry and on exit
 
-    // Sub-block set-up that holds still over a call of renderNextBlock. With no LFO read,
-    // the LFOs clear their sources once per call (see VoiceLfos). The filter envelope,
-    // once it stands still, is not stepped again in the call while its settings are those it
-    // stood still with (see VoiceFilters). Level ramps that reached their targets stay at
-    // them while the mix plan holds, as silent noise and geiger keep their set-up then
-    // (VoiceNoise and VoiceMix keep that). A sub-block that went from its one oscillator
-    // straight to the output lets the next one, with all of that kept, run only the
-    // oscillator, the envelopes and the output pass.
+    // The steps of renderSubBlock, in its order. What each stage keeps over a call of
+    // renderNextBlock, and what makes it set up again, its own header says.
 
     /** [audio] The mixer's strips for the sub-block (VoiceMix::setupStrips), from the
         oscillators as their set-up left them (oscSetUp: set up again); whether the plan was
@@ -321,9 +310,6 @@ private:
     /** [audio] The end of a sub-block: the output marked as written, and the voice ended
         once its envelopes have ended and it has gone quiet or its tail has run out. */
     void finishSubBlock (juce::AudioBuffer<float>& output, int n) noexcept;
-
-
-
 
     /** [audio] True inside renderNextBlock when the set-up made at `serial` still holds:
         made in this call, and the modulation step since changed nothing it reads. */
