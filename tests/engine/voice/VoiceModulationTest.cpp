@@ -17,14 +17,7 @@ namespace
 
     uint32_t bits (float x) { return std::bit_cast<uint32_t> (x); }
 
-    Mod::Slot slot (int source, int dest, float amount)
-    {
-        Mod::Slot s;
-        s.source = source;
-        s.dest = dest;
-        s.amount = amount;
-        return s;
-    }
+    Mod::Slot slot (int source, int dest, float amount) { return { .source = source, .dest = dest, .amount = amount }; }
 
     /** Envelopes 1..3 on their way up and down for the whole test, the LFO scale on
         destination 5, macro 1 on its own destination. */
