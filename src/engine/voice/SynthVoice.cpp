@@ -421,7 +421,7 @@ float SynthVoice::applyModulation (float x, int d) const noexcept
 
 //==============================================================================
 // The envelope settings of the render's sub-block, from what the modulation step left.
-void SynthVoice::updateEnvelopeSettings() noexcept
+void SynthVoice::readEnvelopeSettings() noexcept
 {
     // The same settings again would leave the amplitude settings and the filter envelope as
     // they are: its rates come out the same, and a state they could move on from has moved.

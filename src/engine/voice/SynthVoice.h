@@ -190,7 +190,7 @@ public:
     }
 
     /** [audio] Runs the modulation step for n samples at startSample. */
-    void updateModulation (int numSamples, int startSample) noexcept { modulation.step (modulationInputs(), numSamples, startSample); }
+    void updateModulation (int numSamples, int startSample) noexcept;
 
     /** [audio] Replays the steps that the modulation envelopes no slot reads have only
         logged, so that their state is what stepping them would have left (VoiceEnvelopes::
@@ -230,8 +230,14 @@ public:
     /** [audio] The per-voice offsets of the voice-control settings. */
     void applyVoiceCtl() noexcept { modulation.applyVoiceCtl (engine, setupSerial); }
 
-    /** [audio] The amplitude and filter envelope settings of the sub-block. */
-    void updateEnvelopeSettings() noexcept;
+    /** [audio] The amplitude and filter envelope settings of the sub-block: kept while the
+        envelopes keep the amplitude settings, else read again (readEnvelopeSettings). */
+    void updateEnvelopeSettings() noexcept
+    {
+        if (! envelopes.ampKept (setupSerial, modulation.kept()))
+            readEnvelopeSettings();
+    }
+    void readEnvelopeSettings() noexcept;
 
     /** [audio] Renders one sub-block (1..32 samples) into the output and the bus buffers. */
     void renderSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;

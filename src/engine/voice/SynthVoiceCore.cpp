@@ -31,10 +31,9 @@ namespace
 void SynthVoice::renderSoleWhole (int sole, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept
 {
     const auto sr = sampleRate;
-    const auto fades = envelopes.fades (sr);
     Lane w;
 
-    envelopes.ampLane (w.data(), 0, n, 1.0 / sr, fadeOutCounter, fades);
+    envelopes.ampLane (w.data(), 0, n, 1.0 / sr, fadeOutCounter, sr);
 
     mixer.soleOutput (sole, w.data(), oscL, oscR, outL, outR, n);
 
@@ -224,7 +223,6 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
     auto* outR = output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr;
 
     const auto dt = 1.0 / sr;
-    const auto fades = envelopes.fades (sr);
     const auto tailAtStart = tailCounter;
 
     VoiceOscBank::BankLanes oscBlock;
@@ -272,7 +270,7 @@ TAVRIN_NO_SLP void SynthVoice::renderSubBlock (juce::AudioBuffer<float>& output,
         };
 
         // The amplitude envelope with the kill fade-out and the note-start fade-in.
-        envelopes.ampLane (w.data(), first, end, dt, fadeOutCounter, fades);
+        envelopes.ampLane (w.data(), first, end, dt, fadeOutCounter, sr);
 
         // Oscillators A, B and C; a multisample zone envelope gates its oscillator in place
         // of Env 1.

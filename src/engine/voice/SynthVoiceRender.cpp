@@ -58,6 +58,12 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     ++setupSerial;
 }
 
+// The step inlines here, where its inputs are this voice's own stages.
+void SynthVoice::updateModulation (int numSamples, int startSample) noexcept
+{
+    modulation.step (modulationInputs(), numSamples, startSample);
+}
+
 int SynthVoice::steppedLfoCut (int n, int startSample) const noexcept
 {
     if (! VoiceLfos::mayCut (n, engine.lfoShapeTables != nullptr, engine.lfoInUse))

@@ -181,6 +181,12 @@ public:
         read. Returns whether it read them. */
     [[gnu::always_inline]] bool setupAmp (const Inputs& in, bool modulationKept) noexcept;
 
+    /** setupAmp would keep the amplitude settings made at setupSerial. */
+    bool ampKept (uint32_t setupSerial, bool modulationKept) const noexcept
+    {
+        return modulationKept && ampSetupSerial == setupSerial && (ampSetupSerial & 1u) != 0;
+    }
+
     /** The fades' lengths and tables at `sampleRate`. */
     Fades fades (double sampleRate) const noexcept
     {
@@ -190,16 +196,17 @@ public:
                  (int) fadeInGains.size() == fadeInLength ? fadeInGains.data() : nullptr };
     }
 
-    /** The amplitude envelope over w[first..end) at dt seconds a sample, with the kill
-        fade-out (its count is killCounter, -1 for none) and the note-start fade-in. The
+    /** The amplitude envelope over w[first..end) at dt seconds a sample (1 / sampleRate),
+        with the kill fade-out (its count is killCounter, -1 for none) and the note-start
+        fade-in, whose lengths and tables are those at sampleRate. The
         envelope's steps first (what the fades do to a step's level never changes the
         envelope; a finished kill cuts it afterwards, as after the last step), then the fades
         over its levels. */
-    [[gnu::always_inline]] void ampLane (float* w, int first, int end, double dt, int& killCounter, const Fades& f) noexcept
+    [[gnu::always_inline]] void ampLane (float* w, int first, int end, double dt, int& killCounter, double sampleRate) noexcept
     {
         stepEnvelopeBlock (ampEnv, dt, ampA, ampH, ampD, ampS, ampR, ampAC, ampDC, ampRC, w + first, end - first);
         if (killCounter >= 0 || fadeInCounter < noFadeIn)
-            fadeAmpLane (w, first, end, killCounter, f);
+            fadeAmpLane (w, first, end, killCounter, fades (sampleRate));
         ampEnvValue = w[(size_t) (end - 1)];
     }
 
@@ -502,7 +509,7 @@ inline void VoiceEnvelopes::step (const Inputs& in, VoiceMatrix::Sources& source
 inline bool VoiceEnvelopes::setupAmp (const Inputs& in, bool modulationKept) noexcept
 {
     // The same settings again would leave the amplitude settings as they are.
-    if (modulationKept && ampSetupSerial == in.setupSerial && (ampSetupSerial & 1u) != 0)
+    if (ampKept (in.setupSerial, modulationKept))
         return false;
     ampSetupSerial = in.setupSerial;
 

@@ -298,14 +298,13 @@ namespace
     std::vector<float> ampSubBlock (VoiceEnvelopes& e, int n, const std::vector<int>& cuts, int& killCounter)
     {
         std::array<float, 32> w {};
-        const auto fades = e.fades (sr);
         auto first = 0;
         for (const auto end : cuts)
         {
-            e.ampLane (w.data(), first, end, 1.0 / sr, killCounter, fades);
+            e.ampLane (w.data(), first, end, 1.0 / sr, killCounter, sr);
             first = end;
         }
-        e.ampLane (w.data(), first, n, 1.0 / sr, killCounter, fades);
+        e.ampLane (w.data(), first, n, 1.0 / sr, killCounter, sr);
         return { w.begin(), w.begin() + n };
     }
 }
