@@ -180,22 +180,9 @@ namespace
         }
     }
 
-    /** What soleOut reads and writes; every pointer starts at the span's first sample. */
-    struct SoleOut
-    {
-        const float* w;            ///< the amplitude envelope, null when the source does not follow it
-        const float* inL;
-        const float* inR;
-        float* mainL;              ///< the voice's output, as the scope keeps it
-        float* mainR;
-        float* outL;               ///< the output buffer, added to
-        float* outR;
-        float start, step;         ///< the source's level ramp, as levelLane makes it
-        int firstIndex;            ///< the span's first sample in the sub-block, for the ramp
-        float gain;                ///< the output gain, the same for every sample
-    };
-
     /** One sample of soleOut; the peaks as peakOf takes them. */
+    using SoleOut = VoiceMix::SoleOut;
+
     inline void soleSample (const SoleOut& a, int i, float& sourcePeak, float& voicePeak) noexcept
     {
         const auto level = a.start + (float) (a.firstIndex + i + 1) * a.step;
@@ -257,20 +244,6 @@ namespace
     }
    #endif
 
-    /** One source alone onto an empty output bus and the voice's output straight from that
-        bus: bus = 0 + level x in, main = gain x (0 + bus), out += main, with the source's peak
-        over the bus and the voice's over main. The values startLevelledPair, peakOf, mixOut
-        with no second bus and peakOf make, in one pass and with no bus lanes. */
-    void soleOut (const SoleOut& a, int count, float& sourcePeak, float& voicePeak) noexcept
-    {
-        auto i = 0;
-       #if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
-        if (CpuFeatures::hasAvx)
-            i = soleEight (a, count, sourcePeak, voicePeak);
-       #endif
-        for (; i < count; ++i)
-            soleSample (a, i, sourcePeak, voicePeak);
-    }
 }
 
 void VoiceMix::updateStripRouting (const VoiceParamRefs& params) noexcept
@@ -359,51 +332,15 @@ void VoiceMix::setupSub (const Inputs& in, const SubInputs& sub, const VoiceRead
     }
 }
 
-void VoiceMix::soleOutput (int sole, const float* w, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept
+void VoiceMix::soleOut (const SoleOut& a, int count, float& sourcePeak, float& voicePeak) noexcept
 {
-    Lane sigL, sigR;
-    const auto source = (size_t) (sole == 0 ? srcA : (sole == 1 ? srcB : srcC));
-    const auto& m = plan.mix[source];
-    // A ring no read-out copies is not written: the output pass keeps the voice's output in
-    // its own lanes.
-    const auto at = (size_t) (scopeWrite & (scopeLength - 1));
-    const auto intoScope = scopeWanted && (int) at + n <= scopeLength;
-    const SoleOut lanes { m.followsEnv ? w : nullptr,
-                          oscL,
-                          oscR,
-                          intoScope ? scope.data() + at : sigL.data(),
-                          intoScope ? scope.data() + scopeLength + at : sigR.data(),
-                          outL,
-                          outR,
-                          m.start,
-                          m.step,
-                          0,
-                          1.0f * exprGainSmoothed * 0.4f };
-    auto& sourcePeak = sourcePeaks[source];
-    soleOut (lanes, n, sourcePeak, subBlockPeak);
-    if (intoScope)
-    {
-        scopeWrite += (uint32_t) n;
-    }
-    else if (! scopeWanted)
-    {
-        passScopeOver (n);
-    }
-    else
-    {
-        for (int i = 0; i < n;)
-        {
-            const auto to = (size_t) (scopeWrite & (scopeLength - 1));
-            const auto run = juce::jmin (n - i, scopeLength - (int) to);
-            for (int j = 0; j < run; ++j)
-            {
-                scope[to + (size_t) j] = sigL[(size_t) (i + j)];
-                scope[scopeLength + to + (size_t) j] = sigR[(size_t) (i + j)];
-            }
-            scopeWrite += (uint32_t) run;
-            i += run;
-        }
-    }
+    auto i = 0;
+   #if TAVRIN_CORE_SSE && defined (__GNUC__) && defined (__x86_64__)
+    if (CpuFeatures::hasAvx)
+        i = soleEight (a, count, sourcePeak, voicePeak);
+   #endif
+    for (; i < count; ++i)
+        soleSample (a, i, sourcePeak, voicePeak);
 }
 
 void VoiceMix::prefetchNoteStart() const noexcept

@@ -726,11 +726,71 @@ public:
         subBlockPeak = peak;
     }
 
+    /** What soleOut reads and writes; every pointer starts at the span's first sample. */
+    struct SoleOut
+    {
+        const float* w;            ///< the amplitude envelope, null when the source does not follow it
+        const float* inL;
+        const float* inR;
+        float* mainL;              ///< the voice's output, as the scope keeps it
+        float* mainR;
+        float* outL;               ///< the output buffer, added to
+        float* outR;
+        float start, step;         ///< the source's level ramp, as levelLane makes it
+        int firstIndex;            ///< the span's first sample in the sub-block, for the ramp
+        float gain;                ///< the output gain, the same for every sample
+    };
+
     /** One oscillator's sub-block of n samples (oscL, oscR) straight to the output (outL,
         outR at the sub-block's first sample): its level ramp, under the amplitude envelope w
         when its strip follows it, the output gain, the scope ring and the peaks; sole is 0,
         1 or 2 for Osc A, B or C. */
-    void soleOutput (int sole, const float* w, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept;
+    [[gnu::always_inline]] void soleOutput (int sole, const float* w, const float* oscL, const float* oscR, float* outL, float* outR, int n) noexcept
+    {
+        Lane sigL, sigR;
+        const auto source = (size_t) (sole == 0 ? srcA : (sole == 1 ? srcB : srcC));
+        const auto& m = plan.mix[source];
+        // A ring no read-out copies is not written: the output pass keeps the voice's output in
+        // its own lanes.
+        const auto at = (size_t) (scopeWrite & (scopeLength - 1));
+        const auto intoScope = scopeWanted && (int) at + n <= scopeLength;
+        const SoleOut lanes { m.followsEnv ? w : nullptr,
+                              oscL,
+                              oscR,
+                              intoScope ? scope.data() + at : sigL.data(),
+                              intoScope ? scope.data() + scopeLength + at : sigR.data(),
+                              outL,
+                              outR,
+                              m.start,
+                              m.step,
+                              0,
+                              1.0f * exprGainSmoothed * 0.4f };
+        auto& sourcePeak = sourcePeaks[source];
+        soleOut (lanes, n, sourcePeak, subBlockPeak);
+        if (intoScope)
+        {
+            scopeWrite += (uint32_t) n;
+        }
+        else if (! scopeWanted)
+        {
+            passScopeOver (n);
+        }
+        else
+        {
+            for (int i = 0; i < n;)
+            {
+                const auto to = (size_t) (scopeWrite & (scopeLength - 1));
+                const auto run = juce::jmin (n - i, scopeLength - (int) to);
+                for (int j = 0; j < run; ++j)
+                {
+                    scope[to + (size_t) j] = sigL[(size_t) (i + j)];
+                    scope[scopeLength + to + (size_t) j] = sigR[(size_t) (i + j)];
+                }
+                scopeWrite += (uint32_t) run;
+                i += run;
+            }
+        }
+    }
 
     /** The voice's output (mainL, mainR) at first..end into the scope's ring; only counted
         while no read-out copies the ring. */
@@ -788,6 +848,12 @@ public:
     uint32_t scopeFrom = 0;
 
 private:
+    /** One source alone onto an empty output bus and the voice's output straight from that
+        bus: bus = 0 + level x in, main = gain x (0 + bus), out += main, with the source's peak
+        over the bus and the voice's over main. The values startLevelledPair, peakOf, mixOut
+        with no second bus and peakOf make, in one pass and with no bus lanes. */
+    static void soleOut (const SoleOut& a, int count, float& sourcePeak, float& voicePeak) noexcept;
+
     static float polyBlep (double t, double dt) noexcept
     {
         if (t < dt)

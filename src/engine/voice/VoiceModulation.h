@@ -215,6 +215,9 @@ private:
 };
 
 //==============================================================================
+// The step and the LFOs' step are defined here, inline: where the voice runs them, the
+// stages in their Inputs are the voice's own members, reached without a pointer each.
+
 // The LFOs' common case, no LFO read, runs here with none of their step's set-up.
 inline void VoiceModulation::stepLfos (const Inputs& in, double dt, int startSample) noexcept
 {

@@ -414,6 +414,16 @@ namespace
         for (; j < count; ++j)
             out[j] = at (phases[j]);
     }
+
+    void prepareReads (StackReads& reads, const OscRenderSettings& s, float position) noexcept
+    {
+        const auto& table = *s.wavetable;
+        for (size_t k = 0; k < (size_t) s.voices; ++k)
+        {
+            const auto p = s.spreadPos ? juce::jlimit (0.0f, 1.0f, position + s.posOffset[k]) : position;
+            reads[k] = TableRead (table, s.mipLevel[k], p);
+        }
+    }
 }
 
 #undef TAVRIN_TABLE_READ_AVX

@@ -81,15 +81,10 @@ namespace WavetableReads
     /** The table reads of every unison voice for one output sample. */
     using StackReads = std::array<TableRead, OscRenderSettings::maxUnison>;
 
-    inline void prepareReads (StackReads& reads, const OscRenderSettings& s, float position) noexcept
-    {
-        const auto& table = *s.wavetable;
-        for (size_t k = 0; k < (size_t) s.voices; ++k)
-        {
-            const auto p = s.spreadPos ? juce::jlimit (0.0f, 1.0f, position + s.posOffset[k]) : position;
-            reads[k] = TableRead (table, s.mipLevel[k], p);
-        }
-    }
+    /** The reads of the `s.voices` unison voices at table position `position` (0..1), each at
+        its mip level and, with the spread on, its position offset. Out of line: where it is
+        inlined into a render, the loop's values do not all stay in registers. */
+    void prepareReads (StackReads& reads, const OscRenderSettings& s, float position) noexcept;
 
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
     /** The table read along one unison voice's phase for count sub-samples, the phase from
