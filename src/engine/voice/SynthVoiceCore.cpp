@@ -149,8 +149,10 @@ inline VoiceMix::SpanInputs SynthVoice::planSpans (bool planKept, const VoiceOsc
     VoiceMix::SpanInputs in;
     for (size_t k = 0; k < oscSettings.size(); ++k)
     {
+        // Only an active oscillator's zone envelope is read: an inactive one's settings past
+        // `active` are not in the cache after a note start.
         in.oscActive[k] = oscSettings[k].active;
-        in.zoneEnvOn[k] = oscSettings[k].zoneEnvOn;
+        in.zoneEnvOn[k] = oscSettings[k].active && oscSettings[k].zoneEnvOn;
     }
     if (! planKept)
     {
