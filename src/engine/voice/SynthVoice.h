@@ -237,7 +237,6 @@ public:
         if (! envelopes.ampKept (setupSerial, modulation.kept()))
             readEnvelopeSettings();
     }
-    void readEnvelopeSettings() noexcept;
 
     /** [audio] Renders one sub-block (1..32 samples) into the output and the bus buffers. */
     void renderSubBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
@@ -249,6 +248,9 @@ public:
     VoiceNoise noise;
 
 private:
+    /** The envelope settings read again from the modulation step's sums (updateEnvelopeSettings). */
+    void readEnvelopeSettings() noexcept;
+
     const VoiceParamRefs& params;
     const EngineState& engine;
 

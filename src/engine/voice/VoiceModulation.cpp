@@ -2,17 +2,9 @@
 
 #include "engine/EngineState.h"
 #include "engine/ModDestination.h"
-#include "engine/NoteExpression.h"
-#include "engine/VoicePath.h"
 #include "engine/VoiceParamRefs.h"
-#include "engine/mod/ModShape.h"
-#include "engine/tables/TempoTables.h"
 #include "engine/voice/VoiceCtl.h"
-#include "engine/voice/VoiceEnvelopes.h"
-#include "engine/voice/VoiceFilters.h"
-#include "engine/voice/VoiceMix.h"
 
-#include <bit>
 #include <cmath>
 
 //==============================================================================
