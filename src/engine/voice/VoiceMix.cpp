@@ -180,9 +180,9 @@ namespace
         }
     }
 
-    /** One sample of soleOut; the peaks as peakOf takes them. */
     using SoleOut = VoiceMix::SoleOut;
 
+    /** One sample of soleOut; the peaks as peakOf takes them. */
     inline void soleSample (const SoleOut& a, int i, float& sourcePeak, float& voicePeak) noexcept
     {
         const auto level = a.start + (float) (a.firstIndex + i + 1) * a.step;
