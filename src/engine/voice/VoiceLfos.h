@@ -184,11 +184,13 @@ public:
     void forgetTrail (size_t j) noexcept { trailCounts[j] = 0; }
     void forgetTrails() noexcept { trailCounts.fill (0); }
 
-    /** Asks the cache for what a note start writes. Changes nothing. */
+    /** Asks the cache for what a note start writes, and for the unread clocks' call time,
+        which the note's first step reads. Changes nothing. */
     void prefetchNoteStart() const noexcept
     {
         CachePrefetch::span (this, &trails);
         CachePrefetch::span (&trailCounts, &syncedRates);
+        CachePrefetch::span (&idleCallSeconds, &smoothMemos);
     }
 
 private:
