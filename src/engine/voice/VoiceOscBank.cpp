@@ -145,7 +145,7 @@ void VoiceOscBank::prefetchFirstRender() const noexcept
             const auto voices = juce::jlimit (1, VoiceOscillator::maxUnison, (int) std::lround (p.uniVoices.raw()));
             CachePrefetch::bytes (&unisonPanMemos[i], (size_t) voices * sizeof (unisonPanMemos[i][0]));
             if (ParamRead::index (p.type) == OscRenderSettings::typeWavetable)
-                osc[i].prefetchFirstRender (oscOversampling (oscSettings[i]));
+                osc[i].prefetchFirstRender (oscOversampling (oscSettings[i]), voices);
             else
                 CachePrefetch::object (sampleSources[i].outputWarps);
         }

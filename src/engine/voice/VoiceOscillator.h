@@ -148,10 +148,11 @@ struct VoiceOscillator
     }
 
     /** [audio] Asks the cache for what the first render of a wavetable oscillator at
-        oversampling `factor` writes beyond the note start: the prime of its rings (the write
-        positions, the frames it pushes into each copy of the short rings that factor runs,
-        and the centre histories). */
-    void prefetchFirstRender (int factor) const noexcept
+        oversampling `factor` with `voices` unison voices writes beyond the note start: the
+        prime of its rings (the write positions, the frames it pushes into each copy of the
+        short rings that factor runs, and the centre histories), and below 8 times the reads
+        it keeps for the stages it leaves for later. */
+    void prefetchFirstRender (int factor, int voices) const noexcept
     {
         constexpr auto primedFrames = Decimator::shortLength * sizeof (DecimatorFrame);
         for (const auto* ring : { &ring4, &ring8 })
@@ -165,6 +166,8 @@ struct VoiceOscillator
         CachePrefetch::object (ring4.write);
         CachePrefetch::object (ring8.write);
         CachePrefetch::span (&centre2, &previousFm + 1);
+        if (factor < 8)
+            CachePrefetch::bytes (deferredReads.data(), (size_t) voices * sizeof (DeferredRead));
     }
 
     /** [audio] The per-note state of the warps and the FM. */
