@@ -81,6 +81,12 @@ namespace Prompts
                 }
                 window->addButton (request.okText, 1, juce::KeyPress (juce::KeyPress::returnKey));
                 window->addButton (request.cancelText, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+                // The alert window ranks its buttons first in the focus order, where typing does
+                // nothing; in the buttons' rank the fields come first, top to bottom, so the first
+                // field takes the keys as soon as the window has the focus.
+                for (const auto& name : names)
+                    if (auto* editor = window->getTextEditor (name))
+                        editor->setExplicitFocusOrder (1);
 
                 juce::Component::SafePointer<juce::AlertWindow> safe (window);
                 window->enterModalState (true,
@@ -134,6 +140,26 @@ namespace Prompts
             static Presenter* installed = &systemPresenter();
             return installed;
         }
+
+        /** The folder of the last file or folder a chooser gave, where the next chooser that
+            names no start opens. */
+        juce::File& lastChosenFolder()
+        {
+            static juce::File folder;
+            return folder;
+        }
+
+        /** Where a chooser opens: where it asks, else the last folder chosen while it still
+            exists, else the user's home folder (a chooser given no start would open in the
+            process's working folder). */
+        juce::File chooserStart (const juce::File& asked)
+        {
+            if (asked != juce::File())
+                return asked;
+            if (const auto last = lastChosenFolder(); last.isDirectory())
+                return last;
+            return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        }
     }
 
     Presenter& systemPresenter()
@@ -160,7 +186,19 @@ namespace Prompts
         presenter().showMenu (std::move (menu), options, std::move (handler));
     }
 
-    void choose (const ChooserRequest& request, ChooserDone done) { presenter().choose (request, std::move (done)); }
+    void choose (const ChooserRequest& request, ChooserDone done)
+    {
+        auto asked = request;
+        asked.start = chooserStart (request.start);
+        presenter().choose (asked, [done = std::move (done)] (const juce::File& chosen)
+                            {
+                                if (chosen != juce::File())
+                                    lastChosenFolder() = chosen.isDirectory() ? chosen : chosen.getParentDirectory();
+                                if (done)
+                                    done (chosen);
+                            });
+    }
+
     void tell (const Message& message) { presenter().tell (message); }
     void warn (const juce::String& title, const juce::String& text) { tell ({ juce::MessageBoxIconType::WarningIcon, title, text, nullptr, {} }); }
     void ask (const Question& question, QuestionAnswer answered) { presenter().ask (question, std::move (answered)); }

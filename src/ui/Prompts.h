@@ -144,7 +144,9 @@ namespace Prompts
     /** [message] Shows a pop-up menu with these options; handler runs when it closes. */
     void showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options, MenuHandler handler);
 
-    /** [message] Opens a file chooser; done is called once. */
+    /** [message] Opens a file chooser at the request's start; one without a start opens in the
+        folder of the last file or folder a chooser gave, while it exists, else in the user's
+        home folder. done is called once. */
     void choose (const ChooserRequest& request, ChooserDone done);
 
     /** [message] Shows a message box. */

@@ -124,3 +124,41 @@ TEST (Prompts, TheFileBrowserOpensOnlyFoldersThroughThePresenter)
     for (const auto& command : launched)
         EXPECT_EQ (command, juce::StringArray (juce::String ("xdg-open"), folder.getFullPathName()));
 }
+
+TEST (Prompts, AChooserWithoutAStartOpensWhereTheLastChooserPickedElseInTheHomeFolder)
+{
+    TestPrompts prompts;
+    juce::File answer;
+    std::vector<juce::File> starts;
+    prompts.onChooser = [&] (const Prompts::ChooserRequest& r, Prompts::ChooserDone done)
+    {
+        starts.push_back (r.start);
+        done (answer);
+    };
+    const auto open = [] (Prompts::ChooserMode mode = Prompts::ChooserMode::openFile)
+    { Prompts::choose ({ "Load", {}, "*.wav", mode }, nullptr); };
+
+    const auto sounds = TestFolders::root().getChildFile ("prompts start/sounds");
+    const auto kits = TestFolders::root().getChildFile ("prompts start/kits");
+    ASSERT_TRUE (sounds.createDirectory());
+    ASSERT_TRUE (kits.createDirectory());
+    const auto wav = sounds.getChildFile ("a.wav");
+    ASSERT_TRUE (wav.create());
+
+    answer = wav;
+    Prompts::choose ({ "Load", kits, "*.wav", Prompts::ChooserMode::openFile }, nullptr);
+    answer = juce::File();
+    open();
+    answer = kits;
+    open (Prompts::ChooserMode::openFolder);
+    answer = juce::File();
+    open();
+    ASSERT_TRUE (kits.deleteRecursively());
+    open();
+
+    ASSERT_EQ (starts.size(), 5u);
+    EXPECT_EQ (starts[0], kits) << "a start of its own";
+    EXPECT_EQ (starts[1], sounds) << "the folder of the file picked last";
+    EXPECT_EQ (starts[3], kits) << "a picked folder itself; a cancelled chooser changes nothing";
+    EXPECT_EQ (starts[4], juce::File::getSpecialLocation (juce::File::userHomeDirectory)) << "that folder is gone";
+}

@@ -129,6 +129,13 @@ juce::Font TavrinLookAndFeel::getComboBoxFont (juce::ComboBox&)
     return juce::FontOptions (13.0f);
 }
 
+int TavrinLookAndFeel::getSliderPopupPlacement (juce::Slider& slider)
+{
+    if (slider.isRotary())
+        return juce::BubbleComponent::above | juce::BubbleComponent::below;
+    return juce::LookAndFeel_V4::getSliderPopupPlacement (slider);
+}
+
 juce::Button* TavrinLookAndFeel::createDocumentWindowButton (int buttonType)
 {
     if (buttonType == juce::DocumentWindow::closeButton)

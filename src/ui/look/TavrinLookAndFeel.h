@@ -62,6 +62,9 @@ public:
                            juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    /** A knob's value pop-up goes above it, or below when there is more room there, never
+        beside it, where the next knob of its row sits; other sliders keep JUCE's choice. */
+    int getSliderPopupPlacement (juce::Slider&) override;
 
     //==============================================================================
     /** The face themes 1 to 3 ask for. */

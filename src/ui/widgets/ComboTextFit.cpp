@@ -173,13 +173,14 @@ void ComboTextFit::hideStockText (juce::ComboBox& box)
     box.setColour (juce::ComboBox::textColourId, juce::Colours::transparentBlack);
 }
 
-void ComboTextFit::paint (juce::Graphics& g, juce::ComboBox& box, const juce::StringArray& forms)
+void ComboTextFit::paint (juce::Graphics& g, juce::ComboBox& box, const juce::StringArray& forms, bool mayBreak)
 {
     const auto text = box.getText();
     if (text.isEmpty())
         return;
     const auto area = textArea (box.getWidth(), box.getHeight());
-    const auto fit = choose (forms.isEmpty() ? juce::StringArray (text) : forms, (float) area.getWidth(), (float) area.getHeight());
+    const auto fit = choose (forms.isEmpty() ? juce::StringArray (text) : forms, (float) area.getWidth(),
+                             mayBreak ? (float) area.getHeight() : 0.0f);
 
     g.setColour (box.getLookAndFeel().findColour (juce::ComboBox::textColourId).withMultipliedAlpha (box.isEnabled() ? 1.0f : 0.5f));
     g.setFont (fit.font.withHorizontalScale (fit.horizontalScale));

@@ -47,8 +47,9 @@ namespace ComboTextFit
     void hideStockText (juce::ComboBox& box);
 
     /** [message] Paints the fitted form of the box's current text in the look-and-feel's combo
-        box text colour (half alpha when disabled); forms gives the forms of that text. */
-    void paint (juce::Graphics& g, juce::ComboBox& box, const juce::StringArray& forms);
+        box text colour (half alpha when disabled); forms gives the forms of that text. With
+        mayBreak false the text stays on one line however tall the box is. */
+    void paint (juce::Graphics& g, juce::ComboBox& box, const juce::StringArray& forms, bool mayBreak = true);
 
     /** The forms of a loop-mode item: "FWD LOOP", then "FWD" ... ; other text stands alone. */
     juce::StringArray loopForms (const juce::String& item);

@@ -62,6 +62,16 @@ TEST (ComboTextFit, TextsFitTheirNarrowBoxesInEveryTheme)
                 EXPECT_GE (fit.font.getHeight(), ComboTextFit::minHeight - 0.01f);
                 EXPECT_LE (fit.width(), (float) area.getWidth() + 0.01f)
                     << family.name << " \"" << text << "\" as \"" << fit.text << "\" / \"" << fit.secondLine << "\", theme " << theme;
+
+                // The loop box keeps its text on one line.
+                if (family.name == juce::String ("loop"))
+                {
+                    const auto flat = ComboTextFit::choose (forms, (float) area.getWidth(), 0.0f);
+                    EXPECT_TRUE (flat.secondLine.isEmpty());
+                    EXPECT_GE (flat.font.getHeight(), ComboTextFit::minHeight - 0.01f);
+                    EXPECT_GE (flat.horizontalScale, ComboTextFit::mildHorizontalScale - 0.01f) << text << " as " << flat.text;
+                    EXPECT_LE (flat.width(), (float) area.getWidth() + 0.01f) << text << " as " << flat.text << ", theme " << theme;
+                }
             }
         }
     }

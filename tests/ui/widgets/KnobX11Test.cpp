@@ -1,5 +1,6 @@
 // Knobs in a real window on an X display: a right click delivered through the window's peer
-// opens the modulation menu, and a compact knob shows its value pop-up while dragged.
+// opens the modulation menu, and a compact knob shows its value pop-up while dragged, above or
+// below the knob, clear of the next knob of its row.
 // Run by the x11 test entry; skipped without a display.
 
 #include "engine/EngineMonitor.h"
@@ -94,6 +95,38 @@ TEST_F (KnobX11, CompactKnobPopsUpWhileDraggedEvenWithoutValueTips)
     plainWindow.sendToKnob ({ 40, 40 }, left);
     EXPECT_EQ (plainWindow.knob.slider.getCurrentPopupDisplay(), nullptr);
     plainWindow.sendToKnob ({ 40, 40 }, {});
+}
+
+TEST_F (KnobX11, TheValuePopUpLeavesTheNextKnobOfTheRowFree)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    // Near the screen's top left the most room lies to the right, where the next knob is.
+    struct RowWindow : Window
+    {
+        explicit RowWindow (TavrinAudioProcessor& p) : Window (p), next (p, "fltRes", "RES", juce::Colours::orange)
+        {
+            next.setBounds (104, 20, 80, 90);
+            addAndMakeVisible (next);
+        }
+        Knob next;
+    } window (*processor);
+    window.knob.makeCompact();
+    pump (150);
+
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    window.sendToKnob ({ 40, 50 }, left);
+    window.sendToKnob ({ 40, 40 }, left);
+    auto* popUp = window.knob.slider.getCurrentPopupDisplay();
+    ASSERT_NE (popUp, nullptr);
+    const auto popUpBounds = popUp->getScreenBounds();
+    const auto knobBounds = window.knob.slider.getScreenBounds();
+    EXPECT_FALSE (popUpBounds.contains (window.next.slider.getScreenBounds().getCentre()))
+        << popUpBounds.toString() << " over the next knob " << window.next.slider.getScreenBounds().toString();
+    EXPECT_TRUE (popUpBounds.getCentreY() < knobBounds.getY() || popUpBounds.getCentreY() > knobBounds.getBottom())
+        << popUpBounds.toString() << " beside " << knobBounds.toString();
+    window.sendToKnob ({ 40, 40 }, {});
 }
 
 TEST_F (KnobX11, MacroKnobKeepsTheUsersValueWhileHeld)

@@ -50,7 +50,8 @@ OscPanel::LoopModeBox::LoopModeBox()
 
 void OscPanel::LoopModeBox::paintOverChildren (juce::Graphics& g)
 {
-    ComboTextFit::paint (g, *this, ComboTextFit::loopForms (getText()));
+    // A mode reads as one word ("FWD") rather than its two broken over two lines.
+    ComboTextFit::paint (g, *this, ComboTextFit::loopForms (getText()), false);
 }
 
 void OscPanel::LoopModeBox::showPopup()

@@ -82,8 +82,8 @@ public:
     };
 
     /** The loop-mode box: a click calls onPopup (the loop menu) when set; dragging still
-        steps the five modes. Its text is fitted to the narrow box (ComboTextFit): "FWD LOOP"
-        may read "FWD". */
+        steps the five modes. Its text is fitted to the narrow box on one line (ComboTextFit):
+        "FWD LOOP" may read "FWD". */
     class LoopModeBox : public DragComboBox
     {
     public:

@@ -171,7 +171,12 @@ namespace PresetTransfer
         auto name = juce::File::createLegalFileName (presetName.trim());
         if (name.isEmpty() || name.containsOnly ("."))
             name = "Untitled";
-        return juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile (name + ".tavrin");
+        // The export writes into the chosen file's folder, creating it when missing: a desktop
+        // folder the user does not have would be made on their behalf.
+        auto folder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+        if (! folder.isDirectory())
+            folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return folder.getChildFile (name + ".tavrin");
     }
 
     void chooseExportTarget (TavrinAudioProcessor& processor, juce::Component* owner)

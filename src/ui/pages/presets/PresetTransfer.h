@@ -35,9 +35,10 @@ namespace PresetTransfer
     /** The report after an archive or folder import into User/<folderName>. */
     juce::String importSummary (int count, const juce::String& folderName);
 
-    /** "Export preset", proposing proposedExportFile on the desktop. */
+    /** "Export preset", proposing proposedExportFile. */
     void chooseExportTarget (TavrinAudioProcessor& processor, juce::Component* owner);
-    /** The desktop file named after a preset: its name made legal (or "Untitled") + ".tavrin". */
+    /** The file named after a preset, its name made legal (or "Untitled") + ".tavrin", on the
+        desktop, or in the home folder when there is no desktop folder. */
     juce::File proposedExportFile (const juce::String& presetName);
     /** Writes the current sound with its metadata, without UI-only properties, to the file
         with its extension made ".tavrin". The current file, the modified flag and the list

@@ -8,6 +8,7 @@
 #include "support/GuiTestSupport.h"
 #include "support/ScopedContentRoot.h"
 #include "support/TestFolders.h"
+#include "support/TestPrompts.h"
 #include "ui/pages/lab/TavrinPanel.h"
 #include "ui/pages/lab/TavrinPanelPrisms.h"
 #include "support/PreviewPlayerAccess.h"
@@ -197,6 +198,28 @@ TEST_F (TavrinPanelTest, UnreadableFilesAreIgnored)
     EXPECT_EQ (panel->soundBuffer, loaded);
     TavrinPanel::chooserFinished (panel.get(), toneFile ("other.wav"));
     EXPECT_EQ (panel->soundName, "other");
+}
+
+TEST_F (TavrinPanelTest, LoadWavOpensInTheFolderOfTheLastPickedFile)
+{
+    TestPrompts prompts;
+    std::vector<juce::File> starts;
+    juce::File answer = toneFile();
+    prompts.onChooser = [&] (const Prompts::ChooserRequest& r, Prompts::ChooserDone done)
+    {
+        starts.push_back (r.start);
+        done (answer);
+    };
+
+    panel->loadButton.onClick();
+    answer = juce::File();
+    panel->loadButton.onClick();
+
+    ASSERT_EQ (starts.size(), 2u);
+    EXPECT_NE (starts[0], juce::File()) << "never the process's working folder";
+    EXPECT_TRUE (starts[0].isDirectory());
+    EXPECT_EQ (starts[1], soundFolder());
+    EXPECT_EQ (panel->soundName, "tone");
 }
 
 TEST_F (TavrinPanelTest, SparklesAndPrismsAnimateOnTheFirstLoadOnly)

@@ -1,11 +1,13 @@
 // The preset browser in a real editor window: "SAVE AS NEW" over an existing file asks with
 // the real question box; with keyboard shortcuts on, Down and Up after a click on a row (real
-// X events) load the rows below and above it, also after typing in the search field.
+// X events) load the rows below and above it, also after typing in the search field; the
+// "Rename / Move Preset" window takes typed keys in its name field without a click.
 // Run by the x11 test entry on a virtual display with a window manager.
 
 #include "factory/FactoryPresetUpkeep.h"
 #include "support/GuiTestSupport.h"
 #include "support/RealXInput.h"
+#include "ui/pages/presets/BrowserGearMenu.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/pages/presets/PresetBrowser.h"
 
@@ -122,6 +124,51 @@ TEST (PresetBrowserX11, DownAndUpAfterARowClickLoadTheNeighbouringRows)
     EXPECT_EQ (current(), rowFile (1)) << "Up the one above";
     EXPECT_EQ (browser.searchField.getText(), "") << "the arrows went to the list, not the field";
 
+    fixture.close();
+}
+
+TEST (PresetBrowserX11, TypingRightAfterTheRenameWindowOpensLandsInTheNameFieldAndReturnRenames)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    GuiTest::RealXInput input;
+    ASSERT_TRUE (input.usable()) << "the display's XTEST extension, through libXtst";
+
+    EditorFixture fixture ("presetbrowser-x11-rename");
+    auto& manager = PresetManager::of (fixture.processor);
+    FactoryPresetUpkeep::of (manager).setFactoryWriter ({});
+    auto state = fixture.processor.apvts.copyState();
+    stripUiProperties (state);
+    const auto old = getUserPresetsFolder().getChildFile ("Pads/Old Name.tavrin");
+    ASSERT_TRUE (writePresetFile (old, state, { "Old Name", "Me", "Pad", "" }));
+
+    auto& editor = fixture.open();
+    editor.setTopLeftPosition (40, 40);
+    const GuiTest::OnDesktop onScreen (editor, 300);
+    editor.toggleBrowser();
+    pump (300);
+    auto& browser = editor.presetBrowser;
+    ASSERT_TRUE (browser.isShowing());
+    ASSERT_EQ (browser.visibleRows.size(), 1u);
+    browser.table.selectRow (0);
+
+    BrowserGearMenu::handleResult (browser, BrowserGearMenu::renameId);
+    auto* window = waitForAlert ("Old Name");
+    ASSERT_NE (window, nullptr);
+    const juce::Component::SafePointer<juce::AlertWindow> shown (window);
+
+    // No click into a field: the keys go where the window manager and the window send them.
+    input.type ("Warm Pad", 200);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (window->getTextEditorContents ("name"), "Warm Pad");
+    EXPECT_TRUE (window->getTextEditor ("name")->hasKeyboardFocus (false));
+
+    ASSERT_TRUE (input.press ("Return", 200));
+    EXPECT_TRUE (GuiTest::waitUntil ([&shown] { return shown == nullptr; }, 30)) << "the window is still there";
+    EXPECT_TRUE (getUserPresetsFolder().getChildFile ("Pads/Warm Pad.tavrin").existsAsFile());
+    EXPECT_FALSE (old.existsAsFile());
+
+    GuiTest::closeModals();
     fixture.close();
 }
 

@@ -151,8 +151,8 @@ TEST (PresetTransfer, ExportWritesTheCurrentSoundAndChangesNothingElse)
     ASSERT_EQ (rig.prompts.choosers.size(), 1u);
     EXPECT_EQ (rig.prompts.choosers[0].title, "Export preset");
     EXPECT_EQ (rig.prompts.choosers[0].mode, Prompts::ChooserMode::save);
-    EXPECT_EQ (rig.prompts.choosers[0].start,
-               juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile ("Big Pad2.tavrin"));
+    EXPECT_EQ (rig.prompts.choosers[0].start, PresetTransfer::proposedExportFile (info.name));
+    EXPECT_EQ (rig.prompts.choosers[0].start.getFileName(), "Big Pad2.tavrin");
     EXPECT_EQ (PresetTransfer::proposedExportFile ("..").getFileName(), "Untitled.tavrin");
 
     const auto written = rig.outside.getChildFile ("x.tavrin");
@@ -232,6 +232,37 @@ TEST (PresetTransfer, ChoosersAndQuestionsAnsweredAfterTheEditorClosedDoNothing)
     EXPECT_TRUE (rig.processor.getTuningName().isEmpty());
     EXPECT_EQ (rig.processor.countMappedControllers(), 0);
     EXPECT_TRUE (rig.prompts.messages.isEmpty()) << rig.prompts.messages.joinIntoString ("\n");
+}
+
+TEST (PresetTransfer, TheExportProposesTheDesktopOnlyWhereTheUserHasOneAndCreatesNoFolder)
+{
+    TransferRig rig ("export-home");
+    const auto* const kept = std::getenv ("HOME");
+    const juce::String realHome = kept != nullptr ? juce::String (kept) : juce::String();
+    const auto home = rig.outside.getChildFile ("home");
+    ASSERT_TRUE (home.createDirectory());
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    const auto bare = PresetTransfer::proposedExportFile ("Lead");
+    const auto desktop = home.getChildFile ("Desktop");
+    ASSERT_TRUE (desktop.createDirectory());
+    const auto withDesktop = PresetTransfer::proposedExportFile ("Lead");
+    ASSERT_TRUE (desktop.deleteRecursively());
+
+    // The chosen file is written where the chooser points, its folder made when missing.
+    rig.prompts.chosenFiles.push_back (PresetTransfer::proposedExportFile ("Lead"));
+    MainMenu::handleResult (rig.processor, MainMenu::exportFileId, nullptr);
+    const auto desktopMade = desktop.exists();
+
+    if (kept != nullptr)
+        ::setenv ("HOME", realHome.toRawUTF8(), 1);
+    else
+        ::unsetenv ("HOME");
+
+    EXPECT_EQ (bare, home.getChildFile ("Lead.tavrin")) << "no desktop folder: the home folder";
+    EXPECT_EQ (withDesktop, desktop.getChildFile ("Lead.tavrin"));
+    EXPECT_TRUE (home.getChildFile ("Lead.tavrin").existsAsFile());
+    EXPECT_FALSE (desktopMade) << "no folder made unasked";
 }
 
 } // namespace presetTransferTest
