@@ -6,9 +6,11 @@
 #include "plugin/OscSources.h"
 #include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
+#include "ui/look/TavrinLookAndFeel.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/pages/osc/OscPage.h"
 #include "ui/widgets/EditorModSources.h"
+#include "ui/widgets/ValueEntry.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +332,85 @@ TEST_F (OscPanelTest, WavetablePositionReadsFramesAndParsesBack)
     auto& slider = panel->knobFor ("Pos")->slider;
     EXPECT_EQ (slider.getTextFromValue (1.0), juce::String (juce::jmax (1, frames)));
     EXPECT_EQ (slider.getTextFromValue (0.0), "1");
+}
+
+namespace
+{
+/** The value box of a knob's slider. */
+juce::Label& valueBoxOf (Knob& knob)
+{
+    juce::Label* box = nullptr;
+    for (auto* child : knob.slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    EXPECT_NE (box, nullptr);
+    return *box;
+}
+
+/** The text a label draws: its own, or what is left of it when it must be cut short. */
+juce::String drawnText (juce::Label& label)
+{
+    auto& lf = label.getLookAndFeel();
+    const auto font = lf.getLabelFont (label);
+    const auto area = lf.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, label.getText(), 0.0f, 0.0f, (float) area.getWidth(), (float) area.getHeight(),
+                          label.getJustificationType(), juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
+                          label.getMinimumHorizontalScale());
+    juce::String shown;
+    for (auto& glyph : glyphs)
+        shown << juce::String::charToString (glyph.getCharacter());
+    return shown;
+}
+} // namespace
+
+TEST_F (OscPanelTest, TheFineKnobShowsTheParametersWholeText)
+{
+    GlobalPrefs::Values noPopups;
+    noPopups.prefValueTips = false; // a value pop-up needs a display
+    const ScopedPrefs prefs (noPopups);
+    auto panel = makePanel();
+    auto& knob = *panel->knobFor ("Fine");
+    auto& slider = knob.slider;
+    auto* fine = processor->apvts.getParameter ("osc1Fine");
+
+    const auto expectWholeText = [&] (const char* how)
+    {
+        auto& box = valueBoxOf (knob);
+        EXPECT_EQ (box.getText(), fine->getCurrentValueAsText()) << how;
+        EXPECT_TRUE (box.getText().endsWith (" ct")) << how;
+        EXPECT_EQ (drawnText (box), box.getText()) << how << ": the box cuts the text short";
+    };
+
+    // Typed: 2.6 comes back from the parameter's float as 2.60001.
+    double typed = 0.0;
+    ASSERT_TRUE (ValueEntryListener::parseTyped (slider, "2.6", typed));
+    slider.setValue (typed, juce::sendNotificationSync);
+    EXPECT_NEAR (fine->convertFrom0to1 (fine->getValue()), 2.6f, 1.0e-4f);
+    expectWholeText ("typed");
+
+    // Set the way the sound cloner sets its genes, and the longest texts the range has.
+    for (const auto normalised : { 0.5087992f, 0.4862744f, 0.00123457f })
+    {
+        fine->setValueNotifyingHost (normalised);
+        expectWholeText (fine->getCurrentValueAsText().toRawUTF8());
+    }
+
+    // Dragged up the dial from a cloned value.
+    fine->setValueNotifyingHost (0.5087992f);
+    const juce::Point<float> from (slider.getWidth() * 0.5f, slider.getHeight() * 0.3f);
+    slider.mouseDown (mouseEvent (slider, from, from));
+    for (int step = 1; step <= 20; ++step)
+        slider.mouseDrag (mouseEvent (slider, from.translated (0.0f, -0.37f * (float) step), from));
+    slider.mouseUp (mouseEvent (slider, from.translated (0.0f, -7.4f), from));
+    EXPECT_GT (fine->convertFrom0to1 (fine->getValue()), 3.0f);
+    expectWholeText ("dragged");
+
+    // A theme change makes the box afresh.
+    TavrinLookAndFeel lf;
+    panel->setLookAndFeel (&lf);
+    expectWholeText ("another look-and-feel");
+    panel->setLookAndFeel (nullptr);
 }
 
 TEST_F (OscPanelTest, WarpBoxesListTheModesAndStepInMenuOrder)
