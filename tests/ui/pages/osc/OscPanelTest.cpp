@@ -1,5 +1,6 @@
 #include "ui/pages/osc/OscPanel.h"
 
+#include "content/ContentFixtures.h"
 #include "engine/tables/WarpModeNames.h"
 #include "engine/tables/WavetableNames.h"
 #include "params/ParamIds.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <map>
 #include <set>
 #include <thread>
@@ -411,6 +413,58 @@ TEST_F (OscPanelTest, TheFineKnobShowsTheParametersWholeText)
     panel->setLookAndFeel (&lf);
     expectWholeText ("another look-and-feel");
     panel->setLookAndFeel (nullptr);
+}
+
+TEST_F (OscPanelTest, WTPosReadsTheFrameTheDisplayNamesAndTheVoicePlays)
+{
+    auto panel = makePanel();
+    auto& knob = *panel->knobFor ("Pos");
+    const auto pos = value ("osc1Pos");
+    ASSERT_NEAR (pos, 0.6667f, 1.0e-4f);
+    ASSERT_EQ (processor->getTableFrameCount (0), 64);
+    EXPECT_EQ (valueBoxOf (knob).getText(), "43");
+
+    // 43 frames, frame f a sine on harmonic f + 1: the strongest harmonic names the frame.
+    constexpr int frames = 43;
+    std::vector<float> audio;
+    for (int f = 0; f < frames; ++f)
+        for (int i = 0; i < 2048; ++i)
+            audio.push_back (0.5f * std::sin (juce::MathConstants<float>::twoPi * (float) ((f + 1) * i) / 2048.0f));
+    const auto wav = ContentFixtures::folder ("wtpos").getChildFile ("forty-three.wav");
+    ASSERT_TRUE (ContentFixtures::writeWav (wav, { audio }, 48000.0, 24));
+    ASSERT_EQ (processor->loadOscillatorFile (0, wav), "");
+    ASSERT_EQ (processor->getTableFrameCount (0), frames);
+
+    panel->timerCallback();
+    const auto shown = valueBoxOf (knob).getText();
+    UserTable::Ptr holder;
+    const auto& table = panel->display.getWavetable (holder);
+    EXPECT_EQ ("frame " + shown + " / 43", OscDisplay::frameLabel (table.getFrameCount(), pos));
+
+    processor->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+    std::vector<float> out;
+    for (int b = 0; b < 40; ++b)
+    {
+        processor->processBlock (block, midi);
+        midi.clear();
+        out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + 512);
+    }
+    const auto f0 = 440.0 * std::pow (2.0, (36 - 69) / 12.0);
+    const auto levelOf = [&] (int harmonic)
+    {
+        std::complex<double> sum;
+        for (size_t i = 8192; i < out.size(); ++i)
+            sum += (double) out[i] * std::polar (1.0, -juce::MathConstants<double>::twoPi * f0 * harmonic * (double) i / 48000.0);
+        return std::abs (sum);
+    };
+    int loudest = 1;
+    for (int h = 2; h <= frames; ++h)
+        if (levelOf (h) > levelOf (loudest))
+            loudest = h;
+    EXPECT_EQ (shown, juce::String (loudest)) << "the frame the voice plays";
 }
 
 TEST_F (OscPanelTest, WarpBoxesListTheModesAndStepInMenuOrder)
