@@ -22,18 +22,16 @@ namespace
         return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
     }
 
-    /** Runs 64 samples of the half cycle before phase 0 through the warps, so that the
-        filtering warps start a curve settled rather than from their reset state. */
+    /** Runs 64 samples of the first half cycle through the warps, so that the filtering
+        warps start a curve settled rather than from their reset state. */
     void primeWarps (WarpPreview& warps, const Wavetable& table, float position)
     {
         warps.resetStates();
         for (int i = 0; i < 64; ++i)
-            warps.sample (table, position, 0.5 + i * 0.5 / 64.0);
+            warps.sample (table, position, i * 0.5 / 64.0);
     }
 
-    /** The 2D curve through every step-th pixel, drawn as the voice plays the frame: phase 0
-        (the frame's first sample) at the left edge, where the phase marker counts from, and
-        positive values above the centre line, as the wavetable editor draws them. */
+    /** The 2D curve through every step-th pixel; phase 0.5 sits at the left edge. */
     juce::Path frameCurve (WarpPreview& warps, const Wavetable& table, float position, juce::Rectangle<float> area,
                            float yc, float amplitude, int n, int step)
     {
@@ -41,9 +39,12 @@ namespace
         path.preallocateSpace (3 * (n / step + 2));
         for (int i = 0; i < n; i += step)
         {
-            const auto phase = juce::jmin ((double) i / (double) (n - 1), 0.99999);
+            auto phase = (double) i / (double) (n - 1) + 0.5;
+            if (phase >= 1.0)
+                phase -= 1.0;
+            phase = juce::jmin (phase, 0.99999);
             const juce::Point<float> p (area.getX() + (float) i * area.getWidth() / (float) (n - 1),
-                                        yc - amplitude * warps.sample (table, position, phase));
+                                        yc + amplitude * warps.sample (table, position, phase));
             if (i == 0)
                 path.startNewSubPath (p);
             else
@@ -103,17 +104,10 @@ void OscDisplay::paintWavetable2D (juce::Graphics& g, juce::Rectangle<float> are
     fill.lineTo (x, yc);
     fill.closeSubPath();
 
-    // The curve reaches the corners where a frame starts or ends at full scale (a saw); it
-    // stays on the screen, clear of the translucent rim of its rounded corners.
-    juce::Path screenShape;
-    screenShape.addRoundedRectangle (getLocalBounds().toFloat().reduced (1.0f), screenCorner - 1.0f);
-
     const auto theme3 = currentTheme == Theme::studioHardware2;
     const auto thickness = theme3 ? 0.6f * level + 1.9f : level + 2.0f;
     const auto paintCurve = [&] (juce::Graphics& cg)
     {
-        const juce::Graphics::ScopedSaveState onTheScreen (cg);
-        cg.reduceClipRegion (screenShape);
         cg.setGradientFill (juce::ColourGradient (colour.withAlpha (0.15f * level + 0.22f), x, area.getY(),
                                                   colour.withAlpha ((juce::uint8) 5), x, yc, false));
         cg.fillPath (fill);

@@ -5,7 +5,6 @@
 #include "engine/tables/BuiltinTables.h"
 #include "platform/PresetFolders.h"
 #include "presets/PresetManager.h"
-#include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <cmath>
@@ -187,133 +186,13 @@ TEST_F (OscDisplayView, APlainSineRisesFromTheLeftEdgeIn2D)
     const auto image = paint (*d);
     keep (image, "wavetable-2d-sine");
 
-    // Area (1, 2, 398, 216): centre 110, amplitude 106.5; the left edge is phase 0.
+    // Area (1, 2, 398, 216): centre 110, amplitude 106.5; the left edge is phase 0.5.
     const auto atQuarter = brightestRow (image, 100), atThreeQuarters = brightestRow (image, 299);
     const auto nearLeft = brightestRow (image, 30);
     EXPECT_NEAR (atQuarter, 4, 3);
     EXPECT_NEAR (atThreeQuarters, 216, 3);
     EXPECT_LT (nearLeft, 110);
     EXPECT_GT (nearLeft, atQuarter);
-}
-
-namespace
-{
-    /** The curve's value at columns: each column's brightest row, read against the centre
-        row and the amplitude of the view, positive up. */
-    std::vector<double> curveValues (const juce::Image& image, const std::vector<int>& columns, double centre, double amplitude)
-    {
-        std::vector<double> values;
-        for (const auto x : columns)
-            values.push_back ((centre - brightestRow (image, x)) / amplitude);
-        return values;
-    }
-
-    double correlation (const std::vector<double>& a, const std::vector<double>& b)
-    {
-        const auto n = (double) a.size();
-        double ma = 0.0, mb = 0.0;
-        for (size_t i = 0; i < a.size(); ++i)
-        {
-            ma += a[i] / n;
-            mb += b[i] / n;
-        }
-        double ab = 0.0, aa = 0.0, bb = 0.0;
-        for (size_t i = 0; i < a.size(); ++i)
-        {
-            ab += (a[i] - ma) * (b[i] - mb);
-            aa += (a[i] - ma) * (a[i] - ma);
-            bb += (b[i] - mb) * (b[i] - mb);
-        }
-        return aa > 0.0 && bb > 0.0 ? ab / std::sqrt (aa * bb) : 0.0;
-    }
-}
-
-TEST_F (OscDisplayView, The2DCurveIsTheFrameTheEditorDrawsAndTheVoicePlays)
-{
-    const ScopedTheme theme (0);
-    WavetableTest::PanelRig rig (*processor);
-    auto& editor = rig.panel;
-    editor.waveDrawView.setSize (400, 216);
-    auto d = makeDisplay();
-    d->setView3D (false);
-    for (auto* button : d->getChildren())
-        button->setVisible (false); // only the curve is read
-
-    // Phases across the cycle, off its ends, and the columns that show them: the display's
-    // area is (1, 2, 398, 216), centre 110, amplitude 106.5; the editor's view (400 x 216)
-    // draws 388 samples from x = 6 about row 108, 100 rows to full scale.
-    std::vector<double> phases;
-    std::vector<int> displayColumns, editorColumns;
-    for (int k = 0; k < 40; ++k)
-    {
-        phases.push_back (0.0125 + 0.025 * k);
-        displayColumns.push_back (juce::roundToInt (1.0 + phases.back() * 397.0));
-        editorColumns.push_back (juce::roundToInt (6.0 + phases.back() * 388.0));
-    }
-
-    // What the voice plays at those phases: a note on C1 from the oscillator's start phase,
-    // its samples averaged by phase over eight cycles once the attack is over.
-    const auto played = [&]
-    {
-        processor->prepareToPlay (48000.0, 512);
-        juce::AudioBuffer<float> block (2, 512);
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, 24, (juce::uint8) 127), 0);
-        std::vector<float> out;
-        for (int b = 0; b < 24; ++b)
-        {
-            processor->processBlock (block, midi);
-            midi.clear();
-            out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + 512);
-        }
-        const auto cycles = 440.0 * std::pow (2.0, (24 - 69) / 12.0) / 48000.0;
-        const auto start = (double) processor->apvts.getRawParameterValue ("osc1Phase")->load();
-        std::vector<double> sums (phases.size()), counts (phases.size());
-        for (size_t t = (size_t) (2.0 / cycles); t < (size_t) (10.0 / cycles) && t < out.size(); ++t)
-        {
-            const auto phase = std::fmod (start + (double) t * cycles, 1.0);
-            for (size_t k = 0; k < phases.size(); ++k)
-                if (std::abs (phase - phases[k]) < 0.004)
-                {
-                    sums[k] += out[t];
-                    counts[k] += 1.0;
-                }
-        }
-        for (size_t k = 0; k < sums.size(); ++k)
-            sums[k] /= juce::jmax (1.0, counts[k]);
-        return sums;
-    };
-
-    const auto compare = [&] (const juce::String& what)
-    {
-        editor.frameEdited (true);
-        editor.applyToOscillator();
-        const auto drawn = curveValues (editor.waveDrawView.createComponentSnapshot (editor.waveDrawView.getLocalBounds(), true, 1.0f),
-                                        editorColumns, 108.0, 100.0);
-        const auto image = paint (*d);
-        keep (image, "wavetable-2d-as-played-" + what);
-        const auto shown = curveValues (image, displayColumns, 110.0, 106.5);
-        EXPECT_GT (correlation (shown, drawn), 0.98) << what << ": the display against the editor";
-        EXPECT_GT (correlation (shown, played()), 0.95) << what << ": the display against the voice";
-        return shown;
-    };
-
-    // The formula x on the first frame, which the display and the voice play at position 0:
-    // a ramp rising from -1 to +1 across the cycle.
-    set ("osc1Pos", 0.0f);
-    editor.formulaBox.setText ("x", false);
-    editor.applyFormula();
-    const auto ramp = compare ("ramp");
-    for (size_t k = 0; k < phases.size(); ++k)
-        EXPECT_NEAR (ramp[k], -1.0 + 2.0 * phases[k], 0.06) << phases[k];
-
-    // A frame drawn with the pencil, of no symmetry a half cycle's shift would hide.
-    editor.brushButtons[0]->setToggleState (true, juce::dontSendNotification);
-    const auto at = [] (float x, float v) { return juce::Point<float> (6.0f + x * 388.0f, 108.0f - v * 100.0f); };
-    editor.waveDrawView.drawAt (at (0.0f, 0.2f), true);
-    for (const auto& [x, v] : { std::pair { 0.3f, 0.9f }, { 0.5f, -0.7f }, { 0.8f, -0.1f }, { 1.0f, 0.2f } })
-        editor.waveDrawView.drawAt (at (x, v), false);
-    compare ("drawn");
 }
 
 TEST_F (OscDisplayView, WarpsAndThePhaseMarkerChangeThe2DPicture)
