@@ -194,6 +194,8 @@ private:
     /** The processor's snapshot of the patch (pending documents and clip edits in), without
         UI-only properties. */
     juce::ValueTree copySound();
+    /** Moves a renamed file's stars from its old key to its new one and saves. */
+    void moveRating (const juce::File& from, const juce::File& to);
     /** Sets the modified flag without moving version(). */
     void setModified (bool isNowModified) noexcept { modified.store (isNowModified); }
     /** Runs a function while changes of the live state are not taken for edits. */

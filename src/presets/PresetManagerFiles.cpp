@@ -97,8 +97,26 @@ bool PresetManager::renameUserPreset (const juce::File& file, const juce::String
     if (! done)
         return false;
 
+    if (renamed)
+        moveRating (file, target);
+
     rescan();
     return true;
+}
+
+void PresetManager::moveRating (const juce::File& from, const juce::File& to)
+{
+    // The stars are the user's verdict on the sound, not on its path. A preset replaced at
+    // the new path takes the moved file's stars (none when it had none).
+    const auto root = getPresetsRoot();
+    const auto oldKey = presetFileKey (from, root), newKey = presetFileKey (to, root);
+    const auto stars = getRating (oldKey);
+    if (stars == 0 && getRating (newKey) == 0)
+        return;
+
+    ratings.erase (oldKey);
+    ratings[newKey] = stars;
+    saveRatings();
 }
 
 int PresetManager::deleteUserPresets (const std::vector<juce::File>& files)

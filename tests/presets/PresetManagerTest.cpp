@@ -233,6 +233,38 @@ TEST_F (PresetManagerTest, RenamesAndDeletesOnlyUserPresets)
     EXPECT_TRUE (manager.isModified());
 }
 
+TEST_F (PresetManagerTest, ARenamedPresetKeepsItsStars)
+{
+    const auto ratingsFile = root.getChildFile ("ratings.xml");
+    const auto old = writePreset ("User/Old.tavrin", "Old");
+    manager.setRating (old, 4);
+
+    ASSERT_TRUE (manager.renameUserPreset (old, "New", "Leads"));
+    const auto moved = root.getChildFile ("User/Leads/New.tavrin");
+    EXPECT_EQ (manager.getRating ("User/Leads/New.tavrin"), 4);
+    EXPECT_EQ (manager.getRating ("User/Old.tavrin"), 0);
+    ASSERT_GE (manager.indexOfFile (moved), 0);
+    EXPECT_EQ (manager.getPresets()[(size_t) manager.indexOfFile (moved)].rating, 4);
+    EXPECT_TRUE (ratingsFile.loadFileAsString().contains ("<R file=\"User/Leads/New.tavrin\" stars=\"4\"/>"));
+    EXPECT_FALSE (ratingsFile.loadFileAsString().contains ("User/Old.tavrin"));
+    {
+        TavrinAudioProcessor other;
+        EXPECT_EQ (PresetManager::of (other).getRating ("User/Leads/New.tavrin"), 4) << "read back by a new library";
+    }
+
+    // A new spelling of the same file, and a rated preset replaced by an unrated one.
+    const auto lower = writePreset ("User/pad.tavrin", "pad");
+    manager.setRating (lower, 2);
+    ASSERT_TRUE (manager.renameUserPreset (lower, "Pad", {}));
+    EXPECT_EQ (manager.getRating ("User/Pad.tavrin"), 2);
+    EXPECT_EQ (manager.getRating ("User/pad.tavrin"), 0);
+
+    const auto plain = writePreset ("User/Plain.tavrin", "Plain");
+    ASSERT_TRUE (manager.renameUserPreset (plain, "Pad", {}));
+    EXPECT_EQ (manager.getRating ("User/Pad.tavrin"), 0) << "the replaced preset's stars went with it";
+    EXPECT_FALSE (ratingsFile.loadFileAsString().contains ("Pad.tavrin"));
+}
+
 TEST_F (PresetManagerTest, RevertFallsBackToInitWhenTheFileVanished)
 {
     setPlain ("fltCutoff", 700.0f);

@@ -7,6 +7,23 @@ double SnapSlider::snapValue (double attemptedValue, DragMode dragMode)
     return snapFunction (attemptedValue, getValue(), dragMode != notDragging);
 }
 
+void SnapSlider::resized()
+{
+    juce::Slider::resized();
+
+    // The value box is no wider than the dial, and a parameter's text can be longer than
+    // that (a fine tune reads "-2.74512 ct"): the box narrows its glyphs down to this scale,
+    // with a thin border, rather than cutting the text short, its unit first. The look-and-
+    // feel makes a new box at every style change, and every one is laid out here.
+    constexpr float narrowestText = 0.6f;
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+        {
+            box->setBorderSize ({ 1, 1, 1, 1 });
+            box->setMinimumHorizontalScale (narrowestText);
+        }
+}
+
 void SnapSlider::parentHierarchyChanged()
 {
     juce::Slider::parentHierarchyChanged();

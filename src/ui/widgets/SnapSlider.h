@@ -31,6 +31,9 @@ public:
         while it shows. The box is made for the new look-and-feel here, before it shows. */
     void parentHierarchyChanged() override;
 
+    /** Lays the slider out, then lets the value box squeeze a long text into its width. */
+    void resized() override;
+
 private:
     /** What the value box was last made for: a change of any of it makes a new one. */
     struct BoxStyle

@@ -258,6 +258,16 @@ OscPanel::~OscPanel()
 
 void OscPanel::timerCallback()
 {
+    // WT Pos reads as a frame of the table the oscillator plays. A table of another length
+    // (a WAV imported, frames added in the editor, an undo) moves that frame under an
+    // unchanged knob, and the slider makes its text only when its value changes.
+    if (slowTurnDue (0.25))
+        if (const auto frames = processor.getTableFrameCount (oscIndex); frames != positionTextFrames)
+        {
+            positionTextFrames = frames;
+            positionKnobs[0]->slider.updateText();
+        }
+
     const auto version = processor.patchState().changeVersion();
     if (version == seenPatchVersion)
         return;

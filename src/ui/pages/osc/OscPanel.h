@@ -65,7 +65,8 @@ public:
     OscPanel (TavrinAudioProcessor& processor, int oscIndex, juce::Colour colour);
     ~OscPanel() override;
 
-    /** Each frame: updateVisibility() when the patch's version moved. */
+    /** Each frame: updateVisibility() when the patch's version moved; four times a second,
+        the WT Pos text when the table's frame count changed. */
     void timerCallback() override;
     void visibilityChanged() override;
 
@@ -260,6 +261,8 @@ public:
     ValueField loopStartField, loopEndField, loopXFadeField;
 
     std::uint32_t seenPatchVersion = 0;
+    /** The frame count the WT Pos text was last made for. */
+    int positionTextFrames = 0;
 
     /** Which comboAttachments slot belongs to which box. */
     enum ComboSlot { typeSlot = 0, loopSlot = 1, warp1Slot = 2, warp2Slot = 3 };

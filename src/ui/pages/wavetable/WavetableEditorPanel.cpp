@@ -192,8 +192,40 @@ void WavetableEditorPanel::buildControls()
 //==============================================================================
 void WavetableEditorPanel::loadOscillatorTable()
 {
-    setTable (processor.getTableFrames (oscIndex), processor.getTableName (oscIndex));
+    noteOscillatorTable();
+    setTable (syncedFrames, syncedName);
     edited = false;
+}
+
+void WavetableEditorPanel::noteOscillatorTable()
+{
+    syncedName = processor.getTableName (oscIndex);
+    syncedFrames = processor.getTableFrames (oscIndex);
+    seenPatchVersion = processor.patchState().changeVersion();
+}
+
+void WavetableEditorPanel::followOscillator()
+{
+    const auto version = processor.patchState().changeVersion();
+    if (version == seenPatchVersion)
+        return;
+    seenPatchVersion = version;
+
+    // The patch moves its version for more than the tables (the matrix, an LFO shape): only
+    // a table other than the one the document started from replaces the document.
+    if (processor.getTableName (oscIndex) == syncedName && processor.getTableFrames (oscIndex) == syncedFrames)
+        return;
+
+    stopTimer();
+    loadOscillatorTable();
+    setStatus ("Reloaded: the oscillator's table changed");
+}
+
+WavetableEditorPanel::PatchFollower::PatchFollower (WavetableEditorPanel& owner) : panel (owner)
+{
+    frameComponent = &owner;
+    frameComponentKnown = true;
+    startFrames();
 }
 
 void WavetableEditorPanel::setTable (std::vector<std::vector<float>> newFrames, const juce::String& name)
@@ -451,7 +483,8 @@ void WavetableEditorPanel::applyToOscillator()
 
     const auto name = tableName.endsWithIgnoreCase ("(edited)") ? tableName : tableName + " (edited)";
     processor.installUserTable (oscIndex, frames, name, false);
-    tableName = processor.getTableName (oscIndex);
+    noteOscillatorTable();
+    tableName = syncedName;
 
     const auto t1 = juce::Time::getMillisecondCounterHiRes();
     const auto ms = (int) std::nearbyint (t1 - t0); // ties to even in the default rounding mode

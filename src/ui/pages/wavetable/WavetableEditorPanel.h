@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/wtedit/WTEditFft.h"
+#include "ui/FrameTimer.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/wavetable/BrushButton.h"
 #include "ui/pages/wavetable/ClickToTypeEditor.h"
@@ -43,6 +44,12 @@ public:
 
     /** Replaces the document by the table the oscillator plays now; the document is clean. */
     void loadOscillatorTable();
+
+    /** [message] The panel's frame, while it shows: when the patch changed as a whole (an
+        undo, a preset, a host's restore) and the oscillator now plays another table than the
+        one the panel last loaded or applied, the panel loads that table, dropping an edit
+        still waiting for its apply. */
+    void followOscillator();
 
     /** Installs a new table (an empty list becomes one silent frame): every frame a key
         frame when there are 16 or fewer, none otherwise; selection cleared; frame 0
@@ -223,6 +230,23 @@ private:
     std::vector<float>& current();
 
     double applyDueMs = 0.0;
+
+    /** The table (name and frames) the oscillator played when the panel last loaded or
+        applied one, and the patch version seen then. */
+    juce::String syncedName;
+    std::vector<std::vector<float>> syncedFrames;
+    std::uint32_t seenPatchVersion = 0;
+    void noteOscillatorTable();
+
+    /** Ticks followOscillator on the frame clock (the panel's own timer times its apply). */
+    struct PatchFollower : FrameTimer
+    {
+        explicit PatchFollower (WavetableEditorPanel& owner);
+        ~PatchFollower() override { stopFrames(); }
+        void timerCallback() override { panel.followOscillator(); }
+        WavetableEditorPanel& panel;
+    };
+    PatchFollower patchFollower { *this };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (WavetableEditorPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavetableEditorPanel)

@@ -1,18 +1,22 @@
 #include "ui/pages/osc/OscPanel.h"
 
+#include "content/ContentFixtures.h"
 #include "engine/tables/WarpModeNames.h"
 #include "engine/tables/WavetableNames.h"
 #include "params/ParamIds.h"
 #include "plugin/OscSources.h"
 #include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
+#include "ui/look/TavrinLookAndFeel.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/pages/osc/OscPage.h"
 #include "ui/widgets/EditorModSources.h"
+#include "ui/widgets/ValueEntry.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <map>
 #include <set>
 #include <thread>
@@ -330,6 +334,137 @@ TEST_F (OscPanelTest, WavetablePositionReadsFramesAndParsesBack)
     auto& slider = panel->knobFor ("Pos")->slider;
     EXPECT_EQ (slider.getTextFromValue (1.0), juce::String (juce::jmax (1, frames)));
     EXPECT_EQ (slider.getTextFromValue (0.0), "1");
+}
+
+namespace
+{
+/** The value box of a knob's slider. */
+juce::Label& valueBoxOf (Knob& knob)
+{
+    juce::Label* box = nullptr;
+    for (auto* child : knob.slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    EXPECT_NE (box, nullptr);
+    return *box;
+}
+
+/** The text a label draws: its own, or what is left of it when it must be cut short. */
+juce::String drawnText (juce::Label& label)
+{
+    auto& lf = label.getLookAndFeel();
+    const auto font = lf.getLabelFont (label);
+    const auto area = lf.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, label.getText(), 0.0f, 0.0f, (float) area.getWidth(), (float) area.getHeight(),
+                          label.getJustificationType(), juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
+                          label.getMinimumHorizontalScale());
+    juce::String shown;
+    for (auto& glyph : glyphs)
+        shown << juce::String::charToString (glyph.getCharacter());
+    return shown;
+}
+} // namespace
+
+TEST_F (OscPanelTest, TheFineKnobShowsTheParametersWholeText)
+{
+    GlobalPrefs::Values noPopups;
+    noPopups.prefValueTips = false; // a value pop-up needs a display
+    const ScopedPrefs prefs (noPopups);
+    auto panel = makePanel();
+    auto& knob = *panel->knobFor ("Fine");
+    auto& slider = knob.slider;
+    auto* fine = processor->apvts.getParameter ("osc1Fine");
+
+    const auto expectWholeText = [&] (const char* how)
+    {
+        auto& box = valueBoxOf (knob);
+        EXPECT_EQ (box.getText(), fine->getCurrentValueAsText()) << how;
+        EXPECT_TRUE (box.getText().endsWith (" ct")) << how;
+        EXPECT_EQ (drawnText (box), box.getText()) << how << ": the box cuts the text short";
+    };
+
+    // Typed: 2.6 comes back from the parameter's float as 2.60001.
+    double typed = 0.0;
+    ASSERT_TRUE (ValueEntryListener::parseTyped (slider, "2.6", typed));
+    slider.setValue (typed, juce::sendNotificationSync);
+    EXPECT_NEAR (fine->convertFrom0to1 (fine->getValue()), 2.6f, 1.0e-4f);
+    expectWholeText ("typed");
+
+    // Set the way the sound cloner sets its genes, and the longest texts the range has.
+    for (const auto normalised : { 0.5087992f, 0.4862744f, 0.00123457f })
+    {
+        fine->setValueNotifyingHost (normalised);
+        expectWholeText (fine->getCurrentValueAsText().toRawUTF8());
+    }
+
+    // Dragged up the dial from a cloned value.
+    fine->setValueNotifyingHost (0.5087992f);
+    const juce::Point<float> from (slider.getWidth() * 0.5f, slider.getHeight() * 0.3f);
+    slider.mouseDown (mouseEvent (slider, from, from));
+    for (int step = 1; step <= 20; ++step)
+        slider.mouseDrag (mouseEvent (slider, from.translated (0.0f, -0.37f * (float) step), from));
+    slider.mouseUp (mouseEvent (slider, from.translated (0.0f, -7.4f), from));
+    EXPECT_GT (fine->convertFrom0to1 (fine->getValue()), 3.0f);
+    expectWholeText ("dragged");
+
+    // A theme change makes the box afresh.
+    TavrinLookAndFeel lf;
+    panel->setLookAndFeel (&lf);
+    expectWholeText ("another look-and-feel");
+    panel->setLookAndFeel (nullptr);
+}
+
+TEST_F (OscPanelTest, WTPosReadsTheFrameTheDisplayNamesAndTheVoicePlays)
+{
+    auto panel = makePanel();
+    auto& knob = *panel->knobFor ("Pos");
+    const auto pos = value ("osc1Pos");
+    ASSERT_NEAR (pos, 0.6667f, 1.0e-4f);
+    ASSERT_EQ (processor->getTableFrameCount (0), 64);
+    EXPECT_EQ (valueBoxOf (knob).getText(), "43");
+
+    // 43 frames, frame f a sine on harmonic f + 1: the strongest harmonic names the frame.
+    constexpr int frames = 43;
+    std::vector<float> audio;
+    for (int f = 0; f < frames; ++f)
+        for (int i = 0; i < 2048; ++i)
+            audio.push_back (0.5f * std::sin (juce::MathConstants<float>::twoPi * (float) ((f + 1) * i) / 2048.0f));
+    const auto wav = ContentFixtures::folder ("wtpos").getChildFile ("forty-three.wav");
+    ASSERT_TRUE (ContentFixtures::writeWav (wav, { audio }, 48000.0, 24));
+    ASSERT_EQ (processor->loadOscillatorFile (0, wav), "");
+    ASSERT_EQ (processor->getTableFrameCount (0), frames);
+
+    panel->timerCallback();
+    const auto shown = valueBoxOf (knob).getText();
+    UserTable::Ptr holder;
+    const auto& table = panel->display.getWavetable (holder);
+    EXPECT_EQ ("frame " + shown + " / 43", OscDisplay::frameLabel (table.getFrameCount(), pos));
+
+    processor->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+    std::vector<float> out;
+    for (int b = 0; b < 40; ++b)
+    {
+        processor->processBlock (block, midi);
+        midi.clear();
+        out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + 512);
+    }
+    const auto f0 = 440.0 * std::pow (2.0, (36 - 69) / 12.0);
+    const auto levelOf = [&] (int harmonic)
+    {
+        std::complex<double> sum;
+        for (size_t i = 8192; i < out.size(); ++i)
+            sum += (double) out[i] * std::polar (1.0, -juce::MathConstants<double>::twoPi * f0 * harmonic * (double) i / 48000.0);
+        return std::abs (sum);
+    };
+    int loudest = 1;
+    for (int h = 2; h <= frames; ++h)
+        if (levelOf (h) > levelOf (loudest))
+            loudest = h;
+    EXPECT_EQ (shown, juce::String (loudest)) << "the frame the voice plays";
 }
 
 TEST_F (OscPanelTest, WarpBoxesListTheModesAndStepInMenuOrder)

@@ -1,8 +1,11 @@
 #include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 
+#include "content/ContentFixtures.h"
 #include "content/NoiseSources.h"
 #include "content/wtedit/WTEditFrames.h"
 #include "engine/tables/WavetableNames.h"
+#include "presets/PresetManager.h"
+#include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +293,80 @@ TEST (WavetableEditorPanel, ApplyInstallsAnEditedUserTableNamedOnce)
     while (! state.hasProperty ("osc1TableDoc") && juce::Time::getMillisecondCounter() - start < 3000)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_TRUE (state.hasProperty ("osc1TableDoc"));
+}
+
+TEST (WavetableEditorPanel, AnUndoInTheMainWindowReachesTheOpenEditor)
+{
+    const ScopedContentRoot content ("wavetableeditor", "undo");
+    TavrinAudioProcessor p;
+    auto& history = PresetManager::of (p);
+    PanelRig rig (p);
+    auto& panel = rig.panel;
+    const auto factoryName = panel.tableName;
+    const auto factoryFrames = panel.frames;
+    history.pushHistory();
+
+    // Load... a WAV of two frames, then a stroke, each kept by the history as a mouse-up
+    // in the main window would keep it.
+    std::vector<float> audio;
+    for (const auto harmonic : { 1, 3 })
+    {
+        const auto frame = sineFrame (0.5f, harmonic);
+        audio.insert (audio.end(), frame.begin(), frame.end());
+    }
+    const auto wav = ContentFixtures::folder ("editor-undo").getChildFile ("Two Sines.wav");
+    ASSERT_TRUE (ContentFixtures::writeWav (wav, { audio }, 48000.0, 24));
+    panel.importFile (wav);
+    ASSERT_EQ (panel.tableName, "Two Sines");
+    const auto imported = panel.frames;
+    history.pushHistory();
+
+    auto& view = panel.waveDrawView;
+    view.setSize (400, 216);
+    view.drawAt ({ 50.0f, 20.0f }, true);
+    view.drawAt ({ 250.0f, 200.0f }, false);
+    panel.frameEdited (true);
+    panel.applyToOscillator();
+    ASSERT_EQ (panel.tableName, "Two Sines (edited)");
+    ASSERT_TRUE (panel.frames != imported);
+    history.pushHistory();
+
+    // The first undo takes the stroke back, the second the WAV; the editor follows at its
+    // next frame, each time with the table the oscillator plays.
+    panel.followOscillator();
+    EXPECT_EQ (panel.tableName, "Two Sines (edited)") << "nothing changed yet";
+
+    history.undo();
+    panel.followOscillator();
+    EXPECT_EQ (panel.tableName, "Two Sines");
+    EXPECT_EQ (panel.tableButton.getButtonText(), "Two Sines");
+    EXPECT_TRUE (panel.frames == p.getTableFrames (0));
+    EXPECT_EQ (panel.frames.size(), imported.size());
+    EXPECT_FALSE (panel.edited);
+
+    history.undo();
+    panel.followOscillator();
+    EXPECT_EQ (panel.tableName, factoryName);
+    EXPECT_TRUE (panel.frames == factoryFrames);
+
+    // An edit still waiting for its apply gives way to the undone table, and a change of the
+    // patch that leaves the table alone leaves the document and its edit alone.
+    history.redo();
+    panel.followOscillator();
+    ASSERT_EQ (panel.tableName, "Two Sines");
+    panel.frames[0] = sineFrame (0.25f, 5);
+    panel.frameEdited (true);
+    p.patchState().announceChange();
+    panel.followOscillator();
+    EXPECT_TRUE (panel.edited);
+    EXPECT_TRUE (panel.isTimerRunning());
+    EXPECT_TRUE (panel.frames[0] == sineFrame (0.25f, 5));
+
+    history.undo();
+    panel.followOscillator();
+    EXPECT_EQ (panel.tableName, factoryName);
+    EXPECT_FALSE (panel.edited);
+    EXPECT_FALSE (panel.isTimerRunning());
 }
 
 TEST (WavetableEditorPanel, SendToNoiseFeedsOneCycleAndLeavesTheDocument)
