@@ -183,7 +183,7 @@ namespace
             input.key (key, true);
             // A first start keeps the message thread busy for a while (the factory library is
             // written in turns): the key may light some frames late.
-            const auto lit = waitUntil ([&] { return looksHeld (screen.pixel (app.at (onScreenKey))); }, 300, 10);
+            const auto lit = waitUntil ([&] { return looksHeld (screen.pixel (app.at (onScreenKey))); }, 600, 10);
             input.key (key, false);
             waitUntil ([&] { return ! looksHeld (screen.pixel (app.at (onScreenKey))); }, 300, 10);
             return lit;
@@ -301,7 +301,7 @@ TEST (StandaloneKeysX11, ShortcutsOffTheStandaloneWindowKeepsItsKeys)
     ASSERT_TRUE (waitUntil ([&] {
         s.input.click (s.app.at (p.secondRow), 50);
         return meanDifference (name, s.screen.grab (s.app.at (p.presetName))) > 2.0f;
-    }, 100, 100)) << "a row click loads its preset";
+    }, 300, 100)) << "a row click loads its preset; " << s.shot ("row");
     s.parkPointer();
     GuiTest::pump (200);
     name = s.screen.grab (s.app.at (p.presetName));
@@ -354,14 +354,26 @@ TEST (StandaloneKeysX11, AClosedDialogLeavesNoPictureBehind)
     GuiTest::pump (300);
     const auto before = s.screen.grab (middle);
 
-    s.input.click (s.app.at (p.saveButton));
-    s.parkPointer();
-    ASSERT_TRUE (waitUntil ([&] { return meanDifference (before, s.screen.grab (middle)) > 8.0f; }, 200, 20)) << "the save dialog opened";
-    s.input.press ("Escape", 0);
+    // As the browser, the save dialog may not open in the first seconds of a first start.
+    Window dialog = 0;
+    const auto dialogShows = [&] { return (dialog = s.screen.findWindow (s.app.pid, "Save Preset")) != 0 && s.screen.isViewable (dialog); };
+    ASSERT_TRUE (waitUntil ([&] {
+        s.input.click (s.app.at (p.saveButton));
+        s.parkPointer();
+        return waitUntil (dialogShows, 100, 20);
+    }, 10, 0)) << "the save dialog opened";
+    ASSERT_TRUE (waitUntil ([&] { return s.screen.focusWindow() == dialog; }, 300, 10)) << "the dialog has the keys";
+    ASSERT_TRUE (waitUntil ([&] { return meanDifference (before, s.screen.grab (middle)) > 8.0f; }, 300, 10))
+        << "the dialog shows over the window";
+    // The dialog may take the window manager's focus before its own field has it.
+    ASSERT_TRUE (waitUntil ([&] {
+        s.input.press ("Escape", 0);
+        return waitUntil ([&] { return ! s.screen.isViewable (dialog); }, 50, 20);
+    }, 5, 0)) << "Escape closed it";
 
     // Nothing moves over the window now: the screen must still show the window again.
     EXPECT_TRUE (waitUntil ([&] { return meanDifference (before, s.screen.grab (middle)) < 2.0f; }, 150, 10))
-        << "the dialog's picture stays on the screen: " << meanDifference (before, s.screen.grab (middle));
+        << "the dialog's picture stays on the screen: " << meanDifference (before, s.screen.grab (middle)) << "; " << s.shot ("dialog");
 }
 
 } // namespace standaloneKeysX11Test
