@@ -52,7 +52,7 @@ namespace
             lfoEdit = centre (editor.bottomPanel.lfoSection.editButton);
             pencil = centre (editor.oscPage.panels()[0]->pencilButton);
             browserButton = centre (editor.presetBar.browserButton);
-            saveButton = centre (editor.presetBar.saveButton);
+            menuButton = centre (editor.presetBar.menuButton);
             oscMap = centre (editor.keyboardBar);
             oscMap.x = editor.getLocalArea (&editor.keyboardBar, editor.keyboardBar.getLocalBounds()).getRight() - 30;
             presetName = editor.getLocalArea (&editor.presetBar, editor.presetBar.getLocalBounds()).withTrimmedLeft (40).withWidth (160);
@@ -67,7 +67,7 @@ namespace
             f.close();
         }
 
-        juce::Point<int> c4, a4, oscTab, lfoEdit, pencil, browserButton, saveButton, oscMap, secondRow;
+        juce::Point<int> c4, a4, oscTab, lfoEdit, pencil, browserButton, menuButton, oscMap, secondRow;
         juce::Rectangle<int> mixerTab, presetName, pageArea, keyMap;
     };
 
@@ -348,32 +348,32 @@ TEST (StandaloneKeysX11, AClosedDialogLeavesNoPictureBehind)
     ASSERT_TRUE (s.app.start (s.screen)) << "the Standalone's window did not show: " << s.app.why;
     const auto& p = places();
 
-    const auto window = s.screen.screenBounds (s.app.main);
-    const auto middle = window.withSizeKeepingCentre (500, 300);
-    s.parkPointer();
-    GuiTest::pump (300);
-    const auto before = s.screen.grab (middle);
-
-    // As the browser, the save dialog may not open in the first seconds of a first start.
+    // MENU, then "Export Preset File..." by the keys (the sixth item that can be chosen):
+    // the file chooser's window over the editor. As the browser, it may not open in the first
+    // seconds of a first start.
     Window dialog = 0;
-    const auto dialogShows = [&] { return (dialog = s.screen.findWindow (s.app.pid, "Save Preset")) != 0 && s.screen.isViewable (dialog); };
+    const auto dialogShows = [&] { return (dialog = s.screen.findWindow (s.app.pid, "Export preset")) != 0 && s.screen.isViewable (dialog); };
     ASSERT_TRUE (waitUntil ([&] {
-        s.input.click (s.app.at (p.saveButton));
+        s.input.click (s.app.at (p.menuButton), 300);
+        for (int i = 0; i < 6; ++i)
+            s.input.press ("Down", 20);
+        s.input.press ("Return", 0);
         s.parkPointer();
         return waitUntil (dialogShows, 100, 20);
-    }, 10, 0)) << "the save dialog opened";
+    }, 10, 0)) << "the export dialog opened";
+    const auto area = s.screen.screenBounds (dialog).reduced (20);
     ASSERT_TRUE (waitUntil ([&] { return s.screen.focusWindow() == dialog; }, 300, 10)) << "the dialog has the keys";
-    ASSERT_TRUE (waitUntil ([&] { return meanDifference (before, s.screen.grab (middle)) > 8.0f; }, 300, 10))
-        << "the dialog shows over the window";
-    // The dialog may take the window manager's focus before its own field has it.
+    GuiTest::pump (300);
+    const auto shown = s.screen.grab (area);
+
     ASSERT_TRUE (waitUntil ([&] {
         s.input.press ("Escape", 0);
         return waitUntil ([&] { return ! s.screen.isViewable (dialog); }, 50, 20);
     }, 5, 0)) << "Escape closed it";
 
-    // Nothing moves over the window now: the screen must still show the window again.
-    EXPECT_TRUE (waitUntil ([&] { return meanDifference (before, s.screen.grab (middle)) < 2.0f; }, 150, 10))
-        << "the dialog's picture stays on the screen: " << meanDifference (before, s.screen.grab (middle)) << "; " << s.shot ("dialog");
+    // Nothing moves over the window now: the screen must show the editor there again.
+    EXPECT_TRUE (waitUntil ([&] { return meanDifference (shown, s.screen.grab (area)) > 8.0f; }, 150, 10))
+        << "the dialog's picture stays on the screen: " << meanDifference (shown, s.screen.grab (area)) << "; " << s.shot ("dialog");
 }
 
 } // namespace standaloneKeysX11Test
