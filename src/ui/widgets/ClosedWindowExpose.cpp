@@ -4,19 +4,41 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
-int closedWindowExposePeers = 0;
+/** The native windows seen at the last frame. A menu that closes as a dialog opens leaves the
+    count as it was: the windows themselves are compared. */
+std::vector<void*>& closedWindowExposeSeen()
+{
+    static std::vector<void*> seen;
+    return seen;
+}
 }
 
 void ClosedWindowExpose::checkFrame()
 {
+    auto& seen = closedWindowExposeSeen();
     const auto peers = juce::ComponentPeer::getNumPeers();
-    const auto fewer = peers < closedWindowExposePeers;
-    closedWindowExposePeers = peers;
-    if (fewer && peers > 0)
-        if (auto* peer = juce::ComponentPeer::getPeer (0))
-            wake (peer->getNativeHandle());
+    bool gone = false;
+    for (auto* handle : seen)
+    {
+        bool present = false;
+        for (int i = 0; i < peers && ! present; ++i)
+            present = juce::ComponentPeer::getPeer (i)->getNativeHandle() == handle;
+        gone = gone || ! present;
+    }
+
+    if (gone || (int) seen.size() != peers)
+    {
+        seen.clear();
+        for (int i = 0; i < peers; ++i)
+            seen.push_back (juce::ComponentPeer::getPeer (i)->getNativeHandle());
+    }
+    if (gone && peers > 0)
+        wake (juce::ComponentPeer::getPeer (0)->getNativeHandle());
 }
 
 void ClosedWindowExpose::wake (void* nativeHandle)
