@@ -159,6 +159,14 @@ namespace
             return false;
         }
 
+        /** Waits until the first start has written the factory library (its marker file):
+            until then the browser's rows come and go and the message thread is busy. */
+        bool libraryWritten() const
+        {
+            const auto marker = home.getChildFile ("Documents/Tavrin/Presets/Factory/.version");
+            return waitUntil ([&] { return marker.existsAsFile(); }, 600, 100);
+        }
+
         juce::Point<int> at (juce::Point<int> inEditor) const { return origin + inEditor; }
         juce::Rectangle<int> at (juce::Rectangle<int> inEditor) const { return inEditor + origin; }
 
@@ -287,8 +295,9 @@ TEST (StandaloneKeysX11, ShortcutsOffTheStandaloneWindowKeepsItsKeys)
     EXPECT_EQ (s.screen.activeWindow(), s.app.main);
 
     // The browser: a row clicked, Down loads the next one.
-    // While a first start writes the factory library the browser does not open yet: the
+    // While a first start writes the factory library the browser may not open yet: the
     // button is pressed again until it does.
+    ASSERT_TRUE (s.app.libraryWritten()) << "the factory library was not written";
     const auto page = s.screen.grab (s.app.at (p.pageArea));
     const auto browserShows = [&] { return meanDifference (page, s.screen.grab (s.app.at (p.pageArea))) > 8.0f; };
     ASSERT_TRUE (waitUntil ([&] {
@@ -351,6 +360,7 @@ TEST (StandaloneKeysX11, AClosedDialogLeavesNoPictureBehind)
     // MENU, then "Export Preset File..." by the keys (the sixth item that can be chosen):
     // the file chooser's window over the editor. As the browser, it may not open in the first
     // seconds of a first start.
+    ASSERT_TRUE (s.app.libraryWritten()) << "the factory library was not written";
     Window dialog = 0;
     const auto dialogShows = [&] { return (dialog = s.screen.findWindow (s.app.pid, "Export preset")) != 0 && s.screen.isViewable (dialog); };
     ASSERT_TRUE (waitUntil ([&] {
