@@ -19,6 +19,7 @@
 #include "ui/look/ThemeState.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/presets/BrowserGearMenu.h"
+#include "ui/widgets/ClosedWindowExpose.h"
 #include "ui/widgets/SliderPrefs.h"
 
 #include <cmath>
@@ -697,6 +698,16 @@ void TavrinAudioProcessorEditor::SizeBox::offerScalesUpTo (float limit)
 }
 
 //==============================================================================
+void TavrinAudioProcessorEditor::mouseDown (const juce::MouseEvent&)
+{
+    // While the window keeps the keys, a press on a control that takes no focus of its own (a
+    // knob, a tab: the focus guard's first rule, run before the window kept them, left none
+    // that does) gives the keys to the window, not to no one. A field or view that took the
+    // focus on the press keeps it.
+    if (windowsKeepKeyboard() && isShowing() && ! hasKeyboardFocus (true))
+        grabKeyboardFocus();
+}
+
 void TavrinAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
 {
     PresetManager::of (processor).pushHistory();
@@ -720,6 +731,22 @@ std::vector<int> TavrinAudioProcessorEditor::visiblePresets()
 
 bool TavrinAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // Escape closes what floats over the pages, wherever the window keeps the keys.
+    if (key == juce::KeyPress (juce::KeyPress::escapeKey) && windowsKeepKeyboard())
+    {
+        if (oscMapWindow.isVisible())
+        {
+            oscMapWindow.close();
+            return true;
+        }
+        if (browserOpen)
+        {
+            toggleBrowser();
+            return true;
+        }
+        return false;
+    }
+
     if (! GlobalPrefs::get().prefShortcuts)
         return false;
 
@@ -768,29 +795,42 @@ bool TavrinAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+bool TavrinAudioProcessorEditor::keyStateChanged (bool isKeyDown)
+{
+    // With shortcuts on the computer keys play the on-screen keyboard wherever the focus is in
+    // the window (or in a floating window, which sends its keys here), not only once a key was
+    // clicked. A focused keyboard saw the change first: asking it again changes nothing.
+    if (! GlobalPrefs::get().prefShortcuts)
+        return false;
+    return keyboard.keyStateChanged (isKeyDown);
+}
+
 void TavrinAudioProcessorEditor::applyPrefs()
 {
     const auto& prefs = GlobalPrefs::get();
 
     tooltips.setEnabled (prefs.prefHelpTips);
 
-    if (prefs.prefShortcuts)
+    // With shortcuts on the window keeps the keyboard; so does the Standalone's, whatever the
+    // switch says, as the app is its own host: a click there hands the keys to no one else.
+    const auto keepKeys = windowsKeepKeyboard();
+    if (keepKeys)
         getProperties().set ("keepFocus", true);
     else
         getProperties().remove ("keepFocus");
 
-    setWantsKeyboardFocus (prefs.prefShortcuts);
+    setWantsKeyboardFocus (keepKeys);
     // The focus guard's rule ran over the whole window before the mark above existed (and
-    // again while shortcuts were off): the two views whose own keys the window offers take
-    // the focus again, the keyboard on a click for its computer keys, the browser for its
-    // arrows. With shortcuts off the rule keeps them from it.
+    // again while the window gave the keys away): the two views whose own keys the window
+    // offers take the focus again, the keyboard on a click for its computer keys, the browser
+    // for its arrows. Otherwise the rule keeps them from it.
     for (auto* keyTaker : std::initializer_list<juce::Component*> { &keyboard, &presetBrowser })
     {
-        keyTaker->setWantsKeyboardFocus (prefs.prefShortcuts);
-        keyTaker->setMouseClickGrabsKeyboardFocus (prefs.prefShortcuts);
+        keyTaker->setWantsKeyboardFocus (keepKeys);
+        keyTaker->setMouseClickGrabsKeyboardFocus (keepKeys);
     }
 
-    if (! prefs.prefShortcuts)
+    if (! keepKeys)
         if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
             if (focused == this || isParentOf (focused))
                 bringHostWindowToFront();
@@ -815,6 +855,7 @@ void TavrinAudioProcessorEditor::timerCallback()
     }
 
     ModulationView::pollPatch (processor);
+    ClosedWindowExpose::checkFrame();
 }
 
 //==============================================================================

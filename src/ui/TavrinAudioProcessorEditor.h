@@ -122,9 +122,16 @@ public:
     explicit TavrinAudioProcessorEditor (TavrinAudioProcessor& processor);
     ~TavrinAudioProcessorEditor() override;
 
+    /** While the window keeps the keys, a press that focused nothing inside focuses the editor. */
+    void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    /** The shortcuts (with keyboard shortcuts on); Escape closes the key map window or the
+        preset browser while the window keeps the keys (windowsKeepKeyboard). */
     bool keyPressed (const juce::KeyPress&) override;
+    /** With keyboard shortcuts on, the computer keys play the on-screen keyboard from anywhere
+        in the window, as from its floating windows. */
+    bool keyStateChanged (bool isKeyDown) override;
     void resized() override;
     /** Tells the frame clock that the window painted (see FrameClock::notePainted). */
     void paintOverChildren (juce::Graphics&) override;

@@ -1,6 +1,9 @@
 #include "ui/widgets/FocusGuard.h"
 
+#include "platform/GlobalPrefs.h"
 #include "ui/widgets/XlibCalls.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 void* hostWindowHandle = nullptr;
 
@@ -16,12 +19,33 @@ void focusRootWindowX11 (void* handle)
     const auto& x = XlibCalls::get();
     x.withDisplay ([&] (void* display)
     {
-        // Walk up to the child of the root window: the host's top-level frame.
+        // Walk up to the child of the root window, the window manager's frame, noting the
+        // outermost window that the window manager manages (the one with WM_STATE): that is
+        // the host's top-level window, which takes the focus. The frame itself would hold it
+        // for no one: the window manager takes no window for active then, and the keys go
+        // nowhere.
         using Window = XlibCalls::Window;
+        const auto wmState = x.internAtom (display, "WM_STATE", 0);
+        const auto isManaged = [&] (Window w)
+        {
+            XlibCalls::Atom actualType = 0;
+            int actualFormat = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            const auto read = x.getWindowProperty (display, w, wmState, 0, 2, 0, 0 /* AnyPropertyType */, &actualType,
+                                                   &actualFormat, &count, &after, &data);
+            if (data != nullptr)
+                x.free (data);
+            return read == 0 /* Success */ && actualType != 0;
+        };
+
         auto window = (Window) (juce::pointer_sized_uint) handle;
+        Window managed = 0;
         bool found = false;
         for (int depth = 0; depth < 64; ++depth)
         {
+            if (isManaged (window))
+                managed = window;
             Window root = 0, parent = 0, *children = nullptr;
             unsigned int count = 0;
             if (x.queryTree (display, window, &root, &parent, &children, &count) == 0)
@@ -38,7 +62,9 @@ void focusRootWindowX11 (void* handle)
         if (found)
         {
             x.raiseWindow (display, window);
-            x.setInputFocus (display, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+            // Without a window manager (no WM_STATE anywhere) the child of the root is the
+            // top-level window itself.
+            x.setInputFocus (display, managed != 0 ? managed : window, 2 /* RevertToParent */, 0 /* CurrentTime */);
         }
     });
 }
@@ -130,12 +156,29 @@ void applyNoFocusRuleAbove (juce::Component* c, const juce::Component& top)
     }
 }
 
+bool windowsKeepKeyboard()
+{
+    return GlobalPrefs::get().prefShortcuts
+        || juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone;
+}
+
 void bringHostWindowToFront()
 {
     if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
         juce::Component::getCurrentlyFocusedComponent()->giveAwayKeyboardFocus();
-    if (hostWindowHandle != nullptr && focusNativeRootWindow)
+    if (hostWindowHandle == nullptr)
+        return;
+    if (focusNativeRootWindow)
         focusNativeRootWindow (hostWindowHandle);
+
+    // In the Standalone the host's window is the app's own: it takes the keys back into the
+    // window (its editor), where they would otherwise reach no component at all.
+    if (juce::PluginHostType::getPluginLoadedAs() != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); peer != nullptr && peer->getNativeHandle() == hostWindowHandle)
+            if (auto& window = peer->getComponent(); window.isShowing())
+                window.grabKeyboardFocus();
 }
 
 //==============================================================================
@@ -178,7 +221,7 @@ void KeyboardFocusGuard::timerCallback()
     if (hostWindowMode)
         return;
 
-    if (nativeWindowHasFocus (top) && ! anyMouseButtonDown()
+    if (! windowsKeepKeyboard() && nativeWindowHasFocus (top) && ! anyMouseButtonDown()
         && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
         && ! hasKeepFocus (juce::Component::getCurrentlyFocusedComponent()))
         bringHostWindowToFront();
@@ -190,7 +233,7 @@ void KeyboardFocusGuard::pointerOver (const juce::MouseEvent& e)
     // The periodic rule passes over hidden branches; a component that has just come into
     // view gets it here, before a click can reach it or the parents a click would try.
     applyNoFocusRuleAbove (e.eventComponent, top);
-    top.setMouseClickGrabsKeyboardFocus (hasKeepFocus (e.eventComponent));
+    top.setMouseClickGrabsKeyboardFocus (hasKeepFocus (e.eventComponent) || (! hostWindowMode && windowsKeepKeyboard()));
 }
 
 void KeyboardFocusGuard::mouseMove (const juce::MouseEvent& e) { pointerOver (e); }
@@ -207,7 +250,7 @@ void KeyboardFocusGuard::mouseDown (const juce::MouseEvent& e)
 
 void KeyboardFocusGuard::mouseUp (const juce::MouseEvent& e)
 {
-    if (hasKeepFocus (e.eventComponent))
+    if (hasKeepFocus (e.eventComponent) || (! hostWindowMode && windowsKeepKeyboard()))
         return;
     juce::Component::SafePointer<juce::Component> top (&topLevelOf (target));
     juce::Timer::callAfterDelay (handBackDelayMs(), [top] {

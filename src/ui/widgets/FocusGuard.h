@@ -13,7 +13,8 @@
     host's main window after a click.
 
     Host-window mode guards the editor inside the host's window; separate-window mode guards
-    a page's own document window, which also hands the focus back on its 100 ms tick. The
+    a page's own document window, which also hands the focus back on its 100 ms tick, unless
+    the windows keep the keyboard (windowsKeepKeyboard). The
     periodic rule covers the visible branches, and the whole tree on its first run and on every
     tenth; a component the pointer enters gets it with its parents at once, so a branch hidden
     at the last run cannot take the focus on a click.
@@ -73,6 +74,12 @@ void applyNoFocusRuleToVisible (juce::Component& c);
 /** [message] The rule for c and each parent up to, not including, top, unless c is inside a
     protected subtree. */
 void applyNoFocusRuleAbove (juce::Component* c, const juce::Component& top);
+
+/** [message] True when the plug-in's windows may keep the computer keyboard: keyboard shortcuts
+    are on, or the process is the Standalone app, which is its own host (no other window there
+    wants the keys). The editor then carries "keepFocus" and hands nothing back after a click,
+    and the floating windows keep the focus the user gives them. */
+bool windowsKeepKeyboard();
 
 /** [message] Gives away the keyboard focus and brings the stored host window to the front. */
 void bringHostWindowToFront();

@@ -1,8 +1,10 @@
 // The keyboard focus guard of a separate window on an X display: while the window has the
 // focus, its 100 ms tick and the 60 ms check after a click hand the focus back to the host
-// window, unless a modal component is up. Run by the x11 test entry; skipped without a display.
+// window, unless a modal component is up; the hand-back focuses the host's own top-level
+// window, not the window manager's frame around it. Run by the x11 test entry; skipped without a display.
 
 #include "support/GuiTestSupport.h"
+#include "support/XScreen.h"
 #include "ui/widgets/FocusGuard.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,32 @@ TEST (KeyboardFocusGuardX11, SeparateWindowHandsTheFocusBackUnlessAModalIsUp)
     }
 
     focusNativeRootWindow = savedHook;
+    hostWindowHandle = savedHandle;
+}
+
+TEST (KeyboardFocusGuardX11, HandBackFocusesTheHostWindowItselfNotItsFrame)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    GuiTest::XScreen screen;
+    ASSERT_TRUE (screen.usable());
+
+    const auto savedHandle = hostWindowHandle;
+    Window host, other;
+    host.setName ("focus-host");
+    other.setName ("focus-other");
+    other.setTopLeftPosition (300, 80);
+    other.toFront (true);
+    if (! GuiTest::waitUntil ([&] { return other.getPeer()->isFocused(); }, 300, 10))
+        GTEST_SKIP() << "the window manager gave the other window no focus";
+    ASSERT_FALSE (host.getPeer()->isFocused());
+
+    hostWindowHandle = host.getPeer()->getNativeHandle();
+    bringHostWindowToFront();
+    const auto hostWindow = (GuiTest::XScreen::Window) (juce::pointer_sized_uint) hostWindowHandle;
+    EXPECT_TRUE (GuiTest::waitUntil ([&] { return screen.focusWindow() == hostWindow; }, 300, 10))
+        << "the focus went to window " << (juce::int64) screen.focusWindow() << ", not to the host's " << (juce::int64) hostWindow;
+    EXPECT_TRUE (GuiTest::waitUntil ([&] { return host.getPeer()->isFocused(); }, 300, 10)) << "the host window knows it has the keys";
     hostWindowHandle = savedHandle;
 }
 

@@ -4,8 +4,10 @@
 #include "ui/look/ThemeState.h"
 #include "ui/widgets/WindowManagerStates.h"
 
-CurveWindow::CurveWindow (const juce::String& title, juce::Component* editor, juce::LookAndFeel* lookAndFeelToUse, Size size)
-    : juce::DocumentWindow (title, currentPalette.header, juce::DocumentWindow::closeButton, true)
+CurveWindow::CurveWindow (const juce::String& title, juce::Component* editor, juce::AudioProcessor& processor,
+                          juce::LookAndFeel* lookAndFeelToUse, Size size)
+    : juce::DocumentWindow (title, currentPalette.header, juce::DocumentWindow::closeButton, true),
+      keys (*this, processor)
 {
     if (lookAndFeelToUse != nullptr)
         setLookAndFeel (lookAndFeelToUse);

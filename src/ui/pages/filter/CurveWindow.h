@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/FloatingWindowKeys.h"
 #include "ui/widgets/FocusGuard.h"
 #include "ui/widgets/TitleBarButtonKeeper.h"
 #include "ui/widgets/ValueEntry.h"
@@ -23,8 +24,10 @@ public:
         int width, height, minWidth, minHeight, maxWidth, maxHeight;
     };
 
-    /** Takes ownership of editor. A null look-and-feel keeps the default one. */
-    CurveWindow (const juce::String& title, juce::Component* editor, juce::LookAndFeel* lookAndFeelToUse, Size size);
+    /** Takes ownership of editor, which edits processor's sound. A null look-and-feel keeps
+        the default one. */
+    CurveWindow (const juce::String& title, juce::Component* editor, juce::AudioProcessor& processor,
+                 juce::LookAndFeel* lookAndFeelToUse, Size size);
     ~CurveWindow() override;
 
     /** Hides the window. */
@@ -44,6 +47,7 @@ public:
 private:
     TitleBarButtonKeeper titleBarButtons { *this }; // the focus guard keeps the window inactive
     juce::WeakReference<juce::Component> listenedEditor;
+    FloatingWindowKeys keys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveWindow)
 };

@@ -1,7 +1,7 @@
 #include "ui/pages/filter/RemapWindow.h"
 
 RemapWindow::RemapWindow (TavrinAudioProcessor& processor, int oscIndex, juce::Colour colour, juce::LookAndFeel* lookAndFeelToUse)
-    : CurveWindow (titleFor (oscIndex), new RemapEditor (processor, oscIndex, colour), lookAndFeelToUse,
+    : CurveWindow (titleFor (oscIndex), new RemapEditor (processor, oscIndex, colour), processor, lookAndFeelToUse,
                    { 560, 520, 420, 360, 1600, 1400 })
 {
     editor = dynamic_cast<RemapEditor*> (getContentComponent());

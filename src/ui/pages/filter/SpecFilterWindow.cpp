@@ -1,7 +1,7 @@
 #include "ui/pages/filter/SpecFilterWindow.h"
 
 SpecFilterWindow::SpecFilterWindow (TavrinAudioProcessor& processor, int oscIndex, juce::Colour colour, juce::LookAndFeel* lookAndFeelToUse)
-    : CurveWindow (titleFor (oscIndex), new SpecFilterEditor (processor, oscIndex, colour), lookAndFeelToUse,
+    : CurveWindow (titleFor (oscIndex), new SpecFilterEditor (processor, oscIndex, colour), processor, lookAndFeelToUse,
                    { 820, 380, 520, 260, 2400, 1200 })
 {
     editor = dynamic_cast<SpecFilterEditor*> (getContentComponent());

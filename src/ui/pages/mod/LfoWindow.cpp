@@ -3,7 +3,7 @@
 #include "ui/pages/mod/LfoEditPanel.h"
 
 LfoWindow::LfoWindow (TavrinAudioProcessor& processor, juce::LookAndFeel* windowLookAndFeel)
-    : CurveWindow ("LFO 1", new LfoEditPanel (processor), windowLookAndFeel, { 900, 460, 560, 280, 3000, 1600 }),
+    : CurveWindow ("LFO 1", new LfoEditPanel (processor), processor, windowLookAndFeel, { 900, 460, 560, 280, 3000, 1600 }),
       panel (dynamic_cast<LfoEditPanel*> (getContentComponent()))
 {
 }

@@ -7,7 +7,8 @@
 
 WavetableEditorWindow::WavetableEditorWindow (TavrinAudioProcessor& processor, int oscillatorIndex, juce::Colour accent,
                                               juce::LookAndFeel* lookAndFeelToUse)
-    : juce::DocumentWindow (titleFor (oscillatorIndex), themeWindowColour(), juce::DocumentWindow::closeButton, true)
+    : juce::DocumentWindow (titleFor (oscillatorIndex), themeWindowColour(), juce::DocumentWindow::closeButton, true),
+      keys (*this, processor)
 {
     if (lookAndFeelToUse != nullptr)
         setLookAndFeel (lookAndFeelToUse);

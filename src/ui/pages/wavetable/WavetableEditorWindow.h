@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/FloatingWindowKeys.h"
 #include "ui/widgets/FocusGuard.h"
 #include "ui/widgets/TitleBarButtonKeeper.h"
 #include "ui/widgets/ValueEntry.h"
@@ -54,6 +55,7 @@ public:
 
 private:
     TitleBarButtonKeeper titleBarButtons { *this }; // the focus guard keeps the window inactive
+    FloatingWindowKeys keys;                         // Escape closes; the rest go to the editor
     WavetableEditorPanel* panel = nullptr;
     std::unique_ptr<KeyboardFocusGuard> focusGuard;
     juce::WeakReference<juce::Component> panelRef;
