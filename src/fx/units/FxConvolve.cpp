@@ -238,20 +238,26 @@ void FxConvolve::setUserFile (const juce::AudioBuffer<float>* audio, double file
 
 bool FxConvolve::adoptBuiltResponse (Fx::ConvolveResponse& settings)
 {
-    return adoptBuilt (playingRequest.load (std::memory_order_acquire), settings);
+    return adoptBuilt (0, settings);
 }
 
 bool FxConvolve::adoptBuilt (std::uint32_t playing, Fx::ConvolveResponse& settings)
 {
     const std::lock_guard<std::mutex> drawLock (drawMutex);
-    if (! hasBuilt || builtRequest == 0 || builtRequest != playing)
+    if (! hasBuilt || builtRequest == 0)
         return false;
 
     // A response handed over and not yet taken outdates every request made before it, also
     // one whose answer the audio thread still plays for a block or two: the copy the owner
-    // handed over is the current one.
+    // handed over is the current one. The request playing is read after the mailbox: the
+    // audio thread marks it 0 before it empties the mailbox, so an empty mailbox here comes
+    // with the mark of the hand-over it took.
     const std::lock_guard<std::mutex> lock (engineMutex);
     if (handedOver.load (std::memory_order_acquire) != nullptr)
+        return false;
+    if (playing == 0)
+        playing = playingRequest.load (std::memory_order_acquire);
+    if (builtRequest != playing)
         return false;
 
     currentIr = std::move (builtIr);

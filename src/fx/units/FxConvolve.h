@@ -118,7 +118,8 @@ private:
     struct Response;
 
     void serviceRequests() override;
-    /** Takes the drawing copy when it answers request `playing` and no hand-over waits. */
+    /** Takes the drawing copy when it answers the request playing (`playing`, or the one the
+        audio thread marks when 0) and no hand-over waits. */
     bool adoptBuilt (std::uint32_t playing, Fx::ConvolveResponse& settings);
     void freeRetired() noexcept;
     void freeAll();
