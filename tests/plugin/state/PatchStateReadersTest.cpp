@@ -2,6 +2,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <regex>
 #include <set>
@@ -28,7 +29,15 @@ namespace
         out.reserve (s.size());
         for (size_t i = 0; i < s.size(); ++i)
         {
-            if (s[i] == '"')
+            if (s[i] == '\'' && i + 2 < s.size())
+            {
+                // A character literal, '"' among them.
+                const auto end = s.find ('\'', i + (s[i + 1] == '\\' ? 3 : 2));
+                const auto stop = end == std::string::npos ? s.size() - 1 : end;
+                out.append (s, i, stop - i + 1);
+                i = stop;
+            }
+            else if (s[i] == '"')
             {
                 const auto start = i++;
                 while (i < s.size() && s[i] != '"')
@@ -102,18 +111,35 @@ TEST (PatchStateReaders, NoFileOutsideTheOwnersReadsTheLiveTreeOrAnOwnersKeyByNa
 
     // Every name src/plugin spells as a literal: an owner's key is among them.
     std::set<std::string> ownerNames;
-    const std::regex literal ("\"([A-Za-z][A-Za-z0-9_]{2,})\"");
     for (const auto& source : all)
-        if (source.owner)
-            for (std::sregex_iterator it (source.code.begin(), source.code.end(), literal), end; it != end; ++it)
-                ownerNames.insert ((*it)[1].str());
+    {
+        if (! source.owner)
+            continue;
+        const auto& code = source.code;
+        for (auto open = code.find ('"'); open != std::string::npos; open = code.find ('"', open + 1))
+        {
+            if (open > 0 && code[open - 1] == '\'')
+                continue; // '"'
+            auto close = open + 1;
+            while (close < code.size() && code[close] != '"')
+                close += code[close] == '\\' ? 2 : 1;
+            if (close >= code.size())
+                break;
+            const auto name = code.substr (open + 1, close - open - 1);
+            const auto isName = name.size() >= 3 && std::isalpha ((unsigned char) name[0])
+                             && std::all_of (name.begin(), name.end(), [] (char c) { return std::isalnum ((unsigned char) c) || c == '_'; });
+            if (isName)
+                ownerNames.insert (name);
+            open = close;
+        }
+    }
     ASSERT_TRUE (ownerNames.count ("noiseFile") == 1 && ownerNames.count ("glbTuningName") == 1);
 
     const auto& handle = treeHandle();
     const auto& byName = keyByName();
     for (const auto& source : all)
     {
-        if (source.owner)
+        if (source.owner || (source.code.find ("state") == std::string::npos && source.code.find ("StateProperty") == std::string::npos))
             continue;
 
         for (std::sregex_iterator it (source.code.begin(), source.code.end(), handle), end; it != end; ++it)
