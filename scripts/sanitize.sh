@@ -12,9 +12,10 @@
 #                                 reading the engine's read-outs (OSC MAP live view, LFO views),
 #                                 factory samples rendered on a worker, the factory preset pass,
 #                                 the program name a host reads, whole-patch snapshots,
-#                                 the owners' edits and the preset keys beside a host's
-#                                 restores and saves, and a render on an audio thread of
-#                                 its own beside a busy message thread
+#                                 the owners' edits, the preset keys and the editor's reads
+#                                 (effect display, tuning name, voicing panel) beside a
+#                                 host's restores and saves, and a render on an audio thread
+#                                 of its own beside a busy message thread
 #   scripts/sanitize.sh --smoke   the engine tests only, one small suite: checks the set-up
 #
 # TAVRIN_SANITIZE_JOBS sets the parallel build jobs (3 by default). Logs go to the build
@@ -93,7 +94,7 @@ case "$mode" in
         ;;
     tsan)
         run tavrin_engine_tests 'BuiltinTables*:ShapeTable*:LfoPathTable*:DoubleBankGuard*'
-        run tavrin_tests 'StateChunk*:TavrinAudioProcessor*:TavrinLabPanel.*HostThread*:RealtimeHandOff*:DoubleBufferedTable*:KeepAlivePool*:SpinFlag*:CurveTables*:AcknowledgedTable*:ClipBankServices*:ClipBankSnapshot*:ConvolutionFiles*:FxConvolve*:FxShaperTables*:ModMatrix*:OutputStage*:TableDocument*:LfoRates*:CloneWorkers*:CloneSearch*:OscMapWindowTest*:OscMapWindowRender*:LfoViewsRender*:LfoAnimation*:LfoChaosView*:LfoShView*:FactoryInstaller*:OscContentTest.AFirstFactoryRequest*:FactoryContentEndToEnd*:FactoryPresetUpkeepTest.*FactoryPass*:EditorLink*:ProgramName*:CurrentSoundName*:LfoPresetWatch*:PatchSnapshot*:StateLockServices*:ArpSlotBank*:ArpProcessor*:ClipBankSwitches*:CurveState*:PreviewPlayer*:EngineSettings*:OwnerEditsBesideAHostRestore*:PresetKeysBesideAHost*:RenderRepeat*'
+        run tavrin_tests 'StateChunk*:TavrinAudioProcessor*:TavrinLabPanel.*HostThread*:RealtimeHandOff*:DoubleBufferedTable*:KeepAlivePool*:SpinFlag*:CurveTables*:AcknowledgedTable*:ClipBankServices*:ClipBankSnapshot*:ConvolutionFiles*:FxConvolve*:FxShaperTables*:ModMatrix*:OutputStage*:TableDocument*:LfoRates*:CloneWorkers*:CloneSearch*:OscMapWindowTest*:OscMapWindowRender*:LfoViewsRender*:LfoAnimation*:LfoChaosView*:LfoShView*:FactoryInstaller*:OscContentTest.AFirstFactoryRequest*:FactoryContentEndToEnd*:FactoryPresetUpkeepTest.*FactoryPass*:EditorLink*:ProgramName*:CurrentSoundName*:LfoPresetWatch*:PatchSnapshot*:StateLockServices*:ArpSlotBank*:ArpProcessor*:ClipBankSwitches*:CurveState*:PreviewPlayer*:EngineSettings*:OwnerEditsBesideAHostRestore*:PresetKeysBesideAHost*:EditorReadsBesideAHostRestore*:RenderRepeat*'
         ;;
 esac
 

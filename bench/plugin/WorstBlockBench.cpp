@@ -184,6 +184,92 @@ namespace
         }
     }
 
+    /** A sound load between two blocks of the default patch at polyphony 64, as a host
+        restores a chunk: the sound turns on a Comb filter on Filter 1 and OSC A as Spectral.
+        In the next block a 16-note chord starts, and it is held two seconds; then it is let
+        go, and once it has died away the same chord is played again. The first chord's block
+        is reported beside the median held block (event_over_held) and beside the second
+        chord's block (event_over_replayed), whose memory was written before: the memory the
+        sound plays must be committed by the load, not by the chord's first writes, so that
+        the first chord costs what its note starts cost. Run it in a process of its own:
+        every render is a fresh processor, with fresh memory. */
+    void BM_WorstBlockSoundLoad (benchmark::State& state)
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        constexpr int notes = 16;
+        juce::AudioBuffer<float> buffer (2, benchBlock);
+        const auto heldBlocks = (int) (2.0 * benchRate / benchBlock);
+        const auto decayBlocks = (int) (4.0 * benchRate / benchBlock);
+        const auto chord = [] (juce::MidiBuffer& midi, bool on)
+        {
+            for (int n = 0; n < notes; ++n)
+                midi.addEvent (on ? juce::MidiMessage::noteOn (1, 48 + n, (juce::uint8) 100)
+                                  : juce::MidiMessage::noteOff (1, 48 + n),
+                               0);
+        };
+
+        juce::MemoryBlock sound;
+        {
+            TavrinAudioProcessor source;
+            const auto set = [&source] (const juce::String& id, float value)
+            {
+                auto* parameter = source.apvts.getParameter (id);
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            };
+            set ("polyVoices", 64.0f);
+            set (oscId (0, "Type"), 4.0f);     // Spectral
+            set (filterId (0, "On"), 1.0f);
+            set (filterId (0, "Type"), 21.0f); // "Comb +"
+            source.getStateInformation (sound);
+        }
+
+        for (auto _ : state)
+        {
+            std::vector<double> blocks;
+            auto replayed = 0.0, faults = 0.0;
+            for (int render = 0; render < 3; ++render)
+            {
+                const auto processor = preparedDefaultPatch (64);
+                auto& p = *processor;
+                juce::MidiBuffer midi;
+                for (int b = 0; b < 8; ++b)
+                    p.processBlock (buffer, midi);
+
+                p.setStateInformation (sound.getData(), (int) sound.getSize());
+
+                chord (midi, true);
+                const auto faultsBefore = minorFaults();
+                std::vector<double> times { timedBlock (p, buffer, midi) };
+                faults = std::max (faults, (double) (minorFaults() - faultsBefore));
+                for (int b = 0; b < heldBlocks; ++b)
+                    times.push_back (timedBlock (p, buffer, midi));
+
+                chord (midi, false);
+                for (int b = 0; b < decayBlocks; ++b)
+                    timedBlock (p, buffer, midi);
+                chord (midi, true);
+                const auto again = timedBlock (p, buffer, midi);
+                replayed = render == 0 ? again : std::min (replayed, again);
+
+                if (blocks.empty())
+                    blocks = times;
+                for (size_t b = 0; b < blocks.size(); ++b)
+                    blocks[b] = std::min (blocks[b], times[b]);
+            }
+
+            std::vector<double> held (blocks.begin() + 1, blocks.end());
+            std::nth_element (held.begin(), held.begin() + (long) held.size() / 2, held.end());
+            const auto median = held[held.size() / 2];
+            state.counters["median_ms"] = 1000.0 * median;
+            state.counters["event_ms"] = 1000.0 * blocks.front();
+            state.counters["event_over_held"] = median > 0.0 ? blocks.front() / median : 0.0;
+            state.counters["replayed_ms"] = 1000.0 * replayed;
+            state.counters["event_over_replayed"] = replayed > 0.0 ? blocks.front() / replayed : 0.0;
+            state.counters["worst_over_median"] = median > 0.0 ? *std::max_element (blocks.begin(), blocks.end()) / median : 0.0;
+            state.counters["event_page_faults"] = faults;
+        }
+    }
+
     /** Notes beyond the polyphony for ten seconds: range (0) voices of polyphony, one more
         note every block and none let go, so every note from the chord's end on steals. */
     void BM_WorstBlockStealStorm (benchmark::State& state)
@@ -232,6 +318,8 @@ TAVRIN_WORST_BLOCK (slotReads);
 TAVRIN_WORST_BLOCK (sustainMoved);
 TAVRIN_WORST_BLOCK (qualityMoved);
 #undef TAVRIN_WORST_BLOCK
+
+BENCHMARK (BM_WorstBlockSoundLoad)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK (BM_WorstBlockStealStorm)->ArgName ("voices")->Arg (1)->Arg (8)->Arg (64)->Iterations (1)->Unit (benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 #include "engine/LazyZeroMemory.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -59,28 +61,54 @@ void LazyZeroMemory::allocate (size_t newBytes)
     bytes = newBytes;
 }
 
-bool LazyZeroMemory::commit() noexcept
-{
-    return commit (0, bytes);
-}
-
-bool LazyZeroMemory::commit (size_t offset, size_t count) noexcept
+int LazyZeroMemory::populateWrite (void* address, size_t count) noexcept
 {
    #if TAVRIN_LAZY_MMAP && defined (__linux__)
-    // Faults the pages in as a write would, leaving their bytes as they are (Linux 5.14 on).
-    constexpr int populateWrite = 23; // MADV_POPULATE_WRITE
-    if (mapped && memory != nullptr && offset < bytes && count > 0)
-    {
-        const auto page = (size_t) sysconf (_SC_PAGESIZE);
-        const auto first = offset / page * page;
-        const auto end = std::min (bytes, offset + std::min (count, bytes - offset));
-        return madvise (static_cast<char*> (memory) + first, end - first, populateWrite) == 0;
-    }
+    // Faults the pages in as a write would, leaving their bytes as they are.
+    constexpr int populateWriteAdvice = 23; // MADV_POPULATE_WRITE
+    return madvise (address, count, populateWriteAdvice);
    #else
-    static_cast<void> (offset);
+    static_cast<void> (address);
     static_cast<void> (count);
+    return -1;
    #endif
-    return ! mapped;
+}
+
+bool LazyZeroMemory::commit (Populate populate) noexcept
+{
+    return commit (0, bytes, populate);
+}
+
+bool LazyZeroMemory::commit (size_t offset, size_t count, Populate populate) noexcept
+{
+    // calloc's memory was committed when it was cleared.
+    if (memory == nullptr || offset >= bytes || count == 0 || ! mapped)
+        return true;
+
+   #if TAVRIN_LAZY_MMAP
+    const auto page = (size_t) sysconf (_SC_PAGESIZE);
+    const auto first = offset / page * page;
+    const auto end = std::min (bytes, offset + std::min (count, bytes - offset));
+    auto* const start = static_cast<char*> (memory) + first;
+    if (populate != nullptr && populate (start, end - first) == 0)
+        return true;
+
+    // Without the call (an older kernel): a write to each page commits it. The audio thread
+    // may be writing the same word: a compare-and-swap of the word with its own value
+    // changes nothing it wrote, and only a successful one is known to have written.
+    for (auto at = first; at < end; at += page)
+    {
+        std::atomic_ref<std::uint32_t> word (*reinterpret_cast<std::uint32_t*> (static_cast<char*> (memory) + at));
+        auto seen = word.load (std::memory_order_relaxed);
+        while (! word.compare_exchange_weak (seen, seen, std::memory_order_relaxed))
+        {
+        }
+    }
+    return true;
+   #else
+    static_cast<void> (populate);
+    return true;
+   #endif
 }
 
 void LazyZeroMemory::release() noexcept

@@ -29,14 +29,23 @@ public:
         throws std::bad_alloc when the system refuses it. */
     void allocate (size_t bytes);
 
+    /** The system call that commits pages as a write would without changing their bytes;
+        returns 0 when it did. */
+    using Populate = int (*) (void* address, size_t bytes);
+
+    /** madvise with MADV_POPULATE_WRITE (Linux 5.14 on; older kernels refuse it with
+        EINVAL); -1 where the system has no such call. */
+    static int populateWrite (void* address, size_t bytes) noexcept;
+
     /** [message] Commits every page of the block now, without changing what it holds, so
         that the audio thread's first writes cost no page faults. Safe while another thread
-        reads and writes the block. Returns false where the system cannot (the pages are
-        then committed on first write, as before). */
-    bool commit() noexcept;
+        reads and writes the block. Where populate fails, each page is touched instead: one
+        word per page rewritten with its own value by an atomic compare-and-swap. Returns
+        true: the pages are committed. */
+    bool commit (Populate populate = populateWrite) noexcept;
 
     /** [message] commit() for the pages holding bytes [offset, offset + count). */
-    bool commit (size_t offset, size_t count) noexcept;
+    bool commit (size_t offset, size_t count, Populate populate = populateWrite) noexcept;
 
     void* data() const noexcept { return memory; }
     size_t size() const noexcept { return bytes; }

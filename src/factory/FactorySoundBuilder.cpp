@@ -63,8 +63,7 @@ void B::macro (int index, const juce::String& name, const juce::String& destinat
 {
     mod (macroSource (index), destinationId, amount);
 
-    if (proc->apvts.state.isValid())
-        proc->setStateProperty ("macroName" + juce::String (index + 1), name);
+    proc->setStateProperty ("macroName" + juce::String (index + 1), name);
 }
 
 //==============================================================================

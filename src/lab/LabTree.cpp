@@ -41,7 +41,7 @@ LabTree::LabTree (TavrinAudioProcessor& p)
         branchDestY[(size_t) k] = processor.findModDestination (labBranchId (k, "Y"));
     }
 
-    setOn ((bool) processor.apvts.state.getProperty ("labDnaOn", true));
+    setOn ((bool) processor.getStateProperty ("labDnaOn", true));
 }
 
 void LabTree::changed()
@@ -359,7 +359,7 @@ void LabTree::setOn (bool shouldBeOn)
     on = shouldBeOn;
     // Only a change is written: storing the value the patch already reads (on when absent)
     // would mark the sound modified as soon as the Lab opens.
-    if ((bool) processor.apvts.state.getProperty ("labDnaOn", true) != on)
+    if ((bool) processor.getStateProperty ("labDnaOn", true) != on)
         processor.setStateProperty ("labDnaOn", on);
     if (! on)
         evolveOn = false;

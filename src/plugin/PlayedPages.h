@@ -12,8 +12,8 @@ class TavrinAudioProcessor;
     faults in its one block. Whoever prepares a processor's audio commits them first for
     the oscillators that are Spectral (or Granular with a PD or FM warp) and the filters that
     are on with a delay-based type:
-    prepareToPlay and the processor's timer (for a choice the host or the editor changed
-    meanwhile).
+    prepareToPlay, a restore or a preset load (the last step of applyState) and the
+    processor's timer (for a choice the host or the editor changed meanwhile).
 */
 namespace PlayedPages
 {

@@ -51,6 +51,7 @@ bool TavrinAudioProcessor::isNoiseSample() const { return sub->oscContent.isNois
 std::vector<float> TavrinAudioProcessor::getNoiseOverview (int count) const { return sub->oscContent.getNoiseOverview (count); }
 NoiseCycle::Ptr TavrinAudioProcessor::getNoiseSource() const { return sub->oscContent.getNoiseSource(); }
 bool TavrinAudioProcessor::hasNoiseSample() const { return sub->oscContent.hasNoiseSample(); }
+juce::File TavrinAudioProcessor::getNoiseFile() const { return sub->oscContent.getNoiseFile(); }
 void TavrinAudioProcessor::storeTableDocuments() { sub->oscContent.storeTableDocuments(); }
 void TavrinAudioProcessor::writePendingTableDocuments (juce::ValueTree& copy) const { sub->oscContent.writePendingTableDocuments (copy); }
 void TavrinAudioProcessor::restoreOscillatorSources() { sub->oscContent.restoreOscillatorSources(); }

@@ -247,9 +247,9 @@ struct TavrinAudioProcessor::Subsystems
     std::array<NoteExpression, 16> mergedNoteExpressions {};
 
     /** The processor's own steps of a restore, beside the owners: the step sequencer's
-        steps, the settings that span the controller map, the engine and the tuning, and the
-        tables the oscillators' choices need. */
-    PatchParts::Step seqStepsPart, globalSettingsPart, playedTablesPart;
+        steps, the settings that span the controller map, the engine and the tuning, the
+        tables the oscillators' choices need and the voices' memory the sound plays. */
+    PatchParts::Step seqStepsPart, globalSettingsPart, playedTablesPart, playedPagesPart;
     /** The owners and steps in the order applyState rebuilds them; snapshotState and
         defaultState walk the same list. Filled by the constructor. */
     PatchParts patchParts;

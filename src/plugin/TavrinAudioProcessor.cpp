@@ -9,6 +9,7 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/EditorLink.h"
 #include "plugin/OscCurveServices.h"
+#include "plugin/PlayedPages.h"
 #include "plugin/PlayedTables.h"
 #include "plugin/params/ParameterLayout.h"
 #include "platform/GlobalPrefs.h"
@@ -29,7 +30,10 @@ TavrinAudioProcessor::Subsystems::Subsystems (TavrinAudioProcessor& owner, std::
       tuningState (owner.apvts, owner.patch, std::move (microtuningClient)),
       seqStepsPart ([&owner] { owner.readSeqSteps(); }),
       globalSettingsPart ([&owner] { owner.applyGlobalSettings(); }),
-      playedTablesPart ([&owner] { PlayedTables::prepare (owner); })
+      playedTablesPart ([&owner] { PlayedTables::prepare (owner); }),
+      // A chord right after a restore or a preset load must not be the first to write the
+      // lines and spectra of the filter types and oscillators the sound turned on.
+      playedPagesPart ([&owner] { PlayedPages::commit (owner); })
 {
 }
 
@@ -45,7 +49,8 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     // that span several owners before the engine's own, and the tables last.
     for (auto* part : std::initializer_list<PatchPart*> { &s.oscContent, &s.modMatrixState, &s.lfoShapeState, &s.seqStepsPart,
                                                           &s.rackState, &s.globalSettingsPart, &s.engineSettings, &s.drawnCurves,
-                                                          &s.arpSlots, &s.clipBankOwner, &s.playedTablesPart })
+                                                          &s.arpSlots, &s.clipBankOwner, &s.playedTablesPart,
+                                                          &s.playedPagesPart })
         s.patchParts.add (*part);
 
     buildModDestinations();

@@ -179,6 +179,7 @@ public:
     std::vector<float> getNoiseOverview (int count) const;
     NoiseCycle::Ptr getNoiseSource() const;
     bool hasNoiseSample() const;
+    juce::File getNoiseFile() const;
     void storeTableDocuments();
     void writePendingTableDocuments (juce::ValueTree& copy) const;
     void restoreOscillatorSources();

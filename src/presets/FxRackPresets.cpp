@@ -75,7 +75,7 @@ juce::Identifier fxRackPresetKey (int rack)
 
 juce::String currentFxRackPresetName (const TavrinAudioProcessor& processor, int rack)
 {
-    return processor.apvts.state.getProperty (fxRackPresetKey (rack)).toString();
+    return processor.getStateProperty (fxRackPresetKey (rack), {}).toString();
 }
 
 juce::File fxPresetsFolder()

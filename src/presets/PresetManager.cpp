@@ -26,7 +26,7 @@ PresetManager::PresetManager (TavrinAudioProcessor& p)
 {
     // The processor's own handle: a state apply points it at a new tree and the listener
     // moves along with it.
-    processor.apvts.state.addListener (this);
+    processor.patchState().addTreeListener (this);
     // A state restored before the library existed keeps its edit mark for it.
     modified = (bool) processor.getStateProperty (PresetLibraryLink::editedKey, false);
     loadRatings();
@@ -36,7 +36,7 @@ PresetManager::~PresetManager()
 {
     // The factory pass stops here unless another library follows it too.
     factoryUpkeep.reset();
-    processor.apvts.state.removeListener (this);
+    processor.patchState().removeTreeListener (this);
 }
 
 //==============================================================================
@@ -213,9 +213,8 @@ void PresetManager::initSound (bool countLoad)
 PresetInfo PresetManager::getCurrentInfo() const
 {
     PresetInfo info;
-    processor.patchState().readLocked ([&]
+    processor.patchState().readTree ([&] (const juce::ValueTree& live)
     {
-        const auto& live = processor.apvts.state;
         info.name = live.getProperty ("presetName", "Init").toString();
         info.author = live.getProperty ("presetAuthor").toString();
         info.category = live.getProperty ("presetCategory").toString();
@@ -230,7 +229,7 @@ PresetInfo PresetManager::getCurrentInfo() const
 juce::File PresetManager::getCurrentPresetFile() const
 {
     // Waits for a host's restore: a save in place must go to the file of the sound it saves.
-    const auto path = processor.patchState().readLocked ([&] { return processor.apvts.state.getProperty ("presetFile").toString(); });
+    const auto path = processor.patchState().readTree ([] (const juce::ValueTree& live) { return live.getProperty ("presetFile").toString(); });
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
@@ -294,7 +293,7 @@ void PresetManager::requestPreview()
 
 juce::ValueTree PresetManager::patchTreeFromXml (const juce::XmlElement& xml) const
 {
-    const auto type = processor.apvts.state.getType();
+    const auto type = processor.patchState().treeType();
     if (! xml.getTagName().equalsIgnoreCase (type.toString()))
         return {};
 

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <iostream>
+#include <vector>
 
 namespace lazyZeroMemoryTest
 {
@@ -64,6 +70,56 @@ TEST (LazyZeroMemory, ReadsZerosAndCommitsOnlyWhatIsTouched)
 
     EXPECT_EQ (block.as<float>()[count / 2 - 1], 1.0f);
     EXPECT_EQ (block.as<float>()[count / 2], 0.0f);
+}
+
+namespace
+{
+    /** How many of the pages holding [address, address + bytes) are resident. */
+    size_t residentPages (const void* address, size_t bytes)
+    {
+        const auto page = (size_t) sysconf (_SC_PAGESIZE);
+        const auto start = reinterpret_cast<std::uintptr_t> (address) / page * page;
+        const auto end = reinterpret_cast<std::uintptr_t> (address) + bytes;
+        std::vector<unsigned char> resident ((end - start + page - 1) / page);
+        if (mincore (reinterpret_cast<void*> (start), end - start, resident.data()) != 0)
+            return 0;
+        return (size_t) std::count_if (resident.begin(), resident.end(), [] (unsigned char r) { return (r & 1) != 0; });
+    }
+
+    int populateCalls = 0;
+
+    /** A kernel before 5.14: MADV_POPULATE_WRITE is refused. */
+    int refusedPopulate (void*, size_t)
+    {
+        ++populateCalls;
+        errno = EINVAL;
+        return -1;
+    }
+}
+
+TEST (LazyZeroMemory, CommitTouchesEveryPageWhenThePopulateCallIsRefused)
+{
+    const auto page = (size_t) sysconf (_SC_PAGESIZE);
+    constexpr size_t pages = 256;
+
+    for (const auto whole : { true, false })
+    {
+        LazyZeroMemory block;
+        block.allocate (pages * page);
+        block.as<float>()[3] = 5.0f; // the first page holds a value the commit must keep
+        ASSERT_EQ (residentPages (block.data(), block.size()), 1u);
+
+        populateCalls = 0;
+        // A range from inside its first page to inside its last commits every page it touches.
+        const auto committed = whole ? block.commit (refusedPopulate)
+                                     : block.commit (page + 8, (pages - 3) * page, refusedPopulate);
+        EXPECT_TRUE (committed) << whole;
+        EXPECT_EQ (populateCalls, 1) << whole;
+        EXPECT_EQ (residentPages (block.data(), block.size()), whole ? pages : pages - 1) << whole;
+        EXPECT_EQ (residentPages (block.as<char>(), 2 * page), 2u) << whole;
+        EXPECT_EQ (block.as<float>()[3], 5.0f) << whole;
+        EXPECT_EQ (block.as<float>()[page], 0.0f) << whole;
+    }
 }
 
 TEST (LazyZeroMemory, ReallocatingGivesFreshZerosAndMovingKeepsTheBlock)

@@ -48,8 +48,9 @@ namespace
 TEST (PlayedPages, AChordFindsItsVoicesMemoryCommitted)
 {
     // OSC B Spectral, and Filter 1 on with a comb or a reverb type (each writes its own delay
-    // lines): chosen before the processor is prepared (a patch that plays them), and after it
-    // (the editor or a host), which the processor's tick commits.
+    // lines): chosen before the processor is prepared (a patch that plays them), after it
+    // (the editor or a host), which the processor's tick commits, and by a sound a host
+    // restores or a preset load applies after it, before any tick: its restore commits them.
     struct Choice
     {
         const char* what;
@@ -60,29 +61,65 @@ TEST (PlayedPages, AChordFindsItsVoicesMemoryCommitted)
         { "comb filter", { { filterId (0, "On"), 1.0f }, { filterId (0, "Type"), 21.0f } } },
         { "reverb filter", { { filterId (0, "On"), 1.0f }, { filterId (0, "Type"), 30.0f } } },
     };
-    for (const auto& choice : choices)
-        for (const auto chosenAfterPrepare : { false, true })
+    enum class When { beforePrepare, afterPrepare, restored, presetLoaded };
+    const auto whenName = [] (When when)
+    {
+        switch (when)
         {
-            TavrinAudioProcessor p;
-            p.apvts.getRawParameterValue ("polyVoices")->store (64.0f);
-            const auto choose = [&]
+            case When::beforePrepare: return ", chosen before prepare";
+            case When::afterPrepare:  return ", chosen after prepare";
+            case When::restored:      return ", restored after prepare";
+            case When::presetLoaded:  return ", a preset load after prepare";
+        }
+        return "";
+    };
+
+    for (const auto& choice : choices)
+        for (const auto when : { When::beforePrepare, When::afterPrepare, When::restored, When::presetLoaded })
+        {
+            const auto set = [] (TavrinAudioProcessor& target, const juce::String& id, float value)
+            {
+                auto* parameter = target.apvts.getParameter (id);
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            };
+            const auto choose = [&] (TavrinAudioProcessor& target)
             {
                 for (const auto& [id, value] : choice.values)
-                    p.apvts.getRawParameterValue (id)->store (value);
+                    set (target, id, value);
             };
-            if (! chosenAfterPrepare)
-                choose();
+
+            TavrinAudioProcessor p;
+            set (p, "polyVoices", 64.0f);
+            if (when == When::beforePrepare)
+                choose (p);
             p.prepareToPlay (48000.0, 256);
-            if (chosenAfterPrepare)
+
+            if (when == When::afterPrepare)
             {
-                choose();
+                choose (p);
                 PlayedPages::commit (p);
+            }
+            else if (when == When::restored || when == When::presetLoaded)
+            {
+                TavrinAudioProcessor source;
+                set (source, "polyVoices", 64.0f);
+                choose (source);
+                if (when == When::restored)
+                {
+                    juce::MemoryBlock chunk;
+                    source.getStateInformation (chunk);
+                    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+                }
+                else
+                {
+                    p.applyState (source.snapshotState(), true);
+                }
             }
 
             const auto faults = chordFaults (p);
             if (! shadowFaults)
             {
-                EXPECT_LT (faults, 64) << choice.what << (chosenAfterPrepare ? ", chosen after prepare" : ", chosen before prepare");
+                EXPECT_LT (faults, 64) << choice.what << whenName (when);
             }
         }
 }

@@ -84,7 +84,7 @@ uint8_t MultiFilter::linesOfType (int typeIndex) noexcept
     return FilterTypes::info (typeIndex).family == FilterFamily::diffusion ? allLines : combLines;
 }
 
-void MultiFilter::commitLines (int typeIndex) noexcept
+void MultiFilter::commitLines (int typeIndex, LazyZeroMemory::Populate populate) noexcept
 {
     if (typeIndex < 0 || typeIndex >= FilterTypes::count || lineMemory.data() == nullptr)
         return;
@@ -95,10 +95,13 @@ void MultiFilter::commitLines (int typeIndex) noexcept
     const auto wanted = (uint8_t) (linesOfType (typeIndex) & ~linesCommitted);
     if (wanted == 0)
         return;
-    linesCommitted |= wanted;
-    const auto commitLine = [this] (const float* line, int length)
+    // Recorded only once every line is committed: a later call tries again.
+    auto committed = true;
+    const auto commitLine = [this, populate, &committed] (const float* line, int length)
     {
-        lineMemory.commit ((size_t) (line - lineMemory.as<float>()) * sizeof (float), (size_t) length * sizeof (float));
+        committed = lineMemory.commit ((size_t) (line - lineMemory.as<float>()) * sizeof (float),
+                                       (size_t) length * sizeof (float), populate)
+                    && committed;
     };
     for (const auto& l : lines)
     {
@@ -117,6 +120,8 @@ void MultiFilter::commitLines (int typeIndex) noexcept
             for (const auto* line : l.longComb)
                 commitLine (line, longSize);
     }
+    if (committed)
+        linesCommitted |= wanted;
 }
 
 void MultiFilter::reset() noexcept

@@ -37,9 +37,10 @@ public:
         oscillators and hold timer; keeps the settings and the drawn snapshots. */
     void reset() noexcept;
 
-    /** [message] Commits the pages of the lines a type writes (see LazyZeroMemory::commit),
-        before the audio thread first writes them. Nothing for a type without lines. */
-    void commitLines (int typeIndex) noexcept;
+    /** [message] Commits the pages of the lines a type writes (see LazyZeroMemory::commit,
+        which calls populate, and touches the pages where it fails), before the audio thread
+        first writes them. Nothing for a type without lines, or whose lines are committed. */
+    void commitLines (int typeIndex, LazyZeroMemory::Populate populate = LazyZeroMemory::populateWrite) noexcept;
 
     /** [audio] Asks the cache for what a note start's reset and a first sub-block write:
         the settings, the state-variable stages, the channel states and the positions. */

@@ -120,8 +120,14 @@ void FxConvolve::prepare (double newSampleRate, int maximumBlockSize, Convolutio
         loader->detach (*this);
     useLoader->attach (*this);
 
-    // No block runs now: what the audio thread held goes, and a request still being built
-    // is answered to no one.
+    // No block runs now. The response playing is the one rebuilt below, also when the timer
+    // has not taken its drawing copy yet; then what the audio thread held goes, and a
+    // request still being built is answered to no one.
+    if (current != nullptr && current->request != 0)
+    {
+        Fx::ConvolveResponse played;
+        adoptBuilt (current->request, played);
+    }
     freeAll();
     liveRequest = 0;
     clock = 0;
@@ -145,6 +151,7 @@ void FxConvolve::prepare (double newSampleRate, int maximumBlockSize, Convolutio
         delete handedOver.exchange (nullptr, std::memory_order_acq_rel);
 
         playedSettings = currentSettings;
+        playingRequest.store (0, std::memory_order_release);
         if (irReady.load (std::memory_order_acquire))
         {
             juce::AudioBuffer<float> ir;
@@ -231,11 +238,28 @@ void FxConvolve::setUserFile (const juce::AudioBuffer<float>* audio, double file
 
 bool FxConvolve::adoptBuiltResponse (Fx::ConvolveResponse& settings)
 {
+    return adoptBuilt (0, settings);
+}
+
+bool FxConvolve::adoptBuilt (std::uint32_t playing, Fx::ConvolveResponse& settings)
+{
     const std::lock_guard<std::mutex> drawLock (drawMutex);
-    if (! hasBuilt)
+    if (! hasBuilt || builtRequest == 0)
         return false;
 
+    // A response handed over and not yet taken outdates every request made before it, also
+    // one whose answer the audio thread still plays for a block or two: the copy the owner
+    // handed over is the current one. The request playing is read after the mailbox: the
+    // audio thread marks it 0 before it empties the mailbox, so an empty mailbox here comes
+    // with the mark of the hand-over it took.
     const std::lock_guard<std::mutex> lock (engineMutex);
+    if (handedOver.load (std::memory_order_acquire) != nullptr)
+        return false;
+    if (playing == 0)
+        playing = playingRequest.load (std::memory_order_acquire);
+    if (builtRequest != playing)
+        return false;
+
     currentIr = std::move (builtIr);
     builtIr = {};
     currentIrRate = builtIrRate;
@@ -293,6 +317,7 @@ void FxConvolve::serviceRequests()
             builtIr.makeCopyOf (ir);
             builtIrRate = built.sampleRate;
             builtSettings = settings;
+            builtRequest = id;
             hasBuilt = true;
         }
 
@@ -384,6 +409,7 @@ void FxConvolve::switchTo (Response* next, int fadePosition0) noexcept
     fadeFrom = current;
     current = next;
     playedSettings = next->settings;
+    playingRequest.store (next->request, std::memory_order_release);
     playedLength.store (next->length, std::memory_order_relaxed);
 
     fading = fadePosition0 >= 0
@@ -414,8 +440,16 @@ void FxConvolve::process (float* left, float* right, int numSamples, const Fx::C
     }
 
     // A response the owner handed over plays from this block (at once when nothing was
-    // heard from the unit before); one asked for before is no longer wanted.
-    if (auto* handed = handedOver.exchange (nullptr, std::memory_order_acq_rel))
+    // heard from the unit before); one asked for before is no longer wanted. The answer
+    // playing until now stops being adoptable before the mailbox empties: the timer, seeing
+    // the mailbox empty, then never takes the drawing copy of an outdated request.
+    Response* handed = nullptr;
+    if (handedOver.load (std::memory_order_acquire) != nullptr)
+    {
+        playingRequest.store (0, std::memory_order_release);
+        handed = handedOver.exchange (nullptr, std::memory_order_acq_rel);
+    }
+    if (handed != nullptr)
     {
         retire (arrived);
         arrived = nullptr;

@@ -90,8 +90,10 @@ public:
         which the worker builds "User IR". */
     void setUserFile (const juce::AudioBuffer<float>* audio, double fileSampleRate);
 
-    /** [any, not audio] Takes the drawing copy of the response the worker built last, when
-        there is a newer one, as the current response; returns its settings. */
+    /** [any, not audio] Takes the drawing copy of the response the worker built last as the
+        current response, once the audio thread plays it, and returns its settings. A
+        response asked for before a hand-over (or a prepare) never plays and is never
+        taken: the current response stays the one handed over. */
     bool adoptBuiltResponse (Fx::ConvolveResponse& settings);
 
     /** [any] True while the current response (the last handed over or adopted) has at least
@@ -116,6 +118,9 @@ private:
     struct Response;
 
     void serviceRequests() override;
+    /** Takes the drawing copy when it answers the request playing (`playing`, or the one the
+        audio thread marks when 0) and no hand-over waits. */
+    bool adoptBuilt (std::uint32_t playing, Fx::ConvolveResponse& settings);
     void freeRetired() noexcept;
     void freeAll();
 
@@ -170,6 +175,9 @@ private:
     std::int64_t clock = 0, due = 0;
     std::array<Response*, 8> unretired {};
     std::atomic<int> playedLength { 0 };
+    /** The request the playing response answers (0 for one handed over or rebuilt by
+        prepare()), written by the audio thread: the drawing copy of no other is adopted. */
+    std::atomic<std::uint32_t> playingRequest { 0 };
 
     // The mailboxes: a response handed over by the owner, the request (its fields written
     // before its number is published) and the worker's answer, and engines to free.
@@ -190,6 +198,7 @@ private:
     juce::AudioBuffer<float> builtIr;
     double builtIrRate = 0.0;
     Fx::ConvolveResponse builtSettings;
+    std::uint32_t builtRequest = 0;
     bool hasBuilt = false;
 
     juce::AudioBuffer<float> currentIr;

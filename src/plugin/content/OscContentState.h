@@ -181,6 +181,9 @@ public:
     bool hasEmbeddedNoise() const;
     /** True when the patch names a noise file or carries embedded noise audio. */
     bool hasNoiseSample() const;
+    /** The noise file the patch names ("noiseFile"; none when it names none or not by a
+        full path), read as the editor reads the tree (PatchState::getProperty). */
+    juce::File getNoiseFile() const;
 
     //==============================================================================
     // Slices of the sample oscillators [message]

@@ -254,6 +254,12 @@ NoiseCycle::Ptr OscContentState::getNoiseSource() const
     return pendingNoise;
 }
 
+juce::File OscContentState::getNoiseFile() const
+{
+    const auto path = patchState.getProperty ("noiseFile", {}).toString();
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
 bool OscContentState::hasNoiseSample() const
 {
     const auto lock = patchState.hold();

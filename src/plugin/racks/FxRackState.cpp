@@ -466,7 +466,9 @@ const juce::AudioBuffer<float>& FxRackState::getConvolutionSlot (int bus, int in
 
 juce::String FxRackState::getConvolutionName (int bus, int instance) const
 {
-    return apvts.state.getProperty (nameKey (clampIndex (bus), clampIndex (instance))).toString();
+    // Painted beside a host's restore on its own thread: read under the lock, and without
+    // waiting while the restore holds it.
+    return patchState.getProperty (nameKey (clampIndex (bus), clampIndex (instance)), {}).toString();
 }
 
 void FxRackState::restoreConvolutionFiles()

@@ -147,7 +147,8 @@ public:
     bool loadConvolutionFile (int bus, int instance, const juce::File& file, double sampleRate);
     /** [message] The current impulse response of a Convolve unit (empty when none). */
     const juce::AudioBuffer<float>& getConvolutionSlot (int bus, int instance) const noexcept;
-    /** [message] The name of a Convolve unit's loaded file ("fxConvName<bus><inst>"). */
+    /** [message] The name of a Convolve unit's loaded file ("fxConvName<bus><inst>"), read
+        as the editor reads the tree (PatchState::getProperty: never waits for a restore). */
     juce::String getConvolutionName (int bus, int instance) const;
     /** [any, not audio] Decodes the embedded user impulse responses of the state, under the
         state lock; a unit whose file changed is rebuilt by the next updateConvolutionIrs. */

@@ -37,7 +37,7 @@ juce::String TuningState::getTuningName() const
 {
     if (tuningTableIndex.load() < 0)
         return {};
-    return apvts.state.getProperty ("glbTuningName").toString();
+    return patchState.getProperty ("glbTuningName", {}).toString();
 }
 
 void TuningState::clear()

@@ -29,7 +29,8 @@ public:
         "Could not read the tuning file: " + the file name when it gives no tuning, and then
         nothing changes. The caller then applies the global settings. Allocates. */
     juce::String loadFile (const juce::File& file);
-    /** [message] The loaded tuning's name, empty while no tuning is active. */
+    /** [message] The loaded tuning's name, empty while no tuning is active; read as the
+        editor reads the tree (PatchState::getProperty: never waits for a restore). */
     juce::String getTuningName() const;
     /** [message] Removes the tuning from the state; the voices return to equal temperament. */
     void clear();

@@ -46,3 +46,21 @@ juce::var PatchState::getProperty (const juce::Identifier& name, const juce::var
 
     return value.isVoid() ? fallback : value;
 }
+
+juce::Identifier PatchState::treeType() const
+{
+    const juce::ScopedLock scoped (stateLock);
+    return apvts.state.getType();
+}
+
+void PatchState::addTreeListener (juce::ValueTree::Listener* listener)
+{
+    const juce::ScopedLock scoped (stateLock);
+    apvts.state.addListener (listener);
+}
+
+void PatchState::removeTreeListener (juce::ValueTree::Listener* listener)
+{
+    const juce::ScopedLock scoped (stateLock);
+    apvts.state.removeListener (listener);
+}

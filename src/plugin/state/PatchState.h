@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 /** The patch's live state tree (the parameter tree's state, apvts.state) and the lock that
     guards it: a host saving or restoring on a thread of its own takes the lock, and every
@@ -50,6 +51,23 @@ public:
         const juce::ScopedLock scoped (stateLock);
         return read();
     }
+
+    /** [message] Runs read with the live tree (as a const juce::ValueTree&) under the lock
+        and returns its result: for several keys read at once. Waits for a host's restore. */
+    template <typename Read>
+    auto readTree (Read&& read) const
+    {
+        const juce::ScopedLock scoped (stateLock);
+        return read (std::as_const (apvts.state));
+    }
+
+    /** [any, not audio] The live tree's type, read under the lock. */
+    juce::Identifier treeType() const;
+
+    /** [message] Adds or removes a listener of the live tree: it stays on the handle that a
+        restore points at a new tree, and is told of the change (valueTreeRedirected). */
+    void addTreeListener (juce::ValueTree::Listener* listener);
+    void removeTreeListener (juce::ValueTree::Listener* listener);
 
     /** [message, or a host's thread] Runs change with the live tree under the lock and
         returns its result: for an edit of several keys, or of a key and what an owner keeps

@@ -52,7 +52,7 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
                            });
     };
 
-    setPolyMore ((bool) state.state.getProperty (polyMoreKey, false), false);
+    setPolyMore ((bool) processor.getStateProperty (polyMoreKey, false), false);
     periodSeconds = 0.3;
     startFrames();
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
+#include <cstdint>
 
 #include "FilterTestHelpers.h"
 #include "support/AllocationCounter.h"
@@ -359,6 +364,61 @@ TEST (MultiFilter, ProcessingNeverAllocates)
     }
 
     EXPECT_EQ (counter.count(), 0u);
+}
+
+namespace
+{
+    /** The ranges a refused populate call was asked for (an older kernel's EINVAL). */
+    std::vector<std::pair<void*, size_t>> refusedRanges;
+
+    int refusePopulate (void* address, size_t bytes)
+    {
+        refusedRanges.emplace_back (address, bytes);
+        errno = EINVAL;
+        return -1;
+    }
+
+    size_t pagesResident (const std::vector<std::pair<void*, size_t>>& ranges)
+    {
+        const auto page = (size_t) sysconf (_SC_PAGESIZE);
+        size_t resident = 0;
+        for (const auto& [address, bytes] : ranges)
+        {
+            std::vector<unsigned char> flags ((bytes + page - 1) / page);
+            if (mincore (address, bytes, flags.data()) == 0)
+                resident += (size_t) std::count_if (flags.begin(), flags.end(), [] (unsigned char f) { return (f & 1) != 0; });
+        }
+        return resident;
+    }
+
+    size_t pagesIn (const std::vector<std::pair<void*, size_t>>& ranges)
+    {
+        const auto page = (size_t) sysconf (_SC_PAGESIZE);
+        size_t count = 0;
+        for (const auto& range : ranges)
+            count += (range.second + page - 1) / page;
+        return count;
+    }
+}
+
+TEST (MultiFilter, CommittingLinesWhereThePopulateCallIsRefusedTouchesThem)
+{
+    // "Reverb" writes the long combs and its all-passes; "Comb +" the comb line.
+    for (const auto type : { 30, 21 })
+    {
+        MultiFilter filter;
+        filter.prepare (48000.0);
+
+        refusedRanges.clear();
+        filter.commitLines (type, refusePopulate);
+        ASSERT_FALSE (refusedRanges.empty()) << type;
+        EXPECT_EQ (pagesResident (refusedRanges), pagesIn (refusedRanges)) << type << ": lines left uncommitted";
+
+        // Committed: a second call asks for nothing.
+        const auto calls = refusedRanges.size();
+        filter.commitLines (type, refusePopulate);
+        EXPECT_EQ (refusedRanges.size(), calls) << type;
+    }
 }
 
 } // namespace multiFilterTest

@@ -321,6 +321,95 @@ TEST (FxConvolve, AnAskedForResponseStartsAtItsDueSampleOfflineAndInRealTime)
     EXPECT_EQ (firstDifference (offline, realTime), offline.size());
 }
 
+TEST (FxConvolve, ARequestOutdatedByAHandOverIsNeverAdopted)
+{
+    // The audio thread asks for response A; before the worker has built it, the owner hands
+    // over B (a restore). The worker still finishes A, but neither the drawing copy nor the
+    // settings a prepare rebuilds from ever become A's: whether the timer comes before the
+    // audio thread has taken B or after. A response asked for later is adopted once it plays.
+    constexpr int hostBlock = 512;
+    Fx::ConvolveResponse first, a, b, later;
+    first.kind = 12;
+    first.size = 0.25f;
+    a = first;
+    a.kind = 1;
+    b = first;
+    b.kind = 3;
+    b.size = 2.0f;
+    later = b;
+    later.size = 1.0f;
+
+    const auto build = [] (const Fx::ConvolveResponse& r)
+    {
+        Fx::IrSettings s;
+        s.kind = r.kind;
+        s.size = r.size;
+        return Fx::buildImpulseResponse (s, rate, nullptr, 0.0);
+    };
+    const auto lengthOf = [&] (const Fx::ConvolveResponse& r) { return build (r).getNumSamples(); };
+    ASSERT_NE (lengthOf (a), lengthOf (b));
+
+    for (const auto timerFirst : { true, false })
+    {
+        FxConvolve unit;
+        unit.prepare (rate, hostBlock);
+        unit.setImpulseResponse (build (first), rate, first);
+
+        Stereo s (hostBlock);
+        auto p = params (0.5f);
+        const auto processWith = [&] (const Fx::ConvolveResponse& r)
+        {
+            p.response = r;
+            unit.process (s.left.data(), s.right.data(), hostBlock, p);
+        };
+
+        processWith (first); // takes the first response
+        processWith (a);     // asks for A
+        unit.setImpulseResponse (build (b), rate, b);
+
+        Fx::ConvolveResponse adopted;
+        if (timerFirst)
+        {
+            juce::Thread::sleep (300); // the worker is done with A long before
+            EXPECT_FALSE (unit.adoptBuiltResponse (adopted)) << "before the audio thread took B";
+        }
+
+        // Past A's due sample, the timer ticking between blocks.
+        for (int block = 0; block < 60; ++block)
+        {
+            processWith (b);
+            juce::Thread::sleep (5);
+            EXPECT_FALSE (unit.adoptBuiltResponse (adopted)) << timerFirst << " block " << block;
+        }
+
+        EXPECT_EQ (unit.getEngineIrLength(), lengthOf (b)) << timerFirst;
+        EXPECT_EQ (unit.getCurrentImpulseResponse().getNumSamples(), lengthOf (b)) << timerFirst;
+
+        unit.prepare (rate, hostBlock);
+        EXPECT_EQ (unit.getEngineIrLength(), lengthOf (b)) << timerFirst << " after a prepare";
+        for (int block = 0; block < 30; ++block)
+            processWith (b);
+        EXPECT_EQ (unit.getEngineIrLength(), lengthOf (b)) << timerFirst << " asked again after a prepare";
+
+        // A later request plays at its due sample; its drawing copy is taken after that.
+        const auto dueBlocks = unit.getResponseLatency() / hostBlock + 1;
+        auto taken = false;
+        for (int block = 0; block <= dueBlocks + 40 && ! taken; ++block)
+        {
+            processWith (later);
+            juce::Thread::sleep (2);
+            taken = unit.adoptBuiltResponse (adopted);
+            if (taken)
+            {
+                EXPECT_EQ (unit.getEngineIrLength(), lengthOf (later)) << "adopted before it plays";
+            }
+        }
+        EXPECT_TRUE (taken) << timerFirst;
+        EXPECT_TRUE (adopted == later) << timerFirst;
+        EXPECT_EQ (unit.getCurrentImpulseResponse().getNumSamples(), lengthOf (later)) << timerFirst;
+    }
+}
+
 //==============================================================================
 namespace
 {

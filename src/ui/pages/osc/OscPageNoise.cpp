@@ -54,9 +54,8 @@ void OscPage::handleNoiseMenuResult (int result, const juce::Array<juce::File>& 
 
     if (result == NoiseMenu::showInFolderId)
     {
-        const juce::File file (processor.getStateProperty ("noiseFile", {}).toString());
-        const auto path = file.getFullPathName();
-        if (path.isEmpty() || ! file.existsAsFile())
+        const auto file = processor.getNoiseFile();
+        if (file == juce::File() || ! file.existsAsFile())
         {
             const auto folder = NoiseMenu::noisesFolder();
             folder.createDirectory();

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace patchStateReadersTest
+{
+
+// The live tree belongs to the owners in src/plugin: a host's restore on its own thread
+// replaces it under the state's lock. Everything else reads it through the processor's and
+// the owners' functions, never through the parameters' tree handle, and names no key an
+// owner keeps: the owner reads its own keys, under its lock.
+
+namespace
+{
+    juce::File sourceRoot() { return juce::File (TAVRIN_SOURCE_DIR).getChildFile ("src"); }
+
+    /** A source file's text with its comments blanked out (string literals kept). */
+    std::string withoutComments (const juce::String& text)
+    {
+        std::string out;
+        const auto s = text.toStdString();
+        out.reserve (s.size());
+        for (size_t i = 0; i < s.size(); ++i)
+        {
+            if (s[i] == '\'' && i + 2 < s.size())
+            {
+                // A character literal, '"' among them.
+                const auto end = s.find ('\'', i + (s[i + 1] == '\\' ? 3 : 2));
+                const auto stop = end == std::string::npos ? s.size() - 1 : end;
+                out.append (s, i, stop - i + 1);
+                i = stop;
+            }
+            else if (s[i] == '"')
+            {
+                const auto start = i++;
+                while (i < s.size() && s[i] != '"')
+                    i += s[i] == '\\' ? 2 : 1;
+                out.append (s, start, i - start + 1);
+            }
+            else if (s.compare (i, 2, "//") == 0)
+            {
+                while (i < s.size() && s[i] != '\n')
+                    ++i;
+                out += '\n';
+            }
+            else if (s.compare (i, 2, "/*") == 0)
+            {
+                const auto end = s.find ("*/", i + 2);
+                i = end == std::string::npos ? s.size() : end + 1;
+                out += ' ';
+            }
+            else
+            {
+                out += s[i];
+            }
+        }
+        return out;
+    }
+
+    struct Source
+    {
+        juce::String path;
+        std::string code;
+        bool owner = false;
+    };
+
+    std::vector<Source> sources()
+    {
+        std::vector<Source> all;
+        const auto root = sourceRoot();
+        for (const auto& file : root.findChildFiles (juce::File::findFiles, true, "*.cpp;*.h"))
+        {
+            const auto path = file.getRelativePathFrom (root).replaceCharacter ('\\', '/');
+            all.push_back ({ path, withoutComments (file.loadFileAsString()), path.startsWith ("plugin/") });
+        }
+        return all;
+    }
+
+    /** The parameters' tree handle (apvts.state, or state.state on the parameters). */
+    const std::regex& treeHandle()
+    {
+        static const std::regex r ("\\b(apvts|state)\\s*(\\.|->)\\s*state\\b");
+        return r;
+    }
+
+    /** A key read or written by name through the editor's functions; group 2 is the key. */
+    const std::regex& keyByName()
+    {
+        static const std::regex r ("\\b(getStateProperty|setStateProperty)\\s*\\(\\s*\"([A-Za-z][A-Za-z0-9_]*)\"");
+        return r;
+    }
+
+    /** The line of a text's offset, from 1. */
+    int lineOf (const std::string& text, size_t offset)
+    {
+        return 1 + (int) std::count (text.begin(), text.begin() + (long) offset, '\n');
+    }
+}
+
+TEST (PatchStateReaders, NoFileOutsideTheOwnersReadsTheLiveTreeOrAnOwnersKeyByName)
+{
+    const auto all = sources();
+    ASSERT_GT (all.size(), 100u) << sourceRoot().getFullPathName();
+
+    // Every name src/plugin spells as a literal: an owner's key is among them.
+    std::set<std::string> ownerNames;
+    for (const auto& source : all)
+    {
+        if (! source.owner)
+            continue;
+        const auto& code = source.code;
+        for (auto open = code.find ('"'); open != std::string::npos; open = code.find ('"', open + 1))
+        {
+            if (open > 0 && code[open - 1] == '\'')
+                continue; // '"'
+            auto close = open + 1;
+            while (close < code.size() && code[close] != '"')
+                close += code[close] == '\\' ? 2 : 1;
+            if (close >= code.size())
+                break;
+            const auto name = code.substr (open + 1, close - open - 1);
+            const auto isName = name.size() >= 3 && std::isalpha ((unsigned char) name[0])
+                             && std::all_of (name.begin(), name.end(), [] (char c) { return std::isalnum ((unsigned char) c) || c == '_'; });
+            if (isName)
+                ownerNames.insert (name);
+            open = close;
+        }
+    }
+    ASSERT_TRUE (ownerNames.count ("noiseFile") == 1 && ownerNames.count ("glbTuningName") == 1);
+
+    const auto& handle = treeHandle();
+    const auto& byName = keyByName();
+    for (const auto& source : all)
+    {
+        if (source.owner || (source.code.find ("state") == std::string::npos && source.code.find ("StateProperty") == std::string::npos))
+            continue;
+
+        for (std::sregex_iterator it (source.code.begin(), source.code.end(), handle), end; it != end; ++it)
+            ADD_FAILURE() << source.path << ":" << lineOf (source.code, (size_t) it->position())
+                          << " reads the live tree beside its lock: " << it->str();
+
+        for (std::sregex_iterator it (source.code.begin(), source.code.end(), byName), end; it != end; ++it)
+            if (ownerNames.count ((*it)[2].str()) != 0)
+                ADD_FAILURE() << source.path << ":" << lineOf (source.code, (size_t) it->position())
+                              << " names an owner's key \"" << (*it)[2].str() << "\": ask the owner";
+    }
+}
+
+TEST (PatchStateReaders, TheScanFindsWhatItLooksFor)
+{
+    // The patterns above on lines of the kind they must catch, and not on their look-alikes.
+    const auto code = withoutComments ("a = processor.apvts.state.getProperty (\"x\");\n"
+                                       "// apvts.state in a comment\n"
+                                       "b = state.state.getProperty (k);\n"
+                                       "c = \"apvts.state\";\n"
+                                       "d = processor.getStateProperty (\"noiseFile\", {});\n");
+    const auto count = [&] (const std::regex& r)
+    {
+        return (int) std::distance (std::sregex_iterator (code.begin(), code.end(), r), std::sregex_iterator());
+    };
+    EXPECT_EQ (count (treeHandle()), 3); // the literal "apvts.state" counts too: the scan errs on the safe side
+    EXPECT_EQ (count (keyByName()), 1);
+}
+
+} // namespace patchStateReadersTest
