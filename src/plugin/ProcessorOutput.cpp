@@ -223,6 +223,7 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
     const auto glidePitch = voice.modulation.glidePitch();
     const auto tuning = engineState.retuneAtNoteOnOnly ? voice.played.keyCurveValue : voice.keyCurve (glidePitch);
     m.voicePitch.store (glidePitch + voice.currentPitchOffset() + tuning, relaxed);
+    m.voiceCutoffRatio.store (voice.modulation.ctlOffsets().cutoff, relaxed);
 
     for (int k = 0; k < (int) m.slotValues.size(); ++k)
         m.slotValues[(size_t) k].store (k < engineState.modSlotCount ? voice.matrix.contributions()[(size_t) k] : 0.0f, relaxed);

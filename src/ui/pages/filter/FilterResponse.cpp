@@ -1,6 +1,7 @@
 #include "ui/pages/filter/FilterResponse.h"
 
 #include "engine/EngineMonitor.h"
+#include "engine/filter/FilterCutoff.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "plugin/params/PlainValues.h"
@@ -261,12 +262,16 @@ void FilterResponse::timerCallback()
         colour = colour.interpolatedWith (target, (float) (1.0 - std::pow (0.75, k)));
 
     const auto sounding = monitor.modulationActive.load (std::memory_order_relaxed);
+    // While a voice sounds, the cutoff it plays: its voice-control ratio and key tracking
+    // applied as the voice applies them.
     cutoff = liveValue ("Cutoff");
-    if (plainValue ("Key") > 0.5f && sounding)
+    if (sounding)
     {
-        const auto note = monitor.voicePitch.load (std::memory_order_relaxed);
-        const auto tracked = cutoff * std::pow (2.0f, (note - 60.0f) / 12.0f);
-        cutoff = std::isfinite (tracked) ? juce::jlimit (20.0f, 22000.0f, tracked) : cutoff;
+        const auto keyRatio = plainValue ("Key") > 0.5f
+                                  ? FilterCutoff::keyRatio (monitor.voicePitch.load (std::memory_order_relaxed))
+                                  : 1.0f;
+        const auto played = FilterCutoff::voice (cutoff, monitor.voiceCutoffRatio.load (std::memory_order_relaxed), keyRatio);
+        cutoff = std::isfinite (played) ? played : cutoff;
     }
 
     mix = juce::jlimit (0.0f, 1.0f, liveValue ("Mix"));
