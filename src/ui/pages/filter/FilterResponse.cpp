@@ -2,6 +2,7 @@
 
 #include "engine/EngineMonitor.h"
 #include "engine/filter/FilterCutoff.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "plugin/params/PlainValues.h"
@@ -19,6 +20,8 @@
 
 namespace
 {
+    namespace FilterSuffix = ParamSuffix::Filter;
+
     constexpr int filterResponseDrawSvfType = 115;
     constexpr int ringLength = 2048;
     const juce::Colour dragColour { UiColours::filterDrag };
@@ -248,9 +251,9 @@ void FilterResponse::timerCallback()
     auto& monitor = processor.getEngineMonitor();
     const auto& familyPrefix = filterPrefix();
 
-    on = plainValue ("On") > 0.5f;
+    on = plainValue (FilterSuffix::on) > 0.5f;
 
-    const auto type = (int) plainValue ("Type");
+    const auto type = (int) plainValue (FilterSuffix::type);
     if (type != lastType)
         history.clear();
     lastType = type;
@@ -264,18 +267,18 @@ void FilterResponse::timerCallback()
     const auto sounding = monitor.modulationActive.load (std::memory_order_relaxed);
     // While a voice sounds, the cutoff it plays: its voice-control ratio and key tracking
     // applied as the voice applies them.
-    cutoff = liveValue ("Cutoff");
+    cutoff = liveValue (FilterSuffix::cutoff);
     if (sounding)
     {
-        const auto keyRatio = plainValue ("Key") > 0.5f
+        const auto keyRatio = plainValue (FilterSuffix::key) > 0.5f
                                   ? FilterCutoff::keyRatio (monitor.voicePitch.load (std::memory_order_relaxed))
                                   : 1.0f;
         const auto played = FilterCutoff::voice (cutoff, monitor.voiceCutoffRatio.load (std::memory_order_relaxed), keyRatio);
         cutoff = std::isfinite (played) ? played : cutoff;
     }
 
-    mix = juce::jlimit (0.0f, 1.0f, liveValue ("Mix"));
-    drive = juce::jlimit (0.0f, 1.0f, liveValue ("Drive"));
+    mix = juce::jlimit (0.0f, 1.0f, liveValue (FilterSuffix::mix));
+    drive = juce::jlimit (0.0f, 1.0f, liveValue (FilterSuffix::drive));
 
     const auto watched = watcher.changed (processor.apvts, familyPrefix);
     const auto changed = sounding || watched;
@@ -296,8 +299,8 @@ void FilterResponse::timerCallback()
     lastLogCutoff = lc;
     motion = juce::jmax (juce::jmin (1.6f * m, 1.0f), (float) std::pow (0.9, k) * motion);
 
-    const auto res = liveValue ("Res");
-    const auto var = liveValue ("Var");
+    const auto res = liveValue (FilterSuffix::res);
+    const auto var = liveValue (FilterSuffix::var);
     auto curve = buildCurve (type, cutoff, res, var, mix);
 
     const auto mode = viewMode();
@@ -404,8 +407,8 @@ void FilterResponse::mouseDown (const juce::MouseEvent& e)
     }
 
     // The second press of a double-click starts no drag: the reset is its only gesture.
-    auto* cutoffParam = param ("Cutoff");
-    auto* resParam = param ("Res");
+    auto* cutoffParam = param (FilterSuffix::cutoff);
+    auto* resParam = param (FilterSuffix::res);
     if (cutoffParam == nullptr || resParam == nullptr || e.getNumberOfClicks() > 1)
         return;
 
@@ -420,8 +423,8 @@ void FilterResponse::mouseDown (const juce::MouseEvent& e)
 
 void FilterResponse::mouseDrag (const juce::MouseEvent& e)
 {
-    auto* cutoffParam = param ("Cutoff");
-    auto* resParam = param ("Res");
+    auto* cutoffParam = param (FilterSuffix::cutoff);
+    auto* resParam = param (FilterSuffix::res);
     // Without a plot the steps below would divide by zero and write NaN.
     if (! dragging || cutoffParam == nullptr || resParam == nullptr || ! hasPlot())
         return;
@@ -441,9 +444,9 @@ void FilterResponse::mouseUp (const juce::MouseEvent&)
 {
     if (! dragging)
         return;
-    if (auto* p = param ("Cutoff"))
+    if (auto* p = param (FilterSuffix::cutoff))
         p->endChangeGesture();
-    if (auto* p = param ("Res"))
+    if (auto* p = param (FilterSuffix::res))
         p->endChangeGesture();
     dragging = false;
     repaint();
@@ -612,10 +615,10 @@ void FilterResponse::paint (juce::Graphics& g)
         g.drawLine (X, Y - 9.0f, X, Y + 9.0f, 2.0f);
 
         juce::String text;
-        if (auto* c = param ("Cutoff"))
+        if (auto* c = param (FilterSuffix::cutoff))
             text << c->getCurrentValueAsText();
         text << "   Res ";
-        if (auto* r = param ("Res"))
+        if (auto* r = param (FilterSuffix::res))
             text << r->getCurrentValueAsText();
         const auto bx = X - 65.0f < px ? px : juce::jmin (px + pw - 130.0f, X - 65.0f);
         const auto by = Y > py + ph / 2.0f ? py + 2.0f : py + ph - 18.0f;
