@@ -140,11 +140,9 @@ float FilterResponse::liveValue (juce::StringRef suffix) const
         {
             const auto offset = processor.getEngineMonitor().destinationValues[(size_t) d].load (std::memory_order_relaxed);
             // A non-finite offset would carry into the curve key; the plain value is shown.
-            if (offset != 0.0f && std::isfinite (offset))
-            {
-                const auto& range = processor.modMatrix().destinations()[(size_t) d].range;
-                v = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (v) + offset));
-            }
+            // Else the value the voice reads: the destination's own law.
+            if (std::isfinite (offset))
+                v = processor.modMatrix().destinations()[(size_t) d].apply (v, offset);
         }
     }
     return v;
