@@ -37,7 +37,7 @@ namespace
     constexpr int filterPanelKnobCount = (int) std::size (filterPanelKnobs);
     constexpr int filterPanelUpperKnobs = 4;
 
-    constexpr int knobIndexOf (const char* suffix)
+    constexpr int filterPanelKnobIndexOf (const char* suffix)
     {
         for (int k = 0; k < filterPanelKnobCount; ++k)
             if (filterPanelKnobs[k].suffix == suffix)
@@ -45,7 +45,7 @@ namespace
         return -1;
     }
     /** The VAR knob, which the type renames. */
-    constexpr int filterPanelVarKnob = knobIndexOf (FilterSuffix::var);
+    constexpr int filterPanelVarKnob = filterPanelKnobIndexOf (FilterSuffix::var);
     static_assert (filterPanelVarKnob >= 0);
 }
 
