@@ -61,6 +61,8 @@ struct EngineMonitor
     /** The newest sounding voice's modulation sum per destination. */
     Atomics<float, maxDestinations> destinationValues {};
     std::atomic<float> voicePitch { 60.0f };
+    /** The newest sounding voice's voice-control cutoff ratio (1 without an offset). */
+    std::atomic<float> voiceCutoffRatio { 1.0f };
     Atomics<float, 32> slotValues {};
 
     std::atomic<bool> modulationActive { false };

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 /*  Parameter identifiers of the instrument.
 
     Family ids are a family word, a number counted from 1 and a suffix ("osc2Warp1Amt",
@@ -108,6 +110,9 @@ namespace ParamIds
     inline const juce::ParameterID macro6 { "macro6", parameterVersionHint };
     inline const juce::ParameterID macro7 { "macro7", parameterVersionHint };
     inline const juce::ParameterID macro8 { "macro8", parameterVersionHint };
+    /** The eight macros, macro 1 first. */
+    inline const std::array<const juce::ParameterID*, 8> macros { &macro1, &macro2, &macro3, &macro4,
+                                                                  &macro5, &macro6, &macro7, &macro8 };
 
     // Sequencer, clips and arpeggiator
     inline const juce::ParameterID seqMode { "seqMode", parameterVersionHint };

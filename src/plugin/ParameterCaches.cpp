@@ -1,25 +1,35 @@
 #include "plugin/ProcessorSubsystems.h"
 
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 
 // Filling the parameter caches once at construction: every id the voices and the block
 // read is resolved here, so the audio thread never looks a parameter up by its id.
 
 namespace
 {
-    template <typename Owner>
+    /** One entry of a cache: the parameter's name (a family suffix, or the id of a global
+        parameter) and the member it fills. */
+    template <typename Owner, typename Name = const char*>
     struct Field
     {
-        const char* suffix;
+        Name name;
         ParamValue Owner::*value = nullptr;
         ParamRef Owner::*ref = nullptr;
     };
 
-    template <typename Owner>
-    constexpr Field<Owner> value (const char* suffix, ParamValue Owner::*m) { return { suffix, m, nullptr }; }
+    template <typename Owner, typename Name>
+    constexpr Field<Owner, Name> value (Name name, ParamValue Owner::*m) { return { name, m, nullptr }; }
 
-    template <typename Owner>
-    constexpr Field<Owner> ref (const char* suffix, ParamRef Owner::*m) { return { suffix, nullptr, m }; }
+    template <typename Owner, typename Name>
+    constexpr Field<Owner, Name> ref (Name name, ParamRef Owner::*m) { return { name, nullptr, m }; }
+
+    namespace OscSuffix = ParamSuffix::Osc;
+    namespace LfoSuffix = ParamSuffix::Lfo;
+    namespace EnvSuffix = ParamSuffix::Env;
+    namespace SourceSuffix = ParamSuffix::Source;
+    namespace FilterSuffix = ParamSuffix::Filter;
+    namespace KmapSuffix = ParamSuffix::Kmap;
 
     using Osc = VoiceParamRefs::Osc;
     using Lfo = VoiceParamRefs::Lfo;
@@ -29,101 +39,117 @@ namespace
     using Voice = VoiceParamRefs;
 
     const Field<Osc> oscFields[] = {
-        value ("On", &Osc::on), value ("Type", &Osc::type), value ("Table", &Osc::table),
-        value ("Warp1Mode", &Osc::warp1Mode), value ("Warp2Mode", &Osc::warp2Mode),
-        value ("Warp1FM", &Osc::warp1FM), value ("Warp2FM", &Osc::warp2FM),
-        value ("UniMode", &Osc::uniMode), value ("UniStack", &Osc::uniStack),
-        value ("SmpLoopMode", &Osc::smpLoopMode), value ("SmpRelLoop", &Osc::smpRelLoop),
-        value ("SmpLinkLoop", &Osc::smpLinkLoop), value ("SmpExitLoop", &Osc::smpExitLoop),
-        value ("SmpManual", &Osc::smpManual), value ("GrLoopGrains", &Osc::grLoopGrains),
-        value ("GrWinShape", &Osc::grWinShape), value ("ZoneOn", &Osc::zoneOn), value ("VelTrkOn", &Osc::velTrkOn),
-        ref ("Oct", &Osc::oct), ref ("Semi", &Osc::semi), ref ("Coarse", &Osc::coarse), ref ("Fine", &Osc::fine),
-        ref ("Level", &Osc::level), ref ("Pan", &Osc::pan), ref ("Phase", &Osc::phase), ref ("Rand", &Osc::rand),
-        ref ("Pos", &Osc::pos),
-        ref ("UniVoices", &Osc::uniVoices), ref ("UniDetune", &Osc::uniDetune), ref ("UniBlend", &Osc::uniBlend),
-        ref ("UniWidth", &Osc::uniWidth), ref ("UniRange", &Osc::uniRange), ref ("UniWTPos", &Osc::uniWTPos),
-        ref ("UniWarp1", &Osc::uniWarp1), ref ("UniWarp2", &Osc::uniWarp2), ref ("UniStart", &Osc::uniStart),
-        ref ("UniSpan", &Osc::uniSpan),
-        ref ("Warp1Amt", &Osc::warp1Amt), ref ("Warp2Amt", &Osc::warp2Amt),
-        ref ("SmpStart", &Osc::smpStart), ref ("SmpScan", &Osc::smpScan), ref ("SmpLoopStart", &Osc::smpLoopStart),
-        ref ("SmpLoopEnd", &Osc::smpLoopEnd), ref ("SmpXFade", &Osc::smpXFade),
-        ref ("VelTrk", &Osc::velTrk), ref ("ZoneDelay", &Osc::zoneDelay), ref ("ZoneA", &Osc::zoneA),
-        ref ("ZoneH", &Osc::zoneH), ref ("ZoneD", &Osc::zoneD), ref ("ZoneS", &Osc::zoneS), ref ("ZoneR", &Osc::zoneR),
-        ref ("GrPos", &Osc::grPos), ref ("GrSize", &Osc::grSize), ref ("GrDensity", &Osc::grDensity),
-        ref ("GrSpray", &Osc::grSpray), ref ("GrPitch", &Osc::grPitch), ref ("GrScan", &Osc::grScan),
-        ref ("GrWinAmt", &Osc::grWinAmt), ref ("GrWinAmtRand", &Osc::grWinAmtRand),
-        ref ("GrWinSkew", &Osc::grWinSkew), ref ("GrWinSkewRand", &Osc::grWinSkewRand),
-        ref ("SpPos", &Osc::spPos), ref ("SpSpeed", &Osc::spSpeed), ref ("SpLowCut", &Osc::spLowCut),
-        ref ("SpHighCut", &Osc::spHighCut), ref ("SpTilt", &Osc::spTilt), ref ("SpShift", &Osc::spShift),
-        ref ("SpStretch", &Osc::spStretch), ref ("SpCut", &Osc::spCut), ref ("SpMix", &Osc::spMix),
+        value (OscSuffix::on, &Osc::on), value (OscSuffix::type, &Osc::type), value (OscSuffix::table, &Osc::table),
+        value (OscSuffix::warp1Mode, &Osc::warp1Mode), value (OscSuffix::warp2Mode, &Osc::warp2Mode),
+        value (OscSuffix::warp1FM, &Osc::warp1FM), value (OscSuffix::warp2FM, &Osc::warp2FM),
+        value (OscSuffix::uniMode, &Osc::uniMode), value (OscSuffix::uniStack, &Osc::uniStack),
+        value (OscSuffix::smpLoopMode, &Osc::smpLoopMode), value (OscSuffix::smpRelLoop, &Osc::smpRelLoop),
+        value (OscSuffix::smpLinkLoop, &Osc::smpLinkLoop), value (OscSuffix::smpExitLoop, &Osc::smpExitLoop),
+        value (OscSuffix::smpManual, &Osc::smpManual), value (OscSuffix::grLoopGrains, &Osc::grLoopGrains),
+        value (OscSuffix::grWinShape, &Osc::grWinShape), value (OscSuffix::zoneOn, &Osc::zoneOn),
+        value (OscSuffix::velTrkOn, &Osc::velTrkOn), ref (OscSuffix::oct, &Osc::oct), ref (OscSuffix::semi, &Osc::semi),
+        ref (OscSuffix::coarse, &Osc::coarse), ref (OscSuffix::fine, &Osc::fine), ref (OscSuffix::level, &Osc::level),
+        ref (OscSuffix::pan, &Osc::pan), ref (OscSuffix::phase, &Osc::phase), ref (OscSuffix::rand, &Osc::rand),
+        ref (OscSuffix::pos, &Osc::pos), ref (OscSuffix::uniVoices, &Osc::uniVoices),
+        ref (OscSuffix::uniDetune, &Osc::uniDetune), ref (OscSuffix::uniBlend, &Osc::uniBlend),
+        ref (OscSuffix::uniWidth, &Osc::uniWidth), ref (OscSuffix::uniRange, &Osc::uniRange),
+        ref (OscSuffix::uniWTPos, &Osc::uniWTPos), ref (OscSuffix::uniWarp1, &Osc::uniWarp1),
+        ref (OscSuffix::uniWarp2, &Osc::uniWarp2), ref (OscSuffix::uniStart, &Osc::uniStart),
+        ref (OscSuffix::uniSpan, &Osc::uniSpan), ref (OscSuffix::warp1Amt, &Osc::warp1Amt),
+        ref (OscSuffix::warp2Amt, &Osc::warp2Amt), ref (OscSuffix::smpStart, &Osc::smpStart),
+        ref (OscSuffix::smpScan, &Osc::smpScan), ref (OscSuffix::smpLoopStart, &Osc::smpLoopStart),
+        ref (OscSuffix::smpLoopEnd, &Osc::smpLoopEnd), ref (OscSuffix::smpXFade, &Osc::smpXFade),
+        ref (OscSuffix::velTrk, &Osc::velTrk), ref (OscSuffix::zoneDelay, &Osc::zoneDelay),
+        ref (OscSuffix::zoneA, &Osc::zoneA), ref (OscSuffix::zoneH, &Osc::zoneH), ref (OscSuffix::zoneD, &Osc::zoneD),
+        ref (OscSuffix::zoneS, &Osc::zoneS), ref (OscSuffix::zoneR, &Osc::zoneR), ref (OscSuffix::grPos, &Osc::grPos),
+        ref (OscSuffix::grSize, &Osc::grSize), ref (OscSuffix::grDensity, &Osc::grDensity),
+        ref (OscSuffix::grSpray, &Osc::grSpray), ref (OscSuffix::grPitch, &Osc::grPitch),
+        ref (OscSuffix::grScan, &Osc::grScan), ref (OscSuffix::grWinAmt, &Osc::grWinAmt),
+        ref (OscSuffix::grWinAmtRand, &Osc::grWinAmtRand), ref (OscSuffix::grWinSkew, &Osc::grWinSkew),
+        ref (OscSuffix::grWinSkewRand, &Osc::grWinSkewRand), ref (OscSuffix::spPos, &Osc::spPos),
+        ref (OscSuffix::spSpeed, &Osc::spSpeed), ref (OscSuffix::spLowCut, &Osc::spLowCut),
+        ref (OscSuffix::spHighCut, &Osc::spHighCut), ref (OscSuffix::spTilt, &Osc::spTilt),
+        ref (OscSuffix::spShift, &Osc::spShift), ref (OscSuffix::spStretch, &Osc::spStretch),
+        ref (OscSuffix::spCut, &Osc::spCut), ref (OscSuffix::spMix, &Osc::spMix),
     };
 
     const Field<Lfo> lfoFields[] = {
-        ref ("Rate", &Lfo::rate), ref ("Beat", &Lfo::beat), value ("Host", &Lfo::host), value ("Trip", &Lfo::trip),
-        value ("Dot", &Lfo::dot), ref ("Phase", &Lfo::phase), ref ("Rise", &Lfo::rise), value ("Sync", &Lfo::sync),
-        value ("Div", &Lfo::div), value ("Mode", &Lfo::mode), value ("Seq", &Lfo::seq), value ("Mono", &Lfo::mono),
-        ref ("Delay", &Lfo::delay), ref ("RiseB", &Lfo::riseB), ref ("DelayB", &Lfo::delayB),
-        ref ("Smooth", &Lfo::smooth), value ("Dir", &Lfo::dir), value ("Type", &Lfo::type),
-        value ("Axis", &Lfo::axis), value ("Start", &Lfo::start), ref ("Chaos", &Lfo::chaos),
+        ref (LfoSuffix::rate, &Lfo::rate), ref (LfoSuffix::beat, &Lfo::beat), value (LfoSuffix::host, &Lfo::host),
+        value (LfoSuffix::trip, &Lfo::trip), value (LfoSuffix::dot, &Lfo::dot), ref (LfoSuffix::phase, &Lfo::phase),
+        ref (LfoSuffix::rise, &Lfo::rise), value (LfoSuffix::sync, &Lfo::sync), value (LfoSuffix::div, &Lfo::div),
+        value (LfoSuffix::mode, &Lfo::mode), value (LfoSuffix::seq, &Lfo::seq), value (LfoSuffix::mono, &Lfo::mono),
+        ref (LfoSuffix::delay, &Lfo::delay), ref (LfoSuffix::riseB, &Lfo::riseB), ref (LfoSuffix::delayB, &Lfo::delayB),
+        ref (LfoSuffix::smooth, &Lfo::smooth), value (LfoSuffix::dir, &Lfo::dir), value (LfoSuffix::type, &Lfo::type),
+        value (LfoSuffix::axis, &Lfo::axis), value (LfoSuffix::start, &Lfo::start), ref (LfoSuffix::chaos, &Lfo::chaos),
     };
 
     const Field<Env> envFields[] = {
-        ref ("A", &Env::a), ref ("H", &Env::h), ref ("D", &Env::d), ref ("S", &Env::s), ref ("R", &Env::r),
-        ref ("AC", &Env::ac), ref ("DC", &Env::dc), ref ("RC", &Env::rc), ref ("AB", &Env::ab),
-        ref ("HB", &Env::hb), ref ("DB", &Env::db), ref ("RB", &Env::rb), value ("Bpm", &Env::bpm),
+        ref (EnvSuffix::a, &Env::a), ref (EnvSuffix::h, &Env::h), ref (EnvSuffix::d, &Env::d), ref (EnvSuffix::s, &Env::s),
+        ref (EnvSuffix::r, &Env::r), ref (EnvSuffix::ac, &Env::ac), ref (EnvSuffix::dc, &Env::dc),
+        ref (EnvSuffix::rc, &Env::rc), ref (EnvSuffix::ab, &Env::ab), ref (EnvSuffix::hb, &Env::hb),
+        ref (EnvSuffix::db, &Env::db), ref (EnvSuffix::rb, &Env::rb), value (EnvSuffix::bpm, &Env::bpm),
     };
 
     const Field<Strip> stripFields[] = {
-        value ("Mute", &Strip::mute), value ("Solo", &Strip::solo), value ("Route", &Strip::route),
-        value ("Env", &Strip::env), ref ("Send1", &Strip::send1), ref ("Send2", &Strip::send2),
+        value (SourceSuffix::mute, &Strip::mute), value (SourceSuffix::solo, &Strip::solo),
+        value (SourceSuffix::route, &Strip::route), value (SourceSuffix::env, &Strip::env),
+        ref (SourceSuffix::send1, &Strip::send1), ref (SourceSuffix::send2, &Strip::send2),
     };
 
-    const Field<Voice> globalFields[] = {
-        ref ("fmAmount", &Voice::fmAmount), ref ("fmAB", &Voice::fmAB), ref ("amBA", &Voice::amBA),
-        value ("subOn", &Voice::subOn), value ("subShape", &Voice::subShape),
-        ref ("subOct", &Voice::subOct), ref ("subLevel", &Voice::subLevel), ref ("subPan", &Voice::subPan),
-        ref ("subCoarse", &Voice::subCoarse),
-        value ("noiseOn", &Voice::noiseOn), value ("noiseType", &Voice::noiseType), value ("noiseKey", &Voice::noiseKey),
-        value ("noiseOneShot", &Voice::noiseOneShot),
-        ref ("noiseStart", &Voice::noiseStart), ref ("noiseRand", &Voice::noiseRand), ref ("noiseStereo", &Voice::noiseStereo),
-        ref ("noisePitch", &Voice::noisePitch), ref ("noiseFine", &Voice::noiseFine), ref ("noiseCutoff", &Voice::noiseCutoff),
-        ref ("noiseColor", &Voice::noiseColor), ref ("noiseLevel", &Voice::noiseLevel), ref ("noisePan", &Voice::noisePan),
-        value ("geigerOn", &Voice::geigerOn),
-        ref ("geigerCount", &Voice::geigerCount), ref ("geigerLevel", &Voice::geigerLevel),
-        ref ("geigerPan", &Voice::geigerPan), ref ("geigerStereo", &Voice::geigerStereo),
-        value ("ringOn", &Voice::ringOn), ref ("ringLevel", &Voice::ringLevel), ref ("ringPan", &Voice::ringPan),
-        value ("fltType", &Voice::fltType), value ("fltOn", &Voice::fltOn),
-        ref ("fltCutoff", &Voice::fltCutoff), ref ("fltReso", &Voice::fltReso), ref ("fltDrive", &Voice::fltDrive),
-        ref ("fltEnvAmt", &Voice::fltEnvAmt), ref ("fltKeyTrack", &Voice::fltKeyTrack),
-        ref ("fltA", &Voice::fltA), ref ("fltD", &Voice::fltD), ref ("fltS", &Voice::fltS), ref ("fltR", &Voice::fltR),
-        ref ("portaTime", &Voice::portaTime), ref ("portaCurve", &Voice::portaCurve), ref ("veloCurve", &Voice::veloCurve),
-        value ("pbUp", &Voice::pbUp), value ("pbDown", &Voice::pbDown), value ("portaAlways", &Voice::portaAlways),
-        value ("portaScaled", &Voice::portaScaled),
-        value ("mainVol", &Voice::mainVol), value ("limiter", &Voice::limiter), value ("bus1On", &Voice::bus1On),
-        value ("bus1Out", &Voice::bus1Out), value ("bus2On", &Voice::bus2On), value ("bus2Out", &Voice::bus2Out),
-        ref ("bus1Level", &Voice::bus1Level), ref ("bus1Pan", &Voice::bus1Pan), ref ("bus2Level", &Voice::bus2Level),
-        ref ("bus2Pan", &Voice::bus2Pan), ref ("directLevel", &Voice::directLevel),
+    const Field<Voice, const juce::ParameterID*> globalFields[] = {
+        ref (&ParamIds::fmAmount, &Voice::fmAmount), ref (&ParamIds::fmAB, &Voice::fmAB),
+        ref (&ParamIds::amBA, &Voice::amBA), value (&ParamIds::subOn, &Voice::subOn),
+        value (&ParamIds::subShape, &Voice::subShape), ref (&ParamIds::subOct, &Voice::subOct),
+        ref (&ParamIds::subLevel, &Voice::subLevel), ref (&ParamIds::subPan, &Voice::subPan),
+        ref (&ParamIds::subCoarse, &Voice::subCoarse), value (&ParamIds::noiseOn, &Voice::noiseOn),
+        value (&ParamIds::noiseType, &Voice::noiseType), value (&ParamIds::noiseKey, &Voice::noiseKey),
+        value (&ParamIds::noiseOneShot, &Voice::noiseOneShot), ref (&ParamIds::noiseStart, &Voice::noiseStart),
+        ref (&ParamIds::noiseRand, &Voice::noiseRand), ref (&ParamIds::noiseStereo, &Voice::noiseStereo),
+        ref (&ParamIds::noisePitch, &Voice::noisePitch), ref (&ParamIds::noiseFine, &Voice::noiseFine),
+        ref (&ParamIds::noiseCutoff, &Voice::noiseCutoff), ref (&ParamIds::noiseColor, &Voice::noiseColor),
+        ref (&ParamIds::noiseLevel, &Voice::noiseLevel), ref (&ParamIds::noisePan, &Voice::noisePan),
+        value (&ParamIds::geigerOn, &Voice::geigerOn), ref (&ParamIds::geigerCount, &Voice::geigerCount),
+        ref (&ParamIds::geigerLevel, &Voice::geigerLevel), ref (&ParamIds::geigerPan, &Voice::geigerPan),
+        ref (&ParamIds::geigerStereo, &Voice::geigerStereo), value (&ParamIds::ringOn, &Voice::ringOn),
+        ref (&ParamIds::ringLevel, &Voice::ringLevel), ref (&ParamIds::ringPan, &Voice::ringPan),
+        value (&ParamIds::fltType, &Voice::fltType), value (&ParamIds::fltOn, &Voice::fltOn),
+        ref (&ParamIds::fltCutoff, &Voice::fltCutoff), ref (&ParamIds::fltReso, &Voice::fltReso),
+        ref (&ParamIds::fltDrive, &Voice::fltDrive), ref (&ParamIds::fltEnvAmt, &Voice::fltEnvAmt),
+        ref (&ParamIds::fltKeyTrack, &Voice::fltKeyTrack), ref (&ParamIds::fltA, &Voice::fltA),
+        ref (&ParamIds::fltD, &Voice::fltD), ref (&ParamIds::fltS, &Voice::fltS), ref (&ParamIds::fltR, &Voice::fltR),
+        ref (&ParamIds::portaTime, &Voice::portaTime), ref (&ParamIds::portaCurve, &Voice::portaCurve),
+        ref (&ParamIds::veloCurve, &Voice::veloCurve), value (&ParamIds::pbUp, &Voice::pbUp),
+        value (&ParamIds::pbDown, &Voice::pbDown), value (&ParamIds::portaAlways, &Voice::portaAlways),
+        value (&ParamIds::portaScaled, &Voice::portaScaled), value (&ParamIds::mainVol, &Voice::mainVol),
+        value (&ParamIds::limiter, &Voice::limiter), value (&ParamIds::bus1On, &Voice::bus1On),
+        value (&ParamIds::bus1Out, &Voice::bus1Out), value (&ParamIds::bus2On, &Voice::bus2On),
+        value (&ParamIds::bus2Out, &Voice::bus2Out), ref (&ParamIds::bus1Level, &Voice::bus1Level),
+        ref (&ParamIds::bus1Pan, &Voice::bus1Pan), ref (&ParamIds::bus2Level, &Voice::bus2Level),
+        ref (&ParamIds::bus2Pan, &Voice::bus2Pan), ref (&ParamIds::directLevel, &Voice::directLevel),
     };
 
     const Field<Filter> filterFields[] = {
-        value ("On", &Filter::on), value ("Type", &Filter::type), value ("Key", &Filter::key), value ("Out", &Filter::out),
-        value ("InSub", &Filter::inSub), value ("InA", &Filter::inA), value ("InB", &Filter::inB),
-        value ("InC", &Filter::inC), value ("InN", &Filter::inN),
-        ref ("Cutoff", &Filter::cutoff), ref ("Res", &Filter::res), ref ("Drive", &Filter::drive),
-        ref ("Var", &Filter::var), ref ("Pan", &Filter::pan), ref ("Mix", &Filter::mix), ref ("Level", &Filter::level),
-        ref ("Send1", &Filter::send1), ref ("Send2", &Filter::send2),
+        value (FilterSuffix::on, &Filter::on), value (FilterSuffix::type, &Filter::type),
+        value (FilterSuffix::key, &Filter::key), value (FilterSuffix::out, &Filter::out),
+        value (FilterSuffix::inSub, &Filter::inSub), value (FilterSuffix::inA, &Filter::inA),
+        value (FilterSuffix::inB, &Filter::inB), value (FilterSuffix::inC, &Filter::inC),
+        value (FilterSuffix::inN, &Filter::inN), ref (FilterSuffix::cutoff, &Filter::cutoff),
+        ref (FilterSuffix::res, &Filter::res), ref (FilterSuffix::drive, &Filter::drive),
+        ref (FilterSuffix::var, &Filter::var), ref (FilterSuffix::pan, &Filter::pan), ref (FilterSuffix::mix, &Filter::mix),
+        ref (FilterSuffix::level, &Filter::level), ref (FilterSuffix::send1, &Filter::send1),
+        ref (FilterSuffix::send2, &Filter::send2),
     };
 }
 
-template <typename Owner, size_t size, typename MakeId, typename Visit>
-static void visitFields (Owner& owner, const Field<Owner> (&fields)[size], MakeId&& makeId, Visit& visit)
+template <typename Owner, typename Name, size_t size, typename MakeId, typename Visit>
+static void visitFields (Owner& owner, const Field<Owner, Name> (&fields)[size], MakeId&& makeId, Visit& visit)
 {
     for (const auto& f : fields)
     {
         if (f.value != nullptr)
-            visit (owner.*(f.value), makeId (f.suffix));
+            visit (owner.*(f.value), makeId (f.name));
         else
-            visit (owner.*(f.ref), makeId (f.suffix));
+            visit (owner.*(f.ref), makeId (f.name));
     }
 }
 
@@ -132,43 +158,45 @@ static void visitFields (Owner& owner, const Field<Owner> (&fields)[size], MakeI
 template <typename Visit>
 static void visitVoiceParams (VoiceParamRefs& c, Visit&& visit)
 {
-    visit (c.envScale, juce::String ("envScale"));
-    visit (c.lfoScale, juce::String ("lfoScale"));
+    visit (c.envScale, ParamIds::envScale.getParamID());
+    visit (c.lfoScale, ParamIds::lfoScale.getParamID());
 
-    for (int k = 0; k < 6; ++k)
+    for (int k = 0; k < (int) c.keyMaps.size(); ++k)
     {
         auto& km = c.keyMaps[(size_t) k];
-        visit (km.lo, kmapId (k, "Lo"));
-        visit (km.hi, kmapId (k, "Hi"));
-        visit (km.velLo, kmapId (k, "VLo"));
-        visit (km.velHi, kmapId (k, "VHi"));
-        visit (km.fold, kmapId (k, "Fold"));
-        if (k < 5)
-            visit (km.warp, kmapId (k, "Warp"));
+        visit (km.lo, kmapId (k, KmapSuffix::lo));
+        visit (km.hi, kmapId (k, KmapSuffix::hi));
+        visit (km.velLo, kmapId (k, KmapSuffix::velLo));
+        visit (km.velHi, kmapId (k, KmapSuffix::velHi));
+        visit (km.fold, kmapId (k, KmapSuffix::fold));
+        if (k != KmapSuffix::arpKeyMap)
+            visit (km.warp, kmapId (k, KmapSuffix::warp));
     }
 
-    for (int n = 0; n < 3; ++n)
+    for (int n = 0; n < (int) c.osc.size(); ++n)
         visitFields (c.osc[(size_t) n], oscFields, [n] (const char* s) { return oscId (n, s); }, visit);
 
-    for (int k = 0; k < 15; ++k)
+    static_assert (LfoSuffix::buses.size() == std::tuple_size_v<decltype (VoiceParamRefs::Lfo::bus)>);
+    for (int k = 0; k < (int) c.lfo.size(); ++k)
     {
         auto& lfo = c.lfo[(size_t) k];
         visitFields (lfo, lfoFields, [k] (const char* s) { return lfoId (k, s); }, visit);
-        for (int b = 0; b < 5; ++b)
-            visit (lfo.bus[(size_t) b], lfoId (k, "Bus" + juce::String (b + 1)));
+        for (size_t b = 0; b < lfo.bus.size(); ++b)
+            visit (lfo.bus[b], lfoId (k, LfoSuffix::buses[b]));
     }
 
-    for (int k = 0; k < 15; ++k)
+    for (int k = 0; k < (int) c.env.size(); ++k)
         visitFields (c.env[(size_t) k], envFields, [k] (const char* s) { return envId (k, s); }, visit);
 
-    for (int s = 0; s < 6; ++s)
+    for (int s = 0; s < (int) c.strips.size(); ++s)
         visitFields (c.strips[(size_t) s], stripFields, [s] (const char* suffix) { return sourceId (s, suffix); }, visit);
 
-    visitFields (c, globalFields, [] (const char* id) { return juce::String (id); }, visit);
-    for (int m = 0; m < 8; ++m)
-        visit (c.macros[(size_t) m], "macro" + juce::String (m + 1));
+    visitFields (c, globalFields, [] (const juce::ParameterID* id) { return id->getParamID(); }, visit);
+    static_assert (ParamIds::macros.size() == std::tuple_size_v<decltype (VoiceParamRefs::macros)>);
+    for (size_t m = 0; m < c.macros.size(); ++m)
+        visit (c.macros[m], ParamIds::macros[m]->getParamID());
 
-    for (int f = 0; f < 2; ++f)
+    for (int f = 0; f < (int) c.filter.size(); ++f)
         visitFields (c.filter[(size_t) f], filterFields, [f] (const char* s) { return filterId (f, s); }, visit);
 }
 
@@ -197,12 +225,20 @@ void TavrinAudioProcessor::Subsystems::cacheOscParameters()
 
     blockRefs.envScale = c.envScale;
     blockRefs.lfoScale = c.lfoScale;
-    blockRefs.clipOn = processor.makeParamRef ("clipOn");
-    blockRefs.arpAdvOn = processor.makeParamRef ("arpAdvOn");
-    blockRefs.seqMode = processor.makeParamRef ("seqMode");
+    blockRefs.clipOn = processor.makeParamRef (ParamIds::clipOn.getParamID());
+    blockRefs.arpAdvOn = processor.makeParamRef (ParamIds::arpAdvOn.getParamID());
+    blockRefs.seqMode = processor.makeParamRef (ParamIds::seqMode.getParamID());
     blockRefs.directLevel = c.directLevel;
     blockRefs.busOut = { ParamRef { c.bus1Out, -1 }, ParamRef { c.bus2Out, -1 } };
     blockRefs.busOn = { ParamRef { c.bus1On, -1 }, ParamRef { c.bus2On, -1 } };
     blockRefs.busPan = { c.bus1Pan, c.bus2Pan };
     blockRefs.busLevel = { c.bus1Level, c.bus2Level };
+}
+
+juce::StringArray TavrinAudioProcessor::Subsystems::voiceParameterIds()
+{
+    VoiceParamRefs scratch;
+    juce::StringArray ids;
+    visitVoiceParams (scratch, [&ids] (auto&, const juce::String& id) { ids.add (id); });
+    return ids;
 }

@@ -4,6 +4,7 @@
 #include "engine/tables/BuiltinTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ void PlayedTables::prepare (const TavrinAudioProcessor& processor)
 {
     for (int osc = 0; osc < 3; ++osc)
     {
-        const auto* raw = processor.apvts.getRawParameterValue (oscId (osc, "Table"));
+        const auto* raw = processor.apvts.getRawParameterValue (oscId (osc, ParamSuffix::Osc::table));
         prepareChoice (processor, osc, raw != nullptr ? (int) raw->load() : 0);
     }
 }
@@ -35,7 +36,7 @@ void PlayedTables::prepare (const TavrinAudioProcessor& processor)
 PlayedTables::Watcher::Watcher (TavrinAudioProcessor& p) : processor (p)
 {
     for (int osc = 0; osc < 3; ++osc)
-        if (auto* parameter = processor.apvts.getParameter (oscId (osc, "Table")))
+        if (auto* parameter = processor.apvts.getParameter (oscId (osc, ParamSuffix::Osc::table)))
         {
             parameter->addListener (this);
             watched.push_back (parameter);

@@ -1,5 +1,7 @@
 #include "plugin/ProcessorSubsystems.h"
 
+#include "params/ParamIds.h"
+
 // The block's note sources around the clip player: auditions, the on-screen keyboard,
 // trigger-octave keys, previews, the on-screen wheels, transposition and scale, note
 // stacking; then the controllers of the block with MIDI learn and MPE, and the
@@ -117,13 +119,13 @@ namespace
 
 //==============================================================================
 TavrinAudioProcessor::Subsystems::NoteSourceRefs::NoteSourceRefs (juce::AudioProcessorValueTreeState& state)
-    : transpose (state.getRawParameterValue ("transpose")),
-      scaleType (state.getRawParameterValue ("scaleType")),
-      scaleKey (state.getRawParameterValue ("scaleKey")),
-      seqRate (state.getRawParameterValue ("seqRate")),
-      seqSteps (state.getRawParameterValue ("seqSteps")),
-      arpDir (state.getRawParameterValue ("arpDir")),
-      arpOct (state.getRawParameterValue ("arpOct"))
+    : transpose (state.getRawParameterValue (ParamIds::transpose.getParamID())),
+      scaleType (state.getRawParameterValue (ParamIds::scaleType.getParamID())),
+      scaleKey (state.getRawParameterValue (ParamIds::scaleKey.getParamID())),
+      seqRate (state.getRawParameterValue (ParamIds::seqRate.getParamID())),
+      seqSteps (state.getRawParameterValue (ParamIds::seqSteps.getParamID())),
+      arpDir (state.getRawParameterValue (ParamIds::arpDir.getParamID())),
+      arpOct (state.getRawParameterValue (ParamIds::arpOct.getParamID()))
 {
 }
 

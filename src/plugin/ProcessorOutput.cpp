@@ -220,9 +220,8 @@ void TavrinAudioProcessor::Subsystems::publishNewestVoice (int newest) noexcept
         shownDestinationGroups = bits != 0 ? (shownDestinationGroups | mask) : (shownDestinationGroups & ~mask);
     }
 
-    const auto glidePitch = voice.modulation.glidePitch();
-    const auto tuning = engineState.retuneAtNoteOnOnly ? voice.played.keyCurveValue : voice.keyCurve (glidePitch);
-    m.voicePitch.store (glidePitch + voice.currentPitchOffset() + tuning, relaxed);
+    m.voicePitch.store (voice.keyPitch(), relaxed);
+    m.voiceCutoffRatio.store (voice.modulation.ctlOffsets().cutoff, relaxed);
 
     for (int k = 0; k < (int) m.slotValues.size(); ++k)
         m.slotValues[(size_t) k].store (k < engineState.modSlotCount ? voice.matrix.contributions()[(size_t) k] : 0.0f, relaxed);

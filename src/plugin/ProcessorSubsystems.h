@@ -288,6 +288,9 @@ struct TavrinAudioProcessor::Subsystems
     void processFxRack (int rack, juce::AudioBuffer<float>& buffer) noexcept;
 
     void cacheOscParameters();
+    /** The id of the parameter each field of the voice cache reads, in the order
+        cacheOscParameters fills them. [message] Allocates. */
+    static juce::StringArray voiceParameterIds();
     void cacheFxParameters (int bus, int instance);
 
     //==============================================================================

@@ -1,9 +1,12 @@
 #include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/params/ParameterLayout.h"
 #include "support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace parameterCachesTest
 {
@@ -45,6 +48,46 @@ TEST (ParameterCaches, EveryVoiceEntryPointsAtItsParameter)
     }
 
     EXPECT_EQ (c.keyMaps[5].warp, nullptr) << "the arpeggiator's key map has no warp entry";
+}
+
+TEST (ParameterCaches, EveryParameterOfTheVoiceIsReadByExactlyOneField)
+{
+    TavrinAudioProcessor p;
+    const auto ids = ProcessorInternals::voiceParameterIds();
+
+    std::map<juce::String, int> reads;
+    for (const auto& id : ids)
+    {
+        EXPECT_NE (p.apvts.getParameter (id), nullptr) << "the field of " << id << " has no parameter";
+        ++reads[id];
+    }
+
+    // What the voices do not read: the sequencer, clips, arpeggiator, voicing, scale and
+    // the Lab's branches, each read by its own owner.
+    const auto readElsewhere = [] (const juce::String& id)
+    {
+        for (const auto* prefix : { "seq", "clip", "arp", "labBr" })
+            if (id.startsWith (prefix))
+                return true;
+        for (const auto* other : { "transpose", "scaleKey", "scaleType", "polyVoices", "voiceMono", "voiceLegato" })
+            if (id == other)
+                return true;
+        return false;
+    };
+
+    int instrument = 0;
+    for (auto* parameter : p.getParameters())
+    {
+        if (instrument++ == numInstrumentParameters)
+            break;
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->getParameterID();
+        const auto found = reads.find (id);
+        const auto count = found == reads.end() ? 0 : found->second;
+        EXPECT_EQ (count, readElsewhere (id) ? 0 : 1) << id;
+        if (found != reads.end())
+            reads.erase (found);
+    }
+    EXPECT_TRUE (reads.empty()) << "read but not an instrument parameter: " << reads.begin()->first;
 }
 
 TEST (ParameterCaches, DestinationsLeaveOutSwitchesChoicesAndNamedIds)

@@ -14,6 +14,7 @@ struct ProcessorInternals
     static const EngineState& engineState (const P& p) noexcept { return p.sub->engineState; }
     static OutputGuard& outputGuard (P& p) noexcept { return p.sub->outputGuard; }
     static VoiceParamRefs& voiceParamRefs (P& p) noexcept { return p.sub->voiceParamRefs; }
+    static juce::StringArray voiceParameterIds() { return P::Subsystems::voiceParameterIds(); }
     static std::atomic<int>& pitchWheelRequest (P& p) noexcept { return p.pitchWheelRequest; }
     static std::atomic<int>& modWheelRequest (P& p) noexcept { return p.modWheelRequest; }
     static std::atomic<float>& modWheelReadout (P& p) noexcept { return p.modWheelReadout; }

@@ -55,7 +55,7 @@ namespace
                     if (attack > 0.0f && s.time < attack)
                     {
                         if constexpr (Level)
-                            s.level = s.startLevel + (1.0f - s.startLevel) * shapeCurve ((float) (s.time * (1.0 / attack)), attackCurve);
+                            s.level = EnvelopeLevel::attack (s.startLevel, (float) (s.time * (1.0 / attack)), attackCurve);
                         s.time += dt;
                         return s.level;
                     }
@@ -78,7 +78,7 @@ namespace
                     if (decay > 0.0f && s.time < decay)
                     {
                         if constexpr (Level)
-                            s.level = 1.0f - shapeCurve ((float) (s.time * (1.0 / decay)), decayCurve) * (1.0f - sustain);
+                            s.level = EnvelopeLevel::decay ((float) (s.time * (1.0 / decay)), decayCurve, sustain);
                         s.time += dt;
                         return s.level;
                     }
@@ -95,7 +95,7 @@ namespace
                     if (release > 0.0f && s.time < release)
                     {
                         if constexpr (Level)
-                            s.level = s.releaseLevel * (1.0f - shapeCurve ((float) (s.time / release), releaseCurve));
+                            s.level = EnvelopeLevel::release (s.releaseLevel, (float) (s.time / release), releaseCurve);
                         s.time += dt;
                         return s.level;
                     }

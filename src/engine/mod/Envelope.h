@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/mod/ModShape.h"
+
 /** The stages an envelope moves through: Idle, Attack, Hold, Decay, Sustain, Release, Idle. */
 enum EnvelopeStage
 {
@@ -32,6 +34,30 @@ struct EnvelopeState
     /** [audio] Idle at level 0, time 0. */
     void cut() noexcept;
 };
+
+/** The level inside a curved stage, `fraction` (0..1) of the way through it, bent by the
+    stage's shape tension: the envelopes step with these and the envelope editor draws with
+    them. [any] */
+namespace EnvelopeLevel
+{
+    /** Attack, rising from startLevel to 1. */
+    [[nodiscard]] inline float attack (float startLevel, float fraction, float curve) noexcept
+    {
+        return startLevel + (1.0f - startLevel) * shapeCurve (fraction, curve);
+    }
+
+    /** Decay, falling from 1 to sustain. */
+    [[nodiscard]] inline float decay (float fraction, float curve, float sustain) noexcept
+    {
+        return 1.0f - shapeCurve (fraction, curve) * (1.0f - sustain);
+    }
+
+    /** Release, falling from releaseLevel to 0. */
+    [[nodiscard]] inline float release (float releaseLevel, float fraction, float curve) noexcept
+    {
+        return releaseLevel * (1.0f - shapeCurve (fraction, curve));
+    }
+}
 
 /** [audio] Advances an envelope by dt seconds and returns its level. The level is taken at
     the start of the step; a step longer than the current stage carries the excess into the

@@ -110,6 +110,14 @@ public:
     /** [audio] The tuning offset in semitones of a (possibly fractional) note. */
     float keyCurve (float note) const noexcept;
 
+    /** [audio] The pitch that key tracking follows and the read-outs show, as a MIDI note:
+        the glided note with its bend, expression and tuning. */
+    float keyPitch() const noexcept
+    {
+        const auto glidePitch = modulation.glidePitch();
+        return glidePitch + currentPitchOffset() + (engine.retuneAtNoteOnOnly ? played.keyCurveValue : keyCurve (glidePitch));
+    }
+
     /** [audio] A parameter read through this voice's modulation sums. Most destinations
         carry no modulation (a sum of exactly zero) and read their raw value here: at once
         when the matrix wrote nothing, else after a look at the mask of what it wrote. */

@@ -77,12 +77,7 @@ inline void SynthVoice::setupFilters (bool planKept, float inverseN) noexcept
     struct Reads final : VoiceFilters::VoiceReads
     {
         explicit Reads (const SynthVoice& v) noexcept : voice (v) {}
-        float keyPitch() const noexcept override
-        {
-            const auto glidePitch = voice.modulation.glidePitch();
-            return glidePitch + voice.currentPitchOffset()
-                   + (voice.engine.retuneAtNoteOnOnly ? voice.played.keyCurveValue : voice.keyCurve (glidePitch));
-        }
+        float keyPitch() const noexcept override { return voice.keyPitch(); }
         const SynthVoice& voice;
     };
     const VoiceFilters::SetupInputs in { matrix, setupSerial, modulation.kept(), planKept, mixer.rampsArePrimed(),

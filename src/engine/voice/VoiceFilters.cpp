@@ -2,6 +2,7 @@
 
 #include "engine/CachePrefetch.h"
 #include "engine/EngineState.h"
+#include "engine/filter/FilterCutoff.h"
 #include "engine/VoiceParamRefs.h"
 
 VoiceFilters::VoiceFilters (const VoiceParamRefs& parameters, const EngineState& engineState) noexcept
@@ -72,10 +73,10 @@ void VoiceFilters::setupLanes (const SetupInputs& in, const VoiceReads& voice) n
                 r.panLeft = juce::MathConstants<float>::sqrt2 * c;
                 r.panRight = juce::MathConstants<float>::sqrt2 * sn;
 
-                auto cutoff = modulated (in.matrix, p.cutoff) * in.ctlCutoff;
-                if (ParamRead::on (p.key))
-                    cutoff *= keyMemos[k] ((voice.keyPitch() - 60.0f) / 12.0f, [] (float x) { return std::exp2 (x); });
-                r.cutoff = juce::jlimit (20.0f, 22000.0f, cutoff);
+                const auto keyRatio = ParamRead::on (p.key)
+                    ? keyMemos[k] (FilterCutoff::keyOctaves (voice.keyPitch()), [] (float x) { return std::exp2 (x); })
+                    : 1.0f;
+                r.cutoff = FilterCutoff::voice (modulated (in.matrix, p.cutoff), in.ctlCutoff, keyRatio);
 
                 r.resonance = modulated (in.matrix, p.res);
                 r.drive = modulated (in.matrix, p.drive);
@@ -142,7 +143,7 @@ void VoiceFilters::makeGlobalPlan (const SetupInputs& in) noexcept
     const auto& r = globalReads;
     auto& g = globalPlan;
     g.on = ParamRead::on (params.fltOn);
-    g.cutoff = juce::jlimit (20.0f, 22000.0f, r.cutoff * in.ctlCutoff);
+    g.cutoff = FilterCutoff::voice (r.cutoff, in.ctlCutoff, 1.0f);
     g.resonance = juce::jlimit (0.0f, 1.0f, r.reso);
     const auto drive = r.drive;
     g.envAmount = r.envAmount;

@@ -1,5 +1,7 @@
 #include "plugin/clips/ClipRecorder.h"
 
+#include "params/ParamIds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,8 +78,9 @@ namespace
 
 ClipRecorder::ClipRecorder (juce::AudioProcessorValueTreeState& apvts)
 {
-    for (int m = 0; m < 8; ++m)
-        macroParams[(size_t) m] = apvts.getRawParameterValue ("macro" + juce::String (m + 1));
+    static_assert (std::tuple_size_v<decltype (macroParams)> == ParamIds::macros.size());
+    for (size_t m = 0; m < macroParams.size(); ++m)
+        macroParams[m] = apvts.getRawParameterValue (ParamIds::macros[m]->getParamID());
 }
 
 void ClipRecorder::begin() noexcept

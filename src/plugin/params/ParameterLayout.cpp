@@ -9,6 +9,7 @@
 #include "plugin/params/ParamChoices.h"
 #include "params/ParamFormat.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 
 namespace
 {
@@ -116,90 +117,93 @@ namespace
     void addOscillatorPitchAndUnison (LayoutBuilder& b, int n, const SharedLists& lists)
     {
         const auto id = [n] (const char* suffix) { return oscId (n, suffix); };
+        namespace S = ParamSuffix::Osc;
         const auto first = n == 0;
 
-        b.addBool (id ("On"), "On", first);
-        b.addChoice (id ("Type"), "Type", oscTypeChoices(), 0);
-        b.addChoice (id ("Table"), "Table", lists.wavetables, 0);
-        b.addFloat (id ("Pos"), "WT Position", linear (0, 1), first ? 0.6667f : 0.0f, Fmt::percent());
-        b.addInt (id ("Oct"), "Octave", -4, 4, 0);
-        b.addInt (id ("Semi"), "Semitone", -12, 12, 0);
-        b.addFloat (id ("Fine"), "Fine", linear (-100, 100), 0, Fmt::withSuffix (0, " ct"));
-        b.addFloat (id ("Coarse"), "Coarse Pitch", linear (-48, 48), 0, Fmt::withSuffix (2, " st"));
-        b.addFloat (id ("Level"), "Level", linear (0, 1), n == 0 ? 0.8f : (n == 1 ? 0.0f : 0.75f), Fmt::percent());
-        b.addFloat (id ("Pan"), "Pan", linear (-1, 1), 0, Fmt::pan());
-        b.addFloat (id ("Phase"), "Phase", linear (0, 1), 0.5f, Fmt::percent());
-        b.addFloat (id ("Rand"), "Random Phase", linear (0, 1), first ? 0.0f : 1.0f, Fmt::percent());
-        b.addInt (id ("UniVoices"), "Unison", 1, 16, 1);
-        b.addFloat (id ("UniDetune"), "Detune", linear (0, 1), 0.25f, Fmt::percent());
-        b.addFloat (id ("UniBlend"), "Blend", linear (0, 1), 0.75f, Fmt::percent());
-        b.addFloat (id ("UniWidth"), "Width", linear (0, 1), 1, Fmt::percent());
-        b.addChoice (id ("UniMode"), "Unison Mode", unisonModeChoices(), 0);
-        b.addChoice (id ("UniStack"), "Unison Stack", unisonStackChoices(), 0);
-        b.addFloat (id ("UniRange"), "Unison Range", centred (0, 48, 4), 1, Fmt::withSuffix (2, " st"));
-        b.addFloat (id ("UniWTPos"), "Unison WT Pos Spread", linear (0, 1), 0, Fmt::percent());
-        b.addFloat (id ("UniWarp1"), "Unison Warp 1 Spread", linear (0, 1), 0, Fmt::percent());
-        b.addFloat (id ("UniWarp2"), "Unison Warp 2 Spread", linear (0, 1), 0, Fmt::percent());
-        b.addFloat (id ("UniStart"), "Unison Start Spread", linear (0, 1), 0, Fmt::percent());
-        b.addFloat (id ("UniSpan"), "Unison Span", linear (0, 1), 0, Fmt::percent());
-        b.addChoice (id ("Warp1Mode"), "Warp 1", lists.warpModes, 0);
-        b.addFloat (id ("Warp1Amt"), "Warp 1 Amount", linear (0, 1), 0, Fmt::percent());
-        b.addChoice (id ("Warp2Mode"), "Warp 2", lists.warpModes, 0);
-        b.addFloat (id ("Warp2Amt"), "Warp 2 Amount", linear (0, 1), 0, Fmt::percent());
-        b.addChoice (id ("Warp1FM"), "Warp 1 FM Mode", warpFmChoices(), 0);
-        b.addChoice (id ("Warp2FM"), "Warp 2 FM Mode", warpFmChoices(), 0);
+        b.addBool (id (S::on), "On", first);
+        b.addChoice (id (S::type), "Type", oscTypeChoices(), 0);
+        b.addChoice (id (S::table), "Table", lists.wavetables, 0);
+        b.addFloat (id (S::pos), "WT Position", linear (0, 1), first ? 0.6667f : 0.0f, Fmt::percent());
+        b.addInt (id (S::oct), "Octave", -4, 4, 0);
+        b.addInt (id (S::semi), "Semitone", -12, 12, 0);
+        b.addFloat (id (S::fine), "Fine", linear (-100, 100), 0, Fmt::withSuffix (0, " ct"));
+        b.addFloat (id (S::coarse), "Coarse Pitch", linear (-48, 48), 0, Fmt::withSuffix (2, " st"));
+        b.addFloat (id (S::level), "Level", linear (0, 1), n == 0 ? 0.8f : (n == 1 ? 0.0f : 0.75f), Fmt::percent());
+        b.addFloat (id (S::pan), "Pan", linear (-1, 1), 0, Fmt::pan());
+        b.addFloat (id (S::phase), "Phase", linear (0, 1), 0.5f, Fmt::percent());
+        b.addFloat (id (S::rand), "Random Phase", linear (0, 1), first ? 0.0f : 1.0f, Fmt::percent());
+        b.addInt (id (S::uniVoices), "Unison", 1, 16, 1);
+        b.addFloat (id (S::uniDetune), "Detune", linear (0, 1), 0.25f, Fmt::percent());
+        b.addFloat (id (S::uniBlend), "Blend", linear (0, 1), 0.75f, Fmt::percent());
+        b.addFloat (id (S::uniWidth), "Width", linear (0, 1), 1, Fmt::percent());
+        b.addChoice (id (S::uniMode), "Unison Mode", unisonModeChoices(), 0);
+        b.addChoice (id (S::uniStack), "Unison Stack", unisonStackChoices(), 0);
+        b.addFloat (id (S::uniRange), "Unison Range", centred (0, 48, 4), 1, Fmt::withSuffix (2, " st"));
+        b.addFloat (id (S::uniWTPos), "Unison WT Pos Spread", linear (0, 1), 0, Fmt::percent());
+        b.addFloat (id (S::uniWarp1), "Unison Warp 1 Spread", linear (0, 1), 0, Fmt::percent());
+        b.addFloat (id (S::uniWarp2), "Unison Warp 2 Spread", linear (0, 1), 0, Fmt::percent());
+        b.addFloat (id (S::uniStart), "Unison Start Spread", linear (0, 1), 0, Fmt::percent());
+        b.addFloat (id (S::uniSpan), "Unison Span", linear (0, 1), 0, Fmt::percent());
+        b.addChoice (id (S::warp1Mode), "Warp 1", lists.warpModes, 0);
+        b.addFloat (id (S::warp1Amt), "Warp 1 Amount", linear (0, 1), 0, Fmt::percent());
+        b.addChoice (id (S::warp2Mode), "Warp 2", lists.warpModes, 0);
+        b.addFloat (id (S::warp2Amt), "Warp 2 Amount", linear (0, 1), 0, Fmt::percent());
+        b.addChoice (id (S::warp1FM), "Warp 1 FM Mode", warpFmChoices(), 0);
+        b.addChoice (id (S::warp2FM), "Warp 2 FM Mode", warpFmChoices(), 0);
     }
 
     void addOscillatorSampleAndZone (LayoutBuilder& b, int n)
     {
         const auto id = [n] (const char* suffix) { return oscId (n, suffix); };
+        namespace S = ParamSuffix::Osc;
 
-        b.addFloat (id ("SmpStart"), "Sample Start", linear (0, 1), 0, Fmt::percent());
-        b.addFloat (id ("SmpScan"), "Sample Scan", linear (-4, 4), 1, Fmt::withSuffix (2, "x"));
-        b.addChoice (id ("SmpLoopMode"), "Loop Mode", loopModeChoices(), 1);
-        b.addBool (id ("SmpRelLoop"), "Relative Loop", false);
-        b.addBool (id ("SmpLinkLoop"), "Link Loop Length", false);
-        b.addBool (id ("SmpExitLoop"), "Exit Loop on Release", false);
-        b.addBool (id ("SmpManual"), "Manual", false);
-        b.addBool (id ("GrLoopGrains"), "Loop Grains", false);
-        b.addFloat (id ("SmpLoopStart"), "Loop Start", linear (0, 1), 0.25f, Fmt::percent());
-        b.addFloat (id ("SmpLoopEnd"), "Loop End", linear (0, 1), 0.9f, Fmt::percent());
-        b.addFloat (id ("SmpXFade"), "Loop X-Fade", linear (0, 1), 0, Fmt::percent());
-        b.addBool (id ("ZoneOn"), "Envelope Override", false);
-        b.addFloat (id ("ZoneDelay"), "Env Delay", centred (0.001f, 50, 0.5f), 0.001f, Fmt::seconds());
-        b.addFloat (id ("ZoneA"), "Env Attack", centred (0.001f, 50, 0.3f), 0.001f, Fmt::seconds());
-        b.addFloat (id ("ZoneH"), "Env Hold", centred (0.001f, 50, 0.5f), 0.001f, Fmt::seconds());
-        b.addFloat (id ("ZoneD"), "Env Decay", centred (0.001f, 50, 0.5f), 0.6f, Fmt::seconds());
-        b.addFloat (id ("ZoneS"), "Env Sustain", linear (0, 1), 1, Fmt::percent());
-        b.addFloat (id ("ZoneR"), "Env Release", centred (0.001f, 50, 0.5f), 0.15f, Fmt::seconds());
-        b.addBool (id ("VelTrkOn"), "Velocity Track On", false);
-        b.addFloat (id ("VelTrk"), "Velocity Track", linear (0, 1), 1, Fmt::percent());
+        b.addFloat (id (S::smpStart), "Sample Start", linear (0, 1), 0, Fmt::percent());
+        b.addFloat (id (S::smpScan), "Sample Scan", linear (-4, 4), 1, Fmt::withSuffix (2, "x"));
+        b.addChoice (id (S::smpLoopMode), "Loop Mode", loopModeChoices(), 1);
+        b.addBool (id (S::smpRelLoop), "Relative Loop", false);
+        b.addBool (id (S::smpLinkLoop), "Link Loop Length", false);
+        b.addBool (id (S::smpExitLoop), "Exit Loop on Release", false);
+        b.addBool (id (S::smpManual), "Manual", false);
+        b.addBool (id (S::grLoopGrains), "Loop Grains", false);
+        b.addFloat (id (S::smpLoopStart), "Loop Start", linear (0, 1), 0.25f, Fmt::percent());
+        b.addFloat (id (S::smpLoopEnd), "Loop End", linear (0, 1), 0.9f, Fmt::percent());
+        b.addFloat (id (S::smpXFade), "Loop X-Fade", linear (0, 1), 0, Fmt::percent());
+        b.addBool (id (S::zoneOn), "Envelope Override", false);
+        b.addFloat (id (S::zoneDelay), "Env Delay", centred (0.001f, 50, 0.5f), 0.001f, Fmt::seconds());
+        b.addFloat (id (S::zoneA), "Env Attack", centred (0.001f, 50, 0.3f), 0.001f, Fmt::seconds());
+        b.addFloat (id (S::zoneH), "Env Hold", centred (0.001f, 50, 0.5f), 0.001f, Fmt::seconds());
+        b.addFloat (id (S::zoneD), "Env Decay", centred (0.001f, 50, 0.5f), 0.6f, Fmt::seconds());
+        b.addFloat (id (S::zoneS), "Env Sustain", linear (0, 1), 1, Fmt::percent());
+        b.addFloat (id (S::zoneR), "Env Release", centred (0.001f, 50, 0.5f), 0.15f, Fmt::seconds());
+        b.addBool (id (S::velTrkOn), "Velocity Track On", false);
+        b.addFloat (id (S::velTrk), "Velocity Track", linear (0, 1), 1, Fmt::percent());
     }
 
     void addOscillatorGrainAndSpectral (LayoutBuilder& b, int n)
     {
         const auto id = [n] (const char* suffix) { return oscId (n, suffix); };
+        namespace S = ParamSuffix::Osc;
 
-        b.addFloat (id ("GrPos"), "Grain Position", linear (0, 1), 0.3f, Fmt::percent());
-        b.addFloat (id ("GrSize"), "Grain Size", centred (0.005f, 0.5f, 0.08f), 0.08f, Fmt::seconds());
-        b.addFloat (id ("GrDensity"), "Grain Density", centred (1, 200, 30), 30, Fmt::withSuffix (0, " /s"));
-        b.addFloat (id ("GrSpray"), "Grain Spray", linear (0, 1), 0.1f, Fmt::percent());
-        b.addFloat (id ("GrPitch"), "Grain Pitch Rand", linear (0, 12), 0, Fmt::withSuffix (1, " st"));
-        b.addFloat (id ("GrScan"), "Grain Scan", linear (-4, 4), 0, Fmt::withSuffix (2, "x"));
-        b.addChoice (id ("GrWinShape"), "Grain Window", grainWindowChoices(), 0);
-        b.addFloat (id ("GrWinAmt"), "Grain Window Amount", linear (0, 1), 1, Fmt::percent());
-        b.addFloat (id ("GrWinAmtRand"), "Grain Window Amount Rand", linear (0, 1), 0, Fmt::percent());
-        b.addFloat (id ("GrWinSkew"), "Grain Window Skew", linear (-1, 1), 0, Fmt::percent());
-        b.addFloat (id ("GrWinSkewRand"), "Grain Window Skew Rand", linear (0, 1), 0, Fmt::percent());
-        b.addFloat (id ("SpPos"), "Spectral Position", linear (0, 1), 0.2f, Fmt::percent());
-        b.addFloat (id ("SpSpeed"), "Spectral Scan", linear (-4, 4), 1, Fmt::withSuffix (2, "x"));
-        b.addFloat (id ("SpLowCut"), "Spectral Low Cut", centred (20, 20000, 1000), 20, Fmt::hertz());
-        b.addFloat (id ("SpHighCut"), "Spectral High Cut", centred (20, 20000, 1000), 20000, Fmt::hertz());
-        b.addFloat (id ("SpTilt"), "Spectral Tilt", linear (-1, 1), 0, Fmt::percent());
-        b.addFloat (id ("SpShift"), "Spectral Shift", linear (-2000, 2000), 0, Fmt::hertz());
-        b.addFloat (id ("SpStretch"), "Spectral Stretch", linear (0.5f, 2), 1, Fmt::withSuffix (2, "x"));
-        b.addFloat (id ("SpCut"), "Spectral Filter Cutoff", linear (0, 1), 0.5f, Fmt::percent());
-        b.addFloat (id ("SpMix"), "Spectral Filter Mix", linear (0, 1), 1, Fmt::percent());
+        b.addFloat (id (S::grPos), "Grain Position", linear (0, 1), 0.3f, Fmt::percent());
+        b.addFloat (id (S::grSize), "Grain Size", centred (0.005f, 0.5f, 0.08f), 0.08f, Fmt::seconds());
+        b.addFloat (id (S::grDensity), "Grain Density", centred (1, 200, 30), 30, Fmt::withSuffix (0, " /s"));
+        b.addFloat (id (S::grSpray), "Grain Spray", linear (0, 1), 0.1f, Fmt::percent());
+        b.addFloat (id (S::grPitch), "Grain Pitch Rand", linear (0, 12), 0, Fmt::withSuffix (1, " st"));
+        b.addFloat (id (S::grScan), "Grain Scan", linear (-4, 4), 0, Fmt::withSuffix (2, "x"));
+        b.addChoice (id (S::grWinShape), "Grain Window", grainWindowChoices(), 0);
+        b.addFloat (id (S::grWinAmt), "Grain Window Amount", linear (0, 1), 1, Fmt::percent());
+        b.addFloat (id (S::grWinAmtRand), "Grain Window Amount Rand", linear (0, 1), 0, Fmt::percent());
+        b.addFloat (id (S::grWinSkew), "Grain Window Skew", linear (-1, 1), 0, Fmt::percent());
+        b.addFloat (id (S::grWinSkewRand), "Grain Window Skew Rand", linear (0, 1), 0, Fmt::percent());
+        b.addFloat (id (S::spPos), "Spectral Position", linear (0, 1), 0.2f, Fmt::percent());
+        b.addFloat (id (S::spSpeed), "Spectral Scan", linear (-4, 4), 1, Fmt::withSuffix (2, "x"));
+        b.addFloat (id (S::spLowCut), "Spectral Low Cut", centred (20, 20000, 1000), 20, Fmt::hertz());
+        b.addFloat (id (S::spHighCut), "Spectral High Cut", centred (20, 20000, 1000), 20000, Fmt::hertz());
+        b.addFloat (id (S::spTilt), "Spectral Tilt", linear (-1, 1), 0, Fmt::percent());
+        b.addFloat (id (S::spShift), "Spectral Shift", linear (-2000, 2000), 0, Fmt::hertz());
+        b.addFloat (id (S::spStretch), "Spectral Stretch", linear (0.5f, 2), 1, Fmt::withSuffix (2, "x"));
+        b.addFloat (id (S::spCut), "Spectral Filter Cutoff", linear (0, 1), 0.5f, Fmt::percent());
+        b.addFloat (id (S::spMix), "Spectral Filter Mix", linear (0, 1), 1, Fmt::percent());
     }
 
     void addOscillators (LayoutBuilder& b, const SharedLists& lists)
@@ -259,14 +263,15 @@ namespace
         for (int s = 0; s < 6; ++s)
         {
             const auto id = [s] (const char* suffix) { return sourceId (s, suffix); };
+            namespace S = ParamSuffix::Source;
             b.setPrefix (sourceDisplayName (s) + " ");
 
-            b.addBool (id ("Mute"), "Mute", false);
-            b.addBool (id ("Solo"), "Solo", false);
-            b.addChoice (id ("Route"), "Route", sourceRouteChoices(), 0);
-            b.addFloat (id ("Send1"), "Send Bus 1", linear (0, 1), 0, Fmt::percent());
-            b.addFloat (id ("Send2"), "Send Bus 2", linear (0, 1), 0, Fmt::percent());
-            b.addBool (id ("Env"), "Env 1", true);
+            b.addBool (id (S::mute), "Mute", false);
+            b.addBool (id (S::solo), "Solo", false);
+            b.addChoice (id (S::route), "Route", sourceRouteChoices(), 0);
+            b.addFloat (id (S::send1), "Send Bus 1", linear (0, 1), 0, Fmt::percent());
+            b.addFloat (id (S::send2), "Send Bus 2", linear (0, 1), 0, Fmt::percent());
+            b.addBool (id (S::env), "Env 1", true);
         }
     }
 
@@ -298,22 +303,23 @@ namespace
         for (int n = 0; n < 15; ++n)
         {
             const auto id = [n] (const char* suffix) { return envId (n, suffix); };
+            namespace S = ParamSuffix::Env;
             const auto amp = n == 0;
             b.setPrefix (amp ? juce::String ("Env 1 (Amp) ") : "Env " + juce::String (n + 1) + " ");
 
-            b.addFloat (id ("A"), "Attack", centred (0, 50, 0.3f), 0, Fmt::seconds());
-            b.addFloat (id ("H"), "Hold", centred (0, 50, 0.3f), amp ? 0.3f : 0.0f, Fmt::seconds());
-            b.addFloat (id ("D"), "Decay", centred (0, 50, 0.5f), amp ? 0.3f : 0.6f, Fmt::seconds());
-            b.addFloat (id ("S"), "Sustain", linear (0, 1), amp ? 1.0f : 0.0f, Fmt::decibels());
-            b.addFloat (id ("R"), "Release", centred (0, 50, 0.5f), amp ? 0.015f : 0.1f, Fmt::seconds());
-            b.addFloat (id ("AC"), "Attack Curve", linear (-1, 1), 0, Fmt::percent());
-            b.addFloat (id ("DC"), "Decay Curve", linear (-1, 1), 0, Fmt::percent());
-            b.addFloat (id ("RC"), "Release Curve", linear (-1, 1), 0, Fmt::percent());
-            b.addBool (id ("Bpm"), "BPM Mode", false);
-            b.addFloat (id ("AB"), "Attack (BPM)", indexRange (count), 0, beatText);
-            b.addFloat (id ("HB"), "Hold (BPM)", indexRange (count), 0, beatText);
-            b.addFloat (id ("DB"), "Decay (BPM)", indexRange (count), (float) divisions.indexOf ("1/4"), beatText);
-            b.addFloat (id ("RB"), "Release (BPM)", indexRange (count),
+            b.addFloat (id (S::a), "Attack", centred (0, 50, 0.3f), 0, Fmt::seconds());
+            b.addFloat (id (S::h), "Hold", centred (0, 50, 0.3f), amp ? 0.3f : 0.0f, Fmt::seconds());
+            b.addFloat (id (S::d), "Decay", centred (0, 50, 0.5f), amp ? 0.3f : 0.6f, Fmt::seconds());
+            b.addFloat (id (S::s), "Sustain", linear (0, 1), amp ? 1.0f : 0.0f, Fmt::decibels());
+            b.addFloat (id (S::r), "Release", centred (0, 50, 0.5f), amp ? 0.015f : 0.1f, Fmt::seconds());
+            b.addFloat (id (S::ac), "Attack Curve", linear (-1, 1), 0, Fmt::percent());
+            b.addFloat (id (S::dc), "Decay Curve", linear (-1, 1), 0, Fmt::percent());
+            b.addFloat (id (S::rc), "Release Curve", linear (-1, 1), 0, Fmt::percent());
+            b.addBool (id (S::bpm), "BPM Mode", false);
+            b.addFloat (id (S::ab), "Attack (BPM)", indexRange (count), 0, beatText);
+            b.addFloat (id (S::hb), "Hold (BPM)", indexRange (count), 0, beatText);
+            b.addFloat (id (S::db), "Decay (BPM)", indexRange (count), (float) divisions.indexOf ("1/4"), beatText);
+            b.addFloat (id (S::rb), "Release (BPM)", indexRange (count),
                         (float) divisions.indexOf (amp ? "1/64" : "1/8"), beatText);
         }
     }
@@ -321,34 +327,35 @@ namespace
     void addLfoRows (LayoutBuilder& b, int n, const SharedLists& lists)
     {
         const auto id = [n] (const juce::String& suffix) { return lfoId (n, suffix); };
+        namespace S = ParamSuffix::Lfo;
         const auto beatCount = lists.beatDivisions.size();
         const auto beatText = namedIndex (lists.beatDivisions);
 
-        b.addFloat (id ("Rate"), "Rate", centred (0.01f, 40, 2), 2, Fmt::hertz());
-        b.addBool (id ("Sync"), "Sync", true);
-        b.addFloat (id ("Beat"), "Rate (BPM)", indexRange (lists.syncRates.size()),
+        b.addFloat (id (S::rate), "Rate", centred (0.01f, 40, 2), 2, Fmt::hertz());
+        b.addBool (id (S::sync), "Sync", true);
+        b.addFloat (id (S::beat), "Rate (BPM)", indexRange (lists.syncRates.size()),
                     (float) syncRateIndexForBeats (1.0), namedIndex (lists.syncRates));
-        b.addBool (id ("Host"), "Host Sync", true);
-        b.addBool (id ("Trip"), "Triplets", false);
-        b.addBool (id ("Dot"), "Dotted", false);
-        b.addChoice (id ("Div"), "Division", lists.divisions, 5);
-        b.addChoice (id ("Mode"), "Mode", lfoTriggerChoices(), 0);
-        b.addFloat (id ("Phase"), "Phase", linear (0, 1), 0, Fmt::percent());
-        b.addFloat (id ("Rise"), "Rise", centred (0, 5, 0.5f), 0, Fmt::seconds());
-        b.addBool (id ("Seq"), "Follow Sequencer", false);
-        b.addBool (id ("Mono"), "Mono", false);
-        b.addFloat (id ("Delay"), "Delay", centred (0, 5, 0.5f), 0, Fmt::seconds());
-        b.addFloat (id ("RiseB"), "Rise (BPM)", indexRange (beatCount), 0, beatText);
-        b.addFloat (id ("DelayB"), "Delay (BPM)", indexRange (beatCount), 0, beatText);
-        b.addFloat (id ("Smooth"), "Smooth", linear (0, 1), 0, Fmt::percent());
-        b.addChoice (id ("Dir"), "Direction", lfoDirectionChoices(), 0);
-        b.addChoice (id ("Type"), "LFO Mode", lfoModeNames(), 0);
-        b.addFloat (id ("Chaos"), "Chaos", linear (0, 1), 0.2f, Fmt::percent());
-        b.addChoice (id ("Axis"), "Output Axis", chaosAxisChoices(), 1);
-        b.addChoice (id ("Start"), "Chaos Start", chaosStartChoices(), 0);
+        b.addBool (id (S::host), "Host Sync", true);
+        b.addBool (id (S::trip), "Triplets", false);
+        b.addBool (id (S::dot), "Dotted", false);
+        b.addChoice (id (S::div), "Division", lists.divisions, 5);
+        b.addChoice (id (S::mode), "Mode", lfoTriggerChoices(), 0);
+        b.addFloat (id (S::phase), "Phase", linear (0, 1), 0, Fmt::percent());
+        b.addFloat (id (S::rise), "Rise", centred (0, 5, 0.5f), 0, Fmt::seconds());
+        b.addBool (id (S::seq), "Follow Sequencer", false);
+        b.addBool (id (S::mono), "Mono", false);
+        b.addFloat (id (S::delay), "Delay", centred (0, 5, 0.5f), 0, Fmt::seconds());
+        b.addFloat (id (S::riseB), "Rise (BPM)", indexRange (beatCount), 0, beatText);
+        b.addFloat (id (S::delayB), "Delay (BPM)", indexRange (beatCount), 0, beatText);
+        b.addFloat (id (S::smooth), "Smooth", linear (0, 1), 0, Fmt::percent());
+        b.addChoice (id (S::dir), "Direction", lfoDirectionChoices(), 0);
+        b.addChoice (id (S::type), "LFO Mode", lfoModeNames(), 0);
+        b.addFloat (id (S::chaos), "Chaos", linear (0, 1), 0.2f, Fmt::percent());
+        b.addChoice (id (S::axis), "Output Axis", chaosAxisChoices(), 1);
+        b.addChoice (id (S::start), "Chaos Start", chaosStartChoices(), 0);
 
         for (int j = 1; j <= 5; ++j)
-            b.addFloat (id ("Bus" + juce::String (j)), "Bus " + juce::String (j), linear (-1, 1), 0, Fmt::percent());
+            b.addFloat (id (S::buses[(size_t) j - 1]), "Bus " + juce::String (j), linear (-1, 1), 0, Fmt::percent());
     }
 
     void addLfos (LayoutBuilder& b, const SharedLists& lists)
@@ -366,11 +373,8 @@ namespace
         using namespace ParamIds;
         b.setPrefix ({});
 
-        const juce::ParameterID* macros[] = { &macro1, &macro2, &macro3, &macro4,
-                                              &macro5, &macro6, &macro7, &macro8 };
-
-        for (int i = 0; i < 8; ++i)
-            b.addFloat (*macros[i], "Macro " + juce::String (i + 1), linear (0, 1), 0, Fmt::percent());
+        for (size_t i = 0; i < macros.size(); ++i)
+            b.addFloat (*macros[i], "Macro " + juce::String ((int) i + 1), linear (0, 1), 0, Fmt::percent());
 
         b.addChoice (seqMode, "Seq Mode", seqModeChoices(), 0);
         b.addChoice (seqRate, "Seq Rate", lists.divisions, 7);
@@ -441,27 +445,28 @@ namespace
         for (int n = 0; n < 2; ++n)
         {
             const auto id = [n] (const char* suffix) { return filterId (n, suffix); };
+            namespace S = ParamSuffix::Filter;
             const auto second = n == 1;
             b.setPrefix ("Filter " + juce::String (n + 1) + " ");
 
-            b.addBool (id ("On"), "On", false);
-            b.addChoice (id ("Type"), "Type", lists.filterTypes, 1);
-            b.addFloat (id ("Cutoff"), "Cutoff", centred (20, 20000, 1000), 2000, Fmt::hertz());
-            b.addFloat (id ("Res"), "Resonance", linear (0, 1), 0.2f, Fmt::percent());
-            b.addFloat (id ("Drive"), "Drive", linear (0, 1), 0, Fmt::percent());
-            b.addFloat (id ("Var"), "Var", linear (0, 1), 0, Fmt::percent());
-            b.addFloat (id ("Pan"), "Pan", linear (-1, 1), 0, Fmt::pan());
-            b.addFloat (id ("Mix"), "Mix", linear (0, 1), 1, Fmt::percent());
-            b.addFloat (id ("Level"), "Level", FaderLaw::range(), 1, Fmt::decibels());
-            b.addFloat (id ("Send1"), "Send Bus 1", linear (0, 1), 0, Fmt::percent());
-            b.addFloat (id ("Send2"), "Send Bus 2", linear (0, 1), 0, Fmt::percent());
-            b.addBool (id ("Key"), "Key Track", false);
-            b.addBool (id ("InSub"), "Input Sub", false);
-            b.addBool (id ("InA"), "Input Osc A", ! second);
-            b.addBool (id ("InB"), "Input Osc B", second);
-            b.addBool (id ("InC"), "Input Osc C", false);
-            b.addBool (id ("InN"), "Input Noise", false);
-            b.addChoice (id ("Out"), "Output", routeChoices (second), 0);
+            b.addBool (id (S::on), "On", false);
+            b.addChoice (id (S::type), "Type", lists.filterTypes, 1);
+            b.addFloat (id (S::cutoff), "Cutoff", centred (20, 20000, 1000), 2000, Fmt::hertz());
+            b.addFloat (id (S::res), "Resonance", linear (0, 1), 0.2f, Fmt::percent());
+            b.addFloat (id (S::drive), "Drive", linear (0, 1), 0, Fmt::percent());
+            b.addFloat (id (S::var), "Var", linear (0, 1), 0, Fmt::percent());
+            b.addFloat (id (S::pan), "Pan", linear (-1, 1), 0, Fmt::pan());
+            b.addFloat (id (S::mix), "Mix", linear (0, 1), 1, Fmt::percent());
+            b.addFloat (id (S::level), "Level", FaderLaw::range(), 1, Fmt::decibels());
+            b.addFloat (id (S::send1), "Send Bus 1", linear (0, 1), 0, Fmt::percent());
+            b.addFloat (id (S::send2), "Send Bus 2", linear (0, 1), 0, Fmt::percent());
+            b.addBool (id (S::key), "Key Track", false);
+            b.addBool (id (S::inSub), "Input Sub", false);
+            b.addBool (id (S::inA), "Input Osc A", ! second);
+            b.addBool (id (S::inB), "Input Osc B", second);
+            b.addBool (id (S::inC), "Input Osc C", false);
+            b.addBool (id (S::inN), "Input Noise", false);
+            b.addChoice (id (S::out), "Output", routeChoices (second), 0);
         }
     }
 
@@ -479,17 +484,18 @@ namespace
         for (int k = 0; k < 6; ++k)
         {
             const auto id = [k] (const char* suffix) { return kmapId (k, suffix); };
+            namespace S = ParamSuffix::Kmap;
             b.setPrefix ("Map " + kmapDisplayName (k) + " ");
 
-            b.addInt (id ("Lo"), "Key Low", 0, 127, 0);
-            b.addInt (id ("Hi"), "Key High", 0, 127, 127);
-            b.addInt (id ("VLo"), "Velocity Low", 1, 127, 1);
-            b.addInt (id ("VHi"), "Velocity High", 1, 127, 127);
-            b.addBool (id ("Fold"), "Fold", false);
+            b.addInt (id (S::lo), "Key Low", 0, 127, 0);
+            b.addInt (id (S::hi), "Key High", 0, 127, 127);
+            b.addInt (id (S::velLo), "Velocity Low", 1, 127, 1);
+            b.addInt (id (S::velHi), "Velocity High", 1, 127, 127);
+            b.addBool (id (S::fold), "Fold", false);
 
             // The arpeggiator's key map has no warp switch.
-            if (k < 5)
-                b.addBool (id ("Warp"), "Warp", false);
+            if (k != S::arpKeyMap)
+                b.addBool (id (S::warp), "Warp", false);
         }
     }
 }

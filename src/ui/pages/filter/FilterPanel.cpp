@@ -1,6 +1,8 @@
 #include "ui/pages/filter/FilterPanel.h"
 
 #include "engine/filter/FilterTypeCatalogue.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -11,15 +13,40 @@
 
 namespace
 {
-    constexpr int filterPanelDrawSvfType = 115;
-    const char* const inputSuffixes[5] = { "InSub", "InA", "InB", "InC", "InN" };
-    const char* const inputTexts[5] = { "S", "A", "B", "C", "N" };
-    const char* const inputNames[5] = { "Sub", "Osc A", "Osc B", "Osc C", "Noise" };
-    const juce::uint32 inputColours[5] = { UiColours::blue, UiColours::accent, UiColours::violet, UiColours::pink, UiColours::noiseGrey };
-    const char* const knobSuffixes[7] = { "Cutoff", "Res", "Drive", "Var", "Pan", "Mix", "Level" };
-    const char* const knobCaptions[7] = { "Cutoff", "Res", "Drive", "Fat", "Pan", "Mix", "Level" };
+    namespace FilterSuffix = ParamSuffix::Filter;
 
-    juce::String filterParam (int index, const char* suffix) { return "f" + juce::String (index + 1) + suffix; }
+    constexpr int filterPanelDrawSvfType = 115;
+    // One per input switch of the filter, in its order.
+    constexpr auto filterPanelInputCount = FilterSuffix::inputs.size();
+    const std::array<const char*, filterPanelInputCount> inputTexts { "S", "A", "B", "C", "N" };
+    const std::array<const char*, filterPanelInputCount> inputNames { "Sub", "Osc A", "Osc B", "Osc C", "Noise" };
+    const std::array<juce::uint32, filterPanelInputCount> inputColours { UiColours::blue, UiColours::accent, UiColours::violet,
+                                                                         UiColours::pink, UiColours::noiseGrey };
+
+    /** The knobs, in their order on the panel: the first filterPanelUpperKnobs on the upper row. */
+    struct FilterPanelKnob
+    {
+        const char* suffix;
+        const char* caption;
+    };
+    constexpr FilterPanelKnob filterPanelKnobs[] = {
+        { FilterSuffix::cutoff, "Cutoff" }, { FilterSuffix::res, "Res" }, { FilterSuffix::drive, "Drive" },
+        { FilterSuffix::var, "Fat" },       { FilterSuffix::pan, "Pan" }, { FilterSuffix::mix, "Mix" },
+        { FilterSuffix::level, "Level" },
+    };
+    constexpr int filterPanelKnobCount = (int) std::size (filterPanelKnobs);
+    constexpr int filterPanelUpperKnobs = 4;
+
+    constexpr int filterPanelKnobIndexOf (const char* suffix)
+    {
+        for (int k = 0; k < filterPanelKnobCount; ++k)
+            if (filterPanelKnobs[k].suffix == suffix)
+                return k;
+        return -1;
+    }
+    /** The VAR knob, which the type renames. */
+    constexpr int filterPanelVarKnob = filterPanelKnobIndexOf (FilterSuffix::var);
+    static_assert (filterPanelVarKnob >= 0);
 }
 
 const juce::Colour FilterPanel::filterColour[2] = { juce::Colour (UiColours::filterOrange), juce::Colour (UiColours::filterRose) };
@@ -72,7 +99,7 @@ void FilterPanel::buildControls (int i)
 
     c.onButton.setColour (juce::ToggleButton::tickColourId, c.colour);
     c.onButton.setTooltip ("Filter " + n + " on / off");
-    c.onAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, filterParam (i, "On"), c.onButton);
+    c.onAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, filterId (i, FilterSuffix::on), c.onButton);
     c.onButton.onClick = [this] { repaint(); };
     c.onButton.onStateChange = [this] { repaint(); };
     addChildComponent (c.onButton);
@@ -86,7 +113,7 @@ void FilterPanel::buildControls (int i)
         root->addSubMenu (filterTypeGroupNames()[g], sub, true);
     }
     c.typeBox.setTooltip ("Filter type (Normal / Multi / Flanges / Misc / PF Filters)");
-    if (auto* typeParam = processor.apvts.getParameter (filterParam (i, "Type")))
+    if (auto* typeParam = processor.apvts.getParameter (filterId (i, FilterSuffix::type)))
     {
         c.typeAttachment = std::make_unique<juce::ParameterAttachment> (*typeParam, [this, i] (float v)
         {
@@ -108,17 +135,17 @@ void FilterPanel::buildControls (int i)
     for (int k = 0; k < (i == 0 ? 6 : 5); ++k)
         c.outBox.addItem (outs[k], k + 1);
     c.outBox.setTooltip ("Where the filtered sound goes");
-    c.outAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, filterParam (i, "Out"), c.outBox);
+    c.outAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, filterId (i, FilterSuffix::out), c.outBox);
     addChildComponent (c.outBox);
 
-    for (int m = 0; m < 5; ++m)
+    for (size_t m = 0; m < filterPanelInputCount; ++m)
     {
-        auto& b = c.inputButtons[(size_t) m];
+        auto& b = c.inputButtons[m];
         b.setButtonText (inputTexts[m]);
         b.setClickingTogglesState (true);
         b.setColour (juce::TextButton::buttonOnColourId, juce::Colour (inputColours[m]).withAlpha ((juce::uint8) 0x8C));
         b.setTooltip ("Send " + juce::String (inputNames[m]) + " through Filter " + n);
-        c.inputAttachments[(size_t) m] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, filterParam (i, inputSuffixes[m]), b);
+        c.inputAttachments[m] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, filterId (i, FilterSuffix::inputs[m]), b);
         addChildComponent (b);
     }
 
@@ -130,11 +157,11 @@ void FilterPanel::buildControls (int i)
 
     c.keyButton.setClickingTogglesState (true);
     c.keyButton.setTooltip ("Key track: the cutoff follows the played note");
-    c.keyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, filterParam (i, "Key"), c.keyButton);
+    c.keyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, filterId (i, FilterSuffix::key), c.keyButton);
     addChildComponent (c.keyButton);
 
-    for (int k = 0; k < 7; ++k)
-        addChildComponent (c.knobs.add (new Knob (processor, filterParam (i, knobSuffixes[k]), knobCaptions[k], c.colour)));
+    for (const auto& knob : filterPanelKnobs)
+        addChildComponent (c.knobs.add (new Knob (processor, filterId (i, knob.suffix), knob.caption, c.colour)));
 
     // The attachment's first update selects the current type and names VAR.
     if (c.typeAttachment != nullptr)
@@ -144,7 +171,7 @@ void FilterPanel::buildControls (int i)
 
 int FilterPanel::typeOf (int index) const
 {
-    return (int) getParameterValue (processor.apvts, filterParam (index, "Type"));
+    return (int) getParameterValue (processor.apvts, filterId (index, FilterSuffix::type));
 }
 
 void FilterPanel::selectFilter (int index)
@@ -174,10 +201,10 @@ void FilterPanel::updateVarLabel (int index)
 {
     auto& c = controls[(size_t) index];
     const auto t = typeOf (index);
-    if (c.knobs.size() >= 4)
-        c.knobs[3]->setLabel (filterVarLabel (t));
+    if (c.knobs.size() > filterPanelVarKnob)
+        c.knobs[filterPanelVarKnob]->setLabel (filterVarLabel (t));
     c.editButton.setVisible (index == selected && t == filterPanelDrawSvfType);
-    if (controls[1].knobs.size() == 7)
+    if (controls[1].knobs.size() == filterPanelKnobCount)
         resized();
 }
 
@@ -263,14 +290,15 @@ void FilterPanel::resized()
 
     for (auto& c : controls)
     {
-        if (c.knobs.size() < 7)
+        if (c.knobs.size() < filterPanelKnobCount)
             continue;
+        constexpr auto upperCount = filterPanelUpperKnobs, lowerCount = filterPanelKnobCount - filterPanelUpperKnobs;
         auto row = upper;
-        for (int k = 0; k < 4; ++k)
-            c.knobs[k]->setBounds (row.removeFromLeft (juce::jmin (66, areaW / 4, row.getWidth())));
+        for (int k = 0; k < upperCount; ++k)
+            c.knobs[k]->setBounds (row.removeFromLeft (juce::jmin (66, areaW / upperCount, row.getWidth())));
         row = lower;
-        for (int k = 4; k < 7; ++k)
-            c.knobs[k]->setBounds (row.removeFromLeft (juce::jmin (66, (areaW - areaW / 4) / 3, row.getWidth())));
+        for (int k = upperCount; k < filterPanelKnobCount; ++k)
+            c.knobs[k]->setBounds (row.removeFromLeft (juce::jmin (66, (areaW - areaW / upperCount) / lowerCount, row.getWidth())));
     }
 }
 
@@ -292,7 +320,7 @@ void FilterPanel::paintOverChildren (juce::Graphics& g)
     // The lamps go over the tabs, whose faces are opaque in some themes.
     for (int i = 0; i < 2; ++i)
     {
-        if (getParameterValue (processor.apvts, filterParam (i, "On")) <= 0.5f)
+        if (getParameterValue (processor.apvts, filterId (i, FilterSuffix::on)) <= 0.5f)
             continue;
         const auto tab = tabs[(size_t) i].getBounds();
         g.setColour (filterColour[i]);

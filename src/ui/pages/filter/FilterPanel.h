@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/ParamSuffix.h"
 #include "ui/pages/filter/DrawSvfEditor.h"
 #include "ui/pages/filter/FilterPencilButton.h"
 #include "ui/pages/filter/FilterResponse.h"
@@ -50,13 +51,13 @@ public:
         juce::ToggleButton onButton;
         DragComboBox typeBox;
         DragComboBox outBox;
-        std::array<juce::TextButton, 5> inputButtons;
+        std::array<juce::TextButton, ParamSuffix::Filter::inputs.size()> inputButtons;
         PianoButton keyButton;
         FilterPencilButton editButton;
         juce::Colour colour;
         juce::OwnedArray<Knob> knobs;
         std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onAttachment, keyAttachment;
-        std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 5> inputAttachments;
+        std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, ParamSuffix::Filter::inputs.size()> inputAttachments;
         std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> outAttachment;
         std::unique_ptr<juce::ParameterAttachment> typeAttachment;
     };

@@ -1,6 +1,8 @@
 #include "ui/pages/filter/FilterResponse.h"
 
 #include "engine/EngineMonitor.h"
+#include "engine/filter/FilterCutoff.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "plugin/params/PlainValues.h"
@@ -18,6 +20,8 @@
 
 namespace
 {
+    namespace FilterSuffix = ParamSuffix::Filter;
+
     constexpr int filterResponseDrawSvfType = 115;
     constexpr int ringLength = 2048;
     const juce::Colour dragColour { UiColours::filterDrag };
@@ -136,11 +140,9 @@ float FilterResponse::liveValue (juce::StringRef suffix) const
         {
             const auto offset = processor.getEngineMonitor().destinationValues[(size_t) d].load (std::memory_order_relaxed);
             // A non-finite offset would carry into the curve key; the plain value is shown.
-            if (offset != 0.0f && std::isfinite (offset))
-            {
-                const auto& range = processor.modMatrix().destinations()[(size_t) d].range;
-                v = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (v) + offset));
-            }
+            // Else the value the voice reads: the destination's own law.
+            if (std::isfinite (offset))
+                v = processor.modMatrix().destinations()[(size_t) d].apply (v, offset);
         }
     }
     return v;
@@ -247,9 +249,9 @@ void FilterResponse::timerCallback()
     auto& monitor = processor.getEngineMonitor();
     const auto& familyPrefix = filterPrefix();
 
-    on = plainValue ("On") > 0.5f;
+    on = plainValue (FilterSuffix::on) > 0.5f;
 
-    const auto type = (int) plainValue ("Type");
+    const auto type = (int) plainValue (FilterSuffix::type);
     if (type != lastType)
         history.clear();
     lastType = type;
@@ -261,16 +263,20 @@ void FilterResponse::timerCallback()
         colour = colour.interpolatedWith (target, (float) (1.0 - std::pow (0.75, k)));
 
     const auto sounding = monitor.modulationActive.load (std::memory_order_relaxed);
-    cutoff = liveValue ("Cutoff");
-    if (plainValue ("Key") > 0.5f && sounding)
+    // While a voice sounds, the cutoff it plays: its voice-control ratio and key tracking
+    // applied as the voice applies them.
+    cutoff = liveValue (FilterSuffix::cutoff);
+    if (sounding)
     {
-        const auto note = monitor.voicePitch.load (std::memory_order_relaxed);
-        const auto tracked = cutoff * std::pow (2.0f, (note - 60.0f) / 12.0f);
-        cutoff = std::isfinite (tracked) ? juce::jlimit (20.0f, 22000.0f, tracked) : cutoff;
+        const auto keyRatio = plainValue (FilterSuffix::key) > 0.5f
+                                  ? FilterCutoff::keyRatio (monitor.voicePitch.load (std::memory_order_relaxed))
+                                  : 1.0f;
+        const auto played = FilterCutoff::voice (cutoff, monitor.voiceCutoffRatio.load (std::memory_order_relaxed), keyRatio);
+        cutoff = std::isfinite (played) ? played : cutoff;
     }
 
-    mix = juce::jlimit (0.0f, 1.0f, liveValue ("Mix"));
-    drive = juce::jlimit (0.0f, 1.0f, liveValue ("Drive"));
+    mix = juce::jlimit (0.0f, 1.0f, liveValue (FilterSuffix::mix));
+    drive = juce::jlimit (0.0f, 1.0f, liveValue (FilterSuffix::drive));
 
     const auto watched = watcher.changed (processor.apvts, familyPrefix);
     const auto changed = sounding || watched;
@@ -291,8 +297,8 @@ void FilterResponse::timerCallback()
     lastLogCutoff = lc;
     motion = juce::jmax (juce::jmin (1.6f * m, 1.0f), (float) std::pow (0.9, k) * motion);
 
-    const auto res = liveValue ("Res");
-    const auto var = liveValue ("Var");
+    const auto res = liveValue (FilterSuffix::res);
+    const auto var = liveValue (FilterSuffix::var);
     auto curve = buildCurve (type, cutoff, res, var, mix);
 
     const auto mode = viewMode();
@@ -399,8 +405,8 @@ void FilterResponse::mouseDown (const juce::MouseEvent& e)
     }
 
     // The second press of a double-click starts no drag: the reset is its only gesture.
-    auto* cutoffParam = param ("Cutoff");
-    auto* resParam = param ("Res");
+    auto* cutoffParam = param (FilterSuffix::cutoff);
+    auto* resParam = param (FilterSuffix::res);
     if (cutoffParam == nullptr || resParam == nullptr || e.getNumberOfClicks() > 1)
         return;
 
@@ -415,8 +421,8 @@ void FilterResponse::mouseDown (const juce::MouseEvent& e)
 
 void FilterResponse::mouseDrag (const juce::MouseEvent& e)
 {
-    auto* cutoffParam = param ("Cutoff");
-    auto* resParam = param ("Res");
+    auto* cutoffParam = param (FilterSuffix::cutoff);
+    auto* resParam = param (FilterSuffix::res);
     // Without a plot the steps below would divide by zero and write NaN.
     if (! dragging || cutoffParam == nullptr || resParam == nullptr || ! hasPlot())
         return;
@@ -436,9 +442,9 @@ void FilterResponse::mouseUp (const juce::MouseEvent&)
 {
     if (! dragging)
         return;
-    if (auto* p = param ("Cutoff"))
+    if (auto* p = param (FilterSuffix::cutoff))
         p->endChangeGesture();
-    if (auto* p = param ("Res"))
+    if (auto* p = param (FilterSuffix::res))
         p->endChangeGesture();
     dragging = false;
     repaint();
@@ -607,10 +613,10 @@ void FilterResponse::paint (juce::Graphics& g)
         g.drawLine (X, Y - 9.0f, X, Y + 9.0f, 2.0f);
 
         juce::String text;
-        if (auto* c = param ("Cutoff"))
+        if (auto* c = param (FilterSuffix::cutoff))
             text << c->getCurrentValueAsText();
         text << "   Res ";
-        if (auto* r = param ("Res"))
+        if (auto* r = param (FilterSuffix::res))
             text << r->getCurrentValueAsText();
         const auto bx = X - 65.0f < px ? px : juce::jmin (px + pw - 130.0f, X - 65.0f);
         const auto by = Y > py + ph / 2.0f ? py + 2.0f : py + ph - 18.0f;

@@ -1,6 +1,7 @@
 #include "ui/pages/mod/EnvEditor.h"
 
 #include "engine/EngineMonitor.h"
+#include "engine/mod/Envelope.h"
 #include "engine/mod/ModShape.h"
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -128,11 +129,12 @@ EnvEditor::Geometry EnvEditor::geometry (float p) const
 float EnvEditor::levelAt (const Geometry& g, float x) const
 {
     const auto frac = [x] (float start, float end) { return end - start > 0.001f ? (x - start) / (end - start) : 1.0f; };
-    if (x < g.xA) return shapeCurve (frac (g.x0, g.xA), g.ac);
+    // The stages as a note from silence steps them, releasing from the sustain level.
+    if (x < g.xA) return EnvelopeLevel::attack (0.0f, frac (g.x0, g.xA), g.ac);
     if (x < g.xH) return 1.0f;
-    if (x < g.xD) return 1.0f - shapeCurve (frac (g.xH, g.xD), g.dc) * (1.0f - g.sustain);
+    if (x < g.xD) return EnvelopeLevel::decay (frac (g.xH, g.xD), g.dc, g.sustain);
     if (x < g.xS) return g.sustain;
-    if (x < g.xR) return (1.0f - shapeCurve (frac (g.xS, g.xR), g.rc)) * g.sustain;
+    if (x < g.xR) return EnvelopeLevel::release (g.sustain, frac (g.xS, g.xR), g.rc);
     return 0.0f;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/EngineMonitor.h"
+#include "engine/filter/FilterCutoff.h"
 #include "engine/filter/FilterTypeCatalogue.h"
+#include "engine/voice/VoiceCtl.h"
 #include "ui/pages/filter/FilterResponse.h"
 #include "ui/panels/PanelTestSupport.h"
 
@@ -327,6 +329,33 @@ TEST (FilterResponse, SnapshotsPerThemeAndMode)
         for (const auto& image : images)
             EXPECT_TRUE (hasContent (image));
     }
+}
+
+TEST (FilterResponse, TheCurveShowsTheCutoffTheVoicePlaysUnderVoiceControl)
+{
+    ProcessorRender::Rig rig;
+    for (const auto& [id, value] : { std::pair { "f1On", 1.0f }, { "f1Cutoff", 1000.0f }, { "f1Key", 1.0f } })
+    {
+        auto& parameter = *rig.p.apvts.getParameter (id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    }
+    VoiceCtl control;
+    for (auto& column : control.s[2])
+        column = 0.5f; // +12 semitones in every column
+    rig.p.setVoiceControl (control);
+
+    FilterResponse view (rig.p);
+    view.setSize (300, 150);
+    view.frameDelta = 1.0 / 60.0;
+    view.timerCallback();
+    EXPECT_NEAR (view.cutoff, 1000.0f, 0.01f) << "without a voice, the knob's value";
+
+    rig.render (4 * ProcessorRender::blockSize, ProcessorRender::noteOn (72));
+    ASSERT_TRUE (rig.p.getEngineMonitor().modulationActive.load());
+    view.timerCallback();
+    // An octave of voice control times an octave of key tracking.
+    EXPECT_NEAR (view.cutoff, FilterCutoff::voice (1000.0f, 2.0f, 2.0f), 0.5f);
+    EXPECT_NEAR (view.cutoff, 4000.0f, 0.5f);
 }
 
 TEST (FilterResponse, EndToEndSpectrumFromTheRingAndModeThroughTheChunk)

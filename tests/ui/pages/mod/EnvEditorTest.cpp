@@ -2,6 +2,7 @@
 
 #include "ModTestSupport.h"
 #include "engine/EngineMonitor.h"
+#include "engine/mod/Envelope.h"
 #include "engine/tables/TempoTables.h"
 
 namespace envEditorTest
@@ -43,6 +44,38 @@ TEST (EnvEditor, ZeroTimesPutEveryPointAtTheLeftEdge)
     EXPECT_FLOAT_EQ (g.pixelsPerSecond, 400.0f / 0.05f);
     for (auto x : { g.xA, g.xH, g.xD, g.xR })
         EXPECT_FLOAT_EQ (x, 14.0f);
+}
+
+TEST (EnvEditor, TheDrawnShapeIsTheLevelTheEnvelopeSteps)
+{
+    Editor f;
+    f.editor.setEnvIndex (1);
+    f.times (1.0f, 0.5f, 1.0f, 1.0f);
+    const float sustain = 0.4f, ac = 0.6f, dc = -0.5f, rc = 0.3f;
+    setRealValue (f.processor, "env2S", sustain);
+    setRealValue (f.processor, "env2AC", ac);
+    setRealValue (f.processor, "env2DC", dc);
+    setRealValue (f.processor, "env2RC", rc);
+    const auto g = f.editor.geometry();
+
+    // The engine's level t seconds into a stage run from its start.
+    const auto stepped = [&] (EnvelopeState s, double t)
+    {
+        stepEnvelope (s, t, 1.0f, 0.5f, 1.0f, sustain, 1.0f, ac, dc, rc);
+        return stepEnvelope (s, 1.0e-9, 1.0f, 0.5f, 1.0f, sustain, 1.0f, ac, dc, rc);
+    };
+    EnvelopeState note;
+    note.attackFrom (0.0f);
+    EnvelopeState released;
+    released.stage = envSustain;
+    released.level = sustain;
+    released.release();
+
+    for (const double t : { 0.1, 0.35, 0.8, 1.2, 1.7, 2.1, 2.45 })
+        EXPECT_NEAR (f.editor.levelAt (g, g.x0 + g.pixelsPerSecond * (float) t), stepped (note, t), 1.0e-4f) << t << " s";
+    for (const double t : { 0.1, 0.5, 0.9 })
+        EXPECT_NEAR (f.editor.levelAt (g, g.xS + g.pixelsPerSecond * (float) t), stepped (released, t), 1.0e-4f)
+            << t << " s into the release";
 }
 
 TEST (EnvEditor, DecayEndDragSetsDecayAndSustainInOneGesture)
