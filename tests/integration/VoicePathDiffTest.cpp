@@ -452,7 +452,6 @@ namespace
         {
             o.unpredictableFrom = horizon;
             o.same = firstParting (fast, plain, o.peak) >= horizon - chaosLeadSamples;
-            if (std::getenv ("TMP_H")) for (const auto nudge : { Nudge { 1.0 + 1.0e-9, false }, Nudge { 1.0, true } }) std::printf ("TMP fast parts %d, nudge %g %d parts %d\n", firstParting (fast, plain, o.peak), nudge.rateScale, (int) nudge.values, firstParting (render (events, true, midiMode, nudge), plain, o.peak));
         }
         return o;
     }
