@@ -49,7 +49,8 @@ namespace
     }
 
     /** The first seed of a run: TAVRIN_DIFF_FIRST_SEED, or with "time" one drawn from the
-        clock, a second's range of 10^6 seeds above 10^6 (the fixed runs stay below). */
+        clock: each second of three years has a range of 10^6 seeds of its own above 10^6
+        (the fixed runs stay below). */
     long long firstSeed (int count)
     {
         const auto* v = std::getenv ("TAVRIN_DIFF_FIRST_SEED");
@@ -58,7 +59,7 @@ namespace
         if (std::string (v) != "time")
             return std::atoll (v);
         const auto second = juce::Time::currentTimeMillis() / 1000;
-        return 1000000 + (second % 1000000) * 1000000 + (long long) envInt ("TAVRIN_DIFF_SLICE", 0) * count;
+        return 1000000 + (second % 100000000) * 1000000 + (long long) envInt ("TAVRIN_DIFF_SLICE", 0) * count;
     }
 
     enum class Kind
