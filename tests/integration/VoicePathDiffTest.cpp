@@ -434,9 +434,10 @@ namespace
     // it to the plain one's samples, and neither could any other computation than the plain
     // one itself: the plain render parts from itself there when its rate or its automation
     // moves by a unit in the last place. A difference from the fast path counts only where it
-    // starts more than chaosLeadSamples before the first such parting (the nudges start a
-    // few orders of magnitude below the fast path's roundings, which the loop makes up in a
-    // few hundred samples).
+    // starts more than chaosLeadSamples before the first such parting: the loop's growth
+    // makes up a few orders of magnitude between the nudges' first differences and the fast
+    // path's in a few hundred samples (in the found case the nudged renders part 15 samples
+    // before the fast one).
     constexpr int chaosLeadSamples = 1024;
 
     Outcome compare (const std::vector<Event>& events, Midi midiMode = Midi::atBlockStarts)
