@@ -581,6 +581,11 @@ namespace
                 { 9600, Kind::sound, "", 0.0f, 0 },
                 { 12917, Kind::noteOn, "", 0.913385808f, 82 },
             } },
+            // A held note of Osc A alone (rendered in blocks, with their roundings) into a
+            // sound whose Osc B modulates A (FM B > A) while the ramp has A modulate B: a loop
+            // that grows those roundings into another waveform within 600 samples (+5 dB of
+            // the peak), as it grows a nudge of the plain render's automation by one unit in
+            // the last place. Compared up to where the plain render parts from itself.
             { "SoundLoadUnderAnFmRamp", {
                 { 8274, Kind::ramp, "fmAB", 0.262335926f, 0, 0.623299599f, 3072 },
                 { 9203, Kind::noteOn, "", 0.354330719f, 50, 0.0f, 0 },
