@@ -586,6 +586,16 @@ namespace
             // that grows those roundings into another waveform within 600 samples (+5 dB of
             // the peak), as it grows a nudge of the plain render's automation by one unit in
             // the last place. Compared up to where the plain render parts from itself.
+            // A held four-voice stack, a restore that leaves a single voice for 11 samples
+            // and one that brings the stack back: the single voice's centre histories hold
+            // the stack's frames too, and only the frames the single voice made go back into
+            // the rings, whose own frames keep the stack's sums (-14.5 dB).
+            { "UnisonStackBackAfterAShortSingleVoice", {
+                { 10402, Kind::restore, "", 0.0f, 0 },
+                { 10897, Kind::noteOn, "", 0.275590539f, 57 },
+                { 19187, Kind::restore, "", 0.0f, 1 },
+                { 19198, Kind::restore, "", 0.0f, 0 },
+            } },
             { "SoundLoadUnderAnFmRamp", {
                 { 8274, Kind::ramp, "fmAB", 0.262335926f, 0, 0.623299599f, 3072 },
                 { 9203, Kind::noteOn, "", 0.354330719f, 50, 0.0f, 0 },

@@ -212,6 +212,7 @@ namespace
         {
             splitFrames (h, history.even.data(), history.odd.data(), (int) history.even.size());
             history.ahead = true;
+            history.fresh = (int) (history.even.size() + history.odd.size());
             return;
         }
 #endif
@@ -220,6 +221,7 @@ namespace
         for (size_t m = 0; m < history.odd.size(); ++m)
             history.odd[m] = h[2 * m + 1];
         history.ahead = true;
+        history.fresh = (int) (history.even.size() + history.odd.size());
     }
 
     /** Several voices' rings of stages `from` to `stages` - 1 from their taps' frames. */
