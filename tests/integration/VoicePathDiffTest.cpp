@@ -596,6 +596,17 @@ namespace
                 { 19187, Kind::restore, "", 0.0f, 1 },
                 { 19198, Kind::restore, "", 0.0f, 0 },
             } },
+            // A single voice's later decimator stages wait for a quality that runs them,
+            // primed then from the note start's reads: their rings take the note start's
+            // gains, not those of the voice's sound when the quality rises (a pan moved, a
+            // restore between) (-51.7 dB).
+            { "QualityRaisedAfterAPanAndARestore", {
+                { 6682, Kind::noteOn, "", 0.425196856f, 79 },
+                { 8231, Kind::restore, "", 0.0f, 4 },
+                { 8619, Kind::param, "osc1Pan", 0.282784224f },
+                { 18106, Kind::restore, "", 0.0f, 0 },
+                { 18198, Kind::quality, "", 0.0f, 2 },
+            }, Midi::insideBlocks },
             { "SoundLoadUnderAnFmRamp", {
                 { 8274, Kind::ramp, "fmAB", 0.262335926f, 0, 0.623299599f, 3072 },
                 { 9203, Kind::noteOn, "", 0.354330719f, 50, 0.0f, 0 },
