@@ -607,6 +607,15 @@ namespace
                 { 18106, Kind::restore, "", 0.0f, 0 },
                 { 18198, Kind::quality, "", 0.0f, 2 },
             }, Midi::insideBlocks },
+            // FM B > A stopped by a restore under a held note: the FM input glides to 0
+            // across the next sample, so A renders that sample as the per-sample render does
+            // before its blocks take over (-36.9 dB).
+            { "FmStoppedByARestoreUnderAHeldNote", {
+                { 0, Kind::sound, "", 0.0f, 0 },
+                { 836, Kind::param, "fmAmount", 0.533831656f },
+                { 1015, Kind::noteOn, "", 0.496062994f, 55 },
+                { 1296, Kind::restore, "", 0.0f, 0 },
+            } },
             { "SoundLoadUnderAnFmRamp", {
                 { 8274, Kind::ramp, "fmAB", 0.262335926f, 0, 0.623299599f, 3072 },
                 { 9203, Kind::noteOn, "", 0.354330719f, 50, 0.0f, 0 },
