@@ -25,7 +25,8 @@ struct NoteExpression;
 
     The processor owns exactly one; the block processing refreshes it before the voices
     render, the synthesiser writes the glide fields when it starts a note, and the voices
-    only read it. Every pointer in it stays valid for at least the block. [audio]
+    only read it (but for the note count it points at). Every pointer in it stays valid for
+    at least the block. [audio]
 */
 struct EngineState
 {
@@ -122,6 +123,11 @@ struct EngineState
     bool lfoRateAsRatio = false;
 
     const VoiceCtl* voiceControl = nullptr;
+    /** The notes the voices started since the processor last seeded them (at prepare and at
+        each state load): each note start takes the count as its column of the voice control
+        and adds one, the voices' one write through this state. Null for voices on their own,
+        which count for themselves. */
+    int64_t* notesStarted = nullptr;
 
     bool retuneAtNoteOnOnly = false;
     bool mpeBendX = true;

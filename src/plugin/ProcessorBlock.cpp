@@ -3,6 +3,7 @@
 #include "platform/GlobalPrefs.h"
 
 #include "engine/mod/ModSources.h"
+#include "engine/voice/SynthVoice.h"
 #include "engine/tables/TempoTables.h"
 
 #include <cstring>
@@ -53,6 +54,7 @@ void TavrinAudioProcessor::Subsystems::processPiece (juce::AudioBuffer<float>& b
     const auto n = buffer.getNumSamples();
     blockLength = n;
 
+    takeReseed();
     takeOscillatorContent();
     publishContentPointers();
     takeCurveTables();
@@ -94,6 +96,31 @@ void TavrinAudioProcessor::Subsystems::processPiece (juce::AudioBuffer<float>& b
 }
 
 //==============================================================================
+void TavrinAudioProcessor::Subsystems::seedGenerators (juce::int64 seed) noexcept
+{
+    // Each generator gets its own seed, drawn from this one.
+    juce::Random seeds (seed);
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
+            voice->setRandomSeed (seeds.nextInt64());
+    stepSequencer.random.setSeed (seeds.nextInt64());
+    notesStarted = 0;
+}
+
+void TavrinAudioProcessor::Subsystems::takeReseed() noexcept
+{
+    const auto asked = reseedsAsked.load (std::memory_order_acquire);
+    if (asked == reseedsMade)
+        return;
+    // Another thread holding the voices (a stop from the message thread) leaves the restart
+    // to the next block.
+    const juce::ScopedTryLock sl (synth.getLock());
+    if (! sl.isLocked())
+        return;
+    reseedsMade = asked;
+    seedGenerators (randomSeed.load (std::memory_order_relaxed));
+}
+
 void TavrinAudioProcessor::Subsystems::takeOscillatorContent() noexcept
 {
     oscContent.takeContent();

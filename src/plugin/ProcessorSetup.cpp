@@ -60,6 +60,9 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
         for (int i = 0; i < sub->synth.getNumVoices(); ++i)
             if (auto* voice = dynamic_cast<SynthVoice*> (sub->synth.getVoice (i)))
                 voice->prepare (sampleRate);
+        // A render from here on draws the same random numbers as any other from its prepare.
+        sub->seedGenerators (sub->randomSeed.load());
+        sub->reseedsMade = sub->reseedsAsked.load();
     }
     PlayedPages::commit (*this);
 

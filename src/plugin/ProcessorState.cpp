@@ -166,5 +166,9 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
 
     s.patchParts.restore();
 
+    // The loaded sound's random draws start as they would from a prepare, from the block
+    // after the load (the audio thread owns the generators).
+    s.reseedsAsked.fetch_add (1, std::memory_order_release);
+
     patch.announceChange();
 }

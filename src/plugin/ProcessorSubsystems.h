@@ -226,6 +226,24 @@ struct TavrinAudioProcessor::Subsystems
     std::array<std::atomic<uint64_t>, 3> readOutWantedUntil {};
 
     //==============================================================================
+    // Random numbers
+    /** The seed every random draw of the sound restarts from (each voice's generator and
+        note count, the step sequencer's order): at prepare, at setRandomSeed and, through the
+        audio thread, at the block after each state load. */
+    std::atomic<juce::int64> randomSeed { 0x7a4e5eed };
+    /** State loads that asked for a restart (any thread), and those the audio thread made. */
+    std::atomic<uint32_t> reseedsAsked { 0 };
+    uint32_t reseedsMade = 0;
+    /** The count the voices take their voice-control columns from (engineState.notesStarted). */
+    int64_t notesStarted = 0;
+    /** [audio, or message while the audio is stopped; under the synthesiser's lock] Seeds each
+        voice and the step sequencer from `seed`, each with a seed of its own, and restarts
+        the note count. */
+    void seedGenerators (juce::int64 seed) noexcept;
+    /** [audio] The restart a state load asked for, before anything of the block draws. */
+    void takeReseed() noexcept;
+
+    //==============================================================================
     // Note sources
     /** The parameters the note sources read every block, fetched once from the layout. */
     struct NoteSourceRefs

@@ -97,6 +97,8 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     s.voiceArena = std::make_unique<VoiceArena> (SynthVoice::arenaSlotBytes(), numVoices);
     for (int i = 0; i < numVoices; ++i)
         s.synth.addVoice (new (*s.voiceArena) SynthVoice (s.mirroredVoiceRefs, s.engineState));
+    s.engineState.notesStarted = &s.notesStarted;
+    s.seedGenerators (s.randomSeed.load());
 
     s.synth.addSound (new SynthSound());
     s.synth.setEngine (&s.engineState, makeParamRef ("polyVoices"), makeParamRef ("voiceMono"),
@@ -131,15 +133,10 @@ TavrinAudioProcessor::~TavrinAudioProcessor()
 void TavrinAudioProcessor::setRandomSeed (juce::int64 seed)
 {
     auto& s = *sub;
-    // Each generator gets its own seed, drawn from this one.
-    juce::Random seeds (seed);
-    {
-        const juce::ScopedLock sl (s.synth.getLock());
-        for (int i = 0; i < s.synth.getNumVoices(); ++i)
-            if (auto* voice = dynamic_cast<SynthVoice*> (s.synth.getVoice (i)))
-                voice->setRandomSeed (seeds.nextInt64());
-    }
-    s.stepSequencer.random.setSeed (seeds.nextInt64());
+    s.randomSeed = seed;
+    const juce::ScopedLock sl (s.synth.getLock());
+    s.seedGenerators (seed);
+    s.reseedsMade = s.reseedsAsked.load();
 }
 
 juce::AudioProcessorEditor* TavrinAudioProcessor::createEditor()

@@ -125,9 +125,10 @@ public:
     const TavrinSynth& getSynth() const noexcept;
 
     /** [message, while the audio is stopped] Seeds every random draw of the sound (each
-        voice's start phases, spreads and noise, the step sequencer's random order), which the
-        clock seeds otherwise: processors seeded alike render the same events to the same
-        samples. */
+        voice's start phases, spreads and noise, the step sequencer's random order) from now
+        on, and again at every prepare and state load. Without it a fixed seed does: the same
+        events, state and settings render to the same samples in any processor, while the
+        draws still differ from note to note. */
     void setRandomSeed (juce::int64 seed);
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;

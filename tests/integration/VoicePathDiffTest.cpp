@@ -21,13 +21,19 @@ namespace voicePathDiffTest
 // The voices' shortcuts (set-ups kept across sub-blocks, logged envelopes, memos, skipped
 // resets, single passes) must sound as the plain computation does. A seeded host plays
 // random automation over the whole parameter layout, notes, pedal, bend, wheel, pressure,
-// quality changes and sound loads; each render of the fast path must stay within -100 dB
-// of the plain path's peak. A seed that fails is shrunk to the fewest events that still
-// fail, printed as a case for the regression list below.
+// quality changes, sound loads and host state restores (many of them under held notes and
+// running ramps); each render of the fast path must stay within -100 dB of the plain
+// path's peak. Each seed plays in one of the host's ways of timing its MIDI (a block ended
+// at every event, or fixed blocks with each event at its own offset). A seed that fails is
+// shrunk to the fewest events that still fail, printed as a case for the regression list
+// below.
 //
 // TAVRIN_DIFF_SEEDS sets the number of seeds (200 by default), TAVRIN_DIFF_FIRST_SEED the
-// first one, TAVRIN_DIFF_MAX_FAILURES the failing seeds shrunk before the run stops (3);
-// TAVRIN_DIFF_SHRINK=0 reports a failing seed's figure without shrinking it.
+// first one ("time": a first seed drawn from the clock, printed before the run, far above
+// the fixed ones; TAVRIN_DIFF_SLICE=k then starts k runs of TAVRIN_DIFF_SEEDS further on, so
+// that runs started together part), TAVRIN_DIFF_MAX_FAILURES the failing seeds shrunk before
+// the run stops (3); TAVRIN_DIFF_SHRINK=0 reports a failing seed's figure without shrinking
+// it.
 
 namespace
 {
@@ -42,6 +48,20 @@ namespace
         return v != nullptr && *v != 0 ? std::atoi (v) : fallback;
     }
 
+    /** The first seed of a run: TAVRIN_DIFF_FIRST_SEED, or with "time" one drawn from the
+        clock: each second of three years has a range of 10^6 seeds of its own above 10^6
+        (the fixed runs stay below). */
+    long long firstSeed (int count)
+    {
+        const auto* v = std::getenv ("TAVRIN_DIFF_FIRST_SEED");
+        if (v == nullptr || *v == 0)
+            return 1;
+        if (std::string (v) != "time")
+            return std::atoll (v);
+        const auto second = juce::Time::currentTimeMillis() / 1000;
+        return 1000000 + (second % 100000000) * 1000000 + (long long) envInt ("TAVRIN_DIFF_SLICE", 0) * count;
+    }
+
     enum class Kind
     {
         param,      ///< id to value (0..1) at `at`
@@ -54,6 +74,7 @@ namespace
         pressure,   ///< channel pressure at `number`
         quality,    ///< engine quality `number`
         sound,      ///< loads sound `number` of the sound list
+        restore,    ///< restores sound `number` as a host does, from its saved chunk
         block       ///< the host's blocks are `number` samples long from here on
     };
 
@@ -68,15 +89,23 @@ namespace
         int length = 0;
     };
 
-    /** The sounds a seed may load between its notes: factory sounds of every kind. */
-    const std::vector<juce::ValueTree>& soundStates()
+    /** A sound a seed may load: its state, and the chunk a host saved of it. */
+    struct Sound
     {
-        static const std::vector<juce::ValueTree> states = []
+        juce::ValueTree state;
+        juce::MemoryBlock chunk;
+    };
+
+    /** The sounds a seed may load between its notes and under them: factory sounds of every
+        kind. */
+    const std::vector<Sound>& sounds()
+    {
+        static const std::vector<Sound> list = []
         {
             auto defs = library();
             for (auto& d : extraLibrary())
                 defs.push_back (d);
-            std::vector<juce::ValueTree> out;
+            std::vector<Sound> out;
             TavrinAudioProcessor p;
             const auto initial = p.apvts.copyState();
             // Every 23rd sound: some of each folder, in a few seconds of building.
@@ -85,11 +114,13 @@ namespace
                 p.applyState (initial, false);
                 B b { &p };
                 defs[i].build (b);
-                out.push_back (p.apvts.copyState());
+                Sound sound { p.apvts.copyState(), {} };
+                p.getStateInformation (sound.chunk);
+                out.push_back (std::move (sound));
             }
             return out;
         }();
-        return states;
+        return list;
     }
 
     /** The automatable parameters of a processor's layout, by id; made once. */
@@ -108,7 +139,7 @@ namespace
     }
 
     /** A seed's events, ordered by time. */
-    std::vector<Event> makeEvents (int seed)
+    std::vector<Event> makeEvents (long long seed)
     {
         juce::Random r (seed * 7919 + 17);
         const auto& ids = parameterIds();
@@ -127,7 +158,7 @@ namespace
             events.push_back ({ 0, Kind::param, "portaTime", r.nextFloat() * 0.3f });
         }
         if (r.nextInt (3) == 0)
-            events.push_back ({ 0, Kind::sound, "", 0.0f, r.nextInt ((int) soundStates().size()) });
+            events.push_back ({ 0, Kind::sound, "", 0.0f, r.nextInt ((int) sounds().size()) });
         events.push_back ({ 0, Kind::block, "", 0.0f, 1 + r.nextInt (maxBlock) });
 
         // Jumps and ramps of any parameter of the layout (instrument and effects), at any
@@ -168,20 +199,67 @@ namespace
 
         // A sound load halfway through, between notes or under them.
         if (r.nextInt (4) == 0)
-            events.push_back ({ renderLength / 2, Kind::sound, "", 0.0f, r.nextInt ((int) soundStates().size()) });
+            events.push_back ({ renderLength / 2, Kind::sound, "", 0.0f, r.nextInt ((int) sounds().size()) });
+
+        // Sound loads and host restores under held notes and running ramps: at least a tenth
+        // of the events.
+        std::vector<std::pair<int, int>> spans;  // where a note is held or a ramp runs
+        for (const auto& e : events)
+        {
+            if (e.kind == Kind::ramp)
+                spans.emplace_back (e.at, juce::jmin (renderLength, e.at + e.length));
+            if (e.kind != Kind::noteOn)
+                continue;
+            auto end = renderLength;
+            for (const auto& off : events)
+                if (off.kind == Kind::noteOff && off.number == e.number && off.at > e.at)
+                    end = juce::jmin (end, off.at);
+            spans.emplace_back (e.at, end);
+        }
+        const auto loads = ((int) events.size() + 8) / 9;
+        for (int i = 0; i < loads; ++i)
+        {
+            const auto [from, to] = spans[(size_t) r.nextInt ((int) spans.size())];
+            events.push_back ({ from + r.nextInt (juce::jmax (1, to - from)), r.nextBool() ? Kind::sound : Kind::restore, "", 0.0f,
+                                r.nextInt ((int) sounds().size()) });
+        }
 
         std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.at < b.at; });
         return events;
     }
 
+    /** How the host delivers its MIDI. */
+    enum class Midi
+    {
+        atBlockStarts,  ///< a block ends before each event: every event at sample 0 of a block
+        insideBlocks    ///< blocks of the host's size, each MIDI event at its own offset in one
+    };
+
+    /** The modes, by name: the table the random runs go round. */
+    struct Mode
+    {
+        const char* name;
+        Midi midi;
+    };
+    constexpr Mode modes[] = { { "MIDI at block starts", Midi::atBlockStarts }, { "MIDI inside blocks", Midi::insideBlocks } };
+
+    /** A change of rounding size to a render: the rate scaled, the automation's values moved
+        by one unit in the last place. */
+    struct Nudge
+    {
+        double rateScale = 1.0;
+        bool values = false;
+    };
+
     /** One render of the events on a processor, both channels one after the other. */
-    std::vector<float> render (TavrinAudioProcessor& processor, const std::vector<Event>& events)
+    std::vector<float> render (TavrinAudioProcessor& processor, const std::vector<Event>& events, Midi midiMode = Midi::atBlockStarts,
+                               Nudge nudge = {})
     {
         auto* p = &processor;
         // Rendered as a host's offline bounce: a Convolve unit the automation switches on
         // then starts its response at its due sample however long the build takes.
         p->setNonRealtime (true);
-        p->prepareToPlay (rate, maxBlock);
+        p->prepareToPlay (rate * nudge.rateScale, maxBlock);
 
         auto seedVoices = [&]
         {
@@ -196,6 +274,8 @@ namespace
         {
             if (auto* param = p->apvts.getParameter (id))
             {
+                if (nudge.values)
+                    v = std::nextafter (v, 2.0f);
                 param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, v));
             }
         };
@@ -214,42 +294,71 @@ namespace
         }
         std::stable_sort (steps.begin(), steps.end(), [] (const Event& a, const Event& b) { return a.at < b.at; });
 
+        // A MIDI event into the block at `offset`; false for the host's other changes.
+        juce::MidiBuffer midi;
+        auto addMidi = [&midi] (const Event& e, int offset)
+        {
+            switch (e.kind)
+            {
+                case Kind::noteOn: midi.addEvent (juce::MidiMessage::noteOn (1, e.number, e.value), offset); return true;
+                case Kind::noteOff: midi.addEvent (juce::MidiMessage::noteOff (1, e.number), offset); return true;
+                case Kind::sustain: midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, e.value >= 0.5f ? 127 : 0), offset); return true;
+                case Kind::bend: midi.addEvent (juce::MidiMessage::pitchWheel (1, e.number), offset); return true;
+                case Kind::wheel: midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, e.number), offset); return true;
+                case Kind::pressure: midi.addEvent (juce::MidiMessage::channelPressureChange (1, e.number), offset); return true;
+                case Kind::param: case Kind::ramp: case Kind::quality: case Kind::sound: case Kind::restore: case Kind::block: return false;
+            }
+            return false;
+        };
+
         std::vector<float> left, right;
         left.reserve (renderLength);
         right.reserve (renderLength);
         juce::AudioBuffer<float> buffer (2, maxBlock);
-        juce::MidiBuffer midi;
         auto hostBlock = maxBlock;
-        size_t next = 0;
+        size_t next = 0;     // the next step (all of them, at block starts)
+        size_t nextMidi = 0; // the next MIDI step, inside blocks
         int done = 0;
         while (done < renderLength)
         {
-            // What comes at this sample: the host's changes before the block, MIDI with it.
+            // What comes at this sample: the host's changes before the block, and the MIDI
+            // with it (at block starts).
             midi.clear();
             for (; next < steps.size() && steps[next].at <= done; ++next)
             {
                 const auto& e = steps[next];
+                if (midiMode == Midi::atBlockStarts && addMidi (e, 0))
+                    continue;
                 switch (e.kind)
                 {
                     case Kind::param: setParam (e.id, e.value); break;
-                    case Kind::noteOn: midi.addEvent (juce::MidiMessage::noteOn (1, e.number, e.value), 0); break;
-                    case Kind::noteOff: midi.addEvent (juce::MidiMessage::noteOff (1, e.number), 0); break;
-                    case Kind::sustain: midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, e.value >= 0.5f ? 127 : 0), 0); break;
-                    case Kind::bend: midi.addEvent (juce::MidiMessage::pitchWheel (1, e.number), 0); break;
-                    case Kind::wheel: midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, e.number), 0); break;
-                    case Kind::pressure: midi.addEvent (juce::MidiMessage::channelPressureChange (1, e.number), 0); break;
                     case Kind::quality: p->setQuality (e.number); break;
-                    case Kind::sound:
-                        p->applyState (soundStates()[(size_t) e.number % soundStates().size()], false);
+                    case Kind::sound: p->applyState (sounds()[(size_t) e.number % sounds().size()].state, false); break;
+                    case Kind::restore:
+                    {
+                        const auto& chunk = sounds()[(size_t) e.number % sounds().size()].chunk;
+                        p->setStateInformation (chunk.getData(), (int) chunk.getSize());
                         break;
+                    }
                     case Kind::block: hostBlock = juce::jlimit (1, maxBlock, e.number); break;
-                    case Kind::ramp: break;
+                    case Kind::ramp: case Kind::noteOn: case Kind::noteOff: case Kind::sustain: case Kind::bend: case Kind::wheel:
+                    case Kind::pressure: break;
                 }
             }
 
             auto length = juce::jmin (hostBlock, renderLength - done);
-            if (next < steps.size())
-                length = juce::jmin (length, steps[next].at - done);
+            if (midiMode == Midi::atBlockStarts)
+            {
+                if (next < steps.size())
+                    length = juce::jmin (length, steps[next].at - done);
+            }
+            else
+            {
+                // The host's other changes wait for the block start at or after them; the
+                // block's MIDI lands where it falls.
+                for (; nextMidi < steps.size() && steps[nextMidi].at < done + length; ++nextMidi)
+                    addMidi (steps[nextMidi], juce::jmax (0, steps[nextMidi].at - done));
+            }
             length = juce::jmax (1, length);
             buffer.setSize (2, length, false, false, true);
             buffer.clear();
@@ -264,11 +373,11 @@ namespace
     }
 
     /** One render of the events on a fresh processor. */
-    std::vector<float> render (const std::vector<Event>& events, bool plain)
+    std::vector<float> render (const std::vector<Event>& events, bool plain, Midi midiMode = Midi::atBlockStarts, Nudge nudge = {})
     {
         const VoicePath::ScopedPlain path (plain);
         TavrinAudioProcessor p;
-        return render (p, events);
+        return render (p, events, midiMode, nudge);
     }
 
     struct Outcome
@@ -276,7 +385,11 @@ namespace
         bool same = true;
         double peak = 0.0, worst = 0.0;  ///< the plain render's peak, the largest difference
         int at = -1;                     ///< where the largest difference is
+        int unpredictableFrom = -1;      ///< where the plain render parts from itself under a nudge, -1 if it does not
+        bool finitenessParts = false;    ///< one render has a sample that is not finite where the other's is
     };
+
+    double toleranceOf (double peak) { return peak * std::pow (10.0, toleranceDb / 20.0); }
 
     Outcome differenceOf (const std::vector<float>& fast, const std::vector<float>& plain)
     {
@@ -286,8 +399,7 @@ namespace
             const auto a = (double) fast[i], b = (double) plain[i];
             if (! std::isfinite (a) || ! std::isfinite (b))
             {
-                if (std::isfinite (a) != std::isfinite (b))
-                    o.same = false;
+                o.finitenessParts = o.finitenessParts || std::isfinite (a) != std::isfinite (b);
                 continue;
             }
             o.peak = std::max (o.peak, std::abs (b));
@@ -298,20 +410,59 @@ namespace
                 o.at = (int) i;
             }
         }
-        o.same = o.same && o.worst <= o.peak * std::pow (10.0, toleranceDb / 20.0);
+        o.same = ! o.finitenessParts && o.worst <= toleranceOf (o.peak);
         return o;
     }
 
-    Outcome compare (const std::vector<Event>& events)
+    /** The first sample where two renders (both channels one after the other) part by more
+        than the tolerance of `peak`, either channel; renderLength where they never do. */
+    int firstParting (const std::vector<float>& a, const std::vector<float>& b, double peak)
     {
-        return differenceOf (render (events, false), render (events, true));
+        const auto limit = toleranceOf (peak);
+        for (int t = 0; t < renderLength; ++t)
+            for (const auto i : { (size_t) t, (size_t) (t + renderLength) })
+                if (std::isfinite (a[i]) && std::isfinite (b[i]) && std::abs ((double) a[i] - (double) b[i]) > limit)
+                    return t;
+        return renderLength;
     }
 
-    bool fails (const std::vector<Event>& events) { return ! compare (events).same; }
+    // A patch can make more of a difference of rounding size than the tolerance: two
+    // oscillators that modulate each other's frequency (FM A > B with B > A) are a loop that
+    // can grow a difference of 1e-8 e-fold every few tens of samples until the renders have
+    // nothing in common. The fast path rounds some reads and sums otherwise than the plain one
+    // by design (fused runs, sums in vector lanes), so such a stretch of a render cannot hold
+    // it to the plain one's samples, and neither could any other computation than the plain
+    // one itself: the plain render parts from itself there when its rate or its automation
+    // moves by a unit in the last place. A difference from the fast path counts only where it
+    // starts more than chaosLeadSamples before the first such parting: the loop's growth
+    // makes up a few orders of magnitude between the nudges' first differences and the fast
+    // path's in a few hundred samples (in the found case the nudged renders part 15 samples
+    // before the fast one).
+    constexpr int chaosLeadSamples = 1024;
+
+    Outcome compare (const std::vector<Event>& events, Midi midiMode = Midi::atBlockStarts)
+    {
+        const auto fast = render (events, false, midiMode), plain = render (events, true, midiMode);
+        auto o = differenceOf (fast, plain);
+        if (o.same || o.finitenessParts)
+            return o;
+
+        auto horizon = renderLength;
+        for (const auto nudge : { Nudge { 1.0 + 1.0e-9, false }, Nudge { 1.0, true } })
+            horizon = std::min (horizon, firstParting (render (events, true, midiMode, nudge), plain, o.peak));
+        if (horizon < renderLength)
+        {
+            o.unpredictableFrom = horizon;
+            o.same = firstParting (fast, plain, o.peak) >= horizon - chaosLeadSamples;
+        }
+        return o;
+    }
+
+    bool fails (const std::vector<Event>& events, Midi midiMode) { return ! compare (events, midiMode).same; }
 
     /** The fewest events that still fail: halves, then quarters and so on, then one by one,
         while dropping them keeps the failure. */
-    std::vector<Event> shrink (std::vector<Event> events)
+    std::vector<Event> shrink (std::vector<Event> events, Midi midiMode)
     {
         for (auto chunk = (int) events.size() / 2; chunk >= 1; chunk /= 2)
         {
@@ -320,7 +471,7 @@ namespace
                 auto trial = events;
                 const auto end = std::min (events.size(), start + (size_t) chunk);
                 trial.erase (trial.begin() + (std::ptrdiff_t) start, trial.begin() + (std::ptrdiff_t) end);
-                if (! trial.empty() && fails (trial))
+                if (! trial.empty() && fails (trial, midiMode))
                     events = std::move (trial);
                 else
                     start += (size_t) chunk;
@@ -343,6 +494,7 @@ namespace
             case Kind::pressure: return "pressure";
             case Kind::quality: return "quality";
             case Kind::sound: return "sound";
+            case Kind::restore: return "restore";
             case Kind::block: return "block";
         }
         return "?";
@@ -361,13 +513,14 @@ namespace
         return s;
     }
 
-    std::string report (const std::vector<Event>& events)
+    std::string report (const std::vector<Event>& events, Midi midiMode = Midi::atBlockStarts)
     {
-        const auto o = compare (events);
+        const auto o = compare (events, midiMode);
         char head[256];
         const auto db = o.worst > 0.0 && o.peak > 0.0 ? 20.0 * std::log10 (o.worst / o.peak) : 0.0;
-        std::snprintf (head, sizeof head, "difference %.1f dB of the peak %.4g at sample %d (%s)\n", db, o.peak,
-                       o.at % renderLength, o.at >= renderLength ? "right" : "left");
+        std::snprintf (head, sizeof head, "difference %.1f dB of the peak %.4g at sample %d (%s)%s, the plain render parts from itself at %d\n",
+                       db, o.peak, o.at % renderLength, o.at >= renderLength ? "right" : "left",
+                       midiMode == Midi::insideBlocks ? ", MIDI inside blocks (Midi::insideBlocks)" : "", o.unpredictableFrom);
         return head + describe (events);
     }
 
@@ -378,6 +531,7 @@ namespace
     {
         const char* name;
         std::vector<Event> events;
+        Midi midi = Midi::atBlockStarts;
     };
 
     const std::vector<Regression>& regressions()
@@ -427,6 +581,46 @@ namespace
                 { 9600, Kind::sound, "", 0.0f, 0 },
                 { 12917, Kind::noteOn, "", 0.913385808f, 82 },
             } },
+            // A held note of Osc A alone (rendered in blocks, with their roundings) into a
+            // sound whose Osc B modulates A (FM B > A) while the ramp has A modulate B: a loop
+            // that grows those roundings into another waveform within 600 samples (+5 dB of
+            // the peak), as it grows a nudge of the plain render's automation by one unit in
+            // the last place. Compared up to where the plain render parts from itself.
+            // A held four-voice stack, a restore that leaves a single voice for 11 samples
+            // and one that brings the stack back: the single voice's centre histories hold
+            // the stack's frames too, and only the frames the single voice made go back into
+            // the rings, whose own frames keep the stack's sums (-14.5 dB).
+            { "UnisonStackBackAfterAShortSingleVoice", {
+                { 10402, Kind::restore, "", 0.0f, 0 },
+                { 10897, Kind::noteOn, "", 0.275590539f, 57 },
+                { 19187, Kind::restore, "", 0.0f, 1 },
+                { 19198, Kind::restore, "", 0.0f, 0 },
+            } },
+            // A single voice's later decimator stages wait for a quality that runs them,
+            // primed then from the note start's reads: their rings take the note start's
+            // gains, not those of the voice's sound when the quality rises (a pan moved, a
+            // restore between) (-51.7 dB).
+            { "QualityRaisedAfterAPanAndARestore", {
+                { 6682, Kind::noteOn, "", 0.425196856f, 79 },
+                { 8231, Kind::restore, "", 0.0f, 4 },
+                { 8619, Kind::param, "osc1Pan", 0.282784224f },
+                { 18106, Kind::restore, "", 0.0f, 0 },
+                { 18198, Kind::quality, "", 0.0f, 2 },
+            }, Midi::insideBlocks },
+            // FM B > A stopped by a restore under a held note: the FM input glides to 0
+            // across the next sample, so A renders that sample as the per-sample render does
+            // before its blocks take over (-36.9 dB).
+            { "FmStoppedByARestoreUnderAHeldNote", {
+                { 0, Kind::sound, "", 0.0f, 0 },
+                { 836, Kind::param, "fmAmount", 0.533831656f },
+                { 1015, Kind::noteOn, "", 0.496062994f, 55 },
+                { 1296, Kind::restore, "", 0.0f, 0 },
+            } },
+            { "SoundLoadUnderAnFmRamp", {
+                { 8274, Kind::ramp, "fmAB", 0.262335926f, 0, 0.623299599f, 3072 },
+                { 9203, Kind::noteOn, "", 0.354330719f, 50, 0.0f, 0 },
+                { 9600, Kind::sound, "", 0.0f, 3, 0.0f, 0 },
+            } },
         };
         return cases;
     }
@@ -434,21 +628,27 @@ namespace
 
 TEST (VoicePathDiff, RandomAutomationSoundsAsThePlainPath)
 {
-    const auto first = envInt ("TAVRIN_DIFF_FIRST_SEED", 1);
     const auto count = envInt ("TAVRIN_DIFF_SEEDS", 200);
+    const auto first = firstSeed (count);
     const auto maxFailures = envInt ("TAVRIN_DIFF_MAX_FAILURES", 3);
     const auto shrinking = envInt ("TAVRIN_DIFF_SHRINK", 1) != 0;
+    // Printed first, so that a failure of a run that drew its seeds runs again by them.
+    std::printf ("VoicePathDiff: seeds %lld to %lld (TAVRIN_DIFF_FIRST_SEED=%lld TAVRIN_DIFF_SEEDS=%d runs them again)\n", first,
+                 first + count - 1, first, count);
+    std::fflush (stdout);
     int failed = 0;
-    for (int seed = first; seed < first + count; ++seed)
+    for (auto seed = first; seed < first + count; ++seed)
     {
+        // The seeds go round the modes.
+        const auto& mode = modes[(size_t) (seed % (long long) std::size (modes))];
         const auto events = makeEvents (seed);
-        const auto o = compare (events);
+        const auto o = compare (events, mode.midi);
         if (o.same)
             continue;
         ++failed;
         const auto db = 20.0 * std::log10 (o.worst / std::max (o.peak, 1.0e-30));
-        ADD_FAILURE() << "seed " << seed << ": " << db << " dB of the peak " << o.peak << " at sample " << o.at
-                      << (shrinking ? ", shrunk to:\n" + report (shrink (events)) : std::string());
+        ADD_FAILURE() << "seed " << seed << " (" << mode.name << "): " << db << " dB of the peak " << o.peak << " at sample " << o.at
+                      << (shrinking ? ", shrunk to:\n" + report (shrink (events, mode.midi), mode.midi) : std::string());
         if (failed >= maxFailures)
             break;
     }
@@ -458,8 +658,8 @@ TEST (VoicePathDiff, FoundCases)
 {
     for (const auto& c : regressions())
     {
-        const auto o = compare (c.events);
-        EXPECT_TRUE (o.same) << c.name << ": " << report (c.events);
+        const auto o = compare (c.events, c.midi);
+        EXPECT_TRUE (o.same) << c.name << ": " << report (c.events, c.midi);
     }
 }
 

@@ -194,4 +194,102 @@ TEST (RenderRepeat, TheSameEventsGiveTheSameSamplesWhateverTheTimingAndTheMessag
     }
 }
 
+namespace
+{
+    /** A bounce nobody seeded: held notes in blocks of 256, with the sources that draw random
+        numbers turned on under them (unison, whose voices start at random phases, the noise,
+        Osc C with its random phase, the clicks), a host restore under the held notes, and a
+        key struck again. The left and right channels, interleaved by block. */
+    std::vector<float> bounce (TavrinAudioProcessor& p, const juce::MemoryBlock& restored)
+    {
+        p.setNonRealtime (true);
+        p.prepareToPlay (rate, blockSize);
+        auto set = [&p] (const char* id, float value)
+        {
+            auto* parameter = p.apvts.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        };
+
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 64; ++b)
+        {
+            midi.clear();
+            if (b == 0)
+            {
+                midi.addEvent (on (48, 100), 0);
+                midi.addEvent (on (55, 90), 17);
+            }
+            if (b == 16)
+            {
+                set ("osc1UniVoices", 3.0f);
+                set ("noiseOn", 1.0f);
+                set ("osc3On", 1.0f);
+                set ("geigerOn", 1.0f);
+            }
+            if (b == 32)
+                p.setStateInformation (restored.getData(), (int) restored.getSize());
+            if (b == 40)
+                midi.addEvent (on (60, 80), 100);
+            if (b == 48)
+            {
+                midi.addEvent (off (60), 0);
+                midi.addEvent (on (60, 80), 128);
+            }
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
+        }
+        return out;
+    }
+
+    /** The first block at which two renders part, or the blocks' count when they never do. */
+    size_t firstBlockApart (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        size_t i = 0;
+        while (i < a.size() && std::memcmp (&a[i], &b[i], sizeof (float)) == 0)
+            ++i;
+        return i / (2 * blockSize);
+    }
+}
+
+// No seed set: a render depends only on its events, state and settings, in another processor
+// and in the same one prepared again, while the random draws still differ from note to note.
+TEST (RenderRepeat, AnUnseededBounceRepeatsInAnotherProcessorAndAfterAPrepare)
+{
+    // The state restored mid-bounce: unison, noise and Osc C with random phases.
+    juce::MemoryBlock restored;
+    {
+        TavrinAudioProcessor source;
+        for (const auto& [id, value] : { std::pair { "osc1UniVoices", 5.0f }, std::pair { "noiseOn", 1.0f }, std::pair { "osc3On", 1.0f },
+                                         std::pair { "osc1Rand", 1.0f } })
+        {
+            auto* parameter = source.apvts.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+        source.getStateInformation (restored);
+    }
+
+    TavrinAudioProcessor first, second;
+    const auto reference = bounce (first, restored);
+    const auto blockCount = reference.size() / (2 * blockSize);
+    EXPECT_EQ (firstBlockApart (reference, bounce (second, restored)), blockCount) << "another processor";
+
+    // The same processor bounces again from a new prepare, after the host's stop (its notes
+    // cut) and a restore of the starting sound, as a host reloads its project.
+    juce::MemoryBlock start;
+    TavrinAudioProcessor fresh;
+    fresh.getStateInformation (start);
+    first.getSynth().allNotesOff (0, false);
+    first.setStateInformation (start.getData(), (int) start.getSize());
+    EXPECT_EQ (firstBlockApart (reference, bounce (first, restored)), blockCount) << "the same processor again";
+
+    // The key struck twice in a row (blocks 40 and 48, the same voice's next note): other
+    // start phases and noise.
+    const auto at = [&] (int block) { return std::vector<float> (reference.begin() + 2 * block * blockSize, reference.begin() + 2 * (block + 4) * blockSize); };
+    EXPECT_NE (at (41), at (49));
+}
+
 } // namespace renderRepeatTest

@@ -523,6 +523,7 @@ namespace
             for (int m = 0; m < odds; ++m)
                 history.odd[(size_t) m] = h[2 * m + 1].ch[3];
             history.ahead = true;
+            history.fresh = 0;
         }
 
         const auto& taps = table;
@@ -562,6 +563,7 @@ namespace
             // and odd lists each move on by n.
             std::copy (w.even + n, w.even + n + evens, history.even.begin());
             std::copy (w.odd + n, w.odd + n + odds, history.odd.begin());
+            history.fresh = std::min (frames, history.fresh + 2 * n);
             done += n;
         }
     }
@@ -598,14 +600,17 @@ namespace
         if (! history.ahead)
             return;
 
+        // The frames the ring has not seen: a short single-voice stretch after a unison
+        // stack leaves the stack's own frames (with their sums) in the ring's window.
         constexpr int frames = CentrePhases<length>::history;
+        const auto first = frames - std::clamp (history.fresh, 0, frames);
         DecimatorFrame f[(size_t) frames];
-        for (int r = 0; r < frames; ++r)
+        for (int r = first; r < frames; ++r)
         {
             const auto c = r % 2 == 0 ? history.even[(size_t) (r / 2)] : history.odd[(size_t) (r / 2)];
             f[r].ch = { 0.0f + left * c, 0.0f + right * c, 0.0f + mono * c, c };
         }
-        ring.push (f, frames);
+        ring.push (f + first, frames - first);
         history.ahead = false;
     }
 }

@@ -78,14 +78,19 @@ struct DecimatorRing
 /** The centre channel of the newest frames of a decimator ring (length - 2 of them for a
     design of `length` taps), split into even and odd frames, as the single-voice render
     keeps it between sub-blocks. While `ahead` it is newer than the ring, and the ring must
-    be rebuilt from it (`Decimator::restoreRing`) before anything else reads the ring.
-    Audio thread only. */
+    be brought up to date from it (`Decimator::restoreRing`) before anything else reads the
+    ring. Audio thread only. */
 template <int length>
 struct DecimatorCentreHistory
 {
     std::array<float, (size_t) ((length - 2) / 2 + 1)> even {};  ///< window frames 0, 2, 4 ..., oldest first
     std::array<float, (size_t) ((length - 2) / 2)> odd {}; ///< window frames 1, 3, 5 ...
     bool ahead = false;
+    /** How many of the newest frames the single voice made since the history was taken from
+        its ring (all of them after a prime): only those are new to the ring. The older ones
+        are the ring's own, whose other channels (a unison stack's sums) the centre does not
+        give. */
+    int fresh = 0;
 };
 
 /*  The half-band decimators of the oversampled wavetable oscillator: two Kaiser-windowed
@@ -162,8 +167,8 @@ namespace Decimator
                                int count, float* out) noexcept;
 
     /** [audio] Brings a ring up to date with a history that is ahead of it: pushes the
-        history's frames with the other channels made from the centre by the gains, left,
-        right and mono, as a single voice's frames are made. Nothing when not ahead. */
+        history's fresh frames with the other channels made from the centre by the gains,
+        left, right and mono, as a single voice's frames are made. Nothing when not ahead. */
     void restoreRing (DecimatorCentreHistory<shortLength>& history, DecimatorRing<32>& ring, float left, float right, float mono) noexcept;
     void restoreRing (DecimatorCentreHistory<longLength>& history, DecimatorRing<128>& ring, float left, float right, float mono) noexcept;
 } // namespace Decimator

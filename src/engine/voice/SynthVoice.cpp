@@ -27,8 +27,13 @@
 
 namespace
 {
-    // Shared by every processor instance in the process.
+    // Shared by every processor instance in the process: the note stamps order the notes of
+    // one processor's voices, whatever the other processors play.
     std::atomic<int64_t> noteCounter { 0 };
+
+    // The notes a voice without its processor's count (EngineState::notesStarted) started:
+    // a voice on its own in a test rig.
+    int64_t ownNotesStarted = 0;
 
     constexpr float synthVoiceMaxUnitFloat = 0.99999988f;
 
@@ -46,7 +51,9 @@ SynthVoice::SynthVoice (const VoiceParamRefs& p, const EngineState& e)
       params (p), engine (e)
 {
     mixer.prepare (44100.0);
-    random.setSeedRandomly();
+    // A fixed seed until the processor gives each voice its own (at prepare and at each
+    // state load): a render never depends on the clock.
+    setRandomSeed (defaultRandomSeed);
 }
 
 SynthVoice::~SynthVoice() = default;
@@ -147,8 +154,8 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     if (VoicePath::plain) [[unlikely]]
         markAllTouched();
 
-    // The voice's generator (seeded at random, or by setRandomSeed) stirs the clicks' and the
-    // noise start's state: a render with fixed seeds repeats them.
+    // The voice's generator (seeded by setRandomSeed) stirs the clicks' and the noise
+    // start's state: a render from the same seeds repeats them.
     const auto entropy = (uint32_t) random.nextInt();
     const auto h = (uint32_t) midiNote * 0x9E37u + entropy * 0x9E3779B1u;
     auto s = h == xorshift ? 0x9E3779B9u : (xorshift ^ h);
@@ -176,12 +183,15 @@ void SynthVoice::startNote (int midiNote, float newVelocity, juce::SynthesiserSo
     pitchWheelMoved (pitchWheel);
     sampleRate = getSampleRate();
 
-    // One locked add per note: the column goes round with the note count.
+    // One locked add per note for the stamp; the column goes round with the count of the
+    // processor's notes, which restarts with its seeds.
     noteStamp = ++noteCounter;
+    auto& notesStarted = engine.notesStarted != nullptr ? *engine.notesStarted : ownNotesStarted;
+    const auto column = (int) (notesStarted++ & 7);
     std::array<float, 4> spreadRandoms;
     for (auto& q : spreadRandoms)
         q = synthVoiceUnitFloat (random) * 2.0f - 1.0f;
-    modulation.startVoiceCtl ((int) ((noteStamp - 1) & 7), spreadRandoms);
+    modulation.startVoiceCtl (column, spreadRandoms);
 
     played.keyCurveValue = keyCurve ((float) midiNote);
     applyVoiceCtl();

@@ -92,9 +92,13 @@ public:
     /** [message] The same for the lines filter `lane` (0, 1) writes with a filter type. */
     void commitFilterPages (size_t lane, int filterType) noexcept { filters.commitPages (lane, filterType); }
 
-    /** [message] Seeds the voice's random numbers (start phases, noise, the geiger clicks),
-        which are seeded from the clock otherwise: renders that must repeat exactly seed every
-        voice first. */
+    /** The seed of a voice nobody seeded yet. */
+    static constexpr juce::int64 defaultRandomSeed = 0x5eed7a4e1;
+
+    /** [audio, or message while the voice does not render] Seeds the voice's random numbers
+        (start phases, spreads, noise, the geiger clicks, the LFOs' random draws). A new voice
+        has defaultRandomSeed; its processor gives each of its voices a seed of its own at
+        prepare and at each state load, so that a render repeats. */
     void setRandomSeed (juce::int64 seed) noexcept
     {
         random.setSeed (seed);
@@ -160,7 +164,7 @@ public:
     int fadeOutCounter = -1;      ///< -1 = not fading; counts the samples of the kill fade
     VoiceReadOut readOut;         ///< what the read-outs last showed of this voice, and its filter peaks
     int tailCounter = -1;         ///< samples since the envelopes ended, -1 = still running
-    int64_t noteStamp = 0;        ///< grows with every note started in the process
+    int64_t noteStamp = 0;        ///< grows with every note started in the process (the notes' order, not their sound)
     bool released = false;
 
     VoiceNote played;             ///< the note, its velocities, channel and tuning

@@ -728,12 +728,13 @@ bool VoiceOscBank::oscillatorRendersAsBlock (int oscIndex, const OscRenderSettin
         return false;
 
     // A warp may read nothing or the oscillator's own output: anything else changes
-    // during the other sources' samples.
+    // during the other sources' samples. An FM input that stopped glides to 0 across the
+    // next sample's sub-samples, which only the render sample by sample makes.
     auto ownSource = [oscIndex] (int mode)
     {
         return mode == WarpMode::off || warpReadsOnlySelf (oscIndex, mode);
     };
-    return ownSource (s.warp1Mode) && ownSource (s.warp2Mode);
+    return ownSource (s.warp1Mode) && ownSource (s.warp2Mode) && osc[(size_t) oscIndex].previousFm == 0.0f;
 }
 
 VoiceOscBank::SpanNeeds VoiceOscBank::spanNeeds (float fmAmount, float fmAB) const noexcept

@@ -212,6 +212,7 @@ namespace
         {
             splitFrames (h, history.even.data(), history.odd.data(), (int) history.even.size());
             history.ahead = true;
+            history.fresh = (int) (history.even.size() + history.odd.size());
             return;
         }
 #endif
@@ -220,6 +221,7 @@ namespace
         for (size_t m = 0; m < history.odd.size(); ++m)
             history.odd[m] = h[2 * m + 1];
         history.ahead = true;
+        history.fresh = (int) (history.even.size() + history.odd.size());
     }
 
     /** Several voices' rings of stages `from` to `stages` - 1 from their taps' frames. */
@@ -397,9 +399,23 @@ namespace
         }
 
         if (single)
+        {
+            // The rings get their frames at once, made by the note start's gains: the voice's
+            // gains now (a pan moved since, another sound) belong to the frames of the stages
+            // that ran, not to these.
             fillPrimeHistories (o, values, from, 3);
+            const auto& d = o.deferredReads[0];
+            const auto left = o.deferredBass ? 0.0f : d.gainLeft, right = o.deferredBass ? 0.0f : d.gainRight;
+            if (from <= 0)
+                Decimator::restoreRing (o.centre2, o.ring2, left, right, d.gainMono);
+            if (from <= 1)
+                Decimator::restoreRing (o.centre4, o.ring4, left, right, d.gainMono);
+            Decimator::restoreRing (o.centre8, o.ring8, left, right, d.gainMono);
+        }
         else
+        {
             pushPrimeFrames (o, sums.data(), from, 3);
+        }
         o.primedStages = 3;
     }
 }

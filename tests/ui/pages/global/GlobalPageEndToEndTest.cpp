@@ -10,12 +10,13 @@ namespace globalPageEndToEndTest
 
 namespace
 {
-    /** The pitch of note 69 played by a fresh processor restored from a state chunk. */
-    double renderedPitch (const juce::MemoryBlock& chunk)
+    /** The pitch of note 69 played on a rig, and its release played out. */
+    double renderedPitch (ProcessorRender::Rig& rig)
     {
-        ProcessorRender::Rig rig;
-        rig.p.setStateInformation (chunk.getData(), (int) chunk.getSize());
         const auto out = rig.render (9600, ProcessorRender::noteOn (69));
+        juce::MidiBuffer off;
+        off.addEvent (juce::MidiMessage::noteOff (1, 69), 0);
+        rig.render (60000, off);
         return SignalMeasures::zeroCrossingFrequency (out, 2400, ProcessorRender::rate);
     }
 }
@@ -55,13 +56,17 @@ TEST (GlobalPageEndToEnd, EditsSurviveTheStateChunkAndReachTheVoices)
     EXPECT_NEAR (page.slotGrid.processor.getVoiceControl().s[1][1], 1.0f, 1.0e-6f);
     EXPECT_EQ (page.voicePresetButton.getButtonText(), "Default");
 
-    // Notes take the voice slots in turn: of eight successive notes exactly one plays on
-    // slot 2, a semitone up; the others stay at the reference (A4 = 440.5 Hz).
+    // Notes take the voice slots in turn: of eight successive notes of a processor restored
+    // from the chunk, the second plays on slot 2, a semitone up; the others stay at the
+    // reference (A4 = 440.5 Hz).
     const auto base = 440.5, up = base * std::pow (2.0, 1.0 / 12.0);
     int detuned = 0, plain = 0;
+    ProcessorRender::Rig rig;
+    rig.p.setStateInformation (chunk.getData(), (int) chunk.getSize());
     for (int i = 0; i < 8; ++i)
     {
-        const auto hz = renderedPitch (chunk);
+        const auto hz = renderedPitch (rig);
+        EXPECT_NEAR (hz, i == 1 ? up : base, 0.3) << "note " << i;
         detuned += std::abs (hz - up) < 0.3 ? 1 : 0;
         plain += std::abs (hz - base) < 0.3 ? 1 : 0;
     }
