@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 namespace
 {
@@ -124,6 +126,60 @@ private:
     std::vector<float> spectrum;
     std::vector<float> scratch;
 };
+
+/** The frame builders of the process, kept between table builds: making a transform costs
+    more than building a table's frames with it when FFTW plans it (about 1 ms a transform,
+    four transforms a builder), so each build borrows a builder and gives it back. The pool
+    holds as many as ever built at once. */
+class FrameBuilderPool
+{
+public:
+    /** A builder lent for one table build; given back when it goes. */
+    class Lease
+    {
+    public:
+        explicit Lease (FrameBuilderPool& owner) : pool (owner), builder (owner.take()) {}
+        ~Lease() { pool.give (std::move (builder)); }
+        FrameBuilder& operator*() const noexcept { return *builder; }
+        FrameBuilder* operator->() const noexcept { return builder.get(); }
+
+    private:
+        FrameBuilderPool& pool;
+        std::unique_ptr<FrameBuilder> builder;
+
+        JUCE_DECLARE_NON_COPYABLE (Lease)
+    };
+
+    static FrameBuilderPool& get()
+    {
+        static FrameBuilderPool pool;
+        return pool;
+    }
+
+private:
+    std::unique_ptr<FrameBuilder> take()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            if (! idle.empty())
+            {
+                auto builder = std::move (idle.back());
+                idle.pop_back();
+                return builder;
+            }
+        }
+        return std::make_unique<FrameBuilder>();
+    }
+
+    void give (std::unique_ptr<FrameBuilder> builder)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        idle.push_back (std::move (builder));
+    }
+
+    std::mutex mutex;
+    std::vector<std::unique_ptr<FrameBuilder>> idle;
+};
 } // namespace
 
 bool WavetableBuildCache::isValid() const noexcept
@@ -147,7 +203,7 @@ Wavetable::Wavetable (juce::String tableName,
     const auto useCache = cache != nullptr && cache->isValid();
     const auto cachedCount = useCache ? (int) cache->sourceFrames.size() : 0;
     std::vector<float> peaks ((size_t) frameCount, 0.0f);
-    std::unique_ptr<FrameBuilder> builder;
+    std::optional<FrameBuilderPool::Lease> builder;
     const std::vector<float> silence;
 
     for (int i = 0; i < frameCount; ++i)
@@ -167,10 +223,10 @@ Wavetable::Wavetable (juce::String tableName,
             continue;
         }
 
-        if (builder == nullptr)
-            builder = std::make_unique<FrameBuilder>();
+        if (! builder.has_value())
+            builder.emplace (FrameBuilderPool::get());
 
-        peaks[(size_t) i] = builder->build (source, levelsOut, frameOut);
+        peaks[(size_t) i] = (*builder)->build (source, levelsOut, frameOut);
     }
 
     if (cache != nullptr && sourceCount == frameCount)
