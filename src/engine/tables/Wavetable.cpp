@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -250,6 +251,23 @@ Wavetable::Wavetable (juce::String tableName,
                                                    gain, frameSize);
         }
     }
+}
+
+Wavetable::Wavetable (juce::String tableName, std::vector<float>&& builtLevels, std::vector<float>&& builtFrames)
+    : name (std::move (tableName))
+{
+    const auto count = builtFrames.size() / (size_t) frameSize;
+    if (count > 0 && builtFrames.size() == count * (size_t) frameSize
+        && builtLevels.size() == count * (size_t) floatsPerFrame && count <= (size_t) std::numeric_limits<int>::max())
+    {
+        frameCount = (int) count;
+        levels = std::move (builtLevels);
+        frames = std::move (builtFrames);
+        return;
+    }
+
+    levels.assign ((size_t) floatsPerFrame, 0.0f);
+    frames.assign ((size_t) frameSize, 0.0f);
 }
 
 const float* Wavetable::getLevel (int frame, int level) const noexcept
