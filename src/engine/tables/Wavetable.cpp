@@ -158,6 +158,11 @@ public:
     }
 
 private:
+    // JUCE's FFTW engine keeps the lock its plans share in a static made with the first
+    // transform. Made here, within the pool's own making, that static is destroyed after the
+    // pool at exit, so the builders' transforms still find their lock when they go.
+    FrameBuilderPool() { idle.push_back (std::make_unique<FrameBuilder>()); }
+
     std::unique_ptr<FrameBuilder> take()
     {
         {
