@@ -39,6 +39,15 @@ target_compile_definitions(tavrin_juce
     INTERFACE
         $<TARGET_PROPERTY:tavrin_juce,COMPILE_DEFINITIONS>)
 
+# The FFTs (wavetable levels, convolution, spectral oscillators, analysers) run on FFTW where
+# the system has it: JUCE opens libfftw3f.so with dlopen when it makes a transform and uses
+# its own fallback when the library is not there. Only juce_FFT.cpp, compiled in juce_dsp.cpp,
+# reads the switch, so it is set on that one source: the definitions every other file and
+# the precompiled header see stay as they are.
+get_target_property(TAVRIN_JUCE_DSP_DIR juce::juce_dsp INTERFACE_JUCE_MODULE_PATH)
+set_source_files_properties("${TAVRIN_JUCE_DSP_DIR}/juce_dsp/juce_dsp.cpp"
+    PROPERTIES COMPILE_DEFINITIONS JUCE_DSP_USE_SHARED_FFTW=1)
+
 target_include_directories(tavrin_juce
     INTERFACE
         $<TARGET_PROPERTY:tavrin_juce,INCLUDE_DIRECTORIES>)

@@ -8,6 +8,7 @@ packages=(
     libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxrender-dev zlib1g-dev libpng-dev libjpeg-dev
     libflac-dev libvorbis-dev libogg-dev
+    libfftw3-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth openbox libxtst6
 )

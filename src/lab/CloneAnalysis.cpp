@@ -54,12 +54,17 @@ namespace
 
         const auto& attack = f.attackLevel;
         const auto count = (int) attack.size();
-        const auto attackPeak = std::max_element (attack.begin(), attack.end());
+        const auto loudest = *std::max_element (attack.begin(), attack.end());
+
+        // The attack ends at the first window within a hundredth of a decibel of the loudest:
+        // on a held level the windows differ only in the last bits of their floats, which
+        // must not move the attack's end to wherever the largest rounding falls.
+        const auto attackPeak = std::find_if (attack.begin(), attack.end(), [loudest] (float l) { return l >= loudest - 0.01f; });
         t.attackSeconds = 0.002f * (float) (attackPeak - attack.begin());
 
         int m = count - 1;
         for (int i = 0; i < count - 1; ++i)
-            if (attack[(size_t) i] >= *attackPeak - 6.0f) { m = i; break; }
+            if (attack[(size_t) i] >= loudest - 6.0f) { m = i; break; }
 
         const auto peakTime = k * 512.0 / rate;
         const auto fastDecay = m * 0.002 < 0.03 && peakTime < 0.15 && frames > 11

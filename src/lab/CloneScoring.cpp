@@ -77,9 +77,13 @@ namespace
         for (size_t i = 0; i < A; ++i)
             shape += std::abs (clip60 (ta[i] - mt) - clip60 (ca[i] - mc)) / 60.0;
 
+        // The first window within a hundredth of a decibel of the loudest, as the analysis
+        // places the attack's end: on a held level the windows differ only by rounding.
         const auto firstMax = [A] (const std::vector<float>& v)
         {
-            return (size_t) (std::max_element (v.begin(), v.begin() + (std::ptrdiff_t) A) - v.begin());
+            const auto end = v.begin() + (std::ptrdiff_t) A;
+            const auto loudest = *std::max_element (v.begin(), end);
+            return (size_t) (std::find_if (v.begin(), end, [loudest] (float l) { return l >= loudest - 0.01f; }) - v.begin());
         };
         const auto it = firstMax (ta), ic = firstMax (ca);
         const auto a = [A] (size_t x) { return juce::jmin (x, A - 1); };

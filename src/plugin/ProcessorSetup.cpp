@@ -49,8 +49,9 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     sub->arpEngine.prepare (sampleRate);
     sub->clipBankOwner.prepare (sampleRate);
 
+    // The units' prepares rebuilt the responses that still hold; the others are made here.
     sub->rackState.prepare (sampleRate, m);
-    updateConvolutionIrs (true);
+    updateConvolutionIrs (false);
 
     for (auto& b : sub->auxBuffers)
         b.setSize (2, m, false, false, true);

@@ -1,8 +1,11 @@
 #include "engine/tables/BuiltinTables.h"
 
+#include "engine/tables/BuiltinTablesFile.h"
 #include "engine/tables/FactoryWavetables.h"
+#include "platform/ProcessInfo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -39,14 +42,19 @@ namespace
             const juce::LeakedObjectDetector<Wavetable> tableCounter;
             const juce::LeakedObjectDetector<BuiltinTables> setCounter;
            #endif
-            tables = std::make_shared<BuiltinTables>();
+            const auto identity = ProcessInfo::binaryIdentity();
+            tables = std::make_shared<BuiltinTables> (BuiltinTablesFile::fileFor (identity), identity);
         }
 
         std::shared_ptr<BuiltinTables> tables;
     };
 }
 
-BuiltinTables::BuiltinTables() = default;
+BuiltinTables::BuiltinTables (juce::File tablesFile, juce::String binaryIdentity)
+    : file (std::move (tablesFile)), identity (std::move (binaryIdentity))
+{
+}
+
 BuiltinTables::~BuiltinTables() = default;
 
 std::shared_ptr<BuiltinTables> BuiltinTables::getShared()
@@ -78,14 +86,19 @@ void BuiltinTables::buildAll() const
     if (isComplete())
         return;
 
+    if (adoptFromFile())
+    {
+        complete.store (true, std::memory_order_release);
+        return;
+    }
+
     const auto work = [this]
     {
         for (auto turn = nextToBuild.fetch_add (1); turn < numFactoryWavetables; turn = nextToBuild.fetch_add (1))
             getTable (builtinTablesBuildOrder[(size_t) turn]);
     };
 
-    const auto cores = (int) std::thread::hardware_concurrency();
-    const auto helpers = juce::jlimit (0, maxBuildThreads - 1, cores - 1);
+    const auto helpers = juce::jlimit (0, maxBuildThreads - 1, ProcessInfo::usableProcessors() - 1);
     std::vector<std::thread> threads;
     threads.reserve ((size_t) helpers);
     for (int h = 0; h < helpers; ++h)
@@ -109,20 +122,84 @@ void BuiltinTables::buildAll() const
     for (int index = 0; index < numFactoryWavetables; ++index)
         getTable (index);
 
+    writeFile();
     complete.store (true, std::memory_order_release);
+}
+
+namespace
+{
+    /** The frame of a table that adoptFromFile builds again: a different one for each. */
+    int builtinTablesCheckedFrame (int index) noexcept
+    {
+        return (index * 29 + 7) % BuiltinTables::framesPerTable;
+    }
+
+    std::vector<float> builtinTablesFrameSource (int index, int frame)
+    {
+        std::vector<float> source ((size_t) Wavetable::frameSize);
+        const auto position = (float) frame / (float) (BuiltinTables::framesPerTable - 1);
+        factoryWavetableCatalogue()[(size_t) index].generate (position, source.data(), Wavetable::frameSize);
+        return source;
+    }
+}
+
+bool BuiltinTables::adoptFromFile() const
+{
+    if (file == juce::File() || identity.isEmpty())
+        return false;
+
+    BuiltinTablesFile::Tables read;
+    if (! BuiltinTablesFile::read (file, identity, read))
+        return false;
+
+    // The file names this binary and its checksum holds; what it cannot show is that this
+    // process builds the same values (another FFT library, another processor): one frame
+    // of each table is built here and must equal the file's bit for bit.
+    for (int index = 0; index < numFactoryWavetables; ++index)
+    {
+        const auto frame = builtinTablesCheckedFrame (index);
+        const Wavetable probe ({}, { builtinTablesFrameSource (index, frame) }, false);
+        const auto& table = *read[(size_t) index];
+        if (std::memcmp (probe.getLevel (0, 0), table.getLevel (frame, 0), sizeof (float) * Wavetable::floatsPerFrame) != 0
+            || std::memcmp (probe.getFrame (0), table.getFrame (frame), sizeof (float) * Wavetable::frameSize) != 0)
+            return false;
+    }
+
+    for (int index = 0; index < numFactoryWavetables; ++index)
+    {
+        auto& slot = slots[(size_t) index];
+        std::call_once (slot.once, [&slot, &read, index]
+        {
+            slot.table = std::move (read[(size_t) index]);
+            slot.ready.store (slot.table.get(), std::memory_order_release);
+        });
+    }
+
+    BuiltinTablesFile::touch (file);
+    fromFile.store (true, std::memory_order_release);
+    return true;
+}
+
+void BuiltinTables::writeFile() const
+{
+    if (file == juce::File() || identity.isEmpty())
+        return;
+
+    BuiltinTablesFile::TableViews views {};
+    for (int index = 0; index < numFactoryWavetables; ++index)
+        views[(size_t) index] = slots[(size_t) index].ready.load (std::memory_order_acquire);
+
+    // A file that cannot be written costs the next process a build, nothing more.
+    BuiltinTablesFile::write (file, identity, views);
 }
 
 void BuiltinTables::build (int index) const
 {
     const auto& entry = factoryWavetableCatalogue()[(size_t) index];
 
-    // The generators overwrite every sample: the frame buffers need no clearing.
-    std::vector<std::vector<float>> frames ((size_t) framesPerTable, std::vector<float> ((size_t) Wavetable::frameSize));
+    std::vector<std::vector<float>> frames ((size_t) framesPerTable);
     for (int f = 0; f < framesPerTable; ++f)
-    {
-        const auto position = (float) f / (float) (framesPerTable - 1);
-        entry.generate (position, frames[(size_t) f].data(), Wavetable::frameSize);
-    }
+        frames[(size_t) f] = builtinTablesFrameSource (index, f);
 
     auto& slot = slots[(size_t) index];
     slot.table = std::make_unique<Wavetable> (entry.name, frames, false, nullptr);

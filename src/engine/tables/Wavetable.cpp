@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <mutex>
+#include <optional>
 
 namespace
 {
@@ -124,6 +127,65 @@ private:
     std::vector<float> spectrum;
     std::vector<float> scratch;
 };
+
+/** The frame builders of the process, kept between table builds: making a transform costs
+    more than building a table's frames with it when FFTW plans it (about 1 ms a transform,
+    four transforms a builder), so each build borrows a builder and gives it back. The pool
+    holds as many as ever built at once. */
+class FrameBuilderPool
+{
+public:
+    /** A builder lent for one table build; given back when it goes. */
+    class Lease
+    {
+    public:
+        explicit Lease (FrameBuilderPool& owner) : pool (owner), builder (owner.take()) {}
+        ~Lease() { pool.give (std::move (builder)); }
+        FrameBuilder& operator*() const noexcept { return *builder; }
+        FrameBuilder* operator->() const noexcept { return builder.get(); }
+
+    private:
+        FrameBuilderPool& pool;
+        std::unique_ptr<FrameBuilder> builder;
+
+        JUCE_DECLARE_NON_COPYABLE (Lease)
+    };
+
+    static FrameBuilderPool& get()
+    {
+        static FrameBuilderPool pool;
+        return pool;
+    }
+
+private:
+    // JUCE's FFTW engine keeps the lock its plans share in a static made with the first
+    // transform. Made here, within the pool's own making, that static is destroyed after the
+    // pool at exit, so the builders' transforms still find their lock when they go.
+    FrameBuilderPool() { idle.push_back (std::make_unique<FrameBuilder>()); }
+
+    std::unique_ptr<FrameBuilder> take()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            if (! idle.empty())
+            {
+                auto builder = std::move (idle.back());
+                idle.pop_back();
+                return builder;
+            }
+        }
+        return std::make_unique<FrameBuilder>();
+    }
+
+    void give (std::unique_ptr<FrameBuilder> builder)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        idle.push_back (std::move (builder));
+    }
+
+    std::mutex mutex;
+    std::vector<std::unique_ptr<FrameBuilder>> idle;
+};
 } // namespace
 
 bool WavetableBuildCache::isValid() const noexcept
@@ -147,7 +209,7 @@ Wavetable::Wavetable (juce::String tableName,
     const auto useCache = cache != nullptr && cache->isValid();
     const auto cachedCount = useCache ? (int) cache->sourceFrames.size() : 0;
     std::vector<float> peaks ((size_t) frameCount, 0.0f);
-    std::unique_ptr<FrameBuilder> builder;
+    std::optional<FrameBuilderPool::Lease> builder;
     const std::vector<float> silence;
 
     for (int i = 0; i < frameCount; ++i)
@@ -167,10 +229,10 @@ Wavetable::Wavetable (juce::String tableName,
             continue;
         }
 
-        if (builder == nullptr)
-            builder = std::make_unique<FrameBuilder>();
+        if (! builder.has_value())
+            builder.emplace (FrameBuilderPool::get());
 
-        peaks[(size_t) i] = builder->build (source, levelsOut, frameOut);
+        peaks[(size_t) i] = (*builder)->build (source, levelsOut, frameOut);
     }
 
     if (cache != nullptr && sourceCount == frameCount)
@@ -194,6 +256,23 @@ Wavetable::Wavetable (juce::String tableName,
                                                    gain, frameSize);
         }
     }
+}
+
+Wavetable::Wavetable (juce::String tableName, std::vector<float>&& builtLevels, std::vector<float>&& builtFrames)
+    : name (std::move (tableName))
+{
+    const auto count = builtFrames.size() / (size_t) frameSize;
+    if (count > 0 && builtFrames.size() == count * (size_t) frameSize
+        && builtLevels.size() == count * (size_t) floatsPerFrame && count <= (size_t) std::numeric_limits<int>::max())
+    {
+        frameCount = (int) count;
+        levels = std::move (builtLevels);
+        frames = std::move (builtFrames);
+        return;
+    }
+
+    levels.assign ((size_t) floatsPerFrame, 0.0f);
+    frames.assign ((size_t) frameSize, 0.0f);
 }
 
 const float* Wavetable::getLevel (int frame, int level) const noexcept

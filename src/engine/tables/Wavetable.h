@@ -64,6 +64,11 @@ public:
                bool keepLevels,
                WavetableBuildCache* cache = nullptr);
 
+    /** A table whose levels and frames an earlier build made, as `getLevels` and
+        `getFrames` gave them: `floatsPerFrame` and `frameSize` values a frame, for the same
+        number of frames. Lists of other lengths give one silent frame. [any, not audio] */
+    Wavetable (juce::String name, std::vector<float>&& builtLevels, std::vector<float>&& builtFrames);
+
     //==============================================================================
     const juce::String& getName() const noexcept { return name; }
     int getFrameCount() const noexcept { return frameCount; }

@@ -21,6 +21,8 @@ struct FxConvolve::Response
 
 namespace
 {
+    std::atomic<int> convolveEnginesBuilt { 0 };
+
     bool isPlayableResponse (const juce::AudioBuffer<float>& response, double rate) noexcept
     {
         return response.getNumChannels() >= 1 && response.getNumSamples() >= 2 && std::isfinite (rate) && rate > 0.0;
@@ -64,6 +66,11 @@ namespace
     }
 }
 
+int FxConvolve::enginesBuilt() noexcept
+{
+    return convolveEnginesBuilt.load (std::memory_order_relaxed);
+}
+
 FxConvolve::FxConvolve() = default;
 
 FxConvolve::~FxConvolve()
@@ -92,6 +99,7 @@ std::unique_ptr<FxConvolve::Response> FxConvolve::makeResponse (const Spec& spec
     auto& queue = *spec.loader;
 
     auto engine = std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize }, queue.get());
+    convolveEnginesBuilt.fetch_add (1, std::memory_order_relaxed);
 
     // The first prepare sets the sizes; the load goes onto the queue, and the second
     // prepare runs the queue here and installs the engine of the response at once, with

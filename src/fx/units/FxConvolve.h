@@ -114,6 +114,9 @@ public:
     /** [any] The latency of an asked-for response, in samples at the prepared rate. */
     int getResponseLatency() const noexcept { return responseLatency; }
 
+    /** [any] How many convolution engines the units of the process have built so far. */
+    static int enginesBuilt() noexcept;
+
 private:
     struct Response;
 

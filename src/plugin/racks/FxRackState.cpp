@@ -212,7 +212,24 @@ void FxRackState::defaultPart (juce::ValueTree& patch) const
 
 void FxRackState::prepare (double sampleRate, int maximumBlockSize)
 {
+    const auto lock = patchState.hold();
     preparedSampleRate = sampleRate;
+
+    // A unit's prepare rebuilds its response from its copy. Where that copy is out of date
+    // for this rate or these settings, updateConvolutionIrs makes the response anew right
+    // after: the copy goes first, so that the response is built once.
+    for (int bus = 0; bus < Fx::numRacks; ++bus)
+    {
+        for (int instance = 0; instance < Fx::numInstances; ++instance)
+        {
+            Fx::ConvolveResponse response;
+            auto& unit = fxBuses[(size_t) bus].bank (instance).getConvolve();
+            if (switchedOnResponse (bus, instance, response)
+                && convolutionSignature (bus, instance, response, sampleRate) != unit.getSignature())
+                unit.setImpulseResponse ({}, sampleRate, response);
+        }
+    }
+
     for (auto& bus : fxBuses)
         bus.prepare (sampleRate, maximumBlockSize, &convolutionLoader);
 
@@ -518,6 +535,30 @@ juce::String FxRackState::convolutionSignature (int bus, int instance, const Fx:
         .joinIntoString ("|");
 }
 
+bool FxRackState::switchedOnResponse (int bus, int instance, Fx::ConvolveResponse& response) const
+{
+    const auto value = [&] (const char* suffix)
+    {
+        const auto* raw = apvts.getRawParameterValue (Fx::paramId (convolveType, suffix, bus, instance));
+        jassert (raw != nullptr);
+        return raw != nullptr ? raw->load() : 0.0f;
+    };
+
+    if (value ("On") < 0.5f)
+        return false;
+
+    // Read as the audio thread reads them (FxParamRefs), so that it knows the response it
+    // is handed as the one its settings ask for.
+    response.kind = juce::jlimit (0, Fx::userIrKind, (int) value ("IR"));
+    response.size = value ("Size");
+    response.tone = value ("Tone");
+    response.minimumPhase = value ("Min") > 0.5f;
+    response.attack = value ("Attack");
+    response.decay = value ("Decay");
+    response.damp = value ("Damp");
+    return true;
+}
+
 void FxRackState::updateConvolutionIrs (bool force, double sampleRate)
 {
     // The files, the signatures and the units' responses are shared by the editor's loads
@@ -533,26 +574,9 @@ void FxRackState::updateConvolutionIrs (bool force, double sampleRate)
     {
         for (int instance = 0; instance < Fx::numInstances; ++instance)
         {
-            const auto value = [&] (const char* suffix)
-            {
-                const auto* raw = apvts.getRawParameterValue (Fx::paramId (convolveType, suffix, bus, instance));
-                jassert (raw != nullptr);
-                return raw != nullptr ? raw->load() : 0.0f;
-            };
-
-            if (value ("On") < 0.5f)
-                continue;
-
-            // Read as the audio thread reads them (FxParamRefs), so that it knows the
-            // response it is handed as the one its settings ask for.
             Fx::ConvolveResponse response;
-            response.kind = juce::jlimit (0, Fx::userIrKind, (int) value ("IR"));
-            response.size = value ("Size");
-            response.tone = value ("Tone");
-            response.minimumPhase = value ("Min") > 0.5f;
-            response.attack = value ("Attack");
-            response.decay = value ("Decay");
-            response.damp = value ("Damp");
+            if (! switchedOnResponse (bus, instance, response))
+                continue;
 
             Fx::IrSettings settings;
             settings.kind = response.kind;

@@ -88,7 +88,10 @@ public:
     // Rack engines
 
     /** [message] Prepares the three rack engines (allocates) and bakes every shaper curve
-        into its freshly prepared unit; a restore rebuilds the responses at this rate. */
+        into its freshly prepared unit; a restore rebuilds the responses at this rate. A
+        Convolve unit keeps the response it has where its signature still holds for this
+        rate; a switched-on unit's that does not is dropped, for the updateConvolutionIrs
+        that follows to make anew (each response is built once). */
     void prepare (double sampleRate, int maximumBlockSize);
     /** [message, audio stopped] Clears every unit's state (delay lines, tails, envelopes). */
     void resetEngines() noexcept;
@@ -171,6 +174,10 @@ public:
 
 private:
     static int clampBus (int bus) noexcept;
+
+    /** A Convolve unit's response settings as its parameters give them; false, leaving
+        response alone, when the unit is switched off. */
+    bool switchedOnResponse (int bus, int instance, Fx::ConvolveResponse& response) const;
 
     /** The text of the inputs of a Convolve unit's response; state lock held. */
     juce::String convolutionSignature (int bus, int instance, const Fx::ConvolveResponse& settings, double rate) const;

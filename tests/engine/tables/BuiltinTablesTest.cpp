@@ -1,4 +1,5 @@
 #include "engine/tables/BuiltinTables.h"
+#include "engine/tables/BuiltinTablesFile.h"
 #include "engine/tables/FactoryWavetables.h"
 
 #include "TableTestHelpers.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 namespace builtinTablesTest
@@ -123,6 +126,201 @@ TEST (BuiltinTables, BuildAllBuildsEveryTableOnceWhoeverAsksAtTheSameTime)
 
     tables.buildAll();
     EXPECT_EQ (BuiltinTables::buildCount(), before + tables.size()) << "a complete set builds nothing";
+}
+
+// The tables kept in a file between processes (BuiltinTablesFile). These come after the
+// tests above, which count the builds of the process from its start.
+
+namespace
+{
+    struct Folder
+    {
+        juce::TemporaryFile temp { "tables" };
+        Folder() { temp.getFile().createDirectory(); }
+        ~Folder() { temp.getFile().deleteRecursively(); }
+        juce::File file() const { return temp.getFile().getChildFile ("Factory.tables"); }
+    };
+
+    /** True when every table of b holds a's values bit for bit. */
+    bool sameTables (const BuiltinTables& a, const BuiltinTables& b)
+    {
+        for (int t = 0; t < a.size(); ++t)
+        {
+            const auto& x = a.getTable (t);
+            const auto& y = b.getTable (t);
+            // Bytes, not floats: a NaN would compare unequal to itself.
+            if (x.getName() != y.getName() || x.getFrameCount() != y.getFrameCount()
+                || x.getLevels().size() != y.getLevels().size() || x.getFrames().size() != y.getFrames().size()
+                || std::memcmp (x.getLevels().data(), y.getLevels().data(), x.getLevels().size() * sizeof (float)) != 0
+                || std::memcmp (x.getFrames().data(), y.getFrames().data(), x.getFrames().size() * sizeof (float)) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    /** A set built without a file: what every set must hold. */
+    const BuiltinTables& reference()
+    {
+        static const BuiltinTables tables;
+        tables.buildAll();
+        return tables;
+    }
+
+    BuiltinTablesFile::TableViews viewsOf (const BuiltinTables& tables)
+    {
+        BuiltinTablesFile::TableViews views {};
+        for (int t = 0; t < tables.size(); ++t)
+            views[(size_t) t] = &tables.getTable (t);
+        return views;
+    }
+}
+
+TEST (BuiltinTablesFile, ASecondSetReadsWhatTheFirstWroteTheSameBitForBit)
+{
+    const Folder folder;
+    const BuiltinTables first (folder.file(), "build a");
+    first.buildAll();
+    EXPECT_FALSE (first.cameFromFile());
+    ASSERT_TRUE (folder.file().existsAsFile());
+    EXPECT_TRUE (sameTables (reference(), first));
+
+    const auto built = BuiltinTables::buildCount();
+    const BuiltinTables second (folder.file(), "build a");
+    second.buildAll();
+    EXPECT_TRUE (second.cameFromFile());
+    EXPECT_TRUE (second.isComplete());
+    EXPECT_EQ (BuiltinTables::buildCount(), built) << "a set read from its file builds nothing";
+    EXPECT_TRUE (sameTables (reference(), second));
+
+    // A table asked for before the set is complete (a state restored before prepare) stays
+    // the one built; the file gives the others.
+    const BuiltinTables third (folder.file(), "build a");
+    const auto* early = &third.getTable (7);
+    third.buildAll();
+    EXPECT_TRUE (third.cameFromFile());
+    EXPECT_EQ (&third.getTable (7), early);
+    EXPECT_TRUE (sameTables (reference(), third));
+}
+
+TEST (BuiltinTablesFile, AFileThatFailsACheckIsBuiltAgainAndWrittenAnew)
+{
+    using Spoil = std::function<void (const juce::File&)>;
+    const auto flipByteAt = [] (juce::int64 fromEnd)
+    {
+        return [fromEnd] (const juce::File& f)
+        {
+            juce::MemoryBlock data;
+            ASSERT_TRUE (f.loadFileAsData (data));
+            static_cast<char*> (data.getData())[data.getSize() - (size_t) fromEnd] ^= 0x10;
+            ASSERT_TRUE (f.replaceWithData (data.getData(), data.getSize()));
+        };
+    };
+
+    const std::vector<std::pair<const char*, Spoil>> cases {
+        { "written by another build", [] (const juce::File& f)
+          {
+              const BuiltinTables other (f, "build b");
+              other.buildAll();
+          } },
+        { "a value changed", flipByteAt (1000) },
+        { "a byte of the header changed", [] (const juce::File& f)
+          {
+              juce::MemoryBlock data;
+              ASSERT_TRUE (f.loadFileAsData (data));
+              static_cast<char*> (data.getData())[12] ^= 0x01; // the table count
+              ASSERT_TRUE (f.replaceWithData (data.getData(), data.getSize()));
+          } },
+        { "cut short", [] (const juce::File& f)
+          {
+              juce::MemoryBlock data;
+              ASSERT_TRUE (f.loadFileAsData (data));
+              ASSERT_TRUE (f.replaceWithData (data.getData(), data.getSize() - 4));
+          } },
+        { "empty", [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithData (nullptr, 0)); } },
+        { "a folder", [] (const juce::File& f) { ASSERT_TRUE (f.deleteFile() && f.createDirectory()); } },
+        // Values another FFT or another processor would give, in a file whose checksum holds.
+        { "other values, checksum right", [] (const juce::File& f)
+          {
+              const auto& ref = reference();
+              std::vector<std::unique_ptr<Wavetable>> changed;
+              BuiltinTablesFile::TableViews views {};
+              for (int t = 0; t < ref.size(); ++t)
+              {
+                  auto levels = ref.getTable (t).getLevels();
+                  auto frames = ref.getTable (t).getFrames();
+                  if (t == 17)
+                      for (auto& v : levels)
+                          v = std::nextafter (v, 2.0f);
+                  changed.push_back (std::make_unique<Wavetable> ("x", std::move (levels), std::move (frames)));
+                  views[(size_t) t] = changed.back().get();
+              }
+              ASSERT_TRUE (BuiltinTablesFile::write (f, "build a", views));
+          } },
+    };
+
+    for (const auto& [name, spoil] : cases)
+    {
+        SCOPED_TRACE (name);
+        const Folder folder;
+        ASSERT_TRUE (BuiltinTablesFile::write (folder.file(), "build a", viewsOf (reference())));
+        spoil (folder.file());
+
+        const auto built = BuiltinTables::buildCount();
+        const BuiltinTables tables (folder.file(), "build a");
+        tables.buildAll();
+        EXPECT_FALSE (tables.cameFromFile());
+        EXPECT_EQ (BuiltinTables::buildCount(), built + tables.size());
+        EXPECT_TRUE (sameTables (reference(), tables));
+
+        if (std::string (name) != "a folder")
+        {
+            const BuiltinTables again (folder.file(), "build a");
+            again.buildAll();
+            EXPECT_TRUE (again.cameFromFile()) << "the build wrote the file again";
+        }
+    }
+}
+
+TEST (BuiltinTablesFile, TheFolderKeepsTheFourFilesLastUsed)
+{
+    // The process's folder, inside the test's own Documents folder.
+    const auto cache = BuiltinTablesFile::folder();
+    cache.deleteRecursively();
+    ASSERT_TRUE (cache.createDirectory());
+
+    const auto now = juce::Time::getCurrentTime();
+    const auto make = [&] (const juce::String& name, int minutesAgo)
+    {
+        const auto f = cache.getChildFile (name);
+        f.replaceWithText ("old");
+        f.setLastModificationTime (now - juce::RelativeTime::minutes (minutesAgo));
+        return f;
+    };
+    const std::vector<juce::File> older { make ("a.tables", 50), make ("b.tables", 40), make ("c.tables", 30),
+                                          make ("d.tables", 20), make ("e.tables", 10) };
+    const auto otherFile = make ("notes.txt", 90);
+    const auto writing = make (".f_temp1.tables", 5);   // another process writing now
+    const auto leftOver = make (".g_temp2.tables", 600); // a writer that died
+
+    const auto file = BuiltinTablesFile::fileFor ("build new");
+    EXPECT_EQ (file.getParentDirectory(), cache);
+    ASSERT_TRUE (BuiltinTablesFile::write (file, "build new", viewsOf (reference())));
+
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_FALSE (older[0].existsAsFile());
+    EXPECT_FALSE (older[1].existsAsFile());
+    for (size_t i = 2; i < older.size(); ++i)
+        EXPECT_TRUE (older[i].existsAsFile()) << i;
+    EXPECT_TRUE (otherFile.existsAsFile());
+    EXPECT_TRUE (writing.existsAsFile());
+    EXPECT_FALSE (leftOver.existsAsFile());
+
+    // A file read is marked as used: the next clean-up keeps it over newer ones.
+    BuiltinTablesFile::touch (older[2]);
+    ASSERT_TRUE (BuiltinTablesFile::write (BuiltinTablesFile::fileFor ("build newer"), "build newer", viewsOf (reference())));
+    EXPECT_TRUE (older[2].existsAsFile());
+    EXPECT_FALSE (older[3].existsAsFile());
+    cache.deleteRecursively();
 }
 
 } // namespace builtinTablesTest
