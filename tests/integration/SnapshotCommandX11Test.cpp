@@ -223,6 +223,19 @@ TEST (SnapshotCommandX11, EveryViewOfTheHelpTextWritesAnImageOfTheEditorOnItsPag
         EXPECT_GT (colours.size(), 50u);
     }
 
+    // A menu over the browser shows in its image: a large part differs from the browser's.
+    const auto browser = load ("0-browser");
+    for (const auto* menu : { "0-gear-menu", "0-folder-menu" })
+    {
+        const auto image = load (menu);
+        ASSERT_TRUE (image.isValid() && browser.isValid() && image.getBounds() == browser.getBounds()) << menu;
+        int changed = 0;
+        for (int y = 0; y < image.getHeight(); y += 4)
+            for (int x = 0; x < image.getWidth(); x += 4)
+                changed += image.getPixelAt (x, y) != browser.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_GT (changed, 500) << menu << ": no menu over the browser";
+    }
+
     for (int page = 0; page < 6; ++page)
         for (const auto* mode : { "main", "simple" })
             EXPECT_TRUE (load (juce::String (page) + "-" + mode).isValid()) << page << " " << mode;

@@ -77,9 +77,14 @@ namespace LibraryMenuViews
 
     void open (const juce::String& view, PresetBrowser& browser)
     {
-        // Only a pop-up menu needs the focus; a dialog or a question opens as soon as the
-        // browser shows.
-        if (isView (view))
-            WhenShowing::run (browser, view.endsWith ("-menu"), [view, &browser] { openNow (view, browser); });
+        // A pop-up menu opens as the bar's menus do: with the focus, again while it does not
+        // stay up; a dialog or a question opens as soon as the browser shows.
+        if (! isView (view))
+            return;
+        const std::function<void()> action = [view, &browser] { openNow (view, browser); };
+        if (view.endsWith ("-menu"))
+            WhenShowing::runMenu (browser, action);
+        else
+            WhenShowing::run (browser, false, action);
     }
 }

@@ -473,8 +473,9 @@ void PresetBrowser::timerCallback()
     seenLibraryVersion = version;
 
     // A list to read again holds files that appeared meanwhile (the factory set being
-    // written), which may bring folders and tags of their own.
-    if (! manager.isScanned())
+    // written), which may bring folders and tags of their own; a rename, move, save or
+    // delete may have made a folder or emptied one.
+    if (! manager.isScanned() || PresetListFilter::folderRows (manager.getPresets()) != folderRows)
     {
         rebuildFolders();
         if (tagsMode)

@@ -56,6 +56,8 @@ namespace PresetListFilter
         juce::String label;     ///< the text shown: the last segment of the path, or the root's name
         juce::String path;      ///< relative to the presets root with '/'; "" for all presets
         int depth = 0;          ///< 0 for the top rows, then the number of '/' in the path, at most 4
+
+        bool operator== (const FolderRow&) const = default;
     };
 
     /** The folder rows of a library: "All Presets", then each of "Factory", "User" and

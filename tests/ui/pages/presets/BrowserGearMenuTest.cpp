@@ -213,6 +213,16 @@ TEST (BrowserGearMenu, RenameMovesWithinUserAndAsksBeforeReplacing)
         const auto target = getPresetsRoot().getChildFile (c.expected);
         EXPECT_TRUE (target.existsAsFile()) << c.expected;
         EXPECT_FALSE (current.exists()) << c.expected;
+
+        // The open browser's folders follow at its next frame: the folder the preset went
+        // to shows, the one it left empty goes.
+        b.timerCallback();
+        const auto went = "User/" + juce::String (c.folder).trim(), left = "User/" + shownFolder;
+        if (went != "User/")
+            EXPECT_GE (PresetListFilter::findFolderRow (b.folderRows, went), 0) << c.expected;
+        EXPECT_LT (PresetListFilter::findFolderRow (b.folderRows, left), 0) << c.expected;
+        EXPECT_GE (PresetListFilter::findFolderRow (b.folderRows, "User/Lead"), 0) << c.expected;
+
         current = target;
         shownFolder = juce::String (c.folder).trim();
         b.refreshList();
