@@ -6,6 +6,7 @@
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/ThemeState.h"
 #include "ui/look/UiColours.h"
+#include "ui/widgets/FloatingWindowKeys.h"
 
 #include <bit>
 #include <cmath>
@@ -49,11 +50,30 @@ TavrinKeyboard::TavrinKeyboard (TavrinAudioProcessor& p, juce::MidiKeyboardState
     repaintChangedKeys();
     stockTimer().stopTimer();
     repaintTimer.startFrames();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 TavrinKeyboard::~TavrinKeyboard()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     repaintTimer.stopFrames();
+}
+
+//==============================================================================
+bool TavrinKeyboard::keysReachFrom (const juce::Component* focused) const
+{
+    if (focused == nullptr)
+        return false;
+    const auto* top = focused->getTopLevelComponent();
+    return top == getTopLevelComponent() || FloatingWindowKeys::passesKeys (*focused);
+}
+
+void TavrinKeyboard::globalFocusChanged (juce::Component* focused)
+{
+    // The stock keyboard lets its keys go when it loses the focus itself; here the keys come
+    // through the editor as well, so a focus change anywhere may leave them without a key-up.
+    if (! keysReachFrom (focused))
+        juce::MidiKeyboardComponent::focusLost (juce::Component::focusChangedDirectly);
 }
 
 //==============================================================================

@@ -22,9 +22,13 @@ class TavrinAudioProcessor;
     check of the keyboard state runs on the same frames: its own 20 Hz timer is stopped, as
     it woke the interface on a beat of its own at rest. Drawing a key is skipped when its
     area misses the clip region. The owner sets the range (21..108), the lowest visible key
-    and the key width. Message thread only.
+    and the key width.
+
+    The computer keys that hold notes are let go as soon as the keyboard focus goes where
+    their key-ups cannot reach this keyboard (another application, a dialog window): a key
+    released there would leave its note sounding. Message thread only.
 */
-class TavrinKeyboard : public juce::MidiKeyboardComponent
+class TavrinKeyboard : public juce::MidiKeyboardComponent, private juce::FocusChangeListener
 {
 public:
     TavrinKeyboard (TavrinAudioProcessor& processor, juce::MidiKeyboardState& keyboardState);
@@ -81,6 +85,11 @@ public:
     void drawBlackNote (int midiNoteNumber, juce::Graphics&, juce::Rectangle<float> area, bool isDown, bool isOver,
                         juce::Colour noteFillColour) override;
 
+    /** [message] True when keys typed with focused holding the keyboard focus reach this
+        keyboard: it lies in the keyboard's own window or in a floating window that passes its
+        keys on (FloatingWindowKeys). False for null (no component of the app has the focus). */
+    bool keysReachFrom (const juce::Component* focused) const;
+
     TavrinAudioProcessor& processor;
 
     /** The last seen sounding-note sets: bit n % 32 of word n / 32 stands for note n. */
@@ -90,6 +99,8 @@ public:
     int keysDrawn = 0;
 
 private:
+    void globalFocusChanged (juce::Component* focused) override;
+
     /** Never on screen: a component only so that the frame clock ticks it (alwaysTick). */
     struct RepaintTimer : juce::Component, FrameTimer
     {
