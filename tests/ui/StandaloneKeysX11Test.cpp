@@ -6,9 +6,10 @@
 // the focus its title bar gives it and Escape closes it. With shortcuts off, the Standalone's
 // window keeps the keys (there is no host to hand them to): a clicked preset list steps with
 // Down, and Escape closes the browser, the key map window and a floating editor. A dialog's
-// picture leaves the screen as it closes. A note held by a computer key ends when the focus
-// goes to another application, where its key-up goes. Run by the x11 test entry; skipped
-// without a display.
+// picture leaves the screen as it closes. A note held by a computer key as the focus moves
+// to a floating editor ends with its key-up there, and at once when the focus goes to
+// another application, where its key-up goes. Run by the x11 test entry; skipped without a
+// display.
 
 #include "support/GuiTestSupport.h"
 #include "support/RealXInput.h"
@@ -283,7 +284,7 @@ TEST (StandaloneKeysX11, ShortcutsOnTheKeysPlayAndReachTheShortcutsFromEitherWin
     }
 }
 
-TEST (StandaloneKeysX11, ANoteHeldAsTheFocusGoesToAnotherApplicationEnds)
+TEST (StandaloneKeysX11, ANoteHeldAsTheFocusMovesEndsWhereItsKeyGoesUp)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display";
@@ -305,6 +306,26 @@ TEST (StandaloneKeysX11, ANoteHeldAsTheFocusGoesToAnotherApplicationEnds)
     // The first start's busy seconds would only delay what follows: they pass first.
     ASSERT_TRUE (s.app.libraryWritten()) << "the factory library was not written";
     s.input.click (s.app.at (p.oscTab));
+    ASSERT_TRUE (s.focusStaysOn (s.app.main));
+
+    // Held as the focus goes to a floating editor, which passes its keys on, the key keeps
+    // its note until it goes up there.
+    s.input.click (s.app.at (p.lfoEdit));
+    Window lfo = 0;
+    ASSERT_TRUE (waitUntil ([&] { return (lfo = s.screen.findWindow (s.app.pid, "LFO 1")) != 0 && s.screen.isViewable (lfo); }, 300, 20));
+    s.input.click ({ s.screen.screenBounds (s.app.main).getX() + 300, s.screen.screenBounds (s.app.main).getY() + 8 });
+    ASSERT_TRUE (s.focusStaysOn (s.app.main));
+    s.input.key ("a", true);
+    ASSERT_TRUE (waitUntil ([&] { return looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 600, 10)) << "a holds C4";
+    s.input.click (s.screen.screenBounds (lfo).getCentre());
+    EXPECT_TRUE (waitUntil ([&] { return s.screen.focusWindow() == lfo; }, 300, 10)) << "the LFO editor took the focus";
+    GuiTest::pump (300);
+    EXPECT_TRUE (looksHeld (s.screen.pixel (s.app.at (p.c4)))) << "C4 ended while its key was held; " << s.shot ("held-into-lfo");
+    s.input.key ("a", false);
+    EXPECT_TRUE (waitUntil ([&] { return ! looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 200, 10)) << "C4 ends with its key-up there";
+    s.input.press ("Escape");
+    ASSERT_TRUE (waitUntil ([&] { return ! s.screen.isViewable (lfo); })) << "Escape closes the LFO editor";
+    s.input.click ({ s.screen.screenBounds (s.app.main).getX() + 300, s.screen.screenBounds (s.app.main).getY() + 8 });
     ASSERT_TRUE (s.focusStaysOn (s.app.main));
     s.input.key ("a", true);
     ASSERT_TRUE (waitUntil ([&] { return looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 600, 10)) << "a holds C4";

@@ -44,36 +44,67 @@ namespace
 }
 
 //==============================================================================
-TavrinKeyboard::TavrinKeyboard (TavrinAudioProcessor& p, juce::MidiKeyboardState& keyboardState)
-    : juce::MidiKeyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard), processor (p)
+TavrinKeyboard::TavrinKeyboard (TavrinAudioProcessor& p, juce::MidiKeyboardState& keys)
+    : juce::MidiKeyboardComponent (keys, juce::MidiKeyboardComponent::horizontalKeyboard), processor (p), keyboardState (keys)
 {
     repaintChangedKeys();
     stockTimer().stopTimer();
     repaintTimer.startFrames();
-    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 TavrinKeyboard::~TavrinKeyboard()
 {
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    focusWatch.stopTimer();
     repaintTimer.stopFrames();
 }
 
 //==============================================================================
-bool TavrinKeyboard::keysReachFrom (const juce::Component* focused) const
+bool TavrinKeyboard::keysReachHere() const
 {
-    if (focused == nullptr)
-        return false;
-    const auto* top = focused->getTopLevelComponent();
-    return top == getTopLevelComponent() || FloatingWindowKeys::passesKeys (*focused);
+    const auto reaches = [this] (const juce::Component& c) {
+        return c.getTopLevelComponent() == getTopLevelComponent() || FloatingWindowKeys::passesKeys (c);
+    };
+    // Keys go to the focused component; with none, to the window that has the system's focus.
+    if (const auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        return reaches (*focused);
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); peer != nullptr && peer->isFocused())
+            return reaches (peer->getComponent());
+    return false;
 }
 
-void TavrinKeyboard::globalFocusChanged (juce::Component* focused)
+bool TavrinKeyboard::keyStateChanged (bool isKeyDown)
+{
+    const auto used = juce::MidiKeyboardComponent::keyStateChanged (isKeyDown);
+    if (used && isKeyDown && ! focusWatch.isTimerRunning())
+    {
+        focusWatch.missedLooks = 0;
+        focusWatch.startTimer (100);
+    }
+    return used;
+}
+
+void TavrinKeyboard::FocusWatch::timerCallback()
 {
     // The stock keyboard lets its keys go when it loses the focus itself; here the keys come
-    // through the editor as well, so a focus change anywhere may leave them without a key-up.
-    if (! keysReachFrom (focused))
-        juce::MidiKeyboardComponent::focusLost (juce::Component::focusChangedDirectly);
+    // through the editor and the floating windows as well, and a key-up that goes to another
+    // application never comes back. On its way between two of the app's windows the focus
+    // rests nowhere for a moment: only a second miss in a row counts.
+    const auto channelBit = 1 << (owner.getMidiChannel() - 1);
+    bool anyOn = false;
+    for (int note = 0; note < 128 && ! anyOn; ++note)
+        anyOn = owner.keyboardState.isNoteOnForChannels (channelBit, note);
+    if (! anyOn)
+    {
+        stopTimer();
+        return;
+    }
+    missedLooks = owner.keysReachHere() ? 0 : missedLooks + 1;
+    if (missedLooks >= 2)
+    {
+        stopTimer();
+        owner.juce::MidiKeyboardComponent::focusLost (juce::Component::focusChangedDirectly);
+    }
 }
 
 //==============================================================================
