@@ -7,9 +7,9 @@
 // window keeps the keys (there is no host to hand them to): a clicked preset list steps with
 // Down, and Escape closes the browser, the key map window and a floating editor. A dialog's
 // picture leaves the screen as it closes. A note held by a computer key as the focus moves
-// to a floating editor ends with its key-up there, and at once when the focus goes to
-// another application, where its key-up goes. Run by the x11 test entry; skipped without a
-// display.
+// to a floating editor ends with its key-up there, and at once when its key-up goes where
+// the keyboard never sees it: a menu, another application. Run by the x11 test entry;
+// skipped without a display.
 
 #include "support/GuiTestSupport.h"
 #include "support/RealXInput.h"
@@ -325,6 +325,22 @@ TEST (StandaloneKeysX11, ANoteHeldAsTheFocusMovesEndsWhereItsKeyGoesUp)
     EXPECT_TRUE (waitUntil ([&] { return ! looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 200, 10)) << "C4 ends with its key-up there";
     s.input.press ("Escape");
     ASSERT_TRUE (waitUntil ([&] { return ! s.screen.isViewable (lfo); })) << "Escape closes the LFO editor";
+    s.input.click ({ s.screen.screenBounds (s.app.main).getX() + 300, s.screen.screenBounds (s.app.main).getY() + 8 });
+    ASSERT_TRUE (s.focusStaysOn (s.app.main));
+
+    // Held as a menu opens, the key goes up in the menu, which takes the window's keys while it
+    // shows: the note ends all the same.
+    s.input.key ("a", true);
+    ASSERT_TRUE (waitUntil ([&] { return looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 600, 10)) << "a holds C4";
+    const auto underMenu = s.app.at (juce::Rectangle<int> (p.menuButton.x - 5, p.menuButton.y + 25, 40, 40));
+    const auto beforeMenu = s.screen.grab (underMenu);
+    s.input.click (s.app.at (p.menuButton));
+    EXPECT_TRUE (waitUntil ([&] { return meanDifference (beforeMenu, s.screen.grab (underMenu)) > 8.0f; }, 300, 10)) << "the menu opened";
+    s.input.key ("a", false);
+    EXPECT_TRUE (waitUntil ([&] { return ! looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 200, 10))
+        << "C4 still sounds after its key went up in a menu; " << s.shot ("held-into-menu");
+    s.input.press ("Escape");
+    GuiTest::pump (300);
     s.input.click ({ s.screen.screenBounds (s.app.main).getX() + 300, s.screen.screenBounds (s.app.main).getY() + 8 });
     ASSERT_TRUE (s.focusStaysOn (s.app.main));
     s.input.key ("a", true);

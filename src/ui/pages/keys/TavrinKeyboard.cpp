@@ -64,13 +64,18 @@ bool TavrinKeyboard::keysReachHere() const
     const auto reaches = [this] (const juce::Component& c) {
         return c.getTopLevelComponent() == getTopLevelComponent() || FloatingWindowKeys::passesKeys (c);
     };
-    // Keys go to the focused component; with none, to the window that has the system's focus.
-    if (const auto* focused = juce::Component::getCurrentlyFocusedComponent())
-        return reaches (*focused);
-    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+    // Keys go to the focused component; with none, to the window that has the system's focus;
+    // and while a modal component (a menu) blocks that one, to the modal component.
+    const juce::Component* target = juce::Component::getCurrentlyFocusedComponent();
+    for (int i = juce::ComponentPeer::getNumPeers(); target == nullptr && --i >= 0;)
         if (auto* peer = juce::ComponentPeer::getPeer (i); peer != nullptr && peer->isFocused())
-            return reaches (peer->getComponent());
-    return false;
+            target = &peer->getComponent();
+    if (target == nullptr)
+        return false;
+    if (target->isCurrentlyBlockedByAnotherModalComponent())
+        if (const auto* modal = juce::Component::getCurrentlyModalComponent())
+            target = modal;
+    return reaches (*target);
 }
 
 bool TavrinKeyboard::keyStateChanged (bool isKeyDown)

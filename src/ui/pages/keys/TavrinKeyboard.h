@@ -25,9 +25,9 @@ class TavrinAudioProcessor;
     and the key width.
 
     While computer keys hold notes, a watch looks every 100 ms where the keys go; when twice
-    in a row they go nowhere they reach this keyboard (another application, a dialog window),
-    their notes are let go: a key released there would leave its note sounding. Message
-    thread only.
+    in a row they go nowhere they reach this keyboard (another application, a dialog window,
+    a menu), their notes are let go: a key released there would leave its note sounding.
+    Message thread only.
 */
 class TavrinKeyboard : public juce::MidiKeyboardComponent
 {
@@ -87,9 +87,10 @@ public:
                         juce::Colour noteFillColour) override;
 
     /** [message] True when the computer keys reach this keyboard now: the component with the
-        keyboard focus, or else the window of the app that has the system's focus, lies in the
-        keyboard's own window or in a floating window that passes its keys on
-        (FloatingWindowKeys). False when no window of the app has the focus. */
+        keyboard focus, or else the window of the app that has the system's focus, or the modal
+        component (a menu) that blocks it and takes its keys, lies in the keyboard's own window
+        or in a floating window that passes its keys on (FloatingWindowKeys). False when no
+        window of the app has the focus. */
     bool keysReachHere() const;
 
     /** [message] The stock handling (notes on and off for the computer keys held now), and
