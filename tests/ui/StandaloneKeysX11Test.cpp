@@ -6,7 +6,10 @@
 // the focus its title bar gives it and Escape closes it. With shortcuts off, the Standalone's
 // window keeps the keys (there is no host to hand them to): a clicked preset list steps with
 // Down, and Escape closes the browser, the key map window and a floating editor. A dialog's
-// picture leaves the screen as it closes. Run by the x11 test entry; skipped without a display.
+// picture leaves the screen as it closes. A note held by a computer key as the focus moves
+// to a floating editor ends with its key-up there, and at once when its key-up goes where
+// the keyboard never sees it: a menu, another application. Run by the x11 test entry;
+// skipped without a display.
 
 #include "support/GuiTestSupport.h"
 #include "support/RealXInput.h"
@@ -279,6 +282,83 @@ TEST (StandaloneKeysX11, ShortcutsOnTheKeysPlayAndReachTheShortcutsFromEitherWin
         EXPECT_TRUE (s.focusStaysOn (s.app.main)) << "then the main window's title bar takes the focus";
         EXPECT_TRUE (s.keyLights ("h", p.a4));
     }
+}
+
+TEST (StandaloneKeysX11, ANoteHeldAsTheFocusMovesEndsWhereItsKeyGoesUp)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    Session s ("held-note", true);
+    ASSERT_TRUE (s.usable()) << "the display's XTEST extension, through libXtst";
+    ASSERT_TRUE (s.app.start (s.screen)) << "the Standalone's window did not show: " << s.app.why;
+    const auto& p = places();
+
+    // Another application's window (this process's), clear of the Standalone's.
+    struct Other : juce::Component
+    {
+        Other() { setWantsKeyboardFocus (true); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+    } other;
+    other.setBounds (40, 60, 240, 160);
+    ASSERT_FALSE (other.getBounds().expanded (20).intersects (s.screen.screenBounds (s.app.main)));
+    GuiTest::OnDesktop shown (other, 150, false, juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
+
+    // The first start's busy seconds would only delay what follows: they pass first.
+    ASSERT_TRUE (s.app.libraryWritten()) << "the factory library was not written";
+    s.input.click (s.app.at (p.oscTab));
+    ASSERT_TRUE (s.focusStaysOn (s.app.main));
+
+    // Held as the focus goes to a floating editor, which passes its keys on, the key keeps
+    // its note until it goes up there.
+    s.input.click (s.app.at (p.lfoEdit));
+    Window lfo = 0;
+    ASSERT_TRUE (waitUntil ([&] { return (lfo = s.screen.findWindow (s.app.pid, "LFO 1")) != 0 && s.screen.isViewable (lfo); }, 300, 20));
+    s.input.click ({ s.screen.screenBounds (s.app.main).getX() + 300, s.screen.screenBounds (s.app.main).getY() + 8 });
+    ASSERT_TRUE (s.focusStaysOn (s.app.main));
+    s.input.key ("a", true);
+    ASSERT_TRUE (waitUntil ([&] { return looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 600, 10)) << "a holds C4";
+    s.input.click (s.screen.screenBounds (lfo).getCentre());
+    EXPECT_TRUE (waitUntil ([&] { return s.screen.focusWindow() == lfo; }, 300, 10)) << "the LFO editor took the focus";
+    GuiTest::pump (300);
+    EXPECT_TRUE (looksHeld (s.screen.pixel (s.app.at (p.c4)))) << "C4 ended while its key was held; " << s.shot ("held-into-lfo");
+    s.input.key ("a", false);
+    EXPECT_TRUE (waitUntil ([&] { return ! looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 200, 10)) << "C4 ends with its key-up there";
+    s.input.press ("Escape");
+    ASSERT_TRUE (waitUntil ([&] { return ! s.screen.isViewable (lfo); })) << "Escape closes the LFO editor";
+    s.input.click ({ s.screen.screenBounds (s.app.main).getX() + 300, s.screen.screenBounds (s.app.main).getY() + 8 });
+    ASSERT_TRUE (s.focusStaysOn (s.app.main));
+
+    // Held as a menu opens, the key goes up in the menu, which takes the window's keys while it
+    // shows: the note ends all the same.
+    s.input.key ("a", true);
+    ASSERT_TRUE (waitUntil ([&] { return looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 600, 10)) << "a holds C4";
+    const auto underMenu = s.app.at (juce::Rectangle<int> (p.menuButton.x - 5, p.menuButton.y + 25, 40, 40));
+    const auto beforeMenu = s.screen.grab (underMenu);
+    s.input.click (s.app.at (p.menuButton));
+    EXPECT_TRUE (waitUntil ([&] { return meanDifference (beforeMenu, s.screen.grab (underMenu)) > 8.0f; }, 300, 10)) << "the menu opened";
+    s.input.key ("a", false);
+    EXPECT_TRUE (waitUntil ([&] { return ! looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 200, 10))
+        << "C4 still sounds after its key went up in a menu; " << s.shot ("held-into-menu");
+    s.input.press ("Escape");
+    GuiTest::pump (300);
+    s.input.click ({ s.screen.screenBounds (s.app.main).getX() + 300, s.screen.screenBounds (s.app.main).getY() + 8 });
+    ASSERT_TRUE (s.focusStaysOn (s.app.main));
+    s.input.key ("a", true);
+    ASSERT_TRUE (waitUntil ([&] { return looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 600, 10)) << "a holds C4";
+
+    // Still held, the key goes to the other window, and is let go there.
+    s.input.click (other.getScreenBounds().getCentre());
+    const auto otherHasFocus = waitUntil ([&] { return s.screen.focusWindow() != s.app.main && other.hasKeyboardFocus (true); }, 300, 10);
+    s.input.key ("a", false);
+    ASSERT_TRUE (otherHasFocus) << "the other window took the focus; " << s.shot ("other-focus");
+    EXPECT_TRUE (waitUntil ([&] { return ! looksHeld (s.screen.pixel (s.app.at (p.c4))); }, 200, 10))
+        << "C4 still sounds after its key went up in another application; " << s.shot ("held-note");
+
+    // Back in the Standalone the key plays as before.
+    s.input.click ({ s.screen.screenBounds (s.app.main).getX() + 300, s.screen.screenBounds (s.app.main).getY() + 8 });
+    ASSERT_TRUE (s.focusStaysOn (s.app.main));
+    EXPECT_FALSE (looksHeld (s.screen.pixel (s.app.at (p.c4)))) << "C4 sounds again with no key down";
+    EXPECT_TRUE (s.keyLights ("a", p.c4));
 }
 
 TEST (StandaloneKeysX11, ShortcutsOffTheStandaloneWindowKeepsItsKeys)

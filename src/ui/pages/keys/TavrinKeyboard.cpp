@@ -6,6 +6,7 @@
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/ThemeState.h"
 #include "ui/look/UiColours.h"
+#include "ui/widgets/FloatingWindowKeys.h"
 
 #include <bit>
 #include <cmath>
@@ -43,8 +44,8 @@ namespace
 }
 
 //==============================================================================
-TavrinKeyboard::TavrinKeyboard (TavrinAudioProcessor& p, juce::MidiKeyboardState& keyboardState)
-    : juce::MidiKeyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard), processor (p)
+TavrinKeyboard::TavrinKeyboard (TavrinAudioProcessor& p, juce::MidiKeyboardState& keys)
+    : juce::MidiKeyboardComponent (keys, juce::MidiKeyboardComponent::horizontalKeyboard), processor (p), keyboardState (keys)
 {
     repaintChangedKeys();
     stockTimer().stopTimer();
@@ -53,7 +54,62 @@ TavrinKeyboard::TavrinKeyboard (TavrinAudioProcessor& p, juce::MidiKeyboardState
 
 TavrinKeyboard::~TavrinKeyboard()
 {
+    focusWatch.stopTimer();
     repaintTimer.stopFrames();
+}
+
+//==============================================================================
+bool TavrinKeyboard::keysReachHere() const
+{
+    const auto reaches = [this] (const juce::Component& c) {
+        return c.getTopLevelComponent() == getTopLevelComponent() || FloatingWindowKeys::passesKeys (c);
+    };
+    // Keys go to the focused component; with none, to the window that has the system's focus;
+    // and while a modal component (a menu) blocks that one, to the modal component.
+    const juce::Component* target = juce::Component::getCurrentlyFocusedComponent();
+    for (int i = juce::ComponentPeer::getNumPeers(); target == nullptr && --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); peer != nullptr && peer->isFocused())
+            target = &peer->getComponent();
+    if (target == nullptr)
+        return false;
+    if (target->isCurrentlyBlockedByAnotherModalComponent())
+        if (const auto* modal = juce::Component::getCurrentlyModalComponent())
+            target = modal;
+    return reaches (*target);
+}
+
+bool TavrinKeyboard::keyStateChanged (bool isKeyDown)
+{
+    const auto used = juce::MidiKeyboardComponent::keyStateChanged (isKeyDown);
+    if (used && isKeyDown && ! focusWatch.isTimerRunning())
+    {
+        focusWatch.missedLooks = 0;
+        focusWatch.startTimer (100);
+    }
+    return used;
+}
+
+void TavrinKeyboard::FocusWatch::timerCallback()
+{
+    // The stock keyboard lets its keys go when it loses the focus itself; here the keys come
+    // through the editor and the floating windows as well, and a key-up that goes to another
+    // application never comes back. On its way between two of the app's windows the focus
+    // rests nowhere for a moment: only a second miss in a row counts.
+    const auto channelBit = 1 << (owner.getMidiChannel() - 1);
+    bool anyOn = false;
+    for (int note = 0; note < 128 && ! anyOn; ++note)
+        anyOn = owner.keyboardState.isNoteOnForChannels (channelBit, note);
+    if (! anyOn)
+    {
+        stopTimer();
+        return;
+    }
+    missedLooks = owner.keysReachHere() ? 0 : missedLooks + 1;
+    if (missedLooks >= 2)
+    {
+        stopTimer();
+        owner.juce::MidiKeyboardComponent::focusLost (juce::Component::focusChangedDirectly);
+    }
 }
 
 //==============================================================================

@@ -22,7 +22,12 @@ class TavrinAudioProcessor;
     check of the keyboard state runs on the same frames: its own 20 Hz timer is stopped, as
     it woke the interface on a beat of its own at rest. Drawing a key is skipped when its
     area misses the clip region. The owner sets the range (21..108), the lowest visible key
-    and the key width. Message thread only.
+    and the key width.
+
+    While computer keys hold notes, a watch looks every 100 ms where the keys go; when twice
+    in a row they go nowhere they reach this keyboard (another application, a dialog window,
+    a menu), their notes are let go: a key released there would leave its note sounding.
+    Message thread only.
 */
 class TavrinKeyboard : public juce::MidiKeyboardComponent
 {
@@ -81,7 +86,19 @@ public:
     void drawBlackNote (int midiNoteNumber, juce::Graphics&, juce::Rectangle<float> area, bool isDown, bool isOver,
                         juce::Colour noteFillColour) override;
 
+    /** [message] True when the computer keys reach this keyboard now: the component with the
+        keyboard focus, or else the window of the app that has the system's focus, or the modal
+        component (a menu) that blocks it and takes its keys, lies in the keyboard's own window
+        or in a floating window that passes its keys on (FloatingWindowKeys). False when no
+        window of the app has the focus. */
+    bool keysReachHere() const;
+
+    /** [message] The stock handling (notes on and off for the computer keys held now), and
+        the watch started when a key turned a note on. */
+    bool keyStateChanged (bool isKeyDown) override;
+
     TavrinAudioProcessor& processor;
+    juce::MidiKeyboardState& keyboardState;
 
     /** The last seen sounding-note sets: bit n % 32 of word n / 32 stands for note n. */
     std::array<std::uint32_t, 4> arpNotes {}, clipNotes {};
@@ -90,6 +107,15 @@ public:
     int keysDrawn = 0;
 
 private:
+    /** Looks where the keys go while notes of this keyboard's channel are on; stops when none is. */
+    struct FocusWatch : juce::Timer
+    {
+        explicit FocusWatch (TavrinKeyboard& k) : owner (k) {}
+        void timerCallback() override;
+        TavrinKeyboard& owner;
+        int missedLooks = 0;
+    };
+
     /** Never on screen: a component only so that the frame clock ticks it (alwaysTick). */
     struct RepaintTimer : juce::Component, FrameTimer
     {
@@ -102,6 +128,7 @@ private:
     juce::Timer& stockTimer() noexcept;
 
     RepaintTimer repaintTimer { *this };
+    FocusWatch focusWatch { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrinKeyboard)
 };
