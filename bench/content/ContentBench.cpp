@@ -1,6 +1,7 @@
 #include "content/SampleToWavetable.h"
 #include "engine/tables/SampleData.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -67,13 +68,13 @@ static void ContentLoadLongFlacSample (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto error = processor.loadSample (0, file);
+        const auto error = processor.oscillatorContent().loadSample (0, file);
         if (error.isNotEmpty())
             state.SkipWithError (error.toRawUTF8());
         processor.timerCallback(); // releases the sample the load replaced
     }
 
-    const auto sample = processor.getSample (0);
+    const auto sample = processor.oscillatorContent().getSample (0);
     state.counters["peakRssGrowthMB"] = (double) (peakRssKb() - before) / 1024.0;
     state.counters["sampleSeconds"] = sample != nullptr ? (double) sample->left.size() / sample->sampleRate : 0.0;
     state.counters["audioMB"] = sample != nullptr ? (double) (sample->left.size() + sample->right.size()) * 4.0 / (1 << 20) : 0.0;

@@ -1,6 +1,7 @@
 #include "engine/EngineState.h"
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "support/ProcessorInternals.h"
 #include "engine/voice/SynthVoice.h"
@@ -54,12 +55,12 @@ namespace
             set (lfo + "Type", (float) lfoType);
             set (lfo + "Phase", (float) j / (float) EngineState::numLfos);
             set (lfo + "Smooth", 0.0f);
-            p.setLfoShape (j, Mod::shapePreset (8));
+            p.lfoShapes().setShape (j, Mod::shapePreset (8));
         }
 
         std::vector<int> destinations;
         for (const auto* id : destinationIds)
-            if (const auto d = p.findModDestination (id); d >= 0)
+            if (const auto d = p.modMatrix().findDestination (id); d >= 0)
                 destinations.push_back (d);
         for (int d = 0; (int) destinations.size() < Mod::maxSlots && d < (int) p.modMatrix().destinations().size(); ++d)
             if (std::find (destinations.begin(), destinations.end(), d) == destinations.end())
@@ -68,7 +69,7 @@ namespace
         for (int k = 0; k < Mod::maxSlots; ++k)
         {
             const auto source = k < 15 ? k : (k < 30 ? 46 + (k - 15) : 61 + (k - 30));
-            const auto added = p.addModSlot (source, destinations[(size_t) k], 0.05f);
+            const auto added = p.modMatrix().addSlot (source, destinations[(size_t) k], 0.05f);
             jassert (added);
             juce::ignoreUnused (added);
         }

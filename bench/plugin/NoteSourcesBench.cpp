@@ -75,7 +75,7 @@ namespace
             if (allSources)
             {
                 p.getPreviewPlayer().requestAudition (2);
-                p.previewNote (30, 100);
+                p.getPreviewPlayer().previewNote (30, 100);
                 for (const auto key : keyboardKeys)
                     p.getKeyboardState().noteOn (1, key, 0.8f);
                 hostNotes -= 4 + 1 + (int) keyboardKeys.size();

@@ -71,7 +71,7 @@ static void BM_OutputStage (benchmark::State& state)
     p.apvts.getRawParameterValue ("mainVol")->store (1.0f);
 
     auto preview = std::make_shared<juce::AudioBuffer<float>> (loudMix (4096));
-    p.previewSample (preview, 44100.0);
+    p.getPreviewPlayer().previewSample (preview, 44100.0);
     p.clipBank().player().volumeGain = 0.5f;
 
     // The clip player does not run here, so the tick stays: every block restarts the click.

@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/settings/EngineSettings.h"
 #include "support/ThreadClock.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +28,7 @@ namespace
         auto p = std::make_unique<TavrinAudioProcessor>();
         for (const auto& [id, value] : settings)
             p->apvts.getRawParameterValue (id)->store (value);
-        p->setQuality (quality);
+        p->getEngineSettings().setQuality (quality);
         p->apvts.getRawParameterValue ("polyVoices")->store (64.0f);
         p->prepareToPlay (benchRate, benchBlock);
         return p;

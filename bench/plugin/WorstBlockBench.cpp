@@ -1,5 +1,7 @@
 #include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
+#include "plugin/settings/EngineSettings.h"
 #include "support/ThreadClock.h"
 
 #include <benchmark/benchmark.h>
@@ -164,13 +166,13 @@ namespace
                     case Event::slotReads:
                         // Env 2 (source 16) onto the first destination, set between blocks
                         // as the editor's change reaches the audio thread.
-                        benchmark::DoNotOptimize (p.addModSlot (16, 0, 0.25f));
+                        benchmark::DoNotOptimize (p.modMatrix().addSlot (16, 0, 0.25f));
                         break;
                     case Event::sustainMoved:
                         p.apvts.getRawParameterValue (envId (1, "S"))->store (0.7f);
                         break;
                     case Event::qualityMoved:
-                        p.setQuality (2);
+                        p.getEngineSettings().setQuality (2);
                         break;
                 }
                 times.eventBlock = (int) block;

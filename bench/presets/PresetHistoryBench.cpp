@@ -1,6 +1,8 @@
 #include "platform/ProcessMemory.h"
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
+#include "plugin/racks/FxRackState.h"
 #include "presets/PresetManager.h"
 
 #include <benchmark/benchmark.h>
@@ -33,9 +35,9 @@ namespace
                 for (auto& frame : frames)
                     for (auto& x : frame)
                         x = random.nextFloat() * 2.0f - 1.0f;
-                p->installUserTable (osc, frames, "Table " + juce::String (osc), true);
+                p->oscillatorContent().installUserTable (osc, frames, "Table " + juce::String (osc), true);
             }
-            p->storeTableDocuments();
+            p->oscillatorContent().storeTableDocuments();
 
             const auto ir = folder.getChildFile ("ir.wav");
             {
@@ -47,7 +49,7 @@ namespace
                 std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (ir.createOutputStream().release(), 48000.0, 2, 24, {}, 0));
                 writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
             }
-            p->loadConvolutionFile (0, 0, ir);
+            p->fxRackState().loadConvolutionFile (0, 0, ir);
         }
 
         ~HeavyPatch()

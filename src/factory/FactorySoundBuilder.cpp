@@ -5,6 +5,9 @@
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/LfoShapeState.h"
+#include "plugin/mod/ModMatrixState.h"
+#include "plugin/racks/FxRackState.h"
 #include "sequencer/step/StepSequencer.h"
 
 #include <cmath>
@@ -51,19 +54,19 @@ void B::set (const juce::String& id, float value) const
 
 void B::mod (int source, const juce::String& destinationId, float amount) const
 {
-    const auto destination = proc->findModDestination (destinationId);
+    const auto destination = proc->modMatrix().findDestination (destinationId);
     if (destination < 0)
         return;
 
     // A refusal (duplicate pair, full list, a macro on itself) just leaves the slot out.
-    [[maybe_unused]] const auto added = proc->addModSlot (source, destination, amount);
+    [[maybe_unused]] const auto added = proc->modMatrix().addSlot (source, destination, amount);
 }
 
 void B::macro (int index, const juce::String& name, const juce::String& destinationId, float amount) const
 {
     mod (macroSource (index), destinationId, amount);
 
-    proc->setStateProperty ("macroName" + juce::String (index + 1), name);
+    proc->patchState().setProperty ("macroName" + juce::String (index + 1), name);
 }
 
 //==============================================================================
@@ -145,7 +148,7 @@ void B::lfoShape (int index, int preset) const
     // The random shapes draw from a generator seeded by the slot and the shape, so that a
     // factory sound comes out the same on every machine and every build of the library.
     juce::Random random (0x5eed + 64 * (juce::int64) index + preset);
-    proc->setLfoShape (index, Mod::shapePreset (preset, random));
+    proc->lfoShapes().setShape (index, Mod::shapePreset (preset, random));
 }
 
 void B::fx (const char* shortId, std::initializer_list<FxPair> pairs) const
@@ -160,8 +163,8 @@ void B::fx (const char* shortId, std::initializer_list<FxPair> pairs) const
         return;
 
     // A full rack refuses the unit; the instance-0 parameters exist regardless.
-    if (! rackHolds (proc->getFxRack (0), type))
-        proc->addFxUnit (0, type, -1, 0);
+    if (! rackHolds (proc->fxRackState().getFxRack (0), type))
+        proc->fxRackState().addFxUnit (0, type, -1, 0);
 
     for (const auto& [name, value] : pairs)
         set (Fx::paramId (type, name, 0, 0), value);

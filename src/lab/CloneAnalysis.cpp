@@ -5,6 +5,7 @@
 #include "engine/tables/FactoryWavetables.h"
 #include "engine/tables/SampleData.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -264,12 +265,12 @@ juce::String TavrinClone::analyseSample (const juce::File& file, const juce::Aud
     if (! t.sampleInOscC && t.pitched && ! t.percussive && file.existsAsFile() && ! processors.empty())
     {
         auto& p0 = *processors.front();
-        if (p0.importAudioAsTable (2, file, 0).isEmpty())
+        if (p0.oscillatorContent().importAudioAsTable (2, file, 0).isEmpty())
         {
-            frames = p0.getTableFrames (2);
+            frames = p0.oscillatorContent().getTableFrames (2);
             const auto* table = p0.apvts.getRawParameterValue ("osc3Table");
             const auto index = table != nullptr ? (int) table->load() : 0;
-            const auto user = p0.getUserTable (2);
+            const auto user = p0.oscillatorContent().getUserTable (2);
             if (index >= numFactoryWavetables && user != nullptr)
                 name = user->name;
             else

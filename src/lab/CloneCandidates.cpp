@@ -4,7 +4,9 @@
 #include "lab/CloneGeneMaps.h"
 #include "plugin/PlayedTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/racks/FxRackState.h"
 
 // Turning a genome into a patch: the parameter writes in a fixed order, the eleven
 // modulation slots, and the starting state every genome is written over.
@@ -217,7 +219,7 @@ namespace
         slots.reserve (wishes.size());
         for (const auto& wish : wishes)
         {
-            const auto dest = p.findModDestination (wish.dest);
+            const auto dest = p.modMatrix().findDestination (wish.dest);
             if (wish.amount == 0.0f || dest < 0)
                 continue;
             Mod::Slot slot;
@@ -227,7 +229,7 @@ namespace
             slot.bipolar = wish.bipolar;
             slots.push_back (slot);
         }
-        p.replaceModSlotsQuietly (slots);
+        p.modMatrix().replaceSlotsQuietly (slots);
     }
 
     /** Brings the wished slots into the list one by one and leaves every other slot. */
@@ -235,7 +237,7 @@ namespace
     {
         for (const auto& wish : wishes)
         {
-            const auto dest = p.findModDestination (wish.dest);
+            const auto dest = p.modMatrix().findDestination (wish.dest);
             if (dest < 0)
                 continue;
 
@@ -243,13 +245,13 @@ namespace
             if (wish.amount == 0.0f)
             {
                 if (index >= 0)
-                    p.removeModSlot (index);
+                    p.modMatrix().removeSlot (index);
                 continue;
             }
 
             if (index < 0)
             {
-                if (p.addModSlot (wish.source, dest, wish.amount))
+                if (p.modMatrix().addSlot (wish.source, dest, wish.amount))
                     index = p.modMatrix().findSlot (wish.source, dest);
                 if (index < 0)
                     continue;
@@ -304,18 +306,18 @@ void TavrinClone::prepareProcessor (TavrinAudioProcessor& processor, const Clone
     resetToInitSound (processor);
 
     for (auto i = (int) processor.modMatrix().slots().size(); --i >= 0;)
-        processor.removeModSlot (i);
+        processor.modMatrix().removeSlot (i);
 
     if (target.tableAvailable && ! frames.empty())
     {
-        processor.installUserTable (2, frames, name, true);
+        processor.oscillatorContent().installUserTable (2, frames, name, true);
         set.value ("osc3Type", 0.0f);
     }
 
     if (target.sampleInOscC)
     {
         // A failed load leaves oscillator 3 without the sample; the clone goes on without it.
-        [[maybe_unused]] const auto error = processor.loadSampleWithType (2, target.file, 1);
+        [[maybe_unused]] const auto error = processor.oscillatorContent().loadSampleWithType (2, target.file, 1);
         set.value ("osc3SmpLoopMode", 0.0f);
         set.value ("osc3SmpStart", 0.0f);
         set.value ("osc3SmpScan", 1.0f);
@@ -349,7 +351,7 @@ void TavrinClone::prepareProcessor (TavrinAudioProcessor& processor, const Clone
     for (const auto& [id, v] : shapes)
         set.value (id, v);
 
-    processor.setFxRack (0, Fx::rackFromString ("Eq:0;Dist:0;Chor:0;Dly:0;Rev:0"));
+    processor.fxRackState().setFxRack (0, Fx::rackFromString ("Eq:0;Dist:0;Chor:0;Dly:0;Rev:0"));
     for (const auto* id : { "fxEqOn", "fxDistOn", "fxChorOn", "fxDlyOn", "fxRevOn", "fxDlySync" })
         set.value (id, 0.0f);
 }

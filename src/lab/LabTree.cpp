@@ -37,11 +37,11 @@ LabTree::LabTree (TavrinAudioProcessor& p)
     branchDestY.fill (-1);
     for (int k = 1; k <= numBranchParams; ++k)
     {
-        branchDestX[(size_t) k] = processor.findModDestination (labBranchId (k, "X"));
-        branchDestY[(size_t) k] = processor.findModDestination (labBranchId (k, "Y"));
+        branchDestX[(size_t) k] = processor.modMatrix().findDestination (labBranchId (k, "X"));
+        branchDestY[(size_t) k] = processor.modMatrix().findDestination (labBranchId (k, "Y"));
     }
 
-    setOn ((bool) processor.getStateProperty ("labDnaOn", true));
+    setOn ((bool) processor.patchState().getProperty ("labDnaOn", true));
 }
 
 void LabTree::changed()
@@ -359,8 +359,8 @@ void LabTree::setOn (bool shouldBeOn)
     on = shouldBeOn;
     // Only a change is written: storing the value the patch already reads (on when absent)
     // would mark the sound modified as soon as the Lab opens.
-    if ((bool) processor.getStateProperty ("labDnaOn", true) != on)
-        processor.setStateProperty ("labDnaOn", on);
+    if ((bool) processor.patchState().getProperty ("labDnaOn", true) != on)
+        processor.patchState().setProperty ("labDnaOn", on);
     if (! on)
         evolveOn = false;
     optionsChanged();
@@ -439,7 +439,7 @@ void LabTree::updateBranchModulation()
     if (count == 0)
         return;
 
-    const auto slots = processor.getModSlots();
+    const auto slots = processor.modMatrix().copySlots();
     auto& monitor = processor.getEngineMonitor();
     const bool voiceActive = monitor.modulationActive.load (std::memory_order_relaxed);
     const float c = camera.userZoom * camera.autoZoom * 0.3f;

@@ -215,7 +215,7 @@ void TavrinAudioProcessor::Subsystems::cacheOscParameters()
 
     visitVoiceParams (c, Overloaded {
         [this] (ParamValue& v, const juce::String& id) { v = processor.apvts.getRawParameterValue (id); },
-        [this] (ParamRef& r, const juce::String& id) { r = processor.makeParamRef (id); } });
+        [this] (ParamRef& r, const juce::String& id) { r = processor.modMatrix().makeParamRef (id); } });
 
     // The voices read the same parameters through the packed mirror.
     mirroredVoiceRefs = c;
@@ -225,9 +225,9 @@ void TavrinAudioProcessor::Subsystems::cacheOscParameters()
 
     blockRefs.envScale = c.envScale;
     blockRefs.lfoScale = c.lfoScale;
-    blockRefs.clipOn = processor.makeParamRef (ParamIds::clipOn.getParamID());
-    blockRefs.arpAdvOn = processor.makeParamRef (ParamIds::arpAdvOn.getParamID());
-    blockRefs.seqMode = processor.makeParamRef (ParamIds::seqMode.getParamID());
+    blockRefs.clipOn = processor.modMatrix().makeParamRef (ParamIds::clipOn.getParamID());
+    blockRefs.arpAdvOn = processor.modMatrix().makeParamRef (ParamIds::arpAdvOn.getParamID());
+    blockRefs.seqMode = processor.modMatrix().makeParamRef (ParamIds::seqMode.getParamID());
     blockRefs.directLevel = c.directLevel;
     blockRefs.busOut = { ParamRef { c.bus1Out, -1 }, ParamRef { c.bus2Out, -1 } };
     blockRefs.busOn = { ParamRef { c.bus1On, -1 }, ParamRef { c.bus2On, -1 } };

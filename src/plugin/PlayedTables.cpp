@@ -5,6 +5,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
 #include "params/ParamSuffix.h"
+#include "plugin/content/OscContentState.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ namespace
         const auto& tables = processor.getBuiltinTables();
 
         if (choice >= numFactoryWavetables)
-            if (const auto user = processor.getUserTable (osc); user != nullptr && user->table != nullptr)
+            if (const auto user = processor.oscillatorContent().getUserTable (osc); user != nullptr && user->table != nullptr)
                 return;
 
         if (! tables.isBuilt (choice))

@@ -33,8 +33,3 @@ void TavrinAudioProcessor::Subsystems::runArpeggiator (juce::MidiBuffer& midi, i
     arpEngine.process (midi, numSamples, transport, input, &arpOutput);
     finishArpeggiatorNotes (midi, arpEngine.expressions.data());
 }
-
-void TavrinAudioProcessor::readArpState()
-{
-    sub->arpSlots.readState();
-}

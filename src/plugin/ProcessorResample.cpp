@@ -148,23 +148,23 @@ juce::String TavrinAudioProcessor::resampleToWav (int oscillator, juce::File* wr
 
     const auto folder = getPresetsRoot().getChildFile ("Resampled");
     folder.createDirectory();
-    const auto file = newContentFile (folder, legalName + " C3");
+    const auto file = ContentFiles::newFile (folder, legalName + " C3");
 
     std::vector<std::vector<float>> channels;
     for (int c = 0; c < 2; ++c)
         channels.emplace_back (audio.getReadPointer (c), audio.getReadPointer (c) + n);
 
-    if (const auto error = writeContentWav (file, channels, rate); error.isNotEmpty())
+    if (const auto error = ContentFiles::writeWav (file, channels, rate); error.isNotEmpty())
         return error;
 
     if (writtenFile != nullptr)
         *writtenFile = file;
 
     if (const auto frames = cutCycleFrames (audio, n, rate); ! frames.empty())
-        installUserTable (osc, frames, legalName + " (resample)", false);
+        sub->oscContent.installUserTable (osc, frames, legalName + " (resample)", false);
 
     setOscParameter (osc, "Type", 1.0f);
     setOscParameter (osc, "On", 1.0f);
 
-    return loadSample (osc, file);
+    return sub->oscContent.loadSample (osc, file);
 }

@@ -39,7 +39,7 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     sub->currentSampleRate = sampleRate;
 
-    buildMetronomeClicks();
+    sub->buildMetronomeClicks();
 
     // The oscillator shapers' tables are built once per process; never on the audio thread.
     WarpShaper::prepareTables();
@@ -51,7 +51,7 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     // The units' prepares rebuilt the responses that still hold; the others are made here.
     sub->rackState.prepare (sampleRate, m);
-    updateConvolutionIrs (false);
+    sub->rackState.updateConvolutionIrs (false);
 
     for (auto& b : sub->auxBuffers)
         b.setSize (2, m, false, false, true);
@@ -77,11 +77,10 @@ void TavrinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     sub->masterGain.setCurrentAndTargetValue (masterGainFor (ParamRead::value (sub->voiceParamRefs.mainVol)));
 }
 
-void TavrinAudioProcessor::buildMetronomeClicks()
+void TavrinAudioProcessor::Subsystems::buildMetronomeClicks()
 {
-    auto& s = *sub;
-    const auto clickRate = juce::jmax (s.currentSampleRate, 8000.0);
-    s.metronomeClick = makeMetronomeClick (clickRate, 1250.0f, 0.3f);
-    s.metronomeAccentClick = makeMetronomeClick (clickRate, 1750.0f, 0.38f);
-    s.clickPosition = -1;
+    const auto clickRate = juce::jmax (currentSampleRate, 8000.0);
+    metronomeClick = makeMetronomeClick (clickRate, 1250.0f, 0.3f);
+    metronomeAccentClick = makeMetronomeClick (clickRate, 1750.0f, 0.38f);
+    clickPosition = -1;
 }

@@ -20,7 +20,7 @@ juce::String TavrinAudioProcessor::sendSlicesToClip (int oscillator)
     if (settings.play != 1)
     {
         settings.play = 1;
-        setSlicing (osc, settings);
+        sub->oscContent.setSlicing (osc, settings);
         settings = s.oscContent.getSlicing (osc);
     }
 

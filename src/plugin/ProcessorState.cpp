@@ -20,7 +20,7 @@ void TavrinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto lock = patch.hold();
 
     if (sub->clipBankOwner.hasPendingState() && juce::MessageManager::existsAndIsCurrentThread())
-        writeClipState();
+        sub->clipBankOwner.writeClipState();
 
     auto state = snapshotState();
     // The sound's edit mark goes with it, so that a restore (a restart) shows it again.
@@ -76,7 +76,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
     auto copy = incoming.createCopy();
     auto current = apvts.copyState();
     if (s.clipBankOwner.hasPendingState())
-        writeClipStateTo (current); // clip edits not yet written must survive a locked load
+        sub->clipBankOwner.writeClipStateTo (current); // clip edits not yet written must survive a locked load
 
     if (keepGlobals)
     {
@@ -145,7 +145,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
         carryLocked ("CLIPADV", "clipOn");
     if (s.arpSlots.locked())
     {
-        writeArpStateTo (current); // the live bank, even before its first edit wrote "ARPADV"
+        sub->arpSlots.writeStateTo (current); // the live bank, even before its first edit wrote "ARPADV"
         carryLocked ("ARPADV", "arpAdvOn");
     }
 

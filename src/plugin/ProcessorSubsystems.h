@@ -133,6 +133,9 @@ struct TavrinAudioProcessor::Subsystems
     float clipVolumeFade = 1.0f;
 
     std::vector<float> metronomeClick, metronomeAccentClick;
+    /** [message] Builds the normal and accent metronome clicks for the current rate (at
+        least 8000 Hz) and stops a click that is playing. Called by prepareToPlay. */
+    void buildMetronomeClicks();
     int clickPosition = -1;
     bool clickAccent = false;
 

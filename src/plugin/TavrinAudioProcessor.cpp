@@ -53,7 +53,7 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
                                                           &s.playedPagesPart })
         s.patchParts.add (*part);
 
-    buildModDestinations();
+    sub->modMatrixState.buildDestinations();
     patch.setProperty ("lfoRateV2", true);
 
     s.cacheOscParameters();
@@ -68,11 +68,11 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
                                 "arpModShift", "arpModRange", "arpModOffset", "arpModRepeats", "arpModGate",
                                 "arpModChance", "arpModDecay", "arpModTarget" };
     for (size_t i = 0; i < s.arpModRefs.size(); ++i)
-        s.arpModRefs[i] = makeParamRef (arpModIds[i]);
+        s.arpModRefs[i] = sub->modMatrixState.makeParamRef (arpModIds[i]);
 
     const char* clipIds[] = { "clipLength", "clipTranspose", "clipSpeed", "clipQuant" };
     for (size_t i = 0; i < s.clipRefs.size(); ++i)
-        s.clipRefs[i] = makeParamRef (clipIds[i]);
+        s.clipRefs[i] = sub->modMatrixState.makeParamRef (clipIds[i]);
 
     for (int bus = 0; bus < 3; ++bus)
         for (int instance = 0; instance < 3; ++instance)
@@ -80,17 +80,17 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 
     formatManager.registerBasicFormats();
 
-    publishClipBank();
+    sub->clipBankOwner.publishClipBank();
 
     s.engineState.lfoPathTables = s.lfoShapeState.pathTables();
     s.engineState.builtinTables = builtinTables.get();
     s.engineState.modDestinations = &s.modMatrixState.destinations();
 
     for (int m = 1; m <= EngineState::numMacros; ++m)
-        s.engineState.macroDestinations[(size_t) (m - 1)] = findModDestination ("macro" + juce::String (m));
+        s.engineState.macroDestinations[(size_t) (m - 1)] = sub->modMatrixState.findDestination ("macro" + juce::String (m));
 
-    s.seqGateRef = makeParamRef ("seqGate");
-    s.seqSwingRef = makeParamRef ("seqSwing");
+    s.seqGateRef = sub->modMatrixState.makeParamRef ("seqGate");
+    s.seqSwingRef = sub->modMatrixState.makeParamRef ("seqSwing");
     s.engineState.lfoShapeTables = s.lfoShapeState.shapeTables();
     s.engineState.spectralTransform = &s.voiceSpectralTransform;
 
@@ -101,8 +101,8 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     s.seedGenerators (s.randomSeed.load());
 
     s.synth.addSound (new SynthSound());
-    s.synth.setEngine (&s.engineState, makeParamRef ("polyVoices"), makeParamRef ("voiceMono"),
-                       makeParamRef ("voiceLegato"), makeParamRef ("portaAlways"));
+    s.synth.setEngine (&s.engineState, sub->modMatrixState.makeParamRef ("polyVoices"), sub->modMatrixState.makeParamRef ("voiceMono"),
+                       sub->modMatrixState.makeParamRef ("voiceLegato"), sub->modMatrixState.makeParamRef ("portaAlways"));
 
     for (auto& channel : s.inputMappedNotes)
         channel.fill (-1);
@@ -113,9 +113,9 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 
     // A new patch carries its (empty) matrix and rack layouts from the start, exactly as a
     // restored one does, so that saving either gives the same chunk.
-    writeModMatrix();
+    sub->modMatrixState.writeState();
     for (int bus = 0; bus < Fx::numRacks; ++bus)
-        patch.setProperty (fxLayoutId (bus), Fx::rackToString (getFxRack (bus)));
+        patch.setProperty (FxRackState::fxLayoutId (bus), Fx::rackToString (sub->rackState.getFxRack (bus)));
 
     playedTablesWatcher = std::make_unique<PlayedTables::Watcher> (*this);
     startTimer (250);
@@ -192,13 +192,13 @@ void TavrinAudioProcessor::Subsystems::cacheFxParameters (int bus, int instance)
 
         auto& unit = refs.units[(size_t) type];
         for (const auto& parameter : types[(size_t) type].unitParams)
-            unit.push_back (processor.makeParamRef (Fx::paramId (type, parameter.suffix, bus, instance)));
+            unit.push_back (processor.modMatrix().makeParamRef (Fx::paramId (type, parameter.suffix, bus, instance)));
 
         if (Fx::isSplitter (type))
         {
             auto& lanes = refs.lanes[(size_t) (type - Fx::index (FxType::splitterLowHigh))];
             for (int lane = 0; lane < Fx::laneCount (type); ++lane)
-                lanes.push_back ({ processor.makeParamRef (Fx::paramId (type, Fx::splitterLaneGainId (type, lane), bus, instance)), bus,
+                lanes.push_back ({ processor.modMatrix().makeParamRef (Fx::paramId (type, Fx::splitterLaneGainId (type, lane), bus, instance)), bus,
                                    processor.apvts.getRawParameterValue (Fx::paramId (type, Fx::splitterLaneBypassId (type, lane), bus, instance)) });
         }
     }

@@ -5,6 +5,7 @@
 #include "fx/FxRegistry.h"
 #include "platform/XmlDepth.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "plugin/state/FxParameterMigration.h"
 #include "platform/PresetFolders.h"
 
@@ -75,7 +76,7 @@ juce::Identifier fxRackPresetKey (int rack)
 
 juce::String currentFxRackPresetName (const TavrinAudioProcessor& processor, int rack)
 {
-    return processor.getStateProperty (fxRackPresetKey (rack), {}).toString();
+    return processor.patchState().getProperty (fxRackPresetKey (rack), {}).toString();
 }
 
 juce::File fxPresetsFolder()
@@ -106,7 +107,7 @@ juce::String fxSlotText (Fx::Slot slot)
 bool writeFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::File& file)
 {
     const auto r = fxRackPresetsClampRack (rack);
-    const auto& units = processor.getFxRack (r);
+    const auto& units = processor.fxRackState().getFxRack (r);
 
     juce::XmlElement root (rootTag);
     root.setAttribute ("name", file.getFileNameWithoutExtension());
@@ -138,7 +139,7 @@ bool writeFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::F
     if (! root.writeTo (file))
         return false;
 
-    processor.setStateProperty (fxRackPresetKey (r), file.getFileNameWithoutExtension());
+    processor.patchState().setProperty (fxRackPresetKey (r), file.getFileNameWithoutExtension());
     return true;
 }
 
@@ -186,7 +187,7 @@ void applyFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::S
     const auto units = Fx::rackFromString (layoutText);
 
     for (const auto slot : Fx::flattenRack (units))
-        processor.resetFxUnitParameters (r, slot);
+        processor.fxRackState().resetFxUnitParameters (r, slot);
 
     for (auto& group : groupBySlot (values))
     {
@@ -212,9 +213,9 @@ void applyFxRackPreset (TavrinAudioProcessor& processor, int rack, const juce::S
         }
     }
 
-    processor.setFxRack (r, units);
+    processor.fxRackState().setFxRack (r, units);
 
-    processor.setStateProperty (fxRackPresetKey (r), name);
+    processor.patchState().setProperty (fxRackPresetKey (r), name);
 }
 
 void applyFactoryFxRackPreset (TavrinAudioProcessor& processor, int rack, const FxRackPreset& preset)

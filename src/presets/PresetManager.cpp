@@ -28,7 +28,7 @@ PresetManager::PresetManager (TavrinAudioProcessor& p)
     // moves along with it.
     processor.patchState().addTreeListener (this);
     // A state restored before the library existed keeps its edit mark for it.
-    modified = (bool) processor.getStateProperty (PresetLibraryLink::editedKey, false);
+    modified = (bool) processor.patchState().getProperty (PresetLibraryLink::editedKey, false);
     loadRatings();
 }
 
@@ -269,7 +269,7 @@ void PresetManager::applySnapshot (const juce::ValueTree& state)
 
 void PresetManager::hostRestoreFinished() noexcept
 {
-    modified = (bool) processor.getStateProperty (PresetLibraryLink::editedKey, false);
+    modified = (bool) processor.patchState().getProperty (PresetLibraryLink::editedKey, false);
     ++restoreCount;
     ++loadCount;
     --restoring;

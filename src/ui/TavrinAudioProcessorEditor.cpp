@@ -323,7 +323,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     focusGuard = std::make_unique<KeyboardFocusGuard> (*this, true);
 
     {
-        const auto advanced = processor.getStateProperty ("uiMode", "advanced").toString() != "simple";
+        const auto advanced = processor.patchState().getProperty ("uiMode", "advanced").toString() != "simple";
         (advanced ? advButton : simpleButton).setToggleState (true, juce::dontSendNotification);
         for (auto* panel : oscPage.panels())
         {
@@ -339,7 +339,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
     layout();
 
     {
-        auto s = (float) (double) processor.getStateProperty ("uiScale", 1.0);
+        auto s = (float) (double) processor.patchState().getProperty ("uiScale", 1.0);
         const auto index = tableIndexFor (s);
         sizeBox.setSelectedId (index + 1, juce::dontSendNotification);
         if (! (s >= 0.5f && s <= 2.0f))
@@ -349,7 +349,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
 
     root.addAndMakeVisible (resizeGrip);
 
-    showPage ((int) processor.getStateProperty ("uiPage", 0));
+    showPage ((int) processor.patchState().getProperty ("uiPage", 0));
     applyPrefs();
 
     // The animations follow the refresh of the display this window is on.
@@ -493,7 +493,7 @@ void TavrinAudioProcessorEditor::showPage (int page)
     simpleButton.setVisible (currentPage == 0);
     advButton.setVisible (currentPage == 0);
 
-    processor.setStateProperty ("uiPage", currentPage);
+    processor.patchState().setProperty ("uiPage", currentPage);
 
     updateLaunchStrips();
     root.repaint();
@@ -501,7 +501,7 @@ void TavrinAudioProcessorEditor::showPage (int page)
 
 void TavrinAudioProcessorEditor::setAdvancedMode (bool advanced)
 {
-    processor.setStateProperty ("uiMode", advanced ? "advanced" : "simple");
+    processor.patchState().setProperty ("uiMode", advanced ? "advanced" : "simple");
     (advanced ? advButton : simpleButton).setToggleState (true, juce::dontSendNotification);
     for (auto* panel : oscPage.panels())
     {
@@ -621,7 +621,7 @@ void TavrinAudioProcessorEditor::setInterfaceScale (float s)
     auto before = s != currentScale ? changePreview.pictureBeforeChange() : juce::Image();
     currentScale = s;
     sizeBox.setText (juce::String (juce::roundToInt (s * 100.0f)) + "%", juce::dontSendNotification);
-    processor.setStateProperty ("uiScale", (double) s);
+    processor.patchState().setProperty ("uiScale", (double) s);
     root.setTransform (juce::AffineTransform::scale (s));
     setBounds (getX(), getY(), juce::roundToInt ((float) canvasWidth * s), juce::roundToInt ((float) canvasHeight * s));
     keepWindowOnScreen();

@@ -1,5 +1,6 @@
 #include "content/MidiMap.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/settings/MidiMapState.h"
 #include "support/SettingsAccess.h"
 #include "support/TestFolders.h"
 
@@ -66,9 +67,9 @@ TEST_F (MidiMapProcessor, StateTextIsRestoredByTheGlobalSettings)
     p.applyState (state, false);
 
     EXPECT_EQ (p.getMidiMapState().getControllerTarget (1), indexOf (p, "macro2"));
-    EXPECT_EQ (p.countMappedControllers(), 1);
-    EXPECT_EQ (p.getMidiCcForParameter ("macro2"), 1);
-    EXPECT_EQ (p.getMidiCcForParameter ("macro1"), -1);
+    EXPECT_EQ (p.getMidiMapState().countMappedControllers(), 1);
+    EXPECT_EQ (p.getMidiMapState().getMidiCcForParameter ("macro2"), 1);
+    EXPECT_EQ (p.getMidiMapState().getMidiCcForParameter ("macro1"), -1);
 }
 
 TEST_F (MidiMapProcessor, LearningMovesAParameterToTheNewController)
@@ -77,13 +78,13 @@ TEST_F (MidiMapProcessor, LearningMovesAParameterToTheNewController)
     ASSERT_GE (cutoff, 0);
     MidiMapStateAccess::entry (p.getMidiMapState(), 7).store (cutoff);
 
-    p.setLearnTarget ("macro3");
-    EXPECT_EQ (p.getLearnTargetId(), "macro3");
+    p.getMidiMapState().setLearnTarget ("macro3");
+    EXPECT_EQ (p.getMidiMapState().getLearnTargetId(), "macro3");
     sendController (p, 11, 127);
 
     EXPECT_EQ (p.getMidiMapState().getControllerTarget (7), -1);
     EXPECT_EQ (p.getMidiMapState().getControllerTarget (11), cutoff);
-    EXPECT_EQ (p.getLearnTargetId(), "");
+    EXPECT_EQ (p.getMidiMapState().getLearnTargetId(), "");
     EXPECT_NEAR (p.getMidiMapState().getParameters()[cutoff]->getValue(), 1.0f, 1.0e-6f);
 
     // The timer stores the learned map.
@@ -100,13 +101,13 @@ TEST_F (MidiMapProcessor, ChannelModeMessagesNeitherLearnNorDrive)
     MidiMapStateAccess::entry (p.getMidiMapState(), 121).store (macro);
     p.getMidiMapState().getParameters()[macro]->setValueNotifyingHost (0.5f);
 
-    p.setLearnTarget ("macro4");
+    p.getMidiMapState().setLearnTarget ("macro4");
     sendController (p, 121, 127);
-    EXPECT_EQ (p.getLearnTargetId(), "macro4");
+    EXPECT_EQ (p.getMidiMapState().getLearnTargetId(), "macro4");
     EXPECT_NEAR (p.getMidiMapState().getParameters()[macro]->getValue(), 0.5f, 1.0e-6f);
 
-    p.setLearnTarget ("no such parameter");
-    EXPECT_EQ (p.getLearnTargetId(), "");
+    p.getMidiMapState().setLearnTarget ("no such parameter");
+    EXPECT_EQ (p.getMidiMapState().getLearnTargetId(), "");
 }
 
 TEST_F (MidiMapProcessor, FilesRoundTripAndForeignFilesAreRefused)
@@ -115,42 +116,42 @@ TEST_F (MidiMapProcessor, FilesRoundTripAndForeignFilesAreRefused)
     MidiMapStateAccess::entry (p.getMidiMapState(), 74).store (indexOf (p, "macro2"));
 
     TempFile saved;
-    ASSERT_EQ (p.exportMidiMap (saved.file), "");
+    ASSERT_EQ (p.getMidiMapState().exportFile (saved.file), "");
     const auto text = saved.file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml"));
     EXPECT_TRUE (text.contains ("\r\n"));
 
-    p.clearMidiMap();
-    EXPECT_EQ (p.countMappedControllers(), 0);
+    p.getMidiMapState().clear();
+    EXPECT_EQ (p.getMidiMapState().countMappedControllers(), 0);
     EXPECT_EQ (p.apvts.state.getProperty ("glbMidiMap").toString(), "");
 
-    ASSERT_EQ (p.importMidiMap (saved.file), "");
-    EXPECT_EQ (p.getMidiCcForParameter ("macro1"), 1);
-    EXPECT_EQ (p.getMidiCcForParameter ("macro2"), 74);
+    ASSERT_EQ (p.getMidiMapState().importFile (saved.file), "");
+    EXPECT_EQ (p.getMidiMapState().getMidiCcForParameter ("macro1"), 1);
+    EXPECT_EQ (p.getMidiMapState().getMidiCcForParameter ("macro2"), 74);
     EXPECT_EQ (p.apvts.state.getProperty ("glbMidiMap").toString(), "1=macro1;74=macro2");
 
     TempFile foreign ("<OtherMap><Map cc=\"3\" param=\"macro1\"/></OtherMap>");
-    EXPECT_EQ (p.importMidiMap (foreign.file), "Not a Tavrin MIDI map: " + foreign.file.getFileName());
+    EXPECT_EQ (p.getMidiMapState().importFile (foreign.file), "Not a Tavrin MIDI map: " + foreign.file.getFileName());
     TempFile garbage ("this is not xml <<<");
-    EXPECT_EQ (p.importMidiMap (garbage.file), "Not a Tavrin MIDI map: " + garbage.file.getFileName());
-    EXPECT_EQ (p.countMappedControllers(), 2);
+    EXPECT_EQ (p.getMidiMapState().importFile (garbage.file), "Not a Tavrin MIDI map: " + garbage.file.getFileName());
+    EXPECT_EQ (p.getMidiMapState().countMappedControllers(), 2);
 
     const auto unwritable = juce::File ("/proc/no/such/folder/map.xml");
-    EXPECT_EQ (p.exportMidiMap (unwritable), "Could not write " + unwritable.getFullPathName());
+    EXPECT_EQ (p.getMidiMapState().exportFile (unwritable), "Could not write " + unwritable.getFullPathName());
 }
 
 TEST_F (MidiMapProcessor, ImportIsLenientAboutCaseAndMissingAttributes)
 {
     TempFile file ("<tavrinmidimap><map cc=\"9\" param=\"macro1\"/><Map param=\"macro2\"/>"
                    "<MAP cc=\"3\" param=\"macro1\"/><Map cc=\"200\" param=\"macro1\"/></tavrinmidimap>");
-    ASSERT_EQ (p.importMidiMap (file.file), "");
+    ASSERT_EQ (p.getMidiMapState().importFile (file.file), "");
 
-    EXPECT_EQ (p.countMappedControllers(), 2);
-    EXPECT_EQ (p.getMidiCcForParameter ("macro1"), 3);
-    EXPECT_EQ (p.getMidiCcForParameter ("macro2"), -1);
+    EXPECT_EQ (p.getMidiMapState().countMappedControllers(), 2);
+    EXPECT_EQ (p.getMidiMapState().getMidiCcForParameter ("macro1"), 3);
+    EXPECT_EQ (p.getMidiMapState().getMidiCcForParameter ("macro2"), -1);
 
-    p.removeMidiMapping ("macro1");
-    EXPECT_EQ (p.getMidiCcForParameter ("macro1"), 9);
+    p.getMidiMapState().removeMapping ("macro1");
+    EXPECT_EQ (p.getMidiMapState().getMidiCcForParameter ("macro1"), 9);
     EXPECT_EQ (p.apvts.state.getProperty ("glbMidiMap").toString(), "9=macro1");
 }
 

@@ -1,4 +1,5 @@
 #include "content/MtsClient.h"
+#include "plugin/settings/TuningState.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/SettingsAccess.h"
@@ -144,11 +145,11 @@ TEST_F (MtsClientTest, WithoutTheLibraryTheWishIsStoredAndTheLoadedTuningStays)
     TavrinAudioProcessor p;
     ASSERT_FALSE (p.getTuningState().getMtsClient().isLoaded());
 
-    p.setMtsEnabled (true);
+    p.getTuningState().setMtsEnabled (true);
     EXPECT_TRUE ((bool) p.apvts.state.getProperty ("glbMts"));
     EXPECT_FALSE (p.getTuningState().isMtsEnabled());
 
-    p.setMtsNoteOnOnly (true);
+    p.getTuningState().setMtsNoteOnOnly (true);
     EXPECT_TRUE ((bool) p.apvts.state.getProperty ("glbMtsNoteOn"));
 
     TuningStateAccess::table (p.getTuningState(), 0).fill (0.25f);
@@ -170,7 +171,7 @@ TEST_F (MtsClientTest, AMasterRetuningNote69To880HzRaisesTheVoiceAnOctave)
     for (auto [id, value] : { std::pair { "subOn", 1.0f }, { "osc1On", 0.0f }, { "osc2On", 0.0f }, { "osc3On", 0.0f }, { "noiseOn", 0.0f } })
         rig.set (id, value);
 
-    rig.p.setMtsEnabled (true);
+    rig.p.getTuningState().setMtsEnabled (true);
     ASSERT_TRUE (rig.p.getTuningState().getMtsClient().isRegistered());
     EXPECT_EQ (FakeService::registrations, 1);
     FakeService::table[69] = 880.0;

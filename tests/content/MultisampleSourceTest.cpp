@@ -1,6 +1,7 @@
 #include "ContentFixtures.h"
 #include "engine/tables/MultiData.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,9 @@ TEST (MultisampleSource, BothLoadersRecordTheSourcesNameAndPath)
     for (const auto& c : { Case { wav, "Cello C3" }, Case { sfz, "cello" } })
     {
         TavrinAudioProcessor p;
-        ASSERT_EQ (c.file == sfz ? p.loadSfz (1, c.file) : p.loadMultiFromAudio (1, c.file), "") << c.name;
+        ASSERT_EQ (c.file == sfz ? p.oscillatorContent().loadSfz (1, c.file) : p.oscillatorContent().loadMultiFromAudio (1, c.file), "") << c.name;
 
-        const auto multi = p.getMulti (1);
+        const auto multi = p.oscillatorContent().getMulti (1);
         ASSERT_NE (multi, nullptr) << c.name;
         EXPECT_EQ (multi->name, c.name);
         EXPECT_EQ (multi->path, c.file.getFullPathName());

@@ -1,6 +1,7 @@
 #include "ContentFixtures.h"
 #include "plugin/OscSources.h"
 #include "plugin/clips/ClipBank.h"
+#include "plugin/content/OscContentState.h"
 #include "support/ProcessorInternals.h"
 #include "content/Slicing.h"
 #include "engine/tables/SampleData.h"
@@ -118,16 +119,16 @@ TEST (SlicingState, SettingsAreStoredOnlyWhileInUse)
     s.play = 0;
     s.rootNote = 48;
     s.points = points ({ 0.5f, 0.2f, 0.2000001f, 0.9f });
-    p.setSlicing (1, s);
+    p.oscillatorContent().setSlicing (1, s);
 
     const auto& state = p.apvts.state;
     EXPECT_EQ ((int) state.getProperty ("osc2SliceMode"), 2);
     EXPECT_EQ ((int) state.getProperty ("osc2SlicePlay"), 0);
     EXPECT_EQ ((int) state.getProperty ("osc2SliceRoot"), 48);
     EXPECT_EQ (state.getProperty ("osc2SlicePoints").toString(), "0.200000,0.500000,0.900000");
-    EXPECT_EQ (p.getSlicing (1).points, points ({ 0.2f, 0.5f, 0.9f }));
+    EXPECT_EQ (p.oscillatorContent().getSlicing (1).points, points ({ 0.2f, 0.5f, 0.9f }));
 
-    p.setSlicing (1, SliceSettings());
+    p.oscillatorContent().setSlicing (1, SliceSettings());
     for (auto* key : { "osc2SliceMode", "osc2SlicePlay", "osc2SliceRoot", "osc2SliceThr", "osc2SlicePoints" })
         EXPECT_FALSE (state.hasProperty (key)) << key;
 }
@@ -141,7 +142,7 @@ TEST (SlicingState, RestoredPointsAreCleanedAndReachTheVoices)
     state.setProperty ("osc1SlicePoints", "0.9,0.1,0.1000001,0.5", nullptr);
     p.applyState (state, false);
 
-    const auto s = p.getSlicing (0);
+    const auto s = p.oscillatorContent().getSlicing (0);
     EXPECT_EQ (s.mode, 2);
     EXPECT_EQ (s.rootNote, 127);
     EXPECT_EQ (s.play, 1);
@@ -165,14 +166,14 @@ TEST (SlicingState, AutoModeDetectsFromTheLoadedSample)
     SliceSettings s;
     s.mode = 1;
     s.points = points ({ 0.3f });
-    p.setSlicing (0, s);
-    EXPECT_EQ (p.getSlicing (0).points, points ({ 0.3f }));     // no sample: kept as given
+    p.oscillatorContent().setSlicing (0, s);
+    EXPECT_EQ (p.oscillatorContent().getSlicing (0).points, points ({ 0.3f }));     // no sample: kept as given
 
     OscSources sources;
     sources.sample = burstSample (88200, { { 22050, 0.8f }, { 44100, 0.8f } });
-    p.setOscSources (0, sources);
-    p.setSlicing (0, s);
-    EXPECT_EQ (p.getSlicing (0).points.size(), 3u);
+    p.oscillatorContent().setOscSources (0, sources);
+    p.oscillatorContent().setSlicing (0, s);
+    EXPECT_EQ (p.oscillatorContent().getSlicing (0).points.size(), 3u);
 }
 
 TEST (SlicingState, LoadingASampleInAutoModeDetectsTheNewSamplesSlices)
@@ -190,14 +191,14 @@ TEST (SlicingState, LoadingASampleInAutoModeDetectsTheNewSamplesSlices)
     TavrinAudioProcessor p;
     SliceSettings s;
     s.mode = 1;
-    p.setSlicing (0, s);
-    EXPECT_TRUE (p.getSlicing (0).points.empty());     // no sample yet
+    p.oscillatorContent().setSlicing (0, s);
+    EXPECT_TRUE (p.oscillatorContent().getSlicing (0).points.empty());     // no sample yet
 
-    ASSERT_EQ (p.loadSample (0, two), "");
-    EXPECT_EQ (p.getSlicing (0).points.size(), 3u);
+    ASSERT_EQ (p.oscillatorContent().loadSample (0, two), "");
+    EXPECT_EQ (p.oscillatorContent().getSlicing (0).points.size(), 3u);
 
-    ASSERT_EQ (p.loadSample (0, three), "");
-    const auto detected = p.getSlicing (0).points;
+    ASSERT_EQ (p.oscillatorContent().loadSample (0, three), "");
+    const auto detected = p.oscillatorContent().getSlicing (0).points;
     ASSERT_EQ (detected.size(), 4u);
     for (size_t k = 1; k < 4; ++k)
     {
@@ -209,9 +210,9 @@ TEST (SlicingState, LoadingASampleInAutoModeDetectsTheNewSamplesSlices)
     // Hand-placed points stay when a sample loads.
     s.mode = 2;
     s.points = points ({ 0.5f });
-    p.setSlicing (0, s);
-    ASSERT_EQ (p.loadSample (0, two), "");
-    EXPECT_EQ (p.getSlicing (0).points, points ({ 0.5f }));
+    p.oscillatorContent().setSlicing (0, s);
+    ASSERT_EQ (p.oscillatorContent().loadSample (0, two), "");
+    EXPECT_EQ (p.oscillatorContent().getSlicing (0).points, points ({ 0.5f }));
 }
 
 TEST (SlicingState, SlicesAreWrittenIntoTheSelectedClip)
@@ -221,19 +222,19 @@ TEST (SlicingState, SlicesAreWrittenIntoTheSelectedClip)
 
     OscSources sources;
     sources.sample = burstSample ((int) (2.0 * rate), {});     // 4 beats at 120 BPM
-    p.setOscSources (0, sources);
+    p.oscillatorContent().setOscSources (0, sources);
     EXPECT_EQ (p.sendSlicesToClip (0), "Turn on slicing first (Slice Auto or Slice Manual).");
 
     SliceSettings s;
     s.mode = 2;
     s.play = 0;
     s.points = points ({ 0.0f, 0.5f });
-    p.setSlicing (0, s);
-    p.selectClip (3);
+    p.oscillatorContent().setSlicing (0, s);
+    p.clipBank().selectClip (3);
     const auto changes = p.clipBank().version();
 
     ASSERT_EQ (p.sendSlicesToClip (0), "");
-    EXPECT_EQ (p.getSlicing (0).play, 1);
+    EXPECT_EQ (p.oscillatorContent().getSlicing (0).play, 1);
     EXPECT_GT (p.clipBank().version(), changes);
     EXPECT_TRUE (p.clipBank().bankName().endsWith ("*"));
 

@@ -1,5 +1,6 @@
 #include "content/TuningFiles.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/settings/TuningState.h"
 #include "support/SettingsAccess.h"
 #include "support/SignalMeasures.h"
 #include "support/TestFolders.h"
@@ -148,7 +149,7 @@ TEST (TuningState, LoadReportsUnreadableFilesAndChangesNothing)
     EXPECT_EQ (p.loadTuningFile (temp.folder.getChildFile ("missing.scl")), "Could not read the tuning file: missing.scl");
     EXPECT_FALSE (p.apvts.state.hasProperty ("glbTuning"));
     EXPECT_EQ (TuningStateAccess::tableIndex (p.getTuningState()).load(), -1);
-    EXPECT_TRUE (p.getTuningName().isEmpty());
+    EXPECT_TRUE (p.getTuningState().getTuningName().isEmpty());
 }
 
 TEST (TuningState, LoadStoresTheTextAndNameAndSurvivesTheState)
@@ -158,7 +159,7 @@ TEST (TuningState, LoadStoresTheTextAndNameAndSurvivesTheState)
 
     const auto file = temp.write ("Fifths.Scale.SCL", scala ("3/2\n", 1));
     ASSERT_EQ (p.loadTuningFile (file), "");
-    EXPECT_EQ (p.getTuningName(), "Fifths.Scale");
+    EXPECT_EQ (p.getTuningState().getTuningName(), "Fifths.Scale");
     EXPECT_TRUE ((bool) p.apvts.state.getProperty ("glbTuningScl"));
     EXPECT_EQ (p.apvts.state.getProperty ("glbTuning").toString(), file.loadFileAsString());
 
@@ -170,13 +171,13 @@ TEST (TuningState, LoadStoresTheTextAndNameAndSurvivesTheState)
     p.getStateInformation (chunk);
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (restored.getTuningName(), "Fifths.Scale");
+    EXPECT_EQ (restored.getTuningState().getTuningName(), "Fifths.Scale");
     const auto restoredIndex = TuningStateAccess::tableIndex (restored.getTuningState()).load();
     ASSERT_GE (restoredIndex, 0);
     EXPECT_NEAR (TuningStateAccess::table (restored.getTuningState(), restoredIndex)[61], 6.01955f, 1.0e-4f);
 
-    p.clearTuning();
-    EXPECT_TRUE (p.getTuningName().isEmpty());
+    p.getTuningState().clear();
+    EXPECT_TRUE (p.getTuningState().getTuningName().isEmpty());
     EXPECT_FALSE (p.apvts.state.hasProperty ("glbTuning"));
     EXPECT_EQ (TuningStateAccess::tableIndex (p.getTuningState()).load(), -1);
 }
@@ -190,7 +191,7 @@ TEST (TuningState, AStoredTextThatNoLongerParsesSwitchesTheTuningOff)
     p.applyState (state, false);
 
     EXPECT_EQ (TuningStateAccess::tableIndex (p.getTuningState()).load(), -1);
-    EXPECT_TRUE (p.getTuningName().isEmpty());
+    EXPECT_TRUE (p.getTuningState().getTuningName().isEmpty());
 }
 
 TEST (TuningState, ARetunedVoiceSoundsAtItsTunedPitch)

@@ -3,6 +3,7 @@
 #include "factory/FactoryMultisamples.h"
 #include "factory/FactorySamples.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/content/OscContentState.h"
 #include "support/ProcessorRender.h"
 #include "support/ScopedContentRoot.h"
 
@@ -74,7 +75,7 @@ TEST (FactoryContentEndToEnd, InstalledContentLoadsAndPlays)
     // The electric piano through the SFZ loader: each key at its own pitch, the hard layer louder.
     ProcessorRender::Rig rig;
     setPlain (rig.p, "osc1Type", 2.0f);
-    ASSERT_EQ (rig.p.loadSfz (0, FactoryMultisamples::sfzFile ("E.Piano Suitcase")), "");
+    ASSERT_EQ (rig.p.oscillatorContent().loadSfz (0, FactoryMultisamples::sfzFile ("E.Piano Suitcase")), "");
     for (auto key : { 40, 47, 60 })
     {
         const auto soft = playNote (rig, key, 40);
@@ -93,13 +94,13 @@ TEST (FactoryContentEndToEnd, InstalledContentLoadsAndPlays)
     const auto dembow = std::find_if (entries.begin(), entries.end(), [] (const auto& e) { return e.name == "Dembow 95 BPM"; });
     ASSERT_NE (dembow, entries.end());
     TavrinAudioProcessor p;
-    ASSERT_EQ (p.loadSampleWithType (0, FactorySamples::fileFor (*dembow), 1), "");
+    ASSERT_EQ (p.oscillatorContent().loadSampleWithType (0, FactorySamples::fileFor (*dembow), 1), "");
     setPlain (p, "osc1SmpLoopMode", 0.0f);
     for (const auto& s : dembow->settings)
         p.setOscParameter (0, s.key, s.value);
     EXPECT_EQ (p.apvts.getParameter ("osc1SmpLoopMode")->getCurrentValueAsText(), "Fwd Loop");
-    ASSERT_NE (p.getSample (0), nullptr);
-    EXPECT_EQ (p.getSample (0)->left.size(), 222821u);
+    ASSERT_NE (p.oscillatorContent().getSample (0), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getSample (0)->left.size(), 222821u);
 }
 
 } // namespace factoryContentEndToEndTest

@@ -91,7 +91,7 @@ TEST (FactoryExtraLibrary, EveryIdTheRecipesNameExists)
 
     for (const auto* id : { "fmAmount", "osc3Level", "osc1Pan", "osc1Level", "osc1Coarse", "osc1Fine", "osc1Pos",
                             "fltCutoff", "fltReso", "fltEnvAmt" })
-        EXPECT_GE (p.findModDestination (id), 0) << id;
+        EXPECT_GE (p.modMatrix().findDestination (id), 0) << id;
 }
 
 TEST (FactoryExtraLibrary, ModulationSlotsInStepOrder)
@@ -126,7 +126,7 @@ TEST (FactoryExtraLibrary, ModulationSlotsInStepOrder)
         for (size_t i = 0; i < slots.size(); ++i)
         {
             EXPECT_EQ (slots[i].source, c.slots[i].source) << c.name << " slot " << i;
-            EXPECT_EQ (slots[i].dest, rig.p.findModDestination (c.slots[i].destination)) << c.name << " slot " << i;
+            EXPECT_EQ (slots[i].dest, rig.p.modMatrix().findDestination (c.slots[i].destination)) << c.name << " slot " << i;
             EXPECT_FLOAT_EQ (slots[i].amount, c.slots[i].amount) << c.name << " slot " << i;
         }
         EXPECT_EQ (rig.p.apvts.state.getProperty ("macroName1").toString(), juce::String (c.macroName1)) << c.name;

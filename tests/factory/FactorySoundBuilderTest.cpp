@@ -3,7 +3,9 @@
 #include "engine/mod/ModShape.h"
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/racks/FxRackState.h"
 #include "sequencer/step/StepSequencer.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +27,7 @@ namespace
     int countUnits (TavrinAudioProcessor& p, int type)
     {
         int n = 0;
-        for (const auto& unit : p.getFxRack (0))
+        for (const auto& unit : p.fxRackState().getFxRack (0))
             n += unit.slot.type == type ? 1 : 0;
         return n;
     }
@@ -34,7 +36,7 @@ namespace
     {
         std::vector<Mod::Slot> found;
         for (const auto& slot : p.modMatrix().slots())
-            if (slot.dest == p.findModDestination (destinationId))
+            if (slot.dest == p.modMatrix().findDestination (destinationId))
                 found.push_back (slot);
         return found;
     }
@@ -96,10 +98,10 @@ TEST_F (FactorySoundBuilderTest, FxFindsOrAddsTheMainRacksFirstInstance)
     EXPECT_EQ (valueOf (p, "fxPhasMix"), 0.0f);
     EXPECT_TRUE (p.apvts.state.getProperty ("fxLayout").toString().contains ("Phas"));
 
-    const auto rack = p.getFxRack (0);
+    const auto rack = p.fxRackState().getFxRack (0);
     b.fx ("rev", { { "Mix", 1.0f } });
     b.fx ("Nope", { { "Mix", 1.0f } });
-    EXPECT_EQ (p.getFxRack (0), rack);
+    EXPECT_EQ (p.fxRackState().getFxRack (0), rack);
     EXPECT_NEAR (valueOf (p, "fxRevMix"), 0.3f, 1.0e-4f);
 }
 
@@ -160,7 +162,7 @@ TEST_F (FactorySoundBuilderTest, LfoSyncFollowsTheDivisionsLength)
 TEST_F (FactorySoundBuilderTest, LfoShapeStoresThePreset)
 {
     TavrinAudioProcessor reference;
-    reference.setLfoShape (1, Mod::shapePreset (17));
+    reference.lfoShapes().setShape (1, Mod::shapePreset (17));
     b.lfoShape (1, 17);
     const auto stored = [] (TavrinAudioProcessor& q) { return q.apvts.state.getChildWithName ("LFOSHAPES").getProperty ("lfo2").toString(); };
     EXPECT_FALSE (stored (p).isEmpty());

@@ -2,7 +2,9 @@
 
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/racks/FxRackState.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ namespace
         {
             std::vector<Mod::Slot> found;
             for (const auto& slot : p.modMatrix().slots())
-                if (slot.dest == p.findModDestination (destinationId))
+                if (slot.dest == p.modMatrix().findDestination (destinationId))
                     found.push_back (slot);
             EXPECT_EQ (found.size(), 1u) << destinationId;
             return found.empty() ? Mod::Slot {} : found.front();
@@ -97,7 +99,7 @@ TEST (FactorySoundList, EveryIdTheRecipesNameExists)
 
     for (const auto* id : { "fltCutoff", "fltReso", "osc1Pos", "osc2Pos", "osc1Coarse", "osc2Coarse",
                             "osc1Fine", "osc1Level", "osc1UniDetune", "osc1Warp1Amt", "fxRevMix", "fxDlyMix" })
-        EXPECT_GE (p.findModDestination (id), 0) << id;
+        EXPECT_GE (p.modMatrix().findDestination (id), 0) << id;
 }
 
 TEST (FactorySoundList, EveryRecipeLeavesFiniteParametersAndOnlyFourUseEnvelopeTwo)
@@ -133,13 +135,13 @@ TEST (FactorySoundList, InitTemplateMapsTheFourMacros)
     {
         const auto& slot = slots[slots.size() - 4 + i];
         EXPECT_EQ (slot.source, cases[i].source);
-        EXPECT_EQ (slot.dest, t.p.findModDestination (cases[i].destination));
+        EXPECT_EQ (slot.dest, t.p.modMatrix().findDestination (cases[i].destination));
         EXPECT_FLOAT_EQ (slot.amount, cases[i].amount);
         EXPECT_EQ (t.p.apvts.state.getProperty ("macroName" + juce::String (i + 1)).toString(), cases[i].name);
     }
 
     std::set<int> types;
-    for (const auto& unit : t.p.getFxRack (0))
+    for (const auto& unit : t.p.fxRackState().getFxRack (0))
         types.insert (unit.slot.type);
     EXPECT_EQ (types.count (8), 1u);
     EXPECT_EQ (types.count (7), 1u);
@@ -162,7 +164,7 @@ TEST (FactorySoundList, TranceGateOpensOnlyThroughItsLfo)
     EXPECT_EQ (valueOf (t.p, "lfo1Mode"), 1.0f);
 
     TavrinAudioProcessor reference;
-    reference.setLfoShape (0, Mod::shapePreset (17));
+    reference.lfoShapes().setShape (0, Mod::shapePreset (17));
     const auto shape = [] (TavrinAudioProcessor& q) { return q.apvts.state.getChildWithName ("LFOSHAPES").getProperty ("lfo1").toString(); };
     EXPECT_EQ (shape (t.p), shape (reference));
 }

@@ -2,6 +2,7 @@
 
 #include "factory/FactorySoundBuilder.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ namespace RecipeRig
         juce::StringArray rack() const
         {
             juce::StringArray units;
-            for (const auto& unit : p.getFxRack (0))
+            for (const auto& unit : p.fxRackState().getFxRack (0))
                 units.add (juce::String (unit.slot.type) + ":" + juce::String (unit.slot.instance));
             return units;
         }

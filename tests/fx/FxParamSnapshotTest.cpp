@@ -159,11 +159,11 @@ TEST_F (FxParamSnapshot, ModulationMovesFloatsButNotSwitches)
 {
     const auto driveId = Fx::paramId (0, "Drive", 0, 0);
     const auto gainId = Fx::paramId (Fx::index (FxType::splitterMidSide), "SideGain", 0, 0);
-    const auto drive = processor->findModDestination (driveId);
-    const auto gain = processor->findModDestination (gainId);
+    const auto drive = processor->modMatrix().findDestination (driveId);
+    const auto gain = processor->modMatrix().findDestination (gainId);
     ASSERT_GE (drive, 0);
     ASSERT_GE (gain, 0);
-    EXPECT_LT (processor->findModDestination (Fx::paramId (0, "Mode", 0, 0)), 0) << "choices are no destinations";
+    EXPECT_LT (processor->modMatrix().findDestination (Fx::paramId (0, "Mode", 0, 0)), 0) << "choices are no destinations";
 
     set (0, "Drive", 0.4f);
     processor->getEngineMonitor().destinationValues[(size_t) drive] = 0.25f;

@@ -1,5 +1,10 @@
 #include "content/ContentFixtures.h"
 #include "factory/FactoryPresetUpkeep.h"
+#include "plugin/arp/ArpSlotBank.h"
+#include "plugin/clips/ClipBank.h"
+#include "plugin/content/OscContentState.h"
+#include "plugin/racks/FxRackState.h"
+#include "plugin/settings/MidiMapState.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/FxRackPresets.h"
@@ -266,7 +271,7 @@ TEST_F (ReaderFuzz, HostStateChunks)
 {
     const auto plain = chunkOf (p);
     p.apvts.getParameter ("mainVol")->setValueNotifyingHost (0.2f);
-    p.selectArpSlot (3);
+    p.arpSlotBank().selectSlot (3);
     const auto edited = chunkOf (p);
 
     run ("state", { plain, edited }, ".bin", [&] (const juce::File& file, int i) {
@@ -308,9 +313,9 @@ TEST_F (ReaderFuzz, RackPresetsBanksAndClips)
     });
 
     const auto arp = seedFile ("arp.xml");
-    ASSERT_TRUE (ClipAdv::writeTreeFile (arp, p.saveArpBank()).isEmpty());
+    ASSERT_TRUE (ClipAdv::writeTreeFile (arp, p.arpSlotBank().saveBank()).isEmpty());
     run ("arp-bank", { bytesOf (arp) }, ".xml", [&] (const juce::File& file, int) {
-        [[maybe_unused]] const auto error = p.loadArpBankFile (file);
+        [[maybe_unused]] const auto error = p.arpSlotBank().loadBankFile (file);
     });
 
     ClipAdv::Clip clip;
@@ -325,7 +330,7 @@ TEST_F (ReaderFuzz, RackPresetsBanksAndClips)
     run ("clip-and-bank", { bytesOf (clipFile), bytesOf (bankFile) }, ".xml", [&] (const juce::File& file, int) {
         ClipAdv::Clip read;
         ClipAdv::readClipFile (file, read);
-        [[maybe_unused]] const auto error = p.loadClipBankFile (file);
+        [[maybe_unused]] const auto error = p.clipBank().loadClipBankFile (file);
     });
 
     juce::MidiMessageSequence track;
@@ -361,8 +366,8 @@ TEST_F (ReaderFuzz, TuningsVoiceControlsAndMidiMaps)
     });
 
     const auto map = seedFile ("map.xml");
-    ASSERT_TRUE (p.exportMidiMap (map).isEmpty());
-    run ("midi-map", { bytesOf (map) }, ".xml", [&] (const juce::File& file, int) { p.importMidiMap (file); });
+    ASSERT_TRUE (p.getMidiMapState().exportFile (map).isEmpty());
+    run ("midi-map", { bytesOf (map) }, ".xml", [&] (const juce::File& file, int) { p.getMidiMapState().importFile (file); });
 }
 
 TEST_F (ReaderFuzz, AudioAsSampleWavetableImpulseAndSfz)
@@ -378,13 +383,13 @@ TEST_F (ReaderFuzz, AudioAsSampleWavetableImpulseAndSfz)
         const auto name = juce::String (type == 1 ? "sample" : "wavetable");
         run (name, seeds, ".wav", [&] (const juce::File& file, int i) {
             p.apvts.getRawParameterValue ("osc1Type")->store ((float) type);
-            p.loadOscillatorFile (0, file);
+            p.oscillatorContent().loadOscillatorFile (0, file);
             if (i % 4 == 0)
                 expectFiniteRender (name, i);
         });
     }
 
-    run ("impulse-response", seeds, ".wav", [&] (const juce::File& file, int) { p.loadConvolutionFile (0, 0, file); });
+    run ("impulse-response", seeds, ".wav", [&] (const juce::File& file, int) { p.fxRackState().loadConvolutionFile (0, 0, file); });
 
     const auto kit = folder.getChildFile ("kit");
     kit.createDirectory();
@@ -393,7 +398,7 @@ TEST_F (ReaderFuzz, AudioAsSampleWavetableImpulseAndSfz)
          ".sfz", [&] (const juce::File& file, int) {
              const auto sfz = kit.getChildFile ("in.sfz");
              file.copyFileTo (sfz);
-             p.loadOscillatorFile (0, sfz);
+             p.oscillatorContent().loadOscillatorFile (0, sfz);
          });
 }
 

@@ -5,6 +5,7 @@
 #include "factory/FactorySoundList.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/settings/EngineSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -332,7 +333,7 @@ namespace
                 switch (e.kind)
                 {
                     case Kind::param: setParam (e.id, e.value); break;
-                    case Kind::quality: p->setQuality (e.number); break;
+                    case Kind::quality: p->getEngineSettings().setQuality (e.number); break;
                     case Kind::sound: p->applyState (sounds()[(size_t) e.number % sounds().size()].state, false); break;
                     case Kind::restore:
                     {

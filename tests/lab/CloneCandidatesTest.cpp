@@ -5,7 +5,10 @@
 #include "lab/CloneSignals.h"
 #include "lab/TavrinClone.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "plugin/mod/ModMatrixStateAccess.h"
+#include "plugin/racks/FxRackState.h"
 #include "presets/PresetManager.h"
 #include "support/ScopedContentRoot.h"
 
@@ -165,7 +168,7 @@ TEST (CloneCandidates, TheQuickPathReplacesTheListWithoutTheStateTheSlowOneKeeps
 {
     TavrinAudioProcessor p;
     const auto lfo3 = 2;
-    ASSERT_TRUE (p.addModSlot (lfo3, p.findModDestination ("subLevel"), 0.3f));
+    ASSERT_TRUE (p.modMatrix().addSlot (lfo3, p.modMatrix().findDestination ("subLevel"), 0.3f));
     const auto modsBefore = p.apvts.state.getChildWithName ("MODS").createCopy();
     ModMatrixStateAccess::setDirty (p.modMatrix(), false);
 
@@ -181,7 +184,7 @@ TEST (CloneCandidates, TheQuickPathReplacesTheListWithoutTheStateTheSlowOneKeeps
     EXPECT_TRUE (p.apvts.state.getChildWithName ("MODS").isEquivalentTo (modsBefore)) << "the state is left alone";
 
     TavrinAudioProcessor live;
-    ASSERT_TRUE (live.addModSlot (lfo3, live.findModDestination ("subLevel"), 0.3f));
+    ASSERT_TRUE (live.modMatrix().addSlot (lfo3, live.modMatrix().findDestination ("subLevel"), 0.3f));
     auto g = uniform (0.5f);
     g[41] = 0.9f;
     TavrinClone::writeGenome (live, g, sustained(), false);
@@ -217,7 +220,7 @@ TEST (CloneCandidates, PreparationGivesTheCloningStartingState)
     auto& presets = PresetManager::of (p);
     const auto loads = presets.loadCount.load();
     const auto snapshots = presets.getHistory().size();
-    ASSERT_TRUE (p.addModSlot (0, p.findModDestination ("osc1Pos"), 0.3f));
+    ASSERT_TRUE (p.modMatrix().addSlot (0, p.modMatrix().findDestination ("osc1Pos"), 0.3f));
     p.apvts.getParameter ("osc1Level")->setValueNotifyingHost (0.1f);
     p.apvts.getParameter ("fxRevOn")->setValueNotifyingHost (1.0f);
     p.setLfoCount (1);
@@ -230,7 +233,7 @@ TEST (CloneCandidates, PreparationGivesTheCloningStartingState)
     EXPECT_TRUE (p.modMatrix().slots().empty());
     EXPECT_EQ (p.getEnvelopeCount(), 5);
     EXPECT_GE (p.getLfoCount(), 2);
-    EXPECT_EQ (Fx::rackToString (p.getFxRack (0)), "Eq:0;Dist:0;Chor:0;Dly:0;Rev:0");
+    EXPECT_EQ (Fx::rackToString (p.fxRackState().getFxRack (0)), "Eq:0;Dist:0;Chor:0;Dly:0;Rev:0");
     for (const auto* id : { "fxEqOn", "fxDistOn", "fxChorOn", "fxDlyOn", "fxRevOn", "fxDlySync", "osc1Rand", "osc2Rand",
                             "osc3Rand", "lfo1Sync", "lfo2Sync", "env3S", "env4S" })
         EXPECT_EQ (value (p, id), 0.0f) << id;
@@ -252,8 +255,8 @@ TEST (CloneCandidates, OscillatorThreeGetsTheTargetsTableOrItsSampleAtItsOwnPitc
     TavrinClone::prepareProcessor (p, withTable, frames, "Cloned");
     EXPECT_EQ (value (p, "osc3Type"), 0.0f);
     EXPECT_GE (value (p, "osc3Table"), 46.0f) << "the user table";
-    ASSERT_NE (p.getUserTable (2), nullptr);
-    EXPECT_EQ (p.getUserTable (2)->name, "Cloned");
+    ASSERT_NE (p.oscillatorContent().getUserTable (2), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getUserTable (2)->name, "Cloned");
 
     struct Case { int note; float octave, semitones; };
     for (const auto c : { Case { 69, 0.0f, -9.0f }, Case { 30, 2.0f, 6.0f }, Case { 60, 0.0f, 0.0f }, Case { 96, -3.0f, 0.0f } })
@@ -268,7 +271,7 @@ TEST (CloneCandidates, OscillatorThreeGetsTheTargetsTableOrItsSampleAtItsOwnPitc
         EXPECT_EQ (value (p, "osc3Type"), 1.0f);
         EXPECT_EQ (value (p, "osc3ZoneOn"), 1.0f);
         EXPECT_EQ (value (p, "osc3SmpLoopMode"), 0.0f);
-        EXPECT_NE (p.getSample (2), nullptr);
+        EXPECT_NE (p.oscillatorContent().getSample (2), nullptr);
     }
 
     // Writing a hybrid genome shapes the sample's zone envelope instead of a table position.

@@ -3,6 +3,7 @@
 #include "lab/LabTree.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/ProcessorRender.h"
 #include "support/ScopedContentRoot.h"
 
@@ -251,15 +252,15 @@ TEST_F (LabTreeFixture, BranchModulationRoutesAndMorphs)
     lfoType->setValueNotifyingHost (lfoType->convertTo0to1 (2.0f));
     tree.grow (0, 2);
     const int k = tree.nodes[2].branch;
-    const int destX = processor.findModDestination (labBranchId (k, "X"));
-    const int destY = processor.findModDestination (labBranchId (k, "Y"));
+    const int destX = processor.modMatrix().findDestination (labBranchId (k, "X"));
+    const int destY = processor.modMatrix().findDestination (labBranchId (k, "Y"));
     ASSERT_GE (destX, 0);
 
     EXPECT_EQ (tree.addBranchModulation (0, 2), 0);
-    const auto before = processor.getModSlots().size();
+    const auto before = processor.modMatrix().copySlots().size();
     EXPECT_EQ (tree.addBranchModulation (2, 2), 2);
     EXPECT_EQ (tree.hint, "Branch " + juce::String (k) + ": modulated (see the MOD MATRIX)");
-    const auto slots = processor.getModSlots();
+    const auto slots = processor.modMatrix().copySlots();
     ASSERT_EQ (slots.size(), before + 2);
     EXPECT_EQ (slots[before].source, 48);
     EXPECT_EQ (slots[before].dest, destX);
@@ -276,7 +277,7 @@ TEST_F (LabTreeFixture, BranchModulationRoutesAndMorphs)
 
     // A route of anything else to a Y output goes to Y only.
     EXPECT_EQ (tree.addBranchModulation (1, 70), 1);
-    EXPECT_EQ (processor.getModSlots().back().dest, processor.findModDestination (labBranchId (tree.nodes[1].branch, "Y")));
+    EXPECT_EQ (processor.modMatrix().copySlots().back().dest, processor.modMatrix().findDestination (labBranchId (tree.nodes[1].branch, "Y")));
 
     // Per frame: the modulated branch bends while a voice sounds and the sound follows.
     const int pos = indexOf ("osc1Pos"), lfoRate = indexOf ("lfo1Rate");

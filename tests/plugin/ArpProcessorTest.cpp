@@ -48,18 +48,18 @@ TEST (ArpProcessor, SlotEditsMarkTheBankAndWriteTheState)
 
     ArpAdv::SlotParams settings;
     settings.shape = ArpAdv::patternMode;
-    p.setArpSlotParams (4, settings);
-    p.setArpSlotParams (99, settings);
+    p.arpSlotBank().setSlotParams (4, settings);
+    p.arpSlotBank().setSlotParams (99, settings);
     EXPECT_EQ (p.arpSlotBank().bankName(), "Init*") << "one mark only";
     EXPECT_EQ (p.arpSlotBank().slot (11).shape, ArpAdv::patternMode) << "slot clamped";
 
-    p.renameArpSlot (4, "  Bass  ");
-    EXPECT_EQ (p.getArpSlotName (4), "Bass");
-    p.renameArpSlot (4, "");
-    EXPECT_EQ (p.getArpSlotName (4), "Pattern");
-    EXPECT_EQ (p.getArpSlotName (0), "Up");
+    p.arpSlotBank().renameSlot (4, "  Bass  ");
+    EXPECT_EQ (p.arpSlotBank().slotName (4), "Bass");
+    p.arpSlotBank().renameSlot (4, "");
+    EXPECT_EQ (p.arpSlotBank().slotName (4), "Pattern");
+    EXPECT_EQ (p.arpSlotBank().slotName (0), "Up");
 
-    p.selectArpSlot (7);
+    p.arpSlotBank().selectSlot (7);
     EXPECT_EQ (p.arpSlotBank().requestedSlot(), 7);
 
     const auto arp = p.apvts.state.getChildWithName ("ARPADV");
@@ -74,27 +74,27 @@ TEST (ArpProcessor, SavedBankLoadsUnderAnotherName)
     TavrinAudioProcessor p;
     ArpAdv::SlotParams settings;
     settings.transp = 7;
-    p.setArpSlotParams (2, settings);
-    p.renameArpSlot (2, "Up7");
+    p.arpSlotBank().setSlotParams (2, settings);
+    p.arpSlotBank().renameSlot (2, "Up7");
     auto pattern = ArpAdv::initPattern();
     pattern.name = "Mine";
-    p.setArpPattern (5, pattern, true);
+    p.arpSlotBank().setPattern (5, pattern, true);
 
-    const auto saved = p.saveArpBank();
+    const auto saved = p.arpSlotBank().saveBank();
     EXPECT_TRUE (saved.hasType ("TavrinArpBank"));
 
     TavrinAudioProcessor q;
-    q.loadArpBank (saved, "Other");
+    q.arpSlotBank().loadBank (saved, "Other");
     EXPECT_EQ (q.arpSlotBank().bankName(), "Other");
     EXPECT_EQ (q.arpSlotBank().bank(), p.arpSlotBank().bank());
     for (int i = 0; i < ArpAdv::numSlots; ++i)
         EXPECT_EQ (q.arpSlotBank().storedSlotName (i), p.arpSlotBank().storedSlotName (i)) << i;
-    EXPECT_EQ (q.patternSlot (5).name, "Mine");
+    EXPECT_EQ (q.arpSlotBank().pattern (5).name, "Mine");
 
-    q.resetArpBank();
+    q.arpSlotBank().resetBank();
     EXPECT_EQ (q.arpSlotBank().bankName(), "Init");
     EXPECT_EQ (q.arpSlotBank().bank(), ArpAdv::Bank {});
-    EXPECT_EQ (q.patternSlot (5).name, "Init");
+    EXPECT_EQ (q.arpSlotBank().pattern (5).name, "Init");
 }
 
 TEST (ArpProcessor, AFileThatIsNoBankIsRefusedAndChangesNothing)
@@ -102,13 +102,13 @@ TEST (ArpProcessor, AFileThatIsNoBankIsRefusedAndChangesNothing)
     TavrinAudioProcessor p;
     ArpAdv::SlotParams settings;
     settings.transp = 7;
-    p.setArpSlotParams (2, settings);
-    const auto before = p.saveArpBank();
+    p.arpSlotBank().setSlotParams (2, settings);
+    const auto before = p.arpSlotBank().saveBank();
 
     const juce::TemporaryFile temp (".tavrinarp");
     ASSERT_TRUE (ArpAdv::writePatternFile (temp.getFile(), ArpAdv::initPattern()).isEmpty());
-    EXPECT_EQ (p.loadArpBankFile (temp.getFile()), "Not an arpeggiator bank: " + temp.getFile().getFileName());
-    EXPECT_TRUE (p.saveArpBank().isEquivalentTo (before)) << "the slots stay";
+    EXPECT_EQ (p.arpSlotBank().loadBankFile (temp.getFile()), "Not an arpeggiator bank: " + temp.getFile().getFileName());
+    EXPECT_TRUE (p.arpSlotBank().saveBank().isEquivalentTo (before)) << "the slots stay";
     EXPECT_EQ (p.apvts.state.getChildWithName ("ARPADV")["bank"].toString(), "Init*") << "and the bank's name";
 }
 
@@ -117,9 +117,9 @@ TEST (ArpProcessor, StateRestoresTheArpeggiatorAndALockKeepsIt)
     TavrinAudioProcessor p;
     ArpAdv::SlotParams settings;
     settings.range = 3;
-    p.setArpSlotParams (1, settings);
+    p.arpSlotBank().setSlotParams (1, settings);
     p.arpSlotBank().setLaunchQuant (4);
-    p.writeArpState();
+    p.arpSlotBank().writeState();
     const auto saved = p.apvts.copyState();
 
     TavrinAudioProcessor q;
@@ -139,7 +139,7 @@ TEST (ArpProcessor, StateRestoresTheArpeggiatorAndALockKeepsIt)
     TavrinAudioProcessor r;
     ArpAdv::SlotParams shifted;
     shifted.shift = 5;
-    r.setArpSlotParams (3, shifted);
+    r.arpSlotBank().setSlotParams (3, shifted);
     r.arpSlotBank().setLocked (true);
     r.apvts.state.removeChild (r.apvts.state.getChildWithName ("ARPADV"), nullptr);
     r.applyState (preset, true);
@@ -170,11 +170,11 @@ TEST (ArpProcessor, PatternExpressionsReachTheVoices)
     ArpProcessor rig;
     ArpAdv::SlotParams settings;
     settings.shape = ArpAdv::patternMode;
-    rig.p.setArpSlotParams (0, settings);
+    rig.p.arpSlotBank().setSlotParams (0, settings);
     auto pattern = ArpAdv::initPattern();
     for (auto& note : pattern.notes)
         note.attributes[(size_t) ClipAdv::gainRow] = 0.6f;
-    rig.p.setArpPattern (0, pattern, false);
+    rig.p.arpSlotBank().setPattern (0, pattern, false);
 
     rig.block ({ { 0, on (60) } });
     ASSERT_NE (ProcessorInternals::engineState (rig.p).noteExpressions, nullptr);
@@ -199,10 +199,10 @@ TEST (ArpProcessor, BlocksWithSixtyFourHeldNotesAllocateNothing)
     ArpAdv::SlotParams settings;
     settings.shape = ArpAdv::patternMode;
     settings.rate = 18;
-    rig.p.setArpSlotParams (0, settings);
+    rig.p.arpSlotBank().setSlotParams (0, settings);
     auto pattern = ArpAdv::initPattern();
     pattern.stepMode = 2;
-    rig.p.setArpPattern (0, pattern, false);
+    rig.p.arpSlotBank().setPattern (0, pattern, false);
 
     std::vector<std::pair<int, juce::MidiMessage>> chord;
     for (int n = 0; n < 64; ++n)

@@ -71,11 +71,11 @@ namespace
 
 TEST_F (ClipBankServices, ClipNamesClampTheIndexAndFallBackToTheNumber)
 {
-    p.setClip (11, named ("Last"), true);
+    p.clipBank().setClip (11, named ("Last"), true);
 
     struct Case { int index; const char* name; };
     for (const auto& c : { Case { -3, "1" }, Case { 0, "1" }, Case { 4, "5" }, Case { 11, "Last" }, Case { 40, "Last" } })
-        EXPECT_EQ (p.getClipName (c.index), c.name) << c.index;
+        EXPECT_EQ (p.clipBank().getClipName (c.index), c.name) << c.index;
 }
 
 TEST_F (ClipBankServices, SetClipPublishesMarksOnceAndWritesNowOrWithTheNextSave)
@@ -86,7 +86,7 @@ TEST_F (ClipBankServices, SetClipPublishesMarksOnceAndWritesNowOrWithTheNextSave
     struct Case { int index; size_t slot; const char* name; };
     for (const auto& c : { Case { 4, 4, "Four" }, Case { -1, 0, "Low" }, Case { 99, 11, "High" } })
     {
-        p.setClip (c.index, named (c.name), false);
+        p.clipBank().setClip (c.index, named (c.name), false);
         EXPECT_EQ (p.clipBank().clip (c.slot).name, c.name);
         EXPECT_EQ (clipsOf (p).clipBankHandOff.latest()->clips[c.slot].name, c.name) << "the player gets every edit";
         EXPECT_NE (storedName ((int) c.slot), c.name) << "not written before the next save";
@@ -105,11 +105,11 @@ TEST_F (ClipBankServices, SetClipPublishesMarksOnceAndWritesNowOrWithTheNextSave
 
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (restored.getClipName (0), "Low");
-    EXPECT_EQ (restored.getClipName (11), "High");
+    EXPECT_EQ (restored.clipBank().getClipName (0), "Low");
+    EXPECT_EQ (restored.clipBank().getClipName (11), "High");
     EXPECT_EQ (restored.clipBank().bankName(), "Init*");
 
-    p.setClip (2, named ("Now"), true);
+    p.clipBank().setClip (2, named ("Now"), true);
     EXPECT_FALSE (p.clipBank().hasPendingState());
     EXPECT_EQ (storedName (2), "Now");
     EXPECT_EQ (p.apvts.state.getChild (p.apvts.state.getNumChildren() - 1), clipState()) << "written as the last child";
@@ -122,34 +122,34 @@ TEST_F (ClipBankServices, SelectionIsClampedAndPublishedToTheAudioSide)
     for (const auto& c : { Case { 4, 4 }, Case { -2, 0 }, Case { 30, 11 } })
     {
         const auto counter = p.clipBank().version();
-        p.selectClip (c.index);
+        p.clipBank().selectClip (c.index);
         EXPECT_EQ (p.clipBank().selectedClipIndex(), c.selected) << c.index;
         EXPECT_EQ (clipsOf (p).selectedClipSeen.load(), c.selected) << c.index;
         EXPECT_EQ (p.clipBank().version(), counter + 1) << "the clip page sees the change";
     }
 
-    p.selectClip (7);
+    p.clipBank().selectClip (7);
     juce::MemoryBlock chunk;
     p.getStateInformation (chunk);
     EXPECT_EQ ((int) clipState()["selected"], 7) << "a host save stores the selection";
 
-    p.selectClip (2);
-    p.resetClipBank();
+    p.clipBank().selectClip (2);
+    p.clipBank().resetClipBank();
     EXPECT_EQ (p.clipBank().selectedClipIndex(), 2) << "a reset keeps the selection";
     EXPECT_EQ ((int) clipState()["selected"], 2);
 }
 
 TEST_F (ClipBankServices, LoadingFillsSlotsInOrderNamesWithoutMarkAndKeepsSelection)
 {
-    p.selectClip (7);
+    p.clipBank().selectClip (7);
     clipsOf (p).clipPreview = 3;
     clipsOf (p).clipMetronome.exchange (false);
-    p.setClip (9, named ("Old"), false);
+    p.clipBank().setClip (9, named ("Old"), false);
 
     struct Case { int children; int filled; };
     for (const auto& c : { Case { 14, 12 }, Case { 3, 3 } })
     {
-        p.loadClipBank (bankOf (c.children, "Anything"), "Drums");
+        p.clipBank().loadClipBank (bankOf (c.children, "Anything"), "Drums");
 
         for (int k = 0; k < 12; ++k)
         {
@@ -179,35 +179,35 @@ TEST_F (ClipBankServices, ASavedBankLoadsBackUnchanged)
     clip.notes.push_back (note);
     clip.automation[3] = { { 0.0, 0.25f }, { 2.0, 1.0f } };
     clip.rate = ClipAdv::findRate (2.0, 0);
-    p.setClip (5, clip, true);
+    p.clipBank().setClip (5, clip, true);
 
-    const auto saved = p.saveClipBank();
+    const auto saved = p.clipBank().saveClipBank();
     EXPECT_TRUE (saved.hasType ("TavrinClipBank"));
     EXPECT_EQ (saved.getNumProperties(), 0);
     ASSERT_EQ (saved.getNumChildren(), 12);
 
     // The clip page's "save" installs a fresh copy of what it wrote under the new name.
     const auto before = clipsOf (p).clips;
-    p.loadClipBank (p.saveClipBank(), "Saved");
+    p.clipBank().loadClipBank (p.clipBank().saveClipBank(), "Saved");
     EXPECT_EQ (p.clipBank().bankName(), "Saved");
     for (size_t k = 0; k < before.size(); ++k)
         EXPECT_TRUE (sameClip (p.clipBank().clip (k), before[k])) << k;
 
     TavrinAudioProcessor other;
-    other.loadClipBank (saved, "Copy");
+    other.clipBank().loadClipBank (saved, "Copy");
     EXPECT_TRUE (sameClip (other.clipBank().clip (5), clip));
 }
 
 TEST_F (ClipBankServices, ResetGivesDefaultClipsAndKeepsSelectionAndSwitches)
 {
-    p.setClip (0, named ("Gone"), false);
+    p.clipBank().setClip (0, named ("Gone"), false);
     clipsOf (p).clipPreview = 2;
     clipsOf (p).clipPoly.exchange (true);
     clipsOf (p).clipTrigOct.exchange (3);
     clipsOf (p).clipMetronome.exchange (false);
     clipsOf (p).clipEditAll = true;
 
-    p.resetClipBank();
+    p.clipBank().resetClipBank();
 
     const ClipAdv::Clip fresh;
     for (size_t k = 0; k < clipsOf (p).clips.size(); ++k)
@@ -234,9 +234,9 @@ TEST_F (ClipBankServices, ABankFileLoadsUnderItsFileName)
     const auto file = folder.getChildFile ("Live Set.tavrinclipbank");
     ASSERT_EQ (ClipAdv::writeClipBankFile (file, clips), "");
 
-    EXPECT_EQ (p.loadClipBankFile (file), "");
+    EXPECT_EQ (p.clipBank().loadClipBankFile (file), "");
     EXPECT_EQ (p.clipBank().bankName(), "Live Set");
-    EXPECT_EQ (p.getClipName (2), "Verse");
+    EXPECT_EQ (p.clipBank().getClipName (2), "Verse");
     EXPECT_EQ (storedName (2), "Verse");
 }
 
@@ -248,16 +248,16 @@ TEST_F (ClipBankServices, ABankWrittenToAFileReadsBackAsTheSameBank)
     note.start = 1.0;
     note.pitch = 64;
     clip.notes.push_back (note);
-    p.setClip (4, clip, true);
+    p.clipBank().setClip (4, clip, true);
     const auto file = folder.getChildFile ("Out.tavrinclipbank");
-    ASSERT_EQ (p.writeClipBankFile (file), "");
+    ASSERT_EQ (p.clipBank().writeClipBankFile (file), "");
     const auto tree = folder.getChildFile ("Tree.tavrinclipbank");
-    ASSERT_EQ (ClipAdv::writeTreeFile (tree, p.saveClipBank()), "");
+    ASSERT_EQ (ClipAdv::writeTreeFile (tree, p.clipBank().saveClipBank()), "");
     EXPECT_EQ (file.loadFileAsString(), tree.loadFileAsString()) << "the same bytes as the bank's tree written as a file";
 
-    p.resetClipBank();
-    ASSERT_EQ (p.loadClipBankFile (file), "");
-    EXPECT_EQ (p.getClipName (4), "Chorus");
+    p.clipBank().resetClipBank();
+    ASSERT_EQ (p.clipBank().loadClipBankFile (file), "");
+    EXPECT_EQ (p.clipBank().getClipName (4), "Chorus");
     EXPECT_EQ (p.clipBank().clip (4).notes.size(), 1u);
 }
 
@@ -286,17 +286,17 @@ TEST_F (ClipBankServices, DamagedOrHostileFilesLeaveTheBankUntouched)
         { "deep nesting", write ("deep.tavrinclipbank", "<B>" + juce::String::repeatedString ("<CLIP>", 50000)) },
     };
 
-    p.setClip (1, named ("Keep"), true);
+    p.clipBank().setClip (1, named ("Keep"), true);
     const auto stateBefore = clipState().createCopy();
     const auto snapshotBefore = clipsOf (p).clipBankHandOff.latest();
     const auto versionBefore = clipsOf (p).clipBankHandOff.publishCount();
 
     for (const auto& c : cases)
     {
-        const auto error = p.loadClipBankFile (c.file);
+        const auto error = p.clipBank().loadClipBankFile (c.file);
         EXPECT_TRUE (error.isNotEmpty() && error.endsWith (c.file.getFileName())) << c.what << ": " << error;
         EXPECT_EQ (p.clipBank().bankName(), "Init*") << c.what;
-        EXPECT_EQ (p.getClipName (1), "Keep") << c.what;
+        EXPECT_EQ (p.clipBank().getClipName (1), "Keep") << c.what;
         EXPECT_EQ (clipsOf (p).clipBankHandOff.latest().get(), snapshotBefore.get()) << c.what;
         EXPECT_EQ (clipsOf (p).clipBankHandOff.publishCount(), versionBefore) << c.what;
         EXPECT_TRUE (clipState().isEquivalentTo (stateBefore)) << c.what;
@@ -306,16 +306,16 @@ TEST_F (ClipBankServices, DamagedOrHostileFilesLeaveTheBankUntouched)
 TEST_F (ClipBankServices, ABankTheAudioThreadHoldsOutlivesPublishesAndDiesOnTheMessageThread)
 {
     p.prepareToPlay (48000.0, 64);
-    p.setClip (0, named ("First"), false);
+    p.clipBank().setClip (0, named ("First"), false);
     runAudioBlock();
     ASSERT_NE (clipsOf (p).clipBankHandOff.audioCopy(), nullptr);
     ASSERT_EQ (clipsOf (p).clipBankHandOff.audioCopy()->clips[0].name, "First");
     const std::weak_ptr<const ClipAdv::Bank> first = clipsOf (p).clipBankHandOff.audioCopy();
 
     // Three publishes, one per service, while the audio side still plays the first bank.
-    p.setClip (0, named ("Second"), true);
-    p.loadClipBank (bankOf (2), "Loaded");
-    p.resetClipBank();
+    p.clipBank().setClip (0, named ("Second"), true);
+    p.clipBank().loadClipBank (bankOf (2), "Loaded");
+    p.clipBank().resetClipBank();
     EXPECT_FALSE (first.expired());
     EXPECT_EQ (clipsOf (p).clipBankHandOff.audioCopy()->clips[0].name, "First") << "a published bank never changes";
 
@@ -327,14 +327,14 @@ TEST_F (ClipBankServices, ABankTheAudioThreadHoldsOutlivesPublishesAndDiesOnTheM
     EXPECT_TRUE (clipsOf (p).clipBankHandOff.audioCopy()->clips[0].name.isEmpty());
 
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
-    p.setClip (3, named ("Later"), false);
+    p.clipBank().setClip (3, named ("Later"), false);
     EXPECT_TRUE (first.expired()) << "released by the next publish, on the message thread";
     EXPECT_LE (clipsOf (p).clipBankHandOff.keptAlive(), 3u) << "banks nobody plays are not hoarded";
 }
 
 TEST_F (ClipBankServices, ReadingTheStateTakesTheStoredLockOrKeepsTheCurrentOne)
 {
-    p.writeClipState();
+    p.clipBank().writeClipState();
 
     struct Case { const char* what; juce::var stored; bool current; bool expected; };
     const Case cases[] = {
@@ -353,14 +353,14 @@ TEST_F (ClipBankServices, ReadingTheStateTakesTheStoredLockOrKeepsTheCurrentOne)
             child.setProperty ("lock", c.stored, nullptr);
 
         clipsOf (p).clipLocked = c.current;
-        p.readClipState();
+        p.clipBank().readClipState();
         EXPECT_EQ (p.clipBank().isLocked(), c.expected) << c.what;
     }
 }
 
 TEST_F (ClipBankServices, TheStoredLockComesBackWithTheStateAndKeepsTheBankThroughAPreset)
 {
-    p.setClip (0, named ("Kept"), false);
+    p.clipBank().setClip (0, named ("Kept"), false);
     clipsOf (p).clipLocked = true;
     juce::MemoryBlock chunk;
     p.getStateInformation (chunk);
@@ -371,7 +371,7 @@ TEST_F (ClipBankServices, TheStoredLockComesBackWithTheStateAndKeepsTheBankThrou
     EXPECT_TRUE (restored.clipBank().isLocked());
 
     restored.applyState (juce::ValueTree ("PARAMS"), true);
-    EXPECT_EQ (restored.getClipName (0), "Kept");
+    EXPECT_EQ (restored.clipBank().getClipName (0), "Kept");
     EXPECT_EQ (restored.clipBank().bankName(), "Init*");
     EXPECT_TRUE (restored.clipBank().isLocked());
 }

@@ -1,5 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/clips/ClipBank.h"
+#include "plugin/preview/PreviewPlayer.h"
 #include "support/ClipBankAccess.h"
 #include "support/PreviewPlayerAccess.h"
 #include "support/ProcessorInternals.h"
@@ -60,28 +61,28 @@ TEST_F (ClipRecording, ANoteOffPastTheLoopPointSplitsUnlessTheOverhangIsTiny)
 
     for (const auto& c : cases)
     {
-        p.resetClipBank();
-        p.startClipRecording();
+        p.clipBank().resetClipBank();
+        p.clipBank().startClipRecording();
         push (true, 60, 3.7);
         push (false, 60, c.off);
-        p.drainRecordedNotes();
+        p.clipBank().drainRecordedNotes();
 
         expectNotes (notes(), c.notes);
         for (const auto& note : notes())
             EXPECT_TRUE (note.justRecorded);
-        p.stopClipRecording();
+        p.clipBank().stopClipRecording();
     }
 }
 
 TEST_F (ClipRecording, ShortPressesAndRepeatedNoteOnsMakeOneNote)
 {
-    p.startClipRecording();
+    p.clipBank().startClipRecording();
     push (true, 62, 1.0, 80);
     push (true, 62, 1.5, 90);
     push (false, 62, 1.505);
     push (false, 62, 2.0);              // not held any more: ignored
     push (true, 64, 2.0, 70, 3);        // another clip's entry: skipped
-    p.drainRecordedNotes();
+    p.clipBank().drainRecordedNotes();
 
     expectNotes (notes(), { { 1.5, 1.0 / 64.0, 62 } });
     EXPECT_EQ (notes()[0].attributes[ClipAdv::velocityRow], 90.0f);
@@ -91,27 +92,27 @@ TEST_F (ClipRecording, ShortPressesAndRepeatedNoteOnsMakeOneNote)
 TEST_F (ClipRecording, ExtendGrowsTheClipWhileRecordingAndToWholeBarsAtStop)
 {
     clipsOf (p).clipExtend.store (true);
-    p.startClipRecording();
+    p.clipBank().startClipRecording();
     push (true, 60, 3.5);
     push (false, 60, 4.1);
     playhead (4.1);
-    p.drainRecordedNotes();
+    p.clipBank().drainRecordedNotes();
 
     EXPECT_EQ (p.clipBank().clip (0).end, 4.25);
     expectNotes (notes(), { { 3.5, 0.6, 60 } });
 
-    p.stopClipRecording();
+    p.clipBank().stopClipRecording();
     EXPECT_EQ (p.clipBank().clip (0).end, 8.0);
     EXPECT_FALSE (notes()[0].justRecorded);
 }
 
 TEST_F (ClipRecording, StopClosesHeldKeysAtThePlayheadAndStoresTheTake)
 {
-    p.startClipRecording();
+    p.clipBank().startClipRecording();
     EXPECT_EQ (clipsOf (p).recordingClipSeen.load(), 0);
     push (true, 67, 1.0);
     playhead (2.25);
-    p.stopClipRecording();
+    p.clipBank().stopClipRecording();
 
     expectNotes (notes(), { { 1.0, 1.25, 67 } });
     EXPECT_FALSE (notes()[0].justRecorded);
@@ -125,15 +126,15 @@ TEST_F (ClipRecording, StopClosesHeldKeysAtThePlayheadAndStoresTheTake)
 
 TEST_F (ClipRecording, DiscardDropsOnlyTheCurrentTake)
 {
-    p.startClipRecording();
+    p.clipBank().startClipRecording();
     push (true, 60, 0.0);
     push (false, 60, 0.5);
-    p.commitRecordedNotes();
+    p.clipBank().commitRecordedNotes();
 
     push (true, 62, 1.0);
     push (false, 62, 1.5);
     push (true, 64, 2.0);
-    p.discardRecordedNotes();
+    p.clipBank().discardRecordedNotes();
 
     expectNotes (notes(), { { 0.0, 0.5, 60 } });
     EXPECT_FALSE (notes()[0].justRecorded);
@@ -141,32 +142,32 @@ TEST_F (ClipRecording, DiscardDropsOnlyTheCurrentTake)
 
     // The discarded held key does not come back as a note at the stop.
     playhead (3.0);
-    p.stopClipRecording();
+    p.clipBank().stopClipRecording();
     EXPECT_EQ (notes().size(), 1u);
 }
 
 TEST_F (ClipRecording, MacroStrokesBecomeLanePointsWithAnAnchor)
 {
     macro (1, 0.0f);
-    p.startClipRecording();
+    p.clipBank().startClipRecording();
 
     playhead (1.0);
     macro (1, 0.5f);
-    p.drainRecordedNotes();
+    p.clipBank().drainRecordedNotes();
     EXPECT_TRUE (p.clipBank().isRecordingMacro (0));
 
     playhead (1.5);
     macro (1, 0.6f);
-    p.drainRecordedNotes();
+    p.clipBank().drainRecordedNotes();
 
     // Held still for 13 ticks, the stroke ends.
     for (int i = 0; i < 13; ++i)
-        p.drainRecordedNotes();
+        p.clipBank().drainRecordedNotes();
     EXPECT_FALSE (p.clipBank().isRecordingMacro (0));
 
     playhead (3.0);
     macro (1, 0.2f);
-    p.drainRecordedNotes();
+    p.clipBank().drainRecordedNotes();
 
     const auto& lane = p.clipBank().clip (0).automation[0];
     const std::vector<std::pair<double, float>> expected { { 0.9999, 0.0f }, { 1.0, 0.5f }, { 1.5, 0.6f }, { 2.9999, 0.6f }, { 3.0, 0.2f } };
@@ -184,9 +185,9 @@ TEST_F (ClipRecording, MacroStrokesBecomeLanePointsWithAnAnchor)
 
 TEST_F (ClipRecording, StartDiscardsStaleEntriesAndLaunchesAnIdleClip)
 {
-    p.selectClip (4);
+    p.clipBank().selectClip (4);
     push (true, 60, 1.0, 100, 4);
-    p.startClipRecording();
+    p.clipBank().startClipRecording();
 
     EXPECT_EQ (p.clipBank().player().recordFifo.getNumReady(), 0);
     EXPECT_EQ (clipsOf (p).recordingClipSeen.load(), 4);
@@ -196,35 +197,35 @@ TEST_F (ClipRecording, StartDiscardsStaleEntriesAndLaunchesAnIdleClip)
 
 TEST_F (ClipRecording, CommandsClampPostAndSelect)
 {
-    p.launchClip (15);
+    p.clipBank().launchClip (15);
     EXPECT_EQ (p.clipBank().player().clipCommands[11].load(), ClipAdv::Player::commandLaunch);
     EXPECT_EQ (clipsOf (p).selectedClipSeen.load(), 11);
 
-    p.stopClip (3);
+    p.clipBank().stopClip (3);
     EXPECT_EQ (p.clipBank().player().clipCommands[3].load(), ClipAdv::Player::commandStop);
     EXPECT_EQ (clipsOf (p).selectedClipSeen.load(), 11);
 
-    p.triggerClip (-2);
+    p.clipBank().triggerClip (-2);
     EXPECT_EQ (p.clipBank().player().clipCommands[0].load(), ClipAdv::Player::commandTrigger);
     EXPECT_EQ (clipsOf (p).selectedClipSeen.load(), 0);
 
     // Stopping another clip keeps a recording; stopping the recorded one or any trigger ends it.
-    p.startClipRecording();
-    p.stopClip (5);
+    p.clipBank().startClipRecording();
+    p.clipBank().stopClip (5);
     EXPECT_TRUE (p.clipBank().isRecording());
-    p.stopClip (0);
+    p.clipBank().stopClip (0);
     EXPECT_FALSE (p.clipBank().isRecording());
 
-    p.startClipRecording();
-    p.triggerClip (7);
+    p.clipBank().startClipRecording();
+    p.clipBank().triggerClip (7);
     EXPECT_FALSE (p.clipBank().isRecording());
 
     // Loading a bank or reading a state ends it too.
-    p.startClipRecording();
-    p.loadClipBank (p.saveClipBank(), "Other");
+    p.clipBank().startClipRecording();
+    p.clipBank().loadClipBank (p.clipBank().saveClipBank(), "Other");
     EXPECT_FALSE (p.clipBank().isRecording());
-    p.startClipRecording();
-    p.readClipState();
+    p.clipBank().startClipRecording();
+    p.clipBank().readClipState();
     EXPECT_FALSE (p.clipBank().isRecording());
 }
 
@@ -232,7 +233,7 @@ TEST_F (ClipRecording, NotesPlayedIntoTheProcessorLandInTheClip)
 {
     p.prepareToPlay (44100.0, 512);
     p.apvts.getParameter ("clipOn")->setValueNotifyingHost (1.0f);
-    p.startClipRecording();
+    p.clipBank().startClipRecording();
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -243,7 +244,7 @@ TEST_F (ClipRecording, NotesPlayedIntoTheProcessorLandInTheClip)
     midi.addEvent (juce::MidiMessage::noteOff (1, 64), 300);
     p.processBlock (buffer, midi);
 
-    p.drainRecordedNotes();
+    p.clipBank().drainRecordedNotes();
     ASSERT_EQ (notes().size(), 1u);
     EXPECT_EQ (notes()[0].pitch, 64);
     EXPECT_EQ (notes()[0].attributes[ClipAdv::velocityRow], 77.0f);
@@ -253,7 +254,7 @@ TEST_F (ClipRecording, NotesPlayedIntoTheProcessorLandInTheClip)
     // The clip plays while it records, and the editor sees it.
     EXPECT_EQ (p.clipBank().playerStatus().playingClips.load(), 1u);
     EXPECT_NEAR (p.clipBank().playerStatus().playheads[0].load(), 1024.0 / 22050.0, 1.0e-7);
-    p.stopClipRecording();
+    p.clipBank().stopClipRecording();
 }
 
 TEST (ClipMetronome, ClicksHaveTheirLengthAndPeakAndFollowTheRate)
@@ -280,10 +281,10 @@ TEST (ClipMetronome, ClicksHaveTheirLengthAndPeakAndFollowTheRate)
 TEST (ClipPreview, PreviewNotesAreClampedToTheKeyboard)
 {
     TavrinAudioProcessor p;
-    p.previewNote (200, 90);
+    p.getPreviewPlayer().previewNote (200, 90);
     EXPECT_EQ (PreviewPlayerAccess::noteRequest (p.getPreviewPlayer()).load(), 127);
     EXPECT_EQ (PreviewPlayerAccess::velocity (p.getPreviewPlayer()), 90);
-    p.previewNote (-4, 90);
+    p.getPreviewPlayer().previewNote (-4, 90);
     EXPECT_EQ (PreviewPlayerAccess::noteRequest (p.getPreviewPlayer()).load(), 0);
 }
 
@@ -298,11 +299,11 @@ TEST (ClipPreview, PreviewAudioPlaysTheBufferAndNullStopsIt)
 
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
-    p.previewAudio (sample, 48000.0);
+    p.getPreviewPlayer().previewSample (sample, 48000.0);
     p.processBlock (buffer, midi);
     EXPECT_GT (buffer.getMagnitude (0, 0, 256), 0.1f);
 
-    p.previewAudio (nullptr, 0.0);
+    p.getPreviewPlayer().previewSample (nullptr, 0.0);
     p.processBlock (buffer, midi);
     p.processBlock (buffer, midi);
     EXPECT_LT (buffer.getMagnitude (0, 0, 256), 1.0e-4f);

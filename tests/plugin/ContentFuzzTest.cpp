@@ -4,6 +4,7 @@
 #include "content/SfzReader.h"
 #include "content/TableDocument.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST (ContentFuzz, MutatedInstrumentsAndDocumentsNeverCrashTheLoaders)
     {
         const auto text = mutate (sfzSeed, random);
         sfz.replaceWithData (text.getData(), text.getSize());
-        const auto error = p.loadSfz (0, sfz);
+        const auto error = p.oscillatorContent().loadSfz (0, sfz);
         EXPECT_TRUE (error.isEmpty() || error.startsWith ("No playable regions found in "));
 
         std::vector<std::vector<float>> decoded;

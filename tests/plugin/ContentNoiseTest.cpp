@@ -1,6 +1,8 @@
 #include "content/ContentFixtures.h"
 #include "content/Base64Block.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/NoiseCycle.h"
+#include "plugin/content/OscContentState.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +19,9 @@ namespace
         return p.apvts.getRawParameterValue (id)->load();
     }
 
-    TavrinAudioProcessor::NoiseCycle::Ptr noiseOf (TavrinAudioProcessor& p)
+    NoiseCycle::Ptr noiseOf (TavrinAudioProcessor& p)
     {
-        return p.getNoiseSource();
+        return p.oscillatorContent().getNoiseSource();
     }
 
     juce::StringArray noiseKeys (TavrinAudioProcessor& p)
@@ -35,20 +37,20 @@ namespace
 TEST (ContentNoise, LibraryNoisesSetTheirOneShotFlag)
 {
     TavrinAudioProcessor p;
-    p.selectFactoryNoise (20);
-    p.selectFactoryNoise (-1);
+    p.oscillatorContent().selectFactoryNoise (20);
+    p.oscillatorContent().selectFactoryNoise (-1);
     EXPECT_EQ (noiseOf (p), nullptr);
     EXPECT_TRUE (noiseKeys (p).isEmpty());
 
-    p.selectFactoryNoise (2); // "Click"
-    EXPECT_EQ (p.getNoiseName(), "Click");
-    EXPECT_TRUE (p.isNoiseSample());
+    p.oscillatorContent().selectFactoryNoise (2); // "Click"
+    EXPECT_EQ (p.oscillatorContent().getNoiseName(), "Click");
+    EXPECT_TRUE (p.oscillatorContent().isNoiseSample());
     EXPECT_EQ (raw (p, "noiseOneShot"), 1.0f);
     EXPECT_EQ (raw (p, "noiseType"), 5.0f);
     EXPECT_EQ (raw (p, "noiseOn"), 1.0f);
 
-    p.selectFactoryNoise (16); // "Tape Hiss"
-    EXPECT_EQ (p.getNoiseName(), "Tape Hiss");
+    p.oscillatorContent().selectFactoryNoise (16); // "Tape Hiss"
+    EXPECT_EQ (p.oscillatorContent().getNoiseName(), "Tape Hiss");
     EXPECT_EQ (raw (p, "noiseOneShot"), 0.0f);
     EXPECT_EQ (noiseKeys (p), juce::StringArray ("noiseFactory"));
 }
@@ -64,18 +66,18 @@ TEST (ContentNoise, NoiseFilesArePeakNormalisedAndEmbedded)
     ASSERT_TRUE (ContentFixtures::writeWav (tiny, { std::vector<float> (8, 0.3f) }, 44100.0));
 
     TavrinAudioProcessor p;
-    EXPECT_EQ (p.loadNoiseFile (tiny), "Could not read tiny.wav");
+    EXPECT_EQ (p.oscillatorContent().loadNoiseFile (tiny), "Could not read tiny.wav");
     EXPECT_EQ (noiseOf (p), nullptr);
 
-    EXPECT_EQ (p.loadNoiseFile (silent), "");
+    EXPECT_EQ (p.oscillatorContent().loadNoiseFile (silent), "");
     EXPECT_EQ (noiseOf (p)->samples, std::vector<float> (100, 0.0f));
 
-    p.setNoiseEmbed (true);
-    EXPECT_EQ (p.loadNoiseFile (half), "");
-    const auto overview = p.getNoiseOverview (8);
+    p.oscillatorContent().setNoiseEmbed (true);
+    EXPECT_EQ (p.oscillatorContent().loadNoiseFile (half), "");
+    const auto overview = p.oscillatorContent().getNoiseOverview (8);
     ASSERT_EQ (overview.size(), 8u);
     EXPECT_NEAR (*std::max_element (overview.begin(), overview.end()), 1.0f, 1.0e-6f);
-    EXPECT_EQ (p.getNoiseName(), "half");
+    EXPECT_EQ (p.oscillatorContent().getNoiseName(), "half");
 
     juce::MemoryBlock embedded;
     ASSERT_TRUE (Base64Block::decode (p.apvts.state.getProperty ("noiseEmbedData").toString(), embedded, 1u << 24));
@@ -89,11 +91,11 @@ TEST (ContentNoise, NoiseFilesArePeakNormalisedAndEmbedded)
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
     ASSERT_NE (noiseOf (restored), nullptr);
-    EXPECT_EQ (restored.getNoiseName(), "half");
+    EXPECT_EQ (restored.oscillatorContent().getNoiseName(), "half");
     EXPECT_EQ (noiseOf (restored)->samples.size(), 48000u);
     EXPECT_EQ (noiseOf (restored)->sampleRate, 48000.0);
 
-    p.setNoiseEmbed (false);
+    p.oscillatorContent().setNoiseEmbed (false);
     EXPECT_EQ (noiseKeys (p), juce::StringArray ("noiseFile"));
 }
 
@@ -114,7 +116,7 @@ TEST (ContentNoise, EmbeddedNoiseWithoutNameOrRateGetsDefaults)
         TavrinAudioProcessor p;
         p.applyState (state, false);
         ASSERT_NE (noiseOf (p), nullptr);
-        EXPECT_EQ (p.getNoiseName(), "Embedded");
+        EXPECT_EQ (p.oscillatorContent().getNoiseName(), "Embedded");
         EXPECT_EQ (noiseOf (p)->sampleRate, 44100.0);
         EXPECT_EQ (noiseOf (p)->samples.size(), 32u);
     }
@@ -123,14 +125,14 @@ TEST (ContentNoise, EmbeddedNoiseWithoutNameOrRateGetsDefaults)
 TEST (ContentNoise, ACycleReplacesTheLibraryNoiseAndComesBack)
 {
     TavrinAudioProcessor p;
-    p.selectFactoryNoise (0);
-    p.setNoiseCycle ({ 0.0f, 0.25f, 0.0f }, true);
-    EXPECT_EQ (p.getNoiseName(), "808 Transient") << "fewer than 4 samples are ignored";
+    p.oscillatorContent().selectFactoryNoise (0);
+    p.oscillatorContent().setNoiseCycle ({ 0.0f, 0.25f, 0.0f }, true);
+    EXPECT_EQ (p.oscillatorContent().getNoiseName(), "808 Transient") << "fewer than 4 samples are ignored";
 
-    p.setNoiseCycle ({ 0.0f, 0.25f, 0.0f, -0.5f }, true);
+    p.oscillatorContent().setNoiseCycle ({ 0.0f, 0.25f, 0.0f, -0.5f }, true);
     EXPECT_EQ (noiseKeys (p), juce::StringArray ("noiseCustom"));
-    EXPECT_FALSE (p.isNoiseSample());
-    EXPECT_TRUE (p.getNoiseOverview (4).empty()) << "no overview of a cycle";
+    EXPECT_FALSE (p.oscillatorContent().isNoiseSample());
+    EXPECT_TRUE (p.oscillatorContent().getNoiseOverview (4).empty()) << "no overview of a cycle";
 
     juce::MemoryBlock chunk;
     p.getStateInformation (chunk);
@@ -145,7 +147,7 @@ TEST (ContentNoise, ACycleReplacesTheLibraryNoiseAndComesBack)
 TEST (ContentNoise, RestoringALibraryNoiseKeepsTheStatesSwitches)
 {
     TavrinAudioProcessor source;
-    source.selectFactoryNoise (2);
+    source.oscillatorContent().selectFactoryNoise (2);
     source.apvts.getParameter ("noiseOn")->setValueNotifyingHost (0.0f);
     source.apvts.getParameter ("noiseOneShot")->setValueNotifyingHost (0.0f);
 
@@ -153,7 +155,7 @@ TEST (ContentNoise, RestoringALibraryNoiseKeepsTheStatesSwitches)
     source.getStateInformation (chunk);
     TavrinAudioProcessor p;
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (p.getNoiseName(), "Click");
+    EXPECT_EQ (p.oscillatorContent().getNoiseName(), "Click");
     EXPECT_EQ (raw (p, "noiseOn"), 0.0f);
     EXPECT_EQ (raw (p, "noiseOneShot"), 0.0f);
 }

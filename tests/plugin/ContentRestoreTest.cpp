@@ -2,6 +2,7 @@
 #include "content/TableDocument.h"
 #include "engine/tables/BuiltinTables.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "plugin/content/OscContentStateAccess.h"
 
 #include <gtest/gtest.h>
@@ -52,24 +53,24 @@ TEST (ContentRestore, AStateBringsBackSamplesMultisamplesAndTables)
     ASSERT_TRUE (sfz.replaceWithText ("<region> sample=pad.wav lokey=40 hikey=50"));
 
     TavrinAudioProcessor source;
-    ASSERT_EQ (source.loadSample (0, wav), "");
-    ASSERT_EQ (source.loadSfz (1, sfz), "");
+    ASSERT_EQ (source.oscillatorContent().loadSample (0, wav), "");
+    ASSERT_EQ (source.oscillatorContent().loadSfz (1, sfz), "");
     setPlain (source, "osc2Type", 3); // the state's type wins over the loader's
-    source.installUserTable (1, ramps (3), "Drawn", false);
-    ASSERT_EQ (source.loadTableFromAudio (2, wav), "");
+    source.oscillatorContent().installUserTable (1, ramps (3), "Drawn", false);
+    ASSERT_EQ (source.oscillatorContent().loadTableFromAudio (2, wav), "");
     const auto chunk = saved (source);
 
     TavrinAudioProcessor p;
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    ASSERT_NE (p.getSample (0), nullptr);
-    EXPECT_EQ (p.getSample (0)->path, wav.getFullPathName());
-    ASSERT_NE (p.getMulti (1), nullptr);
-    EXPECT_EQ (p.getMulti (1)->zones[0].lowKey, 40);
+    ASSERT_NE (p.oscillatorContent().getSample (0), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getSample (0)->path, wav.getFullPathName());
+    ASSERT_NE (p.oscillatorContent().getMulti (1), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getMulti (1)->zones[0].lowKey, 40);
     EXPECT_EQ (raw (p, "osc2Type"), 3.0f);
-    EXPECT_EQ (p.getTableName (1), "Drawn");
-    EXPECT_EQ (p.getTableFrames (1).size(), 3u);
-    EXPECT_EQ (p.getTableName (2), "pad");
+    EXPECT_EQ (p.oscillatorContent().getTableName (1), "Drawn");
+    EXPECT_EQ (p.oscillatorContent().getTableFrames (1).size(), 3u);
+    EXPECT_EQ (p.oscillatorContent().getTableName (2), "pad");
     EXPECT_FALSE (OscContentStateAccess::documentPending (p.oscillatorContent(), 1)) << "a restored document is not pending again";
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc3TableDoc"));
 
@@ -77,7 +78,7 @@ TEST (ContentRestore, AStateBringsBackSamplesMultisamplesAndTables)
     TavrinAudioProcessor again;
     const auto second = saved (p);
     again.setStateInformation (second.getData(), (int) second.getSize());
-    EXPECT_EQ (again.getTableName (1), "Drawn");
+    EXPECT_EQ (again.oscillatorContent().getTableName (1), "Drawn");
     EXPECT_EQ (again.apvts.state.getProperty ("osc2TableDoc"), source.apvts.state.getProperty ("osc2TableDoc"));
 }
 
@@ -88,42 +89,42 @@ TEST (ContentRestore, MissingFilesEmptyTheirSlotsAndKeepTheParameters)
     ASSERT_TRUE (ContentFixtures::writeWav (wav, { ContentFixtures::sine (4096, 330.0, 44100.0) }, 44100.0));
 
     TavrinAudioProcessor source;
-    ASSERT_EQ (source.loadSampleWithType (1, wav, 1), "");
-    ASSERT_EQ (source.loadMultiFromAudio (1, wav), "");
+    ASSERT_EQ (source.oscillatorContent().loadSampleWithType (1, wav, 1), "");
+    ASSERT_EQ (source.oscillatorContent().loadMultiFromAudio (1, wav), "");
     const auto chunk = saved (source);
     wav.deleteFile();
 
     TavrinAudioProcessor p;
     ASSERT_TRUE (ContentFixtures::writeWav (dir.getChildFile ("other.wav"), { ContentFixtures::sine (4096, 330.0, 44100.0) }, 44100.0));
-    ASSERT_EQ (p.loadSample (1, dir.getChildFile ("other.wav")), "");
-    ASSERT_EQ (p.loadMultiFromAudio (1, dir.getChildFile ("other.wav")), "");
+    ASSERT_EQ (p.oscillatorContent().loadSample (1, dir.getChildFile ("other.wav")), "");
+    ASSERT_EQ (p.oscillatorContent().loadMultiFromAudio (1, dir.getChildFile ("other.wav")), "");
 
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (p.getSample (1), nullptr);
-    EXPECT_EQ (p.getMulti (1), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getSample (1), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getMulti (1), nullptr);
     EXPECT_EQ (raw (p, "osc2Type"), 1.0f);
 }
 
 TEST (ContentRestore, AStoredDocumentKeepsTheStatesTableChoice)
 {
     TavrinAudioProcessor source;
-    source.installUserTable (0, ramps (2), "Mine", true);
-    source.storeTableDocuments();
+    source.oscillatorContent().installUserTable (0, ramps (2), "Mine", true);
+    source.oscillatorContent().storeTableDocuments();
     setPlain (source, "osc1Table", 7); // the patch plays a factory table, the document stays
     const auto chunk = saved (source);
 
     TavrinAudioProcessor p;
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (raw (p, "osc1Table"), 7.0f);
-    ASSERT_NE (p.getUserTable (0), nullptr);
-    EXPECT_EQ (p.getUserTable (0)->name, "Mine");
+    ASSERT_NE (p.oscillatorContent().getUserTable (0), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getUserTable (0)->name, "Mine");
 
     // A document that does not decode falls back to the table file.
     auto state = p.apvts.copyState();
     state.setProperty ("osc1TableDoc", "12.garbage", nullptr);
     state.setProperty ("osc1TableFile", "/nowhere/at/all.wav", nullptr);
     p.applyState (state, false);
-    EXPECT_EQ (p.getUserTable (0)->name, "Mine") << "neither source: the slot keeps its table";
+    EXPECT_EQ (p.oscillatorContent().getUserTable (0)->name, "Mine") << "neither source: the slot keeps its table";
 }
 
 TEST (ContentRestore, StatesNamingDevicesOrFifosNeverBlock)
@@ -144,7 +145,7 @@ TEST (ContentRestore, StatesNamingDevicesOrFifosNeverBlock)
     EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (5));
     for (int osc = 0; osc < 3; ++osc)
     {
-        const auto s = p.getPendingSources (osc);
+        const auto s = p.oscillatorContent().getPendingSources (osc);
         EXPECT_TRUE (s.sample == nullptr && s.multi == nullptr && s.userTable == nullptr) << osc;
     }
 }

@@ -3,6 +3,7 @@
 #include "fx/FxParamId.h"
 #include "fx/units/FxConvolve.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/TestFolders.h"
 #include "support/FxRackStateAccess.h"
 
@@ -133,7 +134,7 @@ TEST (ConvolutionFiles, TenSecondStereoFileIsEmbeddedNormalisedAndSurvivesAState
 
     TavrinAudioProcessor p;
     set (p, "On", 1, 2, 1.0f);
-    ASSERT_TRUE (p.loadConvolutionFile (1, 2, file));
+    ASSERT_TRUE (p.fxRackState().loadConvolutionFile (1, 2, file));
 
     // The first 8 s, at the file's rate, scaled so the loudest sample is full scale.
     const auto block = readBlock (p, "fxConvIR12");
@@ -144,16 +145,16 @@ TEST (ConvolutionFiles, TenSecondStereoFileIsEmbeddedNormalisedAndSurvivesAState
     EXPECT_EQ (32767, block.sample (0, 100));
     EXPECT_NEAR (audio.getSample (1, 7) / 0.5f * 32767.0f, block.sample (1, 7), 2.0f); // the file is 16-bit
 
-    EXPECT_EQ ("Long Plate.v2", p.getConvolutionName (1, 2));
+    EXPECT_EQ ("Long Plate.v2", p.fxRackState().getConvolutionName (1, 2));
     EXPECT_EQ ("User IR", parameter (p, "IR", 1, 2)->getCurrentValueAsText());
 
     // Used at the processor's rate before any prepare (44100), size 1: the file's own length.
-    const auto& slot = p.getConvolutionSlot (1, 2);
+    const auto& slot = p.fxRackState().getConvolutionSlot (1, 2);
     ASSERT_EQ (2, slot.getNumChannels());
     EXPECT_EQ (352800, slot.getNumSamples());
     EXPECT_NEAR (0.5, energy (slot), 1.0e-3);
     EXPECT_TRUE (FxRackStateAccess::bank (p, 1, 2).getConvolve().isIrReady());
-    EXPECT_EQ (0, p.getConvolutionSlot (0, 0).getNumSamples()); // no other unit touched
+    EXPECT_EQ (0, p.fxRackState().getConvolutionSlot (0, 0).getNumSamples()); // no other unit touched
 
     juce::MemoryBlock chunk;
     p.getStateInformation (chunk);
@@ -162,10 +163,10 @@ TEST (ConvolutionFiles, TenSecondStereoFileIsEmbeddedNormalisedAndSurvivesAState
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
     EXPECT_EQ (p.apvts.state.getProperty ("fxConvIR12").toString(), restored.apvts.state.getProperty ("fxConvIR12").toString());
-    EXPECT_EQ ("Long Plate.v2", restored.getConvolutionName (1, 2));
+    EXPECT_EQ ("Long Plate.v2", restored.fxRackState().getConvolutionName (1, 2));
     EXPECT_EQ ("User IR", parameter (restored, "IR", 1, 2)->getCurrentValueAsText());
 
-    const auto& restoredSlot = restored.getConvolutionSlot (1, 2);
+    const auto& restoredSlot = restored.fxRackState().getConvolutionSlot (1, 2);
     ASSERT_EQ (slot.getNumSamples(), restoredSlot.getNumSamples());
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < slot.getNumSamples(); i += 97)
@@ -183,10 +184,10 @@ TEST (ConvolutionFiles, FileAt48kHzIsResampledToTheSessionRateAndConvolvesAsItsR
     set (p, "On", 0, 0, 1.0f);
 
     const auto file = writeWav ("short.wav", decayingNoise (1, 72000, 48000.0), 48000.0, 24);
-    ASSERT_TRUE (p.loadConvolutionFile (0, 0, file));
+    ASSERT_TRUE (p.fxRackState().loadConvolutionFile (0, 0, file));
 
     // 1.5 s at 48 kHz becomes 1.5 s at 44.1 kHz: about 0.92 x as many samples.
-    const auto ir = juce::AudioBuffer<float> (p.getConvolutionSlot (0, 0));
+    const auto ir = juce::AudioBuffer<float> (p.fxRackState().getConvolutionSlot (0, 0));
     ASSERT_EQ (2, ir.getNumChannels());
     EXPECT_EQ (66150, ir.getNumSamples());
 
@@ -227,8 +228,8 @@ TEST (ConvolutionFiles, FileAt48kHzIsResampledToTheSessionRateAndConvolvesAsItsR
 
     // Size 2 on an 8 s file would give 16 s: the response stops at 10 s.
     set (p, "Size", 0, 0, 2.0f);
-    ASSERT_TRUE (p.loadConvolutionFile (0, 0, writeWav ("eight.wav", decayingNoise (1, 8 * 48000, 48000.0), 48000.0)));
-    EXPECT_EQ (441000, p.getConvolutionSlot (0, 0).getNumSamples());
+    ASSERT_TRUE (p.fxRackState().loadConvolutionFile (0, 0, writeWav ("eight.wav", decayingNoise (1, 8 * 48000, 48000.0), 48000.0)));
+    EXPECT_EQ (441000, p.fxRackState().getConvolutionSlot (0, 0).getNumSamples());
 }
 
 TEST (ConvolutionFiles, BrokenEmbeddedBlocksLeaveTheUnitWithoutFileAudio)
@@ -261,10 +262,10 @@ TEST (ConvolutionFiles, BrokenEmbeddedBlocksLeaveTheUnitWithoutFileAudio)
     for (const auto& c : cases)
     {
         p.apvts.state.setProperty ("fxConvIR21", c.text, nullptr);
-        p.restoreConvolutionFiles();
-        p.updateConvolutionIrs (true);
+        p.fxRackState().restoreConvolutionFiles();
+        p.fxRackState().updateConvolutionIrs (true);
 
-        const auto& slot = p.getConvolutionSlot (2, 1);
+        const auto& slot = p.fxRackState().getConvolutionSlot (2, 1);
         EXPECT_EQ (c.expectedLength, slot.getNumSamples()) << c.what;
         EXPECT_EQ (c.expectedLength > 0, FxRackStateAccess::bank (p, 2, 1).getConvolve().isIrReady()) << c.what;
 
@@ -289,7 +290,7 @@ TEST (ConvolutionFiles, UnreadableFilesAreRefusedAndChangeNothing)
     for (const auto& file : { irFolder().getChildFile ("missing.wav"), irFolder(), textFile,
                                writeWav ("one.wav", one, 44100.0), juce::File ("/dev/zero") })
     {
-        EXPECT_FALSE (p.loadConvolutionFile (0, 1, file)) << file.getFullPathName();
+        EXPECT_FALSE (p.fxRackState().loadConvolutionFile (0, 1, file)) << file.getFullPathName();
         EXPECT_FALSE (p.apvts.state.hasProperty ("fxConvIR01")) << file.getFullPathName();
         EXPECT_FALSE (p.apvts.state.hasProperty ("fxConvName01")) << file.getFullPathName();
         EXPECT_EQ ("Large Hall", parameter (p, "IR", 0, 1)->getCurrentValueAsText());
@@ -298,8 +299,8 @@ TEST (ConvolutionFiles, UnreadableFilesAreRefusedAndChangeNothing)
     // A WAV named as something else is still read by its content; indices are clamped.
     auto misnamed = irFolder().getChildFile ("cabinet.ir");
     writeWav ("cabinet.wav", decayingNoise (2, 2000, 48000.0), 48000.0).moveFileTo (misnamed);
-    EXPECT_TRUE (p.loadConvolutionFile (-4, 9, misnamed));
-    EXPECT_EQ ("cabinet", p.getConvolutionName (0, 2));
+    EXPECT_TRUE (p.fxRackState().loadConvolutionFile (-4, 9, misnamed));
+    EXPECT_EQ ("cabinet", p.fxRackState().getConvolutionName (0, 2));
     EXPECT_EQ (2000, readBlock (p, "fxConvIR02").n);
 }
 
@@ -309,7 +310,7 @@ TEST (ConvolutionFiles, SixChannelSilentFileIsStoredAsTwoSilentChannels)
     silent.clear();
 
     TavrinAudioProcessor p;
-    ASSERT_TRUE (p.loadConvolutionFile (2, 0, writeWav ("silent.wav", silent, 48000.0)));
+    ASSERT_TRUE (p.fxRackState().loadConvolutionFile (2, 0, writeWav ("silent.wav", silent, 48000.0)));
 
     const auto block = readBlock (p, "fxConvIR20");
     EXPECT_EQ (2, block.channels);
@@ -342,7 +343,7 @@ TEST (ConvolutionFiles, HeaderLengthIsBelievedOnlyUpToEightSeconds)
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
     TavrinAudioProcessor p;
-    if (p.loadConvolutionFile (1, 0, file))
+    if (p.fxRackState().loadConvolutionFile (1, 0, file))
     {
         const auto block = readBlock (p, "fxConvIR10");
         EXPECT_GE (block.n, 1000);

@@ -1,6 +1,7 @@
 #include "fx/FxParamId.h"
 #include "fx/units/FxConvolve.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/FxRackStateAccess.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST (ConvolutionUpdate, ResponsesAreBuiltAtTheProcessorsOwnRate)
     TavrinAudioProcessor p;
     p.apvts.getRawParameterValue (Fx::paramId (convolveType, "On", 1, 2))->store (1.0f);
 
-    p.updateConvolutionIrs (true);
+    p.fxRackState().updateConvolutionIrs (true);
     EXPECT_EQ (builtRate (p, 1, 2), 44100.0);
 
     p.prepareToPlay (96000.0, 256);
@@ -48,7 +49,7 @@ TEST (ConvolutionUpdate, APrepareBuildsEachResponseOnce)
     set ("On", 0, 1, 1.0f);
     set ("On", 2, 0, 1.0f);
     set ("On", 1, 1, 1.0f);
-    p.updateConvolutionIrs (true);
+    p.fxRackState().updateConvolutionIrs (true);
     set ("On", 1, 1, 0.0f);
 
     const auto builtBy = [] (auto&& step)
@@ -80,7 +81,7 @@ TEST (ConvolutionUpdate, APrepareBuildsEachResponseOnce)
         auto& unit = FxRackStateAccess::bank (p, bus, instance).getConvolve();
         juce::AudioBuffer<float> prepared;
         prepared.makeCopyOf (unit.getCurrentImpulseResponse());
-        p.updateConvolutionIrs (true);
+        p.fxRackState().updateConvolutionIrs (true);
         const auto& rebuilt = unit.getCurrentImpulseResponse();
         ASSERT_EQ (prepared.getNumSamples(), rebuilt.getNumSamples());
         ASSERT_GT (prepared.getNumSamples(), 1);

@@ -41,33 +41,33 @@ TEST (CurveTables, IdentityRemapRemovesItsKeyAndItsTable)
     TavrinAudioProcessor p;
     p.prepareToPlay (48000.0, 64);
 
-    p.setRemapCurve (1, curve ({ { 0, 1, 0 }, { 1, 0, 0 } }));
+    p.curveState().setRemapCurve (1, curve ({ { 0, 1, 0 }, { 1, 0, 0 } }));
     EXPECT_TRUE (p.apvts.state.hasProperty ("osc2Remap"));
-    ASSERT_NE (p.getRemapTable (1), nullptr);
-    EXPECT_FLOAT_EQ (p.getRemapTable (1)[64], 0.75f);
+    ASSERT_NE (p.curveState().getRemapTable (1), nullptr);
+    EXPECT_FLOAT_EQ (p.curveState().getRemapTable (1)[64], 0.75f);
     renderBlock (p);
-    EXPECT_EQ (ProcessorInternals::engineState (p).remapTables[1], p.getRemapTable (1));
+    EXPECT_EQ (ProcessorInternals::engineState (p).remapTables[1], p.curveState().getRemapTable (1));
 
-    p.setRemapCurve (1, identityCurve());
+    p.curveState().setRemapCurve (1, identityCurve());
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc2Remap"));
-    EXPECT_EQ (p.getRemapTable (1), nullptr);
+    EXPECT_EQ (p.curveState().getRemapTable (1), nullptr);
     renderBlock (p);
     EXPECT_EQ (ProcessorInternals::engineState (p).remapTables[1], nullptr);
 
     // On the diagonal but bent: not the identity.
-    p.setRemapCurve (7, curve ({ { 0, 0, 0.5f }, { 1, 1, 0 } }));
+    p.curveState().setRemapCurve (7, curve ({ { 0, 0, 0.5f }, { 1, 1, 0 } }));
     EXPECT_TRUE (p.apvts.state.hasProperty ("osc3Remap"));
-    EXPECT_NE (p.getRemapTable (2), nullptr);
+    EXPECT_NE (p.curveState().getRemapTable (2), nullptr);
 }
 
 TEST (CurveTables, SpectralCurvesStoreOnlyWhenNotFlatAndBakeGains)
 {
     TavrinAudioProcessor p;
-    p.setSpectralCurve (0, curve ({ { 0, 0.5f, 0.7f }, { 0.5f, 0.5f, -0.3f }, { 1, 0.5f, 0 } }));
+    p.curveState().setSpectralCurve (0, curve ({ { 0, 0.5f, 0.7f }, { 0.5f, 0.5f, -0.3f }, { 1, 0.5f, 0 } }));
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc1SpecCurve"));
     EXPECT_EQ (p.curveState().getSpectralTable (0), nullptr);
 
-    p.setSpectralCurve (0, curve ({ { 0, 0.25f, 0 }, { 1, 0.75f, 0 } }));
+    p.curveState().setSpectralCurve (0, curve ({ { 0, 0.25f, 0 }, { 1, 0.75f, 0 } }));
     EXPECT_TRUE (p.apvts.state.hasProperty ("osc1SpecCurve"));
     const auto* gains = p.curveState().getSpectralTable (0);
     ASSERT_NE (gains, nullptr);
@@ -92,7 +92,7 @@ TEST (CurveTables, LegacySpectralFiltersMigrate)
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc1SpecFilter"));
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc1SpecCurve"));
     EXPECT_EQ (p.curveState().getSpectralTable (0), nullptr);
-    EXPECT_FLOAT_EQ (p.spectralCurve (0)[0].y, 0.5f);
+    EXPECT_FLOAT_EQ (p.curveState().spectralCurve (0)[0].y, 0.5f);
 
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc3SpecFilter"));
     ASSERT_TRUE (p.apvts.state.hasProperty ("osc3SpecCurve"));
@@ -104,11 +104,11 @@ TEST (CurveTables, LegacySpectralFiltersMigrate)
 TEST (CurveTables, KeyCurvesAlwaysStoreAndDefaultsStayInactive)
 {
     TavrinAudioProcessor p;
-    p.setVelocityCurve (identityCurve());
+    p.curveState().setVelocityCurve (identityCurve());
     EXPECT_TRUE (p.apvts.state.hasProperty ("veloCurveShape"));
     EXPECT_EQ (p.curveState().getKeyCurveTable (true), nullptr);
 
-    p.setNoteCurve (curve ({ { 0, 0.2f, 0 }, { 1, 0.8f, 0 } }));
+    p.curveState().setNoteCurve (curve ({ { 0, 0.2f, 0 }, { 1, 0.8f, 0 } }));
     ASSERT_NE (p.curveState().getKeyCurveTable (false), nullptr);
     EXPECT_NEAR (p.curveState().getKeyCurveTable (false)[64], 0.5f, 1.0e-6f);
 
@@ -119,7 +119,7 @@ TEST (CurveTables, KeyCurvesAlwaysStoreAndDefaultsStayInactive)
     EXPECT_EQ (p.curveState().getKeyCurveTable (true), nullptr);
     for (int osc = 0; osc < 3; ++osc)
     {
-        EXPECT_EQ (p.getRemapTable (osc), nullptr);
+        EXPECT_EQ (p.curveState().getRemapTable (osc), nullptr);
         EXPECT_EQ (p.curveState().getSpectralTable (osc), nullptr);
     }
 }
@@ -127,16 +127,16 @@ TEST (CurveTables, KeyCurvesAlwaysStoreAndDefaultsStayInactive)
 TEST (CurveTables, CurvesSurviveTheState)
 {
     TavrinAudioProcessor p;
-    p.setRemapCurve (0, curve ({ { 0, 1, 0 }, { 1, 0, 0 } }));
-    p.setNoteCurve (curve ({ { 0, 0.2f, 0 }, { 1, 0.8f, 0 } }));
+    p.curveState().setRemapCurve (0, curve ({ { 0, 1, 0 }, { 1, 0, 0 } }));
+    p.curveState().setNoteCurve (curve ({ { 0, 0.2f, 0 }, { 1, 0.8f, 0 } }));
 
     juce::MemoryBlock chunk;
     p.getStateInformation (chunk);
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    ASSERT_NE (restored.getRemapTable (0), nullptr);
-    EXPECT_FLOAT_EQ (restored.getRemapTable (0)[0], 1.0f);
+    ASSERT_NE (restored.curveState().getRemapTable (0), nullptr);
+    EXPECT_FLOAT_EQ (restored.curveState().getRemapTable (0)[0], 1.0f);
     ASSERT_NE (restored.curveState().getKeyCurveTable (false), nullptr);
     EXPECT_NEAR (restored.curveState().getKeyCurveTable (false)[0], 0.2f, 1.0e-6f);
 }
@@ -236,7 +236,7 @@ TEST (AcknowledgedTable, BakesWhileTheAudioThreadRunsNeverTearATable)
     for (int k = 0; k < 200; ++k)
     {
         const auto y = (float) (k % 10) / 10.0f;
-        p.setRemapCurve (0, curve ({ { 0, y, 0 }, { 1, y, 0 } }));
+        p.curveState().setRemapCurve (0, curve ({ { 0, y, 0 }, { 1, y, 0 } }));
     }
 
     stop = true;

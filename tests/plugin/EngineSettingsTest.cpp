@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/settings/EngineSettings.h"
 #include "support/ProcessorInternals.h"
 #include "support/SettingsAccess.h"
 
@@ -34,41 +35,41 @@ TEST (EngineSettings, SettersClampIntoAtomicAndState)
     for (const auto c : { Case { 500.0, 480.0 }, Case { 399.9, 400.0 }, Case { 432.0, 432.0 },
                           Case { std::numeric_limits<double>::quiet_NaN(), 440.0 } })
     {
-        p.setA4 (c.in);
+        p.getEngineSettings().setA4 (c.in);
         EXPECT_DOUBLE_EQ (p.getEngineSettings().getA4(), c.out) << c.in;
         EXPECT_DOUBLE_EQ ((double) state.getProperty ("engA4"), c.out) << c.in;
     }
 
     for (const auto& [in, out] : { std::pair { 0, 1 }, { -5, 1 }, { 120, 96 }, { 24, 24 } })
     {
-        p.setMpeBendRange (in);
+        p.getEngineSettings().setMpeBendRange (in);
         EXPECT_EQ (p.getEngineSettings().getMpeBendRange(), out);
         EXPECT_EQ ((int) state.getProperty ("glbMpeRange"), out);
     }
 
-    p.setNoteExpressionMode (9);
+    p.getEngineSettings().setNoteExpressionMode (9);
     EXPECT_EQ ((int) state.getProperty ("glbNoteExp"), 3);
-    p.setQuality (-2);
+    p.getEngineSettings().setQuality (-2);
     EXPECT_EQ ((int) state.getProperty ("engQuality"), 0);
-    p.setLfoScale (20.0f);
+    p.getEngineSettings().setLfoScale (20.0f);
     EXPECT_FLOAT_EQ (p.apvts.getRawParameterValue ("lfoScale")->load(), 10.0f);
 }
 
 TEST (EngineSettings, SettingsReachTheVoicesAndSurviveTheState)
 {
     TavrinAudioProcessor p;
-    p.setMpeEnabled (true);
-    p.setMpeBendRange (24);
-    p.setNoteExpressionMode (2);
-    p.setQuality (2);
-    p.setA4 (432.0);
-    p.setClassicMode (true);
-    p.setNoSmoothing (true);
-    p.setLfoRateOption (true);
+    p.getEngineSettings().setMpeEnabled (true);
+    p.getEngineSettings().setMpeBendRange (24);
+    p.getEngineSettings().setNoteExpressionMode (2);
+    p.getEngineSettings().setQuality (2);
+    p.getEngineSettings().setA4 (432.0);
+    p.getEngineSettings().setClassicMode (true);
+    p.getEngineSettings().setNoSmoothing (true);
+    p.getEngineSettings().setLfoRateOption (true);
     VoiceCtl record;
     record.s[1][2] = 0.5f;
     record.setName ("Wide");
-    p.setVoiceControl (record);
+    p.getEngineSettings().setVoiceControl (record);
 
     p.prepareToPlay (48000.0, 64);
     renderBlock (p);
@@ -95,14 +96,14 @@ TEST (EngineSettings, SettingsReachTheVoicesAndSurviveTheState)
     EXPECT_TRUE (r.getEngineSettings().isNoSmoothing());
     EXPECT_TRUE (r.getEngineSettings().isLfoRateOption());
     EXPECT_TRUE (EngineSettingsAccess::hasVoiceControl (r.getEngineSettings()));
-    EXPECT_EQ (r.getVoiceControl().getName(), "Wide");
+    EXPECT_EQ (r.getEngineSettings().getVoiceControl().getName(), "Wide");
 }
 
 TEST (EngineSettings, MissingPropertiesRestoreTheDefaults)
 {
     TavrinAudioProcessor p;
-    p.setQuality (0);
-    p.setVoiceControl ([] { VoiceCtl v; v.r[0] = 1.0f; return v; }());
+    p.getEngineSettings().setQuality (0);
+    p.getEngineSettings().setVoiceControl ([] { VoiceCtl v; v.r[0] = 1.0f; return v; }());
 
     auto state = p.apvts.copyState();
     for (auto* key : { "engQuality", "voiceCtl", "engA4" })
@@ -112,8 +113,8 @@ TEST (EngineSettings, MissingPropertiesRestoreTheDefaults)
     EXPECT_EQ (p.getEngineSettings().getQuality(), 1);
     EXPECT_DOUBLE_EQ (p.getEngineSettings().getA4(), 440.0);
     EXPECT_FALSE (EngineSettingsAccess::hasVoiceControl (p.getEngineSettings()));
-    EXPECT_EQ (p.getVoiceControl().getName(), "Default");
-    EXPECT_TRUE (p.getVoiceControl().isEmpty());
+    EXPECT_EQ (p.getEngineSettings().getVoiceControl().getName(), "Default");
+    EXPECT_TRUE (p.getEngineSettings().getVoiceControl().isEmpty());
 }
 
 TEST (EngineSettings, LegacyScalePropertiesMoveIntoTheParameters)
@@ -134,14 +135,14 @@ TEST (EngineSettings, LegacyScalePropertiesMoveIntoTheParameters)
 TEST (EnvelopeOptions, BitsAreStoredWhileSetAndReachTheVoices)
 {
     TavrinAudioProcessor p;
-    p.setEnvelopeOption (0, 1, true);
+    p.getEngineSettings().setEnvelopeOption (0, 1, true);
     EXPECT_EQ ((int) p.apvts.state.getProperty ("env1Opts"), 2);
-    EXPECT_TRUE (p.hasEnvelopeOption (0, 1));
-    EXPECT_TRUE (p.hasEnvelopeOption (0, 33));
-    EXPECT_FALSE (p.hasEnvelopeOption (0, 0));
+    EXPECT_TRUE (p.getEngineSettings().hasEnvelopeOption (0, 1));
+    EXPECT_TRUE (p.getEngineSettings().hasEnvelopeOption (0, 33));
+    EXPECT_FALSE (p.getEngineSettings().hasEnvelopeOption (0, 0));
 
-    p.setEnvelopeOption (14, 0, true);
-    p.setEnvelopeOption (14, 5, true);
+    p.getEngineSettings().setEnvelopeOption (14, 0, true);
+    p.getEngineSettings().setEnvelopeOption (14, 5, true);
     EXPECT_EQ ((int) p.apvts.state.getProperty ("env15Opts"), 33);
 
     p.prepareToPlay (48000.0, 64);
@@ -152,10 +153,10 @@ TEST (EnvelopeOptions, BitsAreStoredWhileSetAndReachTheVoices)
 
     TavrinAudioProcessor fresh;
     auto& r = restoreInto (p, fresh);
-    EXPECT_TRUE (r.hasEnvelopeOption (0, 1));
-    EXPECT_TRUE (r.hasEnvelopeOption (14, 5));
+    EXPECT_TRUE (r.getEngineSettings().hasEnvelopeOption (0, 1));
+    EXPECT_TRUE (r.getEngineSettings().hasEnvelopeOption (14, 5));
 
-    p.setEnvelopeOption (0, 1, false);
+    p.getEngineSettings().setEnvelopeOption (0, 1, false);
     EXPECT_FALSE (p.apvts.state.hasProperty ("env1Opts"));
 }
 
@@ -163,11 +164,11 @@ TEST (EnvelopeOptions, IndicesOutsideTheEnvelopesAreIgnored)
 {
     TavrinAudioProcessor p;
     const auto before = p.apvts.state.getNumProperties();
-    p.setEnvelopeOption (15, 0, true);
-    p.setEnvelopeOption (-1, 0, true);
+    p.getEngineSettings().setEnvelopeOption (15, 0, true);
+    p.getEngineSettings().setEnvelopeOption (-1, 0, true);
     EXPECT_EQ (p.apvts.state.getNumProperties(), before);
-    EXPECT_FALSE (p.hasEnvelopeOption (15, 0));
-    EXPECT_FALSE (p.hasEnvelopeOption (-1, 0));
+    EXPECT_FALSE (p.getEngineSettings().hasEnvelopeOption (15, 0));
+    EXPECT_FALSE (p.getEngineSettings().hasEnvelopeOption (-1, 0));
 }
 
 } // namespace engineSettingsTest

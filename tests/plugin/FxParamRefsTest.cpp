@@ -1,5 +1,6 @@
 #include "fx/FxParamId.h"
 #include "plugin/FxParamRefs.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/ProcessorInternals.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -33,7 +34,7 @@ TEST (FxParamRefs, EveryRackInstanceCachesItsOwnParameters)
                     const auto id = Fx::paramId (type, unitParams[i].suffix, bus, instance);
                     ASSERT_NE (refs.get (type, (int) i).value, nullptr) << id;
                     EXPECT_EQ (refs.get (type, (int) i).value, p.apvts.getRawParameterValue (id)) << id;
-                    EXPECT_EQ (refs.get (type, (int) i).modIndex, p.findModDestination (id)) << id;
+                    EXPECT_EQ (refs.get (type, (int) i).modIndex, p.modMatrix().findDestination (id)) << id;
                 }
             }
 

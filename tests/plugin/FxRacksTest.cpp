@@ -50,7 +50,7 @@ namespace
 
     juce::String layoutOf (TavrinAudioProcessor& p, int bus)
     {
-        return Fx::rackToString (p.getFxRack (bus));
+        return Fx::rackToString (p.fxRackState().getFxRack (bus));
     }
 
     juce::AudioBuffer<float> noise (int n)
@@ -77,9 +77,9 @@ namespace
         {
             for (int bus = 0; bus < 3; ++bus)
             {
-                p.setFxRack (bus, {});
-                p.apvts.state.removeProperty (TavrinAudioProcessor::fxLayoutId (bus), nullptr);
-                p.apvts.state.removeProperty (TavrinAudioProcessor::fxOrderId (bus), nullptr);
+                p.fxRackState().setFxRack (bus, {});
+                p.apvts.state.removeProperty (FxRackState::fxLayoutId (bus), nullptr);
+                p.apvts.state.removeProperty (FxRackState::fxOrderId (bus), nullptr);
             }
             for (auto* parameter : p.getParameters())
                 parameter->setValueNotifyingHost (parameter->getDefaultValue());
@@ -94,19 +94,19 @@ TEST_F (FxRacks, AddingUnitsTakesFreeInstancesAndRefusesWhatDoesNotFit)
 {
     constexpr int bus = 1;
 
-    EXPECT_EQ (p.addFxUnit (bus, delay, -1, 0), (Fx::Slot { delay, 0 }));
-    EXPECT_EQ (p.addFxUnit (bus, delay, -1, 0), (Fx::Slot { delay, 1 }));
-    EXPECT_EQ (p.addFxUnit (bus, delay, -1, 0), (Fx::Slot { delay, 2 }));
-    EXPECT_EQ (p.addFxUnit (bus, delay, -1, 0), refused) << "a fourth delay";
-    EXPECT_EQ (p.addFxUnit (bus, lowHigh, -1, 0), (Fx::Slot { lowHigh, 0 }));
-    EXPECT_EQ (p.addFxUnit (bus, lowHigh, -1, 0), refused) << "a second splitter of one type";
-    EXPECT_EQ (p.addFxUnit (bus, midSide, -1, 0), (Fx::Slot { midSide, 0 }));
-    EXPECT_EQ (p.addFxUnit (bus, 17, -1, 0), refused);
-    EXPECT_EQ (p.addFxUnit (bus, -1, -1, 0), refused);
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, delay, -1, 0), (Fx::Slot { delay, 0 }));
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, delay, -1, 0), (Fx::Slot { delay, 1 }));
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, delay, -1, 0), (Fx::Slot { delay, 2 }));
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, delay, -1, 0), refused) << "a fourth delay";
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, lowHigh, -1, 0), (Fx::Slot { lowHigh, 0 }));
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, lowHigh, -1, 0), refused) << "a second splitter of one type";
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, midSide, -1, 0), (Fx::Slot { midSide, 0 }));
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, 17, -1, 0), refused);
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, -1, -1, 0), refused);
 
-    EXPECT_EQ (p.addFxUnit (bus, chorus, 3, 2), (Fx::Slot { chorus, 0 })) << "lane 2 of a two-lane splitter";
-    EXPECT_EQ (p.addFxUnit (bus, reverb, 3, 1), (Fx::Slot { reverb, 0 }));
-    EXPECT_EQ (p.addFxUnit (bus, Fx::index (FxType::splitterLowMidHigh), 3, 0), (Fx::Slot { 14, 0 })) << "splitters never nest";
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, chorus, 3, 2), (Fx::Slot { chorus, 0 })) << "lane 2 of a two-lane splitter";
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, reverb, 3, 1), (Fx::Slot { reverb, 0 }));
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, Fx::index (FxType::splitterLowMidHigh), 3, 0), (Fx::Slot { 14, 0 })) << "splitters never nest";
     EXPECT_EQ (layoutOf (p, bus), "Dly:0;Dly:1;Dly:2;SpLH:0{|Rev:0};SpMS:0{|};Chor:0;SpLMH:0{||}");
     EXPECT_EQ (p.apvts.state.getProperty ("fxLayout1").toString(), layoutOf (p, bus));
     EXPECT_EQ (p.apvts.state.getProperty ("fxLayout2").toString(), "") << "an untouched rack keeps its empty layout";
@@ -115,22 +115,22 @@ TEST_F (FxRacks, AddingUnitsTakesFreeInstancesAndRefusesWhatDoesNotFit)
     int added = 0;
     for (int type = 0; type < Fx::numTypes && added < 11; ++type)
         for (int n = 0; n < 3 && added < 11; ++n)
-            if (Fx::canSitInLane (type) && p.addFxUnit (bus, type, 4, 1).type >= 0)
+            if (Fx::canSitInLane (type) && p.fxRackState().addFxUnit (bus, type, 4, 1).type >= 0)
                 ++added;
-    ASSERT_EQ (p.getFxRack (bus)[4].lanes[1].size(), 11u);
-    EXPECT_NE (p.addFxUnit (bus, 16, 4, 1), refused);
-    EXPECT_EQ (p.addFxUnit (bus, 16, 4, 1), refused) << "the thirteenth entry of a lane";
+    ASSERT_EQ (p.fxRackState().getFxRack (bus)[4].lanes[1].size(), 11u);
+    EXPECT_NE (p.fxRackState().addFxUnit (bus, 16, 4, 1), refused);
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, 16, 4, 1), refused) << "the thirteenth entry of a lane";
 
     // Top-level units up to 24, then the twenty-fifth is refused.
-    while ((int) p.getFxRack (bus).size() < Fx::maxRackUnits)
+    while ((int) p.fxRackState().getFxRack (bus).size() < Fx::maxRackUnits)
     {
-        const auto before = p.getFxRack (bus).size();
-        for (int type = 0; type < Fx::numTypes && p.getFxRack (bus).size() == before; ++type)
-            p.addFxUnit (bus, type, -1, 0);
-        ASSERT_GT (p.getFxRack (bus).size(), before) << "ran out of free units";
+        const auto before = p.fxRackState().getFxRack (bus).size();
+        for (int type = 0; type < Fx::numTypes && p.fxRackState().getFxRack (bus).size() == before; ++type)
+            p.fxRackState().addFxUnit (bus, type, -1, 0);
+        ASSERT_GT (p.fxRackState().getFxRack (bus).size(), before) << "ran out of free units";
     }
-    EXPECT_EQ (p.addFxUnit (bus, 16, -1, 0), refused) << "the twenty-fifth unit";
-    EXPECT_EQ (Fx::rackFromString (p.apvts.state.getProperty ("fxLayout1").toString()), p.getFxRack (bus));
+    EXPECT_EQ (p.fxRackState().addFxUnit (bus, 16, -1, 0), refused) << "the twenty-fifth unit";
+    EXPECT_EQ (Fx::rackFromString (p.apvts.state.getProperty ("fxLayout1").toString()), p.fxRackState().getFxRack (bus));
 }
 
 TEST_F (FxRacks, AddingAUnitResetsItsParametersAndSwitchesItOn)
@@ -143,7 +143,7 @@ TEST_F (FxRacks, AddingAUnitResetsItsParametersAndSwitchesItOn)
     auto& untouched = parameter (p, bus, { delay, 1 }, "Time");
     untouched.setValueNotifyingHost (0.9f);
 
-    ASSERT_EQ (p.addFxUnit (bus, delay, -1, 0), slot);
+    ASSERT_EQ (p.fxRackState().addFxUnit (bus, delay, -1, 0), slot);
 
     EXPECT_TRUE (isOn (p, bus, slot));
     for (const auto* suffix : { "Time", "LowCut", "Feedback" })
@@ -153,32 +153,32 @@ TEST_F (FxRacks, AddingAUnitResetsItsParametersAndSwitchesItOn)
 
 TEST_F (FxRacks, UnitsThatLeaveARackAreSwitchedOff)
 {
-    p.addFxUnit (0, dist, -1, 0);
-    p.addFxUnit (0, lowHigh, -1, 0);
-    p.addFxUnit (0, chorus, 1, 0);
-    p.addFxUnit (0, flanger, 1, 1);
+    p.fxRackState().addFxUnit (0, dist, -1, 0);
+    p.fxRackState().addFxUnit (0, lowHigh, -1, 0);
+    p.fxRackState().addFxUnit (0, chorus, 1, 0);
+    p.fxRackState().addFxUnit (0, flanger, 1, 1);
     ASSERT_EQ (layoutOf (p, 0), "Dist:0;SpLH:0{Chor:0|Flan:0}");
 
     // Reordering keeps everything on.
-    p.setFxRack (0, Fx::rackFromString ("SpLH:0{Flan:0|Chor:0};Dist:0"));
+    p.fxRackState().setFxRack (0, Fx::rackFromString ("SpLH:0{Flan:0|Chor:0};Dist:0"));
     EXPECT_EQ (layoutOf (p, 0), "SpLH:0{Flan:0|Chor:0};Dist:0");
     for (const auto slot : { Fx::Slot { dist, 0 }, { lowHigh, 0 }, { chorus, 0 }, { flanger, 0 } })
         EXPECT_TRUE (isOn (p, 0, slot));
 
     const auto version = FxRacksAccess::publishedVersion (p, 0);
-    p.removeFxUnit (0, { reverb, 0 });
+    p.fxRackState().removeFxUnit (0, { reverb, 0 });
     EXPECT_EQ (FxRacksAccess::publishedVersion (p, 0), version + 1) << "an absent slot still republishes";
 
-    p.removeFxUnit (0, { lowHigh, 0 });
+    p.fxRackState().removeFxUnit (0, { lowHigh, 0 });
     EXPECT_EQ (layoutOf (p, 0), "Dist:0");
     EXPECT_TRUE (isOn (p, 0, { dist, 0 }));
     for (const auto slot : { Fx::Slot { lowHigh, 0 }, { chorus, 0 }, { flanger, 0 } })
         EXPECT_FALSE (isOn (p, 0, slot));
 
     // A rack set from unchecked data is normalised, and what it drops is switched off.
-    p.addFxUnit (0, flt, -1, 0);
+    p.fxRackState().addFxUnit (0, flt, -1, 0);
     Fx::Rack messy { { { flt, 0 }, {} }, { { flt, 0 }, {} }, { { 42, 7 }, {} }, { { dist, 9 }, {} } };
-    p.setFxRack (0, messy);
+    p.fxRackState().setFxRack (0, messy);
     EXPECT_EQ (layoutOf (p, 0), "Flt:0;Dist:2");
     EXPECT_FALSE (isOn (p, 0, { dist, 0 }));
     EXPECT_TRUE (isOn (p, 0, { flt, 0 }));
@@ -205,7 +205,7 @@ TEST_F (FxRacks, ReadsRacksAndLegacyOrdersFromTheState)
     state.setProperty ("fxOrder2", "0,1", nullptr);
     switchOn (p, 2, { dist, 0 }, true);
 
-    p.readFxRacks();
+    p.fxRackState().readFxRacks();
 
     EXPECT_EQ (layoutOf (p, 0), "Rev:0;Chor:0");
     EXPECT_EQ (state.getProperty ("fxLayout").toString(), "Rev:0;Chor:0");
@@ -217,19 +217,19 @@ TEST_F (FxRacks, ReadsRacksAndLegacyOrdersFromTheState)
     // A text from a patch is read leniently and not written back.
     const auto garbage = juce::String::fromUTF8 ("SpLH:7{SpMS:0{Dist:0,Dist:0|Conv:9};Dly::;\xc3\xa9{{{|||,,,");
     state.setProperty ("fxLayout", garbage, nullptr);
-    p.readFxRacks();
+    p.fxRackState().readFxRacks();
     EXPECT_EQ (layoutOf (p, 0), "SpLH:0{Dist:0|Conv:2};Dly:0");
     EXPECT_EQ (state.getProperty ("fxLayout").toString(), garbage);
-    EXPECT_EQ (p.fxLayoutId (2).toString(), "fxLayout2");
-    EXPECT_EQ (p.fxOrderId (-4).toString(), "fxOrder");
+    EXPECT_EQ (FxRackState::fxLayoutId (2).toString(), "fxLayout2");
+    EXPECT_EQ (FxRackState::fxOrderId (-4).toString(), "fxOrder");
 }
 
 TEST_F (FxRacks, RacksComeBackWithTheHostState)
 {
     auto& source = p;
-    source.addFxUnit (0, midSide, -1, 0);
-    source.addFxUnit (0, delay, 0, 1);
-    source.addFxUnit (2, reverb, -1, 0);
+    source.fxRackState().addFxUnit (0, midSide, -1, 0);
+    source.fxRackState().addFxUnit (0, delay, 0, 1);
+    source.fxRackState().addFxUnit (2, reverb, -1, 0);
 
     juce::MemoryBlock chunk;
     source.getStateInformation (chunk);
@@ -254,14 +254,14 @@ TEST_F (FxRacks, TheAudioSideRunsTheNewestPlan)
         for (int i = 0; i < 256; ++i)
             ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << "an empty rack passes audio bit-exactly";
 
-    p.setFxRack (0, Fx::rackFromString ("Dist:0"));
-    p.setFxRack (0, Fx::rackFromString ("Chor:0;Flt:1"));
+    p.fxRackState().setFxRack (0, Fx::rackFromString ("Dist:0"));
+    p.fxRackState().setFxRack (0, Fx::rackFromString ("Chor:0;Flt:1"));
     FxRacksAccess::processRack (p, 0, buffer);
     EXPECT_EQ (FxRacksAccess::activePlan (p, 0).count, 2) << "the second of two publishes";
     EXPECT_EQ (FxRacksAccess::activePlan (p, 0).units[0].type, chorus);
 
     // While the message thread holds the flag, the audio side keeps its plan for the block.
-    p.setFxRack (0, {});
+    p.fxRackState().setFxRack (0, {});
     FxRacksAccess::rackFlag (p).enter();
     FxRacksAccess::processRack (p, 0, buffer);
     EXPECT_EQ (FxRacksAccess::activePlan (p, 0).count, 2);
@@ -276,7 +276,7 @@ TEST_F (FxRacks, EachRackWritesTheReadOutsOfItsOwnInstances)
     auto& racks = p.fxRackState();
 
     // A running rack meters into the read-out of its rack and instance, nowhere else.
-    p.setFxRack (2, Fx::rackFromString ("Chor:1"));
+    p.fxRackState().setFxRack (2, Fx::rackFromString ("Chor:1"));
     switchOn (p, 2, { chorus, 1 }, true);
     auto buffer = noise (256);
     FxRacksAccess::processRack (p, 2, buffer);
@@ -305,16 +305,16 @@ TEST_F (FxRacks, AFullRackRunsWithoutAllocating)
 {
     p.prepareToPlay (48000.0, 256);
 
-    for (int type = 0; type < Fx::numTypes && p.getFxRack (0).size() < 21; ++type)
-        for (int n = 0; n < 3 && p.getFxRack (0).size() < 21; ++n)
+    for (int type = 0; type < Fx::numTypes && p.fxRackState().getFxRack (0).size() < 21; ++type)
+        for (int n = 0; n < 3 && p.fxRackState().getFxRack (0).size() < 21; ++n)
             if (Fx::canSitInLane (type))
-                p.addFxUnit (0, type, -1, 0);
+                p.fxRackState().addFxUnit (0, type, -1, 0);
     for (const auto splitter : { 13, 14, 15 })
-        p.addFxUnit (0, splitter, -1, 0);
+        p.fxRackState().addFxUnit (0, splitter, -1, 0);
     for (int lane = 0; lane < 2; ++lane)
         for (const auto type : { 10, 11, 12, 16 })
-            p.addFxUnit (0, type, 21, lane);
-    ASSERT_EQ (p.getFxRack (0).size(), 24u);
+            p.fxRackState().addFxUnit (0, type, 21, lane);
+    ASSERT_EQ (p.fxRackState().getFxRack (0).size(), 24u);
 
     auto buffer = noise (256);
     FxRacksAccess::processRack (p, 0, buffer);
@@ -359,7 +359,7 @@ TEST_F (FxRacks, BakedShaperCurvesReachTheirDistortionUnit)
     {
         const auto saved = FxRackStateAccess::shaperCurve (p, c.unit, 0);
         FxRackStateAccess::shaperCurve (p, c.unit, 0) = flat (0.25f);
-        p.bakeShaperTable (c.bus, c.instance, 0);
+        p.fxRackState().bakeShaperTable (c.bus, c.instance, 0);
 
         for (int unit = 0; unit < 9; ++unit)
         {
@@ -369,7 +369,7 @@ TEST_F (FxRacks, BakedShaperCurvesReachTheirDistortionUnit)
         }
 
         FxRackStateAccess::shaperCurve (p, c.unit, 0) = saved;
-        p.bakeShaperTable (c.bus, c.instance, 0);
+        p.fxRackState().bakeShaperTable (c.bus, c.instance, 0);
         EXPECT_FLOAT_EQ (shaperOf (c.unit / 3, c.unit % 3).shape (12, 0.5f, 0.0f), 0.5f);
     }
 }
@@ -381,9 +381,9 @@ TEST_F (FxRacks, AConvolveUnitAddedAtItsDefaultsMixesTheLargeHallIntoTheSignal)
     constexpr int convolve = 16;
     p.prepareToPlay (rate, block);
 
-    const auto slot = p.addFxUnit (0, convolve, -1, 0);
+    const auto slot = p.fxRackState().addFxUnit (0, convolve, -1, 0);
     ASSERT_EQ (slot.type, convolve);
-    p.updateConvolutionIrs (false); // what a restore does: built and handed over at once
+    p.fxRackState().updateConvolutionIrs (false); // what a restore does: built and handed over at once
 
     // The defaults: "Large Hall" at size 1, no tone, attack or damping, full decay, linear
     // phase; no pre-delay, IR gain 0 dB, mix 0.3 (dry 1, wet 0.6 with the equal-sum mix).
@@ -397,7 +397,7 @@ TEST_F (FxRacks, AConvolveUnitAddedAtItsDefaultsMixesTheLargeHallIntoTheSignal)
 
     auto& unit = FxRackStateAccess::bank (p, 0, slot.instance).getConvolve();
     ASSERT_TRUE (unit.isIrReady());
-    const auto& built = p.getConvolutionSlot (0, slot.instance);
+    const auto& built = p.fxRackState().getConvolutionSlot (0, slot.instance);
     ASSERT_EQ (built.getNumSamples(), n);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < n; i += 97)

@@ -1,5 +1,9 @@
 #include "content/AudioFileReader.h"
 #include "plugin/OscSources.h"
+#include "plugin/arp/ArpSlotBank.h"
+#include "plugin/clips/ClipBank.h"
+#include "plugin/content/OscContentState.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/ProcessorInternals.h"
 #include "engine/tables/SampleData.h"
 #include "platform/XmlDepth.h"
@@ -136,7 +140,7 @@ TEST (HostileInput, DeepDocumentsAreRefusedByEveryReaderWithoutCrashing)
 
         const auto arp = scratch ("Deep.tavrinarp");
         arp.replaceWithText (deepDocument ("ArpBank"));
-        EXPECT_TRUE (rig.p.loadArpBankFile (arp).startsWith ("The file is damaged"));
+        EXPECT_TRUE (rig.p.arpSlotBank().loadBankFile (arp).startsWith ("The file is damaged"));
 
         ClipAdv::Clip clip;
         EXPECT_TRUE (ClipAdv::readClipFile (arp, clip).startsWith ("The file is damaged"));
@@ -172,7 +176,7 @@ TEST (HostileInput, NonFiniteAudioLoadsAsSilenceAndSaysSo)
     {
         Rig rig;
         rig.set ("osc1Type", (float) type);
-        const auto message = rig.p.loadOscillatorFile (0, file);
+        const auto message = rig.p.oscillatorContent().loadOscillatorFile (0, file);
         EXPECT_TRUE (message.contains ("4 sample values")) << message;
         EXPECT_TRUE (message.contains ("silence")) << message;
 
@@ -193,7 +197,7 @@ TEST (HostileInput, AVoiceForcedToNaNNeverReachesTheOutput)
 
     OscSources sources;
     sources.sample = poison;
-    rig.p.setOscSources (0, sources);
+    rig.p.oscillatorContent().setOscSources (0, sources);
     rig.set ("osc1Type", 1.0f);
 
     const auto out = rig.render (ProcessorRender::blockSize * 8, noteOn (60));
@@ -216,9 +220,9 @@ TEST (HostileInput, SpecialFilesAreRefusedAtOnce)
     for (const auto& file : { fifo, zero })
     {
         const auto start = Clock::now();
-        EXPECT_TRUE (rig.p.loadOscillatorFile (0, file).isNotEmpty()) << file.getFileName();
-        EXPECT_FALSE (rig.p.loadConvolutionFile (0, 0, file)) << file.getFileName();
-        EXPECT_TRUE (rig.p.loadArpBankFile (file).isNotEmpty()) << file.getFileName();
+        EXPECT_TRUE (rig.p.oscillatorContent().loadOscillatorFile (0, file).isNotEmpty()) << file.getFileName();
+        EXPECT_FALSE (rig.p.fxRackState().loadConvolutionFile (0, 0, file)) << file.getFileName();
+        EXPECT_TRUE (rig.p.arpSlotBank().loadBankFile (file).isNotEmpty()) << file.getFileName();
         EXPECT_FALSE (readFxRackPreset (rig.p, 0, file)) << file.getFileName();
         EXPECT_LT (Clock::now() - start, std::chrono::milliseconds (500)) << file.getFileName();
     }
@@ -232,13 +236,13 @@ TEST (HostileInput, AudioHeadersWithAbsurdChannelCountsAreRefusedBeforeReading)
     {
         const auto file = floatWav ("wide" + juce::String (channels) + ".wav", samples, channels);
         const auto started = Clock::now();
-        EXPECT_FALSE (rig.p.loadConvolutionFile (0, 0, file));
-        EXPECT_TRUE (rig.p.loadOscillatorFile (0, file).isNotEmpty());
+        EXPECT_FALSE (rig.p.fxRackState().loadConvolutionFile (0, 0, file));
+        EXPECT_TRUE (rig.p.oscillatorContent().loadOscillatorFile (0, file).isNotEmpty());
         EXPECT_LT (Clock::now() - started, std::chrono::milliseconds (500));
     }
 
     // The same data with a sane header loads.
-    EXPECT_TRUE (rig.p.loadConvolutionFile (0, 0, floatWav ("ir.wav", samples)));
+    EXPECT_TRUE (rig.p.fxRackState().loadConvolutionFile (0, 0, floatWav ("ir.wav", samples)));
 }
 
 TEST (HostileInput, TheDeepestDocumentWeWriteStaysWellBelowTheDepthLimit)
@@ -252,7 +256,7 @@ TEST (HostileInput, TheDeepestDocumentWeWriteStaysWellBelowTheDepthLimit)
     clips.fill (clip);
     const auto bankFile = scratch ("bank.xml");
     ASSERT_TRUE (ClipAdv::writeClipBankFile (bankFile, clips).isEmpty());
-    ASSERT_TRUE (rig.p.loadClipBankFile (bankFile).isEmpty());
+    ASSERT_TRUE (rig.p.clipBank().loadClipBankFile (bankFile).isEmpty());
 
     juce::MemoryBlock chunk;
     rig.p.getStateInformation (chunk);

@@ -73,9 +73,9 @@ TEST (LfoShapesState, StateWithoutShapesGivesSawDownAndCircle)
     expectDefaultShapesAndPaths (p);
     EXPECT_FALSE (p.apvts.state.getChildWithName ("LFOSHAPES").isValid()) << "defaults are not written";
 
-    p.setLfoShape (4, line (0.2f, 0.2f));
+    p.lfoShapes().setShape (4, line (0.2f, 0.2f));
     LfoPath square = LfoPath::preset (1);
-    p.setLfoPath (9, square);
+    p.lfoShapes().setPath (9, square);
 
     auto state = p.apvts.copyState();
     state.removeChild (state.getChildWithName ("LFOSHAPES"), nullptr);
@@ -96,7 +96,7 @@ TEST (LfoShapesState, SetShapeNormalisesCompilesAndWrites)
     a.x = 0.9f; a.y = 1.5f;
     b.x = 0.1f; b.y = 0.25f;
     c.x = 0.5f; c.y = 0.25f;
-    p.setLfoShape (2, { a, b, c });
+    p.lfoShapes().setShape (2, { a, b, c });
 
     const auto& stored = p.lfoShapes().shape (2);
     ASSERT_EQ (3u, stored.size());
@@ -110,8 +110,8 @@ TEST (LfoShapesState, SetShapeNormalisesCompilesAndWrites)
 
     for (const auto lfo : { -1, 15 })
     {
-        p.setLfoShape (lfo, line (0.0f, 0.0f));
-        p.setLfoPath (lfo, LfoPath::preset (2));
+        p.lfoShapes().setShape (lfo, line (0.0f, 0.0f));
+        p.lfoShapes().setPath (lfo, LfoPath::preset (2));
     }
     EXPECT_EQ (version + 1, p.lfoShapes().version()) << "LFO indexes outside 0..14 are ignored";
 }
@@ -123,7 +123,7 @@ TEST (LfoShapesState, PathTextAndShortPaths)
     LfoPath path;
     path.points = { { 0.25f, 0.5f }, { 0.75f, 0.5f }, { 0.5f, 1.0f } };
     path.excluded = { 1 };
-    p.setLfoPath (0, path);
+    p.lfoShapes().setPath (0, path);
     EXPECT_EQ ("0.2500,0.5000;0.7500,0.5000;0.5000,1.0000|1",
                p.apvts.state.getChildWithName ("LFOSHAPES").getProperty ("path1").toString());
     EXPECT_TRUE (samePath (path, p.lfoShapes().path (0)));
@@ -138,13 +138,13 @@ TEST (LfoShapesState, PathTextAndShortPaths)
 
     LfoPath left;
     left.points = { { 0.1f, 0.2f }, { 0.4f, 0.5f }, { 0.1f, 0.8f } };
-    p.setLfoPath (14, left);
+    p.lfoShapes().setPath (14, left);
     EXPECT_LT (maxX(), 0.5f);
 
     // Two points are no path: the Circle takes their place, in the state and for the voices.
     LfoPath two;
     two.points = { { 0.1f, 0.1f }, { 0.9f, 0.9f } };
-    p.setLfoPath (14, two);
+    p.lfoShapes().setPath (14, two);
     EXPECT_TRUE (samePath (LfoPath::preset (0), p.lfoShapes().path (14)));
     EXPECT_EQ (LfoPath::preset (0).toString(),
                p.apvts.state.getChildWithName ("LFOSHAPES").getProperty ("path15").toString());
@@ -226,10 +226,10 @@ TEST (LfoShapesState, CountsAreClampedToOneToFifteen)
 TEST (LfoShapesState, ShapesPathsStepsAndCountsSurviveTheHostChunk)
 {
     TavrinAudioProcessor source;
-    source.setLfoShape (2, line (0.1f, 0.9f));
+    source.lfoShapes().setShape (2, line (0.1f, 0.9f));
     LfoPath path = LfoPath::preset (4);
     path.excluded = { 3, 7 };
-    source.setLfoPath (5, path);
+    source.lfoShapes().setPath (5, path);
     source.getStepSequencer().steps[7].pitch = 19;
     source.getStepSequencer().steps[7].modulation = 0.625f;
     source.storeSeqSteps();

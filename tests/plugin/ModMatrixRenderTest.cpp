@@ -2,6 +2,7 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "support/SignalMeasures.h"
 
@@ -37,9 +38,9 @@ namespace
 
         void route (int source, const char* destId, float amount, bool bipolar)
         {
-            const auto d = p.findModDestination (destId);
+            const auto d = p.modMatrix().findDestination (destId);
             ASSERT_GE (d, 0) << destId;
-            ASSERT_TRUE (p.addModSlot (source, d, amount));
+            ASSERT_TRUE (p.modMatrix().addSlot (source, d, amount));
             auto slot = p.modMatrix().slots().back();
             slot.bipolar = bipolar;
             p.modMatrix().setSlot ((int) p.modMatrix().slots().size() - 1, slot);
@@ -51,7 +52,7 @@ namespace
             auto slot = p.modMatrix().slots()[0];
             slot.source = source;
             p.modMatrix().setSlot (0, slot);
-            p.publishModMatrix();
+            p.modMatrix().publish();
         }
 
         /** Keeps the block's left channel and Env 3's state in the first `voices` voices. */
@@ -160,7 +161,7 @@ TEST (ModMatrixRender, SourceOnOscillatorPitchMovesItByTheAmount)
         SCOPED_TRACE (c.name);
         Rig rig;
         if (c.source >= 0 && c.source < 15)
-            rig.p.setLfoShape (c.source, flat (c.level));
+            rig.p.lfoShapes().setShape (c.source, flat (c.level));
         rig.set ("env15A", 0.0f);
         rig.set ("env15H", 0.0f);
         rig.set ("env15D", 0.0f);
@@ -179,7 +180,7 @@ TEST (ModMatrixRender, SquareLfoOnPitchSwitchesOctavesEachHalfCycle)
     // The first LFO runs synced at one beat, 2 Hz at the default 120 BPM: the "Square" shape
     // holds 1 for a quarter second, then 0. An amount of 0.125 is one octave up.
     Rig rig;
-    rig.p.setLfoShape (0, Mod::shapePreset (4));
+    rig.p.lfoShapes().setShape (0, Mod::shapePreset (4));
     rig.route (0, "osc1Coarse", 0.125f, false);
 
     const auto out = rig.render ((int) (1.0 * rate), 69);
@@ -211,7 +212,7 @@ TEST (ModMatrixRender, LfoOnFilterCutoffSoundsLikeTheCutoffItAimsAt)
         rig.set ("f1Cutoff", cutoffHz);
         if (routed != nullptr)
         {
-            rig.p.setLfoShape (0, flat (routed->level));
+            rig.p.lfoShapes().setShape (0, flat (routed->level));
             rig.route (0, "f1Cutoff", routed->amount, routed->bipolar);
         }
         return rig.render ((int) (0.4 * rate), 57);
@@ -266,7 +267,7 @@ TEST (ModMatrixRender, AnEnvelopeRoutedMidNoteIsWhereSteppingItAllAlongLeftIt)
         rig.route (16, "osc1Coarse", 0.02f, false);
         if (stepping)
             rig.route (17, "osc1Fine", 0.0f, false);
-        rig.p.publishModMatrix();
+        rig.p.modMatrix().publish();
         for (int v = 0; v < rig.p.getSynth().getNumVoices(); ++v)
             if (auto* voice = dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (v)))
                 voice->setRandomSeed (1000 + v);
@@ -340,7 +341,7 @@ TEST (ModMatrixRender, AnUnreadEnvelopeOfAVoiceStruckAgainStartsAfresh)
         rig.route (16, "osc1Coarse", 0.02f, false);
         if (stepping)
             rig.route (17, "osc1Fine", 0.0f, false);
-        rig.p.publishModMatrix();
+        rig.p.modMatrix().publish();
         for (int v = 0; v < rig.p.getSynth().getNumVoices(); ++v)
             if (auto* voice = dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (v)))
                 voice->setRandomSeed (2000 + v);
@@ -427,7 +428,7 @@ TEST (ModMatrixRender, AnUnreadEnvelopeOfAVoiceStruckAgainTakesTheSettingsOfItsN
             slot.bypass = true;
             rig.p.modMatrix().setSlot (k, slot);
         }
-        rig.p.publishModMatrix();
+        rig.p.modMatrix().publish();
         auto& first = *dynamic_cast<SynthVoice*> (rig.p.getSynth().getVoice (0));
 
         juce::AudioBuffer<float> block (2, blockSize);

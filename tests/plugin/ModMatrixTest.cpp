@@ -3,6 +3,8 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/mod/LfoShapeState.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "plugin/mod/ModMatrixStateAccess.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ namespace
 {
     int dest (const TavrinAudioProcessor& p, const char* id)
     {
-        const auto index = p.findModDestination (id);
+        const auto index = p.modMatrix().findDestination (id);
         EXPECT_GE (index, 0) << id;
         return index;
     }
@@ -44,7 +46,7 @@ namespace
             mods.appendChild (row.createCopy(), nullptr);
         state.appendChild (mods, nullptr);
 
-        p.readModMatrix();
+        p.modMatrix().readState();
     }
 
     /** The slots the audio thread would take now, with its lock. */
@@ -97,7 +99,7 @@ TEST (ModMatrix, AddRefusesInvalidSlotsAndMacrosOnThemselves)
     for (const auto& c : cases)
     {
         const auto before = p.modMatrix().slots().size();
-        EXPECT_EQ (c.added, p.addModSlot (c.source, c.dest, 0.25f)) << c.source << " -> " << c.dest;
+        EXPECT_EQ (c.added, p.modMatrix().addSlot (c.source, c.dest, 0.25f)) << c.source << " -> " << c.dest;
         EXPECT_EQ (before + (c.added ? 1u : 0u), p.modMatrix().slots().size());
     }
 
@@ -110,18 +112,18 @@ TEST (ModMatrix, ListHoldsThirtyTwoDistinctPairs)
 {
     TavrinAudioProcessor p;
     for (int i = 0; i < Mod::maxSlots; ++i)
-        ASSERT_TRUE (p.addModSlot (i % 30, i / 30, 0.5f)) << i;
+        ASSERT_TRUE (p.modMatrix().addSlot (i % 30, i / 30, 0.5f)) << i;
 
-    EXPECT_FALSE (p.addModSlot (50, 5, 0.5f)) << "33rd slot";
-    EXPECT_FALSE (p.addModSlot (3, 0, 0.9f)) << "duplicate pair, other amount";
+    EXPECT_FALSE (p.modMatrix().addSlot (50, 5, 0.5f)) << "33rd slot";
+    EXPECT_FALSE (p.modMatrix().addSlot (3, 0, 0.9f)) << "duplicate pair, other amount";
 
-    p.removeModSlot (-1);
-    p.removeModSlot (Mod::maxSlots);
+    p.modMatrix().removeSlot (-1);
+    p.modMatrix().removeSlot (Mod::maxSlots);
     EXPECT_EQ ((size_t) Mod::maxSlots, p.modMatrix().slots().size());
 
-    p.removeModSlot (1);
+    p.modMatrix().removeSlot (1);
     EXPECT_EQ (2, p.modMatrix().slots()[1].source) << "later slots move up";
-    EXPECT_TRUE (p.addModSlot (50, 5, 0.5f));
+    EXPECT_TRUE (p.modMatrix().addSlot (50, 5, 0.5f));
     EXPECT_EQ (50, p.modMatrix().slots().back().source);
     expectPublishedMatchesList (p);
 }
@@ -129,8 +131,8 @@ TEST (ModMatrix, ListHoldsThirtyTwoDistinctPairs)
 TEST (ModMatrix, PublishingRewritesModsInFull)
 {
     TavrinAudioProcessor p;
-    ASSERT_TRUE (p.addModSlot (36, dest (p, "fltCutoff"), 0.75f));
-    ASSERT_TRUE (p.addModSlot (5, dest (p, "fltReso"), -0.5f));
+    ASSERT_TRUE (p.modMatrix().addSlot (36, dest (p, "fltCutoff"), 0.75f));
+    ASSERT_TRUE (p.modMatrix().addSlot (5, dest (p, "fltReso"), -0.5f));
     auto edited = p.modMatrix().slots()[1];
     edited.bipolar = true;
     edited.aux = 40;
@@ -155,7 +157,7 @@ TEST (ModMatrix, PublishingRewritesModsInFull)
     EXPECT_EQ (40, (int) second.getProperty ("aux"));
     EXPECT_DOUBLE_EQ (0.25, (double) second.getProperty ("output"));
 
-    p.removeModSlot (0);
+    p.modMatrix().removeSlot (0);
     EXPECT_EQ (1, p.apvts.state.getChildWithName ("MODS").getNumChildren());
 }
 
@@ -257,7 +259,7 @@ TEST (ModMatrix, LoadKeepsTheFirstThirtyTwoValidRows)
 TEST (ModMatrix, StateWithoutModsEmptiesTheMatrix)
 {
     TavrinAudioProcessor p;
-    ASSERT_TRUE (p.addModSlot (0, dest (p, "fltCutoff"), 0.5f));
+    ASSERT_TRUE (p.modMatrix().addSlot (0, dest (p, "fltCutoff"), 0.5f));
 
     auto state = p.apvts.copyState();
     state.removeChild (state.getChildWithName ("MODS"), nullptr);
@@ -274,8 +276,8 @@ TEST (ModMatrix, StateWithoutModsEmptiesTheMatrix)
 TEST (ModMatrix, SlotsSurviveTheHostChunk)
 {
     TavrinAudioProcessor source;
-    ASSERT_TRUE (source.addModSlot (46, dest (source, "fltCutoff"), -0.375f));
-    ASSERT_TRUE (source.addModSlot (36, dest (source, "macro2"), 0.5f));
+    ASSERT_TRUE (source.modMatrix().addSlot (46, dest (source, "fltCutoff"), -0.375f));
+    ASSERT_TRUE (source.modMatrix().addSlot (36, dest (source, "macro2"), 0.5f));
     auto edited = source.modMatrix().slots()[1];
     edited.bipolar = edited.bypass = edited.auxInv = true;
     edited.curve = -0.5f;
@@ -309,8 +311,8 @@ namespace
         {
             p.prepareToPlay (sampleRate, blockSize);
             p.apvts.getRawParameterValue ("macro1")->store (1.0f);
-            p.setLfoShape (0, flat (0.75f));
-            p.setLfoShape (1, flat (0.6f));
+            p.lfoShapes().setShape (0, flat (0.75f));
+            p.lfoShapes().setShape (1, flat (0.6f));
 
             juce::MidiBuffer midi;
             midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
@@ -342,21 +344,21 @@ namespace
             slot.aux = aux;
             slot.dest = cutoff;
             slot.amount = amount;
-            p.replaceModSlotsQuietly ({ slot });
-            p.publishModMatrix();
+            p.modMatrix().replaceSlotsQuietly ({ slot });
+            p.modMatrix().publish();
         }
 
         /** Replaces the matrix by these slots, as an editor that edits the list does. */
         void setSlots (const std::vector<Mod::Slot>& slots)
         {
-            p.replaceModSlotsQuietly (slots);
-            p.publishModMatrix();
+            p.modMatrix().replaceSlotsQuietly (slots);
+            p.modMatrix().publish();
         }
 
         float cutoffSum() const { return voice->matrix.sum (cutoff); }
 
         TavrinAudioProcessor p;
-        const int cutoff = p.findModDestination ("fltCutoff");
+        const int cutoff = p.modMatrix().findDestination ("fltCutoff");
         SynthVoice* voice = nullptr;
     };
 }
@@ -442,7 +444,7 @@ TEST (ModMatrix, SlotAddedWhileTheAudioThreadRunsReachesTheVoices)
     while (blocksBeforePublish.load() < 5)
         std::this_thread::yield();
 
-    const auto added = rig.p.addModSlot (36, rig.cutoff, 0.5f);
+    const auto added = rig.p.modMatrix().addSlot (36, rig.cutoff, 0.5f);
     published = true;
     audio.join();
 
@@ -454,17 +456,17 @@ TEST (ModMatrix, SlotArithmeticCurvesThenSpreadsThenScales)
 {
     VoiceRig rig;   // LFO 1 at 0.75, Macro 1 at 1
     ASSERT_NE (rig.voice, nullptr);
-    rig.p.setLfoShape (2, VoiceRig::flat (0.25f));
-    rig.p.setLfoShape (3, VoiceRig::flat (0.8f));
-    rig.p.setLfoShape (4, VoiceRig::flat (0.5f));
-    rig.p.setLfoShape (14, VoiceRig::flat (0.4f));
+    rig.p.lfoShapes().setShape (2, VoiceRig::flat (0.25f));
+    rig.p.lfoShapes().setShape (3, VoiceRig::flat (0.8f));
+    rig.p.lfoShapes().setShape (4, VoiceRig::flat (0.5f));
+    rig.p.lfoShapes().setShape (14, VoiceRig::flat (0.4f));
     for (const auto* id : { "env15A", "env15H", "env15D" })
         rig.p.apvts.getRawParameterValue (id)->store (0.0f);
     rig.p.apvts.getRawParameterValue ("env15S")->store (0.3f);
 
     const auto cutoff = rig.cutoff;
-    const auto macro1 = rig.p.findModDestination ("macro1");
-    const auto macro2 = rig.p.findModDestination ("macro2");
+    const auto macro1 = rig.p.modMatrix().findDestination ("macro1");
+    const auto macro2 = rig.p.modMatrix().findDestination ("macro2");
     const auto bent = (std::exp (4.0f) - 1.0f) / (std::exp (8.0f) - 1.0f);   // tension 1 at 0.5
 
     const auto slot = [cutoff] (int source, float amount)

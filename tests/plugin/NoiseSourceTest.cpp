@@ -3,6 +3,8 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/content/NoiseCycle.h"
+#include "plugin/content/OscContentState.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalMeasures.h"
 
@@ -41,15 +43,15 @@ namespace
         /** Hands the noise source some content, or none; the next block takes it. */
         void loadNoise (std::vector<float> samples, double sampleRate, bool cycle)
         {
-            TavrinAudioProcessor::NoiseCycle::Ptr noise;
+            NoiseCycle::Ptr noise;
             if (! samples.empty())
             {
-                noise = new TavrinAudioProcessor::NoiseCycle();
+                noise = new NoiseCycle();
                 noise->samples = std::move (samples);
                 noise->sampleRate = sampleRate;
                 noise->cycle = cycle;
             }
-            p.setNoiseCycle (noise);
+            p.oscillatorContent().setNoiseCycle (noise);
         }
 
         /** Plays one case: applies the settings, renders n samples of a held note, then
@@ -422,13 +424,13 @@ TEST_F (NoiseSource, NoiseAndGeigerAllocateNothing)
 TEST (NoiseSourceState, EmbeddedNoiseFlagReadsTheState)
 {
     TavrinAudioProcessor p;
-    EXPECT_FALSE (p.hasEmbeddedNoise());
+    EXPECT_FALSE (p.oscillatorContent().hasEmbeddedNoise());
 
     p.apvts.state.setProperty ("noiseEmbed", true, nullptr);
-    EXPECT_TRUE (p.hasEmbeddedNoise());
+    EXPECT_TRUE (p.oscillatorContent().hasEmbeddedNoise());
 
     p.apvts.state.setProperty ("noiseEmbed", "0", nullptr);
-    EXPECT_FALSE (p.hasEmbeddedNoise());
+    EXPECT_FALSE (p.oscillatorContent().hasEmbeddedNoise());
 }
 
 } // namespace noiseSourceTest

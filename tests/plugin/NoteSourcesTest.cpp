@@ -2,6 +2,8 @@
 #include "plugin/arp/ArpSlotBank.h"
 #include "plugin/clips/ClipBank.h"
 #include "plugin/preview/PreviewPlayer.h"
+#include "plugin/settings/EngineSettings.h"
+#include "plugin/settings/MidiMapState.h"
 #include "support/ProcessorInternals.h"
 #include "support/SettingsAccess.h"
 #include "support/AllocationCounter.h"
@@ -143,10 +145,10 @@ TEST (NoteSources, NewAuditionCutsTheOneSounding)
 TEST (NoteSources, PreviewNoteCutsThePreviousPreview)
 {
     Rig rig;
-    rig.p.previewNote (64, 90);
+    rig.p.getPreviewPlayer().previewNote (64, 90);
     EXPECT_EQ (rig.block(), (std::vector<Note> { on (0, 64, 90) }));
 
-    rig.p.previewNote (200, 0);
+    rig.p.getPreviewPlayer().previewNote (200, 0);
     EXPECT_EQ (rig.block(), (std::vector<Note> { off (0, 64), on (0, 127, 1) })) << "note and velocity clamped";
 
     // 0.35 s is 16800 samples, 32.8 blocks.
@@ -158,7 +160,7 @@ TEST (NoteSources, PreviewNoteCutsThePreviousPreview)
 TEST (NoteSources, KeyHeldByTwoSourcesSoundsUntilTheLastNoteOff)
 {
     Rig rig;
-    rig.p.previewNote (60, 100);
+    rig.p.getPreviewPlayer().previewNote (60, 100);
     EXPECT_EQ (rig.block ({ { 5, noteOn (60) } }), (std::vector<Note> { on (0, 60), on (5, 60) }));
 
     EXPECT_TRUE (rig.block ({ { 7, noteOff (60) } }).empty()) << "the host's note-off is swallowed";
@@ -416,7 +418,7 @@ TEST (NoteSources, TriggerOctaveKeysLaunchAndNeverSound)
 TEST (NoteSources, ControllersSetWheelsPressureAndSlide)
 {
     Rig rig;
-    rig.p.setMpeEnabled (false);
+    rig.p.getEngineSettings().setMpeEnabled (false);
     ProcessorInternals::pitchWheelRequest (rig.p) = 12288;    // half way up
     ProcessorInternals::modWheelRequest (rig.p) = 127;
     rig.block ({ { 0, juce::MidiMessage::channelPressureChange (3, 127) },
@@ -430,7 +432,7 @@ TEST (NoteSources, ControllersSetWheelsPressureAndSlide)
     EXPECT_FLOAT_EQ (ProcessorInternals::channelSlide (rig.p)[4], 1.0f);
 
     // With MPE on only channel 1 moves the global bend and aftertouch.
-    rig.p.setMpeEnabled (true);
+    rig.p.getEngineSettings().setMpeEnabled (true);
     rig.block ({ { 0, juce::MidiMessage::pitchWheel (2, 0) }, { 1, juce::MidiMessage::channelPressureChange (2, 0) },
                  { 2, juce::MidiMessage::aftertouchChange (1, 60, 0) } });
     EXPECT_FLOAT_EQ (rig.p.getPitchWheelReadout(), 0.5f);
@@ -480,7 +482,7 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
         p.apvts.getRawParameterValue (id)->store (value);
     clipsOf (p).clipTrigOct = 10;
     p.arpSlotBank().setTriggerOctave (9);
-    p.setMpeEnabled (true);
+    p.getEngineSettings().setMpeEnabled (true);
     MidiMapStateAccess::entry (p.getMidiMapState(), 7) = rangedIndex (p, "fltCutoff");
 
     juce::AudioBuffer<float> buffer (2, 64);
@@ -492,7 +494,7 @@ TEST (NoteSources, EveryNoteSourceRunsWithoutAllocating)
     {
         // The message thread's requests, made outside the counted block.
         p.getPreviewPlayer().requestAudition (block % 3);
-        p.previewNote (30 + block, 90);
+        p.getPreviewPlayer().previewNote (30 + block, 90);
         ProcessorInternals::pitchWheelRequest (p) = 100 * block;
         ProcessorInternals::modWheelRequest (p) = block;
         MidiMapStateAccess::learnTarget (p.getMidiMapState()) = rangedIndex (p, "fltReso");

@@ -6,6 +6,7 @@
 #include "engine/voice/VoiceMatrixAccess.h"
 #include "plugin/TavrinSynth.h"
 #include "plugin/clips/ClipBank.h"
+#include "plugin/preview/PreviewPlayer.h"
 #include "support/ProcessorInternals.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "support/AllocationCounter.h"
@@ -241,7 +242,7 @@ TEST (OutputStage, PreviewPlaysAtItsOwnRateAndStopsBeforeItsLastSample)
     Rig rig (44100.0);
     for (const auto& c : cases)
     {
-        rig.p.previewSample (rampSample (c.sampleChannels, 100), 48000.0);
+        rig.p.getPreviewPlayer().previewSample (rampSample (c.sampleChannels, 100), 48000.0);
 
         auto buffer = silence (c.outChannels);
         OutputStageAccess::outputStage (rig.p, buffer);
@@ -266,7 +267,7 @@ TEST (OutputStage, PreviewIsReplacedStoppedAndNeverFreedOnTheAudioThread)
     Rig rig (sr);
     auto first = rampSample (2, 10000, 1.0e-5f);
     const std::weak_ptr<juce::AudioBuffer<float>> firstAlive = first;
-    rig.p.previewSample (first, sr);
+    rig.p.getPreviewPlayer().previewSample (first, sr);
 
     auto buffer = silence (2);
     OutputStageAccess::outputStage (rig.p, buffer);
@@ -275,7 +276,7 @@ TEST (OutputStage, PreviewIsReplacedStoppedAndNeverFreedOnTheAudioThread)
 
     auto second = rampSample (2, 10000, 2.0e-5f);
     const std::weak_ptr<juce::AudioBuffer<float>> secondAlive = second;
-    rig.p.previewSample (second, sr);
+    rig.p.getPreviewPlayer().previewSample (second, sr);
     buffer = silence (2);
     OutputStageAccess::outputStage (rig.p, buffer);
     EXPECT_NEAR (buffer.getSample (0, 10), 0.9f * 2.0e-5f * 10.0f, 1.0e-7f) << "the new preview starts from its beginning";
@@ -285,18 +286,18 @@ TEST (OutputStage, PreviewIsReplacedStoppedAndNeverFreedOnTheAudioThread)
     // the audio thread retired, and the one it retires next waits for the following call.
     first.reset();
     second.reset();
-    rig.p.previewSample (nullptr, 0.0);
+    rig.p.getPreviewPlayer().previewSample (nullptr, 0.0);
     EXPECT_TRUE (firstAlive.expired());
     buffer = silence (2);
     OutputStageAccess::outputStage (rig.p, buffer);
     EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
     EXPECT_FALSE (rig.p.getPreviewPlayer().isSamplePlaying());
     EXPECT_FALSE (secondAlive.expired());
-    rig.p.previewSample (nullptr, 0.0);
+    rig.p.getPreviewPlayer().previewSample (nullptr, 0.0);
     EXPECT_TRUE (secondAlive.expired());
 
     // The stop request alone ends a preview as well.
-    rig.p.previewSample (rampSample (2, 10000, 1.0e-5f), sr);
+    rig.p.getPreviewPlayer().previewSample (rampSample (2, 10000, 1.0e-5f), sr);
     OutputStageAccess::outputStage (rig.p, buffer);
     EXPECT_TRUE (rig.p.getPreviewPlayer().isSamplePlaying());
     rig.p.getPreviewPlayer().stopSample();
@@ -319,7 +320,7 @@ TEST (OutputStage, UnplayablePreviewIsIgnored)
         for (const auto unchecked : { false, true })
         {
             auto playing = rampSample (1, 10000, 1.0e-5f);
-            rig.p.previewSample (playing, sr);
+            rig.p.getPreviewPlayer().previewSample (playing, sr);
             auto buffer = silence (2);
             OutputStageAccess::outputStage (rig.p, buffer);
 
@@ -327,7 +328,7 @@ TEST (OutputStage, UnplayablePreviewIsIgnored)
             if (unchecked)
                 publishUnchecked (rig.p, bad, c.rate);
             else
-                rig.p.previewSample (bad, c.rate);
+                rig.p.getPreviewPlayer().previewSample (bad, c.rate);
             buffer = silence (2);
             OutputStageAccess::outputStage (rig.p, buffer);
 
@@ -598,7 +599,7 @@ TEST (OutputStage, MonoOutputSkipsTheBusesButNotTheOutputStage)
 {
     Rig rig;
     rig.set ("directLevel", 0.3f);
-    rig.p.previewSample (rampSample (2, 10000, 1.0e-4f), sr);
+    rig.p.getPreviewPlayer().previewSample (rampSample (2, 10000, 1.0e-4f), sr);
 
     juce::AudioBuffer<float> mono (1, blockSize);
     juce::MidiBuffer midi;
@@ -981,7 +982,7 @@ TEST (OutputStage, DoesNotAllocate)
         juce::MidiBuffer midi;
         midi.ensureSize (8192);
 
-        rig.p.previewSample (rampSample (2, 20000), sr);
+        rig.p.getPreviewPlayer().previewSample (rampSample (2, 20000), sr);
         rig.set ("mainVol", 1.0f);
         rig.p.clipBank().player().volumeGain = 0.5f;
         rig.p.clipBank().player().ticks[0] = { n / 2, true };

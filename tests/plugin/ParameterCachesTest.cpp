@@ -43,7 +43,7 @@ TEST (ParameterCaches, EveryVoiceEntryPointsAtItsParameter)
     for (const auto& r : refs)
     {
         EXPECT_EQ (r.ref.value, raw (r.id)) << r.id;
-        EXPECT_EQ (r.ref.modIndex, p.findModDestination (r.id)) << r.id;
+        EXPECT_EQ (r.ref.modIndex, p.modMatrix().findDestination (r.id)) << r.id;
         EXPECT_EQ (r.ref.modIndex >= 0, r.modulated) << r.id;
     }
 
@@ -97,10 +97,10 @@ TEST (ParameterCaches, DestinationsLeaveOutSwitchesChoicesAndNamedIds)
     EXPECT_LE (p.modMatrix().destinations().size(), 2048u);
 
     for (const auto* id : { "mainVol", "seqSteps", "arpOct", "transpose", "polyVoices", "pbUp", "pbDown", "kmapALo", "osc1On", "fltType" })
-        EXPECT_EQ (p.findModDestination (id), -1) << id;
+        EXPECT_EQ (p.modMatrix().findDestination (id), -1) << id;
 
     for (const auto* id : { "osc1Level", "fltCutoff", "macro1", "lfoScale" })
-        EXPECT_GE (p.findModDestination (id), 0) << id;
+        EXPECT_GE (p.modMatrix().findDestination (id), 0) << id;
 
     // The instrument's own destinations come first, in layout order; the effects' follow.
     size_t instrument = 0;
@@ -113,7 +113,7 @@ TEST (ParameterCaches, DestinationsLeaveOutSwitchesChoicesAndNamedIds)
 TEST (ParameterCaches, ModulatedValuesMoveInTheNormalisedRangeAndClamp)
 {
     TavrinAudioProcessor p;
-    const auto ref = p.makeParamRef ("osc1Level");
+    const auto ref = p.modMatrix().makeParamRef ("osc1Level");
     ASSERT_GE (ref.modIndex, 0);
     const auto& range = p.modMatrix().destinations()[(size_t) ref.modIndex].range;
     const auto raw = ref.raw();

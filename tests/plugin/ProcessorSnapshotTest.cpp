@@ -1,6 +1,8 @@
 #include "factory/FactoryPresetUpkeep.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/clips/ClipBank.h"
+#include "plugin/mod/ModMatrixState.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/ProcessorInternals.h"
 #include "presets/PresetEntry.h"
 #include "presets/PresetFile.h"
@@ -40,11 +42,11 @@ namespace
         leaving the recording running: neither has been written to the tree yet. */
     void recordATake (TavrinAudioProcessor& p)
     {
-        p.selectClip (takeClip);
-        p.startClipRecording();
+        p.clipBank().selectClip (takeClip);
+        p.clipBank().startClipRecording();
         queueNote (p, true, 1.0);
         queueNote (p, false, 2.0);
-        p.drainRecordedNotes();
+        p.clipBank().drainRecordedNotes();
 
         ASSERT_TRUE (p.clipBank().hasPendingState());
         ASSERT_EQ (p.clipBank().clip (takeClip).notes.size(), 1u);
@@ -73,8 +75,8 @@ TEST (PatchSnapshot, TheDefaultStateIsByteForByteWhatANewProcessorSaves)
     // An edited processor: its default state must not take the edits up.
     TavrinAudioProcessor live;
     live.apvts.getParameter ("fltCutoff")->setValueNotifyingHost (0.2f);
-    ASSERT_TRUE (live.addModSlot (1, live.findModDestination ("fltCutoff"), 0.5f));
-    live.addFxUnit (0, 1, 0, -1);
+    ASSERT_TRUE (live.modMatrix().addSlot (1, live.modMatrix().findDestination ("fltCutoff"), 0.5f));
+    live.fxRackState().addFxUnit (0, 1, 0, -1);
     live.apvts.state.setProperty ("presetName", "Edited", nullptr);
     juce::MemoryBlock before;
     live.getStateInformation (before);
@@ -168,9 +170,9 @@ TEST (PatchSnapshot, AHybridThatChangesNothingKeepsTheSelectionAndTheTake)
 TEST (StateLockServices, ReadsWaitForAHostThreadAndTryReadsStepAside)
 {
     TavrinAudioProcessor p;
-    p.setStateProperty ("uiLockProbe", 3);
-    EXPECT_EQ ((int) p.getStateProperty ("uiLockProbe", 0), 3);
-    EXPECT_EQ ((int) p.getStateProperty ("uiNeverWritten", 7), 7) << "the fallback";
+    p.patchState().setProperty ("uiLockProbe", 3);
+    EXPECT_EQ ((int) p.patchState().getProperty ("uiLockProbe", 0), 3);
+    EXPECT_EQ ((int) p.patchState().getProperty ("uiNeverWritten", 7), 7) << "the fallback";
 
     std::atomic<bool> held { false }, release { false }, readDone { false };
     std::thread host ([&]
@@ -184,18 +186,18 @@ TEST (StateLockServices, ReadsWaitForAHostThreadAndTryReadsStepAside)
         std::this_thread::yield();
 
     auto ran = false;
-    EXPECT_FALSE (p.tryReadUnderStateLock ([&] { ran = true; }));
+    EXPECT_FALSE (p.patchState().tryReadLocked ([&] { ran = true; }));
     EXPECT_FALSE (ran) << "a try-read never runs beside the host's hold";
 
     // A property read gives at once what it read last, as a frame needs.
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_EQ ((int) p.getStateProperty ("uiLockProbe", 0), 3);
-    EXPECT_EQ ((int) p.getStateProperty ("uiNeverWritten", 7), 7);
+    EXPECT_EQ ((int) p.patchState().getProperty ("uiLockProbe", 0), 3);
+    EXPECT_EQ ((int) p.patchState().getProperty ("uiNeverWritten", 7), 7);
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0) << "a property read waited for the host";
 
     std::thread reader ([&]
     {
-        const auto value = p.readUnderStateLock ([&] { return (int) p.apvts.state["uiLockProbe"]; });
+        const auto value = p.patchState().readLocked ([&] { return (int) p.apvts.state["uiLockProbe"]; });
         readDone = value == 3;
     });
     juce::Thread::sleep (50);
@@ -205,7 +207,7 @@ TEST (StateLockServices, ReadsWaitForAHostThreadAndTryReadsStepAside)
     reader.join();
     EXPECT_TRUE (readDone.load());
 
-    EXPECT_TRUE (p.tryReadUnderStateLock ([&] { ran = true; }));
+    EXPECT_TRUE (p.patchState().tryReadLocked ([&] { ran = true; }));
     EXPECT_TRUE (ran);
 }
 

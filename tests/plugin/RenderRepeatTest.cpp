@@ -1,5 +1,7 @@
 #include "fx/FxParamId.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
+#include "plugin/settings/EngineSettings.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -77,13 +79,13 @@ namespace
         p.prepareToPlay (rate, blockSize);
 
         // The Convolve unit plays a short cabinet at full wet, built as a restore builds it.
-        p.addFxUnit (0, convolveType, -1, 0);
+        p.fxRackState().addFxUnit (0, convolveType, -1, 0);
         for (const auto& [suffix, value] : { std::pair { "IR", 12.0f }, std::pair { "Size", 0.25f }, std::pair { "Mix", 0.5f } })
         {
             auto* parameter = p.apvts.getParameter (convolve (suffix));
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
-        p.updateConvolutionIrs (false);
+        p.fxRackState().updateConvolutionIrs (false);
 
         std::vector<float> out;
         out.reserve ((size_t) (2 * blocks * blockSize));
@@ -142,7 +144,7 @@ namespace
         {
             if (const auto quality = qualityAsked.load(); quality >= 0)
             {
-                p.setQuality (quality);
+                p.getEngineSettings().setQuality (quality);
                 qualityAsked = -1;
             }
             if (messageThread == MessageThread::busy)

@@ -1,6 +1,7 @@
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/PresetFolders.h"
+#include "plugin/content/OscContentState.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
@@ -146,15 +147,15 @@ TEST (Resample, WritesNumberedFilesAndSwitchesTheOscillatorToThem)
 
         EXPECT_EQ (raw (*p, "osc3Type"), 1.0f) << "a sample oscillator";
         EXPECT_EQ (raw (*p, "osc3On"), 1.0f);
-        ASSERT_NE (p->getSample (2), nullptr);
-        EXPECT_EQ (p->getSample (2)->path, file.getFullPathName());
+        ASSERT_NE (p->oscillatorContent().getSample (2), nullptr);
+        EXPECT_EQ (p->oscillatorContent().getSample (2)->path, file.getFullPathName());
         EXPECT_EQ (p->apvts.state.getProperty ("osc3SampleFile").toString(), file.getFullPathName());
 
         // A 2.2 s sound holds far more than 257 cycles of middle C.
-        const auto table = p->getUserTable (2);
+        const auto table = p->oscillatorContent().getUserTable (2);
         ASSERT_NE (table, nullptr);
         EXPECT_EQ (table->name, c.tableName);
-        EXPECT_EQ (p->getTableFrameCount (2), 256);
+        EXPECT_EQ (p->oscillatorContent().getTableFrameCount (2), 256);
     }
 
     // A patch with no preset name at all is the "Init" sound.
@@ -185,7 +186,7 @@ TEST (Resample, FailuresLeaveTheOscillatorAlone)
     {
         EXPECT_EQ (raw (*q, "osc2Type"), 0.0f);
         EXPECT_EQ (raw (*q, "osc2On"), 0.0f);
-        const auto sources = q->getPendingSources (1);
+        const auto sources = q->oscillatorContent().getPendingSources (1);
         EXPECT_TRUE (sources.sample == nullptr && sources.userTable == nullptr);
     }
 }

@@ -2,6 +2,7 @@
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/PresetFolders.h"
+#include "plugin/content/OscContentState.h"
 #include "support/ScopedContentRoot.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +71,9 @@ namespace
             }
         }
 
-        auto sources = p.getPendingSources (osc);
+        auto sources = p.oscillatorContent().getPendingSources (osc);
         sources.sample = sample;
-        p.setOscSources (osc, sources);
+        p.oscillatorContent().setOscSources (osc, sources);
         return sample;
     }
 
@@ -124,9 +125,9 @@ TEST (SampleEdits, FadesRampBothEdgesOverTheLengthOrHalfTheSample)
         installSample (p, 0, "Tone", left, c.stereo ? right : std::vector<float>());
 
         juce::File written;
-        ASSERT_EQ (p.editSample (0, 0, c.fadeMs), "") << what;
-        ASSERT_NE (p.getSample (0), nullptr);
-        written = juce::File (p.getSample (0)->path);
+        ASSERT_EQ (p.oscillatorContent().editSample (0, 0, c.fadeMs), "") << what;
+        ASSERT_NE (p.oscillatorContent().getSample (0), nullptr);
+        written = juce::File (p.oscillatorContent().getSample (0)->path);
         const auto wav = readWav (written);
         ASSERT_EQ (wav.channels.size(), c.stereo ? 2u : 1u) << what;
 
@@ -152,7 +153,7 @@ TEST (SampleEdits, NormalisesToAPeakOf098AndLeavesSilenceSilent)
 
     auto left = ramp (300, -200, 1), right = ramp (300, 512, -1);   // peak 0.5
     installSample (p, 1, "Half", left, right, 44100.0);
-    ASSERT_EQ (p.editSample (1, 1, 0.0f), "");
+    ASSERT_EQ (p.oscillatorContent().editSample (1, 1, 0.0f), "");
 
     const auto wav = readWav (ContentRoot::folder().getChildFile ("Half (normalized).wav"));
     ASSERT_EQ (wav.channels.size(), 2u);
@@ -164,7 +165,7 @@ TEST (SampleEdits, NormalisesToAPeakOf098AndLeavesSilenceSilent)
     expectNear (wav.channels[1], right, "right");
 
     installSample (p, 1, "Quiet", std::vector<float> (64, 0.0f));
-    ASSERT_EQ (p.editSample (1, 1, 0.0f), "");
+    ASSERT_EQ (p.oscillatorContent().editSample (1, 1, 0.0f), "");
     expectNear (readWav (ContentRoot::folder().getChildFile ("Quiet (normalized).wav")).channels.at (0),
                 std::vector<float> (64, 0.0f), "silence");
 }
@@ -176,7 +177,7 @@ TEST (SampleEdits, ReversesIntoANewFileThatTheOscillatorLoads)
 
     const auto left = ramp (100, -300, 6), right = ramp (100, 200, -2);
     const auto old = installSample (p, 2, "Pad (faded) (trimmed)", left, right);
-    ASSERT_EQ (p.editSample (2, 2, 0.0f), "");
+    ASSERT_EQ (p.oscillatorContent().editSample (2, 2, 0.0f), "");
 
     const auto file = ContentRoot::folder().getChildFile ("Pad (reversed).wav");
     ASSERT_TRUE (file.existsAsFile()) << "edit suffixes never pile up";
@@ -186,7 +187,7 @@ TEST (SampleEdits, ReversesIntoANewFileThatTheOscillatorLoads)
     expectNear (wav.channels[0], { left.rbegin(), left.rend() }, "left");
     expectNear (wav.channels[1], { right.rbegin(), right.rend() }, "right");
 
-    const auto loaded = p.getSample (2);
+    const auto loaded = p.oscillatorContent().getSample (2);
     ASSERT_NE (loaded, nullptr);
     EXPECT_NE (loaded.get(), old.get());
     EXPECT_EQ (loaded->path, file.getFullPathName());
@@ -205,7 +206,7 @@ TEST (SampleEdits, TakenNamesAreNumberedAndNeverOverwritten)
     for (auto* name : expected)
     {
         installSample (p, 0, "Pad", std::vector<float> (32, 0.25f));
-        ASSERT_EQ (p.editSample (0, 0, 5.0f), "");
+        ASSERT_EQ (p.oscillatorContent().editSample (0, 0, 5.0f), "");
         EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
     }
 
@@ -220,8 +221,8 @@ TEST (SampleEdits, TakenNamesAreNumberedAndNeverOverwritten)
     for (const auto& c : cases)
     {
         installSample (p, 0, c.sampleName, std::vector<float> (32, 0.25f));
-        ASSERT_EQ (p.editSample (0, 2, 0.0f), "") << c.sampleName;
-        EXPECT_EQ (p.getSample (0)->path, folder.getChildFile (c.fileName).getFullPathName()) << c.sampleName;
+        ASSERT_EQ (p.oscillatorContent().editSample (0, 2, 0.0f), "") << c.sampleName;
+        EXPECT_EQ (p.oscillatorContent().getSample (0)->path, folder.getChildFile (c.fileName).getFullPathName()) << c.sampleName;
     }
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 7);
 }
@@ -264,8 +265,8 @@ TEST (SampleEdits, TrimsToTheStartAndTheLoopEndOrTheLastAudibleSample)
         setPlain (p, "osc1SmpLoopEnd", c.loopEnd);
         installSample (p, 0, "Hit", signal);
 
-        ASSERT_EQ (p.editSample (0, 3, 0.0f), "") << c.what;
-        const auto wav = readWav (juce::File (p.getSample (0)->path));
+        ASSERT_EQ (p.oscillatorContent().editSample (0, 3, 0.0f), "") << c.what;
+        const auto wav = readWav (juce::File (p.oscillatorContent().getSample (0)->path));
         ASSERT_EQ (wav.channels.size(), 1u) << c.what;
         expectNear (wav.channels[0], { signal.begin() + c.keptFrom, signal.begin() + c.keptTo }, c.what);
 
@@ -281,9 +282,9 @@ TEST (SampleEdits, FailuresChangeNothing)
     const ContentRoot root ("failures");
     TavrinAudioProcessor p;
 
-    EXPECT_EQ (p.editSample (0, 1, 0.0f), "There is no sample to edit.");
+    EXPECT_EQ (p.oscillatorContent().editSample (0, 1, 0.0f), "There is no sample to edit.");
     installSample (p, 0, "Tiny", std::vector<float> (7, 0.5f));
-    EXPECT_EQ (p.editSample (0, 1, 0.0f), "There is no sample to edit.");
+    EXPECT_EQ (p.oscillatorContent().editSample (0, 1, 0.0f), "There is no sample to edit.");
     EXPECT_FALSE (ContentRoot::folder().exists());
 
     // The folder's place is taken by a file: no file can be written there.
@@ -297,9 +298,9 @@ TEST (SampleEdits, FailuresChangeNothing)
     setPlain (p, "osc1SmpLoopEnd", 0.75f);
     const auto old = installSample (p, 0, "Pad", std::vector<float> (400, 0.5f));
 
-    EXPECT_EQ (p.editSample (0, 3, 0.0f),
+    EXPECT_EQ (p.oscillatorContent().editSample (0, 3, 0.0f),
                "Could not write " + ContentRoot::folder().getChildFile ("Pad (trimmed).wav").getFullPathName());
-    EXPECT_EQ (p.getSample (0).get(), old.get());
+    EXPECT_EQ (p.oscillatorContent().getSample (0).get(), old.get());
     EXPECT_FALSE (p.apvts.state.hasProperty ("osc1SampleFile"));
     EXPECT_FLOAT_EQ (raw (p, "osc1SmpStart"), 0.25f) << "a failed trim keeps the start and loop points";
     EXPECT_FLOAT_EQ (raw (p, "osc1SmpLoopStart"), 0.5f);

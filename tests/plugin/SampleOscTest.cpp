@@ -3,6 +3,7 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorRender.h"
 #include "support/SignalMeasures.h"
@@ -44,7 +45,7 @@ TEST (SampleOsc, ToneSampleOnRoot69PlaysNote81AtItsOctave)
     Rig rig;
     OscSources sources;
     sources.sample = tone (440.0, 2.0, 69);
-    rig.p.setOscSources (0, sources);
+    rig.p.oscillatorContent().setOscSources (0, sources);
     rig.set ("osc1Type", 1.0f);
     rig.set ("osc1SmpLoopMode", 0.0f);
 
@@ -65,7 +66,7 @@ TEST (SampleOsc, MultisampleAndGranularSoundAndAllocateNothing)
         zone.rootKey = 57;
         zone.sample = sources.sample;
         sources.multi->zones.push_back (zone);
-        rig.p.setOscSources (0, sources);
+        rig.p.oscillatorContent().setOscSources (0, sources);
         rig.set ("osc1Type", type);
         rig.set ("osc1UniVoices", 4.0f);
         rig.set ("osc1GrDensity", 100.0f);

@@ -1,6 +1,7 @@
 #include "engine/mod/ModShape.h"
 #include "fx/FxShaperCurves.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/FxRackStateAccess.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST (ShaperCurves, DefaultsAreBakedForEveryDistortionUnit)
             EXPECT_NEAR (0.86f, b[128], 1.0e-6f) << bus << instance;
             EXPECT_NEAR (1.0f, b[256], 1.0e-6f) << bus << instance;
 
-            EXPECT_TRUE (sameText (Fx::defaultShaperCurve (1), p.getShaperCurve (bus, instance, 1)));
+            EXPECT_TRUE (sameText (Fx::defaultShaperCurve (1), p.fxRackState().getShaperCurve (bus, instance, 1)));
         }
     }
 }
@@ -66,7 +67,7 @@ TEST (ShaperCurves, SetClampsIndicesStoresTheNormalisedListAndBakes)
 
     // Unsorted, not reaching the ends, and a y beyond the square.
     const std::vector<Mod::ShapePoint> drawn { point (0.7f, 1.4f), point (0.2f, 0.9f, 0.5f), point (0.4f, 0.1f) };
-    p.setShaperCurve (7, 1, 5, drawn);
+    p.fxRackState().setShaperCurve (7, 1, 5, drawn);
 
     const auto expected = Mod::normaliseShape (drawn);
     ASSERT_GE (expected.size(), 2u);
@@ -74,8 +75,8 @@ TEST (ShaperCurves, SetClampsIndicesStoresTheNormalisedListAndBakes)
     EXPECT_EQ (1.0f, expected.back().x);
 
     EXPECT_EQ (Mod::shapeToString (expected), p.apvts.state.getProperty ("fxShaper21B").toString());
-    EXPECT_TRUE (sameText (expected, p.getShaperCurve (2, 1, 1)));
-    EXPECT_TRUE (sameText (expected, p.getShaperCurve (9, 1, 3))); // reading clamps the same way
+    EXPECT_TRUE (sameText (expected, p.fxRackState().getShaperCurve (2, 1, 1)));
+    EXPECT_TRUE (sameText (expected, p.fxRackState().getShaperCurve (9, 1, 3))); // reading clamps the same way
 
     const auto* b = bakedTable (p, 2, 1, 1);
     for (int i = 0; i <= 256; ++i)
@@ -90,7 +91,7 @@ TEST (ShaperCurves, SetClampsIndicesStoresTheNormalisedListAndBakes)
 TEST (ShaperCurves, StateRoundTripRestoresCurvesAndMissingKeysGiveDefaults)
 {
     TavrinAudioProcessor p;
-    p.setShaperCurve (0, 2, 0, { point (0.0f, 1.0f), point (1.0f, 0.0f) });
+    p.fxRackState().setShaperCurve (0, 2, 0, { point (0.0f, 1.0f), point (1.0f, 0.0f) });
 
     juce::MemoryBlock chunk;
     p.getStateInformation (chunk);
@@ -98,14 +99,14 @@ TEST (ShaperCurves, StateRoundTripRestoresCurvesAndMissingKeysGiveDefaults)
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    EXPECT_TRUE (sameText (p.getShaperCurve (0, 2, 0), restored.getShaperCurve (0, 2, 0)));
+    EXPECT_TRUE (sameText (p.fxRackState().getShaperCurve (0, 2, 0), restored.fxRackState().getShaperCurve (0, 2, 0)));
     EXPECT_NEAR (1.0f, bakedTable (restored, 0, 2, 0)[0], 1.0e-6f);
     EXPECT_NEAR (0.0f, bakedTable (restored, 0, 2, 0)[256], 1.0e-6f);
 
     restored.apvts.state.removeProperty ("fxShaper02A", nullptr);
-    restored.restoreShaperCurves();
+    restored.fxRackState().restoreShaperCurves();
 
-    EXPECT_TRUE (sameText (Fx::defaultShaperCurve (0), restored.getShaperCurve (0, 2, 0)));
+    EXPECT_TRUE (sameText (Fx::defaultShaperCurve (0), restored.fxRackState().getShaperCurve (0, 2, 0)));
     EXPECT_NEAR (0.25f, bakedTable (restored, 0, 2, 0)[64], 1.0e-6f);
 }
 

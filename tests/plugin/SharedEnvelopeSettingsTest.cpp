@@ -1,6 +1,7 @@
 #include "engine/EngineMonitor.h"
 #include "engine/mod/Envelope.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,10 @@ namespace
             if (withSlot)
             {
                 // A slot on a destination no envelope reads: the voice takes its own path.
-                const auto d = p.findModDestination ("osc1Pan");
+                const auto d = p.modMatrix().findDestination ("osc1Pan");
                 EXPECT_GE (d, 0);
-                EXPECT_TRUE (p.addModSlot (16, d, 0.0f));
-                p.publishModMatrix();
+                EXPECT_TRUE (p.modMatrix().addSlot (16, d, 0.0f));
+                p.modMatrix().publish();
             }
         }
 

@@ -4,6 +4,7 @@
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/content/OscContentState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ namespace
             p.prepareToPlay (rate, blockSize);
             OscSources sources;
             sources.sample = source;
-            p.setOscSources (0, sources);
+            p.oscillatorContent().setOscSources (0, sources);
             set ("osc1Type", type);
         }
 

@@ -3,6 +3,7 @@
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/content/OscContentState.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST (SpectralNoteStart, StartsWithTheNoteAndNotWithALegatoChange)
     tone->prepare (true);
     OscSources sources;
     sources.sample = tone;
-    p.setOscSources (0, sources);
+    p.oscillatorContent().setOscSources (0, sources);
     p.apvts.getRawParameterValue ("osc1Type")->store (4.0f);
     p.apvts.getRawParameterValue ("osc1UniVoices")->store (3.0f);
     p.apvts.getRawParameterValue ("osc1UniStart")->store (1.0f);

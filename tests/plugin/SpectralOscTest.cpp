@@ -2,6 +2,7 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorRender.h"
 #include "support/SignalMeasures.h"
@@ -33,7 +34,7 @@ namespace
 
             OscSources sources;
             sources.sample = tone;
-            p.setOscSources (0, sources);
+            p.oscillatorContent().setOscSources (0, sources);
 
             set ("osc1Type", 4.0f);
             set ("osc1SmpLoopMode", 1.0f);

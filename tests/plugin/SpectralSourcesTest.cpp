@@ -5,6 +5,7 @@
 #include "engine/tables/Wavetable.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/PresetFolders.h"
+#include "plugin/content/OscContentState.h"
 
 #include <gtest/gtest.h>
 
@@ -55,17 +56,17 @@ TEST (SpectralSources, PictureImportsNeverOverwriteAFile)
     TavrinAudioProcessor p;
     setRaw (p, "osc3Type", 4);
 
-    ASSERT_EQ (p.importPictureAsSpectralTable (2, picture), "");
+    ASSERT_EQ (p.oscillatorContent().importPictureAsSpectralTable (2, picture), "");
     const auto first = images.getChildFile ("Sunset (2).wav");
     ASSERT_TRUE (first.existsAsFile());
-    ASSERT_NE (p.getSample (2), nullptr);
-    EXPECT_EQ (p.getSample (2)->path, first.getFullPathName());
-    EXPECT_EQ (p.getSample (2)->left.size(), (size_t) (20 * 512 + 3584));
-    EXPECT_EQ (p.getSample (2)->sampleRate, 44100.0);
+    ASSERT_NE (p.oscillatorContent().getSample (2), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getSample (2)->path, first.getFullPathName());
+    EXPECT_EQ (p.oscillatorContent().getSample (2)->left.size(), (size_t) (20 * 512 + 3584));
+    EXPECT_EQ (p.oscillatorContent().getSample (2)->sampleRate, 44100.0);
 
     const auto firstSize = first.getSize();
-    ASSERT_EQ (p.importPictureAsSpectralTable (2, picture), "");
-    EXPECT_EQ (p.getSample (2)->path, images.getChildFile ("Sunset (3).wav").getFullPathName());
+    ASSERT_EQ (p.oscillatorContent().importPictureAsSpectralTable (2, picture), "");
+    EXPECT_EQ (p.oscillatorContent().getSample (2)->path, images.getChildFile ("Sunset (3).wav").getFullPathName());
 
     EXPECT_EQ (users.loadFileAsString(), "the user's own file");
     EXPECT_EQ (first.getSize(), firstSize);
@@ -82,15 +83,15 @@ TEST (SpectralSources, PictureFailuresLeaveTheOscillatorAlone)
     TavrinAudioProcessor p;
     setRaw (p, "osc1Type", 1);
 
-    EXPECT_EQ (p.importPictureAsSpectralTable (0, garbage), "Could not read the picture noise.png");
+    EXPECT_EQ (p.oscillatorContent().importPictureAsSpectralTable (0, garbage), "Could not read the picture noise.png");
     EXPECT_FALSE (spectral.exists()) << "nothing is written for an unreadable picture";
 
     // The content folder cannot be made: a file stands where it belongs.
     ASSERT_TRUE (spectral.getParentDirectory().createDirectory());
     ASSERT_TRUE (spectral.replaceWithText ("in the way"));
     const auto target = spectral.getChildFile ("Images").getChildFile ("Dawn.wav");
-    EXPECT_EQ (p.importPictureAsSpectralTable (0, picture), "Could not write " + target.getFullPathName());
-    EXPECT_EQ (p.getSample (0), nullptr);
+    EXPECT_EQ (p.oscillatorContent().importPictureAsSpectralTable (0, picture), "Could not write " + target.getFullPathName());
+    EXPECT_EQ (p.oscillatorContent().getSample (0), nullptr);
     spectral.deleteFile();
 }
 
@@ -101,7 +102,7 @@ TEST (SpectralSources, FactoryTablesBecomeSweepsThatReplaceTheirFile)
     setRaw (p, "osc2Type", 1);
 
     for (const auto bad : { -1, 46, 1000 })
-        EXPECT_EQ (p.spectralTableFromWavetable (1, bad), "No such wavetable.") << bad;
+        EXPECT_EQ (p.oscillatorContent().spectralTableFromWavetable (1, bad), "No such wavetable.") << bad;
     EXPECT_FALSE (folder.exists());
 
     const auto name = BuiltinTables::getShared()->getTable (7).getName();
@@ -109,18 +110,18 @@ TEST (SpectralSources, FactoryTablesBecomeSweepsThatReplaceTheirFile)
 
     for (int round = 0; round < 2; ++round)
     {
-        ASSERT_EQ (p.spectralTableFromWavetable (1, 7), "") << round;
-        ASSERT_NE (p.getSample (1), nullptr);
-        EXPECT_EQ (p.getSample (1)->path, target.getFullPathName());
-        EXPECT_EQ (p.getSample (1)->left.size(), 132300u);
+        ASSERT_EQ (p.oscillatorContent().spectralTableFromWavetable (1, 7), "") << round;
+        ASSERT_NE (p.oscillatorContent().getSample (1), nullptr);
+        EXPECT_EQ (p.oscillatorContent().getSample (1)->path, target.getFullPathName());
+        EXPECT_EQ (p.oscillatorContent().getSample (1)->left.size(), 132300u);
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "the second conversion replaces the first";
     }
 
     // A wavetable oscillator reads the same file as a table.
     setRaw (p, "osc3Type", 0);
-    ASSERT_EQ (p.spectralTableFromWavetable (2, 7), "");
-    ASSERT_NE (p.getUserTable (2), nullptr);
-    EXPECT_EQ (p.getUserTable (2)->sourcePath, target.getFullPathName());
+    ASSERT_EQ (p.oscillatorContent().spectralTableFromWavetable (2, 7), "");
+    ASSERT_NE (p.oscillatorContent().getUserTable (2), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getUserTable (2)->sourcePath, target.getFullPathName());
 }
 
 } // namespace spectralSourcesTest

@@ -1,5 +1,8 @@
 #include "platform/ProcessMemory.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/content/CurveState.h"
+#include "plugin/content/OscContentState.h"
+#include "plugin/settings/MidiMapState.h"
 #include "support/ProcessorInternals.h"
 #include "engine/tables/BuiltinTables.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -88,9 +91,9 @@ TEST (TavrinAudioProcessor, StartsWithItsVoicesAndEmptyMaps)
         EXPECT_TRUE (s.sample == nullptr && s.multi == nullptr && s.userTable == nullptr);
     }
 
-    EXPECT_EQ (p.getRemapTable (0), nullptr) << "an identity remap curve publishes no table";
-    EXPECT_EQ (p.getRemapTable (-5), p.getRemapTable (0));
-    EXPECT_EQ (p.getRemapTable (7), p.getRemapTable (2));
+    EXPECT_EQ (p.curveState().getRemapTable (0), nullptr) << "an identity remap curve publishes no table";
+    EXPECT_EQ (p.curveState().getRemapTable (-5), p.curveState().getRemapTable (0));
+    EXPECT_EQ (p.curveState().getRemapTable (7), p.curveState().getRemapTable (2));
 }
 
 TEST (TavrinAudioProcessor, CreatesThePresetManagerOnFirstRequestOnly)
@@ -207,12 +210,12 @@ TEST (TavrinAudioProcessor, ReplacedContentIsFreedByTheTimerNotTheAudioThread)
 
     OscSources s;
     s.sample = first;
-    p.setOscSources (0, s);
+    p.oscillatorContent().setOscSources (0, s);
     p.processBlock (buffer, midi);  // the audio thread takes the first sample
     s.sample = second;
-    p.setOscSources (0, s);
+    p.oscillatorContent().setOscSources (0, s);
     s.sample = third;
-    p.setOscSources (0, s);         // replaced twice within one tick
+    p.oscillatorContent().setOscSources (0, s);         // replaced twice within one tick
 
     auto* firstRaw = first.get();
     auto* secondRaw = second.get();
@@ -238,8 +241,8 @@ TEST (TavrinAudioProcessor, SharedContentSitsInThePoolOnce)
     TavrinAudioProcessor p;
     OscSources s;
     s.sample = new SampleData();
-    p.setOscSources (0, s);
-    p.setOscSources (1, s);
+    p.oscillatorContent().setOscSources (0, s);
+    p.oscillatorContent().setOscSources (1, s);
     EXPECT_EQ (OscContentStateAccess::keepAlivePool (p.oscillatorContent()).size(), 1);
 }
 
@@ -331,7 +334,7 @@ TEST (TavrinAudioProcessor, TenProcessorsInARowBuildAndTearDownCleanly)
             auto p = std::make_unique<TavrinAudioProcessor>();
             OscSources s;
             s.sample = sample;
-            p->setOscSources (0, s);
+            p->oscillatorContent().setOscSources (0, s);
             p->prepareToPlay (48000.0, 64);
             juce::AudioBuffer<float> buffer (2, 64);
             auto midi = chordAt (0);

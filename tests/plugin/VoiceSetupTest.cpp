@@ -1,6 +1,7 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +68,9 @@ namespace
 
         auto route = [&p] (int lfo, const char* id, float amount)
         {
-            const auto d = p.findModDestination (id);
+            const auto d = p.modMatrix().findDestination (id);
             EXPECT_GE (d, 0) << id;
-            EXPECT_TRUE (p.addModSlot (lfo, d, amount));
+            EXPECT_TRUE (p.modMatrix().addSlot (lfo, d, amount));
         };
         for (const auto& [source, id] : c.routes)
             route (source, id, 0.05f);
@@ -81,7 +82,7 @@ namespace
             set ("lfo15Smooth", 0.5f);
             route (lfoOnNothing, "osc3Pan", 0.5f);
         }
-        p.publishModMatrix();
+        p.modMatrix().publish();
 
         for (int v = 0; v < p.getSynth().getNumVoices(); ++v)
             if (auto* voice = dynamic_cast<SynthVoice*> (p.getSynth().getVoice (v)))
@@ -200,10 +201,10 @@ TEST (VoiceSetup, AMacroOrTheWheelMovedBetweenBlocksMovesTheHeldPitch)
         SCOPED_TRACE (move.name);
         TavrinAudioProcessor p;
         p.prepareToPlay (rate, hostBlock);
-        const auto d = p.findModDestination ("osc1Coarse");
+        const auto d = p.modMatrix().findDestination ("osc1Coarse");
         ASSERT_GE (d, 0);
-        ASSERT_TRUE (p.addModSlot (move.source, d, 0.05f));
-        p.publishModMatrix();
+        ASSERT_TRUE (p.modMatrix().addSlot (move.source, d, 0.05f));
+        p.modMatrix().publish();
 
         juce::AudioBuffer<float> buffer (2, hostBlock);
         std::vector<float> out;
@@ -245,8 +246,8 @@ TEST (VoiceSetup, AnLfoFirstReadLaterStandsWhereItsClockGotTo)
             if (block == unreadBlocks)
             {
                 // Osc C is off: the slot reads the LFO without changing what sounds.
-                EXPECT_TRUE (p.addModSlot (0, p.findModDestination ("osc3Pan"), 0.5f));
-                p.publishModMatrix();
+                EXPECT_TRUE (p.modMatrix().addSlot (0, p.modMatrix().findDestination ("osc3Pan"), 0.5f));
+                p.modMatrix().publish();
             }
             juce::MidiBuffer midi;
             if (block == 0)

@@ -3,6 +3,7 @@
 #include "engine/tables/WavetableNames.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "plugin/content/OscContentState.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST (WarpBake, RefusalsNameTheOscillatorAndChangeNothing)
         setRaw (p, oscId (c.osc, "Pos"), 0.25f);
 
         EXPECT_EQ (p.renderWarpsToTable (c.osc), c.expected);
-        EXPECT_EQ (p.getUserTable (c.osc), nullptr) << c.expected;
+        EXPECT_EQ (p.oscillatorContent().getUserTable (c.osc), nullptr) << c.expected;
         EXPECT_EQ (raw (p, oscId (c.osc, "Table")), 5.0f) << c.expected;
         EXPECT_EQ (raw (p, oscId (c.osc, "Warp1Mode")), (float) c.warp1) << c.expected;
         EXPECT_EQ (raw (p, oscId (c.osc, "Warp2Mode")), (float) c.warp2) << c.expected;
@@ -93,12 +94,12 @@ TEST (WarpBake, WarpTwoAloneNamesTheTableAndBecomesThePosition)
     setRaw (p, "osc1Table", 3);
     setRaw (p, "osc1Warp2Mode", (float) WarpMode::hardClip);
     setRaw (p, "osc1Warp2Amt", 0.3f);
-    const auto oldName = p.getTableName (0);
+    const auto oldName = p.oscillatorContent().getTableName (0);
 
     ASSERT_EQ (p.renderWarpsToTable (0), "");
 
-    EXPECT_EQ (p.getTableName (0), oldName + " (Hard Clip warp)");
-    EXPECT_EQ (p.getTableFrameCount (0), 256);
+    EXPECT_EQ (p.oscillatorContent().getTableName (0), oldName + " (Hard Clip warp)");
+    EXPECT_EQ (p.oscillatorContent().getTableFrameCount (0), 256);
     EXPECT_EQ (raw (p, "osc1Table"), (float) numFactoryWavetables);
     EXPECT_EQ (raw (p, "osc1Warp1Mode"), 0.0f);
     EXPECT_EQ (raw (p, "osc1Warp2Mode"), 0.0f);
@@ -109,15 +110,15 @@ TEST (WarpBake, FramesSweepTheAmountFromTheFrameAtThePosition)
 {
     TavrinAudioProcessor p;
     setRaw (p, "osc1Type", 0);
-    p.installUserTable (0, harmonicFrames (64), "Harmonics", false);
+    p.oscillatorContent().installUserTable (0, harmonicFrames (64), "Harmonics", false);
     setRaw (p, "osc1Pos", 0.5f);  // frame round (31.5) = 32: 33 cycles
     setRaw (p, "osc1Warp1Mode", (float) WarpMode::sync);
     setRaw (p, "osc1Warp1Amt", 0.8f);
 
     ASSERT_EQ (p.renderWarpsToTable (0), "");
-    EXPECT_EQ (p.getTableName (0), "Harmonics (Sync warp)");
+    EXPECT_EQ (p.oscillatorContent().getTableName (0), "Harmonics (Sync warp)");
 
-    const auto frames = p.getTableFrames (0);
+    const auto frames = p.oscillatorContent().getTableFrames (0);
     ASSERT_EQ (frames.size(), 256u);
     EXPECT_EQ (cyclesIn (frames[0]), 33) << "amount 0: the frame as it was";
     EXPECT_EQ (cyclesIn (frames[255]), 8 * 33) << "amount 1: sync at 8 times the phase";
@@ -130,15 +131,15 @@ TEST (WarpBake, OtherOscillatorsFrameIsTakenAtThisPosition)
     // modulation by B's frame 32 (33 cycles) at amount 1 gives harmonics 32 and 34 only.
     TavrinAudioProcessor p;
     setRaw (p, "osc1Type", 0);
-    p.installUserTable (0, harmonicFrames (1), "Sine", false);
-    p.installUserTable (1, harmonicFrames (64), "Harmonics", false);
+    p.oscillatorContent().installUserTable (0, harmonicFrames (1), "Sine", false);
+    p.oscillatorContent().installUserTable (1, harmonicFrames (64), "Harmonics", false);
     setRaw (p, "osc1Pos", 0.5f);
     setRaw (p, "osc2Pos", 0.0f);
     setRaw (p, "osc1Warp1Mode", (float) WarpMode::rmOtherOsc);
 
     ASSERT_EQ (p.renderWarpsToTable (0), "");
 
-    const auto frames = p.getTableFrames (0);
+    const auto frames = p.oscillatorContent().getTableFrames (0);
     ASSERT_EQ (frames.size(), 256u);
     EXPECT_GT (harmonic (frames[255], 34), 0.3);
     EXPECT_GT (harmonic (frames[255], 32), 0.3);
@@ -156,12 +157,12 @@ TEST (WarpBake, StatefulWarpsStartTheFrameSettled)
     std::vector<std::vector<float>> cosine (1, std::vector<float> (2048));
     for (int i = 0; i < 2048; ++i)
         cosine[0][(size_t) i] = (float) std::cos (twoPi * i / 2048.0);
-    p.installUserTable (0, cosine, "Cosine", false);
+    p.oscillatorContent().installUserTable (0, cosine, "Cosine", false);
     setRaw (p, "osc1Warp1Mode", (float) WarpMode::lowPass);
 
     ASSERT_EQ (p.renderWarpsToTable (0), "");
 
-    const auto frames = p.getTableFrames (0);
+    const auto frames = p.oscillatorContent().getTableFrames (0);
     for (const auto j : { 64, 128, 200 })
         EXPECT_LT (std::abs (frames[(size_t) j][0] - frames[(size_t) j][2047]), 0.02f) << "frame " << j;
 }

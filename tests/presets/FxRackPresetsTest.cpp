@@ -1,3 +1,4 @@
+#include "plugin/racks/FxRackState.h"
 #include "presets/FxRackPresets.h"
 
 #include "fx/FxParamId.h"
@@ -88,13 +89,13 @@ TEST_F (FxRackPresetsTest, EmptyRackWritesLayoutAndNoValues)
     // Read back onto a full rack: empties it, the name comes from the file.
     applyFactoryFxRackPreset (processor(), 1, factoryFxRackPresets()[0]);
     ASSERT_TRUE (readFxRackPreset (processor(), 1, file));
-    EXPECT_TRUE (processor().getFxRack (1).empty());
+    EXPECT_TRUE (processor().fxRackState().getFxRack (1).empty());
     EXPECT_EQ (currentFxRackPresetName (processor(), 1), "Empty");
 }
 
 TEST_F (FxRackPresetsTest, OneEqWritesOnFirstThenRegistryOrderOnce)
 {
-    ASSERT_EQ (processor().addFxUnit (0, 2, -1, 0).type, 2);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (0, 2, -1, 0).type, 2);
     processor().apvts.getParameter ("fxEqLowFreq")->setValueNotifyingHost (
         processor().apvts.getParameter ("fxEqLowFreq")->convertTo0to1 (90.0f));
 
@@ -133,19 +134,19 @@ TEST_F (FxRackPresetsTest, ReadingTakesAnyRootCaseTheFileNameAndSkipsNonFiniteVa
                                  "</tavrinFXrack>");
 
     ASSERT_TRUE (readFxRackPreset (processor(), 2, file));
-    EXPECT_EQ (Fx::rackToString (processor().getFxRack (2)), "Dly:0;Rev:0");
+    EXPECT_EQ (Fx::rackToString (processor().fxRackState().getFxRack (2)), "Dly:0;Rev:0");
     EXPECT_EQ (currentFxRackPresetName (processor(), 2), "Renamed");
     EXPECT_FLOAT_EQ (value ("fb2DlyMix"), 0.5f);
     EXPECT_TRUE (std::isfinite (value ("fb2DlyFeedback")));
     EXPECT_NEAR (value ("fb2DlyFeedback"), 0.4f, 1.0e-4f); // the default, after the reset
     EXPECT_NEAR (value ("fb2RevSize"), 0.6f, 1.0e-4f);
-    EXPECT_TRUE (processor().getFxRack (0).empty());
+    EXPECT_TRUE (processor().fxRackState().getFxRack (0).empty());
 }
 
 TEST_F (FxRackPresetsTest, FilesThatAreNoRackPresetsChangeNothing)
 {
     applyFactoryFxRackPreset (processor(), 0, factoryFxRackPresets()[3]);
-    const auto before = Fx::rackToString (processor().getFxRack (0));
+    const auto before = Fx::rackToString (processor().fxRackState().getFxRack (0));
 
     const auto folder = fxPresetsFolder();
     const juce::File files[] {
@@ -156,7 +157,7 @@ TEST_F (FxRackPresetsTest, FilesThatAreNoRackPresetsChangeNothing)
     for (const auto& file : files)
         EXPECT_FALSE (readFxRackPreset (processor(), 0, file)) << file.getFileName();
 
-    EXPECT_EQ (Fx::rackToString (processor().getFxRack (0)), before);
+    EXPECT_EQ (Fx::rackToString (processor().fxRackState().getFxRack (0)), before);
     EXPECT_EQ (currentFxRackPresetName (processor(), 0), "Dynamics");
 }
 
@@ -219,12 +220,12 @@ TEST_F (FxRackPresetsTest, MigrationReachesFilesAndFactoryPresets)
 TEST_F (FxRackPresetsTest, StoredOffKeepsTheEffectSwitchedOffAndInitSwitchesAllOff)
 {
     applyFxRackPreset (processor(), 0, "Chor:0;Lim:0", { { "Chor:0.On", 0.0f } }, "Mine");
-    EXPECT_EQ (Fx::rackToString (processor().getFxRack (0)), "Chor:0;Lim:0");
+    EXPECT_EQ (Fx::rackToString (processor().fxRackState().getFxRack (0)), "Chor:0;Lim:0");
     EXPECT_EQ (value ("fxChorOn"), 0.0f);
     EXPECT_EQ (value ("fxLimOn"), 1.0f);
 
     initFxRack (processor(), 0);
-    EXPECT_TRUE (processor().getFxRack (0).empty());
+    EXPECT_TRUE (processor().fxRackState().getFxRack (0).empty());
     EXPECT_EQ (value ("fxLimOn"), 0.0f);
     EXPECT_EQ (currentFxRackPresetName (processor(), 0), "");
 }

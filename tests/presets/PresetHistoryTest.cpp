@@ -2,6 +2,7 @@
 
 #include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
+#include "plugin/racks/FxRackState.h"
 
 #include <functional>
 
@@ -119,8 +120,8 @@ namespace
 
     const UnseenEdit unseenEdits[] {
         { "EffectAddedFromTheRacksMenu",
-          [] (PresetTestRig& t) { EXPECT_EQ (t.p.addFxUnit (0, chorusType(), -1, 0).type, chorusType()); },
-          [] (PresetTestRig& t) { return Fx::rackContains (t.p.getFxRack (0), { chorusType(), 0 }); } },
+          [] (PresetTestRig& t) { EXPECT_EQ (t.p.fxRackState().addFxUnit (0, chorusType(), -1, 0).type, chorusType()); },
+          [] (PresetTestRig& t) { return Fx::rackContains (t.p.fxRackState().getFxRack (0), { chorusType(), 0 }); } },
         { "TypedValue",
           [] (PresetTestRig& t) { t.setPlain ("fltCutoff", 900.0f); },
           [] (PresetTestRig& t) { return std::abs (t.raw ("fltCutoff") - 900.0f) < 0.5f; } },

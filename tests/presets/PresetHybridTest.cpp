@@ -1,5 +1,7 @@
 #include "PresetTestRig.h"
 #include "engine/mod/ModShape.h"
+#include "plugin/mod/LfoShapeState.h"
+#include "plugin/mod/ModMatrixState.h"
 
 namespace presetHybridTest
 {
@@ -18,15 +20,15 @@ namespace
 
         PresetHybrid()
         {
-            (void) p.addModSlot (0, p.findModDestination ("fltCutoff"), 0.5f);
+            (void) p.modMatrix().addSlot (0, p.modMatrix().findDestination ("fltCutoff"), 0.5f);
             p.apvts.state.setProperty ("uiPage", 2, nullptr);
             p.apvts.copyState();
 
             for (auto* parameter : other.getParameters())
                 if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                     ranged->setValueNotifyingHost (ranged->getDefaultValue() < 0.5f ? 0.9f : 0.1f);
-            (void) other.addModSlot (3, other.findModDestination ("fltReso"), -0.25f);
-            other.setLfoShape (0, { { 0.0f, 1.0f, 0.0f }, { 0.5f, 0.2f, 0.0f }, { 1.0f, 1.0f, 0.0f } });
+            (void) other.modMatrix().addSlot (3, other.modMatrix().findDestination ("fltReso"), -0.25f);
+            other.lfoShapes().setShape (0, { { 0.0f, 1.0f, 0.0f }, { 0.5f, 0.2f, 0.0f }, { 1.0f, 1.0f, 0.0f } });
             other.apvts.state.getOrCreateChildWithName ("SEQSTEPS", nullptr).setProperty ("steps", "1,60,100,1", nullptr);
 
             theirs = other.apvts.copyState();

@@ -2,6 +2,9 @@
 #include "engine/mod/ModSlot.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/Trash.h"
+#include "plugin/content/OscContentState.h"
+#include "plugin/mod/ModMatrixState.h"
+#include "plugin/racks/FxRackState.h"
 #include "presets/PresetCategories.h"
 #include "presets/PresetFile.h"
 #include "platform/PresetFolders.h"
@@ -301,8 +304,8 @@ TEST_F (PresetManagerTest, InitGivesTheStateOfANewProcessorsSoundAndKeepsTheView
     {
         auto* cutoff = processor->apvts.getParameter ("fltCutoff");
         cutoff->setValueNotifyingHost (0.3f);
-        ASSERT_TRUE (processor->addModSlot (2, processor->findModDestination ("fltCutoff"), -0.25f));
-        processor->addFxUnit (1, 2, 0, -1);
+        ASSERT_TRUE (processor->modMatrix().addSlot (2, processor->modMatrix().findDestination ("fltCutoff"), -0.25f));
+        processor->fxRackState().addFxUnit (1, 2, 0, -1);
         processor->apvts.state.setProperty ("uiPage", 3, nullptr);
     }
 
@@ -325,7 +328,7 @@ TEST_F (PresetManagerTest, InitGivesTheStateOfANewProcessorsSoundAndKeepsTheView
     };
     EXPECT_EQ (chunkWithoutMark (p), chunkWithoutMark (reference));
     EXPECT_EQ ((int) p.apvts.state["uiPage"], 3);
-    EXPECT_EQ (p.getModSlots().size(), 0u);
+    EXPECT_EQ (p.modMatrix().copySlots().size(), 0u);
 }
 
 TEST (PresetManagerInfo, AStateWithoutPresetKeysIsInit)
@@ -396,7 +399,7 @@ TEST_F (PresetManagerTest, ASavedSoundComesBackWholeAndTheEditorKeepsItsPage)
         frames[0][i] = std::sin ((float) i * 0.003f);
         frames[1][i] = (float) i / 2048.0f - 0.5f;
     }
-    p.installUserTable (0, frames, "Mine", true);
+    p.oscillatorContent().installUserTable (0, frames, "Mine", true);
     p.apvts.state.setProperty ("uiPage", 3, nullptr);
 
     const auto file = root.getChildFile ("User/Whole.tavrin");
@@ -407,16 +410,16 @@ TEST_F (PresetManagerTest, ASavedSoundComesBackWholeAndTheEditorKeepsItsPage)
 
     for (auto& [parameter, value] : changed)
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
-    p.installUserTable (0, { std::vector<float> (2048, 0.1f) }, "Other", true);
-    p.storeTableDocuments();
+    p.oscillatorContent().installUserTable (0, { std::vector<float> (2048, 0.1f) }, "Other", true);
+    p.oscillatorContent().storeTableDocuments();
     p.apvts.state.setProperty ("uiPage", 5, nullptr);
 
     ASSERT_TRUE (manager.loadPreset (file));
     for (auto& [parameter, value] : changed)
         EXPECT_NEAR (parameter->getValue(), value, 1.0e-4f) << parameter->getParameterID();
     EXPECT_EQ (p.apvts.state["osc1TableDoc"].toString(), document);
-    ASSERT_NE (p.getUserTable (0), nullptr);
-    EXPECT_EQ (p.getUserTable (0)->name, "Mine");
+    ASSERT_NE (p.oscillatorContent().getUserTable (0), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getUserTable (0)->name, "Mine");
     EXPECT_EQ ((int) p.apvts.state["uiPage"], 5);
 }
 

@@ -2,6 +2,8 @@
 #include "content/UserTable.h"
 #include "fx/FxRackLayout.h"
 #include "plugin/clips/ClipBank.h"
+#include "plugin/content/OscContentState.h"
+#include "plugin/racks/FxRackState.h"
 
 #include <zlib.h>
 
@@ -191,12 +193,12 @@ TEST (PresetTextForm, CarriesTheWholeSoundToAnotherInstance)
     for (size_t f = 0; f < frames.size(); ++f)
         for (size_t i = 0; i < 2048; ++i)
             frames[f][i] = std::sin ((float) i * 0.003f * (float) (f + 1));
-    source.installUserTable (1, frames, "Mine", true);
-    source.setFxRack (0, Fx::rackFromString ("Dist:0;Chor:0"));
+    source.oscillatorContent().installUserTable (1, frames, "Mine", true);
+    source.fxRackState().setFxRack (0, Fx::rackFromString ("Dist:0;Chor:0"));
     auto clip = source.clipBank().clip (2);
     clip.name = "Copied clip";
     clip.end = 8.0;
-    source.setClip (2, clip, true);
+    source.clipBank().setClip (2, clip, true);
     auto* cutoff = source.apvts.getParameter ("fltCutoff");
     cutoff->setValueNotifyingHost (0.3f);
 
@@ -209,7 +211,7 @@ TEST (PresetTextForm, CarriesTheWholeSoundToAnotherInstance)
 
     const auto withoutUi = [] (TavrinAudioProcessor& p)
     {
-        p.storeTableDocuments();
+        p.oscillatorContent().storeTableDocuments();
         auto tree = p.apvts.copyState();
         stripUiProperties (tree);
         for (int i = tree.getNumProperties(); --i >= 0;)
@@ -231,8 +233,8 @@ TEST (PresetTextForm, CarriesTheWholeSoundToAnotherInstance)
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_TRUE (withoutUi (restored).isEquivalentTo (received));
     EXPECT_EQ (restored.clipBank().clip (2).name, "Copied clip");
-    ASSERT_NE (restored.getUserTable (1), nullptr);
-    EXPECT_EQ (restored.getUserTable (1)->name, "Mine");
+    ASSERT_NE (restored.oscillatorContent().getUserTable (1), nullptr);
+    EXPECT_EQ (restored.oscillatorContent().getUserTable (1)->name, "Mine");
 }
 
 } // namespace presetTextFormTest

@@ -2,6 +2,7 @@
 
 #include "content/MtsClient.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/settings/EngineSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ namespace ProcessorRender
         explicit Rig (int engineQuality = 1, std::unique_ptr<MtsClient> microtuning = {})
             : p (std::move (microtuning))
         {
-            p.setQuality (engineQuality);
+            p.getEngineSettings().setQuality (engineQuality);
             p.prepareToPlay (rate, blockSize);
         }
 

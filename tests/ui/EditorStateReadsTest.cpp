@@ -1,6 +1,8 @@
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
+#include "plugin/settings/TuningState.h"
 #include "ui/pages/fx/FxDisplay.h"
 #include "ui/panels/VoicingPanel.h"
 
@@ -27,16 +29,16 @@ namespace
     juce::MemoryBlock patch (int variant)
     {
         TavrinAudioProcessor source;
-        const auto slot = source.addFxUnit (0, convolveType, -1, 0);
+        const auto slot = source.fxRackState().addFxUnit (0, convolveType, -1, 0);
         EXPECT_EQ (slot.instance, 0);
         auto* ir = source.apvts.getParameter (Fx::paramId (convolveType, "IR", 0, 0));
         ir->setValueNotifyingHost (ir->convertTo0to1 (15.0f)); // "User IR"
 
-        source.setStateProperty ("fxConvName00", variant == 0 ? "Room A" : "Hall B");
-        source.setStateProperty ("glbTuningScl", true);
-        source.setStateProperty ("glbTuningName", variant == 0 ? "Fifths" : "Thirds");
-        source.setStateProperty ("glbTuning", variant == 0 ? "! a.scl\nFifths\n1\n2/1\n" : "! b.scl\nThirds\n2\n5/4\n2/1\n");
-        source.setStateProperty ("polyMore", variant == 1);
+        source.patchState().setProperty ("fxConvName00", variant == 0 ? "Room A" : "Hall B");
+        source.patchState().setProperty ("glbTuningScl", true);
+        source.patchState().setProperty ("glbTuningName", variant == 0 ? "Fifths" : "Thirds");
+        source.patchState().setProperty ("glbTuning", variant == 0 ? "! a.scl\nFifths\n1\n2/1\n" : "! b.scl\nThirds\n2\n5/4\n2/1\n");
+        source.patchState().setProperty ("polyMore", variant == 1);
 
         juce::MemoryBlock chunk;
         source.getStateInformation (chunk);
@@ -76,7 +78,7 @@ TEST (EditorReadsBesideAHostRestore, TheEffectDisplayTheTuningNameAndTheVoicingP
             const auto picture = display.createComponentSnapshot (display.getLocalBounds());
             EXPECT_TRUE (picture.isValid());
 
-            if (! names.contains (p.getConvolutionName (0, 0)) || ! tunings.contains (p.getTuningName()))
+            if (! names.contains (p.fxRackState().getConvolutionName (0, 0)) || ! tunings.contains (p.getTuningState().getTuningName()))
                 ++strangers;
 
             VoicingPanel panel (p);
@@ -87,7 +89,7 @@ TEST (EditorReadsBesideAHostRestore, TheEffectDisplayTheTuningNameAndTheVoicingP
         } while (! restored.load());
         host.join();
 
-        EXPECT_EQ (p.getConvolutionName (0, 0), names[(round + 1) % 2]) << "round " << round;
+        EXPECT_EQ (p.fxRackState().getConvolutionName (0, 0), names[(round + 1) % 2]) << "round " << round;
     }
 
     EXPECT_EQ (strangers, 0) << "of " << reads << " reads";

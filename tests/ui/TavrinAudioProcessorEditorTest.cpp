@@ -1,5 +1,6 @@
 #include "factory/FactoryPresetUpkeep.h"
 #include "plugin/arp/ArpSlotBank.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "plugin/settings/EngineSettings.h"
 #include "ui/EditorTestSupport.h"
 
@@ -444,7 +445,7 @@ TEST (TavrinAudioProcessorEditor, HoldingTheGateKnobShowsTheGatedStepsInThePatte
     EditorFixture f ("gate-preview");
     auto settings = f.processor.arpSlotBank().slot (0);
     settings.gate = 0.5f;
-    f.processor.setArpSlotParams (0, settings);
+    f.processor.arpSlotBank().setSlotParams (0, settings);
     auto& e = f.open();
     e.showPatternPage (true);
     auto& roll = e.patternPage.pianoRoll;
@@ -845,9 +846,9 @@ TEST (TavrinAudioProcessorEditor, AHostRestoreOnItsOwnThreadReachesTheViewsAtThe
     {
         TavrinAudioProcessor source;
         source.setLfoCount (6);
-        cutoff = source.findModDestination ("fltCutoff");
-        ASSERT_TRUE (source.addModSlot (0, cutoff, 0.3f));
-        source.setQuality (0);
+        cutoff = source.modMatrix().findDestination ("fltCutoff");
+        ASSERT_TRUE (source.modMatrix().addSlot (0, cutoff, 0.3f));
+        source.getEngineSettings().setQuality (0);
         source.getStateInformation (chunk);
     }
 
@@ -891,7 +892,7 @@ TEST (TavrinAudioProcessorEditor, AHostRestoreOnItsOwnThreadReachesTheViewsAtThe
     clock.tick();
     ASSERT_EQ (f.processor.getEngineSettings().getQuality(), 0);
     EXPECT_EQ (e.globalPage.qualityBox.getSelectedId(), 1);
-    f.processor.setQuality (2);
+    f.processor.getEngineSettings().setQuality (2);
     e.globalPage.refresh();
     ASSERT_EQ (e.globalPage.qualityBox.getSelectedId(), 3);
     std::thread again ([&] { f.processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); });

@@ -4,6 +4,9 @@
 #include "engine/mod/ShapePoint.h"
 #include "factory/FactorySoundBuilder.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
+#include "plugin/content/OscContentState.h"
+#include "plugin/mod/LfoShapeState.h"
 #include "presets/PresetFile.h"
 #include "platform/PresetFolders.h"
 #include "sequencer/step/StepSequencer.h"
@@ -125,7 +128,7 @@ void FullySound::build (TavrinAudioProcessor& processor)
     const B b { &processor };
 
     // A drawn table with a saw an octave down under it.
-    processor.installUserTable (0, drawTable(), "Fully Formant", false);
+    processor.oscillatorContent().installUserTable (0, drawTable(), "Fully Formant", false);
     b.set ("osc1Pos", 0.15f);
     b.set ("osc1Level", 0.75f);
     b.unison (0, 3, 0.12f, 0.7f, 0.8f);
@@ -136,15 +139,15 @@ void FullySound::build (TavrinAudioProcessor& processor)
 
     // Three modulation rows: a drawn LFO on the table position, a drawn LFO on the
     // cutoff and a drawn path on the pan.
-    processor.setLfoShape (fullySoundLfo1, riseAndFall());
+    processor.lfoShapes().setShape (fullySoundLfo1, riseAndFall());
     b.lfoSync (fullySoundLfo1, divisionTwoBars, fullySoundLfoFree);
     b.mod (fullySoundLfo1, "osc1Pos", 0.5f);
 
-    processor.setLfoShape (fullySoundLfo2, accentSteps());
+    processor.lfoShapes().setShape (fullySoundLfo2, accentSteps());
     b.lfoSync (fullySoundLfo2, divisionQuarter, fullySoundLfoFree);
     b.mod (fullySoundLfo2, "fltCutoff", 0.25f);
 
-    processor.setLfoPath (lfo3, figureEight());
+    processor.lfoShapes().setPath (lfo3, figureEight());
     b.set ("lfo3Type", (float) pathMode);
     b.lfoRate (lfo3, 0.2f, fullySoundLfoFree);
     b.mod (lfo3, "osc1Pan", 0.3f);
@@ -164,7 +167,7 @@ void FullySound::build (TavrinAudioProcessor& processor)
     b.set ("seqSteps", 16.0f);
     b.set ("seqGate", 0.55f);
 
-    processor.setClip (0, rootClip(), true);
+    processor.clipBank().setClip (0, rootClip(), true);
 
     b.fx ("Dist", { { "Drive", 0.15f }, { "Mix", 0.2f } });
     b.fx ("Eq", {});
@@ -173,7 +176,7 @@ void FullySound::build (TavrinAudioProcessor& processor)
     b.fx ("Rev", { { "Mix", 0.2f }, { "Size", 0.6f } });
     b.fx ("Lim", {});
 
-    processor.storeTableDocuments();
+    processor.oscillatorContent().storeTableDocuments();
 }
 
 juce::ValueTree FullySound::state()

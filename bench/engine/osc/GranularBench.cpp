@@ -4,6 +4,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/TavrinSynth.h"
 
+#include "plugin/content/OscContentState.h"
 #include "support/ThreadClock.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +54,7 @@ static void BM_GranularSaturated (benchmark::State& state)
     sources.sample = makeSample (4.0, false);
     for (int i = 0; i < 3; ++i)
     {
-        p.setOscSources (i, sources);
+        p.oscillatorContent().setOscSources (i, sources);
         const auto osc = "osc" + juce::String (i + 1);
         const std::pair<const char*, float> settings[] = { { "On", 1.0f }, { "Level", 0.3f }, { "Type", 3.0f },
                                                            { "GrDensity", 200.0f }, { "GrSize", 0.5f }, { "GrSpray", 0.3f },

@@ -5,6 +5,7 @@
 // anything shown changed: that check is measured too.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/CurveState.h"
 #include "ui/look/ThemeState.h"
 #include "ui/panels/VeloPanel.h"
 
@@ -31,7 +32,7 @@ namespace
         selectThemePalette ((int) state.range (1));
 
         TavrinAudioProcessor processor;
-        processor.setVelocityCurve ({ point (0, 0, 0), point (0.3f, 0.6f, 0.4f), point (0.7f, 0.5f, -0.5f), point (1, 1, 0) });
+        processor.curveState().setVelocityCurve ({ point (0, 0, 0), point (0.3f, 0.6f, 0.4f), point (0.7f, 0.5f, -0.5f), point (1, 1, 0) });
         auto* veloCurve = processor.apvts.getParameter ("veloCurve");
         veloCurve->setValueNotifyingHost (veloCurve->convertTo0to1 (0.5f));
 
@@ -52,7 +53,7 @@ namespace
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
-        processor.setVelocityCurve ({ point (0, 0, 0), point (0.3f, 0.6f, 0.4f), point (0.7f, 0.5f, -0.5f), point (1, 1, 0) });
+        processor.curveState().setVelocityCurve ({ point (0, 0, 0), point (0.3f, 0.6f, 0.4f), point (0.7f, 0.5f, -0.5f), point (1, 1, 0) });
         VeloPanel panel (processor);
         panel.setSize (240, 150);
         panel.shownStateChanged();

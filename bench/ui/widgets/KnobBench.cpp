@@ -32,7 +32,7 @@ namespace
 
                 if ((int) knobs.size() < modulatedCount)
                 {
-                    (void) processor.addModSlot ((int) knobs.size() % 15, (int) d, 0.4f);
+                    (void) processor.modMatrix().addSlot ((int) knobs.size() % 15, (int) d, 0.4f);
                     modulatedDestinations.push_back ((int) d);
                 }
 
@@ -100,14 +100,14 @@ namespace
         KnobPage page;
 
         // Every knob re-reads the list: a slot changed between the editor's polls.
-        auto slots = page.processor.getModSlots();
+        auto slots = page.processor.modMatrix().copySlots();
         auto& slot = slots.front();
         int64_t refreshed = 0;
 
         for (auto _ : state)
         {
             slot.amount = -slot.amount;
-            page.processor.replaceModSlotsQuietly (slots);
+            page.processor.modMatrix().replaceSlotsQuietly (slots);
             page.processor.patchState().announceChange();
             ModulationView::pollPatch (page.processor);
             refreshed += page.knobs.front()->mods.front().slot.amount == slot.amount ? 1 : 0;

@@ -429,6 +429,11 @@ namespace
 }
 
 //==============================================================================
+bool FxRackState::loadConvolutionFile (int bus, int instance, const juce::File& file)
+{
+    return loadConvolutionFile (bus, instance, file, preparedSampleRate);
+}
+
 bool FxRackState::loadConvolutionFile (int bus, int instance, const juce::File& file, double sampleRate)
 {
     const auto b = clampIndex (bus), i = clampIndex (instance);
@@ -557,6 +562,11 @@ bool FxRackState::switchedOnResponse (int bus, int instance, Fx::ConvolveRespons
     response.decay = value ("Decay");
     response.damp = value ("Damp");
     return true;
+}
+
+void FxRackState::updateConvolutionIrs (bool force)
+{
+    updateConvolutionIrs (force, preparedSampleRate);
 }
 
 void FxRackState::updateConvolutionIrs (bool force, double sampleRate)

@@ -139,6 +139,8 @@ public:
         change the host or the editor makes while blocks run is seen by the audio thread,
         which asks the loader's worker for the response (see FxConvolve). */
     void updateConvolutionIrs (bool force, double sampleRate);
+    /** [any, not audio] The same at the rate the last prepare gave. */
+    void updateConvolutionIrs (bool force);
     /** [message] Takes, under the state lock, the drawing copies of the responses the
         worker built since the last call, with their signatures. */
     void collectConvolutionResponses();
@@ -148,6 +150,8 @@ public:
         "User IR" and rebuilds at the sample rate given. Returns false, changing nothing,
         when the file cannot be read or holds fewer than 2 samples. Allocates. */
     bool loadConvolutionFile (int bus, int instance, const juce::File& file, double sampleRate);
+    /** [message] The same at the rate the last prepare gave. */
+    bool loadConvolutionFile (int bus, int instance, const juce::File& file);
     /** [message] The current impulse response of a Convolve unit (empty when none). */
     const juce::AudioBuffer<float>& getConvolutionSlot (int bus, int instance) const noexcept;
     /** [message] The name of a Convolve unit's loaded file ("fxConvName<bus><inst>"), read

@@ -80,9 +80,9 @@ int VeloPanel::segmentHandleAt (juce::Point<float> p) const
 void VeloPanel::storeCurve (const std::vector<Mod::ShapePoint>& points)
 {
     if (editVelocity)
-        processor.setVelocityCurve (points);
+        processor.curveState().setVelocityCurve (points);
     else
-        processor.setNoteCurve (points);
+        processor.curveState().setNoteCurve (points);
     repaint();
 }
 

@@ -52,7 +52,7 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
                            });
     };
 
-    setPolyMore ((bool) processor.getStateProperty (polyMoreKey, false), false);
+    setPolyMore ((bool) processor.patchState().getProperty (polyMoreKey, false), false);
     periodSeconds = 0.3;
     startFrames();
 
@@ -70,8 +70,8 @@ void VoicingPanel::setPolyMore (bool more, bool adjustValue)
 {
     polyMore = more;
     // Writing the value a patch already reads (false when absent) would mark the sound modified.
-    if ((bool) processor.getStateProperty (polyMoreKey, false) != more)
-        processor.setStateProperty (polyMoreKey, more);
+    if ((bool) processor.patchState().getProperty (polyMoreKey, false) != more)
+        processor.patchState().setProperty (polyMoreKey, more);
     polyBox.setRange (1.0, more ? 64.0 : 32.0, 1.0);
     polyBox.updateDragSensitivity();
 
@@ -107,7 +107,7 @@ void VoicingPanel::handleMoreMenuResult (int result)
 
 void VoicingPanel::timerCallback()
 {
-    const auto more = (bool) processor.getStateProperty (polyMoreKey, false);
+    const auto more = (bool) processor.patchState().getProperty (polyMoreKey, false);
     if (more != polyMore)
         setPolyMore (more, false);
 }

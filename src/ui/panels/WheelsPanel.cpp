@@ -2,6 +2,7 @@
 
 #include "engine/mod/ModSlot.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
 #include "ui/look/UiColours.h"
@@ -154,7 +155,7 @@ void WheelsPanel::timerCallback()
         modBox.wheel.setValue (processor.getModWheelReadout());
 
     int count = 0;
-    for (const auto& slot : processor.getModSlots())
+    for (const auto& slot : processor.modMatrix().copySlots())
         if (slot.source == ModWheelBox::modWheelSource)
             ++count;
     if (count != modBox.modCount)

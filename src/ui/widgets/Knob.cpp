@@ -3,6 +3,7 @@
 #include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/settings/MidiMapState.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/RetroSurfaces.h"
 #include "ui/look/ThemeState.h"
@@ -36,7 +37,7 @@ namespace
 
 //==============================================================================
 Knob::Knob (TavrinAudioProcessor& p, const juce::String& id, const juce::String& text, juce::Colour colour)
-    : processor (p), paramId (id), destIndex (p.findModDestination (id)), parameter (p.apvts.getParameter (id))
+    : processor (p), paramId (id), destIndex (p.modMatrix().findDestination (id)), parameter (p.apvts.getParameter (id))
 {
     if (parameter != nullptr)
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (p.apvts, id, slider);
@@ -239,7 +240,7 @@ void Knob::paintOverChildren (juce::Graphics& g)
         g.drawEllipse (circleAround (dial.cx, dial.cy, 2.0f * r + 5.0f), 1.2f);
     }
 
-    if (paramId.isNotEmpty() && processor.getLearnTargetId() == paramId)
+    if (paramId.isNotEmpty() && processor.getMidiMapState().getLearnTargetId() == paramId)
     {
         const auto t = (double) juce::Time::getMillisecondCounter();
         const auto u = (float) ((std::sin (t * 0.008) * 0.5 + 0.5) * 0.6 + 0.4);

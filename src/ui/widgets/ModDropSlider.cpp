@@ -16,7 +16,7 @@ ModDropSlider::~ModDropSlider() = default;
 
 void ModDropSlider::setDestination (const juce::String& paramId)
 {
-    destIndex = processor.findModDestination (paramId);
+    destIndex = processor.modMatrix().findDestination (paramId);
     refreshModulations();
 }
 

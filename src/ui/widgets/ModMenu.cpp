@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/settings/MidiMapState.h"
 #include "ui/Prompts.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/SlotRef.h"
@@ -35,7 +36,7 @@ namespace
                 removed = removeModSlotRef (*c.processor, c.slots[(size_t) i]) || removed;
 
         if (! removed)
-            (void) c.processor->addModSlot (source, c.destIndex, 0.5f);
+            (void) c.processor->modMatrix().addSlot (source, c.destIndex, 0.5f);
     }
 
     void toggleBypass (const MenuContext& c, int i)
@@ -91,9 +92,9 @@ namespace
         else if (r == ModMenu::resetId)
             resetParameter (c);
         else if (r == ModMenu::learnId)
-            p.setLearnTarget (p.getLearnTargetId() == c.paramId ? juce::String() : c.paramId);
+            p.getMidiMapState().setLearnTarget (p.getMidiMapState().getLearnTargetId() == c.paramId ? juce::String() : c.paramId);
         else if (r == ModMenu::clearCcId)
-            p.removeMidiMapping (c.paramId);
+            p.getMidiMapState().removeMapping (c.paramId);
 
         // The control shows or drops its learn ring at once.
         if (auto* target = c.target.get())
@@ -137,9 +138,9 @@ namespace
     {
         menu.addSeparator();
         menu.addItem (ModMenu::resetId, "Reset Control");
-        menu.addItem (ModMenu::learnId, processor.getLearnTargetId() == paramId ? "Cancel MIDI Learn" : "MIDI Learn");
+        menu.addItem (ModMenu::learnId, processor.getMidiMapState().getLearnTargetId() == paramId ? "Cancel MIDI Learn" : "MIDI Learn");
 
-        if (const auto cc = processor.getMidiCcForParameter (paramId); cc >= 0)
+        if (const auto cc = processor.getMidiMapState().getMidiCcForParameter (paramId); cc >= 0)
             menu.addItem (ModMenu::clearCcId, "Clear MIDI CC " + juce::String (cc));
     }
 }

@@ -37,7 +37,7 @@ bool removeModSlotRef (TavrinAudioProcessor& processor, const SlotRef& ref)
     if (! isSlotCurrent (processor, ref))
         return false;
 
-    processor.removeModSlot (ref.slotIndex);
+    processor.modMatrix().removeSlot (ref.slotIndex);
     return true;
 }
 

@@ -10,7 +10,7 @@ class TavrinAudioProcessor;
 
 /** One modulation slot that targets a widget's destination, as the widget keeps it: its
     position in the processor's slot list when the copy was taken, and a copy of the slot.
-    Widgets rebuild their lists from TavrinAudioProcessor::getModSlots whenever the
+    Widgets rebuild their lists from ModMatrixState::copySlots whenever the
     processor announces a change. Message thread only. */
 struct SlotRef
 {

@@ -1,6 +1,7 @@
 #include "content/wtedit/WTEditFactory.h"
 #include "content/wtedit/WTEditTable.h"
 #include "engine/tables/FactoryWavetables.h"
+#include "plugin/content/OscContentState.h"
 #include "support/ProcessorRender.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST (WTEditSound, RemovingTheFundamentalSilencesItInThePlayedNote)
         }
 
         ProcessorRender::Rig rig;
-        rig.p.installUserTable (0, frames, "Saw", false);
+        rig.p.oscillatorContent().installUserTable (0, frames, "Saw", false);
         const auto out = rig.render (24000, ProcessorRender::noteOn (60));
 
         const auto first = levelAt (out, 8000, c3Hz);

@@ -8,6 +8,7 @@
 #include "fx/FxUnitBank.h"
 #include "fx/units/FxConvolve.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/AllocationCounter.h"
 #include "support/FxRackStateAccess.h"
 
@@ -430,12 +431,12 @@ TEST (FxConvolve, ProcessorRebuildsSwitchedOnUnitsWhenTheirSettingsChange)
 
     setParameter (p, 1, 2, "IR", 12.0f);
     setParameter (p, 1, 2, "Size", 1.0f);
-    p.updateConvolutionIrs (false);
+    p.fxRackState().updateConvolutionIrs (false);
     EXPECT_FALSE (unit.isIrReady()); // switched off: nothing built
     EXPECT_EQ (0, unit.getCurrentImpulseResponse().getNumSamples());
 
     setParameter (p, 1, 2, "On", 1.0f);
-    p.updateConvolutionIrs (false);
+    p.fxRackState().updateConvolutionIrs (false);
     ASSERT_TRUE (unit.isIrReady());
     EXPECT_TRUE (FxRackStateAccess::convolutionLoader (p).isStarted());
 
@@ -449,21 +450,21 @@ TEST (FxConvolve, ProcessorRebuildsSwitchedOnUnitsWhenTheirSettingsChange)
 
     // A new Size rebuilds; switched off, changes wait until the unit is on again.
     setParameter (p, 1, 2, "Size", 2.0f);
-    p.updateConvolutionIrs (false);
+    p.fxRackState().updateConvolutionIrs (false);
     EXPECT_EQ (2 * reference.getNumSamples(), unit.getCurrentImpulseResponse().getNumSamples());
 
     setParameter (p, 1, 2, "On", 0.0f);
     setParameter (p, 1, 2, "Size", 0.5f);
-    p.updateConvolutionIrs (true);
+    p.fxRackState().updateConvolutionIrs (true);
     EXPECT_EQ (2 * reference.getNumSamples(), unit.getCurrentImpulseResponse().getNumSamples());
 
     setParameter (p, 1, 2, "On", 1.0f);
-    p.updateConvolutionIrs (false);
+    p.fxRackState().updateConvolutionIrs (false);
     EXPECT_EQ (reference.getNumSamples() / 2, unit.getCurrentImpulseResponse().getNumSamples());
 
     // "User IR" without a file switches the convolution off.
     setParameter (p, 1, 2, "IR", 15.0f);
-    p.updateConvolutionIrs (false);
+    p.fxRackState().updateConvolutionIrs (false);
     EXPECT_FALSE (unit.isIrReady());
 
     // The other units were never touched.
@@ -513,9 +514,9 @@ TEST (FxConvolve, AChangeWhileBlocksRunIsBuiltForTheAudioThreadAndTheTimerOnlyTa
     TavrinAudioProcessor p;
     p.setNonRealtime (true);
     p.prepareToPlay (rate, block);
-    const auto slot = p.addFxUnit (0, convolveType, -1, 0);
+    const auto slot = p.fxRackState().addFxUnit (0, convolveType, -1, 0);
     setParameter (p, 0, slot.instance, "IR", 12.0f);
-    p.updateConvolutionIrs (false);
+    p.fxRackState().updateConvolutionIrs (false);
     auto& unit = FxRackStateAccess::bank (p, 0, slot.instance).getConvolve();
     const auto before = unit.getCurrentImpulseResponse().getNumSamples();
     const auto signatureBefore = unit.getSignature();
@@ -540,7 +541,7 @@ TEST (FxConvolve, AChangeWhileBlocksRunIsBuiltForTheAudioThreadAndTheTimerOnlyTa
 
     // The signature is the one a rebuild would make: a rebuild finds nothing to do.
     const auto signatureAfter = unit.getSignature();
-    p.updateConvolutionIrs (false);
+    p.fxRackState().updateConvolutionIrs (false);
     EXPECT_EQ (unit.getSignature(), signatureAfter);
 }
 

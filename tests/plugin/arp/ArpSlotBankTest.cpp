@@ -64,11 +64,11 @@ TEST (ArpSlotBank, TheBlockTakingNewSlotsAndPatternsAllocatesNothing)
         ArpAdv::SlotParams settings;
         settings.shape = i % 2 == 0 ? ArpAdv::patternMode : 0;
         settings.transp = i;
-        p.setArpSlotParams (i, settings);
+        p.arpSlotBank().setSlotParams (i, settings);
         auto pattern = ArpAdv::initPattern();
         pattern.stepMode = i % 3;
-        p.setArpPattern (i, pattern, true);
-        p.selectArpSlot (i);
+        p.arpSlotBank().setPattern (i, pattern, true);
+        p.arpSlotBank().selectSlot (i);
 
         midi.clear();
         midi.addEvent (juce::MidiMessage::noteOn (1, 48 + i, (juce::uint8) 100), 0);

@@ -69,10 +69,10 @@ TEST (ModMatrixState, DroppedSourcesFollowTheRuleOfTheirTarget)
         TavrinAudioProcessor p;
         auto& matrix = p.modMatrix();
         for (const auto& r : c.before)
-            ASSERT_TRUE (matrix.addSlot (r.source, p.findModDestination (r.dest), r.amount));
+            ASSERT_TRUE (matrix.addSlot (r.source, p.modMatrix().findDestination (r.dest), r.amount));
 
         for (const auto& d : c.drops)
-            EXPECT_FLOAT_EQ (matrix.dropSource (d.source, p.findModDestination (d.dest), c.target), d.shown)
+            EXPECT_FLOAT_EQ (matrix.dropSource (d.source, p.modMatrix().findDestination (d.dest), c.target), d.shown)
                 << "depth shown for source " << d.source;
 
         const auto got = routes (p);
@@ -88,7 +88,7 @@ TEST (ModMatrixState, KnobDropOnAFullListAddsNothing)
     for (int i = 0; i < Mod::maxSlots; ++i)
         ASSERT_TRUE (matrix.addSlot (i % 30, 100 + i / 30, 0.25f));
 
-    const auto cutoff = p.findModDestination ("fltCutoff");
+    const auto cutoff = p.modMatrix().findDestination ("fltCutoff");
     EXPECT_FLOAT_EQ (matrix.dropSource (7, cutoff, ModMatrixState::DropTarget::knob), 0.5f) << "the proposed depth";
     EXPECT_EQ (matrix.findSlot (7, cutoff), -1);
     EXPECT_EQ ((int) matrix.slots().size(), Mod::maxSlots);
@@ -98,7 +98,7 @@ TEST (ModMatrixState, SlotEditsActOnlyOnIndexesInTheList)
 {
     TavrinAudioProcessor p;
     auto& matrix = p.modMatrix();
-    const auto cutoff = p.findModDestination ("fltCutoff");
+    const auto cutoff = p.modMatrix().findDestination ("fltCutoff");
     ASSERT_TRUE (matrix.addSlot (2, cutoff, 0.25f));
 
     Mod::Slot other;

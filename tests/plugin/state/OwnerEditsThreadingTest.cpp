@@ -2,8 +2,10 @@
 #include "fx/FxRackLayout.h"
 #include "plugin/OscCurveServices.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "plugin/content/CurveState.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/racks/FxRackState.h"
 #include "sequencer/arp/ArpPattern.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +45,11 @@ namespace
     juce::MemoryBlock patch (int variant)
     {
         TavrinAudioProcessor source;
-        source.setRemapCurve (0, curve (variant == 0 ? 0.2f : 0.8f, 0.3f));
-        source.setNoteCurve (curve (variant == 0 ? 0.7f : 0.1f, -0.4f));
-        EXPECT_TRUE (source.addModSlot (2, source.findModDestination ("fltCutoff"), variant == 0 ? 0.25f : -0.5f));
-        source.setFxRack (0, Fx::rackFromString (variant == 0 ? "Comp:0" : "Dly:0;Chor:0"));
-        source.setArpPattern (0, pattern (variant == 0 ? 3 : 11), true);
+        source.curveState().setRemapCurve (0, curve (variant == 0 ? 0.2f : 0.8f, 0.3f));
+        source.curveState().setNoteCurve (curve (variant == 0 ? 0.7f : 0.1f, -0.4f));
+        EXPECT_TRUE (source.modMatrix().addSlot (2, source.modMatrix().findDestination ("fltCutoff"), variant == 0 ? 0.25f : -0.5f));
+        source.fxRackState().setFxRack (0, Fx::rackFromString (variant == 0 ? "Comp:0" : "Dly:0;Chor:0"));
+        source.arpSlotBank().setPattern (0, pattern (variant == 0 ? 3 : 11), true);
         juce::MemoryBlock chunk;
         source.getStateInformation (chunk);
         return chunk;
@@ -106,11 +108,11 @@ TEST (OwnerEditsBesideAHostRestore, EditsAndRestoresEachHappenWhole)
         for (; ! restored.load(); ++edit)
         {
             // A drag on the pattern roll, then the curves, a matrix depth and the rack.
-            p.setArpPattern (0, pattern (1 + edit % 13), edit % 4 == 3);
-            p.setRemapCurve (0, curve ((float) (edit % 10) / 10.0f, 0.5f));
-            p.setNoteCurve (curve ((float) (edit % 7) / 7.0f, -0.2f));
+            p.arpSlotBank().setPattern (0, pattern (1 + edit % 13), edit % 4 == 3);
+            p.curveState().setRemapCurve (0, curve ((float) (edit % 10) / 10.0f, 0.5f));
+            p.curveState().setNoteCurve (curve ((float) (edit % 7) / 7.0f, -0.2f));
             (void) p.modMatrix().setSlotAmount (0, (float) (edit % 9) / 9.0f);
-            p.setFxRack (0, Fx::rackFromString (edit % 2 == 0 ? "Dist:0" : "Eq:0;Comp:0"));
+            p.fxRackState().setFxRack (0, Fx::rackFromString (edit % 2 == 0 ? "Dist:0" : "Eq:0;Comp:0"));
         }
         host.join();
 
@@ -118,17 +120,17 @@ TEST (OwnerEditsBesideAHostRestore, EditsAndRestoresEachHappenWhole)
         // bake of them.
         const auto& state = p.apvts.state;
         const auto noteCurve = p.curveState().keyCurve (false);
-        const auto remapCurve = p.remapCurve (0);
+        const auto remapCurve = p.curveState().remapCurve (0);
         const auto agrees = Mod::shapeToString (noteCurve) == state.getProperty ("noteCurveShape").toString()
                          && Mod::shapeToString (remapCurve) == state.getProperty (remapCurveKey (0)).toString()
                          && tableOf (p.curveState().getKeyCurveTable (false), 129) == bakeOf (noteCurve, 129)
-                         && tableOf (p.getRemapTable (0), 257) == bakeOf (remapCurve, 257)
-                         && Fx::rackToString (p.getFxRack (0)) == state.getProperty (TavrinAudioProcessor::fxLayoutId (0)).toString();
+                         && tableOf (p.curveState().getRemapTable (0), 257) == bakeOf (remapCurve, 257)
+                         && Fx::rackToString (p.fxRackState().getFxRack (0)) == state.getProperty (FxRackState::fxLayoutId (0)).toString();
 
         const auto mods = state.getChildWithName ("MODS");
-        auto slotsAgree = p.getModSlots().size() == (size_t) mods.getNumChildren();
+        auto slotsAgree = p.modMatrix().copySlots().size() == (size_t) mods.getNumChildren();
         for (int i = 0; slotsAgree && i < mods.getNumChildren(); ++i)
-            slotsAgree = p.getModSlots()[(size_t) i].amount == (float) (double) mods.getChild (i).getProperty ("amount");
+            slotsAgree = p.modMatrix().copySlots()[(size_t) i].amount == (float) (double) mods.getChild (i).getProperty ("amount");
 
         if (! agrees || ! slotsAgree)
             ++disagreements;

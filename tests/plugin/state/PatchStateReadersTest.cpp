@@ -90,10 +90,10 @@ namespace
         return r;
     }
 
-    /** A key read or written by name through the editor's functions; group 2 is the key. */
+    /** A key read or written by name through the patch state; group 2 is the key. */
     const std::regex& keyByName()
     {
-        static const std::regex r ("\\b(getStateProperty|setStateProperty)\\s*\\(\\s*\"([A-Za-z][A-Za-z0-9_]*)\"");
+        static const std::regex r ("\\b(patchState\\s*\\(\\s*\\)\\s*(?:\\.|->)\\s*(?:getProperty|setProperty))\\s*\\(\\s*\"([A-Za-z][A-Za-z0-9_]*)\"");
         return r;
     }
 
@@ -139,7 +139,7 @@ TEST (PatchStateReaders, NoFileOutsideTheOwnersReadsTheLiveTreeOrAnOwnersKeyByNa
     const auto& byName = keyByName();
     for (const auto& source : all)
     {
-        if (source.owner || (source.code.find ("state") == std::string::npos && source.code.find ("StateProperty") == std::string::npos))
+        if (source.owner || (source.code.find ("state") == std::string::npos && source.code.find ("patchState") == std::string::npos))
             continue;
 
         for (std::sregex_iterator it (source.code.begin(), source.code.end(), handle), end; it != end; ++it)
@@ -160,7 +160,7 @@ TEST (PatchStateReaders, TheScanFindsWhatItLooksFor)
                                        "// apvts.state in a comment\n"
                                        "b = state.state.getProperty (k);\n"
                                        "c = \"apvts.state\";\n"
-                                       "d = processor.getStateProperty (\"noiseFile\", {});\n");
+                                       "d = processor.patchState().getProperty (\"noiseFile\", {});\n");
     const auto count = [&] (const std::regex& r)
     {
         return (int) std::distance (std::sregex_iterator (code.begin(), code.end(), r), std::sregex_iterator());

@@ -1,5 +1,6 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/clips/ClipBank.h"
+#include "plugin/content/CurveState.h"
 #include "plugin/settings/EngineSettings.h"
 #include "plugin/settings/MidiMapState.h"
 #include "support/ProcessorInternals.h"
@@ -259,7 +260,7 @@ TEST (DrawnFilters, StateTextReachesTheAudioCopyOnTheNextBlock)
     auto nodes = drawSvfFromString ({});
     nodes[0].gainDb = 6.0f;
     p.apvts.state.setProperty ("drawSvf1", drawSvfToString (nodes), nullptr);
-    p.restoreDrawnFilters();
+    p.curveState().restoreDrawnFilters();
     p.processBlock (buffer, midi);
 
     EXPECT_NEAR (ProcessorInternals::engineState (p).drawSvfNodes[0][0].gainDb, 6.0f, 0.01f);

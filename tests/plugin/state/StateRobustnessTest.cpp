@@ -129,9 +129,9 @@ TEST (LfoRates, SyncedAndFreeRatesFollowTempoAndScale)
     set ("lfo1Beat", (float) oneBeat);
     p.getEngineSettings().setBlockScales (1.0f, 2.0f);
 
-    p.setLfoRateOption (false);
+    p.getEngineSettings().setLfoRateOption (false);
     EXPECT_NEAR (p.lfoRate (0, 120.0), 2.0, 1e-9) << "scale ignored for synced rates";
-    p.setLfoRateOption (true);
+    p.getEngineSettings().setLfoRateOption (true);
     EXPECT_NEAR (p.lfoRate (0, 120.0), 4.0, 1e-9);
 
     set ("lfo2Sync", 0.0f);

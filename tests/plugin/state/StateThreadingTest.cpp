@@ -1,4 +1,6 @@
 #include "content/ContentFixtures.h"
+#include "plugin/content/OscContentState.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/ProcessorInternals.h"
 #include "content/TableDocument.h"
 #include "fx/FxParamId.h"
@@ -58,8 +60,8 @@ namespace
             EXPECT_TRUE (ContentFixtures::writeWav (sample, { ContentFixtures::sine (4096, 220.0 * (variant + 1), 44100.0) }, 44100.0));
             EXPECT_TRUE (ContentFixtures::writeWav (ir, { ContentFixtures::ramp (2000 + 500 * variant) }, 44100.0));
 
-            EXPECT_EQ (source.loadSample (0, sample), "");
-            EXPECT_TRUE (source.loadConvolutionFile (0, 0, ir));
+            EXPECT_EQ (source.oscillatorContent().loadSample (0, sample), "");
+            EXPECT_TRUE (source.fxRackState().loadConvolutionFile (0, 0, ir));
             setPlain (source, Fx::paramId (convolveType, "On", 0, 0), 1.0f);
             setPlain (source, Fx::paramId (convolveType, "On", 1, 1), 1.0f);
             setPlain (source, Fx::paramId (convolveType, "IR", 1, 1), 12.0f); // a short speaker cabinet
@@ -101,12 +103,12 @@ TEST (StateChunk, ProcessorTimersNeverRunBesideAHostThreadRestoreOrPrepare)
 
     // The last round restored the second patch at 48 kHz: its content is whole and plays.
     EXPECT_NEAR (plainValue (p, Fx::paramId (convolveType, "Size", 1, 1)), 1.0f, 1e-4f);
-    EXPECT_GT (p.getConvolutionSlot (0, 0).getNumSamples(), 1);
-    ASSERT_NE (p.getSample (0), nullptr);
-    EXPECT_EQ (p.getSample (0)->path, dir.getChildFile ("sample1.wav").getFullPathName());
+    EXPECT_GT (p.fxRackState().getConvolutionSlot (0, 0).getNumSamples(), 1);
+    ASSERT_NE (p.oscillatorContent().getSample (0), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getSample (0)->path, dir.getChildFile ("sample1.wav").getFullPathName());
 
     const auto builtFrom = FxRackStateAccess::bank (p, 0, 0).getConvolve().getSignature();
-    p.updateConvolutionIrs (false);
+    p.fxRackState().updateConvolutionIrs (false);
     EXPECT_EQ (FxRackStateAccess::bank (p, 0, 0).getConvolve().getSignature(), builtFrom) << "the restore left a response built from the old settings";
 
     juce::AudioBuffer<float> buffer (2, 256);
@@ -136,13 +138,13 @@ TEST (StateChunk, TableDocumentEditsNeverOverlapAHostThreadSave)
     // Drawn tables become pending documents; a table read from a file drops the pending one.
     for (int edit = 0; edit < 60; ++edit)
     {
-        p.installUserTable (1, frames, "Drawn " + juce::String (edit), false);
+        p.oscillatorContent().installUserTable (1, frames, "Drawn " + juce::String (edit), false);
         if (edit % 3 == 2)
         {
-            EXPECT_EQ (p.loadTableFromAudio (1, wav), "");
+            EXPECT_EQ (p.oscillatorContent().loadTableFromAudio (1, wav), "");
         }
     }
-    p.installUserTable (1, frames, "Last", false);
+    p.oscillatorContent().installUserTable (1, frames, "Last", false);
     done = true;
     host.join();
 
@@ -169,9 +171,9 @@ TEST (StateChunk, AContentLoadWaitsForAHostThreadRestoreToFinish)
         std::function<bool (const TavrinAudioProcessor&)> loaded;
     };
     const Case cases[] {
-        { "sample", [&] (auto& p) { EXPECT_EQ (p.loadSample (0, wav), ""); }, [] (const auto& p) { return p.getSample (0) != nullptr; } },
-        { "multisample", [&] (auto& p) { EXPECT_EQ (p.loadMultiFromAudio (1, wav), ""); }, [] (const auto& p) { return p.getMulti (1) != nullptr; } },
-        { "table", [&] (auto& p) { EXPECT_EQ (p.loadTableFromAudio (2, wav), ""); }, [] (const auto& p) { return p.getUserTable (2) != nullptr; } },
+        { "sample", [&] (auto& p) { EXPECT_EQ (p.oscillatorContent().loadSample (0, wav), ""); }, [] (const auto& p) { return p.oscillatorContent().getSample (0) != nullptr; } },
+        { "multisample", [&] (auto& p) { EXPECT_EQ (p.oscillatorContent().loadMultiFromAudio (1, wav), ""); }, [] (const auto& p) { return p.oscillatorContent().getMulti (1) != nullptr; } },
+        { "table", [&] (auto& p) { EXPECT_EQ (p.oscillatorContent().loadTableFromAudio (2, wav), ""); }, [] (const auto& p) { return p.oscillatorContent().getUserTable (2) != nullptr; } },
     };
 
     for (const auto& c : cases)

@@ -1,6 +1,7 @@
 #include "engine/tables/MultiData.h"
 #include "factory/FactoryPresetUpkeep.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
 #include "presets/packs/PackExport.h"
@@ -37,9 +38,9 @@ TEST (PackRoundTrip, ExportedPresetsLoadTheirContentFromTheInstalledPack)
         ASSERT_TRUE (sfz.replaceWithText ("<region> sample=low.wav hikey=59\n<region> sample=high.wav lokey=60\n"));
 
         TavrinAudioProcessor source;
-        ASSERT_EQ (source.loadSample (0, wav), "");
-        ASSERT_EQ (source.loadSfz (1, sfz), "");
-        ASSERT_EQ (source.loadTableFromAudio (2, table), "");
+        ASSERT_EQ (source.oscillatorContent().loadSample (0, wav), "");
+        ASSERT_EQ (source.oscillatorContent().loadSfz (1, sfz), "");
+        ASSERT_EQ (source.oscillatorContent().loadTableFromAudio (2, table), "");
         auto state = source.apvts.copyState();
         stripUiProperties (state);
         const auto folder = getPresetsRoot().getChildFile ("User/Mine");
@@ -66,11 +67,11 @@ TEST (PackRoundTrip, ExportedPresetsLoadTheirContentFromTheInstalledPack)
     EXPECT_EQ (manager.getPresets()[(size_t) index].author, "Ann");
     ASSERT_TRUE (manager.loadPreset (pack.getChildFile ("Lead.tavrin")));
 
-    ASSERT_NE (p.getSample (0), nullptr);
-    EXPECT_EQ (p.getSample (0)->path, pack.getChildFile ("Samples/lead.wav").getFullPathName());
-    ASSERT_NE (p.getMulti (1), nullptr);
-    EXPECT_EQ (p.getMulti (1)->zones.size(), 2u);
-    EXPECT_EQ (p.getTableName (2), "table");
+    ASSERT_NE (p.oscillatorContent().getSample (0), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getSample (0)->path, pack.getChildFile ("Samples/lead.wav").getFullPathName());
+    ASSERT_NE (p.oscillatorContent().getMulti (1), nullptr);
+    EXPECT_EQ (p.oscillatorContent().getMulti (1)->zones.size(), 2u);
+    EXPECT_EQ (p.oscillatorContent().getTableName (2), "table");
 
     PresetPacks::PackInfo info;
     ASSERT_TRUE (PresetPacks::readPackInfoFromFolder (pack, info));

@@ -231,17 +231,17 @@ TEST (ArpFactory, FactoryBanksLoadThroughTheProcessorWithInitPatternsAndNoNames)
         const auto& factory = factoryBanks()[(size_t) b];
         SCOPED_TRACE (factory.name);
 
-        p.renameArpSlot (3, "Mine");
-        p.setArpPattern (5, patternNamed ("Wide Leaps").build(), true);
+        p.arpSlotBank().renameSlot (3, "Mine");
+        p.arpSlotBank().setPattern (5, patternNamed ("Wide Leaps").build(), true);
 
-        p.loadArpBank (factoryBankTree (factory), factory.name);
+        p.arpSlotBank().loadBank (factoryBankTree (factory), factory.name);
 
         EXPECT_EQ (p.arpSlotBank().bankName(), factory.name);
         EXPECT_EQ (p.arpSlotBank().bank(), bankFrom (b)) << "every setting survives the bank tree";
         for (int i = 0; i < numSlots; ++i)
         {
             EXPECT_TRUE (p.arpSlotBank().storedSlotName (i).isEmpty());
-            EXPECT_TRUE (samePattern (p.patternSlot (i), initPattern()));
+            EXPECT_TRUE (samePattern (p.arpSlotBank().pattern (i), initPattern()));
         }
     }
 

@@ -1,4 +1,5 @@
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "support/ClipBankAccess.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST (ClipBankSnapshot, BanksHeldByTheAudioSideDieOnlyOnTheMessageThread)
 
     TavrinAudioProcessor p;
     clipsOf (p).clips[0].name = "First";
-    p.publishClipBank();
+    p.clipBank().publishClipBank();
 
     std::shared_ptr<const ClipAdv::Bank> audioSide;
     takeOnAudioSide (p, audioSide);
@@ -42,7 +43,7 @@ TEST (ClipBankSnapshot, BanksHeldByTheAudioSideDieOnlyOnTheMessageThread)
     for (int i = 0; i < 3; ++i)
     {
         clipsOf (p).clips[0].name = "Edit " + juce::String (i);
-        p.publishClipBank();
+        p.clipBank().publishClipBank();
     }
     EXPECT_FALSE (first.expired());
     EXPECT_EQ (audioSide->clips[0].name, "First") << "a published bank never changes";
@@ -53,7 +54,7 @@ TEST (ClipBankSnapshot, BanksHeldByTheAudioSideDieOnlyOnTheMessageThread)
     EXPECT_EQ (audioSide->clips[0].name, "Edit 2");
     EXPECT_FALSE (first.expired());
 
-    p.publishClipBank();
+    p.clipBank().publishClipBank();
     EXPECT_TRUE (first.expired()) << "the next publish on the message thread releases it";
     EXPECT_FALSE (audioSide == nullptr);
 }

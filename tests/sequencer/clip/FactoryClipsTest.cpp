@@ -251,8 +251,8 @@ TEST (FactoryClips, FactoryBanksLoadThroughTheProcessor)
     for (const auto& bank : FactoryClips::banks())
     {
         SCOPED_TRACE (bank.name);
-        p.setClip (11, FactoryClips::find ("Long Reese"), true);
-        p.loadClipBank (FactoryClips::bankTree (bank), bank.name);
+        p.clipBank().setClip (11, FactoryClips::find ("Long Reese"), true);
+        p.clipBank().loadClipBank (FactoryClips::bankTree (bank), bank.name);
 
         EXPECT_EQ (p.clipBank().bankName(), bank.name);
         for (size_t i = 0; i < bank.clips.size(); ++i)
@@ -267,7 +267,7 @@ TEST (FactoryClips, FactoryBanksLoadThroughTheProcessor)
     const auto drums = FactoryClips::banks()[4];
     EXPECT_EQ (p.clipBank().clip (2).name, "Trap Hats");
     EXPECT_EQ (p.clipBank().clip (2).notes.size(), 43u);
-    EXPECT_EQ (p.getClipName (5), "6");
+    EXPECT_EQ (p.clipBank().getClipName (5), "6");
     EXPECT_EQ (p.apvts.state.getChildWithName ("CLIPADV")["bank"].toString(), drums.name);
 }
 

@@ -1,3 +1,4 @@
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/panels/MacroPanel.h"
 #include "ui/panels/PanelTestSupport.h"
 
@@ -35,11 +36,11 @@ TEST (MacroPanel, KnobsAndChipsHandOutTheMacroSources)
     cutoff.setBounds (0, 0, 80, 90);
     cutoff.itemDropped (drag (panel.chips[2]->source));
     cutoff.itemDropped (drag (panel.chips[4]->source));
-    const auto slots = processor.getModSlots();
+    const auto slots = processor.modMatrix().copySlots();
     ASSERT_EQ (slots.size(), 2u);
     EXPECT_EQ (slots[0].source, 38);
     EXPECT_EQ (slots[1].source, 42);
-    EXPECT_EQ (slots[0].dest, processor.findModDestination ("fltCutoff"));
+    EXPECT_EQ (slots[0].dest, processor.modMatrix().findDestination ("fltCutoff"));
 
     // A macro knob moves its own parameter.
     auto* macro3 = processor.apvts.getParameter ("macro3");

@@ -2,6 +2,7 @@
 // box's arrow column, or from a macro chip, onto a knob adds a slot with that source.
 // Run by the x11 test entry; skipped without a display.
 
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/panels/MacroPanel.h"
 #include "ui/panels/PanelTestSupport.h"
 #include "ui/panels/WheelsPanel.h"
@@ -51,7 +52,7 @@ namespace
     std::vector<int> sources (TavrinAudioProcessor& p)
     {
         std::vector<int> result;
-        for (const auto& slot : p.getModSlots())
+        for (const auto& slot : p.modMatrix().copySlots())
             result.push_back (slot.source);
         return result;
     }

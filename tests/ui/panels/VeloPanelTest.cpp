@@ -26,7 +26,7 @@ namespace
     {
         Fixture()
         {
-            processor.setVelocityCurve ({ point (0, 0), point (1, 1) });
+            processor.curveState().setVelocityCurve ({ point (0, 0), point (1, 1) });
             panel.setSize (224, 142);
         }
 
@@ -55,7 +55,7 @@ TEST (VeloPanel, DoubleClicksInsertAndRemoveInnerPointsOnly)
     EXPECT_EQ (f.curve().size(), 2u);
 
     // A point at an existing x goes after it.
-    f.processor.setVelocityCurve ({ point (0, 0), point (0.5f, 0.2f), point (1, 1) });
+    f.processor.curveState().setVelocityCurve ({ point (0, 0), point (0.5f, 0.2f), point (1, 1) });
     f.doubleClick (0.5f, 0.8f);
     ASSERT_EQ (f.curve().size(), 4u);
     EXPECT_NEAR (f.curve()[1].y, 0.2f, 1e-4f);
@@ -65,7 +65,7 @@ TEST (VeloPanel, DoubleClicksInsertAndRemoveInnerPointsOnly)
 TEST (VeloPanel, DraggedPointsKeepTheirPlaceAndTheTableIsBaked)
 {
     Fixture f;
-    f.processor.setVelocityCurve ({ point (0, 0), point (0.4f, 0.4f), point (0.6f, 0.6f), point (1, 1) });
+    f.processor.curveState().setVelocityCurve ({ point (0, 0), point (0.4f, 0.4f), point (0.6f, 0.6f), point (1, 1) });
 
     panelDrag (f.panel, Fixture::at (0, 0), { Fixture::at (0.3f, 0.25f) });
     EXPECT_EQ (f.curve()[0].x, 0.0f);
@@ -86,7 +86,7 @@ TEST (VeloPanel, DraggedPointsKeepTheirPlaceAndTheTableIsBaked)
 TEST (VeloPanel, DiamondsBendRisingAndFallingSegmentsWithinLimits)
 {
     Fixture f;
-    f.processor.setVelocityCurve ({ point (0, 0), point (0.5f, 1), point (0.75f, 0.99f), point (1, 0) });
+    f.processor.curveState().setVelocityCurve ({ point (0, 0), point (0.5f, 1), point (0.75f, 0.99f), point (1, 0) });
     const auto rising = f.panel.handlePosition (f.curve(), 0);
     EXPECT_EQ (f.panel.segmentHandleAt (rising), 0);
     EXPECT_EQ (f.panel.segmentHandleAt (f.panel.handlePosition (f.curve(), 1)), -1) << "flat within 0.02: no diamond";
@@ -108,7 +108,7 @@ TEST (VeloPanel, DiamondsBendRisingAndFallingSegmentsWithinLimits)
 TEST (VeloPanel, NoteModeEditsTheNoteCurve)
 {
     Fixture f;
-    f.processor.setNoteCurve ({ point (0, 0), point (1, 1) });
+    f.processor.curveState().setNoteCurve ({ point (0, 0), point (1, 1) });
     f.panel.noteButton.triggerClick();
     runMessages (20);
     ASSERT_FALSE (f.panel.editVelocity);
@@ -149,7 +149,7 @@ TEST (VeloPanel, EffectiveCurveOnlyInVeloModeWithVeloCurveSet)
     EXPECT_TRUE (differIn (plain, snap(), f.panel.getLocalBounds())) << "the fainter effective curve";
 
     f.panel.editVelocity = false;
-    f.processor.setNoteCurve (f.curve());
+    f.processor.curveState().setNoteCurve (f.curve());
     const auto note = snap();
     veloCurve->setValueNotifyingHost (veloCurve->convertTo0to1 (0.0f));
     EXPECT_FALSE (differIn (note, snap(), f.panel.getLocalBounds())) << "never in NOTE mode";
@@ -161,7 +161,7 @@ TEST (VeloPanel, FramesRepaintOnlyAfterOutsideChanges)
     EXPECT_TRUE (f.panel.shownStateChanged()) << "the first frame";
     EXPECT_FALSE (f.panel.shownStateChanged());
 
-    f.processor.setVelocityCurve ({ point (0, 0), point (1, 0.5f) });    // a preset load, say
+    f.processor.curveState().setVelocityCurve ({ point (0, 0), point (1, 0.5f) });    // a preset load, say
     EXPECT_TRUE (f.panel.shownStateChanged());
     EXPECT_FALSE (f.panel.shownStateChanged());
 
@@ -169,7 +169,7 @@ TEST (VeloPanel, FramesRepaintOnlyAfterOutsideChanges)
     veloCurve->setValueNotifyingHost (veloCurve->convertTo0to1 (-0.4f));
     EXPECT_TRUE (f.panel.shownStateChanged()) << "host automation of veloCurve";
 
-    f.processor.setNoteCurve ({ point (0, 0.2f), point (1, 1) });
+    f.processor.curveState().setNoteCurve ({ point (0, 0.2f), point (1, 1) });
     EXPECT_FALSE (f.panel.shownStateChanged()) << "the note curve is not shown in VELO mode";
     f.panel.editVelocity = false;
     EXPECT_TRUE (f.panel.shownStateChanged());
@@ -182,7 +182,7 @@ TEST (VeloPanel, LayoutAndPaintsInEveryTheme)
     EXPECT_EQ (f.panel.noteButton.getBounds(), juce::Rectangle<int> (113, 4, 104, 18));
     EXPECT_TRUE (f.panel.veloButton.getToggleState());
 
-    f.processor.setVelocityCurve ({ point (0, 0), point (0.3f, 0.6f, 0.4f), point (1, 1) });
+    f.processor.curveState().setVelocityCurve ({ point (0, 0), point (0.3f, 0.6f, 0.4f), point (1, 1) });
     auto* veloCurve = f.processor.apvts.getParameter ("veloCurve");
     veloCurve->setValueNotifyingHost (veloCurve->convertTo0to1 (0.5f));
     f.panel.hoverPoint = 1;

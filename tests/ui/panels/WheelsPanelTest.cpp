@@ -1,3 +1,4 @@
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/panels/WheelsPanel.h"
 #include "support/ProcessorInternals.h"
 #include "ui/panels/PanelTestSupport.h"
@@ -90,9 +91,9 @@ TEST (WheelsPanel, BadgeCountsModWheelSlotsAndBendBoxesBind)
     panel.alwaysTick = true;   // its poll runs on the frames as if shown
     EXPECT_EQ (panel.modBox.modCount, 0);
 
-    ASSERT_TRUE (processor.addModSlot (34, 0, 0.5f));
-    ASSERT_TRUE (processor.addModSlot (34, 1, 0.5f));
-    ASSERT_TRUE (processor.addModSlot (0, 1, 0.5f));
+    ASSERT_TRUE (processor.modMatrix().addSlot (34, 0, 0.5f));
+    ASSERT_TRUE (processor.modMatrix().addSlot (34, 1, 0.5f));
+    ASSERT_TRUE (processor.modMatrix().addSlot (0, 1, 0.5f));
     runMessages (80);
     EXPECT_EQ (panel.modBox.modCount, 2);
 

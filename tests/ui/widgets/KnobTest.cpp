@@ -1,5 +1,6 @@
 #include "engine/EngineMonitor.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/settings/MidiMapState.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/EditorModSources.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -132,7 +133,7 @@ TEST_F (KnobTest, RefusedDropsAddNothing)
     EXPECT_EQ (macro.label.getText(), "M1 50%") << "the caption still shows the proposed amount";
 
     for (int i = 0; i < 32; ++i)
-        ASSERT_TRUE (processor->addModSlot (i % 30, i / 30 + 100, 0.1f));
+        ASSERT_TRUE (processor->modMatrix().addSlot (i % 30, i / 30 + 100, 0.1f));
     auto k = makeKnob();
     drop (*k, 40);
     EXPECT_EQ (processor->modMatrix().slots().size(), 32u);
@@ -193,7 +194,7 @@ TEST_F (KnobTest, ABarDragAfterTheListChangedWritesNothing)
     k->mouseDown (mouseEvent (*k, from, from));
 
     // An undo swaps the slot for another connection before the drag moves.
-    processor->removeModSlot (0);
+    processor->modMatrix().removeSlot (0);
     addSlot (7, "fltCutoff", 0.9f);
     k->refreshModulations();
 
@@ -350,7 +351,7 @@ TEST_F (KnobTest, PaintsArcDotAndLearnRing)
 
     processor->getEngineMonitor().modulationActive.store (true);
     processor->getEngineMonitor().destinationValues[(size_t) k->destIndex].store (0.0f);
-    processor->setLearnTarget ("fltCutoff");
+    processor->getMidiMapState().setLearnTarget ("fltCutoff");
     const auto live = k->createComponentSnapshot (k->getLocalBounds(), true, 1.0f);
 
     const auto theta = dial.angleOf (v);
@@ -363,7 +364,7 @@ TEST_F (KnobTest, PaintsArcDotAndLearnRing)
     EXPECT_GT (ring.getRed(), 150);
     EXPECT_GT (ring.getGreen(), 100);
     EXPECT_LT (ring.getBlue(), 120);
-    processor->setLearnTarget ({});
+    processor->getMidiMapState().setLearnTarget ({});
     k->setLookAndFeel (nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/settings/MidiMapState.h"
 #include "ui/widgets/ModMenu.h"
 #include "ui/widgets/WidgetTestSupport.h"
 #include "support/SettingsAccess.h"
@@ -118,7 +119,7 @@ TEST_F (ModMenuTest, ResetAndMidiLearnAndClearingAController)
     EXPECT_FLOAT_EQ (cutoff->getValue(), cutoff->getDefaultValue());
 
     build (dest ("fltCutoff")).handleResult (ModMenu::learnId);
-    EXPECT_EQ (processor->getLearnTargetId(), "fltCutoff");
+    EXPECT_EQ (processor->getMidiMapState().getLearnTargetId(), "fltCutoff");
 
     const auto learning = build (dest ("fltCutoff"));
     EXPECT_NE (findItem (learning.menu, "Cancel MIDI Learn"), nullptr);
@@ -126,9 +127,9 @@ TEST_F (ModMenuTest, ResetAndMidiLearnAndClearingAController)
 
     // MIDI Learn on another control moves the target there; Cancel clears it.
     build (dest ("fltReso"), "fltReso").handleResult (ModMenu::learnId);
-    EXPECT_EQ (processor->getLearnTargetId(), "fltReso");
+    EXPECT_EQ (processor->getMidiMapState().getLearnTargetId(), "fltReso");
     build (dest ("fltReso"), "fltReso").handleResult (ModMenu::learnId);
-    EXPECT_EQ (processor->getLearnTargetId(), "");
+    EXPECT_EQ (processor->getMidiMapState().getLearnTargetId(), "");
 
     const auto index = processor->getMidiMapState().getParameters().indexOf (dynamic_cast<juce::RangedAudioParameter*> (cutoff));
     ASSERT_GE (index, 0);
@@ -140,7 +141,7 @@ TEST_F (ModMenuTest, ResetAndMidiLearnAndClearingAController)
 
     mapped.handleResult (ModMenu::clearCcId);
     EXPECT_EQ (processor->getMidiMapState().getControllerTarget (7), -1);
-    EXPECT_EQ (processor->getMidiCcForParameter ("fltCutoff"), -1);
+    EXPECT_EQ (processor->getMidiMapState().getMidiCcForParameter ("fltCutoff"), -1);
     EXPECT_TRUE (processor->apvts.state.hasProperty ("glbMidiMap"));
 }
 
@@ -151,7 +152,7 @@ TEST_F (ModMenuTest, StaleSlotsAreLeftAlone)
 
     // A preset load replaces the list while the menu is open: index 0 now holds another
     // connection to the same parameter.
-    processor->removeModSlot (0);
+    processor->modMatrix().removeSlot (0);
     addSlot (5, "fltCutoff", 0.7f);
 
     open.handleResult (ModMenu::removeBase);

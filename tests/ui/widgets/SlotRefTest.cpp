@@ -44,7 +44,7 @@ TEST_F (SlotRefWrite, CollectsAndWritesOnlyCurrentSlots)
     EXPECT_FALSE (writeModSlot (*processor, stale));
 
     // Index 0 now names another connection: nothing is written or removed there.
-    processor->removeModSlot (0);
+    processor->modMatrix().removeSlot (0);
     EXPECT_FALSE (writeModSlot (*processor, refs[0]));
     EXPECT_FALSE (removeModSlotRef (*processor, refs[0]));
     EXPECT_EQ (processor->modMatrix().slots().size(), 2u);

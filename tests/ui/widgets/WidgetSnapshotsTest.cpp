@@ -3,6 +3,7 @@
 
 #include "engine/EngineMonitor.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/settings/MidiMapState.h"
 #include "ui/widgets/Knob.h"
 #include "ui/widgets/ModDropSlider.h"
 #include "ui/widgets/SourceStrip.h"
@@ -79,7 +80,7 @@ TEST_F (WidgetSnapshots, EveryThemePaintsTheModulationStates)
     processor->getEngineMonitor().destinationValues[(size_t) dest ("fltCutoff")].store (0.2f);
     processor->getEngineMonitor().lfoInUse[0].store (true);
     processor->getEngineMonitor().lfoValue[0].store (0.7f);
-    processor->setLearnTarget ("fltDrive");
+    processor->getMidiMapState().setLearnTarget ("fltDrive");
 
     snapshotFolder().createDirectory();
     std::vector<juce::Image> shots;
@@ -116,7 +117,7 @@ TEST_F (WidgetSnapshots, EveryThemePaintsTheModulationStates)
     for (int a = 1; a < numThemes; ++a)
         EXPECT_TRUE (differIn (shots[0], shots[(size_t) a], shots[0].getBounds())) << a;
 
-    processor->setLearnTarget ({});
+    processor->getMidiMapState().setLearnTarget ({});
 }
 
 } // namespace widgetSnapshotsTest

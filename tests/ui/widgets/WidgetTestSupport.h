@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/GlobalPrefs.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/TestPrompts.h"
 #include "ui/widgets/ModMenu.h"
 
@@ -52,14 +53,14 @@ struct WidgetFixture : ::testing::Test
 
     int dest (const char* id) const
     {
-        const auto d = processor->findModDestination (id);
+        const auto d = processor->modMatrix().findDestination (id);
         EXPECT_GE (d, 0) << id;
         return d;
     }
 
     void addSlot (int source, const char* id, float amount)
     {
-        ASSERT_TRUE (processor->addModSlot (source, dest (id), amount)) << source << " -> " << id;
+        ASSERT_TRUE (processor->modMatrix().addSlot (source, dest (id), amount)) << source << " -> " << id;
     }
 
     void setParameter (const juce::String& id, float plainValue)

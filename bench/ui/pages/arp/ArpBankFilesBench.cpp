@@ -4,6 +4,7 @@
 
 #include "platform/UserFolders.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/arp/ArpSlotBank.h"
 #include "ui/pages/arp/ArpBankFiles.h"
 #include "ui/pages/arp/ArpPanel.h"
 
@@ -23,7 +24,7 @@ namespace
         {
             root.createDirectory();
             UserFolders::setOverrides (root, root);
-            const auto tree = processor.saveArpBank();
+            const auto tree = processor.arpSlotBank().saveBank();
             for (int i = 0; i < numFiles; ++i)
                 ArpBankFiles::write (ArpBankFiles::fileFor ("Bank " + juce::String (i)), tree);
         }
@@ -43,7 +44,7 @@ namespace
         const juce::ScopedJuceInitialiser_GUI gui;
         BankFolder folder;
         ArpPanel panel (folder.processor);
-        folder.processor.loadArpBank (folder.processor.saveArpBank(), "Bank 250");
+        folder.processor.arpSlotBank().loadBank (folder.processor.arpSlotBank().saveBank(), "Bank 250");
         for (auto _ : state)
             panel.stepBank (1);
         state.counters["files"] = numFiles;

@@ -36,7 +36,7 @@ namespace
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
-        processor.setClip (0, bigClip (2000), true);
+        processor.clipBank().setClip (0, bigClip (2000), true);
         ClipPage page (processor, false);
         page.setBounds (0, 0, 1600, 700);
         for (auto _ : state)
@@ -48,7 +48,7 @@ namespace
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
         for (int i = 0; i < 12; ++i)
-            processor.setClip (i, bigClip ((int) state.range (0)), false);
+            processor.clipBank().setClip (i, bigClip ((int) state.range (0)), false);
         processor.clipBank().setEditAll (true);
         ClipPage page (processor, false);
         page.isAltDown = [] { return false; };

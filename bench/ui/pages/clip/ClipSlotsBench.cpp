@@ -70,7 +70,7 @@ namespace
             clip.end = juce::jmax (4.0, notes / 16.0);
             for (int i = 0; i < notes; ++i)
                 clip.addNote (i * 0.0625, 0.25, 36 + (i * 7 + c) % 48, 100.0f);
-            processor.setClip (c, clip, false);
+            processor.clipBank().setClip (c, clip, false);
         }
         ClipPage page (processor, false);
         page.setBounds (0, 0, 1600, 700);
@@ -96,7 +96,7 @@ namespace
         for (auto _ : state)
         {
             if (edits)
-                processor.selectClip (processor.clipBank().selectedClipIndex()); // raises the version
+                processor.clipBank().selectClip (processor.clipBank().selectedClipIndex()); // raises the version
             frame();
         }
         selectThemePalette (saved);

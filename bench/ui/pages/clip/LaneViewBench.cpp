@@ -3,6 +3,7 @@
 // in so most notes are skipped, and all notes selected), and a Macro lane with 500 points.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "ui/pages/clip/LaneView.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +29,7 @@ namespace
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
-        processor.setClip (0, bigClip (2000), true);
+        processor.clipBank().setClip (0, bigClip (2000), true);
         ClipPage page (processor, false);
         page.setBounds (0, 0, 1600, 900);
         page.pianoRoll.setBounds (0, 0, 1380, 600);

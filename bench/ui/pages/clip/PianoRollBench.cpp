@@ -6,6 +6,7 @@
 // the cost of a frame while the view moves.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/clips/ClipBank.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/pages/clip/ClipPage.h"
 
@@ -29,7 +30,7 @@ namespace
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
-        processor.setClip (0, bigClip (2000), true);
+        processor.clipBank().setClip (0, bigClip (2000), true);
         ClipPage page (processor, false);
         page.setBounds (0, 0, 1814, 1200);
         auto& roll = page.pianoRoll;

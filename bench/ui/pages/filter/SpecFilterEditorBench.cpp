@@ -7,6 +7,7 @@
 #include "engine/tables/SampleData.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/filter/SpecFilterEditor.h"
 
@@ -31,7 +32,7 @@ namespace
 
         OscSources sources;
         sources.sample = saw;
-        p.setOscSources (0, sources);
+        p.oscillatorContent().setOscSources (0, sources);
         p.apvts.getRawParameterValue ("osc1Type")->store (4.0f);
         p.prepareToPlay (48000.0, 512);
 

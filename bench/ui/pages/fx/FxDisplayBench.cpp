@@ -54,7 +54,7 @@ namespace
         TavrinAudioProcessor processor;
         feedSignal (processor);
         const Fx::Slot slot { Fx::index (kindType[kind]), 0 };
-        processor.setFxRack (0, Fx::rackFromString (Fx::registry()[(size_t) slot.type].shortId + ":0"));
+        processor.fxRackState().setFxRack (0, Fx::rackFromString (Fx::registry()[(size_t) slot.type].shortId + ":0"));
         FxDisplay display (processor, 0, slot, kind, juce::Colour (Fx::registry()[(size_t) slot.type].colour));
         display.setSize (kindWidth[kind] - 4, 64);
         display.liveSpectrum = true;
@@ -82,7 +82,7 @@ namespace
         selectThemePalette ((int) state.range (0));
         TavrinAudioProcessor processor;
         feedSignal (processor);
-        processor.setFxRack (0, Fx::rackFromString (fullRack));
+        processor.fxRackState().setFxRack (0, Fx::rackFromString (fullRack));
         FxRackView view (processor);
         view.setRack (0);
         view.setSize (1000, 4000);

@@ -3,6 +3,7 @@
 
 #include "fx/FxRackLayout.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/fx/FxModule.h"
 #include "ui/pages/fx/FxRackView.h"
 
@@ -22,7 +23,7 @@ namespace
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
-        processor.setFxRack (0, Fx::rackFromString (fullRack));
+        processor.fxRackState().setFxRack (0, Fx::rackFromString (fullRack));
         FxRackView view (processor);
         view.setSize (1000, 4000);
 
@@ -36,7 +37,7 @@ namespace
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         TavrinAudioProcessor processor;
-        processor.setFxRack (0, Fx::rackFromString ("Rev:0"));
+        processor.fxRackState().setFxRack (0, Fx::rackFromString ("Rev:0"));
         FxRackView view (processor);
         view.setSize (1000, 4000);
         view.rebuild();

@@ -5,6 +5,7 @@
 #include "fx/FxRackLayout.h"
 #include "fx/FxRackPreset.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "presets/FxRackPresets.h"
 #include "ui/pages/fx/FxPage.h"
 
@@ -38,7 +39,7 @@ namespace
         auto i = 0;
         for (auto _ : state)
         {
-            processor.setFxRack (0, racks[i++ & 1]);
+            processor.fxRackState().setFxRack (0, racks[i++ & 1]);
             page.refresh();
         }
 

@@ -5,6 +5,7 @@
 
 #include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/mixer/MixerPage.h"
 
@@ -39,7 +40,7 @@ namespace
         const juce::ScopedJuceInitialiser_GUI gui;
         selectThemePalette ((int) state.range (0));
         TavrinAudioProcessor processor;
-        processor.setFxRack (1, Fx::Rack { FxUnit { { 8, 0 }, {} }, FxUnit { { 7, 0 }, {} } });
+        processor.fxRackState().setFxRack (1, Fx::Rack { FxUnit { { 8, 0 }, {} }, FxUnit { { 7, 0 }, {} } });
         MixerPage page (processor);
         page.setSize (pageWidth, pageHeight);
         juce::Image image (juce::Image::ARGB, pageWidth, pageHeight, true);

@@ -4,6 +4,7 @@
 // for the frame (400 samples at 48 kHz) is rendered outside the timing.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/mod/LfoEditor.h"
 
@@ -32,7 +33,7 @@ namespace
         setParameter (processor, "lfo1Type", 2.0f);
         setParameter (processor, "lfo1Sync", 0.0f);
         setParameter (processor, "lfo1Rate", 1.0f);
-        if (! processor.addModSlot (0, processor.findModDestination ("osc1Fine"), 0.5f))
+        if (! processor.modMatrix().addSlot (0, processor.modMatrix().findDestination ("osc1Fine"), 0.5f))
             state.SkipWithError ("no modulation slot");
 
         LfoEditor editor (processor);

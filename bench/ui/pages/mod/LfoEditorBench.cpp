@@ -5,6 +5,8 @@
 #include "engine/EngineMonitor.h"
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/LfoShapeState.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/mod/LfoEditor.h"
 
@@ -31,10 +33,10 @@ namespace
             p.xSource = i > 0 && i < 5 ? 1 + (i % 5) : 0;
             shape.push_back (p);
         }
-        processor.setLfoShape (0, shape);
+        processor.lfoShapes().setShape (0, shape);
         const int sources[] { 36, 37, 34, 38, 39 };
         for (int k = 1; k <= 5; ++k)
-            (void) processor.addModSlot (sources[k - 1], processor.findModDestination ("lfo1Bus" + juce::String (k)), 0.2f);
+            (void) processor.modMatrix().addSlot (sources[k - 1], processor.modMatrix().findDestination ("lfo1Bus" + juce::String (k)), 0.2f);
         if (auto* smooth = processor.apvts.getParameter ("lfo1Smooth"))
             smooth->setValueNotifyingHost (1.0f);
         // Free-running at 40 Hz: the preview then takes its full 40 filter passes.

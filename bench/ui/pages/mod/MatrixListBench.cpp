@@ -4,6 +4,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/mod/DestinationMenu.h"
 #include "ui/pages/mod/MatrixList.h"
 
@@ -19,10 +20,10 @@ namespace
         // Spread over the list so the rows point into every family, effects included.
         const auto count = (int) processor.modMatrix().destinations().size();
         for (int i = 0; (int) processor.modMatrix().slots().size() < Mod::maxSlots && i < 4 * Mod::maxSlots; ++i)
-            (void) processor.addModSlot (i % 30, (i * 61) % count, 0.3f);
-        (void) processor.addFxUnit (1, 7, -1, 0);
-        (void) processor.addFxUnit (1, 7, -1, 0);
-        (void) processor.addFxUnit (0, 8, -1, 0);
+            (void) processor.modMatrix().addSlot (i % 30, (i * 61) % count, 0.3f);
+        (void) processor.fxRackState().addFxUnit (1, 7, -1, 0);
+        (void) processor.fxRackState().addFxUnit (1, 7, -1, 0);
+        (void) processor.fxRackState().addFxUnit (0, 8, -1, 0);
     }
 
     void BM_MatrixListRebuild32 (benchmark::State& state)

@@ -6,6 +6,7 @@
 
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "ui/FrameClock.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/osc/OscDisplay.h"
@@ -50,7 +51,7 @@ namespace
             sample->name = "ten minutes";
             OscSources sources;
             sources.sample = sample;
-            processor.setOscSources (0, sources);
+            processor.oscillatorContent().setOscSources (0, sources);
             setPlain (processor, "osc1Type", 1.0f);
             setPlain (processor, "osc1SmpLoopMode", 1.0f);
         }

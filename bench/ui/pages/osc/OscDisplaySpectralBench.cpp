@@ -4,6 +4,7 @@
 
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/osc/OscDisplay.h"
 
@@ -39,7 +40,7 @@ namespace
     {
         OscSources sources;
         sources.sample = sample;
-        p.setOscSources (0, sources);
+        p.oscillatorContent().setOscSources (0, sources);
     }
 
     void BM_SpectrogramRebuild (benchmark::State& state)

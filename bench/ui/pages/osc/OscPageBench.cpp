@@ -6,6 +6,7 @@
 // Budget: under 10 ms per paint.
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/osc/OscPage.h"
@@ -22,7 +23,7 @@ namespace
         const juce::ScopedJuceInitialiser_GUI gui;
         selectThemePalette ((int) state.range (0));
         TavrinAudioProcessor processor;
-        processor.selectFactoryNoise (0);
+        processor.oscillatorContent().selectFactoryNoise (0);
         if (state.range (1) != 0)
         {
             auto* geiger = processor.apvts.getParameter ("geigerOn");

@@ -4,6 +4,7 @@
 
 #include "content/wtedit/WTEditFactory.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "ui/look/ThemeState.h"
 #include "ui/pages/wavetable/WavetableEditorPanel.h"
 
@@ -19,7 +20,7 @@ namespace
         const juce::ScopedJuceInitialiser_GUI gui;
         selectThemePalette (3);
         TavrinAudioProcessor processor;
-        processor.installUserTable (0, WTEdit::factoryFrames (20), "Analog Saw", false);
+        processor.oscillatorContent().installUserTable (0, WTEdit::factoryFrames (20), "Analog Saw", false);
         juce::Image image (juce::Image::ARGB, 1180, 676, true);
 
         for (auto _ : state)

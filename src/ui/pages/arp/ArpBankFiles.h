@@ -9,7 +9,7 @@
     Names typed by the user become file names that always stay inside that folder: path
     separators and other illegal characters are dropped, leading dots too (no hidden files,
     no "." or ".."), and a file that is a symbolic link is never written through. Loading a
-    file is the processor's (TavrinAudioProcessor::loadArpBankFile).
+    file is the arpeggiator bank's (ArpSlotBank::loadBankFile).
 
     Also the arithmetic of stepping through the combined list of factory banks and files.
     Message thread only; everything here touching files or strings allocates.

@@ -20,7 +20,7 @@ ArpModHook::~ArpModHook()
 void ArpModHook::attach (TavrinAudioProcessor& p, const juce::String& destinationId, bool drawRing)
 {
     processor = &p;
-    destination = p.findModDestination (destinationId);
+    destination = p.modMatrix().findDestination (destinationId);
     ring = drawRing;
     watchPatchOf (&p);
     refreshModulations();

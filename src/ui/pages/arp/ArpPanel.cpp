@@ -67,7 +67,7 @@ void ArpPanel::applyToSlots (const std::function<void (ArpAdv::SlotParams&)>& ed
             continue;
         auto copy = processor.arpSlotBank().slot (i);
         edit (copy);
-        processor.setArpSlotParams (i, copy);
+        processor.arpSlotBank().setSlotParams (i, copy);
     }
 }
 

@@ -19,7 +19,7 @@ class TavrinAudioProcessor;
     The editor panel of the advanced arpeggiator, inside the bottom panel (built hidden): the
     bank and the settings of the selected slot. It keeps no arpeggiator data of its own: it
     re-reads the processor's ArpSlotBank whenever its version() moves (checked once per frame) and writes
-    every slot edit back through TavrinAudioProcessor::setArpSlotParams, to the selected slot
+    every slot edit back through ArpSlotBank::setSlotParams, to the selected slot
     or, with EDIT ALL or Alt held, to all twelve (applyToSlots).
 
     The controls bound to the arpeggiator's modulation parameters take dropped modulation
@@ -53,7 +53,7 @@ public:
     void refresh();
 
     /** Applies an edit to the selected slot, or to all 12 with EDIT ALL or Alt held, storing
-        each changed slot through setArpSlotParams. */
+        each changed slot through ArpSlotBank::setSlotParams. */
     void applyToSlots (const std::function<void (ArpAdv::SlotParams&)>& edit);
 
     /** The selected slot's settings (index clamped to 0..11). */
@@ -75,7 +75,7 @@ public:
     void slotMenu (int slot);
     /** A slot menu's result for that slot alone, whatever EDIT ALL says. */
     void handleSlotMenu (int slot, int result);
-    /** The rename prompt of a slot; its answer goes to renameArpSlot (trimmed there). */
+    /** The rename prompt of a slot; its answer goes to ArpSlotBank::renameSlot (trimmed there). */
     void renameSlot (int slot);
 
     /** The module menu: Lock Module and the MIDI input trigger octave. */

@@ -40,7 +40,7 @@ void ArpPanel::handleBankMenu (int result, const juce::Array<juce::File>& files)
 {
     if (result == ArpMenus::initBankId)
     {
-        processor.resetArpBank();
+        processor.arpSlotBank().resetBank();
     }
     else if (result == ArpMenus::saveBankId)
     {
@@ -96,12 +96,12 @@ void ArpPanel::loadFactoryBank (int index)
     if (! juce::isPositiveAndBelow (index, (int) banks.size()))
         return;
     const auto& bank = banks[(size_t) index];
-    processor.loadArpBank (ArpAdv::factoryBankTree (bank), bank.name);
+    processor.arpSlotBank().loadBank (ArpAdv::factoryBankTree (bank), bank.name);
 }
 
 juce::String ArpPanel::loadBankFile (const juce::File& file)
 {
-    return processor.loadArpBankFile (file);
+    return processor.arpSlotBank().loadBankFile (file);
 }
 
 //==============================================================================
@@ -141,11 +141,11 @@ void ArpPanel::saveBankAs (const juce::String& typedName)
 
 juce::String ArpPanel::writeBankFile (const juce::File& file, const juce::String& name)
 {
-    if (auto error = ArpBankFiles::write (file, processor.saveArpBank()); error.isNotEmpty())
+    if (auto error = ArpBankFiles::write (file, processor.arpSlotBank().saveBank()); error.isNotEmpty())
     {
         ArpPrompts::warn (saveTitle, error);
         return error;
     }
-    processor.loadArpBank (processor.saveArpBank(), name);
+    processor.arpSlotBank().loadBank (processor.arpSlotBank().saveBank(), name);
     return {};
 }

@@ -35,7 +35,7 @@ void ArpPanel::handleSlotMenu (int slot, int result)
 
         case ArpMenus::copyId:
             copiedParams = processor.arpSlotBank().slot (slot);
-            copiedPattern = processor.patternSlot (slot);
+            copiedPattern = processor.arpSlotBank().pattern (slot);
             copiedName = processor.arpSlotBank().storedSlotName (slot);
             hasCopy = true;
             break;
@@ -43,15 +43,15 @@ void ArpPanel::handleSlotMenu (int slot, int result)
         case ArpMenus::pasteId:
             if (! hasCopy)
                 break;
-            processor.setArpSlotParams (slot, copiedParams);
-            processor.setArpPattern (slot, copiedPattern, true);
-            processor.renameArpSlot (slot, copiedName);
+            processor.arpSlotBank().setSlotParams (slot, copiedParams);
+            processor.arpSlotBank().setPattern (slot, copiedPattern, true);
+            processor.arpSlotBank().renameSlot (slot, copiedName);
             break;
 
         case ArpMenus::eraseId:
-            processor.setArpSlotParams (slot, ArpAdv::SlotParams {});
-            processor.setArpPattern (slot, ArpAdv::initPattern(), true);
-            processor.renameArpSlot (slot, {});
+            processor.arpSlotBank().setSlotParams (slot, ArpAdv::SlotParams {});
+            processor.arpSlotBank().setPattern (slot, ArpAdv::initPattern(), true);
+            processor.arpSlotBank().renameSlot (slot, {});
             break;
 
         case ArpMenus::showNamesId:
@@ -74,7 +74,7 @@ void ArpPanel::renameSlot (int slot)
                          [safe = juce::Component::SafePointer<ArpPanel> (this), slot] (int result, const juce::String& text)
                          {
                              if (safe != nullptr && result == 1)
-                                 safe->processor.renameArpSlot (slot, text);
+                                 safe->processor.arpSlotBank().renameSlot (slot, text);
                          });
 }
 

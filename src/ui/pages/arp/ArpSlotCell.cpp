@@ -36,7 +36,7 @@ void ArpPanel::SlotCell::setTranspose (int n)
     if (slot.transp == n)
         return;
     slot.transp = n;
-    panel->processor.setArpSlotParams (index, slot);
+    panel->processor.arpSlotBank().setSlotParams (index, slot);
     repaint();
 }
 
@@ -64,7 +64,7 @@ void ArpPanel::SlotCell::mouseDown (const juce::MouseEvent& e)
         transposeAtPress = panel->processor.arpSlotBank().slot (index).transp;
         return;
     }
-    panel->processor.selectArpSlot (index);
+    panel->processor.arpSlotBank().selectSlot (index);
 }
 
 void ArpPanel::SlotCell::mouseDrag (const juce::MouseEvent& e)
@@ -143,7 +143,7 @@ juce::String ArpPanel::SlotCell::rateText() const
 
 bool ArpPanel::SlotCell::miniatureFrame (Miniature& frame) const
 {
-    const auto& pattern = panel->processor.patternSlot (index);
+    const auto& pattern = panel->processor.arpSlotBank().pattern (index);
     int lo = 128, hi = -1;
     for (const auto& note : pattern.notes)
     {
@@ -174,7 +174,7 @@ std::vector<juce::Rectangle<float>> ArpPanel::SlotCell::miniatureDots() const
     if (! miniatureFrame (f))
         return dots;
 
-    const auto& pattern = panel->processor.patternSlot (index);
+    const auto& pattern = panel->processor.arpSlotBank().pattern (index);
     for (const auto& note : pattern.notes)
     {
         if (! ArpAdv::isStepRow (note.pitch) || note.start < pattern.start || note.start >= pattern.end)
@@ -296,7 +296,7 @@ void ArpPanel::SlotCell::paintMiniature (juce::Graphics& g, bool playing) const
     }
 
     // Muted notes are dimmer; dots come in the pattern's note order.
-    const auto& pattern = panel->processor.patternSlot (index);
+    const auto& pattern = panel->processor.arpSlotBank().pattern (index);
     const auto dots = miniatureDots();
     size_t k = 0;
     for (const auto& note : pattern.notes)

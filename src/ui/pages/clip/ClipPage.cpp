@@ -266,7 +266,7 @@ void ClipPage::buildControls()
 
         playButton = std::make_unique<PlayButton> (processor);
         playButton->setTooltip ("Play / stop the selected clip");
-        playButton->onClick = [this] { processor.triggerClip (processor.clipBank().selectedClipIndex()); };
+        playButton->onClick = [this] { processor.clipBank().triggerClip (processor.clipBank().selectedClipIndex()); };
         addAndMakeVisible (*playButton);
     }
 
@@ -390,7 +390,7 @@ void ClipPage::refresh (bool force)
 
     if (patternMode)
     {
-        editPattern = processor.patternSlot (i);
+        editPattern = processor.arpSlotBank().pattern (i);
         editClip = editPattern;
     }
     else
@@ -503,13 +503,13 @@ void ClipPage::commitEdit (bool writeState)
     {
         static_cast<ClipAdv::Clip&> (editPattern) = editClip;
         editPattern.changed = true;
-        processor.setArpPattern (processor.arpSlotBank().selectedSlot(), editPattern, writeState);
+        processor.arpSlotBank().setPattern (processor.arpSlotBank().selectedSlot(), editPattern, writeState);
         lastVersion = processor.arpSlotBank().version();
         patternBox->setValueText (editClip.name + " *");
     }
     else
     {
-        processor.setClip (processor.clipBank().selectedClipIndex(), editClip, writeState);
+        processor.clipBank().setClip (processor.clipBank().selectedClipIndex(), editClip, writeState);
         lastVersion = processor.clipBank().version();
         // The write-back marks the bank as changed; show the mark at once.
         bankBox->setValueText (processor.clipBank().bankName() == "Init" ? juce::String() : processor.clipBank().bankName());
@@ -540,7 +540,7 @@ void ClipPage::applyClipEdit (const std::function<void (ClipAdv::Clip&)>& edit)
             edit (copy);
             // Stored, marked and published one by one; the write-back below writes the
             // state of all 12 once, which keeps an edit of big clips quick.
-            processor.setClip (k, copy, false);
+            processor.clipBank().setClip (k, copy, false);
         }
     }
     commitEdit (true);
@@ -716,7 +716,7 @@ void ClipPage::timerCallback()
 
     if (processor.clipBank().isRecording())
     {
-        const auto recording = processor.recordingClipIndex();
+        const auto recording = processor.clipBank().recordingClipIndex();
         if (recording < 0)
             recordFollow = false;
         else
@@ -973,7 +973,7 @@ void ClipPage::resized()
 
         laneArea = juce::jmax (H - 12, 0);
         if (laneHeight < 0)
-            laneHeight = (int) processor.getStateProperty (laneHeightKey(), juce::jmax ((H - 12) / 4, 70));
+            laneHeight = (int) processor.patchState().getProperty (laneHeightKey(), juce::jmax ((H - 12) / 4, 70));
         laneHeight = laneHeight < 60 ? 60 : juce::jmin (laneHeight, juce::jmax (H - 132, 60));
 
         auto right = juce::Rectangle<int> (208, 6, Wr, laneArea);
@@ -1127,7 +1127,7 @@ void ClipPage::resized()
 
     laneArea = right.getHeight();
     if (laneHeight < 0)
-        laneHeight = (int) processor.getStateProperty (laneHeightKey(), laneArea / 5 >= 91 ? laneArea / 5 : 90);
+        laneHeight = (int) processor.patchState().getProperty (laneHeightKey(), laneArea / 5 >= 91 ? laneArea / 5 : 90);
     laneHeight = laneHeight < 60 ? 60 : juce::jmin (laneHeight, juce::jmax (laneArea - 160, 60));
     laneViewArea = takeBottom (right, juce::jmin (laneArea, laneHeight));
     splitter = takeBottom (right, 7);
@@ -1154,7 +1154,7 @@ void ClipPage::dragSplitter (int dy)
     const auto h = dragAnchor - dy;
     const auto limit = juce::jmax (laneArea - (patternMode ? 120 : 160), 60);
     laneHeight = h < 60 ? 60 : juce::jmin (h, limit);
-    processor.setStateProperty (laneHeightKey(), laneHeight);
+    processor.patchState().setProperty (laneHeightKey(), laneHeight);
     resized();
     repaint();
 }

@@ -186,20 +186,20 @@ juce::String ClipPage::rateText (double value) const
 void ClipPage::toggleRecording()
 {
     if (processor.clipBank().isRecording())
-        processor.stopClipRecording();
+        processor.clipBank().stopClipRecording();
     else
-        processor.startClipRecording();
+        processor.clipBank().startClipRecording();
     updateRecordButtons();
 }
 
 void ClipPage::commitTake()
 {
-    processor.commitRecordedNotes();
+    processor.clipBank().commitRecordedNotes();
     refresh (true);
 }
 
 void ClipPage::undoTake()
 {
-    processor.discardRecordedNotes();
+    processor.clipBank().discardRecordedNotes();
     refresh (true);
 }

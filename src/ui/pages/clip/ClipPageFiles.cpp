@@ -106,7 +106,7 @@ void ClipPage::stepClip (int direction)
 
 void ClipPage::loadClip (const ClipAdv::Clip& clip)
 {
-    processor.setClip (processor.clipBank().selectedClipIndex(), clip, true);
+    processor.clipBank().setClip (processor.clipBank().selectedClipIndex(), clip, true);
     refresh (true);
     pianoRoll.fitView();
 }
@@ -201,7 +201,7 @@ juce::String ClipPage::loadPatternFile (const juce::File& file, bool nameFromFil
 void ClipPage::installPattern (ArpAdv::Pattern pattern)
 {
     pattern.changed = false;
-    processor.setArpPattern (juce::jlimit (0, ArpAdv::numSlots - 1, processor.arpSlotBank().selectedSlot()), pattern, true);
+    processor.arpSlotBank().setPattern (juce::jlimit (0, ArpAdv::numSlots - 1, processor.arpSlotBank().selectedSlot()), pattern, true);
     refresh (true);
     pianoRoll.fitView();
 }
@@ -224,7 +224,7 @@ void ClipPage::handleBankMenu (int result, const juce::Array<juce::File>& userFi
 {
     if (result == ClipMenus::initBankId)
     {
-        processor.resetClipBank();
+        processor.clipBank().resetClipBank();
     }
     else if (result == ClipMenus::saveBankId)
     {
@@ -271,14 +271,14 @@ void ClipPage::loadFactoryBank (int index)
     if (! juce::isPositiveAndBelow (index, (int) banks.size()))
         return;
     const auto& bank = banks[(size_t) index];
-    processor.loadClipBank (FactoryClips::bankTree (bank), bank.name);
+    processor.clipBank().loadClipBank (FactoryClips::bankTree (bank), bank.name);
 }
 
 juce::String ClipPage::loadBankFile (const juce::File& file)
 {
     if (! MidiClipImport::isRegularFile (file))
         return "Could not open the file " + file.getFileName();
-    return processor.loadClipBankFile (file);
+    return processor.clipBank().loadClipBankFile (file);
 }
 
 //==============================================================================

@@ -121,7 +121,7 @@ juce::String ClipPage::writeSaved (SaveKind kind, const juce::File& file, const 
     }
     else
     {
-        error = processor.writeClipBankFile (file);
+        error = processor.clipBank().writeClipBankFile (file);
     }
 
     // A failed write leaves every name and change mark as it was.
@@ -134,7 +134,7 @@ juce::String ClipPage::writeSaved (SaveKind kind, const juce::File& file, const 
 
     if (kind == SaveKind::clip)
     {
-        processor.setClip (processor.clipBank().selectedClipIndex(), clip, true);
+        processor.clipBank().setClip (processor.clipBank().selectedClipIndex(), clip, true);
         refresh (true);
     }
     else if (kind == SaveKind::pattern)
@@ -143,7 +143,7 @@ juce::String ClipPage::writeSaved (SaveKind kind, const juce::File& file, const 
     }
     else
     {
-        processor.loadClipBank (processor.saveClipBank(), name);
+        processor.clipBank().loadClipBank (processor.clipBank().saveClipBank(), name);
         refresh (true);
     }
     return {};
@@ -168,7 +168,7 @@ void ClipPage::applyClipRename (int slot, const juce::String& typed)
     slot = juce::jlimit (0, ClipAdv::numClips - 1, slot);
     auto clip = processor.clipBank().clip (slot);
     clip.name = typed.trim();
-    processor.setClip (slot, clip, true);
+    processor.clipBank().setClip (slot, clip, true);
     refresh (true);
 }
 

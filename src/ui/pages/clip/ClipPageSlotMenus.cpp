@@ -70,13 +70,13 @@ void ClipPage::handleSlotMenu (int slot, int result)
         case ClipMenus::pasteSlotId:
             if (! clipboard.full)
                 break;
-            processor.setClip (s, clipboard.clip, true);
+            processor.clipBank().setClip (s, clipboard.clip, true);
             refresh (true);
             break;
 
         case ClipMenus::eraseSlotId:
-            processor.stopClip (s);
-            processor.setClip (s, ClipAdv::Clip {}, true);
+            processor.clipBank().stopClip (s);
+            processor.clipBank().setClip (s, ClipAdv::Clip {}, true);
             refresh (true);
             break;
 

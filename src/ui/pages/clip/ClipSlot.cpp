@@ -37,7 +37,7 @@ ClipSlot::ClipSlot (ClipPage& owner, int slotIndex) : page (owner), index (slotI
 juce::String ClipSlot::labelText() const
 {
     const auto& processor = page.processor;
-    const auto name = processor.getClipName (index);
+    const auto name = processor.clipBank().getClipName (index);
     return processor.clipBank().previewClip() == index ? name + " *" : name;
 }
 
@@ -106,13 +106,13 @@ void ClipSlot::mouseDown (const juce::MouseEvent& e)
     auto& processor = page.processor;
     if (e.y >= getHeight() - stripHeight)
     {
-        processor.triggerClip (index);
+        processor.clipBank().triggerClip (index);
         return;
     }
 
     // Selecting raises the clip data version, so every page re-reads the clip.
-    processor.selectClip (index);
-    processor.writeClipState();
+    processor.clipBank().selectClip (index);
+    processor.clipBank().writeClipState();
     page.refresh (true);
     page.pianoRoll.fitView();
 }

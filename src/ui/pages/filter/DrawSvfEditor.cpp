@@ -25,7 +25,7 @@ const char* const DrawSvfEditor::shapeNames[7] = { "Peak", "Low Shelf", "High Sh
 DrawSvfEditor::DrawSvfEditor (TavrinAudioProcessor& p, int index, juce::Colour c)
     : processor (p), filterIndex (juce::jlimit (0, 1, index)), colour (c)
 {
-    nodes = processor.getDrawSvfNodes (filterIndex);
+    nodes = processor.curveState().getDrawSvfNodes (filterIndex);
 
     closeButton.setTooltip ("Close");
     closeButton.onClick = [this] { setVisible (false); };
@@ -88,7 +88,7 @@ void DrawSvfEditor::reload()
 {
     seenPatchVersion = processor.patchState().changeVersion();
     seenDrawnVersion = processor.curveState().drawnFiltersVersion();
-    nodes = processor.getDrawSvfNodes (filterIndex);
+    nodes = processor.curveState().getDrawSvfNodes (filterIndex);
     repaint();
 }
 
@@ -107,7 +107,7 @@ void DrawSvfEditor::visibilityChanged()
 
 void DrawSvfEditor::saveState()
 {
-    processor.setDrawSvfNodes (filterIndex, nodes);
+    processor.curveState().setDrawSvfNodes (filterIndex, nodes);
     repaint();
 }
 

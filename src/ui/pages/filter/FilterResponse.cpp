@@ -4,6 +4,7 @@
 #include "engine/filter/FilterCutoff.h"
 #include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/CurveState.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "plugin/params/PlainValues.h"
 #include "ui/Prompts.h"
@@ -120,7 +121,7 @@ const FilterResponse::CachedParam& FilterResponse::cached (juce::StringRef suffi
 
     const auto id = filterPrefix() + suffix;
     auto* parameter = processor.apvts.getParameter (id);
-    return cachedParams.emplace_back (CachedParam { juce::String (suffix), parameter, processor.findModDestination (id),
+    return cachedParams.emplace_back (CachedParam { juce::String (suffix), parameter, processor.modMatrix().findDestination (id),
                                                     CachedParameterValue (parameter, processor.apvts.getRawParameterValue (id)) });
 }
 
@@ -150,13 +151,13 @@ float FilterResponse::liveValue (juce::StringRef suffix) const
 
 int FilterResponse::viewMode() const
 {
-    const auto value = processor.getStateProperty ("fltView" + juce::String (filterIndex + 1), 0);
+    const auto value = processor.patchState().getProperty ("fltView" + juce::String (filterIndex + 1), 0);
     return juce::jlimit (0, 2, (int) value);
 }
 
 void FilterResponse::setViewMode (int mode)
 {
-    processor.setStateProperty ("fltView" + juce::String (filterIndex + 1), juce::jlimit (0, 2, mode));
+    processor.patchState().setProperty ("fltView" + juce::String (filterIndex + 1), juce::jlimit (0, 2, mode));
     spectrum.clear();
     repaint();
 }
@@ -168,7 +169,7 @@ std::vector<float> FilterResponse::buildCurve (int type, float cutoffHz, float r
     const DrawSvfNode* nodePointer = nullptr;
     if (type == filterResponseDrawSvfType)
     {
-        nodes = processor.getDrawSvfNodes (filterIndex);
+        nodes = processor.curveState().getDrawSvfNodes (filterIndex);
         nodePointer = nodes.data();
     }
 
@@ -315,7 +316,7 @@ void FilterResponse::timerCallback()
         const DrawSvfNode* nodePointer = nullptr;
         if (type == filterResponseDrawSvfType)
         {
-            nodes = processor.getDrawSvfNodes (filterIndex);
+            nodes = processor.curveState().getDrawSvfNodes (filterIndex);
             nodePointer = nodes.data();
         }
         const auto& degrees = filterResponseCurve (type, cutoff, res, var, nodePointer).phaseDeg;

@@ -2,6 +2,7 @@
 
 #include "engine/mod/ModShape.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/CurveState.h"
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -34,7 +35,7 @@ std::vector<Mod::ShapePoint> RemapEditor::storedCurve() const
 {
     if (curveSource)
         return curveSource();
-    return processor.remapCurve (oscIndex);
+    return processor.curveState().remapCurve (oscIndex);
 }
 
 void RemapEditor::store (const std::vector<Mod::ShapePoint>& curve)
@@ -42,7 +43,7 @@ void RemapEditor::store (const std::vector<Mod::ShapePoint>& curve)
     if (curveSink)
         curveSink (curve);
     else
-        processor.setRemapCurve (oscIndex, curve);
+        processor.curveState().setRemapCurve (oscIndex, curve);
 }
 
 juce::Point<float> RemapEditor::snapDivisions() const

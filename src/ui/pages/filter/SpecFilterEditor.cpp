@@ -5,6 +5,7 @@
 #include "plugin/OscCurveServices.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "plugin/content/CurveState.h"
 #include "ui/FrameClock.h"
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
@@ -66,12 +67,12 @@ CurvePointEditor::Plot SpecFilterEditor::plot() const
 
 std::vector<Mod::ShapePoint> SpecFilterEditor::storedCurve() const
 {
-    return processor.spectralCurve (oscIndex);
+    return processor.curveState().spectralCurve (oscIndex);
 }
 
 void SpecFilterEditor::store (const std::vector<Mod::ShapePoint>& curve)
 {
-    processor.setSpectralCurve (oscIndex, curve);
+    processor.curveState().setSpectralCurve (oscIndex, curve);
 }
 
 juce::Point<float> SpecFilterEditor::snapDivisions() const

@@ -4,6 +4,7 @@
 #include "plugin/OscCurveServices.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "plugin/content/CurveState.h"
 #include "ui/FrameClock.h"
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
@@ -55,9 +56,9 @@ void SpecFilterMini::handleMenuResult (int result)
     }
 
     if (result == offItem)
-        processor.setSpectralCurve (oscIndex, flatSpecCurve());
+        processor.curveState().setSpectralCurve (oscIndex, flatSpecCurve());
     else if (result > firstPresetItem && result <= firstPresetItem + numPresets)
-        processor.setSpectralCurve (oscIndex, specFilterPreset (result - firstPresetItem));
+        processor.curveState().setSpectralCurve (oscIndex, specFilterPreset (result - firstPresetItem));
     else
         return;
 
@@ -72,7 +73,7 @@ void SpecFilterMini::mouseDown (const juce::MouseEvent& e)
         return;
 
     juce::Component::SafePointer<SpecFilterMini> self (this);
-    Prompts::showMenu (buildMenu (processor.spectralFilterActive (oscIndex)),
+    Prompts::showMenu (buildMenu (processor.curveState().spectralFilterActive (oscIndex)),
                        juce::PopupMenu::Options().withTargetComponent (this), [self] (int result) {
             if (self != nullptr && result != 0)
                 self->handleMenuResult (result);
@@ -114,7 +115,7 @@ void SpecFilterMini::paint (juce::Graphics& g)
 
     const auto cut = getParameterValue (processor.apvts, cutParameterId);
     const auto mix = getParameterValue (processor.apvts, mixParameterId);
-    const auto curve = processor.spectralCurve (oscIndex);
+    const auto curve = processor.curveState().spectralCurve (oscIndex);
 
     const auto n = juce::jmax (8, (int) gw);
     juce::Path path;
@@ -135,7 +136,7 @@ void SpecFilterMini::paint (juce::Graphics& g)
     fill.lineTo (5.0f, centre);
     fill.closeSubPath();
 
-    const auto active = processor.spectralFilterActive (oscIndex);
+    const auto active = processor.curveState().spectralFilterActive (oscIndex);
     g.setColour (active ? colour.withAlpha ((juce::uint8) 0x2e) : juce::Colour (UiColours::whiteAt15));
     g.fillPath (fill);
     g.setColour (active ? colour : juce::Colour (UiColours::whiteAt76));

@@ -416,7 +416,7 @@ void FxDisplay::irChosen (const juce::File& file)
 {
     if (file.getFullPathName().isEmpty())
         return;
-    processor.loadConvolutionFile (bus, slot.instance, file);
+    processor.fxRackState().loadConvolutionFile (bus, slot.instance, file);
     repaint();
 }
 

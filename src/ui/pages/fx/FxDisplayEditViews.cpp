@@ -71,12 +71,12 @@ void FxDisplay::drawConvolve (juce::Graphics& g, const Frame& f) const
     // state's lock: a paint that meets one leaves the picture out this once (the page's
     // next frame sees the restore's version and repaints it) rather than read a buffer
     // being replaced.
-    processor.tryReadUnderStateLock ([&] { drawConvolveResponse (g, f); });
+    processor.patchState().tryReadLocked ([&] { drawConvolveResponse (g, f); });
 }
 
 void FxDisplay::drawConvolveResponse (juce::Graphics& g, const Frame& f) const
 {
-    const auto& ir = processor.getConvolutionSlot (bus, slot.instance);
+    const auto& ir = processor.fxRackState().getConvolutionSlot (bus, slot.instance);
     const auto r = f.r;
     const auto n = ir.getNumSamples(), channels = ir.getNumChannels();
 
@@ -135,7 +135,7 @@ juce::String FxDisplay::convolveName() const
     juce::String name;
     if (irKind == 15)
     {
-        name = processor.getConvolutionName (bus, slot.instance);
+        name = processor.fxRackState().getConvolutionName (bus, slot.instance);
         if (name.isEmpty())
             name = "drop a WAV here";
     }

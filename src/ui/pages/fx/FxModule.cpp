@@ -5,6 +5,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/params/DestinationNames.h"
+#include "plugin/racks/FxRackState.h"
 #include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
@@ -120,7 +121,7 @@ void FxModule::postRemoval()
     juce::MessageManager::callAsync ([safeView = juce::Component::SafePointer<FxRackView> (&rackView), b = bus, s = slot]
                                      {
                                          if (safeView != nullptr)
-                                             safeView->processor.removeFxUnit (b, s);
+                                             safeView->processor.fxRackState().removeFxUnit (b, s);
                                      });
 }
 
@@ -447,7 +448,7 @@ void FxModule::handleMenuResult (int result)
         return;
 
     if (result == initId)
-        processor.resetFxUnitParameters (bus, slot);
+        processor.fxRackState().resetFxUnitParameters (bus, slot);
     else if (result == removeId)
         postRemoval();
     else if (result == loadImpulseId)
@@ -484,8 +485,8 @@ void FxModule::bindShaperEditor (RemapEditor& editor, int curve) const
 {
     const auto b = juce::jlimit (0, 2, bus), instance = juce::jlimit (0, 2, slot.instance), k = juce::jlimit (0, 1, curve);
     auto& p = processor;
-    editor.curveSource = [&p, b, instance, k] { return p.getShaperCurve (b, instance, k); };
-    editor.curveSink = [&p, b, instance, k] (const std::vector<Mod::ShapePoint>& points) { p.setShaperCurve (b, instance, k, points); };
+    editor.curveSource = [&p, b, instance, k] { return p.fxRackState().getShaperCurve (b, instance, k); };
+    editor.curveSink = [&p, b, instance, k] (const std::vector<Mod::ShapePoint>& points) { p.fxRackState().setShaperCurve (b, instance, k, points); };
 }
 
 void FxModule::openShaper (int curve)

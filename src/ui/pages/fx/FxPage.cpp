@@ -59,7 +59,7 @@ FxPage::FxPage (TavrinAudioProcessor& p) : processor (p), rackView (p)
 
     rackView.onContentChanged = [this] { updateContentSize(); };
 
-    selectRack ((int) processor.getStateProperty ("fxRack", 0));
+    selectRack ((int) processor.patchState().getProperty ("fxRack", 0));
     startFrames();
 }
 
@@ -73,10 +73,10 @@ FxPage::~FxPage()
 void FxPage::selectRack (int n)
 {
     rack = juce::jlimit (0, 2, n);
-    processor.setStateProperty ("fxRack", rack);
+    processor.patchState().setProperty ("fxRack", rack);
     rackButtons[rack].setToggleState (true, juce::dontSendNotification);
 
-    lastLayoutText = Fx::rackToString (processor.getFxRack (rack));
+    lastLayoutText = Fx::rackToString (processor.fxRackState().getFxRack (rack));
     rackView.setRack (rack);
     rackView.rebuild();
 
@@ -101,7 +101,7 @@ void FxPage::refresh()
 {
     seenPatchVersion = processor.patchState().changeVersion();
     seenRackVersion = processor.fxRackState().version();
-    const auto text = Fx::rackToString (processor.getFxRack (rack));
+    const auto text = Fx::rackToString (processor.fxRackState().getFxRack (rack));
     if (text != lastLayoutText)
     {
         lastLayoutText = text;
@@ -121,7 +121,7 @@ juce::String FxPage::presetButtonText() const
 juce::String FxPage::hintText() const
 {
     return juce::String (juce::CharPointer_UTF8 ("drag a logo to move an effect  \xc2\xb7  signal flows top to bottom  \xc2\xb7  "))
-           + juce::String (FxRackView::countEffects (processor.getFxRack (rack))) + " effects";
+           + juce::String (FxRackView::countEffects (processor.fxRackState().getFxRack (rack))) + " effects";
 }
 
 void FxPage::updateContentSize()

@@ -3,6 +3,7 @@
 #include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "ui/Prompts.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/LayerCache.h"
@@ -60,7 +61,7 @@ int FxRackView::countEffects (const Fx::Rack& rack)
 //==============================================================================
 void FxRackView::rebuild()
 {
-    units = processor.getFxRack (rack);
+    units = processor.fxRackState().getFxRack (rack);
     dropTarget = {};
     modules.clear();
     laneAddButtons.clear();
@@ -247,7 +248,7 @@ void FxRackView::handleAddResult (int result, int unit, int lane)
 {
     if (result < 1)
         return;
-    (void) processor.addFxUnit (rack, result - 1, unit, lane);
+    (void) processor.fxRackState().addFxUnit (rack, result - 1, unit, lane);
 }
 
 //==============================================================================
@@ -398,7 +399,7 @@ void FxRackView::dragEnd (FxModule& module, juce::Point<int> position)
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<FxRackView> (this), r = rack, copy = *moved]
                                      {
                                          if (safe != nullptr)
-                                             safe->processor.setFxRack (r, copy);
+                                             safe->processor.fxRackState().setFxRack (r, copy);
                                      });
 }
 

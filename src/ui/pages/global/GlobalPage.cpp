@@ -203,7 +203,7 @@ void GlobalPage::buildVoiceControls()
         laneButtons[(size_t) i] = std::move (button);
     }
 
-    slotGrid.onChange = [this] { voicePresetButton.setButtonText (processor.getVoiceControl().getName() + " *"); };
+    slotGrid.onChange = [this] { voicePresetButton.setButtonText (processor.getEngineSettings().getVoiceControl().getName() + " *"); };
     addAndMakeVisible (slotGrid);
 }
 
@@ -239,13 +239,13 @@ void GlobalPage::buildScalingControls()
     percentButton.onClick = [this] {
         if (! percentButton.getToggleState())
             return;
-        processor.setLfoRateOption (false);
+        processor.getEngineSettings().setLfoRateOption (false);
         lfoScaleField->repaint();
     };
     rateButton.onClick = [this] {
         if (! rateButton.getToggleState())
             return;
-        processor.setLfoRateOption (true);
+        processor.getEngineSettings().setLfoRateOption (true);
         snapLfoScaleToRate();
         lfoScaleField->repaint();
     };
@@ -260,7 +260,7 @@ void GlobalPage::buildQualityControls()
     qualityBox.onChange = [this] {
         if (refreshing)
             return;
-        processor.setQuality (juce::jlimit (0, 2, qualityBox.getSelectedId() - 1));
+        processor.getEngineSettings().setQuality (juce::jlimit (0, 2, qualityBox.getSelectedId() - 1));
         repaint();
     };
     addAndMakeVisible (qualityBox);
@@ -275,12 +275,12 @@ void GlobalPage::buildQualityControls()
     classicBox.setTooltip ("Classic mode: the gentler FM / phase distortion / distortion-warp curves of Tavrin 0.4, for "
                            "older projects");
     classicBox.onClick = [this] {
-        processor.setClassicMode (classicBox.getToggleState());
+        processor.getEngineSettings().setClassicMode (classicBox.getToggleState());
         repaint();
     };
     smoothingBox.setTooltip ("Disable smoothing: wavetable position and warp amounts follow knobs and modulation at once "
                              "(snappier, can zipper)");
-    smoothingBox.onClick = [this] { processor.setNoSmoothing (smoothingBox.getToggleState()); };
+    smoothingBox.onClick = [this] { processor.getEngineSettings().setNoSmoothing (smoothingBox.getToggleState()); };
     addAndMakeVisible (classicBox);
     addAndMakeVisible (smoothingBox);
 
@@ -290,7 +290,7 @@ void GlobalPage::buildQualityControls()
     a4Field->onValueChange = [this] {
         if (refreshing)
             return;
-        processor.setA4 (a4Field->getValue());
+        processor.getEngineSettings().setA4 (a4Field->getValue());
         repaint (tuningArea);
         repaint (aboutArea);
     };
@@ -319,9 +319,9 @@ void GlobalPage::editPrefs (const std::function<void (GlobalPrefs::Values&)>& ch
 
 void GlobalPage::editVoiceControl (const std::function<void (VoiceCtl&)>& change)
 {
-    auto settings = processor.getVoiceControl();
+    auto settings = processor.getEngineSettings().getVoiceControl();
     change (settings);
-    processor.setVoiceControl (settings);
+    processor.getEngineSettings().setVoiceControl (settings);
     voicePresetButton.setButtonText (settings.getName() + " *");
     slotGrid.repaint();
 }
@@ -342,7 +342,7 @@ void GlobalPage::snapLfoScaleToRate()
         return;
 
     const auto current = parameter->convertFrom0to1 (parameter->getValue());
-    processor.setLfoScale ((float) nearestRateRatio (current));
+    processor.getEngineSettings().setLfoScale ((float) nearestRateRatio (current));
 }
 
 bool GlobalPage::mtsConnected() const
@@ -352,7 +352,7 @@ bool GlobalPage::mtsConnected() const
 
 juce::String GlobalPage::currentTuningButtonText() const
 {
-    return GlobalTexts::tuningButtonText (mtsConnected(), processor.getTuningName());
+    return GlobalTexts::tuningButtonText (mtsConnected(), processor.getTuningState().getTuningName());
 }
 
 //==============================================================================
@@ -375,7 +375,7 @@ void GlobalPage::refresh()
     qualityLock.setToggleState (prefs.prefLockQuality, juce::dontSendNotification);
     tuningLock.setToggleState (prefs.prefLockTuning, juce::dontSendNotification);
 
-    const auto settings = processor.getVoiceControl();
+    const auto settings = processor.getEngineSettings().getVoiceControl();
     voicePresetButton.setButtonText (settings.getName());
     for (size_t i = 0; i < sourceToggles.size(); ++i)
         sourceToggles[i].setToggleState (settings.t[i], juce::dontSendNotification);

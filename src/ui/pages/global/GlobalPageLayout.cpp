@@ -238,7 +238,7 @@ void GlobalPage::paintAbout (juce::Graphics& g)
         { "DATE:", "Nov 26 2026" },
         { "QUALITY:", GlobalTexts::aboutQuality (processor.getEngineSettings().getQuality(), processor.getEngineSettings().isClassicMode()) },
         { "TUNING:", GlobalTexts::aboutTuning (processor.getEngineSettings().getA4(), processor.getTuningState().isMtsConnected(),
-                                               processor.getTuningName()) },
+                                               processor.getTuningState().getTuningName()) },
     };
 
     for (int i = 0; i < 4; ++i)

@@ -26,7 +26,7 @@ juce::PopupMenu GlobalPage::buildTuningMenu (bool libraryPresent, bool mtsOn, bo
 void GlobalPage::showTuningMenu()
 {
     auto menu = buildTuningMenu (processor.getTuningState().getMtsClient().isLoaded(), processor.getTuningState().isMtsEnabled(),
-                                 processor.getTuningState().isMtsNoteOnOnly(), processor.getTuningName());
+                                 processor.getTuningState().isMtsNoteOnOnly(), processor.getTuningState().getTuningName());
     juce::Component::SafePointer<GlobalPage> page (this);
     Prompts::showMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (&tuningButton),
                        [page] (int result) {
@@ -46,9 +46,9 @@ void GlobalPage::applyTuningChoice (int result)
             launchTuningChooser (folder);
             break;
         }
-        case clearId:  processor.clearTuning(); break;
-        case mtsId:    processor.setMtsEnabled (! processor.getTuningState().isMtsEnabled()); break;
-        case noteOnId: processor.setMtsNoteOnOnly (! processor.getTuningState().isMtsNoteOnOnly()); break;
+        case clearId:  processor.getTuningState().clear(); break;
+        case mtsId:    processor.getTuningState().setMtsEnabled (! processor.getTuningState().isMtsEnabled()); break;
+        case noteOnId: processor.getTuningState().setMtsNoteOnOnly (! processor.getTuningState().isMtsNoteOnOnly()); break;
         default: break;
     }
     refresh();

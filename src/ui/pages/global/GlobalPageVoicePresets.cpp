@@ -1,3 +1,4 @@
+#include "plugin/settings/EngineSettings.h"
 #include "ui/pages/global/GlobalPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
@@ -81,7 +82,7 @@ void GlobalPage::applyVoicePresetChoice (int result, const juce::Array<juce::Fil
         return;
     }
 
-    processor.setVoiceControl (settings);
+    processor.getEngineSettings().setVoiceControl (settings);
     refresh();
 }
 
@@ -89,7 +90,7 @@ void GlobalPage::saveVoicePreset()
 {
     juce::Component::SafePointer<GlobalPage> page (this);
     Prompts::askText ({ "Save Voice Control", "Name:",
-                        { { "name", VoiceControlPresets::proposedSaveName (processor.getVoiceControl()), {} } }, "Save", "Cancel", this },
+                        { { "name", VoiceControlPresets::proposedSaveName (processor.getEngineSettings().getVoiceControl()), {} } }, "Save", "Cancel", this },
                       [page] (int result, const juce::StringArray& texts) {
                           if (page != nullptr)
                               page->finishSaveVoicePreset (result, texts[0]);
@@ -102,7 +103,7 @@ void GlobalPage::finishSaveVoicePreset (int result, const juce::String& typedNam
     if (result != 1 || name.isEmpty())
         return;
 
-    auto settings = processor.getVoiceControl();
+    auto settings = processor.getEngineSettings().getVoiceControl();
     settings.setName (name);
 
     const auto file = VoiceControlPresets::fileForName (name);
@@ -112,6 +113,6 @@ void GlobalPage::finishSaveVoicePreset (int result, const juce::String& typedNam
         return;
     }
 
-    processor.setVoiceControl (settings);
+    processor.getEngineSettings().setVoiceControl (settings);
     refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/voice/VoiceCtl.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/settings/EngineSettings.h"
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/UiColours.h"
@@ -71,7 +72,7 @@ juce::String VoiceSlotGrid::valueText (float value)
 //==============================================================================
 void VoiceSlotGrid::commit (const VoiceCtl& settings)
 {
-    processor.setVoiceControl (settings);
+    processor.getEngineSettings().setVoiceControl (settings);
     repaint();
     if (onChange != nullptr)
         onChange();
@@ -81,7 +82,7 @@ void VoiceSlotGrid::editAt (juce::Point<float> position, bool isDrag)
 {
     const auto slot = slotAt (position.x);
     const auto v = valueAt (position.y);
-    auto settings = processor.getVoiceControl();
+    auto settings = processor.getEngineSettings().getVoiceControl();
     auto& row = settings.s[(size_t) currentLane()];
 
     if (! isDrag || lastSlot < 0)
@@ -114,7 +115,7 @@ void VoiceSlotGrid::mouseDrag (const juce::MouseEvent& e)
 
 void VoiceSlotGrid::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    auto settings = processor.getVoiceControl();
+    auto settings = processor.getEngineSettings().getVoiceControl();
     settings.s[(size_t) currentLane()][(size_t) slotAt (e.position.x)] = 0.0f;
     commit (settings);
 }
@@ -140,7 +141,7 @@ void VoiceSlotGrid::applyMenuResult (int result, juce::int64 seed)
     if (result < resetRow || result > resetAll)
         return;
 
-    auto settings = processor.getVoiceControl();
+    auto settings = processor.getEngineSettings().getVoiceControl();
 
     if (result == resetAll)
     {
@@ -191,7 +192,7 @@ void VoiceSlotGrid::paint (juce::Graphics& g)
     const auto w = getWidth(), h = getHeight();
     const auto e = (float) juce::jmax (0, w - 2) / 8.0f;
     const auto zeroY = yForValue (0.0f);
-    const auto settings = processor.getVoiceControl();
+    const auto settings = processor.getEngineSettings().getVoiceControl();
     const auto& row = settings.s[(size_t) currentLane()];
 
     drawScreen (g, { 0.5f, 0.5f, (float) juce::jmax (0, w - 1), (float) juce::jmax (0, h - 1) }, 4.0f);

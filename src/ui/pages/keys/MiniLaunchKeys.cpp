@@ -201,9 +201,9 @@ void MiniLaunchKeys::mouseDown (const juce::MouseEvent& e)
     if (k < 0)
         return;
     if (arpMode)
-        processor.selectArpSlot (k);
+        processor.arpSlotBank().selectSlot (k);
     else
-        processor.triggerClip (k);
+        processor.clipBank().triggerClip (k);
     repaint();
 }
 

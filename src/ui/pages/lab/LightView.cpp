@@ -2,6 +2,7 @@
 
 #include "engine/mod/ModSlot.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "presets/PresetManager.h"
 #include "ui/look/KeptComponentImage.h"
 #include "ui/look/UiColours.h"
@@ -82,7 +83,7 @@ TavrinLab::LightView::LightView (TavrinAudioProcessor& p) : processor (p)
     for (auto* c : getChildren())
         KeptComponentImage::keep (*c);
 
-    setOn ((bool) processor.getStateProperty ("labLightOn", true));
+    setOn ((bool) processor.patchState().getProperty ("labLightOn", true));
 }
 
 TavrinLab::LightView::~LightView() = default;
@@ -122,8 +123,8 @@ void TavrinLab::LightView::setOn (bool b)
 
     // Only a change is written: storing the value the patch already reads (on when absent)
     // would mark the sound modified as soon as the Lab opens.
-    if ((bool) processor.getStateProperty ("labLightOn", true) != b)
-        processor.setStateProperty ("labLightOn", b);
+    if ((bool) processor.patchState().getProperty ("labLightOn", true) != b)
+        processor.patchState().setProperty ("labLightOn", b);
 
     if (! b)
         driftButton.setToggleState (false, juce::dontSendNotification);
@@ -165,7 +166,7 @@ void TavrinLab::LightView::applyLight()
 
 int TavrinLab::LightView::autoWire()
 {
-    const auto slots = processor.getModSlots();
+    const auto slots = processor.modMatrix().copySlots();
     int added = 0;
     const auto& routes = autoWireRoutes();
     for (int i = 0; i < numRays; ++i)
@@ -173,15 +174,15 @@ int TavrinLab::LightView::autoWire()
         const int source = raySource (i);
         for (const auto& route : routes[(size_t) i])
         {
-            const int dest = processor.findModDestination (route.id);
+            const int dest = processor.modMatrix().findDestination (route.id);
             if (dest < 0)
                 continue;
             const bool exists = std::any_of (slots.begin(), slots.end(),
                                              [&] (const Mod::Slot& s) { return s.source == source && s.dest == dest; });
-            if (! exists && processor.addModSlot (source, dest, route.amount))
+            if (! exists && processor.modMatrix().addSlot (source, dest, route.amount))
                 ++added;
         }
-        processor.setStateProperty ("macroName" + juce::String (i + 1), lightRoleName (i));
+        processor.patchState().setProperty ("macroName" + juce::String (i + 1), lightRoleName (i));
     }
     PresetManager::of (processor).pushHistory();
 
@@ -224,7 +225,7 @@ void TavrinLab::LightView::resetLight (bool keepSwitch)
     lightPos = 0.5f;
     driftPhase = 0.25f;
     statusTime = 0.0f;
-    setOn (! keepSwitch || (bool) processor.getStateProperty ("labLightOn", true));
+    setOn (! keepSwitch || (bool) processor.patchState().getProperty ("labLightOn", true));
 }
 
 //==============================================================================

@@ -96,7 +96,7 @@ void TavrinLab::resetLab (bool keepSwitches)
     tree.locks = {};
     tree.envOn = tree.keysOn = tree.audioOn = tree.evolveOn = false;
     tree.evolveTimer = 0.0f;
-    tree.setOn (! keepSwitches || (bool) processor.getStateProperty ("labDnaOn", true));
+    tree.setOn (! keepSwitches || (bool) processor.patchState().getProperty ("labDnaOn", true));
     // Unfolded, no vine, the camera back at its start angles.
     view.resetAnimations();
 

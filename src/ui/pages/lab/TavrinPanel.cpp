@@ -22,7 +22,7 @@ namespace
 
     bool readFlag (TavrinAudioProcessor& p, const char* key)
     {
-        return (bool) p.getStateProperty (key, false);
+        return (bool) p.patchState().getProperty (key, false);
     }
 
     bool hasCloneExtension (const juce::String& path)
@@ -111,7 +111,7 @@ void TavrinPanel::toggleChanged (FutureButton& button, const char* key, const ch
     // Only a change is written: storing "off" into a patch that has no switch (off when
     // absent) would mark the sound modified.
     if (readFlag (processor, key) != state)
-        processor.setStateProperty (key, state);
+        processor.patchState().setProperty (key, state);
 
     if (&button == &onButton)
     {
@@ -448,7 +448,7 @@ void TavrinPanel::mouseDown (const juce::MouseEvent& e)
         if (processor.getPreviewPlayer().isSamplePlaying())
             processor.getPreviewPlayer().stopSample();
         else
-            processor.previewAudio (soundBuffer, soundRate);
+            processor.getPreviewPlayer().previewSample (soundBuffer, soundRate);
     }
     else if (e.position.getDistanceFrom (prismCentre (1)) < r)
     {

@@ -128,7 +128,7 @@ void FxRackList::rebuild()
     seenRackVersion = processor.fxRackState().version();
     rows.clear();
 
-    for (const auto& unit : processor.getFxRack (rack))
+    for (const auto& unit : processor.fxRackState().getFxRack (rack))
     {
         if (unit.slot.type < 0)
             continue;

@@ -5,6 +5,7 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "plugin/params/DestinationNames.h"
+#include "plugin/racks/FxRackState.h"
 
 #include <map>
 #include <set>
@@ -185,7 +186,7 @@ void buildDestinationMenu (juce::ComboBox& box, TavrinAudioProcessor& processor,
         const std::pair<const char*, const char*> axes[] = { { "X", "X  (left / right)" }, { "Y", "Y  (up / down)" } };
         for (const auto& [suffix, text] : axes)
         {
-            const auto index = processor.findModDestination (base + suffix);
+            const auto index = processor.modMatrix().findDestination (base + suffix);
             if (index >= 0)
                 branch.addItem (index + 1, text, true, index == present);
         }
@@ -219,7 +220,7 @@ void buildDestinationMenu (juce::ComboBox& box, TavrinAudioProcessor& processor,
             added.insert (key);
         };
 
-        for (const auto& unit : processor.getFxRack (r))
+        for (const auto& unit : processor.fxRackState().getFxRack (r))
         {
             addInstance (unit.slot.type, unit.slot.instance);
             for (int lane = 0; lane < laneCount (unit.slot.type); ++lane)

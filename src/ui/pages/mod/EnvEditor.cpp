@@ -6,6 +6,7 @@
 #include "engine/tables/TempoTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
+#include "plugin/settings/EngineSettings.h"
 #include "ui/Prompts.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/PanelPainters.h"
@@ -170,7 +171,7 @@ int EnvEditor::hitCurve (juce::Point<float> m) const
 
 bool EnvEditor::beatsGrid() const
 {
-    return (int) processor.getStateProperty ("uiEnvGrid", 0) == 1;
+    return (int) processor.patchState().getProperty ("uiEnvGrid", 0) == 1;
 }
 
 double EnvEditor::gridStep (float p) const
@@ -230,13 +231,13 @@ juce::PopupMenu EnvEditor::buildMenu() const
     grid.addItem (1, "Time", true, ! beats);
     grid.addItem (2, "Beats", true, beats);
     juce::PopupMenu steal;
-    const auto current = processor.hasEnvelopeOption (envIndex, 1);
+    const auto current = processor.getEngineSettings().hasEnvelopeOption (envIndex, 1);
     steal.addItem (4, "Restart from Zero", true, ! current);
     steal.addItem (5, "Continue from Current Level", true, current);
 
     juce::PopupMenu menu;
     menu.addSubMenu ("Grid", grid);
-    menu.addItem (3, "Legato Inverted", true, processor.hasEnvelopeOption (envIndex, 0));
+    menu.addItem (3, "Legato Inverted", true, processor.getEngineSettings().hasEnvelopeOption (envIndex, 0));
     menu.addSubMenu ("Voice Steal Retrigger", steal);
     return menu;
 }
@@ -246,11 +247,11 @@ void EnvEditor::handleMenu (int result)
     if (result < 1)
         return;
     if (result == 1 || result == 2)
-        processor.setStateProperty ("uiEnvGrid", result - 1);
+        processor.patchState().setProperty ("uiEnvGrid", result - 1);
     else if (result == 3)
-        processor.setEnvelopeOption (envIndex, 0, ! processor.hasEnvelopeOption (envIndex, 0));
+        processor.getEngineSettings().setEnvelopeOption (envIndex, 0, ! processor.getEngineSettings().hasEnvelopeOption (envIndex, 0));
     else if (result == 4 || result == 5)
-        processor.setEnvelopeOption (envIndex, 1, result == 5);
+        processor.getEngineSettings().setEnvelopeOption (envIndex, 1, result == 5);
     repaint();
 }
 
@@ -267,8 +268,8 @@ void EnvEditor::showMenu()
 
 juce::String EnvEditor::badgeText() const
 {
-    return juce::String (processor.hasEnvelopeOption (envIndex, 0) ? "LEGATO INV  " : "")
-         + (processor.hasEnvelopeOption (envIndex, 1) ? "STEAL: CURRENT" : "");
+    return juce::String (processor.getEngineSettings().hasEnvelopeOption (envIndex, 0) ? "LEGATO INV  " : "")
+         + (processor.getEngineSettings().hasEnvelopeOption (envIndex, 1) ? "STEAL: CURRENT" : "");
 }
 
 //==============================================================================
@@ -535,8 +536,8 @@ void EnvEditor::timerCallback()
     if (sinceRepaint > 0.25)
     {
         sinceRepaint = 0.0;
-        const std::array<int, 6> view { (int) processor.getStateProperty ("uiEnvGrid", 0), processor.hasEnvelopeOption (envIndex, 0) ? 1 : 0,
-                                        processor.hasEnvelopeOption (envIndex, 1) ? 1 : 0, currentTheme, getWidth(), getHeight() };
+        const std::array<int, 6> view { (int) processor.patchState().getProperty ("uiEnvGrid", 0), processor.getEngineSettings().hasEnvelopeOption (envIndex, 0) ? 1 : 0,
+                                        processor.getEngineSettings().hasEnvelopeOption (envIndex, 1) ? 1 : 0, currentTheme, getWidth(), getHeight() };
         viewChanged = view != lastView;
         lastView = view;
     }

@@ -153,7 +153,7 @@ namespace
     std::array<double, 8> viewKey (const LfoEditor& e)
     {
         return { (double) e.gridColumns(), (double) e.gridRows(),
-                 (double) e.processor.getStateProperty ("lfoView" + juce::String (e.lfoIndex), 8),
+                 (double) e.processor.patchState().getProperty ("lfoView" + juce::String (e.lfoIndex), 8),
                  (double) e.shiftFunction(), (double) e.processor.getEngineMonitor().tempo.load (std::memory_order_relaxed),
                  (double) currentTheme, (double) e.getWidth(), (double) e.getHeight() };
     }

@@ -39,7 +39,7 @@ namespace LfoBuses
     {
         if (bus < 1 || bus > Mod::numShapeInputs)
             return -1;
-        return p.findModDestination ("lfo" + juce::String (lfoIndex + 1) + "Bus" + juce::String (bus));
+        return p.modMatrix().findDestination ("lfo" + juce::String (lfoIndex + 1) + "Bus" + juce::String (bus));
     }
 
     int source (const TavrinAudioProcessor& p, int lfoIndex, int bus)

@@ -31,7 +31,7 @@ namespace
 
     int intProperty (const TavrinAudioProcessor& processor, const juce::String& key, int fallback, int lo, int hi)
     {
-        const auto v = processor.getStateProperty (juce::Identifier (key), {});
+        const auto v = processor.patchState().getProperty (juce::Identifier (key), {});
         return juce::jlimit (lo, hi, v.isVoid() ? fallback : (int) v);
     }
 
@@ -105,13 +105,13 @@ int LfoEditor::readLfoType() const
 
 void LfoEditor::commitShape()
 {
-    processor.setLfoShape (lfoIndex, points);
+    processor.lfoShapes().setShape (lfoIndex, points);
     repaint();
 }
 
 void LfoEditor::commitPath()
 {
-    processor.setLfoPath (lfoIndex, path);
+    processor.lfoShapes().setPath (lfoIndex, path);
     shapeVersionSeen = processor.lfoShapes().version();
     pathTableX.assign ((size_t) pathTableSize, 0.5f);
     pathTableY.assign ((size_t) pathTableSize, 0.5f);
@@ -201,7 +201,7 @@ int LfoEditor::shiftFunction() const
 
 void LfoEditor::setShiftFunction (int f)
 {
-    processor.setStateProperty ("uiLfoShiftFn", juce::jlimit (0, 2, f));
+    processor.patchState().setProperty ("uiLfoShiftFn", juce::jlimit (0, 2, f));
 }
 
 juce::Rectangle<float> LfoEditor::plotArea() const noexcept

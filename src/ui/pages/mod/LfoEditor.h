@@ -25,7 +25,7 @@ class TavrinAudioProcessor;
     removal and flips.
 
     It keeps working copies of the LFO's point list and path and hands every edit to the
-    processor at once (setLfoShape); the frame callback reloads the processor's normalised
+    processor at once (LfoShapeState::setShape); the frame callback reloads the processor's normalised
     copy when its shape version changed and no drag holds the copy.
 
     In the "Path" mode it shows and edits the LFO's closed path (LfoPathView, LfoPathEdit):

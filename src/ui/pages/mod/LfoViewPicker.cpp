@@ -10,7 +10,7 @@ int LfoViewPicker::value() const
 {
     if (processor == nullptr)
         return 8;
-    const auto v = processor->getStateProperty ("lfoView" + juce::String (lfoIndex), {});
+    const auto v = processor->patchState().getProperty ("lfoView" + juce::String (lfoIndex), {});
     return v.isVoid() ? 8 : (int) v;
 }
 
@@ -41,7 +41,7 @@ void LfoViewPicker::mouseDown (const juce::MouseEvent& e)
     {
         if (x >= 42 + i * cw && x < 42 + (i + 1) * cw)
         {
-            processor->setStateProperty ("lfoView" + juce::String (lfoIndex), values[i]);
+            processor->patchState().setProperty ("lfoView" + juce::String (lfoIndex), values[i]);
             repaint();
             if (onChange != nullptr)
                 onChange();

@@ -1,6 +1,7 @@
 #include "ui/pages/mod/MatrixList.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 
@@ -78,7 +79,7 @@ void MatrixList::paint (juce::Graphics& g)
 
 void MatrixList::rebuildRows()
 {
-    const auto slots = processor.getModSlots();
+    const auto slots = processor.modMatrix().copySlots();
     builtLfoCount = processor.getLfoCount();
     builtEnvCount = processor.getEnvelopeCount();
 
@@ -95,7 +96,7 @@ void MatrixList::rebuildRows()
 
 void MatrixList::refreshModulations()
 {
-    const auto slots = processor.getModSlots();
+    const auto slots = processor.modMatrix().copySlots();
 
     bool rebuild = (int) slots.size() != rows.size() || processor.getLfoCount() != builtLfoCount
                    || processor.getEnvelopeCount() != builtEnvCount;
@@ -133,7 +134,7 @@ void MatrixList::addSlot()
     {
         // LFO 1 at 0.3 on the first candidate it does not drive yet; the matrix refuses a
         // missing destination, a full list and a pair it already holds.
-        if (processor.addModSlot (0, processor.findModDestination (id), 0.3f))
+        if (processor.modMatrix().addSlot (0, processor.modMatrix().findDestination (id), 0.3f))
             return;
     }
 }

@@ -226,7 +226,7 @@ void MatrixRow::commit()
 void MatrixRow::removeSlot()
 {
     if (processorSlotMatches())
-        processor->removeModSlot (index);
+        processor->modMatrix().removeSlot (index);
 }
 
 void MatrixRow::updateFrom (const Mod::Slot& s)

@@ -38,7 +38,7 @@ BottomPanel::~BottomPanel() = default;
 
 double BottomPanel::storedSplit() const
 {
-    const auto split = (double) processor.getStateProperty (splitKey, defaultSplit);
+    const auto split = (double) processor.patchState().getProperty (splitKey, defaultSplit);
     return juce::jlimit (0.3, 0.7, split);
 }
 
@@ -81,5 +81,5 @@ void BottomPanel::layoutSplit (bool store)
     layout.layOutComponents (items, 3, splitArea.getX(), splitArea.getY(), splitArea.getWidth(), splitArea.getHeight(), false, true);
 
     if (store && splitArea.getWidth() > 20)
-        processor.setStateProperty (splitKey, (double) envSection.getWidth() / (double) (splitArea.getWidth() - barWidth));
+        processor.patchState().setProperty (splitKey, (double) envSection.getWidth() / (double) (splitArea.getWidth() - barWidth));
 }

@@ -2,6 +2,7 @@
 
 #include "engine/EngineMonitor.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "plugin/params/ParamChoices.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
@@ -31,7 +32,7 @@ OscPage::NoiseView::Watched OscPage::NoiseView::watched() const
     Watched w;
     for (size_t i = 0; i < watchedParameters.size(); ++i)
         w.values[i] = watchedParameters[i] != nullptr ? watchedParameters[i]->getValue() : 0.0f;
-    w.noise = processor.getNoiseSource().get();
+    w.noise = processor.oscillatorContent().getNoiseSource().get();
     return w;
 }
 
@@ -110,7 +111,7 @@ std::vector<float> OscPage::NoiseView::columnPeaks (const std::vector<float>& sa
 juce::String OscPage::NoiseView::currentSignature() const
 {
     auto& state = processor.apvts;
-    const auto noise = processor.getNoiseSource();
+    const auto noise = processor.oscillatorContent().getNoiseSource();
     return juce::StringArray { juce::String (getParameterValue (state, "noiseType")),
                                juce::String (getParameterValue (state, "noiseColor"), 3),
                                juce::String (getParameterValue (state, "noiseCutoff")),
@@ -130,7 +131,7 @@ void OscPage::NoiseView::timerCallback()
     if (! moved && ! showingSample)
         return;
 
-    const auto showSample = (int) getParameterValue (processor.apvts, "noiseType") == sampleType && processor.isNoiseSample();
+    const auto showSample = (int) getParameterValue (processor.apvts, "noiseType") == sampleType && processor.oscillatorContent().isNoiseSample();
     if (showSample != showingSample)
     {
         showingSample = showSample;
@@ -163,7 +164,7 @@ void OscPage::NoiseView::timerCallback()
 void OscPage::NoiseView::paint (juce::Graphics& g)
 {
     drawScreen (g, getLocalBounds().toFloat(), 4.0f);
-    if ((int) getParameterValue (processor.apvts, "noiseType") == sampleType && processor.isNoiseSample())
+    if ((int) getParameterValue (processor.apvts, "noiseType") == sampleType && processor.oscillatorContent().isNoiseSample())
         paintSample (g);
     else
         paintPreview (g);
@@ -176,7 +177,7 @@ void OscPage::NoiseView::paintSample (juce::Graphics& g)
     const auto height = juce::jmax ((float) getHeight() - 8.0f, 0.0f);
     const auto centre = 0.5f * height + 4.0f;
 
-    if (const auto noise = processor.getNoiseSource(); noise != nullptr && ! noise->cycle && ! noise->samples.empty())
+    if (const auto noise = processor.oscillatorContent().getNoiseSource(); noise != nullptr && ! noise->cycle && ! noise->samples.empty())
     {
         juce::RectangleList<float> bars;
         const auto peaks = columnPeaks (noise->samples, columns);
@@ -224,7 +225,7 @@ void OscPage::NoiseView::paintPreview (juce::Graphics& g)
 
     juce::String name;
     if (type == sampleType)
-        name = processor.getNoiseName();
+        name = processor.oscillatorContent().getNoiseName();
     if (name.isEmpty() && juce::isPositiveAndBelow (type, 13))
         name = noiseTypeNames()[type];
 

@@ -9,6 +9,8 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
 #include "platform/GlobalPrefs.h"
+#include "plugin/content/CurveState.h"
+#include "plugin/content/OscContentState.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/settings/EngineSettings.h"
@@ -32,7 +34,7 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             if (ranged->getParameterID().startsWith (prefix))
                 params[ranged->getParameterID().substring (prefix.length())]
-                    = { ranged, processor.findModDestination (ranged->getParameterID()),
+                    = { ranged, processor.modMatrix().findDestination (ranged->getParameterID()),
                         CachedParameterValue (ranged, processor.apvts.getRawParameterValue (ranged->getParameterID())) };
     typeParam = findParam ("Type");
     seqModeParam.parameter = processor.apvts.getParameter ("seqMode");
@@ -47,7 +49,7 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
     }
     applyButtonColours();
 
-    view3D = (bool) processor.getStateProperty (viewKey ("View3D"), GlobalPrefs::get().prefDefault3D);
+    view3D = (bool) processor.patchState().getProperty (viewKey ("View3D"), GlobalPrefs::get().prefDefault3D);
     (view3D ? view3DButton : view2DButton).setToggleState (true, juce::dontSendNotification);
 
     view2DButton.onClick = [this] { if (view2DButton.getToggleState()) setView3D (false); };
@@ -55,14 +57,14 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
 
     brightButton.setTooltip (brightTooltip);
     brightButton.setClickingTogglesState (true);
-    brightButton.setToggleState ((bool) processor.getStateProperty (viewKey ("Bright"), false), juce::dontSendNotification);
+    brightButton.setToggleState ((bool) processor.patchState().getProperty (viewKey ("Bright"), false), juce::dontSendNotification);
     brightButton.onClick = [this]
     {
-        processor.setStateProperty (viewKey ("Bright"), brightButton.getToggleState());
+        processor.patchState().setProperty (viewKey ("Bright"), brightButton.getToggleState());
     };
     addAndMakeVisible (brightButton);
 
-    showZoneMap = ! (bool) processor.getStateProperty (viewKey ("ZoneView"), false);
+    showZoneMap = ! (bool) processor.patchState().getProperty (viewKey ("ZoneView"), false);
 
     updateButtons();
     lastFrameSeconds = FrameClock::timeSource();
@@ -129,7 +131,7 @@ void OscDisplay::paint (juce::Graphics& g)
         paintSampleView (g, content, t);
     }
 
-    if (hasSampleView() && processor.getSample (oscIndex) != nullptr)
+    if (hasSampleView() && processor.oscillatorContent().getSample (oscIndex) != nullptr)
         paintSampleOverlay (g, sampleArea.getWidth() > 0.0f && sampleArea.getHeight() > 0.0f ? sampleArea : content, t);
 
     if (t == 0 && ! view3D)
@@ -158,7 +160,7 @@ void OscDisplay::mouseUp (const juce::MouseEvent& e)
         return;
 
     showZoneMap = ! showZoneMap;
-    processor.setStateProperty (viewKey ("ZoneView"), ! showZoneMap);
+    processor.patchState().setProperty (viewKey ("ZoneView"), ! showZoneMap);
     repaint();
 }
 
@@ -172,7 +174,7 @@ void OscDisplay::setView3D (bool shouldBe3D)
 {
     view3D = shouldBe3D;
     (shouldBe3D ? view3DButton : view2DButton).setToggleState (true, juce::dontSendNotification);
-    processor.setStateProperty (viewKey ("View3D"), shouldBe3D);
+    processor.patchState().setProperty (viewKey ("View3D"), shouldBe3D);
     repaint();
 }
 
@@ -247,13 +249,13 @@ float OscDisplay::firstVoicePosition() const
 
 float OscDisplay::thresholdY() const
 {
-    return sampleArea.getBottom() - sampleArea.getHeight() * processor.getSlicing (oscIndex).threshold;
+    return sampleArea.getBottom() - sampleArea.getHeight() * processor.oscillatorContent().getSlicing (oscIndex).threshold;
 }
 
 const Wavetable& OscDisplay::getWavetable (UserTable::Ptr& holder) const
 {
     const auto t = (int) paramValue ("Table");
-    holder = processor.getUserTable (oscIndex);
+    holder = processor.oscillatorContent().getUserTable (oscIndex);
 
     if (t >= numFactoryWavetables && holder != nullptr && holder->table != nullptr)
         return *holder->table;
@@ -269,12 +271,12 @@ juce::Identifier OscDisplay::uiKey (const juce::String& name) const
 
 juce::var OscDisplay::getUiValue (const juce::String& name, const juce::var& defaultValue) const
 {
-    return processor.getStateProperty (uiKey (name), defaultValue);
+    return processor.patchState().getProperty (uiKey (name), defaultValue);
 }
 
 void OscDisplay::setUiValue (const juce::String& name, const juce::var& value)
 {
-    processor.setStateProperty (uiKey (name), value);
+    processor.patchState().setProperty (uiKey (name), value);
     repaint();
 }
 
@@ -287,7 +289,7 @@ WarpPreview OscDisplay::makeWarpPreview() const
 {
     return { (int) paramValue ("Warp1Mode"), (int) paramValue ("Warp2Mode"),
              getModulatedParam ("Warp1Amt"), getModulatedParam ("Warp2Amt"),
-             processor.getEngineSettings().isClassicMode(), processor.getRemapTable (oscIndex) };
+             processor.getEngineSettings().isClassicMode(), processor.curveState().getRemapTable (oscIndex) };
 }
 
 juce::String OscDisplay::noteName (int note)

@@ -2,6 +2,9 @@
 // (level, bright-wave colour, zone activity, trails, unison positions and overlay) and
 // decides whether anything visible changed enough to repaint.
 
+#include "plugin/content/CurveState.h"
+#include "plugin/content/OscContentState.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "content/Slicing.h"
@@ -127,7 +130,7 @@ void OscDisplay::advanceZones (double dt, int type)
     if (type != 2)
         return;
 
-    const auto multi = processor.getMulti (oscIndex);
+    const auto multi = processor.oscillatorContent().getMulti (oscIndex);
     const auto zones = multi != nullptr ? (int) multi->zones.size() : 0;
 
     if ((int) zoneLevels.size() != zones)
@@ -276,19 +279,19 @@ void OscDisplay::buildWatchedParams()
             if (! id.startsWith (prefix))
                 continue;
             watchedParams.push_back (processor.apvts.getRawParameterValue (id));
-            if (const auto d = processor.findModDestination (id); d >= 0)
+            if (const auto d = processor.modMatrix().findDestination (id); d >= 0)
                 watchedModIndices.push_back (d);
         }
 }
 
 std::vector<double> OscDisplay::contentKey()
 {
-    const auto slicing = processor.getSlicing (oscIndex);
+    const auto slicing = processor.oscillatorContent().getSlicing (oscIndex);
     std::vector<double> key {
-        (double) reinterpret_cast<std::uintptr_t> (processor.getUserTable (oscIndex).get()),
-        (double) reinterpret_cast<std::uintptr_t> (processor.getSample (oscIndex).get()),
-        (double) reinterpret_cast<std::uintptr_t> (processor.getMulti (oscIndex).get()),
-        (double) reinterpret_cast<std::uintptr_t> (processor.getRemapTable (oscIndex)),
+        (double) reinterpret_cast<std::uintptr_t> (processor.oscillatorContent().getUserTable (oscIndex).get()),
+        (double) reinterpret_cast<std::uintptr_t> (processor.oscillatorContent().getSample (oscIndex).get()),
+        (double) reinterpret_cast<std::uintptr_t> (processor.oscillatorContent().getMulti (oscIndex).get()),
+        (double) reinterpret_cast<std::uintptr_t> (processor.curveState().getRemapTable (oscIndex)),
         processor.getEngineSettings().isClassicMode() ? 1.0 : 0.0,
         (double) PresetManager::of (processor).loadCount.load(),
         (double) slicing.mode, (double) slicing.play, (double) slicing.rootNote, (double) slicing.threshold,

@@ -2,6 +2,7 @@
 // points, the slice threshold and the X/Y control; panning and wheel zoom; manual slice
 // points added and removed by double-click; and the snapping of edited positions.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "content/Slicing.h"
@@ -50,7 +51,7 @@ double OscDisplay::positionAt (float x) const noexcept
 double OscDisplay::snapPosition (double v) const
 {
     v = juce::jlimit (0.0, 1.0, v);
-    const auto sample = processor.getSample (oscIndex);
+    const auto sample = processor.oscillatorContent().getSample (oscIndex);
     if (sample == nullptr || sample->left.size() < 8)
         return v;
 
@@ -85,7 +86,7 @@ double OscDisplay::snapPosition (double v) const
                     return point;
             return v;
         case 4:
-            for (const auto point : processor.getSlicing (oscIndex).points)
+            for (const auto point : processor.oscillatorContent().getSlicing (oscIndex).points)
                 if (std::abs (point - v) * ppu < snapPixels)
                     return point;
             return v;
@@ -98,7 +99,7 @@ void OscDisplay::mouseDown (const juce::MouseEvent& e)
 {
     dragMode = dragNone;
     const auto type = (int) paramValue ("Type");
-    if (! hasSampleView() || processor.getSample (oscIndex) == nullptr)
+    if (! hasSampleView() || processor.oscillatorContent().getSample (oscIndex) == nullptr)
         return;
 
     if (e.mods.isPopupMenu())
@@ -111,7 +112,7 @@ void OscDisplay::mouseDown (const juce::MouseEvent& e)
     if (! sampleArea.expanded (2.0f).contains (pos))
         return;
 
-    const auto slicing = processor.getSlicing (oscIndex);
+    const auto slicing = processor.oscillatorContent().getSlicing (oscIndex);
     if (slicing.mode == 2)
         for (size_t i = 0; i < slicing.points.size(); ++i)
             if (std::abs (positionX (slicing.points[i]) - pos.x) < grabPixels)
@@ -169,21 +170,21 @@ void OscDisplay::mouseDrag (const juce::MouseEvent& e)
             break;
         case dragSlicePoint:
         {
-            auto slicing = processor.getSlicing (oscIndex);
+            auto slicing = processor.oscillatorContent().getSlicing (oscIndex);
             const auto n = (int) slicing.points.size();
             if (dragSlice < 0 || dragSlice >= n)
                 break;
             const auto lo = dragSlice > 0 ? slicing.points[(size_t) dragSlice - 1] + 0.0005 : 0.0;
             const auto hi = dragSlice < n - 1 ? slicing.points[(size_t) dragSlice + 1] - 0.0005 : 1.0;
             slicing.points[(size_t) dragSlice] = (float) juce::jlimit (lo, juce::jmax (lo, hi), snapPosition (v));
-            processor.setSlicing (oscIndex, slicing);
+            processor.oscillatorContent().setSlicing (oscIndex, slicing);
             break;
         }
         case dragThreshold:
         {
-            auto slicing = processor.getSlicing (oscIndex);
+            auto slicing = processor.oscillatorContent().getSlicing (oscIndex);
             slicing.threshold = heightFraction;
-            processor.setSlicing (oscIndex, slicing);
+            processor.oscillatorContent().setSlicing (oscIndex, slicing);
             break;
         }
         case dragXY:
@@ -212,10 +213,10 @@ void OscDisplay::mouseDrag (const juce::MouseEvent& e)
 
 void OscDisplay::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! hasSampleView() || processor.getSample (oscIndex) == nullptr)
+    if (! hasSampleView() || processor.oscillatorContent().getSample (oscIndex) == nullptr)
         return;
 
-    auto slicing = processor.getSlicing (oscIndex);
+    auto slicing = processor.oscillatorContent().getSlicing (oscIndex);
     if (slicing.mode == 2 && sampleArea.contains (e.position))
     {
         auto removed = false;
@@ -227,7 +228,7 @@ void OscDisplay::mouseDoubleClick (const juce::MouseEvent& e)
             }
         if (! removed)
             slicing.points.push_back ((float) snapPosition (positionAt (e.position.x)));
-        processor.setSlicing (oscIndex, slicing);
+        processor.oscillatorContent().setSlicing (oscIndex, slicing);
     }
     else
     {
@@ -258,7 +259,7 @@ void OscDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
         double length = 100000.0;
         if (type == 2)
         {
-            if (auto multi = processor.getMulti (oscIndex); multi != nullptr && ! multi->zones.empty())
+            if (auto multi = processor.oscillatorContent().getMulti (oscIndex); multi != nullptr && ! multi->zones.empty())
             {
                 auto zone = selectedZone;
                 if (zone < 0 || zone >= (int) multi->zones.size())
@@ -267,7 +268,7 @@ void OscDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
                     length = juce::jmax (64.0, (double) s->left.size());
             }
         }
-        else if (auto sample = processor.getSample (oscIndex); sample != nullptr)
+        else if (auto sample = processor.oscillatorContent().getSample (oscIndex); sample != nullptr)
         {
             length = juce::jmax (64.0, (double) sample->left.size());
         }

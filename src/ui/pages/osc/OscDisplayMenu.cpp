@@ -1,6 +1,8 @@
 // The display's right-click menu: view options, snapping, destructive sample edits,
 // slicing, sending slices to the selected clip, and the X/Y control with its Y-axis target.
 
+#include "plugin/content/OscContentState.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "content/Slicing.h"
@@ -26,7 +28,7 @@ namespace
 juce::PopupMenu OscDisplay::buildWaveMenu()
 {
     const auto type = (int) paramValue ("Type");
-    const auto slicing = processor.getSlicing (oscIndex);
+    const auto slicing = processor.oscillatorContent().getSlicing (oscIndex);
     const auto snap = (int) getUiValue ("Snap", 0);
 
     juce::PopupMenu menu;
@@ -112,9 +114,9 @@ void OscDisplay::handleWaveMenu (int id)
 
     const auto writeSlicing = [this] (const std::function<void (SliceSettings&)>& change)
     {
-        auto slicing = processor.getSlicing (oscIndex);
+        auto slicing = processor.oscillatorContent().getSlicing (oscIndex);
         change (slicing);
-        processor.setSlicing (oscIndex, slicing);
+        processor.oscillatorContent().setSlicing (oscIndex, slicing);
     };
 
     if (id == 1)
@@ -134,12 +136,12 @@ void OscDisplay::handleWaveMenu (int id)
     else if (id >= 10 && id <= 14)
         setUiValue ("Snap", id - 10);
     else if (id >= 20 && id <= 23)
-        report ("Tavrin", processor.editSample (oscIndex, 0, (float) fadeMs[id - 20]));
+        report ("Tavrin", processor.oscillatorContent().editSample (oscIndex, 0, (float) fadeMs[id - 20]));
     else if (id == 30 || id == 31)
-        report ("Tavrin", processor.editSample (oscIndex, id == 30 ? 1 : 2, 0.0f));
+        report ("Tavrin", processor.oscillatorContent().editSample (oscIndex, id == 30 ? 1 : 2, 0.0f));
     else if (id == 32)
     {
-        report ("Tavrin", processor.editSample (oscIndex, 3, 0.0f));
+        report ("Tavrin", processor.oscillatorContent().editSample (oscIndex, 3, 0.0f));
         viewStart = 0.0;
         viewEnd = 1.0;
     }
@@ -176,7 +178,7 @@ void OscDisplay::handleWaveMenu (int id)
     else if (id >= 1000)
     {
         if (const auto suffix = xyAxisParam(); suffix.isNotEmpty())
-            (void) processor.addModSlot (id - 1000, processor.findModDestination (oscId (oscIndex, suffix)), 0.5f);
+            (void) processor.modMatrix().addSlot (id - 1000, processor.modMatrix().findDestination (oscId (oscIndex, suffix)), 0.5f);
     }
 
     repaint();

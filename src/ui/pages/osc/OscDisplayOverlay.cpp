@@ -2,6 +2,7 @@
 // start flag, the loop flags, the slice markers with their summary, the auto-slicing
 // threshold, the X/Y control and the zoom bar.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "content/Slicing.h"
@@ -68,7 +69,7 @@ void OscDisplay::paintSampleOverlay (juce::Graphics& g, juce::Rectangle<float> r
     const auto textArea = juce::Rectangle<float> (rect.getX() + 3.0f, rect.getY() + 2.0f,
                                                   juce::jmax (rect.getWidth() - 6.0f, 0.0f),
                                                   juce::jmax (rect.getHeight() - 4.0f, 0.0f));
-    const auto slicing = processor.getSlicing (oscIndex);
+    const auto slicing = processor.oscillatorContent().getSlicing (oscIndex);
     const auto screen = currentPalette.screen;
 
     // Start flag.

@@ -4,6 +4,7 @@
 // processor's content lock and read from that reference; the engine's read-outs once per
 // paint, without locks.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "engine/EngineMonitor.h"
@@ -61,7 +62,7 @@ void OscDisplay::paintSampleView (juce::Graphics& g, juce::Rectangle<float> area
 
     if (type == 2)
     {
-        multi = processor.getMulti (oscIndex);
+        multi = processor.oscillatorContent().getMulti (oscIndex);
         const auto zones = multi != nullptr ? (int) multi->zones.size() : 0;
         if (zones > 0)
         {
@@ -78,7 +79,7 @@ void OscDisplay::paintSampleView (juce::Graphics& g, juce::Rectangle<float> area
     }
     else
     {
-        sample = processor.getSample (oscIndex);
+        sample = processor.oscillatorContent().getSample (oscIndex);
     }
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x73));

@@ -3,6 +3,7 @@
 // perspective drawn anew on each repaint. Both show the frames as the oscillator's spectral
 // warps reshape them, through the same warp functions the voices use.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "engine/EngineMonitor.h"
@@ -155,7 +156,7 @@ void OscDisplay::paintSpectrogram (juce::Graphics& g, juce::Rectangle<float> are
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x73));
     g.setFont (juce::Font (11.0f));
 
-    const auto sample = processor.getSample (oscIndex);
+    const auto sample = processor.oscillatorContent().getSample (oscIndex);
     if (! hasFrames (sample.get()))
     {
         g.drawText ("Load a sample...", area, juce::Justification::centred, true);
@@ -254,7 +255,7 @@ void OscDisplay::paintSpectrogram (juce::Graphics& g, juce::Rectangle<float> are
 juce::Path OscDisplay::spectrumSlicePath (float position) const
 {
     juce::Path path;
-    const auto sample = processor.getSample (oscIndex);
+    const auto sample = processor.oscillatorContent().getSample (oscIndex);
     if (! hasFrames (sample.get()))
         return path;
 
@@ -290,7 +291,7 @@ juce::Path OscDisplay::spectrumSlicePath (float position) const
 void OscDisplay::paintSpectrum3D (juce::Graphics& g, juce::Rectangle<float> area)
 {
     spectrumArea = area;
-    const auto sample = processor.getSample (oscIndex);
+    const auto sample = processor.oscillatorContent().getSample (oscIndex);
     if (! hasFrames (sample.get()))
     {
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x73));

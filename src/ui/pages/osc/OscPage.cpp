@@ -1,6 +1,7 @@
 #include "ui/pages/osc/OscPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "plugin/params/PlainValues.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
@@ -235,7 +236,7 @@ void OscPage::setGeigerMode (bool geiger)
 
 bool OscPage::showsNoiseSample() const
 {
-    return (int) parameter ("noiseType") == 5 && processor.isNoiseSample();
+    return (int) parameter ("noiseType") == 5 && processor.oscillatorContent().isNoiseSample();
 }
 
 float OscPage::parameter (const juce::String& id) const

@@ -1,3 +1,4 @@
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
@@ -21,8 +22,8 @@ juce::String OscPage::noiseDisplayName() const
     const auto type = (int) parameter ("noiseType");
     if (type == oscPageNoiseSampleType)
     {
-        const auto noise = processor.getNoiseSource();
-        return noise != nullptr && noise->name.isNotEmpty() ? processor.getNoiseName() : juce::String ("Custom");
+        const auto noise = processor.oscillatorContent().getNoiseSource();
+        return noise != nullptr && noise->name.isNotEmpty() ? processor.oscillatorContent().getNoiseName() : juce::String ("Custom");
     }
     return juce::isPositiveAndBelow (type, 13) ? noiseTypeNames()[type] : juce::String();
 }
@@ -30,8 +31,8 @@ juce::String OscPage::noiseDisplayName() const
 juce::PopupMenu OscPage::buildNoiseMenu (juce::Array<juce::File>& files) const
 {
     files = NoiseMenu::userFiles (NoiseMenu::noisesFolder());
-    return NoiseMenu::build ({ (int) parameter ("noiseType"), noiseDisplayName() }, files, processor.hasNoiseSample(),
-                             processor.hasEmbeddedNoise());
+    return NoiseMenu::build ({ (int) parameter ("noiseType"), noiseDisplayName() }, files, processor.oscillatorContent().hasNoiseSample(),
+                             processor.oscillatorContent().hasEmbeddedNoise());
 }
 
 void OscPage::showNoiseMenu()
@@ -54,7 +55,7 @@ void OscPage::handleNoiseMenuResult (int result, const juce::Array<juce::File>& 
 
     if (result == NoiseMenu::showInFolderId)
     {
-        const auto file = processor.getNoiseFile();
+        const auto file = processor.oscillatorContent().getNoiseFile();
         if (file == juce::File() || ! file.existsAsFile())
         {
             const auto folder = NoiseMenu::noisesFolder();
@@ -72,16 +73,16 @@ void OscPage::handleNoiseMenuResult (int result, const juce::Array<juce::File>& 
     }
     else if (result == NoiseMenu::embedId)
     {
-        processor.setNoiseEmbed (! processor.hasEmbeddedNoise());
+        processor.oscillatorContent().setNoiseEmbed (! processor.oscillatorContent().hasEmbeddedNoise());
     }
     else if (result >= NoiseMenu::fileBase)
     {
         if (juce::isPositiveAndBelow (result - NoiseMenu::fileBase, files.size()))
-            processor.loadNoiseFile (files[result - NoiseMenu::fileBase]);
+            processor.oscillatorContent().loadNoiseFile (files[result - NoiseMenu::fileBase]);
     }
     else if (result >= NoiseMenu::libraryBase)
     {
-        processor.selectFactoryNoise (result - NoiseMenu::libraryBase);
+        processor.oscillatorContent().selectFactoryNoise (result - NoiseMenu::libraryBase);
     }
     else if (result >= NoiseMenu::typeBase)
     {
@@ -103,8 +104,8 @@ void OscPage::buildNoiseList (int direction)
     const auto& entry = list[(size_t) target];
     switch (entry.kind)
     {
-        case NoiseMenu::Entry::Kind::library: processor.selectFactoryNoise (entry.index); break;
-        case NoiseMenu::Entry::Kind::file: processor.loadNoiseFile (files[entry.index]); break;
+        case NoiseMenu::Entry::Kind::library: processor.oscillatorContent().selectFactoryNoise (entry.index); break;
+        case NoiseMenu::Entry::Kind::file: processor.oscillatorContent().loadNoiseFile (files[entry.index]); break;
         case NoiseMenu::Entry::Kind::type:
             writeParameter (processor.apvts, "noiseType", (float) entry.index);
             writeParameter (processor.apvts, "noiseOn", 1.0f);
@@ -127,7 +128,7 @@ void OscPage::loadNoise()
 
 void OscPage::applyFileDrop (const juce::File& file)
 {
-    if (const auto error = processor.loadNoiseFile (file); error.isNotEmpty())
+    if (const auto error = processor.oscillatorContent().loadNoiseFile (file); error.isNotEmpty())
     {
         Prompts::warn ("Tavrin", error);
     }

@@ -5,6 +5,7 @@
 #include "engine/tables/WavetableNames.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamChoices.h"
 #include "params/ParamIds.h"
@@ -132,13 +133,13 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
 
     // 2. The stored view tab; read only here.
     const juce::Identifier grainViewKey ("osc" + juce::String (oscIndex + 1) + "GrainView");
-    const auto storedView = (int) processor.getStateProperty (grainViewKey, 0);
+    const auto storedView = (int) processor.patchState().getProperty (grainViewKey, 0);
     viewTabs()[(size_t) (storedView == 1 || storedView == 2 ? storedView : 0)]->setToggleState (true, juce::dontSendNotification);
     for (auto* tab : viewTabs())
         tab->onClick = [this, grainViewKey]
         {
             const auto view = viewTab1.getToggleState() ? 1 : viewTab2.getToggleState() ? 2 : 0;
-            processor.setStateProperty (grainViewKey, view);
+            processor.patchState().setProperty (grainViewKey, view);
             updateVisibility();
         };
 
@@ -262,7 +263,7 @@ void OscPanel::timerCallback()
     // (a WAV imported, frames added in the editor, an undo) moves that frame under an
     // unchanged knob, and the slider makes its text only when its value changes.
     if (slowTurnDue (0.25))
-        if (const auto frames = processor.getTableFrameCount (oscIndex); frames != positionTextFrames)
+        if (const auto frames = processor.oscillatorContent().getTableFrameCount (oscIndex); frames != positionTextFrames)
         {
             positionTextFrames = frames;
             positionKnobs[0]->slider.updateText();
@@ -334,9 +335,9 @@ void OscPanel::buildTableMenu()
 void OscPanel::buildKnobs()
 {
     auto& position = addKnob (positionKnobs, "Pos", "WT Pos");
-    position.slider.textFromValueFunction = [this] (double v) { return positionText (v, processor.getTableFrameCount (oscIndex)); };
+    position.slider.textFromValueFunction = [this] (double v) { return positionText (v, processor.oscillatorContent().getTableFrameCount (oscIndex)); };
     position.slider.valueFromTextFunction = [this] (const juce::String& text)
-    { return positionFromText (text, processor.getTableFrameCount (oscIndex)); };
+    { return positionFromText (text, processor.oscillatorContent().getTableFrameCount (oscIndex)); };
     position.slider.updateText();
 
     addKnob (sampleKnobs, "SmpScan", "Scan");
@@ -478,7 +479,7 @@ void OscPanel::updateVisibility()
 
     juce::String name;
     {
-        const auto sources = processor.getPendingSources (oscIndex);
+        const auto sources = processor.oscillatorContent().getPendingSources (oscIndex);
         if (t == 2 && sources.multi != nullptr)
             name = sources.multi->name;
         else if (t != 2 && sources.sample != nullptr)

@@ -2,6 +2,7 @@
 // arrows through the factory content, factory loading with each entry's settings, the file
 // dialogs and the error box. Every load is the processor's and runs here, synchronously.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscPanel.h"
 
 #include "content/SampleToWavetable.h"
@@ -22,13 +23,13 @@ namespace
 /** The current sample's name and file path, empty when there is none. */
 std::pair<juce::String, juce::String> sampleNameAndPath (const TavrinAudioProcessor& processor, int osc)
 {
-    const auto sample = processor.getSample (osc);
+    const auto sample = processor.oscillatorContent().getSample (osc);
     return sample == nullptr ? std::pair<juce::String, juce::String>() : std::pair { sample->name, sample->path };
 }
 
 juce::String multisampleName (const TavrinAudioProcessor& processor, int osc)
 {
-    const auto multi = processor.getMulti (osc);
+    const auto multi = processor.oscillatorContent().getMulti (osc);
     return multi == nullptr ? juce::String() : multi->name;
 }
 
@@ -55,7 +56,7 @@ juce::PopupMenu OscPanel::buildSourceMenu() const
     OscSourceMenu::Inputs inputs;
     inputs.entries = FactorySamples::entriesOfType (4);
     inputs.currentName = name;
-    inputs.sampleLoaded = processor.getSample (oscIndex) != nullptr;
+    inputs.sampleLoaded = processor.oscillatorContent().getSample (oscIndex) != nullptr;
     inputs.sampleFileExists = fileFromPath (path).existsAsFile();
     inputs.wavetables = wavetableChoiceNames();
     inputs.wavetables.removeRange (numFactoryWavetables, inputs.wavetables.size());
@@ -89,9 +90,9 @@ void OscPanel::handleSourceMenuResult (int result)
     if (result >= 1 && result <= lastEntryId)
         loadFactoryEntry (4, result - 1);
     else if (result >= wavetableBase && result <= lastWavetableId)
-        runContentJob ([&p, osc, table = result - wavetableBase] { return p.spectralTableFromWavetable (osc, table); });
+        runContentJob ([&p, osc, table = result - wavetableBase] { return p.oscillatorContent().spectralTableFromWavetable (osc, table); });
     else if (result >= convertBase && result <= lastConvertId)
-        runContentJob ([&p, osc, method = result - convertBase] { return p.convertSampleToTable (osc, method); });
+        runContentJob ([&p, osc, method = result - convertBase] { return p.oscillatorContent().convertSampleToTable (osc, method); });
     else if (result == showInFolderId || result == reloadId)
     {
         const auto file = fileFromPath (sampleNameAndPath (processor, oscIndex).second);
@@ -100,7 +101,7 @@ void OscPanel::handleSourceMenuResult (int result)
         if (result == showInFolderId)
             Prompts::reveal (file);
         else
-            runContentJob ([&p, osc, file] { return p.loadOscillatorFile (osc, file); });
+            runContentJob ([&p, osc, file] { return p.oscillatorContent().loadOscillatorFile (osc, file); });
     }
     else if (result == loadSampleId)
         chooseFile();
@@ -191,7 +192,7 @@ void OscPanel::loadFactoryEntry (int type, int index)
         whenFactoryContentInstalled (true, [this, file] (bool failed)
         {
             if (! (failed && ! file.existsAsFile()))
-                runContentJob ([this, file] { return processor.loadOscillatorFile (oscIndex, file); });
+                runContentJob ([this, file] { return processor.oscillatorContent().loadOscillatorFile (oscIndex, file); });
         });
         return;
     }
@@ -231,7 +232,7 @@ void OscPanel::whenFactoryContentInstalled (bool multisamples, std::function<voi
 
 void OscPanel::loadSampleEntry (const FactorySamples::Entry& entry)
 {
-    const auto error = processor.loadOscillatorFile (oscIndex, FactorySamples::fileFor (entry));
+    const auto error = processor.oscillatorContent().loadOscillatorFile (oscIndex, FactorySamples::fileFor (entry));
     if (error.isNotEmpty())
     {
         reportError (error);
@@ -284,7 +285,7 @@ void OscPanel::chooseFile()
                                   if (self == nullptr || file == juce::File())
                                       return;
                                   auto* panel = self.getComponent();
-                                  panel->runContentJob ([panel, file] { return panel->processor.loadOscillatorFile (panel->oscIndex, file); });
+                                  panel->runContentJob ([panel, file] { return panel->processor.oscillatorContent().loadOscillatorFile (panel->oscIndex, file); });
                               });
 }
 
@@ -298,6 +299,6 @@ void OscPanel::choosePicture()
                                   if (self == nullptr || ! file.existsAsFile())
                                       return;
                                   auto* panel = self.getComponent();
-                                  panel->runContentJob ([panel, file] { return panel->processor.importPictureAsSpectralTable (panel->oscIndex, file); });
+                                  panel->runContentJob ([panel, file] { return panel->processor.oscillatorContent().importPictureAsSpectralTable (panel->oscIndex, file); });
                               });
 }

@@ -1,6 +1,7 @@
 // OscPanel: files dragged onto the panel. One audio file over a wavetable oscillator goes
 // through the editor's import overlay; any other accepted file loads at once.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscPanel.h"
 
 #include "plugin/TavrinAudioProcessor.h"
@@ -89,7 +90,7 @@ void OscPanel::filesDropped (const juce::StringArray& files, int x, int y)
         return;
     }
 
-    runContentJob ([this, file] { return processor.loadOscillatorFile (oscIndex, file); });
+    runContentJob ([this, file] { return processor.oscillatorContent().loadOscillatorFile (oscIndex, file); });
 }
 
 void OscPanel::runImport (const juce::File& file, int choice)
@@ -99,9 +100,9 @@ void OscPanel::runImport (const juce::File& file, int choice)
 
     juce::String error;
     if (method >= 0)
-        error = processor.importAudioAsTable (oscIndex, file, method);
+        error = processor.oscillatorContent().importAudioAsTable (oscIndex, file, method);
     else if (type >= 0)
-        error = processor.loadSampleWithType (oscIndex, file, type);
+        error = processor.oscillatorContent().loadSampleWithType (oscIndex, file, type);
 
     if (importOverlay != nullptr)
         importOverlay->hide();

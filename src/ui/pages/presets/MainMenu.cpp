@@ -3,6 +3,8 @@
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/PresetFolders.h"
 #include "plugin/settings/EngineSettings.h"
+#include "plugin/settings/MidiMapState.h"
+#include "plugin/settings/TuningState.h"
 #include "presets/PresetManager.h"
 #include "ui/Prompts.h"
 #include "ui/pages/presets/PresetBar.h"
@@ -35,7 +37,7 @@ namespace MainMenu
                              [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
                              {
                                  if (auto* p = guard.get(); p != nullptr && file.existsAsFile())
-                                     tell ("MIDI Map", p->importMidiMap (file));
+                                     tell ("MIDI Map", p->getMidiMapState().importFile (file));
                              });
         }
 
@@ -47,7 +49,7 @@ namespace MainMenu
                              [guard = ProcessorGuard (processor, owner)] (const juce::File& file)
                              {
                                  if (auto* p = guard.get(); p != nullptr && file != juce::File())
-                                     tell ("MIDI Map", p->exportMidiMap (midiMapTarget (file)));
+                                     tell ("MIDI Map", p->getMidiMapState().exportFile (midiMapTarget (file)));
                              });
         }
 
@@ -87,8 +89,8 @@ namespace MainMenu
     juce::PopupMenu build (TavrinAudioProcessor& processor)
     {
         auto& manager = PresetManager::of (processor);
-        const auto mapped = processor.countMappedControllers();
-        const auto tuningName = processor.getTuningName();
+        const auto mapped = processor.getMidiMapState().countMappedControllers();
+        const auto tuningName = processor.getTuningState().getTuningName();
         const auto range = processor.getEngineSettings().getMpeBendRange();
         const auto routing = processor.getEngineSettings().getNoteExpressionMode();
 
@@ -143,11 +145,11 @@ namespace MainMenu
         if (id >= resampleFirstId && id < resampleFirstId + 3)
             return tell ("Resample", processor.resampleToWav (id - resampleFirstId));
         if (id > bendRangeBaseId && id <= bendRangeBaseId + 96)
-            return processor.setMpeBendRange (juce::jlimit (1, 96, id - bendRangeBaseId));
+            return processor.getEngineSettings().setMpeBendRange (juce::jlimit (1, 96, id - bendRangeBaseId));
         if (id >= noteExpFirstId && id <= noteExpLastId)
         {
             const auto mode = id - noteExpFirstId + 1;
-            return processor.setNoteExpressionMode (processor.getEngineSettings().getNoteExpressionMode() == mode ? 0 : mode);
+            return processor.getEngineSettings().setNoteExpressionMode (processor.getEngineSettings().getNoteExpressionMode() == mode ? 0 : mode);
         }
 
         switch (id)
@@ -168,10 +170,10 @@ namespace MainMenu
             case rescanId: manager.rescan(); break;
             case loadMidiMapId: loadMidiMap (processor, attachedTo); break;
             case saveMidiMapId: saveMidiMap (processor, attachedTo); break;
-            case clearMidiMapId: processor.clearMidiMap(); break;
+            case clearMidiMapId: processor.getMidiMapState().clear(); break;
             case loadTuningId: loadTuning (processor, attachedTo); break;
-            case resetTuningId: processor.clearTuning(); break;
-            case mpeId: processor.setMpeEnabled (! processor.getEngineSettings().isMpeEnabled()); break;
+            case resetTuningId: processor.getTuningState().clear(); break;
+            case mpeId: processor.getEngineSettings().setMpeEnabled (! processor.getEngineSettings().isMpeEnabled()); break;
             default: break;
         }
     }

@@ -805,14 +805,14 @@ void PresetBrowser::updateInfoPanel()
 
     for (int i = 0; i < 8; ++i)
     {
-        const auto name = processor.getStateProperty ("macroName" + juce::String (i + 1), {}).toString();
+        const auto name = processor.patchState().getProperty ("macroName" + juce::String (i + 1), {}).toString();
         macroNames[(size_t) i].setText (name.isNotEmpty() ? name : "MACRO " + juce::String (i + 1), juce::dontSendNotification);
     }
 }
 
 void PresetBrowser::macroNameChanged (int index)
 {
-    processor.setStateProperty ("macroName" + juce::String (index + 1), macroNames[(size_t) index].getText());
+    processor.patchState().setProperty ("macroName" + juce::String (index + 1), macroNames[(size_t) index].getText());
 }
 
 PresetInfo PresetBrowser::infoFromFields (const juce::String& name, const juce::String& author, const juce::String& category,

@@ -2,6 +2,7 @@
 // import and export, the REMOVE, SORT and MORPH menus and the formula. Each refusal is a
 // status text; every change of samples or frames ends in the 150 ms apply.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/wavetable/WavetableEditorPanel.h"
 
 #include "content/SpectralTables.h"
@@ -77,7 +78,7 @@ void WavetableEditorPanel::importFile (const juce::File& file)
     if (type != nullptr)
         PlainValues::set (*type, 0.0f);
 
-    const auto error = processor.loadOscillatorFile (oscIndex, file);
+    const auto error = processor.oscillatorContent().loadOscillatorFile (oscIndex, file);
     if (error.isNotEmpty())
     {
         if (type != nullptr)

@@ -5,6 +5,7 @@
 #include "content/wtedit/WTEditTable.h"
 #include "engine/tables/WavetableNames.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "ui/Prompts.h"
 #include "ui/look/TavrinLookAndFeel.h"
 #include "ui/look/UiColours.h"
@@ -199,8 +200,8 @@ void WavetableEditorPanel::loadOscillatorTable()
 
 void WavetableEditorPanel::noteOscillatorTable()
 {
-    syncedName = processor.getTableName (oscIndex);
-    syncedFrames = processor.getTableFrames (oscIndex);
+    syncedName = processor.oscillatorContent().getTableName (oscIndex);
+    syncedFrames = processor.oscillatorContent().getTableFrames (oscIndex);
     seenPatchVersion = processor.patchState().changeVersion();
 }
 
@@ -213,7 +214,7 @@ void WavetableEditorPanel::followOscillator()
 
     // The patch moves its version for more than the tables (the matrix, an LFO shape): only
     // a table other than the one the document started from replaces the document.
-    if (processor.getTableName (oscIndex) == syncedName && processor.getTableFrames (oscIndex) == syncedFrames)
+    if (processor.oscillatorContent().getTableName (oscIndex) == syncedName && processor.oscillatorContent().getTableFrames (oscIndex) == syncedFrames)
         return;
 
     stopTimer();
@@ -422,7 +423,7 @@ void WavetableEditorPanel::runSingleProcess (int op)
 {
     if (op == 10)
     {
-        processor.setNoiseCycle (current(), true);
+        processor.oscillatorContent().setNoiseCycle (current(), true);
         statusLabel.setText ("Sent to the noise oscillator (type: Custom)", juce::dontSendNotification);
         return;
     }
@@ -442,7 +443,7 @@ void WavetableEditorPanel::runTableProcess (int op)
 
     std::vector<std::vector<float>> other;
     if (op >= 19 && op <= 21)
-        other = processor.getTableFrames (oscIndex == 0 ? 1 : 0);
+        other = processor.oscillatorContent().getTableFrames (oscIndex == 0 ? 1 : 0);
 
     auto processed = frames;
     WTEdit::applyAll (fft, processed, op, currentFrame, gridColumnCount(), gridRowCount(), other);
@@ -482,7 +483,7 @@ void WavetableEditorPanel::applyToOscillator()
     const auto t0 = juce::Time::getMillisecondCounterHiRes();
 
     const auto name = tableName.endsWithIgnoreCase ("(edited)") ? tableName : tableName + " (edited)";
-    processor.installUserTable (oscIndex, frames, name, false);
+    processor.oscillatorContent().installUserTable (oscIndex, frames, name, false);
     noteOscillatorTable();
     tableName = syncedName;
 

@@ -52,7 +52,7 @@ namespace
 
     juce::String bankState (TavrinAudioProcessor& p)
     {
-        return p.saveArpBank().toXmlString();
+        return p.arpSlotBank().saveBank().toXmlString();
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F (ArpBanksRig, BankMenuLoadsFactoryAndUserBanks)
     EXPECT_EQ (processor.arpSlotBank().bankName(), "Gated Chords");
     EXPECT_EQ (bankState (processor), [] {
         TavrinAudioProcessor fresh;
-        fresh.loadArpBank (ArpAdv::factoryBankTree (ArpAdv::factoryBanks()[2]), "x");
+        fresh.arpSlotBank().loadBank (ArpAdv::factoryBankTree (ArpAdv::factoryBanks()[2]), "x");
         return bankState (fresh);
     }());
 
@@ -199,7 +199,7 @@ TEST_F (ArpBanksRig, StepsThroughFactoryBanksThenFiles)
     panel.stepBank (1);
     EXPECT_EQ (processor.arpSlotBank().bankName(), "Octaves") << "a changed bank steps on from its place";
 
-    processor.resetArpBank();
+    processor.arpSlotBank().resetBank();
     panel.stepBank (-1);
     EXPECT_EQ (processor.arpSlotBank().bankName(), "Trance Plucks") << "no files: back to the last factory bank";
 
@@ -211,7 +211,7 @@ TEST_F (ArpBanksRig, StepsThroughFactoryBanksThenFiles)
     panel.stepBank (1);
     EXPECT_EQ (processor.arpSlotBank().bankName(), "Gated Chords");
 
-    processor.resetArpBank();
+    processor.arpSlotBank().resetBank();
     panel.stepBank (-1);
     EXPECT_EQ (processor.arpSlotBank().bankName(), "Zed") << "back from no match: the last file";
     panel.stepBank (-1);
@@ -220,7 +220,7 @@ TEST_F (ArpBanksRig, StepsThroughFactoryBanksThenFiles)
     EXPECT_EQ (processor.arpSlotBank().bankName(), "Basics") << "which then counts from the factory bank";
 
     ASSERT_TRUE (bankFile ("Octaves").deleteFile());
-    processor.resetArpBank();
+    processor.arpSlotBank().resetBank();
     panel.stepBank (-1);
     panel.stepBank (-1);
     EXPECT_EQ (processor.arpSlotBank().bankName(), "Trance Plucks") << "Bad is passed over";
@@ -232,10 +232,10 @@ TEST_F (ArpBanksRig, StepsThroughFactoryBanksThenFiles)
 TEST_F (ArpBanksRig, SlotMenuCopiesPastesAndErasesOneSlot)
 {
     panel.loadFactoryBank (0);
-    processor.renameArpSlot (1, "Walk");
+    processor.arpSlotBank().renameSlot (1, "Walk");
     auto pattern = ArpAdv::makePattern ("Mine", 2.0);
     pattern.addNote (64, 0.0, 0.5, 100.0f);
-    processor.setArpPattern (1, pattern, true);
+    processor.arpSlotBank().setPattern (1, pattern, true);
     processor.arpSlotBank().setEditAll (true);
 
     panel.slotMenu (1);
@@ -252,15 +252,15 @@ TEST_F (ArpBanksRig, SlotMenuCopiesPastesAndErasesOneSlot)
     catchers.menu()->handler (3);
     EXPECT_EQ (processor.arpSlotBank().slot (7), processor.arpSlotBank().slot (1));
     EXPECT_EQ (processor.arpSlotBank().storedSlotName (7), "Walk");
-    EXPECT_EQ (processor.patternSlot (7).name, "Mine");
-    EXPECT_EQ (processor.patternSlot (7).notes.size(), 1u);
+    EXPECT_EQ (processor.arpSlotBank().pattern (7).name, "Mine");
+    EXPECT_EQ (processor.arpSlotBank().pattern (7).notes.size(), 1u);
     EXPECT_EQ (processor.arpSlotBank().slot (6), others) << "EDIT ALL does not reach the slot menu";
 
     panel.slotMenu (7);
     catchers.menu()->handler (4);
     EXPECT_EQ (processor.arpSlotBank().slot (7), ArpAdv::SlotParams {});
     EXPECT_EQ (processor.arpSlotBank().storedSlotName (7), "");
-    EXPECT_EQ (processor.patternSlot (7).name, "Init");
+    EXPECT_EQ (processor.arpSlotBank().pattern (7).name, "Init");
     EXPECT_EQ (processor.arpSlotBank().bankName(), "Basics*");
 
     panel.slotMenu (0);
@@ -272,7 +272,7 @@ TEST_F (ArpBanksRig, SlotMenuCopiesPastesAndErasesOneSlot)
 
 TEST_F (ArpBanksRig, RenamePromptTrimsAndCancelKeeps)
 {
-    processor.renameArpSlot (2, "Old");
+    processor.arpSlotBank().renameSlot (2, "Old");
     panel.handleSlotMenu (2, 1);
     ASSERT_TRUE (catchers.name().has_value());
     EXPECT_EQ (catchers.name()->request.title, "Rename Slot");
@@ -286,7 +286,7 @@ TEST_F (ArpBanksRig, RenamePromptTrimsAndCancelKeeps)
     EXPECT_EQ (processor.arpSlotBank().storedSlotName (2), "Lead");
     EXPECT_EQ (processor.arpSlotBank().bankName(), "Init") << "a name gives no mark";
     catchers.name()->answer (1, "   ");
-    EXPECT_EQ (processor.getArpSlotName (2), "Up");
+    EXPECT_EQ (processor.arpSlotBank().slotName (2), "Up");
 
     // The panel gone, the answer does nothing.
     auto gone = std::make_unique<ArpPanel> (processor);
@@ -319,10 +319,10 @@ TEST_F (ArpBanksRig, SavedBankComesBackFromTheUserMenuAndTriggerKeysLaunch)
 {
     panel.loadFactoryBank (3);
     panel.slotCells[0]->setTranspose (7);
-    processor.renameArpSlot (4, "Sparkle");
+    processor.arpSlotBank().renameSlot (4, "Sparkle");
     auto pattern = ArpAdv::makePattern ("Steps", 4.0);
     pattern.addNote (62, 1.0, 1.5, 90.0f);
-    processor.setArpPattern (6, pattern, true);
+    processor.arpSlotBank().setPattern (6, pattern, true);
     ASSERT_EQ (processor.arpSlotBank().bankName(), "Random Fun*");
     const auto saved = bankState (processor);
 

@@ -76,11 +76,11 @@ TEST (ArpPanelEditor, EditAllRateDragSurvivesTheStateChunkAndPlays)
     auto& panel = e.bottomPanel.arpPanel;
     for (int i = 0; i < 12; ++i)
     {
-        g.processor.selectArpSlot (i);
+        g.processor.arpSlotBank().selectSlot (i);
         panel.timerCallback();
         EXPECT_EQ (panel.rateField->shownText(), ArpAdv::rateName (row)) << i;
     }
-    g.processor.selectArpSlot (0);
+    g.processor.arpSlotBank().selectSlot (0);
     panel.timerCallback();
     EXPECT_TRUE (panel.editAllToggle->getToggleState());
 

@@ -113,13 +113,13 @@ TEST (ArpPanelLayout, RulesLeaveGapsForTheHeadingsAndRetroRedBrightensThem)
 TEST (ArpPanelLayout, PaintsEveryThemeWithTheSlotRow)
 {
     TavrinAudioProcessor processor;
-    processor.loadArpBank (processor.saveArpBank(), "Basics");
+    processor.arpSlotBank().loadBank (processor.arpSlotBank().saveBank(), "Basics");
     processor.arpSlotBank().setShowNames (true);
-    processor.renameArpSlot (0, "Walk Up");
+    processor.arpSlotBank().renameSlot (0, "Walk Up");
     auto s = processor.arpSlotBank().slot (1);
     s.transp = 7;
-    processor.setArpSlotParams (1, s);
-    processor.selectArpSlot (2);
+    processor.arpSlotBank().setSlotParams (1, s);
+    processor.arpSlotBank().selectSlot (2);
     ArpPanel panel (processor);
 
     for (const int scale : { 100, 150 })

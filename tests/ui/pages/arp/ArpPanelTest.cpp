@@ -44,7 +44,7 @@ namespace
         {
             auto s = processor.arpSlotBank().slot (i);
             edit (s);
-            processor.setArpSlotParams (i, s);
+            processor.arpSlotBank().setSlotParams (i, s);
             panel.timerCallback();
         }
 
@@ -129,7 +129,7 @@ TEST_F (ArpPanelRig, VelocityOffDimsItsControlsAndTheRetriggerRateFollowsItsChec
 
 TEST_F (ArpPanelRig, EditsReachTheSelectedSlotOrAllTwelve)
 {
-    processor.selectArpSlot (3);
+    processor.arpSlotBank().selectSlot (3);
     panel.timerCallback();
     const auto before = slots();
 
@@ -173,7 +173,7 @@ TEST_F (ArpPanelRig, RatePositionsNameEachSlotsOwnRowAndTripSnaps)
 
     // A triplet row snaps to the nearest straight one when TRIP goes off.
     processor.arpSlotBank().setEditAll (false);
-    processor.selectArpSlot (7);
+    processor.arpSlotBank().selectSlot (7);
     panel.timerCallback();
     const int triplet = ArpAdv::allowedRateAt (1, true, false);
     ASSERT_EQ (ArpAdv::rateKind (triplet), ArpAdv::rateTriplet);
@@ -188,7 +188,7 @@ TEST_F (ArpPanelRig, ChancePreMenuCopiesTheSelectedSlotsNewValue)
 {
     const MenuCatcher catcher;
     setSlot (4, [] (auto& s) { s.pre = true; });
-    processor.selectArpSlot (0);
+    processor.arpSlotBank().selectSlot (0);
     panel.timerCallback();
 
     const juce::Point<float> centre = panel.chanceKnob->getLocalBounds().getCentre().toFloat();
@@ -208,7 +208,7 @@ TEST_F (ArpPanelRig, ChancePreMenuCopiesTheSelectedSlotsNewValue)
 //==============================================================================
 TEST_F (ArpPanelRig, ModulationDropsAndMarks)
 {
-    const int rateDest = processor.findModDestination ("arpModRate");
+    const int rateDest = processor.modMatrix().findDestination ("arpModRate");
     ASSERT_GE (rateDest, 0);
 
     EXPECT_FALSE (panel.launchQuantField->isInterestedInDragSource (modDrag ("modsrc:12")));
@@ -225,7 +225,7 @@ TEST_F (ArpPanelRig, ModulationDropsAndMarks)
     EXPECT_EQ (processor.modMatrix().slots()[0].dest, rateDest);
     EXPECT_FLOAT_EQ (processor.modMatrix().slots()[0].amount, 0.5f);
 
-    ASSERT_TRUE (processor.addModSlot (3, rateDest, -0.2f));
+    ASSERT_TRUE (processor.modMatrix().addSlot (3, rateDest, -0.2f));
     panel.rateKnob->refreshModulations();
     panel.rateField->refreshModulations();
     ASSERT_EQ (panel.rateKnob->modulations.size(), 1u);
@@ -235,9 +235,9 @@ TEST_F (ArpPanelRig, ModulationDropsAndMarks)
 
 TEST_F (ArpPanelRig, DraggingMarksWritesOnlyThatAmount)
 {
-    const int gateDest = processor.findModDestination ("arpModGate");
-    ASSERT_TRUE (processor.addModSlot (1, gateDest, 0.1f));
-    ASSERT_TRUE (processor.addModSlot (2, gateDest, 0.5f));
+    const int gateDest = processor.modMatrix().findDestination ("arpModGate");
+    ASSERT_TRUE (processor.modMatrix().addSlot (1, gateDest, 0.1f));
+    ASSERT_TRUE (processor.modMatrix().addSlot (2, gateDest, 0.5f));
     auto& knob = *panel.gateKnob;
     auto& field = *panel.gateField;
     knob.refreshModulations();
@@ -294,8 +294,8 @@ TEST_F (ArpPanelRig, DraggingMarksWritesOnlyThatAmount)
 TEST_F (ArpPanelRig, MenuBoxBarAndRightClicks)
 {
     const MenuCatcher catcher;
-    const int shapeDest = processor.findModDestination ("arpModShape");
-    ASSERT_TRUE (processor.addModSlot (5, shapeDest, 0.4f));
+    const int shapeDest = processor.modMatrix().findDestination ("arpModShape");
+    ASSERT_TRUE (processor.modMatrix().addSlot (5, shapeDest, 0.4f));
     auto& box = *panel.shapeBox;
     box.refreshModulations();
     int clicks = 0;
@@ -382,8 +382,8 @@ TEST_F (ArpPanelRig, ShapeStepsCycleInMenuOrder)
 
 TEST_F (ArpPanelRig, PaintsEveryThemeAndLaysOutInsideThePanel)
 {
-    const int rateDest = processor.findModDestination ("arpModRate");
-    ASSERT_TRUE (processor.addModSlot (12, rateDest, 0.6f));
+    const int rateDest = processor.modMatrix().findDestination ("arpModRate");
+    ASSERT_TRUE (processor.modMatrix().addSlot (12, rateDest, 0.6f));
     for (auto* hook : { static_cast<ArpModHook*> (panel.rateKnob.get()), static_cast<ArpModHook*> (panel.rateField.get()) })
         hook->refreshModulations();
 

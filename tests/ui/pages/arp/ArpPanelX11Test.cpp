@@ -96,7 +96,7 @@ TEST_F (ArpPanelX11, RateFieldTakesTypedStepTimesAndRateNames)
 
     auto slot = processor->arpSlotBank().slot (0);
     slot.bpm = false;
-    processor->setArpSlotParams (0, slot);
+    processor->arpSlotBank().setSlotParams (0, slot);
     panel.timerCallback();
     typeInto (*panel.rateField, "50 ms");
     EXPECT_FLOAT_EQ (processor->arpSlotBank().slot (0).hz, 20.0f);

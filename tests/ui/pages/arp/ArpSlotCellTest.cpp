@@ -45,7 +45,7 @@ namespace
         {
             auto s = processor.arpSlotBank().slot (i);
             edit (s);
-            processor.setArpSlotParams (i, s);
+            processor.arpSlotBank().setSlotParams (i, s);
         }
 
         const ArpCatchers catchers;
@@ -160,8 +160,8 @@ TEST_F (SlotCellRig, TextsFollowModeRateAndNames)
         const auto& c = cases[i];
         auto s = ArpAdv::SlotParams {};
         c.edit (s);
-        processor.setArpSlotParams (3, s);
-        processor.renameArpSlot (3, c.name);
+        processor.arpSlotBank().setSlotParams (3, s);
+        processor.arpSlotBank().renameSlot (3, c.name);
         processor.arpSlotBank().setShowNames (c.showNames);
         EXPECT_EQ (cell (3).showsMiniature(), c.miniature) << i;
         if (! c.miniature)
@@ -178,13 +178,13 @@ TEST_F (SlotCellRig, MiniatureDrawsStepNotesOnly)
     auto pattern = ArpAdv::makePattern ("Rows", 4.0);
     pattern.addNote (ArpAdv::strumRow, 0.0, 1.0, 100.0f);
     pattern.addNote (ArpAdv::accentRow, 1.0, 2.0, 100.0f);
-    processor.setArpPattern (5, pattern, true);
+    processor.arpSlotBank().setPattern (5, pattern, true);
     EXPECT_TRUE (cell (5).miniatureDots().empty()) << "no note in 36..82: the middle says Pattern";
 
     pattern.addNote (60, 0.0, 0.5, 100.0f);
     pattern.addNote (64, 2.0, 2.5, 100.0f);
     pattern.addNote (70, 4.0, 4.5, 100.0f); // at the clip's end: not drawn
-    processor.setArpPattern (5, pattern, true);
+    processor.arpSlotBank().setPattern (5, pattern, true);
     const auto dots = cell (5).miniatureDots();
     ASSERT_EQ (dots.size(), 2u);
     EXPECT_FLOAT_EQ (dots[0].getX(), 5.0f);

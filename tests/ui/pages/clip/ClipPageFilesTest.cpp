@@ -105,17 +105,17 @@ TEST_F (ClipFilesRig, UserListsAreSortedIgnoringCaseWithoutSubFolders)
     EXPECT_EQ (userItems (menu.menu), juce::StringArray ({ "Alpha", "beta", "gamma" }));
 
     // A user item loads its captured file into the selected slot.
-    processor.selectClip (3);
+    processor.clipBank().selectClip (3);
     menu.handler (1001);
     EXPECT_EQ (processor.clipBank().clip (3).name, "beta");
     EXPECT_EQ (processor.clipBank().bankName(), "Init*");
     EXPECT_EQ (page.editClip.name, "beta");
 
     // An id past the captured list, and a dismissal, do nothing.
-    const auto before = processor.saveClipBank().toXmlString();
+    const auto before = processor.clipBank().saveClipBank().toXmlString();
     menu.handler (1003);
     menu.handler (0);
-    EXPECT_EQ (processor.saveClipBank().toXmlString(), before);
+    EXPECT_EQ (processor.clipBank().saveClipBank().toXmlString(), before);
 }
 
 TEST_F (ClipFilesRig, FactoryItemsLoadAndMarkTheBankOnce)
@@ -136,7 +136,7 @@ TEST_F (ClipFilesRig, ClipArrowsCycleFactoryThenUserFiles)
     const auto last = (int) factory.size() - 1;
 
     // No match and no user files: next gives the first entry, previous the last factory one.
-    processor.setClip (0, namedClip ("Nothing Like It"), true);
+    processor.clipBank().setClip (0, namedClip ("Nothing Like It"), true);
     page.refresh (true);
     page.stepClip (1);
     EXPECT_EQ (processor.clipBank().clip (0).name, factory[0].name);
@@ -148,7 +148,7 @@ TEST_F (ClipFilesRig, ClipArrowsCycleFactoryThenUserFiles)
     // With user files: previous from no match gives the last user file; a factory name wins a tie.
     userClip ("zz user");
     userClip (factory[3].name);
-    processor.setClip (0, namedClip ("Nothing Like It"), true);
+    processor.clipBank().setClip (0, namedClip ("Nothing Like It"), true);
     page.refresh (true);
     page.stepClip (-1);
     EXPECT_EQ (processor.clipBank().clip (0).name, "zz user");
@@ -174,41 +174,41 @@ TEST_F (ClipFilesRig, PatternMenuAndArrowsNameUserFilesAfterTheFile)
     const auto& menu = menuOf ([&patterns] { patterns.showPatternMenu(); });
     EXPECT_EQ (userItems (menu.menu, "User"), juce::StringArray ({ "File Name", "Unnamed" }));
 
-    processor.loadArpBank (processor.saveArpBank(), "Arps");
+    processor.arpSlotBank().loadBank (processor.arpSlotBank().saveBank(), "Arps");
     menu.handler (1000);
-    EXPECT_EQ (processor.patternSlot (0).name, "File Name") << "from the menu the file's name always";
-    EXPECT_FALSE (processor.patternSlot (0).changed);
+    EXPECT_EQ (processor.arpSlotBank().pattern (0).name, "File Name") << "from the menu the file's name always";
+    EXPECT_FALSE (processor.arpSlotBank().pattern (0).changed);
     EXPECT_EQ (processor.arpSlotBank().bankName(), "Arps*");
     EXPECT_EQ (patterns.editClip.name, "File Name");
 
     patterns.loadChosenFile (renamed);
-    EXPECT_EQ (processor.patternSlot (0).name, "Own Name") << "from the chooser its own name";
+    EXPECT_EQ (processor.arpSlotBank().pattern (0).name, "Own Name") << "from the chooser its own name";
     patterns.loadChosenFile (unnamed);
-    EXPECT_EQ (processor.patternSlot (0).name, "Unnamed") << "no own name: the file's";
+    EXPECT_EQ (processor.arpSlotBank().pattern (0).name, "Unnamed") << "no own name: the file's";
     patterns.loadChosenFile (patternsFolder().getChildFile ("missing.tavrinpattern"));
     patterns.loadChosenFile ({});
-    EXPECT_EQ (processor.patternSlot (0).name, "Unnamed") << "a cancelled chooser loads nothing";
+    EXPECT_EQ (processor.arpSlotBank().pattern (0).name, "Unnamed") << "a cancelled chooser loads nothing";
 
     // Next from the first user file wraps to the first factory pattern; previous back to
     // the last user file.
     patterns.stepPattern (1);
-    EXPECT_EQ (processor.patternSlot (0).name, ArpAdv::factoryPatterns().front().name);
+    EXPECT_EQ (processor.arpSlotBank().pattern (0).name, ArpAdv::factoryPatterns().front().name);
     patterns.stepPattern (-1);
-    EXPECT_EQ (processor.patternSlot (0).name, "Unnamed");
+    EXPECT_EQ (processor.arpSlotBank().pattern (0).name, "Unnamed");
 
     // Init, and a pattern file that is not XML changes nothing.
     patterns.handlePatternMenu (1, {});
-    EXPECT_EQ (processor.patternSlot (0).name, "Init");
+    EXPECT_EQ (processor.arpSlotBank().pattern (0).name, "Init");
     const auto broken = patternsFolder().getChildFile ("broken.tavrinpattern");
     broken.replaceWithText ("not xml at all");
     EXPECT_TRUE (patterns.loadPatternFile (broken, true).isNotEmpty());
-    EXPECT_EQ (processor.patternSlot (0).name, "Init");
+    EXPECT_EQ (processor.arpSlotBank().pattern (0).name, "Init");
 }
 
 TEST_F (ClipFilesRig, SaveClipWritesALegalNameAndAsksBeforeReplacing)
 {
-    processor.setClip (0, namedClip ("Init"), true);
-    processor.loadClipBank (processor.saveClipBank(), "Bank");
+    processor.clipBank().setClip (0, namedClip ("Init"), true);
+    processor.clipBank().loadClipBank (processor.clipBank().saveClipBank(), "Bank");
     page.refresh (true);
 
     page.saveClip();
@@ -234,7 +234,7 @@ TEST_F (ClipFilesRig, SaveClipWritesALegalNameAndAsksBeforeReplacing)
 
     // Saving over it asks; Cancel keeps file and slot, Replace writes.
     const auto written = file.loadFileAsString();
-    processor.setClip (0, namedClip ("Changed", 5), true);
+    processor.clipBank().setClip (0, namedClip ("Changed", 5), true);
     page.refresh (true);
     typeIntoSave ([this] { page.saveClip(); }, "Bass 12");
     ASSERT_TRUE (catchers.question().has_value());
@@ -257,8 +257,8 @@ TEST_F (ClipFilesRig, AFailedSaveIsReportedAndChangesNothing)
     // A folder in the way of the file: the write fails.
     const auto blocker = clipsFolder().getChildFile ("Blocked.tavrinclip");
     ASSERT_TRUE (blocker.getChildFile ("inside").create().wasOk());
-    processor.setClip (0, namedClip ("Before"), true);
-    processor.loadClipBank (processor.saveClipBank(), "Kept");
+    processor.clipBank().setClip (0, namedClip ("Before"), true);
+    processor.clipBank().loadClipBank (processor.clipBank().saveClipBank(), "Kept");
     page.refresh (true);
 
     typeIntoSave ([this] { page.saveClip(); }, "Blocked");
@@ -286,8 +286,8 @@ TEST_F (ClipFilesRig, SaveDialogsProposeTheirDefaults)
     };
     ClipPage patterns (processor, true);
     const Case cases[] = {
-        { "unnamed clip", [this] { processor.setClip (0, namedClip (""), true); }, ClipPage::SaveKind::clip, "My Clip" },
-        { "bank Init", [this] { processor.resetClipBank(); }, ClipPage::SaveKind::bank, "My Clip Bank" },
+        { "unnamed clip", [this] { processor.clipBank().setClip (0, namedClip (""), true); }, ClipPage::SaveKind::clip, "My Clip" },
+        { "bank Init", [this] { processor.clipBank().resetClipBank(); }, ClipPage::SaveKind::bank, "My Clip Bank" },
         { "bank with two marks", [this] { clipsOf (processor).clipBankName = "Set**"; }, ClipPage::SaveKind::bank, "Set" },
         { "empty bank name", [this] { clipsOf (processor).clipBankName = ""; }, ClipPage::SaveKind::bank, "" },
     };
@@ -307,17 +307,17 @@ TEST_F (ClipFilesRig, SaveDialogsProposeTheirDefaults)
     EXPECT_EQ (catchers.name()->request.text, "My Pattern");
 
     // The pattern saved: its file holds the working copy, the slot takes the name unmarked.
-    processor.loadArpBank (processor.saveArpBank(), "Arps");
+    processor.arpSlotBank().loadBank (processor.arpSlotBank().saveBank(), "Arps");
     catchers.name()->answer (1, "Steps");
     EXPECT_TRUE (patternsFolder().getChildFile ("Steps.tavrinpattern").existsAsFile());
-    EXPECT_EQ (processor.patternSlot (0).name, "Steps");
-    EXPECT_FALSE (processor.patternSlot (0).changed);
+    EXPECT_EQ (processor.arpSlotBank().pattern (0).name, "Steps");
+    EXPECT_FALSE (processor.arpSlotBank().pattern (0).changed);
     EXPECT_EQ (processor.arpSlotBank().bankName(), "Arps*");
 }
 
 TEST_F (ClipFilesRig, RenamesSetTheNameOrKeepIt)
 {
-    processor.setClip (4, namedClip ("Old"), true);
+    processor.clipBank().setClip (4, namedClip ("Old"), true);
     page.renameClip (4);
     ASSERT_TRUE (catchers.name().has_value());
     EXPECT_EQ (catchers.name()->request.title, "Rename Clip");
@@ -326,19 +326,19 @@ TEST_F (ClipFilesRig, RenamesSetTheNameOrKeepIt)
     EXPECT_EQ (catchers.name()->request.okText, "OK");
     catchers.name()->answer (1, "   ");
     EXPECT_TRUE (processor.clipBank().clip (4).name.isEmpty());
-    EXPECT_EQ (processor.getClipName (4), "5");
+    EXPECT_EQ (processor.clipBank().getClipName (4), "5");
 
     ClipPage patterns (processor, true);
     patterns.installPattern (ArpAdv::initPattern());
     patterns.renamePattern();
     EXPECT_EQ (catchers.name()->request.text, "Init");
     catchers.name()->answer (1, "  ");
-    EXPECT_EQ (processor.patternSlot (0).name, "Init") << "an empty pattern name changes nothing";
-    EXPECT_FALSE (processor.patternSlot (0).changed);
+    EXPECT_EQ (processor.arpSlotBank().pattern (0).name, "Init") << "an empty pattern name changes nothing";
+    EXPECT_FALSE (processor.arpSlotBank().pattern (0).changed);
     patterns.renamePattern();
     catchers.name()->answer (1, " Run ");
-    EXPECT_EQ (processor.patternSlot (0).name, "Run");
-    EXPECT_TRUE (processor.patternSlot (0).changed) << "a renamed pattern is marked changed";
+    EXPECT_EQ (processor.arpSlotBank().pattern (0).name, "Run");
+    EXPECT_TRUE (processor.arpSlotBank().pattern (0).changed) << "a renamed pattern is marked changed";
 }
 
 TEST_F (ClipFilesRig, BankMenuLoadsFactoryAndUserBanksAndAlwaysRefreshes)
@@ -370,7 +370,7 @@ TEST_F (ClipFilesRig, BankMenuLoadsFactoryAndUserBanksAndAlwaysRefreshes)
     page.stepBank (-1);
     EXPECT_EQ (processor.clipBank().bankName(), "Init") << "previous from no match reaches the last file, which cannot load";
 
-    processor.setClip (2, namedClip ("Gone"), true);
+    processor.clipBank().setClip (2, namedClip ("Gone"), true);
     page.handleBankMenu (1000, { bare });
     EXPECT_EQ (processor.clipBank().bankName(), "Bare");
     for (const auto& clip : clipsOf (processor).clips)
@@ -380,7 +380,7 @@ TEST_F (ClipFilesRig, BankMenuLoadsFactoryAndUserBanksAndAlwaysRefreshes)
 TEST_F (ClipFilesRig, ABankSavedByOneProcessorLoadsInAnother)
 {
     for (int i = 0; i < 12; ++i)
-        processor.setClip (i, namedClip ("Clip " + juce::String (i), i + 1), true);
+        processor.clipBank().setClip (i, namedClip ("Clip " + juce::String (i), i + 1), true);
     clipsOf (processor).clipBankName = "Set*";
     page.refresh (true);
 
@@ -399,7 +399,7 @@ TEST_F (ClipFilesRig, ABankSavedByOneProcessorLoadsInAnother)
     EXPECT_EQ (userItems (menu.menu, "User"), juce::StringArray ({ "Shared" }));
     menu.handler (1000);
     EXPECT_EQ (second.clipBank().bankName(), "Shared");
-    EXPECT_EQ (second.saveClipBank().toXmlString(), processor.saveClipBank().toXmlString());
+    EXPECT_EQ (second.clipBank().saveClipBank().toXmlString(), processor.clipBank().saveClipBank().toXmlString());
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ (second.clipBank().clip (i).notes.size(), (size_t) i + 1) << i;
 }

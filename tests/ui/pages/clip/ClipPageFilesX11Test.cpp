@@ -49,7 +49,7 @@ TEST (ClipPageFilesX11, SaveClipTypesReturnsAndReplacesThroughRealDialogs)
     TavrinAudioProcessor processor;
     ClipAdv::Clip clip;
     clip.addNote (0.0, 1.0, 60, 100.0f);
-    processor.setClip (0, clip, true);
+    processor.clipBank().setClip (0, clip, true);
     Window window (processor);
     pump (150);
 
@@ -70,7 +70,7 @@ TEST (ClipPageFilesX11, SaveClipTypesReturnsAndReplacesThroughRealDialogs)
     // The same name again: the question, answered with "Replace".
     clip.addNote (1.0, 1.0, 62, 100.0f);
     clip.name = "Bass 12";
-    processor.setClip (0, clip, true);
+    processor.clipBank().setClip (0, clip, true);
     window.page.refresh (true);
     window.page.saveClip();
     auto* again = waitForAlert();

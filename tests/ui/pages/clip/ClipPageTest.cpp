@@ -61,7 +61,7 @@ namespace
 TEST (ClipPage, UnchangedRefreshReturnsWithoutCopyingOrAllocating)
 {
     ClipPageRig rig;
-    rig.processor.setClip (0, clipWithNotes (50), true);
+    rig.processor.clipBank().setClip (0, clipWithNotes (50), true);
     rig.page.refresh (false);
     ASSERT_EQ (rig.page.editClip.notes.size(), 50u);
 
@@ -79,8 +79,8 @@ TEST (ClipPage, UnchangedRefreshReturnsWithoutCopyingOrAllocating)
 TEST (ClipPage, NewSelectionClearsTheNoteSelectionANewVersionKeepsIt)
 {
     ClipPageRig rig;
-    rig.processor.setClip (0, clipWithNotes (4), true);
-    rig.processor.setClip (1, clipWithNotes (2), true);
+    rig.processor.clipBank().setClip (0, clipWithNotes (4), true);
+    rig.processor.clipBank().setClip (1, clipWithNotes (2), true);
     rig.page.refresh (false);
 
     auto select = [&rig]
@@ -93,13 +93,13 @@ TEST (ClipPage, NewSelectionClearsTheNoteSelectionANewVersionKeepsIt)
     select();
     auto edited = rig.processor.clipBank().clip (0);
     edited.name = "Renamed";
-    rig.processor.setClip (0, edited, false);
+    rig.processor.clipBank().setClip (0, edited, false);
     rig.page.refresh (false);
     EXPECT_EQ (rig.page.editClip.name, "Renamed");
     EXPECT_EQ (rig.page.view.selectedIds.size(), 4u);
     EXPECT_EQ (rig.page.view.rangeEnd, 2.0);
 
-    rig.processor.selectClip (1);
+    rig.processor.clipBank().selectClip (1);
     rig.page.refresh (false);
     EXPECT_EQ (rig.page.editClip.notes.size(), 2u);
     EXPECT_TRUE (rig.page.view.selectedIds.empty());
@@ -124,7 +124,7 @@ TEST (ClipPage, OwnWriteBackIsNotReReadAndADragDefersTheRefresh)
     // A change during a roll drag waits for the first tick after it.
     rig.page.pianoRoll.dragMode = 1;
     auto other = clipWithNotes (3);
-    rig.processor.setClip (0, other, true);
+    rig.processor.clipBank().setClip (0, other, true);
     rig.page.refresh (false);
     EXPECT_EQ (rig.page.editClip.notes.size(), 1u);
     rig.page.pianoRoll.dragMode = 0;
@@ -135,7 +135,7 @@ TEST (ClipPage, OwnWriteBackIsNotReReadAndADragDefersTheRefresh)
 TEST (ClipPage, NotesGetUniqueIdsThatSurviveAWriteBack)
 {
     ClipPageRig rig;
-    rig.processor.setClip (0, clipWithNotes (3), true);
+    rig.processor.clipBank().setClip (0, clipWithNotes (3), true);
     rig.page.refresh (false);
     std::vector<int> ids;
     for (const auto& n : rig.page.editClip.notes)
@@ -162,13 +162,13 @@ TEST (ClipPage, ShowsTheBankAndClipNames)
 
     for (int i = 0; i < 12; ++i)
     {
-        rig.processor.selectClip (i);
+        rig.processor.clipBank().selectClip (i);
         rig.page.refresh (false);
         EXPECT_EQ (rig.page.clipBox->valueText, juce::String (i + 1));
     }
     auto named = rig.processor.clipBank().clip (11);
     named.name = "Bassline";
-    rig.processor.setClip (11, named, true);
+    rig.processor.clipBank().setClip (11, named, true);
     rig.page.refresh (false);
     EXPECT_EQ (rig.page.clipBox->valueText, "Bassline");
 }
@@ -201,7 +201,7 @@ TEST (ClipPage, PatternModeShowsThePatternAndMarksItOnCommit)
         EXPECT_TRUE (shown->isVisible());
 
     page.wrapBox->setSelectedId (3, notify);
-    EXPECT_EQ (rig.processor.patternSlot (0).wrap, 2);
+    EXPECT_EQ (rig.processor.arpSlotBank().pattern (0).wrap, 2);
     EXPECT_FALSE (page.pitchField->isEnabled());
     EXPECT_FALSE (page.rangeField->isEnabled());
     EXPECT_EQ (page.patternBox->valueText, "Init *");
@@ -209,8 +209,8 @@ TEST (ClipPage, PatternModeShowsThePatternAndMarksItOnCommit)
     EXPECT_TRUE (page.pitchField->isEnabled());
 
     // Marked also when the bank name is not (a drag's write-back).
-    rig.processor.patternSlot (1) = ArpAdv::initPattern();
-    rig.processor.selectArpSlot (1);
+    rig.processor.arpSlotBank().pattern (1) = ArpAdv::initPattern();
+    rig.processor.arpSlotBank().selectSlot (1);
     page.refresh (false);
     EXPECT_EQ (page.patternBox->valueText, "Init");
     const auto bankName = rig.processor.arpSlotBank().bankName();
@@ -229,11 +229,11 @@ TEST (ClipPage, PatternEditsIgnoreEditAllAndAlt)
     ClipPageRig rig (true);
     rig.alt = true;
     clipsOf (rig.processor).clipEditAll = true;
-    const auto before = rig.processor.saveClipBank();
+    const auto before = rig.processor.clipBank().saveClipBank();
     rig.page.modeBox->setSelectedId (3, notify);
-    EXPECT_EQ (rig.processor.patternSlot (0).mode, 2);
-    EXPECT_EQ (rig.processor.patternSlot (1).mode, 0);
-    EXPECT_TRUE (rig.processor.saveClipBank().isEquivalentTo (before));
+    EXPECT_EQ (rig.processor.arpSlotBank().pattern (0).mode, 2);
+    EXPECT_EQ (rig.processor.arpSlotBank().pattern (1).mode, 0);
+    EXPECT_TRUE (rig.processor.clipBank().saveClipBank().isEquivalentTo (before));
 }
 
 //==============================================================================
@@ -301,7 +301,7 @@ TEST (ClipPage, LengthDragIsClampedAndMovesTheOffset)
     auto clip = rig.processor.clipBank().clip (0);
     clip.end = 4.0;
     clip.offset = 3.0;
-    rig.processor.setClip (0, clip, true);
+    rig.processor.clipBank().setClip (0, clip, true);
     rig.page.refresh (false);
     field.onChange (2.0, true);
     EXPECT_EQ (rig.processor.clipBank().clip (0).end, 2.0);
@@ -318,7 +318,7 @@ TEST (ClipPage, BpmSwitchKeepsTheSpeedAndTripDotMoveToAllowedRows)
     clip.bpm = false;
     clip.rateMs = 500.0;
     clip.rate = 0;
-    rig.processor.setClip (0, clip, true);
+    rig.processor.clipBank().setClip (0, clip, true);
     rig.page.refresh (false);
 
     rig.page.bpmCheck->setToggleState (true, notify);
@@ -337,7 +337,7 @@ TEST (ClipPage, BpmSwitchKeepsTheSpeedAndTripDotMoveToAllowedRows)
     ASSERT_EQ (ClipAdv::rateKind (triplet), ClipAdv::tripletRate);
     auto withTriplet = rig.processor.clipBank().clip (0);
     withTriplet.rate = triplet;
-    rig.processor.setClip (0, withTriplet, true);
+    rig.processor.clipBank().setClip (0, withTriplet, true);
     rig.page.refresh (false);
     rig.page.tripToggle->setToggleState (false, notify);
     const auto after = rig.processor.clipBank().clip (0).rate;
@@ -406,7 +406,7 @@ TEST (ClipPage, RefreshWritesNothingBack)
     clip.trans = 5;
     clip.mode = 4;
     clip.quant = 9;
-    rig.processor.setClip (0, clip, true);
+    rig.processor.clipBank().setClip (0, clip, true);
     clipsOf (rig.processor).clipBankName = "Saved";
     rig.page.refresh (false);
     EXPECT_EQ (rig.processor.clipBank().bankName(), "Saved");
@@ -480,16 +480,16 @@ TEST (ClipPage, RecordCommitAndUndoThroughTheProcessor)
         midi.clear();
         midi.addEvent (juce::MidiMessage::noteOff (1, pitch), 100);
         p.processBlock (buffer, midi);
-        p.drainRecordedNotes();
+        p.clipBank().drainRecordedNotes();
         rig.page.refresh (false);
     };
 
     // Commit and undo while idle change nothing.
-    const auto idle = p.saveClipBank();
+    const auto idle = p.clipBank().saveClipBank();
     EXPECT_FALSE (rig.page.commitToggle->isEnabled());
     rig.page.commitToggle->onClick();
     rig.page.undoToggle->onClick();
-    EXPECT_TRUE (p.saveClipBank().isEquivalentTo (idle));
+    EXPECT_TRUE (p.clipBank().saveClipBank().isEquivalentTo (idle));
 
     rig.page.recordToggle->onClick();
     EXPECT_TRUE (p.clipBank().isRecording());
@@ -522,7 +522,7 @@ TEST (ClipPage, ExtendRecordingZoomsToTheGrowingClipOverdubDoesNot)
         ClipPageRig rig;
         auto& p = rig.processor;
         clipsOf (p).clipExtend.store (extend);
-        p.startClipRecording();
+        p.clipBank().startClipRecording();
         const auto zoom = rig.page.view.zoom;
         p.clipBank().player().status.playheads[0].store (12.0);
         rig.page.timerCallback();
@@ -532,7 +532,7 @@ TEST (ClipPage, ExtendRecordingZoomsToTheGrowingClipOverdubDoesNot)
             EXPECT_NEAR (rig.page.view.zoom, width / 12.0, 1e-9);
         else
             EXPECT_EQ (rig.page.view.zoom, zoom);
-        p.stopClipRecording();
+        p.clipBank().stopClipRecording();
         rig.page.timerCallback();
         EXPECT_FALSE (rig.page.recordFollow);
     }
@@ -566,7 +566,7 @@ TEST (ClipPage, EditsSurviveAStateSaveAndRestore)
 TEST (ClipPage, PaintsInEveryThemeWithAFactoryClip)
 {
     ClipPageRig rig;
-    rig.processor.setClip (0, clipWithNotes (20), true);
+    rig.processor.clipBank().setClip (0, clipWithNotes (20), true);
     rig.page.refresh (false);
     for (int theme = 0; theme < 4; ++theme)
     {

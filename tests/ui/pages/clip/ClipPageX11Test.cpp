@@ -2,6 +2,7 @@
 // the frame clock and its play position follows the transport, stops with it and comes back.
 // Run by the x11 test entry; skipped without a display.
 
+#include "plugin/clips/ClipBank.h"
 #include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
 
@@ -51,7 +52,7 @@ TEST (ClipPageX11, PagePlayPositionFollowsThePlayingHostTransport)
     clip.addNote (2.0, 1.0, 64, 0.8f);
     ASSERT_TRUE (clip.bpm);
     ASSERT_EQ (clip.mode, 0);
-    p.setClip (2, clip, true);
+    p.clipBank().setClip (2, clip, true);
     p.apvts.getParameter ("clipOn")->setValueNotifyingHost (1.0f);
     TestPlayHead head;
     p.setPlayHead (&head);
@@ -84,7 +85,7 @@ TEST (ClipPageX11, PagePlayPositionFollowsThePlayingHostTransport)
 
     // Launched on a playing transport at a bar line, the clip starts at once.
     head.playing = true;
-    p.launchClip (2);
+    p.clipBank().launchClip (2);
     run (1);
     EXPECT_EQ (page.currentSelection(), 2);
     EXPECT_EQ (page.editClip.notes.size(), 2u);

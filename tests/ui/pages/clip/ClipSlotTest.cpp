@@ -89,7 +89,7 @@ TEST_F (SlotRig, CellsSitOnTheSlotStripAndNameTheirClips)
     EXPECT_TRUE (slot (0).getTooltip().startsWith ("Clip 1: click to edit it"));
     EXPECT_TRUE (ClipPage (rig.p, true).clipSlots.empty()) << "pattern mode has no clip slots";
 
-    rig.p.setClip (2, clipOf ("Lead", { 60 }), true);
+    rig.p.clipBank().setClip (2, clipOf ("Lead", { 60 }), true);
     clipsOf (rig.p).clipPreview = 2;
     EXPECT_EQ (slot (4).labelText(), "5");
     EXPECT_EQ (slot (2).labelText(), "Lead *");
@@ -105,7 +105,7 @@ TEST_F (SlotRig, TheBottom17PixelsLaunchTheRestSelects)
     EXPECT_EQ (rig.p.clipBank().player().clipCommands[5].load(), 0) << "a select launches nothing";
     EXPECT_EQ (rig.p.apvts.state.getChildWithName ("CLIPADV").getProperty ("selected"), juce::var (5)) << "written at once";
 
-    rig.p.selectClip (0);
+    rig.p.clipBank().selectClip (0);
     cell.mouseDown (pressAt (cell, h - 17.0f));
     EXPECT_EQ (rig.p.clipBank().player().clipCommands[5].load(), ClipAdv::Player::commandTrigger);
     EXPECT_EQ (rig.p.clipBank().selectedClipIndex(), 5) << "a launch selects too";
@@ -119,7 +119,7 @@ TEST_F (SlotRig, TheBottom17PixelsLaunchTheRestSelects)
 
 TEST_F (SlotRig, NotePictureRowsAndThemesPaint)
 {
-    rig.p.setClip (0, clipOf ("One Pitch", { 60, 60, 60 }), true);
+    rig.p.clipBank().setClip (0, clipOf ("One Pitch", { 60, 60, 60 }), true);
     auto& cell = slot (0);
 
     for (const int theme : { 0, 3 })
@@ -139,7 +139,7 @@ TEST_F (SlotRig, NotePictureRowsAndThemesPaint)
     // A clip with notes only past its end shows none; the empty clip no picture at all.
     auto late = clipOf ("Late", { 60 });
     late.notes[0].start = 8.0;
-    rig.p.setClip (1, late, true);
+    rig.p.clipBank().setClip (1, late, true);
     ClipSlot::Picture picture;
     EXPECT_TRUE (slot (1).pictureFrame (picture));
     EXPECT_FALSE (slot (3).pictureFrame (picture));
@@ -167,8 +167,8 @@ TEST_F (SlotRig, SlotMenuCopiesPastesErasesAndMarksThePreview)
     EXPECT_FALSE (pasteEnabled (page)) << "nothing copied in this process yet";
     EXPECT_FALSE (pasteEnabled (second));
 
-    rig.p.setClip (1, clipOf ("Riff", { 62, 65 }), true);
-    rig.p.loadClipBank (rig.p.saveClipBank(), "Bank");
+    rig.p.clipBank().setClip (1, clipOf ("Riff", { 62, 65 }), true);
+    rig.p.clipBank().loadClipBank (rig.p.clipBank().saveClipBank(), "Bank");
     slotMenuPick (page, 1, ClipMenus::copySlotId);
     EXPECT_EQ (rig.p.clipBank().bankName(), "Bank") << "copying changes nothing";
     EXPECT_TRUE (pasteEnabled (second)) << "the clipboard is shared by every instance";
@@ -195,15 +195,15 @@ TEST_F (SlotRig, SlotMenuCopiesPastesErasesAndMarksThePreview)
     EXPECT_EQ (rig.p.apvts.state.getChildWithName ("CLIPADV").getProperty ("preview"), juce::var (-1));
 
     // Erasing the clip being recorded stops the recording first.
-    rig.p.selectClip (1);
-    rig.p.startClipRecording();
+    rig.p.clipBank().selectClip (1);
+    rig.p.clipBank().startClipRecording();
     ASSERT_TRUE (rig.p.clipBank().isRecording());
     slotMenuPick (page, 1, ClipMenus::eraseSlotId);
     EXPECT_FALSE (rig.p.clipBank().isRecording());
     EXPECT_TRUE (rig.p.clipBank().clip (1).notes.empty());
     EXPECT_TRUE (rig.p.clipBank().clip (1).name.isEmpty());
     EXPECT_DOUBLE_EQ (rig.p.clipBank().clip (1).end, 4.0);
-    EXPECT_EQ (rig.p.getClipName (1), "2");
+    EXPECT_EQ (rig.p.clipBank().getClipName (1), "2");
     EXPECT_EQ (rig.p.clipBank().player().clipCommands[1].load(), ClipAdv::Player::commandStop);
 
     slotMenuPick (page, 6, ClipMenus::renameSlotId);
@@ -242,10 +242,10 @@ TEST_F (SlotRig, ModuleMenuSetsTheLockAndTheTriggerOctaveThatLaunchesClips)
     // Lock on: restoring another state keeps these clips.
     pick (ClipMenus::lockId);
     EXPECT_TRUE (rig.p.clipBank().isLocked());
-    rig.p.setClip (0, clipOf ("Keep Me", { 70 }), true);
+    rig.p.clipBank().setClip (0, clipOf ("Keep Me", { 70 }), true);
 
     TavrinAudioProcessor other;
-    other.setClip (0, clipOf ("Other", { 40 }), true);
+    other.clipBank().setClip (0, clipOf ("Other", { 40 }), true);
     juce::MemoryBlock state;
     other.getStateInformation (state);
     rig.p.setStateInformation (state.getData(), (int) state.getSize());

@@ -2,6 +2,7 @@
 // lane-add menu appear as pop-ups, and dismissing them changes nothing. Run by the x11 test
 // entry; skipped without a display.
 
+#include "plugin/clips/ClipBank.h"
 #include "sequencer/clip/FactoryClips.h"
 #include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
@@ -27,7 +28,7 @@ TEST (LaneViewX11, TabAndAddMenusOpenAndADismissChangesNothing)
     EditorFixture f ("x11lanemenus");
     auto clip = FactoryClips::all().front().build();
     clip.lanes = { 0, 3 };
-    f.processor.setClip (0, clip, true);
+    f.processor.clipBank().setClip (0, clip, true);
     auto& editor = f.open();
     editor.setTopLeftPosition (40, 40);
     const GuiTest::OnDesktop onScreen (editor, 0);

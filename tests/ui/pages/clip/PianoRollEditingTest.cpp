@@ -439,7 +439,7 @@ TEST (PianoRollEditing, ClickOnThePageRollPlaysThroughTheProcessor)
     EXPECT_DOUBLE_EQ (p.clipBank().clip (0).notes[0].start, 0.0);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
-    p.triggerClip (0);
+    p.clipBank().triggerClip (0);
     auto heard = false;
     for (int block = 0; block < 200 && ! heard; ++block)
     {

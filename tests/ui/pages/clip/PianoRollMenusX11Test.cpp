@@ -2,6 +2,7 @@
 // appears as a pop-up, and dismissing it changes nothing. Run by the x11 test entry;
 // skipped without a display.
 
+#include "plugin/clips/ClipBank.h"
 #include "sequencer/clip/FactoryClips.h"
 #include "support/GuiTestSupport.h"
 #include "ui/EditorTestSupport.h"
@@ -24,7 +25,7 @@ TEST (PianoRollMenusX11, EveryMenuOpensAndADismissChangesNothing)
         GTEST_SKIP() << "needs an X display";
 
     EditorFixture f ("x11rollmenus");
-    f.processor.setClip (0, FactoryClips::all().front().build(), true);
+    f.processor.clipBank().setClip (0, FactoryClips::all().front().build(), true);
     auto& editor = f.open();
     editor.setTopLeftPosition (40, 40);
     const GuiTest::OnDesktop onScreen (editor, 0);

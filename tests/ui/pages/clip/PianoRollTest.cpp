@@ -235,7 +235,7 @@ TEST (PianoRoll, PaintsEveryPartWithoutCrashingAtOddSizes)
             rig.roll().fitView();     // the folded rows in sight; below full size it waits
             auto settings = rig.processor.arpSlotBank().slot (0);
             settings.gate = 0.5f;
-            rig.processor.setArpSlotParams (0, settings);
+            rig.processor.arpSlotBank().setSlotParams (0, settings);
             rig.page.setGatePreview (true);
             EXPECT_EQ (rig.page.gatePreview, pattern) << "the preview belongs to the pattern editor";
             rig.roll().hoverId = rig.page.editClip.notes.front().editorTag;
@@ -306,7 +306,7 @@ TEST (PianoRoll, PlayLineAndRecordingGhostsFollowThePlayer)
     auto clip = FactoryClips::all().front().build();
     clip.bpm = true;
     clip.mode = 0;
-    p.setClip (0, clip, true);
+    p.clipBank().setClip (0, clip, true);
     p.apvts.getParameter ("clipOn")->setValueNotifyingHost (1.0f);
     p.setPlayHead (&head);
     p.prepareToPlay (sampleRate, blockSize);
@@ -324,7 +324,7 @@ TEST (PianoRoll, PlayLineAndRecordingGhostsFollowThePlayer)
         }
     };
 
-    p.triggerClip (0);
+    p.clipBank().triggerClip (0);
     run (60);
     const auto position = rig.page.playPosition();
     ASSERT_GE (position, 0.0);
@@ -346,13 +346,13 @@ TEST (PianoRoll, PlayLineAndRecordingGhostsFollowThePlayer)
     // split in two across the loop end without EXTEND.
     rig.page.editClip.notes.clear();
     clipsOf (p).clipExtend.store (false);
-    EXPECT_TRUE (p.recordingHeldNotes().empty());
-    p.startClipRecording();
+    EXPECT_TRUE (p.clipBank().recordingHeldNotes().empty());
+    p.clipBank().startClipRecording();
     juce::MidiBuffer on;
     on.addEvent (juce::MidiMessage::noteOn (1, 100, (juce::uint8) 127), 0);
     run (1, on);
-    p.drainRecordedNotes();
-    const auto held = p.recordingHeldNotes();
+    p.clipBank().drainRecordedNotes();
+    const auto held = p.clipBank().recordingHeldNotes();
     ASSERT_EQ (held.size(), 1u);
     EXPECT_EQ (held[0].pitch, 100);
 
@@ -381,8 +381,8 @@ TEST (PianoRoll, PlayLineAndRecordingGhostsFollowThePlayer)
     EXPECT_TRUE (isRed (start + 0.5 * (play - start)));                           // clip start .. play position
     EXPECT_TRUE (isRed (0.5 * (held[0].start + start + length)));                 // key start .. clip end
     EXPECT_FALSE (isRed (0.5 * (play + held[0].start)));                          // the gap between
-    p.stopClipRecording();
-    EXPECT_TRUE (p.recordingHeldNotes().empty());
+    p.clipBank().stopClipRecording();
+    EXPECT_TRUE (p.clipBank().recordingHeldNotes().empty());
 }
 
 TEST (PianoRoll, KeptBackgroundFollowsEveryChange)

@@ -2,6 +2,7 @@
 // double-clicks, Alt snapping, segment bending, and the reload before a press that keeps an
 // editor from writing a stale copy over a curve changed elsewhere.
 
+#include "plugin/content/CurveState.h"
 #include "ui/pages/filter/CurveEditTestSupport.h"
 #include "ui/pages/filter/RemapEditor.h"
 #include "ui/pages/filter/SpecFilterEditor.h"
@@ -45,9 +46,9 @@ namespace
         void setStored (const std::vector<Mod::ShapePoint>& points)
         {
             if (dynamic_cast<SpecFilterEditor*> (editor.get()) != nullptr)
-                processor.setSpectralCurve (0, points);
+                processor.curveState().setSpectralCurve (0, points);
             else
-                processor.setRemapCurve (0, points);
+                processor.curveState().setRemapCurve (0, points);
         }
 
         std::vector<Mod::ShapePoint> stored() const { return editor->storedCurve(); }

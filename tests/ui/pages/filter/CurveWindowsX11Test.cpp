@@ -2,6 +2,7 @@
 // close hides, the next open shows the same window with the current curve. Run by the x11
 // test entry; skipped without a display.
 
+#include "plugin/content/CurveState.h"
 #include "ui/pages/filter/CurveEditTestSupport.h"
 #include "ui/pages/filter/CurvePresets.h"
 #include "ui/pages/filter/RemapWindow.h"
@@ -79,7 +80,7 @@ TEST (CurveWindowsX11, SpectralWindowOpensOnceAndShowsTheCurrentCurveEachTime)
     first->closeButtonPressed();
     EXPECT_FALSE (first->isVisible());
 
-    processor.setSpectralCurve (1, specFilterPreset (11));
+    processor.curveState().setSpectralCurve (1, specFilterPreset (11));
     first->setSize (700, 300);
     auto* second = &SpecFilterWindow::open (window, panel, processor, 1, juce::Colours::orange);
     EXPECT_EQ (second, first);
@@ -108,7 +109,7 @@ TEST (CurveWindowsX11, RemapWindowOpensOnceAndShowsTheCurrentCurveEachTime)
 
     first->closeButtonPressed();
     EXPECT_FALSE (first->isVisible());
-    processor.setRemapCurve (2, remapPreset (6));
+    processor.curveState().setRemapCurve (2, remapPreset (6));
     EXPECT_EQ (&RemapWindow::open (window, panel, processor, 2, juce::Colours::orange), first);
     EXPECT_TRUE (first->isVisible());
     EXPECT_EQ (first->editor->points.size(), 17u);
@@ -122,8 +123,8 @@ TEST (CurveWindowsX11, RealPopupMenusShowAndDismissWithoutAChange)
         GTEST_SKIP() << "needs an X display";
 
     TavrinAudioProcessor processor;
-    processor.setSpectralCurve (0, specFilterPreset (1));
-    const auto before = Mod::shapeToString (processor.spectralCurve (0));
+    processor.curveState().setSpectralCurve (0, specFilterPreset (1));
+    const auto before = Mod::shapeToString (processor.curveState().spectralCurve (0));
 
     SpecFilterMini mini (processor, 0, juce::Colours::orange);
     mini.setBounds (100, 100, 200, 38);
@@ -153,8 +154,8 @@ TEST (CurveWindowsX11, RealPopupMenusShowAndDismissWithoutAChange)
     EXPECT_TRUE (menuOpens ([&] { spectral.editor->presetsButton.triggerClick(); })) << "the spectral presets";
     EXPECT_TRUE (menuOpens ([&] { remap.editor->presetsButton.triggerClick(); })) << "the remap presets";
 
-    EXPECT_EQ (Mod::shapeToString (processor.spectralCurve (0)), before);
-    EXPECT_TRUE (isIdentityCurve (processor.remapCurve (0)));
+    EXPECT_EQ (Mod::shapeToString (processor.curveState().spectralCurve (0)), before);
+    EXPECT_TRUE (isIdentityCurve (processor.curveState().remapCurve (0)));
 
     specWindow.reset();
     remapWindow.reset();

@@ -2,6 +2,7 @@
 // pop-ups on an X display: opened by a right-click, driven with the keyboard. Run by the x11
 // test entry on a virtual display with a window manager; skipped without a display.
 
+#include "plugin/content/CurveState.h"
 #include "ui/pages/filter/DrawSvfEditor.h"
 #include "ui/pages/filter/FilterPanel.h"
 #include "ui/pages/filter/FilterResponse.h"
@@ -68,7 +69,7 @@ TEST (FilterMenusX11, BandMenuSwitchesTheBandsShape)
     pickFromMenu (*menu, 7);   // the seventh shape, "Notch"
 
     EXPECT_EQ (editor.band (2).shape, DrawSvfNode::notch);
-    EXPECT_EQ (processor.getDrawSvfNodes (1)[2].shape, DrawSvfNode::notch);
+    EXPECT_EQ (processor.curveState().getDrawSvfNodes (1)[2].shape, DrawSvfNode::notch);
     EXPECT_TRUE (processor.apvts.state.getProperty ("drawSvf2").toString().isNotEmpty());
     juce::PopupMenu::dismissAllActiveMenus();
     editor.removeFromDesktop();

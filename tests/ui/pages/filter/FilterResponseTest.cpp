@@ -2,6 +2,8 @@
 #include "engine/filter/FilterCutoff.h"
 #include "engine/filter/FilterTypeCatalogue.h"
 #include "engine/voice/VoiceCtl.h"
+#include "plugin/mod/ModMatrixState.h"
+#include "plugin/settings/EngineSettings.h"
 #include "ui/pages/filter/FilterResponse.h"
 #include "ui/panels/PanelTestSupport.h"
 
@@ -128,7 +130,7 @@ TEST (FilterResponse, KeyTrackingFollowsTheSoundingVoiceOnly)
     EXPECT_NEAR (f.view.cutoff, plain, 0.01f);
 
     // A modulation offset of the newest voice moves the drawn value in normalised units.
-    const auto d = f.processor.findModDestination ("f1Res");
+    const auto d = f.processor.modMatrix().findDestination ("f1Res");
     ASSERT_GE (d, 0);
     f.setReal ("f1Res", 0.2f);
     f.processor.getEngineMonitor().destinationValues[(size_t) d] = 0.3f;
@@ -342,7 +344,7 @@ TEST (FilterResponse, TheCurveShowsTheCutoffTheVoicePlaysUnderVoiceControl)
     VoiceCtl control;
     for (auto& column : control.s[2])
         column = 0.5f; // +12 semitones in every column
-    rig.p.setVoiceControl (control);
+    rig.p.getEngineSettings().setVoiceControl (control);
 
     FilterResponse view (rig.p);
     view.setSize (300, 150);

@@ -1,3 +1,5 @@
+#include "plugin/content/CurveState.h"
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/filter/CurveEditTestSupport.h"
 #include "ui/pages/filter/CurvePresets.h"
 #include "ui/pages/filter/RemapEditor.h"
@@ -17,22 +19,22 @@ TEST (RemapEditor, TheDiagonalRemovesTheKeyAndAnyDeviationBringsItBack)
     const auto start = onPlot (editor, 0, 0);
     panelDrag (editor, start, { onPlot (editor, 0, 0.25f) });
     EXPECT_TRUE (processor.apvts.state.hasProperty ("osc1Remap"));
-    EXPECT_NE (processor.getRemapTable (0), nullptr);
+    EXPECT_NE (processor.curveState().getRemapTable (0), nullptr);
 
     panelDrag (editor, onPlot (editor, 0, 0.25f), { start });
     EXPECT_FALSE (processor.apvts.state.hasProperty ("osc1Remap")) << "every point on the diagonal again";
-    EXPECT_EQ (processor.getRemapTable (0), nullptr);
+    EXPECT_EQ (processor.curveState().getRemapTable (0), nullptr);
 
     // Back on the diagonal but bent: a deviation.
     const auto handle = editor.handlePosition (0);
     panelDrag (editor, handle, { handle.translated (0.0f, -1.0f) });
-    EXPECT_GT (std::abs (processor.remapCurve (0)[0].curve), 1.0e-4f);
+    EXPECT_GT (std::abs (processor.curveState().remapCurve (0)[0].curve), 1.0e-4f);
     EXPECT_TRUE (processor.apvts.state.hasProperty ("osc1Remap"));
 
     editor.applyPreset (0);
     EXPECT_FALSE (processor.apvts.state.hasProperty ("osc1Remap"));
     editor.applyPreset (6);
-    EXPECT_EQ (processor.remapCurve (0).size(), 17u);
+    EXPECT_EQ (processor.curveState().remapCurve (0).size(), 17u);
     EXPECT_EQ (processor.apvts.state.getProperty ("osc1Remap").toString(), Mod::shapeToString (remapPreset (6)));
     EXPECT_FALSE (processor.apvts.state.hasProperty ("osc2Remap"));
 }
@@ -42,29 +44,29 @@ TEST (RemapEditor, XShaperModeNeverTouchesAnOscillatorsCurve)
     TavrinAudioProcessor processor;
     RemapEditor editor (processor, 0, juce::Colours::orange);
     editor.setSize (560, 520);
-    editor.curveSource = [&processor] { return processor.getShaperCurve (1, 2, 1); };
-    editor.curveSink = [&processor] (const std::vector<Mod::ShapePoint>& points) { processor.setShaperCurve (1, 2, 1, points); };
+    editor.curveSource = [&processor] { return processor.fxRackState().getShaperCurve (1, 2, 1); };
+    editor.curveSink = [&processor] (const std::vector<Mod::ShapePoint>& points) { processor.fxRackState().setShaperCurve (1, 2, 1, points); };
     editor.reload();
-    const auto osc = Mod::shapeToString (processor.remapCurve (0));
+    const auto osc = Mod::shapeToString (processor.curveState().remapCurve (0));
 
     editor.applyPreset (6);
-    EXPECT_EQ (processor.getShaperCurve (1, 2, 1).size(), 17u);
+    EXPECT_EQ (processor.fxRackState().getShaperCurve (1, 2, 1).size(), 17u);
     panelDrag (editor, onPlot (editor, 0, 0), { onPlot (editor, 0, 0.5f) });
     doubleClickAt (editor, onPlot (editor, 0.6f, 0.95f));
-    EXPECT_EQ (processor.getShaperCurve (1, 2, 1).size(), 18u);
-    EXPECT_NEAR (processor.getShaperCurve (1, 2, 1)[0].y, 0.5f, 0.003f);
+    EXPECT_EQ (processor.fxRackState().getShaperCurve (1, 2, 1).size(), 18u);
+    EXPECT_NEAR (processor.fxRackState().getShaperCurve (1, 2, 1)[0].y, 0.5f, 0.003f);
 
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_FALSE (processor.apvts.state.hasProperty (remapCurveKey (i))) << i;
-        EXPECT_EQ (processor.getRemapTable (i), nullptr) << i;
+        EXPECT_EQ (processor.curveState().getRemapTable (i), nullptr) << i;
     }
-    EXPECT_EQ (Mod::shapeToString (processor.remapCurve (0)), osc);
-    EXPECT_NE (Mod::shapeToString (processor.getShaperCurve (1, 2, 0)), Mod::shapeToString (processor.getShaperCurve (1, 2, 1)))
+    EXPECT_EQ (Mod::shapeToString (processor.curveState().remapCurve (0)), osc);
+    EXPECT_NE (Mod::shapeToString (processor.fxRackState().getShaperCurve (1, 2, 0)), Mod::shapeToString (processor.fxRackState().getShaperCurve (1, 2, 1)))
         << "only the chosen curve of the slot";
 
     // The reload before a press follows the shaper curve, not the oscillator.
-    processor.setShaperCurve (1, 2, 1, remapPreset (7));
+    processor.fxRackState().setShaperCurve (1, 2, 1, remapPreset (7));
     EXPECT_TRUE (editor.reloadIfChangedElsewhere());
     EXPECT_EQ (editor.points.size(), 2u);
 }

@@ -30,25 +30,25 @@ TEST (SpecFilterEditor, AFlatCurveRemovesTheKeyAndSwitchesTheFilterOff)
     SpecFilterEditor editor (processor, 0, juce::Colours::orange);
     editor.setSize (820, 356);
     ASSERT_TRUE (isFlatSpecCurve (editor.points));
-    EXPECT_FALSE (processor.spectralFilterActive (0));
+    EXPECT_FALSE (processor.curveState().spectralFilterActive (0));
 
     // H = 356 - 34 - 16 = 306: the 0 dB line lies on a whole pixel.
     const auto start = onPlot (editor, 0, 0.5f);
     panelDrag (editor, start, { onPlot (editor, 0, 0.8f) });
     EXPECT_TRUE (processor.apvts.state.hasProperty ("osc1SpecCurve"));
-    EXPECT_TRUE (processor.spectralFilterActive (0));
-    EXPECT_FALSE (processor.spectralFilterActive (1));
+    EXPECT_TRUE (processor.curveState().spectralFilterActive (0));
+    EXPECT_FALSE (processor.curveState().spectralFilterActive (1));
 
     panelDrag (editor, onPlot (editor, 0, 0.8f), { start });
     EXPECT_FALSE (processor.apvts.state.hasProperty ("osc1SpecCurve"));
-    EXPECT_FALSE (processor.spectralFilterActive (0));
+    EXPECT_FALSE (processor.curveState().spectralFilterActive (0));
 
     editor.applyPreset (1);
     EXPECT_EQ (processor.apvts.state.getProperty ("osc1SpecCurve").toString(), Mod::shapeToString (specFilterPreset (1)));
-    EXPECT_TRUE (processor.spectralFilterActive (0));
+    EXPECT_TRUE (processor.curveState().spectralFilterActive (0));
     editor.applyPreset (0);
     EXPECT_FALSE (processor.apvts.state.hasProperty ("osc1SpecCurve"));
-    EXPECT_FALSE (processor.spectralFilterActive (0));
+    EXPECT_FALSE (processor.curveState().spectralFilterActive (0));
 }
 
 TEST (SpecFilterEditor, EditsReachOnlyItsOwnOscillator)
@@ -58,8 +58,8 @@ TEST (SpecFilterEditor, EditsReachOnlyItsOwnOscillator)
     editor.setSize (820, 356);
     editor.applyPreset (12);
     EXPECT_TRUE (processor.apvts.state.hasProperty ("osc3SpecCurve"));
-    EXPECT_TRUE (processor.spectralFilterActive (2));
-    EXPECT_FALSE (processor.spectralFilterActive (0));
+    EXPECT_TRUE (processor.curveState().spectralFilterActive (2));
+    EXPECT_FALSE (processor.curveState().spectralFilterActive (0));
     EXPECT_FALSE (processor.apvts.state.hasProperty ("osc1SpecCurve"));
     ASSERT_NE (processor.curveState().getSpectralTable (2), nullptr);
     EXPECT_NEAR (processor.curveState().getSpectralTable (2)[255], 0.0f, 1.0e-6f) << "Telephone is silent at 20 kHz";

@@ -1,6 +1,8 @@
 // The mini view's menu through a real processor: a spectral oscillator playing a bright saw
 // loses its top once "Low Pass" is chosen, and the curve survives a state round trip.
 
+#include "plugin/content/CurveState.h"
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/filter/CurveEditTestSupport.h"
 #include "ui/pages/filter/SpecFilterMini.h"
 
@@ -32,7 +34,7 @@ namespace
 
             OscSources sources;
             sources.sample = saw;
-            p.setOscSources (0, sources);
+            p.oscillatorContent().setOscSources (0, sources);
             set ("osc1Type", 4.0f);
             set ("osc1SmpLoopMode", 1.0f);
         }
@@ -69,7 +71,7 @@ TEST (SpecFilterEndToEnd, LowPassFromTheMiniMenuCutsTheTopAndSurvivesTheStateChu
     SawRig filtered;
     SpecFilterMini mini (filtered.p, 0, juce::Colours::orange);
     mini.handleMenuResult (101);
-    ASSERT_TRUE (filtered.p.spectralFilterActive (0));
+    ASSERT_TRUE (filtered.p.curveState().spectralFilterActive (0));
     const auto [low, high] = filtered.bandEnergiesDb (3500.0);
 
     RecordProperty ("cutAbove3500HzDb", juce::String (flatHigh - high, 1).toStdString());
@@ -85,8 +87,8 @@ TEST (SpecFilterEndToEnd, LowPassFromTheMiniMenuCutsTheTopAndSurvivesTheStateChu
     const auto stored = filtered.p.apvts.state.getProperty ("osc1SpecCurve").toString();
     EXPECT_TRUE (stored.isNotEmpty());
     EXPECT_EQ (restored.apvts.state.getProperty ("osc1SpecCurve").toString(), stored);
-    EXPECT_EQ (Mod::shapeToString (restored.spectralCurve (0)), stored);
-    EXPECT_TRUE (restored.spectralFilterActive (0));
+    EXPECT_EQ (Mod::shapeToString (restored.curveState().spectralCurve (0)), stored);
+    EXPECT_TRUE (restored.curveState().spectralFilterActive (0));
     EXPECT_FALSE (restored.apvts.state.hasProperty ("osc1Remap")) << "absent while the identity";
 }
 

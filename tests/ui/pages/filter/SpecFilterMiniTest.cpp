@@ -1,3 +1,4 @@
+#include "plugin/content/CurveState.h"
 #include "ui/pages/filter/CurveEditTestSupport.h"
 #include "ui/pages/filter/CurvePresets.h"
 #include "ui/pages/filter/SpecFilterEditor.h"
@@ -87,7 +88,7 @@ TEST (SpecFilterMini, MenuResultsChangeTheCurveAndReloadAnOpenEditor)
 
     mini.handleMenuResult (1);
     mini.handleMenuResult (105);
-    EXPECT_EQ (processor.spectralCurve (0).size(), 13u) << "without callbacks the presets still apply";
+    EXPECT_EQ (processor.curveState().spectralCurve (0).size(), 13u) << "without callbacks the presets still apply";
     mini.mouseDoubleClick (panelMouse (mini, { 5.0f, 5.0f }));
 
     SpecFilterEditor editor (processor, 0, accent);
@@ -96,11 +97,11 @@ TEST (SpecFilterMini, MenuResultsChangeTheCurveAndReloadAnOpenEditor)
 
     mini.handleMenuResult (101);
     EXPECT_EQ (Mod::shapeToString (editor.points), Mod::shapeToString (specFilterPreset (1))) << "the open editor follows";
-    EXPECT_TRUE (processor.spectralFilterActive (0));
+    EXPECT_TRUE (processor.curveState().spectralFilterActive (0));
 
     mini.handleMenuResult (2);
     EXPECT_TRUE (isFlatSpecCurve (editor.points));
-    EXPECT_FALSE (processor.spectralFilterActive (0));
+    EXPECT_FALSE (processor.curveState().spectralFilterActive (0));
     EXPECT_FALSE (processor.apvts.state.hasProperty ("osc1SpecCurve"));
 
     mini.handleMenuResult (1);
@@ -109,7 +110,7 @@ TEST (SpecFilterMini, MenuResultsChangeTheCurveAndReloadAnOpenEditor)
 
     for (const auto ignored : { 0, 3, 100, 114, 999 })
         mini.handleMenuResult (ignored);
-    EXPECT_TRUE (isFlatSpecCurve (processor.spectralCurve (0)));
+    EXPECT_TRUE (isFlatSpecCurve (processor.curveState().spectralCurve (0)));
     EXPECT_EQ (opens, 2);
 }
 
@@ -118,7 +119,7 @@ TEST (SpecFilterMini, DrawsTheCurveMovedByCutAndBlendedByMix)
     TavrinAudioProcessor processor;
     SpecFilterMini mini (processor, 1, accent);
     mini.setSize (200, 38);
-    processor.setSpectralCurve (1, specFilterPreset (1));
+    processor.curveState().setSpectralCurve (1, specFilterPreset (1));
 
     const auto shot = [&] { return mini.createComponentSnapshot (mini.getLocalBounds()); };
 
@@ -144,7 +145,7 @@ TEST (SpecFilterMini, DrawsTheCurveMovedByCutAndBlendedByMix)
     {
         const ScopedTheme theme (t);
         setParameter (processor, "osc2SpMix", 1.0f);
-        processor.setSpectralCurve (1, t % 2 == 0 ? specFilterPreset (6) : flatSpecCurve());
+        processor.curveState().setSpectralCurve (1, t % 2 == 0 ? specFilterPreset (6) : flatSpecCurve());
         savePng (shot(), "specmini-t" + juce::String (t));
     }
     mini.setSize (8, 4);

@@ -54,7 +54,7 @@ namespace
         std::unique_ptr<FxDisplay> make (int kind, int bus = 0, int instance = 0, int type = -1)
         {
             const Fx::Slot slot { type >= 0 ? type : typeOfKind (kind), instance };
-            processor().resetFxUnitParameters (bus, slot);
+            processor().fxRackState().resetFxUnitParameters (bus, slot);
             auto d = std::make_unique<FxDisplay> (processor(), bus, slot, kind, juce::Colour (Fx::registry()[(size_t) slot.type].colour));
             d->setSize (170, 64);
             return d;
@@ -349,14 +349,14 @@ TEST_F (FxDisplayTest, ConvolveTakesOneAudioFileAndLoadsADrop)
     EXPECT_FALSE (make (FxDisplay::Filter)->isInterestedInFileDrag ({ wav.getFullPathName() }));
 
     d->filesDropped ({ text.getFullPathName() }, 0, 0);
-    EXPECT_EQ (processor().getConvolutionName (1, 2), juce::String()) << "an unreadable file changes nothing";
+    EXPECT_EQ (processor().fxRackState().getConvolutionName (1, 2), juce::String()) << "an unreadable file changes nothing";
 
     d->filesDropped ({ wav.getFullPathName() }, 5, 5);
-    EXPECT_NEAR (processor().getConvolutionSlot (1, 2).getNumSamples(), 3000, 2) << "written at the unprepared processor's 44.1 kHz";
-    EXPECT_EQ (processor().getConvolutionName (1, 2), "My Room");
+    EXPECT_NEAR (processor().fxRackState().getConvolutionSlot (1, 2).getNumSamples(), 3000, 2) << "written at the unprepared processor's 44.1 kHz";
+    EXPECT_EQ (processor().fxRackState().getConvolutionName (1, 2), "My Room");
     EXPECT_EQ ((int) value (*d, "IR"), 15);
     EXPECT_EQ (d->convolveName(), "MY ROOM");
-    EXPECT_EQ (processor().getConvolutionName (1, 0), juce::String()) << "only its own instance";
+    EXPECT_EQ (processor().fxRackState().getConvolutionName (1, 0), juce::String()) << "only its own instance";
 
     const auto image = paint (*d);
     EXPECT_GT (brightness (image.getPixelAt (8, 32)), brightness (image.getPixelAt (160, 32)));
@@ -514,7 +514,7 @@ TEST_F (FxDisplayTest, BypassedCurveDrawsDimmer)
 TEST (FxDisplayRender, CompressorOnMainReportsGainReductionForALoudSaw)
 {
     ProcessorRender::Rig rig;
-    rig.p.setFxRack (0, Fx::rackFromString ("Comp:0"));
+    rig.p.fxRackState().setFxRack (0, Fx::rackFromString ("Comp:0"));
     rig.set ("fxCompOn", 1.0f);
     rig.set ("fxCompThresh", -40.0f);
     rig.set ("fxCompRatio", 10.0f);
@@ -557,8 +557,8 @@ TEST (FxConvolveDisplay, PaintsBesideAHostThreadRestoringItsResponse)
     auto* on = processor.apvts.getParameter (Fx::paramId (16, "On", 0, 0));
     ASSERT_NE (on, nullptr);
     on->setValueNotifyingHost (1.0f);
-    ASSERT_TRUE (processor.loadConvolutionFile (0, 0, wav));
-    ASSERT_GT (processor.getConvolutionSlot (0, 0).getNumSamples(), 1000);
+    ASSERT_TRUE (processor.fxRackState().loadConvolutionFile (0, 0, wav));
+    ASSERT_GT (processor.fxRackState().getConvolutionSlot (0, 0).getNumSamples(), 1000);
     juce::MemoryBlock withResponse, without;
     processor.getStateInformation (withResponse);
     {
@@ -594,7 +594,7 @@ TEST (FxConvolveDisplay, PaintsBesideAHostThreadRestoringItsResponse)
     EXPECT_GT (paints, 0);
 
     // Once the restores are over the picture is there again.
-    ASSERT_GT (processor.getConvolutionSlot (0, 0).getNumSamples(), 1000);
+    ASSERT_GT (processor.fxRackState().getConvolutionSlot (0, 0).getNumSamples(), 1000);
     juce::Image image (juce::Image::ARGB, 170, 64, true);
     {
         juce::Graphics g (image);

@@ -2,6 +2,7 @@
 // the Convolve display's impulse chooser from a click, both opened for real. Run by the x11
 // test entry; skipped without a display.
 
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/fx/FxDisplay.h"
 
 #include "fx/FxRegistry.h"
@@ -61,7 +62,7 @@ TEST_F (FxDisplayX11, ViewMenuAndImpulseChooserOnScreen)
         dialog->exitModalState (0);
         pump (150);
     }
-    EXPECT_EQ (processor().getConvolutionName (0, 0), juce::String());
+    EXPECT_EQ (processor().fxRackState().getConvolutionName (0, 0), juce::String());
 
     window.removeAllChildren();
     window.removeFromDesktop();

@@ -23,7 +23,7 @@ namespace
 
         std::unique_ptr<FxModule> make (int type, int instance = 0, int width = 800)
         {
-            processor().resetFxUnitParameters (0, { type, instance });
+            processor().fxRackState().resetFxUnitParameters (0, { type, instance });
             auto m = std::make_unique<FxModule> (processor(), view, 0, Fx::Slot { type, instance });
             m->setSize (width, m->preferredHeight (width));
             return m;

@@ -1,3 +1,4 @@
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/fx/FxModule.h"
 
 #include "fx/FxParamId.h"
@@ -33,7 +34,7 @@ namespace
             cells need more. */
         std::unique_ptr<FxModule> make (int type, int instance = 0, int bus = 0, int width = 800)
         {
-            processor().resetFxUnitParameters (bus, { type, instance });
+            processor().fxRackState().resetFxUnitParameters (bus, { type, instance });
             auto m = std::make_unique<FxModule> (processor(), view, bus, Fx::Slot { type, instance });
             m->setSize (width, m->preferredHeight (width));
             return m;
@@ -295,7 +296,7 @@ TEST_F (FxModuleTest, ManyChangesFromAnotherThreadCollapseIntoOneRefresh)
         int updates = 0;
     };
 
-    processor().resetFxUnitParameters (0, { 8, 0 });
+    processor().fxRackState().resetFxUnitParameters (0, { 8, 0 });
     setRack (0, "Rev:0");
     view.setRack (0);
     view.setSize (700, 2000);
@@ -446,7 +447,7 @@ TEST_F (FxModuleTest, ShaperEditorReadsAndWritesItsUnitsCurve)
     editor.applyPreset (6);
     EXPECT_TRUE (processor().apvts.state.hasProperty ("fxShaper12B"));
     EXPECT_FALSE (processor().apvts.state.hasProperty ("fxShaper12A"));
-    EXPECT_EQ (editor.curveSource().size(), processor().getShaperCurve (1, 2, 1).size());
+    EXPECT_EQ (editor.curveSource().size(), processor().fxRackState().getShaperCurve (1, 2, 1).size());
     EXPECT_FALSE (processor().apvts.state.hasProperty ("osc1Remap"));
 }
 
@@ -490,13 +491,13 @@ TEST (FxModuleEditor, AllTypesInTheRackAndAutomatedReverbType)
 
     // The reverb goes into the splitter's middle lane, narrow enough for its knob sets to
     // need different numbers of rows.
-    ASSERT_EQ (f.processor.addFxUnit (0, Fx::index (FxType::splitterLowMidHigh), -1, 0).type, Fx::index (FxType::splitterLowMidHigh));
+    ASSERT_EQ (f.processor.fxRackState().addFxUnit (0, Fx::index (FxType::splitterLowMidHigh), -1, 0).type, Fx::index (FxType::splitterLowMidHigh));
     for (int type = 0; type < Fx::numTypes; ++type)
         if (type != Fx::index (FxType::splitterLowMidHigh))
         {
-            ASSERT_EQ (f.processor.addFxUnit (0, type, type == 8 ? 0 : -1, 1).type, type);
+            ASSERT_EQ (f.processor.fxRackState().addFxUnit (0, type, type == 8 ? 0 : -1, 1).type, type);
         }
-    ASSERT_EQ (Fx::rackToString (f.processor.getFxRack (0)).substring (0, 16), "SpLMH:0{|Rev:0|}");
+    ASSERT_EQ (Fx::rackToString (f.processor.fxRackState().getFxRack (0)).substring (0, 16), "SpLMH:0{|Rev:0|}");
     page.timerCallback();
     ASSERT_EQ (page.rackView.modules.size(), Fx::numTypes);
 

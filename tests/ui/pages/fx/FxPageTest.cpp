@@ -1,3 +1,4 @@
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/fx/FxPage.h"
 
 #include "presets/FxRackPresets.h"
@@ -80,7 +81,7 @@ TEST_F (FxPageTest, RebuildsOnlyWhenItsRackChangesAndKeepsTheScroll)
 
     page->viewport.setViewPosition (0, 300);
     ASSERT_EQ (page->viewport.getViewPositionY(), 300);
-    ASSERT_EQ (processor().addFxUnit (0, 10, -1, 0).type, 10);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (0, 10, -1, 0).type, 10);
     settle();
     page->timerCallback();
     EXPECT_EQ (page->rackView.modules.size(), 10);

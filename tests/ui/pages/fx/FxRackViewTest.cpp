@@ -172,7 +172,7 @@ TEST_F (FxRackViewTest, DropsThatWouldPushAnEffectOutAreRefused)
 {
     const juce::String full = "SpLH:0{Dist:0,Dist:1,Dist:2,Flt:0,Flt:1,Flt:2,Eq:0,Eq:1,Eq:2,Chor:0,Chor:1,Chor:2|};Rev:0";
     auto view = makeView (0, full);
-    ASSERT_EQ (processor().getFxRack (0)[0].lanes[0].size(), 12u);
+    ASSERT_EQ (processor().fxRackState().getFxRack (0)[0].lanes[0].size(), 12u);
 
     const auto body0 = view->lanes[0].body;
     const juce::Point<int> inLane { body0.getCentreX(), body0.getY() + 40 };
@@ -186,8 +186,8 @@ TEST_F (FxRackViewTest, DropsThatWouldPushAnEffectOutAreRefused)
     // Reordering inside the full lane loses nothing.
     view = makeView (0, full);
     dragTo (*view, module (*view, "Chor:2"), { body0.getCentreX(), body0.getY() + 30 });
-    EXPECT_EQ (processor().getFxRack (0)[0].lanes[0].size(), 12u);
-    EXPECT_EQ (processor().getFxRack (0)[0].lanes[0][0], (Fx::Slot { 3, 2 }));
+    EXPECT_EQ (processor().fxRackState().getFxRack (0)[0].lanes[0].size(), 12u);
+    EXPECT_EQ (processor().fxRackState().getFxRack (0)[0].lanes[0][0], (Fx::Slot { 3, 2 }));
 
     // 24 units: an effect from a lane may not become the 25th.
     juce::StringArray units { "SpLH:0{Rev:0|}" };
@@ -196,7 +196,7 @@ TEST_F (FxRackViewTest, DropsThatWouldPushAnEffectOutAreRefused)
             if (units.size() < 24)
                 units.add (juce::String (id) + ":" + juce::String (i));
     view = makeView (0, units.joinIntoString (";"));
-    ASSERT_EQ (processor().getFxRack (0).size(), 24u);
+    ASSERT_EQ (processor().fxRackState().getFxRack (0).size(), 24u);
     const auto bottom = juce::Point<int> { 500, view->rows.back().bottom - 2 };
     EXPECT_FALSE (view->dropTargetAt (bottom, { 8, 0 }).visible);
     EXPECT_TRUE (view->dropTargetAt (bottom, { 0, 0 }).visible);
@@ -210,7 +210,7 @@ TEST_F (FxRackViewTest, FrameRepaintMatchesAFullPaintInEveryTheme)
     for (auto& feed : FxRackStateAccess::feeds (processor()))
         for (auto& p : feed.peak)
             p = 0.5f;
-    processor().setFxRack (0, Fx::rackFromString ("Comp:0;SpLH:0{Eq:2|Chor:2};Dly:0"));
+    processor().fxRackState().setFxRack (0, Fx::rackFromString ("Comp:0;SpLH:0{Eq:2|Chor:2};Dly:0"));
     auto* on = processor().apvts.getParameter (Fx::paramId (Fx::slotFromString ("Dly:0").type, "On", 0, 0));
     ASSERT_NE (on, nullptr);
     on->setValueNotifyingHost (0.0f); // one unit off

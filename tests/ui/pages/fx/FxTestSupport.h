@@ -2,6 +2,7 @@
 
 #include "fx/FxRackLayout.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/GuiTestSupport.h"
 #include "support/FxRackStateAccess.h"
 #include "ui/widgets/ModulationView.h"
@@ -25,7 +26,7 @@ struct FxFixture : ::testing::Test
     {
         for (int rack = 0; rack < 3; ++rack)
         {
-            processor().setFxRack (rack, {});
+            processor().fxRackState().setFxRack (rack, {});
             processor().apvts.state.removeProperty ("fxRackPreset" + juce::String (rack), nullptr);
         }
         processor().apvts.state.removeProperty ("fxRack", nullptr);
@@ -35,9 +36,9 @@ struct FxFixture : ::testing::Test
     TavrinAudioProcessor& processor() { return *shared(); }
 
     /** Sets a rack from a layout text. */
-    void setRack (int rack, const juce::String& layout) { processor().setFxRack (rack, Fx::rackFromString (layout)); }
+    void setRack (int rack, const juce::String& layout) { processor().fxRackState().setFxRack (rack, Fx::rackFromString (layout)); }
 
-    juce::String rackText (int rack) { return Fx::rackToString (processor().getFxRack (rack)); }
+    juce::String rackText (int rack) { return Fx::rackToString (processor().fxRackState().getFxRack (rack)); }
 
     /** Runs posted calls and the editor's poll of the patch's version. */
     void settle()

@@ -1,5 +1,6 @@
 #include "GlobalTestSupport.h"
 
+#include "plugin/settings/EngineSettings.h"
 #include "support/ProcessorRender.h"
 #include "support/SignalMeasures.h"
 #include "ui/EditorTestSupport.h"
@@ -41,7 +42,7 @@ TEST (GlobalPageEndToEnd, EditsSurviveTheStateChunkAndReachTheVoices)
         const juce::Point<float> at (1.0f + 1.5f * (float) (grid.getWidth() - 2) / 8.0f, 26.0f);
         grid.mouseDown (GuiTest::mouse (grid, at, at));
         grid.mouseUp (GuiTest::mouse (grid, at, at));
-        ASSERT_NEAR (f.processor.getVoiceControl().s[1][1], 1.0f, 1.0e-6f);
+        ASSERT_NEAR (f.processor.getEngineSettings().getVoiceControl().s[1][1], 1.0f, 1.0e-6f);
 
         f.processor.getStateInformation (chunk);
     }
@@ -53,7 +54,7 @@ TEST (GlobalPageEndToEnd, EditsSurviveTheStateChunkAndReachTheVoices)
     auto& page = editor.globalPage;
     EXPECT_EQ (page.qualityBox.getSelectedId(), 3);
     EXPECT_EQ (page.a4Field->valueText(), "440.5 Hz");
-    EXPECT_NEAR (page.slotGrid.processor.getVoiceControl().s[1][1], 1.0f, 1.0e-6f);
+    EXPECT_NEAR (page.slotGrid.processor.getEngineSettings().getVoiceControl().s[1][1], 1.0f, 1.0e-6f);
     EXPECT_EQ (page.voicePresetButton.getButtonText(), "Default");
 
     // Notes take the voice slots in turn: of eight successive notes of a processor restored

@@ -1,5 +1,6 @@
 #include "GlobalTestSupport.h"
 
+#include "plugin/settings/EngineSettings.h"
 #include "ui/pages/mod/DragTabButton.h"
 #include "ui/widgets/DragNumber.h"
 #include "ui/widgets/ValueEntry.h"
@@ -95,7 +96,7 @@ TEST (GlobalPage, RandomFieldsEditTheVoiceControlAndMarkThePresetName)
     GlobalPageFixture f ("global-random");
     auto& detune = *f.page.randomFields[1];
     detune.setValue (12.34, juce::sendNotificationSync);
-    EXPECT_NEAR (f.processor.getVoiceControl().r[1], 12.3f, 1.0e-3f);
+    EXPECT_NEAR (f.processor.getEngineSettings().getVoiceControl().r[1], 12.3f, 1.0e-3f);
     EXPECT_EQ (detune.valueText(), "12.3 ct");
     EXPECT_EQ (f.page.voicePresetButton.getButtonText(), "Default *");
 
@@ -113,7 +114,7 @@ TEST (GlobalPage, RandomFieldsEditTheVoiceControlAndMarkThePresetName)
     // Source toggles and grid edits mark it too.
     f.page.sourceToggles[4].triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_FALSE (f.processor.getVoiceControl().t[4]);
+    EXPECT_FALSE (f.processor.getEngineSettings().getVoiceControl().t[4]);
     EXPECT_EQ (f.page.voicePresetButton.getButtonText(), "Default *");
     f.page.refresh();
     EXPECT_FALSE (f.page.sourceToggles[4].getToggleState());
@@ -124,11 +125,11 @@ TEST (GlobalPage, RandomFieldsEditTheVoiceControlAndMarkThePresetName)
 TEST (GlobalPage, RefreshWritesNothingBackIntoTheProcessor)
 {
     GlobalPageFixture f ("global-guard");
-    f.processor.setQuality (0);
-    f.processor.setA4 (432.0);
+    f.processor.getEngineSettings().setQuality (0);
+    f.processor.getEngineSettings().setA4 (432.0);
     VoiceCtl settings;
     settings.r[3] = 0.5f;
-    f.processor.setVoiceControl (settings);
+    f.processor.getEngineSettings().setVoiceControl (settings);
 
     const auto before = f.processor.apvts.state.createCopy();
     f.page.refresh();
@@ -142,7 +143,7 @@ TEST (GlobalPage, RefreshWritesNothingBackIntoTheProcessor)
 TEST (GlobalPage, RateModeSnapsTheLfoScaleAndPercentKeepsIt)
 {
     GlobalPageFixture f ("global-rate");
-    f.processor.setLfoScale (1.3f);
+    f.processor.getEngineSettings().setLfoScale (1.3f);
     f.page.rateButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_TRUE (f.processor.getEngineSettings().isLfoRateOption());
@@ -193,9 +194,9 @@ TEST (GlobalPage, LockedQualitySurvivesAPresetLoad)
 {
     GlobalPageFixture f ("global-lock");
     TavrinAudioProcessor source;
-    source.setQuality (0);
-    source.setClassicMode (false);
-    source.setA4 (450.0);
+    source.getEngineSettings().setQuality (0);
+    source.getEngineSettings().setClassicMode (false);
+    source.getEngineSettings().setA4 (450.0);
     const auto preset = source.apvts.copyState();
 
     f.page.qualityBox.setSelectedId (3, juce::sendNotificationSync);

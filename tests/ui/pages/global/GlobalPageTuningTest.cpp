@@ -5,6 +5,7 @@
 #include "GlobalTestSupport.h"
 
 #include "platform/PresetFolders.h"
+#include "plugin/settings/EngineSettings.h"
 #include "plugin/settings/TuningState.h"
 #include "support/SignalMeasures.h"
 #include "ui/pages/global/GlobalTexts.h"
@@ -58,7 +59,7 @@ namespace
     juce::String aboutTuningLine (GlobalContentFixture& f)
     {
         return GlobalTexts::aboutTuning (440.0, f.processor.getTuningState().isMtsConnected(),
-                                         f.processor.getTuningName());
+                                         f.processor.getTuningState().getTuningName());
     }
 }
 
@@ -108,7 +109,7 @@ TEST (GlobalPageTuning, EveryResultRefreshesThePage)
     {
         // A change made behind the page's back shows after any result.
         const auto name = "Behind " + juce::String (result);
-        f.processor.setVoiceControl (named (name));
+        f.processor.getEngineSettings().setVoiceControl (named (name));
         f.page.applyTuningChoice (result);
         EXPECT_EQ (f.page.voicePresetButton.getButtonText(), name);
     }
@@ -162,7 +163,7 @@ TEST (GlobalPageTuning, WithoutTheLibraryMtsStaysOff)
     EXPECT_EQ (f.page.mtsStatus, "");
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "(none)");
     EXPECT_EQ (aboutTuningLine (f), "440.0 Hz  12-TET");
-    EXPECT_EQ (menuRows (GlobalPage::buildTuningMenu (false, false, false, f.processor.getTuningName()))[1].enabled, false);
+    EXPECT_EQ (menuRows (GlobalPage::buildTuningMenu (false, false, false, f.processor.getTuningState().getTuningName()))[1].enabled, false);
 }
 
 TEST (GlobalPageTuning, ChooserCompletion)
@@ -174,13 +175,13 @@ TEST (GlobalPageTuning, ChooserCompletion)
     const auto bad = writeTuning ("bad.tun", "[Info]\nName = nothing\n");
     f.page.tuningFileChosen (bad);
     EXPECT_EQ (f.warnings, juce::StringArray ({ "Tuning: Could not read the tuning file: bad.tun" }));
-    EXPECT_EQ (f.processor.getTuningName(), "Fifths");   // the previous tuning stays
+    EXPECT_EQ (f.processor.getTuningState().getTuningName(), "Fifths");   // the previous tuning stays
 
     f.page.tuningFileChosen (bad.getParentDirectory());   // a folder
     f.page.tuningFileChosen ({});                         // a cancel
     f.page.tuningFileChosen (bad.getSiblingFile ("missing.scl"));
     EXPECT_EQ (f.warnings.size(), 1);
-    EXPECT_EQ (f.processor.getTuningName(), "Fifths");
+    EXPECT_EQ (f.processor.getTuningState().getTuningName(), "Fifths");
 }
 
 TEST (GlobalPageTuning, LoadedSclRetunesAndClears)
@@ -192,7 +193,7 @@ TEST (GlobalPageTuning, LoadedSclRetunesAndClears)
     EXPECT_TRUE (f.warnings.isEmpty());
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "Fifths");
     EXPECT_EQ (f.processor.apvts.state.getProperty ("glbTuningName").toString(), "Fifths");
-    EXPECT_TRUE (menuRows (GlobalPage::buildTuningMenu (false, false, false, f.processor.getTuningName()))[1].enabled);
+    EXPECT_TRUE (menuRows (GlobalPage::buildTuningMenu (false, false, false, f.processor.getTuningState().getTuningName()))[1].enabled);
 
     // The sub oscillator on its own, an octave below the note; note 61 lies a fifth above 60.
     for (auto [id, value] : { std::pair { "subOn", 1.0f }, { "osc1On", 0.0f }, { "osc2On", 0.0f }, { "osc3On", 0.0f }, { "noiseOn", 0.0f } })
@@ -213,7 +214,7 @@ TEST (GlobalPageTuning, LoadedSclRetunesAndClears)
 
     f.page.applyTuningChoice (2);
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "(none)");
-    EXPECT_TRUE (f.processor.getTuningName().isEmpty());
+    EXPECT_TRUE (f.processor.getTuningState().getTuningName().isEmpty());
 }
 
 } // namespace globalPageTuningTest

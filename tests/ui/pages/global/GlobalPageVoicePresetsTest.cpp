@@ -3,6 +3,7 @@
 
 #include "GlobalTestSupport.h"
 
+#include "plugin/settings/EngineSettings.h"
 #include "presets/VoiceControlPresets.h"
 
 namespace globalPageVoicePresetsTest
@@ -48,17 +49,17 @@ TEST (GlobalPageVoicePresets, FactoryChoiceAppliesAndNames)
 {
     GlobalContentFixture f ("VoicePresetFactory");
     f.page.applyVoicePresetChoice (5, {});
-    const auto applied = f.processor.getVoiceControl();
+    const auto applied = f.processor.getEngineSettings().getVoiceControl();
     EXPECT_EQ (applied.getName(), "8 Voice Spread");
     EXPECT_NEAR (applied.s[0][1], -0.6071f, 1.0e-4f);
     EXPECT_EQ (f.page.voicePresetButton.getButtonText(), "8 Voice Spread");
 
     f.page.applyVoicePresetChoice (0, {});   // dismissed: nothing
     f.page.applyVoicePresetChoice (1000, {}); // stale id beyond the list: nothing
-    EXPECT_EQ (f.processor.getVoiceControl().toString(), applied.toString());
+    EXPECT_EQ (f.processor.getEngineSettings().getVoiceControl().toString(), applied.toString());
 
     f.page.applyVoicePresetChoice (1, {});
-    EXPECT_TRUE (f.processor.getVoiceControl().isEmpty());
+    EXPECT_TRUE (f.processor.getEngineSettings().getVoiceControl().isEmpty());
     EXPECT_EQ (f.page.voicePresetButton.getButtonText(), "Default");
     EXPECT_TRUE (f.warnings.isEmpty());
 }
@@ -71,9 +72,9 @@ TEST (GlobalPageVoicePresets, SaveWritesTheFileAndRenamesTheSettings)
     f.page.finishSaveVoicePreset (1, "  Pad: wide? ");
     const auto file = VoiceControlPresets::folder().getChildFile ("Pad wide.tvc");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_EQ (f.processor.getVoiceControl().getName(), "Pad: wide?");
+    EXPECT_EQ (f.processor.getEngineSettings().getVoiceControl().getName(), "Pad: wide?");
     EXPECT_EQ (f.page.voicePresetButton.getButtonText(), "Pad: wide?");
-    EXPECT_EQ (file.loadFileAsString(), f.processor.getVoiceControl().toString());
+    EXPECT_EQ (file.loadFileAsString(), f.processor.getEngineSettings().getVoiceControl().toString());
 
     // A second save of the same name replaces the file without asking.
     f.page.editVoiceControl ([] (VoiceCtl& v) { v.s[2][3] = 0.5f; });
@@ -84,12 +85,12 @@ TEST (GlobalPageVoicePresets, SaveWritesTheFileAndRenamesTheSettings)
     f.page.finishSaveVoicePreset (1, "   ");
     f.page.finishSaveVoicePreset (0, "Other");
     EXPECT_EQ (VoiceControlPresets::listUserFiles().size(), 1);
-    EXPECT_EQ (f.processor.getVoiceControl().getName(), "Pad: wide?");
+    EXPECT_EQ (f.processor.getEngineSettings().getVoiceControl().getName(), "Pad: wide?");
 
     // Reloading from the menu applies the file under its file name.
     f.page.applyVoicePresetChoice (1, {});
     f.page.applyVoicePresetChoice (1000, VoiceControlPresets::listUserFiles());
-    const auto loaded = f.processor.getVoiceControl();
+    const auto loaded = f.processor.getEngineSettings().getVoiceControl();
     EXPECT_EQ (loaded.getName(), "Pad wide");
     EXPECT_EQ (f.page.voicePresetButton.getButtonText(), "Pad wide");
     EXPECT_FLOAT_EQ (loaded.s[2][3], 0.5f);
@@ -101,18 +102,18 @@ TEST (GlobalPageVoicePresets, BadFilesAndFailedWritesChangeNothing)
 {
     GlobalContentFixture f ("VoicePresetErrors");
     f.page.applyVoicePresetChoice (6, {});
-    const auto before = f.processor.getVoiceControl().toString();
+    const auto before = f.processor.getEngineSettings().getVoiceControl().toString();
 
     // A file listed by the menu and gone before the choice.
     const auto gone = VoiceControlPresets::folder().getChildFile ("Gone.tvc");
     f.page.applyVoicePresetChoice (1000, { gone });
-    EXPECT_EQ (f.processor.getVoiceControl().toString(), before);
+    EXPECT_EQ (f.processor.getEngineSettings().getVoiceControl().toString(), before);
     EXPECT_EQ (f.warnings, juce::StringArray ({ "Voice Control: Could not read Gone.tvc" }));
 
     // The folder's place taken by a file: the write fails, the settings keep their name.
     VoiceControlPresets::folder().create();
     f.page.finishSaveVoicePreset (1, "Lead");
-    EXPECT_EQ (f.processor.getVoiceControl().toString(), before);
+    EXPECT_EQ (f.processor.getEngineSettings().getVoiceControl().toString(), before);
     EXPECT_EQ (f.warnings[1], "Voice Control: Could not write Lead.tvc");
 }
 
@@ -136,9 +137,9 @@ TEST (GlobalPageVoicePresets, SavedPresetSurvivesTheStateChunk)
     f.processor.getStateInformation (chunk);
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (restored.getVoiceControl().toString(), f.processor.getVoiceControl().toString());
-    EXPECT_EQ (restored.getVoiceControl().getName(), "Strum 2");
-    EXPECT_FLOAT_EQ (restored.getVoiceControl().s[3][7], 0.35f);
+    EXPECT_EQ (restored.getEngineSettings().getVoiceControl().toString(), f.processor.getEngineSettings().getVoiceControl().toString());
+    EXPECT_EQ (restored.getEngineSettings().getVoiceControl().getName(), "Strum 2");
+    EXPECT_FLOAT_EQ (restored.getEngineSettings().getVoiceControl().s[3][7], 0.35f);
 }
 
 } // namespace globalPageVoicePresetsTest

@@ -7,6 +7,7 @@
 
 #include "platform/PresetFolders.h"
 #include "plugin/settings/EngineSettings.h"
+#include "plugin/settings/TuningState.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestPrompts.h"
 
@@ -48,7 +49,7 @@ TEST (GlobalPageX11, QualityMenuAndGridRowMenuPickOnScreen)
     menu = waitForModal();
     ASSERT_NE (menu, nullptr) << "no row menu";
     pickFromMenu (*menu, 3);   // header, then "Reset row", "Alternate", "Ramp up"
-    const auto row = f.processor.getVoiceControl().s[1];
+    const auto row = f.processor.getEngineSettings().getVoiceControl().s[1];
     EXPECT_NEAR (row[0], -1.0f, 1.0e-4f);
     EXPECT_NEAR (row[7], 1.0f, 1.0e-4f);
 }
@@ -65,7 +66,7 @@ TEST (GlobalPageX11, VoicePresetMenuAndSavePromptOnScreen)
     auto* menu = waitForModal();
     ASSERT_NE (menu, nullptr) << "no preset menu";
     pickFromMenu (*menu, 2);   // header, then "Default", "2 Voice Spread"
-    EXPECT_EQ (f.processor.getVoiceControl().getName(), "2 Voice Spread");
+    EXPECT_EQ (f.processor.getEngineSettings().getVoiceControl().getName(), "2 Voice Spread");
 
     f.page.saveVoicePreset();
     auto* dialog = dynamic_cast<juce::AlertWindow*> (waitForModal());
@@ -79,7 +80,7 @@ TEST (GlobalPageX11, VoicePresetMenuAndSavePromptOnScreen)
     pump (150);
 
     EXPECT_TRUE (getPresetsRoot().getChildFile ("Voice Control").getChildFile ("Wide pair.tvc").existsAsFile());
-    EXPECT_EQ (f.processor.getVoiceControl().getName(), "Wide: pair");
+    EXPECT_EQ (f.processor.getEngineSettings().getVoiceControl().getName(), "Wide: pair");
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
@@ -102,7 +103,7 @@ TEST (GlobalPageX11, TuningMenuChooserAndWarningOnScreen)
     auto* box = dynamic_cast<juce::AlertWindow*> (waitForModal());
     ASSERT_NE (box, nullptr) << "no warning";
     EXPECT_EQ (box->getName(), "Tuning");
-    EXPECT_EQ (f.processor.getTuningName(), "");
+    EXPECT_EQ (f.processor.getTuningState().getTuningName(), "");
     static_cast<juce::Component*> (box)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     pump (150);
 
@@ -127,7 +128,7 @@ TEST (GlobalPageX11, TuningMenuChooserAndWarningOnScreen)
     open->triggerClick();
     pump (300);
 
-    EXPECT_EQ (f.processor.getTuningName(), "Fifths");
+    EXPECT_EQ (f.processor.getTuningState().getTuningName(), "Fifths");
     EXPECT_EQ (f.page.tuningButton.getButtonText(), "Fifths");
 }
 

@@ -1,3 +1,4 @@
+#include "plugin/settings/EngineSettings.h"
 #include "ui/pages/global/VoiceSlotGrid.h"
 
 #include "engine/voice/VoiceCtl.h"
@@ -20,7 +21,7 @@ namespace
             grid.onChange = [this] { ++changes; };
         }
 
-        const std::array<float, 8>& row() { return current = processor.getVoiceControl().s[(size_t) grid.lane]; }
+        const std::array<float, 8>& row() { return current = processor.getEngineSettings().getVoiceControl().s[(size_t) grid.lane]; }
 
         void press (juce::Point<float> at) { grid.mouseDown (GuiTest::mouse (grid, at, at)); }
 
@@ -70,7 +71,7 @@ TEST (VoiceSlotGrid, AFastDragFillsEverySlotItPassed)
     EXPECT_EQ (g.grid.lastSlot, 7);
 
     // Only the chosen lane changed.
-    const auto settings = g.processor.getVoiceControl();
+    const auto settings = g.processor.getEngineSettings().getVoiceControl();
     for (const auto v : settings.s[0])
         EXPECT_EQ (v, 0.0f);
 }
@@ -121,16 +122,16 @@ TEST (VoiceSlotGrid, MenuPatternsAndTheirDrawnValues)
 TEST (VoiceSlotGrid, ResetEveryRowKeepsRandomAmountsSwitchesAndName)
 {
     Grid g;
-    auto settings = g.processor.getVoiceControl();
+    auto settings = g.processor.getEngineSettings().getVoiceControl();
     for (auto& row : settings.s)
         row.fill (0.3f);
     settings.r = { 0.25f, 12.3f, 5.0f, 0.5f };
     settings.t[2] = false;
     settings.setName ("Spread");
-    g.processor.setVoiceControl (settings);
+    g.processor.getEngineSettings().setVoiceControl (settings);
 
     g.grid.applyMenuResult (VoiceSlotGrid::resetAll, 1);
-    const auto after = g.processor.getVoiceControl();
+    const auto after = g.processor.getEngineSettings().getVoiceControl();
     for (const auto& row : after.s)
         EXPECT_EQ (row, (std::array<float, 8> {}));
     EXPECT_EQ (after.r, settings.r);

@@ -141,7 +141,7 @@ TEST (MiniLaunchKeys, KeysLaunchWithEitherButtonAndTheNameCallsItsCallback)
 TEST (MiniLaunchKeys, LitAndQueuedKeysFollowThePlayStates)
 {
     LauncherRig arp (true);
-    arp.processor.selectArpSlot (3);
+    arp.processor.arpSlotBank().selectSlot (3);
     arp.processor.arpStatus().currentSlot.store (7);
     arp.processor.arpStatus().playing.store (true);
     arp.processor.arpStatus().pendingSlot.store (9);
@@ -177,7 +177,7 @@ TEST (MiniLaunchKeys, LitAndQueuedKeysFollowThePlayStates)
 TEST (MiniLaunchKeys, OffArpDimsAllButTheSelectedKey)
 {
     LauncherRig rig (true);
-    rig.processor.selectArpSlot (4);
+    rig.processor.arpSlotBank().selectSlot (4);
     rig.setOn (false);
     const auto off = GuiTest::paintToImage (rig.keys);
     rig.setOn (true);

@@ -6,6 +6,7 @@
 #include "engine/mod/ModSlot.h"
 #include "lab/LabDirections.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/ProcessorRender.h"
 
 #include <cmath>
@@ -449,18 +450,18 @@ TEST (DnaViewDrops, ModSourceDropsOnNumberedBranchesOnly)
     EXPECT_EQ (v.dropTarget, -1);
 
     // Numbers outside the processor's sources are refused like a drop on no branch.
-    const auto slots = rig.processor.getModSlots().size();
+    const auto slots = rig.processor.modMatrix().copySlots().size();
     for (const auto* refused : { "modsrc:84", "modsrc:-1", "modsrc:1000000" })
     {
         v.itemDragMove (dragOf (refused, p));
         v.itemDropped (dragOf (refused, p));
-        EXPECT_EQ (rig.processor.getModSlots().size(), slots) << refused;
+        EXPECT_EQ (rig.processor.modMatrix().copySlots().size(), slots) << refused;
     }
     v.itemDragMove (dragOf ("modsrc:3", p));
     v.itemDropped (dragOf ("modsrc:3", p));
     EXPECT_EQ (v.dropTarget, -1);
-    ASSERT_EQ (rig.processor.getModSlots().size(), slots + 1);
-    EXPECT_EQ (rig.processor.getModSlots().back().source, 3);
+    ASSERT_EQ (rig.processor.modMatrix().copySlots().size(), slots + 1);
+    EXPECT_EQ (rig.processor.modMatrix().copySlots().back().source, 3);
 
     // An unnumbered branch never highlights; nor does anything in the AUDIO view.
     v.tree.nodes[(size_t) b].branch = 0;

@@ -2,6 +2,7 @@
 // on/off switch, the layout and the picture (tavrin-lab-shots/light-*.png in the temp folder).
 
 #include "engine/mod/ModSlot.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "presets/PresetManager.h"
 #include "support/GuiTestSupport.h"
 #include "support/ProcessorRender.h"
@@ -201,7 +202,7 @@ TEST_F (LightView, LightAndPrismDragsMoveTheLightAndStopDrift)
 TEST_F (LightView, AutoWireRoutesTheSixRoles)
 {
     const auto historyBefore = PresetManager::of (processor).getHistory().size();
-    ASSERT_TRUE (processor.getModSlots().empty());
+    ASSERT_TRUE (processor.modMatrix().copySlots().empty());
     EXPECT_EQ (view.autoWire(), 17);
     EXPECT_EQ (view.status, "17 routes wired: move the light");
     EXPECT_FLOAT_EQ (view.statusTime, 3.0f);
@@ -215,13 +216,13 @@ TEST_F (LightView, AutoWireRoutesTheSixRoles)
         { 42, "osc1UniDetune", 0.35f }, { 42, "osc1UniWidth", 0.5f }, { 42, "osc2UniDetune", 0.3f },
         { 43, "noiseLevel", 0.3f }, { 43, "fxRevMix", 0.4f }, { 43, "fxDlyMix", 0.25f }
     };
-    const auto slots = processor.getModSlots();
+    const auto slots = processor.modMatrix().copySlots();
     ASSERT_EQ (slots.size(), table.size());
     for (size_t i = 0; i < table.size(); ++i)
     {
         const auto& [source, id, amount] = table[i];
         EXPECT_EQ (slots[i].source, source) << id;
-        EXPECT_EQ (slots[i].dest, processor.findModDestination (id)) << id;
+        EXPECT_EQ (slots[i].dest, processor.modMatrix().findDestination (id)) << id;
         EXPECT_FLOAT_EQ (slots[i].amount, amount) << id;
     }
     const char* names[] = { "BODY", "WARMTH", "BRIGHT", "MOTION", "WIDTH", "AIR" };
@@ -234,7 +235,7 @@ TEST_F (LightView, AutoWireRoutesTheSixRoles)
     processor.apvts.getParameter ("macro2")->setValueNotifyingHost (0.5f);
     EXPECT_EQ (view.autoWire(), 0);
     EXPECT_EQ (view.status, "the rays are already wired");
-    EXPECT_EQ (processor.getModSlots().size(), 17u);
+    EXPECT_EQ (processor.modMatrix().copySlots().size(), 17u);
     EXPECT_EQ (processor.apvts.state.getProperty ("macroName4").toString(), "MOTION");
     EXPECT_EQ (PresetManager::of (processor).getHistory().size(), historyBefore + 2);
 }
@@ -242,10 +243,10 @@ TEST_F (LightView, AutoWireRoutesTheSixRoles)
 TEST_F (LightView, AutoWireFillsOnlyTheFreeSlots)
 {
     for (int s = 0; s < 30; ++s)
-        ASSERT_TRUE (processor.addModSlot (s, processor.findModDestination ("osc3Level"), 0.2f));
+        ASSERT_TRUE (processor.modMatrix().addSlot (s, processor.modMatrix().findDestination ("osc3Level"), 0.2f));
     EXPECT_EQ (view.autoWire(), 2);
     EXPECT_EQ (view.status, "2 routes wired: move the light");
-    EXPECT_EQ (processor.getModSlots().size(), 32u);
+    EXPECT_EQ (processor.modMatrix().copySlots().size(), 32u);
     EXPECT_EQ (view.autoWire(), 0);
 }
 

@@ -1,3 +1,4 @@
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/mixer/ChannelStrip.h"
 
 #include "engine/EngineMonitor.h"
@@ -175,9 +176,9 @@ TEST_F (ChannelStripTest, MainFaderRefusesModulationDropsAndDirectTakesThem)
     ASSERT_TRUE (direct.isInterestedInDragSource (drag));
     direct.itemDropped (drag);
     settle();
-    const auto slots = processor().getModSlots();
+    const auto slots = processor().modMatrix().copySlots();
     ASSERT_EQ (slots.size(), 1u);
-    EXPECT_EQ (slots[0].dest, processor().findModDestination ("directLevel"));
+    EXPECT_EQ (slots[0].dest, processor().modMatrix().findDestination ("directLevel"));
     EXPECT_EQ (direct.mods.size(), 1u);
 
     EXPECT_TRUE (page->strip ("OSC B")->sendKnob2.isInterestedInDragSource (drag));

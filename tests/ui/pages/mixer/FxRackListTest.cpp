@@ -1,3 +1,4 @@
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/mixer/FxRackList.h"
 
 #include "fx/FxParamId.h"
@@ -87,7 +88,7 @@ TEST_F (FxRackListTest, TwelveRowsScrollInAShortListAndKeepTheirPlace)
 
     list->viewport.setViewPosition (0, 60);
     ASSERT_EQ (list->viewport.getViewPositionY(), 60);
-    ASSERT_GE (processor().addFxUnit (0, 16, -1, 0).type, 0);
+    ASSERT_GE (processor().fxRackState().addFxUnit (0, 16, -1, 0).type, 0);
     list->timerCallback();
     EXPECT_EQ (list->rows.size(), 13u);
     EXPECT_EQ (list->viewport.getViewPositionY(), 60);

@@ -3,6 +3,8 @@
 #include "engine/mod/ModSlot.h"
 #include "fx/FxRackLayout.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/mod/ModMatrixState.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/GuiTestSupport.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "support/FxRackStateAccess.h"
@@ -28,7 +30,7 @@ struct MixerFixture : ::testing::Test
     void SetUp() override
     {
         for (int rack = 0; rack < 3; ++rack)
-            processor().setFxRack (rack, {});
+            processor().fxRackState().setFxRack (rack, {});
         settle();
     }
 
@@ -37,8 +39,8 @@ struct MixerFixture : ::testing::Test
         for (const auto& id : touched)
             if (auto* p = processor().apvts.getParameter (id))
                 p->setValueNotifyingHost (p->getDefaultValue());
-        processor().replaceModSlotsQuietly ({});
-        processor().publishModMatrix();
+        processor().modMatrix().replaceSlotsQuietly ({});
+        processor().modMatrix().publish();
         settle();
     }
 
@@ -66,7 +68,7 @@ struct MixerFixture : ::testing::Test
         return p.convertFrom0to1 (p.getValue());
     }
 
-    void setRack (int rack, const juce::String& layout) { processor().setFxRack (rack, Fx::rackFromString (layout)); }
+    void setRack (int rack, const juce::String& layout) { processor().fxRackState().setFxRack (rack, Fx::rackFromString (layout)); }
 
     /** Runs posted calls and the editor's poll of the patch's version. */
     void settle()

@@ -1,3 +1,4 @@
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/mod/DestinationMenu.h"
 
 #include "plugin/mod/ModMatrixState.h"
@@ -61,11 +62,11 @@ TEST_F (DestinationMenuTest, RacksListTheirEffectsInOrder)
 {
     // Main rack: a splitter with a delay in its high band, then a reverb; bus 1: two delays;
     // bus 2 stays empty.
-    ASSERT_EQ (processor().addFxUnit (0, 13, -1, 0).type, 13);
-    ASSERT_EQ (processor().addFxUnit (0, 8, -1, 0).type, 8);
-    ASSERT_EQ (processor().addFxUnit (0, 7, 0, 1).type, 7);
-    ASSERT_EQ (processor().addFxUnit (1, 7, -1, 0).instance, 0);
-    ASSERT_EQ (processor().addFxUnit (1, 7, -1, 0).instance, 1);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (0, 13, -1, 0).type, 13);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (0, 8, -1, 0).type, 8);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (0, 7, 0, 1).type, 7);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (1, 7, -1, 0).instance, 0);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (1, 7, -1, 0).instance, 1);
 
     const auto& menu = build (-1);
     EXPECT_EQ (topTexts (*subMenuAt (menu, { "FX Main" })), (juce::StringArray { "Splitter L/H", "Delay", "Reverb" }));
@@ -79,7 +80,7 @@ TEST_F (DestinationMenuTest, RacksListTheirEffectsInOrder)
 
 TEST_F (DestinationMenuTest, ARemovedEffectsDestinationStaysAtTheEndOfItsRack)
 {
-    ASSERT_EQ (processor().addFxUnit (2, 8, -1, 0).type, 8);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (2, 8, -1, 0).type, 8);
     const auto& menu = build (dest ("fb2x2DlyMix"));
     EXPECT_EQ (topTexts (*subMenuAt (menu, { "FX Bus 2" })), (juce::StringArray { "Reverb", "Delay 3" }));
     EXPECT_EQ (topTexts (*subMenuAt (menu, { "FX Main" })), (juce::StringArray { "[(no effects in this rack)]" }));
@@ -87,7 +88,7 @@ TEST_F (DestinationMenuTest, ARemovedEffectsDestinationStaysAtTheEndOfItsRack)
 
 TEST_F (DestinationMenuTest, LabBranchesTickThePresentDestination)
 {
-    const auto x = processor().findModDestination ("labBr1X");
+    const auto x = processor().modMatrix().findDestination ("labBr1X");
     if (x < 0)
         GTEST_SKIP() << "no Lab destinations in this build";
     const auto& menu = build (x);

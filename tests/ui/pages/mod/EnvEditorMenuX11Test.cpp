@@ -1,6 +1,7 @@
 // The envelope graph's options menu as a real pop-up on an X display: a right press opens it
 // and starts no drag; a keyboard pick sets an option. Skipped without a display.
 
+#include "plugin/settings/EngineSettings.h"
 #include "ui/pages/mod/EnvEditor.h"
 
 #include "ModTestSupport.h"
@@ -38,7 +39,7 @@ TEST (EnvEditorMenuX11, RightPressOpensTheMenuWithoutADrag)
     EXPECT_TRUE (gestures.begins.empty());
 
     GuiTest::pickFromMenu (*menu, 2);
-    EXPECT_TRUE (processor.hasEnvelopeOption (0, 0));
+    EXPECT_TRUE (processor.getEngineSettings().hasEnvelopeOption (0, 0));
 
     juce::PopupMenu::dismissAllActiveMenus();
     editor.removeFromDesktop();

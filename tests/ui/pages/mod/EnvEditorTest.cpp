@@ -1,3 +1,4 @@
+#include "plugin/settings/EngineSettings.h"
 #include "ui/pages/mod/EnvEditor.h"
 
 #include "ModTestSupport.h"
@@ -161,8 +162,8 @@ TEST (EnvEditor, MenuTicksAndHandler)
     EXPECT_EQ ((int) f.processor.apvts.state.getProperty ("uiEnvGrid"), 1);
     f.editor.handleMenu (3);
     f.editor.handleMenu (5);
-    EXPECT_TRUE (f.processor.hasEnvelopeOption (2, 0));
-    EXPECT_TRUE (f.processor.hasEnvelopeOption (2, 1));
+    EXPECT_TRUE (f.processor.getEngineSettings().hasEnvelopeOption (2, 0));
+    EXPECT_TRUE (f.processor.getEngineSettings().hasEnvelopeOption (2, 1));
     EXPECT_TRUE (f.processor.apvts.state.hasProperty ("env3Opts"));
     EXPECT_EQ (f.editor.badgeText(), "LEGATO INV  STEAL: CURRENT");
 
@@ -228,7 +229,7 @@ TEST (EnvEditor, PaintsEnvelopeTwoInSecondsAndBeats)
     Editor f;
     f.editor.setEnvIndex (1);
     f.editor.setSize (700, 140);
-    f.processor.setEnvelopeOption (1, 0, true);
+    f.processor.getEngineSettings().setEnvelopeOption (1, 0, true);
     for (int grid = 0; grid < 2; ++grid)
     {
         f.processor.apvts.state.setProperty ("uiEnvGrid", grid, nullptr);

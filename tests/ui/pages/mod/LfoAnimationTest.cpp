@@ -3,6 +3,7 @@
 
 #include "LfoTestSupport.h"
 #include "engine/EngineMonitor.h"
+#include "plugin/mod/LfoShapeState.h"
 
 namespace lfoAnimationTest
 {
@@ -51,7 +52,7 @@ TEST (LfoAnimation, RepaintsWholeOnlyWhenSomethingDrawnChanged)
         { "the grid changed, seen at the quarter second", 0.0f, [] (LfoEditorRig& f) {
               f.processor.apvts.state.setProperty ("lfoGridX0", 16, nullptr);
               f.editor.secondsSinceRepaint = 0.25; }, 1, 0 },
-        { "the processor's shape changed", 0.0f, [] (LfoEditorRig& f) { f.processor.setLfoShape (0, lfoShape ({ { 0, 1 }, { 1, 0 } })); }, 1, 0 },
+        { "the processor's shape changed", 0.0f, [] (LfoEditorRig& f) { f.processor.lfoShapes().setShape (0, lfoShape ({ { 0, 1 }, { 1, 0 } })); }, 1, 0 },
         { "a voice animates S&H", 4.0f, [] (LfoEditorRig& f) { f.processor.getEngineMonitor().modulationActive = true; }, 1, 0 },
         { "S&H without a voice", 4.0f, [] (LfoEditorRig&) {}, 0, 0 },
         { "chaos colours drift without a voice", 2.0f, [] (LfoEditorRig&) {}, 1, 0 },
@@ -97,14 +98,14 @@ TEST (LfoAnimation, APathPointDragHoldsTheReloadOff)
 {
     LfoEditorRig f;
     setRealValue (f.processor, "lfo1Type", 1.0f);
-    f.processor.setLfoPath (0, LfoPath::preset (0));
+    f.processor.lfoShapes().setPath (0, LfoPath::preset (0));
     f.editor.reload();
     const auto& p = f.editor.path.points[0];
     f.press (f.editor.toScreen (p.x, p.y));
     ASSERT_EQ (f.editor.draggedPathPoint, 0);
 
     const auto reloads = f.editor.reloadCount;
-    f.processor.setLfoPath (0, LfoPath::preset (2));
+    f.processor.lfoShapes().setPath (0, LfoPath::preset (2));
     f.editor.timerCallback();
     EXPECT_EQ (f.editor.reloadCount, reloads);
     f.release (f.editor.toScreen (p.x, p.y));

@@ -92,7 +92,7 @@ TEST (LfoEditPanel, AnEditedShapeTurnsTheBoxToCustomExceptForRandomPresets)
 
         auto edited = f.processor.lfoShapes().shape (0);
         edited.front().y = edited.front().y > 0.5f ? 0.1f : 0.9f;
-        f.processor.setLfoShape (0, edited);
+        f.processor.lfoShapes().setShape (0, edited);
         f.panel.timerCallback();
         const auto random = preset >= 9 && preset <= 11;
         EXPECT_EQ (f.panel.bar.presetBox.getSelectedId(), random ? preset + 1 : 0) << preset;

@@ -3,6 +3,7 @@
 
 #include "LfoTestSupport.h"
 #include "plugin/mod/LfoShapeState.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/ProcessorRender.h"
 #include "support/SignalMeasures.h"
 
@@ -20,7 +21,7 @@ TEST (LfoEditorRender, PaintedStepsMoveTheHeldNotesPitchAndSurviveARestore)
     rig.set ("lfo1Rate", 1.0f);
     p.apvts.state.setProperty ("lfoGridX0", 4, nullptr);
     // "Fine" spans -100..100 cents: an amount of 0.5 moves it by 100 cents per unit of LFO.
-    ASSERT_TRUE (p.addModSlot (0, p.findModDestination ("osc1Fine"), 0.5f));
+    ASSERT_TRUE (p.modMatrix().addSlot (0, p.modMatrix().findDestination ("osc1Fine"), 0.5f));
 
     LfoEditor editor (p);
     editor.setSize (428, 124);

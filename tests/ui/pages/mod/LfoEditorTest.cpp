@@ -194,7 +194,7 @@ TEST (LfoEditor, AStateRestoreDuringADragLeavesAStaleIndexThatIsIgnored)
     ASSERT_EQ (f.editor.draggedPoint, 3);
 
     // The MOD page's editor reloads on every change message, a state restore included.
-    f.processor.setLfoShape (0, lfoShape ({ { 0, 0.3f }, { 1, 0.3f } }));
+    f.processor.lfoShapes().setShape (0, lfoShape ({ { 0, 0.3f }, { 1, 0.3f } }));
     f.editor.reload();
     const auto text = f.stored();
     f.drag (LfoEditorRig::at (0.5f, 0.2f));
@@ -207,7 +207,7 @@ TEST (LfoEditor, AStateRestoreDuringADragLeavesAStaleIndexThatIsIgnored)
     f.load (lfoShape ({ { 0, 0 }, { 0.5f, 1 }, { 1, 0 } }));
     f.press (f.editor.curveHandlePosition (1));
     ASSERT_EQ (f.editor.draggedCurve, 1);
-    f.processor.setLfoShape (0, lfoShape ({ { 0, 0.3f }, { 1, 0.3f } }));
+    f.processor.lfoShapes().setShape (0, lfoShape ({ { 0, 0.3f }, { 1, 0.3f } }));
     f.editor.reload();
     f.drag (LfoEditorRig::at (0.5f, 0.9f));
     EXPECT_EQ (f.stored(), Mod::shapeToString (lfoShape ({ { 0, 0.3f }, { 1, 0.3f } })));
@@ -247,8 +247,8 @@ TEST (LfoEditor, ReloadCopiesTheLfoAndFollowsTheGapModeRules)
         path.excluded.clear();
         for (int g = 0; g < c.gaps; ++g)
             path.excluded.push_back (g);
-        f.processor.setLfoPath (2, path);
-        f.processor.setLfoShape (2, lfoShape ({ { 0, 0.1f }, { 1, 0.9f } }));
+        f.processor.lfoShapes().setPath (2, path);
+        f.processor.lfoShapes().setShape (2, lfoShape ({ { 0, 0.1f }, { 1, 0.9f } }));
         f.editor.gapMode = c.modeBefore;
         f.editor.setLfo (2);
         EXPECT_EQ (f.editor.gapMode, c.modeAfter) << c.gaps << " gaps from mode " << c.modeBefore;

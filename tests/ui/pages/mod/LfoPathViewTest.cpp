@@ -32,7 +32,7 @@ namespace
         explicit PathRig (const LfoPath& path, int gapMode = 0)
         {
             setRealValue (processor, "lfo1Type", 1.0f);
-            processor.setLfoPath (0, path);
+            processor.lfoShapes().setPath (0, path);
             editor.gapMode = gapMode;
             editor.reload();
         }

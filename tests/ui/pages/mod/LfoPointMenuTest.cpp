@@ -38,7 +38,7 @@ namespace
 
     void feedBus (TavrinAudioProcessor& p, int bus, int source, float amount = 0.25f, bool bipolar = false)
     {
-        ASSERT_TRUE (p.addModSlot (source, p.findModDestination ("lfo1Bus" + juce::String (bus)), amount));
+        ASSERT_TRUE (p.modMatrix().addSlot (source, p.modMatrix().findDestination ("lfo1Bus" + juce::String (bus)), amount));
         auto slot = p.modMatrix().slots().back();
         slot.bipolar = bipolar;
         p.modMatrix().setSlot ((int) p.modMatrix().slots().size() - 1, slot);
@@ -169,7 +169,7 @@ TEST (LfoPointMenu, ASourceOnAFreeBusAddsOneSlotBipolarOnlyForLfoSources)
         ASSERT_EQ (f.processor.modMatrix().slots().size(), slots + 1);
         const auto& slot = f.processor.modMatrix().slots().back();
         EXPECT_EQ (slot.source, c.source);
-        EXPECT_EQ (slot.dest, f.processor.findModDestination ("lfo1Bus1"));
+        EXPECT_EQ (slot.dest, f.processor.modMatrix().findDestination ("lfo1Bus1"));
         EXPECT_FLOAT_EQ (slot.amount, 0.25f);
         EXPECT_EQ (slot.bipolar, c.bipolar);
         EXPECT_EQ (f.processor.lfoShapes().shape (0)[1].ySource, 1);
@@ -203,7 +203,7 @@ TEST (LfoPointMenu, LinkingFollowsUnlinksAndRefusesWhatCannotBeLinked)
 
     // A refused slot (a full matrix) leaves the point unlinked.
     for (int d = 0; f.processor.modMatrix().slots().size() < 32; ++d)
-        (void) f.processor.addModSlot (32, d, 0.1f);
+        (void) f.processor.modMatrix().addSlot (32, d, 0.1f);
     EXPECT_FALSE (f.editor.linkPointToBus (1, 0, 2, 40));
     EXPECT_EQ (f.editor.points[1].ySource, 1);
     EXPECT_EQ (f.editor.busSource (2), -1);

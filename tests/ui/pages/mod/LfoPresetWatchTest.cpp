@@ -47,7 +47,7 @@ namespace
             shape.front().y = shape.front().y > 0.5f ? 0.1f : 0.9f;
             processor.apvts.state.getOrCreateChildWithName ("LFOSHAPES", nullptr)
                 .setProperty ("lfo1", Mod::shapeToString (shape), nullptr);
-            processor.readLfoShapes();
+            processor.lfoShapes().readState();
             held = true;
             for (int i = 0; i < 200 && ! done; ++i)
                 juce::Thread::sleep (10);

@@ -305,12 +305,12 @@ TEST (LfoSection, PresetArrowsToolsAndCustom)
     // An edited "Sine" turns into "Custom"; "Random" keeps its name.
     auto edited = f.processor.lfoShapes().shape (0);
     edited[1].y = 0.1f;
-    f.processor.setLfoShape (0, edited);
+    f.processor.lfoShapes().setShape (0, edited);
     s.timerCallback();
     EXPECT_EQ (s.bar.presetBox.getSelectedId(), 0) << "shows Custom";
     s.bar.presetBox.setSelectedId (10, juce::sendNotificationSync);
     EXPECT_EQ (s.bar.presetBox.getText(), "Random");
-    f.processor.setLfoShape (0, edited);
+    f.processor.lfoShapes().setShape (0, edited);
     s.timerCallback();
     EXPECT_EQ (s.bar.presetBox.getText(), "Random");
 

@@ -53,8 +53,8 @@ TEST (LfoShapePainter, SnapshotPerThemeWithLinksLoopSelectionAndSmoothing)
     shape[3].curveSource = 2;
     shape[2].loop = true;
     f.load (shape);
-    ASSERT_TRUE (f.processor.addModSlot (36, f.processor.findModDestination ("lfo1Bus1"), 0.15f));
-    ASSERT_TRUE (f.processor.addModSlot (1, f.processor.findModDestination ("lfo1Bus2"), 0.1f));
+    ASSERT_TRUE (f.processor.modMatrix().addSlot (36, f.processor.modMatrix().findDestination ("lfo1Bus1"), 0.15f));
+    ASSERT_TRUE (f.processor.modMatrix().addSlot (1, f.processor.modMatrix().findDestination ("lfo1Bus2"), 0.1f));
     auto slot = f.processor.modMatrix().slots().back();
     slot.bipolar = true;
     f.processor.modMatrix().setSlot ((int) f.processor.modMatrix().slots().size() - 1, slot);
@@ -180,7 +180,7 @@ TEST (LfoShapePainter, TheStoredShapeIsOutlinedOnlyWhenTheBusesMoveIt)
     shape[1].ySource = 1;
     f.load (shape);
     EXPECT_FALSE (LfoShapePainter::differs (f.editor.effectivePoints(), f.editor.points)) << "an unfed bus moves nothing";
-    ASSERT_TRUE (f.processor.addModSlot (34, f.processor.findModDestination ("lfo1Bus1"), 0.25f));
+    ASSERT_TRUE (f.processor.modMatrix().addSlot (34, f.processor.modMatrix().findDestination ("lfo1Bus1"), 0.25f));
     ProcessorInternals::modWheelReadout (f.processor) = 0.5f;
     EXPECT_NEAR (f.editor.busValue (1), 0.25f, 1.0e-6f);
     EXPECT_NEAR (f.editor.effectivePoints()[1].y, 0.75f, 1.0e-6f);

@@ -37,7 +37,7 @@ struct LfoEditorRig
     /** Stores a shape in the processor and loads it into the editor. */
     void load (const std::vector<Mod::ShapePoint>& shape)
     {
-        processor.setLfoShape (0, shape);
+        processor.lfoShapes().setShape (0, shape);
         editor.reload();
     }
 

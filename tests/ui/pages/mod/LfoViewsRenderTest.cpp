@@ -4,6 +4,8 @@
 
 #include "LfoTestSupport.h"
 #include "engine/EngineMonitor.h"
+#include "plugin/mod/LfoShapeState.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/ProcessorRender.h"
 #include "ui/pages/mod/LfoEditPanel.h"
 #include "ui/pages/mod/LfoSection.h"
@@ -24,7 +26,7 @@ TEST (LfoViewsRender, AChaosTrailFillsWhileANoteSoundsAndDrainsAfter)
     setRealValue (p, "lfo1Type", 2.0f);
     setRealValue (p, "lfo1Sync", 0.0f);
     setRealValue (p, "lfo1Rate", 4.0f);
-    ASSERT_TRUE (p.addModSlot (0, p.findModDestination ("osc1Fine"), 0.5f));
+    ASSERT_TRUE (p.modMatrix().addSlot (0, p.modMatrix().findDestination ("osc1Fine"), 0.5f));
 
     LfoEditor editor (p);
     editor.setSize (428, 124);
@@ -103,8 +105,8 @@ TEST (LfoViewsRender, TheViewsCopyShapesAndPathsWhileAHostThreadRestores)
     std::set<juce::String> whole;
     const auto chunkWith = [&] (const std::vector<Mod::ShapePoint>& shape, int pathPreset)
     {
-        p.setLfoShape (0, shape);
-        p.setLfoPath (0, LfoPath::preset (pathPreset));
+        p.lfoShapes().setShape (0, shape);
+        p.lfoShapes().setPath (0, LfoPath::preset (pathPreset));
         whole.insert (Mod::shapeToString (LfoShapeCopy::shape (p, 0)));
         juce::MemoryBlock chunk;
         p.getStateInformation (chunk);
@@ -113,7 +115,7 @@ TEST (LfoViewsRender, TheViewsCopyShapesAndPathsWhileAHostThreadRestores)
     const auto a = chunkWith (lfoShape ({ { 0.0f, 0.0f }, { 0.3f, 1.0f }, { 1.0f, 0.0f } }), 1);
     const auto b = chunkWith (lfoShape ({ { 0.0f, 1.0f }, { 0.1f, 0.2f }, { 0.5f, 0.9f }, { 0.8f, 0.1f }, { 1.0f, 1.0f } }), 2);
     const int preset = 2;
-    p.setLfoShape (0, Mod::shapePreset (preset));
+    p.lfoShapes().setShape (0, Mod::shapePreset (preset));
     whole.insert (Mod::shapeToString (LfoShapeCopy::shape (p, 0)));
 
     LfoEditor editor (p);
@@ -158,8 +160,8 @@ TEST (LfoViewsRender, TheEditorReadsItsViewSettingsWhileAHostThreadRestores)
     TavrinAudioProcessor p;
     const auto chunkWith = [&] (int columns, int rows)
     {
-        p.setStateProperty ("lfoGridX0", columns);
-        p.setStateProperty ("lfoGridY0", rows);
+        p.patchState().setProperty ("lfoGridX0", columns);
+        p.patchState().setProperty ("lfoGridY0", rows);
         juce::MemoryBlock chunk;
         p.getStateInformation (chunk);
         return chunk;

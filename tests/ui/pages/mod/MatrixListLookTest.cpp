@@ -2,6 +2,7 @@
 // bus 1, one bypassed, one with an aux source), and keeps the pictures in the temp folder
 // (tavrin-matrix-shots/*.png) for looking at.
 
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/mod/MatrixList.h"
 
 #include "plugin/mod/ModMatrixState.h"
@@ -16,14 +17,14 @@ using MatrixListLook = MatrixFixture;
 TEST_F (MatrixListLook, EveryThemeEmptyAndWithFiveSlots)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tavrin-matrix-shots");
-    ASSERT_EQ (processor().addFxUnit (1, 7, -1, 0).instance, 0);
-    ASSERT_EQ (processor().addFxUnit (1, 7, -1, 0).instance, 1);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (1, 7, -1, 0).instance, 0);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (1, 7, -1, 0).instance, 1);
 
     for (int theme = 0; theme < 4; ++theme)
     {
         ScopedTheme scoped (theme);
-        processor().replaceModSlotsQuietly ({});
-        processor().publishModMatrix();
+        processor().modMatrix().replaceSlotsQuietly ({});
+        processor().modMatrix().publish();
         deliverChange();
 
         TavrinLookAndFeel lf;
@@ -48,7 +49,7 @@ TEST_F (MatrixListLook, EveryThemeEmptyAndWithFiveSlots)
         edit (1, [&] (Mod::Slot& s) { s.dest = dest ("fb1x1DlyMix"); s.amount = 0.45f; s.source = 15; });
         edit (2, [] (Mod::Slot& s) { s.bypass = true; s.bipolar = true; });
         edit (3, [] (Mod::Slot& s) { s.aux = 34; s.auxInv = true; s.auxCurve = 0.6f; s.curve = -0.5f; s.amount = -0.4f; });
-        processor().publishModMatrix();
+        processor().modMatrix().publish();
         deliverChange();
 
         const auto full = GuiTest::paintToImage (list);

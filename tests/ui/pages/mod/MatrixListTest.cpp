@@ -71,8 +71,8 @@ TEST_F (MatrixListTest, AddCyclesThroughTheCandidatesThenStops)
 
 TEST_F (MatrixListTest, AddSkipsOnlyWhatLfoOneAlreadyModulatesAndNothingWhenFull)
 {
-    ASSERT_TRUE (processor().addModSlot (3, dest ("osc1Pos"), 0.5f));
-    ASSERT_TRUE (processor().addModSlot (0, dest ("fltCutoff"), 0.5f));
+    ASSERT_TRUE (processor().modMatrix().addSlot (3, dest ("osc1Pos"), 0.5f));
+    ASSERT_TRUE (processor().modMatrix().addSlot (0, dest ("fltCutoff"), 0.5f));
     auto list = makeList();
     list->addSlot();
     EXPECT_EQ (slotDests()[2], "osc1Pos") << "another source on osc1Pos does not count";
@@ -80,7 +80,7 @@ TEST_F (MatrixListTest, AddSkipsOnlyWhatLfoOneAlreadyModulatesAndNothingWhenFull
     EXPECT_EQ (slotDests()[3], "osc2Pos");
 
     for (int j = 0; processor().modMatrix().slots().size() < 32; ++j)
-        (void) processor().addModSlot (1, j, 0.1f);
+        (void) processor().modMatrix().addSlot (1, j, 0.1f);
     list->addSlot();
     EXPECT_EQ (processor().modMatrix().slots().size(), 32u);
 }
@@ -88,7 +88,7 @@ TEST_F (MatrixListTest, AddSkipsOnlyWhatLfoOneAlreadyModulatesAndNothingWhenFull
 TEST_F (MatrixListTest, CatchesUpInPlaceOrByRebuild)
 {
     for (const auto* id : { "osc1Pos", "fltCutoff", "osc2Pos" })
-        ASSERT_TRUE (processor().addModSlot (0, dest (id), 0.3f));
+        ASSERT_TRUE (processor().modMatrix().addSlot (0, dest (id), 0.3f));
     auto list = makeList();
     deliverChange();
     ASSERT_EQ (list->rows.size(), 3);
@@ -134,7 +134,7 @@ TEST_F (MatrixListTest, CatchesUpInPlaceOrByRebuild)
 
 TEST_F (MatrixListTest, ARowsOwnEditUpdatesNothing)
 {
-    ASSERT_TRUE (processor().addModSlot (0, dest ("osc1Pos"), 0.3f));
+    ASSERT_TRUE (processor().modMatrix().addSlot (0, dest ("osc1Pos"), 0.3f));
     auto list = makeList();
     juce::Component::SafePointer<MatrixRow> row (list->rows[0]);
     row->amountSlider.setValue (0.6, juce::sendNotificationSync);
@@ -151,7 +151,7 @@ TEST_F (MatrixListTest, LayoutAndScrolling)
     EXPECT_EQ (list->rowHolder.getHeight(), 228);
 
     for (int j = 0; j < 10; ++j)
-        ASSERT_TRUE (processor().addModSlot (0, j, 0.1f));
+        ASSERT_TRUE (processor().modMatrix().addSlot (0, j, 0.1f));
     deliverChange();
     EXPECT_EQ (list->rowHolder.getBounds(), juce::Rectangle<int> (0, 0, 766, 340));
     EXPECT_TRUE (list->viewport.getVerticalScrollBar().isVisible());
@@ -170,7 +170,7 @@ TEST_F (MatrixListTest, EmptyListShowsItsHint)
     EXPECT_TRUE (hasBrightPixel (GuiTest::paintToImage (*list), hint));
     EXPECT_TRUE (hasBrightPixel (GuiTest::paintToImage (*list), { 30, 44, 60, 12 })) << "SOURCE head";
 
-    ASSERT_TRUE (processor().addModSlot (0, dest ("osc1Pos"), 0.3f));
+    ASSERT_TRUE (processor().modMatrix().addSlot (0, dest ("osc1Pos"), 0.3f));
     deliverChange();
     EXPECT_FALSE (hasBrightPixel (GuiTest::paintToImage (*list), { 200, 100, 400, 20 })) << "no hint under the rows";
 }

@@ -1,6 +1,7 @@
 // The matrix list in a real window: a row's source combo box opens its pop-up menu.
 // Run by the x11 test entry; skipped without a display.
 
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/mod/MatrixList.h"
 
 #include "support/GuiTestSupport.h"
@@ -24,7 +25,7 @@ TEST_F (MatrixListX11, SourceBoxOpensItsMenu)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display";
 
-    ASSERT_TRUE (processor().addModSlot (0, dest ("osc1Pos"), 0.3f));
+    ASSERT_TRUE (processor().modMatrix().addSlot (0, dest ("osc1Pos"), 0.3f));
     TavrinLookAndFeel lf;
     MatrixList list (processor());
     list.setLookAndFeel (&lf);

@@ -1,3 +1,4 @@
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/mod/MatrixRow.h"
 
 #include "plugin/mod/ModMatrixState.h"
@@ -14,7 +15,7 @@ namespace
         /** Adds LFO 1 -> id at 0.3 and builds a row for it, 700 x 34. */
         std::unique_ptr<MatrixRow> rowFor (const char* id)
         {
-            EXPECT_TRUE (processor().addModSlot (0, dest (id), 0.3f));
+            EXPECT_TRUE (processor().modMatrix().addSlot (0, dest (id), 0.3f));
             deliverChange();
             const auto index = (int) processor().modMatrix().slots().size() - 1;
             auto row = std::make_unique<MatrixRow> (processor(), index, processor().modMatrix().slots()[(size_t) index]);
@@ -97,11 +98,11 @@ TEST_F (MatrixRowTest, EditsGoStraightToTheProcessor)
     // The curve views commit through their drags.
     GuiTest::drag (row->curveView, { 11, 11 }, { 11, 1 });
     EXPECT_NEAR (processor().modMatrix().slots()[0].curve, 0.1f, 1e-6f);
-    EXPECT_EQ (processor().getModSlots().size(), 1u);
+    EXPECT_EQ (processor().modMatrix().copySlots().size(), 1u);
 
     // A destination in a rack's sub-menu (the rack must hold the effect when the menu is built).
-    ASSERT_EQ (processor().addFxUnit (1, 7, -1, 0).instance, 0);
-    ASSERT_EQ (processor().addFxUnit (1, 7, -1, 0).instance, 1);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (1, 7, -1, 0).instance, 0);
+    ASSERT_EQ (processor().fxRackState().addFxUnit (1, 7, -1, 0).instance, 1);
     const auto rowWithRack = std::make_unique<MatrixRow> (processor(), 0, processor().modMatrix().slots()[0]);
     const auto mix = dest ("fb1x1DlyMix");
     rowWithRack->destBox.setSelectedId (mix + 1, juce::sendNotificationSync);
@@ -129,12 +130,12 @@ TEST_F (MatrixRowTest, ARowThatLostItsSlotWritesAndRemovesNothing)
 {
     // Three slots; a row built for the middle one. A removal elsewhere shifts the list, so
     // index 1 now holds the third slot: the row must neither overwrite nor remove it.
-    ASSERT_TRUE (processor().addModSlot (1, dest ("osc2Pos"), 0.1f));
+    ASSERT_TRUE (processor().modMatrix().addSlot (1, dest ("osc2Pos"), 0.1f));
     const auto row = rowFor ("fltCutoff");
-    ASSERT_TRUE (processor().addModSlot (2, dest ("osc1Pan"), 0.2f));
+    ASSERT_TRUE (processor().modMatrix().addSlot (2, dest ("osc1Pan"), 0.2f));
     ASSERT_EQ (row->index, 1);
 
-    processor().removeModSlot (0);
+    processor().modMatrix().removeSlot (0);
     ASSERT_EQ (processor().modMatrix().slots().size(), 2u);
 
     row->amountSlider.setValue (0.9, juce::sendNotificationSync);

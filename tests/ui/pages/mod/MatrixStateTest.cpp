@@ -1,5 +1,6 @@
 // The matrix list on a real processor, saved and restored through the host's state chunk.
 
+#include "plugin/racks/FxRackState.h"
 #include "ui/pages/mod/MatrixList.h"
 
 #include "plugin/mod/ModMatrixState.h"
@@ -27,8 +28,8 @@ TEST (MatrixState, RowsSurviveSaveAndRestore)
     juce::StringArray before;
     {
         TavrinAudioProcessor processor;
-        ASSERT_EQ (processor.addFxUnit (1, 7, -1, 0).instance, 0);
-        ASSERT_EQ (processor.addFxUnit (1, 7, -1, 0).instance, 1);
+        ASSERT_EQ (processor.fxRackState().addFxUnit (1, 7, -1, 0).instance, 0);
+        ASSERT_EQ (processor.fxRackState().addFxUnit (1, 7, -1, 0).instance, 1);
 
         MatrixList list (processor);
         list.setBounds (0, 0, 900, 300);
@@ -38,7 +39,7 @@ TEST (MatrixState, RowsSurviveSaveAndRestore)
         ASSERT_EQ (list.rows.size(), 2);
 
         auto& row = *list.rows[1];
-        const auto mix = processor.findModDestination ("fb1x1DlyMix");
+        const auto mix = processor.modMatrix().findDestination ("fb1x1DlyMix");
         row.destBox.setSelectedId (mix + 1, juce::sendNotificationSync);
         row.amountSlider.setValue (row.amountSlider.getValueFromText ("45"), juce::sendNotificationSync);
         row.auxBox.setSelectedId (34 + 2, juce::sendNotificationSync);

@@ -2,6 +2,7 @@
 
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
+#include "plugin/racks/FxRackState.h"
 #include "support/GuiTestSupport.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/widgets/ModulationView.h"
@@ -23,10 +24,10 @@ struct MatrixFixture : ::testing::Test
 
     void SetUp() override
     {
-        processor().replaceModSlotsQuietly ({});
-        processor().publishModMatrix();
+        processor().modMatrix().replaceSlotsQuietly ({});
+        processor().modMatrix().publish();
         for (int bus = 0; bus < 3; ++bus)
-            processor().setFxRack (bus, {});
+            processor().fxRackState().setFxRack (bus, {});
         processor().setEnvelopeCount (4);
         processor().setLfoCount (4);
         deliverChange();
@@ -36,7 +37,7 @@ struct MatrixFixture : ::testing::Test
 
     int dest (const juce::String& id)
     {
-        const auto d = processor().findModDestination (id);
+        const auto d = processor().modMatrix().findDestination (id);
         EXPECT_GE (d, 0) << id;
         return d;
     }

@@ -1,6 +1,7 @@
 // The grain window view on a real processor: dragging the curve right moves the peak of the
 // grains the processor renders later in their length.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/GrainWindowView.h"
 
 #include "engine/tables/SampleData.h"
@@ -37,7 +38,7 @@ namespace
         s->prepare (false);
         OscSources sources;
         sources.sample = s;
-        rig.p.setOscSources (0, sources);
+        rig.p.oscillatorContent().setOscSources (0, sources);
         rig.set ("osc1Type", 3.0f);
         rig.set ("osc1GrSize", 0.2f);
         rig.set ("osc1GrDensity", 4.0f);

@@ -1,3 +1,5 @@
+#include "plugin/content/NoiseCycle.h"
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/NoiseView.h"
 
 #include "engine/EngineMonitor.h"
@@ -110,7 +112,7 @@ TEST_F (NoiseDisplaysTest, SampleShowsPeaksStartAndPlayLine)
     view.timerCallback();
     EXPECT_EQ (modeChanges, 0);   // nothing to report while a preview shows
 
-    processor->selectFactoryNoise (0);
+    processor->oscillatorContent().selectFactoryNoise (0);
     setParameter ("noiseStart", 0.25f);
     processor->getEngineMonitor().noisePlayhead = 0.75f;
     view.timerCallback();
@@ -145,7 +147,7 @@ TEST_F (NoiseDisplaysTest, SampleShowsPeaksStartAndPlayLine)
 
 TEST_F (NoiseDisplaysTest, CycleSourceShowsThePreviewWithItsName)
 {
-    processor->setNoiseCycle (std::vector<float> (64, 0.5f), true);
+    processor->oscillatorContent().setNoiseCycle (std::vector<float> (64, 0.5f), true);
     OscPage::NoiseView view (*processor);
     view.setBounds (0, 0, 100, 50);
     view.timerCallback();

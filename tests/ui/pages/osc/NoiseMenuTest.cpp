@@ -1,3 +1,4 @@
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/NoiseMenu.h"
 
 #include "content/ContentFixtures.h"
@@ -131,12 +132,12 @@ TEST_F (NoiseMenuTest, EmbedSwitchesTheStoredAudio)
     choose (NoiseMenu::fileBase);
     choose (NoiseMenu::embedId);
     const auto& state = processor->apvts.state;
-    EXPECT_TRUE (processor->hasEmbeddedNoise());
+    EXPECT_TRUE (processor->oscillatorContent().hasEmbeddedNoise());
     EXPECT_TRUE (state.hasProperty ("noiseEmbedData"));
     EXPECT_TRUE (findItem (menu(), "Embed in Preset")->isTicked);
 
     choose (NoiseMenu::embedId);
-    EXPECT_FALSE (processor->hasEmbeddedNoise());
+    EXPECT_FALSE (processor->oscillatorContent().hasEmbeddedNoise());
     EXPECT_FALSE (state.hasProperty ("noiseEmbedData"));
 }
 
@@ -182,7 +183,7 @@ TEST_F (NoiseMenuTest, ArrowsStepLibraryFilesThenTypesAndWrap)
 
     // With a user file it follows the last library noise and precedes White.
     addNoiseFiles ({ "Kettle Hum.wav" });
-    processor->selectFactoryNoise (list[(size_t) numLibraryNoises - 1].index);
+    processor->oscillatorContent().selectFactoryNoise (list[(size_t) numLibraryNoises - 1].index);
     page.buildNoiseList (1);
     EXPECT_EQ (page.noiseDisplayName(), "Kettle Hum");
     page.buildNoiseList (1);

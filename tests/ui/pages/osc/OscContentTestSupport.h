@@ -4,6 +4,7 @@
 #include "factory/FactorySamples.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/PresetFolders.h"
+#include "plugin/content/OscContentState.h"
 #include "support/ScopedContentRoot.h"
 #include "support/TestPrompts.h"
 #include "ui/pages/osc/OscPanel.h"
@@ -87,7 +88,7 @@ struct ContentFixture : WidgetFixture
 
     juce::String sampleName() const
     {
-        const auto sample = processor->getSample (0);
+        const auto sample = processor->oscillatorContent().getSample (0);
         return sample == nullptr ? juce::String() : sample->name;
     }
 

@@ -1,6 +1,7 @@
 // The oscillator panel's dialogs in a real editor window: the wavetable file chooser and the
 // warning box of a failed import. Run by the x11 test entry; skipped without a display.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscContentTestSupport.h"
 
 #include "support/GuiTestSupport.h"
@@ -71,12 +72,12 @@ TEST (OscContentX11, FailedImportShowsTheLoaderTextAndKeepsTheTable)
     const auto saw = w.fixture.folders.base.getChildFile ("saw.wav");
     writeSaw (saw, 110.0, 2.0);
     w.dropOnChoice (saw, 7);
-    ASSERT_EQ (w.fixture.processor.getTableName (0), "saw (FFT 2048)");
+    ASSERT_EQ (w.fixture.processor.oscillatorContent().getTableName (0), "saw (FFT 2048)");
     EXPECT_EQ (GuiTest::waitForAlert (5, 20), nullptr);
 
     const auto corrupt = w.fixture.folders.base.getChildFile ("broken.wav");
     corrupt.replaceWithText ("RIFF this is not a wave file at all");
-    const auto expected = TavrinAudioProcessor().importAudioAsTable (0, corrupt, 7);
+    const auto expected = TavrinAudioProcessor().oscillatorContent().importAudioAsTable (0, corrupt, 7);
     ASSERT_TRUE (expected.isNotEmpty());
 
     w.dropOnChoice (corrupt, 7);
@@ -85,7 +86,7 @@ TEST (OscContentX11, FailedImportShowsTheLoaderTextAndKeepsTheTable)
     EXPECT_EQ (alert->getName(), "Tavrin");
     EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ (alert->getDescription(), "Tavrin. " + expected);
-    EXPECT_EQ (w.fixture.processor.getTableName (0), "saw (FFT 2048)");
+    EXPECT_EQ (w.fixture.processor.oscillatorContent().getTableName (0), "saw (FFT 2048)");
     EXPECT_EQ (juce::roundToInt (getParameterValue (w.fixture.processor.apvts, "osc1Type")), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/Slicing.h"
 #include "engine/EngineMonitor.h"
+#include "plugin/content/OscContentState.h"
 #include "ui/panels/PanelTestSupport.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ struct OscSampleEditing : OscDisplayFixture
         s.mode = mode;
         s.points = std::move (points);
         s.threshold = threshold;
-        processor->setSlicing (0, s);
+        processor->oscillatorContent().setSlicing (0, s);
     }
 };
 
@@ -99,7 +100,7 @@ TEST_F (OscSampleEditing, DragsKeepLoopGapsAndSliceOrder)
 
     slicing (2, { 0.1f, 0.3f, 0.6f });
     panelDrag (*d, { d->positionX (0.3), 100.0f }, { { d->positionX (0.95), 100.0f } });
-    const auto points = processor->getSlicing (0).points;
+    const auto points = processor->oscillatorContent().getSlicing (0).points;
     ASSERT_EQ (points.size(), 3u);
     EXPECT_NEAR (points[1], 0.6f - 0.0005f, 0.0002f);
 }
@@ -189,18 +190,18 @@ TEST_F (OscSampleEditing, DoubleClicksAddAndRemoveManualSlicesOrResetTheZoom)
     slicing (2, { 0.0f });
     d->mouseDoubleClick (panelMouse (*d, { d->positionX (0.75), 100.0f }));
     d->mouseDoubleClick (panelMouse (*d, { d->positionX (0.25), 100.0f }));
-    auto points = processor->getSlicing (0).points;
+    auto points = processor->oscillatorContent().getSlicing (0).points;
     ASSERT_EQ (points.size(), 3u);
     EXPECT_NEAR (points[1], 0.25f, 0.003f);
     EXPECT_NEAR (points[2], 0.75f, 0.003f);
 
     d->mouseDoubleClick (panelMouse (*d, { d->positionX (0.25) + 3.0f, 100.0f }));
-    EXPECT_EQ (processor->getSlicing (0).points.size(), 2u);
+    EXPECT_EQ (processor->oscillatorContent().getSlicing (0).points.size(), 2u);
 
     d->viewStart = 0.2;
     d->viewEnd = 0.4;
     d->mouseDoubleClick (panelMouse (*d, { 100.0f, area.getBottom() + 4.0f }));
-    EXPECT_EQ (processor->getSlicing (0).points.size(), 2u);
+    EXPECT_EQ (processor->oscillatorContent().getSlicing (0).points.size(), 2u);
     EXPECT_EQ (d->viewStart, 0.0);
     EXPECT_EQ (d->viewEnd, 1.0);
 }

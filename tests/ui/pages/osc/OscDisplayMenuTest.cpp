@@ -4,6 +4,8 @@
 #include "engine/mod/ModSlot.h"
 #include "platform/PresetFolders.h"
 #include "plugin/clips/ClipBank.h"
+#include "plugin/content/OscContentState.h"
+#include "plugin/mod/ModMatrixState.h"
 #include "support/ScopedContentRoot.h"
 #include "support/TestPrompts.h"
 #include "ui/panels/PanelTestSupport.h"
@@ -66,10 +68,10 @@ struct OscDisplayMenu : OscDisplayFixture
 
     void slicing (int mode, int root = 60)
     {
-        auto s = processor->getSlicing (0);
+        auto s = processor->oscillatorContent().getSlicing (0);
         s.mode = mode;
         s.rootNote = root;
-        processor->setSlicing (0, s);
+        processor->oscillatorContent().setSlicing (0, s);
     }
 };
 
@@ -84,7 +86,7 @@ TEST_F (OscDisplayMenu, OffersSliceItemsOnlyWhileSlicing)
     EXPECT_EQ (findItem (menu, 23).text, "100 ms");
 
     slicing (1, 61);
-    processor->selectClip (2);
+    processor->clipBank().selectClip (2);
     menu = d->buildWaveMenu();
     EXPECT_TRUE (findItem (menu, 14).present);
     EXPECT_EQ (findItem (menu, 52).text, "Send to Selected Clip (3)");
@@ -112,12 +114,12 @@ TEST_F (OscDisplayMenu, TheXYItemsFollowTheTypeAndTheAxis)
     EXPECT_TRUE (findSubMenu (menu, "Modulate Y:").enabled);
 
     // A source adds a slot to the Y target at 0.5; a repeat is refused silently.
-    const auto dest = processor->findModDestination ("osc1GrDensity");
+    const auto dest = processor->modMatrix().findDestination ("osc1GrDensity");
     ASSERT_GE (dest, 0);
     const auto slotsWith = [&]
     {
         int n = 0;
-        for (const auto& slot : processor->getModSlots())
+        for (const auto& slot : processor->modMatrix().copySlots())
             n += slot.dest == dest && slot.source == 0 && std::abs (slot.amount - 0.5f) < 1e-6f ? 1 : 0;
         return n;
     };
@@ -132,16 +134,16 @@ TEST_F (OscDisplayMenu, SlicingChoicesWriteTheSettings)
 {
     d->setUiValue ("Snap", 4);
     d->handleWaveMenu (42);
-    EXPECT_EQ (processor->getSlicing (0).points, std::vector<float> { 0.0f }) << "manual starts with a point at 0";
+    EXPECT_EQ (processor->oscillatorContent().getSlicing (0).points, std::vector<float> { 0.0f }) << "manual starts with a point at 0";
     EXPECT_EQ ((int) d->getUiValue ("Snap", 0), 4);
     d->handleWaveMenu (40);
-    EXPECT_EQ (processor->getSlicing (0).mode, 0);
+    EXPECT_EQ (processor->oscillatorContent().getSlicing (0).mode, 0);
     EXPECT_EQ ((int) d->getUiValue ("Snap", -1), 0);
 
     d->handleWaveMenu (51);
-    EXPECT_EQ (processor->getSlicing (0).play, 1);
+    EXPECT_EQ (processor->oscillatorContent().getSlicing (0).play, 1);
     d->handleWaveMenu (100 + 48);
-    EXPECT_EQ (processor->getSlicing (0).rootNote, 48);
+    EXPECT_EQ (processor->oscillatorContent().getSlicing (0).rootNote, 48);
     d->handleWaveMenu (0);
     d->handleWaveMenu (-1);
 }
@@ -173,11 +175,11 @@ TEST_F (OscDisplayMenu, ManualSlicesGoToTheSelectedClip)
     d->handleWaveMenu (42);
     d->mouseDoubleClick (panelMouse (*d, { d->positionX (0.6), 100.0f }));
     d->mouseDoubleClick (panelMouse (*d, { d->positionX (0.3), 100.0f }));
-    const auto points = processor->getSlicing (0).points;
+    const auto points = processor->oscillatorContent().getSlicing (0).points;
     ASSERT_EQ (points.size(), 3u);
     EXPECT_TRUE (std::is_sorted (points.begin(), points.end()));
 
-    processor->selectClip (0);
+    processor->clipBank().selectClip (0);
     d->handleWaveMenu (52);
     EXPECT_EQ (messages.size(), 1);
     EXPECT_EQ (processor->clipBank().clip (0).notes.size(), 3u);
@@ -190,8 +192,8 @@ TEST_F (OscDisplayMenu, SampleEditsWriteAFileOrShowWhyNot)
     EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
     const auto file = getPresetsRoot().getChildFile ("Samples/Edited/tone (reversed).wav");
     EXPECT_TRUE (file.existsAsFile());
-    ASSERT_NE (processor->getSample (0), nullptr);
-    EXPECT_TRUE (processor->getSample (0)->name.contains ("reversed"));
+    ASSERT_NE (processor->oscillatorContent().getSample (0), nullptr);
+    EXPECT_TRUE (processor->oscillatorContent().getSample (0)->name.contains ("reversed"));
     keep (paint (*d), "menu-reversed");
 
     setSample (0, { 0.1f, 0.2f });

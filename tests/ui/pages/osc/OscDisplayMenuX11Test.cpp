@@ -7,6 +7,7 @@
 #include "platform/PresetFolders.h"
 #include "plugin/OscSources.h"
 #include "plugin/clips/ClipBank.h"
+#include "plugin/content/OscContentState.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestPrompts.h"
 #include "ui/EditorTestSupport.h"
@@ -44,9 +45,9 @@ struct Window : GuiTest::FixtureOnScreen<EditorFixture>
         sample->left = std::move (samples);
         sample->name = "tone";
         sample->sampleRate = 48000.0;
-        auto sources = fixture.processor.getPendingSources (0);
+        auto sources = fixture.processor.oscillatorContent().getPendingSources (0);
         sources.sample = sample;
-        fixture.processor.setOscSources (0, sources);
+        fixture.processor.oscillatorContent().setOscSources (0, sources);
     }
 
     OscDisplay& display() { return fixture.editor->oscPage.panels()[0]->display; }
@@ -105,7 +106,7 @@ TEST (OscDisplayMenuX11, SendWithoutSlicingShowsTheBoxAndOkLeavesTheClipsAlone)
     auto& display = w.display();
     ASSERT_EQ (&Prompts::presenter(), &Prompts::systemPresenter()) << "the editor's display shows real boxes";
     auto& processor = w.fixture.processor;
-    processor.selectClip (0);
+    processor.clipBank().selectClip (0);
     const auto notesBefore = processor.clipBank().clip (0).notes.size();
 
     display.handleWaveMenu (52);
@@ -125,7 +126,7 @@ TEST (OscDisplayMenuX11, SendWithoutSlicingShowsTheBoxAndOkLeavesTheClipsAlone)
     display.handleWaveMenu (52);
     EXPECT_EQ (waitForAlert (10), nullptr);
     EXPECT_TRUE (w.fixture.editor->clipPageShown);
-    EXPECT_EQ (processor.clipBank().clip (0).notes.size(), processor.getSlicing (0).points.size());
+    EXPECT_EQ (processor.clipBank().clip (0).notes.size(), processor.oscillatorContent().getSlicing (0).points.size());
 }
 
 TEST (OscDisplayMenuX11, FailedSampleEditShowsTheWarningAndKeepsTheSample)
@@ -139,7 +140,7 @@ TEST (OscDisplayMenuX11, FailedSampleEditShowsTheWarningAndKeepsTheSample)
 
     // A sample too short to edit: "Normalize" fails and says why.
     w.setSample ({ 0.1f, 0.2f });
-    const auto before = processor.getSample (0);
+    const auto before = processor.oscillatorContent().getSample (0);
     display.handleWaveMenu (30);
     auto* alert = waitForAlert();
     ASSERT_NE (alert, nullptr) << "no warning box";
@@ -148,14 +149,14 @@ TEST (OscDisplayMenuX11, FailedSampleEditShowsTheWarningAndKeepsTheSample)
     EXPECT_EQ (alert->getDescription(), "Tavrin. There is no sample to edit.");
     Window::pressOk (*alert);
     EXPECT_EQ (waitForAlert (5), nullptr);
-    EXPECT_EQ (processor.getSample (0), before);
+    EXPECT_EQ (processor.oscillatorContent().getSample (0), before);
 
     // A sample that can be edited: "Reverse" shows no box and the display draws the new sample.
     w.setSample (std::vector<float> (4800, 0.25f));
     display.handleWaveMenu (31);
     EXPECT_EQ (waitForAlert (10), nullptr);
-    ASSERT_NE (processor.getSample (0), nullptr);
-    EXPECT_TRUE (processor.getSample (0)->name.contains ("reversed"));
+    ASSERT_NE (processor.oscillatorContent().getSample (0), nullptr);
+    EXPECT_TRUE (processor.oscillatorContent().getSample (0)->name.contains ("reversed"));
     EXPECT_TRUE (getPresetsRoot().getChildFile ("Samples/Edited/tone (reversed).wav").existsAsFile());
 }
 

@@ -1,5 +1,6 @@
 #include "OscDisplayTestSupport.h"
 #include "content/Slicing.h"
+#include "plugin/content/OscContentState.h"
 
 namespace oscDisplayOverlayTest
 {
@@ -47,7 +48,7 @@ TEST_F (OscSampleOverlay, LoopFlagsHideWhileSlicing)
     SliceSettings s;
     s.mode = 2;
     s.points = { 0.6f, 0.1f };
-    processor->setSlicing (0, s);
+    processor->oscillatorContent().setSlicing (0, s);
     const auto image = overlay();
     keep (image, "overlay-slices");
     EXPECT_LT (brightness (image, x + 1, 214 - 4), 20);

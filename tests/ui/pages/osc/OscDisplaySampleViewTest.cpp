@@ -1,3 +1,4 @@
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscDisplayTestSupport.h"
 
 #include "content/ContentFixtures.h"
@@ -212,7 +213,7 @@ TEST_F (OscSampleView, ARenderedNoteMovesThePlayheadBandAcrossTheView)
     ASSERT_TRUE (ContentFixtures::writeWav (file, { ContentFixtures::sine (48000 * 2, 440.0, 48000.0) }, 48000.0));
 
     ProcessorRender::Rig rig;
-    ASSERT_EQ (rig.p.loadSampleWithType (1, file, 1), "");
+    ASSERT_EQ (rig.p.oscillatorContent().loadSampleWithType (1, file, 1), "");
     for (const auto& [id, value] : { std::pair { "osc2On", 1.0f }, { "osc2SmpStart", 0.0f }, { "osc2SmpLoopMode", 0.0f } })
     {
         auto* parameter = rig.p.apvts.getParameter (id);

@@ -2,6 +2,7 @@
 
 #include "engine/osc/SpectralWarp.h"
 #include "plugin/OscSources.h"
+#include "plugin/content/OscContentState.h"
 
 #include <cmath>
 
@@ -24,9 +25,9 @@ struct OscSpectralViews : OscDisplayFixture
         for (int i = 0; i < length; ++i)
             sample->left.push_back (0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * (i < length / 2 ? 440.0 : 2000.0) * i / 48000.0));
         sample->prepare (true);
-        auto sources = processor->getPendingSources (0);
+        auto sources = processor->oscillatorContent().getPendingSources (0);
         sources.sample = sample;
-        processor->setOscSources (0, sources);
+        processor->oscillatorContent().setOscSources (0, sources);
         return sample;
     }
 

@@ -1,4 +1,5 @@
 #include "engine/EngineMonitor.h"
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscDisplayTestSupport.h"
 #include "support/ProcessorInternals.h"
 
@@ -143,7 +144,7 @@ TEST_F (OscDisplayView, DrawsTheUserTableOrElseAFactoryTable)
     EXPECT_EQ (&d->getWavetable (holder), &tables.getTable (tables.size() - 1));
     EXPECT_EQ (holder, nullptr);
 
-    processor->installUserTable (0, { sineFrame(), sineFrame() }, "mine", false);
+    processor->oscillatorContent().installUserTable (0, { sineFrame(), sineFrame() }, "mine", false);
     set ("osc1Table", 46.0f);
     const auto& user = d->getWavetable (holder);
     ASSERT_NE (holder, nullptr);
@@ -161,7 +162,7 @@ TEST_F (OscDisplayView, LabelsTheFrameNearestThePositionAndDrawsAtMost32Slices)
     EXPECT_EQ (OscDisplay::sliceCount (1), 1);
 
     std::vector<std::vector<float>> frames (100, sineFrame());
-    processor->installUserTable (0, frames, "hundred", false);
+    processor->oscillatorContent().installUserTable (0, frames, "hundred", false);
     set ("osc1Table", 46.0f);
     set ("osc1Pos", 0.0f);
     auto d = makeDisplay();
@@ -179,7 +180,7 @@ TEST_F (OscDisplayView, LabelsTheFrameNearestThePositionAndDrawsAtMost32Slices)
 TEST_F (OscDisplayView, APlainSineRisesFromTheLeftEdgeIn2D)
 {
     const ScopedTheme theme (0);
-    processor->installUserTable (0, { sineFrame() }, "sine", false);
+    processor->oscillatorContent().installUserTable (0, { sineFrame() }, "sine", false);
     set ("osc1Table", 46.0f);
     auto d = makeDisplay();
     d->setView3D (false);

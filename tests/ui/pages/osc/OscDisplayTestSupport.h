@@ -3,6 +3,7 @@
 #include "engine/EngineMonitor.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
+#include "plugin/content/OscContentState.h"
 #include "ui/look/ThemeTestSupport.h"
 #include "ui/pages/osc/OscDisplay.h"
 
@@ -52,9 +53,9 @@ struct OscDisplayFixture : ::testing::Test
         SampleData::Ptr sample (new SampleData());
         sample->left = std::move (samples);
         sample->name = name;
-        auto sources = processor->getPendingSources (osc);
+        auto sources = processor->oscillatorContent().getPendingSources (osc);
         sources.sample = sample;
-        processor->setOscSources (osc, sources);
+        processor->oscillatorContent().setOscSources (osc, sources);
         return sample;
     }
 
@@ -83,9 +84,9 @@ struct OscDisplayFixture : ::testing::Test
             z.sample->name = "zone " + juce::String (n++);
             multi->zones.push_back (z);
         }
-        auto sources = processor->getPendingSources (osc);
+        auto sources = processor->oscillatorContent().getPendingSources (osc);
         sources.multi = multi;
-        processor->setOscSources (osc, sources);
+        processor->oscillatorContent().setOscSources (osc, sources);
         return multi;
     }
 

@@ -1,3 +1,4 @@
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscPage.h"
 
 #include "content/ContentFixtures.h"
@@ -94,7 +95,7 @@ TEST_F (OscPageTest, NoiseFaceFollowsTheLoadedSample)
     p.noiseView->timerCallback();
     EXPECT_EQ (faceOf(), (std::array<bool, 5> { false, false, false, false, true }));
 
-    processor->selectFactoryNoise (0);
+    processor->oscillatorContent().selectFactoryNoise (0);
     p.noiseView->timerCallback(); // the display reports the change and the page lays out again
     EXPECT_EQ (faceOf(), (std::array<bool, 5> { true, true, true, true, false }));
     EXPECT_EQ (p.noiseView->getHeight(), 60);
@@ -136,7 +137,7 @@ TEST_F (OscPageTest, AmpEnvKnobsFollowTheBeatSwitch)
 TEST_F (OscPageTest, GeigerFaceFollowsTheParameterAndTheTabs)
 {
     makePage();
-    processor->selectFactoryNoise (0);
+    processor->oscillatorContent().selectFactoryNoise (0);
     page->noiseView->timerCallback();
     ASSERT_TRUE (page->loopButton->isVisible());
 
@@ -255,7 +256,7 @@ TEST_F (OscPageTest, OnlyOneAudioFileOverNoiseIsTakenAsADrop)
 TEST_F (OscPageTest, ModeButtonsSetOneShotAndShowIt)
 {
     makePage();
-    processor->selectFactoryNoise (0);
+    processor->oscillatorContent().selectFactoryNoise (0);
     page->noiseView->timerCallback();
 
     page->oneShotButton->onClick();
@@ -305,7 +306,7 @@ TEST (OscPageEditorTest, DroppedNoiseTravelsEmbeddedInTheState)
     ASSERT_NE (embed, nullptr);
     EXPECT_TRUE (embed->isEnabled);
     page.handleNoiseMenuResult (embed->itemID, files);
-    EXPECT_TRUE (fixture.processor.hasEmbeddedNoise());
+    EXPECT_TRUE (fixture.processor.oscillatorContent().hasEmbeddedNoise());
 
     juce::MemoryBlock chunk;
     fixture.processor.getStateInformation (chunk);
@@ -314,8 +315,8 @@ TEST (OscPageEditorTest, DroppedNoiseTravelsEmbeddedInTheState)
 
     TavrinAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_TRUE (restored.isNoiseSample());
-    EXPECT_EQ (restored.getNoiseName(), "Rumble");
+    EXPECT_TRUE (restored.oscillatorContent().isNoiseSample());
+    EXPECT_EQ (restored.oscillatorContent().getNoiseName(), "Rumble");
     EXPECT_EQ (getParameterValue (restored.apvts, "noiseType"), 5.0f);
 }
 

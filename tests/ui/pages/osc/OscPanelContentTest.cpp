@@ -1,6 +1,7 @@
 // The oscillator panel's content paths: the Spectral source menu, the load menus, the arrows,
 // factory loading with each entry's settings, and what a failure leaves behind.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscContentTestSupport.h"
 
 #include "content/SampleToWavetable.h"
@@ -85,7 +86,7 @@ TEST_F (OscContentTest, SpectralSourceMenuLayoutAndEnableRules)
     // A sample named like a factory entry of the non-tonal side: ticked there.
     const auto file = contentFile ("mine/Bell Spectrum.wav");
     writeSaw (file, 110.0, 0.5);
-    ASSERT_EQ (processor->loadOscillatorFile (0, file), "");
+    ASSERT_EQ (processor->oscillatorContent().loadOscillatorFile (0, file), "");
     menu = spectralSourceMenu();
     for (const auto* text : { "Show Sample in folder", "Reload Sample", "Switch to Wavetable" })
         EXPECT_TRUE (enabled (menu, text)) << text;
@@ -135,7 +136,7 @@ TEST_F (OscContentTest, SourceMenuActions)
     EXPECT_EQ (errors, juce::StringArray { "This oscillator has no sample to turn into a wavetable." });
     EXPECT_EQ (juce::roundToInt (value ("osc1Type")), 4);
 
-    ASSERT_EQ (processor->loadOscillatorFile (0, file), "");
+    ASSERT_EQ (processor->oscillatorContent().loadOscillatorFile (0, file), "");
     spectralSourceMenu();
     choose (900);
     ASSERT_EQ (launcher.commands.size(), 1u);
@@ -144,12 +145,12 @@ TEST_F (OscContentTest, SourceMenuActions)
     // Reload reads the file as it is now.
     writeSaw (file, 220.0, 0.25);
     choose (901);
-    ASSERT_NE (processor->getSample (0), nullptr);
-    EXPECT_LT (processor->getSample (0)->left.size(), (size_t) 20000);
+    ASSERT_NE (processor->oscillatorContent().getSample (0), nullptr);
+    EXPECT_LT (processor->oscillatorContent().getSample (0)->left.size(), (size_t) 20000);
 
     choose (807);
     EXPECT_EQ (errors.size(), 1);
-    EXPECT_EQ (processor->getTableName (0), "saw (FFT 2048)");
+    EXPECT_EQ (processor->oscillatorContent().getTableName (0), "saw (FFT 2048)");
     EXPECT_EQ (juce::roundToInt (value ("osc1Type")), 0);
     EXPECT_TRUE (osc.tableBox.isVisible()); // refreshed for the new type
 
@@ -166,9 +167,9 @@ TEST_F (OscContentTest, SpectralTableFromAFactoryWavetable)
     spectralSourceMenu();
     choose (500 + 3);
     EXPECT_TRUE (errors.isEmpty()) << errors.joinIntoString ("\n");
-    ASSERT_NE (processor->getSample (0), nullptr);
-    EXPECT_TRUE (juce::File (processor->getSample (0)->path).isAChildOf (contentFile ("Spectral/From Wavetables")));
-    EXPECT_EQ (panel->sourceLabel.getText(), processor->getSample (0)->name);
+    ASSERT_NE (processor->oscillatorContent().getSample (0), nullptr);
+    EXPECT_TRUE (juce::File (processor->oscillatorContent().getSample (0)->path).isAChildOf (contentFile ("Spectral/From Wavetables")));
+    EXPECT_EQ (panel->sourceLabel.getText(), processor->oscillatorContent().getSample (0)->name);
 }
 
 TEST (OscLoadMenuTest, FoldersNestUnderFactoryAndNonTonalGroups)
@@ -238,8 +239,8 @@ TEST_F (OscContentTest, LoadMenusLoadFactoryContentAndOpenFolders)
     osc.loadClicked();
     const auto names = FactoryMultisamples::names();
     choose (2);
-    ASSERT_NE (processor->getMulti (0), nullptr);
-    EXPECT_EQ (processor->getMulti (0)->name, names[1]);
+    ASSERT_NE (processor->oscillatorContent().getMulti (0), nullptr);
+    EXPECT_EQ (processor->oscillatorContent().getMulti (0)->name, names[1]);
     EXPECT_EQ (osc.sourceLabel.getText(), names[1]);
     choose (1001);
 
@@ -275,7 +276,7 @@ TEST_F (OscContentTest, ArrowsStepTheFactoryListAndWrap)
     // A sample of the user's own is not listed: forward gives the first.
     const auto own = contentFile ("mine/own.wav");
     writeSaw (own, 110.0, 0.1);
-    ASSERT_EQ (processor->loadOscillatorFile (0, own), "");
+    ASSERT_EQ (processor->oscillatorContent().loadOscillatorFile (0, own), "");
     osc.stepContent (1);
     EXPECT_EQ (sampleName(), first);
 
@@ -283,9 +284,9 @@ TEST_F (OscContentTest, ArrowsStepTheFactoryListAndWrap)
     setParameter ("osc1Type", 2);
     const auto names = FactoryMultisamples::names();
     osc.stepContent (-1);
-    EXPECT_EQ (processor->getMulti (0)->name, names[names.size() - 1]);
+    EXPECT_EQ (processor->oscillatorContent().getMulti (0)->name, names[names.size() - 1]);
     osc.stepContent (1);
-    EXPECT_EQ (processor->getMulti (0)->name, names[0]);
+    EXPECT_EQ (processor->oscillatorContent().getMulti (0)->name, names[0]);
     EXPECT_TRUE (errors.isEmpty()) << errors.joinIntoString ("\n");
 }
 
@@ -395,7 +396,7 @@ TEST_F (OscContentTest, AFirstFactoryRequestRendersOnAWorkerAndLoadsWhenDone)
     panel.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, MessageThreadBudget::milliseconds) << "the render stops without a long wait";
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (processor->getMulti (0), nullptr);
+    EXPECT_EQ (processor->oscillatorContent().getMulti (0), nullptr);
     EXPECT_FALSE (FactoryMultisamples::isInstalled());
 }
 

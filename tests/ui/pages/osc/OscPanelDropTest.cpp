@@ -1,6 +1,7 @@
 // Files dragged onto an oscillator panel, through the drop-target methods: which sets are
 // taken, the import overlay over a wavetable oscillator, and what each drop loads.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscContentTestSupport.h"
 
 #include "support/GuiTestSupport.h"
@@ -157,13 +158,13 @@ TEST_F (OscDropTest, DropsTable)
         }
         EXPECT_EQ (overlay.message, c.message);
         EXPECT_EQ (overlay.isVisible(), c.choice >= 0);
-        EXPECT_EQ (processor->getUserTable (0), nullptr); // nothing before the delay
+        EXPECT_EQ (processor->oscillatorContent().getUserTable (0), nullptr); // nothing before the delay
 
         runMessages (120);
         EXPECT_FALSE (overlay.isVisible());
         EXPECT_EQ (errors.joinIntoString ("|"), c.error);
         EXPECT_EQ (juce::roundToInt (value ("osc1Type")), c.typeAfter);
-        EXPECT_EQ (processor->getUserTable (0) == nullptr ? juce::String() : processor->getTableName (0), c.tableName);
+        EXPECT_EQ (processor->oscillatorContent().getUserTable (0) == nullptr ? juce::String() : processor->oscillatorContent().getTableName (0), c.tableName);
         EXPECT_EQ (sampleName(), c.sample);
         panel.reset();
     }
@@ -177,7 +178,7 @@ TEST_F (OscDropTest, ImportAfterThePanelClosedDoesNothing)
     EXPECT_TRUE (overlay.isVisible());
     panel.reset();
     runMessages (120);
-    EXPECT_EQ (processor->getUserTable (0), nullptr);
+    EXPECT_EQ (processor->oscillatorContent().getUserTable (0), nullptr);
     EXPECT_TRUE (errors.isEmpty());
 }
 
@@ -206,7 +207,7 @@ TEST (OscDropEditorTest, SawDroppedOn2048BecomesTheTableTheDisplayDraws)
     runMessages (150);
 
     EXPECT_FALSE (overlay.isVisible());
-    EXPECT_EQ (f.processor.getTableName (0), "saw (FFT 2048)");
+    EXPECT_EQ (f.processor.oscillatorContent().getTableName (0), "saw (FFT 2048)");
     EXPECT_EQ (juce::roundToInt (getParameterValue (f.processor.apvts, "osc1Type")), 0);
 
     const auto after = GuiTest::paintToImage (panel->display);

@@ -1,3 +1,4 @@
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscPanel.h"
 
 #include "content/ContentFixtures.h"
@@ -330,7 +331,7 @@ TEST_F (OscPanelTest, WavetablePositionReadsFramesAndParsesBack)
     EXPECT_DOUBLE_EQ (OscPanel::positionFromText ("7", 1), 0.0);
 
     auto panel = makePanel();
-    const auto frames = processor->getTableFrameCount (0);
+    const auto frames = processor->oscillatorContent().getTableFrameCount (0);
     auto& slider = panel->knobFor ("Pos")->slider;
     EXPECT_EQ (slider.getTextFromValue (1.0), juce::String (juce::jmax (1, frames)));
     EXPECT_EQ (slider.getTextFromValue (0.0), "1");
@@ -421,7 +422,7 @@ TEST_F (OscPanelTest, WTPosReadsTheFrameTheDisplayNamesAndTheVoicePlays)
     auto& knob = *panel->knobFor ("Pos");
     const auto pos = value ("osc1Pos");
     ASSERT_NEAR (pos, 0.6667f, 1.0e-4f);
-    ASSERT_EQ (processor->getTableFrameCount (0), 64);
+    ASSERT_EQ (processor->oscillatorContent().getTableFrameCount (0), 64);
     EXPECT_EQ (valueBoxOf (knob).getText(), "43");
 
     // 43 frames, frame f a sine on harmonic f + 1: the strongest harmonic names the frame.
@@ -432,8 +433,8 @@ TEST_F (OscPanelTest, WTPosReadsTheFrameTheDisplayNamesAndTheVoicePlays)
             audio.push_back (0.5f * std::sin (juce::MathConstants<float>::twoPi * (float) ((f + 1) * i) / 2048.0f));
     const auto wav = ContentFixtures::folder ("wtpos").getChildFile ("forty-three.wav");
     ASSERT_TRUE (ContentFixtures::writeWav (wav, { audio }, 48000.0, 24));
-    ASSERT_EQ (processor->loadOscillatorFile (0, wav), "");
-    ASSERT_EQ (processor->getTableFrameCount (0), frames);
+    ASSERT_EQ (processor->oscillatorContent().loadOscillatorFile (0, wav), "");
+    ASSERT_EQ (processor->oscillatorContent().getTableFrameCount (0), frames);
 
     panel->timerCallback();
     const auto shown = valueBoxOf (knob).getText();
@@ -597,10 +598,10 @@ TEST_F (OscPanelTest, NameLabelShowsTheLoadedContent)
     sample->name = "Glass";
     MultiData::Ptr multi (new MultiData());
     multi->name = "Keys";
-    auto sources = processor->getPendingSources (0);
+    auto sources = processor->oscillatorContent().getPendingSources (0);
     sources.sample = sample;
     sources.multi = multi;
-    processor->setOscSources (0, sources);
+    processor->oscillatorContent().setOscSources (0, sources);
 
     auto panel = makePanel();
     EXPECT_EQ (panel->sourceLabel.getText(), "Glass");
@@ -613,7 +614,7 @@ TEST_F (OscPanelTest, NameLabelShowsTheLoadedContent)
     multi->name = "Strings";
     sources.sample = sample;
     sources.multi = multi;
-    processor->setOscSources (0, sources);
+    processor->oscillatorContent().setOscSources (0, sources);
     EXPECT_EQ (panel->sourceLabel.getText(), "Keys");
     processor->patchState().announceChange();
     EXPECT_EQ (panel->sourceLabel.getText(), "Keys") << "not before the frame";

@@ -1,3 +1,6 @@
+#include "plugin/settings/EngineSettings.h"
+#include "plugin/settings/MidiMapState.h"
+#include "plugin/settings/TuningState.h"
 #include "ui/pages/presets/LibraryMenusTestSupport.h"
 #include "ui/pages/presets/MainMenu.h"
 
@@ -79,11 +82,11 @@ TEST (MainMenu, MidiMapItemsCountMappedControllersAndSaveAsXml)
     EXPECT_TRUE (prompts.messages.isEmpty()) << prompts.messages.joinIntoString ("\n");
 
     MainMenu::handleResult (rig.processor, MainMenu::clearMidiMapId, nullptr);
-    EXPECT_EQ (rig.processor.countMappedControllers(), 0);
+    EXPECT_EQ (rig.processor.getMidiMapState().countMappedControllers(), 0);
 
     prompts.chosenFiles.push_back (folder.getChildFile ("x.xml"));
     MainMenu::handleResult (rig.processor, MainMenu::loadMidiMapId, nullptr);
-    EXPECT_EQ (rig.processor.countMappedControllers(), 2);
+    EXPECT_EQ (rig.processor.getMidiMapState().countMappedControllers(), 2);
 
     // A file that is no map: the processor's text in a box titled "MIDI Map".
     const auto junk = folder.getChildFile ("junk.xml");
@@ -107,7 +110,7 @@ TEST (MainMenu, TuningItemNamesTheLoadedScaleAndResets)
     EXPECT_TRUE (prompts.messages.isEmpty()) << prompts.messages.joinIntoString ("\n");
     EXPECT_EQ (prompts.choosers[0].patterns, "*.tun;*.scl");
 
-    const auto name = rig.processor.getTuningName();
+    const auto name = rig.processor.getTuningState().getTuningName();
     ASSERT_TRUE (name.isNotEmpty());
     EXPECT_EQ (menuLine (MainMenu::build (rig.processor), MainMenu::resetTuningId), "Reset Tuning  [" + name + "] #16");
 
@@ -138,7 +141,7 @@ TEST (MainMenu, MpeAndNoteExpressionSwitches)
     EXPECT_FALSE (p.getEngineSettings().isMpeEnabled());
 
     // A restored range outside the offered seven ticks none of them.
-    p.setMpeBendRange (50);
+    p.getEngineSettings().setMpeBendRange (50);
     const auto lines = describeMenu (MainMenu::build (p));
     EXPECT_TRUE (lines.contains ("MPE Bend Range (50) >"));
     for (const auto& line : lines)

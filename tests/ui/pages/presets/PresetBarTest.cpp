@@ -1,3 +1,4 @@
+#include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "plugin/mod/ModMatrixStateAccess.h"
 
@@ -276,7 +277,7 @@ TEST (PresetBar, AProjectReopenedByTheHostShowsThePresetItWasSavedWith)
         PresetRig rig ("reopened-save");
         const auto file = rig.write ("User/Lead/LD - Soft Sine.tavrin", { "LD - Soft Sine", "Ana", "Lead", "Round" });
         ASSERT_TRUE (rig.manager.loadPreset (file));
-        ASSERT_TRUE (rig.processor.addModSlot (1, 2, 0.5f));
+        ASSERT_TRUE (rig.processor.modMatrix().addSlot (1, 2, 0.5f));
         rig.processor.getStateInformation (chunk);
     }
 

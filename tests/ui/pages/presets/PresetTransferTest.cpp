@@ -1,3 +1,5 @@
+#include "plugin/settings/MidiMapState.h"
+#include "plugin/settings/TuningState.h"
 #include "ui/pages/presets/LibraryMenusTestSupport.h"
 #include "ui/pages/presets/MainMenu.h"
 #include "ui/pages/presets/PresetTransfer.h"
@@ -188,8 +190,8 @@ TEST (PresetTransfer, ChoosersAndQuestionsAnsweredAfterTheEditorClosedDoNothing)
     tuning.replaceWithText ("! Fifths.scl\nPure fifths\n 2\n!\n 701.955\n 2/1\n");
     const auto mapFile = rig.outside.getChildFile ("Map.xml");
     MidiMapStateAccess::entry (rig.processor.getMidiMapState(), 7).store (3);
-    ASSERT_TRUE (rig.processor.exportMidiMap (mapFile).isEmpty());
-    rig.processor.clearMidiMap();
+    ASSERT_TRUE (rig.processor.getMidiMapState().exportFile (mapFile).isEmpty());
+    rig.processor.getMidiMapState().clear();
     rig.edit ("fltCutoff", 0.9f);
     const auto current = rig.manager.getCurrentPresetFile();
 
@@ -229,8 +231,8 @@ TEST (PresetTransfer, ChoosersAndQuestionsAnsweredAfterTheEditorClosedDoNothing)
     EXPECT_NEAR (rig.cutoff(), 0.9f, 1.0e-3f) << "nothing loaded";
     EXPECT_FALSE (exported.exists());
     EXPECT_FALSE (rig.outside.getChildFile ("Saved.xml").exists());
-    EXPECT_TRUE (rig.processor.getTuningName().isEmpty());
-    EXPECT_EQ (rig.processor.countMappedControllers(), 0);
+    EXPECT_TRUE (rig.processor.getTuningState().getTuningName().isEmpty());
+    EXPECT_EQ (rig.processor.getMidiMapState().countMappedControllers(), 0);
     EXPECT_TRUE (rig.prompts.messages.isEmpty()) << rig.prompts.messages.joinIntoString ("\n");
 }
 

@@ -1,3 +1,4 @@
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 
 #include "ui/pages/wavetable/BrushShapes.h"
@@ -184,7 +185,7 @@ TEST (WaveDrawView, AStrokeIsAppliedOnce150MsAfterTheMouseUp)
     EXPECT_TRUE (d.panel.edited);
     EXPECT_EQ (d.panel.getTimerInterval(), 150);
     ASSERT_GE (waitForApply (d.panel), 0.0);
-    EXPECT_GT (p.getTableFrames (0)[0][1024], 0.4f); // the played table is normalised
+    EXPECT_GT (p.oscillatorContent().getTableFrames (0)[0][1024], 0.4f); // the played table is normalised
 }
 
 } // namespace waveDrawViewTest

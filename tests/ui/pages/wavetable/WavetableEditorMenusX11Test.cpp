@@ -4,6 +4,7 @@
 // example is applied and the export dialog writes the file named in it.
 // Run by the x11 test entry; skipped without a display.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 #include "ui/pages/wavetable/WavetableEditorWindow.h"
 #include "ui/pages/wavetable/WavetableMenus.h"
@@ -126,7 +127,7 @@ TEST (WavetableEditorMenusX11, MenusShownAndChosenAndTheExportDialogWrites)
     chooseFromMenu (panel.tableButton, WavetableMenus::table(), 1000 + chosen);
     EXPECT_EQ (panel.tableName, wavetableChoiceNames()[chosen]);
     ASSERT_GE (WavetableTest::waitForApply (panel), 0.0);
-    EXPECT_EQ (p.getTableName (0), wavetableChoiceNames()[chosen] + " (edited)");
+    EXPECT_EQ (p.oscillatorContent().getTableName (0), wavetableChoiceNames()[chosen] + " (edited)");
 
     // REMOVE: with 7 frames only "4 (Keep 1/64)" can be reached in "Reduce to".
     panel.setTable (WavetableTest::constantFrames (7), "Seven");
@@ -179,7 +180,7 @@ TEST (WavetableEditorMenusX11, MenusShownAndChosenAndTheExportDialogWrites)
     panel.importFile (folder.getChildFile ("chosen.wav"));
     EXPECT_EQ (panel.tableName, "chosen");
     EXPECT_EQ (panel.frames.size(), 2u);
-    EXPECT_EQ (p.getTableName (0), "chosen");
+    EXPECT_EQ (p.oscillatorContent().getTableName (0), "chosen");
 
     window.reset();
 }

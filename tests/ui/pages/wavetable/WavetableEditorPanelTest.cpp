@@ -1,3 +1,4 @@
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 
 #include "content/ContentFixtures.h"
@@ -40,9 +41,9 @@ TEST (WavetableEditorPanel, OpensOnTheOscillatorsTableCleanWithKeyMarksUpToSixte
     PanelRig rig (p);
     auto& panel = rig.panel;
 
-    EXPECT_EQ (panel.tableName, p.getTableName (0));
+    EXPECT_EQ (panel.tableName, p.oscillatorContent().getTableName (0));
     EXPECT_EQ (panel.tableButton.getButtonText(), panel.tableName);
-    EXPECT_EQ (panel.frames.size(), p.getTableFrames (0).size());
+    EXPECT_EQ (panel.frames.size(), p.oscillatorContent().getTableFrames (0).size());
     EXPECT_FALSE (panel.edited);
     EXPECT_FALSE (panel.isTimerRunning());
     EXPECT_EQ (panel.positionLabel.getText(), "1 / " + juce::String ((int) panel.frames.size()));
@@ -235,8 +236,8 @@ TEST (WavetableEditorPanel, OscillatorButtonsApplyThenSwitch)
 
     EXPECT_EQ (changedTo, 1);
     EXPECT_EQ (panel.oscIndex, 1);
-    EXPECT_EQ (p.getTableName (0), nameA + " (edited)");
-    EXPECT_EQ (panel.tableName, p.getTableName (1));
+    EXPECT_EQ (p.oscillatorContent().getTableName (0), nameA + " (edited)");
+    EXPECT_EQ (panel.tableName, p.oscillatorContent().getTableName (1));
     EXPECT_EQ (panel.tableName, wavetableChoiceNames()[3]);
     EXPECT_FALSE (panel.edited);
     EXPECT_FALSE (panel.oscButtons[0].getToggleState());
@@ -274,7 +275,7 @@ TEST (WavetableEditorPanel, ApplyInstallsAnEditedUserTableNamedOnce)
             panel.edited = true;
             panel.applyToOscillator();
             EXPECT_FALSE (panel.edited);
-            EXPECT_EQ (p.getTableName (0), c.installed) << c.name;
+            EXPECT_EQ (p.oscillatorContent().getTableName (0), c.installed) << c.name;
             EXPECT_EQ (panel.tableName, c.installed);
             EXPECT_EQ (panel.tableButton.getButtonText(), c.installed);
             EXPECT_TRUE (applied (panel));
@@ -286,7 +287,7 @@ TEST (WavetableEditorPanel, ApplyInstallsAnEditedUserTableNamedOnce)
     const auto& state = p.apvts.state;
     EXPECT_FALSE ((bool) state.getProperty ("osc1TableKeepLevels"));
     EXPECT_EQ (state.getProperty ("osc1TableFile").toString(), "");
-    EXPECT_EQ (p.getTableFrames (0).size(), 2u);
+    EXPECT_EQ (p.oscillatorContent().getTableFrames (0).size(), 2u);
 
     // The processor stores the document after its own debounce.
     const auto start = juce::Time::getMillisecondCounter();
@@ -340,7 +341,7 @@ TEST (WavetableEditorPanel, AnUndoInTheMainWindowReachesTheOpenEditor)
     panel.followOscillator();
     EXPECT_EQ (panel.tableName, "Two Sines");
     EXPECT_EQ (panel.tableButton.getButtonText(), "Two Sines");
-    EXPECT_TRUE (panel.frames == p.getTableFrames (0));
+    EXPECT_TRUE (panel.frames == p.oscillatorContent().getTableFrames (0));
     EXPECT_EQ (panel.frames.size(), imported.size());
     EXPECT_FALSE (panel.edited);
 
@@ -410,7 +411,7 @@ TEST (WavetableEditorPanel, DestroyingThePanelAppliesAPendingEdit)
         rig.panel.frameEdited (true);
         EXPECT_TRUE (rig.panel.isTimerRunning());
     }
-    EXPECT_EQ (p.getTableName (0), "Lost (edited)");
+    EXPECT_EQ (p.oscillatorContent().getTableName (0), "Lost (edited)");
 }
 
 } // namespace wavetableEditorPanelTest

@@ -1,6 +1,7 @@
 // End to end: an edit in the wavetable editor reaches the sound by itself and survives a
 // state round trip.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 
 #include "engine/tables/FactoryWavetables.h"
@@ -79,12 +80,12 @@ TEST (WavetableEditorSound, AnEditedFrameIsHeardAfterTheTimerAndRestoredWithTheS
     }
 
     EXPECT_LT (worstHarmonicDb (rig), -60.0);
-    EXPECT_EQ (rig.p.getTableName (0), "Analog Saw (edited)");
+    EXPECT_EQ (rig.p.oscillatorContent().getTableName (0), "Analog Saw (edited)");
 
     rig.p.getStateInformation (chunk);
     ProcessorRender::Rig restored;
     restored.p.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (restored.p.getTableName (0), "Analog Saw (edited)");
+    EXPECT_EQ (restored.p.oscillatorContent().getTableName (0), "Analog Saw (edited)");
     restored.set ("osc1Pos", 0.0f); // set raw above, so not part of the chunk
     EXPECT_LT (worstHarmonicDb (restored), -60.0);
 }
@@ -207,7 +208,7 @@ TEST (WavetableEditorSound, AFactoryTableChosenFromTheTableMenuPlaysAsTheEditedT
     const auto waited = WavetableTest::waitForApply (panel);
     ASSERT_GE (waited, 40.0); // the factory load waits 50 ms before it applies …
     EXPECT_LT (waited, 1000.0); // … and no longer than a timer tick after that
-    EXPECT_EQ (rig.p.getTableName (0), wavetableChoiceNames()[vowel] + " (edited)");
+    EXPECT_EQ (rig.p.oscillatorContent().getTableName (0), wavetableChoiceNames()[vowel] + " (edited)");
     expectSameProfile (harmonicProfile (rig), expected);
 }
 
@@ -237,7 +238,7 @@ TEST (WavetableEditorSound, OscillatorAExportedAndImportedIntoBPlaysAsA)
         ASSERT_EQ (panel.getStatusText(), "Exported A.wav");
         panel.selectOscillator (1);
         panel.importFile (file);
-        ASSERT_EQ (rig.p.getTableName (1), "A");
+        ASSERT_EQ (rig.p.oscillatorContent().getTableName (1), "A");
     }
 
     playOnlyB (rig);

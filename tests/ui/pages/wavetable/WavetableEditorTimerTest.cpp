@@ -3,6 +3,7 @@
 // A loaded machine may run timers late: the checks that nothing happened yet are made only
 // while the elapsed time really is below the delay.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST (WavetableEditorTimer, ABurstOfFinishedEditsAppliesOnce150MsAfterTheLast)
     ASSERT_GE (waited, 0.0);
     EXPECT_GE (waited, 150.0 - slackMs);
     EXPECT_FALSE (panel.edited);
-    EXPECT_NEAR (p.getTableFrames (0)[0][2], 0.5f, 0.02f); // the played frames are band-limited
+    EXPECT_NEAR (p.oscillatorContent().getTableFrames (0)[0][2], 0.5f, 0.02f); // the played frames are band-limited
 
     // Nothing more follows.
     panel.statusLabel.setText ({}, juce::dontSendNotification);
@@ -111,7 +112,7 @@ TEST (WavetableEditorTimer, AFactoryStepAppliesAfter50Ms)
     const auto waited = waitForApply (panel);
     ASSERT_GE (waited, 0.0);
     EXPECT_GE (waited, 50.0 - slackMs);
-    EXPECT_EQ (p.getTableName (0), panel.tableName);
+    EXPECT_EQ (p.oscillatorContent().getTableName (0), panel.tableName);
     EXPECT_TRUE (panel.tableName.endsWith (" (edited)"));
 }
 
@@ -120,13 +121,13 @@ TEST (WavetableEditorTimer, ReloadingDropsAPendingEdit)
     TavrinAudioProcessor p;
     PanelRig rig (p);
     auto& panel = rig.panel;
-    const auto name = p.getTableName (0);
+    const auto name = p.oscillatorContent().getTableName (0);
 
     panel.frameEdited (true);
     panel.loadOscillatorTable();
     pumpFor (250.0);
     EXPECT_EQ (panel.getStatusText(), "");
-    EXPECT_EQ (p.getTableName (0), name);
+    EXPECT_EQ (p.oscillatorContent().getTableName (0), name);
 }
 
 } // namespace wavetableEditorTimerTest

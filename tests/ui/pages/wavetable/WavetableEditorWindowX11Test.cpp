@@ -3,6 +3,7 @@
 // title bar's close button clicked through the window; each oscillator's pencil with its own
 // window. Run by the x11 test entry; skipped without a display.
 
+#include "plugin/content/OscContentState.h"
 #include "ui/pages/wavetable/WavetableEditorTestSupport.h"
 #include "ui/pages/wavetable/WavetableEditorWindow.h"
 
@@ -44,7 +45,7 @@ TEST (WavetableEditorWindowX11, OpensHidesOnCloseAndReloadsOnTheNextRequest)
 
     auto& panel = window->getPanel();
     EXPECT_NEAR (panel.getWidth(), 1180, 4); // inside the window's thin border
-    EXPECT_EQ (panel.tableName, p.getTableName (0));
+    EXPECT_EQ (panel.tableName, p.oscillatorContent().getTableName (0));
     GuiTest::pump (100);
 
     // Closing hides; the pending edit is applied by the hidden window.
@@ -53,7 +54,7 @@ TEST (WavetableEditorWindowX11, OpensHidesOnCloseAndReloadsOnTheNextRequest)
     window->closeButtonPressed();
     EXPECT_FALSE (window->isVisible());
     ASSERT_GE (WavetableTest::waitForApply (panel), 0.0);
-    const auto appliedName = p.getTableName (0);
+    const auto appliedName = p.oscillatorContent().getTableName (0);
     EXPECT_TRUE (appliedName.endsWith (" (edited)"));
 
     // The next request reloads the same window; B retitles it.
@@ -120,7 +121,7 @@ TEST (WavetableEditorWindowX11, EachPencilBringsBackItsPanelsOwnWindow)
     first.getPanel().frames[0] = WavetableTest::sineFrame (0.5f, 2);
     first.getPanel().frameEdited (true);
     EXPECT_EQ (&WavetableEditorWindow::open (owned[0], p, 0, colourA, opener), &first);
-    EXPECT_TRUE (p.getTableName (0).endsWith (" (edited)"));
+    EXPECT_TRUE (p.oscillatorContent().getTableName (0).endsWith (" (edited)"));
     EXPECT_FALSE (first.getPanel().edited);
 
     // B's pencil while A's window shows: B's own window, on B, in B's colour, beside A's.
@@ -145,7 +146,7 @@ TEST (WavetableEditorWindowX11, EachPencilBringsBackItsPanelsOwnWindow)
     first.getPanel().frames[0] = WavetableTest::sineFrame (0.25f, 2);
     first.getPanel().frameEdited (true);
     EXPECT_EQ (&WavetableEditorWindow::open (owned[0], p, 0, colourA, opener), &first);
-    EXPECT_TRUE (p.getTableName (2).endsWith (" (edited)"));
+    EXPECT_TRUE (p.oscillatorContent().getTableName (2).endsWith (" (edited)"));
     EXPECT_EQ (first.getPanel().oscIndex, 2);
     EXPECT_EQ (first.getName(), "Wavetable Editor - OSC C");
 
@@ -157,8 +158,8 @@ TEST (WavetableEditorWindowX11, EachPencilBringsBackItsPanelsOwnWindow)
     third.getPanel().frames[1] = WavetableTest::sineFrame (0.75f, 5);
     third.getPanel().frameEdited (true);
     ASSERT_GE (WavetableTest::waitForApply (third.getPanel()), 0.0);
-    EXPECT_EQ (first.getPanel().frames, p.getTableFrames (2)) << "the other window kept its stale copy";
-    EXPECT_EQ (first.getPanel().tableName, p.getTableName (2));
+    EXPECT_EQ (first.getPanel().frames, p.oscillatorContent().getTableFrames (2)) << "the other window kept its stale copy";
+    EXPECT_EQ (first.getPanel().tableName, p.oscillatorContent().getTableName (2));
 
     // Closed, a window comes back by its own pencil only.
     second.closeButtonPressed();
