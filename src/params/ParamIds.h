@@ -125,6 +125,8 @@ namespace ParamIds
     inline const juce::ParameterID clipTranspose { "clipTranspose", parameterVersionHint };
     inline const juce::ParameterID clipSpeed { "clipSpeed", parameterVersionHint };
     inline const juce::ParameterID clipQuant { "clipQuant", parameterVersionHint };
+    /** The clip player's four controls: length, transpose, speed and launch quantisation. */
+    inline const std::array<const juce::ParameterID*, 4> clipControls { &clipLength, &clipTranspose, &clipSpeed, &clipQuant };
 
     // Arpeggiator modulation amounts
     inline const juce::ParameterID arpModLatch { "arpModLatch", parameterVersionHint };
@@ -140,6 +142,11 @@ namespace ParamIds
     inline const juce::ParameterID arpModChance { "arpModChance", parameterVersionHint };
     inline const juce::ParameterID arpModDecay { "arpModDecay", parameterVersionHint };
     inline const juce::ParameterID arpModTarget { "arpModTarget", parameterVersionHint };
+    /** The arpeggiator's modulation amounts, in layout order. */
+    inline const std::array<const juce::ParameterID*, 13> arpMods { &arpModLatch, &arpModThru, &arpModShape, &arpModRate,
+                                                                    &arpModRShape, &arpModShift, &arpModRange, &arpModOffset,
+                                                                    &arpModRepeats, &arpModGate, &arpModChance, &arpModDecay,
+                                                                    &arpModTarget };
 
     // Performance, voicing and output
     inline const juce::ParameterID seqSteps { "seqSteps", parameterVersionHint };

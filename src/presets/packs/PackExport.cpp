@@ -1,6 +1,7 @@
 #include "presets/packs/PackExport.h"
 
 #include "content/AudioFileReader.h"
+#include "params/ParamIds.h"
 #include "platform/SafeFile.h"
 #include "platform/XmlDepth.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -243,7 +244,7 @@ namespace PresetPacks
 
             for (int n = 1; n <= 3; ++n)
                 resetWhenOff ("osc" + juce::String (n), "osc" + juce::String (n) + "On");
-            resetWhenOff ("noise", "noiseOn");
+            resetWhenOff ("noise", ParamIds::noiseOn.getParamID());
         }
 
         std::unique_ptr<juce::XmlElement> buildPackXml (const PackInfo& info, const ExportResult& result, juce::Time start)
