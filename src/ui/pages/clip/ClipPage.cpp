@@ -1,5 +1,6 @@
 #include "ui/pages/clip/ClipPage.h"
 
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/arp/ArpSlotBank.h"
 #include "plugin/clips/ClipBank.h"
@@ -254,7 +255,7 @@ void ClipPage::buildControls()
 
     if (! patternMode)
     {
-        const char* ids[] = { "clipLength", "clipTranspose", "clipSpeed", "clipQuant" };
+        const juce::String ids[] = { ParamIds::clipLength.getParamID(), ParamIds::clipTranspose.getParamID(), ParamIds::clipSpeed.getParamID(), ParamIds::clipQuant.getParamID() };
         const char* labels[] = { "LENGTH", "TRANS", "RATE", "L. QUANT" };
         for (int i = 0; i < 4; ++i)
         {
@@ -588,8 +589,8 @@ void ClipPage::selectAllNotes()
     pianoRoll.repaint();
 }
 
-int ClipPage::scaleIndex() const { return (int) getParameterValue (processor.apvts, "scaleType"); }
-int ClipPage::scaleRoot() const { return (int) getParameterValue (processor.apvts, "scaleKey"); }
+int ClipPage::scaleIndex() const { return (int) getParameterValue (processor.apvts, ParamIds::scaleType.getParamID()); }
+int ClipPage::scaleRoot() const { return (int) getParameterValue (processor.apvts, ParamIds::scaleKey.getParamID()); }
 
 bool ClipPage::inScale (int pitch) const
 {

@@ -1,10 +1,11 @@
 #include "ui/pages/osc/GrainWindowView.h"
 
 #include "engine/osc/GrainWindow.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamChoices.h"
-#include "params/ParamIds.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -19,10 +20,10 @@ namespace
 
 GrainWindowView::GrainWindowView (TavrinAudioProcessor& p, int index, juce::Colour c)
     : processor (p), oscIndex (juce::jlimit (0, 2, index)), colour (c),
-      amountField (p, oscId (oscIndex, "GrWinAmt"), "AMOUNT", c, percent),
-      amountRandField (p, oscId (oscIndex, "GrWinAmtRand"), "RAND", c, percent),
-      skewField (p, oscId (oscIndex, "GrWinSkew"), "SKEW", c, percent),
-      skewRandField (p, oscId (oscIndex, "GrWinSkewRand"), "RAND", c, percent)
+      amountField (p, oscId (oscIndex, ParamSuffix::Osc::grWinAmt), "AMOUNT", c, percent),
+      amountRandField (p, oscId (oscIndex, ParamSuffix::Osc::grWinAmtRand), "RAND", c, percent),
+      skewField (p, oscId (oscIndex, ParamSuffix::Osc::grWinSkew), "SKEW", c, percent),
+      skewRandField (p, oscId (oscIndex, ParamSuffix::Osc::grWinSkewRand), "RAND", c, percent)
 {
     setTooltip ("Grain window: drag the curve left / right for Skew, up / down for Amount (double-click resets)");
     amountField.setTooltip ("How much of each grain fades in and out (100 = the whole shape, 0 = flat)");
@@ -32,7 +33,7 @@ GrainWindowView::GrainWindowView (TavrinAudioProcessor& p, int index, juce::Colo
 
     shapeBox.addItemList (grainWindowChoices(), 1);
     shapeBox.setTooltip ("Shape of the grain window");
-    shapeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, "GrWinShape"), shapeBox);
+    shapeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::grWinShape), shapeBox);
 
     for (juce::Component* child : { (juce::Component*) &amountField, (juce::Component*) &amountRandField,
                                     (juce::Component*) &skewField, (juce::Component*) &skewRandField, (juce::Component*) &shapeBox })

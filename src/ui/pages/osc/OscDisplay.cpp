@@ -6,8 +6,8 @@
 #include "engine/tables/FactoryWavetables.h"
 #include "engine/tables/Wavetable.h"
 #include "factory/FactoryMultisamples.h"
-#include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "plugin/TavrinAudioProcessor.h"
 #include "platform/GlobalPrefs.h"
 #include "plugin/content/CurveState.h"
 #include "plugin/content/OscContentState.h"
@@ -37,8 +37,8 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
                     = { ranged, processor.modMatrix().findDestination (ranged->getParameterID()),
                         CachedParameterValue (ranged, processor.apvts.getRawParameterValue (ranged->getParameterID())) };
     typeParam = findParam ("Type");
-    seqModeParam.parameter = processor.apvts.getParameter ("seqMode");
-    seqModeParam.value = CachedParameterValue (seqModeParam.parameter, processor.apvts.getRawParameterValue ("seqMode"));
+    seqModeParam.parameter = processor.apvts.getParameter (ParamIds::seqMode.getParamID());
+    seqModeParam.value = CachedParameterValue (seqModeParam.parameter, processor.apvts.getRawParameterValue (ParamIds::seqMode.getParamID()));
 
     for (auto* button : { &view2DButton, &view3DButton })
     {

@@ -2,6 +2,7 @@
 // (level, bright-wave colour, zone activity, trails, unison positions and overlay) and
 // decides whether anything visible changed enough to repaint.
 
+#include "params/ParamIds.h"
 #include "plugin/content/CurveState.h"
 #include "plugin/content/OscContentState.h"
 #include "plugin/mod/ModMatrixState.h"
@@ -271,7 +272,7 @@ void OscDisplay::advanceUnison (double dt)
 
 void OscDisplay::buildWatchedParams()
 {
-    const auto prefix = "osc" + juce::String (oscIndex + 1);
+    const auto prefix = oscId (oscIndex, {});
     for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         {

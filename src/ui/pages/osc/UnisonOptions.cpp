@@ -1,8 +1,9 @@
 #include "ui/pages/osc/UnisonOptions.h"
 
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamChoices.h"
-#include "params/ParamIds.h"
 #include "ui/widgets/EditorModSources.h"
 
 namespace
@@ -15,12 +16,12 @@ namespace
 UnisonOptions::UnisonOptions (TavrinAudioProcessor& p, int index, juce::Colour c)
     : processor (p), oscIndex (juce::jlimit (0, 2, index)), colour (c)
 {
-    const auto type = (int) getParameterValue (processor.apvts, oscId (oscIndex, "Type"));
+    const auto type = (int) getParameterValue (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::type));
 
     mode.addItemList (unisonModeChoices(), 1);
     stack.addItemList (unisonStackChoices(), 1);
-    modeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, "UniMode"), mode);
-    stackAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, "UniStack"), stack);
+    modeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::uniMode), mode);
+    stackAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::uniStack), stack);
     mode.setTooltip ("How the detuned voices are spread: Linear (even), Super (supersaw), Exp, Inv, Random");
     stack.setTooltip ("Stack octaves (or an octave + fifth) on the unison voices");
     addAndMakeVisible (mode);

@@ -1,7 +1,8 @@
 #include "ui/pages/osc/ZoneEnvView.h"
 
-#include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
+#include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -14,16 +15,16 @@ namespace
 
 ZoneEnvView::ZoneEnvView (TavrinAudioProcessor& p, int index, juce::Colour c)
     : processor (p), oscIndex (juce::jlimit (0, 2, index)), colour (c),
-      velocityField (p, oscId (oscIndex, "VelTrk"), "VEL TRACK", c,
+      velocityField (p, oscId (oscIndex, ParamSuffix::Osc::velTrk), "VEL TRACK", c,
                      [] (double v) { return juce::String (juce::roundToInt (v * 100.0)); })
 {
     overrideSwitch.setColour (juce::ToggleButton::tickColourId, colour);
     overrideSwitch.setTooltip ("Envelope override: this oscillator follows this envelope instead of Env 1");
-    overrideAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, oscId (oscIndex, "ZoneOn"), overrideSwitch);
+    overrideAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::zoneOn), overrideSwitch);
 
     velocitySwitch.setColour (juce::ToggleButton::tickColourId, colour);
     velocitySwitch.setTooltip ("Velocity track on / off: softer notes play this oscillator quieter");
-    velocityAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, oscId (oscIndex, "VelTrkOn"), velocitySwitch);
+    velocityAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::velTrkOn), velocitySwitch);
 
     velocityField.setTooltip ("How much the velocity changes this oscillator's level");
 
