@@ -16,6 +16,18 @@
 /** The version hint every parameter of the layout carries. */
 constexpr int parameterVersionHint = 1;
 
+/** How many members each parameter family has: the index ranges of the builders below. */
+namespace ParamFamilies
+{
+    inline constexpr int oscillators = 3;
+    inline constexpr int envelopes = 15;
+    inline constexpr int lfos = 15;
+    inline constexpr int filters = 2;
+    inline constexpr int sources = 6;
+    inline constexpr int keyMaps = 6;
+    inline constexpr int labBranches = 24;
+}
+
 /** Wraps an id with the layout's version hint. [any] */
 juce::ParameterID paramId (const juce::String& id);
 

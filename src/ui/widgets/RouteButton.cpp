@@ -14,7 +14,7 @@ constexpr int mutedItem = 100;
 } // namespace
 
 RouteButton::RouteButton (TavrinAudioProcessor& p, int sourceIndex, juce::Colour c)
-    : juce::Button ("output"), processor (p), source (juce::jlimit (0, 5, sourceIndex)), colour (c)
+    : juce::Button ("output"), processor (p), source (juce::jlimit (0, ParamFamilies::sources - 1, sourceIndex)), colour (c)
 {
     setTooltip ("Output of " + sourceDisplayName (source) + ": Global Filter, Main, Bus 1, Bus 2, Direct or None (click)");
 

@@ -180,7 +180,7 @@ void buildDestinationMenu (juce::ComboBox& box, TavrinAudioProcessor& processor,
     addSubMenuIfAny (root, "Macros", std::move (groups[16]));
 
     juce::PopupMenu lab;
-    for (int k = 1; k <= 24; ++k)
+    for (int k = 1; k <= ParamFamilies::labBranches; ++k)
     {
         juce::PopupMenu branch;
         const std::pair<const char*, const char*> axes[] = { { "X", "X  (left / right)" }, { "Y", "Y  (up / down)" } };

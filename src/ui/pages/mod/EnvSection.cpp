@@ -38,7 +38,7 @@ namespace
 EnvSection::EnvSection (TavrinAudioProcessor& p, bool isCompact)
     : processor (p),
       compact (isCompact),
-      tabs ("ENV", envColour, 15, true, 15),
+      tabs ("ENV", envColour, ParamFamilies::envelopes, true, 15),
       editor (p),
       bpmSwitch ("BPM", "ms", envColour)
 {

@@ -227,7 +227,7 @@ namespace LfoAnimation
         const auto mode = e.readLfoType();
         followMode (e, mode);
 
-        const auto i = (size_t) juce::jlimit (0, 14, e.lfoIndex);
+        const auto i = (size_t) juce::jlimit (0, ParamFamilies::lfos - 1, e.lfoIndex);
         const auto live = e.processor.getEngineMonitor().modulationActive.load (std::memory_order_relaxed);
         const auto dt = e.frameDelta;
 

@@ -89,7 +89,7 @@ LfoBar::~LfoBar() = default;
 //==============================================================================
 void LfoBar::setLfo (int lfo)
 {
-    lfoIndex = juce::jlimit (0, 14, lfo);
+    lfoIndex = juce::jlimit (0, ParamFamilies::lfos - 1, lfo);
     dirAttachment.reset();
     dirAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
         parameters, lfoId (lfoIndex, ParamSuffix::Lfo::dir), dirBox);

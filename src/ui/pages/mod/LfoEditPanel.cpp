@@ -99,7 +99,7 @@ LfoEditPanel::~LfoEditPanel()
 //==============================================================================
 void LfoEditPanel::setLfo (int lfo)
 {
-    lfoIndex = juce::jlimit (0, 14, lfo);
+    lfoIndex = juce::jlimit (0, ParamFamilies::lfos - 1, lfo);
     editor.setLfo (lfoIndex);
 
     using ComboAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;

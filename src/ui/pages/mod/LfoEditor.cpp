@@ -82,7 +82,7 @@ void LfoEditor::reload()
 
 void LfoEditor::setLfo (int index)
 {
-    lfoIndex = juce::jlimit (0, 14, index);
+    lfoIndex = juce::jlimit (0, ParamFamilies::lfos - 1, index);
     pathTrail.clear();
     chaosTrail.clear();
     previewMode = -1;
@@ -150,7 +150,7 @@ float LfoEditor::liveOutput() const noexcept
     const auto& monitor = processor.getEngineMonitor();
     if (! monitor.modulationActive.load (std::memory_order_relaxed))
         return 0.0f;
-    const auto v = monitor.lfoValue[(size_t) juce::jlimit (0, 14, lfoIndex)].load (std::memory_order_relaxed);
+    const auto v = monitor.lfoValue[(size_t) juce::jlimit (0, ParamFamilies::lfos - 1, lfoIndex)].load (std::memory_order_relaxed);
     return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f;
 }
 

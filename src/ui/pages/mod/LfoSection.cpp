@@ -76,7 +76,7 @@ namespace
 LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
     : processor (p),
       compact (isCompact),
-      tabs ("LFO", modSourceColour (0), 15, true, 0),
+      tabs ("LFO", modSourceColour (0), ParamFamilies::lfos, true, 0),
       editor (p),
       bar (p.apvts, p.lfoShapes(), p.patchState(), editor, pageBarStyle()),
       unitSwitch ("BPM", "Hz", lfoSectionAccent),
@@ -236,7 +236,7 @@ Knob* LfoSection::knobFor (const juce::String& suffix) const
 
 void LfoSection::select (int index)
 {
-    selected = juce::jlimit (0, 14, index);
+    selected = juce::jlimit (0, ParamFamilies::lfos - 1, index);
     editor.setLfo (selected);
     if (window != nullptr)
         window->setLfo (selected);
