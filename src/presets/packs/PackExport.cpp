@@ -2,6 +2,7 @@
 
 #include "content/AudioFileReader.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "platform/SafeFile.h"
 #include "platform/XmlDepth.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -242,8 +243,8 @@ namespace PresetPacks
                         resetToDefaults (defaults, state, prefix, switchId);
             };
 
-            for (int n = 1; n <= 3; ++n)
-                resetWhenOff ("osc" + juce::String (n), "osc" + juce::String (n) + "On");
+            for (int n = 0; n < 3; ++n)
+                resetWhenOff (oscId (n, {}), oscId (n, ParamSuffix::Osc::on));
             resetWhenOff ("noise", ParamIds::noiseOn.getParamID());
         }
 

@@ -7,6 +7,7 @@
 #include "engine/tables/Wavetable.h"
 #include "factory/FactoryMultisamples.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/GlobalPrefs.h"
 #include "plugin/content/CurveState.h"
@@ -36,7 +37,7 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
                 params[ranged->getParameterID().substring (prefix.length())]
                     = { ranged, processor.modMatrix().findDestination (ranged->getParameterID()),
                         CachedParameterValue (ranged, processor.apvts.getRawParameterValue (ranged->getParameterID())) };
-    typeParam = findParam ("Type");
+    typeParam = findParam (ParamSuffix::Osc::type);
     seqModeParam.parameter = processor.apvts.getParameter (ParamIds::seqMode.getParamID());
     seqModeParam.value = CachedParameterValue (seqModeParam.parameter, processor.apvts.getRawParameterValue (ParamIds::seqMode.getParamID()));
 
@@ -254,7 +255,7 @@ float OscDisplay::thresholdY() const
 
 const Wavetable& OscDisplay::getWavetable (UserTable::Ptr& holder) const
 {
-    const auto t = (int) paramValue ("Table");
+    const auto t = (int) paramValue (ParamSuffix::Osc::table);
     holder = processor.oscillatorContent().getUserTable (oscIndex);
 
     if (t >= numFactoryWavetables && holder != nullptr && holder->table != nullptr)
@@ -287,8 +288,8 @@ juce::Identifier OscDisplay::viewKey (const juce::String& suffix) const
 
 WarpPreview OscDisplay::makeWarpPreview() const
 {
-    return { (int) paramValue ("Warp1Mode"), (int) paramValue ("Warp2Mode"),
-             getModulatedParam ("Warp1Amt"), getModulatedParam ("Warp2Amt"),
+    return { (int) paramValue (ParamSuffix::Osc::warp1Mode), (int) paramValue (ParamSuffix::Osc::warp2Mode),
+             getModulatedParam (ParamSuffix::Osc::warp1Amt), getModulatedParam (ParamSuffix::Osc::warp2Amt),
              processor.getEngineSettings().isClassicMode(), processor.curveState().getRemapTable (oscIndex) };
 }
 

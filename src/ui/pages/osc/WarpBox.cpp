@@ -207,10 +207,12 @@ void WarpBox::applyMenuResult (int itemId)
 
 void WarpBox::swapWarps (TavrinAudioProcessor& processor, int oscIndex)
 {
-    for (const auto* suffix : { "Mode", "Amt", "FM" })
+    namespace S = ParamSuffix::Osc;
+    const std::pair<const char*, const char*> pairs[] { { S::warp1Mode, S::warp2Mode }, { S::warp1Amt, S::warp2Amt }, { S::warp1FM, S::warp2FM } };
+    for (const auto& [firstSuffix, secondSuffix] : pairs)
     {
-        auto* first = processor.apvts.getParameter (oscId (oscIndex, juce::String ("Warp1") + suffix));
-        auto* second = processor.apvts.getParameter (oscId (oscIndex, juce::String ("Warp2") + suffix));
+        auto* first = processor.apvts.getParameter (oscId (oscIndex, firstSuffix));
+        auto* second = processor.apvts.getParameter (oscId (oscIndex, secondSuffix));
         if (first == nullptr || second == nullptr)
             continue;
         const auto a = first->getValue();

@@ -10,7 +10,7 @@
 
 namespace
 {
-    constexpr std::array<const char*, 7> zoneEnvViewSignatureSuffixes { "ZoneOn", "ZoneDelay", "ZoneA", "ZoneH", "ZoneD", "ZoneS", "ZoneR" };
+    constexpr std::array<const char*, 7> zoneEnvViewSignatureSuffixes { ParamSuffix::Osc::zoneOn, ParamSuffix::Osc::zoneDelay, ParamSuffix::Osc::zoneA, ParamSuffix::Osc::zoneH, ParamSuffix::Osc::zoneD, ParamSuffix::Osc::zoneS, ParamSuffix::Osc::zoneR };
 }
 
 ZoneEnvView::ZoneEnvView (TavrinAudioProcessor& p, int index, juce::Colour c)
@@ -71,13 +71,13 @@ juce::Rectangle<float> ZoneEnvView::plotArea() const
 
 float ZoneEnvView::sustainSeconds() const
 {
-    return 0.25f * (paramValue ("ZoneDelay") + paramValue ("ZoneA") + paramValue ("ZoneH") + paramValue ("ZoneD") + paramValue ("ZoneR")) + 0.05f;
+    return 0.25f * (paramValue (ParamSuffix::Osc::zoneDelay) + paramValue (ParamSuffix::Osc::zoneA) + paramValue (ParamSuffix::Osc::zoneH) + paramValue (ParamSuffix::Osc::zoneD) + paramValue (ParamSuffix::Osc::zoneR)) + 0.05f;
 }
 
 std::array<juce::Point<float>, 7> ZoneEnvView::envelopePoints() const
 {
-    const auto dl = paramValue ("ZoneDelay"), a = paramValue ("ZoneA"), hold = paramValue ("ZoneH");
-    const auto d = paramValue ("ZoneD"), r = paramValue ("ZoneR"), s = paramValue ("ZoneS");
+    const auto dl = paramValue (ParamSuffix::Osc::zoneDelay), a = paramValue (ParamSuffix::Osc::zoneA), hold = paramValue (ParamSuffix::Osc::zoneH);
+    const auto d = paramValue (ParamSuffix::Osc::zoneD), r = paramValue (ParamSuffix::Osc::zoneR), s = paramValue (ParamSuffix::Osc::zoneS);
     const auto m = sustainSeconds();
     const auto total = juce::jmax (dl + a + hold + d + m + r, 0.01f);
     const auto p = plotArea();
@@ -92,7 +92,7 @@ std::array<juce::Point<float>, 7> ZoneEnvView::envelopePoints() const
 void ZoneEnvView::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
-    const auto on = paramValue ("ZoneOn") > 0.5f;
+    const auto on = paramValue (ParamSuffix::Osc::zoneOn) > 0.5f;
     const auto k = on ? 1.0f : 0.35f;
     const auto p = plotArea();
     const auto x0 = p.getX(), y0 = p.getY(), width = p.getWidth(), height = p.getHeight(), yb = p.getBottom();
