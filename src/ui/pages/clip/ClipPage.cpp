@@ -255,11 +255,12 @@ void ClipPage::buildControls()
 
     if (! patternMode)
     {
-        const juce::String ids[] = { ParamIds::clipLength.getParamID(), ParamIds::clipTranspose.getParamID(), ParamIds::clipSpeed.getParamID(), ParamIds::clipQuant.getParamID() };
-        const char* labels[] = { "LENGTH", "TRANS", "RATE", "L. QUANT" };
-        for (int i = 0; i < 4; ++i)
+        // One knob per clip control, in the table's order.
+        constexpr const char* labels[] = { "LENGTH", "TRANS", "RATE", "L. QUANT" };
+        static_assert (std::size (labels) == ParamIds::clipControls.size());
+        for (size_t i = 0; i < ParamIds::clipControls.size(); ++i)
         {
-            auto knob = std::make_unique<Knob> (processor, ids[i], labels[i], clipColour);
+            auto knob = std::make_unique<Knob> (processor, ParamIds::clipControls[i]->getParamID(), labels[i], clipColour);
             knob->makeCompact();
             addAndMakeVisible (*knob);
             playKnobs.push_back (std::move (knob));
